@@ -1,0 +1,18 @@
+#include "core/data/demo_data.h"
+
+#include "core/data/demo_steps.h"
+
+namespace lumenar::core {
+
+void loadDemoData(db::Transaction& tr) {
+  demo::DemoKeys keys;
+  demo::loadCodeTables(tr, keys);
+  demo::loadFinance(tr, keys);
+  demo::loadCompanies(tr, keys);
+  demo::loadStaff(tr, keys);
+  demo::loadPartners(tr, keys);
+  demo::loadProducts(tr, keys);
+  tr.commitRetaining();
+}
+
+}  // namespace lumenar::core

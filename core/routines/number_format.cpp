@@ -1,0 +1,224 @@
+#include "core/routines/number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/base/decimal.h"
+
+namespace lumenar::core {
+namespace {
+
+// A value as decimal digits: magnitude = 0.digits * 10^point, so point is the
+// number of digits before the decimal point (it may be negative or beyond the
+// digits). Sections format the magnitude; the sign only picks the section.
+struct DigitText {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+};
+
+DigitText digitsOf(double value) {
+  DigitText d;
+  d.negative = std::signbit(value);
+  if (value == 0) return d;
+  char buf[40];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = text.find('e');
+  for (char c : text.substr(0, e))
+    if (c != '.') d.digits += c;
+  d.point = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
+  return d;
+}
+
+DigitText digitsOf(const Decimal& value) {
+  DigitText d;
+  std::string text = value.toString();
+  d.negative = text[0] == '-';
+  if (d.negative) text.erase(0, 1);
+  const std::size_t point = text.find('.');
+  d.point = static_cast<int>(point == std::string::npos ? text.size() : point);
+  if (point != std::string::npos) text.erase(point, 1);
+  d.digits = std::move(text);
+  return d;
+}
+
+struct Rounded {
+  std::string integer;   // without leading zeros: empty for a magnitude below one
+  std::string fraction;  // exactly the asked number of places
+  bool isZero() const {
+    return integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
+  }
+};
+
+Rounded roundTo(const DigitText& d, int places) {
+  std::string full =
+      d.point < 0 ? std::string(static_cast<std::size_t>(-d.point), '0') + d.digits : d.digits;
+  std::size_t intLen = static_cast<std::size_t>(d.point < 0 ? 0 : d.point);
+  const std::size_t kept = intLen + static_cast<std::size_t>(places);
+  if (full.size() < kept + 1) full.append(kept + 1 - full.size(), '0');
+  const bool up = full[kept] >= '5';
+  full.resize(kept);
+  if (up) {
+    std::size_t i = kept;
+    while (i > 0 && full[i - 1] == '9') full[--i] = '0';
+    if (i == 0) {
+      full.insert(0, 1, '1');
+      ++intLen;
+    } else {
+      ++full[i - 1];
+    }
+  }
+  Rounded r{full.substr(0, intLen), full.substr(intLen)};
+  r.integer.erase(0, std::min(r.integer.find_first_not_of('0'), r.integer.size()));
+  return r;
+}
+
+// Sections split at ';' outside quotes; only the first three count.
+std::vector<std::string_view> sectionsOf(std::string_view mask) {
+  std::vector<std::string_view> sections;
+  std::size_t start = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < mask.size() && sections.size() < 3; ++i) {
+    const char c = mask[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      sections.push_back(mask.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (sections.size() < 3) sections.push_back(mask.substr(start));
+  return sections;
+}
+
+struct Layout {
+  int intSlots = 0;
+  int minInt = 0;
+  int fracSlots = 0;
+  int minFrac = 0;
+  bool thousands = false;
+};
+
+Layout layoutOf(std::string_view section) {
+  Layout l;
+  int firstIntZero = -1;
+  bool afterPoint = false;
+  char quote = 0;
+  for (char c : section) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '0' || c == '#') {
+      if (afterPoint) {
+        ++l.fracSlots;
+        if (c == '0') l.minFrac = l.fracSlots;
+      } else {
+        if (c == '0' && firstIntZero < 0) firstIntZero = l.intSlots;
+        ++l.intSlots;
+      }
+    } else if (c == '.') {
+      afterPoint = true;
+    } else if (c == ',') {
+      l.thousands = true;
+    }
+  }
+  l.minInt = firstIntZero < 0 ? 0 : l.intSlots - firstIntZero;
+  return l;
+}
+
+std::string applySection(std::string_view section, const DigitText& value,
+                         const NumberSeparators& sep) {
+  const Layout l = layoutOf(section);
+  Rounded r = roundTo(value, l.fracSlots);
+  std::string& integer = r.integer;
+  if (integer.size() < static_cast<std::size_t>(l.minInt))
+    integer.insert(0, static_cast<std::size_t>(l.minInt) - integer.size(), '0');
+  std::string& fraction = r.fraction;
+  while (fraction.size() > static_cast<std::size_t>(l.minFrac) && fraction.back() == '0')
+    fraction.pop_back();
+
+  const int len = static_cast<int>(integer.size());
+  std::string out;
+  const auto emitInt = [&](int idx) {
+    out += integer[static_cast<std::size_t>(idx)];
+    const int rest = len - 1 - idx;
+    if (l.thousands && rest > 0 && rest % 3 == 0) out += sep.thousands;
+  };
+  int intSlot = 0;
+  std::size_t fracSlot = 0;
+  bool afterPoint = false;
+  char quote = 0;
+  for (char c : section) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        out += c;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if ((c == '0' || c == '#') && !afterPoint) {
+      if (intSlot == 0)
+        for (int idx = 0; idx < len - l.intSlots; ++idx) emitInt(idx);
+      const int idx = len - l.intSlots + intSlot;
+      if (idx >= 0) emitInt(idx);
+      ++intSlot;
+    } else if (c == '0' || c == '#') {
+      if (fracSlot < fraction.size()) out += fraction[fracSlot];
+      ++fracSlot;
+    } else if (c == '.') {
+      if (afterPoint) continue;
+      afterPoint = true;
+      if (l.intSlots == 0)
+        for (int idx = 0; idx < len; ++idx) emitInt(idx);
+      if (!fraction.empty()) out += sep.decimal;
+    } else if (c != ',') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string generalFormat(double value, const NumberSeparators& sep) {
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  std::string out(buf, res.ptr);
+  for (char& c : out)
+    if (c == '.') c = sep.decimal;
+  return out;
+}
+
+std::string format(std::string_view mask, const DigitText& value, const NumberSeparators& sep) {
+  const std::vector<std::string_view> sections = sectionsOf(mask);
+  const std::string_view positive = sections[0];
+  if (roundTo(value, layoutOf(positive).fracSlots).isZero()) {
+    const bool hasZero = sections.size() > 2 && !sections[2].empty();
+    return applySection(hasZero ? sections[2] : positive, value, sep);
+  }
+  if (!value.negative) return applySection(positive, value, sep);
+  if (sections.size() > 1 && !sections[1].empty()) return applySection(sections[1], value, sep);
+  return "-" + applySection(positive, value, sep);
+}
+
+}  // namespace
+
+std::string formatWithMask(std::string_view mask, double value,
+                           const NumberSeparators& separators) {
+  if (sectionsOf(mask)[0].empty()) return generalFormat(value, separators);
+  return format(mask, digitsOf(value), separators);
+}
+
+std::string formatWithMask(std::string_view mask, const Decimal& value,
+                           const NumberSeparators& separators) {
+  if (sectionsOf(mask)[0].empty()) return generalFormat(value.toDouble(), separators);
+  return format(mask, digitsOf(value), separators);
+}
+
+}  // namespace lumenar::core

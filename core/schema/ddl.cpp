@@ -1,0 +1,69 @@
+#include <string>
+
+#include "core/schema/schema.h"
+
+// Names need no quoting: no table, column or generator name is a reserved word of the server,
+// and the database character set (WIN1252) applies to every text column without a clause.
+
+namespace lumenar::core::schema {
+namespace {
+
+std::string createTable(const Table& table) {
+  std::string sql = "CREATE TABLE " + std::string(table.name) + " (";
+  const char* separator = "\n  ";
+  for (const Column& column : table.columns) {
+    sql += separator;
+    sql += column.name;
+    sql += ' ';
+    sql += sqlType(column);
+    if (column.notNull) sql += " NOT NULL";
+    separator = ",\n  ";
+  }
+  if (!table.key.empty()) {
+    sql += ",\n  CONSTRAINT PK_" + std::string(table.name) + " PRIMARY KEY (" +
+           std::string(table.key) + ")";
+  }
+  return sql + "\n)";
+}
+
+// Rows inserted by plain SQL without a key take the next generator value, as the editable
+// datasets do on the client side; a key given by the inserter is kept.
+std::string createKeyTrigger(const Table& table) {
+  const std::string name(table.name), key(table.key), generator(table.generator);
+  return "CREATE TRIGGER " + name + "_BI FOR " + name +
+         "\nACTIVE BEFORE INSERT POSITION 0\nAS\nBEGIN\n  IF (NEW." + key + " IS NULL) THEN NEW." +
+         key + " = GEN_ID(" + generator + ", 1);\nEND";
+}
+
+}  // namespace
+
+std::string sqlType(const Column& column) {
+  switch (column.type) {
+    case ColType::Char: return "CHAR(" + std::to_string(column.length) + ")";
+    case ColType::Varchar: return "VARCHAR(" + std::to_string(column.length) + ")";
+    case ColType::Smallint: return "SMALLINT";
+    case ColType::Integer: return "INTEGER";
+    case ColType::Bigint: return "BIGINT";
+    case ColType::Numeric:
+      return "NUMERIC(" + std::to_string(column.precision) + "," + std::to_string(column.scale) +
+             ")";
+    case ColType::DoublePrecision: return "DOUBLE PRECISION";
+    case ColType::Date: return "DATE";
+    case ColType::Time: return "TIME";
+  }
+  return {};
+}
+
+std::vector<std::string> createStatements() {
+  std::vector<std::string> statements;
+  for (std::string_view generator : generators()) {
+    statements.push_back("CREATE SEQUENCE " + std::string(generator));
+  }
+  for (const Table& table : tables()) statements.push_back(createTable(table));
+  for (const Table& table : tables()) {
+    if (!table.generator.empty()) statements.push_back(createKeyTrigger(table));
+  }
+  return statements;
+}
+
+}  // namespace lumenar::core::schema

@@ -1,0 +1,47 @@
+#include "platform/base/datetime.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace lumenar {
+
+std::string toIso(Date d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+  return buf;
+}
+
+std::string toIso(Time t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+std::string toBr(Date d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d.day()),
+                static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+  return buf;
+}
+
+namespace {
+std::tm localNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
+}  // namespace
+
+Date today() {
+  std::tm tm = localNow();
+  return makeDate(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
+}
+
+Time timeNow() {
+  std::tm tm = localNow();
+  return Time{tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+}
+
+}  // namespace lumenar

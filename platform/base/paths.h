@@ -1,0 +1,28 @@
+#pragma once
+// Where the program keeps its files. Folders the shop's files name with Windows
+// drive paths ("c:\txt1\terminal.txt", "C:\Nfe", "c:\Sat") live under one data
+// root, one sub-folder per drive letter: c:\txt1\logo1.jpg -> <root>/c/txt1/logo1.jpg.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lumenar {
+
+// The data root: the setting "data_root" when given, else $LUMENAR_DATA_ROOT,
+// else $XDG_DATA_HOME/lumenar, else ~/.local/share/lumenar.
+std::filesystem::path dataRoot();
+void setDataRoot(std::filesystem::path root);
+
+// True for "c:\x", "C:/x", "c:" (a drive letter, a colon, then a separator or nothing).
+bool isWindowsDrivePath(std::string_view path);
+
+// Maps a Windows drive path to its folder under the data root; any other path is
+// returned unchanged. Backslashes become slashes; ".." components are refused
+// (std::invalid_argument) so a stored name cannot reach outside the root.
+std::filesystem::path mapPath(std::string_view windowsPath);
+
+// The program's own settings folder: $LUMENAR_CONFIG_HOME, else $XDG_CONFIG_HOME/lumenar,
+// else ~/.config/lumenar.
+std::filesystem::path configDir();
+
+}  // namespace lumenar

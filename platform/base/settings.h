@@ -1,0 +1,35 @@
+#pragma once
+// The workstation's own settings: a "key = value" text file in the config folder
+// (lumenar.conf), read once. Values that would otherwise be built into the
+// program (the database password among them) live here with their old value as
+// the default.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lumenar {
+
+class Settings {
+ public:
+  static Settings& instance();
+  // Loads from a file (missing file: all defaults). Called at start; tests point it elsewhere.
+  void load(const std::filesystem::path& file);
+  std::string get(const std::string& key, const std::string& fallback = {}) const;
+  void set(const std::string& key, std::string value);
+  // Writes the file with owner-only permissions (it may hold the database password).
+  void save() const;
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  std::map<std::string, std::string> values_;
+};
+
+namespace settings_keys {
+inline constexpr const char* kDataRoot = "data_root";
+inline constexpr const char* kDbUser = "db_user";
+inline constexpr const char* kDbPassword = "db_password";
+}  // namespace settings_keys
+
+}  // namespace lumenar

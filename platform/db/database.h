@@ -1,0 +1,65 @@
+#pragma once
+// Connection to the shared database and its single long-lived transaction.
+//
+// The program talks UTF-8 (connection character set UTF8) to a database whose
+// own character set is WIN1252. A database name is a local file path, a Windows
+// drive path (mapped under the data root), or a server address "host:path",
+// "host/port:path". Local files are opened by the embedded engine, configured so
+// several program instances on one computer can share one file.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumenar::db {
+
+class Transaction;
+class Query;
+namespace detail { struct AttachmentHandle; }
+
+struct Credentials {
+  std::string user = "SYSDBA";
+  std::string password;
+};
+
+class Database {
+ public:
+  explicit Database(std::string componentName = {});
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& name() const { return componentName_; }
+  void setDatabaseName(std::string databaseName);
+  const std::string& databaseName() const { return databaseName_; }
+  void setCredentials(Credentials c) { credentials_ = std::move(c); }
+  const Credentials& credentials() const { return credentials_; }
+
+  void open();
+  // Closes every query of the database, ends its transactions (rolled back) and detaches.
+  void close();
+  bool connected() const;
+
+  // The transaction that every query, dataset and statement on this database uses
+  // unless given another (IB_TVKTAB on the main connection).
+  Transaction& defaultTransaction() { return *defaultTransaction_; }
+
+  // Creates a new empty database: dialect 3, character set WIN1252, page size 8192.
+  static void create(const std::string& databaseName, const Credentials& credentials,
+                     bool forcedWrites = true);
+
+  // The connection address Firebird is given for a database name.
+  static std::string resolveName(const std::string& databaseName);
+
+  detail::AttachmentHandle& handle();
+
+ private:
+  std::string componentName_;
+  std::string databaseName_;
+  Credentials credentials_;
+  std::unique_ptr<detail::AttachmentHandle> attachment_;
+  std::unique_ptr<Transaction> defaultTransaction_;
+  friend class Transaction;
+  std::vector<Transaction*> transactions_;
+};
+
+}  // namespace lumenar::db

@@ -1,0 +1,65 @@
+#pragma once
+// An editable dataset over one table: insert / edit / post / cancel / delete on
+// the current record. The insert, modify, delete and refresh statements are built
+// from the fields that come from the table and its key column; modify writes only
+// the columns that changed, so a post never undoes another workstation's
+// committed change to a column this one did not touch.
+#include <functional>
+#include <string>
+
+#include "platform/db/query.h"
+
+namespace lumenar::db {
+
+class DataSet : public Query {
+ public:
+  // generator empty: the key is not generated (the single row of CONFIGURA).
+  DataSet(Transaction& tr, std::string name, std::string table, std::string keyColumn,
+          std::string generator = {});
+
+  const std::string& tableName() const { return table_; }
+  const std::string& keyColumn() const { return key_; }
+  const std::string& generatorName() const { return generator_; }
+
+  void insert();  // a new record at the current position
+  void append();  // a new record at the end
+  void edit();
+  void post();
+  void cancel();
+  void remove();  // delete the current record
+  // Reopens and returns to the record with the same key.
+  void refresh() override;
+  bool modified() const { return modified_; }
+
+  std::function<void(DataSet&)> onNewRecord;
+  std::function<void(DataSet&)> beforePost;
+  std::function<void(DataSet&)> afterPost;
+  std::function<void(DataSet&)> beforeDelete;
+  std::function<void(DataSet&)> afterDelete;
+  std::function<void(DataSet&)> beforeEdit;
+  std::function<void(DataSet&)> afterInsert;
+
+  // Next value of a generator (gen_id(name, 1)).
+  static std::int64_t nextGeneratorValue(Transaction& tr, std::string_view generator);
+
+ protected:
+  void setFieldValue(Field& f, Value v) override;
+  void closeCursorOnly() override;
+  void checkBrowseMode() override;
+
+ private:
+  void beginInsert(bool atEnd);
+  bool writable(const Field& f) const;
+  Field* keyField();
+  std::vector<Value>& currentRow();
+
+  std::string table_;
+  std::string key_;
+  std::string generator_;
+  std::vector<Value> oldRow_;
+  std::vector<bool> changed_;
+  bool modified_ = false;
+  int insertedAt_ = -1;
+};
+
+}  // namespace lumenar::db

@@ -1,0 +1,92 @@
+#include "platform/db/embedded.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "platform/base/paths.h"
+#include "platform/db/error.h"
+
+namespace lumenar::db {
+namespace fs = std::filesystem;
+namespace {
+
+// Writes through a private temporary name and renames, so a second instance
+// preparing the same folder at the same moment never sees half a file.
+void writeAtomically(const fs::path& target, const std::string& content) {
+  fs::path tmp = target;
+  tmp += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) throw DbError("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, target);
+}
+
+void copyAtomically(const fs::path& from, const fs::path& target) {
+  if (fs::exists(target) && fs::file_size(target) == fs::file_size(from)) return;
+  fs::path tmp = target;
+  tmp += ".tmp" + std::to_string(::getpid());
+  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing);
+  fs::rename(tmp, target);
+}
+
+void linkTo(const fs::path& from, const fs::path& target) {
+  std::error_code ec;
+  if (fs::is_symlink(target, ec) && fs::read_symlink(target, ec) == from) return;
+  fs::path tmp = target;
+  tmp += ".tmp" + std::to_string(::getpid());
+  fs::remove(tmp, ec);
+  fs::create_symlink(from, tmp);
+  fs::rename(tmp, target);
+}
+
+fs::path configFolder() {
+  if (const char* v = std::getenv("LUMENAR_FIREBIRD_CONFIG"); v && *v) return v;
+  return dataRoot() / "firebird";
+}
+
+}  // namespace
+
+fs::path firebirdInstallDir() {
+  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+                                "/usr/lib/firebird/3.0", "/opt/firebird"}) {
+    if (fs::exists(fs::path(candidate) / "firebird.msg")) return candidate;
+  }
+  throw DbError("Firebird não está instalado (firebird.msg não encontrado)");
+}
+
+fs::path prepareEmbeddedEngine() {
+  static std::once_flag once;
+  static fs::path prepared;
+  std::call_once(once, [] {
+    if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {
+      prepared = fb;
+      return;
+    }
+    fs::path dir = configFolder();
+    fs::path install = firebirdInstallDir();
+    fs::create_directories(dir / "intl");
+    writeAtomically(dir / "firebird.conf",
+                    "# Written by Lumenar: every program instance on this computer shares\n"
+                    "# database files through the SuperClassic engine.\n"
+                    "ServerMode = SuperClassic\n");
+    linkTo(install / "firebird.msg", dir / "firebird.msg");
+    fs::path plugins = fs::exists("/etc/firebird/3.0/plugins.conf") ? fs::path("/etc/firebird/3.0/plugins.conf")
+                                                                     : install / "plugins.conf";
+    linkTo(plugins, dir / "plugins.conf");
+    // The character-set module must be a real copy: loaded through a link it
+    // resolves its own folder elsewhere and WIN1252 is reported missing.
+    copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so");
+    copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf");
+    ::setenv("FIREBIRD", dir.c_str(), 1);
+    prepared = dir;
+  });
+  return prepared;
+}
+
+}  // namespace lumenar::db

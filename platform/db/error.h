@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumenar::db {
+
+// Every failure of the database layer. Carries Firebird's SQL code and the
+// first GDS code of the status vector so callers can tell the cases apart.
+class DbError : public std::runtime_error {
+ public:
+  DbError(std::string message, int sqlCode = 0, std::vector<std::intptr_t> gdsCodes = {});
+
+  int sqlCode() const { return sqlCode_; }
+  std::intptr_t gdsCode() const { return codes_.empty() ? 0 : codes_.front(); }
+  const std::vector<std::intptr_t>& gdsCodes() const { return codes_; }
+  // A write that met another transaction's uncommitted change (no-wait transactions).
+  bool isLockConflict() const;
+  // A primary key or unique constraint refused the row.
+  bool isUniqueViolation() const;
+  // The database file or server could not be reached or opened.
+  bool isConnectionFailure() const;
+
+ private:
+  bool has(std::intptr_t code) const;
+  int sqlCode_;
+  std::vector<std::intptr_t> codes_;
+};
+
+// A value that cannot be converted to the type asked for (text into a number...).
+class ConversionError : public DbError {
+ public:
+  using DbError::DbError;
+};
+
+}  // namespace lumenar::db

@@ -1,0 +1,192 @@
+#pragma once
+// A select on the shared transaction: SQL text replaced at run time, parameters
+// by name, a buffered cursor with a current record. Rows are fetched as the
+// cursor moves; recordCount() and last() fetch the rest.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/field.h"
+#include "platform/db/value.h"
+
+namespace lumenar::db {
+
+class Database;
+class Transaction;
+class Query;
+namespace detail { struct CursorHandle; }
+
+// The SQL text of a query, edited line by line as the windows do
+// (close; sql.clear; sql.add(...); open).
+class SqlLines {
+ public:
+  explicit SqlLines(std::function<void()> onChange) : onChange_(std::move(onChange)) {}
+  void clear();
+  void add(std::string_view line);
+  void setText(std::string_view text);
+  std::string text() const;
+  bool empty() const { return lines_.empty(); }
+  SqlLines& operator=(std::string_view text) { setText(text); return *this; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::function<void()> onChange_;
+};
+
+// A named parameter of the current SQL text.
+class Param {
+ public:
+  explicit Param(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  const Value& value() const { return value_; }
+  void setValue(Value v) { value_ = std::move(v); }
+  void setAsString(std::string_view s) { value_ = std::string(s); }
+  void setAsInteger(std::int64_t v) { value_ = v; }
+  void setAsDecimal(const Decimal& v) { value_ = v; }
+  void setAsFloat(double v) { value_ = v; }
+  void setAsDate(Date d) { value_ = d; }
+  void setAsTime(Time t) { value_ = t; }
+  void clear() { value_ = std::monostate{}; }
+  Param& operator=(Value v) { value_ = std::move(v); return *this; }
+
+ private:
+  std::string name_;
+  Value value_;
+};
+
+enum class DataEvent {
+  Opened,         // the query was opened or reopened
+  Closed,
+  Scrolled,       // the current record changed
+  StateChanged,   // browse / edit / insert
+  FieldChanged,   // a field of the current record was assigned
+  RecordChanged,  // post, cancel or refresh changed the current record
+  RowsChanged,    // a record was inserted or deleted
+  UpdateRecord,   // a post is about to run: controls write what the user typed
+};
+
+// Anything that follows a query: data sources, grids, data-aware controls.
+class DataObserver {
+ public:
+  virtual ~DataObserver() = default;
+  virtual void dataEvent(Query& q, DataEvent e, const Field* field) = 0;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+struct LocateOptions {
+  bool caseInsensitive = false;
+  bool partialKey = false;
+};
+
+class Query {
+ public:
+  Query(Transaction& tr, std::string name);
+  virtual ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  const std::string& name() const { return name_; }
+  Transaction& transaction() { return *tr_; }
+  Database& database();
+  // Moves the query to another transaction (closes it first).
+  void setTransaction(Transaction& tr);
+
+  SqlLines& sql() { return sql_; }
+  void setSql(std::string_view text) { sql_.setText(text); }
+
+  // Parameters of the current text, by name (case-insensitive, without the colon).
+  Param& paramByName(std::string_view name);
+  std::vector<Param>& params();
+  void setParam(std::string_view name, Value v) { paramByName(name).setValue(std::move(v)); }
+
+  // A master data source: parameters named like a master field take its value,
+  // and the query reopens when the master moves.
+  void setMasterSource(class DataSource* master);
+
+  void open();
+  void close();
+  void reopen() { close(); open(); }
+  // Reopens and returns to the same record number.
+  virtual void refresh();
+  bool active() const { return state_ != DataSetState::Inactive; }
+  DataSetState state() const { return state_; }
+
+  void first();
+  void next();
+  void prior();
+  void last();
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool isEmpty();
+  int recordCount();           // fetches all rows
+  int recNo() const;           // 1-based; 0 when empty
+  void setRecNo(int n);        // "return to the same row" after a reopen
+  bool locate(std::string_view fieldNames, const std::vector<Value>& values, LocateOptions o = {});
+  bool locate(std::string_view fieldName, const Value& value, LocateOptions o = {}) {
+    return locate(fieldName, std::vector<Value>{value}, o);
+  }
+
+  Field& fieldByName(std::string_view name);
+  Field* findField(std::string_view name);
+  Field& operator[](std::string_view name) { return fieldByName(name); }
+  std::vector<std::unique_ptr<Field>>& fields() { return fields_; }
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+
+  // Disables observers during bulk walks (grids repaint once at enable).
+  void disableControls();
+  void enableControls();
+  bool controlsDisabled() const { return disabledCount_ > 0; }
+  void addObserver(DataObserver* o);
+  void removeObserver(DataObserver* o);
+
+  std::function<void(Query&)> afterOpen;
+  std::function<void(Query&)> beforeClose;
+  std::function<void(Query&)> afterScroll;
+
+  // Value of field i on the current record (null when there is none).
+  const Value& currentValue(int i) const;
+  // Rows fetched so far and their values (0-based rows), for grids and lookup
+  // lists that show many rows without moving the cursor.
+  int fetchedRows() const { return static_cast<int>(rows_.size()); }
+  const Value& valueAt(int row, int field) const;
+
+ protected:
+  friend class Field;
+  friend class Transaction;
+  virtual void setFieldValue(Field& f, Value v);
+  void notify(DataEvent e, const Field* f = nullptr);
+  void setState(DataSetState s);
+  bool fetchOne();
+  void fetchAll();
+  void moveTo(int index);
+  void sqlChanged();
+  // Runs when the transaction ends its context under the query.
+  void transactionEnded();
+  virtual void closeCursorOnly();
+  // Navigation first posts a pending edit, as the windows expect.
+  virtual void checkBrowseMode();
+
+  std::string name_;
+  Transaction* tr_;
+  SqlLines sql_;
+  std::vector<Param> params_;
+  bool paramsParsed_ = false;
+  std::vector<std::unique_ptr<Field>> fields_;
+  std::vector<std::vector<Value>> rows_;
+  int current_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool fetchedAll_ = true;
+  DataSetState state_ = DataSetState::Inactive;
+  std::unique_ptr<detail::CursorHandle> cursor_;
+  std::vector<DataObserver*> observers_;
+  int disabledCount_ = 0;
+  bool pendingNotify_ = false;
+  class DataSource* master_ = nullptr;
+  std::unique_ptr<DataObserver> masterLink_;
+};
+
+}  // namespace lumenar::db

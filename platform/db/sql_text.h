@@ -1,0 +1,41 @@
+#pragma once
+// Helpers for the places that still build SQL from text: every typed value goes
+// through quote(), and sort choices through OrderBy, which knows its columns.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumenar::db {
+
+// 'O''Brien': the value as an SQL string literal, apostrophes doubled.
+std::string quote(std::string_view value);
+// Same, for LIKE patterns: prefix search "abc%" or containing search "%abc%".
+std::string quoteLikePrefix(std::string_view value);
+std::string quoteLikeContaining(std::string_view value);
+
+// A sort box offers captions; each maps to a fixed column list. Asking for an
+// unknown caption gives the default, never the caller's text.
+class OrderBy {
+ public:
+  OrderBy(std::initializer_list<std::pair<std::string, std::string>> choices);
+  // " order by <columns>" for the caption, or for the first choice when unknown.
+  std::string clause(std::string_view caption) const;
+  bool knows(std::string_view caption) const;
+  std::vector<std::string> captions() const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> choices_;
+};
+
+// Splits "select ... where a=:vcod and b=:vcod" into Firebird's positional form,
+// returning the names in order of appearance (":vcod" twice gives two entries).
+// Quoted strings, quoted identifiers and comments are left untouched.
+struct ParsedSql {
+  std::string sql;
+  std::vector<std::string> paramNames;  // upper case
+};
+ParsedSql parseNamedParams(std::string_view sql);
+
+}  // namespace lumenar::db

@@ -1,0 +1,96 @@
+#include "platform/db/statement.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/fb_api.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::db {
+using namespace detail;
+
+namespace {
+
+std::vector<Value> valuesFor(const std::vector<std::string>& names, const NamedValues& given) {
+  std::vector<Value> out;
+  for (const std::string& n : names) {
+    auto it = std::find_if(given.begin(), given.end(), [&](const auto& p) {
+      return std::equal(p.first.begin(), p.first.end(), n.begin(), n.end(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+      });
+    });
+    if (it == given.end()) throw DbError("Parameter '" + n + "' has no value");
+    out.push_back(it->second);
+  }
+  return out;
+}
+
+}  // namespace
+
+Statement::Statement(Transaction& tr, std::string name)
+    : name_(std::move(name)), tr_(&tr), sql_([this] { parsed_ = false; }) {}
+
+Statement::~Statement() = default;
+
+Param& Statement::paramByName(std::string_view name) {
+  if (!parsed_) {
+    std::vector<Param> fresh;
+    for (const std::string& n : parseNamedParams(sql_.text()).paramNames)
+      if (std::none_of(fresh.begin(), fresh.end(), [&](const Param& p) { return p.name() == n; }))
+        fresh.emplace_back(n);
+    params_ = std::move(fresh);
+    parsed_ = true;
+  }
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (Param& p : params_)
+    if (p.name() == key) return p;
+  throw DbError(name_ + ": Parameter '" + std::string(name) + "' not found");
+}
+
+void Statement::close() {}
+
+std::int64_t Statement::execQuery() {
+  NamedValues values;
+  if (parsed_)
+    for (const Param& p : params_) values.emplace_back(p.name(), p.value());
+  return execute(*tr_, sql_.text(), values);
+}
+
+std::int64_t Statement::run(std::string_view sql, const NamedValues& params) {
+  close();
+  sql_.setText(sql);
+  for (const auto& [n, v] : params) paramByName(n).setValue(v);
+  std::int64_t n = execQuery();
+  tr_->commitRetaining();
+  return n;
+}
+
+std::int64_t execute(Transaction& tr, std::string_view sql, const NamedValues& params) {
+  TransactionHandle& th = tr.handle();
+  PreparedSql stmt;
+  stmt.prepare(tr.database().handle().att, th.tra, std::string(sql));
+  return stmt.execute(th.tra, valuesFor(stmt.parsed().paramNames, params));
+}
+
+Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& params) {
+  TransactionHandle& th = tr.handle();
+  PreparedSql stmt;
+  stmt.prepare(tr.database().handle().att, th.tra, std::string(sql));
+  std::vector<Value> values = valuesFor(stmt.parsed().paramNames, params);
+  IResultSet* rs = stmt.openCursor(th.tra, values);
+  return guarded(std::string(sql), [&] {
+    Status st;
+    IMessageMetadata* meta = stmt.outputMetadata();
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    Value out;
+    if (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK)
+      out = readColumn(meta, 0, buf.data(), tr.database().handle().att, th.tra);
+    rs->close(&st);
+    return out;
+  });
+}
+
+}  // namespace lumenar::db

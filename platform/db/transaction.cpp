@@ -1,0 +1,113 @@
+#include "platform/db/transaction.h"
+
+#include <algorithm>
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/fb_api.h"
+#include "platform/db/query.h"
+
+namespace lumenar::db {
+using namespace detail;
+
+Transaction::Transaction(Database& db, std::string name)
+    : db_(db), name_(std::move(name)), tra_(std::make_unique<TransactionHandle>()) {
+  db_.transactions_.push_back(this);
+}
+
+Transaction::~Transaction() {
+  try {
+    if (active()) rollback();
+  } catch (...) {
+    // Detaching rolls back on the server anyway.
+  }
+  for (Query* q : queries_) q->tr_ = nullptr;
+  auto& list = db_.transactions_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool Transaction::active() const { return tra_->tra != nullptr; }
+
+void Transaction::start() {
+  if (active()) return;
+  AttachmentHandle& att = db_.handle();
+  guarded("start transaction", [&] {
+    Status st;
+    Firebird::IXpbBuilder* tpb = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_nowait);
+    tra_->tra = att.att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    tpb->dispose();
+  });
+}
+
+TransactionHandle& Transaction::handle() {
+  start();
+  return *tra_;
+}
+
+void Transaction::checkInjectedFailure() {
+  if (!failNextCommit_) return;
+  failNextCommit_ = false;
+  throw DbError("connection lost during commit (simulated)", -902);
+}
+
+void Transaction::commitRetaining() {
+  if (!active()) return;
+  checkInjectedFailure();
+  guarded("commit retaining", [&] {
+    Status st;
+    tra_->tra->commitRetaining(&st);
+  });
+}
+
+void Transaction::rollbackRetaining() {
+  if (!active()) return;
+  guarded("rollback retaining", [&] {
+    Status st;
+    tra_->tra->rollbackRetaining(&st);
+  });
+}
+
+// A full commit or rollback ends the context the open cursors live in, so the
+// queries are closed first, as the original data layer did.
+void Transaction::commit() {
+  if (!active()) return;
+  checkInjectedFailure();
+  for (Query* q : std::vector<Query*>(queries_)) q->transactionEnded();
+  guarded("commit", [&] {
+    Status st;
+    tra_->tra->commit(&st);
+    tra_->tra = nullptr;
+  });
+}
+
+void Transaction::rollback() {
+  if (!active()) return;
+  for (Query* q : std::vector<Query*>(queries_)) q->transactionEnded();
+  guarded("rollback", [&] {
+    Status st;
+    tra_->tra->rollback(&st);
+    tra_->tra = nullptr;
+  });
+}
+
+void Transaction::endContext() {
+  for (Query* q : std::vector<Query*>(queries_)) q->transactionEnded();
+  if (!tra_->tra) return;
+  try {
+    Status st;
+    tra_->tra->rollback(&st);
+  } catch (const Firebird::FbException&) {
+    tra_->tra->release();
+  }
+  tra_->tra = nullptr;
+}
+
+void Transaction::attach(Query* q) { queries_.push_back(q); }
+
+void Transaction::detach(Query* q) { queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end()); }
+
+}  // namespace lumenar::db

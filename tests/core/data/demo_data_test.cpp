@@ -1,0 +1,105 @@
+// The demo data on a real database: what the login needs is there, and the
+// registrations hold together as the windows expect (valid tax numbers and barcodes,
+// products joined to their brand, group and supplier, stock matching the movements).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "core/data/demo_data.h"
+#include "core/routines/text_routines.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::core {
+namespace {
+
+class DemoDataTest : public ::testing::Test {
+ protected:
+  test::TestDatabase file;
+  db::Database db{"TVKTAB"};
+  db::Transaction& tr = db.defaultTransaction();
+
+  void SetUp() override {
+    db.setDatabaseName(file.path());
+    db.open();
+    loadDemoData(tr);
+  }
+
+  std::vector<std::string> texts(const std::string& sql) {
+    db::Query q(tr, "q");
+    q.setSql(sql);
+    q.open();
+    std::vector<std::string> out;
+    for (; !q.eof(); q.next()) out.push_back(q.fields().front()->asString());
+    return out;
+  }
+
+  std::int64_t count(const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); }
+};
+
+TEST_F(DemoDataTest, LoginFindsTerminalsOneAdministratorCompaniesAndSettings) {
+  const std::vector<std::string> terminals = texts("select nome from cancelamotivo where tipo = 'Ter' order by nome");
+  ASSERT_EQ(terminals.size(), 2u);
+  for (const std::string& t : terminals)
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(t[0])) && std::isdigit(static_cast<unsigned char>(t[1]))) << t;
+
+  EXPECT_EQ(count("select count(*) from vendedor where o025 = 'S'"), 1) << "one user administers users";
+  EXPECT_EQ(count("select count(*) from vendedor where o025 = 'S' and o050 = 'S' and o041 = '1'"), 1)
+      << "the administrator logs in and may enter every company";
+  EXPECT_EQ(count("select count(*) from vendedor v where not exists "
+                  "(select 1 from empresa e where e.codigo = v.empresa)"),
+            0);
+  EXPECT_EQ(count("select count(*) from empresa"), 2);
+  EXPECT_EQ(count("select count(*) from vendedor where o041 in ('2', '4')"), 2)
+      << "a representative and a former employee stay off the login list";
+  for (const std::string& password :
+       texts("select senha from vendedor where o041 in ('S', '1', '3') or o041 is null")) {
+    EXPECT_FALSE(password.empty());
+    EXPECT_LE(password.size(), 6u);
+  }
+
+  EXPECT_EQ(count("select count(*) from configura where o001 is not null"), 1);
+}
+
+TEST_F(DemoDataTest, RegistrationsHoldTogether) {
+  const std::vector<std::string> numbers = [&] {
+    std::vector<std::string> all;
+    for (const char* sql :
+         {"select cnpj from empresa", "select cpf from vendedor", "select cpf from clientes where cpf <> ''",
+          "select cnpj from fornecedor", "select cnpj from transportadora"})
+      for (const std::string& n : texts(sql)) all.push_back(n);
+    return all;
+  }();
+  EXPECT_EQ(numbers.size(), 15u);
+  for (const std::string& n : numbers) {
+    const std::string digits = DigitsOnly(n);
+    EXPECT_EQ(CpfCnpjCheckDigits(digits.substr(0, digits.size() - 2)), digits) << n;
+  }
+  for (const std::string& barcode : texts("select codbarra1 from produtos"))
+    EXPECT_TRUE(IsValidEan13(barcode)) << barcode;
+
+  const std::int64_t products = count("select count(*) from produtos");
+  EXPECT_EQ(products, 11);
+  EXPECT_EQ(count("select count(*) from produtos join fornecedor on produtos.fornecedor=fornecedor.codigo "
+                  "join marca on produtos.marca=marca.codigo join grupopro on produtos.grupo=grupopro.codigo"),
+            products);
+  EXPECT_EQ(count("select count(*) from produtos where custo > 0 and valor2 < valor1 and valor1 < valor4"), products);
+  EXPECT_EQ(count("select count(*) from produtos p where p.estoque <> coalesce((select sum(case "
+                  "when ip.vd = 'D' then ip.qtde else -ip.qtde end) from itenspedido ip "
+                  "where ip.produto = p.codigo), 0)"),
+            0)
+      << "a stock recount finds what the products show";
+  EXPECT_EQ(count("select count(*) from condpagto where upper(nome) = upper('Acerto de estoque')"), 1);
+  EXPECT_EQ(count("select count(*) from empresa e join clientes c on c.codigo = e.concluido "
+                  "join condpagto p on p.codigo = e.iniciado"),
+            2)
+      << "each company has its counter-sale client and condition";
+}
+
+}  // namespace
+}  // namespace lumenar::core

@@ -1,0 +1,87 @@
+#include "core/routines/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/routines/text_routines.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::core {
+namespace {
+
+const NumberSeparators kBrazil{',', '.'};
+const NumberSeparators kPointDecimal{'.', ','};
+
+TEST(NumberMask, GivesTheMaskForEachDecimalCount) {
+  EXPECT_EQ(NumberMask(0), "#########0.####;-#########0.####;0.####");
+  EXPECT_EQ(NumberMask(1), "#,###,###,##0.0;-#,###,###,##0.0;0.0");
+  EXPECT_EQ(NumberMask(2), "#,###,###,##0.00;-#,###,###,##0.00;0.00");
+  EXPECT_EQ(NumberMask(3), "#,###,###,##0.00#;-#,###,###,##0.00#;0.00#");
+  EXPECT_EQ(NumberMask(4), "#,###,###,##0.00##;-#,###,###,##0.00##;0.00##");
+  EXPECT_EQ(NumberMask(5), "#,###,###,##0;-#,###,###,##0;0");
+  EXPECT_EQ(NumberMask(-1), "#,###,###,##0;-#,###,###,##0;0");
+}
+
+struct FormatCase {
+  const char* mask;
+  double value;
+  const char* brazil;
+  const char* pointDecimal;
+};
+
+TEST(FormatNumber, SwapsPointAndCommaAfterFormatting) {
+  const std::vector<FormatCase> cases = {
+      {"0.00", 1234.5, "1234.50", "1234,50"},
+      {"#,##0.00", 1234.5, "1,234.50", "1.234,50"},
+      {"0.00", -3, "-3.00", "-3,00"},
+      {"#,###,##0.0000", 1234.5, "1,234.5000", "1.234,5000"},
+      {"#,###,##0.0000", 0, "0.0000", "0,0000"},
+      {"#########0.00", 12345678901.23, "12345678901.23", "12345678901,23"},
+      {"#########0.00##", 1.5, "1.50", "1,50"},
+      {"#########0.00##", 1.23456, "1.2346", "1,2346"},
+      {"#########0.000", 2.0005, "2.001", "2,001"},
+      {"0.00", 1.005, "1.01", "1,01"},  // rounded on 15 significant digits
+      {"0.00", 0.1 + 0.2, "0.30", "0,30"},
+      {"0.00", -0.004, "0.00", "0,00"},  // rounds to zero: the zero section
+      {"#,###,###,##0.00", 1234567.891, "1,234,567.89", "1.234.567,89"},
+      {"#,###,###,##0.00", -1234567.891, "-1,234,567.89", "-1.234.567,89"},
+      {"#########0.####;-#########0.####;0.####", 12.5, "12.5", "12,5"},
+      {"#########0.####;-#########0.####;0.####", 12, "12", "12"},
+      {"##,###,##0.00;-#,###,###0.00;0.00", -1234.5, "-1,234.50", "-1.234,50"},
+      {"##,###,##0.00;-#,###,###0.00;0.00", 0, "0.00", "0,00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatNumber(c.mask, "p", c.value, kBrazil), c.brazil) << c.mask << " " << c.value;
+    EXPECT_EQ(FormatNumber(c.mask, "p", c.value, kPointDecimal), c.pointDecimal)
+        << c.mask << " " << c.value;
+  }
+  EXPECT_EQ(FormatNumber("0.00", "x", -3), "-3.00");
+}
+
+TEST(FormatNumber, FormatsDecimalsFromTheirExactDigits) {
+  using D = Decimal;
+  EXPECT_EQ(FormatNumber("#########0.00", "p", D::fromScaled(9223372036854775807, 2)),
+            "92233720368547758.07");
+  EXPECT_EQ(FormatNumber("0.00", "p", D::fromScaled(2345, 3)), "2.35");
+  EXPECT_EQ(FormatNumber("#,##0.00", "p", D::fromScaled(-5, 1)), "-0.50");
+  EXPECT_EQ(FormatNumber("#########0.00##", "p", D::fromScaled(1234567, 4)), "123.4567");
+  EXPECT_EQ(FormatNumber("0.00", "p", D::fromScaled(-4, 3)), "0.00");
+}
+
+TEST(FormatWithMask, HandlesLiteralsAndOptionalDigits) {
+  EXPECT_EQ(formatWithMask("0.00 'kg'", 2.5), "2,50 kg");
+  EXPECT_EQ(formatWithMask("\"R$ \"#,##0.00", 1234.5), "R$ 1.234,50");
+  EXPECT_EQ(formatWithMask("#.##", 0.5), ",5");
+  EXPECT_EQ(formatWithMask("#.##", 0.0), "");
+  EXPECT_EQ(formatWithMask("0.##", 3.0), "3");
+  EXPECT_EQ(formatWithMask("000", 7.0), "007");
+  EXPECT_EQ(formatWithMask("0", 9.5), "10");
+  EXPECT_EQ(formatWithMask("0.00;(0.00)", -2.5), "(2,50)");
+  EXPECT_EQ(formatWithMask("0.00", -2.5), "-2,50");
+  EXPECT_EQ(formatWithMask("0.00;;'zero'", 0.0), "zero");
+  EXPECT_EQ(formatWithMask("", 1234.5), "1234,5");
+}
+
+}  // namespace
+}  // namespace lumenar::core

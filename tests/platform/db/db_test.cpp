@@ -1,0 +1,218 @@
+// The database layer against a real embedded Firebird: text and numbers round
+// trip exactly, keys come from generators, and the shared transaction behaves
+// as the workstations rely on (commit-retaining visible to others, no-wait
+// lock conflicts).
+#include <gtest/gtest.h>
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::db {
+namespace {
+
+class DbTest : public ::testing::Test {
+ protected:
+  test::TestDatabase file;
+  Database db{"TVKTAB"};
+  Transaction& tr = db.defaultTransaction();
+
+  void SetUp() override {
+    db.setDatabaseName(file.path());
+    db.open();
+  }
+
+  void openSecond(Database& other) {
+    other.setDatabaseName(file.path());
+    other.open();
+  }
+};
+
+TEST_F(DbTest, AccentedTextRoundTripsAndIsStoredAsWin1252) {
+  DataSet marca(tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID");
+  marca.setSql("select * from MARCA");
+  marca.open();
+  marca.insert();
+  marca["NOME"].setAsString("Açúcar São João €");
+  marca.post();
+  tr.commitRetaining();
+
+  Value bytes = selectValue(tr, "select octet_length(nome) from marca where nome starting with :p", {{"p", std::string("Açúcar")}});
+  EXPECT_EQ(toInt64(bytes), 17) << "one byte a character in WIN1252";
+
+  Database other;
+  openSecond(other);
+  EXPECT_EQ(toText(selectValue(other.defaultTransaction(), "select nome from marca")), "Açúcar São João €");
+}
+
+TEST_F(DbTest, NumericValuesAreExact) {
+  DataSet p(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
+  p.setSql("select * from PRODUTOS where codigo=:vcod");
+  p.setParam("vcod", std::int64_t{0});
+  p.open();
+  p.insert();
+  p["NOME"].setAsString("Parafuso");
+  p["CUSTO"].setAsDecimal(*Decimal::parse("1234567890123456.78"));
+  p["VALOR1"].setAsString("0,12345");  // rounded to the column's four places, ties to even
+  p["ESTOQUE"].setAsDecimal(*Decimal::parse("0.1"));
+  p.post();
+  std::int64_t code = p["CODIGO"].asInt64();
+  for (int i = 0; i < 9; ++i)
+    execute(tr, "update produtos set estoque = estoque + :q where codigo = :c",
+            {{"q", *Decimal::parse("0.1")}, {"c", code}});
+  tr.commitRetaining();
+
+  p.close();
+  p.setParam("vcod", code);
+  p.open();
+  EXPECT_EQ(p["CUSTO"].asDecimal().raw(), 123456789012345678);
+  EXPECT_EQ(p["CUSTO"].asDecimal().scale(), 2);
+  EXPECT_EQ(p["VALOR1"].asDecimal(), *Decimal::parse("0.1234"));
+  EXPECT_EQ(p["ESTOQUE"].asDecimal(), *Decimal::parse("1.000"));
+  EXPECT_EQ(p["ESTOQUE"].asString(), "1");
+}
+
+TEST_F(DbTest, GeneratorFillsKeyOnDatasetInsertAndOnDirectInsert) {
+  DataSet seq(tr, "seqvenda", "SEQVENDA", "CODIGO", "SEQVENDA");
+  seq.setSql("select * from SEQVENDA order by codigo desc");
+  seq.open();
+  seq.insert();
+  std::int64_t fromDataset = seq["CODIGO"].asInt64();
+  EXPECT_GT(fromDataset, 0) << "the key is there before the post";
+  seq["VENDA"].setAsInteger(7);
+  seq.post();
+  execute(tr, "insert into seqvenda (venda) values (1)");
+  std::int64_t direct = toInt64(selectValue(tr, "select max(codigo) from seqvenda"));
+  EXPECT_EQ(direct, fromDataset + 1);
+}
+
+TEST_F(DbTest, CommitRetainingIsVisibleToAnotherAttachment) {
+  Database other;
+  openSecond(other);
+  Statement sele(tr, "sele");
+  sele.run("insert into marca (nome) values (:n)", {{"n", std::string("Tramontina")}});
+  EXPECT_EQ(toInt64(selectValue(other.defaultTransaction(), "select count(*) from marca where nome = 'Tramontina'")), 1);
+  sele.sql().setText("insert into marca (nome) values ('Sem commit')");
+  sele.execQuery();
+  EXPECT_EQ(toInt64(selectValue(other.defaultTransaction(), "select count(*) from marca where nome = 'Sem commit'")), 0);
+}
+
+TEST_F(DbTest, LockConflictIsRaisedAtOnceAndLeavesRowUnchanged) {
+  execute(tr, "insert into marca (codigo, nome) values (1, 'Original')");
+  tr.commitRetaining();
+  execute(tr, "update marca set nome = 'Primeiro' where codigo = 1");  // not committed
+
+  Database other;
+  openSecond(other);
+  DataSet m(other.defaultTransaction(), "marca", "MARCA", "CODIGO", "GEN_MARCA_ID");
+  m.setSql("select * from marca where codigo = 1");
+  m.open();
+  m.edit();
+  m["NOME"].setAsString("Segundo");
+  try {
+    m.post();
+    FAIL() << "expected a lock conflict";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.isLockConflict()) << e.what();
+  }
+  EXPECT_EQ(m.state(), DataSetState::Edit) << "the typed values are kept for another try";
+  tr.rollback();
+  EXPECT_EQ(toText(selectValue(other.defaultTransaction(), "select nome from marca where codigo = 1")), "Original");
+}
+
+TEST_F(DbTest, UniqueViolationIsRecognised) {
+  execute(tr, "insert into marca (codigo, nome) values (5, 'A')");
+  try {
+    execute(tr, "insert into marca (codigo, nome) values (5, 'B')");
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    EXPECT_EQ(e.sqlCode(), -803);
+  }
+}
+
+TEST_F(DbTest, CursorNavigationRecordNumberAndLocate) {
+  for (const char* n : {"Alfa", "Beta", "Gama", "O'Neil"})
+    execute(tr, "insert into marca (nome) values (:n)", {{"n", std::string(n)}});
+  Query q(tr, "q");
+  q.sql().add("select * from marca");
+  q.sql().add("order by nome");
+  q.open();
+  EXPECT_FALSE(q.eof());
+  EXPECT_EQ(q.recNo(), 1);
+  int seen = 0;
+  for (q.first(); !q.eof(); q.next()) ++seen;
+  EXPECT_EQ(seen, 4);
+  EXPECT_EQ(q.recordCount(), 4);
+  q.setRecNo(3);
+  EXPECT_EQ(q["NOME"].asString(), "Gama");
+  q.reopen();
+  q.setRecNo(3);  // returning to the same row after a reopen
+  EXPECT_EQ(q["NOME"].asString(), "Gama");
+  EXPECT_TRUE(q.locate("NOME", std::string("o'n"), {.caseInsensitive = true, .partialKey = true}));
+  EXPECT_EQ(q.recNo(), 4);
+  EXPECT_FALSE(q.locate("NOME", std::string("Zeta")));
+  EXPECT_THROW(q["NOME"].setAsString("x"), DbError) << "a read query is not editable";
+}
+
+TEST_F(DbTest, NullsReadAsEmptyAndZeroAndJoinsNumberRepeatedNames) {
+  execute(tr, "insert into marca (codigo) values (9)");
+  execute(tr, "insert into produtos (codigo, marca, nome) values (1, 9, 'Martelo')");
+  Query q(tr, "principal");
+  q.setSql("select produtos.nome, marca.nome, marca.nome, produtos.custo from produtos, marca "
+           "where produtos.marca = marca.codigo");
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "Martelo");
+  EXPECT_TRUE(q["NOME1"].isNull());
+  EXPECT_EQ(q["NOME1"].asString(), "");
+  EXPECT_NE(q.findField("NOME2"), nullptr);
+  EXPECT_EQ(q["CUSTO"].asDecimal(), Decimal());
+  EXPECT_EQ(q["CUSTO"].asInteger(), 0);
+}
+
+TEST_F(DbTest, EditWritesOnlyChangedColumnsAndDeleteRemovesTheRow) {
+  execute(tr, "insert into produtos (codigo, nome, custo) values (1, 'Serrote', 10)");
+  tr.commitRetaining();
+  DataSet p(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
+  p.setSql("select * from produtos where codigo = 1");
+  p.open();
+
+  // Another workstation changes the cost meanwhile; our edit of the name keeps it.
+  Database other;
+  openSecond(other);
+  execute(other.defaultTransaction(), "update produtos set custo = 12 where codigo = 1");
+  other.defaultTransaction().commitRetaining();
+
+  p.edit();
+  p["NOME"].setAsString("Serrote 24\"");
+  p.post();
+  EXPECT_EQ(toText(selectValue(tr, "select nome || '/' || custo from produtos where codigo = 1")),
+            "Serrote 24\"/12.00");
+  p.remove();
+  EXPECT_TRUE(p.isEmpty());
+  EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from produtos")), 0);
+}
+
+TEST_F(DbTest, FullCommitClosesOpenQueries) {
+  Query q(tr, "q");
+  q.setSql("select * from marca");
+  q.open();
+  tr.commit();
+  EXPECT_FALSE(q.active());
+  q.open();  // a new context starts on demand
+  EXPECT_TRUE(q.active());
+}
+
+TEST_F(DbTest, FailedCommitKeepsNothingHalfWritten) {
+  Statement sele(tr, "sele");
+  tr.failNextCommit();
+  EXPECT_THROW(sele.run("insert into marca (nome) values ('x')"), DbError);
+  tr.rollback();
+  EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from marca")), 0);
+}
+
+}  // namespace
+}  // namespace lumenar::db
