@@ -1,0 +1,10 @@
+#include "platform/mail/mail_error.h"
+
+#include <utility>
+
+namespace lumenar::mail {
+
+MailError::MailError(std::string message, Kind kind, int smtpCode)
+    : std::runtime_error(std::move(message)), kind_(kind), smtpCode_(smtpCode) {}
+
+}  // namespace lumenar::mail
