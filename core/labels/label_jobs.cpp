@@ -1,6 +1,6 @@
 #include "core/labels/label_jobs.h"
 
-#include "core/routines/number_format.h"
+#include "platform/base/number_format.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/routines/number_format.h"
+#include "platform/base/number_format.h"
 
 namespace lumenar {
 class Decimal;

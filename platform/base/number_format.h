@@ -15,10 +15,8 @@
 #include <string_view>
 
 namespace lumenar {
-class Decimal;
-}
 
-namespace lumenar::core {
+class Decimal;
 
 // The workstation's regional settings for numbers; Brazilian by default.
 struct NumberSeparators {
@@ -33,4 +31,4 @@ std::string formatWithMask(std::string_view mask, double value,
 std::string formatWithMask(std::string_view mask, const Decimal& value,
                            const NumberSeparators& separators = {});
 
-}  // namespace lumenar::core
+}  // namespace lumenar

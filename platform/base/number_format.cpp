@@ -1,4 +1,4 @@
-#include "core/routines/number_format.h"
+#include "platform/base/number_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "platform/base/decimal.h"
 
-namespace lumenar::core {
+namespace lumenar {
 namespace {
 
 // A value as decimal digits: magnitude = 0.digits * 10^point, so point is the
@@ -221,4 +221,4 @@ std::string formatWithMask(std::string_view mask, const Decimal& value,
   return format(mask, digitsOf(value), separators);
 }
 
-}  // namespace lumenar::core
+}  // namespace lumenar

@@ -1,0 +1,71 @@
+#pragma once
+// The dialogs service: every message, question, input and file box of the
+// windows goes through it, so handlers can be tested by script. Windows call
+// the named helpers; an implementation (the renderer's, or ScriptedDialogs)
+// answers one request at a time through show().
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace lumenar::forms {
+
+enum class DialogKind {
+  Message,      // information box with OK
+  Error,        // the application's error box
+  YesNo,        // question with Yes and No
+  YesNoCancel,  // question with Yes, No and Cancel
+  Input,        // one line of text
+  Password,     // one line of text shown masked
+  OpenFile,
+  SaveFile,
+  OpenDocument,  // a web address, a "mailto:" address or a file, opened by the desktop's handler
+};
+
+enum class DialogResult { Ok, Cancel, Yes, No };
+
+struct DialogRequest {
+  DialogKind kind = DialogKind::Message;
+  std::string caption;  // empty: the application's title
+  std::string text;     // message, question, prompt, or the document to open
+  std::string value;    // default text of an input; file name of a file box
+  std::string filter;   // file boxes: "Arquivos XML|*.xml|Todos|*.*"
+  std::string initialDir;
+  std::string defaultExt;
+};
+
+struct DialogReply {
+  DialogResult result = DialogResult::Ok;
+  std::string value;  // the text typed or the path chosen
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  virtual DialogReply show(const DialogRequest& request) = 0;
+
+  void message(std::string_view text, std::string_view caption = {});
+  // Yes/No question; the caption of the system's questions is "Atenção".
+  DialogResult askYesNo(std::string_view text, std::string_view caption = "Atenção");
+  bool confirm(std::string_view text, std::string_view caption = "Atenção") {
+    return askYesNo(text, caption) == DialogResult::Yes;
+  }
+  DialogResult askYesNoCancel(std::string_view text, std::string_view caption = "Atenção");
+  // The typed text, or defaultText when cancelled.
+  std::string inputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText);
+  // False when cancelled; value holds the default on the way in and the typed text on OK.
+  bool inputQuery(std::string_view caption, std::string_view prompt, std::string& value);
+  // As inputQuery, with the typed characters masked.
+  bool passwordQuery(std::string_view caption, std::string_view prompt, std::string& value);
+  // The chosen path, or empty when cancelled.
+  std::string openFile(std::string_view filter, std::string_view initialDir = {}, std::string_view title = {});
+  std::string saveFile(std::string_view filter, std::string_view initialDir = {}, std::string_view fileName = {},
+                       std::string_view defaultExt = {});
+  // False when the desktop had no handler for it.
+  bool openDocument(std::string_view target);
+  void showError(std::string_view text);
+  // The error box with the exception's message (a database error's text included).
+  void showException(const std::exception& e);
+};
+
+}  // namespace lumenar::forms

@@ -1,0 +1,95 @@
+#include "platform/forms/field_link.h"
+
+#include <cctype>
+
+#include "platform/db/dataset.h"
+
+namespace lumenar::forms {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+FieldLink::~FieldLink() {
+  if (source_) source_->removeObserver(this);
+}
+
+void FieldLink::setDataSource(db::DataSource* s) {
+  if (s == source_) return;
+  if (source_) source_->removeObserver(this);
+  source_ = s;
+  if (source_) source_->addObserver(this);
+  onEvent_(LinkEvent::DataChanged);
+}
+
+void FieldLink::setFieldName(std::string name) {
+  fieldName_ = std::move(name);
+  onEvent_(LinkEvent::DataChanged);
+}
+
+db::Field* FieldLink::field() const {
+  db::Query* q = dataSet();
+  return q && q->active() && !fieldName_.empty() ? q->findField(fieldName_) : nullptr;
+}
+
+bool FieldLink::active() const {
+  db::Query* q = dataSet();
+  return q && q->active();
+}
+
+bool FieldLink::editing() const {
+  db::Query* q = dataSet();
+  return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+}
+
+bool FieldLink::canModify() const {
+  auto* ds = dynamic_cast<db::DataSet*>(dataSet());
+  db::Field* f = field();
+  return ds && f && !f->readOnly() && !f->column().empty() && sameName(f->relation(), ds->tableName());
+}
+
+bool FieldLink::edit() {
+  if (!canModify()) return false;
+  if (editing()) return true;
+  if (!source_->autoEdit()) return false;
+  static_cast<db::DataSet*>(dataSet())->edit();
+  return editing();
+}
+
+void FieldLink::write(const db::Value& v) {
+  db::Field* f = field();
+  if (!f) return;
+  writing_ = true;
+  try {
+    f->setValue(v);
+  } catch (...) {
+    writing_ = false;
+    throw;
+  }
+  writing_ = false;
+}
+
+void FieldLink::dataEvent(db::Query&, db::DataEvent e, const db::Field* f) {
+  switch (e) {
+    case db::DataEvent::UpdateRecord:
+      onEvent_(LinkEvent::UpdateRecord);
+      break;
+    case db::DataEvent::StateChanged:
+      onEvent_(LinkEvent::EditingChanged);
+      break;
+    case db::DataEvent::FieldChanged:
+      if (!writing_ && f && f == field()) onEvent_(LinkEvent::DataChanged);
+      break;
+    default:
+      onEvent_(LinkEvent::DataChanged);
+      break;
+  }
+}
+
+}  // namespace lumenar::forms

@@ -1,0 +1,49 @@
+#pragma once
+// The tie between a data-aware control and one field of a data source. The
+// control is told when what it shows may have changed (the dataset opened,
+// closed, scrolled, was cancelled or posted, or the field was assigned by
+// someone else), when the dataset's editing state changed, and when a post is
+// about to run (so it writes what the user typed).
+#include <functional>
+#include <string>
+
+#include "platform/db/datasource.h"
+
+namespace lumenar::forms {
+
+enum class LinkEvent { DataChanged, EditingChanged, UpdateRecord };
+
+class FieldLink : private db::DataObserver {
+ public:
+  explicit FieldLink(std::function<void(LinkEvent)> onEvent) : onEvent_(std::move(onEvent)) {}
+  ~FieldLink() override;
+  FieldLink(const FieldLink&) = delete;
+  FieldLink& operator=(const FieldLink&) = delete;
+
+  db::DataSource* dataSource() const { return source_; }
+  void setDataSource(db::DataSource* s);
+  const std::string& fieldName() const { return fieldName_; }
+  void setFieldName(std::string name);
+
+  db::Query* dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+  // Null when there is no open dataset or it has no such field.
+  db::Field* field() const;
+  bool active() const;
+  bool editing() const;
+  // An editable dataset and a column of its table that is not read-only.
+  bool canModify() const;
+  // Puts the dataset into edit mode when it browses and the source allows
+  // auto-edit; true when the field may be written now.
+  bool edit();
+  // Assigns the field without echoing the change back to this control.
+  void write(const db::Value& v);
+
+ private:
+  void dataEvent(db::Query& q, db::DataEvent e, const db::Field* f) override;
+  std::function<void(LinkEvent)> onEvent_;
+  db::DataSource* source_ = nullptr;
+  std::string fieldName_;
+  bool writing_ = false;
+};
+
+}  // namespace lumenar::forms

@@ -1,0 +1,85 @@
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+
+#include "platform/forms/picture.h"
+
+namespace lumenar::forms {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void onError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void onMessage(j_common_ptr) {}
+
+// Decodes into out; returns false with the library's message on failure. No
+// object with a destructor lives between setjmp and a longjmp back to it.
+bool decode(const unsigned char* data, unsigned long size, Picture& out, char* message) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = onError;
+  err.base.output_message = onMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, size);
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  out.width = static_cast<int>(cinfo.output_width);
+  out.height = static_cast<int>(cinfo.output_height);
+  const size_t stride = static_cast<size_t>(cinfo.output_width) * 3;
+  out.rgb.resize(stride * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = out.rgb.data() + stride * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool isJpeg(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+}  // namespace
+
+Picture decodeJpeg(std::string_view bytes) {
+  if (!isJpeg(bytes)) throw PictureError("JPEG error: not a JPEG image");
+  Picture p;
+  char message[JMSG_LENGTH_MAX] = {};
+  if (!decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), p,
+              message))
+    throw PictureError(std::string("JPEG error: ") + message);
+  return p;
+}
+
+Picture loadPicture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PictureError("Cannot open file \"" + path + "\"");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Picture p;
+  if (isJpeg(bytes)) p = decodeJpeg(bytes);
+  p.fileName = path;
+  return p;
+}
+
+}  // namespace lumenar::forms

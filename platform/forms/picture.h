@@ -1,0 +1,35 @@
+#pragma once
+// Pictures for image controls: JPEG files (company logos, product photos) are
+// decoded here into RGB pixels; other formats keep only their file name and
+// are decoded by the renderer.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumenar::forms {
+
+// A picture file that is missing or cannot be decoded.
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Picture {
+  std::string fileName;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
+
+  bool empty() const { return fileName.empty() && rgb.empty(); }
+  bool decoded() const { return !rgb.empty(); }
+};
+
+// Throws PictureError for data that is not a readable JPEG image.
+Picture decodeJpeg(std::string_view bytes);
+// A JPEG file decoded; another existing file by name only. Throws PictureError
+// when the file cannot be read or a JPEG cannot be decoded.
+Picture loadPicture(const std::string& path);
+
+}  // namespace lumenar::forms

@@ -1,0 +1,160 @@
+// What a band shows for the current record: texts formatted and wrapped,
+// memos stretching the band, pictures fitted, bar codes drawn.
+#include <fstream>
+#include <sstream>
+
+#include "platform/report/engine.h"
+#include "platform/report/image_info.h"
+#include "platform/report/value_format.h"
+
+namespace lumenar::report::detail {
+
+namespace {
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    out.emplace_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    if (start >= text.size()) break;
+  }
+  return out;
+}
+
+std::shared_ptr<const std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return std::make_shared<const std::string>(s.str());
+}
+
+Rect fitImage(const Element& e, const std::string& bytes) {
+  const std::optional<PixelSize> size = imageSize(bytes);
+  if (e.fit == ImageFit::Stretch || !size || size->width <= 0 || size->height <= 0) return e.rect;
+  double w = size->width;
+  double h = size->height;
+  if (e.fit == ImageFit::KeepAspect) {
+    const double scale = std::min(e.rect.w / w, e.rect.h / h);
+    w *= scale;
+    h *= scale;
+  }
+  return {e.rect.x + (e.rect.w - w) / 2, e.rect.y + (e.rect.h - h) / 2, w, h};
+}
+
+void addBorders(const Element& e, const Rect& r, std::vector<ContentItem>& out) {
+  const Borders& b = e.borders;
+  auto line = [&](double width, double x1, double y1, double x2, double y2) {
+    if (width > 0) out.push_back({LineItem{x1, y1, x2, y2, width, b.color}, e.name});
+  };
+  line(b.top, r.x, r.y, r.right(), r.y);
+  line(b.bottom, r.x, r.bottom(), r.right(), r.bottom());
+  line(b.left, r.x, r.y, r.x, r.bottom());
+  line(b.right, r.right(), r.y, r.right(), r.bottom());
+}
+
+}  // namespace
+
+BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed) {
+  BandContent c;
+  c.height = band.height;
+  const std::size_t n = band.elements.size();
+  std::vector<std::vector<std::string>> lines(n);
+  std::vector<bool> shown(n, false);
+
+  // Texts first: memos decide how far the band stretches.
+  for (std::size_t i = 0; i < n; ++i) {
+    Element& e = band.elements[i];
+    if (!e.visible || suppressed[i]) continue;
+    shown[i] = true;
+    switch (e.kind) {
+      case ElementKind::Label:
+        lines[i] = splitLines(e.text);
+        break;
+      case ElementKind::Field:
+        lines[i] = splitLines(e.prefix + formatValue(fieldValue(e, band), e.mask) + e.suffix);
+        break;
+      case ElementKind::Sum:
+        lines[i] = {e.prefix + formatValue(sums_.at(&e).result(), e.mask) + e.suffix};
+        break;
+      case ElementKind::System:
+        lines[i] = {systemText(e.text, loop)};
+        break;
+      case ElementKind::Memo: {
+        const std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
+        lines[i] = e.wordWrap ? wrapText(text, e.rect.w, e.font, metrics_) : splitLines(text);
+        const double need = static_cast<double>(lines[i].size()) * metrics_.lineHeight(e.font);
+        if (e.stretch && need > e.rect.h) {
+          c.height = std::max(c.height, e.rect.y + need + (band.height - e.rect.bottom()));
+          c.splittable = true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const double growth = c.height - band.height;
+
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!shown[i]) continue;
+    const Element& e = band.elements[i];
+    switch (e.kind) {
+      case ElementKind::Line: {
+        const double grow = e.stretch ? growth : 0;
+        c.items.push_back({LineItem{e.rect.x, e.rect.y, e.rect.right(), e.rect.bottom() + grow,
+                                    e.penWidth, e.color},
+                           e.name});
+        break;
+      }
+      case ElementKind::Box: {
+        Rect r = e.rect;
+        if (e.stretch) r.h += growth;
+        c.items.push_back({BoxItem{r, e.penWidth, e.color, e.fill}, e.name});
+        break;
+      }
+      case ElementKind::Image: {
+        std::shared_ptr<const std::string> data = e.imageData;
+        if (!data && !e.file.empty()) data = readFile(e.file);
+        if (data && !data->empty()) c.items.push_back({ImageItem{fitImage(e, *data), data}, e.name});
+        break;
+      }
+      case ElementKind::Barcode: {
+        const std::string value = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
+        barcodeItems(e, value, metrics_, c.items);
+        break;
+      }
+      default: {
+        const double lh = metrics_.lineHeight(e.font);
+        const double block = static_cast<double>(lines[i].size()) * lh;
+        const bool memo = e.kind == ElementKind::Memo;
+        Rect area = e.rect;
+        if (memo && e.stretch) area.h = std::max(area.h, block);
+        if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, e.name});
+        if (lines[i].size() == 1 && !memo) {
+          c.items.push_back({TextItem{e.rect, lines[i][0], e.font, e.color, e.align, e.valign, e.rotation},
+                             e.name});
+        } else {
+          double top = area.y;
+          if (block < area.h && e.valign == VAlign::Middle) top += (area.h - block) / 2;
+          if (block < area.h && e.valign == VAlign::Bottom) top += area.h - block;
+          for (std::size_t k = 0; k < lines[i].size(); ++k) {
+            const Rect r{area.x, top + static_cast<double>(k) * lh, area.w, lh};
+            c.items.push_back({TextItem{r, lines[i][k], e.font, e.color, e.align, VAlign::Top, e.rotation},
+                               e.name, memo && e.stretch});
+          }
+        }
+        if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
+          c.items.back().pageTemplate = lines[i][0];
+        addBorders(e, area, c.items);
+        break;
+      }
+    }
+  }
+  return c;
+}
+
+}  // namespace lumenar::report::detail

@@ -1,0 +1,89 @@
+// Bar codes as filled boxes on the band: linear codes stretch to the element's
+// width unless a module width is given; a QR code keeps square modules.
+#include "platform/report/barcode.h"
+#include "platform/report/engine.h"
+
+namespace lumenar::report::detail {
+
+namespace {
+
+Code128Set code128Set(Symbology s) {
+  switch (s) {
+    case Symbology::Code128A: return Code128Set::A;
+    case Symbology::Code128B: return Code128Set::B;
+    case Symbology::Code128C: return Code128Set::C;
+    default: return Code128Set::Auto;
+  }
+}
+
+void text(const Element& e, const Rect& r, std::string s, HAlign align, std::vector<ContentItem>& out) {
+  out.push_back({TextItem{r, std::move(s), e.font, e.color, align, VAlign::Top, 0}, e.name});
+}
+
+void linear(const Element& e, const BarPattern& p, double textHeight, std::vector<ContentItem>& out) {
+  const bool ean = e.symbology == Symbology::Ean13;
+  const int lead = ean && e.showText ? 7 : 0;  // room for the first digit of an EAN-13
+  const int total = p.modules() + lead;
+  const double mw = e.moduleWidth > 0 ? e.moduleWidth : e.rect.w / total;
+  const double x0 = e.rect.x + lead * mw;
+  const double barHeight = e.rect.h - (e.showText ? textHeight : 0);
+  double x = x0;
+  for (std::size_t i = 0; i < p.widths.size(); ++i) {
+    const double w = p.widths[i] * mw;
+    if (i % 2 == 0) {
+      const double h = barHeight + (ean && e.showText && p.guard[i] ? textHeight / 2 : 0);
+      out.push_back({BoxItem{{x, e.rect.y, w, h}, 0, e.color, e.color}, e.name});
+    }
+    x += w;
+  }
+  if (!e.showText) return;
+  const double ty = e.rect.y + barHeight;
+  if (ean) {
+    text(e, {e.rect.x, ty, lead * mw, textHeight}, p.text.substr(0, 1), HAlign::Right, out);
+    text(e, {x0 + 3 * mw, ty, 42 * mw, textHeight}, p.text.substr(1, 6), HAlign::Center, out);
+    text(e, {x0 + 50 * mw, ty, 42 * mw, textHeight}, p.text.substr(7, 6), HAlign::Center, out);
+  } else {
+    text(e, {x0, ty, x - x0, textHeight}, p.text, HAlign::Center, out);
+  }
+}
+
+void qr(const Element& e, const QrMatrix& m, std::vector<ContentItem>& out) {
+  const double side = std::min(e.rect.w, e.rect.h);
+  const double mw = e.moduleWidth > 0 ? e.moduleWidth : side / m.size;
+  const double x0 = e.rect.x + (e.rect.w - mw * m.size) / 2;
+  const double y0 = e.rect.y + (e.rect.h - mw * m.size) / 2;
+  for (int y = 0; y < m.size; ++y) {
+    for (int x = 0; x < m.size;) {
+      if (!m.at(x, y)) {
+        ++x;
+        continue;
+      }
+      int run = 1;
+      while (x + run < m.size && m.at(x + run, y)) ++run;
+      out.push_back({BoxItem{{x0 + x * mw, y0 + y * mw, run * mw, mw}, 0, e.color, e.color}, e.name});
+      x += run;
+    }
+  }
+}
+
+}  // namespace
+
+void barcodeItems(const Element& e, std::string_view value, const TextMetrics& metrics,
+                  std::vector<ContentItem>& out) {
+  if (value.empty()) return;
+  try {
+    const double th = metrics.lineHeight(e.font);
+    switch (e.symbology) {
+      case Symbology::QrCode: qr(e, encodeQr(value), out); break;
+      case Symbology::Ean13: linear(e, encodeEan13(value), th, out); break;
+      case Symbology::Interleaved2of5:
+        linear(e, encodeInterleaved2of5(value, static_cast<int>(e.wideRatio + 0.5)), th, out);
+        break;
+      default: linear(e, encodeCode128(value, code128Set(e.symbology)), th, out); break;
+    }
+  } catch (const BarcodeError&) {
+    // A value the symbology cannot hold prints no bars, as a blank field would.
+  }
+}
+
+}  // namespace lumenar::report::detail

@@ -1,0 +1,52 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/report/export.h"
+
+namespace lumenar::report {
+
+namespace {
+
+std::string cell(const std::string& s) {
+  if (s.find_first_of(";\"\n\r") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool wanted(const BandPrint& b) {
+  if (b.kind == BandKind::PageFooter) return false;
+  if (b.kind == BandKind::PageHeader || b.kind == BandKind::ColumnHeader) return b.page == 0;
+  return true;
+}
+
+}  // namespace
+
+std::string toCsv(const PageModel& model) {
+  // Texts of each band print, by line (rounded top) then left edge.
+  std::vector<std::map<long, std::vector<const TextItem*>>> lines(model.bands.size());
+  for (const Page& page : model.pages)
+    for (const PageItem& item : page.items)
+      if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0)
+        lines[static_cast<std::size_t>(item.bandPrint)][std::lround(t->rect.y)].push_back(t);
+  std::string out = "\xEF\xBB\xBF";
+  for (std::size_t b = 0; b < model.bands.size(); ++b) {
+    if (!wanted(model.bands[b])) continue;
+    for (auto& [top, texts] : lines[b]) {
+      std::stable_sort(texts.begin(), texts.end(),
+                       [](const TextItem* x, const TextItem* y) { return x->rect.x < y->rect.x; });
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i) out += ';';
+        out += cell(texts[i]->text);
+      }
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace lumenar::report

@@ -1,0 +1,129 @@
+#include "platform/report/data.h"
+
+#include <stdexcept>
+
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+
+namespace lumenar::report {
+
+namespace {
+
+std::vector<std::string> splitList(std::string_view list) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(';', start), list.size());
+    std::string_view item = list.substr(start, end - start);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (!item.empty()) out.emplace_back(item);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DbData::DbData(db::Query& query) : query_(&query) {}
+DbData::DbData(db::DataSource& source) : source_(&source) {}
+
+db::Query* DbData::query() const {
+  db::Query* q = source_ ? source_->dataSet() : query_;
+  return q && q->active() ? q : nullptr;
+}
+
+void DbData::first() {
+  if (db::Query* q = query()) q->first();
+}
+
+void DbData::next() {
+  if (db::Query* q = query()) q->next();
+}
+
+bool DbData::eof() const {
+  db::Query* q = query();
+  return !q || q->eof();
+}
+
+const db::Value* DbData::find(std::string_view field) const {
+  db::Query* q = source_ ? source_->dataSet() : query_;
+  if (!q) return nullptr;
+  db::Field* f = q->findField(field);
+  return f ? &f->value() : nullptr;
+}
+
+MemoryTable::MemoryTable(std::vector<std::string> fields) : fields_(std::move(fields)) {}
+
+void MemoryTable::append(std::vector<db::Value> row) {
+  row.resize(fields_.size());
+  rows_.push_back(std::move(row));
+}
+
+void MemoryTable::clear() {
+  rows_.clear();
+  visible_.clear();
+  eof_ = true;
+}
+
+void MemoryTable::setMaster(const MemoryTable* master, std::string_view fields,
+                            std::string_view masterFields) {
+  master_ = master;
+  linkFields_.clear();
+  masterFields_ = splitList(masterFields);
+  const std::vector<std::string> own = splitList(fields);
+  if (master && own.size() != masterFields_.size())
+    throw std::invalid_argument("MemoryTable: link field lists differ in length");
+  for (const std::string& f : own) {
+    const int i = indexOf(f);
+    if (i < 0) throw std::invalid_argument("MemoryTable: no field " + f);
+    linkFields_.push_back(i);
+  }
+}
+
+int MemoryTable::indexOf(std::string_view field) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (sameName(fields_[i], field)) return static_cast<int>(i);
+  return -1;
+}
+
+void MemoryTable::first() {
+  visible_.clear();
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    bool match = true;
+    for (std::size_t k = 0; master_ && match && k < linkFields_.size(); ++k) {
+      const db::Value* mv = master_->find(masterFields_[k]);
+      match = mv && db::valuesEqual(rows_[r][static_cast<std::size_t>(linkFields_[k])], *mv);
+    }
+    if (match) visible_.push_back(r);
+  }
+  pos_ = 0;
+  eof_ = visible_.empty();
+}
+
+void MemoryTable::next() {
+  if (pos_ + 1 < visible_.size())
+    ++pos_;
+  else
+    eof_ = true;
+}
+
+const db::Value* MemoryTable::find(std::string_view field) const {
+  static const db::Value null;
+  const int i = indexOf(field);
+  if (i < 0) return nullptr;
+  if (visible_.empty()) return &null;
+  return &rows_[visible_[pos_]][static_cast<std::size_t>(i)];
+}
+
+}  // namespace lumenar::report

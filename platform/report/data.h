@@ -1,0 +1,86 @@
+#pragma once
+// What a report reads: a cursor over rows whose fields are read by name. The
+// engine moves only the sources it iterates (the report's main source and the
+// sub-details' sources); any other bound source is read at its current row.
+//
+// Cursor rules follow the database layer: first() stands on the first row, or
+// sets eof() when there is none; next() past the last row sets eof() and stays
+// on the last row, so a group footer printed after the data ran out still reads
+// the last record.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace lumenar::db {
+class DataSource;
+class Query;
+}  // namespace lumenar::db
+
+namespace lumenar::report {
+
+class ReportData {
+ public:
+  virtual ~ReportData() = default;
+  virtual void first() = 0;
+  virtual void next() = 0;
+  virtual bool eof() const = 0;
+  // The field's value on the current row (null with no current row); nullptr
+  // when the source has no such field.
+  virtual const db::Value* find(std::string_view field) const = 0;
+};
+
+// The engine's view of a query, or of whatever query a data source points at
+// when the report runs. A closed query reads as empty.
+class DbData : public ReportData {
+ public:
+  explicit DbData(db::Query& query);
+  explicit DbData(db::DataSource& source);
+  void first() override;
+  void next() override;
+  bool eof() const override;
+  const db::Value* find(std::string_view field) const override;
+
+ private:
+  db::Query* query() const;
+  db::Query* query_ = nullptr;
+  db::DataSource* source_ = nullptr;
+};
+
+// Rows kept in memory: the print data of fiscal documents, and tests. A table
+// linked to a master shows only its rows whose link fields equal the master's
+// fields on the master's current row (evaluated by first()). A table stands
+// before its first row until first() is called: call it on a table that bands
+// read but the report does not walk (the company row of a header).
+class MemoryTable : public ReportData {
+ public:
+  explicit MemoryTable(std::vector<std::string> fields);
+
+  const std::vector<std::string>& fields() const { return fields_; }
+  // Values in field order; missing trailing values are null.
+  void append(std::vector<db::Value> row);
+  void clear();
+  std::size_t rowCount() const { return rows_.size(); }
+  // fields and masterFields are ';'-separated lists of equal length.
+  void setMaster(const MemoryTable* master, std::string_view fields, std::string_view masterFields);
+
+  void first() override;
+  void next() override;
+  bool eof() const override { return eof_; }
+  const db::Value* find(std::string_view field) const override;
+
+ private:
+  int indexOf(std::string_view field) const;
+  std::vector<std::string> fields_;
+  std::vector<std::vector<db::Value>> rows_;
+  std::vector<std::size_t> visible_;  // rows passing the master filter, set by first()
+  std::size_t pos_ = 0;
+  bool eof_ = true;
+  const MemoryTable* master_ = nullptr;
+  std::vector<int> linkFields_;
+  std::vector<std::string> masterFields_;
+};
+
+}  // namespace lumenar::report

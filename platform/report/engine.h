@@ -1,0 +1,154 @@
+#pragma once
+// Internal: the single pass that walks the data and lays bands out on pages.
+// Only report.cpp and the engine's own files include this header.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/decimal.h"
+#include "platform/report/report.h"
+#include "platform/report/text_metrics.h"
+
+namespace lumenar::report::detail {
+
+// A source walked by the engine. Without data it yields one record, so a
+// layout bound to nothing prints its body once.
+struct Loop {
+  std::string name;
+  ReportData* data = nullptr;
+  bool virtualEof = false;
+  int recNo = 0;
+
+  void first();
+  void next();
+  bool eof() const;
+};
+
+// Where a band sits in the layout.
+struct BandPlace {
+  std::string source;  // the loop it prints for
+  std::string group;   // innermost enclosing group ("" outside groups)
+  BandKind kind = BandKind::Detail;
+  bool inSubDetail = false;
+};
+
+struct Accumulator {
+  std::string source;
+  std::string field;
+  SumFunction function = SumFunction::Sum;
+  SumScope scope = SumScope::Report;
+  std::string group;
+  Decimal sum;
+  std::int64_t count = 0;
+  std::optional<Decimal> min;
+  std::optional<Decimal> max;
+
+  void reset();
+  void feed(const db::Value& v);
+  db::Value result() const;
+};
+
+struct ContentItem {
+  ContentItem(Primitive s, std::string e, bool split = false)
+      : shape(std::move(s)), element(std::move(e)), splittable(split) {}
+  Primitive shape;
+  std::string element;
+  bool splittable = false;   // a memo line: may go to the next page
+  std::string pageTemplate;  // text with {page}/{pages} still to fill
+};
+
+struct BandContent {
+  double height = 0;
+  bool splittable = false;
+  std::vector<ContentItem> items;
+};
+
+struct ActiveGroup {
+  Section* group;
+  Loop* loop;
+  std::string key;
+};
+
+class Engine {
+ public:
+  Engine(Report& report, const RunOptions& options);
+  PageModel run();
+
+ private:
+  // Data walk (engine_walk.cpp).
+  void collect(std::vector<Band>& bands, const BandPlace& place);
+  void collectBody(Body& body, const BandPlace& place);
+  Loop makeLoop(const std::string& source);
+  void runRecords(Loop& loop, Body& body);
+  void runRecord(Loop& loop, Body& body);
+  void runGroup(Section& group, Loop& loop);
+  void runSubDetail(Section& sub);
+  std::string groupKey(Section& group, Loop& loop);
+  bool groupBroken(Loop& loop);
+  void feed(Loop& loop);
+  void resetSums(SumScope scope, const std::string& name);
+
+  // Bands (engine_band.cpp).
+  bool printBodyBands(std::vector<Band>& bands, Loop& loop);
+  bool printBand(Band& band, Loop& loop);
+  std::optional<BandContent> prepare(Band& band, Loop& loop, PrintEvent& ev);
+  void finish(Band& band, Loop& loop, PrintEvent& ev);
+  bool runHandler(const std::string& name, PrintEvent& ev);
+  PrintEvent event(Band& band, Loop& loop);
+  const db::Value& fieldValue(const Element& e, const Band& band);
+  ReportData* source(const std::string& name);
+  std::string systemText(const std::string& templ, const Loop& loop) const;
+
+  // Content (band_content.cpp).
+  BandContent resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed);
+
+  // Pages (engine_page.cpp).
+  void startPage();
+  void finishPage(bool last);
+  void newPage();
+  void placeBody(Band& band, BandContent content, Loop& loop);
+  void put(Band& band, const BandContent& content, double x, double y, int recNo, bool continuation);
+  void flushRow();
+  double available() const { return bottomLimit_ - y_; }
+  void ensureSpace(double height);
+  double footerReserve();
+
+  Report& report_;
+  Layout& layout_;
+  const TextMetrics& metrics_;
+  Timestamp now_;
+  std::map<const Band*, BandPlace> places_;
+  std::map<const Element*, Accumulator> sums_;
+  std::vector<ActiveGroup> groups_;
+  std::map<const Section*, int> groupInstances_;
+
+  PageModel model_;
+  struct PendingTotal {
+    int page;
+    std::size_t item;
+    std::string templ;
+  };
+  std::vector<PendingTotal> pendingTotals_;
+  int page_ = -1;
+  double y_ = 0;
+  double bottomLimit_ = 0;
+  bool pageHasBody_ = false;
+  bool pendingBreak_ = false;
+  bool inFrame_ = false;  // printing page headers/footers: no page breaks
+  int column_ = 0;
+  double rowTop_ = 0;
+  double rowHeight_ = 0;
+  Loop* rootLoop_ = nullptr;
+};
+
+}  // namespace lumenar::report::detail
+
+namespace lumenar::report::detail {
+
+// Bars of a bar code element as filled boxes (and its text line), or nothing
+// for a value the symbology cannot hold (barcode_items.cpp).
+void barcodeItems(const Element& e, std::string_view value, const TextMetrics& metrics,
+                  std::vector<ContentItem>& out);
+
+}  // namespace lumenar::report::detail

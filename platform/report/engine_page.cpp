@@ -1,0 +1,239 @@
+// Pages: the frame bands (page headers, title, column headers, page footers),
+// placement of body bands with page breaks, split memos, label-sheet columns
+// and continuous paper.
+#include <limits>
+
+#include "platform/report/engine.h"
+
+namespace lumenar::report::detail {
+
+namespace {
+
+double topOf(const Primitive& p) {
+  if (const auto* t = std::get_if<TextItem>(&p)) return t->rect.y;
+  if (const auto* l = std::get_if<LineItem>(&p)) return std::min(l->y1, l->y2);
+  if (const auto* b = std::get_if<BoxItem>(&p)) return b->rect.y;
+  return std::get<ImageItem>(p).rect.y;
+}
+
+void move(Primitive& p, double dx, double dy) {
+  if (auto* t = std::get_if<TextItem>(&p)) {
+    t->rect.x += dx;
+    t->rect.y += dy;
+  } else if (auto* l = std::get_if<LineItem>(&p)) {
+    l->x1 += dx;
+    l->x2 += dx;
+    l->y1 += dy;
+    l->y2 += dy;
+  } else if (auto* b = std::get_if<BoxItem>(&p)) {
+    b->rect.x += dx;
+    b->rect.y += dy;
+  } else {
+    auto& i = std::get<ImageItem>(p);
+    i.rect.x += dx;
+    i.rect.y += dy;
+  }
+}
+
+void clipBottom(Primitive& p, double cutoff) {
+  if (auto* l = std::get_if<LineItem>(&p)) {
+    l->y1 = std::min(l->y1, cutoff);
+    l->y2 = std::min(l->y2, cutoff);
+  } else if (auto* b = std::get_if<BoxItem>(&p)) {
+    b->rect.h = std::min(b->rect.h, cutoff - b->rect.y);
+  }
+}
+
+// The part of a stretched band that fits above cutoff, and the rest: memo lines
+// below the cutoff, and whatever stood below them, moved up to the top.
+std::optional<std::pair<BandContent, BandContent>> split(const BandContent& c, double cutoff) {
+  BandContent first;
+  BandContent rest;
+  first.height = cutoff;
+  bool lineFits = false;
+  double shift = std::numeric_limits<double>::max();
+  for (const ContentItem& item : c.items) {
+    const double top = topOf(item.shape);
+    const auto* t = std::get_if<TextItem>(&item.shape);
+    const bool below = item.splittable ? t->rect.bottom() > cutoff + 0.01 : top >= cutoff;
+    if (below) {
+      rest.items.push_back(item);
+      shift = std::min(shift, top);
+      rest.splittable = rest.splittable || item.splittable;
+    } else {
+      first.items.push_back(item);
+      clipBottom(first.items.back().shape, cutoff);
+      lineFits = lineFits || item.splittable;
+    }
+  }
+  if (!lineFits || rest.items.empty()) return std::nullopt;
+  for (ContentItem& item : rest.items) move(item.shape, 0, -shift);
+  rest.height = c.height - shift;
+  return std::make_pair(std::move(first), std::move(rest));
+}
+
+}  // namespace
+
+double Engine::footerReserve() {
+  double h = 0;
+  for (const Band& b : layout_.pageFooters)
+    if (b.visible && b.height > 0) h += b.height;
+  return h;
+}
+
+void Engine::startPage() {
+  const PageSetup& ps = layout_.page;
+  Page p;
+  p.width = ps.width;
+  p.height = ps.continuous ? 0 : ps.height;
+  model_.pages.push_back(std::move(p));
+  ++page_;
+  y_ = ps.marginTop;
+  bottomLimit_ = ps.continuous ? std::numeric_limits<double>::max() / 4
+                               : ps.height - ps.marginBottom - footerReserve();
+  column_ = 0;
+  rowHeight_ = 0;
+  resetSums(SumScope::Page, {});
+  inFrame_ = true;
+  Loop& loop = *rootLoop_;
+  printBodyBands(layout_.pageHeaders, loop);
+  if (page_ == 0) printBodyBands(layout_.titles, loop);
+  for (Band& b : layout_.columnHeaders)
+    if (page_ == 0 || b.printOnEveryPage.value_or(true)) printBand(b, loop);
+  for (ActiveGroup& g : groups_)
+    for (Band& b : g.group->headers)
+      if (b.printOnEveryPage.value_or(false)) printBand(b, *g.loop);
+  inFrame_ = false;
+  pageHasBody_ = false;
+}
+
+void Engine::finishPage(bool last) {
+  flushRow();
+  const PageSetup& ps = layout_.page;
+  Loop& loop = *rootLoop_;
+  inFrame_ = true;
+  struct Prepared {
+    Band* band;
+    PrintEvent ev;
+    BandContent content;
+  };
+  std::vector<Prepared> footers;
+  std::function<void(std::vector<Band>&)> prepareAll = [&](std::vector<Band>& bands) {
+    for (Band& b : bands) {
+      PrintEvent ev = event(b, loop);
+      ev.page = page_ + 1;
+      ev.lastPage = last;
+      std::optional<BandContent> c = prepare(b, loop, ev);
+      if (!c) continue;
+      footers.push_back({&b, ev, std::move(*c)});
+      prepareAll(b.children);
+    }
+  };
+  prepareAll(layout_.pageFooters);
+  double total = 0;
+  for (const Prepared& f : footers) total += f.content.height;
+  double y = ps.continuous ? y_ : ps.height - ps.marginBottom - total;
+  for (const Prepared& f : footers) {
+    put(*f.band, f.content, ps.marginLeft, y, loop.recNo, false);
+    y += f.content.height;
+  }
+  for (Prepared& f : footers) finish(*f.band, loop, f.ev);
+  if (ps.continuous) model_.pages.back().height = y + ps.marginBottom;
+  inFrame_ = false;
+}
+
+void Engine::newPage() {
+  finishPage(false);
+  startPage();
+}
+
+void Engine::flushRow() {
+  if (column_ == 0) return;
+  y_ = rowTop_ + rowHeight_;
+  column_ = 0;
+}
+
+void Engine::ensureSpace(double height) {
+  if (pendingBreak_) {
+    pendingBreak_ = false;
+    if (pageHasBody_) newPage();
+  }
+  if (!inFrame_ && pageHasBody_ && height > available()) newPage();
+}
+
+void Engine::placeBody(Band& band, BandContent content, Loop& loop) {
+  const PageSetup& ps = layout_.page;
+  if (inFrame_) {
+    put(band, content, ps.marginLeft, y_, loop.recNo, false);
+    y_ += content.height;
+    return;
+  }
+  ensureSpace(0);
+  if (band.newPageBefore && pageHasBody_) newPage();
+  if (ps.columns > 1 && places_.at(&band).kind == BandKind::Detail) {
+    if (column_ == 0) {
+      if (content.height > available() && pageHasBody_) newPage();
+      rowTop_ = y_;
+      rowHeight_ = 0;
+    }
+    put(band, content, ps.marginLeft + column_ * (ps.columnWidth() + ps.columnGap), rowTop_, loop.recNo,
+        false);
+    rowHeight_ = std::max(rowHeight_, content.height);
+    pageHasBody_ = true;
+    if (++column_ == ps.columns) flushRow();
+  } else {
+    flushRow();
+    bool continuation = false;
+    while (true) {
+      if (content.height <= available()) {
+        put(band, content, ps.marginLeft, y_, loop.recNo, continuation);
+        y_ += content.height;
+        break;
+      }
+      if (content.splittable && (!band.keepTogether || !pageHasBody_)) {
+        if (auto parts = split(content, available())) {
+          put(band, parts->first, ps.marginLeft, y_, loop.recNo, continuation);
+          y_ += parts->first.height;
+          pageHasBody_ = true;
+          newPage();
+          content = std::move(parts->second);
+          continuation = true;
+          continue;
+        }
+      }
+      if (!pageHasBody_) {  // taller than an empty page: printed as it is
+        put(band, content, ps.marginLeft, y_, loop.recNo, continuation);
+        y_ += content.height;
+        break;
+      }
+      newPage();
+    }
+    pageHasBody_ = true;
+  }
+  if (band.newPageAfter) pendingBreak_ = true;
+}
+
+void Engine::put(Band& band, const BandContent& content, double x, double y, int recNo,
+                 bool continuation) {
+  const BandPlace& place = places_.at(&band);
+  const bool inColumn = layout_.page.columns > 1 && place.kind == BandKind::Detail && !inFrame_;
+  const double width = inColumn ? layout_.page.columnWidth() : layout_.page.contentWidth();
+  const int index = static_cast<int>(model_.bands.size());
+  model_.bands.push_back({band.name, place.kind, page_, {x, y, width, content.height}, recNo, continuation});
+  Page& page = model_.pages.back();
+  for (const ContentItem& item : content.items) {
+    PageItem out{item.shape, index, item.element};
+    move(out.shape, x, y);
+    if (!item.pageTemplate.empty()) {
+      std::string text = item.pageTemplate;
+      const std::string number = std::to_string(page_ + 1);
+      for (std::size_t at; (at = text.find("{page}")) != std::string::npos;) text.replace(at, 6, number);
+      std::get<TextItem>(out.shape).text = text;
+      if (text.find("{pages}") != std::string::npos)
+        pendingTotals_.push_back({page_, page.items.size(), text});
+    }
+    page.items.push_back(std::move(out));
+  }
+}
+
+}  // namespace lumenar::report::detail

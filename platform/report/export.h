@@ -1,0 +1,33 @@
+#pragma once
+// Outputs of a page model that need no graphics library: plain text for
+// character printers, HTML, and a spreadsheet file (CSV).
+#include <string>
+
+#include "platform/report/geometry.h"
+#include "platform/report/page_model.h"
+
+namespace lumenar::report {
+
+// A monospace grid: 10 characters an inch across, 6 lines an inch down by
+// default. Each text goes to the row of its middle and to the column of its
+// left edge (right-aligned texts end at the column of their right edge,
+// centred ones centre on the middle). Rotated texts and pictures are left out;
+// horizontal lines become dashes when asked. Pages end with a form feed;
+// trailing blanks and blank lines at a page's end are dropped.
+struct TextGrid {
+  double charWidth = kUnitsPerInch / 10;
+  double lineHeight = kUnitsPerInch / 6;
+  bool drawLines = false;
+};
+std::string toPlainText(const PageModel& model, const TextGrid& grid = {});
+
+// One absolutely positioned block per page, pictures inlined.
+std::string toHtml(const PageModel& model, const std::string& title = {});
+
+// One line per text line of each band print, cells left to right, separated by
+// ';' (quoted when needed); numbers as printed ("1.234,56"). Page headers and
+// column headers appear once, page footers not at all. UTF-8 with a byte order
+// mark, which spreadsheet programs read as UTF-8.
+std::string toCsv(const PageModel& model);
+
+}  // namespace lumenar::report

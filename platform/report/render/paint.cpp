@@ -1,0 +1,64 @@
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include "platform/report/render/qt_convert.h"
+#include "platform/report/render/render.h"
+
+namespace lumenar::report::render {
+
+namespace {
+
+QRectF scaled(const Rect& r, double s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
+
+void drawText(QPainter& p, const TextItem& t, double s) {
+  p.setFont(toQFont(t.font, p.device()->logicalDpiY(), s * kUnitsPerInch));
+  p.setPen(toQColor(t.color));
+  int flags = Qt::TextDontClip | Qt::TextSingleLine;
+  flags |= t.align == HAlign::Right ? Qt::AlignRight : t.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+  flags |= t.valign == VAlign::Bottom ? Qt::AlignBottom : t.valign == VAlign::Middle ? Qt::AlignVCenter : Qt::AlignTop;
+  const QRectF r = scaled(t.rect, s);
+  if (t.rotation == 0) {
+    p.drawText(r, flags, QString::fromStdString(t.text));
+    return;
+  }
+  p.save();
+  p.translate(r.center());
+  p.rotate(-t.rotation);
+  const bool sideways = t.rotation == 90 || t.rotation == 270;
+  const QSizeF size = sideways ? QSizeF(r.height(), r.width()) : r.size();
+  p.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), flags, QString::fromStdString(t.text));
+  p.restore();
+}
+
+}  // namespace
+
+void paintPage(const PageModel& model, int page, QPainter& p, double dpi) {
+  if (page < 0 || page >= model.pageCount()) throw RenderError("page out of range");
+  const double s = dpi / kUnitsPerInch;
+  for (const PageItem& item : model.pages[static_cast<std::size_t>(page)].items) {
+    if (const auto* t = std::get_if<TextItem>(&item.shape)) {
+      drawText(p, *t, s);
+    } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {
+      QPen pen(toQColor(l->color), std::max(l->width * s, 1.0));
+      pen.setCapStyle(Qt::FlatCap);
+      p.setPen(pen);
+      p.drawLine(QPointF(l->x1 * s, l->y1 * s), QPointF(l->x2 * s, l->y2 * s));
+    } else if (const auto* b = std::get_if<BoxItem>(&item.shape)) {
+      const QRectF r = scaled(b->rect, s);
+      if (b->fill) p.fillRect(r, toQColor(*b->fill));
+      if (b->penWidth > 0) {
+        p.setPen(QPen(toQColor(b->pen), b->penWidth * s));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+      }
+    } else if (const auto* i = std::get_if<ImageItem>(&item.shape)) {
+      const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(i->data->data()),
+                                            static_cast<int>(i->data->size()));
+      if (!image.isNull()) p.drawImage(scaled(i->rect, s), image);
+    }
+  }
+}
+
+}  // namespace lumenar::report::render

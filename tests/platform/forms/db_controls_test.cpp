@@ -1,0 +1,266 @@
+// Data-aware controls and the grid against a real database: what the user
+// types or picks reaches the right column when the window posts, and the
+// controls follow the dataset as it moves.
+#include <gtest/gtest.h>
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/forms/application.h"
+#include "platform/forms/button.h"
+#include "platform/forms/db_combo_box.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/form.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::forms {
+namespace {
+
+// The brands registration, as small as a window gets.
+class TFormmarca : public Form {
+ public:
+  TFormmarca(Application& app, db::Transaction& tr)
+      : Form(app, "TFormmarca"), tr_(tr), marca(tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID") {
+    marca.setSql("select * from MARCA order by codigo");
+    dbnome.setDataSource(&dsmarca);
+    dbnome.setDataField("NOME");
+    grid.setDataSource(&dsmarca);
+    grid.addColumn("NOME", "Marca", 200);
+    btnsalvar.setDefault(true);
+    btnsalvar.OnClick = [this] { btnsalvarClick(); };
+  }
+  void btnsalvarClick() {
+    marca.post();
+    tr_.commitRetaining();
+  }
+
+  db::Transaction& tr_;
+  db::DataSet marca;
+  db::DataSource dsmarca{"dsmarca", &marca};
+  DBEdit dbnome{*this, "dbnome"};
+  DBGrid grid{*this, "grid"};
+  Button btnsalvar{*this, "btnsalvar"};
+};
+
+class DbControlsTest : public ::testing::Test {
+ protected:
+  test::TestDatabase file;
+  db::Database database{"TVKTAB"};
+  db::Transaction& tr = database.defaultTransaction();
+  ScriptedDialogs dialogs;
+  Application app{dialogs};
+
+  void SetUp() override {
+    database.setDatabaseName(file.path());
+    database.open();
+    for (const char* nome : {"Bosch", "Makita", "Tramontina"})
+      db::execute(tr, "insert into marca (codigo, nome) values (gen_id(gen_marca_id, 1), :n)",
+                  {{"n", std::string(nome)}});
+    tr.commitRetaining();
+  }
+
+  std::int64_t marcaCode(const char* nome) {
+    return db::toInt64(db::selectValue(tr, "select codigo from marca where nome = :n", {{"n", std::string(nome)}}));
+  }
+  std::string marcaName(std::int64_t code) {
+    return db::toText(db::selectValue(tr, "select nome from marca where codigo = :c", {{"c", code}}));
+  }
+};
+
+TEST_F(DbControlsTest, TypedTextReachesItsColumnWhenTheWindowPosts) {
+  struct Case {
+    const char* how;
+    std::function<void(TFormmarca&)> save;
+  };
+  const Case cases[] = {
+      {"clicking Salvar, which leaves the edit", [](TFormmarca& f) { f.btnsalvar.userClick(); }},
+      {"Enter on the default button, staying in the edit", [](TFormmarca& f) { f.userPressKey(VK_RETURN); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto frm = newForm<TFormmarca>(app, tr);
+    frm->marca.open();
+    frm->show();
+    ASSERT_EQ(frm->dbnome.text(), "Bosch");
+    std::int64_t code = frm->marca["CODIGO"].asInt64();
+
+    EXPECT_TRUE(frm->dbnome.userType("Stanley Black & Decker"));
+    EXPECT_EQ(frm->marca.state(), db::DataSetState::Edit) << "typing starts the edit";
+    EXPECT_EQ(frm->marca["NOME"].asString(), "Bosch") << "the field is written on exit or post";
+    c.save(*frm);
+    EXPECT_EQ(frm->marca.state(), db::DataSetState::Browse);
+    EXPECT_EQ(marcaName(code), "Stanley Black & Decker");
+    db::execute(tr, "update marca set nome = 'Bosch' where codigo = :c", {{"c", code}});
+  }
+}
+
+TEST_F(DbControlsTest, EditFollowsTheDatasetAndRefusesTypingItCannotStore) {
+  TFormmarca frm(app, tr);
+  frm.marca.open();
+  frm.show();
+  frm.dbnome.userType("Outra");
+  frm.marca.cancel();
+  EXPECT_EQ(frm.dbnome.text(), "Bosch") << "cancel shows the stored value again";
+  EXPECT_FALSE(frm.dbnome.modified());
+  frm.marca.next();
+  EXPECT_EQ(frm.dbnome.text(), "Makita");
+
+  frm.dsmarca.setAutoEdit(false);
+  frm.dbnome.userType("Nada");
+  EXPECT_EQ(frm.dbnome.text(), "Makita") << "without auto-edit a browsing dataset refuses keys";
+  frm.marca.close();
+  EXPECT_EQ(frm.dbnome.text(), "");
+  frm.dbnome.userType("Nada");
+  EXPECT_EQ(frm.dbnome.text(), "");
+}
+
+TEST_F(DbControlsTest, GridRowFollowsTheDatasetAndMovesIt) {
+  TFormmarca frm(app, tr);
+  frm.marca.open();
+  frm.show();
+  ASSERT_EQ(frm.grid.rowCount(), 3);
+  EXPECT_EQ(frm.grid.titleText(0), "Marca");
+  EXPECT_EQ(frm.grid.cellText(2, 0), "Tramontina");
+
+  frm.marca.next();
+  EXPECT_EQ(frm.grid.currentRow(), 1);
+  EXPECT_TRUE(frm.grid.userSelectRow(2));
+  EXPECT_EQ(frm.marca.recNo(), 3);
+  EXPECT_EQ(frm.dbnome.text(), "Tramontina");
+
+  frm.dbnome.userType("Vonder");
+  frm.grid.userSelectRow(0);
+  EXPECT_EQ(frm.grid.cellText(2, 0), "Vonder") << "leaving the row posts what was typed";
+  EXPECT_EQ(marcaName(marcaCode("Vonder")), "Vonder");
+  EXPECT_EQ(frm.dbnome.text(), "Bosch");
+
+  frm.userPressKey(VK_DOWN);
+  EXPECT_EQ(frm.marca.recNo(), 2) << "the grid took the focus when clicked";
+  frm.dbnome.setFocus();
+  frm.userPressKey(VK_DOWN);
+  EXPECT_EQ(frm.marca.recNo(), 2) << "arrows in the edit leave the dataset alone";
+}
+
+TEST_F(DbControlsTest, GridFormatsNumbersColoursRowsAndKeepsASelection) {
+  db::execute(tr, "insert into produtos (codigo, nome, valor1) values (1, 'Serra', 1234.5)");
+  db::execute(tr, "insert into produtos (codigo, nome, valor1) values (2, 'Lixa', 0.75)");
+  Form frm(app, "TFormproduto");
+  db::Query lista(tr, "lista");
+  lista.setSql("select codigo, nome, valor1 from produtos order by codigo");
+  db::DataSource dslista("dslista", &lista);
+  DBGrid grid(frm, "grid");
+  grid.setDataSource(&dslista);
+  grid.addColumn("NOME", "Produto");
+  grid.addColumn("VALOR1", "Preço").displayFormat = "#,##0.00";
+  grid.setMultiSelect(true);
+  grid.OnDrawColumnCell = [](const GridRow& row, const GridColumn&, CellStyle& style) {
+    if (db::toDecimal(row.value("VALOR1"), 2) > Decimal::fromInt(1000)) {
+      style.text = clRed;
+      style.bold = true;
+    }
+  };
+  lista.open();
+  frm.show();
+
+  EXPECT_EQ(grid.cellText(0, 1), "1.234,50");
+  EXPECT_EQ(grid.cellText(1, 1), "0,75");
+  EXPECT_EQ(grid.cellAlignment(1), TextAlign::Right);
+  EXPECT_EQ(grid.cellStyle(0, 0).text, clRed);
+  EXPECT_TRUE(grid.cellStyle(0, 1).bold);
+  EXPECT_EQ(grid.cellStyle(1, 0).text, clDefault);
+
+  grid.userSelectRow(0, kCtrl);
+  grid.userSelectRow(1, kCtrl);
+  EXPECT_EQ(grid.selectedRecNos(), (std::vector<int>{1, 2}));
+  grid.userSelectRow(0, kCtrl);
+  EXPECT_EQ(grid.selectedRecNos(), std::vector<int>{2});
+  lista.refresh();
+  EXPECT_TRUE(grid.selectedRecNos().empty());
+}
+
+TEST_F(DbControlsTest, LookupComboStoresTheKeyAndShowsTheListField) {
+  db::execute(tr, "insert into produtos (codigo, nome, marca) values (1, 'Serra', :m)", {{"m", marcaCode("Bosch")}});
+  db::execute(tr, "insert into produtos (codigo, nome) values (2, 'Lixa')");
+  Form frm(app, "TFormproduto");
+  db::DataSet produtos(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
+  produtos.setSql("select * from produtos order by codigo");
+  db::Query marcas(tr, "marcas");
+  marcas.setSql("select * from marca order by nome desc");
+  db::DataSource dsprodutos("dsprodutos", &produtos), dsmarcas("dsmarcas", &marcas);
+  DBLookupComboBox dbmarca(frm, "dbmarca");
+  dbmarca.setListSource(&dsmarcas);
+  dbmarca.setKeyField("CODIGO");
+  dbmarca.setListField("NOME");
+  dbmarca.setDataSource(&dsprodutos);
+  dbmarca.setDataField("MARCA");
+  marcas.open();
+  produtos.open();
+  frm.show();
+
+  EXPECT_EQ(dbmarca.text(), "Bosch");
+  ASSERT_EQ(dbmarca.itemCount(), 3);
+  EXPECT_EQ(dbmarca.itemText(0), "Tramontina");
+  EXPECT_TRUE(dbmarca.userSelectText("Makita"));
+  EXPECT_EQ(produtos["MARCA"].asInt64(), marcaCode("Makita")) << "the key is stored";
+  EXPECT_EQ(dbmarca.text(), "Makita") << "the list field is shown";
+  EXPECT_EQ(marcas["NOME"].asString(), "Makita") << "the list dataset stands on the chosen row";
+  produtos.post();
+  EXPECT_EQ(db::toInt64(db::selectValue(tr, "select marca from produtos where codigo = 1")), marcaCode("Makita"));
+  produtos.next();
+  EXPECT_EQ(dbmarca.text(), "");
+}
+
+TEST_F(DbControlsTest, CheckBoxRadioGroupAndComboStoreTheirCodes) {
+  db::execute(tr, "insert into vendedor (cod, nome, o036, o041) values (7, 'Ana', 'S', '2')");
+  db::execute(tr, "insert into produtos (codigo, nome, ctr5) values (1, 'Serra', 'N')");
+  Form frm(app, "TFormcolabora");
+  db::DataSet vendedor(tr, "colabora", "VENDEDOR", "COD", "GEN_VENDEDOR_ID");
+  vendedor.setSql("select * from vendedor where cod = 7");
+  db::DataSet produtos(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
+  produtos.setSql("select * from produtos where codigo = 1");
+  db::DataSource dsvendedor("dsvendedor", &vendedor), dsprodutos("dsprodutos", &produtos);
+  DBCheckBox o036(frm, "o036");
+  o036.setValueChecked("S");
+  o036.setValueUnchecked("N");
+  o036.setDataSource(&dsvendedor);
+  o036.setDataField("O036");
+  DBRadioGroup o041(frm, "o041");
+  o041.items().assign({"Usuário", "Vendedor", "Usuário e vendedor", "Desativado"});
+  o041.values().assign({"1", "2", "3", "4"});
+  o041.setDataSource(&dsvendedor);
+  o041.setDataField("O041");
+  DBComboBox ctr5(frm, "ctr5");
+  ctr5.setStyle(ComboStyle::DropDownList);
+  ctr5.items().assign({"S-Bloquear Vda e Orç.", "N-Bloquear só Vendas", "L-Não Bloquear"});
+  ctr5.setStoreFirstChar(true);
+  ctr5.setDataSource(&dsprodutos);
+  ctr5.setDataField("CTR5");
+  vendedor.open();
+  produtos.open();
+  frm.show();
+
+  EXPECT_TRUE(o036.checked());
+  EXPECT_EQ(o041.itemIndex(), 1);
+  EXPECT_EQ(ctr5.text(), "N-Bloquear só Vendas");
+
+  o036.userClick();
+  EXPECT_EQ(vendedor["O036"].asString(), "N");
+  o041.userSelect(3);
+  vendedor.post();
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select o036 || o041 from vendedor where cod = 7")), "N4");
+  o036.userClick();
+  EXPECT_EQ(vendedor["O036"].asString(), "S");
+
+  ctr5.userSelectText("L-Não Bloquear");
+  produtos.post();
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select ctr5 from produtos where codigo = 1")), "L");
+}
+
+}  // namespace
+}  // namespace lumenar::forms

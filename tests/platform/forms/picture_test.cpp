@@ -1,0 +1,96 @@
+// Pictures: a JPEG written here with libjpeg loads back with its size and
+// colours; files that are missing or not pictures fail and keep the old one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::forms {
+namespace {
+
+// A width x height picture, red in the left half and blue in the right.
+std::string encodeJpeg(int width, int height) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(width * height * 3));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+      p[0] = x < width / 2 ? 255 : 0;
+      p[2] = x < width / 2 ? 0 : 255;
+    }
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = &rgb[static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(width) * 3];
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return bytes;
+}
+
+std::string writeFile(const std::string& name, const std::string& bytes) {
+  std::filesystem::path path = test::scratchDir() / name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+TEST(PictureTest, JpegDecodesToItsSizeAndColours) {
+  ScriptedDialogs dialogs;
+  Application app(dialogs);
+  Form frm(app, "TFormlogin");
+  Image imageemp(frm, "imageemp");
+  imageemp.loadFromFile(writeFile("logo1.jpg", encodeJpeg(32, 16)));
+
+  const Picture& p = imageemp.picture();
+  ASSERT_EQ(p.width, 32);
+  ASSERT_EQ(p.height, 16);
+  ASSERT_EQ(p.rgb.size(), 32u * 16u * 3u);
+  auto pixel = [&](int x, int y) { return &p.rgb[(static_cast<size_t>(y) * 32 + static_cast<size_t>(x)) * 3]; };
+  EXPECT_GT(pixel(4, 8)[0], 230);
+  EXPECT_LT(pixel(4, 8)[2], 25);
+  EXPECT_LT(pixel(28, 8)[0], 25);
+  EXPECT_GT(pixel(28, 8)[2], 230);
+}
+
+TEST(PictureTest, UnreadableFilesFailAndKeepThePreviousPicture) {
+  ScriptedDialogs dialogs;
+  Application app(dialogs);
+  Form frm(app, "TFormlogin");
+  Image imageemp(frm, "imageemp");
+  std::string good = writeFile("logo2.jpg", encodeJpeg(8, 8));
+  imageemp.loadFromFile(good);
+  std::string truncated = encodeJpeg(8, 8).substr(0, 40);
+  for (const std::string& bad : {writeFile("cut.jpg", truncated), (test::scratchDir() / "missing.jpg").string()}) {
+    EXPECT_THROW(imageemp.loadFromFile(bad), PictureError) << bad;
+    EXPECT_EQ(imageemp.picture().fileName, good);
+  }
+  Picture other = loadPicture(writeFile("logo.bmp", "BM not decoded here"));
+  EXPECT_FALSE(other.decoded()) << "other formats are left to the renderer";
+}
+
+}  // namespace
+}  // namespace lumenar::forms

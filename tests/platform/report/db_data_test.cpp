@@ -1,0 +1,72 @@
+// A report over a real query: rows in the order the query gives them, a data
+// source re-pointed before the run, and a handler writing to the database
+// while the report prints, as the finance layouts do.
+#include <gtest/gtest.h>
+
+#include "platform/db/database.h"
+#include "platform/db/datasource.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/report/report.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::report {
+namespace {
+
+class DbReport : public ::testing::Test {
+ protected:
+  test::TestDatabase file;
+  db::Database database{"TVKTAB"};
+
+  void SetUp() override {
+    database.setDatabaseName(file.path());
+    database.open();
+    for (const char* name : {"Tramontina", "Vonder", "Açoforte"})
+      db::execute(database.defaultTransaction(), "insert into marca (codigo, nome) values (gen_id(gen_marca_id, 1), :n)",
+                  {{"n", std::string(name)}});
+  }
+
+  static Layout brands() {
+    Layout l;
+    l.dataSource = "marcas";
+    l.body.details.push_back(makeBand(BandKind::Detail, "det", 16, {makeField("nome", {0, 0, 200, 14}, "NOME")}));
+    Element count = makeSum("qtd", {0, 0, 50, 14}, {});
+    count.function = SumFunction::Count;
+    l.summaries.push_back(makeBand(BandKind::Summary, "resumo", 16, {count}));
+    return l;
+  }
+};
+
+TEST_F(DbReport, ListsTheQueryAndWritesWhilePrinting) {
+  db::Transaction& tr = database.defaultTransaction();
+  db::Query q(tr, "qmarca");
+  q.setSql("select codigo, nome from marca order by nome");
+  q.open();
+  db::DataSource source("dmarca", &q);
+  DbData data(source);
+  db::Statement sele(tr, "sele");
+
+  Report r(brands());
+  r.setData("marcas", data);
+  r.onBeforePrint("det", [&](PrintEvent& ev) {
+    sele.run("update marca set nome = nome || ' *' where codigo = :c", {{"c", ev.value("CODIGO")}});
+  });
+  const PageModel m = r.run();
+  EXPECT_EQ(m.texts("det", "nome"), (std::vector<std::string>{"Açoforte", "Tramontina", "Vonder"}));
+  EXPECT_EQ(m.texts("resumo", "qtd"), std::vector<std::string>{"3"});
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select count(*) from marca where nome like '% *'")), "3");
+}
+
+TEST_F(DbReport, AClosedQueryPrintsNoRows) {
+  db::Query q(database.defaultTransaction(), "qmarca");
+  q.setSql("select codigo, nome from marca");
+  DbData data(q);
+  Report r(brands());
+  r.setData("marcas", data);
+  const PageModel m = r.run();
+  EXPECT_TRUE(m.printsOf("det").empty());
+  EXPECT_EQ(m.texts("resumo", "qtd"), std::vector<std::string>{"0"});
+}
+
+}  // namespace
+}  // namespace lumenar::report
