@@ -6,17 +6,9 @@
 #include "core/data/database_setup.h"
 #include "core/data/terminal_file.h"
 #include "core/state.h"
+#include "platform/base/ascii.h"
 
 namespace lumenar::core {
-
-namespace {
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-}  // namespace
 
 Tconexao::Tconexao(CoreState& s)
     : state(s),
@@ -225,13 +217,13 @@ void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>
 
 db::Query* Tconexao::findDataSet(std::string_view name) {
   for (db::Query* q : all_)
-    if (q->name().size() == name.size() && startsWithNoCase(q->name(), name)) return q;
+    if (equalsNoCase(q->name(), name)) return q;
   return nullptr;
 }
 
 db::DataSource* Tconexao::findDataSource(std::string_view name) {
   for (db::DataSource* s : sources_)
-    if (s->name().size() == name.size() && startsWithNoCase(s->name(), name)) return s;
+    if (equalsNoCase(s->name(), name)) return s;
   return nullptr;
 }
 

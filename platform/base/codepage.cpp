@@ -122,3 +122,26 @@ std::string utf8Substr(std::string_view text, std::size_t pos, std::size_t count
 }
 
 }  // namespace lumenar
+
+namespace lumenar {
+
+std::string utf8ToUpper(std::string_view text) {
+  std::string bytes = utf8ToWin1252(text);
+  bool lossless = win1252ToUtf8(bytes) == text;
+  if (!lossless) {  // characters outside WIN1252: upper-case ASCII only, keep the rest
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  for (char& ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<unsigned char>(c - 0x20);
+    else if (c == 0x9A || c == 0x9C || c == 0x9E) c = static_cast<unsigned char>(c - 0x10);  // š œ ž
+    else if (c == 0xFF) c = 0x9F;  // ÿ
+    ch = static_cast<char>(c);
+  }
+  return win1252ToUtf8(bytes);
+}
+
+}  // namespace lumenar

@@ -27,3 +27,9 @@ std::string utf8Substr(std::string_view text, std::size_t pos,
                        std::size_t count = std::string_view::npos);
 
 }  // namespace lumenar
+
+namespace lumenar {
+// Upper case of user text the way the shop's code page knows it: a-z and the
+// accented letters of WIN1252 ("ção" -> "ÇÃO"); anything else unchanged.
+std::string utf8ToUpper(std::string_view text);
+}  // namespace lumenar

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/base/ascii.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
@@ -13,13 +14,6 @@ using namespace detail;
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // Names that reach SQL text come from our own code; refuse anything else.
 const std::string& checkedIdentifier(const std::string& name) {
   if (name.empty()) throw DbError("empty identifier");
@@ -30,9 +24,7 @@ const std::string& checkedIdentifier(const std::string& name) {
 }
 
 std::string ident(const std::string& name) {
-  std::string up = checkedIdentifier(name);
-  for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return "\"" + up + "\"";
+  return "\"" + toUpperAscii(checkedIdentifier(name)) + "\"";
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ std::int64_t DataSet::nextGeneratorValue(Transaction& tr, std::string_view gener
 }
 
 bool DataSet::writable(const Field& f) const {
-  return !f.readOnly() && !f.column().empty() && sameName(f.relation(), table_);
+  return !f.readOnly() && !f.column().empty() && equalsNoCase(f.relation(), table_);
 }
 
 Field* DataSet::keyField() {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "platform/base/ascii.h"
+#include "platform/base/codepage.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/error.h"
@@ -34,18 +36,6 @@ struct CursorHandle {
 }  // namespace detail
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 FieldType fieldTypeOf(unsigned sqlType, int scale, int subType) {
   switch (sqlType) {
@@ -154,7 +144,7 @@ std::vector<Param>& Query::params() {
 }
 
 Param& Query::paramByName(std::string_view name) {
-  std::string key = upper(name);
+  std::string key = toUpperAscii(name);
   for (Param& p : params())
     if (p.name() == key) return p;
   throw DbError(name_ + ": Parameter '" + std::string(name) + "' not found");
@@ -375,7 +365,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
       const Value& want = values[k];
       if (std::holds_alternative<std::string>(want) && !isNull(have)) {
         std::string a = toText(have), b = std::get<std::string>(want);
-        if (o.caseInsensitive) a = upper(a), b = upper(b);
+        if (o.caseInsensitive) a = utf8ToUpper(a), b = utf8ToUpper(b);
         if (o.partialKey ? a.compare(0, b.size(), b) != 0 : a != b) return false;
       } else if (!valuesEqual(have, want)) {
         return false;
@@ -395,7 +385,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
 
 Field* Query::findField(std::string_view name) {
   for (auto& f : fields_)
-    if (sameName(f->fieldName(), name)) return f.get();
+    if (equalsNoCase(f->fieldName(), name)) return f.get();
   return nullptr;
 }
 

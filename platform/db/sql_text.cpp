@@ -1,5 +1,7 @@
 #include "platform/db/sql_text.h"
 
+#include "platform/base/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -73,8 +75,7 @@ ParsedSql parseNamedParams(std::string_view sql) {
       size_t j = i + 1;
       while (j < sql.size() && isIdent(sql[j])) ++j;
       std::string name(sql.substr(i + 1, j - i - 1));
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
-      out.paramNames.push_back(std::move(name));
+      out.paramNames.push_back(toUpperAscii(name));
       out.sql += '?';
       i = j;
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/ascii.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
@@ -16,11 +17,7 @@ namespace {
 std::vector<Value> valuesFor(const std::vector<std::string>& names, const NamedValues& given) {
   std::vector<Value> out;
   for (const std::string& n : names) {
-    auto it = std::find_if(given.begin(), given.end(), [&](const auto& p) {
-      return std::equal(p.first.begin(), p.first.end(), n.begin(), n.end(), [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-      });
-    });
+    auto it = std::find_if(given.begin(), given.end(), [&](const auto& p) { return equalsNoCase(p.first, n); });
     if (it == given.end()) throw DbError("Parameter '" + n + "' has no value");
     out.push_back(it->second);
   }
@@ -43,8 +40,7 @@ Param& Statement::paramByName(std::string_view name) {
     params_ = std::move(fresh);
     parsed_ = true;
   }
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string key = toUpperAscii(name);
   for (Param& p : params_)
     if (p.name() == key) return p;
   throw DbError(name_ + ": Parameter '" + std::string(name) + "' not found");

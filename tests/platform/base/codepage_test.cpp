@@ -51,5 +51,12 @@ TEST(Codepage, IndexesCharacters) {
   EXPECT_EQ(utf8Substr("Ação", 2, 100), "ão");
 }
 
+
+TEST(Codepage, UpperCaseKnowsAccentedLetters) {
+  EXPECT_EQ(utf8ToUpper("ação, pé, öl, œuvre"), "AÇÃO, PÉ, ÖL, ŒUVRE");
+  EXPECT_EQ(utf8ToUpper("÷ 123"), "÷ 123");
+  EXPECT_EQ(utf8ToUpper("日本 abc"), "日本 ABC");
+}
+
 }  // namespace
 }  // namespace lumenar
