@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/data/database_setup.h"
+#include "core/data/migrations.h"
 #include "core/data/terminal_file.h"
 #include "core/state.h"
 #include "platform/base/ascii.h"
@@ -210,6 +211,7 @@ void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>
     TVKTAB.setDatabaseName(state.vcaminhobd);
     if (isMissingLocalDatabase(state.vcaminhobd)) createFullDatabase(state.vcaminhobd, TVKTAB.credentials());
     TVKTAB.open();
+    migrateDatabase(TVKTAB);
   } catch (const std::exception& e) {
     showError(e);
   }

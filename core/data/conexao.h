@@ -26,8 +26,9 @@ class Tconexao {
   Tconexao(const Tconexao&) = delete;
   Tconexao& operator=(const Tconexao&) = delete;
 
-  // Reads terminal.txt and reconnects TVKTAB to the database it names. A
-  // connection failure goes to showError and start-up goes on unconnected.
+  // Reads terminal.txt, reconnects TVKTAB to the database it names and brings
+  // an older database up to date (migrations.h). A connection or migration
+  // failure goes to showError and start-up goes on.
   void DataModuleCreate(const std::function<void(const std::exception&)>& showError);
 
   // Objects by their names, as other windows and report layouts refer to them.

@@ -4,12 +4,12 @@
 
 namespace lumenar::core {
 
-void loadDemoData(db::Transaction& tr) {
+void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::DemoKeys keys;
   demo::loadCodeTables(tr, keys);
   demo::loadFinance(tr, keys);
   demo::loadCompanies(tr, keys);
-  demo::loadStaff(tr, keys);
+  demo::loadStaff(tr, keys, passwordIterations);
   demo::loadPartners(tr, keys);
   demo::loadProducts(tr, keys);
   tr.commitRetaining();

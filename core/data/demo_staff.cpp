@@ -9,12 +9,13 @@
 
 #include "core/data/demo_rows.h"
 #include "core/data/demo_steps.h"
+#include "core/security/password.h"
 
 namespace lumenar::core::demo {
 namespace {
 
-// The demo passwords, all in this one table so that storing them differently later
-// changes one place. SENHA holds at most six characters.
+// The demo passwords as typed, six characters at most as the password box takes;
+// SENHA stores their hashes.
 struct Login {
   std::string_view user;
   std::string_view password;
@@ -109,7 +110,7 @@ struct Person {
 };
 
 std::int64_t insertUser(db::Transaction& tr, const Person& p, const Flags& flags, std::int64_t role,
-                        std::int64_t company, std::int64_t manager) {
+                        std::int64_t company, std::int64_t manager, int passwordIterations) {
   Row row{{"NOME", text(p.name)},
           {"FUNCAO", text(p.function)},
           {"TIPO", role},
@@ -129,7 +130,7 @@ std::int64_t insertUser(db::Transaction& tr, const Person& p, const Flags& flags
           {"QG", text("Q")},
           {"DATA", p.start},
           {"EMPRESA", company},
-          {"SENHA", text(passwordOf(p.name))}};
+          {"SENHA", security::hashPassword(passwordOf(p.name), passwordIterations)}};
   if (manager != 0) row.emplace_back("GERENTE", manager);
   flags.addTo(row);
   return insertNew(tr, "VENDEDOR", row);
@@ -137,7 +138,7 @@ std::int64_t insertUser(db::Transaction& tr, const Person& p, const Flags& flags
 
 }  // namespace
 
-void loadStaff(db::Transaction& tr, DemoKeys& keys) {
+void loadStaff(db::Transaction& tr, DemoKeys& keys, int passwordIterations) {
   const CodeKeys& roles = keys.codes;
   // The administrator is the first row: maintenance utilities write their balancing
   // lines in the name of user 1.
@@ -145,26 +146,27 @@ void loadStaff(db::Transaction& tr, DemoKeys& keys) {
       tr,
       {kAdminName, "Gerente geral", "287.465.193-19", "24.518.377-2", "Rua Coronel Quirino, 880", "Cambuí", "Campinas",
        "13025-001", "(19) 3231-4578", "gerencia@casabelavista.example", "0.00", makeDate(2012, 3, 1)},
-      administrator(), roles.roleManager, keys.mainCompany, 0);
+      administrator(), roles.roleManager, keys.mainCompany, 0, passwordIterations);
   keys.seller = insertUser(
       tr,
       {"Carlos Eduardo Souza", "Vendedor", "392.615.847-64", "31.204.556-8", "Rua Barreto Leme, 1212", "Centro",
        "Campinas", "13010-201", "(19) 99734-2281", "carlos@casabelavista.example", "3.00", makeDate(2019, 2, 11)},
-      seller(), roles.roleSeller, keys.mainCompany, keys.admin);
+      seller(), roles.roleSeller, keys.mainCompany, keys.admin, passwordIterations);
   keys.cashier = insertUser(tr,
                             {"Ana Paula Ribeiro", "Operadora de caixa", "261.849.375-37", "42.873.190-5",
                              "Rua Sete de Setembro, 77", "Centro", "Valinhos", "13270-120", "(19) 99158-6604",
                              "ana@belavistatintas.example", "0.00", makeDate(2021, 6, 1)},
-                            cashier(), roles.roleCashier, keys.sisterCompany, keys.admin);
-  keys.representative = insertUser(tr,
-                                   {"Marcos Vinícius Lima", "Representante comercial", "473.920.168-22", "28.671.045-3",
-                                    "Rua Dom Barreto, 430", "Centro", "Sumaré", "13170-040", "(19) 98811-4527",
-                                    "marcos.lima@representacoes.example", "5.00", makeDate(2020, 9, 15)},
-                                   representative(), roles.roleRepresentative, keys.mainCompany, keys.admin);
+                            cashier(), roles.roleCashier, keys.sisterCompany, keys.admin, passwordIterations);
+  keys.representative =
+      insertUser(tr,
+                 {"Marcos Vinícius Lima", "Representante comercial", "473.920.168-22", "28.671.045-3",
+                  "Rua Dom Barreto, 430", "Centro", "Sumaré", "13170-040", "(19) 98811-4527",
+                  "marcos.lima@representacoes.example", "5.00", makeDate(2020, 9, 15)},
+                 representative(), roles.roleRepresentative, keys.mainCompany, keys.admin, passwordIterations);
   insertUser(tr,
              {"Juliana Martins Costa", "Vendedora", "318.574.620-17", "35.902.118-X", "Rua Maria Monteiro, 95",
               "Cambuí", "Campinas", "13025-150", "(19) 99620-3318", "", "2.50", makeDate(2015, 4, 6)},
-             formerEmployee(), roles.roleSeller, keys.mainCompany, keys.admin);
+             formerEmployee(), roles.roleSeller, keys.mainCompany, keys.admin, passwordIterations);
 }
 
 }  // namespace lumenar::core::demo

@@ -35,11 +35,11 @@ struct DemoKeys {
   std::int64_t walkInClient = 0;  // the client of counter sales
 };
 
-void loadCodeTables(db::Transaction& tr, DemoKeys& keys);      // CANCELAMOTIVO
-void loadFinance(db::Transaction& tr, DemoKeys& keys);         // BANCO, CARTEIRA, CONDPAGTO
-void loadCompanies(db::Transaction& tr, DemoKeys& keys);       // EMPRESA, CONFIGURA
-void loadStaff(db::Transaction& tr, DemoKeys& keys);           // VENDEDOR
-void loadPartners(db::Transaction& tr, DemoKeys& keys);        // TRANSPORTADORA, FORNECEDOR, CLIENTES
-void loadProducts(db::Transaction& tr, const DemoKeys& keys);  // GRUPOPRO.., PRODUTOS, ITENSPEDIDO
+void loadCodeTables(db::Transaction& tr, DemoKeys& keys);                     // CANCELAMOTIVO
+void loadFinance(db::Transaction& tr, DemoKeys& keys);                        // BANCO, CARTEIRA, CONDPAGTO
+void loadCompanies(db::Transaction& tr, DemoKeys& keys);                      // EMPRESA, CONFIGURA
+void loadStaff(db::Transaction& tr, DemoKeys& keys, int passwordIterations);  // VENDEDOR
+void loadPartners(db::Transaction& tr, DemoKeys& keys);                       // TRANSPORTADORA, FORNECEDOR, CLIENTES
+void loadProducts(db::Transaction& tr, const DemoKeys& keys);                 // GRUPOPRO.., PRODUTOS, ITENSPEDIDO
 
 }  // namespace lumenar::core::demo

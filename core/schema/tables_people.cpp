@@ -37,7 +37,7 @@ constexpr Column kVendedor[] = {
     chr("O073", 1), chr("O074", 1), chr("O075", 1), chr("O076", 1), chr("O077", 1), chr("O078", 1),
     chr("O079", 1), chr("O080", 1), chr("O081", 1), chr("O082", 1), chr("O083", 1), chr("O084", 1),
     chr("O085", 1), chr("O086", 1), chr("O087", 1), chr("O088", 1), chr("O089", 1), chr("O090", 1),
-    chr("SENHA", 6),
+    varchar("SENHA", 100),
     date("DATA"),
     varchar("IPTERMINAL", 20),
     varchar("CODBARRA", 15),

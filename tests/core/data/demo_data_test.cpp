@@ -9,6 +9,7 @@
 
 #include "core/data/demo_data.h"
 #include "core/routines/text_routines.h"
+#include "core/security/password.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -27,7 +28,7 @@ class DemoDataTest : public ::testing::Test {
   void SetUp() override {
     db.setDatabaseName(file.path());
     db.open();
-    loadDemoData(tr);
+    loadDemoData(tr, 1000);  // a low work factor keeps the fixture fast
   }
 
   std::vector<std::string> texts(const std::string& sql) {
@@ -59,8 +60,7 @@ TEST_F(DemoDataTest, LoginFindsTerminalsOneAdministratorCompaniesAndSettings) {
       << "a representative and a former employee stay off the login list";
   for (const std::string& password :
        texts("select senha from vendedor where o041 in ('S', '1', '3') or o041 is null")) {
-    EXPECT_FALSE(password.empty());
-    EXPECT_LE(password.size(), 6u);
+    EXPECT_TRUE(security::isPasswordHash(password)) << "stored as a hash, never as typed";
   }
 
   EXPECT_EQ(count("select count(*) from configura where o001 is not null"), 1);

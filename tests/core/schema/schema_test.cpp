@@ -119,7 +119,7 @@ struct ColumnCase {
 
 constexpr ColumnCase kColumnCases[] = {
     {"VENDEDOR", "COD", "INTEGER", true},
-    {"VENDEDOR", "SENHA", "CHAR(6)"},
+    {"VENDEDOR", "SENHA", "VARCHAR(100)"},
     {"VENDEDOR", "OBS", "VARCHAR(900)"},
     {"VENDEDOR", "COM06", "NUMERIC(18,3)"},
     {"VENDEDOR", "O091", ""},

@@ -1,0 +1,60 @@
+#include "core/data/migrations.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::core {
+namespace {
+
+constexpr std::int64_t kVarcharType = 37;  // RDB$FIELDS.RDB$FIELD_TYPE
+constexpr std::int64_t kPasswordLength = 100;
+
+void widenPasswordColumn(db::Transaction& tr) {
+  db::Query q(tr, "colunasenha");
+  q.setSql(
+      "select f.rdb$field_type, f.rdb$character_length from rdb$relation_fields r "
+      "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+      "where r.rdb$relation_name = 'VENDEDOR' and r.rdb$field_name = 'SENHA'");
+  q.open();
+  bool wide = !q.isEmpty() && q.fields()[0]->asInt64() == kVarcharType && q.fields()[1]->asInt64() >= kPasswordLength;
+  q.close();
+  if (wide) return;
+  db::execute(tr, "alter table VENDEDOR alter column SENHA type varchar(" + std::to_string(kPasswordLength) + ")");
+  tr.commit();
+}
+
+void hashPlainPasswords(db::Transaction& tr, int iterations) {
+  std::vector<std::pair<std::int64_t, db::Value>> plain;
+  db::Query q(tr, "senhas");
+  q.setSql("select cod, senha from vendedor");
+  for (q.open(); !q.eof(); q.next())
+    if (!security::isPasswordHash(q.fieldByName("SENHA").asString()))
+      plain.emplace_back(q.fieldByName("COD").asInt64(), q.fieldByName("SENHA").value());
+  q.close();
+  for (const auto& [code, old] : plain) {
+    std::string typed = db::toText(old);
+    typed.erase(typed.find_last_not_of(' ') + 1);  // the blanks CHAR(6) padded it with
+    // Only a row still holding what was read: another workstation may have
+    // migrated it meanwhile.
+    db::execute(tr,
+                db::isNull(old) ? "update vendedor set senha=:vsenha where cod=:vcod and senha is null"
+                                : "update vendedor set senha=:vsenha where cod=:vcod and senha=:vantiga",
+                {{"vsenha", security::hashPassword(typed, iterations)}, {"vcod", code}, {"vantiga", old}});
+  }
+  tr.commit();
+}
+
+}  // namespace
+
+void migrateDatabase(db::Database& db, int passwordIterations) {
+  db::Transaction tr(db, "migracao");
+  widenPasswordColumn(tr);
+  hashPlainPasswords(tr, passwordIterations);
+}
+
+}  // namespace lumenar::core

@@ -1,0 +1,21 @@
+#pragma once
+// Changes that bring a database made by an older version of the program up to
+// what this one expects. The data module runs them each time it connects;
+// every step looks before it changes anything, so on an up-to-date database
+// they only read, and a second run changes nothing.
+//
+// Steps:
+//   1. VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash.
+//   2. Every SENHA that is not yet a hash (the password as typed, or empty)
+//      replaced by its hash; an empty or null password becomes the hash of the
+//      empty text, so whoever logged in without a password still can.
+#include "core/security/password.h"
+#include "platform/db/database.h"
+
+namespace lumenar::core {
+
+// Runs the steps in a transaction of their own, committed after each step.
+// Throws db::DbError; a step that failed leaves the database as before it.
+void migrateDatabase(db::Database& db, int passwordIterations = security::kDefaultIterations);
+
+}  // namespace lumenar::core

@@ -1,0 +1,110 @@
+// Activation: everything the window shows is read again each time it becomes
+// active (at start, and on every return from the menu or a modal window).
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/data/conexao.h"
+#include "core/data/terminal_file.h"
+#include "core/login/formlogin.h"
+#include "core/login/login_text.h"
+#include "core/login/workstation.h"
+#include "core/state.h"
+#include "platform/base/codepage.h"
+#include "platform/db/sql_text.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::core {
+namespace {
+
+// A longer list than the data module's at start: the file may sit on a mapped drive.
+const std::vector<std::string_view>& loginTerminalPaths() {
+  static const std::vector<std::string_view> paths{R"(c:\txt1\terminal.txt)", R"(c:\terminal.txt)",
+                                                   R"(g:\txt1\terminal.txt)", R"(e:\txt1\terminal.txt)",
+                                                   R"(d:\txt1\terminal.txt)"};
+  return paths;
+}
+
+// O041: 1 user, 2 seller, 3 user and seller, 4 deactivated; "S" and empty
+// come from older rows and count as users.
+bool logsIn(const std::string& userKind) {
+  return userKind == "S" || userKind.empty() || userKind == "1" || userKind == "3";
+}
+
+}  // namespace
+
+void TFormlogin::FormActivate() {
+  CoreState& st = session.state;
+  st.workstationId = workstationId();
+  fillTerminals(true);
+  labelcadter.setEnabled(false);
+  st.vmsgaberta = "n";
+  btupgrad.setEnabled(true);
+
+  std::optional<TerminalFile> file = readTerminalFile(loginTerminalPaths());
+
+  db::DataSet& empresa = dm().empresa;
+  empresa.close();
+  empresa.setSql("select * from empresa order by codigo");
+  empresa.open();  // the company box moves it back to the company it shows
+  if (vempresa.itemIndex() < 0 && !empresa.isEmpty()) {
+    empresa.first();
+    vempresa.setKeyValue(empresa.fieldByName("CODIGO").value());
+  }
+  ativalogo();
+
+  if (!file) {
+    application().dialogs().message("Arquivo terminal.txt não encontrado");
+    return;
+  }
+  // The connection stays as the data module made it; only the names are read.
+  st.vcaminhobd = file->databasePath;
+  st.vterminal = utf8Substr(login::trimmed(vnterminallogin.text()), 0, 15);
+  Label10.setCaption(st.vterminal);
+
+  fillUsers();
+
+  config.close();
+  config.setSql("select * from configura");
+  config.open();
+
+  dtsistema.setDate(today());
+  hrsistema.setTime(timeNow());
+
+  Login.setLeft((width() - Login.width()) / 2);
+  Suporte.setLeft((width() - Suporte.width()) / 2);
+}
+
+void TFormlogin::fillTerminals(bool preselect) {
+  db::Query& q = dm().motivo2;
+  q.close();
+  q.sql().clear();
+  q.sql().add("select * from cancelamotivo where cancelamotivo.tipo=" + db::quote("Ter") +
+              " order by cancelamotivo.nome");
+  q.open();
+  // Replacing the items empties the box, as replacing a list's contents did.
+  vnterminallogin.items().clear();
+  vnterminallogin.setText("");
+  int mine = -1;
+  for (int i = 0; !q.eof(); q.next(), ++i) {
+    if (q.fieldByName("NREGPC").asString() == session.state.workstationId) mine = i;
+    vnterminallogin.items().add(q.fieldByName("NOME").asString());
+  }
+  if (preselect && !vnterminallogin.items().empty()) vnterminallogin.setItemIndex(mine >= 0 ? mine : 0);
+}
+
+void TFormlogin::fillUsers() {
+  db::DataSet& colabora = dm().colabora;
+  colabora.close();
+  colabora.setSql("select *  from VENDEDOR order by nome");
+  colabora.open();
+  vnusuario.items().clear();
+  vnusuario.setText("");
+  for (; !colabora.eof(); colabora.next())
+    if (logsIn(login::trimmed(colabora.fieldByName("O041").asString())))
+      vnusuario.items().add(colabora.fieldByName("COD").asString() + " - " + colabora.fieldByName("NOME").asString());
+  colabora.first();
+}
+
+}  // namespace lumenar::core

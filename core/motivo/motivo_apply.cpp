@@ -1,0 +1,56 @@
+// "Aplicar": the chosen row becomes the value of one column over many products
+// or clients, the scope being every row, the rows not filled in, or the rows
+// the products or clients window listed in its last search.
+#include <vector>
+
+#include "core/data/conexao.h"
+#include "core/motivo/apply_targets.h"
+#include "core/motivo/motivo.h"
+#include "core/state.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::core {
+
+namespace {
+void postPending(db::DataSet& d) {
+  if (d.state() == db::DataSetState::Edit || d.state() == db::DataSetState::Insert) d.post();
+}
+}  // namespace
+
+void TFormmotivo::aplicaClick() {
+  const ApplyTarget* target = findApplyTarget(session.state.vtipomotivo);
+  if (!target || list().isEmpty()) return;
+  forms::Dialogs& dialogs = session.app.dialogs();
+  dialogs.message("Essa opção altera os itens para a opção que está escolhido na tela");
+  if (!dialogs.confirm("Deseja realmente definir essa opção nos itens ?")) return;
+  const std::optional<ApplyScope> scope =
+      applyScope(dialogs.inputBox("T-B-P", "T-Todos / B-Não preenchidos / P-Pesquisados", "B"));
+  if (!scope) {
+    dialogs.message("Resposta inválida");
+    return;
+  }
+
+  const db::Value value = target->value == ApplyValue::Code ? db::Value(list().fieldByName("CODIGO").asInt64())
+                                                            : db::Value(list().fieldByName("NOME").asString());
+  db::Statement& sele = dm().sele;
+  sele.close();
+  sele.sql().setText(applyStatement(*target, *scope));
+  sele.paramByName("vvalor").setValue(value);
+  if (*scope != ApplyScope::Listed) {
+    sele.execQuery();
+  } else {
+    const auto& listed =
+        target->table == ApplyTable::Clients ? session.clients.listedCodes : session.products.listedCodes;
+    for (std::int64_t code : listed ? listed() : std::vector<std::int64_t>{}) {
+      sele.paramByName("vcod").setAsInteger(code);
+      sele.execQuery();
+    }
+  }
+
+  postPending(dm().produtos);
+  postPending(dm().cliente);
+  dialogs.message("Campo atualizado");
+}
+
+}  // namespace lumenar::core

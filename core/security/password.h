@@ -1,0 +1,35 @@
+#pragma once
+// Staff passwords (VENDEDOR.SENHA) are stored as salted, slow hashes, never as
+// typed, so a copy of the database does not give the passwords away:
+//
+//   pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>
+//
+// Every check of a typed password goes through verifyPassword; no code
+// compares SENHA with typed text. The count travels with each hash, so raising
+// kDefaultIterations later leaves the stored passwords valid.
+#include <string>
+#include <string_view>
+
+namespace lumenar::security {
+
+// The work factor for real users' passwords (PBKDF2-HMAC-SHA256).
+inline constexpr int kDefaultIterations = 600000;
+// Counts outside 1..kMaxIterations are refused, so a tampered value cannot
+// make a check run for minutes.
+inline constexpr int kMaxIterations = 10000000;
+
+// A new hash of the UTF-8 text with a fresh random salt. Counts below the
+// default are for test fixtures only. Throws std::invalid_argument for a
+// count out of range, std::runtime_error when the system has no randomness.
+std::string hashPassword(std::string_view plain, int iterations = kDefaultIterations);
+
+// True when plain matches stored, a value made by hashPassword at whatever
+// count it carries; the comparison takes the same time wherever the bytes
+// differ. A stored value not in that form (a plain-text password of an old
+// database, an empty column, a damaged text) never matches.
+bool verifyPassword(std::string_view plain, std::string_view stored);
+
+// True for a text in the stored form, whatever password it holds.
+bool isPasswordHash(std::string_view stored);
+
+}  // namespace lumenar::security

@@ -1,0 +1,111 @@
+#pragma once
+// What every window of the application core works in, handed to it by whoever
+// creates it: the application (dialogs, forms, timers), the data module and the
+// login state. Long-lived windows are reachable through their members here once
+// created, instead of through globals.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumenar::forms {
+class Application;
+}
+
+namespace lumenar::core {
+
+class Tconexao;
+class Tfrmfuncoes;
+class TFormmotivo;
+class TFormlogin;
+class Tmenu1;
+class TFrmCI;
+struct CoreState;
+struct CommissionReportRequest;
+struct StaffListingRequest;
+struct ReceiptRequest;
+
+struct Session {
+  forms::Application& app;
+  Tconexao& conexao;
+  CoreState& state;
+
+  // Long-lived windows of the core, set by the start sequence as each is created.
+  Tfrmfuncoes* frmfuncoes = nullptr;
+  TFormmotivo* Formmotivo = nullptr;
+  TFormlogin* Formlogin = nullptr;
+  Tmenu1* menu1 = nullptr;
+  TFrmCI* FrmCI = nullptr;
+
+  // Windows of subsystems built later, reached through the little the core
+  // needs of them. Tests install fakes; the real windows install themselves.
+  struct ProductWindow {
+    // Creates the products window, shows it modally and gives its current product's code.
+    std::function<std::optional<std::int64_t>()> pickProduct;
+    // Codes of the products its last search listed, in list order.
+    std::function<std::vector<std::int64_t>()> listedCodes;
+  } products{};
+  struct ClientWindow {
+    // Codes of the clients its last search listed, in list order.
+    std::function<std::vector<std::int64_t>()> listedCodes;
+  } clients{};
+
+  // Shows the internal-messages window TFrmCI modally; installed by that window.
+  std::function<void()> showInternalMessages{};
+
+  // The windows of later subsystems that the main menu opens, one opener per
+  // button. The menu runs its permission checks and its own steps around each
+  // call; the opener prepares its window as the button describes, shows it
+  // modally and frees it when it was created for the call. An empty opener
+  // makes the menu tell the user the window is not available yet.
+  struct MenuWindows {
+    // The pending-quotes list of the sales mode: the hub's qorcamento text and
+    // its parameters (vvend only for users who see just their own quotes).
+    struct SalesQuotes {
+      std::string sql;
+      std::string vtipo;
+      std::optional<std::int64_t> vvend;
+    };
+    // Creates the product window, shows the pending-quotes window in sales mode
+    // on this list and releases the product window afterwards.
+    std::function<void(const SalesQuotes&)> vendas;
+    std::function<void()> compras;        // pending quotes in purchase mode (mode texts set)
+    std::function<void()> tabelas;        // TFormtabela
+    std::function<void()> relatorios;     // TFormrelatorios with its four period dates today
+    std::function<void()> caixa;          // TFormcaixa
+    std::function<void()> precos;         // TFormpreco
+    std::function<void()> contabilidade;  // TFormrelatorios, then left on its inventory page
+    std::function<void()> documentos;     // TFormdoc with "N.F." enabled and opcob10 unchecked
+    std::function<void()> clientes;       // TFormcliente
+    std::function<void()> sat;            // a new Tfrmprincipal
+    std::function<void()> receber;        // TFormctarec
+    std::function<void()> pagar;          // a new TFormctapag with nempresa open
+    std::function<void()> arqnotas;       // TFormnota
+    std::function<void()> nfe;            // TfrmExemplo on page 2, docempresa reopened first
+    std::function<void()> produtos;       // a new TFormproduto
+    std::function<void()> fornecedor;     // a new TFormfornece
+  } menuWindows{};
+
+  // Shows the main menu, not modally, after a successful login; installed by
+  // the start sequence once Tmenu1 exists (tests install a fake). When empty,
+  // the login shows the long-lived form named "Tmenu1".
+  std::function<void()> showMenu{};
+
+  // What the staff window prints on layouts of the reports and finance
+  // subsystems (requests in core/staff/print_requests.h). Empty: nothing prints.
+  struct ReportWindows {
+    // Runs the request on the reports window's commission query and previews
+    // its commission-by-settlement layout, prepared as for one collaborator.
+    std::function<void(const CommissionReportRequest&)> commissionBySettlement;
+    // Previews the suppliers-list layout of the administrative reports over the
+    // request's query, grouped by COD, its group title band hidden.
+    std::function<void(const StaffListingRequest&)> staffListing;
+  } reports{};
+  struct FinanceWindows {
+    // Previews one receipt on the receipts layout.
+    std::function<void(const ReceiptRequest&)> printReceipt;
+  } finance{};
+};
+
+}  // namespace lumenar::core

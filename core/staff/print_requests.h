@@ -1,0 +1,39 @@
+#pragma once
+// What the staff window hands to the windows of the reports and finance
+// subsystems that print for it (Session::reports, Session::finance).
+#include <string>
+
+#include "platform/base/decimal.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::core {
+
+// The commission report of one collaborator by settlement: the text and
+// parameters (vrecpg, vini, vfim, vvend, vdtvda) for the reports window's
+// commission query, and the caption of its title label titcomiquita.
+struct CommissionReportRequest {
+  std::string sql;
+  db::NamedValues params;
+  std::string title;
+};
+
+// The general staff list on the suppliers-list layout: a query whose columns
+// are named as that layout reads them, and the caption of its title titfor.
+struct StaffListingRequest {
+  std::string sql;
+  std::string title;
+};
+
+// One receipt: the reference lines lref1..lref4, the amount in words lvalor1,
+// and what the layout's value and name fields print.
+struct ReceiptRequest {
+  std::string lref1;
+  std::string lref2;
+  std::string lref3;
+  std::string lref4;
+  std::string lvalor1;
+  Decimal value;
+  std::string name;
+};
+
+}  // namespace lumenar::core

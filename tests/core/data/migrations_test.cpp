@@ -1,0 +1,120 @@
+// Bringing an older database up to date: SENHA as CHAR(6) with passwords as
+// typed becomes VARCHAR(100) with hashes, once, when the data module connects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "core/data/conexao.h"
+#include "core/data/migrations.h"
+#include "core/security/password.h"
+#include "core/state.h"
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::core {
+namespace {
+
+constexpr int kFast = 1000;
+
+class MigrationTest : public ::testing::Test {
+ protected:
+  test::TestDatabase file;
+  db::Database db{"TVKTAB"};
+
+  // The state of a database made before passwords were hashed.
+  void SetUp() override {
+    db.setDatabaseName(file.path());
+    db.open();
+    db::Transaction ddl(db);
+    db::execute(ddl, "alter table vendedor drop senha");
+    ddl.commit();
+    db::execute(ddl, "alter table vendedor add senha char(6)");
+    ddl.commit();
+  }
+
+  void addUser(std::int64_t code, const db::Value& password) {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into vendedor (cod, nome, senha) values (:c, :n, :s)",
+                {{"c", code}, {"n", "Usuário " + std::to_string(code)}, {"s", password}});
+    tr.commit();
+  }
+
+  std::map<std::int64_t, std::string> passwords() {
+    db::Transaction tr(db);
+    db::Query q(tr, "q");
+    q.setSql("select cod, senha from vendedor order by cod");
+    std::map<std::int64_t, std::string> out;
+    for (q.open(); !q.eof(); q.next()) out[q.fieldByName("COD").asInt64()] = q.fieldByName("SENHA").asString();
+    return out;
+  }
+
+  std::string columnType() {
+    db::Transaction tr(db);
+    return db::toText(db::selectValue(
+        tr,
+        "select trim(iif(f.rdb$field_type = 37, 'VARCHAR', 'CHAR')) || '(' || f.rdb$character_length || ')' "
+        "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+        "where r.rdb$relation_name = 'VENDEDOR' and r.rdb$field_name = 'SENHA'"));
+  }
+};
+
+TEST_F(MigrationTest, PlainPasswordsBecomeHashesOnceAndStillLogIn) {
+  const std::string alreadyHashed = security::hashPassword("ok", kFast);
+  struct Case {
+    std::int64_t code;
+    db::Value stored;
+    std::string typed;  // what logs in afterwards
+  };
+  const Case cases[] = {
+      {1, std::string("admin"), "admin"},  // CHAR(6) pads it with a blank
+      {2, std::string("123456"), "123456"},
+      {3, std::string(""), ""},
+      {4, db::Value{}, ""},  // no password: still logs in without one
+  };
+  for (const Case& c : cases) addUser(c.code, c.stored);
+  ASSERT_EQ(columnType(), "CHAR(6)");
+
+  migrateDatabase(db, kFast);
+
+  EXPECT_EQ(columnType(), "VARCHAR(100)");
+  addUser(5, alreadyHashed);  // a row written by this version
+  const auto first = passwords();
+  for (const Case& c : cases) {
+    EXPECT_TRUE(security::verifyPassword(c.typed, first.at(c.code))) << c.code;
+    EXPECT_FALSE(security::verifyPassword(c.typed + "x", first.at(c.code))) << c.code;
+  }
+
+  migrateDatabase(db, kFast);
+  EXPECT_EQ(passwords(), first) << "a second run changes nothing";
+  EXPECT_EQ(first.at(5), alreadyHashed);
+}
+
+TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
+  addUser(1, std::string("caixa"));
+  db.close();
+  std::filesystem::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
+  std::filesystem::create_directories(terminal.parent_path());
+  std::ofstream(terminal, std::ios::binary) << file.path() << "\r\n01-Vendas\r\n";
+
+  CoreState state;
+  Tconexao conexao(state);
+  conexao.DataModuleCreate([](const std::exception& e) { FAIL() << e.what(); });
+  std::filesystem::remove(terminal);
+
+  db.open();
+  EXPECT_EQ(columnType(), "VARCHAR(100)");
+  const std::string stored = passwords().at(1);
+  EXPECT_EQ(stored.rfind("pbkdf2-sha256$" + std::to_string(security::kDefaultIterations) + "$", 0), 0u)
+      << "real users get the full work factor";
+  EXPECT_TRUE(security::verifyPassword("caixa", stored));
+}
+
+}  // namespace
+}  // namespace lumenar::core

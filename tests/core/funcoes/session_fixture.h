@@ -1,0 +1,41 @@
+#pragma once
+// A core session over a fresh copy of the test database: the data module
+// connected to it, scripted dialogs and the application, as the start
+// sequence hands them to every core window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/data/conexao.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::core::test {
+
+class SessionTest : public ::testing::Test {
+ protected:
+  lumenar::test::TestDatabase file;
+  CoreState state;
+  Tconexao conexao{state};
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  Session session{.app = app, .conexao = conexao, .state = state};
+
+  void SetUp() override {
+    conexao.TVKTAB.setDatabaseName(file.path());
+    conexao.TVKTAB.open();
+  }
+
+  void exec(std::string_view sql, const db::NamedValues& params = {}) { db::execute(conexao.IB_TVKTAB, sql, params); }
+  db::Value value(std::string_view sql, const db::NamedValues& params = {}) {
+    return db::selectValue(conexao.IB_TVKTAB, sql, params);
+  }
+  std::string text(std::string_view sql, const db::NamedValues& params = {}) { return db::toText(value(sql, params)); }
+};
+
+}  // namespace lumenar::core::test

@@ -1,0 +1,203 @@
+// The preview window, driven as a user would: it opens on page 1 of N,
+// navigation redraws the picture, zoom changes its scale, "Salvar" writes the
+// format the chosen name asks for and "Imprimir" can print into a PDF file.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "platform/report/preview/preview.h"
+#include "platform/report/report.h"
+
+namespace lumenar::report::preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch() {
+  const char* env = std::getenv("LUMENAR_TEST_TMP");
+  fs::path dir = fs::path(env ? env : fs::temp_directory_path().string()) / "report-preview";
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One page per record, each showing its number.
+Report threePages(MemoryTable& rows) {
+  rows.clear();
+  for (const char* name : {"Primeira folha", "Segunda folha", "Terceira folha"}) rows.append({std::string(name)});
+  Layout l;
+  l.dataSource = "rows";
+  Band det = makeBand(BandKind::Detail, "det", 40, {makeField("nome", {0, 0, 400, 30}, "NOME")});
+  det.elements[0].font.size = 20;
+  det.newPageAfter = true;
+  l.body.details.push_back(det);
+  Report r(std::move(l));
+  r.setData("rows", rows);
+  return r;
+}
+
+class ReportPreviewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const fs::path runtime = scratch() / "xdg";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    static int argc = 1;
+    static char name[] = "platform_report_preview_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+  }
+
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  MemoryTable rows{{"NOME"}};
+  Report report = threePages(rows);
+
+  // Opens the preview modally and runs script on it while it is up.
+  void previewModally(const std::function<void(ReportPreview&)>& script) {
+    bool ran = false;
+    app.setModalHandler(ReportPreview::kFormName, [&](forms::Form& f) {
+      auto& p = dynamic_cast<ReportPreview&>(f);
+      script(p);
+      ran = true;
+      p.btfechar.userClick();
+    });
+    preview(app, report, true, "Folhas");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(app.findForm(ReportPreview::kFormName), nullptr) << "a modal preview is freed when it closes";
+    dialogs.verifyAllConsumed();
+  }
+};
+
+TEST_F(ReportPreviewTest, OpensOnTheFirstPageAndNavigationRedrawsThePicture) {
+  previewModally([](ReportPreview& p) {
+    EXPECT_EQ(p.lpagina.caption(), "Página 1 de 3");
+    EXPECT_FALSE(p.btanterior.enabled());
+    EXPECT_FALSE(p.btprimeira.enabled());
+    ASSERT_TRUE(p.imagem.picture().decoded());
+    const std::vector<std::uint8_t> first = p.imagem.picture().rgb;
+
+    struct Step {
+      forms::Control* button;
+      const char* caption;
+    };
+    const Step steps[] = {{&p.btproxima, "Página 2 de 3"},
+                          {&p.btultima, "Página 3 de 3"},
+                          {&p.btanterior, "Página 2 de 3"},
+                          {&p.btprimeira, "Página 1 de 3"}};
+    for (const Step& s : steps) {
+      EXPECT_TRUE(s.button->userClick()) << s.caption;
+      EXPECT_EQ(p.lpagina.caption(), s.caption);
+      EXPECT_EQ(p.imagem.picture().rgb != first, std::string(s.caption) != "Página 1 de 3") << s.caption;
+    }
+    p.btultima.userClick();
+    EXPECT_FALSE(p.btproxima.enabled()) << "no page after the last";
+    EXPECT_TRUE(p.userPressKey(forms::VK_HOME));
+    EXPECT_EQ(p.pageIndex(), 0);
+    EXPECT_TRUE(p.userPressKey(forms::VK_NEXT));
+    EXPECT_EQ(p.pageIndex(), 1);
+  });
+}
+
+TEST_F(ReportPreviewTest, ZoomDrawsAtActualSizeOrFitsTheWidth) {
+  previewModally([](ReportPreview& p) {
+    const double pageWidth = p.model().pages[0].width;
+    p.bt100.userClick();
+    EXPECT_EQ(p.zoom(), Zoom::Actual);
+    EXPECT_EQ(p.imagem.picture().width, static_cast<int>(std::ceil(pageWidth)));
+    p.btlargura.userClick();
+    EXPECT_EQ(p.zoom(), Zoom::FitWidth);
+    EXPECT_LE(p.imagem.picture().width, p.fundo.width());
+    EXPECT_GT(p.imagem.picture().width, p.fundo.width() / 2);
+  });
+}
+
+TEST_F(ReportPreviewTest, SaveWritesTheFormatTheNameAsksFor) {
+  struct Case {
+    const char* file;
+    std::vector<const char*> written;  // the files expected
+    const char* holds;                 // what each starts with (binary files) or contains
+    bool binary;
+  };
+  const Case cases[] = {
+      {"folhas.pdf", {"folhas.pdf"}, "%PDF", true},
+      {"sem_extensao", {"sem_extensao.pdf"}, "%PDF", true},
+      {"folhas.txt", {"folhas.txt"}, "Segunda folha", false},
+      {"folhas.csv", {"folhas.csv"}, "Terceira folha", false},
+      {"folhas.html", {"folhas.html"}, "Primeira folha", false},
+      {"folhas.png", {"folhas.png", "folhas_2.png", "folhas_3.png"}, "\x89PNG", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path dir = scratch() / "save";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dialogs.expectSaveFile((dir / c.file).string());
+    previewModally([](ReportPreview& p) { EXPECT_TRUE(p.btsalvar.userClick()); });
+    for (const char* name : c.written) {
+      ASSERT_TRUE(fs::exists(dir / name)) << name;
+      const std::string bytes = readFile(dir / name);
+      if (c.binary)
+        EXPECT_EQ(bytes.rfind(c.holds, 0), 0u) << name;
+      else
+        EXPECT_NE(bytes.find(c.holds), std::string::npos) << name;
+    }
+  }
+}
+
+TEST_F(ReportPreviewTest, PrintsIntoAPdfFileWithTheCopiesAsked) {
+  const fs::path out = scratch() / "impresso.pdf";
+  fs::remove(out);
+  dialogs.expectMessage("Número de cópias inválido").expectSaveFile(out.string());
+  previewModally([](ReportPreview& p) {
+    EXPECT_TRUE(p.btimprimir.userClick());
+    ASSERT_TRUE(p.gpimpressao.visible());
+    EXPECT_EQ(p.copias.text(), "1");
+    ASSERT_TRUE(p.impressoras.userSelectText(kPrintToFile));
+    p.copias.userSetText("0");
+    p.btconfirmar.userClick();
+    EXPECT_TRUE(p.gpimpressao.visible()) << "a wrong number of copies keeps the choice open";
+    p.copias.userSetText("2");
+    p.btconfirmar.userClick();
+    EXPECT_FALSE(p.gpimpressao.visible());
+  });
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(readFile(out).rfind("%PDF", 0), 0u);
+}
+
+TEST_F(ReportPreviewTest, NonModalPreviewStaysOpenUntilClosedThenIsFreed) {
+  forms::Form main(app, "principal");
+  app.setMainForm(main);
+  main.show();
+  preview(app, report, false, "Folhas");
+  preview(app, report, false, "Folhas de novo");
+  auto* first = app.findForm<ReportPreview>(ReportPreview::kFormName);
+  auto* second = app.findForm<ReportPreview>(std::string(ReportPreview::kFormName) + "2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(first->visible());
+  EXPECT_EQ(first->lpagina.caption(), "Página 1 de 3");
+  first->btfechar.userClick();
+  app.processMessages();
+  EXPECT_EQ(app.findForm(ReportPreview::kFormName), nullptr);
+  EXPECT_NE(app.findForm(std::string(ReportPreview::kFormName) + "2"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumenar::report::preview
