@@ -2,10 +2,9 @@
 #include <iostream>
 
 #include "app/startup.h"
-#include "core/data/conexao.h"
 #include "core/data/database_setup.h"
-#include "core/state.h"
-#include "platform/base/paths.h"
+#include "platform/forms/application.h"
+#include "platform/qt/qt_application.h"
 
 namespace {
 
@@ -19,9 +18,9 @@ void usage() {
 
 int main(int argc, char** argv) {
   using namespace lumenar;
+  bool demo = false;
   try {
     app::loadSettings();
-    bool demo = false;
     for (int i = 1; i < argc; ++i) {
       if (std::strcmp(argv[i], "--create-database") == 0 && i + 1 < argc) {
         core::createFullDatabase(argv[i + 1], core::configuredCredentials());
@@ -29,21 +28,20 @@ int main(int argc, char** argv) {
         return 0;
       } else if (std::strcmp(argv[i], "--demo") == 0) {
         demo = true;
-      } else {
+      } else if (std::strncmp(argv[i], "-", 1) == 0 && std::strcmp(argv[i], "--help") == 0) {
         usage();
-        return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        return 0;
       }
     }
     if (demo) app::prepareDemo();
-
-    app::Program program;
-    program.conexao->DataModuleCreate([](const std::exception& e) { std::cerr << e.what() << "\n"; });
-    std::cout << "Lumenar\n  banco: " << program.conexao->TVKTAB.databaseName()
-              << (program.conexao->TVKTAB.connected() ? " (conectado)" : " (desconectado)")
-              << "\n  terminal: " << program.state->vterminal << "\n  dados: " << dataRoot().string() << "\n";
-    return 0;
   } catch (const std::exception& e) {
     std::cerr << "lumenar: " << e.what() << "\n";
     return 1;
   }
+
+  qt::QtApplication gui(argc, argv);
+  forms::Application application(gui.dialogs());
+  qt::Renderer windows(gui, application);
+  app::Program program(application);
+  return windows.run();
 }

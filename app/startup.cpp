@@ -1,26 +1,74 @@
 #include "app/startup.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "core/data/conexao.h"
 #include "core/data/database_setup.h"
 #include "core/data/demo_data.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/formlogin.h"
+#include "core/menu/menu.h"
+#include "core/messages/frmci.h"
+#include "core/motivo/motivo.h"
+#include "core/session.h"
 #include "core/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/picture.h"
 
 namespace lumenar::app {
 
-Program::Program()
-    : state(std::make_unique<core::CoreState>()), conexao(std::make_unique<core::Tconexao>(*state)) {}
+Program::Program(forms::Application& app)
+    : state_(std::make_unique<core::CoreState>()), conexao_(std::make_unique<core::Tconexao>(*state_)) {
+  app.setTitle("Lumenar");
+  conexao_->DataModuleCreate([&app](const std::exception& e) { app.dialogs().showException(e); });
+  session_ = std::make_unique<core::Session>(core::Session{.app = app, .conexao = *conexao_, .state = *state_});
+  core::Session& s = *session_;
 
-Program::~Program() = default;
+  // The login window is created first: it is the main window, and closing it ends the program.
+  s.Formlogin = &app.createForm<core::TFormlogin>(s);
+  // The long-lived windows, in their fixed order; the others of the list come
+  // with their subsystems.
+  s.menu1 = &app.createForm<core::Tmenu1>(s);
+  s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
+  s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
+  s.FrmCI = &app.createForm<core::TFrmCI>(s);
+  s.showMenu = [&s] { s.menu1->show(); };
+}
+
+Program::~Program() { session_->app.destroyForms(); }
 
 void loadSettings() { Settings::instance().load(configDir() / "lumenar.conf"); }
 
+void writeDemoLogos() {
+  // A roof over a bar in the company's colour: enough for the login window and
+  // the printed layouts to show where the shop's own logo goes.
+  const unsigned char colours[2][3] = {{0x1f, 0x5f, 0x9f}, {0xb0, 0x3a, 0x2e}};
+  for (int company = 1; company <= 2; ++company) {
+    std::filesystem::path file = mapPath(R"(c:\txt1\logo)" + std::to_string(company) + ".jpg");
+    if (std::filesystem::exists(file)) continue;
+    forms::Picture logo;
+    logo.width = 240;
+    logo.height = 96;
+    const unsigned char* c = colours[company - 1];
+    for (int y = 0; y < logo.height; ++y)
+      for (int x = 0; x < logo.width; ++x) {
+        bool roof = y < 48 && std::abs(x - 120) <= y * 2 && std::abs(x - 120) >= y * 2 - 16;
+        bool bar = y >= 60 && y < 80 && x >= 30 && x < 210;
+        for (int k = 0; k < 3; ++k) logo.rgb.push_back(roof || bar ? c[k] : 0xff);
+      }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << forms::encodeJpeg(logo);
+  }
+}
+
 std::string prepareDemo() {
+  writeDemoLogos();
   std::string database = core::Tconexao::kDesignDatabaseName;
   if (core::isMissingLocalDatabase(database)) {
     db::Credentials credentials = core::configuredCredentials();

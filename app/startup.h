@@ -1,25 +1,45 @@
 #pragma once
 // The program's start sequence: settings, the data module and its connection,
-// then the windows (created as they come to exist).
+// the login window as the main window, then the windows that live for the whole
+// run in their fixed order (those that exist so far).
 #include <memory>
 #include <string>
 
+namespace lumenar::forms {
+class Application;
+}
 namespace lumenar::core {
 class Tconexao;
 struct CoreState;
+struct Session;
 }  // namespace lumenar::core
 
 namespace lumenar::app {
 
-struct Program {
-  std::unique_ptr<core::CoreState> state;
-  std::unique_ptr<core::Tconexao> conexao;
-  Program();
+class Program {
+ public:
+  // Creates the data module (connecting it as terminal.txt says; a failure goes
+  // to the application's error box) and every long-lived window.
+  explicit Program(forms::Application& app);
   ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  core::CoreState& state() { return *state_; }
+  core::Tconexao& conexao() { return *conexao_; }
+  core::Session& session() { return *session_; }
+
+ private:
+  std::unique_ptr<core::CoreState> state_;
+  std::unique_ptr<core::Tconexao> conexao_;
+  std::unique_ptr<core::Session> session_;
 };
 
 // Loads the settings file from the config folder.
 void loadSettings();
+
+// Writes the demo companies' logos (c:\txt1\logo1.jpg, logo2.jpg) when missing.
+void writeDemoLogos();
 
 // Creates the demo database at the design-time place and a terminal.txt that
 // names it, when they are missing. Returns the database path.

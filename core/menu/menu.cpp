@@ -1,5 +1,7 @@
 #include "core/menu/menu.h"
 
+#include <algorithm>
+
 #include <initializer_list>
 
 #include "core/data/conexao.h"
@@ -57,7 +59,9 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // Left edge that centres a panel on a window width, truncated as the layout was.
-int centredLeft(int windowWidth, int panelWidth) { return static_cast<int>(windowWidth / 2.0 - panelWidth / 2.0); }
+int centredLeft(int windowWidth, int panelWidth) {
+  return std::max(0, static_cast<int>(windowWidth / 2.0 - panelWidth / 2.0));
+}
 
 }  // namespace
 
@@ -137,7 +141,9 @@ void Tmenu1::atbtn() {
 
 void Tmenu1::FormActivate() {
   forms::Form* login = session.app.findForm("TFormlogin");
-  const int width = login ? login->width() : this->width();
+  // The login window covered the screen in the shop's installations; a smaller
+  // one must not push the panels off the menu's left edge.
+  const int width = login && login->width() >= botoesg.width() ? login->width() : this->width();
   for (forms::Panel* panel : {&botoesg, &botoesp, &botoesp2}) panel->setLeft(centredLeft(width, panel->width()));
   txtnusuario.setCaption(session.state.authenticatedUserText + " - " + session.state.vterminal);
   logo1.setLeft(botoesg.left());

@@ -18,7 +18,9 @@ void erase(std::vector<T*>& v, const T* x) {
 
 Application::Application(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-Application::~Application() {
+Application::~Application() { destroyForms(); }
+
+void Application::destroyForms() {
   closing_ = true;
   while (!owned_.empty()) owned_.pop_back();
 }

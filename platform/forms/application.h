@@ -90,6 +90,9 @@ class Application {
   void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
   void terminate() { terminated_ = true; }
+  // Frees the long-lived forms, newest first. The program calls it before the
+  // objects those forms work with (the data module, the session) go away.
+  void destroyForms();
   bool terminated() const { return terminated_; }
 
   // Runs an event handler as the message loop did: an exception other than a

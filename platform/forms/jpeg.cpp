@@ -1,5 +1,6 @@
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -60,7 +61,51 @@ bool isJpeg(std::string_view bytes) {
          static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
+// Encodes into out (malloc'ed by libjpeg); same setjmp discipline as decode.
+bool encode(const Picture& in, int quality, unsigned char** out, unsigned long* size, char* message) {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = onError;
+  err.base.output_message = onMessage;
+  if (setjmp(err.jump)) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, out, size);
+  cinfo.image_width = static_cast<JDIMENSION>(in.width);
+  cinfo.image_height = static_cast<JDIMENSION>(in.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(in.rgb.data() + static_cast<size_t>(cinfo.next_scanline) * in.width * 3);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
 }  // namespace
+
+std::string encodeJpeg(const Picture& picture, int quality) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.rgb.size() != static_cast<size_t>(picture.width) * picture.height * 3)
+    throw PictureError("imagem sem pixels para gravar");
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+  bool ok = encode(picture, quality, &data, &size, message);
+  std::string bytes = ok ? std::string(reinterpret_cast<char*>(data), size) : std::string();
+  std::free(data);
+  if (!ok) throw PictureError(message);
+  return bytes;
+}
 
 Picture decodeJpeg(std::string_view bytes) {
   if (!isJpeg(bytes)) throw PictureError("JPEG error: not a JPEG image");

@@ -28,6 +28,8 @@ struct Picture {
 
 // Throws PictureError for data that is not a readable JPEG image.
 Picture decodeJpeg(std::string_view bytes);
+// The picture's pixels as JPEG file bytes (quality 1..100).
+std::string encodeJpeg(const Picture& picture, int quality = 90);
 // A JPEG file decoded; another existing file by name only. Throws PictureError
 // when the file cannot be read or a JPEG cannot be decoded.
 Picture loadPicture(const std::string& path);

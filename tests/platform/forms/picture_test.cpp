@@ -76,6 +76,19 @@ TEST(PictureTest, JpegDecodesToItsSizeAndColours) {
   EXPECT_GT(pixel(28, 8)[2], 230);
 }
 
+TEST(PictureTest, EncodedPixelsDecodeBack) {
+  Picture in;
+  in.width = 20;
+  in.height = 10;
+  for (int i = 0; i < 200; ++i) in.rgb.insert(in.rgb.end(), {static_cast<std::uint8_t>(i < 100 ? 250 : 5), 120, 30});
+  Picture out = decodeJpeg(forms::encodeJpeg(in));
+  ASSERT_EQ(out.width, 20);
+  ASSERT_EQ(out.height, 10);
+  EXPECT_GT(out.rgb[0], 230);                    // top half red
+  EXPECT_LT(out.rgb[(9 * 20 + 5) * 3], 25);      // bottom half not
+  EXPECT_THROW(forms::encodeJpeg(Picture{}), PictureError);
+}
+
 TEST(PictureTest, UnreadableFilesFailAndKeepThePreviousPicture) {
   ScriptedDialogs dialogs;
   Application app(dialogs);

@@ -1,0 +1,145 @@
+// Where the window and its controls go: the window's size and place from
+// the form's, the menu bar over the client area, and each container's
+// children by their designed bounds and alignment.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/application.h"
+#include "platform/forms/page_control.h"
+#include "platform/qt/align_layout.h"
+#include "platform/qt/binding.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/menu_bar.h"
+#include "platform/qt/window_manager.h"
+
+namespace lumenar::qt {
+namespace {
+
+bool resizable(forms::BorderStyle b) {
+  return b == forms::BorderStyle::Sizeable || b == forms::BorderStyle::ToolWindow;
+}
+
+}  // namespace
+
+QSize FormWindow::clientSize() const {
+  int w = form_.width(), h = form_.height();
+  if (w > 0 && h > 0) return {w, h};
+  int right = 0, bottom = 0;
+  for (const forms::Control* c : form_.children()) {
+    right = std::max(right, c->left() + c->width());
+    bottom = std::max(bottom, c->top() + c->height());
+  }
+  return {w > 0 ? w : std::max(right + 8, 200), h > 0 ? h : std::max(bottom + 8, 100)};
+}
+
+int FormWindow::menuHeight() const {
+  return menu_ && !menu_->widget().isHidden() ? menu_->widget().sizeHint().height() : 0;
+}
+
+void FormWindow::sizeWindow() {
+  QSize client = clientSize();
+  sizedTo_ = client;
+  QSize size(client.width(), client.height() + menuHeight());
+  if (resizable(form_.borderStyle())) {
+    root_->setMinimumSize(0, 0);
+    root_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    root_->resize(size);
+  } else {
+    root_->setFixedSize(size);
+  }
+  fitRoot();
+}
+
+// The menu bar across the top, the client area below it.
+void FormWindow::fitRoot() {
+  int h = menuHeight();
+  if (menu_) menu_->widget().setGeometry(0, 0, root_->width(), h);
+  client_->setGeometry(0, h, root_->width(), std::max(0, root_->height() - h));
+}
+
+void FormWindow::positionWindow() {
+  positioned_ = true;
+  if (form_.position() == forms::FormPosition::Designed) {
+    root_->move(form_.left(), form_.top());
+    return;
+  }
+  QScreen* screen = root_->screen() ? root_->screen() : QGuiApplication::primaryScreen();
+  QRect over = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (form_.position() != forms::FormPosition::ScreenCenter) {
+    forms::Form* main = application().mainForm();
+    FormWindow* w = main && main != &form_ ? manager_.existingWindow(main) : nullptr;
+    if (w && w->root_ && w->root_->isVisible()) over = w->root_->frameGeometry();
+  }
+  QRect frame(QPoint(), root_->frameGeometry().size());
+  frame.moveCenter(over.center());
+  root_->move(frame.topLeft());
+}
+
+void FormWindow::relayout(forms::Control& container) {
+  if (!root_ || building_) return;
+  Binding* owner = &container == &form_ ? nullptr : binding(&container);
+  if (&container != &form_ && (!owner || !owner->placesChildren() || !owner->childArea())) return;
+  QWidget* area = owner ? owner->childArea() : client_.data();
+  std::vector<LayoutItem> items;
+  std::vector<Binding*> placed;
+  for (forms::Control* c : container.children()) {
+    Binding* b = binding(c);
+    if (!b || !b->widget() || !c->visible()) continue;
+    LayoutItem item;
+    item.designed = c->bounds();
+    item.align = c->align();
+    item.stretches = b->stretches();
+    forms::Bounds& d = item.designed;
+    if (d.width <= 0 || d.height <= 0 || b->autoSizes()) {
+      QSize hint = b->widget()->sizeHint();
+      if (d.width <= 0 || b->autoSizes()) d.width = std::max(d.width, hint.width());
+      if (d.height <= 0) d.height = hint.height();
+    }
+    items.push_back(item);
+    placed.push_back(b);
+  }
+  QRect dock = owner ? owner->dockArea() : area->rect();
+  QSize designed = designedSize(container, area);
+  int growWidth = designed.width() > 0 ? area->width() - designed.width() : 0;
+  int growHeight = designed.height() > 0 ? area->height() - designed.height() : 0;
+  alignLayout(items, {dock.x(), dock.y(), dock.width(), dock.height()}, growWidth, growHeight);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const forms::Bounds& p = items[i].placed;
+    placed[i]->widget()->setGeometry(p.left, p.top, p.width, p.height);
+    placed[i]->placed();
+  }
+}
+
+// The size the container was designed at, which its grids grow from. A tab
+// sheet has none of its own: its page control's, less the tabs and frame.
+QSize FormWindow::designedSize(forms::Control& container, QWidget* area) const {
+  if (&container == &form_) return clientSize();
+  if (container.kind() == forms::Kind::TabSheet) {
+    forms::PageControl& pages = static_cast<forms::TabSheet&>(container).pageControl();
+    Binding* b = binding(&pages);
+    if (!b || !b->widget() || pages.width() <= 0 || pages.height() <= 0) return {};
+    return QSize(pages.width(), pages.height()) - (b->widget()->size() - area->size());
+  }
+  return {container.width(), container.height()};
+}
+
+void FormWindow::layoutTree(forms::Control& container) {
+  relayout(container);
+  for (forms::Control* c : container.children())
+    if (binding(c) && !c->children().empty()) layoutTree(*c);
+}
+
+void FormWindow::areaResized(QWidget* area, Binding* b) {
+  if (area == root_) {
+    fitRoot();
+  } else if (area == client_) {
+    relayout(form_);
+  } else if (b && b->childArea() == area && !b->control().children().empty()) {
+    relayout(b->control());
+  }
+}
+
+}  // namespace lumenar::qt

@@ -1,0 +1,221 @@
+// The DB grid: a table view over the grid's content (columns, titles, cell
+// texts and styles read from the model), its current row and selection the
+// model's. The view selects nothing by itself; clicks, double clicks and
+// title clicks go to the model.
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QTableView>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "platform/forms/db_grid.h"
+#include "platform/qt/binding.h"
+#include "platform/qt/convert.h"
+#include "platform/qt/widgets.h"
+
+namespace lumenar::qt {
+namespace {
+
+using forms::Change;
+
+Qt::Alignment alignment(forms::TextAlign a) {
+  switch (a) {
+    case forms::TextAlign::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case forms::TextAlign::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+class GridContent : public QAbstractTableModel {
+ public:
+  explicit GridContent(forms::DBGrid& grid) : grid_(grid) {}
+
+  void reset() {
+    beginResetModel();
+    cached_ = {-1, -1};
+    endResetModel();
+  }
+  // The styles may depend on the current and selected rows.
+  void restyle() {
+    cached_ = {-1, -1};
+    if (rowCount({}) > 0 && columnCount({}) > 0)
+      emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+  }
+
+  // The view reads while it paints, where an error box cannot open: a
+  // dataset that fails to fetch shows nothing, and the window's own code
+  // meets the error when it next touches the dataset.
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : safely([&] { return grid_.rowCount(); }, 0);
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.columnCount(); }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    return index.isValid() ? safely([&] { return cell(index, role); }, QVariant()) : QVariant();
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= grid_.columnCount()) return {};
+    return toQString(grid_.titleText(section));
+  }
+
+ private:
+  template <class F, class T>
+  static T safely(F&& read, T fallback) {
+    try {
+      return read();
+    } catch (const std::exception&) {
+      return fallback;
+    }
+  }
+
+  QVariant cell(const QModelIndex& index, int role) const {
+    switch (role) {
+      case Qt::DisplayRole:
+        return toQString(grid_.cellText(index.row(), index.column()));
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(grid_.cellAlignment(index.column())));
+      case Qt::BackgroundRole:
+        if (auto c = toQColor(style(index).background, QGuiApplication::palette())) return *c;
+        return {};
+      case Qt::ForegroundRole:
+        if (auto c = toQColor(style(index).text, QGuiApplication::palette())) return *c;
+        return {};
+      case Qt::FontRole: {
+        if (!style(index).bold) return {};
+        QFont f;
+        f.setBold(true);
+        return f;
+      }
+      default:
+        return {};
+    }
+  }
+
+  // The view asks for several roles of one cell in a row; the window's colour
+  // rule runs once for them.
+  const forms::CellStyle& style(const QModelIndex& index) const {
+    if (cached_ != std::pair{index.row(), index.column()}) {
+      style_ = grid_.cellStyle(index.row(), index.column());
+      cached_ = {index.row(), index.column()};
+    }
+    return style_;
+  }
+
+  forms::DBGrid& grid_;
+  mutable std::pair<int, int> cached_{-1, -1};
+  mutable forms::CellStyle style_;
+};
+
+forms::ShiftState heldShift() {
+  Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+}
+
+class GridBinding : public Binding {
+ public:
+  GridBinding(FormWindow& window, forms::DBGrid& grid, QWidget* area)
+      : Binding(window, grid, new QTableView(area)), grid_(grid), content_(grid) {
+    QTableView* v = view();
+    v->setModel(&content_);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->hide();
+    v->setWordWrap(false);
+    v->horizontalHeader()->setHighlightSections(false);
+    v->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(v, &QAbstractItemView::pressed, context(), [this](const QModelIndex& i) {
+      fromUser([this, row = i.row(), col = i.column()] { grid_.userClickCell(row, col, heldShift()); });
+    });
+    QObject::connect(v, &QAbstractItemView::doubleClicked, context(),
+                     [this](const QModelIndex& i) { fromUser([this, row = i.row()] { grid_.userDblClickRow(row); }); });
+    QObject::connect(v->horizontalHeader(), &QHeaderView::sectionClicked, context(),
+                     [this](int col) { fromUser([this, col] { grid_.userTitleClick(col); }); });
+  }
+
+  // The view may outlive the binding a little (its deletion is deferred); it
+  // must not read the grid meanwhile.
+  ~GridBinding() override {
+    if (widget()) view()->setModel(nullptr);
+  }
+
+  bool stretches() const override { return true; }
+  QPalette::ColorRole textRole() const override { return QPalette::Text; }
+  QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
+
+  void sync(Change what) override {
+    switch (what) {
+      case Change::Content:
+      case Change::Items:
+        content_.reset();
+        for (int c = 0, n = grid_.columnCount(); c < n; ++c) view()->setColumnWidth(c, grid_.visibleColumn(c).width);
+        showCurrent();
+        break;
+      case Change::CurrentRow:
+      case Change::Selection:
+        showCurrent();
+        break;
+      case Change::Appearance:
+        Binding::sync(what);
+        view()->setSelectionBehavior(grid_.rowSelect() ? QAbstractItemView::SelectRows
+                                                       : QAbstractItemView::SelectItems);
+        view()->verticalHeader()->setDefaultSectionSize(QFontMetrics(view()->font()).height() + 6);
+        showCurrent();
+        break;
+      default:
+        Binding::sync(what);
+        break;
+    }
+  }
+
+ private:
+  QTableView* view() const { return static_cast<QTableView*>(widget()); }
+
+  void syncAfterUser() override { showCurrent(); }
+
+  // The current row (or cell) and the rows picked with Ctrl and Shift show selected.
+  void showCurrent() {
+    int rows = content_.rowCount({}), cols = content_.columnCount({});
+    int row = grid_.currentRow();
+    int col = std::clamp(grid_.selectedIndex(), 0, std::max(0, cols - 1));
+    QItemSelection selection;
+    auto selectRow = [&](int r) { selection.select(content_.index(r, 0), content_.index(r, cols - 1)); };
+    if (cols > 0) {
+      for (int r = 0; r < rows; ++r)
+        if (grid_.rowSelected(r)) selectRow(r);
+      if (row >= 0 && row < rows) {
+        if (grid_.rowSelect())
+          selectRow(row);
+        else
+          selection.select(content_.index(row, col), content_.index(row, col));
+      }
+    }
+    view()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (row >= 0 && row < rows && cols > 0) {
+      QModelIndex current = content_.index(row, col);
+      view()->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+      view()->scrollTo(current);
+    }
+    content_.restyle();
+  }
+
+  forms::DBGrid& grid_;
+  GridContent content_;
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> makeGridBinding(FormWindow& window, forms::Control& control, QWidget* area) {
+  auto* grid = dynamic_cast<forms::DBGrid*>(&control);
+  return grid ? std::make_unique<GridBinding>(window, *grid, area) : nullptr;
+}
+
+}  // namespace lumenar::qt

@@ -1,0 +1,152 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <vector>
+
+#include "platform/qt/convert.h"
+
+namespace lumenar::qt {
+namespace {
+
+using forms::DialogKind;
+using forms::DialogReply;
+using forms::DialogRequest;
+using forms::DialogResult;
+
+std::vector<std::string> split(std::string_view s, char sep) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == sep)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+QString caption(const DialogRequest& r, const char* fallback = nullptr) {
+  if (!r.caption.empty()) return toQString(r.caption);
+  return fallback ? QString::fromUtf8(fallback) : QGuiApplication::applicationDisplayName();
+}
+
+DialogReply askBox(const DialogRequest& r) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(caption(r));
+  box.setText(toQString(r.text));
+  struct Choice {
+    const char* text;
+    QMessageBox::ButtonRole role;
+    DialogResult result;
+  };
+  std::vector<Choice> choices;
+  switch (r.kind) {
+    case DialogKind::YesNo:
+      box.setIcon(QMessageBox::Question);
+      choices = {{"Sim", QMessageBox::YesRole, DialogResult::Yes}, {"Não", QMessageBox::NoRole, DialogResult::No}};
+      break;
+    case DialogKind::YesNoCancel:
+      box.setIcon(QMessageBox::Question);
+      choices = {{"Sim", QMessageBox::YesRole, DialogResult::Yes},
+                 {"Não", QMessageBox::NoRole, DialogResult::No},
+                 {"Cancelar", QMessageBox::RejectRole, DialogResult::Cancel}};
+      break;
+    default:
+      box.setIcon(r.kind == DialogKind::Error ? QMessageBox::Critical : QMessageBox::Information);
+      choices = {{"OK", QMessageBox::AcceptRole, DialogResult::Ok}};
+      break;
+  }
+  std::vector<QPushButton*> buttons;
+  buttons.reserve(choices.size());
+  for (const Choice& c : choices) buttons.push_back(box.addButton(QString::fromUtf8(c.text), c.role));
+  box.setDefaultButton(buttons.front());
+  // Esc answers No to a Yes/No question, as the close box does.
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return {choices[i].result, {}};
+  return {choices.back().result, {}};
+}
+
+DialogReply askText(const DialogRequest& r) {
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(caption(r));
+  dialog.setLabelText(toQString(r.text));
+  dialog.setTextValue(toQString(r.value));
+  dialog.setTextEchoMode(r.kind == DialogKind::Password ? QLineEdit::Password : QLineEdit::Normal);
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+  if (dialog.exec() != QDialog::Accepted) return {DialogResult::Cancel, r.value};
+  return {DialogResult::Ok, toStd(dialog.textValue())};
+}
+
+DialogReply askFile(const DialogRequest& r) {
+  bool save = r.kind == DialogKind::SaveFile;
+  QFileDialog dialog(QApplication::activeWindow(), caption(r, save ? "Salvar como" : "Abrir"), toQString(r.initialDir),
+                     toQString(fileFilter(r.filter)));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(save ? "Salvar" : "Abrir"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+  if (!r.defaultExt.empty()) dialog.setDefaultSuffix(toQString(r.defaultExt));
+  if (!r.value.empty()) dialog.selectFile(toQString(r.value));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {DialogResult::Cancel, {}};
+  return {DialogResult::Ok, toStd(dialog.selectedFiles().front())};
+}
+
+// A web or mail address as it is; an existing file as a file; anything else
+// as the user would type it in a browser.
+DialogReply openOnDesktop(const DialogRequest& r) {
+  QString target = toQString(r.text);
+  QUrl url;
+  if (target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) || target.contains(QStringLiteral("://")))
+    url = QUrl(target);
+  else if (QFileInfo::exists(target))
+    url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+  else
+    url = QUrl::fromUserInput(target);
+  return {QDesktopServices::openUrl(url) ? DialogResult::Ok : DialogResult::Cancel, {}};
+}
+
+}  // namespace
+
+std::string fileFilter(std::string_view designed) {
+  if (designed.empty()) return {};
+  std::vector<std::string> parts = split(designed, '|');
+  std::string out;
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    const std::string& name = parts[i];
+    std::string patterns = i + 1 < parts.size() ? parts[i + 1] : "*";
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    if (!out.empty()) out += ";;";
+    out += name;
+    // A name that already lists its patterns keeps them.
+    if (name.empty() || name.back() != ')') out.append(" (").append(patterns).append(")");
+  }
+  return out;
+}
+
+DialogReply QtDialogs::show(const DialogRequest& request) {
+  switch (request.kind) {
+    case DialogKind::Input:
+    case DialogKind::Password:
+      return askText(request);
+    case DialogKind::OpenFile:
+    case DialogKind::SaveFile:
+      return askFile(request);
+    case DialogKind::OpenDocument:
+      return openOnDesktop(request);
+    default:
+      return askBox(request);
+  }
+}
+
+}  // namespace lumenar::qt

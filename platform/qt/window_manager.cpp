@@ -1,0 +1,120 @@
+#include "platform/qt/window_manager.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <iostream>
+
+#include "platform/forms/form.h"
+#include "platform/qt/convert.h"
+#include "platform/qt/form_window.h"
+
+namespace lumenar::qt {
+
+namespace {
+// Often enough for the windows' timers (tenths of a second and up), seldom
+// enough to cost nothing when idle.
+constexpr int kClockMs = 20;
+}  // namespace
+
+void reportError(forms::Application& app, const std::exception& e) noexcept {
+  try {
+    app.handleException(e);
+  } catch (const std::exception& again) {
+    std::cerr << "lumenar: " << e.what() << " (" << again.what() << ")\n";
+  } catch (...) {
+    std::cerr << "lumenar: " << e.what() << "\n";
+  }
+}
+
+WindowManager::WindowManager(forms::Application& app) : app_(app) {
+  app_.addObserver(this);
+  app_.setModalHandler([this](forms::Form& f) { runModal(f); });
+  for (forms::Form* f : app_.forms()) window(*f);
+  applyTitle();
+  elapsed_.start();
+  clock_.setInterval(kClockMs);
+  QObject::connect(&clock_, &QTimer::timeout, &router_, [this] { tick(); });
+  clock_.start();
+}
+
+WindowManager::~WindowManager() {
+  clock_.stop();
+  app_.setModalHandler(nullptr);
+  app_.removeObserver(this);
+  windows_.clear();
+}
+
+FormWindow& WindowManager::window(forms::Form& f) {
+  auto it = windows_.find(&f);
+  if (it == windows_.end()) it = windows_.emplace(&f, std::make_unique<FormWindow>(*this, f)).first;
+  return *it->second;
+}
+
+FormWindow* WindowManager::existingWindow(const forms::Form* f) const {
+  auto it = windows_.find(f);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void WindowManager::formCreated(forms::Form& f) { window(f); }
+
+void WindowManager::formDestroyed(forms::Form& f) { windows_.erase(&f); }
+
+void WindowManager::applyTitle() { QGuiApplication::setApplicationDisplayName(toQString(app_.title())); }
+
+int WindowManager::run() {
+  forms::Form* main = app_.mainForm();
+  if (!main) return 0;
+  applyTitle();
+  if (!main->visible()) {
+    try {
+      app_.guarded([main] { main->show(); });
+    } catch (const std::exception& e) {
+      reportError(app_, e);
+    }
+  }
+  if (app_.terminated() || !app_.mainForm() || !app_.mainForm()->visible()) return 0;
+  QEventLoop loop;
+  mainLoop_ = &loop;
+  loop.exec();
+  mainLoop_ = nullptr;
+  return 0;
+}
+
+void WindowManager::runModal(forms::Form& f) {
+  QEventLoop loop;
+  modalLoops_.push_back({&f, &loop});
+  while (f.modalResult() == forms::ModalResult::None && !app_.terminated()) loop.exec();
+  std::erase_if(modalLoops_, [&](const ModalLoop& m) { return m.loop == &loop; });
+}
+
+void WindowManager::modalChanged(forms::Form& f) {
+  if (f.modalResult() == forms::ModalResult::None) return;
+  for (const ModalLoop& m : modalLoops_)
+    if (m.form == &f) m.loop->quit();
+}
+
+void WindowManager::checkTerminated() {
+  if (mainLoop_ && !app_.mainForm()) mainLoop_->quit();
+  if (!app_.terminated()) return;
+  // Modal shows end with Cancel, so the code that opened them goes on and returns.
+  for (const ModalLoop& m : modalLoops_) {
+    if (m.form->modalResult() == forms::ModalResult::None) m.form->setModalResult(forms::ModalResult::Cancel);
+    m.loop->quit();
+  }
+  if (mainLoop_) mainLoop_->quit();
+}
+
+void WindowManager::tick() {
+  qint64 now = elapsed_.elapsed();
+  qint64 step = now - lastTick_;
+  lastTick_ = now;
+  try {
+    if (step > 0) app_.advanceTime(step);
+    app_.processMessages();
+  } catch (const std::exception& e) {
+    reportError(app_, e);
+  }
+  checkTerminated();
+}
+
+}  // namespace lumenar::qt

@@ -1,0 +1,69 @@
+#pragma once
+// Everything the toolkit does for one application object: a window per form
+// (made as forms are created, dropped as they are destroyed), the modal
+// handler (a nested event loop that ends when the modal form has its
+// result), the clock (a real timer that advances the application's time and
+// runs its posted calls, also while a modal form or message box is up) and
+// the end of the program when the application terminates.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <exception>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/forms/application.h"
+#include "platform/qt/event_router.h"
+
+class QEventLoop;
+
+namespace lumenar::qt {
+
+class FormWindow;
+
+class WindowManager : public forms::ApplicationObserver {
+ public:
+  explicit WindowManager(forms::Application& app);
+  ~WindowManager() override;
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  forms::Application& application() const { return app_; }
+  EventRouter& router() { return router_; }
+  FormWindow& window(forms::Form& f);
+  FormWindow* existingWindow(const forms::Form* f) const;
+
+  // Shows the main form and runs until the application terminates.
+  int run();
+  void applyTitle();
+  // A form's modal state or result changed.
+  void modalChanged(forms::Form& f);
+  // Ends the event loops once the application terminated.
+  void checkTerminated();
+
+  void formCreated(forms::Form& f) override;
+  void formDestroyed(forms::Form& f) override;
+
+ private:
+  struct ModalLoop {
+    forms::Form* form;
+    QEventLoop* loop;
+  };
+  void runModal(forms::Form& f);
+  void tick();
+
+  forms::Application& app_;
+  EventRouter router_;
+  std::unordered_map<const forms::Form*, std::unique_ptr<FormWindow>> windows_;
+  std::vector<ModalLoop> modalLoops_;
+  QEventLoop* mainLoop_ = nullptr;
+  QTimer clock_;
+  QElapsedTimer elapsed_;
+  qint64 lastTick_ = 0;
+};
+
+// An error no handler caught, shown in the application's error box (or
+// written to the standard error when the box itself fails).
+void reportError(forms::Application& app, const std::exception& e) noexcept;
+
+}  // namespace lumenar::qt

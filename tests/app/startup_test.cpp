@@ -1,0 +1,92 @@
+// The start sequence as a person meets it: the login window is the main window
+// titled "Lumenar", a demo user logs in on a terminal and a company, and the
+// main menu comes up; both windows render to PNG.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/startup.h"
+#include "core/data/conexao.h"
+#include "core/data/demo_data.h"
+#include "core/login/formlogin.h"
+#include "core/menu/menu.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "platform/qt/qt_application.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::app {
+namespace {
+namespace fs = std::filesystem;
+
+// Ink: pixels that differ from the window's background colour (the top-left one).
+int inkPixels(const QImage& img) {
+  QRgb background = img.pixel(0, 0);
+  int n = 0;
+  for (int y = 0; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2) n += img.pixel(x, y) != background;
+  return n;
+}
+
+TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  test::TestDatabase file;
+  {
+    db::Database db;
+    db.setDatabaseName(file.path());
+    db.open();
+    core::loadDemoData(db.defaultTransaction(), 1000);
+    db.defaultTransaction().commit();
+  }
+  writeDemoLogos();
+  fs::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
+  fs::create_directories(terminal.parent_path());
+  std::ofstream(terminal) << file.path() << "\r\n01-Vendas\r\n";
+
+  int argc = 1;
+  char name[] = "lumenar";
+  char* argv[] = {name, nullptr};
+  qt::QtApplication gui(argc, argv);
+  forms::ScriptedDialogs dialogs;
+  forms::Application application(dialogs);
+  qt::Renderer windows(gui, application);
+  Program program(application);
+  core::Session& s = program.session();
+
+  ASSERT_EQ(application.mainForm(), s.Formlogin);
+  EXPECT_EQ(application.title(), "Lumenar");
+  EXPECT_TRUE(program.conexao().TVKTAB.connected());
+  s.Formlogin->show();
+  fs::path loginPng = test::scratchDir() / "startup-login.png";
+  windows.savePng(*s.Formlogin, loginPng.string());
+
+  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("01-Vendas"));
+  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("1 - Administrador"));
+  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
+  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("admin"));
+  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText("Casa Bela Vista Materiais de Construção Ltda"));
+  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+  EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+  ASSERT_TRUE(s.menu1->visible()) << "the menu comes up after the login";
+  EXPECT_EQ(s.state.authenticatedUserCode, 1);
+  fs::path menuPng = test::scratchDir() / "startup-menu.png";
+  windows.savePng(*s.menu1, menuPng.string());
+
+  for (const fs::path& p : {loginPng, menuPng}) {
+    QImage img(QString::fromStdString(p.string()));
+    ASSERT_FALSE(img.isNull()) << p;
+    EXPECT_GT(img.width(), 300) << p;
+    EXPECT_GT(img.height(), 200) << p;
+    EXPECT_GT(inkPixels(img), 500) << p << " looks blank";
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::app

@@ -1,0 +1,480 @@
+// Forms drawn as windows and driven through their widgets: what the user
+// types, clicks and presses reaches the model as the scripted tests drive it,
+// model changes show in the widgets, modal shows run in nested event loops on
+// real time, and a form renders to a PNG image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/forms/application.h"
+#include "platform/forms/button.h"
+#include "platform/forms/check_box.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/list_box.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/page_control.h"
+#include "platform/forms/radio_group.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "platform/forms/timer.h"
+#include "platform/qt/qt_application.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace forms;
+
+// The brands registration: labels beside edits, a grid, buttons on a panel
+// docked at the bottom, a menu.
+class TFormmarca : public Form {
+ public:
+  TFormmarca(Application& app, db::Transaction& tr)
+      : Form(app, "TFormmarca"), tr_(tr), marca(tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID") {
+    setCaption("Cadastro de marcas");
+    setBounds(100, 100, 420, 300);
+    marca.setSql("select * from MARCA order by codigo");
+    lblcodigo.setCaption("Código");
+    lblcodigo.setBounds(8, 12, 40, 13);
+    vcodigo.setBounds(60, 8, 80, 21);
+    lblnome.setCaption("&Nome");
+    lblnome.setBounds(8, 40, 40, 13);
+    dbnome.setBounds(60, 36, 200, 21);
+    dbnome.setDataSource(&dsmarca);
+    dbnome.setDataField("NOME");
+    grid.setBounds(8, 64, 404, 180);
+    grid.setDataSource(&dsmarca);
+    grid.addColumn("CODIGO", "Código", 60);
+    grid.addColumn("NOME", "Marca", 200);
+    grid.setRowSelect(true);
+    painel.setAlign(Align::Bottom);
+    painel.setBounds(0, 260, 420, 40);
+    btnsalvar.setCaption("&Salvar");
+    btnsalvar.setBounds(8, 8, 75, 25);
+    btnsalvar.setDefault(true);
+    btnsalvar.OnClick = [this] { btnsalvarClick(); };
+    btnfechar.setCaption("Fechar");
+    btnfechar.setBounds(90, 8, 75, 25);
+    btnfechar.setCancel(true);
+    btnfechar.OnClick = [this] { ++closes; };
+    arquivo.setCaption("&Arquivo");
+    mnsalvar.setCaption("Salvar");
+    mnsalvar.setShortCut("F2");
+    mnsalvar.OnClick = [this] { ++menuClicks; };
+  }
+  void btnsalvarClick() {
+    ++saves;
+    marca.post();
+    tr_.commitRetaining();
+  }
+
+  db::Transaction& tr_;
+  db::DataSet marca;
+  db::DataSource dsmarca{"dsmarca", &marca};
+  Label lblcodigo{*this, "lblcodigo"};
+  Edit vcodigo{*this, "vcodigo"};
+  Label lblnome{*this, "lblnome"};
+  DBEdit dbnome{*this, "dbnome"};
+  DBGrid grid{*this, "grid"};
+  Panel painel{*this, "painel"};
+  Button btnsalvar{painel, "btnsalvar"};
+  Button btnfechar{painel, "btnfechar"};
+  MainMenu menu{*this, "menu"};
+  MenuItem arquivo{menu, "arquivo"};
+  MenuItem mnsalvar{arquivo, "mnsalvar"};
+  int saves = 0;
+  int closes = 0;
+  int menuClicks = 0;
+};
+
+// One control of most kinds, for following model changes.
+class TFormcontroles : public Form {
+ public:
+  explicit TFormcontroles(Application& app) : Form(app, "TFormcontroles") {
+    setBounds(0, 0, 500, 400);
+    lbl.setBounds(8, 8, 100, 13);
+    edt.setBounds(8, 30, 100, 21);
+    chk.setBounds(8, 60, 100, 17);
+    cbo.setBounds(8, 80, 100, 21);
+    lst.setBounds(8, 110, 100, 60);
+    rg.setBounds(120, 8, 150, 80);
+    mmo.setBounds(120, 100, 150, 60);
+    pb.setBounds(8, 180, 200, 16);
+    grupo.setBounds(280, 8, 200, 100);
+    dentro.setBounds(10, 20, 100, 21);
+    paginas.setBounds(8, 210, 480, 180);
+    data.setBounds(280, 120, 100, 21);
+    OnCreate = [this] {
+      cbo.setStyle(ComboStyle::DropDownList);
+      cbo.items().assign({"Dinheiro", "Cheque", "Cartão"});
+      lst.items().assign({"um", "dois", "três"});
+      rg.items().assign({"Física", "Jurídica"});
+      pagina1.setCaption("Dados");
+      pagina2.setCaption("Outros");
+    };
+  }
+
+  Label lbl{*this, "lbl"};
+  Edit edt{*this, "edt"};
+  CheckBox chk{*this, "chk"};
+  ComboBox cbo{*this, "cbo"};
+  ListBox lst{*this, "lst"};
+  RadioGroup rg{*this, "rg"};
+  Memo mmo{*this, "mmo"};
+  ProgressBar pb{*this, "pb"};
+  GroupBox grupo{*this, "grupo"};
+  Edit dentro{grupo, "dentro"};
+  PageControl paginas{*this, "paginas"};
+  TabSheet pagina1{paginas, "pagina1"};
+  TabSheet pagina2{paginas, "pagina2"};
+  DateTimePicker data{*this, "data"};
+};
+
+// Closes itself from its timer after a moment, with OK when shown modally.
+class TFormespera : public Form {
+ public:
+  explicit TFormespera(Application& app) : Form(app, "TFormespera") {
+    setBounds(0, 0, 200, 100);
+    tempo.setInterval(100);
+    tempo.OnTimer = [this] {
+      if (modal())
+        setModalResult(ModalResult::Ok);
+      else
+        close();
+    };
+  }
+  Timer tempo{*this, "tempo"};
+};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (gui_) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // unless a test run asks for another
+    const fs::path runtime = test::scratchDir() / "xdg";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    static int argc = 1;
+    static char name[] = "platform_qt_test";
+    static char* argv[] = {name, nullptr};
+    gui_ = new QtApplication(argc, argv);  // one per process, for every test
+  }
+
+  template <class W>
+  W* widget(Form& form, const char* name) {
+    W* w = windows.window(form).findChild<W*>(name);
+    EXPECT_TRUE(w) << name;
+    return w;
+  }
+
+  static inline QtApplication* gui_ = nullptr;
+  ScriptedDialogs dialogs;
+  Application app{dialogs};
+  Renderer windows{*gui_, app};
+};
+
+class RendererDbTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    database.setDatabaseName(file.path());
+    database.open();
+    for (const char* nome : {"Bosch", "Makita", "Tramontina"})
+      db::execute(tr, "insert into marca (codigo, nome) values (gen_id(gen_marca_id, 1), :n)",
+                  {{"n", std::string(nome)}});
+    tr.commitRetaining();
+    frm = newForm<TFormmarca>(app, tr);
+    frm->marca.open();
+    frm->show();
+  }
+  void TearDown() override { frm.reset(); }
+
+  std::string marcaName(std::int64_t code) {
+    return db::toText(db::selectValue(tr, "select nome from marca where codigo = :c", {{"c", code}}));
+  }
+
+  test::TestDatabase file;
+  db::Database database{"TVKTAB"};
+  db::Transaction& tr = database.defaultTransaction();
+  std::unique_ptr<TFormmarca> frm;
+};
+
+TEST_F(RendererDbTest, RendersTheWindowToAPngWithEveryControlInPlace) {
+  const fs::path png = test::scratchDir() / "TFormmarca.png";
+  windows.savePng(*frm, png.string());
+  QImage image(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 420);
+  EXPECT_GT(image.height(), 300) << "the client area and the menu bar";
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 20) << "texts, frames and the grid's rows, not a blank window";
+
+  auto* grid = widget<QTableView>(*frm, "grid");
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Marca");
+  EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "Tramontina");
+  EXPECT_EQ(grid->geometry(), QRect(8, 64, 404, 180));
+  EXPECT_EQ(widget<QWidget>(*frm, "painel")->geometry(), QRect(0, 260, 420, 40)) << "docked at the bottom";
+  EXPECT_EQ(widget<QLabel>(*frm, "lblnome")->text(), "Nome") << "the accelerator mark does not show";
+
+  QWidget& window = windows.window(*frm);
+  window.resize(window.width() + 200, window.height() + 100);
+  EXPECT_EQ(grid->geometry(), QRect(8, 64, 604, 280)) << "the grid stretches with the window";
+  EXPECT_EQ(widget<QWidget>(*frm, "painel")->geometry(), QRect(0, 360, 620, 40));
+
+  TFormcontroles hidden(app);
+  const fs::path other = test::scratchDir() / "TFormcontroles.png";
+  windows.savePng(hidden, other.string());
+  EXPECT_EQ(QImage(QString::fromStdString(other.string())).width(), 500) << "a form not shown renders too";
+}
+
+TEST_F(RendererDbTest, TypingReachesTheModelAndTheFieldIsWrittenOnExit) {
+  std::int64_t code = frm->marca["CODIGO"].asInt64();
+  int changes = 0;
+  frm->dbnome.OnChange = [&] { ++changes; };
+  auto* edit = widget<QLineEdit>(*frm, "dbnome");
+  ASSERT_EQ(edit->text(), "Bosch");
+
+  QTest::keyClicks(edit, "Vonder");
+  EXPECT_EQ(frm->activeControl(), &frm->dbnome) << "typing into the widget focused the control";
+  EXPECT_EQ(frm->dbnome.text(), "Vonder") << "the first key replaced the selected text";
+  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(frm->marca.state(), db::DataSetState::Edit);
+  EXPECT_EQ(frm->marca["NOME"].asString(), "Bosch") << "not yet: the field is written on exit";
+
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, "a");
+  EXPECT_EQ(frm->dbnome.text(), "Vondar") << "the caret edits in the middle";
+
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(frm->activeControl(), &frm->grid);
+  EXPECT_EQ(frm->marca["NOME"].asString(), "Vondar");
+
+  QTest::mouseClick(widget<QPushButton>(*frm, "btnsalvar"), Qt::LeftButton);
+  EXPECT_EQ(frm->saves, 1) << "the click fired OnClick";
+  EXPECT_EQ(marcaName(code), "Vondar");
+  EXPECT_EQ(widget<QTableView>(*frm, "grid")->model()->index(0, 1).data().toString(), "Vondar");
+
+  frm->btnsalvar.setEnabled(false);
+  EXPECT_FALSE(widget<QPushButton>(*frm, "btnsalvar")->isEnabled());
+  QTest::mouseClick(widget<QPushButton>(*frm, "btnsalvar"), Qt::LeftButton);
+  EXPECT_EQ(frm->saves, 1);
+}
+
+TEST_F(RendererDbTest, GridFollowsTheDatasetAndMovesIt) {
+  auto* grid = widget<QTableView>(*frm, "grid");
+  frm->marca.next();
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_TRUE(grid->selectionModel()->isRowSelected(1, {}));
+
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
+  EXPECT_EQ(frm->marca.recNo(), 3);
+  EXPECT_EQ(widget<QLineEdit>(*frm, "dbnome")->text(), "Tramontina");
+
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(frm->marca.recNo(), 2) << "arrows move the dataset";
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+
+  db::execute(tr, "insert into marca (codigo, nome) values (gen_id(gen_marca_id, 1), 'Vonder')", {});
+  frm->marca.close();
+  frm->marca.open();
+  EXPECT_EQ(grid->model()->rowCount(), 4);
+}
+
+TEST_F(RendererDbTest, KeysReachKeyPreviewShortcutsAndDialogButtons) {
+  std::vector<std::pair<KeyCode, ShiftState>> down;
+  frm->setKeyPreview(true);
+  frm->OnKeyDown = [&](KeyCode& key, ShiftState shift) { down.emplace_back(key, shift); };
+  // Upper case for letters, digits dropped.
+  frm->OnKeyPress = [](char32_t& ch) {
+    if (ch >= U'0' && ch <= U'9') ch = 0;
+    if (ch >= U'a' && ch <= U'z') ch = ch - U'a' + U'A';
+  };
+  auto* edit = widget<QLineEdit>(*frm, "vcodigo");
+
+  QTest::keyClick(edit, Qt::Key_F5);
+  QTest::keyClick(edit, Qt::Key_F8, Qt::ShiftModifier);
+  QTest::keyClick(&windows.window(*frm), Qt::Key_F9, Qt::ControlModifier);
+  ASSERT_EQ(down.size(), 3u);
+  EXPECT_EQ(down[0], std::make_pair(VK_F5, kNoShift));
+  EXPECT_EQ(down[1], std::make_pair(VK_F8, kShift));
+  EXPECT_EQ(down[2], std::make_pair(VK_F9, kCtrl)) << "a key on the window itself";
+
+  QTest::keyClicks(edit, "ab12c");
+  EXPECT_EQ(frm->vcodigo.text(), "ABC") << "what the key-press handler left is typed";
+  EXPECT_EQ(edit->text(), "ABC");
+
+  QTest::keyClick(edit, Qt::Key_F2);
+  EXPECT_EQ(frm->menuClicks, 1) << "the menu item's shortcut";
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(frm->closes, 1) << "Esc clicks the cancel button";
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(frm->saves, 1) << "Enter clicks the default button";
+}
+
+TEST_F(RendererTest, ModelChangesShowInTheWidgets) {
+  TFormcontroles frm(app);
+  frm.show();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"label caption", [&] { frm.lbl.setCaption("Total"); },
+       [&] { return widget<QLabel>(frm, "lbl")->text() == "Total"; }},
+      {"edit text", [&] { frm.edt.setText("abc"); }, [&] { return widget<QLineEdit>(frm, "edt")->text() == "abc"; }},
+      {"check box", [&] { frm.chk.setChecked(true); }, [&] { return widget<QCheckBox>(frm, "chk")->isChecked(); }},
+      {"combo item", [&] { frm.cbo.setItemIndex(2); },
+       [&] { return widget<QComboBox>(frm, "cbo")->currentText() == "Cartão"; }},
+      {"combo items", [&] { frm.cbo.items().add("Pix"); }, [&] { return widget<QComboBox>(frm, "cbo")->count() == 4; }},
+      {"list item", [&] { frm.lst.setItemIndex(1); },
+       [&] { return widget<QListWidget>(frm, "lst")->item(1)->isSelected(); }},
+      {"radio group", [&] { frm.rg.setItemIndex(1); },
+       [&] { return widget<QGroupBox>(frm, "rg")->findChildren<QRadioButton*>().at(1)->isChecked(); }},
+      {"memo lines",
+       [&] {
+         frm.mmo.lines().add("linha 1");
+         frm.mmo.lines().add("linha 2");
+       },
+       [&] { return widget<QPlainTextEdit>(frm, "mmo")->toPlainText() == "linha 1\nlinha 2"; }},
+      {"progress", [&] { frm.pb.setPosition(40); }, [&] { return widget<QProgressBar>(frm, "pb")->value() == 40; }},
+      {"active page", [&] { frm.paginas.setActivePageIndex(1); },
+       [&] { return widget<QTabWidget>(frm, "paginas")->currentIndex() == 1; }},
+      {"hidden", [&] { frm.edt.setVisible(false); }, [&] { return widget<QLineEdit>(frm, "edt")->isHidden(); }},
+      {"disabled container", [&] { frm.grupo.setEnabled(false); },
+       [&] { return !widget<QLineEdit>(frm, "dentro")->isEnabled(); }},
+      {"font and colour",
+       [&] {
+         frm.lbl.setFontBold(true);
+         frm.lbl.setFontColor(clRed);
+       },
+       [&] {
+         auto* l = widget<QLabel>(frm, "lbl");
+         return l->font().bold() && l->palette().color(QPalette::WindowText) == QColor(Qt::red);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(c.shown());
+  }
+}
+
+TEST_F(RendererTest, WidgetChoicesGoToTheModel) {
+  TFormcontroles frm(app);
+  int clicks = 0, pageChanges = 0;
+  frm.cbo.OnChange = [&] { ++clicks; };
+  frm.paginas.OnChange = [&] { ++pageChanges; };
+  frm.show();
+
+  widget<QComboBox>(frm, "cbo")->activated(1);
+  EXPECT_EQ(frm.cbo.itemIndex(), 1);
+  EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(widget<QCheckBox>(frm, "chk"), Qt::LeftButton, {}, QPoint(6, 8));  // on the box
+  EXPECT_TRUE(frm.chk.checked());
+  widget<QTabWidget>(frm, "paginas")->setCurrentIndex(1);
+  EXPECT_EQ(frm.paginas.activePageIndex(), 1);
+  EXPECT_EQ(pageChanges, 1);
+
+  frm.paginas.OnChanging = [](bool& allow) { allow = false; };
+  widget<QTabWidget>(frm, "paginas")->setCurrentIndex(0);
+  EXPECT_EQ(frm.paginas.activePageIndex(), 1);
+  EXPECT_EQ(widget<QTabWidget>(frm, "paginas")->currentIndex(), 1) << "the refused change is undone";
+
+  int dateChanges = 0;
+  frm.data.OnChange = [&] { ++dateChanges; };
+  widget<QDateTimeEdit>(frm, "data")->setDate(QDate(2026, 3, 15));
+  EXPECT_EQ(frm.data.text(), "15/03/2026");
+  EXPECT_EQ(dateChanges, 1);
+
+  int labelClicks = 0;
+  frm.lbl.setCaption("Clientes");
+  frm.lbl.OnClick = [&] { ++labelClicks; };
+  QTest::mouseClick(widget<QLabel>(frm, "lbl"), Qt::LeftButton);
+  EXPECT_EQ(labelClicks, 1) << "labels are links";
+
+  bool asked = false;
+  frm.OnCloseQuery = [&](bool&) { asked = true; };
+  windows.window(frm).close();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(frm.visible()) << "the close box closes the form";
+  EXPECT_FALSE(windows.window(frm).isVisible());
+}
+
+TEST_F(RendererTest, RunShowsTheMainFormUntilItCloses) {
+  app.setTitle("Lumenar Teste");
+  auto& principal = app.createForm<TFormespera>(app);
+  bool shown = false;
+  principal.OnShow = [&] { shown = true; };
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] { app.terminate(); });
+  watchdog.start(5000);
+
+  EXPECT_EQ(windows.run(), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(app.terminated());
+  EXPECT_FALSE(principal.visible()) << "closed by its own timer, not by the watchdog";
+  EXPECT_EQ(windows.window(principal).windowTitle(), "Lumenar Teste") << "no caption: the application's title";
+}
+
+TEST_F(RendererTest, ModalFormReturnsTheResultItsTimerSets) {
+  TFormcontroles principal(app);
+  Timer relogio(principal, "relogio");
+  int ticks = 0;
+  relogio.setInterval(10);
+  relogio.OnTimer = [&] { ++ticks; };
+  principal.show();
+
+  auto espera = newForm<TFormespera>(app);
+  bool shown = false;
+  espera->OnShow = [&] { shown = true; };
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] { espera->setModalResult(ModalResult::Abort); });
+  watchdog.start(5000);
+
+  EXPECT_EQ(espera->showModal(), ModalResult::Ok);
+  EXPECT_TRUE(shown);
+  EXPECT_GT(ticks, 0) << "the main form's timer kept running while the modal form was up";
+  EXPECT_FALSE(windows.window(*espera).isVisible());
+}
+
+}  // namespace
+}  // namespace lumenar::qt
