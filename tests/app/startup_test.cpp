@@ -1,6 +1,6 @@
 // The start sequence as a person meets it: the login window is the main window
 // titled "Lumenar", a demo user logs in on a terminal and a company, and the
-// main menu comes up; both windows render to PNG.
+// main menu comes up; the windows render to PNG.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,6 +13,7 @@
 #include "core/data/demo_data.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
+#include "core/motivo/motivo.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/base/paths.h"
@@ -79,7 +80,15 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   fs::path menuPng = test::scratchDir() / "startup-menu.png";
   windows.savePng(*s.menu1, menuPng.string());
 
-  for (const fs::path& p : {loginPng, menuPng}) {
+  // The code-table window on the terminal list, as the tables hub opens it.
+  s.state.vtipomotivo = "Ter";
+  s.Formmotivo->setCaption("Cadastros de Terminais");
+  s.Formmotivo->show();
+  EXPECT_EQ(s.conexao.cancelamotivo.recordCount(), 2) << "01-Vendas and 02-Caixa";
+  fs::path motivoPng = test::scratchDir() / "startup-motivo.png";
+  windows.savePng(*s.Formmotivo, motivoPng.string());
+
+  for (const fs::path& p : {loginPng, menuPng, motivoPng}) {
     QImage img(QString::fromStdString(p.string()));
     ASSERT_FALSE(img.isNull()) << p;
     EXPECT_GT(img.width(), 300) << p;

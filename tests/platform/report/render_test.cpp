@@ -3,6 +3,8 @@
 // from a row of pixels, printing to a file goes through the printer path.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QGuiApplication>
 
 #include <array>
@@ -131,6 +133,30 @@ TEST_F(ReportRender, PngPageHasThePageSizeAndInkWhereTheTextIs) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+// The reviewed picture of the price list's first page. Fonts and anti-aliasing
+// differ a little between machines, so the comparison is loose: the same size,
+// and about the same ink in each cell of a coarse grid.
+TEST_F(ReportRender, PageLooksLikeItsReviewedPicture) {
+  const fs::path reference = fs::path(REPORT_TEST_DATA) / "precos-pagina1.png";
+  QImage expected(QString::fromStdString(reference.string()));
+  ASSERT_FALSE(expected.isNull()) << "reference picture missing: " << reference;
+  const render::PageImage img = render::renderPage(invoice(), 0, 96);
+  ASSERT_EQ(img.width, expected.width());
+  ASSERT_EQ(img.height, expected.height());
+  constexpr int kCells = 16;
+  const int cw = img.width / kCells, ch = img.height / kCells;
+  for (int cy = 0; cy < kCells; ++cy)
+    for (int cx = 0; cx < kCells; ++cx) {
+      int got = 0, want = 0;
+      for (int y = cy * ch; y < (cy + 1) * ch; ++y)
+        for (int x = cx * cw; x < (cx + 1) * cw; ++x) {
+          got += (img.pixel(x, y) & 0xFF) < 128;
+          want += qGray(expected.pixel(x, y)) < 128;
+        }
+      EXPECT_LE(std::abs(got - want), std::max(40, want / 4)) << "cell " << cx << "," << cy;
+    }
 }
 
 TEST_F(ReportRender, BarCodesReadBackFromARowOfPixels) {
