@@ -1,6 +1,5 @@
 // The occurrences register: entries written for the collaborator, the
 // printed listing of a period and the receipt of one entry.
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "platform/report/export.h"
 #include "platform/report/preview/preview.h"
 #include "tests/core/staff/colabora_fixture.h"
+#include "tests/support/gui_app.h"
 
 namespace lumenar::core::test {
 namespace {
@@ -16,19 +16,7 @@ namespace fs = std::filesystem;
 
 class OccurrencesTest : public ColaboraTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-    const fs::path runtime = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "staff-xdg";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "core_staff_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
 
   void SetUp() override {
     ColaboraTest::SetUp();

@@ -5,7 +5,6 @@
 
 #include <QImage>
 
-#include <QGuiApplication>
 
 #include <array>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/report/render/render.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/barcode_decoder.h"
+#include "tests/support/gui_app.h"
 
 namespace lumenar::report {
 namespace {
@@ -24,18 +24,7 @@ namespace fs = std::filesystem;
 
 class ReportRender : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const fs::path runtime = scratch() / "xdg";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "platform_report_render_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
 
   static fs::path scratch() {
     const char* env = std::getenv("LUMENAR_TEST_TMP");

@@ -3,7 +3,8 @@
 // format the chosen name asks for and "Imprimir" can print into a PDF file.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <cmath>
+
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/report.h"
+#include "tests/support/gui_app.h"
 
 namespace lumenar::report::preview {
 namespace {
@@ -51,18 +53,7 @@ Report threePages(MemoryTable& rows) {
 
 class ReportPreviewTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const fs::path runtime = scratch() / "xdg";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "platform_report_preview_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
 
   forms::ScriptedDialogs dialogs;
   forms::Application app{dialogs};

@@ -1,0 +1,25 @@
+#include "tests/support/gui_app.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/test_db.h"
+
+namespace lumenar::test {
+
+void ensureGuiApplication() {
+  if (QGuiApplication::instance()) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::filesystem::path runtime = scratchDir() / "xdg";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  static int argc = 1;
+  static char name[] = "lumenar-test";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);  // lives until the process ends, like the program's
+}
+
+}  // namespace lumenar::test
