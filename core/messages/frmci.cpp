@@ -78,19 +78,11 @@ void TFrmCI::layout() {
   lcolabora.setCaption("Colaborador");
   lcolabora.setBounds(10, 266, 120, 16);
   dbcolabora.setBounds(10, 284, 250, 24);
-  dbcolabora.setDataSource(&session.conexao.ds_codigos);
-  dbcolabora.setDataField("VENDEDOR");
-  dbcolabora.setListSource(&dcolabora);
-  dbcolabora.setKeyField("COD");
-  dbcolabora.setListField("NOME");
+  dbcolabora.bind(&session.conexao.ds_codigos, "VENDEDOR", &dcolabora, "COD", "NOME");
   ltipo.setCaption("Grupo");
   ltipo.setBounds(270, 266, 120, 16);
   dbtipo.setBounds(270, 284, 180, 24);
-  dbtipo.setDataSource(&session.conexao.ds_codigos);
-  dbtipo.setDataField("BANCO");
-  dbtipo.setListSource(&dqtipocolabora);
-  dbtipo.setKeyField("CODIGO");
-  dbtipo.setListField("NOME");
+  dbtipo.bind(&session.conexao.ds_codigos, "BANCO", &dqtipocolabora, "CODIGO", "NOME");
 
   openvio.setBounds(10, 314, 440, 70);
   openvio.items().add("Enviar para o colaborador escolhido");
@@ -117,11 +109,7 @@ void TFrmCI::layout() {
   lusuario.setCaption("Usuário");
   lusuario.setBounds(8, 18, 60, 16);
   dbremetente.setBounds(70, 16, 160, 24);
-  dbremetente.setDataSource(&session.conexao.ds_codigos);
-  dbremetente.setDataField("CARTEIRA");
-  dbremetente.setListSource(&dcolaborase);
-  dbremetente.setKeyField("COD");
-  dbremetente.setListField("NOME");
+  dbremetente.bind(&session.conexao.ds_codigos, "CARTEIRA", &dcolaborase, "COD", "NOME");
   lsenha.setCaption("Senha");
   lsenha.setBounds(8, 46, 60, 16);
   edsenha.setBounds(70, 44, 100, 24);

@@ -144,11 +144,7 @@ void TFormmotivo::bindFields() {
       {&dbcc, &dm().ds_grupocta}, {&dbnat, &dm().ds_ctagrupo}, {&dbapl, &dm().ds_subctagrupo}};
   const char* fields[] = {"CC", "NAT", "APL"};
   for (int i = 0; i < 3; ++i) {
-    lookups[i].first->setDataSource(source);
-    lookups[i].first->setDataField(fields[i]);
-    lookups[i].first->setListSource(lookups[i].second);
-    lookups[i].first->setKeyField("CODIGO");
-    lookups[i].first->setListField("NOME");
+    lookups[i].first->bind(source, fields[i], lookups[i].second, "CODIGO", "NOME");
   }
 }
 

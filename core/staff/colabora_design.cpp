@@ -173,11 +173,7 @@ void TFormcolabora::bindRecord() {
                  {dbgerente, "GERENTE", dlistacolabora, "COD"},
                  {dbempresa, "EMPRESA", dlistaempresa, "CODIGO"}};
   for (const auto& l : lookups) {
-    l.box.setDataSource(&s);
-    l.box.setDataField(l.field);
-    l.box.setListSource(&l.list);
-    l.box.setKeyField(l.key);
-    l.box.setListField("NOME");
+    l.box.bind(&s, l.field, &l.list, l.key, "NOME");
   }
 }
 

@@ -31,6 +31,15 @@ class DBLookupComboBox : public Control, private db::DataObserver {
   // "NOME" or "NOME;CIDADE": the first field is the one shown.
   const std::string& listField() const { return listField_; }
   void setListField(std::string f);
+  // The whole binding at once: the column it stores and the list it picks from.
+  void bind(db::DataSource* source, std::string field, db::DataSource* list, std::string key,
+            std::string shown) {
+    setDataSource(source);
+    setDataField(std::move(field));
+    setListSource(list);
+    setKeyField(std::move(key));
+    setListField(std::move(shown));
+  }
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool r) {
     readOnly_ = r;
