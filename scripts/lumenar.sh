@@ -2,6 +2,7 @@
 # Set-up, build and run in one step on Debian 12.
 #   scripts/lumenar.sh run   install what is missing, build, create the demo database, start the program
 #   scripts/lumenar.sh test  install what is missing, build, run every test
+# LUMENAR_JOBS limits parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,7 @@ install_missing() {
 
 build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$(nproc)"
+  cmake --build build -j "${LUMENAR_JOBS:-$(nproc)}"
 }
 
 case "${1:-}" in
@@ -47,7 +48,7 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     chmod 700 "$XDG_RUNTIME_DIR"
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    ctest --test-dir build --output-on-failure -j "${LUMENAR_JOBS:-$(nproc)}"
     ;;
   *)
     echo "usage: $0 run|test" >&2
