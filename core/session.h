@@ -87,6 +87,14 @@ struct Session {
     std::function<void()> fornecedor;     // a new TFormfornece
   } menuWindows{};
 
+  // Windows that several windows of different subsystems open (the underlined
+  // captions, the tables hub). Each is installed by its window when it lands;
+  // openWindow() says the window is not available yet while one is empty.
+  struct SharedWindows {
+    std::function<void()> condpag;         // TFormcondpag, the payment conditions, modal
+    std::function<void()> transportadora;  // the carriers window, modal
+  } windows{};
+
   // Shows the main menu, not modally, after a successful login; installed by
   // the start sequence once Tmenu1 exists (tests install a fake). When empty,
   // the login shows the long-lived form named "Tmenu1".
@@ -107,5 +115,12 @@ struct Session {
     std::function<void(const ReceiptRequest&)> printReceipt;
   } finance{};
 };
+
+// The text every opener of a window not built yet shows.
+inline constexpr const char* kWindowNotAvailable = "Esta janela ainda não está disponível nesta versão.";
+
+// Runs opener, or tells the user the window is not available yet when it is
+// empty. Gives whether the window was opened.
+bool openWindow(Session& session, const std::function<void()>& opener);
 
 }  // namespace lumenar::core

@@ -36,7 +36,7 @@ class Tmenu1 : public forms::Form {
 
   // The product banner the timer scrolls in the caption.
   static constexpr const char* kBanner = "Lumenar - gestão comercial para a sua loja   ";
-  static constexpr const char* kNotAvailable = "Esta janela ainda não está disponível nesta versão.";
+  static constexpr const char* kNotAvailable = kWindowNotAvailable;
 
   Session& session;
 

@@ -24,7 +24,7 @@ void Tmenu1::framed(const std::function<void()>& action) {
 }
 
 bool Tmenu1::available(bool hasOpener) {
-  if (!hasOpener) session.app.dialogs().message(kNotAvailable);
+  if (!hasOpener) session.app.dialogs().message(kWindowNotAvailable);
   return hasOpener;
 }
 
