@@ -1,21 +1,16 @@
+#include <limits>
+
 #include "core/routines/char_text.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/modulo11.h"
 
 namespace lumenar::core {
 namespace {
 
-// Modulo-11 check digit over all of text, weights 2, 3, ... from the last
-// character; a CNPJ cycles its weights back to 2 after 9.
-char modulo11Digit(std::string_view text, bool cnpj) {
-  int sum = 0;
-  int weight = 2;
-  for (auto it = text.rbegin(); it != text.rend(); ++it) {
-    sum += (static_cast<unsigned char>(*it) - '0') * weight;
-    if (++weight > 9 && cnpj) weight = 2;
-  }
-  const int digit = 11 - sum % 11;
-  return static_cast<char>('0' + (digit >= 10 ? 0 : digit));
+// A CNPJ wraps its weights back to 2 after 9; a CPF's weights keep growing.
+char modulo11Char(std::string_view text, bool cnpj) {
+  return static_cast<char>('0' + modulo11Digit(text, cnpj ? 9 : std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -24,9 +19,9 @@ std::string CpfCnpjCheckDigits(std::string_view base, const UserMessage& message
   std::string text = utf8ToWin1252(base);
   const bool cnpj = text.size() == 12;
   if (!cnpj && text.size() != 9 && message) message("CPF/CNPJ inválido");
-  const char first = modulo11Digit(text, cnpj);
+  const char first = modulo11Char(text, cnpj);
   text += first;
-  const char second = modulo11Digit(text, cnpj);
+  const char second = modulo11Char(text, cnpj);
   return std::string(base) + first + second;
 }
 

@@ -23,6 +23,22 @@ std::filesystem::path fromEnv(const char* var, const char* xdgVar, const char* f
   return homeDir() / fallback / "lumenar";
 }
 
+// Adds the components of text, split at either separator, to out.
+std::filesystem::path appendComponents(std::filesystem::path out, std::string_view text, std::string_view whole) {
+  std::string part;
+  auto flush = [&] {
+    if (part == "..") throw std::invalid_argument("caminho inválido: " + std::string(whole));
+    if (!part.empty() && part != ".") out /= part;
+    part.clear();
+  };
+  for (char c : text) {
+    if (c == '\\' || c == '/') flush();
+    else part += c;
+  }
+  flush();
+  return out;
+}
+
 }  // namespace
 
 std::filesystem::path dataRoot() {
@@ -49,18 +65,33 @@ std::filesystem::path mapPath(std::string_view windowsPath) {
   if (!isWindowsDrivePath(windowsPath)) return std::filesystem::path(windowsPath);
   std::filesystem::path out = dataRoot() / std::string(1, static_cast<char>(std::tolower(
                                                static_cast<unsigned char>(windowsPath[0]))));
-  std::string part;
-  auto flush = [&] {
-    if (part == "..") throw std::invalid_argument("caminho inválido: " + std::string(windowsPath));
-    if (!part.empty() && part != ".") out /= part;
-    part.clear();
-  };
-  for (char c : windowsPath.substr(2)) {
-    if (c == '\\' || c == '/') flush();
-    else part += c;
-  }
-  flush();
-  return out;
+  return appendComponents(std::move(out), windowsPath.substr(2), windowsPath);
+}
+
+std::filesystem::path programDir() {
+  std::filesystem::path dir = dataRoot() / "program";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+std::filesystem::path mapProgramPath(std::string_view text) {
+  if (isWindowsDrivePath(text)) return mapPath(text);
+  return appendComponents(programDir(), text, text);
+}
+
+std::filesystem::path installDir() {
+  if (const char* v = std::getenv("LUMENAR_INSTALL_DIR"); v && *v) return v;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+std::filesystem::path programFile(std::string_view name) {
+  const std::filesystem::path own = programDir() / name;
+  if (std::filesystem::exists(own)) return own;
+  const std::filesystem::path shipped = installDir() / name;
+  return std::filesystem::exists(shipped) ? shipped : own;
 }
 
 }  // namespace lumenar

@@ -25,4 +25,24 @@ std::filesystem::path mapPath(std::string_view windowsPath);
 // else ~/.config/lumenar.
 std::filesystem::path configDir();
 
+// The program's own folder, where the Windows program kept files beside its
+// executable (the fiscal exception logs, NF-e settings, templates, the field
+// dictionary): <data root>/program, created on first use.
+std::filesystem::path programDir();
+
+// A folder or file that a setting names in Windows style: a drive path maps
+// under the data root (mapPath); any other text, a leading separator or not, lies
+// under the program folder. Backslashes are separators; ".." components are
+// refused (std::invalid_argument).
+std::filesystem::path mapProgramPath(std::string_view text);
+
+// Where the files the program ships lie: $LUMENAR_INSTALL_DIR, else the folder
+// of the running executable.
+std::filesystem::path installDir();
+
+// A file the program ships, by its bare name: the copy in the program folder
+// when there is one (the shop may have edited it), else the installed one when
+// that exists, else the program folder's path (so a "not found" names it).
+std::filesystem::path programFile(std::string_view name);
+
 }  // namespace lumenar

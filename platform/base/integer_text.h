@@ -1,0 +1,22 @@
+#pragma once
+// Reading whole numbers from texts the way fiscal fields need it: decimal digits
+// only, so a sign, a blank or a "$1A" never passes for a number.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace lumenar {
+
+// The conversion error the program's windows translate for the user:
+// std::invalid_argument "'text' is not a valid integer value".
+[[noreturn]] void throwNotAnInteger(std::string_view text);
+
+// True when text is not empty and holds decimal digits only.
+bool isDigits(std::string_view text);
+
+// The value of a text of decimal digits that fits 64 bits; anything else gives
+// nothing (readDigits) or throws the conversion error (parseDigits).
+std::optional<std::int64_t> readDigits(std::string_view text);
+std::int64_t parseDigits(std::string_view text);
+
+}  // namespace lumenar
