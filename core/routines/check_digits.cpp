@@ -1,32 +1,17 @@
 #include "core/routines/char_text.h"
 #include "core/routines/text_routines.h"
+#include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
 
 namespace lumenar::core {
-namespace {
-
-// Modulo-11 check digit over all of text, weights 2, 3, ... from the last
-// character; a CNPJ cycles its weights back to 2 after 9.
-char modulo11Digit(std::string_view text, bool cnpj) {
-  int sum = 0;
-  int weight = 2;
-  for (auto it = text.rbegin(); it != text.rend(); ++it) {
-    sum += (static_cast<unsigned char>(*it) - '0') * weight;
-    if (++weight > 9 && cnpj) weight = 2;
-  }
-  const int digit = 11 - sum % 11;
-  return static_cast<char>('0' + (digit >= 10 ? 0 : digit));
-}
-
-}  // namespace
 
 std::string CpfCnpjCheckDigits(std::string_view base, const UserMessage& message) {
   std::string text = utf8ToWin1252(base);
   const bool cnpj = text.size() == 12;
   if (!cnpj && text.size() != 9 && message) message("CPF/CNPJ inválido");
-  const char first = modulo11Digit(text, cnpj);
+  const char first = lumenar::modulo11Digit(text, cnpj);
   text += first;
-  const char second = modulo11Digit(text, cnpj);
+  const char second = lumenar::modulo11Digit(text, cnpj);
   return std::string(base) + first + second;
 }
 
