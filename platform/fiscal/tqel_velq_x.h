@@ -21,6 +21,9 @@
 namespace lumenar::xml {
 class A1Certificate;
 }
+namespace lumenar::net {
+struct HttpsSettings;
+}
 
 namespace lumenar::fiscal {
 
@@ -100,6 +103,7 @@ class TqelVelqX {
  private:
   std::shared_ptr<const xml::A1Certificate> certificate(bool forConnection);
   void progress(const std::string& text) const;
+  net::HttpsSettings httpsSettings();
 
   struct Cache;
   std::unique_ptr<Cache> cache_;

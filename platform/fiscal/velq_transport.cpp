@@ -32,6 +32,23 @@ std::string faultText(const std::string& reply) {
 
 }  // namespace
 
+// The connection settings for one request; the A1 certificate, when one is
+// configured, goes along as the client's.
+net::HttpsSettings TqelVelqX::httpsSettings() {
+  net::HttpsSettings settings;
+  settings.timeout = std::chrono::milliseconds(Connection.TimeOut);
+  settings.proxy = Connection.Proxy;
+  settings.proxyUser = Connection.ProxyUser;
+  settings.proxyPassword = Connection.ProxyPassword;
+  settings.requireHttps = Connection.SecureConnection;
+  if (!Connection.CertificateFile.empty() || !Signature.CertificateFile.empty()) {
+    const auto cert = certificate(true);
+    settings.configureTls = [cert](void* ctx) { cert->installOnTlsContext(ctx); };
+  }
+  if (DiagnosticMode && OnProgress) settings.progress = OnProgress;
+  return settings;
+}
+
 std::string TqelVelqX::PostSoap(const std::string& url, const std::string& envelope, const std::string& soapAction,
                                 const std::string&, const std::string&) {
   std::string version;
@@ -48,17 +65,7 @@ std::string TqelVelqX::PostSoap(const std::string& url, const std::string& envel
     headers.push_back("SOAPAction: \"" + soapAction + "\"");
   }
 
-  net::HttpsSettings settings;
-  settings.timeout = std::chrono::milliseconds(Connection.TimeOut);
-  settings.proxy = Connection.Proxy;
-  settings.proxyUser = Connection.ProxyUser;
-  settings.proxyPassword = Connection.ProxyPassword;
-  settings.requireHttps = Connection.SecureConnection;
-  if (!Connection.CertificateFile.empty() || !Signature.CertificateFile.empty()) {
-    const auto cert = certificate(true);
-    settings.configureTls = [cert](void* ctx) { cert->installOnTlsContext(ctx); };
-  }
-  if (DiagnosticMode && OnProgress) settings.progress = OnProgress;
+  const net::HttpsSettings settings = httpsSettings();
   progress("SOAP " + version + ", ação " + soapAction);
 
   net::HttpsReply reply = net::httpsPost(url, envelope, headers, settings);
@@ -76,14 +83,7 @@ void TqelVelqX::DownloadFile(const std::string& url, const std::string& file) {
   if (target.empty() || std::filesystem::is_directory(target)) {
     throw FiscalError("Arquivo de destino inválido para o download: " + target.string());
   }
-  net::HttpsSettings settings;
-  settings.timeout = std::chrono::milliseconds(Connection.TimeOut);
-  settings.proxy = Connection.Proxy;
-  settings.proxyUser = Connection.ProxyUser;
-  settings.proxyPassword = Connection.ProxyPassword;
-  settings.requireHttps = Connection.SecureConnection;
-  if (DiagnosticMode && OnProgress) settings.progress = OnProgress;
-  const std::string data = net::httpsGet(url, settings);
+  const std::string data = net::httpsGet(url, httpsSettings());
   detail::replaceFile(target, detail::looksLikeZip(data) ? detail::unzipSingleEntry(data, kMaxUnpacked) : data);
   progress("Arquivo salvo: " + target.string());
 }

@@ -110,6 +110,7 @@ std::vector<std::string> XmlDocument::select(std::string_view path, std::string_
                                              NodeOutput output, std::size_t limit) const {
   std::unique_ptr<xmlXPathContext, ContextFree> ctxt(xmlXPathNewContext(doc_.get()));
   if (!ctxt) throw XmlError("Memória insuficiente para a consulta XPath");
+  ctxt->node = reinterpret_cast<xmlNodePtr>(doc_.get());  // relative paths start at the document
   registerNamespaces(ctxt.get(), namespaces);
   const std::string expression(path);
   std::unique_ptr<xmlXPathObject, ObjectFree> result(
