@@ -157,4 +157,6 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+void appendCodePoint(std::string& out, char32_t codePoint) { appendUtf8(out, codePoint); }
+
 }  // namespace lumenar

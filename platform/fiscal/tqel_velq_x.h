@@ -78,6 +78,8 @@ class TqelVelqX {
 
   std::function<void(std::string& certificateName)> OnCheckCertificate;
   std::function<void(const std::string& text)> OnProgress;
+  // The server writes no log files of its own (the message logs are the
+  // utilities' WriteLog), so this never fires; callers may tie it all the same.
   std::function<void(const std::string& suffix, const std::string& id, const std::string& file)> OnLog;
 
   // The XML with the enveloped signature of the element Signature.ElementName

@@ -1,27 +1,10 @@
 #include <cstdint>
 
+#include "platform/base/codepage.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 
 namespace lumenar::fiscal {
 namespace {
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The code point of a character reference body ("#xD", "#13"), or -1.
 long codePoint(std::string_view body) {
@@ -58,7 +41,7 @@ std::string TqelVelqUtils::DecodeXmlEntities(std::string_view text) {
     const std::string_view body = text.substr(i + 1, end - i - 1);
     bool decoded = false;
     if (const long cp = codePoint(body); cp >= 0) {
-      appendUtf8(out, static_cast<std::uint32_t>(cp));
+      appendCodePoint(out, static_cast<char32_t>(cp));
       decoded = true;
     }
     for (const auto& [name, c] : kNamed) {

@@ -35,8 +35,9 @@ xmlDocPtr read(std::string_view text, std::string& error) {
     error = "memória insuficiente";
     return nullptr;
   }
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                    detail::kSafeParseOptions);
+  // Texts in memory are UTF-8, whatever their declaration says.
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                                    detail::kSafeParseOptions | XML_PARSE_IGNORE_ENC);
   if (doc == nullptr) {
     error = detail::lastErrorText(ctxt.get());
     return nullptr;

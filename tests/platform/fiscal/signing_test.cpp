@@ -36,12 +36,16 @@ bool verifiedByXmlsec(const std::string& xml, const std::string& element, const 
   return std::system(command.c_str()) == 0;
 }
 
+// A server in diagnostic mode whose progress lines are kept.
 struct Signer {
   TqelVelqX server;
+  std::string progress;
   explicit Signer(const std::filesystem::path& pfx, const std::string& password = kA1Password) {
     server.Signature.CertificateFile = pfx.string();
     server.Signature.CertificatePassword = password;
     server.Signature.ElementName = "infNFe";
+    server.DiagnosticMode = true;
+    server.OnProgress = [this](const std::string& line) { progress += line + "\n"; };
   }
 };
 
@@ -132,6 +136,7 @@ TEST(FiscalSigning, CertificateFailuresAreClearAndNeverShowThePassword) {
       EXPECT_NE(message.find(c.expected), std::string::npos) << message;
       EXPECT_EQ(message.find(c.password), std::string::npos) << message;
     }
+    EXPECT_EQ(signer.progress.find(c.password), std::string::npos);
   }
   Signer good(testPki().a1Pfx);
   EXPECT_THROW(good.server.SignXml(sampleNfe(), "NFe00000000000000000000000000000000000000000000"), std::runtime_error);

@@ -123,6 +123,9 @@ TEST(FiscalUtils, TextOperations) {
   EXPECT_EQ(u.NormalizeXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Jo\xE3o</a>"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>João</a>");
   EXPECT_EQ(u.NormalizeXml("<a>João</a>"), "<a>João</a>");
+  std::string name;  // in memory the text is UTF-8, whatever the declaration says
+  EXPECT_TRUE(u.XPathValue("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>João</a>", "/a", kNodeText, "", name));
+  EXPECT_EQ(name, "João");
   EXPECT_EQ(u.PadLeftWithZeros("123", 6), "000123");
   EXPECT_EQ(u.PadLeftWithZeros("1234567", 6), "1234567");
   EXPECT_EQ(u.SplitText("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
