@@ -88,8 +88,9 @@ std::string sealSecret(std::string_view plain) {
 
 std::string unsealSecret(std::string_view stored) {
   const auto refused = [] {
-    return FiscalError("A senha guardada não pôde ser lida nesta estação (alterada ou gravada em outra estação); "
-                       "informe-a novamente");
+    return FiscalError(
+        "A senha guardada não pôde ser lida nesta estação (alterada ou gravada em outra estação); "
+        "informe-a novamente");
   };
   if (!isSealedSecret(stored)) throw refused();
   std::string sealed;

@@ -22,7 +22,7 @@ bool isSealedSecret(std::string_view stored);
 
 struct OpenedSecret {
   std::string value;
-  std::string notice;  // why a stored secret reads as empty, for the user; empty otherwise
+  std::string notice;     // why a stored secret reads as empty, for the user; empty otherwise
   bool wasPlain = false;  // stored unsealed: seal it on the next save
 };
 OpenedSecret openSecret(std::string_view stored);

@@ -49,8 +49,7 @@ class TqelVelqUtils {
                  std::vector<std::string>& result);
   // Text of the index-th (0-based) element named tag (local name) inside the
   // first element named enclosing (empty: the whole document); empty when absent.
-  std::string TagValue(std::string_view tag, std::string_view xml, std::string_view enclosing = {},
-                       int index = 0);
+  std::string TagValue(std::string_view tag, std::string_view xml, std::string_view enclosing = {}, int index = 0);
   std::string RootNamespace(std::string_view xml);
   // Namespace of the SOAP Envelope element of a reply; empty when there is none.
   std::string EnvelopeNamespace(std::string_view xml);
@@ -79,8 +78,8 @@ class TqelVelqUtils {
   // Writes content to folder + logName (LogId when empty) when SaveLogsToDisk is
   // on, then fires OnLog(suffix, id, file); OnLogContent fires always. Returns the
   // log name.
-  std::string WriteLog(std::string_view content, std::string_view suffix, std::string_view id,
-                       std::string_view logName, std::string_view folder);
+  std::string WriteLog(std::string_view content, std::string_view suffix, std::string_view id, std::string_view logName,
+                       std::string_view folder);
   bool SaveLogsToDisk = true;
   std::function<void(const std::string& suffix, const std::string& id, const std::string& file)> OnLog;
   std::function<void(const std::string& suffix, const std::string& id, const std::string& content,

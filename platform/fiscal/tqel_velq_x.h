@@ -40,7 +40,7 @@ struct SignatureSettings {
 };
 
 struct ConnectionSettings {
-  int TimeOut = 0;  // milliseconds; 0 or less: 60 s
+  int TimeOut = 0;    // milliseconds; 0 or less: 60 s
   std::string Proxy;  // "host:port" or "http://host:port"
   std::string ProxyUser;
   std::string ProxyPassword;
@@ -50,7 +50,7 @@ struct ConnectionSettings {
   CertificateKind CertificateType = CertificateKind::File;
   std::string PinCode;
   bool IgnoreInvalidCertificates = false;  // accepted; server certificates are verified all the same
-  bool SecureConnection = false;  // refuse any address that is not https before sending
+  bool SecureConnection = false;           // refuse any address that is not https before sending
 };
 
 // Kept for the NF-e e-mail settings; the mail itself goes through platform/mail.

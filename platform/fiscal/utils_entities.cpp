@@ -15,10 +15,14 @@ long codePoint(std::string_view body) {
   long value = 0;
   for (char c : digits) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return -1;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return -1;
     value = value * (hex ? 16 : 10) + d;
   }
   const bool valid = value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
@@ -50,8 +54,10 @@ std::string TqelVelqUtils::DecodeXmlEntities(std::string_view text) {
         decoded = true;
       }
     }
-    if (decoded) i = end;
-    else out += text[i];
+    if (decoded)
+      i = end;
+    else
+      out += text[i];
   }
   return out;
 }

@@ -153,8 +153,7 @@ std::string TqelVelqUtils::LogId(std::string_view suffix, std::string_view id) {
   static std::atomic<unsigned long> counter{0};
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
   char stamp[48];
@@ -163,8 +162,8 @@ std::string TqelVelqUtils::LogId(std::string_view suffix, std::string_view id) {
   const std::string cleanId = keepNameCharacters(id);
   const std::string cleanSuffix = keepNameCharacters(suffix);
   std::string name = cleanId.empty() ? std::string() : cleanId + "-";
-  name += (cleanSuffix.empty() ? std::string("log") : cleanSuffix) + "-" + stamp + "-" +
-          std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".xml";
+  name += (cleanSuffix.empty() ? std::string("log") : cleanSuffix) + "-" + stamp + "-" + std::to_string(::getpid()) +
+          "-" + std::to_string(++counter) + ".xml";
   return name;
 }
 

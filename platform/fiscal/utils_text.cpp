@@ -40,8 +40,10 @@ std::string replaceAccents(std::string_view text, Pick pick) {
     const std::size_t size = utf8CharSize(text, i);
     const std::string_view character = text.substr(i, size);
     const char plain = size > 1 && pick(character) ? plainOf(character) : '\0';
-    if (plain != '\0') out += plain;
-    else out.append(character);
+    if (plain != '\0')
+      out += plain;
+    else
+      out.append(character);
     i += size;
   }
   return out;
@@ -154,7 +156,8 @@ std::string TqelVelqUtils::ParamValue(std::string_view params, std::string_view 
 bool TqelVelqUtils::IsUtf8(std::string_view text) { return isValidUtf8(text); }
 
 Timestamp TqelVelqUtils::XmlToDateTime(std::string_view text) {
-  static const std::regex form(R"(\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?(?:Z|[+-]\d{2}:?\d{2})?\s*)");
+  static const std::regex form(
+      R"(\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?(?:Z|[+-]\d{2}:?\d{2})?\s*)");
   const std::string value(text);
   std::smatch m;
   const auto bad = [&] { return FiscalError("Data e hora inválida no XML: \"" + value + "\""); };

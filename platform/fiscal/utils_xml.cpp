@@ -81,8 +81,8 @@ void TqelVelqUtils::CloseXmlText(std::string_view xml) {
   }
 }
 
-bool TqelVelqUtils::XPathValue(std::string_view xml, std::string_view path, int index,
-                               std::string_view declarations, std::string& result) {
+bool TqelVelqUtils::XPathValue(std::string_view xml, std::string_view path, int index, std::string_view declarations,
+                               std::string& result) {
   const auto output = index == kNodeText ? xml::NodeOutput::Text : xml::NodeOutput::Xml;
   const std::vector<std::string> found = document(xml).select(path, declarations, output, 1);
   result = found.empty() ? std::string() : found.front();
@@ -95,8 +95,7 @@ bool TqelVelqUtils::XPathList(std::string_view xml, std::string_view path, int, 
   return !result.empty();
 }
 
-std::string TqelVelqUtils::TagValue(std::string_view tag, std::string_view xml, std::string_view enclosing,
-                                    int index) {
+std::string TqelVelqUtils::TagValue(std::string_view tag, std::string_view xml, std::string_view enclosing, int index) {
   if (!isName(tag) || (!enclosing.empty() && !isName(enclosing)) || index < 0) return {};
   if (!IsValidXml(xml)) return plainTagValue(tag, xml, enclosing, index);
   const std::string scope = enclosing.empty() ? std::string() : "(//" + localNameStep(enclosing) + ")[1]";
@@ -127,8 +126,7 @@ std::string TqelVelqUtils::DetItemNumber(std::string_view detXml) {
   return number;
 }
 
-void TqelVelqUtils::ValidateSchemaFile(std::string_view xml, std::string_view namespaceUri,
-                                       std::string_view xsdFile) {
+void TqelVelqUtils::ValidateSchemaFile(std::string_view xml, std::string_view namespaceUri, std::string_view xsdFile) {
   validationErrors_.clear();
   const std::filesystem::path schema = detail::localPath(xsdFile);
   std::vector<std::string> errors;

@@ -29,7 +29,8 @@ void TqelVelqX::progress(const std::string& text) const {
 std::shared_ptr<const xml::A1Certificate> TqelVelqX::certificate(bool forConnection) {
   const bool connectionHasFile = !Connection.CertificateFile.empty();
   const bool signatureHasFile = !Signature.CertificateFile.empty();
-  const bool useConnection = forConnection ? connectionHasFile || !signatureHasFile : !signatureHasFile && connectionHasFile;
+  const bool useConnection =
+      forConnection ? connectionHasFile || !signatureHasFile : !signatureHasFile && connectionHasFile;
   const std::string& fileText = useConnection ? Connection.CertificateFile : Signature.CertificateFile;
   const std::string& password = useConnection ? Connection.CertificatePassword : Signature.CertificatePassword;
   const std::string& pin = useConnection ? Connection.PinCode : Signature.PinCode;

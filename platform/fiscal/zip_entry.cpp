@@ -66,9 +66,12 @@ std::string unzipSingleEntry(std::string_view zip, std::size_t maxSize) {
   if (data > zip.size() || packedSize > zip.size() - data) damaged();
   const std::string_view packed = zip.substr(data, packedSize);
   std::string content;
-  if (method == 0 && packedSize == size) content = std::string(packed);
-  else if (method == 8) content = inflateRaw(packed, size);
-  else throw FiscalError("Método de compactação não suportado no arquivo zip");
+  if (method == 0 && packedSize == size)
+    content = std::string(packed);
+  else if (method == 8)
+    content = inflateRaw(packed, size);
+  else
+    throw FiscalError("Método de compactação não suportado no arquivo zip");
   const uLong check = crc32(0L, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
   if (check != crc) damaged();
   return content;

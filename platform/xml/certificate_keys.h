@@ -10,7 +10,7 @@ namespace lumenar::xml {
 struct A1Certificate::Keys {
   EVP_PKEY* key = nullptr;
   X509* certificate = nullptr;
-  STACK_OF(X509)* chain = nullptr;  // may be null
+  STACK_OF(X509) * chain = nullptr;  // may be null
   ~Keys() {
     EVP_PKEY_free(key);
     X509_free(certificate);

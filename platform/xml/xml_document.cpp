@@ -107,15 +107,14 @@ XmlDocument::XmlDocument(XmlDocument&& other) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-std::vector<std::string> XmlDocument::select(std::string_view path, std::string_view namespaces,
-                                             NodeOutput output, std::size_t limit) const {
+std::vector<std::string> XmlDocument::select(std::string_view path, std::string_view namespaces, NodeOutput output,
+                                             std::size_t limit) const {
   std::unique_ptr<xmlXPathContext, ContextFree> ctxt(xmlXPathNewContext(doc_.get()));
   if (!ctxt) throw XmlError("Memória insuficiente para a consulta XPath");
   ctxt->node = reinterpret_cast<xmlNodePtr>(doc_.get());  // relative paths start at the document
   registerNamespaces(ctxt.get(), namespaces);
   const std::string expression(path);
-  std::unique_ptr<xmlXPathObject, ObjectFree> result(
-      xmlXPathEvalExpression(BAD_CAST expression.c_str(), ctxt.get()));
+  std::unique_ptr<xmlXPathObject, ObjectFree> result(xmlXPathEvalExpression(BAD_CAST expression.c_str(), ctxt.get()));
   if (!result) throw XmlError("Expressão XPath inválida: " + expression);
 
   std::vector<std::string> values;

@@ -87,11 +87,12 @@ void compact(xmlNodePtr node) {
 xmlNodePtr buildTemplate(xmlDocPtr doc, const std::string& reference) {
   xmlNodePtr signature = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
   if (signature == nullptr) return nullptr;
-  xmlNodePtr ref = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id, nullptr,
-                                                   BAD_CAST reference.c_str(), nullptr);
+  xmlNodePtr ref =
+      xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id, nullptr, BAD_CAST reference.c_str(), nullptr);
   xmlNodePtr keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
   xmlNodePtr x509 = keyInfo != nullptr ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
-  if (ref == nullptr || x509 == nullptr || xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId) == nullptr ||
+  if (ref == nullptr || x509 == nullptr ||
+      xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId) == nullptr ||
       xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId) == nullptr ||
       xmlSecTmplX509DataAddCertificate(x509) == nullptr) {
     xmlFreeNode(signature);
@@ -108,8 +109,10 @@ std::unique_ptr<xmlSecKey, KeyFree> signingKey(const A1Certificate& certificate)
   EVP_PKEY_up_ref(pkey);
   xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
   if (!key || value == nullptr || xmlSecKeySetValue(key.get(), value) < 0) {
-    if (value == nullptr) EVP_PKEY_free(pkey);
-    else xmlSecKeyDataDestroy(value);
+    if (value == nullptr)
+      EVP_PKEY_free(pkey);
+    else
+      xmlSecKeyDataDestroy(value);
     return nullptr;
   }
   xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(key.get(), xmlSecOpenSSLKeyDataX509Id);
@@ -136,12 +139,14 @@ std::string signEnveloped(std::string_view xml, std::string_view elementName, st
   if (!id.empty() && id.front() == '#') id.remove_prefix(1);
   xmlNodePtr target = findTarget(xmlDocGetRootElement(doc), elementName, id);
   if (target == nullptr) {
-    throw XmlError("Elemento " + std::string(elementName) + (id.empty() ? " com Id" : " com Id \"" + std::string(id) + "\"") +
+    throw XmlError("Elemento " + std::string(elementName) +
+                   (id.empty() ? " com Id" : " com Id \"" + std::string(id) + "\"") +
                    " não encontrado no XML a assinar");
   }
   const std::string targetId = idOf(target);
   xmlAttrPtr idAttribute = xmlHasProp(target, BAD_CAST "Id");
-  if (xmlGetID(doc, BAD_CAST targetId.c_str()) == nullptr) xmlAddID(nullptr, doc, BAD_CAST targetId.c_str(), idAttribute);
+  if (xmlGetID(doc, BAD_CAST targetId.c_str()) == nullptr)
+    xmlAddID(nullptr, doc, BAD_CAST targetId.c_str(), idAttribute);
 
   xmlNodePtr signature = buildTemplate(doc, "#" + targetId);
   if (signature == nullptr) throw XmlError("Não foi possível montar a assinatura do XML");
@@ -159,7 +164,8 @@ std::string signEnveloped(std::string_view xml, std::string_view elementName, st
   if (!key) throw XmlError("O certificado " + certificate.name() + " não pôde ser usado para assinar");
   dsig->signKey = key.release();
   if (xmlSecDSigCtxSign(dsig.get(), signature) < 0) {
-    throw XmlError("Falha ao assinar o elemento " + std::string(elementName) + " com o certificado " + certificate.name());
+    throw XmlError("Falha ao assinar o elemento " + std::string(elementName) + " com o certificado " +
+                   certificate.name());
   }
   compact(signature);
   return document.toString();

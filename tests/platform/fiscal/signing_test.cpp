@@ -31,8 +31,7 @@ bool verifiedByXmlsec(const std::string& xml, const std::string& element, const 
   const std::filesystem::path file = scratchFolder("verify-" + name) / "signed.xml";
   std::ofstream(file, std::ios::binary) << xml;
   const std::string command = "xmlsec1 --verify --id-attr:Id " + std::string(kNfeNamespace) + ":" + element +
-                              " --trusted-pem " + testPki().caPem.string() + " " + file.string() +
-                              " >/dev/null 2>&1";
+                              " --trusted-pem " + testPki().caPem.string() + " " + file.string() + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -165,9 +164,8 @@ TEST(FiscalSigning, CheckListAndSignTextUseTheConfiguredFile) {
   std::ofstream(folder / "text.txt", std::ios::binary) << text;
   std::ofstream(folder / "sig.b64") << signature;
   const std::string command = "base64 -d " + (folder / "sig.b64").string() + " > " + (folder / "sig.bin").string() +
-                              " && openssl dgst -sha256 -verify " + testPki().a1PublicKeyPem.string() +
-                              " -signature " + (folder / "sig.bin").string() + " " + (folder / "text.txt").string() +
-                              " >/dev/null";
+                              " && openssl dgst -sha256 -verify " + testPki().a1PublicKeyPem.string() + " -signature " +
+                              (folder / "sig.bin").string() + " " + (folder / "text.txt").string() + " >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

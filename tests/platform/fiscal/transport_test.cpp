@@ -16,8 +16,8 @@ namespace {
 
 using testing::kA1Password;
 using testing::scratchFolder;
-using testing::TestServer;
 using testing::testPki;
+using testing::TestServer;
 
 constexpr const char* kProxyPassword = "Pr0xy-S3cret";
 
@@ -33,8 +33,8 @@ const std::string kAction = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusSe
 class FiscalTransport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = new TestServer({testPki().serverCertPem.string(), testPki().serverKeyPem.string(),
-                              testPki().caPem.string()});
+    server_ =
+        new TestServer({testPki().serverCertPem.string(), testPki().serverKeyPem.string(), testPki().caPem.string()});
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -85,8 +85,8 @@ TEST_F(FiscalTransport, SoapVersionsSendTheirOwnHeadersAndTheBodyAsGiven) {
   const std::string reply11 = x.PostSoap(server_->url("/echo"), kSoap11, kAction, "nfeResultMsg", "ns");
   EXPECT_EQ(reply11, "Content-Type=text/xml; charset=utf-8\nSOAPAction=\"" + kAction + "\"\n\n" + kSoap11);
   const std::string reply12 = x.PostSoap(server_->url("/echo"), kSoap12, kAction);
-  EXPECT_EQ(reply12, "Content-Type=application/soap+xml; charset=utf-8; action=\"" + kAction +
-                         "\"\nSOAPAction=\n\n" + kSoap12);
+  EXPECT_EQ(reply12,
+            "Content-Type=application/soap+xml; charset=utf-8; action=\"" + kAction + "\"\nSOAPAction=\n\n" + kSoap12);
   EXPECT_NE(progress.find("POST https://localhost"), std::string::npos);
   EXPECT_NE(progress.find("Resposta OK (200)"), std::string::npos);
 }
@@ -114,8 +114,8 @@ TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
 }
 
 TEST_F(FiscalTransport, ServerCertificatesAreVerifiedWhateverTheSwitchSays) {
-  TestServer rogue({testPki().rogueServerCertPem.string(), testPki().rogueServerKeyPem.string(),
-                    testPki().caPem.string()});
+  TestServer rogue(
+      {testPki().rogueServerCertPem.string(), testPki().rogueServerKeyPem.string(), testPki().caPem.string()});
   const std::string refused = failure([&] { x.PostSoap(rogue.url("/echo"), kSoap12, kAction); });
   EXPECT_NE(refused.find("localhost"), std::string::npos) << refused;
   EXPECT_NE(refused.find("fiscal_ca_bundle"), std::string::npos) << refused;

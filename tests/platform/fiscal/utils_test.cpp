@@ -96,8 +96,8 @@ TEST(FiscalUtils, OutsideXmlReadsNoExternalEntity) {
   const std::filesystem::path folder = scratchFolder("xxe");
   const std::filesystem::path secret = folder / "secret.txt";
   std::ofstream(secret) << "SEGREDO-DA-LOJA";
-  const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.string() +
-                          "\">]><r>&e;</r>";
+  const std::string xml =
+      "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.string() + "\">]><r>&e;</r>";
   TqelVelqUtils u;
   EXPECT_FALSE(u.IsValidXml(xml));
   std::string value;
@@ -158,8 +158,8 @@ TEST(FiscalUtils, EncodingsRoundTripThroughIndependentTools) {
   const std::string payload = u.EncodeBase64Data(u.CompressText(batch));
   const std::filesystem::path folder = scratchFolder("gzip");
   std::ofstream(folder / "payload.b64") << payload;
-  const std::string command = "base64 -d " + (folder / "payload.b64").string() + " | gunzip > " +
-                              (folder / "batch.xml").string();
+  const std::string command =
+      "base64 -d " + (folder / "payload.b64").string() + " | gunzip > " + (folder / "batch.xml").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(u.ReadFile((folder / "batch.xml").string()), batch);
 }
