@@ -87,9 +87,14 @@ std::string withoutSecret(std::string text, const std::string& secret) {
   return text;
 }
 
-[[noreturn]] void fail(const std::string& url, CURLcode code, const char* detail, const Exchange& exchange) {
+[[noreturn]] void fail(const std::string& url, CURLcode code, const char* detail, const Exchange& exchange,
+                       long proxyStatus) {
   const std::string host = hostOf(url);
   std::string text;
+  if (proxyStatus == 407) {
+    throw NetError("O servidor proxy recusou o usuário ou a senha: " + statusText(proxyStatus), proxyStatus);
+  }
+  if (proxyStatus >= 300) throw NetError("O servidor proxy recusou a conexão: " + statusText(proxyStatus), proxyStatus);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       text = "Tempo de espera esgotado na comunicação com " + host;
@@ -190,7 +195,9 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
   const CURLcode code = curl_easy_perform(h);
   if (code != CURLE_OK) {
     if (settings.progress) settings.progress("Falha: " + withoutSecret(detail, settings.proxyPassword));
-    fail(url, code, detail, exchange);
+    long proxyStatus = 0;
+    curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    fail(url, code, detail, exchange, proxyStatus);
   }
   HttpsReply reply;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);

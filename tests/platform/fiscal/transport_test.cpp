@@ -133,9 +133,10 @@ TEST_F(FiscalTransport, AProxyDemandingCredentialsPassesWithThem) {
   EXPECT_NE(progress.find("via proxy"), std::string::npos);
 
   x.Connection.ProxyPassword = std::string(kProxyPassword) + "-errada";
-  failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); });
+  const std::string refused = failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); });
+  EXPECT_NE(refused.find("proxy recusou o usuário ou a senha"), std::string::npos) << refused;
   x.Connection.ProxyUser.clear();
-  failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); });
+  EXPECT_NE(failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); }).find("(407)"), std::string::npos);
 }
 
 TEST_F(FiscalTransport, DownloadUnpacksOneEntryAndLeavesTheTargetOnFailure) {
