@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -134,8 +135,13 @@ std::string TqelVelqUtils::TempFolder(int) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path(ec) / ("lumenar-fiscal-" + std::to_string(::getuid()));
   std::filesystem::create_directories(folder, ec);
+  // A folder someone else made (or a link planted there) in the shared
+  // temporary folder is never used.
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+    throw FiscalError("Não foi possível criar a pasta temporária " + folder.string());
+  }
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-  if (!std::filesystem::is_directory(folder)) throw FiscalError("Não foi possível criar a pasta " + folder.string());
   return withSlash(folder.string());
 }
 

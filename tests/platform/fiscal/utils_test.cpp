@@ -207,6 +207,9 @@ TEST(FiscalUtils, FilesKeepTheirBytesAndDrivePathsMapUnderTheDataRoot) {
   EXPECT_EQ(u.IncludePathDelimiter("c:\\Nfe\\envio\\x.txt"), (root / "c/Nfe/envio/x.txt").string());
   EXPECT_EQ(u.ResolveFolder("Log\\"), (root / "Log").string() + "/");
   EXPECT_TRUE(std::filesystem::is_directory(root / "Log"));
+  const std::filesystem::path temp = u.TempFolder();
+  EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
   EXPECT_THROW(u.ReadFile("c:\\..\\fora.txt"), FiscalError);
   EXPECT_THROW(u.ReadFile("c:\\nada.txt"), FiscalError);
 }
