@@ -16,7 +16,7 @@ inline constexpr std::string_view kZdqNamespace = "xmlns:zdq=\"http://www.portal
 
 // Adds line and a line break at the end of file, creating the file when missing,
 // in a single write: lines of concurrent writers (threads or processes) never
-// interleave. Throws std::system_error when the file cannot be opened or written.
+// interleave. Throws fiscal::FiscalError when the file cannot be opened or written.
 void AppendToFile(std::string_view line, const std::filesystem::path& file);
 
 // digits left-filled with "0" to width; a text already as wide comes back unchanged.

@@ -10,12 +10,14 @@ PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
   firebird3.0-server-core firebird3.0-utils firebird3.0-common libfbclient2 firebird-dev
   qt6-base-dev libqrencode-dev libxml2-dev libxmlsec1-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libjpeg62-turbo-dev libssl-dev
+  nlohmann-json3-dev libjpeg62-turbo-dev libssl-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra
 )
 # Only the tests need these: a private Firebird server on loopback, PDF text
-# extraction and a virtual display.
+# extraction and a virtual display; signature checks, test certificates and the
+# loopback TLS server of the fiscal layer.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev firebird3.0-server poppler-utils xvfb xauth)
+TEST_PACKAGES+=(xmlsec1 openssl python3)
 
 install_missing() {
   local missing=()

@@ -1,27 +1,17 @@
-#include <limits>
-
 #include "core/routines/char_text.h"
 #include "core/routines/text_routines.h"
+#include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
-#include "platform/base/modulo11.h"
 
 namespace lumenar::core {
-namespace {
-
-// A CNPJ wraps its weights back to 2 after 9; a CPF's weights keep growing.
-char modulo11Char(std::string_view text, bool cnpj) {
-  return static_cast<char>('0' + modulo11Digit(text, cnpj ? 9 : std::numeric_limits<int>::max()));
-}
-
-}  // namespace
 
 std::string CpfCnpjCheckDigits(std::string_view base, const UserMessage& message) {
   std::string text = utf8ToWin1252(base);
   const bool cnpj = text.size() == 12;
   if (!cnpj && text.size() != 9 && message) message("CPF/CNPJ inválido");
-  const char first = modulo11Char(text, cnpj);
+  const char first = lumenar::cpfCnpjCheckDigit(text, cnpj);
   text += first;
-  const char second = modulo11Char(text, cnpj);
+  const char second = lumenar::cpfCnpjCheckDigit(text, cnpj);
   return std::string(base) + first + second;
 }
 

@@ -145,3 +145,18 @@ std::string utf8ToUpper(std::string_view text) {
 }
 
 }  // namespace lumenar
+
+namespace lumenar {
+
+bool isValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = decode(text, i);
+    if (d.size == 1 && static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    i += d.size;
+  }
+  return true;
+}
+
+void appendCodePoint(std::string& out, char32_t codePoint) { appendUtf8(out, codePoint); }
+
+}  // namespace lumenar

@@ -33,3 +33,10 @@ namespace lumenar {
 // accented letters of WIN1252 ("ção" -> "ÇÃO"); anything else unchanged.
 std::string utf8ToUpper(std::string_view text);
 }  // namespace lumenar
+
+namespace lumenar {
+// True when every byte belongs to a well-formed UTF-8 sequence (ASCII included).
+bool isValidUtf8(std::string_view text);
+// Appends the UTF-8 bytes of a code point (at most U+10FFFF).
+void appendCodePoint(std::string& out, char32_t codePoint);
+}  // namespace lumenar

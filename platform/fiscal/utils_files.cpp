@@ -1,0 +1,192 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/base/codepage.h"
+#include "platform/base/paths.h"
+#include "platform/fiscal/fiscal_error.h"
+#include "platform/fiscal/fiscal_paths.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+
+namespace lumenar::fiscal {
+namespace detail {
+
+std::filesystem::path localPath(std::string_view path) {
+  if (isWindowsDrivePath(path)) {
+    try {
+      return mapPath(path);
+    } catch (const std::invalid_argument&) {
+      throw FiscalError("Caminho inválido: " + std::string(path));
+    }
+  }
+  std::string text(path);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return std::filesystem::path(text);
+}
+
+void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::error_code ec;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  const std::filesystem::path temporary =
+      target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, ec);
+      throw FiscalError("Não foi possível gravar o arquivo " + target.string());
+    }
+  }
+  std::filesystem::rename(temporary, target, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    throw FiscalError("Não foi possível gravar o arquivo " + target.string());
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+bool isNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+std::string keepNameCharacters(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (isNameCharacter(c)) out += c;
+  }
+  return out;
+}
+
+std::string withSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+std::string TqelVelqUtils::ReadFile(std::string_view path) {
+  const std::filesystem::path file = detail::localPath(path);
+  std::ifstream in(file, std::ios::binary);
+  if (path.empty() || !in || std::filesystem::is_directory(file)) {
+    throw FiscalError("Arquivo não encontrado: " + file.string());
+  }
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void TqelVelqUtils::SaveFile(std::string_view text, std::string_view path) {
+  detail::replaceFile(detail::localPath(path), text);
+}
+
+void TqelVelqUtils::SaveTextFile(std::string_view text, std::string_view path) { SaveFile(text, path); }
+
+void TqelVelqUtils::AppendToFile(std::string_view line, std::string_view path) {
+  const std::filesystem::path file = detail::localPath(path);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::string record(line);
+  if (record.empty() || record.back() != '\n') record += '\n';
+  // One write on an O_APPEND descriptor: lines of several writers never interleave.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  ssize_t written = -1;
+  if (fd >= 0) {
+    do {
+      written = ::write(fd, record.data(), record.size());
+    } while (written < 0 && errno == EINTR);
+    ::close(fd);
+  }
+  if (written != static_cast<ssize_t>(record.size())) {
+    throw FiscalError("Não foi possível gravar no arquivo " + file.string());
+  }
+}
+
+std::string TqelVelqUtils::LoadTextFile(std::string_view path) {
+  std::string text = ReadFile(path);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (isValidUtf8(text)) return text;
+  return text.starts_with("<") ? NormalizeXml(text) : win1252ToUtf8(text);
+}
+
+std::string TqelVelqUtils::IncludePathDelimiter(std::string_view path) {
+  if (path.empty()) return {};
+  const std::filesystem::path local = detail::localPath(path);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(local, ec)) return local.string();
+  return withSlash(local.string());
+}
+
+std::string TqelVelqUtils::TempFolder(int) {
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path(ec) / ("lumenar-fiscal-" + std::to_string(::getuid()));
+  std::filesystem::create_directories(folder, ec);
+  // A folder someone else made (or a link planted there) in the shared
+  // temporary folder is never used.
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+    throw FiscalError("Não foi possível criar a pasta temporária " + folder.string());
+  }
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+  return withSlash(folder.string());
+}
+
+std::string TqelVelqUtils::ResolveFolder(std::string_view folder) {
+  if (folder.empty()) throw FiscalError("Pasta não informada");
+  std::filesystem::path local = detail::localPath(folder);
+  if (local.is_relative()) local = dataRoot() / local;
+  std::error_code ec;
+  std::filesystem::create_directories(local, ec);
+  if (!std::filesystem::is_directory(local)) throw FiscalError("Não foi possível criar a pasta " + local.string());
+  return withSlash(local.lexically_normal().string());
+}
+
+std::string TqelVelqUtils::LogId(std::string_view suffix, std::string_view id) {
+  static std::atomic<unsigned long> counter{0};
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+  const std::string cleanId = keepNameCharacters(id);
+  const std::string cleanSuffix = keepNameCharacters(suffix);
+  std::string name = cleanId.empty() ? std::string() : cleanId + "-";
+  name += (cleanSuffix.empty() ? std::string("log") : cleanSuffix) + "-" + stamp + "-" + std::to_string(::getpid()) +
+          "-" + std::to_string(++counter) + ".xml";
+  return name;
+}
+
+std::string TqelVelqUtils::WriteLog(std::string_view content, std::string_view suffix, std::string_view id,
+                                    std::string_view logName, std::string_view folder) {
+  // A given name is taken by its file name alone: a log never leaves its folder.
+  std::string name = std::filesystem::path(detail::localPath(logName)).filename().string();
+  if (name.empty() || name == "." || name == "..") name = LogId(suffix, id);
+  const std::string suffixText(suffix);
+  const std::string idText(id);
+  if (SaveLogsToDisk) {
+    const std::string file = ResolveFolder(folder) + name;
+    detail::replaceFile(file, content);
+    if (OnLog) OnLog(suffixText, idText, file);
+  }
+  if (OnLogContent) OnLogContent(suffixText, idText, std::string(content), name);
+  return name;
+}
+
+}  // namespace lumenar::fiscal

@@ -1,0 +1,230 @@
+#include "platform/net/https_client.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/ascii.h"
+#include "platform/base/settings.h"
+#include "platform/net/net_error.h"
+
+namespace lumenar::net {
+namespace {
+
+constexpr std::size_t kMaxReply = 64u * 1024 * 1024;
+
+struct CurlFree {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+struct Exchange {
+  const HttpsSettings* settings = nullptr;
+  std::string caBundle;
+  std::string body;
+  bool tooLarge = false;
+  std::string tlsFailure;  // set when the client certificate or the bundle could not be used
+};
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  const std::size_t n = size * count;
+  if (exchange->body.size() + n > kMaxReply) {
+    exchange->tooLarge = true;
+    return 0;
+  }
+  exchange->body.append(data, n);
+  return n;
+}
+
+// Runs inside curl before the handshake: the extra authorities join the
+// system's, and the client certificate is installed.
+CURLcode prepareTls(CURL*, void* sslCtx, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  if (!exchange->caBundle.empty()) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+    if (X509_STORE_load_file(store, exchange->caBundle.c_str()) != 1) {
+      ERR_clear_error();
+      exchange->tlsFailure = "Não foi possível ler as autoridades certificadoras de " + exchange->caBundle +
+                             " (configuração " + kCaBundleSetting + ")";
+      return CURLE_SSL_CACERT_BADFILE;
+    }
+  }
+  if (exchange->settings->configureTls) {
+    try {
+      exchange->settings->configureTls(sslCtx);
+    } catch (const std::exception& e) {
+      exchange->tlsFailure = e.what();
+      return CURLE_SSL_CERTPROBLEM;
+    }
+  }
+  return CURLE_OK;
+}
+
+std::string hostOf(const std::string& url) {
+  CURLU* parsed = curl_url();
+  char* host = nullptr;
+  std::string out;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    out = host;
+  }
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return out.empty() ? redactedUrl(url) : out;
+}
+
+std::string withoutSecret(std::string text, const std::string& secret) {
+  if (secret.empty()) return text;
+  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3)) {
+    text.replace(at, secret.size(), "***");
+  }
+  return text;
+}
+
+[[noreturn]] void fail(const std::string& url, CURLcode code, const char* detail, const Exchange& exchange,
+                       long proxyStatus) {
+  const std::string host = hostOf(url);
+  std::string text;
+  if (proxyStatus == 407) {
+    throw NetError("O servidor proxy recusou o usuário ou a senha: " + statusText(proxyStatus), proxyStatus);
+  }
+  if (proxyStatus >= 300) throw NetError("O servidor proxy recusou a conexão: " + statusText(proxyStatus), proxyStatus);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      text = "Tempo de espera esgotado na comunicação com " + host;
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      text = "Servidor não encontrado: " + host;
+      break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      text = "Servidor proxy não encontrado";
+      break;
+    case CURLE_COULDNT_CONNECT:
+      text = "Não foi possível conectar a " + host;
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      text = "O certificado do servidor " + host +
+             " não foi reconhecido; instale a cadeia de certificados da autoridade e informe-a na configuração " +
+             kCaBundleSetting;
+      break;
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+      text = exchange.tlsFailure.empty() ? "Certificado inválido para a conexão com " + host : exchange.tlsFailure;
+      break;
+    case CURLE_WRITE_ERROR:
+      text = exchange.tooLarge ? "Resposta grande demais de " + host : "Falha ao receber a resposta de " + host;
+      break;
+    default:
+      text = "Falha na comunicação com " + host + ": " + (*detail != '\0' ? detail : curl_easy_strerror(code));
+  }
+  throw NetError(withoutSecret(text, exchange.settings->proxyPassword));
+}
+
+void set(CURL* h, CURLoption option, auto value) {
+  if (curl_easy_setopt(h, option, value) != CURLE_OK) {
+    throw NetError("A biblioteca de comunicação recusou uma configuração da conexão");
+  }
+}
+
+HttpsReply perform(const std::string& url, const std::string* postBody, const std::vector<std::string>& headers,
+                   const HttpsSettings& settings) {
+  if (settings.requireHttps && !startsWithNoCase(url, "https://")) {
+    throw NetError("A conexão segura exige um endereço https: " + redactedUrl(url));
+  }
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+  if (!curl) throw NetError("Não foi possível iniciar a comunicação");
+  CURL* h = curl.get();
+
+  Exchange exchange;
+  exchange.settings = &settings;
+  exchange.caBundle = !settings.caBundle.empty() ? settings.caBundle : Settings::instance().get(kCaBundleSetting);
+  std::unique_ptr<curl_slist, CurlFree> headerList;
+  for (const std::string& header : headers) {
+    curl_slist* grown = curl_slist_append(headerList.get(), header.c_str());
+    if (grown == nullptr) throw NetError("Memória insuficiente para a requisição");
+    static_cast<void>(headerList.release());
+    headerList.reset(grown);
+  }
+  char detail[CURL_ERROR_SIZE] = {};
+  const long timeoutMs = settings.timeout.count() > 0 ? static_cast<long>(settings.timeout.count()) : 60000L;
+
+  set(h, CURLOPT_URL, url.c_str());
+  set(h, CURLOPT_PROTOCOLS_STR, settings.requireHttps ? "https" : "https,http");
+  set(h, CURLOPT_NOSIGNAL, 1L);
+  set(h, CURLOPT_ERRORBUFFER, detail);
+  set(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  set(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  set(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  set(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  set(h, CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
+  set(h, CURLOPT_SSL_CTX_DATA, &exchange);
+  set(h, CURLOPT_WRITEFUNCTION, &receive);
+  set(h, CURLOPT_WRITEDATA, &exchange);
+  set(h, CURLOPT_ACCEPT_ENCODING, "");
+  if (headerList) set(h, CURLOPT_HTTPHEADER, headerList.get());
+  if (!settings.proxy.empty()) {
+    set(h, CURLOPT_PROXY, settings.proxy.c_str());
+    if (!settings.proxyUser.empty()) {
+      set(h, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
+      set(h, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
+      set(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+  } else {
+    set(h, CURLOPT_PROXY, "");  // no proxy from the environment either: the shop's setting decides
+  }
+  if (postBody != nullptr) {
+    set(h, CURLOPT_POST, 1L);
+    set(h, CURLOPT_POSTFIELDS, postBody->data());
+    set(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+  }
+
+  const auto started = std::chrono::steady_clock::now();
+  if (settings.progress) {
+    settings.progress((postBody != nullptr ? "POST " : "GET ") + redactedUrl(url) +
+                      (postBody != nullptr ? " (" + std::to_string(postBody->size()) + " bytes)" : std::string()) +
+                      (settings.proxy.empty() ? std::string() : " via proxy " + redactedUrl(settings.proxy)));
+  }
+  const CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK) {
+    if (settings.progress) settings.progress("Falha: " + withoutSecret(detail, settings.proxyPassword));
+    long proxyStatus = 0;
+    curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    fail(url, code, detail, exchange, proxyStatus);
+  }
+  HttpsReply reply;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  char* contentType = nullptr;
+  curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+  if (contentType != nullptr) reply.contentType = contentType;
+  reply.body = std::move(exchange.body);
+  if (settings.progress) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    settings.progress("Resposta " + statusText(reply.status) + " de " + hostOf(url) + " em " + std::to_string(elapsed) +
+                      " ms (" + std::to_string(reply.body.size()) + " bytes)");
+  }
+  return reply;
+}
+
+}  // namespace
+
+HttpsReply httpsPost(const std::string& url, const std::string& body, const std::vector<std::string>& headers,
+                     const HttpsSettings& settings) {
+  return perform(url, &body, headers, settings);
+}
+
+std::string httpsGet(const std::string& url, const HttpsSettings& settings) {
+  HttpsReply reply = perform(url, nullptr, {}, settings);
+  if (reply.status < 200 || reply.status > 299) throw NetError(statusText(reply.status), reply.status);
+  return std::move(reply.body);
+}
+
+}  // namespace lumenar::net

@@ -1,0 +1,24 @@
+#pragma once
+// Private to the XML layer: the libraries are set up once per process before
+// the first document is read, and outside XML can never reach the network.
+#include <libxml/parser.h>
+
+#include <string>
+
+namespace lumenar::xml::detail {
+
+// libxml2 with an entity loader that refuses network addresses, and errors
+// kept out of the standard error stream. Idempotent and thread-safe.
+void ensureLibxml();
+// libxml2 plus xmlsec over OpenSSL (with the legacy provider, so PKCS#12 files
+// protected by old ciphers open). Idempotent and thread-safe.
+void ensureCrypto();
+
+// Options for every document read from outside: no network, no entity
+// substitution, no DTD loading, no size lifting.
+inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+
+// The last libxml2 error of a parser context (or the thread's), one line.
+std::string lastErrorText(xmlParserCtxtPtr ctxt);
+
+}  // namespace lumenar::xml::detail

@@ -1,0 +1,56 @@
+#include "test_server.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace lumenar::fiscal::testing {
+
+TestServer::TestServer(const std::vector<std::string>& arguments) {
+  int out[2];
+  if (::pipe(out) != 0) throw std::runtime_error("pipe");
+  // The system's interpreter starts fastest; version-manager shims add seconds.
+  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  std::vector<std::string> args{python, FISCAL_TEST_SERVER};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  // The server prints its port once it listens; give it five seconds.
+  std::string line;
+  pollfd p{out[0], POLLIN, 0};
+  while (line.find('\n') == std::string::npos && ::poll(&p, 1, 5000) > 0) {
+    char buffer[64];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  port_ = line.empty() ? 0 : std::stoi(line);
+  if (port_ == 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("the test server did not start");
+  }
+}
+
+TestServer::~TestServer() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+}  // namespace lumenar::fiscal::testing

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the Python test server (https_test_server.py) as a child process for the
+// life of the object and stops it by its PID.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace lumenar::fiscal::testing {
+
+class TestServer {
+ public:
+  explicit TestServer(const std::vector<std::string>& arguments);
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+  int port() const { return port_; }
+  std::string url(const std::string& path) const { return "https://localhost:" + std::to_string(port_) + path; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace lumenar::fiscal::testing

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "platform/base/settings.h"
+#include "platform/fiscal/fiscal_error.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+#include "platform/fiscal/tqel_velq_x.h"
+#include "platform/net/net_error.h"
+#include "test_pki.h"
+#include "test_server.h"
+
+namespace lumenar::fiscal {
+namespace {
+
+using testing::kA1Password;
+using testing::scratchFolder;
+using testing::testPki;
+using testing::TestServer;
+
+constexpr const char* kProxyPassword = "Pr0xy-S3cret";
+
+const std::string kSoap11 =
+    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><x>Ação</x></soap:Body>"
+    "</soap:Envelope>";
+const std::string kSoap12 =
+    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><y/></soap12:Body>"
+    "</soap12:Envelope>";
+const std::string kAction = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
+
+// One server for the whole suite; the test CA is the extra authorities bundle.
+class FiscalTransport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ =
+        new TestServer({testPki().serverCertPem.string(), testPki().serverKeyPem.string(), testPki().caPem.string()});
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    Settings::instance().set("fiscal_ca_bundle", testPki().caPem.string());
+    x.Connection.CertificateFile = testPki().a1Pfx.string();
+    x.Connection.CertificatePassword = kA1Password;
+    x.Connection.PinCode = "9876";
+    x.Connection.SecureConnection = true;
+    x.Connection.IgnoreInvalidCertificates = true;
+    x.Connection.TimeOut = 5000;
+    x.DiagnosticMode = true;
+    x.OnProgress = [this](const std::string& line) { progress += line + "\n"; };
+  }
+
+  void TearDown() override {
+    for (const std::string& secret : {std::string(kA1Password), std::string(kProxyPassword), std::string("9876")}) {
+      EXPECT_EQ(progress.find(secret), std::string::npos) << progress;
+    }
+    Settings::instance().set("fiscal_ca_bundle", "");
+  }
+
+  std::string failure(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      for (const char* secret : {kA1Password, kProxyPassword, "9876"}) {
+        EXPECT_EQ(message.find(secret), std::string::npos) << message;
+      }
+      return message;
+    }
+    ADD_FAILURE() << "no failure";
+    return {};
+  }
+
+  static TestServer* server_;
+  TqelVelqX x;
+  std::string progress;
+};
+
+TestServer* FiscalTransport::server_ = nullptr;
+
+TEST_F(FiscalTransport, SoapVersionsSendTheirOwnHeadersAndTheBodyAsGiven) {
+  const std::string reply11 = x.PostSoap(server_->url("/echo"), kSoap11, kAction, "nfeResultMsg", "ns");
+  EXPECT_EQ(reply11, "Content-Type=text/xml; charset=utf-8\nSOAPAction=\"" + kAction + "\"\n\n" + kSoap11);
+  const std::string reply12 = x.PostSoap(server_->url("/echo"), kSoap12, kAction);
+  EXPECT_EQ(reply12,
+            "Content-Type=application/soap+xml; charset=utf-8; action=\"" + kAction + "\"\nSOAPAction=\n\n" + kSoap12);
+  EXPECT_NE(progress.find("POST https://localhost"), std::string::npos);
+  EXPECT_NE(progress.find("Resposta OK (200)"), std::string::npos);
+}
+
+TEST_F(FiscalTransport, StatusFaultsAndRefusalsCarryTheirReason) {
+  EXPECT_EQ(failure([&] { x.PostSoap(server_->url("/nada"), kSoap12, kAction); }), "Not Found (404)");
+  EXPECT_EQ(failure([&] { x.PostSoap(server_->url("/fault11"), kSoap11, kAction); }),
+            "Rejeicao: CNPJ do emitente invalido");
+  EXPECT_EQ(failure([&] { x.PostSoap(server_->url("/fault12"), kSoap12, kAction); }),
+            "Servico paralisado temporariamente");
+  const std::string plain = "http://localhost:" + std::to_string(server_->port()) + "/echo";
+  EXPECT_NE(failure([&] { x.PostSoap(plain, kSoap12, kAction); }).find("exige um endereço https"), std::string::npos);
+
+  x.Connection.CertificatePassword = "errada";
+  EXPECT_NE(failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); }).find("Senha do certificado"),
+            std::string::npos);
+}
+
+TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
+  x.Connection.TimeOut = 500;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_NE(failure([&] { x.PostSoap(server_->url("/slow"), kSoap12, kAction); }).find("Tempo de espera esgotado"),
+            std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
+TEST_F(FiscalTransport, ServerCertificatesAreVerifiedWhateverTheSwitchSays) {
+  TestServer rogue(
+      {testPki().rogueServerCertPem.string(), testPki().rogueServerKeyPem.string(), testPki().caPem.string()});
+  const std::string refused = failure([&] { x.PostSoap(rogue.url("/echo"), kSoap12, kAction); });
+  EXPECT_NE(refused.find("localhost"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("fiscal_ca_bundle"), std::string::npos) << refused;
+
+  Settings::instance().set("fiscal_ca_bundle", testPki().rogueCaPem.string());
+  EXPECT_NE(x.PostSoap(rogue.url("/echo"), kSoap12, kAction).find("<y/>"), std::string::npos);
+}
+
+TEST_F(FiscalTransport, AProxyDemandingCredentialsPassesWithThem) {
+  TestServer proxy({"--proxy", "loja", kProxyPassword});
+  x.Connection.Proxy = "127.0.0.1:" + std::to_string(proxy.port());
+  x.Connection.ProxyUser = "loja";
+  x.Connection.ProxyPassword = kProxyPassword;
+  EXPECT_NE(x.PostSoap(server_->url("/echo"), kSoap12, kAction).find("<y/>"), std::string::npos);
+  EXPECT_NE(progress.find("via proxy"), std::string::npos);
+
+  x.Connection.ProxyPassword = std::string(kProxyPassword) + "-errada";
+  const std::string refused = failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); });
+  EXPECT_NE(refused.find("proxy recusou o usuário ou a senha"), std::string::npos) << refused;
+  x.Connection.ProxyUser.clear();
+  EXPECT_NE(failure([&] { x.PostSoap(server_->url("/echo"), kSoap12, kAction); }).find("(407)"), std::string::npos);
+}
+
+TEST_F(FiscalTransport, DownloadUnpacksOneEntryAndLeavesTheTargetOnFailure) {
+  const std::filesystem::path folder = scratchFolder("download");
+  const std::string target = (folder / "nfeServidoresHom.ini").string();
+  x.DownloadFile(server_->url("/servers.zip"), target);
+  TqelVelqUtils u;
+  EXPECT_EQ(u.ReadFile(target), "[SP]\r\nNfeStatusServico4=https://homologacao/ws\r\n");
+
+  x.DownloadFile(server_->url("/evil.zip"), target);
+  EXPECT_EQ(u.ReadFile(target), "[SP]\r\nconteudo=ok\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "x.ini"));
+
+  EXPECT_EQ(failure([&] { x.DownloadFile(server_->url("/nada.zip"), target); }), "Not Found (404)");
+  EXPECT_NE(failure([&] { x.DownloadFile(server_->url("/two.zip"), target); }).find("um único arquivo"),
+            std::string::npos);
+  EXPECT_EQ(u.ReadFile(target), "[SP]\r\nconteudo=ok\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace lumenar::fiscal
