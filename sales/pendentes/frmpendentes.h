@@ -25,6 +25,7 @@
 // coming back from an editor or another window keeps the user's tab, radio and
 // list. Closing commits the shared transaction.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,7 @@ namespace lumenar::sales {
 
 struct SalesState;
 struct QuoteSearch;
+struct BuiltQuery;
 
 class TFrmpendentes : public forms::Form {
  public:
@@ -198,7 +200,7 @@ class TFrmpendentes : public forms::Form {
   void btnaplicarClick();
   void lbtranspClick();
   void lbvendClick();
-  void vpedidoClick();
+  void vpedidoClick();  // also of vbalcao: leaves the service-order list
   void voservicoClick();
   void pgorcamentosChanging(bool& allowChange);
   void pgorcamentosChange();
@@ -223,7 +225,7 @@ class TFrmpendentes : public forms::Form {
   std::optional<std::int64_t> ownSeller();
   QuoteSearch searchFields();
   void serviceOrderGrid(bool on);
-  void showList(const struct BuiltQuery& built);
+  void showList(const BuiltQuery& built);
   // The sales window still shows a document opened without waiting: it comes
   // to the front and true is returned.
   bool salesWindowHoldsDocument();
