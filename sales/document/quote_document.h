@@ -31,17 +31,17 @@ inline constexpr std::string_view kSuprimido = "S";
 inline constexpr std::string_view kCompra = "C";
 inline constexpr std::string_view kOrcamentoCompra = "P";
 // The letters of the hub's sales and purchase lists.
-inline constexpr std::array<std::string_view, 6> kSalesLetters{kVenda, kOrcamento, kDevolucao,
-                                                                kBonificacao, kTroca, kSuprimido};
+inline constexpr std::array<std::string_view, 6> kSalesLetters{kVenda,       kOrcamento, kDevolucao,
+                                                               kBonificacao, kTroca,     kSuprimido};
 inline constexpr std::array<std::string_view, 2> kPurchaseLetters{kCompra, kOrcamentoCompra};
 }  // namespace vo
 
 // Opening kind ORCAMENTO.TIPO: through which window the document was opened.
 namespace tipo {
-inline constexpr std::string_view kPedido = "P";   // sales window; delivery reload; imported orders
-inline constexpr std::string_view kBalcao = "B";   // counter sale
-inline constexpr std::string_view kCompra = "C";   // purchase window
-inline constexpr std::string_view kGeral = "V";    // typed in by number on the hub's "Geral" tab
+inline constexpr std::string_view kPedido = "P";  // sales window; delivery reload; imported orders
+inline constexpr std::string_view kBalcao = "B";  // counter sale
+inline constexpr std::string_view kCompra = "C";  // purchase window
+inline constexpr std::string_view kGeral = "V";   // typed in by number on the hub's "Geral" tab
 inline constexpr std::string_view kOrdemServico = "O";
 inline constexpr std::string_view kLegado = "L";
 // The kinds the hub's lists show, and those its "Geral" tab shows.
@@ -78,7 +78,7 @@ inline constexpr int kCasasDecimais = 3;      // "Casas decimais da qtde e maior
 // Release state and per-terminal marks in ORCAMENTO.LIBERADO.
 namespace liberado {
 inline constexpr std::string_view kBloqueado = "Bloqueado";  // refused by the confirmation checks
-inline constexpr std::string_view kLiberaPrefix = "Lib.: ";   // + approver + " " + terminal
+inline constexpr std::string_view kLiberaPrefix = "Lib.: ";  // + approver + " " + terminal
 inline constexpr std::string_view kBloqueiaPrefix = "Blo.: ";
 }  // namespace liberado
 

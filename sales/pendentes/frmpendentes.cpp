@@ -67,9 +67,12 @@ void TFrmpendentes::layout() {
     const char* caption;
     forms::Control* box;
     int left, width;
-  } const boxes[] = {{&lnome, "Nome/ Observação", &Edit1, 4, 160},  {&lldti, "Dt.Orçam.", &ldti, 168, 76},
-                     {&lldtf, "Até", &ldtf, 248, 76},                {&lnumero, "N.Orçamento", &cpopesos, 328, 70},
-                     {&lbvend, "Vendedor", &dbvendedor, 402, 124},   {&ltipo, "Reserva", &comboTipoOrca, 530, 96},
+  } const boxes[] = {{&lnome, "Nome/ Observação", &Edit1, 4, 160},
+                     {&lldti, "Dt.Orçam.", &ldti, 168, 76},
+                     {&lldtf, "Até", &ldtf, 248, 76},
+                     {&lnumero, "N.Orçamento", &cpopesos, 328, 70},
+                     {&lbvend, "Vendedor", &dbvendedor, 402, 124},
+                     {&ltipo, "Reserva", &comboTipoOrca, 530, 96},
                      {&lordem, "Ordem", &cbordem, 630, 158}};
   for (const Box& b : boxes) {
     b.label->setCaption(b.caption);
@@ -118,11 +121,16 @@ void TFrmpendentes::layout() {
     forms::Label* label;
     const char* caption;
     forms::Edit* box;
-  } const geral[] = {{&lgdtorca, "Dt Orçamento", &gdtorca}, {&lgtipo, "Tipo", &gtipo},
-                     {&lgcodigo, "Código", &gcodigo},       {&lgcodcli, "Cliente", &gcodcli},
-                     {&lgliberado, "Liberado", &gliberado}, {&lgempresa, "Empresa", &gempresa},
-                     {&lgentregador, "Entregador", &gentregador}, {&lgentrega, "Entrega", &gentrega},
-                     {&lgcodpagto, "Cond.Pagto", &gcodpagto}, {&lgrcp, "RCP", &grcp},
+  } const geral[] = {{&lgdtorca, "Dt Orçamento", &gdtorca},
+                     {&lgtipo, "Tipo", &gtipo},
+                     {&lgcodigo, "Código", &gcodigo},
+                     {&lgcodcli, "Cliente", &gcodcli},
+                     {&lgliberado, "Liberado", &gliberado},
+                     {&lgempresa, "Empresa", &gempresa},
+                     {&lgentregador, "Entregador", &gentregador},
+                     {&lgentrega, "Entrega", &gentrega},
+                     {&lgcodpagto, "Cond.Pagto", &gcodpagto},
+                     {&lgrcp, "RCP", &grcp},
                      {&lgvendedor, "Vendedor", &gvendedor}};
   for (int i = 0; i < static_cast<int>(std::size(geral)); ++i) {
     const int row = i / 6, col = i % 6;
@@ -236,15 +244,18 @@ void TFrmpendentes::bindData() {
 
   DBGrid1.setDataSource(&dorcager);
   const std::tuple<const char*, const char*, int> geralColumns[] = {
-      {"DTORCA", "Dt Orçam.", 76},     {"TIPO", "Tipo", 34},        {"CODIGO", "Código", 60},
-      {"CODCLI", "Cliente", 54},       {"LIBERADO", "Liberado", 120}, {"EMPRESA", "Empresa", 54},
-      {"ENTREGADOR", "Entregador", 70}, {"ENTREGA", "Entrega", 76},   {"CODPAGTO", "Cond.Pagto", 70},
-      {"RCP", "RCP", 34},              {"VENDEDOR", "Vendedor", 60}};
+      {"DTORCA", "Dt Orçam.", 76},      {"TIPO", "Tipo", 34},
+      {"CODIGO", "Código", 60},         {"CODCLI", "Cliente", 54},
+      {"LIBERADO", "Liberado", 120},    {"EMPRESA", "Empresa", 54},
+      {"ENTREGADOR", "Entregador", 70}, {"ENTREGA", "Entrega", 76},
+      {"CODPAGTO", "Cond.Pagto", 70},   {"RCP", "RCP", 34},
+      {"VENDEDOR", "Vendedor", 60}};
   for (const auto& [field, title, width] : geralColumns) DBGrid1.addColumn(field, title, width);
-  const std::pair<forms::DBEdit*, const char*> edits[] = {
-      {&gdtorca, "DTORCA"},   {&gtipo, "TIPO"},       {&gcodcli, "CODCLI"},       {&gliberado, "LIBERADO"},
-      {&gempresa, "EMPRESA"}, {&gentregador, "ENTREGADOR"}, {&gentrega, "ENTREGA"}, {&gcodpagto, "CODPAGTO"},
-      {&grcp, "RCP"},         {&gvendedor, "VENDEDOR"}};
+  const std::pair<forms::DBEdit*, const char*> edits[] = {{&gdtorca, "DTORCA"},   {&gtipo, "TIPO"},
+                                                          {&gcodcli, "CODCLI"},   {&gliberado, "LIBERADO"},
+                                                          {&gempresa, "EMPRESA"}, {&gentregador, "ENTREGADOR"},
+                                                          {&gentrega, "ENTREGA"}, {&gcodpagto, "CODPAGTO"},
+                                                          {&grcp, "RCP"},         {&gvendedor, "VENDEDOR"}};
   for (auto [edit, field] : edits) {
     edit->setDataSource(&dorcager);
     edit->setDataField(field);

@@ -248,7 +248,7 @@ class TFrmpendentes : public forms::Form {
   std::optional<std::int64_t> askedNumber(std::string_view caption, std::string_view prompt);
   bool numberAllowed(std::int64_t numero);
 
-  bool prepared_ = false;         // the per-showing set-up ran
+  bool prepared_ = false;  // the per-showing set-up ran
   forms::TabSheet* previousPage_ = nullptr;
   bool deliveryControl_ = false;  // CONFIGURA.O001: overdue reserved rows show in red
 };

@@ -12,8 +12,8 @@
 namespace lumenar::sales {
 
 void TFrmpendentes::modoVendas(const core::Session::MenuWindows::SalesQuotes& list) {
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnarq, &btnarqped, &cliigual1, &cliigual,
-                                                                  &btnclientes})
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{&btnarq, &btnarqped, &cliigual1, &cliigual, &btnclientes})
     c->setVisible(false);
   BitBtn3.setEnabled(true);
   BitBtn4.setEnabled(true);
@@ -31,8 +31,8 @@ void TFrmpendentes::modoVendas(const core::Session::MenuWindows::SalesQuotes& li
 }
 
 void TFrmpendentes::modoCompras() {
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnarq, &btnarqped, &cliigual1, &cliigual,
-                                                                  &btnclientes})
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{&btnarq, &btnarqped, &cliigual1, &cliigual, &btnclientes})
     c->setVisible(true);
   lbvend.setCaption("Comprador");
   btnlistaorca.setVisible(false);

@@ -20,8 +20,11 @@ constexpr const char* kDirectBillingHead =
     "select orcamento.*,vendedor.nome nomevende,fornecedor.nome nomeclie,clientes.nome nfantasia "
     "from orcamento,vendedor,fornecedor,clientes where orcamento.vendedor=vendedor.cod ";
 
-constexpr const char* kReservations[] = {"", " and orcamento.rcp='R'", " and orcamento.rcp='C'",
-                                         " and orcamento.rcp='P'", " and orcamento.rcp='M'",
+constexpr const char* kReservations[] = {"",
+                                         " and orcamento.rcp='R'",
+                                         " and orcamento.rcp='C'",
+                                         " and orcamento.rcp='P'",
+                                         " and orcamento.rcp='M'",
                                          " and orcamento.rcp='S'"};
 
 constexpr std::size_t kMaxSearchText = 400;

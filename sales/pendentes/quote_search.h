@@ -29,8 +29,8 @@ inline constexpr const char* kOrderCaptions[] = {"Alfabética", "Código do orç
                                                  "Código descendente", "Comprador/Vendedor"};
 inline constexpr int kOrderCodigoDesc = 3;
 // The reservation box: everything, then one RCP letter each.
-inline constexpr const char* kReservationCaptions[] = {"Todos", "Reservado", "Proposta", "Padrao", "Com Margem",
-                                                       "Sem Valor"};
+inline constexpr const char* kReservationCaptions[] = {"Todos",  "Reservado",  "Proposta",
+                                                       "Padrao", "Com Margem", "Sem Valor"};
 
 // A LIKE pattern finding the typed text anywhere, upper-cased as the shop's
 // code page knows it; "%", "_" and "\" stand for themselves (escape '\').
@@ -38,15 +38,15 @@ std::string likeContaining(std::string_view typed);
 
 // The search of the list (buscaorca).
 struct QuoteSearch {
-  bool purchases = false;                  // suppliers and purchase letters
-  std::string text;                        // client/supplier name or note
-  std::optional<Date> from, to;            // DTORCA
-  std::optional<std::int64_t> number;      // CODIGO
-  std::optional<std::int64_t> seller;      // VENDEDOR chosen in the seller box
-  int reservation = 0;                     // index of kReservationCaptions
-  int order = kOrderCodigoDesc;            // index of kOrderCaptions
-  std::optional<std::int64_t> ownSeller;   // users who see only their own documents
-  bool directBilling = false;              // purchases whose FATDIR is a client's CODANT
+  bool purchases = false;                 // suppliers and purchase letters
+  std::string text;                       // client/supplier name or note
+  std::optional<Date> from, to;           // DTORCA
+  std::optional<std::int64_t> number;     // CODIGO
+  std::optional<std::int64_t> seller;     // VENDEDOR chosen in the seller box
+  int reservation = 0;                    // index of kReservationCaptions
+  int order = kOrderCodigoDesc;           // index of kOrderCaptions
+  std::optional<std::int64_t> ownSeller;  // users who see only their own documents
+  bool directBilling = false;             // purchases whose FATDIR is a client's CODANT
 };
 BuiltQuery quoteSearch(const QuoteSearch& s);
 

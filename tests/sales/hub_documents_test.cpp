@@ -48,10 +48,25 @@ TEST_F(NewDocumentTest, DefaultsOfANewHeader) {
       {"sale as reserved quote",
        [&] { setSwitch("O019", "S"); },
        false,
-       {{"VO", "O"}, {"RCP", "R"}, {"TIPO", "P"}, {"OBS", "Validade 10 dias"}, {"EMPRESA", "1"}, {"TABELA", "3"},
-        {"CODCLI", "1"}, {"CODPAGTO", "4"}, {"SITUACAO", "P"}, {"TIPOPR", "P"}, {"VENDEDOR", "1"},
-        {"DTORCA", hoje}, {"ENTRADA", hoje}, {"EMISSAO", hoje}, {"ENTREGA", hoje}, {"VC01", hoje}, {"VC02", ""},
-        {"VC05", ""}, {"LIBERADO", ""}}},
+       {{"VO", "O"},
+        {"RCP", "R"},
+        {"TIPO", "P"},
+        {"OBS", "Validade 10 dias"},
+        {"EMPRESA", "1"},
+        {"TABELA", "3"},
+        {"CODCLI", "1"},
+        {"CODPAGTO", "4"},
+        {"SITUACAO", "P"},
+        {"TIPOPR", "P"},
+        {"VENDEDOR", "1"},
+        {"DTORCA", hoje},
+        {"ENTRADA", hoje},
+        {"EMISSAO", hoje},
+        {"ENTREGA", hoje},
+        {"VC01", hoje},
+        {"VC02", ""},
+        {"VC05", ""},
+        {"LIBERADO", ""}}},
       {"sale", [&] { setSwitch("O019", "N"); }, false, {{"VO", "V"}, {"RCP", "C"}, {"TIPO", "P"}}},
       {"counter sale", [] {}, false, {{"TIPO", "B"}}, true},
       {"purchase", [] {}, true, {{"VO", "C"}, {"RCP", "R"}, {"TIPO", "C"}, {"OBS", ""}, {"CODCLI", "1"}}},
@@ -62,7 +77,9 @@ TEST_F(NewDocumentTest, DefaultsOfANewHeader) {
        false,
        {{"EMPRESA", "2"}}},
       {"fixed note cut to 200",
-       [&] { exec("update empresa set obsfixa2=:o", {{"o", longNote}}); },
+       [&] {
+         exec("update empresa set obsfixa2=:o", {{"o", longNote}});
+       },
        false,
        {{"OBS", longNote.substr(0, 200)}}},
       {"client without table", [&] { exec("update clientes set tabela=0 where codigo=1"); }, false, {{"TABELA", "1"}}},
@@ -75,7 +92,7 @@ TEST_F(NewDocumentTest, DefaultsOfANewHeader) {
     EXPECT_EQ(created(c.purchases, columns, [&](TFrmpendentes& h) { h.vbalcao.setChecked(c.counter); }), c.expected);
   }
   EXPECT_EQ(editorCalls, (std::vector<std::string>{"venda nova", "venda nova", "balcao", "compras", "venda nova",
-                                                    "venda nova", "venda nova"}));
+                                                   "venda nova", "venda nova"}));
 }
 
 TEST_F(NewDocumentTest, TheNumberIsDrawnAtTheInsertAndACancelLeavesAGap) {

@@ -44,11 +44,11 @@ inline const std::vector<Doc>& documents() {
       {1004, "L", "D", "P", kBruno, 2, makeDate(2026, 3, 3), "500 unidades", ""},
       {1005, "O", "T", "M", kAna, 3, makeDate(2026, 3, 4), "entrega_urgente", ""},
       {1006, "P", "S", "S", kBruno, 1, makeDate(2026, 3, 5), "", "Bloqueado"},
-      {1007, "P", "V", "C", 99, 1, makeDate(2026, 3, 2), "", ""},     // seller row missing
-      {1008, "P", "V", "C", kAna, 99, makeDate(2026, 3, 2), "", ""},  // client row missing
-      {1009, "C", "C", "R", kAna, 1, makeDate(2026, 3, 1), "", ""},   // purchase
-      {1010, "P", "P", "R", kBruno, 2, makeDate(2026, 3, 2), "", ""}, // purchase quote
-      {1011, "V", "O", "R", kAna, 2, makeDate(2026, 3, 6), "", ""},   // typed in on "Geral"
+      {1007, "P", "V", "C", 99, 1, makeDate(2026, 3, 2), "", ""},      // seller row missing
+      {1008, "P", "V", "C", kAna, 99, makeDate(2026, 3, 2), "", ""},   // client row missing
+      {1009, "C", "C", "R", kAna, 1, makeDate(2026, 3, 1), "", ""},    // purchase
+      {1010, "P", "P", "R", kBruno, 2, makeDate(2026, 3, 2), "", ""},  // purchase quote
+      {1011, "V", "O", "R", kAna, 2, makeDate(2026, 3, 6), "", ""},    // typed in on "Geral"
       {1012, "P", "B", "C", kAna, 2, makeDate(2026, 3, 6), "", ""},
   };
   return docs;
@@ -72,8 +72,9 @@ class HubTest : public core::test::SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     exec("insert into configura (o001, o019, o027, o030, o031, o032) values ('S', 'N', '1', 'S', 'S', 'S')");
-    exec("insert into empresa (codigo, nome, concluido, iniciado, empresapadrao, obsfixa2) values "
-         "(1, 'Casa Teste', 1, 4, 1, 'Validade 10 dias')");
+    exec(
+        "insert into empresa (codigo, nome, concluido, iniciado, empresapadrao, obsfixa2) values "
+        "(1, 'Casa Teste', 1, 4, 1, 'Validade 10 dias')");
     exec("insert into vendedor (cod, nome, o004, o007, o017, o036, o061) values (1, 'Ana', 'S', 'S', 'S', 'S', 'S')");
     exec("insert into vendedor (cod, nome) values (2, 'Bruno')");
     exec("insert into clientes (codigo, nome, vendedor, tabela) values (1, 'Consumidor Final', 2, 3)");
@@ -82,17 +83,18 @@ class HubTest : public core::test::SessionTest {
     exec("insert into fornecedor (codigo, nome) values (1, 'Atacado Sul')");
     exec("insert into fornecedor (codigo, nome) values (2, 'Distribuidora Norte')");
     for (const Doc& d : documents())
-      exec("insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, dtorca, obs, liberado, totalliq) values "
-           "(:c, :t, :v, :r, :s, :cli, :dt, :o, :l, 100)",
-           {{"c", d.codigo},
-            {"t", std::string(d.tipo)},
-            {"v", std::string(d.vo)},
-            {"r", std::string(d.rcp)},
-            {"s", d.vendedor},
-            {"cli", d.codcli},
-            {"dt", d.dtorca},
-            {"o", std::string(d.obs)},
-            {"l", std::string(d.liberado)}});
+      exec(
+          "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, dtorca, obs, liberado, totalliq) values "
+          "(:c, :t, :v, :r, :s, :cli, :dt, :o, :l, 100)",
+          {{"c", d.codigo},
+           {"t", std::string(d.tipo)},
+           {"v", std::string(d.vo)},
+           {"r", std::string(d.rcp)},
+           {"s", d.vendedor},
+           {"cli", d.codcli},
+           {"dt", d.dtorca},
+           {"o", std::string(d.obs)},
+           {"l", std::string(d.liberado)}});
     value("select gen_id(gen_orcamento_id, 1012) from rdb$database");
     conexao.IB_TVKTAB.commitRetaining();
 

@@ -128,16 +128,22 @@ TEST_F(HubTest, SearchTextsAreMatchedAsTypedInNamesAndNotes) {
 }
 
 TEST_F(HubTest, EveryOrderRunsInBothModes) {
-  exec("insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, dtorca) values "
-       "(1100, 'C', 'C', 'R', 2, 2, '2026-02-01')");
+  exec(
+      "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, dtorca) values "
+      "(1100, 'C', 'C', 'R', 2, 2, '2026-02-01')");
   // The sort key each order promises, read from a row; dates and codes descend where the order says so.
   const auto key = [](db::Query& q, int order) -> std::string {
     switch (order) {
-      case 0: return q.fieldByName("NOMECLIE").asString();
-      case 1: return std::to_string(q.fieldByName("CODIGO").asInt64());
-      case 2: return std::to_string(99999999 - std::stoll(toIso(q.fieldByName("DTORCA").asDate()).erase(4, 1).erase(6, 1)));
-      case 3: return std::to_string(9999 - q.fieldByName("CODIGO").asInt64());
-      default: return q.fieldByName("NOMEVENDE").asString();
+      case 0:
+        return q.fieldByName("NOMECLIE").asString();
+      case 1:
+        return std::to_string(q.fieldByName("CODIGO").asInt64());
+      case 2:
+        return std::to_string(99999999 - std::stoll(toIso(q.fieldByName("DTORCA").asDate()).erase(4, 1).erase(6, 1)));
+      case 3:
+        return std::to_string(9999 - q.fieldByName("CODIGO").asInt64());
+      default:
+        return q.fieldByName("NOMEVENDE").asString();
     }
   };
   for (bool purchases : {false, true})
@@ -180,12 +186,13 @@ TEST_F(HubTest, BlockedAndOverdueReservedRowsAreRed) {
     SCOPED_TRACE(std::string(c.o001) + c.liberado + c.rcp);
     setSwitch("O001", c.o001);
     exec("update orcamento set liberado=:l, rcp=:r, entrega=:e where codigo=1001",
-         {{"l", std::string(c.liberado)}, {"r", std::string(c.rcp)}, {"e", c.entrega ? db::Value{*c.entrega} : db::Value{}}});
+         {{"l", std::string(c.liberado)},
+          {"r", std::string(c.rcp)},
+          {"e", c.entrega ? db::Value{*c.entrega} : db::Value{}}});
     use(false, [&](TFrmpendentes& h) {
       h.cpopesos.setText("1001");
       ASSERT_TRUE(h.btnpesquisa.userClick());
-      for (int col : {0, 2})
-        EXPECT_EQ(h.orcpend.cellStyle(0, col).text, c.red ? forms::clRed : forms::clDefault);
+      for (int col : {0, 2}) EXPECT_EQ(h.orcpend.cellStyle(0, col).text, c.red ? forms::clRed : forms::clDefault);
     });
   }
 }

@@ -93,7 +93,9 @@ TEST_F(TabsTest, CarrierWindowFromTheLabel) {
     session.windows.transportadora = [] { throw std::runtime_error("sem memória"); };
     dialogs.expectMessage("Não foi possível criar o form. Tente novamente");
     ASSERT_TRUE(h.lbtransp.userClick());
-    session.windows.transportadora = [this] { exec("insert into transportadora (codigo, nome) values (8, 'Frete Já')"); };
+    session.windows.transportadora = [this] {
+      exec("insert into transportadora (codigo, nome) values (8, 'Frete Já')");
+    };
     ASSERT_TRUE(h.lbtransp.userClick());
     EXPECT_TRUE(h.codentrega.userSelectText("Frete Já")) << "the carriers are read again";
   });
