@@ -6,7 +6,6 @@
 // left uncommitted in the transaction stays as it was; nothing is committed
 // here. Queries that buffered rows written in the unit must be reread after an
 // undo.
-#include <atomic>
 #include <string>
 
 #include "platform/db/statement.h"
@@ -15,10 +14,18 @@ namespace lumenar::db {
 
 class Savepoint {
  public:
-  explicit Savepoint(Transaction& tr) : tr_(tr), name_("LUMENAR_UNIT_" + std::to_string(next())) {
-    execute(tr_, "savepoint " + name_);
+  // Units nest; each depth has its own name, so the statements stay few and
+  // the inner unit never replaces the outer one's savepoint.
+  explicit Savepoint(Transaction& tr) : tr_(tr), name_("LUMENAR_UNIT_" + std::to_string(++depth())) {
+    try {
+      execute(tr_, "savepoint " + name_);
+    } catch (...) {
+      --depth();
+      throw;
+    }
   }
   ~Savepoint() {
+    --depth();
     if (!open_) return;
     try {
       execute(tr_, "rollback to savepoint " + name_);
@@ -36,9 +43,9 @@ class Savepoint {
   }
 
  private:
-  static long next() {
-    static std::atomic<long> counter{0};
-    return ++counter;
+  static int& depth() {
+    thread_local int units = 0;
+    return units;
   }
   Transaction& tr_;
   std::string name_;
