@@ -46,14 +46,8 @@ void TFrmpendentes::installHooks() {
     modoCompras();
     showModal();
   };
-  session.pendentes.showDocument = [this](std::int64_t codigo) {
-    BuiltQuery one{
-        "select orcamento.*,vendedor.nome nomevende,clientes.nome nomeclie,clientes.fantasia nfantasia from "
-        "orcamento,vendedor,clientes where orcamento.vendedor=vendedor.cod and orcamento.codcli=clientes.codigo and "
-        "orcamento.codigo=:vcod",
-        {{"vcod", codigo}}};
-    openQuery(qorcamento, one);
-  };
+  // The price consultation's new sale is listed whoever its seller is.
+  session.pendentes.showDocument = [this](std::int64_t codigo) { showList(singleDocument(codigo, std::nullopt)); };
   session.pendentes.currentCode = [this] { return qorcamentoCODIGO(); };
   session.pendentes.search = [this] { buscaorca(); };
 }

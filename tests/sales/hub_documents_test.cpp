@@ -244,6 +244,22 @@ TEST_F(HubTest, TheSalesWindowHoldingANewDocumentComesToTheFront) {
   dialogs.verifyAllConsumed();
 }
 
+TEST_F(HubTest, OtherWindowsListAndSearchThroughTheSession) {
+  setUserFlag("O017", "N");
+  use(false, [&](TFrmpendentes& h) {
+    session.pendentes.showDocument(1002);  // the price consultation's new sale, Bruno's
+    EXPECT_EQ(listed(), std::vector<std::int64_t>{1002});
+    EXPECT_EQ(session.pendentes.currentCode(), 1002);
+    h.cpopesos.setText("1012");  // the sales window's "Criar orçamento"
+    h.dbvendedor.setKeyValue(db::Value{std::int64_t{99999}});
+    session.pendentes.search();
+    EXPECT_EQ(session.pendentes.currentCode(), 1012);
+    h.cpopesos.setText("1002");
+    session.pendentes.search();
+    EXPECT_EQ(session.pendentes.currentCode(), 0) << "not the user's own";
+  });
+}
+
 TEST_F(HubTest, ClosingCommitsAndKeepsTheAuthenticatedUser) {
   OtherWorkstation other(file.path());
   const auto count = [&] { return db::toInt64(other.value("select count(*) from orcamento where codigo=1013")); };
