@@ -20,6 +20,8 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "sales/state.h"
 
 namespace lumenar::app {
 
@@ -38,6 +40,8 @@ Program::Program(forms::Application& app)
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
+  salesState_ = std::make_unique<sales::SalesState>();
+  app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };
 }
 

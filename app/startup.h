@@ -13,6 +13,9 @@ class Tconexao;
 struct CoreState;
 struct Session;
 }  // namespace lumenar::core
+namespace lumenar::sales {
+struct SalesState;
+}
 
 namespace lumenar::app {
 
@@ -28,11 +31,13 @@ class Program {
   core::CoreState& state() { return *state_; }
   core::Tconexao& conexao() { return *conexao_; }
   core::Session& session() { return *session_; }
+  sales::SalesState& salesState() { return *salesState_; }
 
  private:
   std::unique_ptr<core::CoreState> state_;
   std::unique_ptr<core::Tconexao> conexao_;
   std::unique_ptr<core::Session> session_;
+  std::unique_ptr<sales::SalesState> salesState_;
 };
 
 // Loads the settings file from the config folder.

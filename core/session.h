@@ -95,6 +95,31 @@ struct Session {
     std::function<void()> transportadora;  // the carriers window, modal
   } windows{};
 
+  // The editors the pending-quotes hub hands a document to, installed by each
+  // window when it lands. The hub leaves the document current in the data
+  // module's orcamento (a new one posted, an opened one in edit), or the
+  // service order in assistenciatec, and then calls the hook.
+  struct DocumentEditors {
+    // TFormvenda: a new document without waiting (the call returns at once and
+    // the window shows its seller box enabled), an opened one modally.
+    std::function<void(bool newDocument)> venda;
+    std::function<void()> balcao;  // TFormbalcao, modally, its number field norca shown
+    // TFormos, created for the call with the service order's client and
+    // product names and empty notes, shown modally and freed.
+    std::function<void(const std::string& cliente, const std::string& produto)> os;
+    std::function<void()> compras;  // TFrmcompras, modally
+  } editors{};
+
+  // The pending-quotes hub as other windows use it; installed by the hub.
+  struct PendingQuotes {
+    // Lists one document alone (the price consultation after it starts a sale).
+    std::function<void(std::int64_t codigo)> showDocument;
+    // The code of the document current in the hub's list (qorcamentoCODIGO); 0 when none.
+    std::function<std::int64_t()> currentCode;
+    // Searches again with the hub's fields (buscaorca).
+    std::function<void()> search;
+  } pendentes{};
+
   // Shows the main menu, not modally, after a successful login; installed by
   // the start sequence once Tmenu1 exists (tests install a fake). When empty,
   // the login shows the long-lived form named "Tmenu1".

@@ -1,0 +1,39 @@
+#pragma once
+// Removing a document from the pending-quotes hub: its lines, one row in the
+// log CANCELAOS that keeps it traceable, then its header, as one unit.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/datetime.h"
+
+namespace lumenar::db {
+class Query;
+class Transaction;
+}  // namespace lumenar::db
+
+namespace lumenar::sales {
+
+// CANCELAOS.TIPO of a deleted document: "Orc.Compra" for a purchase (TIPO "C"),
+// "Orc.Venda" for any other.
+std::string deletionKind(std::string_view documentTipo);
+
+// Who deletes, and why (a CANCELAMOTIVO code of type "Ped"; none on the "Geral" tab).
+struct Deletion {
+  std::optional<std::int64_t> motivo;
+  std::int64_t usuario = 0;
+  std::string terminal;  // the terminal name, cut to the 15 characters of CANCELAOS.TERMINAL
+  Date today = lumenar::today();
+};
+
+// Writes the log row of the document current in `document`, a query with the
+// header's CODIGO, TOTALLIQ, DTORCA, VENDEDOR, CODCLI and TIPO (the hub's list
+// or an ORCAMENTO dataset). Not committed.
+void logDeletion(db::Transaction& tr, db::Query& document, const Deletion& who);
+
+// Deletes the current document's lines, logs it and deletes its header, all or
+// nothing (an error undoes the part done and is thrown on). Not committed.
+void deleteDocument(db::Transaction& tr, db::Query& document, const Deletion& who);
+
+}  // namespace lumenar::sales
