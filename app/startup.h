@@ -13,6 +13,9 @@ class Tconexao;
 struct CoreState;
 struct Session;
 }  // namespace lumenar::core
+namespace lumenar::registrations {
+struct RegistrationsState;
+}
 
 namespace lumenar::app {
 
@@ -33,6 +36,7 @@ class Program {
   std::unique_ptr<core::CoreState> state_;
   std::unique_ptr<core::Tconexao> conexao_;
   std::unique_ptr<core::Session> session_;
+  std::unique_ptr<registrations::RegistrationsState> registrations_;
 };
 
 // Loads the settings file from the config folder.
