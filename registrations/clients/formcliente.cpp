@@ -286,6 +286,9 @@ void TFormcliente::FormClose() {
   for (db::Query* q :
        std::initializer_list<db::Query*>{&d.cliente, &d.ocorrencia, &d.cancelamotivo, &itenscompras, &itenspedido})
     q->close();
+  // The focus leaves its field now, with the client closed: the field's exit
+  // checks must not run against another client when the window comes back.
+  setActiveControl(nullptr);
 }
 
 void TFormcliente::frameclienteChange() {

@@ -81,6 +81,7 @@ class ClientesTest : public core::test::SessionTest {
     codeRow(204, "Est", "SP");
     codeRow(205, "Est", "MG");
     addClients();
+    value("select gen_id(gen_clientes_id, 100) from rdb$database");
     exec("insert into configura (o001, o027) values ('N', '1')");
     conexao.IB_TVKTAB.commitRetaining();
 
@@ -134,6 +135,20 @@ class ClientesTest : public core::test::SessionTest {
     funcoes->LoadUserByCode(user);
     frm->show();
     return *frm;
+  }
+  // The client's "Dados Cliente" page, open for editing.
+  TFormcliente& editData(std::int64_t code = 11) {
+    TFormcliente& f = open();
+    standOn(code);
+    EXPECT_TRUE(f.framecliente.userSelectPage(TFormcliente::kDados));
+    EXPECT_TRUE(f.edcli01.userClick());
+    return f;
+  }
+  // Types into a control and leaves it as Tab would.
+  void typeAndLeave(forms::Control& control, const std::string& text, forms::Control& next) {
+    ASSERT_TRUE(control.userType(text));
+    ASSERT_TRUE(next.setFocus());
+    app.processMessages();
   }
   // The list as it stands, in list order.
   std::vector<std::int64_t> listed() { return frm->listedCodes(); }
