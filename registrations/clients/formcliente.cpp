@@ -259,7 +259,6 @@ void TFormcliente::reopenCodeLists() {
   codeList(logra, "Log", true);
   codeList(qrota, "Rot", true);
   codeList(qtipo, "Tcl", true);
-  codeList(consultas, "Spc", true);
   qcondpg.close();
   qcondpg.setSql("select * from condpagto order by nome");
   qcondpg.open();
