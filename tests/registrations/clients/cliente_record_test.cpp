@@ -1,8 +1,13 @@
 // The registration pages as a user fills them in: the CPF/CNPJ check and
 // duplicate check, the name, postal and city codes, a new client, deletion
 // and code changes of clients with movement, and the close.
+#include <filesystem>
+#include <fstream>
+
 #include "core/data/conexao.h"
+#include "platform/base/paths.h"
 #include "platform/forms/application.h"
+#include "platform/forms/picture.h"
 #include "tests/registrations/clients/cliente_fixture.h"
 
 namespace lumenar::registrations::test {
@@ -132,6 +137,33 @@ TEST_F(ClientRecordTest, ClientsWithMovementKeepTheirRowAndCode) {
   ASSERT_TRUE(h.framecliente.userSelectPage(TFormcliente::kAdministrativo));
   EXPECT_EQ(clientText("NOME", 99), "D'Avila Materiais") << "a client nothing refers to takes the new code";
   EXPECT_EQ(conexao.cliente.fieldByName("CODIGO").asInt64(), 99) << "and stays the one shown";
+}
+
+TEST_F(ClientRecordTest, ThePhotoIsChosenAndShownOnItsPage) {
+  forms::Picture square;
+  square.width = square.height = 8;
+  square.rgb.assign(8 * 8 * 3, 0x80);
+  const std::filesystem::path photo = mapPath(R"(c:\fotos\jorge.jpg)");
+  std::filesystem::create_directories(photo.parent_path());
+  std::ofstream(photo, std::ios::binary) << forms::encodeJpeg(square);
+
+  TFormcliente& f = open();
+  standOn(11);
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+  EXPECT_FALSE(f.figuraclie.visible());
+  dialogs.expectOpenFile(photo.string());
+  ASSERT_TRUE(f.BitBtn34.userClick());
+  EXPECT_TRUE(f.figuraclie.picture().decoded());
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kControle));
+  EXPECT_EQ(clientText("PASTAIMAGEM", 11), photo.string());
+  EXPECT_TRUE(f.figuraclie.picture().empty()) << "emptied off its page";
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+  EXPECT_EQ(f.figuraclie.picture().width, 8);
+
+  std::filesystem::remove(photo);
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kControle));
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+  EXPECT_TRUE(f.figuraclie.picture().empty()) << "a missing file shows nothing";
 }
 
 }  // namespace

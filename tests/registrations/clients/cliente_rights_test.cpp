@@ -110,6 +110,30 @@ TEST_F(ClientRightsTest, ClientItemsAreSearchedAndSorted) {
   EXPECT_EQ(f.icnomprod.text(), "Areia média");
 }
 
+TEST_F(ClientRightsTest, AnOrdersLinesAndThePurchasesOfALinesProduct) {
+  exec("insert into marca (codigo, nome) values (1, 'Votoran')");
+  exec("insert into produtos (codigo, nome, marca) values (5, 'Cimento CP II', 1)");
+  exec("insert into condpagto (codigo, nome) values (1, 'À vista')");
+  exec("insert into carteira (codigo, nome) values (1, 'Carteira')");
+  exec("insert into contarec (codigo, codcli, pedido, vendedor, condpagto, cartbanco, valor) "
+       "values (1, 11, 10, 2, 1, 1, 96)");
+  exec("insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
+       "(1, 11, 5, 10, '2024-02-01', 3)");
+  exec("insert into itenscompra (codigo, produto, pedido, datacompra, qtde) values (7, 5, 2, '2024-01-05', 40)");
+  exec("insert into itenscompra (codigo, produto, pedido, datacompra, qtde) values (8, 5, 1, '2024-01-06', 9)");
+  TFormcliente& f = open();
+  standOn(11);
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kPedidos));
+  ASSERT_EQ(f.gridpedido.rowCount(), 1);
+  EXPECT_EQ(f.gridpedido.cellText(0, 11), "Beto Vendedor");
+  EXPECT_EQ(f.gridpedido.cellText(0, 12), "Jorge Almeida");
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kItensPedido));
+  ASSERT_EQ(f.griditensped.rowCount(), 1);
+  ASSERT_TRUE(f.griditensped.userClickCell(0, 4));
+  ASSERT_EQ(f.gridcompras.rowCount(), 1) << "purchases numbered above 1 only";
+  EXPECT_EQ(f.gridcompras.cellText(0, 6), "Cimento CP II");
+}
+
 TEST_F(ClientRightsTest, ACodeListOpenedFromACaptionLeavesThePageAsItWas) {
   auto& codes = app.createForm<core::TFormmotivo>(session);
   session.Formmotivo = &codes;
