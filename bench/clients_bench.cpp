@@ -51,7 +51,8 @@ struct Shop {
                 "|| decode(mod(i / 5, 5), 0, 'Silva', 1, 'Souza', 2, 'Oliveira', 3, 'Pereira', 'Lima') || ' ' || i, "
                 "'Loja ' || i, 'Rua ' || mod(i, 300) || ', ' || i, 'Campinas', 'SP', '(19) 3' || lpad(i, 7, '0'), "
                 "lpad(i, 11, '0'), lpad(i, 9, '0'), 1, 'A' from (select x.n * 1000 + y.n + 1 i from a x cross join a "
-                "y where x.n < " + std::to_string(kClients / 1000) + ")");
+                "y where x.n < " +
+                    std::to_string(kClients / 1000) + ")");
     conexao.IB_TVKTAB.commitRetaining();
     window = forms::newForm<registrations::TFormcliente>(session, regs);
   }
@@ -102,7 +103,8 @@ std::string literalSelect(const char* text, bool anywhere) {
 double isqlSeconds(const std::string& script) {
   const std::string file = (test::scratchDir() / "clients_bench.sql").string();
   std::ofstream(file) << script;
-  const std::string command = "isql-fb -q -user SYSDBA -ch UTF8 -i " + file + " " + shop().file.path() + " >/dev/null 2>&1";
+  const std::string command =
+      "isql-fb -q -user SYSDBA -ch UTF8 -i " + file + " " + shop().file.path() + " >/dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

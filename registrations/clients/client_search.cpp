@@ -8,9 +8,16 @@
 namespace lumenar::registrations {
 namespace {
 
-constexpr const char* kOrderCaptions[kClientOrderCount] = {
-    "Nome", "Fantasia", "Endereco", "Codigo", "CPF", "RG", "Cidade", "Bairro", "Cidade,Vendedor,Nome",
-    "Vendedor,Cidade,Nome"};
+constexpr const char* kOrderCaptions[kClientOrderCount] = {"Nome",
+                                                           "Fantasia",
+                                                           "Endereco",
+                                                           "Codigo",
+                                                           "CPF",
+                                                           "RG",
+                                                           "Cidade",
+                                                           "Bairro",
+                                                           "Cidade,Vendedor,Nome",
+                                                           "Vendedor,Cidade,Nome"};
 
 // "clientes.nome" is the order the receivables window asks for.
 const db::OrderBy kOrders{{"Nome", "nome"},

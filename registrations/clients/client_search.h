@@ -12,27 +12,27 @@
 namespace lumenar::registrations {
 
 struct ClientSearchInput {
-  std::string text;           // name, address, trade name, CPF/CNPJ, phone or RG
-  std::string code;           // a client code: when given, nothing else counts
-  bool anywhere = false;      // the text may stand anywhere, not only at the start
-  std::string city;           // contained in CIDADE
+  std::string text;       // name, address, trade name, CPF/CNPJ, phone or RG
+  std::string code;       // a client code: when given, nothing else counts
+  bool anywhere = false;  // the text may stand anywhere, not only at the start
+  std::string city;       // contained in CIDADE
   std::optional<std::int64_t> seller;
-  std::string order;          // a caption of the order box, or "clientes.nome"
-  std::string collection;     // its first letter is TIPOCOBRA
-  std::string block;          // its first letter is BLOQUEIO
+  std::string order;       // a caption of the order box, or "clientes.nome"
+  std::string collection;  // its first letter is TIPOCOBRA
+  std::string block;       // its first letter is BLOQUEIO
   std::optional<std::int64_t> clientType;
-  bool mailing = false;       // only clients marked for the mailing
+  bool mailing = false;  // only clients marked for the mailing
   std::optional<std::int64_t> sector;
   std::string state;
   bool monthTicked = false;
-  std::string month;          // birthday month, 1 to 12
+  std::string month;  // birthday month, 1 to 12
   bool dayTicked = false;
-  std::string day;            // birthday day, 1 to 31
+  std::string day;  // birthday day, 1 to 31
   bool withoutSector = false;
-  bool period = false;        // registration date between from and to
+  bool period = false;  // registration date between from and to
   Date from;
   Date to;
-  std::string table;          // price table "1".."6"; "Todas" or empty for any
+  std::string table;  // price table "1".."6"; "Todas" or empty for any
 };
 
 struct ClientSearch {

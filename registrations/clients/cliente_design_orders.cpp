@@ -27,12 +27,20 @@ void columns(forms::DBGrid& grid, db::DataSource& source, std::initializer_list<
   }
 }
 
-const std::initializer_list<Column> kSaleLines = {
-    {"VD", "Tipo", 30},           {"PEDIDO", "Pedido", 60},         {"NOTA", "N.Fiscal", 60},
-    {"PRODUTO", "Cod.Prod.", 60}, {"NOME", "Produto", 200},         {"NMARCA", "Marca", 90},
-    {"DATAVENDA", "Dt.Venda", 70}, {"DTENTREGA", "Dt. Entrega", 70}, {"QTDE", "Quantidade", 70},
-    {"UNITARIO", "Unitário", 70, true}, {"DESCONTO", "Desconto", 60, true}, {"TOTAL", "Total", 70, true},
-    {"CUSTO", "Custo", 70, true}, {"OBS", "Obs", 150}};
+const std::initializer_list<Column> kSaleLines = {{"VD", "Tipo", 30},
+                                                  {"PEDIDO", "Pedido", 60},
+                                                  {"NOTA", "N.Fiscal", 60},
+                                                  {"PRODUTO", "Cod.Prod.", 60},
+                                                  {"NOME", "Produto", 200},
+                                                  {"NMARCA", "Marca", 90},
+                                                  {"DATAVENDA", "Dt.Venda", 70},
+                                                  {"DTENTREGA", "Dt. Entrega", 70},
+                                                  {"QTDE", "Quantidade", 70},
+                                                  {"UNITARIO", "Unitário", 70, true},
+                                                  {"DESCONTO", "Desconto", 60, true},
+                                                  {"TOTAL", "Total", 70, true},
+                                                  {"CUSTO", "Custo", 70, true},
+                                                  {"OBS", "Obs", 150}};
 
 }  // namespace
 
@@ -40,19 +48,34 @@ void TFormcliente::designOrderPages() {
   tspedidos.setCaption("Pedidos");
   gridpedido.setBounds(4, 4, 808, 394);
   columns(gridpedido, dspedido,
-          {{"CODIGO", "Cod.", 50}, {"PEDIDO", "Pedido", 60}, {"NOTA", "N.Fiscal", 60}, {"BOLETO", "Boleto", 60},
-           {"DUPL", "Dupl", 50}, {"EMISSAO", "Dt.Venda", 70}, {"VENCTO", "Dt.Vencto", 70},
-           {"BAIXA", "Dt.Baixa", 70}, {"VALOR", "Valor", 80, true}, {"NPAGTO", "Cond.Pagto", 110},
-           {"NCART", "Carteira", 90}, {"NOME1", "Vendedor", 120}, {"NOME", "Cliente", 200}});
+          {{"CODIGO", "Cod.", 50},
+           {"PEDIDO", "Pedido", 60},
+           {"NOTA", "N.Fiscal", 60},
+           {"BOLETO", "Boleto", 60},
+           {"DUPL", "Dupl", 50},
+           {"EMISSAO", "Dt.Venda", 70},
+           {"VENCTO", "Dt.Vencto", 70},
+           {"BAIXA", "Dt.Baixa", 70},
+           {"VALOR", "Valor", 80, true},
+           {"NPAGTO", "Cond.Pagto", 110},
+           {"NCART", "Carteira", 90},
+           {"NOME1", "Vendedor", 120},
+           {"NOME", "Cliente", 200}});
 
   tsitensped.setCaption("Itens do pedido");
   griditensped.setBounds(4, 4, 808, 210);
   columns(griditensped, dsitenspedido, kSaleLines);
   gridcompras.setBounds(4, 220, 808, 178);
   columns(gridcompras, dsitenscompras,
-          {{"ORCAMENTO", "Orç.", 60}, {"DATACOMPRA", "Data Compra", 80}, {"QTDE", "Qtde", 70},
-           {"UNITARIO", "Vl. Unitário", 80, true}, {"VD", "C/O", 30}, {"DTENTREGA", "Dt Entrega", 80},
-           {"NOME", "Produto", 200}, {"NMARCA", "Marca", 90}, {"NFORNECE", "Fornecedor", 160}});
+          {{"ORCAMENTO", "Orç.", 60},
+           {"DATACOMPRA", "Data Compra", 80},
+           {"QTDE", "Qtde", 70},
+           {"UNITARIO", "Vl. Unitário", 80, true},
+           {"VD", "C/O", 30},
+           {"DTENTREGA", "Dt Entrega", 80},
+           {"NOME", "Produto", 200},
+           {"NMARCA", "Marca", 90},
+           {"NFORNECE", "Fornecedor", 160}});
 
   tsitenscli.setCaption("Itens do cliente");
   labelled(licodpro, iccodpro, 8, 4, 80, "Código");

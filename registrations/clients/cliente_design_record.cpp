@@ -18,14 +18,14 @@ struct AddressLayout {
   };
   Place logra, endereco, numero, bairro, cep, cidade, estado, ibge;
 };
-constexpr AddressLayout kWide{{8, 16, 56},  {70, 16, 290}, {366, 16, 50}, {422, 16, 150},
-                              {578, 16, 80}, {8, 54, 200}, {214, 54, 56}, {432, 54, 70}};
-constexpr AddressLayout kNarrow{{8, 16, 50},  {64, 16, 240},  {310, 16, 50}, {366, 16, 86},
-                                {8, 54, 80},  {94, 54, 180}, {280, 54, 50}, {336, 54, 70}};
+constexpr AddressLayout kWide{{8, 16, 56},   {70, 16, 290}, {366, 16, 50}, {422, 16, 150},
+                              {578, 16, 80}, {8, 54, 200},  {214, 54, 56}, {432, 54, 70}};
+constexpr AddressLayout kNarrow{{8, 16, 50}, {64, 16, 240}, {310, 16, 50}, {366, 16, 86},
+                                {8, 54, 80}, {94, 54, 180}, {280, 54, 50}, {336, 54, 70}};
 
 // The members of an address group that the window's code uses.
 struct AddressControls {
-  forms::DBEdit* cep;                // null: made here
+  forms::DBEdit* cep;              // null: made here
   forms::DBLookupComboBox* state;  // null: made here
   forms::Label& cepCaption;
   forms::Label& cityCaption;
@@ -212,8 +212,8 @@ void TFormcliente::designAdminPage() {
 
   // "Cobrança".
   const auto radio = [&](forms::Control& parent, const char* name, const char* field, const char* caption,
-                         std::vector<std::string> items, std::vector<std::string> values, int left, int top,
-                         int width, int height) {
+                         std::vector<std::string> items, std::vector<std::string> values, int left, int top, int width,
+                         int height) {
     auto& group = parent.add<forms::DBRadioGroup>(name);
     group.setCaption(caption);
     group.setBounds(left, top, width, height);
@@ -222,8 +222,8 @@ void TFormcliente::designAdminPage() {
     group.setDataSource(&s);
     group.setDataField(field);
   };
-  radio(tscobranca, "dbtipocobra", "TIPOCOBRA", "Cobrança", {"Empresa", "Bancária", "Cobrador", "Doc. Fiscal", "Reg. Banco"},
-        {"E", "B", "C", "D", "R"}, 6, 6, 150, 120);
+  radio(tscobranca, "dbtipocobra", "TIPOCOBRA", "Cobrança",
+        {"Empresa", "Bancária", "Cobrador", "Doc. Fiscal", "Reg. Banco"}, {"E", "B", "C", "D", "R"}, 6, 6, 150, 120);
   radio(tscobranca, "dbbloqueio", "BLOQUEIO", "Bloqueios", {"Ativo", "Restrição", "Negativo", "Inativo"},
         {"A", "R", "N", "I"}, 166, 6, 150, 100);
 
@@ -278,10 +278,9 @@ void TFormcliente::designReferencesPage() {
   tab03.setBounds(0, 0, 812, 368);
   editButton(edcli03);
   db::DataSource& s = session.conexao.ds_cliente;
-  const std::tuple<const char*, const char*, const char*> references[] = {
-      {"REFCOM", "FONECOM", "Referência comercial"},
-      {"REFBCO", "FONEBCO", "Referência bancária"},
-      {"REFPES", "FONEPES", "Referência pessoal"}};
+  const std::tuple<const char*, const char*, const char*> references[] = {{"REFCOM", "FONECOM", "Referência comercial"},
+                                                                          {"REFBCO", "FONEBCO", "Referência bancária"},
+                                                                          {"REFPES", "FONEPES", "Referência pessoal"}};
   int top = 4;
   for (const auto& [reference, phone, caption] : references) {
     edit(tab03, s, reference, 8, top, 360, caption);

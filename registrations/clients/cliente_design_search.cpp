@@ -15,9 +15,9 @@ void TFormcliente::designSearchPage() {
   dbcliente.setDataSource(&dcliente);
   dbcliente.setRowSelect(true);
   const std::tuple<const char*, const char*, int> columns[] = {
-      {"CODIGO", "Código", 50},     {"NOME", "Nome", 200},        {"FANTASIA", "Fantasia", 140},
-      {"ENDERECO", "Endereço", 180}, {"CIDADE", "Cidade", 110},   {"FONE", "Telefone", 100},
-      {"BAIRRO", "Bairro", 100},    {"CPF", "CPF/CNPJ", 120},     {"ETIQ", "Etq", 30},
+      {"CODIGO", "Código", 50},      {"NOME", "Nome", 200},     {"FANTASIA", "Fantasia", 140},
+      {"ENDERECO", "Endereço", 180}, {"CIDADE", "Cidade", 110}, {"FONE", "Telefone", 100},
+      {"BAIRRO", "Bairro", 100},     {"CPF", "CPF/CNPJ", 120},  {"ETIQ", "Etq", 30},
       {"VENDEDOR", "Vend", 40}};
   for (const auto& [field, title, width] : columns) dbcliente.addColumn(field, title, width);
   // Negative clients in red, inactive in fuchsia, restricted in navy.
@@ -131,9 +131,10 @@ void TFormcliente::designLegendPage() {
   title.setCaption("Legenda dos clientes");
   title.setBounds(16, 16, 300, 16);
   title.setFontBold(true);
-  const std::pair<const char*, forms::Color> entries[] = {
-      {"Negativo", forms::clRed}, {"Inativo", forms::clFuchsia}, {"Restrição", forms::clNavy},
-      {"Ativos", forms::clWindowText}};
+  const std::pair<const char*, forms::Color> entries[] = {{"Negativo", forms::clRed},
+                                                          {"Inativo", forms::clFuchsia},
+                                                          {"Restrição", forms::clNavy},
+                                                          {"Ativos", forms::clWindowText}};
   int top = 44;
   for (const auto& [text, colour] : entries) {
     auto& entry = tslegenda.add<forms::Label>(std::string("lleg") + text);

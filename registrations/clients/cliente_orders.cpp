@@ -35,8 +35,7 @@ const db::OrderBy kItemOrders{{"NOME", "produtos.nome,itenspedido.datavenda desc
 
 }  // namespace
 
-void TFormcliente::openClientItems(std::string_view condition, const db::NamedValues& params,
-                                   std::string_view order) {
+void TFormcliente::openClientItems(std::string_view condition, const db::NamedValues& params, std::string_view order) {
   itenspedido.close();
   itenspedido.setSql(
       "select itenspedido.*,produtos.nome,marca.nome nmarca FROM itenspedido,produtos,marca WHERE "
@@ -88,8 +87,8 @@ void TFormcliente::productPickerClick() {
   const std::optional<std::int64_t> product = pick();
   if (!product) return;
   iccodpro.setText(std::to_string(*product));
-  icnomprod.setText(db::toText(db::selectValue(dm().IB_TVKTAB, "select nome from produtos where codigo=:vcod",
-                                               {{"vcod", *product}})));
+  icnomprod.setText(db::toText(
+      db::selectValue(dm().IB_TVKTAB, "select nome from produtos where codigo=:vcod", {{"vcod", *product}})));
 }
 
 }  // namespace lumenar::registrations

@@ -54,8 +54,8 @@ void TFormcliente::dbclienteDblClick() {
 }
 
 bool TFormcliente::refusedBlocked(std::int64_t code) {
-  const std::string block = db::toText(
-      db::selectValue(dm().IB_TVKTAB, "select bloqueio from clientes where codigo=:vcod", {{"vcod", code}}));
+  const std::string block =
+      db::toText(db::selectValue(dm().IB_TVKTAB, "select bloqueio from clientes where codigo=:vcod", {{"vcod", code}}));
   const char* refusal = block == "I" ? kInactive : block == "N" ? kNegative : nullptr;
   if (refusal) session.app.dialogs().message(refusal);
   return refusal != nullptr;
@@ -88,8 +88,7 @@ void TFormcliente::escolhecli() {
   const bool counter = on(sales.balcaoVisible);
   db::DataSet& quote = dm().orcamento;
   if ((!on(sales.vendaVisible) && !counter) || !quote.active() || quote.isEmpty()) return;
-  if (block == "R")
-    session.app.dialogs().message("Cliente com restrição. Motivo: " + c.fieldByName("OBS2").asString());
+  if (block == "R") session.app.dialogs().message("Cliente com restrição. Motivo: " + c.fieldByName("OBS2").asString());
 
   quote.edit();
   if (sales.vclientepontos && sales.vclientepontos() != "n") {

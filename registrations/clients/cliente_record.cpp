@@ -32,19 +32,19 @@ constexpr const char* kHasMovement = "Cliente com movimento (contas a receber, v
 
 // Open purchases keep a supplier's code in ORCAMENTO.CODCLI, so they do not count.
 bool TFormcliente::referenced(std::int64_t code) {
-  return !db::isNull(db::selectValue(
-      dm().IB_TVKTAB,
-      "select 1 from rdb$database where exists(select 1 from contarec where codcli=:vcod) or "
-      "exists(select 1 from itenspedido where codcli=:vcod) or "
-      "exists(select 1 from orcamento where codcli=:vcod and coalesce(vo,'')<>'C')",
-      {{"vcod", code}}));
+  return !db::isNull(
+      db::selectValue(dm().IB_TVKTAB,
+                      "select 1 from rdb$database where exists(select 1 from contarec where codcli=:vcod) or "
+                      "exists(select 1 from itenspedido where codcli=:vcod) or "
+                      "exists(select 1 from orcamento where codcli=:vcod and coalesce(vo,'')<>'C')",
+                      {{"vcod", code}}));
 }
 
 // The row is written and committed at once, so it has its code (and another
 // workstation cannot take it) while the user fills it in.
 void TFormcliente::btclinovoClick() {
   postClient();
-  vnovocliente = "s";
+  vnovocliente.assign(1, 's');
   setPanelsEnabled(true);
   db::DataSet& codes = dm().cancelamotivo;
   codes.close();
@@ -58,10 +58,10 @@ void TFormcliente::btclinovoClick() {
   if (!c.active()) c.open();
   c.insert();
   const std::pair<const char*, const char*> texts[] = {
-      {"LIBERADO", "N"}, {"BLOQUEIO", "A"},  {"INADI", "S"},          {"ETIQ", "S"},
-      {"DIASEM", "0"},   {"SOMAIVACTAREC", "N"}, {"DIAMES", "00"},    {"REDUCAO", "S"},
-      {"USACODORIGINAL", "1"}, {"FIXAICMS", "N"}, {"FIXAICMS0", "N"}, {"SOMAIVA", "S"},
-      {"DESTIVA", "N"},  {"CALCIVA", "N"},   {"SETOR", "Nao"},        {"TIPOCOBRA", "E"}};
+      {"LIBERADO", "N"},       {"BLOQUEIO", "A"},      {"INADI", "S"},     {"ETIQ", "S"},
+      {"DIASEM", "0"},         {"SOMAIVACTAREC", "N"}, {"DIAMES", "00"},   {"REDUCAO", "S"},
+      {"USACODORIGINAL", "1"}, {"FIXAICMS", "N"},      {"FIXAICMS0", "N"}, {"SOMAIVA", "S"},
+      {"DESTIVA", "N"},        {"CALCIVA", "N"},       {"SETOR", "Nao"},   {"TIPOCOBRA", "E"}};
   for (const auto& [column, value] : texts) c.fieldByName(column).setAsString(value);
   c.fieldByName("CADASTRO").setAsDate(today());
   c.fieldByName("CREDITO").setAsDecimal(Decimal::fromInt(1000));
@@ -196,8 +196,8 @@ void TFormcliente::BitBtn34Click() {
   db::DataSet& c = client();
   if (c.isEmpty()) return;
   editing(c);
-  const std::string path = session.app.dialogs().openFile(
-      "Imagens|*.jpg;*.jpeg;*.png;*.bmp|Todos os arquivos|*.*", mapPath(R"(c:\xml)").string());
+  const std::string path = session.app.dialogs().openFile("Imagens|*.jpg;*.jpeg;*.png;*.bmp|Todos os arquivos|*.*",
+                                                          mapPath(R"(c:\xml)").string());
   if (path.empty()) return;
   c.fieldByName("PASTAIMAGEM").setAsString(path);
   figuraclie.setVisible(true);

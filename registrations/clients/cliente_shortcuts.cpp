@@ -43,13 +43,15 @@ void TFormcliente::openCodeList(const char* tipo, const char* caption, int nameL
 
 void TFormcliente::captionShortcuts() {
   const auto cities = [this] {
-    openCodeList("Cid", "Cadastros de Cidades", 30, &cidades, "select * from cancelamotivo where tipo='Cid' order by nome");
+    openCodeList("Cid", "Cadastros de Cidades", 30, &cidades,
+                 "select * from cancelamotivo where tipo='Cid' order by nome");
   };
   const auto states = [this] { openCodeList("Est", "Cadastros de Estados", 0, &dUF, nullptr); };
   for (forms::Label* l : {&lcidade, &lcidadecob, &lcidadeent}) l->OnClick = cities;
   for (forms::Label* l : {&lestado, &lestadocob, &lestadoent}) l->OnClick = states;
   lpais.OnClick = [this] {
-    openCodeList("Pai", "Cadastros de Países", 30, &paises, "select * from cancelamotivo where tipo='Pai' order by nome");
+    openCodeList("Pai", "Cadastros de Países", 30, &paises,
+                 "select * from cancelamotivo where tipo='Pai' order by nome");
   };
   lsetor.OnClick = [this] { openCodeList("Set", "Cadastros de Setores", 0, &qsetor, nullptr); };
   lrota.OnClick = [this] { openCodeList("Rot", "Classificação de Rotas", 0, &qrota, nullptr); };

@@ -2,8 +2,6 @@
 // the page changes that post and reload the client, and the close.
 #include "registrations/clients/formcliente.h"
 
-#include <filesystem>
-
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
@@ -14,7 +12,6 @@
 #include "platform/db/error.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
-#include "platform/forms/picture.h"
 #include "registrations/state.h"
 
 namespace lumenar::registrations {
@@ -22,9 +19,11 @@ namespace {
 
 constexpr const char* kClientByCode = "select * from clientes where codigo=:vcod";
 constexpr const char* kAllSellers = "select * from vendedor order by nome";
-void codeList(db::Query& q, const char* tipo, bool byName) {
+
+// A code list of CANCELAMOTIVO by name.
+void codeList(db::Query& q, const char* tipo) {
   q.close();
-  q.setSql(std::string("select * from cancelamotivo where tipo=:vtipo") + (byName ? " order by nome" : ""));
+  q.setSql("select * from cancelamotivo where tipo=:vtipo order by nome");
   q.paramByName("vtipo").setAsString(tipo);
   q.open();
 }
@@ -252,13 +251,13 @@ void TFormcliente::applyRights() {
 }
 
 void TFormcliente::reopenCodeLists() {
-  codeList(qsetor, "Set", true);
-  codeList(cidades, "Cid", true);
-  codeList(paises, "Pai", true);
-  codeList(dUF, "Est", true);
-  codeList(logra, "Log", true);
-  codeList(qrota, "Rot", true);
-  codeList(qtipo, "Tcl", true);
+  codeList(qsetor, "Set");
+  codeList(cidades, "Cid");
+  codeList(paises, "Pai");
+  codeList(dUF, "Est");
+  codeList(logra, "Log");
+  codeList(qrota, "Rot");
+  codeList(qtipo, "Tcl");
   qcondpg.close();
   qcondpg.setSql("select * from condpagto order by nome");
   qcondpg.open();
@@ -321,10 +320,10 @@ void TFormcliente::frameclienteChange() {
       break;
     case kItensPedido:
       if (!allowedOrders("Acesso não permitido. Verifique a opção 60 do configurador do usuario")) return;
-      openClientItems(" and itenspedido.pedido=:vped and produtos.marca=marca.codigo ",
-                      {{"vped", pedido.active() && !pedido.isEmpty() ? pedido.fieldByName("PEDIDO").value()
-                                                                     : db::Value{}}},
-                      "produtos.nome,itenspedido.datavenda");
+      openClientItems(
+          " and itenspedido.pedido=:vped and produtos.marca=marca.codigo ",
+          {{"vped", pedido.active() && !pedido.isEmpty() ? pedido.fieldByName("PEDIDO").value() : db::Value{}}},
+          "produtos.nome,itenspedido.datavenda");
       openPurchasesOfLine();
       break;
     case kItensCliente:

@@ -266,9 +266,9 @@ class TFormcliente : public forms::Form {
   // What the later pages and buttons of this window do, installed as each is
   // built; an empty one tells the user it is not available yet.
   struct LaterParts {
-    std::function<void()> spc;         // page "SPC"
-    std::function<void()> closeSocket;  // the credit-bureau socket, disconnected on close when set
-    std::function<void(const std::string& address)> cep;  // a CEP caption: "", "COB" or "ENT"
+    std::function<void()> spc;                             // page "SPC"
+    std::function<void()> closeSocket;                     // the credit-bureau socket, disconnected on close when set
+    std::function<void(const std::string& address)> cep;   // a CEP caption: "", "COB" or "ENT"
     std::function<void(const std::string& address)> ibge;  // a "Cód. IBGE" caption
     std::function<void()> googleMaps;
     std::function<void(int button)> todos;  // the "Todos" buttons, 1 to 5
@@ -348,8 +348,7 @@ class TFormcliente : public forms::Form {
   bool refusedBlocked(std::int64_t code);
   bool referenced(std::int64_t code);
   void chooseForPicker();
-  void openCodeList(const char* tipo, const char* caption, int nameLength, db::Query* reopen,
-                    const char* reopenText);
+  void openCodeList(const char* tipo, const char* caption, int nameLength, db::Query* reopen, const char* reopenText);
 
   bool prepared_ = false;
   bool searchedOnEnter_ = false;

@@ -123,9 +123,10 @@ class ClientesTest : public core::test::SessionTest {
     client(17, "Mercado Central", "fone='0800-XPTO', setorend=0");
   }
   void client(std::int64_t code, const std::string& name, const std::string& set) {
-    exec("insert into clientes (codigo, nome, endereco, cidade, estado, tabela, tipocobra, bloqueio, etiq, fone) "
-         "values (:c, :n, 'Rua Um', 'Campinas', 'SP', 1, 'E', 'A', 'N', '(19) 3200-0000')",
-         {{"c", code}, {"n", name}});
+    exec(
+        "insert into clientes (codigo, nome, endereco, cidade, estado, tabela, tipocobra, bloqueio, etiq, fone) "
+        "values (:c, :n, 'Rua Um', 'Campinas', 'SP', 1, 'E', 'A', 'N', '(19) 3200-0000')",
+        {{"c", code}, {"n", name}});
     if (!set.empty()) exec("update clientes set " + set + " where codigo=:c", {{"c", code}});
   }
 

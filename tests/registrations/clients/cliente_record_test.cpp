@@ -31,8 +31,8 @@ TEST_F(ClientRecordTest, CpfCnpjIsCheckedFormattedAndKeptUnique) {
       {"a bare CNPJ", 12, "11222333000181", [] {}, "11.222.333/0001-81", false},
       {"a masked CNPJ", 13, " 11.444.777/0001-61", [] {}, "11.444.777/0001-61", false},
       {"wrong digits, typed again", 14, "12345678900",
-       [this] { dialogs.expectQuestion("CPF inválido !!! Digitar novamente ?", DialogResult::Yes); },
-       "529.982.247-25", false, "52998224725"},
+       [this] { dialogs.expectQuestion("CPF inválido !!! Digitar novamente ?", DialogResult::Yes); }, "529.982.247-25",
+       false, "52998224725"},
       {"wrong digits, not typed again", 14, "11222333000182",
        [this] { dialogs.expectQuestion("CNPJ inválido !!! Digitar novamente ?", DialogResult::No); }, "", false},
       {"another client's number", 17, "123.456.789-09",
@@ -127,7 +127,8 @@ TEST_F(ClientRecordTest, ClientsWithMovementKeepTheirRowAndCode) {
   EXPECT_EQ(listed().size(), 7u);
 
   TFormcliente& g = editData(12);
-  dialogs.expectMessage("Cliente com movimento (contas a receber, vendas ou orçamentos): o código não pode ser alterado.");
+  dialogs.expectMessage(
+      "Cliente com movimento (contas a receber, vendas ou orçamentos): o código não pode ser alterado.");
   typeAndLeave(g.dbcodigo, "99", g.dbnome);
   g.close();
   EXPECT_EQ(text("select count(*) from clientes where codigo=12"), "1");

@@ -33,9 +33,9 @@ TEST_F(ClientRightsTest, ActivationGatesTheButtonsByTheUsersFlags) {
     for (forms::Control* t : std::initializer_list<forms::Control*>{&f.dbcredito, &f.dbtabela, &f.dbvendedor})
       EXPECT_EQ(t->enabled(), c.terms) << t->name();
     EXPECT_EQ(f.dbcodigo.readOnly(), !c.code);
-    for (forms::Control* o : std::initializer_list<forms::Control*>{&f.dbultpreco, &f.ltabela, &f.lcredito,
-                                                                    &f.btlimparest, &f.btlimpainat, &f.dbliberado,
-                                                                    &f.btnpend, &f.btnhist})
+    for (forms::Control* o :
+         std::initializer_list<forms::Control*>{&f.dbultpreco, &f.ltabela, &f.lcredito, &f.btlimparest, &f.btlimpainat,
+                                                &f.dbliberado, &f.btnpend, &f.btnhist})
       EXPECT_EQ(o->enabled(), c.control) << o->name();
     EXPECT_FALSE(f.tab01.enabled());
     f.close();
@@ -71,12 +71,15 @@ TEST_F(ClientRightsTest, ClientItemsAreSearchedAndSorted) {
   exec("insert into marca (codigo, nome) values (1, 'Votoran')");
   exec("insert into produtos (codigo, nome, marca) values (5, 'Cimento CP II', 1)");
   exec("insert into produtos (codigo, nome, marca) values (6, 'Areia média', 1)");
-  exec("insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
-       "(1, 11, 5, 10, '2024-02-01', 3)");
-  exec("insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
-       "(2, 11, 6, 11, '2024-03-01', 1)");
-  exec("insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
-       "(3, 12, 5, 12, '2024-03-01', 1)");
+  exec(
+      "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
+      "(1, 11, 5, 10, '2024-02-01', 3)");
+  exec(
+      "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
+      "(2, 11, 6, 11, '2024-03-01', 1)");
+  exec(
+      "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
+      "(3, 12, 5, 12, '2024-03-01', 1)");
   TFormcliente& f = open();
   standOn(11);
   ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kItensCliente));
@@ -115,10 +118,12 @@ TEST_F(ClientRightsTest, AnOrdersLinesAndThePurchasesOfALinesProduct) {
   exec("insert into produtos (codigo, nome, marca) values (5, 'Cimento CP II', 1)");
   exec("insert into condpagto (codigo, nome) values (1, 'À vista')");
   exec("insert into carteira (codigo, nome) values (1, 'Carteira')");
-  exec("insert into contarec (codigo, codcli, pedido, vendedor, condpagto, cartbanco, valor) "
-       "values (1, 11, 10, 2, 1, 1, 96)");
-  exec("insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
-       "(1, 11, 5, 10, '2024-02-01', 3)");
+  exec(
+      "insert into contarec (codigo, codcli, pedido, vendedor, condpagto, cartbanco, valor) "
+      "values (1, 11, 10, 2, 1, 1, 96)");
+  exec(
+      "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values "
+      "(1, 11, 5, 10, '2024-02-01', 3)");
   exec("insert into itenscompra (codigo, produto, pedido, datacompra, qtde) values (7, 5, 2, '2024-01-05', 40)");
   exec("insert into itenscompra (codigo, produto, pedido, datacompra, qtde) values (8, 5, 1, '2024-01-06', 9)");
   TFormcliente& f = open();

@@ -70,7 +70,8 @@ TEST_F(ClientSearchTest, EachControlListsItsClientsInOrder) {
          f.edmes.setText("3");
        },
        {14, 11}},
-      {"a ticked month without text is no condition", [](TFormcliente& f) { f.chemes.setChecked(true); },
+      {"a ticked month without text is no condition",
+       [](TFormcliente& f) { f.chemes.setChecked(true); },
        {12, 14, 1, 13, 15, 11, 16, 17}},
       {"birthday day",
        [](TFormcliente& f) {
