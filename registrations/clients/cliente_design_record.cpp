@@ -207,7 +207,7 @@ void TFormcliente::designAdminPage() {
   itemCodeBox.setDataField("USACODORIGINAL");
   auto& todos4 = tsconfig.add<forms::Button>("btodos4");
   todos4.setCaption("Todos");
-  todos4.setHint("Aplica em todos os clientes a opção acima");
+  todos4.setHint("Aplica em todos os clientes a opção acina");
   todos4.setBounds(262, top + 12, 60, 22);
 
   // "Cobrança".

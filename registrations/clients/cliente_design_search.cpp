@@ -119,7 +119,6 @@ void TFormcliente::designSearchPage() {
     button->setBounds(left, 316, 84, 30);
     left += 90;
   }
-  btnhist.setHint("Histórico dos itens vendidos ao cliente");
   btnpend.setHint("Consulta pendencias financeiras");
   btnsair.setAction(&F4);
   btnsair.setBounds(728, 316, 84, 30);
