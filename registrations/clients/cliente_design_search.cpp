@@ -121,6 +121,7 @@ void TFormcliente::designSearchPage() {
   }
   btnpend.setHint("Consulta pendencias financeiras");
   btnsair.setAction(&F4);
+  btnsair.setCancel(true);
   btnsair.setBounds(728, 316, 84, 30);
 }
 

@@ -252,6 +252,8 @@ TEST_F(ClientPickerTest, GivesTheChosenClientAndNeverARefusedOne) {
   dialogs.expectMessage("Cliente Negativado, contate a gerência !");
   EXPECT_FALSE(pick({}, {14})) << "refused, then F4";
   EXPECT_FALSE(pick({}, {})) << "F4 without a choice";
+  app.setModalHandler("TFormcliente", [&](forms::Form&) { ASSERT_TRUE(frm->userKeyDown(forms::VK_ESCAPE)); });
+  EXPECT_FALSE(session.clients.pickClient({})) << "Esc";
   core::Session::ClientWindow::Pick lookup;
   lookup.anyClient = true;
   EXPECT_EQ(pick(lookup, {14})->codigo, 14) << "a lookup takes any client";
