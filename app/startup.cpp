@@ -20,6 +20,8 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
+#include "registrations/clients/formcliente.h"
+#include "registrations/state.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 
@@ -31,12 +33,15 @@ Program::Program(forms::Application& app)
   conexao_->DataModuleCreate([&app](const std::exception& e) { app.dialogs().showException(e); });
   session_ = std::make_unique<core::Session>(core::Session{.app = app, .conexao = *conexao_, .state = *state_});
   core::Session& s = *session_;
+  registrations_ = std::make_unique<registrations::RegistrationsState>();
+  s.registrations = registrations_.get();
 
   // The login window is created first: it is the main window, and closing it ends the program.
   s.Formlogin = &app.createForm<core::TFormlogin>(s);
   // The long-lived windows, in their fixed order; the others of the list come
   // with their subsystems.
   s.menu1 = &app.createForm<core::Tmenu1>(s);
+  app.createForm<registrations::TFormcliente>(s, *registrations_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

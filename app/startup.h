@@ -16,6 +16,9 @@ struct Session;
 namespace lumenar::sales {
 struct SalesState;
 }
+namespace lumenar::registrations {
+struct RegistrationsState;
+}
 
 namespace lumenar::app {
 
@@ -38,6 +41,7 @@ class Program {
   std::unique_ptr<core::Tconexao> conexao_;
   std::unique_ptr<core::Session> session_;
   std::unique_ptr<sales::SalesState> salesState_;
+  std::unique_ptr<registrations::RegistrationsState> registrations_;
 };
 
 // Loads the settings file from the config folder.

@@ -12,6 +12,13 @@
 namespace lumenar::forms {
 class Application;
 }
+namespace lumenar::db {
+class Query;
+class DataSource;
+}
+namespace lumenar::registrations {
+struct RegistrationsState;
+}
 
 namespace lumenar::core {
 
@@ -49,7 +56,63 @@ struct Session {
   struct ClientWindow {
     // Codes of the clients its last search listed, in list order.
     std::function<std::vector<std::int64_t>()> listedCodes;
+
+    // How a caller opens the clients window as its picker.
+    struct Pick {
+      std::int64_t code = 0;  // above 0: listed first, unless a client type filter is chosen
+      std::string name;       // else, when given: searched and listed by name
+      // Lookups (filters, cash desk, reports) take any client; a client being
+      // written into a document must not be inactive ('I') or negative ('N').
+      bool anyClient = false;
+    };
+    struct Picked {
+      std::int64_t codigo = 0;
+      std::string nome;
+      std::string tipocobra;
+      std::int64_t codant = 0;
+    };
+    // Shows the clients window modally and gives the client the user chose
+    // (Enter or a double click on the list, read fresh from the database);
+    // nothing when he closed it without a choice or chose a refused client.
+    std::function<std::optional<Picked>(const Pick&)> pickClient;
+
+    // Code lists and queries of the clients window that other windows use as
+    // lookup sources or reopen for their prints; null until it exists.
+    db::Query* cidades = nullptr;  // cities (CANCELAMOTIVO 'Cid'); OBS holds the IBGE code
+    db::DataSource* qcidades = nullptr;
+    db::Query* dUF = nullptr;  // states (CANCELAMOTIVO 'Est')
+    db::DataSource* qestado = nullptr;
+    db::Query* qsetor = nullptr;  // sectors (CANCELAMOTIVO 'Set')
+    db::Query* pedido = nullptr;  // a client's or an order's receivables
+    db::DataSource* dspedido = nullptr;
+    db::Query* penditens = nullptr;  // sale lines of the pending-items prints
+    db::DataSource* qpendeitens = nullptr;
   } clients{};
+
+  // The unit values of the registrations subsystem; set by the start sequence.
+  registrations::RegistrationsState* registrations = nullptr;
+
+  // The sales windows as the clients window's pick (escolhecli) drives them:
+  // the order window TFormvenda, the counter sale TFormbalcao and the
+  // purchases TFrmcompras. Installed by those windows when they land; an empty
+  // visibility hook stands for a window that is not on screen.
+  struct SalesWindows {
+    std::function<bool()> vendaVisible;
+    std::function<bool()> balcaoVisible;
+    std::function<bool()> comprasVisible;
+    // TFormvenda's vclientepontos: "s" while its points button picks the client
+    // who earns the sale's points, "n" otherwise.
+    std::function<std::string()> vclientepontos;
+    // TFormvenda.listatabela shows a price table number.
+    std::function<void(int table)> listatabela;
+    // TFormvenda.alttabitem: re-prices every item of the open quote from the
+    // table listatabela shows.
+    std::function<void()> alttabitem;
+    // Enables or disables TFormvenda's seller lookup nvendedor.
+    std::function<void(bool enabled)> nvendedorEnabled;
+    // TFormbalcao.nomecli, the counter sale's client name.
+    std::function<void(const std::string& name)> nomecli;
+  } sales{};
 
   // Shows the internal-messages window TFrmCI modally; installed by that window.
   std::function<void()> showInternalMessages{};

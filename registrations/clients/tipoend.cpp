@@ -1,0 +1,37 @@
+#include "registrations/clients/tipoend.h"
+
+#include <array>
+#include <string>
+
+#include "platform/report/layout.h"
+
+namespace lumenar::registrations {
+namespace {
+
+constexpr std::array<const char*, 7> kCells = {"endmd", "nummd", "logmd", "baimd", "cidmd", "ufmd", "cepmd"};
+
+struct AddressKind {
+  std::string_view kind;
+  std::array<const char*, 7> columns;  // in the order of kCells
+};
+
+constexpr AddressKind kKinds[] = {
+    {"Endereço", {"Endereco", "Numero", "logra", "Bairro", "Cidade", "Estado", "CEP"}},
+    {"Cobrança", {"Enderecocob", "Numerocob", "logracob", "Bairrocob", "Cidadecob", "Estadocob", "CEPcob"}},
+    {"Entrega", {"Enderecoent", "Numeroent", "lograent", "Bairroent", "Cidadeent", "Estadoent", "CEPent"}},
+};
+
+}  // namespace
+
+bool tipoend(std::string_view kind, report::Layout& layout) {
+  for (const AddressKind& k : kKinds) {
+    if (k.kind != kind) continue;
+    for (std::size_t i = 0; i < kCells.size(); ++i)
+      for (const std::string& cell : {std::string(kCells[i]), std::string(kCells[i]) + "c"})
+        if (report::Element* e = layout.findElement(cell)) e->field = k.columns[i];
+    return true;
+  }
+  return false;
+}
+
+}  // namespace lumenar::registrations

@@ -1,0 +1,171 @@
+// The registration pages as a user fills them in: the CPF/CNPJ check and
+// duplicate check, the name, postal and city codes, a new client, deletion
+// and code changes of clients with movement, and the close.
+#include <filesystem>
+#include <fstream>
+
+#include "core/data/conexao.h"
+#include "platform/base/paths.h"
+#include "platform/forms/application.h"
+#include "platform/forms/picture.h"
+#include "tests/registrations/clients/cliente_fixture.h"
+
+namespace lumenar::registrations::test {
+namespace {
+
+using forms::DialogResult;
+
+class ClientRecordTest : public ClientesTest {};
+
+TEST_F(ClientRecordTest, CpfCnpjIsCheckedFormattedAndKeptUnique) {
+  struct Case {
+    const char* what;
+    std::int64_t client;
+    const char* typed;
+    std::function<void()> script;
+    const char* stored;
+    bool backToField;
+    const char* retyped = nullptr;  // typed again when the focus came back
+  } const cases[] = {
+      {"a bare CPF", 11, "12345678909", [] {}, "123.456.789-09", false},
+      {"a bare CNPJ", 12, "11222333000181", [] {}, "11.222.333/0001-81", false},
+      {"a masked CNPJ", 13, " 11.444.777/0001-61", [] {}, "11.444.777/0001-61", false},
+      {"wrong digits, typed again", 14, "12345678900",
+       [this] { dialogs.expectQuestion("CPF inválido !!! Digitar novamente ?", DialogResult::Yes); }, "529.982.247-25",
+       false, "52998224725"},
+      {"wrong digits, not typed again", 14, "11222333000182",
+       [this] { dialogs.expectQuestion("CNPJ inválido !!! Digitar novamente ?", DialogResult::No); }, "", false},
+      {"another client's number", 17, "123.456.789-09",
+       [this] {
+         dialogs.expectMessage("Cliente já existe !")
+             .expectMessage("Se deseja ter dois cadastros solicite de liberação ao supervisor!");
+       },
+       "123.456.789-09", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormcliente& f = editData(c.client);
+    c.script();
+    typeAndLeave(f.lcnpj, c.typed, f.dbnome);
+    if (c.retyped) {
+      ASSERT_EQ(f.activeControl(), &f.lcnpj);
+      typeAndLeave(f.lcnpj, c.retyped, f.dbnome);
+    }
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(clientText("CPF", c.client), c.stored);
+    EXPECT_EQ(f.activeControl(), c.backToField ? static_cast<forms::Control*>(&f.lcnpj) : &f.lie);
+    f.close();
+  }
+  exec("update clientes set liberado='S' where codigo in (11, 17)");
+  TFormcliente& f = editData(16);
+  typeAndLeave(f.lcnpj, "12345678909", f.dbnome);
+  EXPECT_EQ(clientText("CPF", 16), "123.456.789-09") << "released: another client may have it";
+  EXPECT_EQ(f.activeControl(), &f.lie);
+}
+
+TEST_F(ClientRecordTest, NamePostalAndCityCodes) {
+  TFormcliente& f = editData(12);
+  typeAndLeave(f.dbnome, "maria das dores", f.dbcodigo);
+  dialogs.expectMessage("CEP inválido");
+  ASSERT_TRUE(f.dbcep.setFocus());
+  ASSERT_TRUE(f.dbcodigo.setFocus());
+  ASSERT_TRUE(f.dbcidade.userSelectText("Valinhos"));
+  ASSERT_TRUE(f.dbcodigo.setFocus());
+  EXPECT_EQ(clientText("IBGECLIEND", 12), "3556206") << "trimmed";
+  dialogs.expectMessage("Sem código do IBGE");
+  ASSERT_TRUE(f.dbcidadecob.userSelectText("Sem Código"));
+  ASSERT_TRUE(f.dbcodigo.setFocus());
+  EXPECT_EQ(clientText("IBGECLICOB", 12), "");
+  EXPECT_EQ(clientText("CIDADECOB", 12), "Sem Código");
+  f.close();
+  EXPECT_EQ(clientText("NOME", 12), "Maria das Dores") << "the close posts the pending edit";
+}
+
+TEST_F(ClientRecordTest, NovoCommitsAClientWithItsDefaults) {
+  codeRow(300, "Ric", "B segunda", "99");
+  codeRow(301, "Ric", "A primeira", "  " + std::string(70, '4'));
+  TFormcliente& f = open();
+  ASSERT_TRUE(f.btclinovo.userClick());
+  const std::vector<std::int64_t> shown = listed();
+  ASSERT_EQ(shown.size(), 1u);
+  const std::int64_t code = shown[0];
+  conexao.IB_TVKTAB.rollbackRetaining();
+  EXPECT_EQ(f.framecliente.activePageIndex(), TFormcliente::kDados);
+  EXPECT_EQ(f.lbcnpj.caption(), "CNPJ ou CPF");
+  EXPECT_EQ(f.lbie.caption(), "IE ou RG");
+  EXPECT_TRUE(f.tab02.enabled());
+  EXPECT_EQ(text("select liberado || bloqueio || inadi || etiq || diasem || somaivactarec || diames || reducao || "
+                 "usacodoriginal || fixaicms || fixaicms0 || somaiva || destiva || calciva || setor || tipocobra || "
+                 "tabela || credito || fixaicmsvl from clientes where codigo=:c",
+                 {{"c", code}}),
+            "NASS0N00S1NNSNNNaoE11000.000.00")
+      << "committed with the defaults";
+  EXPECT_EQ(clientText("REDUZ", code), std::string(58, '4')) << "the first reduction by name: 60 characters, trimmed";
+  EXPECT_EQ(clientText("CADASTRO", code), text("select current_date from rdb$database"));
+  EXPECT_EQ(clientText("NOME", code), "");
+
+  exec("delete from cancelamotivo where tipo='Ric'");
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kControle));
+  ASSERT_TRUE(f.btclinovo.userClick());
+  EXPECT_EQ(clientText("REDUZ", listed()[0]), "");
+}
+
+TEST_F(ClientRecordTest, ClientsWithMovementKeepTheirRowAndCode) {
+  exec("insert into contarec (codigo, codcli, valor) values (1, 12, 10)");
+  exec("insert into orcamento (codigo, vo, codcli) values (2, 'C', 17)");
+  TFormcliente& f = open();
+  standOn(12);
+  dialogs.expectMessage("Cliente com movimento (contas a receber, vendas ou orçamentos) não pode ser excluído.");
+  ASSERT_TRUE(f.BitBtn17.userClick());
+  standOn(17);
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::No);
+  ASSERT_TRUE(f.BitBtn17.userClick());
+  EXPECT_EQ(text("select count(*) from clientes where codigo=17"), "1");
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+  ASSERT_TRUE(f.BitBtn17.userClick());
+  EXPECT_EQ(text("select count(*) from clientes where codigo=17"), "0") << "a supplier's open purchase is no movement";
+  EXPECT_EQ(listed().size(), 7u);
+
+  TFormcliente& g = editData(12);
+  dialogs.expectMessage(
+      "Cliente com movimento (contas a receber, vendas ou orçamentos): o código não pode ser alterado.");
+  typeAndLeave(g.dbcodigo, "99", g.dbnome);
+  g.close();
+  EXPECT_EQ(text("select count(*) from clientes where codigo=12"), "1");
+
+  TFormcliente& h = editData(13);
+  typeAndLeave(h.dbcodigo, "99", h.dbnome);
+  ASSERT_TRUE(h.framecliente.userSelectPage(TFormcliente::kAdministrativo));
+  EXPECT_EQ(clientText("NOME", 99), "D'Avila Materiais") << "a client nothing refers to takes the new code";
+  EXPECT_EQ(conexao.cliente.fieldByName("CODIGO").asInt64(), 99) << "and stays the one shown";
+}
+
+TEST_F(ClientRecordTest, ThePhotoIsChosenAndShownOnItsPage) {
+  forms::Picture square;
+  square.width = square.height = 8;
+  square.rgb.assign(8 * 8 * 3, 0x80);
+  const std::filesystem::path photo = mapPath(R"(c:\fotos\jorge.jpg)");
+  std::filesystem::create_directories(photo.parent_path());
+  std::ofstream(photo, std::ios::binary) << forms::encodeJpeg(square);
+
+  TFormcliente& f = open();
+  standOn(11);
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+  EXPECT_FALSE(f.figuraclie.visible());
+  dialogs.expectOpenFile(photo.string());
+  ASSERT_TRUE(f.BitBtn34.userClick());
+  EXPECT_TRUE(f.figuraclie.picture().decoded());
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kControle));
+  EXPECT_EQ(clientText("PASTAIMAGEM", 11), photo.string());
+  EXPECT_TRUE(f.figuraclie.picture().empty()) << "emptied off its page";
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+  EXPECT_EQ(f.figuraclie.picture().width, 8);
+
+  std::filesystem::remove(photo);
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kControle));
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+  EXPECT_TRUE(f.figuraclie.picture().empty()) << "a missing file shows nothing";
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
