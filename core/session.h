@@ -21,6 +21,7 @@ class TFormmotivo;
 class TFormlogin;
 class Tmenu1;
 class TFrmCI;
+class TFormempresa;
 struct CoreState;
 struct CommissionReportRequest;
 struct StaffListingRequest;
@@ -37,6 +38,8 @@ struct Session {
   TFormlogin* Formlogin = nullptr;
   Tmenu1* menu1 = nullptr;
   TFrmCI* FrmCI = nullptr;
+  // The products window enables its "Aplicar" before showing it.
+  TFormempresa* Formempresa = nullptr;
 
   // Windows of subsystems built later, reached through the little the core
   // needs of them. Tests install fakes; the real windows install themselves.
