@@ -96,6 +96,9 @@ struct Session {
   struct SharedWindows {
     std::function<void()> condpag;         // TFormcondpag, the payment conditions, modal
     std::function<void()> transportadora;  // the carriers window, modal
+    std::function<void()> gpocta;          // cost centres (GRUPOCTA), modal
+    std::function<void()> ctagpo;          // natures (CONTAGPO), modal
+    std::function<void()> gposub;          // applications (CONTASUB), modal
   } windows{};
 
   // Shows the main menu, not modally, after a successful login; installed by

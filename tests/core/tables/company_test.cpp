@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/company/empresa.h"
+#include "core/conditions/condpag.h"
 #include "platform/forms/db_lookup_combo_box.h"
 #include "tests/core/tables/tables_fixture.h"
 
@@ -259,6 +260,18 @@ TEST_F(CompanyTest, DeletingNeedsO002AndNeverTakesTheLoginCompany) {
   EXPECT_EQ(count("select count(*) from empresa where codigo = 1"), 0);
   EXPECT_EQ(state.vregempresa, 1) << "company 2 moved up a row";
   EXPECT_EQ(conexao.empresa.fieldByName("CODIGO").asInt64(), 2);
+
+  // The next new condition takes the login company's switch, not the one now at its old row.
+  conexao.empresa.setRecNo(2);
+  TFormcondpag conditions(session);
+  app.setModalHandler("TFormcondpag", [&](forms::Form&) {
+    ASSERT_TRUE(conditions.btnovo.userClick());
+    ASSERT_TRUE(conditions.fieldControl("NOME")->userType("Nova"));
+    ASSERT_TRUE(conditions.btsalvar1.userClick());
+    conditions.close();
+  });
+  conditions.showModal();
+  EXPECT_EQ(text("select oppag05 || oppag06 from condpagto where nome = 'Nova'"), "SS");
 }
 
 TEST_F(CompanyTest, NewCompanyKeepsTheLoginCompanyFoundByCode) {
