@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/company/empresa.h"
 #include "core/data/conexao.h"
 #include "core/data/database_setup.h"
 #include "core/data/demo_data.h"
@@ -14,6 +15,8 @@
 #include "core/motivo/motivo.h"
 #include "core/session.h"
 #include "core/state.h"
+#include "core/tables/install.h"
+#include "core/tables/tabela.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -35,10 +38,13 @@ Program::Program(forms::Application& app)
   // The long-lived windows, in their fixed order; the others of the list come
   // with their subsystems.
   s.menu1 = &app.createForm<core::Tmenu1>(s);
+  s.Formtabela = &app.createForm<core::TFormtabela>(s);
+  s.Formempresa = &app.createForm<core::TFormempresa>(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
   s.showMenu = [&s] { s.menu1->show(); };
+  core::installTablesWindows(s);
 }
 
 Program::~Program() { session_->app.destroyForms(); }

@@ -5,8 +5,10 @@
 // created, instead of through globals.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumenar::forms {
@@ -21,6 +23,7 @@ class TFormmotivo;
 class TFormlogin;
 class Tmenu1;
 class TFrmCI;
+class TFormtabela;
 class TFormempresa;
 struct CoreState;
 struct CommissionReportRequest;
@@ -38,6 +41,7 @@ struct Session {
   TFormlogin* Formlogin = nullptr;
   Tmenu1* menu1 = nullptr;
   TFrmCI* FrmCI = nullptr;
+  TFormtabela* Formtabela = nullptr;
   // The products window enables its "Aplicar" before showing it.
   TFormempresa* Formempresa = nullptr;
 
@@ -101,6 +105,13 @@ struct Session {
     std::function<void()> gposub;          // applications (CONTASUB), modal
   } windows{};
 
+  // The tables hub's entries that no other window opens, by the handler name
+  // of the entry ("Marcadeprodutos1Click", "Excluircadastro1Click"): windows
+  // of later issues and the maintenance utilities. Each opener prepares its
+  // window as the hub's entry describes, shows it modally and frees it; a
+  // missing one makes the entry say the window is not available yet.
+  std::map<std::string, std::function<void()>, std::less<>> tableEntries{};
+
   // Shows the main menu, not modally, after a successful login; installed by
   // the start sequence once Tmenu1 exists (tests install a fake). When empty,
   // the login shows the long-lived form named "Tmenu1".
@@ -128,5 +139,8 @@ inline constexpr const char* kWindowNotAvailable = "Esta janela ainda não está
 // Runs opener, or tells the user the window is not available yet when it is
 // empty. Gives whether the window was opened.
 bool openWindow(Session& session, const std::function<void()>& opener);
+// As openWindow, for windows whose creation may fail: any failure but a
+// forms error shows failureMessage instead of the error box.
+bool openWindowOr(Session& session, const std::function<void()>& opener, std::string_view failureMessage);
 
 }  // namespace lumenar::core
