@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/company/empresa.h"
 #include "core/data/conexao.h"
 #include "core/data/database_setup.h"
 #include "core/data/demo_data.h"
@@ -14,6 +15,8 @@
 #include "core/motivo/motivo.h"
 #include "core/session.h"
 #include "core/state.h"
+#include "core/tables/install.h"
+#include "core/tables/tabela.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -42,12 +45,15 @@ Program::Program(forms::Application& app)
   // with their subsystems.
   s.menu1 = &app.createForm<core::Tmenu1>(s);
   app.createForm<registrations::TFormcliente>(s, *registrations_);
+  s.Formtabela = &app.createForm<core::TFormtabela>(s);
+  s.Formempresa = &app.createForm<core::TFormempresa>(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
   salesState_ = std::make_unique<sales::SalesState>();
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };
+  core::installTablesWindows(s);
 }
 
 Program::~Program() { session_->app.destroyForms(); }

@@ -2,6 +2,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/errors.h"
 
 namespace lumenar::core {
 
@@ -12,6 +13,17 @@ bool openWindow(Session& session, const std::function<void()>& opener) {
   }
   opener();
   return true;
+}
+
+bool openWindowOr(Session& session, const std::function<void()>& opener, std::string_view failureMessage) {
+  try {
+    return openWindow(session, opener);
+  } catch (const forms::FormsError&) {
+    throw;
+  } catch (const std::exception&) {
+    session.app.dialogs().message(failureMessage);
+    return false;
+  }
 }
 
 }  // namespace lumenar::core

@@ -5,8 +5,10 @@
 // created, instead of through globals.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumenar::forms {
@@ -28,6 +30,8 @@ class TFormmotivo;
 class TFormlogin;
 class Tmenu1;
 class TFrmCI;
+class TFormtabela;
+class TFormempresa;
 struct CoreState;
 struct CommissionReportRequest;
 struct StaffListingRequest;
@@ -44,6 +48,9 @@ struct Session {
   TFormlogin* Formlogin = nullptr;
   Tmenu1* menu1 = nullptr;
   TFrmCI* FrmCI = nullptr;
+  TFormtabela* Formtabela = nullptr;
+  // The products window enables its "Aplicar" before showing it.
+  TFormempresa* Formempresa = nullptr;
 
   // Windows of subsystems built later, reached through the little the core
   // needs of them. Tests install fakes; the real windows install themselves.
@@ -156,6 +163,9 @@ struct Session {
   struct SharedWindows {
     std::function<void()> condpag;         // TFormcondpag, the payment conditions, modal
     std::function<void()> transportadora;  // the carriers window, modal
+    std::function<void()> gpocta;          // cost centres (GRUPOCTA), modal
+    std::function<void()> ctagpo;          // natures (CONTAGPO), modal
+    std::function<void()> gposub;          // applications (CONTASUB), modal
   } windows{};
 
   // The editors the pending-quotes hub hands a document to, installed by each
@@ -182,6 +192,12 @@ struct Session {
     // Searches again with the hub's fields (buscaorca).
     std::function<void()> search;
   } pendentes{};
+  // The tables hub's entries that no other window opens, by the handler name
+  // of the entry ("Marcadeprodutos1Click", "Excluircadastro1Click"): windows
+  // of later issues and the maintenance utilities. Each opener prepares its
+  // window as the hub's entry describes, shows it modally and frees it; a
+  // missing one makes the entry say the window is not available yet.
+  std::map<std::string, std::function<void()>, std::less<>> tableEntries{};
 
   // Shows the main menu, not modally, after a successful login; installed by
   // the start sequence once Tmenu1 exists (tests install a fake). When empty,
@@ -210,5 +226,8 @@ inline constexpr const char* kWindowNotAvailable = "Esta janela ainda não está
 // Runs opener, or tells the user the window is not available yet when it is
 // empty. Gives whether the window was opened.
 bool openWindow(Session& session, const std::function<void()>& opener);
+// As openWindow, for windows whose creation may fail: any failure but a
+// forms error shows failureMessage instead of the error box.
+bool openWindowOr(Session& session, const std::function<void()>& opener, std::string_view failureMessage);
 
 }  // namespace lumenar::core

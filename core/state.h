@@ -11,6 +11,9 @@ struct CoreState {
   std::string vterminal;    // terminal name, line 2 of terminal.txt; replaced at login
   std::string vtipomotivo;  // type code of the code list TFormmotivo edits
   int vregempresa = 0;      // row number of the chosen company in the company list
+  // The company the user logged into, by its code: its row number above shifts
+  // when companies are added or deleted (core/company/login_company.h).
+  std::int64_t loginCompanyCode = 0;
   std::string vlogo;        // the current company's logo path, empty when the file is missing
   std::string vmsgaberta = "n";  // "s" while the internal-messages window is open
   // Modes the main menu hands to the pending-quotes window, one letter each:

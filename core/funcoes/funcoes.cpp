@@ -88,6 +88,12 @@ std::string Tfrmfuncoes::LoadUserByCode(std::int64_t code) {
   return fusuario.isEmpty() ? "N" : "S";
 }
 
+std::string Tfrmfuncoes::UserFlag(std::string_view column) {
+  if (!fusuario.active() || fusuario.isEmpty()) return {};
+  const db::Field* f = fusuario.findField(column);
+  return f ? f->asString() : std::string();
+}
+
 void Tfrmfuncoes::ShowInternalMessages() {
   if (session.showInternalMessages) session.showInternalMessages();
 }

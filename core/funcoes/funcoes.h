@@ -44,6 +44,8 @@ class Tfrmfuncoes : public forms::Form {
   // the user's combo choices in it); puts the company list back on vregempresa.
   std::string LoadUserByCode(std::int64_t code);
   void ShowInternalMessages();
+  // A flag of the current user ("O036"); "" when no user is loaded.
+  std::string UserFlag(std::string_view column);
   // Moves a due date forward to the client's fixed day of the month, the next
   // month (rule "L"), and the weekday of the client or the payment condition.
   Date AdjustDueDate(std::string_view conditionWeekday, std::string_view clientWeekday, Date date,

@@ -64,6 +64,7 @@ void TFormlogin::btnokClick() {
   config.open();
 
   st.vregempresa = dm().empresa.recNo();
+  st.loginCompanyCode = dm().empresa.isEmpty() ? 0 : dm().empresa.fieldByName("CODIGO").asInt64();
 
   // A terminal not in the list passes without questions and no row gets marked.
   const std::string owner = terminal.isEmpty() ? std::string() : terminal.fieldByName("NREGPC").asString();

@@ -1,52 +1,37 @@
 #pragma once
-// One unit of work inside the shared transaction. A handler that writes several
-// rows which only make sense together opens a Savepoint, releases it once every
-// write went through, and otherwise (an exception leaves the scope) the
-// destructor undoes what was written since it opened. Work the other windows
-// left uncommitted in the transaction stays as it was; nothing is committed
-// here. Queries that buffered rows written in the unit must be reread after an
-// undo.
+// One unit of work inside the shared transaction, for writes that must take
+// effect together or not at all without ending the transaction: every
+// statement run after the savepoint is undone by rollback(), or by the
+// destructor when nothing was decided (an exception left the scope). Work the
+// other windows left uncommitted stays as it was; release() keeps the unit's
+// work for the transaction's next commit. Queries that buffered rows written
+// in the unit must be reread after an undo.
+//
+//   db::Savepoint sp(tr);
+//   db::execute(tr, "update ...");
+//   db::execute(tr, "delete ...");
+//   sp.release();
+//   tr.commitRetaining();
 #include <string>
-
-#include "platform/db/statement.h"
 
 namespace lumenar::db {
 
+class Transaction;
+
 class Savepoint {
  public:
-  // Units nest; each depth has its own name, so the statements stay few and
-  // the inner unit never replaces the outer one's savepoint.
-  explicit Savepoint(Transaction& tr) : tr_(tr), name_("LUMENAR_UNIT_" + std::to_string(++depth())) {
-    try {
-      execute(tr_, "savepoint " + name_);
-    } catch (...) {
-      --depth();
-      throw;
-    }
-  }
-  ~Savepoint() {
-    --depth();
-    if (!open_) return;
-    try {
-      execute(tr_, "rollback to savepoint " + name_);
-      execute(tr_, "release savepoint " + name_ + " only");
-    } catch (...) {  // the transaction is gone with its savepoint
-    }
-  }
+  // Starts the transaction when needed. A name is an SQL identifier of our own
+  // code (letters, digits, "_"); without one, each nesting depth gets its own,
+  // so an inner unit never replaces the outer one's savepoint.
+  explicit Savepoint(Transaction& tr, std::string name = {});
+  ~Savepoint();
   Savepoint(const Savepoint&) = delete;
   Savepoint& operator=(const Savepoint&) = delete;
 
-  // Keeps what the unit wrote, for the next commit of the transaction.
-  void release() {
-    execute(tr_, "release savepoint " + name_ + " only");
-    open_ = false;
-  }
+  void release();
+  void rollback();
 
  private:
-  static int& depth() {
-    thread_local int units = 0;
-    return units;
-  }
   Transaction& tr_;
   std::string name_;
   bool open_ = true;

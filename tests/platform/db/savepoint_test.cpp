@@ -1,6 +1,6 @@
-// Units of work inside the shared transaction: a unit that fails takes back
-// only its own writes, units nest, and what a unit keeps is committed with
-// the transaction like any other write.
+// Savepoints of the shared transaction: a unit that fails takes back only its
+// own writes, units nest, work before a savepoint stays, and what a unit keeps
+// is committed with the transaction like any other write.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -63,6 +63,37 @@ TEST_F(SavepointTest, AFailedUnitTakesBackOnlyItsOwnWrites) {
   other.setDatabaseName(file.path());
   other.open();
   EXPECT_EQ(toInt64(selectValue(other.defaultTransaction(), "select count(*) from marca")), 3);
+}
+
+TEST_F(SavepointTest, NamedUnitUndoesOnlyWhatCameAfterIt) {
+  add(1);
+  struct Case {
+    const char* name;
+    bool release;  // else the savepoint goes out of scope undecided
+    std::int64_t brandsAfter;
+  } const cases[] = {{"released", true, 3}, {"undecided", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Savepoint sp(tr, "SP_TESTE");
+      execute(tr, "insert into marca (codigo, nome) values (2, 'Depois')");
+      execute(tr, "insert into marca (codigo, nome) values (3, 'Depois')");
+      if (c.release) sp.release();
+    }
+    EXPECT_EQ(rows(), c.brandsAfter);
+    tr.commitRetaining();
+    execute(tr, "delete from marca where codigo > 1");
+  }
+}
+
+TEST_F(SavepointTest, FailedStatementLeavesTheEarlierOnesUndoneByRollback) {
+  execute(tr, "insert into marca (codigo, nome) values (1, 'Antes')");
+  Savepoint sp(tr, "SP_TESTE");
+  execute(tr, "update marca set nome = 'Mudou' where codigo = 1");
+  EXPECT_THROW(execute(tr, "insert into marca (codigo, nome) values (1, 'Repetida')"), DbError);
+  sp.rollback();
+  EXPECT_EQ(toText(selectValue(tr, "select nome from marca where codigo = 1")), "Antes");
+  EXPECT_THROW(Savepoint(tr, "nome; drop"), DbError) << "names are identifiers of our own code";
 }
 
 }  // namespace

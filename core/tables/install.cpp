@@ -1,0 +1,24 @@
+#include "core/tables/install.h"
+
+#include "core/conditions/condpag.h"
+#include "core/funcoes/funcoes.h"
+#include "core/tables/tabela.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::core {
+
+void installTablesWindows(Session& session) {
+  // The hub reaches conditions, staff and the code tables, which have no flag
+  // of their own: the main menu's flag for "Tabelas" guards them all.
+  session.menuWindows.tabelas = [&session] {
+    if (!session.frmfuncoes || session.frmfuncoes->UserFlag("O072") != "S") {
+      session.app.dialogs().message("Opção não permitida para o usuário. Acesso 72");
+      return;
+    }
+    session.Formtabela->showModal();
+  };
+  session.windows.condpag = [&session] { forms::newForm<TFormcondpag>(session)->showModal(); };
+}
+
+}  // namespace lumenar::core
