@@ -7,9 +7,7 @@ namespace lumenar::nfe {
 // Layout 4.00: new groups throughout.
 class TqelDS_pl009 : public TqelDS_pl008i2 {
  public:
-  using Parent = TqelDS_pl008i2;
-  static constexpr const char* kClassName = "TqelDS_pl009";
-  const char* ClassName() const override { return kClassName; }
+  LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl009, TqelDS_pl008i2)
 };
 
 }  // namespace lumenar::nfe

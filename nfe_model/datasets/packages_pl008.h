@@ -1,6 +1,6 @@
 #pragma once
 // The schema packages of NF-e layout 3.10: pl_008a to pl_008i2, descending
-// from pl_006s.
+// from pl_006s (classes declared in full change groups, as in layout 2.00).
 #include "nfe_model/datasets/packages_pl005_pl006.h"
 
 namespace lumenar::nfe {
@@ -8,9 +8,7 @@ namespace lumenar::nfe {
 // Layout 3.10: new groups throughout.
 class TqelDS_pl008a : public TqelDS_pl006s {
  public:
-  using Parent = TqelDS_pl006s;
-  static constexpr const char* kClassName = "TqelDS_pl008a";
-  const char* ClassName() const override { return kClassName; }
+  LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl008a, TqelDS_pl006s)
 };
 
 LUMENAR_NFE_PACOTE(TqelDS_pl008b, TqelDS_pl008a)
@@ -22,9 +20,7 @@ LUMENAR_NFE_PACOTE(TqelDS_pl008f, TqelDS_pl008e)
 // Changes the items, the fuel group, the product and the totals.
 class TqelDS_pl008g : public TqelDS_pl008f {
  public:
-  using Parent = TqelDS_pl008f;
-  static constexpr const char* kClassName = "TqelDS_pl008g";
-  const char* ClassName() const override { return kClassName; }
+  LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl008g, TqelDS_pl008f)
 };
 
 LUMENAR_NFE_PACOTE(TqelDS_pl008h, TqelDS_pl008g)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/nfe_model/nfe_test.h"
+
 namespace lumenar::nfe {
 namespace {
 
@@ -22,15 +24,6 @@ std::vector<std::string> values(RecordSet& set, std::string_view field) {
   return out;
 }
 
-std::string failure(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const DataSetError& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
-
 TEST(RecordSet, RecordsGoThroughInsertEditPostAndCancel) {
   RecordSet set;
   set.SetName("E");
@@ -39,12 +32,12 @@ TEST(RecordSet, RecordsGoThroughInsertEditPostAndCancel) {
   RecordField& nome = set.FieldByName("XNOME_e04");
   EXPECT_EQ(nome.Name(), "ExNome_E04");
   EXPECT_EQ(set.State(), TDataSetState::dsInactive);
-  EXPECT_EQ(failure([&] { set.Append(); }), "E: Cannot perform this operation on a closed dataset");
+  EXPECT_EQ(test::failure<DataSetError>([&] { set.Append(); }), "E: Cannot perform this operation on a closed dataset");
 
   set.Open();
   EXPECT_TRUE(set.IsEmpty());
   EXPECT_EQ(set.RecNo(), 0);
-  EXPECT_EQ(failure([&] { nome.SetAsString("x"); }), "E: Dataset not in edit or insert mode");
+  EXPECT_EQ(test::failure<DataSetError>([&] { nome.SetAsString("x"); }), "E: Dataset not in edit or insert mode");
 
   set.Append();
   EXPECT_EQ(set.State(), TDataSetState::dsInsert);
@@ -74,7 +67,7 @@ TEST(RecordSet, RecordsGoThroughInsertEditPostAndCancel) {
 
   set.EmptyDataSet();
   EXPECT_EQ(set.RecordCount(), 0);
-  EXPECT_EQ(failure([&] { set.FieldByName("cUF"); }), "E: Field 'cUF' not found");
+  EXPECT_EQ(test::failure<DataSetError>([&] { set.FieldByName("cUF"); }), "E: Field 'cUF' not found");
   set.Close();
   EXPECT_FALSE(set.Active());
 }
@@ -149,7 +142,7 @@ TEST(RecordSet, ALinkedDetailShowsTheRecordsOfTheMastersCurrentRecord) {
   lacre.ClearMasterLink();
   EXPECT_EQ(values(lacre, "nLacre_X34"), (std::vector<std::string>{"A1", "A2", "B1", "B2"}));
   vol.SetMasterLink(lacre, "handle_VOL", "handle");
-  EXPECT_EQ(failure([&] { lacre.SetMasterLink(vol, "handle", "handle_VOL"); }),
+  EXPECT_EQ(test::failure<DataSetError>([&] { lacre.SetMasterLink(vol, "handle", "handle_VOL"); }),
             "LACRE: Circular datalinks are not allowed");
 }
 
