@@ -65,12 +65,23 @@ void TqelXMLDataSetNFe::erroDicionario() const {
 void TqelXMLDataSetNFe::CriarListaDataSets() {
   partes_.clear();
   const xml::XmlDocument dicionario = CarregarDicionario();
+  // A dictionary refused halfway leaves no parts behind.
+  std::vector<std::unique_ptr<TXmlDataSetNFe>> partes;
   std::size_t ultimoTamanho = 0;
-  for (const xml::XmlElement& elemento : dicionario.root().children()) lerParte(elemento, ultimoTamanho);
-  if (mestreDetalhe_) SetMestreDetalhe(true);
+  for (const xml::XmlElement& elemento : dicionario.root().children()) {
+    partes.push_back(lerParte(elemento, ultimoTamanho));
+  }
+  partes_ = std::move(partes);
+  try {
+    if (mestreDetalhe_) SetMestreDetalhe(true);
+  } catch (...) {
+    partes_.clear();
+    throw;
+  }
 }
 
-void TqelXMLDataSetNFe::lerParte(const xml::XmlElement& elemento, std::size_t& ultimoTamanho) {
+std::unique_ptr<TXmlDataSetNFe> TqelXMLDataSetNFe::lerParte(const xml::XmlElement& elemento,
+                                                            std::size_t& ultimoTamanho) {
   auto parte = std::make_unique<TXmlDataSetNFe>();
   parte->SetName(elemento.name());
   const std::vector<xml::XmlElement> filhos = elemento.children();
@@ -114,7 +125,7 @@ void TqelXMLDataSetNFe::lerParte(const xml::XmlElement& elemento, std::size_t& u
   parte->BeforeInsert = [this](RecordSet& p) { AntesIncluirRegistro(static_cast<TXmlDataSetNFe&>(p)); };
   parte->AfterInsert = [this](RecordSet& p) { DepoisIncluirRegistro(static_cast<TXmlDataSetNFe&>(p)); };
   parte->BeforePost = [this](RecordSet& p) { ValidarCamposRequeridos(static_cast<TXmlDataSetNFe&>(p)); };
-  partes_.push_back(std::move(parte));
+  return parte;
 }
 
 std::unique_ptr<TXmlFieldNFe> TqelXMLDataSetNFe::CriarCampo(TXmlDataSetNFe&) {

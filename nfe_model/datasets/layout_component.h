@@ -128,7 +128,7 @@ class TqelXMLDataSetNFe {
   std::string CampoXml(const TXmlFieldNFe& campo, std::string_view texto) const;
 
  private:
-  void lerParte(const xml::XmlElement& elemento, std::size_t& ultimoTamanho);
+  std::unique_ptr<TXmlDataSetNFe> lerParte(const xml::XmlElement& elemento, std::size_t& ultimoTamanho);
   [[noreturn]] void erroDicionario() const;
 
   std::vector<std::unique_ptr<TXmlDataSetNFe>> partes_;

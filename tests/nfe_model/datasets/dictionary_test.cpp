@@ -17,12 +17,14 @@ class Dictionary : public ::testing::Test {
   void SetUp() override { test::useFreshDataRoot(); }
 
   // The class name and message of the data-set failure that loading path raises.
+  // A refused dictionary leaves no parts.
   static std::string loadFailure(const std::string& path) {
     TqelXMLDataSetNFe layout;
+    layout.SetXMLDicionario(test::layoutDictionary());
     try {
       layout.SetXMLDicionario(path);
     } catch (const EqelNFeDataSetException& e) {
-      return std::string(e.ClassName()) + ": " + e.what();
+      return std::string(e.ClassName()) + ": " + e.what() + (layout.ListDataSets().empty() ? "" : " (parts kept)");
     }
     return "(no failure)";
   }
@@ -117,12 +119,25 @@ TEST_F(Dictionary, RefusesFilesAndStructuresItCannotUse) {
       {"a name with a blank", "<B><c>" + handle + "<f nome=\"c UF_B02\" tamanho=\"2\"/></c><r/></B>"},
       {"a name with an empty tag", "<B><c>" + handle + "<f nome=\"_B02\" tamanho=\"2\"/></c><r/></B>"},
       {"a name with markup", "<B><c>" + handle + "<f nome=\"c&lt;x&gt;_B02\" tamanho=\"2\"/></c><r/></B>"},
+      {"a good part, then a bad one", "<A><c>" + handle + "</c><r/></A><B><c></c><r/></B>"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(loadFailure(test::writeDictionary("<d>" + c.part + "</d>")),
               "EqelDataSetLoadTemplateException: Erro ao criar lista de datasets.")
         << c.what;
   }
+
+  TqelXMLDataSetNFe linked;
+  linked.SetMestreDetalhe(true);
+  linked.SetXMLDicionario(test::layoutDictionary());
+  EXPECT_EQ(test::failure<EqelDataSetException>([&] {
+              linked.SetXMLDicionario(
+                  test::writeDictionary("<d><I><c>" + handle +
+                                        "<f nome=\"handle_H\"/></c><r mastersource=\"H\" masterfield=\"handle\" "
+                                        "keyfield=\"handle_H\"/></I></d>"));
+            }),
+            "Parte H não encontrada.");
+  EXPECT_TRUE(linked.ListDataSets().empty());
 }
 
 TEST_F(Dictionary, OnlyElementsCountAndANewDictionaryReplacesTheParts) {
