@@ -4,10 +4,10 @@
 
 namespace lumenar::nfe::utils {
 
-// The model keeps one utility object for its lifetime, as the rules and data
-// sets do; the operations it uses hold no state between calls.
+// The model keeps one utility object per thread for its lifetime, as the rules
+// and data sets do; the XPath queries keep their parsed text in it between calls.
 static fiscal::TqelVelqUtils& velq() {
-  static fiscal::TqelVelqUtils utils;
+  thread_local fiscal::TqelVelqUtils utils;
   return utils;
 }
 
@@ -17,6 +17,19 @@ void AppendToFile(std::string_view line, const std::filesystem::path& file) {
 
 std::string PadLeftWithZeros(std::string_view digits, std::size_t width) {
   return velq().PadLeftWithZeros(digits, static_cast<int>(width));
+}
+
+bool XPathValue(std::string_view xml, std::string_view path, int index, std::string_view declarations,
+                std::string& result) {
+  return velq().XPathValue(xml, path, index, declarations, result);
+}
+
+std::string LoadTextFile(std::string_view path) { return velq().LoadTextFile(path); }
+
+std::string StripAccents(std::string_view text) { return velq().StripAccents(text); }
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
+  return velq().SplitText(text, separator);
 }
 
 }  // namespace lumenar::nfe::utils

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumenar::nfe::utils {
 
@@ -21,5 +22,23 @@ void AppendToFile(std::string_view line, const std::filesystem::path& file);
 
 // digits left-filled with "0" to width; a text already as wide comes back unchanged.
 std::string PadLeftWithZeros(std::string_view digits, std::size_t width);
+
+// The first node that path matches, with the prefixes of declarations bound
+// (kZdqNamespace for NF-e elements): index 0 gives an element's XML, -1 its
+// text; an attribute gives its value either way. False, and result empty, when
+// nothing matches. Text that is not XML, or a bad path: xml::XmlError.
+bool XPathValue(std::string_view xml, std::string_view path, int index, std::string_view declarations,
+                std::string& result);
+
+// The whole text file in UTF-8 (a BOM dropped, Windows-1252 re-encoded); a
+// Windows drive path maps under the data root. A file that cannot be read:
+// fiscal::FiscalError.
+std::string LoadTextFile(std::string_view path);
+
+// The text with every accented letter replaced by its plain letter.
+std::string StripAccents(std::string_view text);
+
+// The pieces of text between separators; none for an empty text.
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
 
 }  // namespace lumenar::nfe::utils

@@ -140,4 +140,6 @@ std::string XmlDocument::namespaceOfElement(std::string_view localName) const {
 
 std::string XmlDocument::toString() const { return detail::elementXml(xmlDocGetRootElement(doc_.get())); }
 
+XmlElement XmlDocument::root() const { return XmlElement(xmlDocGetRootElement(doc_.get())); }
+
 }  // namespace lumenar::xml

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xml/xml_element.h"
+
 struct _xmlDoc;
 
 namespace lumenar::xml {
@@ -46,6 +48,8 @@ class XmlDocument {
 
   // The root element's XML (no declaration).
   std::string toString() const;
+  // The root element, to walk the document by structure.
+  XmlElement root() const;
 
   // For the rest of this layer (schemas, signatures).
   _xmlDoc* raw() const { return doc_.get(); }
