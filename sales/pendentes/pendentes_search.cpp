@@ -11,6 +11,7 @@
 #include "platform/forms/dialogs.h"
 #include "sales/document/quote_document.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/pendentes/hub_texts.h"
 #include "sales/pendentes/quote_search.h"
 #include "sales/state.h"
 
@@ -130,7 +131,7 @@ void TFrmpendentes::btndtfaturaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::int64_t codigo = qorcamentoCODIGO();
   if (codigo == 0) {
-    dialogs.message("Escolha um orçamento !!!");
+    dialogs.message(kChooseDocument);
     return;
   }
   std::string typed = toBr(today());

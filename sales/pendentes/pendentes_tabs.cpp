@@ -12,14 +12,11 @@
 #include "sales/document/cancelaos.h"
 #include "sales/document/quote_document.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/pendentes/hub_texts.h"
 #include "sales/pendentes/quote_search.h"
 #include "sales/state.h"
 
 namespace lumenar::sales {
-
-namespace {
-constexpr const char* kChooseDocument = "Escolha um orçamento !!!";
-}
 
 void TFrmpendentes::pgorcamentosChanging(bool& allowChange) {
   previousPage_ = pgorcamentos.activePage();
