@@ -1,7 +1,11 @@
 #pragma once
-// Texts the hub shows from more than one of its files.
+// Texts and formats the hub shows from more than one of its files.
 namespace lumenar::sales {
 
+// Money on the release panel's labels and grid.
+inline constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
 inline constexpr const char* kChooseDocument = "Escolha um orçamento !!!";
+// The document was deleted at another terminal since the list was read.
+inline constexpr const char* kDocumentGone = "Orçamento não encontrado";
 
 }  // namespace lumenar::sales

@@ -96,7 +96,7 @@ void TFrmpendentes::pesquisa() {
 void TFrmpendentes::btnpesquisaClick() { pesquisa(); }
 
 void TFrmpendentes::FormKeyDown(forms::KeyCode& key, forms::ShiftState) {
-  if (key != forms::VK_RETURN) return;
+  if (key != forms::VK_RETURN || panelShown()) return;
   key = 0;
   btnpesquisa.setFocus();
   pesquisa();
@@ -162,7 +162,9 @@ void TFrmpendentes::serviceOrderGrid(bool on) {
     DBGrid3.setBounds(2, 8, 656, 267);
     openQuery(orcaos, serviceOrderSearch({}));
   }
-  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btnlibera, &btndtfatura}) b->setEnabled(!on);
+  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btndtfatura}) b->setEnabled(!on);
+  // A purchase document's partner is a supplier: there is no client to release.
+  btnlibera.setEnabled(!on && !purchases());
 }
 
 void TFrmpendentes::voservicoClick() {
