@@ -292,13 +292,10 @@ void TFrmpendentes::connectEvents() {
   orcpend.OnDrawColumnCell = [this](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
     rowColour(row, style);
   };
-  // Selection, copies, listings and files come with their own windows.
+  // Copies, listings and files come with their own windows.
   for (forms::Button* later :
-       {&btnseleciona, &btncopiar, &btnjuntar, &btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq, &btnarqped})
+       {&btncopiar, &btnjuntar, &btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq, &btnarqped})
     later->OnClick = [this] { notYet(); };
-  cliigual2.OnClick = [this] {
-    if (purchases()) notYet();
-  };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
     grid->OnDblClick = [this] {
       if (!purchases()) notYet();

@@ -240,6 +240,9 @@ class TFrmpendentes : public forms::Form {
   void dbcolaboralibClick();
   void btnliberarClick();
   void btnbloqueiaClick();
+  void btnselecionaClick();
+  void cliigualClick();
+  void cliigual2Click();
 
   // The search the "Pesquisa" button and Enter run in the current mode.
   void pesquisa();

@@ -59,6 +59,9 @@ void TFrmpendentes::connectPanels() {
   btnliberar.OnClick = [this] { btnliberarClick(); };
   btnbloqueia.OnClick = [this] { btnbloqueiaClick(); };
   btnsaipend.OnClick = [this] { hidePanel(); };
+  btnseleciona.OnClick = [this] { btnselecionaClick(); };
+  cliigual.OnClick = [this] { cliigualClick(); };
+  cliigual2.OnClick = [this] { cliigual2Click(); };
 }
 
 void TFrmpendentes::showPanel(forms::Panel& panel, std::int64_t codigo) {

@@ -162,7 +162,9 @@ void TFrmpendentes::serviceOrderGrid(bool on) {
     DBGrid3.setBounds(2, 8, 656, 267);
     openQuery(orcaos, serviceOrderSearch({}));
   }
-  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btndtfatura}) b->setEnabled(!on);
+  // Selection would act on the hidden quote list.
+  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btndtfatura, &btnseleciona, &cliigual2})
+    b->setEnabled(!on);
   // A purchase document's partner is a supplier: there is no client to release.
   btnlibera.setEnabled(!on && !purchases());
 }
