@@ -25,7 +25,8 @@ TFrmpendentes::TFrmpendentes(core::Session& s, SalesState& state)
       orcager(s.conexao.IB_TVKTAB, "orcager", "ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID"),
       pende(s.conexao.IB_TVKTAB, "pende"),
       pendtot(s.conexao.IB_TVKTAB, "pendtot"),
-      qvncli(s.conexao.IB_TVKTAB, "qvncli") {
+      qvncli(s.conexao.IB_TVKTAB, "qvncli"),
+      cancemot(s.conexao.IB_TVKTAB, "cancemot") {
   setCaption("Orçamentos de vendas pendentes");
   setKeyPreview(true);
   layout();

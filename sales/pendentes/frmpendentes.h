@@ -78,6 +78,8 @@ class TFrmpendentes : public forms::Form {
   db::DataSource dpende{"dpende", &pende};
   db::Query pendtot;
   db::Query qvncli;
+  db::Query cancemot;  // the deletion reasons, CANCELAMOTIVO of type "Ped"
+  db::DataSource dcancemot{"dcancemot", &cancemot};
 
   // Search fields.
   forms::Panel pbusca{*this, "pbusca"};
@@ -183,6 +185,16 @@ class TFrmpendentes : public forms::Form {
   forms::BitBtn btnbloqueia{ppend, "btnbloqueia"};
   forms::BitBtn btnsaipend{ppend, "btnsaipend"};
 
+  // "Classifica a exclusão": the reason and the deletion of the document it
+  // opened on, or of every selected one.
+  forms::Panel classi{*this, "classi"};
+  forms::Label lclassi{classi, "lclassi"};
+  forms::DBLookupComboBox classi1{classi, "classi1"};
+  forms::Label lsemmotivo{classi, "lsemmotivo"};  // shown when no reason is registered
+  forms::BitBtn btnexcreg{classi, "btnexcreg"};
+  forms::BitBtn btnexcgeral{classi, "btnexcgeral"};
+  forms::BitBtn btnsaiclassi{classi, "btnsaiclassi"};
+
   forms::ActionList teclas{*this, "teclas"};
   forms::Action F2{teclas, "F2"};
   forms::Action F3{teclas, "F3"};
@@ -209,6 +221,14 @@ class TFrmpendentes : public forms::Form {
 
   // Release or block of the panel's document with the prefix vtipolibera.
   void libera();
+  // Who may delete which document: any (O061 "S"), the user's own, or the
+  // user's own that this terminal marked.
+  enum class DeleteRule { Any, Own, OwnMarked };
+  enum class Deleted { Yes, Gone, NotAllowed };
+  // Deletes one document with its lines and logs it in CANCELAOS, as one unit,
+  // after reading and locking its header again; the rule is tested on that
+  // row. Not committed; a database error undoes this document and is thrown on.
+  Deleted deletaorc(std::int64_t codigo, DeleteRule rule, std::optional<std::int64_t> motivo);
   std::string_view vtipolibera;
 
   // The menu's modes: sales on the list it built, or purchases.
@@ -243,6 +263,8 @@ class TFrmpendentes : public forms::Form {
   void btnselecionaClick();
   void cliigualClick();
   void cliigual2Click();
+  void btnexcregClick();
+  void btnexcgeralClick();
 
   // The search the "Pesquisa" button and Enter run in the current mode.
   void pesquisa();
@@ -285,8 +307,8 @@ class TFrmpendentes : public forms::Form {
   std::optional<std::int64_t> askedNumber(std::string_view caption, std::string_view prompt);
   bool numberAllowed(std::int64_t numero);
 
-  // The release panel shows over the list, which stays disabled meanwhile:
-  // the panel acts on the number it opened on.
+  // The release and deletion panels. One shows at a time, over the list,
+  // which stays disabled meanwhile: the panel acts on the number it opened on.
   void layoutPanels();
   void connectPanels();
   void showPanel(forms::Panel& panel, std::int64_t codigo);
@@ -297,6 +319,13 @@ class TFrmpendentes : public forms::Form {
   // The approver box's staff member and whether his password is asked.
   void approverChanged();
   bool approverGivesPassword(const StaffRow& approver) const;
+  void excluirComMotivo();
+  // The reason chosen in classi1; none with an empty reason list. False when
+  // the list has reasons and none is chosen.
+  bool chosenReason(std::optional<std::int64_t>& motivo);
+  // The logged user's own password through the password box; false on a
+  // mismatch or a cancel.
+  bool ownPasswordConfirmed();
   // The document the sales window shows without waiting is this one: the
   // window comes to the front and true is returned.
   bool heldBySalesWindow(std::int64_t codigo);

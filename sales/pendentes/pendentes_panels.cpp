@@ -1,5 +1,6 @@
-// The panel that shows over the hub's list: "Pendências" (release and
-// block). While it shows, the list and the hub's other actions wait.
+// The two panels that show over the hub's list: "Pendências" (release and
+// block) and "Classifica a exclusão" (deletion with a reason). While one
+// shows, the list and the hub's other actions wait.
 #include "core/data/conexao.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/pendentes/hub_texts.h"
@@ -51,6 +52,25 @@ void TFrmpendentes::layoutPanels() {
       "null and contarec.vencto<:vvenc and contarec.codcli=clientes.codigo order by contarec.vencto,contarec.valor");
   pendtot.setSql("select sum(valor) total from contarec where codcli=:vcli and baixa is null");
   qvncli.setSql("select * from clientes where codigo=:vcod");
+
+  classi.setBounds(150, 110, 400, 140);
+  classi.setVisible(false);
+  classi.setColor(forms::clBtnFace);
+  lclassi.setCaption("Classifica a exclusão");
+  lclassi.setBounds(8, 6, 300, 16);
+  lclassi.setFontBold(true);
+  classi1.setBounds(8, 30, 384, 21);
+  classi1.bind(&session.conexao.ds_codigos, "ENTREGADOR", &dcancemot, "CODIGO", "NOME");
+  lsemmotivo.setCaption(kNoDeletionReasons);
+  lsemmotivo.setBounds(8, 58, 384, 13);
+  const Btn deletion[] = {{&btnexcreg, "Exc Reg", 8}, {&btnexcgeral, "Exc Geral", 104}, {&btnsaiclassi, "Sair", 302}};
+  for (const Btn& b : deletion) {
+    b.button->setCaption(b.caption);
+    b.button->setBounds(b.left, 100, 90, 27);
+  }
+  btnexcreg.setHint("Exclui o orçamento escolhido");
+  btnexcgeral.setHint(kExcGeralHint);
+  cancemot.setSql("select * from cancelamotivo where tipo='Ped' order by nome");
 }
 
 void TFrmpendentes::connectPanels() {
@@ -62,6 +82,9 @@ void TFrmpendentes::connectPanels() {
   btnseleciona.OnClick = [this] { btnselecionaClick(); };
   cliigual.OnClick = [this] { cliigualClick(); };
   cliigual2.OnClick = [this] { cliigual2Click(); };
+  btnexcreg.OnClick = [this] { btnexcregClick(); };
+  btnexcgeral.OnClick = [this] { btnexcgeralClick(); };
+  btnsaiclassi.OnClick = [this] { hidePanel(); };
 }
 
 void TFrmpendentes::showPanel(forms::Panel& panel, std::int64_t codigo) {
@@ -71,13 +94,15 @@ void TFrmpendentes::showPanel(forms::Panel& panel, std::int64_t codigo) {
       frozen_.emplace_back(c, c->enabled());
       c->setEnabled(false);
     }
-  panel.setVisible(true);
+  ppend.setVisible(&panel == &ppend);
+  classi.setVisible(&panel == &classi);
   panelDocument_ = codigo;
   panelRow_ = qorcamento.recNo();
 }
 
 void TFrmpendentes::hidePanel() {
   ppend.setVisible(false);
+  classi.setVisible(false);
   gsenha.clear();
   for (auto [control, enabled] : frozen_) control->setEnabled(enabled);
   frozen_.clear();

@@ -162,8 +162,8 @@ void TFrmpendentes::serviceOrderGrid(bool on) {
     DBGrid3.setBounds(2, 8, 656, 267);
     openQuery(orcaos, serviceOrderSearch({}));
   }
-  // Selection would act on the hidden quote list.
-  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btndtfatura, &btnseleciona, &cliigual2})
+  // Deletion and selection would act on the hidden quote list.
+  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btndtfatura, &btnexcluir, &btnseleciona, &cliigual2})
     b->setEnabled(!on);
   // A purchase document's partner is a supplier: there is no client to release.
   btnlibera.setEnabled(!on && !purchases());

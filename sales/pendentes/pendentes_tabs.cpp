@@ -156,13 +156,6 @@ void TFrmpendentes::gcodigoExit() {
   }
 }
 
-void TFrmpendentes::btnexcluirClick() {
-  if (pgorcamentos.activePage() == &tsgeral)
-    geralExclui();
-  else
-    notYet();  // deletion with a reason comes with the release and selection tools
-}
-
 void TFrmpendentes::lbtranspClick() {
   try {
     core::openWindow(session, session.windows.transportadora);

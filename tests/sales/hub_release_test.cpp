@@ -128,9 +128,9 @@ TEST_F(ReleaseTest, ReleaseWaitsOutsideTheSalesQuoteList) {
   use(false, [&](TFrmpendentes& h) {
     EXPECT_TRUE(h.btnlibera.enabled());
     ASSERT_TRUE(h.voservico.userClick());
-    EXPECT_FALSE(h.btnlibera.enabled());
+    for (forms::Button* b : {&h.btnlibera, &h.btnexcluir, &h.btnseleciona, &h.cliigual2}) EXPECT_FALSE(b->enabled());
     ASSERT_TRUE(h.vpedido.userClick());
-    EXPECT_TRUE(h.btnlibera.enabled());
+    for (forms::Button* b : {&h.btnlibera, &h.btnexcluir, &h.btnseleciona, &h.cliigual2}) EXPECT_TRUE(b->enabled());
   });
 }
 

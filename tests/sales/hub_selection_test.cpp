@@ -90,11 +90,12 @@ TEST_F(SelectionTest, TheSalesWindowsDocumentBringsItToTheFront) {
     ASSERT_TRUE(venda->visible());
     const std::int64_t novo = h.qorcamentoCODIGO();
     ASSERT_EQ(novo, 1013);
-    for (forms::Button* b : {&h.btnseleciona, &h.btnlibera}) {
+    for (forms::Button* b : {&h.btnseleciona, &h.btnlibera, &h.btnexcluir}) {
       ASSERT_TRUE(app.activateForm(h));
       ASSERT_TRUE(b->userClick());
       EXPECT_EQ(app.activeForm(), venda) << b->caption();
       EXPECT_FALSE(h.ppend.visible());
+      EXPECT_FALSE(h.classi.visible());
     }
     EXPECT_EQ(liberado(novo), "");
   });
