@@ -208,6 +208,23 @@ TEST_F(DeletionTest, ExcGeralStopsBeforeDeletingAnything) {
   }
 }
 
+TEST_F(DeletionTest, ExcGeralLeavesTheSalesWindowsDocument) {
+  answerPassword("ana1");
+  dialogs.expectQuestion("Deseja realmente excluir esse orçamento ?", forms::DialogResult::Yes)
+      .expectQuestion("Serão excluidos 8 orçamentos. Confirma ?", forms::DialogResult::Yes);
+  use(false, [&](TFrmpendentes& h) {
+    h.userPressKey(forms::VK_F2);  // 1013, shown without waiting
+    ASSERT_TRUE(venda->visible());
+    ASSERT_TRUE(app.activateForm(h));
+    openPanel(h, 1001);
+    ASSERT_TRUE(h.classi1.userSelectText("Desistência"));
+    ASSERT_TRUE(h.btnexcgeral.userClick());
+    EXPECT_EQ(listed(), std::vector<std::int64_t>{1013});
+  });
+  EXPECT_TRUE(exists(1013));
+  EXPECT_EQ(logged(), 8);
+}
+
 TEST_F(DeletionTest, AFailingDocumentStopsTheRunAndKeepsWhatWasDone) {
   exec("create exception e_teste 'falha de teste'");
   conexao.IB_TVKTAB.commitRetaining();
