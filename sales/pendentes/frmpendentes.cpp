@@ -22,12 +22,18 @@ TFrmpendentes::TFrmpendentes(core::Session& s, SalesState& state)
       qorcamento(s.conexao.IB_TVKTAB, "qorcamento"),
       orcaos(s.conexao.IB_TVKTAB, "orcaos"),
       itens(s.conexao.IB_TVKTAB, "itens"),
-      orcager(s.conexao.IB_TVKTAB, "orcager", "ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID") {
+      orcager(s.conexao.IB_TVKTAB, "orcager", "ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID"),
+      pende(s.conexao.IB_TVKTAB, "pende"),
+      pendtot(s.conexao.IB_TVKTAB, "pendtot"),
+      qvncli(s.conexao.IB_TVKTAB, "qvncli"),
+      cancemot(s.conexao.IB_TVKTAB, "cancemot") {
   setCaption("Orçamentos de vendas pendentes");
   setKeyPreview(true);
   layout();
+  layoutPanels();
   bindData();
   connectEvents();
+  connectPanels();
   installHooks();
 }
 
@@ -287,13 +293,10 @@ void TFrmpendentes::connectEvents() {
   orcpend.OnDrawColumnCell = [this](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
     rowColour(row, style);
   };
-  // Release, selection, copies, listings and files come with their own windows.
-  for (forms::Button* later : {&btnlibera, &btnseleciona, &btncopiar, &btnjuntar, &btnrestaura, &btnlistorc,
-                               &btnlistaorca, &BitBtn8, &btnarq, &btnarqped})
+  // Copies, listings and files come with their own windows.
+  for (forms::Button* later :
+       {&btncopiar, &btnjuntar, &btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq, &btnarqped})
     later->OnClick = [this] { notYet(); };
-  cliigual2.OnClick = [this] {
-    if (purchases()) notYet();
-  };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
     grid->OnDblClick = [this] {
       if (!purchases()) notYet();

@@ -28,6 +28,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/session.h"
 #include "platform/db/dataset.h"
@@ -48,6 +50,7 @@
 namespace lumenar::sales {
 
 struct SalesState;
+struct StaffRow;
 struct QuoteSearch;
 struct BuiltQuery;
 
@@ -70,6 +73,13 @@ class TFrmpendentes : public forms::Form {
   db::DataSource ditens{"ditens", &itens};
   db::DataSet orcager;  // the documents of the "Geral" tab, edited in place
   db::DataSource dorcager{"dorcager", &orcager};
+  // The release panel's client: overdue open titles, open total, the row.
+  db::Query pende;
+  db::DataSource dpende{"dpende", &pende};
+  db::Query pendtot;
+  db::Query qvncli;
+  db::Query cancemot;  // the deletion reasons, CANCELAMOTIVO of type "Ped"
+  db::DataSource dcancemot{"dcancemot", &cancemot};
 
   // Search fields.
   forms::Panel pbusca{*this, "pbusca"};
@@ -157,6 +167,34 @@ class TFrmpendentes : public forms::Form {
   forms::BitBtn cliigual2{*this, "cliigual2"};
   forms::ProgressBar prog1{*this, "prog1"};
 
+  // "Pendências": the client's overdue titles, credit limit and open total,
+  // and the approver who releases or blocks the document it opened on.
+  forms::Panel ppend{*this, "ppend"};
+  forms::Label lpend{ppend, "lpend"};
+  forms::Label Label4{ppend, "Label4"};  // the client's name
+  forms::Label llimite{ppend, "llimite"};
+  forms::Label Label6{ppend, "Label6"};  // credit limit
+  forms::Label laberto{ppend, "laberto"};
+  forms::Label Label7{ppend, "Label7"};  // open total
+  forms::DBGrid DBGrid2{ppend, "DBGrid2"};
+  forms::Label lcolaboralib{ppend, "lcolaboralib"};
+  forms::DBLookupComboBox dbcolaboralib{ppend, "dbcolaboralib"};
+  forms::Label lsenha{ppend, "lsenha"};
+  forms::Edit gsenha{ppend, "gsenha"};
+  forms::BitBtn btnliberar{ppend, "btnliberar"};
+  forms::BitBtn btnbloqueia{ppend, "btnbloqueia"};
+  forms::BitBtn btnsaipend{ppend, "btnsaipend"};
+
+  // "Classifica a exclusão": the reason and the deletion of the document it
+  // opened on, or of every selected one.
+  forms::Panel classi{*this, "classi"};
+  forms::Label lclassi{classi, "lclassi"};
+  forms::DBLookupComboBox classi1{classi, "classi1"};
+  forms::Label lsemmotivo{classi, "lsemmotivo"};  // shown when no reason is registered
+  forms::BitBtn btnexcreg{classi, "btnexcreg"};
+  forms::BitBtn btnexcgeral{classi, "btnexcgeral"};
+  forms::BitBtn btnsaiclassi{classi, "btnsaiclassi"};
+
   forms::ActionList teclas{*this, "teclas"};
   forms::Action F2{teclas, "F2"};
   forms::Action F3{teclas, "F3"};
@@ -180,6 +218,18 @@ class TFrmpendentes : public forms::Form {
   void abrevda(std::string_view show);
   // Code of the document current in the list; 0 when there is none.
   std::int64_t qorcamentoCODIGO();
+
+  // Release or block of the panel's document with the prefix vtipolibera.
+  void libera();
+  // Who may delete which document: any (O061 "S"), the user's own, or the
+  // user's own that this terminal marked.
+  enum class DeleteRule { Any, Own, OwnMarked };
+  enum class Deleted { Yes, Gone, NotAllowed };
+  // Deletes one document with its lines and logs it in CANCELAOS, as one unit,
+  // after reading and locking its header again; the rule is tested on that
+  // row. Not committed; a database error undoes this document and is thrown on.
+  Deleted deletaorc(std::int64_t codigo, DeleteRule rule, std::optional<std::int64_t> motivo);
+  std::string_view vtipolibera;
 
   // The menu's modes: sales on the list it built, or purchases.
   void modoVendas(const core::Session::MenuWindows::SalesQuotes& list);
@@ -206,6 +256,15 @@ class TFrmpendentes : public forms::Form {
   void pgorcamentosChange();
   void gridTitleClick();
   void gcodigoExit();
+  void btnliberaClick();
+  void dbcolaboralibClick();
+  void btnliberarClick();
+  void btnbloqueiaClick();
+  void btnselecionaClick();
+  void cliigualClick();
+  void cliigual2Click();
+  void btnexcregClick();
+  void btnexcgeralClick();
 
   // The search the "Pesquisa" button and Enter run in the current mode.
   void pesquisa();
@@ -248,6 +307,33 @@ class TFrmpendentes : public forms::Form {
   std::optional<std::int64_t> askedNumber(std::string_view caption, std::string_view prompt);
   bool numberAllowed(std::int64_t numero);
 
+  // The release and deletion panels. One shows at a time, over the list,
+  // which stays disabled meanwhile: the panel acts on the number it opened on.
+  void layoutPanels();
+  void connectPanels();
+  void showPanel(forms::Panel& panel, std::int64_t codigo);
+  void hidePanel();
+  bool panelShown() const { return !frozen_.empty(); }
+  // The list read again, back on the row number it was on.
+  void rereadList(int row);
+  // The approver box's staff member and whether his password is asked.
+  void approverChanged();
+  bool approverGivesPassword(const StaffRow& approver) const;
+  void excluirComMotivo();
+  // The reason chosen in classi1; none with an empty reason list. False when
+  // the list has reasons and none is chosen.
+  bool chosenReason(std::optional<std::int64_t>& motivo);
+  // The logged user's own password through the password box; false on a
+  // mismatch or a cancel.
+  bool ownPasswordConfirmed();
+  // The document the sales window shows without waiting is this one: the
+  // window comes to the front and true is returned.
+  bool heldBySalesWindow(std::int64_t codigo);
+  std::int64_t documentInSalesWindow();
+
+  std::vector<std::pair<forms::Control*, bool>> frozen_;  // what a panel disabled, and how it was
+  std::int64_t panelDocument_ = 0;
+  int panelRow_ = 0;
   bool prepared_ = false;  // the per-showing set-up ran
   forms::TabSheet* previousPage_ = nullptr;
   bool deliveryControl_ = false;  // CONFIGURA.O001: overdue reserved rows show in red

@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "sales/document/quote_document.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/pendentes/hub_texts.h"
 #include "sales/pendentes/quote_search.h"
 #include "sales/state.h"
 
@@ -15,7 +16,6 @@ namespace lumenar::sales {
 namespace {
 
 constexpr std::size_t kObsLength = 200;  // ORCAMENTO.OBS
-constexpr const char* kChooseDocument = "Escolha um orçamento !!!";
 
 // The company's code, or its default company when that code is 0.
 std::int64_t companyOfDocument(db::Query& empresa) {

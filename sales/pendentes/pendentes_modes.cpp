@@ -74,6 +74,7 @@ void TFrmpendentes::FormActivate() {
   // Coming back from an editor or another window keeps the user's tab, radio and list.
   if (prepared_) return;
   prepared_ = true;
+  hidePanel();
   cbordem.setItemIndex(kOrderCodigoDesc);
   if (!purchases()) {
     const bool pedido = systemSwitch("O030") == "S";
@@ -99,6 +100,7 @@ void TFrmpendentes::FormCloseQuery(bool& canClose) {
 }
 
 void TFrmpendentes::FormClose(forms::CloseAction&) {
+  hidePanel();
   if (!saveGeral()) orcager.cancel();
   core::Tconexao& dm = session.conexao;
   dm.IB_TVKTAB.commitRetaining();
@@ -107,10 +109,31 @@ void TFrmpendentes::FormClose(forms::CloseAction&) {
   if (session.frmfuncoes) session.frmfuncoes->LoadUserByCode(session.state.authenticatedUserCode);
 }
 
+namespace {
+// The sales window while it shows a document opened without waiting.
+forms::Form* salesWindowWithoutWaiting(forms::Application& app) {
+  forms::Form* venda = app.findForm("TFormvenda");
+  return venda && venda->visible() && !venda->modal() ? venda : nullptr;
+}
+}  // namespace
+
 bool TFrmpendentes::salesWindowHoldsDocument() {
-  forms::Form* venda = session.app.findForm("TFormvenda");
-  if (!venda || !venda->visible() || venda->modal()) return false;
+  forms::Form* venda = salesWindowWithoutWaiting(session.app);
+  if (!venda) return false;
   session.app.activateForm(*venda);
+  return true;
+}
+
+std::int64_t TFrmpendentes::documentInSalesWindow() {
+  if (!salesWindowWithoutWaiting(session.app)) return 0;
+  db::DataSet& doc = session.conexao.orcamento;
+  if (!doc.active() || doc.isEmpty()) return 0;
+  return doc.fieldByName("CODIGO").asInt64();
+}
+
+bool TFrmpendentes::heldBySalesWindow(std::int64_t codigo) {
+  if (codigo == 0 || documentInSalesWindow() != codigo) return false;
+  session.app.activateForm(*salesWindowWithoutWaiting(session.app));
   return true;
 }
 

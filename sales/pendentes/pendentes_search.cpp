@@ -11,6 +11,7 @@
 #include "platform/forms/dialogs.h"
 #include "sales/document/quote_document.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/pendentes/hub_texts.h"
 #include "sales/pendentes/quote_search.h"
 #include "sales/state.h"
 
@@ -95,7 +96,7 @@ void TFrmpendentes::pesquisa() {
 void TFrmpendentes::btnpesquisaClick() { pesquisa(); }
 
 void TFrmpendentes::FormKeyDown(forms::KeyCode& key, forms::ShiftState) {
-  if (key != forms::VK_RETURN) return;
+  if (key != forms::VK_RETURN || panelShown()) return;
   key = 0;
   btnpesquisa.setFocus();
   pesquisa();
@@ -130,7 +131,7 @@ void TFrmpendentes::btndtfaturaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::int64_t codigo = qorcamentoCODIGO();
   if (codigo == 0) {
-    dialogs.message("Escolha um orçamento !!!");
+    dialogs.message(kChooseDocument);
     return;
   }
   std::string typed = toBr(today());
@@ -161,7 +162,11 @@ void TFrmpendentes::serviceOrderGrid(bool on) {
     DBGrid3.setBounds(2, 8, 656, 267);
     openQuery(orcaos, serviceOrderSearch({}));
   }
-  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btnlibera, &btndtfatura}) b->setEnabled(!on);
+  // Deletion and selection would act on the hidden quote list.
+  for (forms::Button* b : {&btnreserva, &btnlistorc, &BitBtn8, &btndtfatura, &btnexcluir, &btnseleciona, &cliigual2})
+    b->setEnabled(!on);
+  // A purchase document's partner is a supplier: there is no client to release.
+  btnlibera.setEnabled(!on && !purchases());
 }
 
 void TFrmpendentes::voservicoClick() {

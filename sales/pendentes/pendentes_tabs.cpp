@@ -12,14 +12,11 @@
 #include "sales/document/cancelaos.h"
 #include "sales/document/quote_document.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/pendentes/hub_texts.h"
 #include "sales/pendentes/quote_search.h"
 #include "sales/state.h"
 
 namespace lumenar::sales {
-
-namespace {
-constexpr const char* kChooseDocument = "Escolha um orçamento !!!";
-}
 
 void TFrmpendentes::pgorcamentosChanging(bool& allowChange) {
   previousPage_ = pgorcamentos.activePage();
@@ -157,13 +154,6 @@ void TFrmpendentes::gcodigoExit() {
     session.app.dialogs().showException(e);
     restore();
   }
-}
-
-void TFrmpendentes::btnexcluirClick() {
-  if (pgorcamentos.activePage() == &tsgeral)
-    geralExclui();
-  else
-    notYet();  // deletion with a reason comes with the release and selection tools
 }
 
 void TFrmpendentes::lbtranspClick() {

@@ -99,6 +99,30 @@ TEST(HubRender, SalesAndPurchaseModesFromTheMenu) {
     EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
   }
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+
+  // The release and the deletion panels over the sales list.
+  const fs::path release = test::scratchDir() / "hub-liberar.png";
+  const fs::path deletion = test::scratchDir() / "hub-excluir.png";
+  dialogs.expectQuestion("Deseja realmente excluir esse orçamento ?", forms::DialogResult::Yes);
+  application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+    ASSERT_TRUE(hub->btnpesquisa.userClick());
+    ASSERT_TRUE(hub->btnlibera.userClick());
+    EXPECT_FALSE(hub->Label4.caption().empty()) << "the client of the listed quote";
+    windows.savePng(*hub, release.string());
+    ASSERT_TRUE(hub->btnsaipend.userClick());
+    ASSERT_TRUE(hub->btnexcluir.userClick());
+    EXPECT_GT(hub->classi1.itemCount(), 0);
+    windows.savePng(*hub, deletion.string());
+    ASSERT_TRUE(hub->btnsaiclassi.userClick());
+    hub->close();
+  });
+  ASSERT_TRUE(s.menu1->bt1.userClick());
+  for (const fs::path& png : {release, deletion}) {
+    QImage img(QString::fromStdString(png.string()));
+    ASSERT_FALSE(img.isNull()) << png;
+    EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
+  }
+  EXPECT_NO_THROW(dialogs.verifyAllConsumed());
 }
 
 }  // namespace
