@@ -82,8 +82,13 @@ void TFormmotivo::showTypeGroups() {
   codibge.setVisible(tipo == "Cid");
 }
 
+// A posted row is committed at once, not only when the window closes: a new
+// terminal is in the login's list, and on every other workstation, as soon
+// as its name is saved.
 void TFormmotivo::savePending() {
-  if (list().state() == db::DataSetState::Edit || list().state() == db::DataSetState::Insert) list().post();
+  if (list().state() != db::DataSetState::Edit && list().state() != db::DataSetState::Insert) return;
+  list().post();
+  dm().IB_TVKTAB.commitRetaining();
 }
 
 void TFormmotivo::FormClose(forms::CloseAction&) {
