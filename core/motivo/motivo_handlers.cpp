@@ -6,6 +6,7 @@
 #include "core/data/conexao.h"
 #include "core/motivo/motivo.h"
 #include "core/state.h"
+#include "core/window_place.h"
 #include "platform/base/ascii.h"
 #include "platform/base/decimal.h"
 #include "platform/db/error.h"
@@ -56,10 +57,7 @@ void TFormmotivo::FormActivate() {
   prepared_ = true;
   const std::string& tipo = session.state.vtipomotivo;
   PageControl1.setActivePage(&Geral);
-  int x = left();
-  if (forms::Form* menu = session.app.findForm("Tmenu1"))
-    if (forms::Control* panel = menu->findControl("botoesg")) x = panel->left() + 18;
-  setBounds(x, 190, 800, 415);
+  placeBesideMenu(*this);
 
   list().close();
   list().setSql("select * from cancelamotivo where tipo=:vfiltra order by nome");

@@ -5,6 +5,7 @@
 #include "core/routines/text_routines.h"
 #include "core/security/password.h"
 #include "core/state.h"
+#include "core/window_place.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sql_text.h"
 #include "platform/forms/application.h"
@@ -93,10 +94,7 @@ TFormcolabora::TFormcolabora(Session& s)
 // follows every modal window this one opens (previews, the code tables), and
 // must not throw the user back to the first page.
 void TFormcolabora::FormShow() {
-  int left = 18;
-  if (forms::Form* menu = session.app.findForm("Tmenu1"))
-    if (forms::Control* panel = menu->findControl("botoesg")) left = panel->width() + 18;
-  setBounds(left, 190, 800, 415);
+  placeBesideMenu(*this);
   framecolabora.setActivePageIndex(kList);
   oppermissao.setActivePageIndex(0);
   for (db::Query* q : {static_cast<db::Query*>(&session.conexao.colabora), &listacolabora, &tipo, &qlistaempresa})

@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "app/startup.h"
 #include "core/data/conexao.h"
 #include "core/data/demo_data.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
+#include "core/messages/frmci.h"
 #include "core/motivo/motivo.h"
+#include "core/staff/colabora.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/base/paths.h"
@@ -87,6 +90,19 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   EXPECT_EQ(s.conexao.cancelamotivo.recordCount(), 2) << "01-Vendas and 02-Caixa";
   fs::path motivoPng = test::scratchDir() / "startup-motivo.png";
   windows.savePng(*s.Formmotivo, motivoPng.string());
+
+  // Every window opened from the menu stands under its upper buttons.
+  auto staff = forms::newForm<core::TFormcolabora>(s);
+  for (forms::Form* w : std::initializer_list<forms::Form*>{s.Formmotivo, s.FrmCI, staff.get()}) {
+    SCOPED_TRACE(w->name());
+    w->show();
+    EXPECT_EQ(w->left(), s.menu1->botoesg.left() + 18);
+    EXPECT_EQ(w->top(), 190);
+    EXPECT_EQ(w->width(), 800);
+    EXPECT_EQ(w->height(), 415);
+    w->hide();
+  }
+  EXPECT_EQ(s.menu1->position(), forms::FormPosition::ScreenCenter);
 
   for (const fs::path& p : {loginPng, menuPng, motivoPng}) {
     QImage img(QString::fromStdString(p.string()));
