@@ -50,15 +50,19 @@ void createShopDatabase(const std::string& databaseName, const db::Credentials& 
   // Only a file this call makes is ever removed.
   const bool local = isMissingLocalDatabase(databaseName);
   try {
-    createFullDatabase(databaseName, credentials);
+    createFullDatabase(databaseName, credentials, false);
     check();
-    db::Database database("setup");
-    database.setDatabaseName(databaseName);
-    database.setCredentials(credentials);
-    database.open();
-    insertFirstRows(database.defaultTransaction(), setup);
-    check();
-    database.defaultTransaction().commit();
+    {
+      db::Database database("setup");
+      database.setDatabaseName(databaseName);
+      database.setCredentials(credentials);
+      database.open();
+      insertFirstRows(database.defaultTransaction(), setup);
+      check();
+      database.defaultTransaction().commit();
+    }
+    // Safe writes from the first day of work on.
+    db::Database::setForcedWrites(databaseName, credentials, true);
   } catch (...) {
     if (local) {
       std::error_code ignored;
@@ -69,9 +73,11 @@ void createShopDatabase(const std::string& databaseName, const db::Credentials& 
 }
 
 bool resetUserPassword(db::Transaction& tr, std::int64_t code, std::string_view password, int iterations) {
-  const std::int64_t changed = db::execute(tr, "update vendedor set senha = :s where cod = :c",
-                                           {{"s", security::hashPassword(password, iterations)}, {"c", code}});
-  return changed > 0;
+  if (db::toInt64(db::selectValue(tr, "select count(*) from vendedor where cod = :c", {{"c", code}})) == 0)
+    return false;
+  db::execute(tr, "update vendedor set senha = :s where cod = :c",
+              {{"s", security::hashPassword(password, iterations)}, {"c", code}});
+  return true;
 }
 
 }  // namespace lumenar::core
