@@ -89,7 +89,11 @@ PasswordInput fromFile(const std::string& file) {
 
 }  // namespace
 
-bool canPromptForPassword() { return ::isatty(STDIN_FILENO) == 1; }
+// A terminal, and this program in its foreground: run in the background
+// (as "timeout" runs what it watches) a prompt would only stop the program.
+bool canPromptForPassword() {
+  return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
 
 PasswordInput readAdminPassword(const std::string& file) { return file.empty() ? fromTerminal() : fromFile(file); }
 

@@ -14,7 +14,8 @@ struct PasswordInput {
   std::string error;  // when there is none, what to tell the user (may be empty)
 };
 
-// Whether a password can be typed here: the standard input is a terminal.
+// Whether a password can be typed here: the standard input is a terminal
+// and the program runs in its foreground.
 bool canPromptForPassword();
 
 // From file when one is named, else from the terminal. The password is

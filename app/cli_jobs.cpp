@@ -33,8 +33,8 @@ int failWith(const std::exception& e) {
 // 2 when the password can come from nowhere; nullopt when it can.
 std::optional<int> noPasswordSource(const CommandLine& cl) {
   if (!cl.passwordFile.empty() || canPromptForPassword()) return std::nullopt;
-  std::cerr << "lumenar: não há terminal para digitar a senha do administrador; use --admin-password-file "
-               "ARQUIVO.\n";
+  std::cerr << "lumenar: a senha do administrador não pode ser digitada aqui (sem terminal, ou em segundo plano); "
+               "use --admin-password-file ARQUIVO.\n";
   return 2;
 }
 
