@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "tests/app/program_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app {
@@ -105,12 +106,7 @@ TEST_F(FirstRunTest, TheNewDatabaseLogsInWithThePasswordChosen) {
   ASSERT_TRUE(program.conexao().TVKTAB.connected());
 
   s.Formlogin->show();
-  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("03-Balcão"));
-  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("1 - Administrador"));
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("abc"));
-  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText("Minha Empresa"));
-  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+  test_app::logIn(*s.Formlogin, "03-Balcão", "1 - Administrador", "abc", "Minha Empresa");
   dialogs.verifyAllConsumed();
   EXPECT_TRUE(s.menu1->visible());
   EXPECT_EQ(s.state.vterminal, "03-Balcão");

@@ -12,28 +12,24 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "app/startup.h"
 #include "core/data/conexao.h"
-#include "core/data/demo_data.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
 #include "core/state.h"
-#include "platform/base/paths.h"
 #include "platform/base/stop_signals.h"
 #include "platform/db/database.h"
 #include "platform/db/engine_signals.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/qt/qt_application.h"
+#include "tests/app/program_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app {
 namespace {
-namespace fs = std::filesystem;
 
 class SignalTest : public ::testing::Test {
  protected:
@@ -48,30 +44,13 @@ class SignalTest : public ::testing::Test {
     if (!gui_) gui_ = new qt::QtApplication(argc, argv);
   }
 
-  void SetUp() override {
-    {
-      db::Database db;
-      db.setDatabaseName(file.path());
-      db.open();
-      core::loadDemoData(db.defaultTransaction(), 1000);
-      db.defaultTransaction().commit();
-    }
-    writeDemoLogos();
-    fs::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
-    fs::create_directories(terminal.parent_path());
-    std::ofstream(terminal) << file.path() << "\r\n01-Vendas\r\n";
-  }
+  void SetUp() override { test_app::prepareDemoRun(file); }
 
   // Logs the demo administrator in on 01-Vendas.
   void logIn(core::Session& s) {
     s.Formlogin->show();
     QApplication::processEvents();  // the window system's activation of the login, before the menu comes
-    ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("01-Vendas"));
-    ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("1 - Administrador"));
-    ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
-    ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("admin"));
-    ASSERT_TRUE(s.Formlogin->vempresa.userSelectText("Casa Bela Vista Materiais de Construção Ltda"));
-    ASSERT_TRUE(s.Formlogin->btnok.userClick());
+    test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
     ASSERT_TRUE(s.menu1->visible());
     QApplication::processEvents();
     ASSERT_EQ(mark(), s.state.workstationId);
