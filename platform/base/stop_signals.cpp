@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <stdexcept>
 
 namespace lumenar::stop {
 namespace {
@@ -31,7 +30,11 @@ void request(int signal) noexcept {
 
 void installSignalHandlers() {
   if (pipeFds[0] >= 0) return;
-  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+  // Without a pipe the system's default handling stays: the program can still be stopped.
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    pipeFds[0] = pipeFds[1] = -1;
+    return;
+  }
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);

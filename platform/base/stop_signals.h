@@ -6,7 +6,8 @@
 // job (which removes what it left half done).
 namespace lumenar::stop {
 
-// Installs the handlers, once; later calls do nothing.
+// Installs the handlers, once; later calls do nothing. Should the system
+// refuse the pipe, the default handling of the signals stays.
 void installSignalHandlers();
 
 // Readable once a stop was asked; -1 before installSignalHandlers().

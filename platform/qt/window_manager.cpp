@@ -123,8 +123,9 @@ void WindowManager::checkTerminated() {
 // form's window is closed behind its back.
 void WindowManager::stopRequested() {
   char drained[64];
-  while (::read(stop::wakeFd(), drained, sizeof drained) > 0) {
-  }
+  ssize_t wakeUps = 0;
+  for (ssize_t n; (n = ::read(stop::wakeFd(), drained, sizeof drained)) > 0;) wakeUps += n;
+  if (wakeUps == 0) return;  // another watcher of the same stop took it
   app_.dialogs().silence();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) box->reject();
