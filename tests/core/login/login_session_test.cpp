@@ -74,7 +74,7 @@ TEST_F(LoginSessionTest, LoginAttempts) {
   EXPECT_TRUE(login->active());
 }
 
-TEST_F(LoginSessionTest, ActivationKeepsTheSessionsTerminal) {
+TEST_F(LoginSessionTest, ActivationKeepsTheSessionsTerminalAndTheMenusXEndsIt) {
   loginAs(kAdmin, "adm123", "02-Caixa");
   ASSERT_TRUE(state.sessionOpen);
   // Left marked by this workstation earlier: activation puts the box on it.
@@ -83,7 +83,11 @@ TEST_F(LoginSessionTest, ActivationKeepsTheSessionsTerminal) {
   ASSERT_TRUE(app.activateForm(*login));
   ASSERT_EQ(login->vnterminallogin.text(), "1-Caixa");
   EXPECT_EQ(state.vterminal, "02-Caixa");
-  ASSERT_TRUE(menu->userClose());
+  login->vsenhausuario.setText("adm123");
+  ASSERT_TRUE(app.activateForm(*menu));
+  ASSERT_TRUE(menu->userClose());  // the title-bar X
+  EXPECT_TRUE(login->active());
+  EXPECT_EQ(login->vsenhausuario.text(), "") << "the login shows again with an empty password box";
   EXPECT_EQ(mark("02-Caixa"), "");
   EXPECT_EQ(mark("1-Caixa"), kThisPc);
 }
