@@ -1,39 +1,77 @@
+// The program: the command-line jobs, or the windows. SIGINT, SIGTERM and
+// SIGHUP end either in order (stop_signals.h): the windows free this
+// workstation's terminal and exit with status 0; a job removes what it left
+// half done and exits with 128 + the signal.
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/cli_jobs.h"
+#include "app/command_line.h"
 #include "app/startup.h"
-#include "core/data/database_setup.h"
+#include "platform/base/stop_signals.h"
+#include "platform/db/engine_signals.h"
 #include "platform/forms/application.h"
 #include "platform/qt/qt_application.h"
 
+#ifndef LUMENAR_VERSION
+#define LUMENAR_VERSION "0"
+#endif
+
 namespace {
 
-void usage() {
-  std::cout << "uso: lumenar [--demo] [--create-database CAMINHO]\n"
-               "  --demo                    cria o banco de demonstração e o terminal.txt quando faltam\n"
-               "  --create-database CAMINHO cria um banco vazio com todas as tabelas e sai\n";
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Whether the toolkit will find a screen to draw on; without one it would
+// abort with a message of its own.
+bool hasDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) {
+    if (std::strncmp(platform, "xcb", 3) == 0) return isSet("DISPLAY");
+    if (std::strncmp(platform, "wayland", 7) == 0) return isSet("WAYLAND_DISPLAY");
+    return true;  // offscreen, vnc and the like need none
+  }
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace lumenar;
-  bool demo = false;
+  stop::installSignalHandlers();
+  const std::optional<app::CommandLine> cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!cl) {
+    std::cerr << app::usageText();
+    return 2;
+  }
+  switch (cl->action) {
+    case app::CommandLine::Action::Help:
+      std::cout << app::usageText();
+      return 0;
+    case app::CommandLine::Action::Version:
+      std::cout << "lumenar " << LUMENAR_VERSION << "\n";
+      return 0;
+    default:
+      break;
+  }
+
   try {
     app::loadSettings();
-    for (int i = 1; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--create-database") == 0 && i + 1 < argc) {
-        core::createFullDatabase(argv[i + 1], core::configuredCredentials());
-        std::cout << "Banco criado: " << argv[i + 1] << "\n";
-        return 0;
-      } else if (std::strcmp(argv[i], "--demo") == 0) {
-        demo = true;
-      } else if (std::strncmp(argv[i], "-", 1) == 0 && std::strcmp(argv[i], "--help") == 0) {
-        usage();
-        return 0;
-      }
+    db::keepConnectionsOnSignal(stop::request);
+    if (cl->action == app::CommandLine::Action::CreateDatabase) return app::createDatabaseJob(*cl);
+    if (cl->action == app::CommandLine::Action::ResetPassword) return app::resetPasswordJob(*cl);
+    if (!hasDisplay()) {
+      std::cerr << "lumenar: nenhuma tela disponível (DISPLAY não definido). Abra o sistema na área de trabalho, "
+                   "ou defina QT_QPA_PLATFORM=offscreen para rodar sem tela.\n";
+      return 1;
     }
-    if (demo) app::prepareDemo();
+    if (cl->demo) app::prepareDemo();
   } catch (const std::exception& e) {
     std::cerr << "lumenar: " << e.what() << "\n";
     return 1;

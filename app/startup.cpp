@@ -3,13 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/company/empresa.h"
 #include "core/data/conexao.h"
 #include "core/data/database_setup.h"
 #include "core/data/demo_data.h"
+#include "core/data/new_database.h"
+#include "core/data/terminal_mark.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
+#include "core/login/login_text.h"
 #include "core/menu/menu.h"
 #include "core/messages/frmci.h"
 #include "core/motivo/motivo.h"
@@ -30,10 +34,53 @@
 
 namespace lumenar::app {
 
+namespace {
+
+// Asks for the administrator's password twice; nullopt when the user cancels.
+std::optional<std::string> askAdminPassword(forms::Dialogs& dialogs) {
+  for (;;) {
+    std::string first, second;
+    if (!dialogs.passwordQuery("Novo banco de dados", "Senha do usuário 1 - Administrador (1 a 6 caracteres):",
+                               first) ||
+        !dialogs.passwordQuery("Novo banco de dados", "Repita a senha:", second))
+      return std::nullopt;
+    if (std::string problem = core::passwordProblem(first); !problem.empty())
+      dialogs.message(problem);
+    else if (first != second)
+      dialogs.message("As senhas não conferem.");
+    else
+      return first;
+  }
+}
+
+}  // namespace
+
+void offerNewDatabase(forms::Dialogs& dialogs, const std::string& databasePath, const std::string& terminal) {
+  namespace fs = std::filesystem;
+  const fs::path file = db::Database::resolveName(databasePath);
+  // A folder that is not there is a mistyped path more often than a new shop.
+  if (!fs::is_directory(file.parent_path())) return;
+  if (!dialogs.confirm("O banco de dados não foi encontrado:\n" + file.string() +
+                       "\n\nCriar um banco novo neste local?"))
+    return;
+  std::optional<std::string> password = askAdminPassword(dialogs);
+  if (!password) return;
+  core::NewDatabase setup;
+  setup.adminPassword = *password;
+  const std::string name = core::login::trimmed(terminal);
+  if (!name.empty()) setup.terminal = name;
+  core::createShopDatabase(databasePath, core::configuredCredentials(), setup);
+  dialogs.message("Banco criado. Entre com o usuário 1 - Administrador, no terminal " + setup.terminal +
+                  ", com a senha escolhida.");
+}
+
 Program::Program(forms::Application& app)
     : state_(std::make_unique<core::CoreState>()), conexao_(std::make_unique<core::Tconexao>(*state_)) {
   app.setTitle("Lumenar");
-  conexao_->DataModuleCreate([&app](const std::exception& e) { app.dialogs().showException(e); });
+  conexao_->DataModuleCreate([&app](const std::exception& e) { app.dialogs().showException(e); },
+                             [&app, this](const std::string& path) {
+                               offerNewDatabase(app.dialogs(), path, state_->vterminal);
+                             });
   session_ = std::make_unique<core::Session>(core::Session{.app = app, .conexao = *conexao_, .state = *state_});
   core::Session& s = *session_;
   registrations_ = std::make_unique<registrations::RegistrationsState>();
@@ -54,9 +101,17 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };
   core::installTablesWindows(s);
+  // A stop asked by the system: nothing half-typed is posted, the terminal
+  // is freed, what was posted is committed.
+  app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };
+  app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
 }
 
-Program::~Program() { session_->app.destroyForms(); }
+Program::~Program() {
+  session_->app.OnShutdown = nullptr;
+  session_->app.OnConnectionLost = nullptr;
+  session_->app.destroyForms();
+}
 
 void loadSettings() { Settings::instance().load(configDir() / "lumenar.conf"); }
 
@@ -86,14 +141,19 @@ std::string prepareDemo() {
   writeDemoLogos();
   std::string database = core::Tconexao::kDesignDatabaseName;
   if (core::isMissingLocalDatabase(database)) {
+    // The demo's own folder is the one folder the program makes by itself.
+    std::filesystem::create_directories(std::filesystem::path(db::Database::resolveName(database)).parent_path());
     db::Credentials credentials = core::configuredCredentials();
-    core::createFullDatabase(database, credentials);
-    db::Database db("demo");
-    db.setDatabaseName(database);
-    db.setCredentials(credentials);
-    db.open();
-    core::loadDemoData(db.defaultTransaction());
-    db.defaultTransaction().commit();
+    core::createFullDatabase(database, credentials, false);
+    {
+      db::Database db("demo");
+      db.setDatabaseName(database);
+      db.setCredentials(credentials);
+      db.open();
+      core::loadDemoData(db.defaultTransaction());
+      db.defaultTransaction().commit();
+    }
+    db::Database::setForcedWrites(database, credentials, true);
   }
   std::filesystem::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
   if (!std::filesystem::exists(terminal)) {

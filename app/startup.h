@@ -7,7 +7,8 @@
 
 namespace lumenar::forms {
 class Application;
-}
+class Dialogs;
+}  // namespace lumenar::forms
 namespace lumenar::core {
 class Tconexao;
 struct CoreState;
@@ -43,6 +44,13 @@ class Program {
   std::unique_ptr<sales::SalesState> salesState_;
   std::unique_ptr<registrations::RegistrationsState> registrations_;
 };
+
+// A local database named in terminal.txt that does not exist: the user sees
+// where, and is asked "Criar um banco novo neste local?"; Yes asks for the
+// administrator's password twice and creates a database usable at once
+// (new_database.h), with the terminal named in terminal.txt. Nothing is
+// created on No or Cancel, nor where the folder itself is missing.
+void offerNewDatabase(forms::Dialogs& dialogs, const std::string& databasePath, const std::string& terminal);
 
 // Loads the settings file from the config folder.
 void loadSettings();

@@ -29,6 +29,10 @@ struct CoreState {
   // from the login window's user box, which only names a candidate.
   std::int64_t authenticatedUserCode = 0;
   std::string authenticatedUserText;  // "code - name", shown and printed as the operator
+  // From a successful login until the session ends (the menu closed, the
+  // program stopped, the connection lost): vterminal is then the terminal
+  // this workstation marked, and only the next successful login changes it.
+  bool sessionOpen = false;
 };
 
 }  // namespace lumenar::core

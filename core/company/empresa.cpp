@@ -4,7 +4,7 @@
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/layout/record_save.h"
-#include "core/layout/window_place.h"
+#include "core/window_place.h"
 #include "core/motivo/code_table_call.h"
 #include "core/state.h"
 #include "platform/db/statement.h"

@@ -7,7 +7,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/layout/record_save.h"
 #include "core/layout/whole_number_edit.h"
-#include "core/layout/window_place.h"
+#include "core/window_place.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"

@@ -200,7 +200,8 @@ Tconexao::Tconexao(CoreState& s)
   sources_ = {&ds_colabora, &ds_cliente, &ds_produto, &ds_chequerec, &ds_condpagto, &ds_contarec, &ds_empresa, &ds_configura, &ds_marca, &ds_grupoprosub, &ds_controle, &ds_banco, &ds_carteira, &ds_contapag, &ds_grupocta, &ds_ctagrupo, &ds_subctagrupo, &ds_vinculo, &ds_itenspedido, &ds_itenscompra, &ds_bancario, &ds_ocorrencia, &ds_nota, &ds_boleto, &ds_codigos, &ds_transportadora, &ds_caixa, &ds_seqvenda, &ds_cancelamotivo, &ds_orcamento, &dsseqcompra, &dservicos, &dgrafico, &dretornobco, &qdupl, &ds_itensorcamento, &ds_cancelaos, &ds_grupopro, &ds_fornecedor, &ds_assitenciatec, &qmotivo2, &qmotivo1, &qlocorre, &qvdacliente, &dqnotas, &qtransp, &dqgrafico, &qvendedor, &dqvinculo, &qprincipal, &dqsecundario, &qsomavda, &qsomadev, &dsomacpa, &DQEmpresa, &orcabk, &itensorcabk};
 }
 
-void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>& showError) {
+void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>& showError,
+                                const std::function<void(const std::string&)>& offerNewDatabase) {
   auto file = readTerminalFile(startupTerminalPaths());
   if (!file) return;  // the login window reports the missing file
   state.vterminal.clear();
@@ -209,7 +210,7 @@ void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>
   try {
     TVKTAB.close();
     TVKTAB.setDatabaseName(state.vcaminhobd);
-    if (isMissingLocalDatabase(state.vcaminhobd)) createFullDatabase(state.vcaminhobd, TVKTAB.credentials());
+    if (offerNewDatabase && isMissingLocalDatabase(state.vcaminhobd)) offerNewDatabase(state.vcaminhobd);
     TVKTAB.open();
     migrateDatabase(TVKTAB);
   } catch (const std::exception& e) {

@@ -28,8 +28,12 @@ class Tconexao {
 
   // Reads terminal.txt, reconnects TVKTAB to the database it names and brings
   // an older database up to date (migrations.h). A connection or migration
-  // failure goes to showError and start-up goes on.
-  void DataModuleCreate(const std::function<void(const std::exception&)>& showError);
+  // failure goes to showError and start-up goes on. A local database file
+  // that does not exist is never created silently: offerNewDatabase (the
+  // start sequence asks the user) may create it; when nothing created it the
+  // connection fails as for any path that cannot be opened.
+  void DataModuleCreate(const std::function<void(const std::exception&)>& showError,
+                        const std::function<void(const std::string& databasePath)>& offerNewDatabase = {});
 
   // Objects by their names, as other windows and report layouts refer to them.
   db::Query* findDataSet(std::string_view name);

@@ -16,7 +16,9 @@ db::Credentials configuredCredentials() {
 }
 
 void createFullDatabase(const std::string& databaseName, const db::Credentials& credentials, bool forcedWrites) {
-  db::Database::create(databaseName, credentials, forcedWrites);
+  // Filled without synchronous writes, which would cost a disk flush per
+  // object; switched to what was asked once the schema is in.
+  db::Database::create(databaseName, credentials, false);
   db::Database database("setup");
   database.setDatabaseName(databaseName);
   database.setCredentials(credentials);
@@ -27,12 +29,16 @@ void createFullDatabase(const std::string& databaseName, const db::Credentials& 
   for (const std::string& statement : schema::createStatements()) db::execute(tr, statement);
   tr.commit();
   database.close();
+  if (forcedWrites) db::Database::setForcedWrites(databaseName, credentials, true);
+}
+
+bool isLocalDatabase(const std::string& databaseName) {
+  const std::string resolved = db::Database::resolveName(databaseName);
+  return !resolved.empty() && (resolved.front() == '/' || resolved.find(':') == std::string::npos);
 }
 
 bool isMissingLocalDatabase(const std::string& databaseName) {
-  std::string resolved = db::Database::resolveName(databaseName);
-  bool local = !resolved.empty() && (resolved.front() == '/' || resolved.find(':') == std::string::npos);
-  return local && !std::filesystem::exists(resolved);
+  return isLocalDatabase(databaseName) && !std::filesystem::exists(db::Database::resolveName(databaseName));
 }
 
 }  // namespace lumenar::core

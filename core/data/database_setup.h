@@ -16,7 +16,9 @@ db::Credentials configuredCredentials();
 void createFullDatabase(const std::string& databaseName, const db::Credentials& credentials,
                         bool forcedWrites = true);
 
-// True when the name is a local file (not "server:path") that does not exist yet.
+// True when the name is a local file, not "server:path".
+bool isLocalDatabase(const std::string& databaseName);
+// True when the name is a local file that does not exist yet.
 bool isMissingLocalDatabase(const std::string& databaseName);
 
 }  // namespace lumenar::core

@@ -1,10 +1,9 @@
 // The two demo companies and the settings row.
-#include <map>
 #include <string>
 
 #include "core/data/demo_rows.h"
+#include "core/data/first_rows.h"
 #include "core/data/demo_steps.h"
-#include "core/schema/schema.h"
 
 namespace lumenar::core::demo {
 namespace {
@@ -107,45 +106,12 @@ std::int64_t insertSisterCompany(db::Transaction& tr, const FinanceKeys& finance
   return code;
 }
 
-// Switches that differ from "N": a few printing choices on, and the combo and edit
-// switches set to their usual codes.
-const std::map<std::string, std::string, std::less<>> kSwitches = {
-    {"O005", "S"},  // company name on the sales order
-    {"O006", "S"},  // payment condition and total on the sales order
-    {"O009", "S"},  // low-stock warning
-    {"O011", "3"},  // quotes valid for 30 days
-    {"O017", "S"},  // seller's name on the sales order
-    {"O022", "4"},  // order items listed by internal code
-    {"O024", "S"},  // interest on late payment
-    {"O025", "S"},  // equal products added up in sales
-    {"O026", "S"},  // equal products added up in purchases
-    {"O027", "1"},  // the seller of a sale is the user
-    {"O036", "0"},  // no item detail
-    {"O042", "1"},  // purchase orders by internal code
-    {"O054", "1"},  // instalments due from the sale date
-    {"O064", "9"},  // no freight charged
-    {"O074", "P"},  // commission pending when an order is finished
-    {"O075", "S"},  // client restrictions shown in quotes and sales
-    {"O090", "2"},  // duplicata numbered by the invoice
-};
-
-void insertSettings(db::Transaction& tr) {
-  Row row;
-  for (const schema::Column& c : schema::findTable("CONFIGURA")->columns) {
-    const std::string name(c.name);
-    if (name.size() != 4 || name[0] != 'O' || name == "O102") continue;
-    auto it = kSwitches.find(name);
-    row.emplace_back(name, text(it != kSwitches.end() ? it->second : "N"));
-  }
-  insertRow(tr, "CONFIGURA", row);
-}
-
 }  // namespace
 
 void loadCompanies(db::Transaction& tr, DemoKeys& keys) {
   keys.mainCompany = insertMainCompany(tr, keys.finance);
   keys.sisterCompany = insertSisterCompany(tr, keys.finance);
-  insertSettings(tr);
+  insertSettingsRow(tr);
 }
 
 }  // namespace lumenar::core::demo

@@ -1,7 +1,5 @@
 // The demo staff: one administrator, a seller, a cashier, and two rows the login
 // hides (an outside representative and a former employee).
-#include <array>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,6 +7,7 @@
 
 #include "core/data/demo_rows.h"
 #include "core/data/demo_steps.h"
+#include "core/data/first_rows.h"
 #include "core/security/password.h"
 
 namespace lumenar::core::demo {
@@ -34,65 +33,26 @@ std::string_view passwordOf(std::string_view user) {
   throw std::logic_error("no demo password for " + std::string(user));
 }
 
-// The permission flags O001..O090, one character each.
-class Flags {
- public:
-  explicit Flags(char all) { flags_.fill(all); }
-  Flags& set(std::initializer_list<int> numbers, char value) {
-    for (int n : numbers) flags_.at(static_cast<std::size_t>(n - 1)) = value;
-    return *this;
-  }
-  Flags& set(int number, char value) { return set({number}, value); }
-  void addTo(Row& row) const {
-    for (std::size_t i = 0; i < flags_.size(); ++i) {
-      const std::string number = std::to_string(i + 1);
-      row.emplace_back("O" + std::string(3 - number.size(), '0') + number, std::string(1, flags_[i]));
-    }
-  }
-
- private:
-  std::array<char, 90> flags_{};
-};
-
-// The combo and edit flags hold codes rather than S/N: print layout 031, user kind
-// 041 (1 user, 2 seller, 3 both, 4 deactivated), product editing 043, print orders
-// 047 and 049, product search order 054, access to orders 060 (1 all, 2 own), and
-// the invoice kind 069 (2 NF-e).
-Flags withCodes(Flags f, char userKind, char productEditing, char orderAccess) {
-  return f.set(31, '0')
-      .set(41, userKind)
-      .set(43, productEditing)
-      .set({47, 49}, '1')
-      .set(54, '0')
-      .set(60, orderAccess)
-      .set(69, '2');
-}
-
-// Everything allowed, every company included (050). A few flags restrict when "S" (a stock check before printing,
-// supervisor passwords for debtors, returns and every sale) and stay "N", as do the
-// thermal receipt printer, the item list after a receipt and 090, which has no use.
-Flags administrator() { return withCodes(Flags('S').set({18, 37, 38, 44, 55, 59, 90}, 'N'), '1', '0', '1'); }
-
 // Quotes and sales at price levels 1 and 2, new clients, prices and products to
 // consult; a debtor's or a return's order needs a supervisor's password.
-Flags seller() {
-  Flags f('N');
+PermissionFlags seller() {
+  PermissionFlags f('N');
   f.set({11, 12, 20, 21, 24, 27, 29, 37, 38, 40, 45, 46, 70, 75, 77, 79, 81}, 'S');
-  return withCodes(f, '3', '1', '2');
+  return f.withCodes('3', '1', '2');
 }
 
 // The counter and the cash register: counter sales at level 1, receipts, receivables,
 // documents and the SAT coupon; returns need a supervisor's password.
-Flags cashier() {
-  Flags f('N');
+PermissionFlags cashier() {
+  PermissionFlags f('N');
   f.set({3, 9, 11, 19, 21, 32, 37, 38, 40, 53, 57, 58, 67, 70, 74, 77, 78, 79, 82, 86}, 'S');
-  return withCodes(f, '1', '1', '1');
+  return f.withCodes('1', '1', '1');
 }
 
 // A seller who does not log in: offered in the seller lists only.
-Flags representative() { return withCodes(Flags('N').set({11, 12, 24, 40}, 'S'), '2', '1', '2'); }
+PermissionFlags representative() { return PermissionFlags('N').set({11, 12, 24, 40}, 'S').withCodes('2', '1', '2'); }
 
-Flags formerEmployee() { return withCodes(Flags('N'), '4', '1', '3'); }
+PermissionFlags formerEmployee() { return PermissionFlags('N').withCodes('4', '1', '3'); }
 
 struct Person {
   std::string_view name;
@@ -109,7 +69,7 @@ struct Person {
   Date start;
 };
 
-std::int64_t insertUser(db::Transaction& tr, const Person& p, const Flags& flags, std::int64_t role,
+std::int64_t insertUser(db::Transaction& tr, const Person& p, const PermissionFlags& flags, std::int64_t role,
                         std::int64_t company, std::int64_t manager, int passwordIterations) {
   Row row{{"NOME", text(p.name)},
           {"FUNCAO", text(p.function)},
@@ -146,7 +106,7 @@ void loadStaff(db::Transaction& tr, DemoKeys& keys, int passwordIterations) {
       tr,
       {kAdminName, "Gerente geral", "287.465.193-19", "24.518.377-2", "Rua Coronel Quirino, 880", "Cambuí", "Campinas",
        "13025-001", "(19) 3231-4578", "gerencia@casabelavista.example", "0.00", makeDate(2012, 3, 1)},
-      administrator(), roles.roleManager, keys.mainCompany, 0, passwordIterations);
+      administratorFlags(), roles.roleManager, keys.mainCompany, 0, passwordIterations);
   keys.seller = insertUser(
       tr,
       {"Carlos Eduardo Souza", "Vendedor", "392.615.847-64", "31.204.556-8", "Rua Barreto Leme, 1212", "Centro",

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/data/conexao.h"
+#include "core/data/terminal_mark.h"
 #include "core/login/login_text.h"
 #include "core/state.h"
 #include "platform/base/paths.h"
@@ -47,6 +48,8 @@ TFormlogin::TFormlogin(Session& s)
 
   // Activation reads the database; its errors go to the error box like any handler's.
   OnActivate = [this] { application().guarded([this] { FormActivate(); }); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](forms::CloseAction& action) { FormClose(action); };
   btnok.OnClick = [this] { btnokClick(); };
   btncancela.OnClick = [this] { btncancelaClick(); };
   vnusuario.OnExit = [this] { vnusuarioExit(); };
@@ -66,54 +69,56 @@ void TFormlogin::layout() {
   setPosition(forms::FormPosition::ScreenCenter);
 
   Login.setCaption("Login de acesso ao sistema");
-  Login.setBounds(190, 90, 420, 300);
+  // The caption sits at the top: in the middle it would run over the date.
+  Login.setVerticalAlignment(forms::VerticalAlignment::Top);
+  Login.setBounds(190, 90, 420, 318);
   labelcadter.setCaption("Terminal");
-  labelcadter.setBounds(16, 20, 70, 16);
+  labelcadter.setBounds(16, 38, 70, 16);
   labelcadter.setFontColor(forms::clNavy);
-  vnterminallogin.setBounds(96, 16, 170, 21);
+  vnterminallogin.setBounds(96, 34, 170, 21);
   vnterminallogin.setTabOrder(0);
-  Label10.setBounds(276, 20, 130, 16);
+  Label10.setBounds(276, 38, 130, 16);
   Label10.setFontBold(true);
   Label1.setCaption("Usuário");
-  Label1.setBounds(16, 52, 70, 16);
-  vnusuario.setBounds(96, 48, 300, 21);
+  Label1.setBounds(16, 70, 70, 16);
+  vnusuario.setBounds(96, 66, 300, 21);
   vnusuario.setTabOrder(1);
   Label2.setCaption("Senha");
-  Label2.setBounds(16, 84, 70, 16);
-  vsenhausuario.setBounds(96, 80, 120, 21);
+  Label2.setBounds(16, 102, 70, 16);
+  vsenhausuario.setBounds(96, 98, 120, 21);
   vsenhausuario.setPasswordChar(U'*');
   vsenhausuario.setMaxLength(6);
   vsenhausuario.setTabOrder(2);
   Label3.setCaption("Empresa");
-  Label3.setBounds(16, 116, 70, 16);
-  vempresa.setBounds(96, 112, 300, 21);
+  Label3.setBounds(16, 134, 70, 16);
+  vempresa.setBounds(96, 130, 300, 21);
   vempresa.setListSource(&session.conexao.ds_empresa);
   vempresa.setKeyField("CODIGO");
   vempresa.setListField("NOME");
   vempresa.setTabOrder(3);
-  imageemp.setBounds(16, 148, 160, 100);
+  imageemp.setBounds(16, 166, 160, 100);
   imageemp.setStretch(true);
   imageemp.setProportional(true);
   imageemp.setCenter(true);
-  dtsistema.setBounds(196, 152, 100, 21);
+  dtsistema.setBounds(196, 170, 100, 21);
   dtsistema.setPickerKind(forms::PickerKind::Date);
   dtsistema.setTabStop(false);
-  hrsistema.setBounds(306, 152, 90, 21);
+  hrsistema.setBounds(306, 170, 90, 21);
   hrsistema.setPickerKind(forms::PickerKind::Time);
   hrsistema.setTabStop(false);
   btnok.setCaption("OK");
-  btnok.setBounds(196, 256, 64, 27);
+  btnok.setBounds(196, 274, 64, 27);
   btnok.setDefault(true);
   btnok.setTabOrder(4);
   btncancela.setCaption("Sair");
-  btncancela.setBounds(264, 256, 64, 27);
+  btncancela.setBounds(264, 274, 64, 27);
   btncancela.setTabOrder(5);
   btupgrad.setCaption("Upgrade");
-  btupgrad.setBounds(332, 256, 64, 27);
+  btupgrad.setBounds(332, 274, 64, 27);
   btupgrad.setHint("Atualiza o sistema, usar somente qdo solicitado");
   btupgrad.setTabOrder(6);
 
-  Suporte.setBounds(190, 400, 420, 76);
+  Suporte.setBounds(190, 418, 420, 76);
   Label4.setCaption("Suporte ao usuário");
   Label4.setBounds(16, 8, 200, 16);
   Label4.setFontBold(true);
@@ -128,6 +133,31 @@ void TFormlogin::layout() {
 Tconexao& TFormlogin::dm() { return session.conexao; }
 
 void TFormlogin::btncancelaClick() { close(); }
+
+void TFormlogin::FormCloseQuery(bool& canClose) {
+  const CoreState& st = session.state;
+  if (!st.sessionOpen || application().shuttingDown()) return;
+  canClose = application().dialogs().confirm("O terminal " + login::trimmed(st.vterminal) +
+                                             " está em uso nesta sessão. Fechar o sistema e liberar o terminal?");
+}
+
+// The program ends with this window: the session ends as the menu's "Sair" ends it.
+void TFormlogin::FormClose(forms::CloseAction&) {
+  if (forms::Form* menu = application().findForm("Tmenu1"); menu && menu->visible()) menu->close();
+  endSession(dm());
+}
+
+void TFormlogin::sessionLost() {
+  for (forms::Form* f : application().forms())
+    if (f->modal()) f->setModalResult(forms::ModalResult::Cancel);
+  // Once the modal shows have returned: nothing may still run on the old connection.
+  application().post([this] {
+    dm().TVKTAB.close();
+    if (forms::Form* menu = application().findForm("Tmenu1"); menu && menu->visible()) menu->close();
+    endSession(dm());
+    vsenhausuario.clear();
+  });
+}
 
 void TFormlogin::vempresaClick() { ativalogo(); }
 

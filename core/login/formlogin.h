@@ -10,18 +10,26 @@
 // components IdSMTP and IdMessage.
 //
 // Who is logged in. The user box names a candidate only. The session user
-// (Tfrmfuncoes::fusuario, CoreState::authenticatedUserCode) changes only when
-// OK has verified the candidate's password against its stored hash and every
-// check passed; leaving or retyping the box afterwards changes nothing. The
-// terminal editor and "Upgrade" ask for the candidate's password and need his
-// flag O025 ("Acesso ao controle de usuários e cadastro") to be "S".
+// (Tfrmfuncoes::fusuario, CoreState::authenticatedUserCode) and its terminal
+// (CoreState::vterminal, sessionOpen) change only at OK's last step, when the
+// candidate's password matched its stored hash, his kind (O041) is a user
+// and every check passed; leaving or retyping the boxes afterwards changes
+// nothing, and activation never touches vterminal while a session is open.
+// An OK that passes while a session is open ends that session first. The
+// terminal editor and "Upgrade" ask for the candidate's password, under the
+// same rule, and need his flag O025 ("Acesso ao controle de usuários e
+// cadastro") to be "S". The password box is emptied by every OK and every
+// activation, so no password stays behind.
 //
 // Terminal row (CANCELAMOTIVO of type Ter): free while NREGPC is empty, in use
-// while it holds a workstation identifier. OK's last step is the only write
-// the login makes to it, by exact name; every refusal before leaves it as it
-// was. The check and the write are separate statements: two workstations
-// logging in on one terminal at the same moment both succeed, the later wins.
+// while it holds a workstation identifier (terminal_mark.h). OK's last step is
+// the only write the login makes to it, by exact name; every refusal before
+// leaves it as it was. The check and the write are separate statements: two
+// workstations logging in on one terminal at the same moment both succeed,
+// the later wins. Closing this window ends the program: with a session open
+// it asks first, then frees the terminal as the menu's "Sair" does.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/session.h"
@@ -86,6 +94,8 @@ class TFormlogin : public forms::Form {
   void useCompanyMailAccount(MailAccount account);
 
   void FormActivate();
+  void FormCloseQuery(bool& canClose);
+  void FormClose(forms::CloseAction& action);
   void btnokClick();
   void btncancelaClick();
   void vnusuarioExit();
@@ -98,6 +108,11 @@ class TFormlogin : public forms::Form {
   void vsiteClick();
   void vemailClick();
 
+  // After the error box of a lost database connection: the windows over the
+  // menu and the menu close, the connection is dropped (the next database
+  // access opens a new one) and the login asks for the password again.
+  void sessionLost();
+
   static constexpr const char* kSupportSite = "www.lumenar.example";
   static constexpr const char* kSupportEmail = "suporte@lumenar.example";
 
@@ -108,9 +123,9 @@ class TFormlogin : public forms::Form {
   // workstation marks (else the first) is chosen.
   void fillTerminals(bool preselect);
   void fillUsers();
-  // The candidate's code: the number before the first "-" of the user box.
-  // Throws db::ConversionError for text that is not one.
-  std::int64_t candidateCode() const;
+  // The candidate's code: the number before the first "-" of the user box;
+  // nullopt for free text.
+  std::optional<std::int64_t> candidateCode() const;
   // Opens `candidate` on that user's row (empty when there is none).
   void openCandidate(std::int64_t code);
   // The candidate proves who he is with his password and holds O025 = "S".
@@ -119,6 +134,7 @@ class TFormlogin : public forms::Form {
   void showMenu();
 
   db::Query candidate;
+  bool guided_ = false;  // what to do without terminal.txt was said once
 };
 
 }  // namespace lumenar::core

@@ -9,8 +9,10 @@
 #include "core/login/formlogin.h"
 #include "core/login/login_text.h"
 #include "core/login/workstation.h"
+#include "core/security/password.h"
 #include "core/state.h"
 #include "platform/base/codepage.h"
+#include "platform/base/paths.h"
 #include "platform/db/sql_text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -26,16 +28,19 @@ const std::vector<std::string_view>& loginTerminalPaths() {
   return paths;
 }
 
-// O041: 1 user, 2 seller, 3 user and seller, 4 deactivated; "S" and empty
-// come from older rows and count as users.
-bool logsIn(const std::string& userKind) {
-  return userKind == "S" || userKind.empty() || userKind == "1" || userKind == "3";
+// What a first-time user does next, with the places spelt as on this computer.
+std::string noTerminalFileGuidance() {
+  return "Para usar o sistema, crie o arquivo " + mapPath(R"(c:\txt1\terminal.txt)").string() +
+         " com duas linhas: na primeira, o caminho do banco de dados; na segunda, o nome deste terminal (por "
+         "exemplo 01-Caixa). Se o banco ainda não existir, o sistema oferece criá-lo ao ser aberto de novo.\n\n"
+         "Para experimentar com dados de demonstração, abra o sistema com: lumenar --demo";
 }
 
 }  // namespace
 
 void TFormlogin::FormActivate() {
   CoreState& st = session.state;
+  vsenhausuario.clear();
   st.workstationId = workstationId();
   fillTerminals(true);
   labelcadter.setEnabled(false);
@@ -56,11 +61,16 @@ void TFormlogin::FormActivate() {
 
   if (!file) {
     application().dialogs().message("Arquivo terminal.txt não encontrado");
+    if (!guided_) {
+      guided_ = true;
+      application().dialogs().message(noTerminalFileGuidance());
+    }
     return;
   }
-  // The connection stays as the data module made it; only the names are read.
+  // The connection stays as the data module made it; only the names are
+  // read. The session's terminal is the one it logged into.
   st.vcaminhobd = file->databasePath;
-  st.vterminal = utf8Substr(login::trimmed(vnterminallogin.text()), 0, 15);
+  if (!st.sessionOpen) st.vterminal = utf8Substr(login::trimmed(vnterminallogin.text()), 0, 15);
   Label10.setCaption(st.vterminal);
 
   fillUsers();
@@ -102,7 +112,7 @@ void TFormlogin::fillUsers() {
   vnusuario.items().clear();
   vnusuario.setText("");
   for (; !colabora.eof(); colabora.next())
-    if (logsIn(login::trimmed(colabora.fieldByName("O041").asString())))
+    if (security::isLoginUser(colabora.fieldByName("O041").asString()))
       vnusuario.items().add(colabora.fieldByName("COD").asString() + " - " + colabora.fieldByName("NOME").asString());
   colabora.first();
 }

@@ -1,8 +1,11 @@
 // OK and the checks of who is at the keyboard: the login itself, and the
 // administrator check in front of the terminal editor and the upgrade.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "core/data/conexao.h"
+#include "core/data/terminal_mark.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
 #include "core/login/login_text.h"
@@ -30,34 +33,44 @@ constexpr const char* kTerminalNumberMessage =
 
 }  // namespace
 
+// Nothing of the session changes before the last step: a refusal anywhere
+// leaves the session user, its terminal (vterminal) and every mark as they
+// were. The password box is emptied whatever the outcome.
 void TFormlogin::btnokClick() {
   CoreState& st = session.state;
   forms::Dialogs& dialogs = application().dialogs();
+  const std::string terminal = vnterminallogin.text();
+  const std::string typed = vsenhausuario.text();
+  vsenhausuario.clear();
 
-  st.vterminal = vnterminallogin.text();
   if (vnusuario.text().empty()) {
     dialogs.message("Defina um usuário");
     return;
   }
-  if (vnterminallogin.text().empty()) {
+  if (terminal.empty()) {
     dialogs.message("Defina um terminal");
     return;
   }
-  if (!carriesNumber(st.vterminal)) {
+  if (!carriesNumber(terminal)) {
     dialogs.message(kTerminalNumberMessage);
     showTerminalEditor();
     return;
   }
+  const std::optional<std::int64_t> code = candidateCode();
+  if (!code) {
+    dialogs.message("Usuário inválido");
+    return;
+  }
 
-  db::Query& terminal = dm().motivo2;
-  terminal.close();
-  terminal.sql().clear();
-  terminal.sql().add(
+  db::Query& row = dm().motivo2;
+  row.close();
+  row.sql().clear();
+  row.sql().add(
       "select * from cancelamotivo where cancelamotivo.tipo=:vtipo and cancelamotivo.nome=:vnome"
       " order by cancelamotivo.nome");
-  terminal.paramByName("vtipo").setAsString("Ter");
-  terminal.paramByName("vnome").setAsString(login::trimmed(st.vterminal));
-  terminal.open();
+  row.paramByName("vtipo").setAsString("Ter");
+  row.paramByName("vnome").setAsString(login::trimmed(terminal));
+  row.open();
 
   config.close();
   config.setSql("select * from configura");
@@ -67,7 +80,7 @@ void TFormlogin::btnokClick() {
   st.loginCompanyCode = dm().empresa.isEmpty() ? 0 : dm().empresa.fieldByName("CODIGO").asInt64();
 
   // A terminal not in the list passes without questions and no row gets marked.
-  const std::string owner = terminal.isEmpty() ? std::string() : terminal.fieldByName("NREGPC").asString();
+  const std::string owner = row.isEmpty() ? std::string() : row.fieldByName("NREGPC").asString();
   if (!login::trimmed(owner).empty()) {
     if (!dialogs.confirm("Usuário ativo, se continuar pode haver conflito na rede. Obs. Se o sistema foi fechado pelo "
                          "gerenciador de tarefas do windows clique em SIM ou entre com outro usuário ?"))
@@ -77,10 +90,11 @@ void TFormlogin::btnokClick() {
   }
   dm().IB_TVKTAB.commitRetaining();
 
-  const std::int64_t code = candidateCode();
-  openCandidate(code);
-  // A code without a row has no stored hash, so it fails here too.
-  if (!security::verifyPassword(vsenhausuario.text(), candidate.fieldByName("SENHA").asString())) {
+  openCandidate(*code);
+  // A code without a row has no stored hash, so it fails here too, as does
+  // a former employee or a representative whatever is typed.
+  if (!security::verifyUser(typed, candidate.fieldByName("SENHA").asString(),
+                            candidate.fieldByName("O041").asString())) {
     dialogs.message("Senha inválida !!");
     return;
   }
@@ -94,23 +108,23 @@ void TFormlogin::btnokClick() {
     return;
   }
 
-  // Verified: from here on this is the session user.
-  session.frmfuncoes->LoadUserByCode(code);
-  st.authenticatedUserCode = code;
+  // Verified. A session already open on this workstation ends first, its
+  // terminal freed; then this one takes over.
+  endSession(dm());
+  session.frmfuncoes->LoadUserByCode(*code);
+  st.authenticatedUserCode = *code;
   st.authenticatedUserText = vnusuario.text();
-
-  dm().sele.run(
-      "update cancelamotivo set cancelamotivo.nregpc=:vpc where cancelamotivo.nome=:vnome"
-      " and cancelamotivo.tipo=:vtipo",
-      {{"vpc", st.workstationId}, {"vnome", login::trimmed(st.vterminal)}, {"vtipo", std::string("Ter")}});
+  st.vterminal = terminal;
+  markTerminal(dm(), terminal, st.workstationId);
+  st.sessionOpen = true;
   showMenu();
 }
 
 void TFormlogin::vnusuarioExit() {
   // Only the candidate's row is read: the session user stays who he is.
   bool administrator = false;
-  if (!vnusuario.text().empty()) {
-    openCandidate(candidateCode());
+  if (const std::optional<std::int64_t> code = candidateCode()) {
+    openCandidate(*code);
     administrator = candidate.fieldByName("O025").asString() == "S";
   }
   labelcadter.setEnabled(administrator);
@@ -120,10 +134,22 @@ void TFormlogin::labelcadterClick() { showTerminalEditor(); }
 
 void TFormlogin::showTerminalEditor() {
   if (!verifiedAdministrator()) return;
+  const std::string chosen = login::trimmed(vnterminallogin.text());
+  const std::vector<std::string> before = vnterminallogin.items().lines();
   session.Formmotivo->setCaption("Cadastros de Terminais");
   session.state.vtipomotivo = "Ter";
   session.Formmotivo->showModal();
   fillTerminals(false);
+  // Back on the terminal chosen before; when it was renamed or is gone, on
+  // the one just added, if there is exactly one.
+  const std::vector<std::string> after = vnterminallogin.items().lines();
+  std::vector<std::string> added;
+  for (const std::string& name : after)
+    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+  if (std::find(after.begin(), after.end(), chosen) != after.end())
+    vnterminallogin.setText(chosen);
+  else if (added.size() == 1)
+    vnterminallogin.setText(added.front());
 }
 
 bool TFormlogin::verifiedAdministrator() {
@@ -132,11 +158,16 @@ bool TFormlogin::verifiedAdministrator() {
     dialogs.message("Defina um usuário");
     return false;
   }
-  const std::int64_t code = candidateCode();
+  const std::optional<std::int64_t> code = candidateCode();
+  if (!code) {
+    dialogs.message("Usuário inválido");
+    return false;
+  }
   std::string typed;
   if (!dialogs.passwordQuery("Senha", "Senha do usuário " + login::trimmed(vnusuario.text()), typed)) return false;
-  openCandidate(code);
-  if (!security::verifyPassword(typed, candidate.fieldByName("SENHA").asString())) {
+  openCandidate(*code);
+  if (!security::verifyUser(typed, candidate.fieldByName("SENHA").asString(),
+                            candidate.fieldByName("O041").asString())) {
     dialogs.message("Senha inválida !!");
     return false;
   }
@@ -147,7 +178,7 @@ bool TFormlogin::verifiedAdministrator() {
   return true;
 }
 
-std::int64_t TFormlogin::candidateCode() const { return login::userCodeOf(vnusuario.text()); }
+std::optional<std::int64_t> TFormlogin::candidateCode() const { return login::userCodeOf(vnusuario.text()); }
 
 void TFormlogin::openCandidate(std::int64_t code) {
   candidate.close();

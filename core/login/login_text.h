@@ -2,10 +2,10 @@
 // Text rules of the login window's own code.
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/db/error.h"
 
 namespace lumenar::core::login {
 
@@ -17,13 +17,12 @@ inline std::string trimmed(std::string_view s) {
 }
 
 // The user's code in a user box item "code - name": the number before the
-// first "-". Throws db::ConversionError when that is not a whole number.
-inline std::int64_t userCodeOf(std::string_view boxText) {
+// first "-"; nullopt for text typed by hand that does not start so.
+inline std::optional<std::int64_t> userCodeOf(std::string_view boxText) {
   const std::string code = trimmed(boxText.substr(0, boxText.find('-')));
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-  if (code.empty() || ec != std::errc{} || end != code.data() + code.size())
-    throw db::ConversionError("'" + code + "' is not a valid integer value");
+  if (code.empty() || ec != std::errc{} || end != code.data() + code.size()) return std::nullopt;
   return value;
 }
 

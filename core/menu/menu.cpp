@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/data/conexao.h"
+#include "core/data/terminal_mark.h"
 #include "core/funcoes/funcoes.h"
 #include "core/messages/frmci.h"
 #include "core/messages/mailbox.h"
@@ -36,7 +37,7 @@ const ButtonRow kButtons[] = {
     {&Tmenu1::bt4, "Relatórios\nF5", "O073", &Tmenu1::bt4Click, &Tmenu1::F5, &Tmenu1::F5Execute},
     {&Tmenu1::bt5, "Caixa\nF6", "O074", &Tmenu1::bt5Click, &Tmenu1::F6, &Tmenu1::F6Execute},
     {&Tmenu1::bt6, "Preços\nF7", "O075", &Tmenu1::bt6Click, &Tmenu1::F7, &Tmenu1::F7Execute},
-    {&Tmenu1::bt7, "Contabilidade\nF8", "O076", &Tmenu1::bt7Click, nullptr, nullptr},
+    {&Tmenu1::bt7, "Contabilidade\nF8", "O076", &Tmenu1::bt7Click, &Tmenu1::F8, &Tmenu1::F8Execute},
     {&Tmenu1::bt8, "Comunicação\nF9", "O077", &Tmenu1::bt8Click, &Tmenu1::F9, &Tmenu1::F9Execute},
     {&Tmenu1::bt9, "Documentos\nF10", "O078", &Tmenu1::bt9Click, &Tmenu1::F10, &Tmenu1::F10Execute},
     {&Tmenu1::btp1, "Clientes", "O079", &Tmenu1::btp1Click, nullptr, nullptr},
@@ -51,12 +52,6 @@ const ButtonRow kButtons[] = {
 };
 
 constexpr int kButtonGap = 2;
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Left edge that centres a panel on a window width, truncated as the layout was.
 int centredLeft(int windowWidth, int panelWidth) {
@@ -81,6 +76,7 @@ Tmenu1::Tmenu1(Session& s) : Form(s.app, "Tmenu1"), session(s), msgusuario(s.con
 void Tmenu1::layout() {
   setCaption(kBanner);
   setBounds(0, 0, 1024, 740);
+  setPosition(forms::FormPosition::ScreenCenter);
   logo1.setBounds(52, 8, 140, 72);
   logo1.setStretch(true);
   logo1.setProportional(true);
@@ -162,13 +158,7 @@ void Tmenu1::FormActivate() {
   applyPermissions();
 }
 
-void Tmenu1::FormClose(forms::CloseAction&) {
-  // Only this terminal's row: another terminal whose name contains this one stays marked.
-  session.conexao.sele.run(
-      "update cancelamotivo set cancelamotivo.nregpc='' where cancelamotivo.nome=:vnome and "
-      "cancelamotivo.tipo='Ter'",
-      {{"vnome", std::string(trimmed(session.state.vterminal))}});
-}
+void Tmenu1::FormClose(forms::CloseAction&) { endSession(session.conexao); }
 
 void Tmenu1::Timer2Timer() {
   const std::string& banner = caption();

@@ -4,13 +4,14 @@
 // and becomes active again when it closes. It shows the company, the user and
 // the terminal, and eighteen buttons, each enabled unless the user's flag of
 // the button is "N"; the function keys F2 to F10 repeat the upper buttons and
-// obey the same flags. Every action runs in one frame: debtn, the action (a
-// window shown modally, so one action runs at a time), atbtn.
+// obey the same flags (F8 runs "Contabilidade" as its button does). Every
+// action runs in one frame: debtn, the action (a window shown modally, so one
+// action runs at a time), atbtn. The menu stands in the middle of the screen.
 //
 // The one-second timer scrolls the caption and, while the user's mailbox holds
 // an unread message, brings up the internal messages window, also over a
-// window opened from the menu. Closing the menu frees the terminal the login
-// marked.
+// window opened from the menu. Closing the menu ends the session: the
+// terminal the login marked is freed (terminal_mark.h).
 //
 // Windows of later subsystems are reached through Session::menuWindows; an
 // empty opener makes its button say the window is not available yet.
@@ -74,6 +75,7 @@ class Tmenu1 : public forms::Form {
   forms::Action F5{TCFunc1, "F5"};
   forms::Action F6{TCFunc1, "F6"};
   forms::Action F7{TCFunc1, "F7"};
+  forms::Action F8{TCFunc1, "F8"};
   forms::Action F9{TCFunc1, "F9"};
   forms::Action F10{TCFunc1, "F10"};
 
@@ -104,6 +106,7 @@ class Tmenu1 : public forms::Form {
   void F5Execute();
   void F6Execute();
   void F7Execute();
+  void F8Execute();
   void F9Execute();
   void F10Execute();
 

@@ -115,6 +115,7 @@ void Tmenu1::F7Execute() { bt6Click(); }
 void Tmenu1::bt7Click() {
   framed([&] { openWindow(session.menuWindows.contabilidade); });
 }
+void Tmenu1::F8Execute() { bt7Click(); }
 
 void Tmenu1::bt8Click() {
   framed([&] {

@@ -4,18 +4,12 @@
 #include "core/messages/mailbox.h"
 #include "core/security/password.h"
 #include "core/state.h"
+#include "core/window_place.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::core {
 namespace {
-
-// Windows opened from the menu stand 18 pixels right of its upper button panel.
-int besideMenu(const forms::Application& app) {
-  forms::Form* menu = app.findForm("Tmenu1");
-  forms::Control* panel = menu ? menu->findControl("botoesg") : nullptr;
-  return (panel ? panel->left() : 0) + 18;
-}
 
 void openIfClosed(db::Query& q) {
   if (!q.active()) q.open();
@@ -30,7 +24,8 @@ TFrmCI::TFrmCI(Session& s)
       colaborase(s.conexao.IB_TVKTAB, "colaborase"),
       qtipocolabora(s.conexao.IB_TVKTAB, "qtipocolabora"),
       sele(s.conexao.IB_TVKTAB, "sele") {
-  colabora.setSql("select * from vendedor order by nome");
+  // Former employees (O041 "4") get no messages: they are not offered.
+  colabora.setSql("select * from vendedor where coalesce(vendedor.o041, '') <> '4' order by nome");
   colaborase.setSql("select * from vendedor order by nome");
   qtipocolabora.setSql("select * from cancelamotivo where tipo='Tvd' order by nome");
   layout();
@@ -84,7 +79,7 @@ void TFrmCI::layout() {
   dbtipo.setBounds(270, 284, 180, 24);
   dbtipo.bind(&session.conexao.ds_codigos, "BANCO", &dqtipocolabora, "CODIGO", "NOME");
 
-  openvio.setBounds(10, 314, 440, 70);
+  openvio.setBounds(10, 312, 440, 86);  // three rows of radios, none clipped
   openvio.items().add("Enviar para o colaborador escolhido");
   openvio.items().add("Enviar para todos do grupo");
   openvio.items().add("Enviar para todos os colaboradores");
@@ -130,7 +125,7 @@ void TFrmCI::guardMailbox() {
 }
 
 void TFrmCI::FormActivate() {
-  setBounds(besideMenu(session.app), 190, 800, 415);
+  placeBesideMenu(*this);
   openIfClosed(colabora);
   Memo2.setFocus();
   session.state.vmsgaberta = "s";
@@ -161,23 +156,25 @@ void TFrmCI::btenviarClick() {
   db::DataSet& codigos = session.conexao.codigos;
   const std::int64_t sender = codigos.fieldByName("CARTEIRA").asInt64();
   if (!colaborase.locate("COD", db::Value{sender}) ||
-      !security::verifyPassword(edsenha.text(), colaborase.fieldByName("SENHA").asString())) {
+      !security::verifyUser(edsenha.text(), colaborase.fieldByName("SENHA").asString(),
+                            colaborase.fieldByName("O041").asString())) {
     dialogs.message("Senha inválida");
     return;
   }
   gremetente.setVisible(false);
   const std::string entry = messageEntry(colaborase.fieldByName("NOME").asString(), agora(), Memo2.text());
 
+  Delivery sent;
   switch (openvio.itemIndex()) {
     case 1: {
       const db::Value role = codigos.fieldByName("BANCO").value();
-      sendToMany(entry, [&](db::Query& staff) {
+      sent = sendToMany(entry, [&](db::Query& staff) {
         return !db::isNull(role) && db::valuesEqual(staff.fieldByName("TIPO").value(), role);
       });
       break;
     }
     case 2:
-      sendToMany(entry, [](db::Query&) { return true; });
+      sent = sendToMany(entry, [](db::Query&) { return true; });
       break;
     default: {
       const std::int64_t to = codigos.fieldByName("VENDEDOR").asInt64();
@@ -185,18 +182,32 @@ void TFrmCI::btenviarClick() {
         dialogs.message("Escolha um usuário diferente");
         return;
       }
-      if (!deliverMessage(sele, to, entry, Memo2.text()))
+      if (deliverMessage(sele, to, entry, Memo2.text())) {
+        ++sent.delivered;
+      } else {
+        ++sent.full;
         mailboxFull(colabora.locate("COD", db::Value{to}) ? colabora.fieldByName("NOME").asString() : "");
+      }
     }
   }
 
-  Memo2.clear();
   colabora.refresh();
   session.conexao.IB_TVKTAB.commitRetaining();
-  dialogs.message("Mensagem enviada!!");
+  // The typed text stays while somebody did not get it, so it can be sent
+  // to him later; the single recipient's full mailbox was said already.
+  if (sent.full == 0 && sent.delivered > 0) {
+    Memo2.clear();
+    lcontador.setCaption(counterText(colabora.active() ? colabora.fieldByName("OBS").asString() : "", ""));
+    dialogs.message("Mensagem enviada!!");
+  } else if (sent.delivered > 0) {
+    dialogs.message("Mensagem enviada, exceto para quem está com a caixa postal cheia. O texto continua na tela.");
+  } else if (openvio.itemIndex() != 0 || sent.full == 0) {
+    dialogs.message("Mensagem não enviada.");
+  }
 }
 
-void TFrmCI::sendToMany(const std::string& entry, const std::function<bool(db::Query&)>& pick) {
+TFrmCI::Delivery TFrmCI::sendToMany(const std::string& entry, const std::function<bool(db::Query&)>& pick) {
+  Delivery sent;
   db::DataSet& staff = session.conexao.colabora;
   openIfClosed(staff);
   const int row = staff.recNo();
@@ -204,8 +215,12 @@ void TFrmCI::sendToMany(const std::string& entry, const std::function<bool(db::Q
   try {
     for (staff.first(); !staff.eof(); staff.next()) {
       if (!pick(staff) || staff.fieldByName("O041").asString() == "4") continue;
-      if (!deliverMessage(sele, staff.fieldByName("COD").asInt64(), entry, Memo2.text()))
+      if (deliverMessage(sele, staff.fieldByName("COD").asInt64(), entry, Memo2.text())) {
+        ++sent.delivered;
+      } else {
+        ++sent.full;
         mailboxFull(staff.fieldByName("NOME").asString());
+      }
     }
   } catch (...) {
     staff.enableControls();
@@ -213,6 +228,7 @@ void TFrmCI::sendToMany(const std::string& entry, const std::function<bool(db::Q
   }
   staff.enableControls();
   staff.setRecNo(row);
+  return sent;
 }
 
 void TFrmCI::mailboxFull(const std::string& name) {

@@ -10,6 +10,8 @@
 // codigos, kept in edit mode): VENDEDOR the recipient, BANCO the role,
 // CARTEIRA the sender. A user reads, marks and deletes only his own mailbox:
 // another recipient's is covered and its "Lida" and "Excluir" are disabled.
+// Former employees are not offered as recipients, and only a user (O041)
+// whose password matches may send.
 #include <cstdint>
 #include <functional>
 
@@ -84,8 +86,12 @@ class TFrmCI : public forms::Form {
   void guardMailbox();
   std::int64_t loggedUser() const;
   std::int64_t recipient();
+  struct Delivery {
+    int delivered = 0;
+    int full = 0;  // mailboxes that had no room
+  };
   // Sends entry to each collaborator of the staff list that pick accepts.
-  void sendToMany(const std::string& entry, const std::function<bool(db::Query&)>& pick);
+  Delivery sendToMany(const std::string& entry, const std::function<bool(db::Query&)>& pick);
   void mailboxFull(const std::string& name);
 };
 

@@ -7,7 +7,7 @@ namespace lumenar::core {
 namespace {
 
 constexpr ApplyTarget product(std::string_view type, std::string_view column, std::string_view blank) {
-  return {type, ApplyTable::Products, column, ApplyValue::Code, blank, ""};
+  return {type, ApplyTable::Products, column, ApplyValue::Code, blank, "", 0, ""};
 }
 
 constexpr std::array kTargets = {
@@ -21,12 +21,13 @@ constexpr std::array kTargets = {
     product("Stp", "codstpis", "produtos.codstpis is null or produtos.codstpis=0"),
     product("Stc", "codstcofins", "produtos.codstcofins is null or produtos.codstcofins=0"),
     // A text column: compared as text, so an empty or odd code is not a conversion error.
-    product("Qip", "codipi", "produtos.codipi is null or trim(produtos.codipi) in ('', '0')"),
+    ApplyTarget{"Qip", ApplyTable::Products, "codipi", ApplyValue::Code,
+                "produtos.codipi is null or trim(produtos.codipi) in ('', '0')", "", 3, "Enquadramento de IPI"},
     ApplyTarget{"Ric", ApplyTable::Clients, "reduz", ApplyValue::Name,
-                "clientes.reduz is null and clientes.reducao='S'", ""},
+                "clientes.reduz is null and clientes.reducao='S'", "", 0, ""},
     // A client class is only ever given to clients without one, whatever the scope.
     ApplyTarget{"Tcl", ApplyTable::Clients, "tipo", ApplyValue::Code, "clientes.tipo is null or clientes.tipo=0",
-                "clientes.tipo=0 or clientes.tipo is null"},
+                "clientes.tipo=0 or clientes.tipo is null", 0, ""},
 };
 
 }  // namespace
@@ -35,6 +36,12 @@ const ApplyTarget* findApplyTarget(std::string_view type) {
   for (const ApplyTarget& t : kTargets)
     if (t.type == type) return &t;
   return nullptr;
+}
+
+std::string applyValueMisfit(const ApplyTarget& target, std::string_view value) {
+  if (target.width == 0 || value.size() <= target.width) return {};
+  return "O código " + std::string(value) + " não cabe no campo \"" + std::string(target.field) + "\" dos produtos (até " +
+         std::to_string(target.width) + " dígitos). Nenhum produto foi alterado.";
 }
 
 std::optional<ApplyScope> applyScope(std::string_view answer) {

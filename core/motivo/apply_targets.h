@@ -3,6 +3,7 @@
 // that holds the chosen row, which value of the row goes there, and which
 // rows count as not filled in. Kept as data; the statement is built only from
 // these texts, with the value and the row's code bound as parameters.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,13 @@ struct ApplyTarget {
   ApplyValue value;
   std::string_view blank;   // rows without a value, for scope B
   std::string_view always;  // a condition every scope keeps ("" for none)
+  std::size_t width = 0;    // a text column's length: a longer value does not fit (0: no limit)
+  std::string_view field;   // how the products window names the column, for the message of a value that does not fit
 };
 
+// The text the user sees when value does not fit the target's column;
+// empty when it fits.
+std::string applyValueMisfit(const ApplyTarget& target, std::string_view value);
 // Null for a type that has nothing to apply.
 const ApplyTarget* findApplyTarget(std::string_view type);
 // The scope an answer names, in upper or lower case; nullopt for anything else.

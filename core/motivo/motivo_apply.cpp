@@ -22,6 +22,12 @@ void TFormmotivo::aplicaClick() {
   const ApplyTarget* target = findApplyTarget(session.state.vtipomotivo);
   if (!target || list().isEmpty()) return;
   forms::Dialogs& dialogs = session.app.dialogs();
+  // Checked before anything is asked: the column would refuse the code only
+  // after the user chose a scope, with the engine's truncation error.
+  if (const std::string misfit = applyValueMisfit(*target, list().fieldByName("CODIGO").asString()); !misfit.empty()) {
+    dialogs.message(misfit);
+    return;
+  }
   dialogs.message("Essa opção altera os itens para a opção que está escolhido na tela");
   if (!dialogs.confirm("Deseja realmente definir essa opção nos itens ?")) return;
   const std::optional<ApplyScope> scope =

@@ -6,6 +6,7 @@
 #include "core/data/conexao.h"
 #include "core/motivo/motivo.h"
 #include "core/state.h"
+#include "core/window_place.h"
 #include "platform/base/ascii.h"
 #include "platform/base/decimal.h"
 #include "platform/db/error.h"
@@ -56,10 +57,7 @@ void TFormmotivo::FormActivate() {
   prepared_ = true;
   const std::string& tipo = session.state.vtipomotivo;
   PageControl1.setActivePage(&Geral);
-  int x = left();
-  if (forms::Form* menu = session.app.findForm("Tmenu1"))
-    if (forms::Control* panel = menu->findControl("botoesg")) x = panel->left() + 18;
-  setBounds(x, 190, 800, 415);
+  placeBesideMenu(*this);
 
   list().close();
   list().setSql("select * from cancelamotivo where tipo=:vfiltra order by nome");
@@ -82,8 +80,13 @@ void TFormmotivo::showTypeGroups() {
   codibge.setVisible(tipo == "Cid");
 }
 
+// A posted row is committed at once, not only when the window closes: a new
+// terminal is in the login's list, and on every other workstation, as soon
+// as its name is saved.
 void TFormmotivo::savePending() {
-  if (list().state() == db::DataSetState::Edit || list().state() == db::DataSetState::Insert) list().post();
+  if (list().state() != db::DataSetState::Edit && list().state() != db::DataSetState::Insert) return;
+  list().post();
+  dm().IB_TVKTAB.commitRetaining();
 }
 
 void TFormmotivo::FormClose(forms::CloseAction&) {

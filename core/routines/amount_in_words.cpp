@@ -37,7 +37,11 @@ std::vector<std::string> groupsOf(std::string_view amount, char decimalSeparator
   std::vector<std::string> groups;
   std::string integer(amount);
   if (const std::size_t sep = amount.find(decimalSeparator); sep != std::string_view::npos) {
-    groups.push_back("0" + utf8Substr(amount.substr(sep + 1), 0, 2));
+    // One digit after the separator is tens of centavos, as on every receipt:
+    // "12,3" is twelve reais and thirty centavos.
+    std::string cents = utf8Substr(amount.substr(sep + 1), 0, 2);
+    if (utf8Length(cents) == 1) cents += '0';
+    groups.push_back("0" + cents);
     integer.resize(sep);
   } else {
     groups.push_back("000");

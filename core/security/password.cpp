@@ -94,4 +94,16 @@ bool verifyPassword(std::string_view plain, std::string_view stored) {
 
 bool isPasswordHash(std::string_view stored) { return parse(stored).has_value(); }
 
+bool isLoginUser(std::string_view userKind) {
+  while (!userKind.empty() && static_cast<unsigned char>(userKind.back()) <= ' ') userKind.remove_suffix(1);
+  while (!userKind.empty() && static_cast<unsigned char>(userKind.front()) <= ' ') userKind.remove_prefix(1);
+  return userKind.empty() || userKind == "S" || userKind == "1" || userKind == "3";
+}
+
+bool verifyUser(std::string_view plain, std::string_view stored, std::string_view userKind) {
+  // The hash is checked whatever the kind, so a refusal takes as long either way.
+  const bool matches = verifyPassword(plain, stored);
+  return matches && isLoginUser(userKind);
+}
+
 }  // namespace lumenar::security

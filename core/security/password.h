@@ -32,4 +32,14 @@ bool verifyPassword(std::string_view plain, std::string_view stored);
 // True for a text in the stored form, whatever password it holds.
 bool isPasswordHash(std::string_view stored);
 
+// Whether a member of staff of this kind (VENDEDOR.O041, trimmed) is a user:
+// 1 user, 3 user and seller, and "S" or empty from older rows. Sellers only
+// (2) and former employees (4) never log in nor authorise anything.
+bool isLoginUser(std::string_view userKind);
+
+// Every check of who is at the keyboard (the login, the administrator's
+// password, a message's sender): the typed password matches and the row's
+// kind is a user. A refusal does not say which of the two failed.
+bool verifyUser(std::string_view plain, std::string_view stored, std::string_view userKind);
+
 }  // namespace lumenar::security

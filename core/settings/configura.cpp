@@ -5,7 +5,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/flag_columns.h"
 #include "core/layout/record_save.h"
-#include "core/layout/window_place.h"
+#include "core/window_place.h"
 #include "core/login/formlogin.h"
 #include "core/settings/switches.h"
 #include "platform/forms/application.h"

@@ -5,8 +5,10 @@
 #include "core/routines/text_routines.h"
 #include "core/security/password.h"
 #include "core/state.h"
+#include "core/window_place.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 
@@ -93,10 +95,7 @@ TFormcolabora::TFormcolabora(Session& s)
 // follows every modal window this one opens (previews, the code tables), and
 // must not throw the user back to the first page.
 void TFormcolabora::FormShow() {
-  int left = 18;
-  if (forms::Form* menu = session.app.findForm("Tmenu1"))
-    if (forms::Control* panel = menu->findControl("botoesg")) left = panel->width() + 18;
-  setBounds(left, 190, 800, 415);
+  placeBesideMenu(*this);
   framecolabora.setActivePageIndex(kList);
   oppermissao.setActivePageIndex(0);
   for (db::Query* q : {static_cast<db::Query*>(&session.conexao.colabora), &listacolabora, &tipo, &qlistaempresa})
@@ -218,10 +217,26 @@ void TFormcolabora::bteditarClick() {
     refuse();
 }
 
+// Nobody deletes himself, nor the last collaborator who administers users:
+// the shop would be left without a way to its own user administration.
 void TFormcolabora::btexcluirClick() {
   postPendingStaff();
-  if (!session.app.dialogs().confirm("Deseja realmente excluir esse item ?")) return;
-  session.conexao.colabora.remove();
+  forms::Dialogs& dialogs = session.app.dialogs();
+  db::DataSet& staff = session.conexao.colabora;
+  if (!staff.active() || staff.isEmpty()) return;
+  const std::int64_t cod = staff.fieldByName("COD").asInt64();
+  if (cod == loginUser_) {
+    dialogs.message("Não é possível excluir o usuário que está usando o sistema.");
+    return;
+  }
+  if (staff.fieldByName("O025").asString() == "S" &&
+      db::toInt64(db::selectValue(session.conexao.IB_TVKTAB,
+                                  "select count(*) from vendedor where o025 = 'S' and cod <> :c", {{"c", cod}})) == 0) {
+    dialogs.message("Não é possível excluir o último usuário com acesso ao controle de usuários (opção 025).");
+    return;
+  }
+  if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
+  staff.remove();
 }
 
 void TFormcolabora::btsairClick() { close(); }

@@ -4,7 +4,7 @@
 #include "core/company/login_company.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
-#include "core/layout/window_place.h"
+#include "core/window_place.h"
 #include "core/login/formlogin.h"
 #include "core/maintenance/ibge_fill.h"
 #include "core/settings/configura.h"

@@ -1,7 +1,5 @@
 #include "platform/db/database.h"
 
-#include <filesystem>
-
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
@@ -88,11 +86,8 @@ AttachmentHandle& Database::handle() {
 }
 
 void Database::create(const std::string& databaseName, const Credentials& credentials, bool forcedWrites) {
+  // The folder must exist: creating folders on a guess would hide a mistyped path.
   std::string target = resolveName(databaseName);
-  if (target.find(':') == std::string::npos || target.front() == '/') {
-    std::filesystem::path parent = std::filesystem::path(target).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent);
-  }
   guarded("create " + databaseName, [&] {
     Status st;
     Firebird::IXpbBuilder* dpb = connectionParams(st, credentials);
@@ -102,6 +97,19 @@ void Database::create(const std::string& databaseName, const Credentials& creden
     dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
     Firebird::IAttachment* att =
         provider()->createDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    att->detach(&st);
+  });
+}
+
+void Database::setForcedWrites(const std::string& databaseName, const Credentials& credentials, bool on) {
+  std::string target = resolveName(databaseName);
+  guarded("set forced writes " + databaseName, [&] {
+    Status st;
+    Firebird::IXpbBuilder* dpb = connectionParams(st, credentials);
+    dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+    Firebird::IAttachment* att =
+        provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     att->detach(&st);
   });

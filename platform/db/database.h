@@ -47,6 +47,11 @@ class Database {
   static void create(const std::string& databaseName, const Credentials& credentials,
                      bool forcedWrites = true);
 
+  // Turns the database's synchronous writes on or off (every page on disk
+  // at commit). A new database is filled with them off, many times faster,
+  // and turned on before anybody works in it. Needs the owner's credentials.
+  static void setForcedWrites(const std::string& databaseName, const Credentials& credentials, bool on);
+
   // The connection address Firebird is given for a database name.
   static std::string resolveName(const std::string& databaseName);
 

@@ -1,6 +1,7 @@
 #include "platform/db/error.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace lumenar::db {
 namespace {
@@ -14,6 +15,24 @@ constexpr std::intptr_t kUpdateConflict = 335544451;
 constexpr std::intptr_t kLogin = 335544472;
 constexpr std::intptr_t kUniqueKey = 335544665;
 constexpr std::intptr_t kNetwork = 335544721;
+constexpr std::intptr_t kArithmetic = 335544321;
+constexpr std::intptr_t kConvert = 335544334;
+constexpr std::intptr_t kShutdown = 335544528;
+constexpr std::intptr_t kColumnUnknown = 335544578;
+constexpr std::intptr_t kTableUnknown = 335544580;
+constexpr std::intptr_t kProcedureUnknown = 335544581;
+constexpr std::intptr_t kConnLost = 335544648;
+constexpr std::intptr_t kNetRead = 335544726;
+constexpr std::intptr_t kNetWrite = 335544727;
+constexpr std::intptr_t kIoCreate = 335544733;
+constexpr std::intptr_t kIoOpen = 335544734;
+constexpr std::intptr_t kIoRead = 335544736;
+constexpr std::intptr_t kIoWrite = 335544737;
+constexpr std::intptr_t kIoAccess = 335544739;
+constexpr std::intptr_t kLostConnection = 335544741;
+constexpr std::intptr_t kAttachmentShutdown = 335544856;
+constexpr std::intptr_t kStringTruncation = 335544914;
+constexpr std::intptr_t kNumericOutOfRange = 335544916;
 }  // namespace
 
 DbError::DbError(std::string message, int sqlCode, std::vector<std::intptr_t> gdsCodes)
@@ -31,6 +50,32 @@ bool DbError::isUniqueViolation() const { return has(kUniqueKey) || has(kNoDup);
 
 bool DbError::isConnectionFailure() const {
   return has(kIoError) || has(kUnavailable) || has(kNetwork) || has(kLogin);
+}
+
+bool DbError::isConnectionLost() const {
+  return has(kShutdown) || has(kAttachmentShutdown) || has(kLostConnection) || has(kConnLost) || has(kNetRead) ||
+         has(kNetWrite);
+}
+
+bool DbError::isConversionFailure() const {
+  return dynamic_cast<const ConversionError*>(this) != nullptr || has(kConvert);
+}
+
+bool DbError::isValueTooLarge() const {
+  return has(kStringTruncation) || has(kNumericOutOfRange) || (has(kArithmetic) && !has(kConvert));
+}
+
+bool DbError::isMissingObject() const {
+  return has(kTableUnknown) || has(kColumnUnknown) || has(kProcedureUnknown);
+}
+
+bool DbError::isFileFailure() const {
+  return has(kIoError) || has(kIoCreate) || has(kIoOpen) || has(kIoRead) || has(kIoWrite) || has(kIoAccess);
+}
+
+bool DbError::isFileExists() const {
+  // The engine passes the system's reason (EEXIST) as text only.
+  return has(kIoCreate) && std::string_view(what()).find("File exists") != std::string_view::npos;
 }
 
 }  // namespace lumenar::db

@@ -21,6 +21,19 @@ class DbError : public std::runtime_error {
   bool isUniqueViolation() const;
   // The database file or server could not be reached or opened.
   bool isConnectionFailure() const;
+  // A connection that worked is gone: the server or the engine shut it down,
+  // or the network dropped it. Nothing more can be done on it.
+  bool isConnectionLost() const;
+  // A text that is not a number or a date where one is needed.
+  bool isConversionFailure() const;
+  // A value too long or too large for its column.
+  bool isValueTooLarge() const;
+  // The statement names a table, column or procedure the database lacks.
+  bool isMissingObject() const;
+  // Reading or writing the database file failed.
+  bool isFileFailure() const;
+  // A database file was to be created where a file already is.
+  bool isFileExists() const;
 
  private:
   bool has(std::intptr_t code) const;

@@ -1,8 +1,10 @@
 #include "platform/forms/application.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/error_text.h"
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
 
@@ -148,7 +150,23 @@ void Application::advanceTime(std::int64_t ms) {
   now_ = std::max(now_, target);
 }
 
-void Application::handleException(const std::exception& e) { dialogs_.showException(e); }
+void Application::handleException(const std::exception& e) {
+  dialogs_.showException(e);
+  if (OnConnectionLost && !shuttingDown_ && describeError(e).connectionLost) OnConnectionLost();
+}
+
+void Application::shutdown() {
+  if (shuttingDown_) return;
+  shuttingDown_ = true;
+  dialogs_.silence();
+  try {
+    if (OnShutdown) OnShutdown();
+  } catch (const std::exception& e) {
+    // Nobody is left to read a box; what was not freed is found at the next login.
+    std::cerr << "lumenar: " << e.what() << "\n";
+  }
+  terminate();
+}
 
 void Application::removeObserver(ApplicationObserver* o) { erase(observers_, o); }
 

@@ -90,6 +90,16 @@ class Application {
   void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
   void terminate() { terminated_ = true; }
+  // Ends the run at the system's request (a signal), once: from here on no
+  // box is shown (Dialogs::silence), OnShutdown runs (the program's last
+  // words: cancel edits, free what this workstation holds, commit), and the
+  // application terminates, which ends every modal show with Cancel.
+  void shutdown();
+  bool shuttingDown() const { return shuttingDown_; }
+  std::function<void()> OnShutdown;
+  // Runs after the error box of a failure that lost the database connection
+  // (error_text.h): the program ends the session, so the login comes back.
+  std::function<void()> OnConnectionLost;
   // Frees the long-lived forms, newest first. The program calls it before the
   // objects those forms work with (the data module, the session) go away.
   void destroyForms();
@@ -151,6 +161,7 @@ class Application {
   long showSerial_ = 0;
   bool terminated_ = false;
   bool closing_ = false;
+  bool shuttingDown_ = false;
 };
 
 // A form created on demand and owned by the caller, with OnCreate already run.

@@ -1,5 +1,7 @@
 #include "platform/forms/dialogs.h"
 
+#include "platform/forms/error_text.h"
+
 namespace lumenar::forms {
 namespace {
 
@@ -15,15 +17,15 @@ DialogRequest request(DialogKind kind, std::string_view caption, std::string_vie
 }  // namespace
 
 void Dialogs::message(std::string_view text, std::string_view caption) {
-  show(request(DialogKind::Message, caption, text));
+  ask(request(DialogKind::Message, caption, text));
 }
 
 DialogResult Dialogs::askYesNo(std::string_view text, std::string_view caption) {
-  return show(request(DialogKind::YesNo, caption, text)).result;
+  return ask(request(DialogKind::YesNo, caption, text)).result;
 }
 
 DialogResult Dialogs::askYesNoCancel(std::string_view text, std::string_view caption) {
-  return show(request(DialogKind::YesNoCancel, caption, text)).result;
+  return ask(request(DialogKind::YesNoCancel, caption, text)).result;
 }
 
 std::string Dialogs::inputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText) {
@@ -32,14 +34,14 @@ std::string Dialogs::inputBox(std::string_view caption, std::string_view prompt,
 }
 
 bool Dialogs::inputQuery(std::string_view caption, std::string_view prompt, std::string& value) {
-  DialogReply reply = show(request(DialogKind::Input, caption, prompt, value));
+  DialogReply reply = ask(request(DialogKind::Input, caption, prompt, value));
   if (reply.result != DialogResult::Ok) return false;
   value = reply.value;
   return true;
 }
 
 bool Dialogs::passwordQuery(std::string_view caption, std::string_view prompt, std::string& value) {
-  DialogReply reply = show(request(DialogKind::Password, caption, prompt, value));
+  DialogReply reply = ask(request(DialogKind::Password, caption, prompt, value));
   if (reply.result != DialogResult::Ok) return false;
   value = reply.value;
   return true;
@@ -49,7 +51,7 @@ std::string Dialogs::openFile(std::string_view filter, std::string_view initialD
   DialogRequest r = request(DialogKind::OpenFile, title, {});
   r.filter = std::string(filter);
   r.initialDir = std::string(initialDir);
-  DialogReply reply = show(r);
+  DialogReply reply = ask(r);
   return reply.result == DialogResult::Ok ? reply.value : std::string();
 }
 
@@ -59,16 +61,35 @@ std::string Dialogs::saveFile(std::string_view filter, std::string_view initialD
   r.filter = std::string(filter);
   r.initialDir = std::string(initialDir);
   r.defaultExt = std::string(defaultExt);
-  DialogReply reply = show(r);
+  DialogReply reply = ask(r);
   return reply.result == DialogResult::Ok ? reply.value : std::string();
 }
 
 bool Dialogs::openDocument(std::string_view target) {
-  return show(request(DialogKind::OpenDocument, {}, target)).result == DialogResult::Ok;
+  return ask(request(DialogKind::OpenDocument, {}, target)).result == DialogResult::Ok;
 }
 
-void Dialogs::showError(std::string_view text) { show(request(DialogKind::Error, {}, text)); }
+void Dialogs::showError(std::string_view text) { ask(request(DialogKind::Error, {}, text)); }
 
-void Dialogs::showException(const std::exception& e) { showError(e.what()); }
+void Dialogs::showException(const std::exception& e) {
+  ErrorText described = describeError(e);
+  DialogRequest r = request(DialogKind::Error, {}, described.text);
+  r.details = std::move(described.details);
+  ask(r);
+}
+
+DialogReply Dialogs::escapeReply(const DialogRequest& request) {
+  switch (request.kind) {
+    case DialogKind::YesNo:
+      return {DialogResult::No, {}};
+    case DialogKind::Message:
+    case DialogKind::Error:
+      return {DialogResult::Ok, {}};
+    default:
+      return {DialogResult::Cancel, request.value};
+  }
+}
+
+DialogReply Dialogs::ask(const DialogRequest& request) { return silenced_ ? escapeReply(request) : show(request); }
 
 }  // namespace lumenar::forms

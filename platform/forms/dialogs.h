@@ -31,6 +31,7 @@ struct DialogRequest {
   std::string filter;   // file boxes: "Arquivos XML|*.xml|Todos|*.*"
   std::string initialDir;
   std::string defaultExt;
+  std::string details;  // error box: the engine's own words, shown under "Detalhes"
 };
 
 struct DialogReply {
@@ -64,8 +65,22 @@ class Dialogs {
   // False when the desktop had no handler for it.
   bool openDocument(std::string_view target);
   void showError(std::string_view text);
-  // The error box with the exception's message (a database error's text included).
+  // The error box for a failure: a short Portuguese text for the engine
+  // errors a user can meet, the engine's words under "Detalhes"
+  // (error_text.h); any other failure's own message.
   void showException(const std::exception& e);
+
+  // From now on every box is answered at once, as its Esc key would (No,
+  // Cancel, OK), and none is shown: the program is ending on the system's
+  // request and must not wait for anyone.
+  void silence() { silenced_ = true; }
+  bool silenced() const { return silenced_; }
+
+ private:
+  // What a box's Esc key answers.
+  static DialogReply escapeReply(const DialogRequest& request);
+  DialogReply ask(const DialogRequest& request);
+  bool silenced_ = false;
 };
 
 }  // namespace lumenar::forms

@@ -29,10 +29,22 @@ class Label : public Control {
   bool wordWrap_ = false;
 };
 
+// Where a panel draws its caption: in the middle by design; at the top or
+// the bottom for a panel whose middle holds controls.
+enum class VerticalAlignment { Center, Top, Bottom };
+
 class Panel : public Control {
  public:
   Panel(Control& parent, std::string name) : Control(parent, std::move(name)) {}
   Kind kind() const override { return Kind::Panel; }
+  VerticalAlignment verticalAlignment() const { return verticalAlignment_; }
+  void setVerticalAlignment(VerticalAlignment a) {
+    verticalAlignment_ = a;
+    changed(Change::Text);
+  }
+
+ private:
+  VerticalAlignment verticalAlignment_ = VerticalAlignment::Center;
 };
 
 class GroupBox : public Control {

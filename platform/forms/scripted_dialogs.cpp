@@ -99,7 +99,7 @@ DialogReply ScriptedDialogs::show(const DialogRequest& request) {
   std::string what = describe(request.kind, request.caption, request.text);
   if (next_ >= expected_.size()) {
     if (acceptMessages_ && request.kind == DialogKind::Message) {
-      shown_.push_back(Record{request.kind, request.caption, request.text, {}});
+      shown_.push_back(Record{request.kind, request.caption, request.text, {}, request.details});
       return {};
     }
     fail("unexpected " + what + ": the script expected no more dialogs");
@@ -113,7 +113,7 @@ DialogReply ScriptedDialogs::show(const DialogRequest& request) {
   if (request.kind == DialogKind::YesNo && e.reply.result == DialogResult::Cancel)
     fail("the script answers Cancel to the " + what + ", which has no Cancel button");
   ++next_;
-  shown_.push_back(Record{request.kind, request.caption, request.text, e.reply});
+  shown_.push_back(Record{request.kind, request.caption, request.text, e.reply, request.details});
   return e.reply;
 }
 

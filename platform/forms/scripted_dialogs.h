@@ -27,6 +27,7 @@ class ScriptedDialogs : public Dialogs {
     std::string caption;
     std::string text;
     DialogReply reply;
+    std::string details;  // an error box's "Detalhes"
   };
 
   // A text given must equal the dialog's text (for inputs, its prompt).

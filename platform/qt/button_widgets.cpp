@@ -109,7 +109,11 @@ class RadioGroupBinding : public Binding {
  public:
   RadioGroupBinding(FormWindow& window, forms::RadioGroup& group, QWidget* area)
       : Binding(window, group, new QGroupBox(area)), group_(group), columns_(group.columns()) {
-    new QGridLayout(box());
+    // Rows spread over the box's height with no spacing and thin margins,
+    // so three items fit a box designed 70 pixels high without clipping.
+    auto* grid = new QGridLayout(box());
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(0);
   }
 
   void sync(Change what) override {

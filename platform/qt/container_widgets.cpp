@@ -18,11 +18,13 @@ namespace {
 
 using forms::Change;
 
-// A raised panel that shows its caption in the middle, as designed panels do.
+// A raised panel that shows its caption centred across, in the middle by
+// design or at its top or bottom edge.
 class PanelFrame : public QFrame {
  public:
   explicit PanelFrame(QWidget* parent) : QFrame(parent) { setFrameStyle(QFrame::Panel | QFrame::Raised); }
   QString caption;
+  Qt::Alignment vertical = Qt::AlignVCenter;
 
  protected:
   void paintEvent(QPaintEvent* e) override {
@@ -30,9 +32,20 @@ class PanelFrame : public QFrame {
     if (caption.isEmpty()) return;
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(contentsRect(), Qt::AlignCenter, caption);
+    p.drawText(contentsRect().adjusted(0, 2, 0, -2), Qt::AlignHCenter | vertical, caption);
   }
 };
+
+Qt::Alignment verticalOf(forms::VerticalAlignment a) {
+  switch (a) {
+    case forms::VerticalAlignment::Top:
+      return Qt::AlignTop;
+    case forms::VerticalAlignment::Bottom:
+      return Qt::AlignBottom;
+    default:
+      return Qt::AlignVCenter;
+  }
+}
 
 class PanelBinding : public Binding {
  public:
@@ -46,6 +59,7 @@ class PanelBinding : public Binding {
     }
     auto* w = static_cast<PanelFrame*>(widget());
     w->caption = toQString(panel_.caption());
+    w->vertical = verticalOf(panel_.verticalAlignment());
     w->update();
   }
 

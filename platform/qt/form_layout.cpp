@@ -76,6 +76,9 @@ void FormWindow::positionWindow() {
   QRect frame(QPoint(), root_->frameGeometry().size());
   frame.moveCenter(over.center());
   root_->move(frame.topLeft());
+  // The model learns where the window stands, so windows placed beside it
+  // (the menu's) line up with it on screen.
+  form_.setBounds(frame.left(), frame.top(), form_.width(), form_.height());
 }
 
 void FormWindow::relayout(forms::Control& container) {

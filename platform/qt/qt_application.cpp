@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/qt/form_window.h"
@@ -11,13 +13,32 @@
 
 namespace lumenar::qt {
 
+namespace {
+
+// The few texts the toolkit itself puts on our boxes: the button that shows
+// an error's details.
+class ToolkitTexts : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (!context || !source || std::strcmp(context, "QMessageBox") != 0) return {};
+    if (std::strcmp(source, "Show Details...") == 0) return QStringLiteral("Detalhes...");
+    if (std::strcmp(source, "Hide Details...") == 0) return QStringLiteral("Ocultar detalhes...");
+    return {};
+  }
+};
+
+}  // namespace
+
 struct QtApplication::Impl {
   Impl(int& argc, char** argv) : app(argc, argv) {
     // The forms' main window closing ends the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCoreApplication::installTranslator(&texts);
   }
   QApplication app;
+  ToolkitTexts texts;
   QtDialogs dialogs;
 };
 

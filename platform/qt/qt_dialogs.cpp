@@ -34,13 +34,18 @@ std::vector<std::string> split(std::string_view s, char sep) {
 
 QString caption(const DialogRequest& r, const char* fallback = nullptr) {
   if (!r.caption.empty()) return toQString(r.caption);
-  return fallback ? QString::fromUtf8(fallback) : QGuiApplication::applicationDisplayName();
+  return fallback ? QString::fromUtf8(fallback) : QCoreApplication::applicationName();
 }
+
+// Boxes have a title and a close button, nothing to maximise or minimise.
+constexpr Qt::WindowFlags kBoxFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 DialogReply askBox(const DialogRequest& r) {
   QMessageBox box(QApplication::activeWindow());
+  box.setWindowFlags(kBoxFlags);
   box.setWindowTitle(caption(r));
   box.setText(toQString(r.text));
+  if (!r.details.empty()) box.setDetailedText(toQString(r.details));
   struct Choice {
     const char* text;
     QMessageBox::ButtonRole role;
@@ -76,7 +81,7 @@ DialogReply askBox(const DialogRequest& r) {
 }
 
 DialogReply askText(const DialogRequest& r) {
-  QInputDialog dialog(QApplication::activeWindow());
+  QInputDialog dialog(QApplication::activeWindow(), kBoxFlags);
   dialog.setWindowTitle(caption(r));
   dialog.setLabelText(toQString(r.text));
   dialog.setTextValue(toQString(r.value));

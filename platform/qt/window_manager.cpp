@@ -1,8 +1,15 @@
 #include "platform/qt/window_manager.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <iostream>
+
+#include "platform/base/stop_signals.h"
+#include "platform/forms/dialogs.h"
 
 #include "platform/forms/form.h"
 #include "platform/qt/convert.h"
@@ -35,6 +42,10 @@ WindowManager::WindowManager(forms::Application& app) : app_(app) {
   clock_.setInterval(kClockMs);
   QObject::connect(&clock_, &QTimer::timeout, &router_, [this] { tick(); });
   clock_.start();
+  if (stop::wakeFd() >= 0) {
+    stopNotifier_ = std::make_unique<QSocketNotifier>(stop::wakeFd(), QSocketNotifier::Read);
+    QObject::connect(stopNotifier_.get(), &QSocketNotifier::activated, &router_, [this] { stopRequested(); });
+  }
 }
 
 WindowManager::~WindowManager() {
@@ -59,7 +70,10 @@ void WindowManager::formCreated(forms::Form& f) { window(f); }
 
 void WindowManager::formDestroyed(forms::Form& f) { windows_.erase(&f); }
 
-void WindowManager::applyTitle() { QGuiApplication::setApplicationDisplayName(toQString(app_.title())); }
+// The application's name, not its display name: the desktop would append a
+// display name to every window's title (" — Lumenar" after the menu's
+// scrolling banner).
+void WindowManager::applyTitle() { QCoreApplication::setApplicationName(toQString(app_.title())); }
 
 int WindowManager::run() {
   forms::Form* main = app_.mainForm();
@@ -102,6 +116,21 @@ void WindowManager::checkTerminated() {
     m.loop->quit();
   }
   if (mainLoop_) mainLoop_->quit();
+}
+
+// The boxes on screen answer as their Esc key would and no other comes up;
+// the model ends its own modal shows when the application terminates, so no
+// form's window is closed behind its back.
+void WindowManager::stopRequested() {
+  char drained[64];
+  ssize_t wakeUps = 0;
+  for (ssize_t n; (n = ::read(stop::wakeFd(), drained, sizeof drained)) > 0;) wakeUps += n;
+  if (wakeUps == 0) return;  // another watcher of the same stop took it
+  app_.dialogs().silence();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) box->reject();
+  app_.shutdown();
+  checkTerminated();
 }
 
 void WindowManager::tick() {

@@ -16,6 +16,7 @@
 #include "platform/qt/event_router.h"
 
 class QEventLoop;
+class QSocketNotifier;
 
 namespace lumenar::qt {
 
@@ -51,6 +52,8 @@ class WindowManager : public forms::ApplicationObserver {
   };
   void runModal(forms::Form& f);
   void tick();
+  // The system asked the program to stop (stop_signals.h).
+  void stopRequested();
 
   forms::Application& app_;
   EventRouter router_;
@@ -60,6 +63,7 @@ class WindowManager : public forms::ApplicationObserver {
   QTimer clock_;
   QElapsedTimer elapsed_;
   qint64 lastTick_ = 0;
+  std::unique_ptr<QSocketNotifier> stopNotifier_;
 };
 
 // An error no handler caught, shown in the application's error box (or

@@ -20,8 +20,10 @@ struct StaffRow {
   std::string o017;   // sees every seller's quotes
   std::string o037;   // gives his password to release
   std::string senha;  // the stored hash
+  std::string o041;   // the kind of staff: only users authorise anything
 
-  // The typed text against the stored hash; a row without a password never matches.
+  // The typed text against the stored hash, for a member of staff who is a
+  // user; a row without a password never matches.
   bool passwordMatches(std::string_view typed) const;
 };
 

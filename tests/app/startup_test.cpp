@@ -6,21 +6,22 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
 
 #include "app/startup.h"
 #include "core/data/conexao.h"
-#include "core/data/demo_data.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
+#include "core/messages/frmci.h"
 #include "core/motivo/motivo.h"
+#include "core/staff/colabora.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/base/paths.h"
-#include "platform/db/database.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/qt/qt_application.h"
+#include "tests/app/program_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app {
@@ -39,17 +40,7 @@ int inkPixels(const QImage& img) {
 TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   test::TestDatabase file;
-  {
-    db::Database db;
-    db.setDatabaseName(file.path());
-    db.open();
-    core::loadDemoData(db.defaultTransaction(), 1000);
-    db.defaultTransaction().commit();
-  }
-  writeDemoLogos();
-  fs::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
-  fs::create_directories(terminal.parent_path());
-  std::ofstream(terminal) << file.path() << "\r\n01-Vendas\r\n";
+  test_app::prepareDemoRun(file);
 
   int argc = 1;
   char name[] = "lumenar";
@@ -68,12 +59,7 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   fs::path loginPng = test::scratchDir() / "startup-login.png";
   windows.savePng(*s.Formlogin, loginPng.string());
 
-  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("01-Vendas"));
-  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("1 - Administrador"));
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("admin"));
-  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText("Casa Bela Vista Materiais de Construção Ltda"));
-  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
   ASSERT_TRUE(s.menu1->visible()) << "the menu comes up after the login";
   EXPECT_EQ(s.state.authenticatedUserCode, 1);
@@ -87,6 +73,19 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   EXPECT_EQ(s.conexao.cancelamotivo.recordCount(), 2) << "01-Vendas and 02-Caixa";
   fs::path motivoPng = test::scratchDir() / "startup-motivo.png";
   windows.savePng(*s.Formmotivo, motivoPng.string());
+
+  // Every window opened from the menu stands under its upper buttons.
+  auto staff = forms::newForm<core::TFormcolabora>(s);
+  for (forms::Form* w : std::initializer_list<forms::Form*>{s.Formmotivo, s.FrmCI, staff.get()}) {
+    SCOPED_TRACE(w->name());
+    w->show();
+    EXPECT_EQ(w->left(), s.menu1->left() + s.menu1->botoesg.left() + 18);
+    EXPECT_EQ(w->top(), 190);
+    EXPECT_EQ(w->width(), 800);
+    EXPECT_EQ(w->height(), 415);
+    w->hide();
+  }
+  EXPECT_EQ(s.menu1->position(), forms::FormPosition::ScreenCenter);
 
   for (const fs::path& p : {loginPng, menuPng, motivoPng}) {
     QImage img(QString::fromStdString(p.string()));

@@ -71,8 +71,8 @@ TEST_F(HubTest, DatesAndNumbersOfTheSearch) {
       {"02/03/2026", "04/03/2026", "", {1002, 1003, 1004, 1005}, nullptr},
       {"", "", "1004", {1004}, nullptr},
       {"", "", "1009", {}, nullptr},  // a purchase is not a sale
-      {"", "", "12a", {}, "'12a' is not a valid integer value"},
-      {"31/02/2026", "", "", {}, "'31/02/2026' is not a valid date value"},
+      {"", "", "12a", {}, "Valor inválido: confira os números e as datas digitados."},
+      {"31/02/2026", "", "", {}, "Valor inválido: confira os números e as datas digitados."},
   };
   use(false, [&](TFrmpendentes& h) {
     for (const Case& c : cases) {

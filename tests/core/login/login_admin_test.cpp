@@ -89,11 +89,11 @@ TEST_F(LoginAdminTest, TerminalLabelOpensTheEditorForAVerifiedAdministrator) {
   EXPECT_EQ(session.Formmotivo->caption(), "Cadastros de Terminais");
   EXPECT_EQ(state.vtipomotivo, "Ter");
   EXPECT_EQ(login->vnterminallogin.items().count(), 5);
-  EXPECT_EQ(login->vnterminallogin.text(), "") << "rebuilt without a choice";
+  EXPECT_EQ(login->vnterminallogin.text(), "01-Vendas") << "rebuilt, back on the terminal chosen before";
   EXPECT_EQ(state.authenticatedUserCode, 0) << "the check does not log anybody in";
 }
 
-TEST_F(LoginAdminTest, UpgradeAddsTheColumnsOnceAndStopsAtTheFirstRefusal) {
+TEST_F(LoginAdminTest, UpgradeAddsOnlyTheMissingColumns) {
   const char* const added[][2] = {{"ITENSORCA", "RCP"},
                                   {"PRODUTOS", "PASTACERTIFICADOITEM"},
                                   {"EMPRESA", "EMPPISCOF"},
@@ -115,11 +115,21 @@ TEST_F(LoginAdminTest, UpgradeAddsTheColumnsOnceAndStopsAtTheFirstRefusal) {
   ASSERT_TRUE(login->btupgrad.userClick());
   for (const auto& tc : added) EXPECT_TRUE(hasColumn(tc[0], tc[1])) << tc[0] << "." << tc[1] << " committed";
 
-  dialogs.expectPassword("adm123").expectError();
+  // Up to date: nothing runs, and the user is told so.
+  dialogs.expectPassword("adm123").expectMessage(
+      "Os campos desta atualização já existem neste banco de dados. Nada foi alterado.");
   ASSERT_TRUE(login->btupgrad.userClick());
-  EXPECT_NE(dialogs.texts(DialogKind::Error).front().find("RCP"), std::string::npos)
-      << "the server's refusal of the first statement: " << dialogs.texts(DialogKind::Error).front();
-  EXPECT_EQ(dialogs.texts(DialogKind::Message).size(), 5u) << "nothing after the refused statement";
+
+  // Only what is missing is added.
+  {
+    db::Transaction ddl(conexao.TVKTAB);
+    db::execute(ddl, "alter table empresa drop emppiscof");
+    ddl.commit();
+  }
+  dialogs.expectPassword("adm123").expectMessage("alteracao 5").expectMessage("Campos acrescentados com sucesso");
+  ASSERT_TRUE(login->btupgrad.userClick());
+  EXPECT_TRUE(hasColumn("EMPRESA", "EMPPISCOF"));
+  EXPECT_TRUE(dialogs.texts(DialogKind::Error).empty());
 }
 
 TEST_F(LoginAdminTest, CompanyLogoAndBarcodePaths) {

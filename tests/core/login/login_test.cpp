@@ -11,7 +11,6 @@
 namespace lumenar::core::test_login {
 namespace {
 
-using forms::DialogKind;
 using forms::DialogResult;
 
 constexpr const char* kInUse =
@@ -64,7 +63,12 @@ TEST_F(LoginTest, ActivationListsTerminalsUsersAndTheWorkstationsTerminal) {
 TEST_F(LoginTest, WithoutTerminalFileTheUserListStaysEmpty) {
   std::filesystem::remove(mapPath(R"(c:\txt1\terminal.txt)"));
   state.vterminal = "01-Vendas";
+  dialogs.expectMessage("Arquivo terminal.txt não encontrado").expectMessage();  // then what to do, once
+  login->show();
+  EXPECT_NE(dialogs.shown().back().text.find(mapPath(R"(c:\txt1\terminal.txt)").string()), std::string::npos)
+      << "the guidance names the file where it belongs on this computer";
   dialogs.expectMessage("Arquivo terminal.txt não encontrado");
+  login->hide();
   login->show();
   EXPECT_TRUE(login->vnusuario.items().empty());
   EXPECT_FALSE(login->config.active()) << "switches not loaded";
@@ -136,24 +140,20 @@ TEST_F(LoginTest, RefusalsLeaveTheTerminalUnmarkedAndNoSessionUser) {
     const char* user;
     const char* password;
     const char* terminal;
-    DialogKind kind;
     const char* text;
   };
   const Case cases[] = {
-      {kAdmin, "adm12", "01-Vendas", DialogKind::Message, "Senha inválida !!"},
-      {kSeller, "adm123", "01-Vendas", DialogKind::Message, "Senha inválida !!"},
-      {kOldUser, "", "01-Vendas", DialogKind::Message, "Senha inválida !!"},
-      {"99 - Ninguém", "", "01-Vendas", DialogKind::Message, "Senha inválida !!"},
-      {"", "adm123", "01-Vendas", DialogKind::Message, "Defina um usuário"},
-      {kAdmin, "adm123", "", DialogKind::Message, "Defina um terminal"},
-      {"Administrador", "adm123", "01-Vendas", DialogKind::Error, nullptr},  // no code: conversion error
+      {kAdmin, "adm12", "01-Vendas", "Senha inválida !!"},
+      {kSeller, "adm123", "01-Vendas", "Senha inválida !!"},
+      {kOldUser, "", "01-Vendas", "Senha inválida !!"},
+      {"99 - Ninguém", "", "01-Vendas", "Senha inválida !!"},
+      {"", "adm123", "01-Vendas", "Defina um usuário"},
+      {kAdmin, "adm123", "", "Defina um terminal"},
+      {"Administrador", "adm123", "01-Vendas", "Usuário inválido"},  // free text, no code
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.user) + "/" + c.password + "/" + c.terminal);
-    if (c.kind == DialogKind::Error)
-      dialogs.expectError();
-    else
-      dialogs.expectMessage(c.text);
+    dialogs.expectMessage(c.text);
     login->vnusuario.setText(c.user);
     loginAs("", c.password, c.terminal);
     EXPECT_EQ(mark("01-Vendas"), "(null)");

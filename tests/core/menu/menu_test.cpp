@@ -124,6 +124,8 @@ TEST_F(MenuTest, FlagsGateButtonsAndTheirKeysAlike) {
       {"O083", "N", &Tmenu1::btp4, 0, "pagar"},
       {"O077", "N", &Tmenu1::bt8, forms::VK_F9, "mensagens"},
       {"O077", "S", &Tmenu1::bt8, forms::VK_F9, "mensagens"},
+      {"O076", "S", &Tmenu1::bt7, forms::VK_F8, "contabilidade"},  // F8 runs its button's action
+      {"O076", "N", &Tmenu1::bt7, forms::VK_F8, "contabilidade"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + "=" + (c.value ? c.value : "empty"));
@@ -142,9 +144,6 @@ TEST_F(MenuTest, FlagsGateButtonsAndTheirKeysAlike) {
     EXPECT_EQ(opened, expected) << "button";
     setFlag(c.flag, "S");
   }
-  opened.clear();
-  menu->userPressKey(forms::VK_F8);
-  EXPECT_TRUE(opened.empty()) << "F8 has no action";
 }
 
 TEST_F(MenuTest, CashAndDocumentsCheckTheirOwnFlagsInside) {
@@ -306,8 +305,10 @@ TEST_F(MenuTest, ClosingFreesOnlyThisTerminal) {
   exec("insert into cancelamotivo (codigo, nome, tipo, nregpc) values (20, '01-Caixa', 'Ter', 'PC-A')");
   exec("insert into cancelamotivo (codigo, nome, tipo, nregpc) values (21, '01-Caixa2', 'Ter', 'PC-B')");
   exec("insert into cancelamotivo (codigo, nome, tipo, nregpc) values (22, '01-Caixa', 'Cid', 'PC-C')");
+  state.sessionOpen = true;
   ASSERT_TRUE(menu->btp8.userClick());
   EXPECT_FALSE(menu->visible());
+  EXPECT_FALSE(state.sessionOpen);
   EXPECT_TRUE(login->active());
   EXPECT_EQ(login->vsenhausuario.text(), "");
   EXPECT_EQ(nregpc(20), "");

@@ -74,8 +74,18 @@ TEST_F(FrmCITest, RefusedSendsStoreNothing) {
     EXPECT_EQ(ci->gremetente.visible(), c.senderStaysOpen);
     ci->Memo2.clear();
   }
+  // A seller who is not a user cannot send, whatever he types.
+  dialogs.expectMessage("Senha inválida");
+  ASSERT_TRUE(ci->dbcolabora.userSelectText("Bruno"));
+  ci->Memo2.userType("Oi");
+  ASSERT_TRUE(ci->BitBtn1.userClick());
+  ASSERT_TRUE(ci->dbremetente.userSelectText("Davi"));
+  ci->edsenha.userType("dav123");
+  ci->btenviar.userClick();
+
   EXPECT_EQ(mailbox(test::kBruno), "");
   EXPECT_EQ(mailbox(test::kAna), "");
+  EXPECT_FALSE(ci->dbcolabora.userSelectText("Carla")) << "a former employee is not offered";
   dialogs.verifyAllConsumed();
 }
 
@@ -101,10 +111,11 @@ TEST_F(FrmCITest, FullMailboxIsRefusedWithItsOwnersName) {
     SCOPED_TRACE(std::to_string(c.stored) + "+" + std::to_string(c.typed) + (c.longSender ? " long" : ""));
     const std::string before(c.stored, 'x');
     setMailbox(test::kBruno, c.stored ? db::Value{before} : db::Value{});
-    if (!c.delivered) dialogs.expectMessage("Bruno Caixa postal cheia, não será enviado para esse usuário");
-    dialogs.expectMessage("Mensagem enviada!!");
+    // A refused message is not reported as sent, and its text stays to be sent later.
+    dialogs.expectMessage(c.delivered ? "Mensagem enviada!!" : "Bruno Caixa postal cheia, não será enviado para esse usuário");
     ASSERT_TRUE(ci->dbcolabora.userSelectText("Bruno"));
     ci->Memo2.setText(std::string(c.typed, 'a'));
+    ci->lcontador.setCaption("?");
     ASSERT_TRUE(ci->BitBtn1.userClick());
     if (c.longSender) {
       ASSERT_TRUE(ci->dbremetente.userSelectText(longName));
@@ -112,10 +123,14 @@ TEST_F(FrmCITest, FullMailboxIsRefusedWithItsOwnersName) {
     ci->edsenha.userType(c.longSender ? "zzz123" : "ana123");
     ci->btenviar.userClick();
     const std::string after = mailbox(test::kBruno);
-    if (c.delivered)
+    if (c.delivered) {
       EXPECT_EQ(after, std::string(test::kHeaderAna) + std::string(c.typed, 'a') + (c.stored ? "\r\n" + before : ""));
-    else
+      EXPECT_EQ(ci->Memo2.text(), "");
+      EXPECT_EQ(ci->lcontador.caption().substr(0, 2), "0/") << "the counter starts again";
+    } else {
       EXPECT_EQ(after, before);
+      EXPECT_EQ(ci->Memo2.text(), std::string(c.typed, 'a'));
+    }
   }
   dialogs.verifyAllConsumed();
 }
@@ -135,8 +150,10 @@ TEST_F(FrmCITest, GroupAndEveryoneSkipTheDeactivatedSilently) {
     setMailbox(test::kBruno, db::Value{full});
     ASSERT_TRUE(ci->dbtipo.userSelectText("Vendas"));
     dialogs.expectMessage("Bruno Caixa postal cheia, não será enviado para esse usuário")
-        .expectMessage("Mensagem enviada!!");
+        .expectMessage("Mensagem enviada, exceto para quem está com a caixa postal cheia. O texto continua na tela.");
+    ci->Memo2.clear();
     send(c.mode, "Reunião às 18h", "ana123");
+    EXPECT_EQ(ci->Memo2.text(), "Reunião às 18h") << "kept for whoever did not get it";
     for (std::int64_t cod : {test::kAna, test::kCarla, test::kDavi}) {
       const bool receives = std::find(c.receive.begin(), c.receive.end(), cod) != c.receive.end();
       EXPECT_EQ(mailbox(cod), receives ? std::string(test::kHeaderAna) + "Reunião às 18h" : "") << cod;

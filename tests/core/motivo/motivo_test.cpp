@@ -226,6 +226,18 @@ TEST_F(MotivoTest, ApplyWritesTheChosenRowOverTheScopeAnswered) {
   EXPECT_EQ(dialogs.shown()[2].caption, "T-B-P");
 }
 
+TEST_F(MotivoTest, ApplyRefusesAnIpiCodeTooLongForTheProductsColumn) {
+  exec("set generator cancelamotivo to 1233");
+  const std::int64_t code = addRow("Qip", "IPI 50");
+  exec("insert into produtos (codigo, codipi) values (1, '')");
+  dialogs.expectMessage("O código " + std::to_string(code) +
+                        " não cabe no campo \"Enquadramento de IPI\" dos produtos (até 3 dígitos). Nenhum produto foi "
+                        "alterado.");
+  motivo->aplica.setEnabled(true);
+  use("Qip", [](TFormmotivo& m) { ASSERT_TRUE(m.aplica.userClick()); });
+  EXPECT_EQ(text("select codipi from produtos where codigo=1"), "");
+}
+
 TEST_F(MotivoTest, DeleteAsksAndAnEmptyListRefuses) {
   dialogs.expectMessage("Todos os registros estão excluidos !!");
   use("Rot", [](TFormmotivo& m) { ASSERT_TRUE(m.excluir.userClick()); });

@@ -37,7 +37,8 @@ TEST(AmountInWords, WritesReaisAndCentavos) {
       {"1001000000,00", "Um bilhão e Um milhão de reais"},
       {"15", "Quinze reais"},
       {"0,00", ""},
-      {"12,3", "Doze reais e Três centavos"},
+      {"12,3", "Doze reais e Trinta centavos"},  // one digit: tens of centavos
+      {"0,1", "Dez centavos"},
       {"100,00", "Cem reais"},
       {"1100,00", "Um mil e Cem reais"},
       {"1000001,00", "Um milhão e Um reais"},

@@ -112,6 +112,25 @@ TEST_F(ColaboraTest, NewCollaboratorAndDelete) {
   EXPECT_EQ(db::toInt64(value("select count(*) from vendedor where cod = :c", {{"c", dora}})), 0);
 }
 
+TEST_F(ColaboraTest, NeitherTheLoggedUserNorTheLastUserAdministratorIsDeleted) {
+  exec("update vendedor set o002 = 'S' where cod = :c", {{"c", kBeto}});
+  struct Case {
+    std::int64_t user, row;
+    const char* refusal;
+  } const cases[] = {
+      {kAna, kAna, "Não é possível excluir o usuário que está usando o sistema."},
+      {kBeto, kAna, "Não é possível excluir o último usuário com acesso ao controle de usuários (opção 025)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    TFormcolabora& f = open(c.user, c.row);
+    dialogs.expectMessage(c.refusal);
+    ASSERT_TRUE(f.btexcluir.userClick());
+    EXPECT_EQ(db::toInt64(value("select count(*) from vendedor where cod = :c", {{"c", c.row}})), 1);
+    f.close();
+  }
+}
+
 TEST_F(ColaboraTest, ClosingMakesEditsDurableAndReloadsTheLoggedUser) {
   TFormcolabora& f = open(kAna, kBeto);
   f.framecolabora.userSelectPage(1);

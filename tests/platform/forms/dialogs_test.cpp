@@ -3,12 +3,18 @@
 // failure, even through the error box every handler runs under.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "tests/support/test_db.h"
 
 namespace lumenar::forms {
 namespace {
@@ -86,6 +92,62 @@ TEST_F(DialogsTest, AHandlerErrorGoesToTheErrorBoxAndTheRunGoesOn) {
   dialogs.expectError("lock conflict on no wait transaction");
   EXPECT_TRUE(frm.btnexclui.userClick());
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+}
+
+// The engine's own failures, met as a user would meet them, reach the error
+// box in Portuguese with the engine's words under "Detalhes".
+TEST_F(DialogsTest, EngineErrorsAreShownInPortugueseWithTheirDetails) {
+  test::TestDatabase file;
+  db::Database database;
+  database.setDatabaseName(file.path());
+  database.open();
+  db::Transaction& tr = database.defaultTransaction();
+  db::execute(tr, "insert into marca (codigo, nome) values (1, 'Tigre')");
+  tr.commitRetaining();
+  db::Transaction other(database);
+  db::execute(other, "update marca set nome = 'Amanco' where codigo = 1");
+
+  struct Case {
+    const char* sql;
+    const char* text;
+  } const cases[] = {
+      {"select cast('doze' as integer) from rdb$database",
+       "Valor inválido: confira os números e as datas digitados."},
+      {"update marca set nome = 'Fortlev' where codigo = 1",
+       "Este registro está sendo alterado em outro terminal. Tente de novo em instantes."},
+      {"insert into marca (codigo, nome) values (1, 'Tigre')", "Já existe um registro com esse código."},
+      {"select apelido from marca",
+       "O banco de dados não tem uma tabela ou coluna que o sistema usa. Atualize o banco (botão \"Upgrade\" da "
+       "tela de login) ou chame o suporte."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    frm.btnexclui.OnClick = [&] {
+      if (std::string_view(c.sql).starts_with("select"))
+        db::selectValue(tr, c.sql);
+      else
+        db::execute(tr, c.sql);
+    };
+    dialogs.expectError(c.text);
+    ASSERT_TRUE(frm.btnexclui.userClick());
+    EXPECT_FALSE(dialogs.shown().back().details.empty()) << "the engine's words stay under Detalhes";
+  }
+  frm.btnexclui.OnClick = [] { throw db::ConversionError("'abc' is not a valid integer value"); };
+  dialogs.expectError("Valor inválido: confira os números e as datas digitados.");
+  ASSERT_TRUE(frm.btnexclui.userClick());
+  EXPECT_EQ(dialogs.shown().back().details, "'abc' is not a valid integer value");
+  dialogs.verifyAllConsumed();
+  other.rollback();
+}
+
+TEST_F(DialogsTest, SilencedDialogsAnswerAsTheirEscapeKey) {
+  dialogs.silence();
+  frm.btnexclui.userClick();
+  EXPECT_EQ(frm.lista.items().count(), 2) << "the question was answered No without being shown";
+  std::string value = "B";
+  EXPECT_FALSE(dialogs.inputQuery("T-B-P", "Escopo", value));
+  EXPECT_EQ(value, "B");
+  EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(DialogsTest, InputBoxesReturnTheDefaultWhenCancelled) {

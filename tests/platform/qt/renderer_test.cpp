@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/statement.h"
@@ -37,6 +40,7 @@
 #include "platform/forms/check_box.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/date_time_picker.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/db_edit.h"
 #include "platform/forms/db_grid.h"
 #include "platform/forms/edit.h"
@@ -435,6 +439,43 @@ TEST_F(RendererTest, WidgetChoicesGoToTheModel) {
   EXPECT_TRUE(asked);
   EXPECT_FALSE(frm.visible()) << "the close box closes the form";
   EXPECT_FALSE(windows.window(frm).isVisible());
+}
+
+TEST_F(RendererTest, RadioRowsFitTheBoxTheyWereDesignedIn) {
+  Form frm(app, "TFormenvio");
+  frm.setBounds(0, 0, 460, 100);
+  RadioGroup envio(frm, "envio");
+  envio.setBounds(10, 10, 440, 70);
+  envio.items().assign({"Enviar para o colaborador escolhido", "Enviar para todos do grupo",
+                        "Enviar para todos os colaboradores"});
+  frm.show();
+  auto* box = widget<QGroupBox>(frm, "envio");
+  box->layout()->activate();
+  const QList<QRadioButton*> rows = box->findChildren<QRadioButton*>();
+  ASSERT_EQ(rows.size(), 3);
+  for (QRadioButton* row : rows) {
+    SCOPED_TRACE(row->text().toStdString());
+    EXPECT_GE(row->height(), row->minimumSizeHint().height()) << "not clipped";
+    EXPECT_LE(row->geometry().bottom(), box->contentsRect().bottom());
+  }
+}
+
+TEST_F(RendererTest, ErrorBoxIsPlainAndKeepsTheEngineWordsUnderDetalhes) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    seen = true;
+    EXPECT_FALSE(box->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(box->text().toStdString(), "Valor inválido: confira os números e as datas digitados.");
+    EXPECT_EQ(box->detailedText().toStdString(), "'abc' is not a valid integer value");
+    bool detailsButton = false;
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) detailsButton |= b->text() == "Detalhes...";
+    EXPECT_TRUE(detailsButton);
+    box->close();
+  });
+  gui_->dialogs().showException(db::ConversionError("'abc' is not a valid integer value"));
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(RendererTest, RunShowsTheMainFormUntilItCloses) {

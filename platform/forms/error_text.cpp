@@ -1,0 +1,42 @@
+#include "platform/forms/error_text.h"
+
+#include "platform/db/error.h"
+
+namespace lumenar::forms {
+namespace {
+
+// First match wins: a lost connection also carries I/O codes, and a failed
+// conversion also carries the arithmetic one.
+struct Rule {
+  bool (db::DbError::*matches)() const;
+  const char* text;
+};
+
+constexpr Rule kRules[] = {
+    {&db::DbError::isConnectionLost, "A conexão com o banco de dados foi perdida. Entre no sistema novamente."},
+    {&db::DbError::isConversionFailure, "Valor inválido: confira os números e as datas digitados."},
+    {&db::DbError::isValueTooLarge, "Valor grande demais para o campo."},
+    {&db::DbError::isLockConflict,
+     "Este registro está sendo alterado em outro terminal. Tente de novo em instantes."},
+    {&db::DbError::isUniqueViolation, "Já existe um registro com esse código."},
+    {&db::DbError::isMissingObject,
+     "O banco de dados não tem uma tabela ou coluna que o sistema usa. Atualize o banco (botão \"Upgrade\" da tela "
+     "de login) ou chame o suporte."},
+    {&db::DbError::isFileExists, "O arquivo do banco de dados já existe."},
+    {&db::DbError::isFileFailure,
+     "Não foi possível ler ou gravar o arquivo do banco de dados. Confira o caminho no terminal.txt e as permissões "
+     "da pasta."},
+    {&db::DbError::isConnectionFailure, "Não foi possível conectar ao banco de dados."},
+};
+
+}  // namespace
+
+ErrorText describeError(const std::exception& e) {
+  const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+  if (!dbError) return {e.what(), {}, false};
+  for (const Rule& rule : kRules)
+    if ((dbError->*rule.matches)()) return {rule.text, e.what(), rule.matches == &db::DbError::isConnectionLost};
+  return {e.what(), {}, false};
+}
+
+}  // namespace lumenar::forms

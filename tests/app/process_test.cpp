@@ -1,0 +1,182 @@
+// The program as a shop's script or the system runs it: its exit status,
+// what it writes, the database it creates and the password it resets, and
+// SIGTERM at the login window.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/security/password.h"
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "tests/support/test_db.h"
+
+extern char** environ;
+
+namespace lumenar {
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Finished {
+  int status = -1;  // exit status; 128 + signal when killed
+  std::string out, err;
+  std::chrono::milliseconds afterSignal{0};
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  fs::path root;
+
+  void SetUp() override {
+    test::prepareTestEnvironment();
+    root = test::scratchDir() / ("proc-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "cfg");
+    fs::create_directories(root / "xdg");
+    fs::permissions(root / "xdg", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Runs the program with its own data root and no terminal on its input;
+  // variables set to "" are removed. With signalAfter, SIGTERM goes that
+  // long after the start.
+  Finished run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+               std::chrono::milliseconds signalAfter = {}) {
+    env.try_emplace("LUMENAR_DATA_ROOT", root.string());
+    env.try_emplace("LUMENAR_CONFIG_HOME", (root / "cfg").string());
+    env.try_emplace("QT_QPA_PLATFORM", "offscreen");
+    env.try_emplace("XDG_RUNTIME_DIR", (root / "xdg").string());
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (!env.count(v.substr(0, v.find('=')))) vars.push_back(v);
+    }
+    for (const auto& [k, v] : env)
+      if (!v.empty()) vars.push_back(k + "=" + v);
+    std::vector<char*> envp, argv{const_cast<char*>(LUMENAR_BINARY)};
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 1, (root / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&io, 2, (root / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LUMENAR_BINARY, &io, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&io);
+    Finished f;
+    if (spawned != 0) return f;
+    Clock::time_point signalled = Clock::now();
+    if (signalAfter.count() > 0) {
+      std::this_thread::sleep_for(signalAfter);
+      signalled = Clock::now();
+      ::kill(pid, SIGTERM);
+    }
+    int status = 0;
+    // A program that hangs is killed after 20 s, so the test fails instead of hanging.
+    for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+      if (waited > 20000) ::kill(pid, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    f.afterSignal = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    f.out = slurp(root / "out");
+    f.err = slurp(root / "err");
+    return f;
+  }
+  fs::path writeFile(const std::string& name, const std::string& content) {
+    std::ofstream(root / name, std::ios::binary) << content;
+    return root / name;
+  }
+  std::string storedPassword(const fs::path& database) {
+    db::Database db;
+    db.setDatabaseName(database.string());
+    db.open();
+    return db::toText(db::selectValue(db.defaultTransaction(), "select senha from vendedor where cod = 1"));
+  }
+};
+
+TEST_F(ProcessTest, CommandLineRefusalsAndTheirStatus) {
+  const std::string password = writeFile("senha", "abc123\n").string();
+  const std::string existing = writeFile("existe.fdb", "x").string();
+  const std::string fresh = (root / "nova.fdb").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int status;
+    std::string said;  // in the standard error, or the output for status 0
+  } const cases[] = {
+      {{"--bogus"}, {}, 2, "uso: lumenar"},
+      {{"--create-database"}, {}, 2, "uso: lumenar"},
+      {{"--create-database", existing, "--admin-password-file", password}, {}, 1, "já existe"},
+      {{"--create-database", (root / "falta" / "x.fdb").string(), "--admin-password-file", password},
+       {},
+       1,
+       "não existe"},
+      {{"--create-database", fresh}, {}, 2, "--admin-password-file"},  // no terminal to type it on
+      {{"--version"}, {}, 0, "lumenar "},
+      {{}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 1, "nenhuma tela"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+    const Finished f = run(c.args, c.env);
+    EXPECT_EQ(f.status, c.status) << f.err;
+    EXPECT_NE((c.status == 0 ? f.out : f.err).find(c.said), std::string::npos) << f.out << f.err;
+  }
+  EXPECT_FALSE(fs::exists(fresh)) << "nothing created without a password";
+  EXPECT_FALSE(fs::exists(root / "falta")) << "no folder made on a guess";
+}
+
+TEST_F(ProcessTest, NewDatabaseWithTheChosenPasswordAndAWayBackIn) {
+  const fs::path database = root / "loja.fdb";
+  const Finished created =
+      run({"--create-database", database.string(), "--admin-password-file", writeFile("senha", "abc123\r\n")});
+  ASSERT_EQ(created.status, 0) << created.err;
+  EXPECT_TRUE(security::verifyPassword("abc123", storedPassword(database)));
+
+  fs::create_directories(root / "c" / "txt1");
+  writeFile("c/txt1/terminal.txt", database.string() + "\r\n01-Caixa\r\n");
+  const Finished reset = run({"--reset-password", "1", "--admin-password-file", writeFile("nova", "xyz9\n")});
+  ASSERT_EQ(reset.status, 0) << reset.err;
+  EXPECT_TRUE(security::verifyPassword("xyz9", storedPassword(database)));
+}
+
+TEST_F(ProcessTest, SigtermAtTheLoginWindowEndsWithStatusZero) {
+  test::TestDatabase database;
+  fs::create_directories(root / "c" / "txt1");
+  writeFile("c/txt1/terminal.txt", database.path() + "\r\n01-Caixa\r\n");
+  const Finished f = run({}, {}, std::chrono::milliseconds(800));
+  EXPECT_EQ(f.status, 0) << f.err;
+  // Ends on its own, well before the 20 s kill; a loaded CI machine may still be
+  // starting the program when the signal arrives, so the bound is generous.
+  EXPECT_LT(f.afterSignal.count(), 10000);
+}
+
+}  // namespace
+}  // namespace lumenar
