@@ -41,7 +41,10 @@ PageImage renderPage(const PageModel& model, int page, double dpi) {
 }
 
 void savePng(const PageModel& model, int page, const std::string& path, double dpi) {
-  if (!draw(model, page, dpi).save(QString::fromStdString(path), "PNG"))
+  // A fast compression level: a page at 300 dpi compresses several times
+  // faster than at the default level, for files little larger (mostly white).
+  constexpr int kFastPng = 80;
+  if (!draw(model, page, dpi).save(QString::fromStdString(path), "PNG", kFastPng))
     throw RenderError("Não foi possível gravar " + path);
 }
 
