@@ -12,6 +12,7 @@ RowStore::Row RowStore::copy(const std::vector<unsigned char>& packed) {
     // of the current chunk is not wasted.
     size_t bytes = n > kChunkBytes / 4 ? n : kChunkBytes;
     chunks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(bytes));
+    chunkBytes_.push_back(bytes);
     if (n > kChunkBytes / 4) {
       std::memcpy(chunks_.back().get(), packed.data(), packed.size());
       return chunks_.back().get();
@@ -95,14 +96,20 @@ void RowStore::erase(int i) {
   }
 }
 
+// The first block and chunk stay for the next result: a query reopened for
+// one row at a time then allocates nothing, and touches no fresh memory.
 void RowStore::clear() {
-  blocks_.clear();
-  starts_.clear();
+  blocks_.resize(std::min<size_t>(blocks_.size(), 1));
+  if (!blocks_.empty()) blocks_.front().clear();
+  starts_.assign(blocks_.size(), 0);
   size_ = 0;
   hint_ = 0;
-  chunks_.clear();
-  free_ = nullptr;
-  left_ = 0;
+  while (chunks_.size() > 1 || (chunks_.size() == 1 && chunkBytes_.front() != kChunkBytes)) {
+    chunks_.pop_back();
+    chunkBytes_.pop_back();
+  }
+  free_ = chunks_.empty() ? nullptr : chunks_.front().get();
+  left_ = chunks_.empty() ? 0 : kChunkBytes;
 }
 
 }  // namespace lumenar::db::detail

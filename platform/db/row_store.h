@@ -35,6 +35,7 @@ class RowStore {
   int size_ = 0;
   mutable size_t hint_ = 0;  // the block found last: rows are mostly read in order
   std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+  std::vector<size_t> chunkBytes_;
   unsigned char* free_ = nullptr;
   size_t left_ = 0;
 };
