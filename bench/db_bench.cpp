@@ -24,31 +24,43 @@
 namespace lumenar::bench {
 namespace {
 
+// Our query and the bare client's select of the same text, on a fresh copy
+// of the products database.
+struct ProductsRead {
+  ProductsRead(const std::string& name, const std::string& sql, const std::string& bareSql)
+      : path(productsDatabase(name)), bare(path), select(bare, bareSql) {
+    database.setDatabaseName(path);
+    q.setSql(sql);
+  }
+  std::string path;
+  db::Database database{"TVKTAB"};
+  db::Query q{database.defaultTransaction(), "produtos"};
+  BareClient bare;
+  BareClient::Select select;
+};
+
 // One product by its code, every column, as the product windows read it.
 void BM_ProductByCode(benchmark::State& state) {
-  std::string path = productsDatabase("by-code");
-  db::Database database("TVKTAB");
-  database.setDatabaseName(path);
-  db::Query q(database.defaultTransaction(), "produtos");
-  q.setSql("select * from PRODUTOS where codigo=:vcod order by nome");
-  BareClient bare(path);
-  BareClient::Select select(bare, "select * from PRODUTOS where codigo=? order by nome");
+  ProductsRead read("by-code", "select * from PRODUTOS where codigo=:vcod order by nome",
+                    "select * from PRODUTOS where codigo=? order by nome");
+  db::Query& q = read.q;
+  BareClient::Select& select = read.select;
   int nome = select.column("NOME");
   std::mt19937 random(42);
   std::uniform_int_distribution<std::int64_t> code(1, kProducts);
-  std::string read;
+  std::string name;
   compareBatches(
       state, 200,
       [&] {
         q.close();
         q.setParam("vcod", code(random));
         q.open();
-        read = q["NOME"].asString();
+        name = q["NOME"].asString();
       },
       [&] {
         select.open(code(random));
         select.fetch();
-        read = select.text(nome);
+        name = select.text(nome);
         select.close();
       });
   state.counters["columns"] = q.fieldCount();
@@ -136,13 +148,9 @@ LUMENAR_BENCH(BM_InsertCommitRetaining)->Iterations(3);
 // the whole table would: the resident memory it takes, and the time against
 // the bare client fetching the same rows (without holding them).
 void BM_HoldFiftyThousandProducts(benchmark::State& state) {
-  std::string path = productsDatabase("held");
-  db::Database database("TVKTAB");
-  database.setDatabaseName(path);
-  db::Query q(database.defaultTransaction(), "produtos");
-  q.setSql("select * from PRODUTOS");
-  BareClient bare(path);
-  BareClient::Select select(bare, "select * from PRODUTOS");
+  ProductsRead read("held", "select * from PRODUTOS", "select * from PRODUTOS");
+  db::Query& q = read.q;
+  BareClient::Select& select = read.select;
   double held = 0, ours = 0, reference = 0;
   for (auto _ : state) {
     q.close();
@@ -174,11 +182,9 @@ LUMENAR_BENCH(BM_HoldFiftyThousandProducts)->Iterations(2);
 void BM_FirstRowsOfASearch(benchmark::State& state) {
   constexpr int kShown = 40;
   const char* sql = "select * from PRODUTOS where nome starting with 'Produto' order by nome";
-  std::string path = productsDatabase("search");
-  db::Database database("TVKTAB");
-  database.setDatabaseName(path);
-  db::Query q(database.defaultTransaction(), "produtos");
-  q.setSql(sql);
+  ProductsRead read("search", sql, sql);
+  db::Query& q = read.q;
+  BareClient::Select& select = read.select;
   db::DataSource source("ds_produto", &q);
   forms::ScriptedDialogs dialogs;
   forms::Application app(dialogs);
@@ -188,8 +194,6 @@ void BM_FirstRowsOfASearch(benchmark::State& state) {
   grid.addColumn("NOME");
   grid.addColumn("VALOR1");
   window.show();
-  BareClient bare(path);
-  BareClient::Select select(bare, sql);
   int nome = select.column("NOME");
   int fetched = 0;
   std::string text;
