@@ -21,21 +21,25 @@ inline void reportComparison(benchmark::State& state, double ours, double refere
   state.counters["ratio"] = ours / reference;
 }
 
-// Alternates a batch of ours and a batch of the reference's; the benchmark's
-// own time is ours.
+// Alternates our operation and the reference's one by one, so both meet the
+// same load of the machine; the benchmark's own time is ours.
 template <class Ours, class Reference>
 void compareBatches(benchmark::State& state, int batch, Ours&& ours, Reference&& reference) {
   double a = 0, b = 0, operations = 0;
   for (auto _ : state) {
-    Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < batch; ++i) ours();
-    Clock::time_point t1 = Clock::now();
-    for (int i = 0; i < batch; ++i) reference();
-    Clock::time_point t2 = Clock::now();
-    a += seconds(t1 - t0);
-    b += seconds(t2 - t1);
+    double iteration = 0;
+    for (int i = 0; i < batch; ++i) {
+      Clock::time_point t0 = Clock::now();
+      ours();
+      Clock::time_point t1 = Clock::now();
+      reference();
+      Clock::time_point t2 = Clock::now();
+      iteration += seconds(t1 - t0);
+      b += seconds(t2 - t1);
+    }
+    a += iteration;
     operations += batch;
-    state.SetIterationTime(seconds(t1 - t0));
+    state.SetIterationTime(iteration);
   }
   reportComparison(state, a, b, operations);
 }
