@@ -61,7 +61,7 @@ void DataSet::beginInsert(bool atEnd) {
   checkBrowseMode();
   // Appending while rows are still to come puts the new record after them
   // without fetching them now: it waits at the end of the list.
-  int size = rowCount();
+  int size = fetchedRows();
   int at = atEnd || current_ < 0 ? size : current_;
   bool waitsAtEnd = !fetchedAll_ && (atEnd || (appended_ > 0 && at >= size - appended_));
   storeRow(at, {}, true);
@@ -88,7 +88,7 @@ void DataSet::append() { beginInsert(true); }
 void DataSet::edit() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
-  if ((rowCount() == 0)) {  // editing an empty dataset starts a new record
+  if (fetchedRows() == 0) {  // editing an empty dataset starts a new record
     insert();
     return;
   }
@@ -169,8 +169,8 @@ void DataSet::cancel() {
   if (state_ == DataSetState::Insert) {
     releaseEditRow();
     eraseRow(insertedAt_);
-    if (current_ >= rowCount()) current_ = rowCount() - 1;
-    eof_ = bof_ = (rowCount() == 0);
+    if (current_ >= fetchedRows()) current_ = fetchedRows() - 1;
+    eof_ = bof_ = fetchedRows() == 0;
     insertedAt_ = -1;
     notify(DataEvent::RowsChanged);
   } else if (state_ == DataSetState::Edit) {
@@ -189,7 +189,7 @@ void DataSet::remove() {
     return;
   }
   if (state_ == DataSetState::Edit) cancel();
-  if (!active() || (rowCount() == 0)) throw DbError(name_ + ": Cannot perform this operation on an empty dataset");
+  if (!active() || fetchedRows() == 0) throw DbError(name_ + ": Cannot perform this operation on an empty dataset");
   if (beforeDelete) beforeDelete(*this);
   Field* key = keyField();
   if (!key) throw DbError(name_ + ": cannot delete a record without its key column " + key_);
@@ -203,9 +203,9 @@ void DataSet::remove() {
   eraseRow(at);
   // The record after the last one fetched is the next still to come.
   if (lastFetched) fetchOne();
-  current_ = std::min(at, rowCount() - 1);
-  eof_ = (rowCount() == 0);
-  bof_ = (rowCount() == 0);
+  current_ = std::min(at, fetchedRows() - 1);
+  eof_ = fetchedRows() == 0;
+  bof_ = fetchedRows() == 0;
   notify(DataEvent::RowsChanged);
   if (afterScroll) afterScroll(*this);
   if (afterDelete) afterDelete(*this);

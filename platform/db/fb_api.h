@@ -112,12 +112,14 @@ class PreparedSql {
 
 // The statements prepared on one attachment, kept for reuse: each distinct
 // text is prepared once and handed out again while nobody else holds it. The
-// least recently used is freed past the limit. A schema change and a
-// reconnection forget them all (the server would refuse or misread a
-// statement prepared against the old metadata).
+// least recently used is freed past the limit, which is small: a prepared
+// "select * from PRODUTOS" holds about half a megabyte in the engine, and
+// searches built from typed text are seldom run twice. A schema change and a
+// reconnection forget them all (a statement prepared against the old
+// metadata would misread the new one).
 class StatementCache {
  public:
-  explicit StatementCache(size_t capacity = 64) : capacity_(capacity) {}
+  explicit StatementCache(size_t capacity = 16) : capacity_(capacity) {}
   ~StatementCache() { clear(); }
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;

@@ -257,8 +257,6 @@ void Query::transactionEnded() {
 
 bool Query::skipFetched(const unsigned char*) { return false; }
 
-int Query::rowCount() const { return rows_->size(); }
-
 int Query::settledRows() const { return fetchedAll_ ? rows_->size() : rows_->size() - appended_; }
 
 int Query::fetchedRows() const { return rows_->size(); }
@@ -305,7 +303,7 @@ int Query::fetchMore(int count) {
 bool Query::fetchTo(int row) {
   while (settledRows() <= row && fetchOne()) {
   }
-  return row >= 0 && row < rowCount();
+  return row >= 0 && row < fetchedRows();
 }
 
 void Query::moveTo(int index) {
@@ -330,7 +328,7 @@ void Query::next() {
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
   // A row still to come goes before the rows appended meanwhile.
   if (current_ + 1 >= settledRows() && current_ < settledRows()) fetchOne();
-  if (current_ + 1 < rowCount()) {
+  if (current_ + 1 < fetchedRows()) {
     bof_ = false;
     eof_ = false;
     moveTo(current_ + 1);
@@ -357,7 +355,7 @@ void Query::last() {
   fetchAll();
   eof_ = true;
   bof_ = rows_->empty();
-  if (!rows_->empty()) moveTo(rowCount() - 1);
+  if (!rows_->empty()) moveTo(fetchedRows() - 1);
 }
 
 bool Query::isEmpty() { return !active() || rows_->empty(); }
@@ -365,7 +363,7 @@ bool Query::isEmpty() { return !active() || rows_->empty(); }
 int Query::recordCount() {
   if (!active()) return 0;
   fetchAll();
-  return rowCount();
+  return fetchedRows();
 }
 
 int Query::recNo() const { return current_ + 1; }
@@ -376,7 +374,7 @@ void Query::setRecNo(int n) {
   fetchTo(n - 1);
   if (rows_->empty()) return;
   bof_ = eof_ = false;
-  moveTo(std::min(n, rowCount()) - 1);
+  moveTo(std::min(n, fetchedRows()) - 1);
 }
 
 void Query::refresh() {
@@ -417,7 +415,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
   };
   for (int i = 0;; ++i) {
     if (i >= settledRows()) fetchOne();
-    if (i >= rowCount()) return false;
+    if (i >= fetchedRows()) return false;
     if (matches(i)) {
       bof_ = eof_ = false;
       moveTo(i);
@@ -439,7 +437,7 @@ Field& Query::fieldByName(std::string_view name) {
 
 const Value& Query::currentValue(int i) const {
   static const Value null;
-  if (current_ < 0 || current_ >= rowCount() || i < 0 || static_cast<size_t>(i) >= decoded_.size()) return null;
+  if (current_ < 0 || current_ >= fetchedRows() || i < 0 || static_cast<size_t>(i) >= decoded_.size()) return null;
   if (decodedRow_ != current_) {
     forgetDecoded();
     decodedRow_ = current_;
@@ -453,7 +451,7 @@ const Value& Query::currentValue(int i) const {
 }
 
 Value Query::valueAt(int row, int field) const {
-  if (row < 0 || row >= rowCount() || field < 0 || static_cast<size_t>(field) >= decoded_.size()) return {};
+  if (row < 0 || row >= fetchedRows() || field < 0 || static_cast<size_t>(field) >= decoded_.size()) return {};
   if (row == current_) return currentValue(field);
   return layout_->value(rows_->at(row), static_cast<unsigned>(field));
 }

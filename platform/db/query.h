@@ -179,7 +179,6 @@ class Query {
   void moveTo(int index);
   // A fetched row the query leaves out (a dataset's own new row met again).
   virtual bool skipFetched(const unsigned char* row);
-  int rowCount() const;
   // The rows fetched so far, in their place: rows appended by a dataset while
   // rows were still to come wait after them (appended_ at the end).
   int settledRows() const;
