@@ -70,6 +70,7 @@ void Database::open() {
 void Database::close() {
   if (!connected()) return;
   for (Transaction* t : transactions_) t->endContext();
+  attachment_->statements.clear();
   auto* att = attachment_->att;
   attachment_->att = nullptr;
   try {

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
+#include "platform/db/row_layout.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -46,16 +47,10 @@ Field* DataSet::keyField() {
   return f && writable(*f) ? f : nullptr;
 }
 
-std::vector<Value>& DataSet::currentRow() {
-  if (current_ < 0 || current_ >= static_cast<int>(rows_.size())) throw DbError(name_ + ": no current record");
-  return rows_[static_cast<size_t>(current_)];
-}
-
 void DataSet::setFieldValue(Field& f, Value v) {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
     throw DbError(name_ + ": Dataset not in edit or insert mode");
-  auto& row = currentRow();
-  row[static_cast<size_t>(f.index())] = std::move(v);
+  decoded_[static_cast<size_t>(f.index())] = std::move(v);
   changed_[static_cast<size_t>(f.index())] = true;
   modified_ = true;
   notify(DataEvent::FieldChanged, &f);
@@ -64,18 +59,23 @@ void DataSet::setFieldValue(Field& f, Value v) {
 void DataSet::beginInsert(bool atEnd) {
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
   checkBrowseMode();
-  if (atEnd) fetchAll();
-  int at = atEnd || current_ < 0 ? static_cast<int>(rows_.size()) : current_;
-  rows_.insert(rows_.begin() + at, std::vector<Value>(fields_.size()));
+  // Appending while rows are still to come puts the new record after them
+  // without fetching them now: it waits at the end of the list.
+  int size = fetchedRows();
+  int at = atEnd || current_ < 0 ? size : current_;
+  bool waitsAtEnd = !fetchedAll_ && (atEnd || (appended_ > 0 && at >= size - appended_));
+  storeRow(at, {}, true);
+  if (waitsAtEnd) ++appended_;
   insertedAt_ = at;
   current_ = at;
   eof_ = bof_ = false;
+  std::vector<Value>& row = holdEditRow();
   changed_.assign(fields_.size(), false);
   modified_ = false;
   setState(DataSetState::Insert);
   notify(DataEvent::RowsChanged);
   if (Field* key = keyField(); key && !generator_.empty()) {
-    currentRow()[static_cast<size_t>(key->index())] = nextGeneratorValue(*tr_, generator_);
+    row[static_cast<size_t>(key->index())] = nextGeneratorValue(*tr_, generator_);
     changed_[static_cast<size_t>(key->index())] = true;
   }
   if (onNewRecord) onNewRecord(*this);
@@ -88,65 +88,76 @@ void DataSet::append() { beginInsert(true); }
 void DataSet::edit() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
-  if (rows_.empty()) {  // editing an empty dataset starts a new record
+  if (fetchedRows() == 0) {  // editing an empty dataset starts a new record
     insert();
     return;
   }
   if (beforeEdit) beforeEdit(*this);
-  oldRow_ = currentRow();
+  holdEditRow();
   changed_.assign(fields_.size(), false);
   modified_ = false;
   setState(DataSetState::Edit);
+}
+
+void DataSet::postInsert(std::vector<Value>& row) {
+  NamedValues params;
+  std::string cols, marks;
+  for (auto& f : fields_) {
+    const Value& v = row[static_cast<size_t>(f->index())];
+    if (!writable(*f) || isNull(v)) continue;
+    std::string p = "P" + std::to_string(params.size());
+    cols += (cols.empty() ? "" : ", ") + ident(f->column());
+    marks += (marks.empty() ? ":" : ", :") + p;
+    params.emplace_back(p, v);
+  }
+  std::string table = ident(table_);
+  std::string sql = cols.empty() ? "insert into " + table + " default values"
+                                 : "insert into " + table + " (" + cols + ") values (" + marks + ")";
+  Field* key = keyField();
+  if (key) sql += " returning " + ident(key->column());
+  TransactionHandle& th = tr_->handle();
+  AttachmentHandle& ah = database().handle();
+  StatementLease stmt(ah.statements, ah.att, th.tra, sql);
+  std::vector<Value> values;
+  values.reserve(params.size());
+  for (auto& [n, v] : params) values.push_back(std::move(v));
+  stmt->execute(th.tra, values);
+  if (key && !stmt->lastOutput().empty()) row[static_cast<size_t>(key->index())] = stmt->lastOutput().front();
+  if (key && !fetchedAll_) ownKeys_.insert(toText(row[static_cast<size_t>(key->index())]));
+}
+
+void DataSet::postEdit(const std::vector<Value>& row) {
+  Field* key = keyField();
+  if (!key) throw DbError(name_ + ": cannot modify a record without its key column " + key_);
+  const unsigned char* old = packedRow(current_);
+  NamedValues params;
+  std::string sets;
+  for (auto& f : fields_) {
+    auto i = static_cast<size_t>(f->index());
+    if (!writable(*f) || !changed_[i] || valuesEqual(row[i], layout().value(old, static_cast<unsigned>(i)))) continue;
+    std::string p = "P" + std::to_string(params.size());
+    sets += (sets.empty() ? "" : ", ") + ident(f->column()) + " = :" + p;
+    params.emplace_back(p, row[i]);
+  }
+  if (sets.empty()) return;
+  Value oldKey = layout().value(old, static_cast<unsigned>(key->index()));
+  std::string where = ident(key->column()) + (isNull(oldKey) ? " is null" : " = :OLDKEY");
+  if (!isNull(oldKey)) params.emplace_back("OLDKEY", oldKey);
+  if (execute(*tr_, "update " + ident(table_) + " set " + sets + " where " + where, params) == 0)
+    throw DbError(name_ + ": o registro foi excluído por outro terminal");
 }
 
 void DataSet::post() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   notify(DataEvent::UpdateRecord);
   if (beforePost) beforePost(*this);
-  auto& row = currentRow();
-  NamedValues params;
-  std::string table = ident(table_);
-  if (state_ == DataSetState::Insert) {
-    std::string cols, marks;
-    for (auto& f : fields_) {
-      const Value& v = row[static_cast<size_t>(f->index())];
-      if (!writable(*f) || isNull(v)) continue;
-      std::string p = "P" + std::to_string(params.size());
-      cols += (cols.empty() ? "" : ", ") + ident(f->column());
-      marks += (marks.empty() ? ":" : ", :") + p;
-      params.emplace_back(p, v);
-    }
-    std::string sql = cols.empty() ? "insert into " + table + " default values"
-                                   : "insert into " + table + " (" + cols + ") values (" + marks + ")";
-    Field* key = keyField();
-    if (key) sql += " returning " + ident(key->column());
-    PreparedSql stmt;
-    TransactionHandle& th = tr_->handle();
-    stmt.prepare(database().handle().att, th.tra, sql);
-    std::vector<Value> values;
-    for (auto& [n, v] : params) values.push_back(v);
-    stmt.execute(th.tra, values);
-    if (key && !stmt.lastOutput().empty()) row[static_cast<size_t>(key->index())] = stmt.lastOutput().front();
-  } else {
-    Field* key = keyField();
-    if (!key) throw DbError(name_ + ": cannot modify a record without its key column " + key_);
-    std::string sets;
-    for (auto& f : fields_) {
-      size_t i = static_cast<size_t>(f->index());
-      if (!writable(*f) || !changed_[i] || valuesEqual(row[i], oldRow_[i])) continue;
-      std::string p = "P" + std::to_string(params.size());
-      sets += (sets.empty() ? "" : ", ") + ident(f->column()) + " = :" + p;
-      params.emplace_back(p, row[i]);
-    }
-    if (!sets.empty()) {
-      const Value& oldKey = oldRow_[static_cast<size_t>(key->index())];
-      std::string where = ident(key->column()) + (isNull(oldKey) ? " is null" : " = :OLDKEY");
-      if (!isNull(oldKey)) params.emplace_back("OLDKEY", oldKey);
-      if (execute(*tr_, "update " + table + " set " + sets + " where " + where, params) == 0)
-        throw DbError(name_ + ": o registro foi excluído por outro terminal");
-    }
-  }
-  oldRow_.clear();
+  std::vector<Value>& row = decoded_;
+  if (state_ == DataSetState::Insert)
+    postInsert(row);
+  else
+    postEdit(row);
+  releaseEditRow();
+  storeRow(current_, row, false);
   modified_ = false;
   insertedAt_ = -1;
   setState(DataSetState::Browse);
@@ -156,17 +167,17 @@ void DataSet::post() {
 
 void DataSet::cancel() {
   if (state_ == DataSetState::Insert) {
-    rows_.erase(rows_.begin() + insertedAt_);
-    if (current_ >= static_cast<int>(rows_.size())) current_ = static_cast<int>(rows_.size()) - 1;
-    eof_ = bof_ = rows_.empty();
+    releaseEditRow();
+    eraseRow(insertedAt_);
+    if (current_ >= fetchedRows()) current_ = fetchedRows() - 1;
+    eof_ = bof_ = fetchedRows() == 0;
     insertedAt_ = -1;
     notify(DataEvent::RowsChanged);
   } else if (state_ == DataSetState::Edit) {
-    currentRow() = oldRow_;
+    releaseEditRow();
   } else {
     return;
   }
-  oldRow_.clear();
   modified_ = false;
   setState(DataSetState::Browse);
   notify(DataEvent::RecordChanged);
@@ -178,19 +189,23 @@ void DataSet::remove() {
     return;
   }
   if (state_ == DataSetState::Edit) cancel();
-  if (!active() || rows_.empty()) throw DbError(name_ + ": Cannot perform this operation on an empty dataset");
+  if (!active() || fetchedRows() == 0) throw DbError(name_ + ": Cannot perform this operation on an empty dataset");
   if (beforeDelete) beforeDelete(*this);
   Field* key = keyField();
   if (!key) throw DbError(name_ + ": cannot delete a record without its key column " + key_);
-  const Value& k = currentRow()[static_cast<size_t>(key->index())];
+  Value k = key->value();
   if (isNull(k))
     execute(*tr_, "delete from " + ident(table_) + " where " + ident(key->column()) + " is null");
   else
     execute(*tr_, "delete from " + ident(table_) + " where " + ident(key->column()) + " = :K", {{"K", k}});
-  rows_.erase(rows_.begin() + current_);
-  if (current_ >= static_cast<int>(rows_.size())) current_ = static_cast<int>(rows_.size()) - 1;
-  eof_ = rows_.empty();
-  bof_ = rows_.empty();
+  int at = current_;
+  bool lastFetched = at == settledRows() - 1;
+  eraseRow(at);
+  // The record after the last one fetched is the next still to come.
+  if (lastFetched) fetchOne();
+  current_ = std::min(at, fetchedRows() - 1);
+  eof_ = fetchedRows() == 0;
+  bof_ = fetchedRows() == 0;
   notify(DataEvent::RowsChanged);
   if (afterScroll) afterScroll(*this);
   if (afterDelete) afterDelete(*this);
@@ -210,10 +225,17 @@ void DataSet::checkBrowseMode() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
 }
 
+bool DataSet::skipFetched(const unsigned char* row) {
+  if (ownKeys_.empty()) return false;
+  Field* key = keyField();
+  if (!key) return false;
+  return ownKeys_.erase(toText(layout().value(row, static_cast<unsigned>(key->index())))) > 0;
+}
+
 void DataSet::closeCursorOnly() {
-  oldRow_.clear();
   modified_ = false;
   insertedAt_ = -1;
+  ownKeys_.clear();
   Query::closeCursorOnly();
 }
 

@@ -6,6 +6,7 @@
 // committed change to a column this one did not touch.
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "platform/db/query.h"
 
@@ -46,18 +47,22 @@ class DataSet : public Query {
   void setFieldValue(Field& f, Value v) override;
   void closeCursorOnly() override;
   void checkBrowseMode() override;
+  bool skipFetched(const unsigned char* row) override;
 
  private:
   void beginInsert(bool atEnd);
+  void postInsert(std::vector<Value>& row);
+  void postEdit(const std::vector<Value>& row);
   bool writable(const Field& f) const;
   Field* keyField();
-  std::vector<Value>& currentRow();
 
   std::string table_;
   std::string key_;
   std::string generator_;
-  std::vector<Value> oldRow_;
   std::vector<bool> changed_;
+  // Keys of rows this dataset inserted while rows were still to come: the
+  // open cursor may meet them again, and they are in the list already.
+  std::unordered_set<std::string> ownKeys_;
   bool modified_ = false;
   int insertedAt_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/fb_api.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <variant>
@@ -11,55 +12,19 @@ namespace lumenar::db::detail {
 namespace {
 
 constexpr unsigned kCharsetUtf8 = 4;
-constexpr unsigned kBlobSegment = 32 * 1024;
-
-template <class T>
-T load(const unsigned char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+constexpr unsigned kMaxVarchar = 32765;
 
 template <class T>
 void store(unsigned char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-std::string readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
-  Status st;
-  Firebird::IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
-  std::string out;
-  char chunk[kBlobSegment];
-  for (;;) {
-    unsigned got = 0;
-    int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-    if (r == Firebird::IStatus::RESULT_OK || r == Firebird::IStatus::RESULT_SEGMENT)
-      out.append(chunk, got);
-    else
-      break;
-  }
-  blob->close(&st);
-  return out;
-}
-
-ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, std::string_view data) {
-  Status st;
-  ISC_QUAD id{};
-  Firebird::IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
-  for (size_t pos = 0; pos < data.size(); pos += kBlobSegment) {
-    size_t n = std::min<size_t>(kBlobSegment, data.size() - pos);
-    blob->putSegment(&st, static_cast<unsigned>(n), data.data() + pos);
-  }
-  blob->close(&st);
-  return id;
-}
-
-std::int64_t scaledInt(const unsigned char* p, unsigned type) {
-  switch (type) {
-    case SQL_SHORT: return load<std::int16_t>(p);
-    case SQL_LONG: return load<std::int32_t>(p);
-    default: return load<std::int64_t>(p);
-  }
+// Room for a text parameter: a little more than asked, so texts of similar
+// length share one input format instead of rebuilding it each time.
+unsigned textRoom(size_t bytes) {
+  unsigned room = 32;
+  while (room < bytes && room < kMaxVarchar) room *= 2;
+  return std::min(std::max<unsigned>(room, static_cast<unsigned>(bytes)), kMaxVarchar);
 }
 
 }  // namespace
@@ -116,11 +81,14 @@ void PreparedSql::release() {
     }
     stmt_ = nullptr;
   }
+  bound_.clear();
   inBuf_.clear();
+  layout_.reset();
 }
 
 void PreparedSql::prepare(IAttachment* att, ITransaction* tra, const std::string& sqlText) {
   release();
+  text_ = sqlText;
   // A closing ";" is an isql terminator, not SQL; some stored texts carry one.
   std::string_view text = sqlText;
   while (!text.empty() && (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
@@ -132,67 +100,85 @@ void PreparedSql::prepare(IAttachment* att, ITransaction* tra, const std::string
     stmt_ = att->prepare(&st, tra, 0, parsed_.sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     inMeta_ = stmt_->getInputMetadata(&st);
     outMeta_ = stmt_->getOutputMetadata(&st);
+    hasCursor_ = outMeta_->getCount(&st) > 0 && (stmt_->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
+    ddl_ = stmt_->getType(&st) == isc_info_sql_stmt_ddl;
+    layout_ = std::make_shared<RowLayout>(outMeta_);
+    outBuf_.assign(layout_->messageLength(), 0);
+    unsigned n = inMeta_->getCount(&st);
+    described_.assign(n, {});
+    for (unsigned i = 0; i < n; ++i)
+      described_[i] = {inMeta_->getType(&st, i) & ~1u, inMeta_->getScale(&st, i), inMeta_->getLength(&st, i), false};
   });
-}
-
-bool PreparedSql::hasResultSet() const {
-  Status st;
-  return outMeta_ && outMeta_->getCount(&st) > 0 &&
-         (stmt_->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
 }
 
 // Parameters take the type of the value given, not the one Firebird inferred:
 // a long search pattern then never meets "string truncation", and the server
 // converts text to the column's type as the original data layer did.
-void PreparedSql::bind(ITransaction* tra, const std::vector<Value>& values) {
+PreparedSql::ParamShape PreparedSql::shapeFor(unsigned i, const Value& v) const {
+  if (const auto* s = std::get_if<std::string>(&v); s && described_[i].type != SQL_BLOB)
+    return {SQL_VARYING, 0, textRoom(std::max<size_t>(1, s->size())), true};
+  if (std::holds_alternative<std::int64_t>(v)) return {SQL_INT64, 0, 8, false};
+  if (const auto* d = std::get_if<Decimal>(&v)) return {SQL_INT64, -d->scale(), 8, false};
+  if (std::holds_alternative<double>(v)) return {SQL_DOUBLE, 0, 8, false};
+  if (std::holds_alternative<Date>(v)) return {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), false};
+  if (std::holds_alternative<Time>(v)) return {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), false};
+  if (std::holds_alternative<Timestamp>(v)) return {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), false};
+  return described_[i];  // null, blob or bytes: the type Firebird described
+}
+
+void PreparedSql::buildInputMetadata(const std::vector<ParamShape>& shapes) {
   Status st;
-  if (boundMeta_) {
-    boundMeta_->release();
-    boundMeta_ = nullptr;
-  }
-  unsigned count = inMeta_->getCount(&st);
-  if (count != values.size())
-    throw DbError("parameter count mismatch: statement has " + std::to_string(count) + ", given " +
-                  std::to_string(values.size()));
   Firebird::IMetadataBuilder* b = inMeta_->getBuilder(&st);
-  for (unsigned i = 0; i < count; ++i) {
-    const Value& v = values[i];
-    unsigned described = inMeta_->getType(&st, i) & ~1u;
-    if (std::holds_alternative<std::string>(v) && described != SQL_BLOB) {
-      b->setType(&st, i, SQL_VARYING + 1);
-      b->setLength(&st, i, static_cast<unsigned>(std::max<size_t>(1, std::get<std::string>(v).size())));
+  for (unsigned i = 0; i < shapes.size(); ++i) {
+    const ParamShape& s = shapes[i];
+    b->setType(&st, i, s.type | 1u);
+    if (s.text) {
+      b->setLength(&st, i, s.length);
       b->setCharSet(&st, i, kCharsetUtf8);
-    } else if (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<Decimal>(v)) {
-      b->setType(&st, i, SQL_INT64 + 1);
-      b->setLength(&st, i, 8);
-      b->setScale(&st, i, std::holds_alternative<Decimal>(v) ? -std::get<Decimal>(v).scale() : 0);
-    } else if (std::holds_alternative<double>(v)) {
-      b->setType(&st, i, SQL_DOUBLE + 1);
-      b->setLength(&st, i, 8);
-    } else if (std::holds_alternative<Date>(v)) {
-      b->setType(&st, i, SQL_TYPE_DATE + 1);
-      b->setLength(&st, i, sizeof(ISC_DATE));
-    } else if (std::holds_alternative<Time>(v)) {
-      b->setType(&st, i, SQL_TYPE_TIME + 1);
-      b->setLength(&st, i, sizeof(ISC_TIME));
-    } else if (std::holds_alternative<Timestamp>(v)) {
-      b->setType(&st, i, SQL_TIMESTAMP + 1);
-      b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-    } else {
-      b->setType(&st, i, inMeta_->getType(&st, i) | 1u);  // null, blob or bytes: keep the type
+    } else if (s.type != described_[i].type || s.scale != described_[i].scale) {
+      b->setLength(&st, i, s.length);
+      b->setScale(&st, i, s.scale);
     }
   }
+  if (boundMeta_) boundMeta_->release();
   boundMeta_ = b->getMetadata(&st);
   b->release();
-
+  bound_ = shapes;
+  boundOffsets_.resize(shapes.size());
+  boundNullOffsets_.resize(shapes.size());
+  for (unsigned i = 0; i < shapes.size(); ++i) {
+    boundOffsets_[i] = boundMeta_->getOffset(&st, i);
+    boundNullOffsets_[i] = boundMeta_->getNullOffset(&st, i);
+  }
   inBuf_.assign(boundMeta_->getMessageLength(&st), 0);
-  for (unsigned i = 0; i < count; ++i) {
+}
+
+// The input format is built once and kept while the values fit it: same
+// types, texts no longer than its room, and a null fits anything.
+void PreparedSql::bind(ITransaction* tra, const std::vector<Value>& values) {
+  if (described_.size() != values.size())
+    throw DbError("parameter count mismatch: statement has " + std::to_string(described_.size()) + ", given " +
+                  std::to_string(values.size()));
+  bool fits = boundMeta_ != nullptr || values.empty();
+  std::vector<ParamShape> wanted(values.size());
+  for (unsigned i = 0; i < values.size(); ++i) {
+    bool null = isNull(values[i]);
+    wanted[i] = null && boundMeta_ ? bound_[i] : shapeFor(i, values[i]);
+    if (!boundMeta_ || null) continue;
+    const ParamShape& have = bound_[i];
+    bool same = have.type == wanted[i].type && have.scale == wanted[i].scale && have.text == wanted[i].text &&
+                (!wanted[i].text || have.length >= wanted[i].length);
+    if (!same) fits = false;
+    if (wanted[i].text && have.text) wanted[i].length = std::max(wanted[i].length, have.length);
+  }
+  if (!fits || !boundMeta_) buildInputMetadata(wanted);
+
+  for (unsigned i = 0; i < values.size(); ++i) {
     const Value& v = values[i];
-    unsigned char* p = inBuf_.data() + boundMeta_->getOffset(&st, i);
-    store<std::int16_t>(inBuf_.data() + boundMeta_->getNullOffset(&st, i), isNull(v) ? -1 : 0);
+    unsigned char* p = inBuf_.data() + boundOffsets_[i];
+    store<std::int16_t>(inBuf_.data() + boundNullOffsets_[i], isNull(v) ? -1 : 0);
     if (isNull(v)) continue;
-    unsigned type = boundMeta_->getType(&st, i) & ~1u;
-    switch (type) {
+    switch (bound_[i].type) {
       case SQL_VARYING: {
         const std::string& s = std::get<std::string>(v);
         store<std::uint16_t>(p, static_cast<std::uint16_t>(s.size()));
@@ -225,14 +211,12 @@ void PreparedSql::bind(ITransaction* tra, const std::vector<Value>& values) {
         break;
       }
       case SQL_BLOB: {
-        std::string_view data = std::holds_alternative<Bytes>(v) ? std::string_view(std::get<Bytes>(v).data)
-                                                                 : std::string_view(toText(v));
-        std::string copy(data);  // toText may return a temporary
-        store(p, writeBlob(att_, tra, copy));
+        std::string data = std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data : toText(v);
+        store(p, writeBlob(att_, tra, data));
         break;
       }
       default:
-        throw DbError("unsupported parameter type " + std::to_string(type));
+        throw DbError("unsupported parameter type " + std::to_string(bound_[i].type));
     }
   }
 }
@@ -249,70 +233,42 @@ std::int64_t PreparedSql::execute(ITransaction* tra, const std::vector<Value>& v
   return guarded(parsed_.sql, [&] {
     Status st;
     bind(tra, values);
-    std::vector<unsigned char> out(outMeta_->getMessageLength(&st));
-    bool hasOut = outMeta_->getCount(&st) > 0;
-    stmt_->execute(&st, tra, boundMeta_, inBuf_.data(), hasOut ? outMeta_ : nullptr, hasOut ? out.data() : nullptr);
+    bool hasOut = layout_->count() > 0;
+    stmt_->execute(&st, tra, boundMeta_, inBuf_.data(), hasOut ? outMeta_ : nullptr, hasOut ? outBuf_.data() : nullptr);
     lastOutput_.clear();
-    if (hasOut) {
-      unsigned n = outMeta_->getCount(&st);
-      for (unsigned i = 0; i < n; ++i) lastOutput_.push_back(readColumn(outMeta_, i, out.data(), att_, tra));
-    }
+    for (unsigned i = 0; hasOut && i < layout_->count(); ++i)
+      lastOutput_.push_back(layout_->messageValue(outBuf_.data(), i, att_, tra));
     return static_cast<std::int64_t>(stmt_->getAffectedRecords(&st));
   });
 }
 
-Value readColumn(IMessageMetadata* meta, unsigned i, const unsigned char* buf, IAttachment* att,
-                 ITransaction* tra) {
-  Status st;
-  if (load<std::int16_t>(buf + meta->getNullOffset(&st, i))) return std::monostate{};
-  const unsigned char* p = buf + meta->getOffset(&st, i);
-  unsigned type = meta->getType(&st, i) & ~1u;
-  int scale = meta->getScale(&st, i);
-  switch (type) {
-    case SQL_TEXT: {
-      std::string s(reinterpret_cast<const char*>(p), meta->getLength(&st, i));
-      s.erase(s.find_last_not_of(' ') + 1);  // CHAR columns read without their padding
-      return s;
-    }
-    case SQL_VARYING:
-      return std::string(reinterpret_cast<const char*>(p + 2), load<std::uint16_t>(p));
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64: {
-      std::int64_t raw = scaledInt(p, type);
-      if (scale < 0) return Decimal::fromScaled(raw, -scale);
-      return raw;
-    }
-    case SQL_FLOAT: return static_cast<double>(load<float>(p));
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT: return load<double>(p);
-    case SQL_BOOLEAN: return static_cast<std::int64_t>(*p != 0);
-    case SQL_TYPE_DATE: {
-      unsigned y, m, d;
-      util()->decodeDate(load<ISC_DATE>(p), &y, &m, &d);
-      return makeDate(static_cast<int>(y), m, d);
-    }
-    case SQL_TYPE_TIME: {
-      unsigned h, mi, s, f;
-      util()->decodeTime(load<ISC_TIME>(p), &h, &mi, &s, &f);
-      return Time{static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f)};
-    }
-    case SQL_TIMESTAMP: {
-      auto ts = load<ISC_TIMESTAMP>(p);
-      unsigned y, m, d, h, mi, s, f;
-      util()->decodeDate(ts.timestamp_date, &y, &m, &d);
-      util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
-      return Timestamp{makeDate(static_cast<int>(y), m, d),
-                       Time{static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f)}};
-    }
-    case SQL_BLOB: {
-      std::string data = readBlob(att, tra, load<ISC_QUAD>(p));
-      if (meta->getSubType(&st, i) == 1) return data;
-      return Bytes{std::move(data)};
-    }
-    default:
-      throw DbError("unsupported column type " + std::to_string(type));
+std::unique_ptr<PreparedSql> StatementCache::acquire(IAttachment* att, ITransaction* tra, const std::string& text) {
+  for (auto it = free_.rbegin(); it != free_.rend(); ++it) {
+    if ((*it)->text() != text) continue;
+    std::unique_ptr<PreparedSql> found = std::move(*it);
+    free_.erase(std::next(it).base());
+    return found;
   }
+  auto stmt = std::make_unique<PreparedSql>();
+  stmt->prepare(att, tra, text);
+  stmt->generation = generation_;
+  return stmt;
+}
+
+void StatementCache::giveBack(std::unique_ptr<PreparedSql> stmt) {
+  if (!stmt || !stmt->prepared()) return;
+  if (stmt->changesSchema()) {
+    clear();
+    return;
+  }
+  if (stmt->generation != generation_) return;
+  free_.push_back(std::move(stmt));
+  if (free_.size() > capacity_) free_.erase(free_.begin());
+}
+
+void StatementCache::clear() {
+  ++generation_;
+  free_.clear();
 }
 
 }  // namespace lumenar::db::detail

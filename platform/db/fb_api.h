@@ -4,9 +4,12 @@
 // includes this header.
 #include <firebird/Interface.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/db/row_layout.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/value.h"
 
@@ -47,15 +50,8 @@ auto guarded(const std::string& context, F&& f) -> decltype(f()) {
   }
 }
 
-struct AttachmentHandle {
-  IAttachment* att = nullptr;
-};
-
-struct TransactionHandle {
-  ITransaction* tra = nullptr;
-};
-
-// A prepared statement with its parameters bound from values by name.
+// A prepared statement with its parameters bound from values by name. Its
+// columns are described once, when it is prepared (row_layout.h).
 class PreparedSql {
  public:
   PreparedSql() = default;
@@ -65,9 +61,13 @@ class PreparedSql {
 
   void prepare(IAttachment* att, ITransaction* tra, const std::string& sqlText);
   bool prepared() const { return stmt_ != nullptr; }
+  // The text as given to prepare().
+  const std::string& text() const { return text_; }
   const ParsedSql& parsed() const { return parsed_; }
-  IMessageMetadata* outputMetadata() const { return outMeta_; }
-  bool hasResultSet() const;
+  const RowLayoutPtr& layout() const { return layout_; }
+  bool hasResultSet() const { return hasCursor_; }
+  // A statement that changes the schema (create, alter, drop...).
+  bool changesSchema() const { return ddl_; }
 
   // values[i] belongs to parsed().paramNames[i].
   IResultSet* openCursor(ITransaction* tra, const std::vector<Value>& values);
@@ -76,20 +76,108 @@ class PreparedSql {
   const std::vector<Value>& lastOutput() const { return lastOutput_; }
   void release();
 
+  std::uint64_t generation = 0;  // the statement cache's, when prepared
+
  private:
+  // How a parameter travels: the type of the value given, not the one
+  // Firebird inferred (see bind()).
+  struct ParamShape {
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    bool text = false;  // VARCHAR in UTF8, sized for the text given
+  };
+  ParamShape shapeFor(unsigned i, const Value& v) const;
   void bind(ITransaction* tra, const std::vector<Value>& values);
+  void buildInputMetadata(const std::vector<ParamShape>& shapes);
+
   IAttachment* att_ = nullptr;
   IStatement* stmt_ = nullptr;
   IMessageMetadata* inMeta_ = nullptr;
   IMessageMetadata* outMeta_ = nullptr;
   IMessageMetadata* boundMeta_ = nullptr;
+  std::vector<ParamShape> described_;
+  std::vector<ParamShape> bound_;
+  std::vector<unsigned> boundOffsets_;
+  std::vector<unsigned> boundNullOffsets_;
   std::vector<unsigned char> inBuf_;
+  std::vector<unsigned char> outBuf_;
+  std::string text_;
   ParsedSql parsed_;
+  RowLayoutPtr layout_;
+  bool hasCursor_ = false;
+  bool ddl_ = false;
   std::vector<Value> lastOutput_;
 };
 
-// Column i of an output message as a value (blobs read whole).
-Value readColumn(IMessageMetadata* meta, unsigned i, const unsigned char* buf, IAttachment* att,
-                 ITransaction* tra);
+// The statements prepared on one attachment, kept for reuse: each distinct
+// text is prepared once and handed out again while nobody else holds it. The
+// least recently used is freed past the limit, which is small: a prepared
+// "select * from PRODUTOS" holds about half a megabyte in the engine, and
+// searches built from typed text are seldom run twice. A schema change and a
+// reconnection forget them all (a statement prepared against the old
+// metadata would misread the new one).
+class StatementCache {
+ public:
+  explicit StatementCache(size_t capacity = 16) : capacity_(capacity) {}
+  ~StatementCache() { clear(); }
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // A free statement with this text, else a newly prepared one.
+  std::unique_ptr<PreparedSql> acquire(IAttachment* att, ITransaction* tra, const std::string& text);
+  // Keeps the statement for the next user, unless the cache was cleared
+  // since it was prepared. A statement that changes the schema is not kept,
+  // and clears the cache: the schema-upgrade steps run through here.
+  void giveBack(std::unique_ptr<PreparedSql> stmt);
+  // Frees every kept statement; those in use are freed when given back.
+  void clear();
+  size_t size() const { return free_.size(); }
+
+ private:
+  size_t capacity_;
+  std::uint64_t generation_ = 1;
+  std::vector<std::unique_ptr<PreparedSql>> free_;  // most recently used last
+};
+
+// A statement taken from a cache for as long as one user needs it.
+class StatementLease {
+ public:
+  StatementLease() = default;
+  StatementLease(StatementCache& cache, IAttachment* att, ITransaction* tra, const std::string& text)
+      : cache_(&cache), stmt_(cache.acquire(att, tra, text)) {}
+  ~StatementLease() { reset(); }
+  StatementLease(StatementLease&& o) noexcept : cache_(o.cache_), stmt_(std::move(o.stmt_)) {}
+  StatementLease& operator=(StatementLease&& o) noexcept {
+    if (this != &o) {
+      reset();
+      cache_ = o.cache_;
+      stmt_ = std::move(o.stmt_);
+    }
+    return *this;
+  }
+
+  explicit operator bool() const { return stmt_ != nullptr; }
+  PreparedSql* operator->() const { return stmt_.get(); }
+  PreparedSql& operator*() const { return *stmt_; }
+  // Gives the statement back to its cache.
+  void reset() {
+    if (stmt_ && cache_) cache_->giveBack(std::move(stmt_));
+    stmt_.reset();
+  }
+
+ private:
+  StatementCache* cache_ = nullptr;
+  std::unique_ptr<PreparedSql> stmt_;
+};
+
+struct AttachmentHandle {
+  IAttachment* att = nullptr;
+  StatementCache statements;
+};
+
+struct TransactionHandle {
+  ITransaction* tra = nullptr;
+};
 
 }  // namespace lumenar::db::detail

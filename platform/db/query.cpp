@@ -10,6 +10,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
+#include "platform/db/row_store.h"
 #include "platform/db/transaction.h"
 
 namespace lumenar::db {
@@ -17,16 +18,16 @@ using namespace detail;
 
 namespace detail {
 struct CursorHandle {
-  PreparedSql prepared;
-  std::string preparedText;
+  StatementLease statement;
   IResultSet* rs = nullptr;
-  std::vector<unsigned char> row;
+  std::vector<unsigned char> message;  // Firebird's buffer for one row
+  std::vector<unsigned char> packed;   // the row being packed
+  Status status;
 
   void closeResultSet() {
     if (!rs) return;
     try {
-      Status st;
-      rs->close(&st);
+      rs->close(&status);
     } catch (const Firebird::FbException&) {
       rs->release();
     }
@@ -101,14 +102,14 @@ std::string SqlLines::text() const {
 
 Query::Query(Transaction& tr, std::string name)
     : name_(std::move(name)), tr_(&tr), sql_([this] { sqlChanged(); }),
-      cursor_(std::make_unique<CursorHandle>()) {
+      rows_(std::make_unique<RowStore>()), cursor_(std::make_unique<CursorHandle>()) {
   tr_->attach(this);
 }
 
 Query::~Query() {
   if (master_) master_->removeObserver(masterLink_.get());
   closeCursorOnly();
-  cursor_->prepared.release();
+  cursor_->statement.reset();
   if (tr_) tr_->detach(this);
 }
 
@@ -116,8 +117,7 @@ Database& Query::database() { return tr_->database(); }
 
 void Query::setTransaction(Transaction& tr) {
   close();
-  cursor_->prepared.release();
-  cursor_->preparedText.clear();
+  cursor_->statement.reset();
   if (tr_) tr_->detach(this);
   tr_ = &tr;
   tr_->attach(this);
@@ -165,56 +165,30 @@ void Query::open() {
   std::string text = sql_.text();
   if (text.empty()) throw DbError(name_ + ": SQL text is empty");
   TransactionHandle& th = tr_->handle();
-  IAttachment* att = database().handle().att;
+  AttachmentHandle& ah = database().handle();
   CursorHandle& c = *cursor_;
-  bool reprepared = false;
-  if (!c.prepared.prepared() || c.preparedText != text) {
-    c.prepared.prepare(att, th.tra, text);
-    c.preparedText = text;
-    reprepared = true;
+  if (!c.statement || c.statement->text() != text) {
+    c.statement.reset();
+    c.statement = StatementLease(ah.statements, ah.att, th.tra, text);
   }
   std::vector<Value> values;
   Query* masterSet = master_ ? master_->dataSet() : nullptr;
-  for (const std::string& n : c.prepared.parsed().paramNames) {
+  for (const std::string& n : c.statement->parsed().paramNames) {
     Field* mf = masterSet && masterSet->active() ? masterSet->findField(n) : nullptr;
     values.push_back(mf ? mf->value() : paramByName(n).value());
   }
-  c.rs = c.prepared.openCursor(th.tra, values);
-
-  if (reprepared || fields_.empty()) {
-    // Field objects keep their identity by name across SQL changes, so the
-    // controls and named fields that hold them stay valid.
-    Status st;
-    IMessageMetadata* meta = c.prepared.outputMetadata();
-    unsigned n = meta->getCount(&st);
-    std::vector<std::unique_ptr<Field>> fresh;
-    std::map<std::string, int> seen;
-    for (unsigned i = 0; i < n; ++i) {
-      std::string base = meta->getAlias(&st, i);
-      std::string name = base;
-      // A join repeating a column name gives NOME, NOME1, NOME2, ...
-      for (int k = seen[base]; std::any_of(fresh.begin(), fresh.end(),
-                                           [&](const auto& f) { return f->fieldName() == name; });)
-        name = base + std::to_string(++k), seen[base] = k;
-      unsigned type = meta->getType(&st, i) & ~1u;
-      int scale = meta->getScale(&st, i);
-      int size = static_cast<int>(meta->getLength(&st, i));
-      if (type == SQL_TEXT || type == SQL_VARYING) size /= 4;  // UTF8: up to four bytes a character
-      FieldType ft = fieldTypeOf(type, scale, meta->getSubType(&st, i));
-      auto field = std::make_unique<Field>(*this, static_cast<int>(i), name, ft, size, -std::min(scale, 0),
-                                           meta->getRelation(&st, i), meta->getField(&st, i));
-      for (auto& old : fields_)
-        if (old && old->fieldName() == name && old->dataType() == ft) {
-          old->redefine(field->index(), field->size(), field->scale(), field->relation(), field->column());
-          field = std::move(old);
-          break;
-        }
-      fresh.push_back(std::move(field));
-    }
-    fields_ = std::move(fresh);
-    c.row.assign(meta->getMessageLength(&st), 0);
+  try {
+    c.rs = c.statement->openCursor(th.tra, values);
+  } catch (...) {
+    c.statement.reset();
+    throw;
   }
-  rows_.clear();
+  if (c.statement->layout() != layout_ || fields_.empty()) defineFields(c.statement->layout());
+  if (c.message.size() != layout_->messageLength()) c.message.assign(layout_->messageLength(), 0);
+  rows_->clear();
+  appended_ = 0;
+  editRowHeld_ = false;
+  forgetDecoded();
   fetchedAll_ = false;
   state_ = DataSetState::Browse;
   current_ = fetchOne() ? 0 : -1;
@@ -225,13 +199,50 @@ void Query::open() {
   if (afterScroll) afterScroll(*this);
 }
 
+// Field objects keep their identity by name across SQL changes, so the
+// controls and named fields that hold them stay valid.
+void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
+  std::vector<std::unique_ptr<Field>> fresh;
+  std::map<std::string, int> seen;
+  const std::vector<Column>& columns = layout->columns();
+  for (unsigned i = 0; i < columns.size(); ++i) {
+    const Column& col = columns[i];
+    const std::string& base = col.alias;
+    std::string name = base;
+    // A join repeating a column name gives NOME, NOME1, NOME2, ...
+    for (int k = seen[base]; std::any_of(fresh.begin(), fresh.end(),
+                                         [&](const auto& f) { return f->fieldName() == name; });)
+      name = base + std::to_string(++k), seen[base] = k;
+    int size = static_cast<int>(col.length);
+    if (col.type == SQL_TEXT || col.type == SQL_VARYING) size /= 4;  // UTF8: up to four bytes a character
+    FieldType ft = fieldTypeOf(col.type, col.scale, col.subType);
+    auto field = std::make_unique<Field>(*this, static_cast<int>(i), name, ft, size, -std::min(col.scale, 0),
+                                         col.relation, col.field);
+    for (auto& old : fields_)
+      if (old && old->fieldName() == name && old->dataType() == ft) {
+        old->redefine(field->index(), field->size(), field->scale(), field->relation(), field->column());
+        field = std::move(old);
+        break;
+      }
+    fresh.push_back(std::move(field));
+  }
+  fields_ = std::move(fresh);
+  layout_ = layout;
+  decoded_.assign(columns.size(), Value{});
+  decodedStamp_.assign(columns.size(), 0);
+}
+
 void Query::closeCursorOnly() { cursor_->closeResultSet(); }
 
 void Query::close() {
   if (!active()) return;
   if (beforeClose) beforeClose(*this);
   closeCursorOnly();
-  rows_.clear();
+  cursor_->statement.reset();
+  rows_->clear();
+  appended_ = 0;
+  editRowHeld_ = false;
+  forgetDecoded();
   current_ = -1;
   eof_ = bof_ = true;
   fetchedAll_ = true;
@@ -241,34 +252,58 @@ void Query::close() {
 
 void Query::transactionEnded() {
   close();
-  cursor_->prepared.release();
-  cursor_->preparedText.clear();
+  cursor_->statement.reset();
 }
 
+bool Query::skipFetched(const unsigned char*) { return false; }
+
+int Query::settledRows() const { return fetchedAll_ ? rows_->size() : rows_->size() - appended_; }
+
+int Query::fetchedRows() const { return rows_->size(); }
+
+const RowLayout& Query::layout() const { return *layout_; }
+
+const unsigned char* Query::packedRow(int index) const { return rows_->at(index); }
+
 bool Query::fetchOne() {
-  if (fetchedAll_) return false;
   CursorHandle& c = *cursor_;
-  IMessageMetadata* meta = c.prepared.outputMetadata();
-  return guarded(name_, [&] {
-    Status st;
-    if (!c.rs || c.rs->fetchNext(&st, c.row.data()) != Firebird::IStatus::RESULT_OK) {
-      c.closeResultSet();
-      fetchedAll_ = true;
-      return false;
-    }
-    std::vector<Value> row;
-    row.reserve(fields_.size());
-    IAttachment* att = database().handle().att;
-    for (unsigned i = 0; i < fields_.size(); ++i)
-      row.push_back(readColumn(meta, i, c.row.data(), att, tr_->handle().tra));
-    rows_.push_back(std::move(row));
+  while (!fetchedAll_) {
+    bool got = guarded(name_, [&] {
+      if (!c.rs || c.rs->fetchNext(&c.status, c.message.data()) != Firebird::IStatus::RESULT_OK) {
+        c.closeResultSet();
+        fetchedAll_ = true;
+        appended_ = 0;  // every row is in: the appended ones are last indeed
+        return false;
+      }
+      layout_->pack(c.message.data(), database().handle().att, tr_->handle().tra, c.packed);
+      return true;
+    });
+    if (!got) return false;
+    if (skipFetched(c.packed.data())) continue;
+    int at = settledRows();
+    rows_->insert(at, c.packed);
+    if (current_ >= at) ++current_;
+    if (decodedRow_ >= at) ++decodedRow_;
     return true;
-  });
+  }
+  return false;
 }
 
 void Query::fetchAll() {
   while (fetchOne()) {
   }
+}
+
+int Query::fetchMore(int count) {
+  int got = 0;
+  while (got < count && fetchOne()) ++got;
+  return got;
+}
+
+bool Query::fetchTo(int row) {
+  while (settledRows() <= row && fetchOne()) {
+  }
+  return row >= 0 && row < fetchedRows();
 }
 
 void Query::moveTo(int index) {
@@ -284,14 +319,16 @@ void Query::first() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
   bof_ = true;
-  eof_ = rows_.empty();
-  if (!rows_.empty()) moveTo(0);
+  eof_ = rows_->empty();
+  if (!rows_->empty()) moveTo(0);
 }
 
 void Query::next() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
-  if (current_ + 1 < static_cast<int>(rows_.size()) || fetchOne()) {
+  // A row still to come goes before the rows appended meanwhile.
+  if (current_ + 1 >= settledRows() && current_ < settledRows()) fetchOne();
+  if (current_ + 1 < fetchedRows()) {
     bof_ = false;
     eof_ = false;
     moveTo(current_ + 1);
@@ -317,16 +354,16 @@ void Query::last() {
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
   fetchAll();
   eof_ = true;
-  bof_ = rows_.empty();
-  if (!rows_.empty()) moveTo(static_cast<int>(rows_.size()) - 1);
+  bof_ = rows_->empty();
+  if (!rows_->empty()) moveTo(fetchedRows() - 1);
 }
 
-bool Query::isEmpty() { return !active() || rows_.empty(); }
+bool Query::isEmpty() { return !active() || rows_->empty(); }
 
 int Query::recordCount() {
   if (!active()) return 0;
   fetchAll();
-  return static_cast<int>(rows_.size());
+  return fetchedRows();
 }
 
 int Query::recNo() const { return current_ + 1; }
@@ -334,11 +371,10 @@ int Query::recNo() const { return current_ + 1; }
 void Query::setRecNo(int n) {
   checkBrowseMode();
   if (!active() || n < 1) return;
-  while (static_cast<int>(rows_.size()) < n && fetchOne()) {
-  }
-  if (rows_.empty()) return;
+  fetchTo(n - 1);
+  if (rows_->empty()) return;
   bof_ = eof_ = false;
-  moveTo(std::min(n, static_cast<int>(rows_.size())) - 1);
+  moveTo(std::min(n, fetchedRows()) - 1);
 }
 
 void Query::refresh() {
@@ -359,13 +395,17 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
     start = end + 1;
   }
   if (keys.size() != values.size()) throw DbError(name_ + ": locate needs one value per field");
-  auto matches = [&](const std::vector<Value>& row) {
+  std::vector<std::string> wanted(values.size());
+  for (size_t k = 0; k < values.size(); ++k)
+    if (const auto* s = std::get_if<std::string>(&values[k])) wanted[k] = o.caseInsensitive ? utf8ToUpper(*s) : *s;
+  auto matches = [&](int row) {
     for (size_t k = 0; k < keys.size(); ++k) {
-      const Value& have = row[static_cast<size_t>(keys[k]->index())];
+      Value have = valueAt(row, keys[k]->index());
       const Value& want = values[k];
       if (std::holds_alternative<std::string>(want) && !isNull(have)) {
-        std::string a = toText(have), b = std::get<std::string>(want);
-        if (o.caseInsensitive) a = utf8ToUpper(a), b = utf8ToUpper(b);
+        std::string a = toText(have);
+        if (o.caseInsensitive) a = utf8ToUpper(a);
+        const std::string& b = wanted[k];
         if (o.partialKey ? a.compare(0, b.size(), b) != 0 : a != b) return false;
       } else if (!valuesEqual(have, want)) {
         return false;
@@ -373,11 +413,12 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
     }
     return true;
   };
-  for (size_t i = 0;; ++i) {
-    if (i >= rows_.size() && !fetchOne()) return false;
-    if (matches(rows_[i])) {
+  for (int i = 0;; ++i) {
+    if (i >= settledRows()) fetchOne();
+    if (i >= fetchedRows()) return false;
+    if (matches(i)) {
       bof_ = eof_ = false;
-      moveTo(static_cast<int>(i));
+      moveTo(i);
       return true;
     }
   }
@@ -396,15 +437,59 @@ Field& Query::fieldByName(std::string_view name) {
 
 const Value& Query::currentValue(int i) const {
   static const Value null;
-  if (current_ < 0 || current_ >= static_cast<int>(rows_.size())) return null;
-  return rows_[static_cast<size_t>(current_)][static_cast<size_t>(i)];
+  if (current_ < 0 || current_ >= fetchedRows() || i < 0 || static_cast<size_t>(i) >= decoded_.size()) return null;
+  if (decodedRow_ != current_) {
+    forgetDecoded();
+    decodedRow_ = current_;
+  }
+  auto at = static_cast<size_t>(i);
+  if (decodedStamp_[at] != stamp_) {
+    decoded_[at] = layout_->value(rows_->at(current_), static_cast<unsigned>(i));
+    decodedStamp_[at] = stamp_;
+  }
+  return decoded_[at];
 }
 
-const Value& Query::valueAt(int row, int field) const {
-  static const Value null;
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || field < 0) return null;
-  const auto& r = rows_[static_cast<size_t>(row)];
-  return static_cast<size_t>(field) < r.size() ? r[static_cast<size_t>(field)] : null;
+Value Query::valueAt(int row, int field) const {
+  if (row < 0 || row >= fetchedRows() || field < 0 || static_cast<size_t>(field) >= decoded_.size()) return {};
+  if (row == current_) return currentValue(field);
+  return layout_->value(rows_->at(row), static_cast<unsigned>(field));
+}
+
+void Query::forgetDecoded() const {
+  if (editRowHeld_) return;
+  decodedRow_ = -1;
+  if (++stamp_ == 0) {  // wrapped: no old stamp may match by chance
+    std::fill(decodedStamp_.begin(), decodedStamp_.end(), 0);
+    stamp_ = 1;
+  }
+}
+
+std::vector<Value>& Query::holdEditRow() {
+  for (size_t i = 0; i < decoded_.size(); ++i) currentValue(static_cast<int>(i));
+  editRowHeld_ = true;
+  return decoded_;
+}
+
+void Query::releaseEditRow() {
+  editRowHeld_ = false;
+  forgetDecoded();
+}
+
+void Query::storeRow(int index, const std::vector<Value>& values, bool insert) {
+  std::vector<unsigned char>& packed = cursor_->packed;
+  layout_->pack(values, packed);
+  if (insert)
+    rows_->insert(index, packed);
+  else
+    rows_->replace(index, packed);
+  if (!editRowHeld_) forgetDecoded();
+}
+
+void Query::eraseRow(int index) {
+  if (index >= settledRows()) --appended_;
+  rows_->erase(index);
+  if (!editRowHeld_) forgetDecoded();
 }
 
 void Query::setFieldValue(Field&, Value) {

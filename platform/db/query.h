@@ -1,7 +1,11 @@
 #pragma once
 // A select on the shared transaction: SQL text replaced at run time, parameters
 // by name, a buffered cursor with a current record. Rows are fetched as the
-// cursor moves; recordCount() and last() fetch the rest.
+// cursor moves or as a grid shows them; recordCount(), last() and a locate
+// that finds nothing in the rows so far fetch the rest. Fetched rows are kept
+// packed (one block of bytes each, text at its length); the current record is
+// decoded column by column as it is read.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +20,11 @@ namespace lumenar::db {
 class Database;
 class Transaction;
 class Query;
-namespace detail { struct CursorHandle; }
+namespace detail {
+struct CursorHandle;
+class RowStore;
+class RowLayout;
+}  // namespace detail
 
 // The SQL text of a query, edited line by line as the windows do
 // (close; sql.clear; sql.add(...); open).
@@ -146,12 +154,19 @@ class Query {
   std::function<void(Query&)> beforeClose;
   std::function<void(Query&)> afterScroll;
 
-  // Value of field i on the current record (null when there is none).
+  // Value of field i on the current record (null when there is none). The
+  // reference stays valid until the cursor moves or the record changes.
   const Value& currentValue(int i) const;
   // Rows fetched so far and their values (0-based rows), for grids and lookup
   // lists that show many rows without moving the cursor.
-  int fetchedRows() const { return static_cast<int>(rows_.size()); }
-  const Value& valueAt(int row, int field) const;
+  int fetchedRows() const;
+  Value valueAt(int row, int field) const;
+  // "More to fetch": rows of the result not fetched yet.
+  bool canFetchMore() const { return active() && !fetchedAll_; }
+  // Fetches up to count more rows; returns how many came.
+  int fetchMore(int count);
+  // Fetches until row (0-based) is there or the result ends; true when it is.
+  bool fetchTo(int row);
 
  protected:
   friend class Field;
@@ -162,6 +177,22 @@ class Query {
   bool fetchOne();
   void fetchAll();
   void moveTo(int index);
+  // A fetched row the query leaves out (a dataset's own new row met again).
+  virtual bool skipFetched(const unsigned char* row);
+  // The rows fetched so far, in their place: rows appended by a dataset while
+  // rows were still to come wait after them (appended_ at the end).
+  int settledRows() const;
+  // The current record decoded in full, kept as the record being edited
+  // until releaseEditRow(); writes go to it, not to the packed row.
+  std::vector<Value>& holdEditRow();
+  void releaseEditRow();
+  void forgetDecoded() const;
+  void defineFields(const std::shared_ptr<const detail::RowLayout>& layout);
+  // Packs values into a stored row at index.
+  void storeRow(int index, const std::vector<Value>& values, bool insert);
+  void eraseRow(int index);
+  const unsigned char* packedRow(int index) const;
+  const detail::RowLayout& layout() const;
   void sqlChanged();
   // Runs when the transaction ends its context under the query.
   void transactionEnded();
@@ -175,7 +206,16 @@ class Query {
   std::vector<Param> params_;
   bool paramsParsed_ = false;
   std::vector<std::unique_ptr<Field>> fields_;
-  std::vector<std::vector<Value>> rows_;
+  std::unique_ptr<detail::RowStore> rows_;
+  std::shared_ptr<const detail::RowLayout> layout_;
+  int appended_ = 0;
+  // The current record's values, decoded column by column on demand: a
+  // column is decoded when decodedStamp_[i] equals stamp_.
+  mutable std::vector<Value> decoded_;
+  mutable std::vector<std::uint32_t> decodedStamp_;
+  mutable std::uint32_t stamp_ = 1;
+  mutable int decodedRow_ = -1;
+  bool editRowHeld_ = false;
   int current_ = -1;
   bool eof_ = true;
   bool bof_ = true;

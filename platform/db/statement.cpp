@@ -66,24 +66,28 @@ std::int64_t Statement::run(std::string_view sql, const NamedValues& params) {
 
 std::int64_t execute(Transaction& tr, std::string_view sql, const NamedValues& params) {
   TransactionHandle& th = tr.handle();
-  PreparedSql stmt;
-  stmt.prepare(tr.database().handle().att, th.tra, std::string(sql));
-  return stmt.execute(th.tra, valuesFor(stmt.parsed().paramNames, params));
+  AttachmentHandle& ah = tr.database().handle();
+  StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
+  return stmt->execute(th.tra, valuesFor(stmt->parsed().paramNames, params));
 }
 
 Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& params) {
   TransactionHandle& th = tr.handle();
-  PreparedSql stmt;
-  stmt.prepare(tr.database().handle().att, th.tra, std::string(sql));
-  std::vector<Value> values = valuesFor(stmt.parsed().paramNames, params);
-  IResultSet* rs = stmt.openCursor(th.tra, values);
+  AttachmentHandle& ah = tr.database().handle();
+  StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
+  IResultSet* rs = stmt->openCursor(th.tra, valuesFor(stmt->parsed().paramNames, params));
   return guarded(std::string(sql), [&] {
     Status st;
-    IMessageMetadata* meta = stmt.outputMetadata();
-    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    const RowLayout& layout = *stmt->layout();
+    std::vector<unsigned char> buf(layout.messageLength());
     Value out;
-    if (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK)
-      out = readColumn(meta, 0, buf.data(), tr.database().handle().att, th.tra);
+    try {
+      if (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK)
+        out = layout.messageValue(buf.data(), 0, ah.att, th.tra);
+    } catch (...) {
+      rs->release();
+      throw;
+    }
     rs->close(&st);
     return out;
   });

@@ -9,11 +9,10 @@
 
 namespace lumenar::forms {
 
-const db::Value& GridRow::value(std::string_view field) const {
-  static const db::Value null;
-  if (row_ >= q_.fetchedRows()) q_.recordCount();
+db::Value GridRow::value(std::string_view field) const {
+  if (row_ >= q_.fetchedRows()) q_.fetchTo(row_);
   db::Field* f = q_.findField(field);
-  return f ? q_.valueAt(row_, f->index()) : null;
+  return f ? q_.valueAt(row_, f->index()) : db::Value();
 }
 
 std::string GridRow::text(std::string_view field) const { return db::toText(value(field)); }
@@ -101,6 +100,21 @@ int DBGrid::rowCount() {
   return q ? q->recordCount() : 0;
 }
 
+int DBGrid::fetchedRowCount() const {
+  db::Query* q = dataSet();
+  return q ? q->fetchedRows() : 0;
+}
+
+bool DBGrid::canFetchMore() const {
+  db::Query* q = dataSet();
+  return q && q->canFetchMore();
+}
+
+int DBGrid::fetchMore(int rows) {
+  db::Query* q = dataSet();
+  return q ? q->fetchMore(rows) : 0;
+}
+
 int DBGrid::columnCount() const { return static_cast<int>(shownColumns().size()); }
 
 GridColumn DBGrid::visibleColumn(int col) const { return shownColumns().at(static_cast<size_t>(col)); }
@@ -115,7 +129,7 @@ std::string DBGrid::cellText(int row, int col) {
   if (!q) return {};
   GridColumn c = visibleColumn(col);
   db::Field* f = q->findField(c.fieldName);
-  if (row >= q->fetchedRows()) q->recordCount();
+  if (row >= q->fetchedRows()) q->fetchTo(row);
   return f ? displayText(q->valueAt(row, f->index()), c.displayFormat) : std::string();
 }
 
@@ -172,7 +186,8 @@ void DBGrid::moveTo(int row) {
 }
 
 bool DBGrid::userClickCell(int row, int col, ShiftState shift) {
-  if (!acceptsInput() || row < 0 || row >= rowCount()) return false;
+  db::Query* q = dataSet();
+  if (!acceptsInput() || row < 0 || !q || !q->fetchTo(row)) return false;
   application().guarded([&] {
     if (!setFocus()) return;
     moveTo(row);
@@ -211,20 +226,21 @@ bool DBGrid::userTitleClick(int col) {
 void DBGrid::handleKey(KeyCode& key, ShiftState shift) {
   db::Query* q = dataSet();
   if (!q) return;
+  // Moving down stops at the last row: the dataset fetches only as far as
+  // the move goes, except to the very end.
   int row = currentRow();
-  int last = rowCount() - 1;
   switch (key) {
     case VK_UP:
       moveTo(std::max(row - 1, 0));
       break;
     case VK_DOWN:
-      moveTo(std::min(row + 1, last));
+      moveTo(row + 1);
       break;
     case VK_PRIOR:
       moveTo(std::max(row - pageRows_, 0));
       break;
     case VK_NEXT:
-      moveTo(std::min(row + pageRows_, last));
+      moveTo(row + pageRows_);
       break;
     case VK_HOME:
       if (shift.ctrl || rowSelect_)
@@ -234,7 +250,7 @@ void DBGrid::handleKey(KeyCode& key, ShiftState shift) {
       break;
     case VK_END:
       if (shift.ctrl || rowSelect_)
-        moveTo(last);
+        q->last();
       else
         setSelectedIndex(columnCount() - 1);
       break;

@@ -5,6 +5,11 @@
 // clicks, double clicks and keys). No toolkit: the renderer draws from
 // rowCount / cellText / cellStyle and sends the user's actions to user*.
 //
+// Rows are fetched as they are shown: a view asks for fetchedRowCount() rows
+// and, while canFetchMore(), for more as the user scrolls to the end; a
+// cell of a row not fetched yet fetches up to it. Only rowCount(), Ctrl+End
+// and the window's own calls fetch the whole result.
+//
 // Multi-select keeps the selected rows as record numbers (the dataset's
 // recNo, 1-based), the way windows walk them back with setRecNo; reopening
 // the dataset or inserting or deleting a row clears the selection.
@@ -45,7 +50,7 @@ class GridRow {
   bool current() const { return current_; }
   bool selected() const { return selected_; }
   // Null for a field the dataset does not have.
-  const db::Value& value(std::string_view field) const;
+  db::Value value(std::string_view field) const;
   std::string text(std::string_view field) const;
 
  private:
@@ -83,7 +88,11 @@ class DBGrid : public Control, private db::DataObserver {
   void setMultiSelect(bool m);
 
   // Content. Visible columns are numbered 0..columnCount()-1.
-  int rowCount();
+  int rowCount();  // every row of the dataset: fetches the rest
+  int fetchedRowCount() const;
+  bool canFetchMore() const;
+  // Fetches up to rows more rows; returns how many came.
+  int fetchMore(int rows);
   int columnCount() const;
   GridColumn visibleColumn(int col) const;
   std::string titleText(int col) const;

@@ -73,27 +73,47 @@ int DBLookupComboBox::itemCount() {
   return q ? q->recordCount() : 0;
 }
 
-std::string DBLookupComboBox::itemText(int i) {
+int DBLookupComboBox::fetchedItemCount() const {
   db::Query* q = listSet();
-  if (q && i >= q->fetchedRows()) q->recordCount();
-  return q ? db::toText(q->valueAt(i, fieldIndex(shownField()))) : std::string();
+  return q ? q->fetchedRows() : 0;
+}
+
+bool DBLookupComboBox::canFetchMore() const {
+  db::Query* q = listSet();
+  return q && q->canFetchMore();
+}
+
+int DBLookupComboBox::fetchMore(int items) {
+  db::Query* q = listSet();
+  return q ? q->fetchMore(items) : 0;
+}
+
+bool DBLookupComboBox::hasItem(int i) {
+  db::Query* q = listSet();
+  return q && i >= 0 && (i < q->fetchedRows() || q->fetchTo(i));
+}
+
+std::string DBLookupComboBox::itemText(int i) {
+  return hasItem(i) ? db::toText(listSet()->valueAt(i, fieldIndex(shownField()))) : std::string();
 }
 
 db::Value DBLookupComboBox::itemKey(int i) {
-  db::Query* q = listSet();
-  if (q && i >= q->fetchedRows()) q->recordCount();
-  return q ? q->valueAt(i, fieldIndex(keyField_)) : db::Value{};
+  return hasItem(i) ? listSet()->valueAt(i, fieldIndex(keyField_)) : db::Value{};
 }
 
 int DBLookupComboBox::itemIndex() {
-  if (db::isNull(key_)) return -1;
-  for (int i = 0, n = itemCount(); i < n; ++i)
+  db::Query* q = listSet();
+  if (db::isNull(key_) || !q) return -1;
+  // Showing the key moved the list to its row.
+  int current = q->recNo() - 1;
+  if (current >= 0 && db::valuesEqual(itemKey(current), key_)) return current;
+  for (int i = 0; hasItem(i); ++i)
     if (db::valuesEqual(itemKey(i), key_)) return i;
   return -1;
 }
 
 bool DBLookupComboBox::userSelect(int index) {
-  if (!acceptsInput() || readOnly_ || index < 0 || index >= itemCount()) return false;
+  if (!acceptsInput() || readOnly_ || !hasItem(index)) return false;
   bool done = false;
   application().guarded([&] {
     if (!setFocus()) return;
@@ -110,7 +130,7 @@ bool DBLookupComboBox::userSelect(int index) {
 }
 
 bool DBLookupComboBox::userSelectText(std::string_view text) {
-  for (int i = 0, n = itemCount(); i < n; ++i)
+  for (int i = 0; hasItem(i); ++i)
     if (itemText(i) == text) return userSelect(i);
   return false;
 }

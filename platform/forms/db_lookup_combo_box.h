@@ -49,11 +49,16 @@ class DBLookupComboBox : public Control, private db::DataObserver {
   const db::Value& keyValue() const { return key_; }
   void setKeyValue(db::Value v);
 
-  // The list: every row of the list dataset (fetched on demand).
+  // The list: the rows of the list dataset, fetched as they are shown. A
+  // view shows fetchedItemCount() items and asks for more while
+  // canFetchMore(); itemCount() counts every row (fetching the rest).
   int itemCount();
+  int fetchedItemCount() const;
+  bool canFetchMore() const;
+  int fetchMore(int items);
   std::string itemText(int i);
   db::Value itemKey(int i);
-  // The row holding keyValue, or -1.
+  // The row holding keyValue, or -1 (fetching no further than that row).
   int itemIndex();
 
   bool userSelect(int index);
@@ -64,6 +69,8 @@ class DBLookupComboBox : public Control, private db::DataObserver {
   void dataEvent(db::Query& q, db::DataEvent e, const db::Field* f) override;
   void showKey();
   db::Query* listSet() const;
+  // Fetches up to item i; true when it exists.
+  bool hasItem(int i);
   int fieldIndex(const std::string& name) const;
   std::string shownField() const;
 

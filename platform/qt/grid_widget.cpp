@@ -16,6 +16,7 @@
 #include "platform/forms/db_grid.h"
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
+#include "platform/qt/fetched_rows.h"
 #include "platform/qt/widgets.h"
 
 namespace lumenar::qt {
@@ -34,15 +35,10 @@ Qt::Alignment alignment(forms::TextAlign a) {
   }
 }
 
-class GridContent : public QAbstractTableModel {
+class GridContent : public FetchedRows<QAbstractTableModel> {
  public:
   explicit GridContent(forms::DBGrid& grid) : grid_(grid) {}
 
-  void reset() {
-    beginResetModel();
-    cached_ = {-1, -1};
-    endResetModel();
-  }
   // The styles may depend on the current and selected rows.
   void restyle() {
     cached_ = {-1, -1};
@@ -50,12 +46,6 @@ class GridContent : public QAbstractTableModel {
       emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
   }
 
-  // The view reads while it paints, where an error box cannot open: a
-  // dataset that fails to fetch shows nothing, and the window's own code
-  // meets the error when it next touches the dataset.
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : safely([&] { return grid_.rowCount(); }, 0);
-  }
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.columnCount(); }
 
   QVariant data(const QModelIndex& index, int role) const override {
@@ -68,14 +58,10 @@ class GridContent : public QAbstractTableModel {
   }
 
  private:
-  template <class F, class T>
-  static T safely(F&& read, T fallback) {
-    try {
-      return read();
-    } catch (const std::exception&) {
-      return fallback;
-    }
-  }
+  int fetched() const override { return grid_.fetchedRowCount(); }
+  bool moreToFetch() const override { return grid_.canFetchMore(); }
+  int fetchRows(int rows) override { return grid_.fetchMore(rows); }
+  void forget() override { cached_ = {-1, -1}; }
 
   QVariant cell(const QModelIndex& index, int role) const {
     switch (role) {
@@ -155,7 +141,7 @@ class GridBinding : public Binding {
     switch (what) {
       case Change::Content:
       case Change::Items:
-        content_.reset();
+        content_.resetRows();
         for (int c = 0, n = grid_.columnCount(); c < n; ++c) view()->setColumnWidth(c, grid_.visibleColumn(c).width);
         showCurrent();
         break;
@@ -183,6 +169,7 @@ class GridBinding : public Binding {
 
   // The current row (or cell) and the rows picked with Ctrl and Shift show selected.
   void showCurrent() {
+    content_.catchUp();
     int rows = content_.rowCount({}), cols = content_.columnCount({});
     int row = grid_.currentRow();
     int col = std::clamp(grid_.selectedIndex(), 0, std::max(0, cols - 1));

@@ -1,11 +1,13 @@
 // Combo boxes and list boxes. The item shown as chosen, and the selection,
 // are always the model's; the user's choice goes to the model first.
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
+#include <QStringListModel>
 #include <algorithm>
 
 #include "platform/forms/combo_box.h"
@@ -13,6 +15,7 @@
 #include "platform/forms/list_box.h"
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
+#include "platform/qt/fetched_rows.h"
 #include "platform/qt/widgets.h"
 
 namespace lumenar::qt {
@@ -115,13 +118,38 @@ class ComboBinding : public Binding {
   forms::ComboBox& combo_;
 };
 
+// The shown texts of the list dataset's rows, fetched as the list scrolls.
+class LookupItems : public FetchedRows<QAbstractListModel> {
+ public:
+  explicit LookupItems(forms::DBLookupComboBox& lookup) : lookup_(lookup) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return safely([&] { return QVariant(toQString(lookup_.itemText(index.row()))); }, QVariant());
+  }
+
+ private:
+  int fetched() const override { return lookup_.fetchedItemCount(); }
+  bool moreToFetch() const override { return lookup_.canFetchMore(); }
+  int fetchRows(int rows) override { return lookup_.fetchMore(rows); }
+
+  forms::DBLookupComboBox& lookup_;
+};
+
 // The rows of the list dataset, the one holding the key shown as chosen.
 class LookupBinding : public Binding {
  public:
   LookupBinding(FormWindow& window, forms::DBLookupComboBox& lookup, QWidget* area)
-      : Binding(window, lookup, new QComboBox(area)), lookup_(lookup) {
+      : Binding(window, lookup, new QComboBox(area)), lookup_(lookup), items_(lookup) {
+    box()->setModel(&items_);
     QObject::connect(box(), &QComboBox::activated, context(),
                      [this](int i) { fromUser([this, i] { lookup_.userSelect(i); }); });
+  }
+
+  // The box may outlive the binding a little (its deletion is deferred); it
+  // must not read the list meanwhile.
+  ~LookupBinding() override {
+    if (widget()) box()->setModel(new QStringListModel(box()));
   }
 
   QPalette::ColorRole textRole() const override { return QPalette::Text; }
@@ -129,17 +157,13 @@ class LookupBinding : public Binding {
 
   void sync(Change what) override {
     switch (what) {
-      case Change::Items: {
-        QStringList texts;
-        for (int i = 0, n = lookup_.itemCount(); i < n; ++i) texts << toQString(lookup_.itemText(i));
-        box()->clear();
-        box()->addItems(texts);
-        box()->setCurrentIndex(lookup_.itemIndex());
+      case Change::Items:
+        items_.resetRows();
+        showChoice();
         break;
-      }
       case Change::Text:
       case Change::ItemIndex:
-        box()->setCurrentIndex(lookup_.itemIndex());
+        showChoice();
         break;
       default:
         Binding::sync(what);
@@ -159,7 +183,16 @@ class LookupBinding : public Binding {
 
  private:
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+  // Finding the chosen row may fetch up to it.
+  void showChoice() {
+    int i = lookup_.itemIndex();
+    items_.catchUp();
+    box()->setCurrentIndex(i);
+  }
+
   forms::DBLookupComboBox& lookup_;
+  LookupItems items_;
 };
 
 class ListBinding : public Binding {

@@ -118,7 +118,13 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
       }
       case ElementKind::Image: {
         std::shared_ptr<const std::string> data = e.imageData;
-        if (!data && !e.file.empty()) data = readFile(e.file);
+        if (!data && !e.file.empty()) {
+          // One read per run: every page then draws the same picture, which
+          // the renderers decode once.
+          auto [file, added] = pictureFiles_.try_emplace(e.file);
+          if (added) file->second = readFile(e.file);
+          data = file->second;
+        }
         if (data && !data->empty()) c.items.push_back({ImageItem{fitImage(e, *data), data}, e.name});
         break;
       }

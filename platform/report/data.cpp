@@ -35,6 +35,20 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+int ReportData::fieldNumber(std::string_view field) {
+  if (!find(field)) return -1;
+  for (std::size_t i = 0; i < numberedNames_.size(); ++i)
+    if (numberedNames_[i] == field) return static_cast<int>(i);
+  numberedNames_.emplace_back(field);
+  return static_cast<int>(numberedNames_.size() - 1);
+}
+
+const db::Value* ReportData::valueOf(int number) const {
+  return number >= 0 && static_cast<std::size_t>(number) < numberedNames_.size()
+             ? find(numberedNames_[static_cast<std::size_t>(number)])
+             : nullptr;
+}
+
 DbData::DbData(db::Query& query) : query_(&query) {}
 DbData::DbData(db::DataSource& source) : source_(&source) {}
 
@@ -56,11 +70,38 @@ bool DbData::eof() const {
   return !q || q->eof();
 }
 
+db::Query* DbData::bound() const { return source_ ? source_->dataSet() : query_; }
+
 const db::Value* DbData::find(std::string_view field) const {
-  db::Query* q = source_ ? source_->dataSet() : query_;
+  db::Query* q = bound();
   if (!q) return nullptr;
   db::Field* f = q->findField(field);
   return f ? &f->value() : nullptr;
+}
+
+int DbData::fieldNumber(std::string_view field) {
+  db::Query* q = bound();
+  db::Field* f = q ? q->findField(field) : nullptr;
+  if (!f) return -1;
+  for (std::size_t i = 0; i < numbered_.size(); ++i)
+    if (numbered_[i].name == f->fieldName()) return static_cast<int>(i);
+  numbered_.push_back({f->fieldName(), f->index()});
+  return static_cast<int>(numbered_.size() - 1);
+}
+
+// The field still at its place has the same name; otherwise the query's
+// fields changed and the name is looked up once more.
+const db::Value* DbData::valueOf(int number) const {
+  db::Query* q = bound();
+  if (!q || number < 0 || static_cast<std::size_t>(number) >= numbered_.size()) return nullptr;
+  const Numbered& n = numbered_[static_cast<std::size_t>(number)];
+  auto& fields = q->fields();
+  if (n.index < 0 || n.index >= q->fieldCount() || fields[static_cast<std::size_t>(n.index)]->fieldName() != n.name) {
+    db::Field* f = q->findField(n.name);
+    if (!f) return nullptr;
+    n.index = f->index();
+  }
+  return &fields[static_cast<std::size_t>(n.index)]->value();
 }
 
 MemoryTable::MemoryTable(std::vector<std::string> fields) : fields_(std::move(fields)) {}
@@ -99,12 +140,12 @@ int MemoryTable::indexOf(std::string_view field) const {
 
 void MemoryTable::first() {
   visible_.clear();
+  std::vector<const db::Value*> link;
+  for (std::size_t k = 0; master_ && k < linkFields_.size(); ++k) link.push_back(master_->find(masterFields_[k]));
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     bool match = true;
-    for (std::size_t k = 0; master_ && match && k < linkFields_.size(); ++k) {
-      const db::Value* mv = master_->find(masterFields_[k]);
-      match = mv && db::valuesEqual(rows_[r][static_cast<std::size_t>(linkFields_[k])], *mv);
-    }
+    for (std::size_t k = 0; k < link.size() && match; ++k)
+      match = link[k] && db::valuesEqual(rows_[r][static_cast<std::size_t>(linkFields_[k])], *link[k]);
     if (match) visible_.push_back(r);
   }
   pos_ = 0;
@@ -118,12 +159,13 @@ void MemoryTable::next() {
     eof_ = true;
 }
 
-const db::Value* MemoryTable::find(std::string_view field) const {
+const db::Value* MemoryTable::find(std::string_view field) const { return valueOf(indexOf(field)); }
+
+const db::Value* MemoryTable::valueOf(int number) const {
   static const db::Value null;
-  const int i = indexOf(field);
-  if (i < 0) return nullptr;
+  if (number < 0 || static_cast<std::size_t>(number) >= fields_.size()) return nullptr;
   if (visible_.empty()) return &null;
-  return &rows_[visible_[pos_]][static_cast<std::size_t>(i)];
+  return &rows_[visible_[pos_]][static_cast<std::size_t>(number)];
 }
 
 }  // namespace lumenar::report

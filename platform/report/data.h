@@ -30,6 +30,17 @@ class ReportData {
   // The field's value on the current row (null with no current row); nullptr
   // when the source has no such field.
   virtual const db::Value* find(std::string_view field) const = 0;
+
+  // A field's number, so the engine reads it on every record without looking
+  // its name up again; -1 when the source has no such field. valueOf() reads
+  // the current row by number and gives nullptr when the field is gone (the
+  // source's query was given another select meanwhile). Sources that know
+  // their columns answer directly; the default looks the name up each time.
+  virtual int fieldNumber(std::string_view field);
+  virtual const db::Value* valueOf(int number) const;
+
+ private:
+  std::vector<std::string> numberedNames_;
 };
 
 // The engine's view of a query, or of whatever query a data source points at
@@ -42,11 +53,19 @@ class DbData : public ReportData {
   void next() override;
   bool eof() const override;
   const db::Value* find(std::string_view field) const override;
+  int fieldNumber(std::string_view field) override;
+  const db::Value* valueOf(int number) const override;
 
  private:
   db::Query* query() const;
+  db::Query* bound() const;  // the query even when closed
   db::Query* query_ = nullptr;
   db::DataSource* source_ = nullptr;
+  struct Numbered {
+    std::string name;
+    mutable int index = -1;  // the field's place in the query last read
+  };
+  std::vector<Numbered> numbered_;
 };
 
 // Rows kept in memory: the print data of fiscal documents, and tests. A table
@@ -70,6 +89,8 @@ class MemoryTable : public ReportData {
   void next() override;
   bool eof() const override { return eof_; }
   const db::Value* find(std::string_view field) const override;
+  int fieldNumber(std::string_view field) override { return indexOf(field); }
+  const db::Value* valueOf(int number) const override;
 
  private:
   int indexOf(std::string_view field) const;

@@ -2,8 +2,10 @@
 // Internal: the single pass that walks the data and lays bands out on pages.
 // Only report.cpp and the engine's own files include this header.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/decimal.h"
@@ -33,9 +35,20 @@ struct BandPlace {
   bool inSubDetail = false;
 };
 
+// A field of a source, looked up by name on first use and read by number
+// after that (the binding is checked on each read: handlers may change it).
+struct FieldSlot {
+  ReportData* data = nullptr;
+  std::string field;
+  int number = -1;
+
+  const db::Value* read(ReportData* d, const std::string& name);
+};
+
 struct Accumulator {
   std::string source;
   std::string field;
+  FieldSlot slot;
   SumFunction function = SumFunction::Sum;
   SumScope scope = SumScope::Report;
   std::string group;
@@ -114,12 +127,25 @@ class Engine {
   void ensureSpace(double height);
   double footerReserve();
 
+  // How an element's field was resolved in this run.
+  struct ElementField {
+    bool resolved = false;
+    std::string dataSource;  // the element's own binding it was resolved for
+    std::string source;      // the source it reads: its own or its band's
+    FieldSlot slot;
+  };
+  // Throws ReportError when the source has no such field.
+  const db::Value& readField(ReportData* d, const std::string& field, FieldSlot& slot, const std::string& source);
+
   Report& report_;
   Layout& layout_;
   const TextMetrics& metrics_;
   Timestamp now_;
   std::map<const Band*, BandPlace> places_;
   std::map<const Element*, Accumulator> sums_;
+  std::unordered_map<const Element*, ElementField> elementFields_;
+  std::unordered_map<const Section*, std::vector<FieldSlot>> groupFields_;
+  std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;
 

@@ -61,13 +61,15 @@ bool Engine::printBodyBands(std::vector<Band>& bands, Loop& loop) {
 }
 
 const db::Value& Engine::fieldValue(const Element& e, const Band& band) {
-  const std::string& name = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;
-  if (name.empty())
+  ElementField& ef = elementFields_[&e];
+  if (!ef.resolved || ef.dataSource != e.dataSource) {
+    ef.dataSource = e.dataSource;
+    ef.source = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;
+    ef.resolved = true;
+  }
+  if (ef.source.empty())
     throw ReportError("Elemento \"" + e.name + "\" ligado ao campo \"" + e.field + "\" sem fonte de dados");
-  ReportData* d = source(name);
-  const db::Value* v = d->find(e.field);
-  if (!v) throw ReportError("Campo \"" + e.field + "\" não encontrado em \"" + name + "\"");
-  return *v;
+  return readField(source(ef.source), e.field, ef.slot, ef.source);
 }
 
 std::string Engine::systemText(const std::string& templ, const Loop& loop) const {

@@ -24,6 +24,22 @@ void Loop::next() {
 
 bool Loop::eof() const { return data ? data->eof() : virtualEof; }
 
+const db::Value* FieldSlot::read(ReportData* d, const std::string& name) {
+  if (d != data || name != field || number < 0) {
+    data = d;
+    field = name;
+    number = d->fieldNumber(name);
+  }
+  return number < 0 ? nullptr : d->valueOf(number);
+}
+
+const db::Value& Engine::readField(ReportData* d, const std::string& field, FieldSlot& slot,
+                                   const std::string& source) {
+  const db::Value* v = slot.read(d, field);
+  if (!v) throw ReportError("Campo \"" + field + "\" não encontrado em \"" + source + "\"");
+  return *v;
+}
+
 void Accumulator::reset() {
   sum = Decimal();
   count = 0;
@@ -241,10 +257,10 @@ std::string Engine::groupKey(Section& group, Loop& loop) {
   if (group.keyFunction) return loop.data ? group.keyFunction(*loop.data) : std::string();
   if (!loop.data) return {};
   std::string key;
-  for (const std::string& f : group.keyFields) {
-    const db::Value* v = loop.data->find(f);
-    if (!v) throw ReportError("Campo \"" + f + "\" não encontrado em \"" + loop.name + "\"");
-    key += db::toText(*v);
+  std::vector<FieldSlot>& slots = groupFields_[&group];
+  slots.resize(group.keyFields.size());
+  for (std::size_t i = 0; i < group.keyFields.size(); ++i) {
+    key += db::toText(readField(loop.data, group.keyFields[i], slots[i], loop.name));
     key += '\x1f';
   }
   return key;
@@ -263,9 +279,7 @@ void Engine::feed(Loop& loop) {
       acc.feed(db::Value());
       continue;
     }
-    const db::Value* v = loop.data->find(acc.field);
-    if (!v) throw ReportError("Campo \"" + acc.field + "\" não encontrado em \"" + loop.name + "\"");
-    acc.feed(*v);
+    acc.feed(readField(loop.data, acc.field, acc.slot, loop.name));
   }
 }
 

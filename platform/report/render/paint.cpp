@@ -2,6 +2,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/report/render/qt_convert.h"
 #include "platform/report/render/render.h"
@@ -32,6 +35,30 @@ void drawText(QPainter& p, const TextItem& t, double s) {
   p.restore();
 }
 
+// Pictures are decoded once and drawn from memory after that: a logo on
+// every page, or a report saved page by page, costs one decoding, and a PDF
+// then embeds the picture once. Entries hold the encoded bytes weakly, so a
+// picture freed meanwhile is never taken for a new one at the same address.
+const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
+  struct Entry {
+    std::weak_ptr<const std::string> bytes;
+    QImage image;
+  };
+  constexpr std::size_t kKept = 16;
+  thread_local std::vector<Entry> cache;  // most recently drawn last
+  auto same = [&](const Entry& e) { return !e.bytes.owner_before(bytes) && !bytes.owner_before(e.bytes); };
+  auto hit = std::find_if(cache.begin(), cache.end(), same);
+  if (hit == cache.end()) {
+    std::erase_if(cache, [](const Entry& e) { return e.bytes.expired(); });
+    if (cache.size() >= kKept) cache.erase(cache.begin());
+    cache.push_back({bytes, QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                             static_cast<int>(bytes->size()))});
+  } else if (hit + 1 != cache.end()) {
+    std::rotate(hit, hit + 1, cache.end());
+  }
+  return cache.back().image;
+}
+
 }  // namespace
 
 void paintPage(const PageModel& model, int page, QPainter& p, double dpi) {
@@ -54,8 +81,7 @@ void paintPage(const PageModel& model, int page, QPainter& p, double dpi) {
         p.drawRect(r);
       }
     } else if (const auto* i = std::get_if<ImageItem>(&item.shape)) {
-      const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(i->data->data()),
-                                            static_cast<int>(i->data->size()));
+      const QImage& image = decoded(i->data);
       if (!image.isNull()) p.drawImage(scaled(i->rect, s), image);
     }
   }

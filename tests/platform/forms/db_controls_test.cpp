@@ -216,6 +216,56 @@ TEST_F(DbControlsTest, LookupComboStoresTheKeyAndShowsTheListField) {
   EXPECT_EQ(dbmarca.text(), "");
 }
 
+// A search over thousands of rows shows its first rows at once: the grid and
+// the lookup list fetch only as far as they show or the user goes.
+TEST_F(DbControlsTest, GridAndLookupFetchOnlyWhatTheyShow) {
+  db::execute(tr,
+              "insert into marca (codigo, nome) select 100 + i, 'Marca ' || lpad(i, 5, '0') from ("
+              " with recursive d as (select 0 n from rdb$database union all select n + 1 from d where n < 9)"
+              " select a.n * 1000 + b.n * 100 + c.n * 10 + e.n + 1 i from d a, d b, d c, d e)");
+  Form frm(app, "TFormmarcas");
+  db::Query marcas(tr, "marcas");
+  marcas.setSql("select * from marca where codigo > 100 order by codigo");
+  db::DataSource dsmarcas("dsmarcas", &marcas);
+  DBGrid grid(frm, "grid");
+  grid.setDataSource(&dsmarcas);
+  grid.addColumn("NOME");
+  grid.setRowSelect(true);
+  marcas.open();
+  frm.show();
+
+  for (int row = 0; row < 40; ++row) ASSERT_FALSE(grid.cellText(row, 0).empty());
+  EXPECT_EQ(grid.cellText(39, 0), "Marca 00040");
+  EXPECT_LT(marcas.fetchedRows(), 100);
+  EXPECT_TRUE(grid.canFetchMore());
+  int before = grid.fetchedRowCount();
+  EXPECT_EQ(grid.fetchMore(50), 50);
+  EXPECT_EQ(grid.fetchedRowCount(), before + 50);
+
+  ASSERT_TRUE(grid.userSelectRow(40));
+  frm.userPressKey(VK_NEXT);
+  EXPECT_EQ(marcas.recNo(), 51);
+  frm.userPressKey(VK_END, kCtrl);
+  EXPECT_EQ(marcas.recNo(), 10000) << "Ctrl+End goes to the very last row";
+  EXPECT_FALSE(grid.canFetchMore());
+
+  Form frm2(app, "TFormproduto");
+  db::Query lista(tr, "lista");
+  lista.setSql("select * from marca where codigo > 100 order by codigo");
+  db::DataSource dslista("dslista", &lista);
+  DBLookupComboBox dbmarca(frm2, "dbmarca");
+  dbmarca.bind(nullptr, {}, &dslista, "CODIGO", "NOME");
+  lista.open();
+  frm2.show();
+  dbmarca.setKeyValue(std::int64_t{100 + 70});
+  EXPECT_EQ(dbmarca.text(), "Marca 00070");
+  EXPECT_EQ(dbmarca.itemIndex(), 69);
+  EXPECT_TRUE(dbmarca.userSelectText("Marca 00075"));
+  EXPECT_EQ(db::toInt64(dbmarca.keyValue()), 175);
+  EXPECT_LT(lista.fetchedRows(), 100);
+  EXPECT_EQ(dbmarca.itemCount(), 10000);
+}
+
 TEST_F(DbControlsTest, CheckBoxRadioGroupAndComboStoreTheirCodes) {
   db::execute(tr, "insert into vendedor (cod, nome, o036, o041) values (7, 'Ana', 'S', '2')");
   db::execute(tr, "insert into produtos (codigo, nome, ctr5) values (1, 'Serra', 'N')");

@@ -320,6 +320,24 @@ TEST_F(RendererDbTest, GridFollowsTheDatasetAndMovesIt) {
   EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
+TEST_F(RendererDbTest, GridShowsAPageAndFetchesMoreAtTheEnd) {
+  db::execute(tr,
+              "insert into marca (codigo, nome) select 100 + i, 'Marca' from"
+              " (with recursive d as (select 0 n from rdb$database union all select n + 1 from d where n < 9)"
+              " select a.n * 100 + b.n * 10 + c.n i from d a, d b, d c)");
+  frm->marca.reopen();
+  auto* grid = widget<QTableView>(*frm, "grid");
+  int page = grid->model()->rowCount();
+  EXPECT_GE(page, 40);
+  EXPECT_LT(frm->marca.fetchedRows(), 100) << "the view opens on a page, not the whole result";
+  grid->scrollToBottom();
+  QTest::qWait(50);
+  EXPECT_GT(grid->model()->rowCount(), page) << "reaching the end fetches more";
+  frm->marca.last();
+  EXPECT_EQ(grid->model()->rowCount(), 1003) << "rows the window fetched join the view";
+  EXPECT_EQ(grid->currentIndex().row(), 1002);
+}
+
 TEST_F(RendererDbTest, KeysReachKeyPreviewShortcutsAndDialogButtons) {
   std::vector<std::pair<KeyCode, ShiftState>> down;
   frm->setKeyPreview(true);

@@ -57,6 +57,39 @@ TEST_F(DbReport, ListsTheQueryAndWritesWhilePrinting) {
   EXPECT_EQ(db::toText(db::selectValue(tr, "select count(*) from marca where nome like '% *'")), "3");
 }
 
+// Fields are looked up once per run, yet each record shows what its element
+// is bound to at that moment: a handler may rebind an element, or give a
+// header's query another select whose columns stand in another order.
+TEST_F(DbReport, FieldsFollowBindingsChangedWhilePrinting) {
+  db::Transaction& tr = database.defaultTransaction();
+  db::Query q(tr, "qmarca");
+  q.setSql("select codigo, nome from marca order by nome");
+  q.open();
+  db::Query header(tr, "qcab");
+  header.setSql("select 'primeiro' a, 'segundo' b from rdb$database");
+  header.open();
+  DbData data(q), headerData(header);
+
+  Layout l = brands();
+  l.body.details[0].elements.push_back(makeField("cab", {210, 0, 100, 14}, "B"));
+  l.body.details[0].elements.back().dataSource = "cab";
+  Report r(std::move(l));
+  r.setData("marcas", data);
+  r.setData("cab", headerData);
+  r.onBeforePrint("det", [&](PrintEvent& ev) {
+    if (ev.recNo == 2) ev.report.element("nome").field = "CODIGO";
+    if (ev.recNo == 3) {
+      header.close();
+      header.setSql("select 'terceiro' b, 'quarto' a from rdb$database");
+      header.open();
+    }
+  });
+  const PageModel m = r.run();
+  EXPECT_EQ(m.texts("det", "nome")[0], "Açoforte");
+  EXPECT_EQ(m.texts("det", "nome")[1], db::toText(db::selectValue(tr, "select codigo from marca where nome = 'Tramontina'")));
+  EXPECT_EQ(m.texts("det", "cab"), (std::vector<std::string>{"segundo", "segundo", "terceiro"}));
+}
+
 TEST_F(DbReport, AClosedQueryPrintsNoRows) {
   db::Query q(database.defaultTransaction(), "qmarca");
   q.setSql("select codigo, nome from marca");

@@ -1,0 +1,26 @@
+// The benchmarks' entry: the console shows only the median of each
+// benchmark's repetitions (its counters included).
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> medians;
+    for (const Run& r : runs)
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") medians.push_back(r);
+    if (!medians.empty()) ConsoleReporter::ReportRuns(medians);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

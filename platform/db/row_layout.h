@@ -1,0 +1,77 @@
+#pragma once
+// Private to the database layer: a statement's columns, described once when it
+// is prepared, and the compact form in which queries keep the rows they fetch.
+//
+// A packed row is one block of bytes:
+//
+//   [null bitmap, one bit per column][fixed slots][text and blob bytes]
+//
+// A fixed-size value (integers, scaled numerics, floating point, dates, times,
+// timestamps, booleans) sits in its slot in Firebird's own binary form. A text
+// or blob column's slot holds the offset, from the start of the row, where its
+// bytes end; they begin where the previous such column's end. CHAR values are
+// kept without their padding and VARCHAR values at their actual length, so a
+// row costs its values, not the width of Firebird's message buffer (four bytes
+// a character under the UTF8 connection). Reading a value is an offset into the
+// row and one conversion: no metadata call, no status object.
+#include <firebird/Interface.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace lumenar::db::detail {
+
+struct Column {
+  std::string alias;     // the name the select gives it
+  std::string relation;  // the table it comes from ("" when computed)
+  std::string field;     // its name in that table
+  unsigned type = 0;     // SQL_* without the nullable bit
+  int subType = 0;
+  int scale = 0;
+  unsigned length = 0;   // bytes in the message buffer
+  unsigned offset = 0;   // of the value in the message buffer
+  unsigned nullOffset = 0;
+  unsigned slot = 0;     // of the value (or of its end offset) in a packed row
+  bool variable = false; // text or blob
+  int previousVariable = -1;  // the variable column before this one, -1 for none
+};
+
+class RowLayout {
+ public:
+  explicit RowLayout(Firebird::IMessageMetadata* meta);
+
+  const std::vector<Column>& columns() const { return columns_; }
+  unsigned count() const { return static_cast<unsigned>(columns_.size()); }
+  unsigned messageLength() const { return messageLength_; }
+
+  // Packs the row in Firebird's message buffer into out (cleared first). Blobs
+  // are read whole through att and tra.
+  void pack(const unsigned char* message, Firebird::IAttachment* att, Firebird::ITransaction* tra,
+            std::vector<unsigned char>& out) const;
+  // Packs values (one per column), each converted to its column's type.
+  void pack(const std::vector<Value>& values, std::vector<unsigned char>& out) const;
+  // A row of nulls only.
+  void packNulls(std::vector<unsigned char>& out) const;
+
+  bool isNull(const unsigned char* row, unsigned i) const { return (row[i >> 3] >> (i & 7)) & 1u; }
+  Value value(const unsigned char* row, unsigned i) const;
+
+  // Column i of a message buffer as a value (statements with RETURNING, one-off selects).
+  Value messageValue(const unsigned char* message, unsigned i, Firebird::IAttachment* att,
+                     Firebird::ITransaction* tra) const;
+
+ private:
+  std::vector<Column> columns_;
+  unsigned messageLength_ = 0;
+  unsigned fixedEnd_ = 0;
+};
+
+using RowLayoutPtr = std::shared_ptr<const RowLayout>;
+
+std::string readBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, ISC_QUAD id);
+ISC_QUAD writeBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, std::string_view data);
+
+}  // namespace lumenar::db::detail

@@ -1,0 +1,70 @@
+#pragma once
+// A Qt item model over rows a dataset fetches on demand (grids, lookup
+// lists): it shows the rows fetched so far, fetches a page more when the
+// view scrolls to the end, and takes in the rows the window's own code made
+// the dataset fetch meanwhile (a locate, a move past the fetched rows).
+//
+// The view reads while it paints, where an error box cannot open: a dataset
+// that fails to fetch shows nothing more, and the window's own code meets the
+// error when it next touches the dataset.
+#include <QAbstractItemModel>
+#include <exception>
+
+namespace lumenar::qt {
+
+template <class Model>
+class FetchedRows : public Model {
+ public:
+  static constexpr int kPageRows = 50;
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : shown_; }
+
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && safely([&] { return fetched() > shown_ || moreToFetch(); }, false);
+  }
+
+  void fetchMore(const QModelIndex& parent) override {
+    if (parent.isValid()) return;
+    if (safely([&] { return fetched(); }, 0) <= shown_) safely([&] { return fetchRows(kPageRows); }, 0);
+    catchUp();
+  }
+
+  // A new result: the view opens on a first page.
+  void resetRows() {
+    this->beginResetModel();
+    forget();
+    int have = safely([&] { return fetched(); }, 0);
+    if (have < kPageRows && safely([&] { return moreToFetch(); }, false))
+      have += safely([&] { return fetchRows(kPageRows - have); }, 0);
+    shown_ = have;
+    this->endResetModel();
+  }
+
+  void catchUp() {
+    int have = safely([&] { return fetched(); }, 0);
+    if (have <= shown_) return;
+    this->beginInsertRows({}, shown_, have - 1);
+    shown_ = have;
+    this->endInsertRows();
+  }
+
+ protected:
+  virtual int fetched() const = 0;
+  virtual bool moreToFetch() const = 0;
+  virtual int fetchRows(int rows) = 0;
+  virtual void forget() {}
+
+  template <class F, class T>
+  static T safely(F&& read, T fallback) {
+    try {
+      return read();
+    } catch (const std::exception&) {
+      return fallback;
+    }
+  }
+
+ private:
+  int shown_ = 0;
+};
+
+}  // namespace lumenar::qt

@@ -1,0 +1,248 @@
+// The dataset behaviours the windows rely on, over a result of 5,000 rows
+// that is fetched only as far as each action needs: counting, going to a row
+// and back, locating past the rows fetched so far, refreshing in place,
+// inserting, appending and deleting, and a master-detail pair. Plus the
+// statements kept prepared across a schema change, and values read back from
+// the packed rows exactly as written.
+#include <gtest/gtest.h>
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::db {
+namespace {
+
+constexpr int kRows = 5000;
+
+std::string brandName(int i) {
+  std::string n = std::to_string(i);
+  return "Marca " + std::string(5 - n.size(), '0') + n;
+}
+
+class FetchOnDemandTest : public ::testing::Test {
+ protected:
+  test::TestDatabase file;
+  Database db{"TVKTAB"};
+  Transaction& tr = db.defaultTransaction();
+  DataSet marca{tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID"};
+
+  void SetUp() override {
+    db.setDatabaseName(file.path());
+    db.open();
+    // Keys 1..5000 in key order; the generator continues after them.
+    execute(tr,
+            "insert into marca (codigo, nome) select i, 'Marca ' || lpad(i, 5, '0') from ("
+            " with recursive d as (select 0 n from rdb$database union all select n + 1 from d where n < 9)"
+            " select a.n * 1000 + b.n * 100 + c.n * 10 + e.n + 1 i from d a, d b, d c, d e) where i <= 5000"
+            " order by i");
+    execute(tr, "set generator GEN_MARCA_ID to 5000");
+    tr.commitRetaining();
+  }
+
+  // Natural order: the open cursor may still meet rows this dataset inserts.
+  void openBrands(std::string_view sql = "select * from marca") {
+    marca.close();
+    marca.setSql(sql);
+    marca.open();
+  }
+
+  std::string name() { return marca["NOME"].asString(); }
+};
+
+TEST_F(FetchOnDemandTest, CountAndRecordNumberFetchOnlyWhenAsked) {
+  openBrands();
+  EXPECT_LT(marca.fetchedRows(), 10) << "opening fetches the first row, not the result";
+  EXPECT_TRUE(marca.canFetchMore());
+
+  marca.setRecNo(3000);
+  EXPECT_EQ(name(), brandName(3000));
+  EXPECT_LT(marca.fetchedRows(), kRows);
+  marca.setRecNo(1);
+  EXPECT_EQ(name(), brandName(1));
+  EXPECT_EQ(marca.valueAt(2999, marca["NOME"].index()), Value(brandName(3000)));
+
+  EXPECT_EQ(marca.recordCount(), kRows);
+  EXPECT_FALSE(marca.canFetchMore());
+  EXPECT_EQ(marca.recNo(), 1) << "counting does not move";
+  marca.setRecNo(kRows);
+  EXPECT_EQ(name(), brandName(kRows));
+  marca.setRecNo(kRows + 10);
+  EXPECT_EQ(marca.recNo(), kRows) << "past the end stays on the last row";
+}
+
+TEST_F(FetchOnDemandTest, LocateFetchesUpToTheRowItFinds) {
+  openBrands();
+  ASSERT_TRUE(marca.locate("NOME", std::string("marca 04321"), {.caseInsensitive = true}));
+  EXPECT_EQ(marca.recNo(), 4321);
+  EXPECT_LE(marca.fetchedRows(), 4322);
+  ASSERT_TRUE(marca.locate("CODIGO", std::int64_t{12}));
+  EXPECT_EQ(name(), brandName(12));
+  EXPECT_FALSE(marca.locate("NOME", std::string("Marca 9")));
+  EXPECT_EQ(marca.fetchedRows(), kRows);
+  EXPECT_EQ(marca.recNo(), 12) << "a failed locate leaves the record where it was";
+}
+
+TEST_F(FetchOnDemandTest, RefreshReturnsToTheSameRecord) {
+  Query q(tr, "q");
+  q.setSql("select * from marca order by codigo");
+  q.open();
+  q.setRecNo(2500);
+  q.refresh();
+  EXPECT_EQ(q.recNo(), 2500);
+  EXPECT_EQ(q["NOME"].asString(), brandName(2500));
+
+  // The dataset returns to the same key even when rows before it went away.
+  openBrands("select * from marca order by codigo");
+  marca.setRecNo(2500);
+  execute(tr, "delete from marca where codigo <= 10");
+  marca.refresh();
+  EXPECT_EQ(marca["CODIGO"].asInt64(), 2500);
+  EXPECT_EQ(marca.recNo(), 2490);
+}
+
+TEST_F(FetchOnDemandTest, InsertInTheMiddleAndAppendKeepEveryRowOnce) {
+  for (std::string_view sql : {"select * from marca", "select * from marca order by codigo"}) {
+    SCOPED_TRACE(sql);
+    openBrands(sql);
+    marca.setRecNo(2500);
+    marca.insert();
+    marca["NOME"].setAsString("No meio");
+    marca.post();
+    std::int64_t middle = marca["CODIGO"].asInt64();
+    EXPECT_EQ(marca.recNo(), 2500);
+    marca.next();
+    EXPECT_EQ(name(), brandName(2500)) << "the new record stands before the one that was current";
+
+    marca.append();
+    marca["NOME"].setAsString("No fim");
+    marca.post();
+    std::int64_t last = marca["CODIGO"].asInt64();
+    EXPECT_LT(marca.fetchedRows(), kRows) << "appending does not fetch the rest";
+
+    // The cursor still open meets both new rows as it goes on: each is listed once.
+    EXPECT_EQ(marca.recordCount(), kRows + 2);
+    marca.last();
+    EXPECT_EQ(marca["CODIGO"].asInt64(), last) << "the appended record stays last";
+    int seen = 0;
+    for (marca.first(); !marca.eof(); marca.next()) seen += marca["CODIGO"].asInt64() == middle;
+    EXPECT_EQ(seen, 1);
+    execute(tr, "delete from marca where codigo in (:a, :b)", {{"a", middle}, {"b", last}});
+  }
+}
+
+TEST_F(FetchOnDemandTest, DeletingTheLastFetchedRowMovesToTheNextOne) {
+  openBrands("select * from marca order by codigo");
+  marca.setRecNo(10);
+  ASSERT_EQ(marca.fetchedRows(), 10);
+  marca.remove();
+  EXPECT_EQ(marca.recNo(), 10);
+  EXPECT_EQ(name(), brandName(11));
+  marca.prior();
+  EXPECT_EQ(name(), brandName(9));
+  EXPECT_EQ(marca.recordCount(), kRows - 1);
+  marca.last();
+  marca.remove();
+  EXPECT_EQ(name(), brandName(kRows - 1)) << "deleting the very last row moves back";
+}
+
+TEST_F(FetchOnDemandTest, DetailFollowsItsMaster) {
+  execute(tr, "insert into produtos (codigo, nome, marca) values (1, 'Martelo', 4000)");
+  execute(tr, "insert into produtos (codigo, nome, marca) values (2, 'Serrote', 4000)");
+  execute(tr, "insert into produtos (codigo, nome, marca) values (3, 'Alicate', 4999)");
+  openBrands("select * from marca order by codigo");
+  DataSource brands("ds_marca", &marca);
+  Query products(tr, "produtos");
+  products.setSql("select * from produtos where marca = :codigo order by nome");
+  products.setMasterSource(&brands);
+  products.open();
+  EXPECT_TRUE(products.isEmpty());
+
+  struct Case {
+    int recNo;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : {Case{4000, {"Martelo", "Serrote"}}, Case{4999, {"Alicate"}}, Case{1, {}}}) {
+    marca.setRecNo(c.recNo);
+    std::vector<std::string> names;
+    for (products.first(); !products.eof(); products.next()) names.push_back(products["NOME"].asString());
+    EXPECT_EQ(names, c.names) << "brand " << c.recNo;
+  }
+}
+
+TEST_F(FetchOnDemandTest, StatementPreparedBeforeASchemaChangeRunsAfterIt) {
+  // The select and the dataset's insert wait prepared in the cache.
+  openBrands();
+  marca.insert();
+  marca["NOME"].setAsString("Antes");
+  marca.post();
+  marca.close();
+  execute(tr, "alter table marca alter column nome type varchar(100)");
+  tr.commit();
+
+  std::string longName(80, 'x');
+  openBrands();
+  EXPECT_EQ(marca["NOME"].size(), 100);
+  marca.insert();
+  marca["NOME"].setAsString(longName);
+  marca.post();
+  tr.commitRetaining();
+  EXPECT_EQ(toText(selectValue(tr, "select nome from marca where codigo = :c", {{"c", marca["CODIGO"].asInt64()}})),
+            longName);
+  openBrands();
+  ASSERT_TRUE(marca.locate("NOME", longName));
+}
+
+TEST_F(FetchOnDemandTest, PackedRowsGiveBackWhatWasWritten) {
+  DataSet p(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
+  p.setSql("select * from produtos order by codigo");
+  p.open();
+  struct Row {
+    std::string nome, listagem;
+    const char *estoque, *desc1;
+    int decimais;
+    Date atualiza;
+    Time producao;
+  };
+  const Row rows[] = {
+      {"Açúcar São João €", "S", "-1234567890123.456", "-99.99", -3, makeDate(2024, 2, 29), {23, 59, 58, 1234}},
+      {"", "", "0.001", "0.01", 0, makeDate(1899, 12, 30), {0, 0, 0, 0}},
+      {"Pão de queijo 'mineiro'", "N", "0", "1234567.89", 32767, makeDate(2099, 12, 31), {12, 0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    p.append();
+    p["NOME"].setAsString(r.nome);
+    p["LISTAGEM"].setAsString(r.listagem);
+    p["ESTOQUE"].setAsDecimal(*Decimal::parse(r.estoque));
+    p["DESC1"].setAsDecimal(*Decimal::parse(r.desc1));
+    p["DECIMAIS"].setAsInteger(r.decimais);
+    p["ATUALIZA1"].setAsDate(r.atualiza);
+    p["PRODUCAO"].setAsTime(r.producao);
+    p.post();
+  }
+  // Once as written into the list, once as fetched from the database.
+  for (bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "fetched" : "as posted");
+    if (reopened) p.reopen();
+    p.first();
+    for (const Row& r : rows) {
+      EXPECT_EQ(p["NOME"].asString(), r.nome);
+      EXPECT_EQ(p["LISTAGEM"].asString(), r.listagem);
+      EXPECT_EQ(p["ESTOQUE"].asDecimal(), *Decimal::parse(r.estoque));
+      EXPECT_EQ(p["ESTOQUE"].asDecimal().scale(), 3);
+      EXPECT_EQ(p["DESC1"].asDecimal(), *Decimal::parse(r.desc1));
+      EXPECT_EQ(p["DECIMAIS"].asInteger(), r.decimais);
+      EXPECT_EQ(p["ATUALIZA1"].asDate(), r.atualiza);
+      EXPECT_EQ(p["PRODUCAO"].asTime(), r.producao);
+      EXPECT_TRUE(p["CUSTO"].isNull());
+      EXPECT_TRUE(p["OBS"].isNull());
+      p.next();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::db
