@@ -115,15 +115,18 @@ std::string TqelXMLDataSetNFe::PreencherVerProc() {
   return verProc.IsNull() ? std::string(kVerProcPadrao) : verProc.AsString();
 }
 
+void TqelXMLDataSetNFe::FecharRegistro(TXmlDataSetNFe& parte) {
+  if (!parte.EmEdicao()) return;
+  if (PossuiDados(parte)) {
+    parte.Post();
+  } else {
+    parte.Cancel();
+  }
+}
+
 void TqelXMLDataSetNFe::IncluirRegistroParte(std::string_view nome) {
   TXmlDataSetNFe& parte = GetParte(nome);
-  if (parte.EmEdicao()) {
-    if (PossuiDados(parte)) {
-      parte.Post();
-    } else {
-      parte.Cancel();
-    }
-  }
+  FecharRegistro(parte);
   parte.Append();
 }
 

@@ -86,8 +86,9 @@ class TqelXMLDataSetNFe {
   virtual int ProximoHandle(TXmlDataSetNFe& parte, bool avancar);
   // verProc_B27 of part B, set to "Versao Aplicativo9" when empty.
   virtual std::string PreencherVerProc();
-  // Posts the part's open record (or drops it when it holds no data), then
-  // appends a new one.
+  // Posts the part's open record when it holds data (PossuiDados), else drops it.
+  void FecharRegistro(TXmlDataSetNFe& parte);
+  // Closes the part's open record (FecharRegistro), then appends a new one.
   virtual void IncluirRegistroParte(std::string_view nome);
   // Posts the part's open record, if any.
   virtual void SalvarRegistroParte(std::string_view nome);

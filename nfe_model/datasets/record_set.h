@@ -18,23 +18,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "nfe_model/datasets/dataset_state.h"
+
 namespace lumenar::nfe {
-
-enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-
-// A misuse of a record set: a field set without an open record, an operation on
-// a closed set, a field name it does not have. The text starts with the name of
-// the record set, as the database layer's errors do.
-class DataSetError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class RecordSet;
 

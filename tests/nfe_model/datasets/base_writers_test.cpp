@@ -12,13 +12,7 @@
 namespace lumenar::nfe {
 namespace {
 
-const std::vector<test::Valor> kItem = {{"nItem_H02", "1"},      {"cProd_I02", "001"},     {"xProd_I04", "Caneta azul"},
-                                        {"NCM_I05", "96081000"}, {"CFOP_I08", "5102"},     {"uCom_I09", "UN"},
-                                        {"qCom_I10", "1.0000"},  {"vUnCom_I10a", "10.00"}, {"vProd_I11", "10.00"},
-                                        {"uTrib_I13", "UN"},     {"qTrib_I14", "1.0000"},  {"vUnTrib_I14a", "10.00"},
-                                        {"orig_N11", "0"},       {"CST_N12", "00"},        {"modBC_N13", "3"},
-                                        {"vBC_N15", "10.00"},    {"pICMS_N16", "18.00"},   {"vICMS_N17", "1.80"},
-                                        {"CST_Q06", "07"},       {"CST_S06", "07"}};
+using test::kItem;
 
 // The base NF-e of one item, with the case's values typed over it.
 std::string write(TqelNFeCustomDataSet& ds, const std::function<void(test::Typist&)>& extra) {

@@ -28,6 +28,13 @@ inline std::string writeDictionary(std::string_view text, std::string_view name 
   return file.string();
 }
 
+// How many times text occurs in xml.
+inline int occurrences(const std::string& xml, std::string_view text) {
+  int n = 0;
+  for (std::size_t at = xml.find(text); at != std::string::npos; at = xml.find(text, at + 1)) ++n;
+  return n;
+}
+
 using Valor = std::pair<std::string_view, std::string_view>;
 using Valores = std::initializer_list<Valor>;
 

@@ -1,0 +1,14 @@
+#pragma once
+// The NF-e document model as the rest of the program uses it: the data-set
+// component that types an NF-e and writes its infNFe XML, the versions and UF
+// codes, access keys, date texts, code checks, XML escaping and the exception
+// family every failure of the model belongs to. The record sets, the schema
+// packages and the business rules stay inside the model, behind the component.
+#include "nfe_model/access_key.h"
+#include "nfe_model/code_checks.h"
+#include "nfe_model/datasets/nfe_datasets.h"
+#include "nfe_model/date_texts.h"
+#include "nfe_model/enums.h"
+#include "nfe_model/event_texts.h"
+#include "nfe_model/exceptions.h"
+#include "nfe_model/xml_utils.h"

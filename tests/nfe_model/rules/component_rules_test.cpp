@@ -1,0 +1,124 @@
+// The business rules around the data-set component's Salvar.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/nfe_model/datasets/component_typing.h"
+#include "tests/nfe_model/rules/scripted_rules.h"
+
+namespace lumenar::nfe {
+namespace {
+
+using enum TVersaoEsquema;
+using enum TDataSetState;
+
+class SaveRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = test::useFreshDataRoot();
+    ds.SetRuleRegistry(rules.registry);
+    ds.SetDiretorioLogErro("c:\\nfe\\regras");
+  }
+
+  std::filesystem::path root;
+  test::ScriptedRegistry rules;
+  TqelNFeDataSets ds;
+};
+
+TEST_F(SaveRules, TheVersionRulesRunForTheManualsThatHaveATable) {
+  for (TVersaoManual versao : {TVersaoManual::vm40, TVersaoManual::vm50, TVersaoManual::vm50a}) {
+    rules.passing(RuleTable(versao));
+  }
+  const struct {
+    TVersaoEsquema versao;
+    std::size_t regras;
+  } cases[] = {{pl_005a, 0}, {pl_005f, 0}, {pl_006j, 91}, {pl_006m, 103}, {pl_008i2, 185}, {pl_009, 0}};
+  ds.SetValidaRegrasNegocio(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VersaoEsquemaToStr(c.versao));
+    test::useBaseLayout(ds, c.versao);
+    rules.ran.clear();
+    test::typeNFe(ds);
+    ds.Salvar();
+    EXPECT_EQ(rules.ran.size(), c.regras);
+    EXPECT_EQ(ds.LoteNFe().size(), 1u);
+    EXPECT_EQ(test::rulesAlive, 0);
+  }
+  // Off, no table runs.
+  ds.SetValidaRegrasNegocio(false);
+  rules.ran.clear();
+  test::typeNFe(ds);
+  ds.Salvar();
+  EXPECT_TRUE(rules.ran.empty());
+}
+
+TEST_F(SaveRules, AVersionTableWithAMissingClassIsRefusedWhole) {
+  for (const RuleEntry& entrada : RuleTable(TVersaoManual::vm50)) {
+    if (entrada.Classe != "TqelNFeGW16b_NT003_2013") rules.add(std::string(entrada.Classe));
+  }
+  test::useBaseLayout(ds, pl_006m);
+  ds.SetValidaRegrasNegocio(true);
+  test::typeNFe(ds);
+  const std::string texto = "A regra de negócio TqelNFeGW16b_NT003_2013 não está disponível nesta versão.";
+  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }), texto);
+  EXPECT_TRUE(rules.ran.empty());
+  EXPECT_EQ(ds.LoteNFe().size(), 1u);
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_NE(test::readFile(root / "c" / "nfe" / "regras" / "nfe_exception.log").find("EqelNFeRuleException : " + texto),
+            std::string::npos);
+}
+
+TEST_F(SaveRules, AVersionRefusalComesAfterTheNFeJoinedTheBatch) {
+  rules.passing(RuleTable(TVersaoManual::vm50a)).add("TqelNFeGB06", [](test::ScriptedRule&) { return false; });
+  test::useBaseLayout(ds, pl_008i2);
+  ds.SetValidaRegrasNegocio(true);
+  ds.SetLoteNFe({"<infNFe>anterior</infNFe>"});
+  test::typeNFe(ds);
+  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }), "[]:  - .\r\nVerifique o Campo: ");
+  EXPECT_EQ(rules.ran, (std::vector<std::string>{"TqelNFeGA03", "TqelNFeGB06"}));
+  EXPECT_EQ(ds.LoteNFe().size(), 2u);
+  EXPECT_EQ(ds.State(), dsBrowse);
+}
+
+TEST_F(SaveRules, TheNormalisingRulesChangeTheNFeBeforeItIsWritten) {
+  rules.passing(NormalisingRuleTable()).add("TqelNFeVusta1", [](test::ScriptedRule& regra) {
+    regra.Campo("xNome_E04").SetAsString("Maria Souza & Filhos");
+    return true;
+  });
+  test::useBaseLayout(ds);
+  ds.SetValidaRegrasNegocioVusta(true);
+  ds.SetExcecoesDeRegras("Vusta3");
+  test::typeNFe(ds);
+  ds.Salvar();
+  EXPECT_EQ(rules.ran, (std::vector<std::string>{"TqelNFeVusta1", "TqelNFeVusta2", "TqelNFeVusta4"}));
+  ASSERT_EQ(ds.LoteNFe().size(), 1u);
+  EXPECT_NE(ds.LoteNFe()[0].find("<xNome>Maria Souza &amp; Filhos</xNome>"), std::string::npos) << ds.LoteNFe()[0];
+}
+
+TEST_F(SaveRules, ANormalisingRefusalLeavesTheNFeOpen) {
+  rules.passing(NormalisingRuleTable()).add("TqelNFeVusta2", [](test::ScriptedRule&) { return false; });
+  test::useBaseLayout(ds);
+  ds.SetValidaRegrasNegocioVusta(true);
+  test::typeNFe(ds);
+  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }), "[Vusta2]:  - .\r\nVerifique o Campo: ");
+  EXPECT_TRUE(ds.LoteNFe().empty());
+  EXPECT_EQ(ds.State(), dsInsert);
+  EXPECT_EQ(ds.StateItem(), dsInsert);
+  EXPECT_EQ(ds.Parte("B").State(), dsInsert);
+  EXPECT_EQ(ds.Parte("B").RecordCount(), 0);
+}
+
+TEST_F(SaveRules, TheProgramRefusesRulesItDoesNotHaveYet) {
+  TqelNFeDataSets programa;
+  test::useBaseLayout(programa);
+  programa.SetValidaRegrasNegocioVusta(true);
+  test::typeNFe(programa);
+  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { programa.Salvar(); }),
+            "A regra de negócio TqelNFeVusta1 não está disponível nesta versão.");
+  EXPECT_EQ(programa.State(), dsInsert);
+}
+
+}  // namespace
+}  // namespace lumenar::nfe
