@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/base/file_write.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/export.h"
@@ -26,12 +26,8 @@ std::string lowerExtension(const fs::path& p) {
   return ext;
 }
 
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("Não foi possível gravar " + path.string());
-}
+constexpr int kMinPngDpi = 72;
+constexpr int kMaxPngDpi = 1200;
 
 fs::path numbered(const fs::path& path, int page) {
   if (page == 0) return path;
@@ -42,17 +38,17 @@ fs::path numbered(const fs::path& path, int page) {
 
 }  // namespace
 
-std::string saveReport(const PageModel& model, const std::string& path, const std::string& title) {
+std::string saveReport(const PageModel& model, const std::string& path, const std::string& title, double pngDpi) {
   fs::path target(path);
   std::string ext = lowerExtension(target);
   if (ext == ".png") {
-    for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string());
+    for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string(), pngDpi);
   } else if (ext == ".txt") {
-    writeText(target, toPlainText(model));
+    writeFileAtomically(target, toPlainText(model));
   } else if (ext == ".html" || ext == ".htm") {
-    writeText(target, toHtml(model, title));
+    writeFileAtomically(target, toHtml(model, title));
   } else if (ext == ".csv") {
-    writeText(target, toCsv(model));
+    writeFileAtomically(target, toCsv(model));
   } else {
     if (ext != ".pdf") target += ".pdf";
     render::writePdf(model, target.string(), title);
@@ -61,9 +57,33 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
 }
 
 void ReportPreview::btsalvarClick() {
-  const std::string path = application().dialogs().saveFile(kSaveFilter, {}, "relatorio", "pdf");
+  forms::Dialogs& dialogs = application().dialogs();
+  const std::string path = dialogs.saveFile(kSaveFilter, {}, "relatorio", "pdf");
   if (path.empty()) return;
-  saveReport(model_, path, title_);
+  double dpi = render::kPngDpi;
+  if (lowerExtension(path) == ".png") {
+    std::string answer = std::to_string(static_cast<int>(render::kPngDpi));
+    if (!dialogs.inputQuery("Salvar como PNG", kPngDpiPrompt, answer)) return;
+    std::size_t used = 0;
+    int chosen = 0;
+    try {
+      chosen = std::stoi(answer, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != answer.size() || chosen < kMinPngDpi || chosen > kMaxPngDpi) {
+      dialogs.message("Resolução inválida: informe de 72 a 1200 pontos por polegada");
+      return;
+    }
+    dpi = chosen;
+  }
+  try {
+    saveReport(model_, path, title_, dpi);
+  } catch (const FileWriteError& e) {
+    dialogs.showError(e.what());
+  } catch (const render::RenderError& e) {
+    dialogs.showError("Não foi possível gravar " + path + ": " + e.what());
+  }
 }
 
 void ReportPreview::btimprimirClick() {

@@ -1,8 +1,10 @@
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
 
+#include "platform/base/file_write.h"
 #include "platform/report/render/render.h"
 
 namespace lumenar::report::render {
@@ -40,9 +42,16 @@ PageImage renderPage(const PageModel& model, int page, double dpi) {
   return out;
 }
 
+std::string pngBytes(const PageModel& model, int page, double dpi) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!draw(model, page, dpi).save(&buffer, "PNG")) throw RenderError("Não foi possível gerar a imagem PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 void savePng(const PageModel& model, int page, const std::string& path, double dpi) {
-  if (!draw(model, page, dpi).save(QString::fromStdString(path), "PNG"))
-    throw RenderError("Não foi possível gravar " + path);
+  writeFileAtomically(path, pngBytes(model, page, dpi));
 }
 
 }  // namespace lumenar::report::render
