@@ -1,10 +1,13 @@
 #include "platform/db/embedded.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "platform/base/paths.h"
@@ -45,6 +48,20 @@ void linkTo(const fs::path& from, const fs::path& target) {
   fs::rename(tmp, target);
 }
 
+// The engine converts database names between UTF-8 and the character set of
+// the C library's locale, which it takes once, at its first use. Under the
+// "C" locale that is ASCII, and "Lojão/ção.fdb" fails to transliterate; our
+// names are always UTF-8, so the engine must see a UTF-8 locale.
+void useUtf8CharacterType() {
+  auto utf8 = [] {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::string_view(codeset) == "UTF-8" || std::string_view(codeset) == "utf8");
+  };
+  if (utf8()) return;
+  if (std::setlocale(LC_CTYPE, "") && utf8()) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 fs::path configFolder() {
   if (const char* v = std::getenv("LUMENAR_FIREBIRD_CONFIG"); v && *v) return v;
   return dataRoot() / "firebird";
@@ -60,10 +77,16 @@ fs::path firebirdInstallDir() {
   throw DbError("Firebird não está instalado (firebird.msg não encontrado)");
 }
 
+fs::path engineLockFolder() {
+  if (const char* v = std::getenv("FIREBIRD_LOCK"); v && *v) return v;
+  return "/tmp/firebird";
+}
+
 fs::path prepareEmbeddedEngine() {
   static std::once_flag once;
   static fs::path prepared;
   std::call_once(once, [] {
+    useUtf8CharacterType();
     if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {
       prepared = fb;
       return;
