@@ -76,7 +76,8 @@ TEST_F(StockBalanceTest, CountsSalesOutReturnsAndPurchasesInPerCompanyInvoicedAn
   purchase(1, 1, "M", "6", kDay1);  // stock not moved
   purchase(1, 2, "C", "8", kDay3);
   sale(3, 1, "D", "2.5", kDay1);  // product 3: only a return
-  sale(2, 1, "B", "1", kDay3);    // product 2: nothing up to day 2
+  sale(2, 1, "B", "1", kDay3);    // product 2: a bonus after day 2
+  sale(2, 1, "O", "4", kDay1);    // and a line of letter O, counted out like a sale
 
   struct Case {
     int product, invoicedOnly, company;
@@ -89,7 +90,8 @@ TEST_F(StockBalanceTest, CountsSalesOutReturnsAndPurchasesInPerCompanyInvoicedAn
       {1, 1, 0, kDay2, "4"},                                                  // -5 -1 +10
       {1, 1, 2, kDay2, "-1"},                                                 // the coupon line only
       {1, 0, 0, kDay3, "15"},                                                 // -3 +8 more
-      {3, 0, 0, kDay2, "2.5"}, {2, 0, 0, kDay2, "0"}, {4, 0, 0, kDay3, "0"},  // no movements at all
+      {3, 0, 0, kDay2, "2.5"}, {2, 0, 0, kDay2, "-4"}, {2, 0, 0, kDay3, "-5"},  // every letter the statement counts
+      {4, 0, 0, kDay3, "0"},                                                   // no movements at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "product " << c.product << " invoiced " << c.invoicedOnly << " company "
