@@ -40,6 +40,8 @@ namespace settings_keys {
 inline constexpr const char* kDataRoot = "data_root";
 inline constexpr const char* kDbUser = "db_user";
 inline constexpr const char* kDbPassword = "db_password";
+// "sim": mail without user and password may go to the server in clear.
+inline constexpr const char* kSmtpAllowPlain = "smtp_allow_plain";
 }  // namespace settings_keys
 
 }  // namespace lumenar
