@@ -113,7 +113,9 @@ class SecondUserTest : public ::testing::Test {
     users.push_back(name);
     fs::create_directories(dir / name);
     const passwd* pw = getpwnam(name.c_str());
-    if (pw) EXPECT_EQ(::chown((dir / name).c_str(), pw->pw_uid, pw->pw_gid), 0);
+    if (pw) {
+      EXPECT_EQ(::chown((dir / name).c_str(), pw->pw_uid, pw->pw_gid), 0);
+    }
     return name;
   }
 
@@ -125,8 +127,11 @@ class SecondUserTest : public ::testing::Test {
       const fs::path db = h / "dados" / "c" / "Talvik" / "dados" / "TVKTAB.GDB";
       fs::create_directories(db.parent_path());
       fs::copy_file(test::templateDatabase(), db);
-      if (const passwd* pw = user.empty() ? nullptr : getpwnam(user.c_str()))
-        for (const auto& e : fs::recursive_directory_iterator(h)) EXPECT_EQ(::chown(e.path().c_str(), pw->pw_uid, pw->pw_gid), 0);
+      if (const passwd* pw = user.empty() ? nullptr : getpwnam(user.c_str())) {
+        for (const auto& e : fs::recursive_directory_iterator(h)) {
+          EXPECT_EQ(::chown(e.path().c_str(), pw->pw_uid, pw->pw_gid), 0);
+        }
+      }
     }
     return h;
   }
