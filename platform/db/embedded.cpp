@@ -5,30 +5,17 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
 
 namespace lumenar::db {
 namespace fs = std::filesystem;
 namespace {
-
-// Writes through a private temporary name and renames, so a second instance
-// preparing the same folder at the same moment never sees half a file.
-void writeAtomically(const fs::path& target, const std::string& content) {
-  fs::path tmp = target;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out) throw DbError("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, target);
-}
 
 void copyAtomically(const fs::path& from, const fs::path& target) {
   if (fs::exists(target) && fs::file_size(target) == fs::file_size(from)) return;
@@ -94,7 +81,9 @@ fs::path prepareEmbeddedEngine() {
     fs::path dir = configFolder();
     fs::path install = firebirdInstallDir();
     fs::create_directories(dir / "intl");
-    writeAtomically(dir / "firebird.conf",
+    // Whole or not at all: a second instance preparing the folder at the same
+    // moment never reads half a file.
+    writeFileAtomically(dir / "firebird.conf",
                     "# Written by Lumenar: every program instance on this computer shares\n"
                     "# database files through the SuperClassic engine.\n"
                     "ServerMode = SuperClassic\n");
