@@ -116,6 +116,9 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, std::op
     if (const int error = writeAll(fd, bytes, false); error != 0) throw FileWriteError(target, error);
     return;
   }
+  // A file its owner made read-only stays so: replacing it through the folder
+  // would get round that.
+  if (exists && ::access(real.c_str(), W_OK) != 0) throw FileWriteError(target, errno);
   std::optional<mode_t> exact = mode;
   if (!exact && exists) exact = existing.st_mode & 07777;
   fs::path folder = real.parent_path();
