@@ -1,11 +1,10 @@
 #include "platform/db/database.h"
 
 #include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 

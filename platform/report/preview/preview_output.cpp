@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/base/file_write.h"
@@ -26,8 +27,28 @@ std::string lowerExtension(const fs::path& p) {
   return ext;
 }
 
+// A page at 600 dpi is already 140 MB of pixels.
 constexpr int kMinPngDpi = 72;
-constexpr int kMaxPngDpi = 1200;
+constexpr int kMaxPngDpi = 600;
+
+// The resolution of a PNG save, 300 offered; nothing when the user cancels or
+// types what cannot be one.
+std::optional<double> askPngDpi(forms::Dialogs& dialogs) {
+  std::string answer = std::to_string(static_cast<int>(render::kPngDpi));
+  if (!dialogs.inputQuery("Salvar como PNG", kPngDpiPrompt, answer)) return std::nullopt;
+  std::size_t used = 0;
+  int chosen = 0;
+  try {
+    chosen = std::stoi(answer, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != answer.size() || chosen < kMinPngDpi || chosen > kMaxPngDpi) {
+    dialogs.message("Resolução inválida: informe de 72 a 600 pontos por polegada");
+    return std::nullopt;
+  }
+  return chosen;
+}
 
 fs::path numbered(const fs::path& path, int page) {
   if (page == 0) return path;
@@ -62,20 +83,9 @@ void ReportPreview::btsalvarClick() {
   if (path.empty()) return;
   double dpi = render::kPngDpi;
   if (lowerExtension(path) == ".png") {
-    std::string answer = std::to_string(static_cast<int>(render::kPngDpi));
-    if (!dialogs.inputQuery("Salvar como PNG", kPngDpiPrompt, answer)) return;
-    std::size_t used = 0;
-    int chosen = 0;
-    try {
-      chosen = std::stoi(answer, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used != answer.size() || chosen < kMinPngDpi || chosen > kMaxPngDpi) {
-      dialogs.message("Resolução inválida: informe de 72 a 1200 pontos por polegada");
-      return;
-    }
-    dpi = chosen;
+    const std::optional<double> chosen = askPngDpi(dialogs);
+    if (!chosen) return;
+    dpi = *chosen;
   }
   try {
     saveReport(model_, path, title_, dpi);

@@ -181,7 +181,7 @@ TEST_F(ReportPreviewTest, PngIsSavedAt300DpiUnlessTheUserChoosesOther) {
   EXPECT_EQ(std::lround(saved.dotsPerMeterX() * 0.0254), 300);
 
   dialogs.expectSaveFile(enter.path).expectInput("abc", kPngDpiPrompt)
-      .expectMessage("Resolução inválida: informe de 72 a 1200 pontos por polegada")
+      .expectMessage("Resolução inválida: informe de 72 a 600 pontos por polegada")
       .expectSaveFile(enter.path).expectInputCancel(kPngDpiPrompt);
   fs::remove(enter.path);
   previewModally([](ReportPreview& p) {
