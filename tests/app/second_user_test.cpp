@@ -138,9 +138,11 @@ class SecondUserTest : public ::testing::Test {
 
   // The start of the program as user (root when empty), on the test's lock folder.
   int startDemo(const std::string& user, const fs::path& h, std::string& out) {
-    const std::vector<std::string> env = {
+    std::vector<std::string> env = {
         "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=" + h.string(), "LUMENAR_DATA_ROOT=" + (h / "dados").string(),
         "LUMENAR_CONFIG_HOME=" + (h / "config").string(), "FIREBIRD_LOCK=" + lockFolder.string()};
+    for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
     if (user.empty()) return run({LUMENAR_DEMO_PROBE}, env, &out);
     return run({"/usr/sbin/runuser", "-u", user, "--", LUMENAR_DEMO_PROBE}, env, &out);
   }

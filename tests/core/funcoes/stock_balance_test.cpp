@@ -108,19 +108,21 @@ TEST_F(StockBalanceTest, DeliveryDateVariantsCountByDeliveryAndStatus) {
   purchase(1, 1, "C", "10", kDay1);                         // no delivery date: always counts
   purchase(1, 1, "C", "1", kDay1, 0, kDay3);
 
-  using Routine = Decimal (Tfrmfuncoes::*)(int, int, std::int64_t, Date);
+  // Lambdas rather than member pointers: GCC 12 with -fsanitize=vptr
+  // miscompiles a call through a member pointer here (it reads freed memory).
+  using Routine = std::function<Decimal(Tfrmfuncoes&)>;
   struct Case {
     const char* name;
     Routine routine;
     const char* balance;
   } const cases[] = {
-      {"by sale date", &Tfrmfuncoes::RecalcProductStock, "1"},          // -10 +11
-      {"by delivery", &Tfrmfuncoes::RecalcStockByDeliveryDate, "5"},    // -2 -3 +10
-      {"delivered only", &Tfrmfuncoes::RecalcStockDeliveredOnly, "8"},  // -2 +10
+      {"by sale date", [](Tfrmfuncoes& f) { return f.RecalcProductStock(0, 0, 1, kDay2); }, "1"},        // -10 +11
+      {"by delivery", [](Tfrmfuncoes& f) { return f.RecalcStockByDeliveryDate(0, 0, 1, kDay2); }, "5"},  // -2 -3 +10
+      {"delivered only", [](Tfrmfuncoes& f) { return f.RecalcStockDeliveredOnly(0, 0, 1, kDay2); }, "8"},  // -2 +10
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ((funcoes->*c.routine)(0, 0, 1, kDay2), qty(c.balance));
+    EXPECT_EQ(c.routine(*funcoes), qty(c.balance));
     EXPECT_EQ(stored(1), qty(c.balance));
   }
 }
