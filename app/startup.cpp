@@ -141,19 +141,32 @@ std::string prepareDemo() {
   writeDemoLogos();
   std::string database = core::Tconexao::kDesignDatabaseName;
   if (core::isMissingLocalDatabase(database)) {
-    // The demo's own folder is the one folder the program makes by itself.
-    std::filesystem::create_directories(std::filesystem::path(db::Database::resolveName(database)).parent_path());
-    db::Credentials credentials = core::configuredCredentials();
-    core::createFullDatabase(database, credentials, false);
-    {
-      db::Database db("demo");
-      db.setDatabaseName(database);
-      db.setCredentials(credentials);
-      db.open();
-      core::loadDemoData(db.defaultTransaction());
-      db.defaultTransaction().commit();
+    // The demo's own folder is the one folder the program makes by itself; a
+    // demo that could not be made leaves neither its file nor that folder.
+    namespace fs = std::filesystem;
+    const fs::path file = db::Database::resolveName(database);
+    fs::path firstNew;
+    for (fs::path p = file.parent_path(); !p.empty() && !fs::exists(p) && p != p.parent_path(); p = p.parent_path())
+      firstNew = p;
+    fs::create_directories(file.parent_path());
+    try {
+      db::Credentials credentials = core::configuredCredentials();
+      core::createFullDatabase(database, credentials, false);
+      {
+        db::Database db("demo");
+        db.setDatabaseName(database);
+        db.setCredentials(credentials);
+        db.open();
+        core::loadDemoData(db.defaultTransaction());
+        db.defaultTransaction().commit();
+      }
+      db::Database::setForcedWrites(database, credentials, true);
+    } catch (...) {
+      std::error_code ec;
+      fs::remove(file, ec);
+      if (!firstNew.empty()) fs::remove_all(firstNew, ec);
+      throw;
     }
-    db::Database::setForcedWrites(database, credentials, true);
   }
   std::filesystem::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
   if (!std::filesystem::exists(terminal)) {

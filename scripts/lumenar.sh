@@ -14,10 +14,13 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
 )
 # Only the tests need these: a private Firebird server on loopback, PDF text
-# extraction and a virtual display; signature checks, test certificates and the
-# loopback TLS server of the fiscal layer.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev firebird3.0-server poppler-utils xvfb xauth)
+# extraction, an independent bar code reader and a virtual display; signature
+# checks, test certificates and the loopback TLS server of the fiscal layer.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev firebird3.0-server poppler-utils libzbar-dev xvfb xauth)
 TEST_PACKAGES+=(xmlsec1 openssl python3)
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 install_missing() {
   local missing=()
@@ -26,10 +29,47 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # apt's own chatter (debconf, services it may not start) stays in a log,
+  # shown only when the installation fails.
+  local log
+  log=$(mktemp)
+  if ! { $SUDO apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+       >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "Installation failed." >&2
+    exit 1
+  fi
+  rm -f "$log"
+  # The tests start a private server of their own: the system server the
+  # package brings is not to run at every boot.
+  if [[ " ${missing[*]} " == *" firebird3.0-server "* ]]; then
+    $SUDO systemctl disable --now firebird3.0 >/dev/null 2>&1 || true
+    $SUDO update-rc.d firebird3.0 disable >/dev/null 2>&1 || true
+  fi
+}
+
+# The embedded engine keeps its lock table in one folder per computer, which
+# belongs to the group firebird once root or the system server used it: the
+# user who runs this must be in that group.
+join_firebird_group() {
+  local user="${SUDO_USER:-$(id -un)}"
+  [ "$user" = root ] && return 0
+  getent group firebird >/dev/null || return 0
+  id -nG "$user" | tr ' ' '\n' | grep -qx firebird && return 0
+  echo "Adding $user to the group firebird, which the database engine's lock files belong to."
+  $SUDO usermod -aG firebird "$user"
+  echo "Log out and in again for it to hold in every session."
+}
+
+# Runs the program with the group firebird even before the user logged in again.
+run_with_firebird_group() {
+  if [ "$(id -u)" -ne 0 ] && ! id -nG | tr ' ' '\n' | grep -qx firebird &&
+     id -nG "$(id -un)" | tr ' ' '\n' | grep -qx firebird; then
+    exec sg firebird -c "$(printf '%q ' "$@")"
+  fi
+  exec "$@"
 }
 
 build() {
@@ -41,11 +81,13 @@ case "${1:-}" in
   run)
     shift
     install_missing "${PACKAGES[@]}" libgtest-dev libbenchmark-dev
+    join_firebird_group
     build
-    exec ./build/app/lumenar --demo "$@"
+    run_with_firebird_group ./build/app/lumenar --demo "$@"
     ;;
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    join_firebird_group
     build
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -202,7 +202,13 @@ Tconexao::Tconexao(CoreState& s)
 
 void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>& showError,
                                 const std::function<void(const std::string&)>& offerNewDatabase) {
-  auto file = readTerminalFile(startupTerminalPaths());
+  std::optional<TerminalFile> file;
+  try {
+    file = readTerminalFile(startupTerminalPaths());
+  } catch (const TerminalFileError& e) {
+    showError(e);  // as a database that cannot be opened: the program goes on unconnected
+    return;
+  }
   if (!file) return;  // the login window reports the missing file
   state.vterminal.clear();
   state.vcaminhobd = file->databasePath;

@@ -7,6 +7,25 @@
 #include "platform/base/paths.h"
 
 namespace lumenar::core {
+namespace {
+
+// One line without its CR LF (or LF), or nothing at the end of the file. A
+// line longer than limit throws as soon as the limit is passed.
+std::optional<std::string> boundedLine(std::istream& in, std::size_t limit, const std::string& tooLong) {
+  std::string line;
+  std::istream::int_type c = in.get();
+  if (c == std::istream::traits_type::eof()) return std::nullopt;
+  for (; c != std::istream::traits_type::eof() && c != '\n'; c = in.get()) {
+    // Room for a final CR, which is not part of the line.
+    if (line.size() > limit) throw TerminalFileError(tooLong);
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > limit) throw TerminalFileError(tooLong);
+  return line;
+}
+
+}  // namespace
 
 std::optional<TerminalFile> readTerminalFile(const std::vector<std::string_view>& windowsPaths) {
   for (std::string_view candidate : windowsPaths) {
@@ -15,10 +34,15 @@ std::optional<TerminalFile> readTerminalFile(const std::vector<std::string_view>
     TerminalFile out;
     out.path = p.string();
     std::ifstream in(p, std::ios::binary);
-    std::string line;
-    for (int n = 0; n < 2 && std::getline(in, line); ++n) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      (n == 0 ? out.databasePath : out.terminalName) = win1252ToUtf8(line);
+    if (auto line = boundedLine(in, kMaxDatabasePath,
+                                "O caminho do banco de dados na linha 1 de " + out.path + " passa de " +
+                                    std::to_string(kMaxDatabasePath) + " caracteres.")) {
+      out.databasePath = win1252ToUtf8(*line);
+    }
+    if (auto line = boundedLine(in, kMaxTerminalName,
+                                "O nome do terminal na linha 2 de " + out.path + " passa de " +
+                                    std::to_string(kMaxTerminalName) + " caracteres.")) {
+      out.terminalName = win1252ToUtf8(*line);
     }
     return out;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // terminal.txt: line 1 the database path (or server:path), line 2 the terminal
 // name; further lines are ignored. Written with the system code page (WIN1252).
+// Lines are read with a bound, so a damaged or hostile file costs no memory.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,20 @@ struct TerminalFile {
   std::string terminalName;  // line 2, empty when the file has one line
 };
 
+// Longest lines, in bytes of the file: a database name, and a terminal name as
+// CANCELAMOTIVO.NOME holds it.
+inline constexpr std::size_t kMaxDatabasePath = 255;
+inline constexpr std::size_t kMaxTerminalName = 50;
+
+// A terminal.txt whose lines are longer than they may be.
+class TerminalFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The first of the Windows paths that exists, read; nullopt when none does.
+// Throws TerminalFileError (naming the file and the line, not repeating it)
+// for a line over its limit, having read no more than the limit of it.
 std::optional<TerminalFile> readTerminalFile(const std::vector<std::string_view>& windowsPaths);
 
 // Where the data module looks at start: c:\txt1\terminal.txt, then c:\terminal.txt.

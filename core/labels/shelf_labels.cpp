@@ -1,12 +1,10 @@
 #include "core/labels/shelf_labels.h"
 
-#include <cerrno>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "core/labels/label_jobs.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/query.h"
 
@@ -18,15 +16,7 @@ constexpr int kMaxLabelFiles = 999;
 // Above this ETIQUETA holds the "waiting for a count" mark, not a number of labels.
 constexpr int kMaxCopies = 9998;
 
-fs::path labelFile(int number) {
-  return mapPath(R"(c:\etq\etipdv)" + PadLeftZeros(2, std::to_string(number)) + ".dat");
-}
-
-std::optional<fs::path> firstFreeLabelFile() {
-  for (int n = 1; n <= kMaxLabelFiles; ++n)
-    if (fs::path p = labelFile(n); !fs::exists(p)) return p;
-  return std::nullopt;
-}
+std::string labelFileName(int number) { return "etipdv" + PadLeftZeros(2, std::to_string(number)) + ".dat"; }
 
 // Hands out one product per label: each wanted row ETIQUETA times, in list
 // order. Rows that want no label are passed over even in the middle of a job;
@@ -82,29 +72,22 @@ std::string labelJobs(int layout, int priceLevel, db::Query& products, std::stri
   return out;
 }
 
-void writeFile(const fs::path& file, const std::string& bytes) {
-  errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    const int error = errno != 0 ? errno : EIO;
-    throw fs::filesystem_error("cannot write the label file", file, std::error_code(error, std::generic_category()));
-  }
-}
-
 }  // namespace
+
+std::optional<fs::path> writeLabelFile(std::string_view jobs, const UserMessage& message) {
+  const fs::path folder = mapPath(R"(c:\etq)");
+  fs::create_directories(folder);
+  // Several workstations may print into one folder at the same moment: each
+  // file claims its number only when whole, never over another's.
+  std::optional<fs::path> file =
+      publishNewFile(folder, utf8ToWin1252(jobs), [](int i) { return labelFileName(i + 1); }, kMaxLabelFiles);
+  if (!file && message) message("Existem mais que 1000 arquivos de etiqueta");
+  return file;
+}
 
 std::optional<fs::path> PrintShelfLabels(int layout, int priceLevel, db::Query& products, std::string_view tradeName,
                                          Date today, const UserMessage& message) {
-  std::optional<fs::path> file = firstFreeLabelFile();
-  if (!file) {
-    if (message) message("Existem mais que 1000 arquivos de etiqueta");
-    return std::nullopt;
-  }
-  fs::create_directories(file->parent_path());
-  writeFile(*file, utf8ToWin1252(labelJobs(layout, priceLevel, products, tradeName, today)));
-  return file;
+  return writeLabelFile(labelJobs(layout, priceLevel, products, tradeName, today), message);
 }
 
 }  // namespace lumenar::core

@@ -29,10 +29,16 @@ inline constexpr int kPriceLabelLayout = 4;
 // EMPFANTASIA.
 //
 // Returns the file written; nothing when all 999 numbers are taken, after telling
-// message. File errors throw std::filesystem::filesystem_error and may leave the
-// file incomplete.
+// message. The file appears whole or not at all, under a number nobody else
+// holds, even with other program instances printing into the folder at once.
+// File errors throw FileWriteError (or std::filesystem::filesystem_error when
+// the folder cannot be made) and leave no file.
 std::optional<std::filesystem::path> PrintShelfLabels(int layout, int priceLevel, db::Query& products,
                                                       std::string_view tradeName, Date today,
                                                       const UserMessage& message);
+
+// The file-writing half of PrintShelfLabels: the jobs (UTF-8 text) go into the
+// first free label file as WIN1252, under the same rules and messages.
+std::optional<std::filesystem::path> writeLabelFile(std::string_view jobs, const UserMessage& message);
 
 }  // namespace lumenar::core

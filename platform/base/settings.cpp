@@ -1,7 +1,12 @@
 #include "platform/base/settings.h"
 
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 
 namespace lumenar {
@@ -11,6 +16,19 @@ std::string trim(const std::string& s) {
   if (b == std::string::npos) return {};
   return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
+// The file may hold the database password and points the program at its data:
+// one that another user could have written is not to be trusted.
+void refuseIfOthersCanWrite(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return;
+  const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  const bool foreignOwner = st.st_uid != ::geteuid() && st.st_uid != 0;
+  if (othersWrite || foreignOwner)
+    throw SettingsError("O arquivo de configuração " + file.string() +
+                        " pode ser alterado por outros usuários e não foi usado. Ele deve pertencer ao usuário e "
+                        "só ele pode gravá-lo: chmod 600 " + file.string());
+}
+
 }  // namespace
 
 Settings& Settings::instance() {
@@ -21,6 +39,7 @@ Settings& Settings::instance() {
 void Settings::load(const std::filesystem::path& file) {
   file_ = file;
   values_.clear();
+  refuseIfOthersCanWrite(file);
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
@@ -43,13 +62,10 @@ void Settings::set(const std::string& key, std::string value) { values_[key] = s
 void Settings::save() const {
   if (file_.empty()) return;
   std::filesystem::create_directories(file_.parent_path());
-  {
-    std::ofstream out(file_, std::ios::trunc);
-    out << "# Lumenar workstation settings\n";
-    for (const auto& [k, v] : values_) out << k << " = " << v << "\n";
-  }
-  std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::replace);
+  std::ostringstream out;
+  out << "# Lumenar workstation settings\n";
+  for (const auto& [k, v] : values_) out << k << " = " << v << "\n";
+  writeFileAtomically(file_, out.str(), 0600);
 }
 
 }  // namespace lumenar

@@ -1,6 +1,15 @@
 #include "platform/db/database.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
 #include "platform/base/paths.h"
+#include "platform/db/embedded.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/transaction.h"
@@ -20,7 +29,55 @@ Firebird::IXpbBuilder* connectionParams(Status& st, const Credentials& c) {
   dpb->insertString(&st, isc_dpb_user_name, c.user.c_str());
   if (!c.password.empty()) dpb->insertString(&st, isc_dpb_password, c.password.c_str());
   dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+  // Our names are UTF-8 whatever the locale says ("Lojão/ção.fdb").
+  dpb->insertTag(&st, isc_dpb_utf8_filename);
   return dpb;
+}
+
+std::string userName() {
+  if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
+  return std::to_string(::geteuid());
+}
+
+// The engine answers a lock folder it may not use with an operating-system
+// error in English; the user learns which folder and what to ask for.
+void explainLockFolder(const DbError& e) {
+  constexpr std::intptr_t kSysRequest = 335544373;  // "operating system directive ... failed"
+  const std::filesystem::path folder = engineLockFolder();
+  const bool refused = std::find(e.gdsCodes().begin(), e.gdsCodes().end(), kSysRequest) != e.gdsCodes().end();
+  if (!refused || ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0) return;
+  const std::string user = userName();
+  throw DbError("Sem permissão para usar a pasta de bloqueio do Firebird (" + folder.string() +
+                    "). O usuário " + user + " precisa pertencer ao grupo firebird: peça ao administrador para "
+                    "executar \"sudo adduser " + user + " firebird\" e depois saia e entre de novo no sistema.",
+                e.sqlCode(), e.gdsCodes());
+}
+
+// A local database file about to be created: the first of its folders that
+// does not exist yet (made by the creation), so a failed creation can take
+// away what it made.
+struct LocalCreation {
+  std::filesystem::path file;
+  bool fileExisted = false;
+
+  explicit LocalCreation(const std::filesystem::path& target) : file(target) {
+    std::error_code ec;
+    fileExisted = std::filesystem::exists(file, ec);
+  }
+  // fileTaken: the engine refused because the file exists, made meanwhile by
+  // another process, which keeps it.
+  void undo(bool fileTaken) const {
+    std::error_code ec;
+    if (!fileExisted && !fileTaken) std::filesystem::remove(file, ec);
+  }
+};
+
+bool osErrorIs(const Firebird::FbException& e, std::intptr_t code) {
+  for (const intptr_t* p = e.getStatus()->getErrors(); *p != isc_arg_end; p += 2) {
+    if (p[0] == isc_arg_unix && p[1] == code) return true;
+    if (p[0] == isc_arg_cstring) ++p;  // length, then the text
+  }
+  return false;
 }
 
 }  // namespace
@@ -59,12 +116,18 @@ void Database::open() {
   if (connected()) return;
   if (databaseName_.empty()) throw DbError("Database name is missing");
   std::string target = resolveName(databaseName_);
-  guarded("open " + databaseName_, [&] {
-    Status st;
-    Firebird::IXpbBuilder* dpb = connectionParams(st, credentials_);
-    attachment_->att = provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    dpb->dispose();
-  });
+  try {
+    guarded("open " + databaseName_, [&] {
+      Status st;
+      Firebird::IXpbBuilder* dpb = connectionParams(st, credentials_);
+      attachment_->att =
+          provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+      dpb->dispose();
+    });
+  } catch (const DbError& e) {
+    explainLockFolder(e);
+    throw;
+  }
 }
 
 void Database::close() {
@@ -89,7 +152,26 @@ AttachmentHandle& Database::handle() {
 void Database::create(const std::string& databaseName, const Credentials& credentials, bool forcedWrites) {
   // The folder must exist: creating folders on a guess would hide a mistyped path.
   std::string target = resolveName(databaseName);
-  guarded("create " + databaseName, [&] {
+  std::optional<LocalCreation> local;
+  bool fileTaken = false;
+  try {
+    if (target.find(':') == std::string::npos || target.front() == '/') {
+      local.emplace(target);
+    }
+    createAt(target, databaseName, credentials, forcedWrites, fileTaken);
+  } catch (const DbError& e) {
+    if (local) local->undo(fileTaken);
+    explainLockFolder(e);
+    throw;
+  } catch (...) {
+    if (local) local->undo(fileTaken);
+    throw;
+  }
+}
+
+void Database::createAt(const std::string& target, const std::string& databaseName, const Credentials& credentials,
+                        bool forcedWrites, bool& fileTaken) {
+  try {
     Status st;
     Firebird::IXpbBuilder* dpb = connectionParams(st, credentials);
     dpb->insertInt(&st, isc_dpb_page_size, 8192);
@@ -100,7 +182,10 @@ void Database::create(const std::string& databaseName, const Credentials& creden
         provider()->createDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     att->detach(&st);
-  });
+  } catch (const Firebird::FbException& e) {
+    fileTaken = osErrorIs(e, EEXIST);
+    throwDbError(e, "create " + databaseName);
+  }
 }
 
 void Database::setForcedWrites(const std::string& databaseName, const Credentials& credentials, bool on) {

@@ -44,6 +44,8 @@ class Database {
   Transaction& defaultTransaction() { return *defaultTransaction_; }
 
   // Creates a new empty database: dialect 3, character set WIN1252, page size 8192.
+  // A failed creation of a local file leaves nothing behind: neither the file
+  // nor the folders made for it (an existing file is never touched).
   static void create(const std::string& databaseName, const Credentials& credentials,
                      bool forcedWrites = true);
 
@@ -58,6 +60,8 @@ class Database {
   detail::AttachmentHandle& handle();
 
  private:
+  static void createAt(const std::string& target, const std::string& databaseName, const Credentials& credentials,
+                       bool forcedWrites, bool& fileTaken);
   std::string componentName_;
   std::string databaseName_;
   Credentials credentials_;

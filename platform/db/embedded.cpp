@@ -1,31 +1,21 @@
 #include "platform/db/embedded.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
 
 namespace lumenar::db {
 namespace fs = std::filesystem;
 namespace {
-
-// Writes through a private temporary name and renames, so a second instance
-// preparing the same folder at the same moment never sees half a file.
-void writeAtomically(const fs::path& target, const std::string& content) {
-  fs::path tmp = target;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out) throw DbError("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, target);
-}
 
 void copyAtomically(const fs::path& from, const fs::path& target) {
   if (fs::exists(target) && fs::file_size(target) == fs::file_size(from)) return;
@@ -45,6 +35,20 @@ void linkTo(const fs::path& from, const fs::path& target) {
   fs::rename(tmp, target);
 }
 
+// The engine converts database names between UTF-8 and the character set of
+// the C library's locale, which it takes once, at its first use. Under the
+// "C" locale that is ASCII, and "Lojão/ção.fdb" fails to transliterate; our
+// names are always UTF-8, so the engine must see a UTF-8 locale.
+void useUtf8CharacterType() {
+  auto utf8 = [] {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::string_view(codeset) == "UTF-8" || std::string_view(codeset) == "utf8");
+  };
+  if (utf8()) return;
+  if (std::setlocale(LC_CTYPE, "") && utf8()) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 fs::path configFolder() {
   if (const char* v = std::getenv("LUMENAR_FIREBIRD_CONFIG"); v && *v) return v;
   return dataRoot() / "firebird";
@@ -60,10 +64,16 @@ fs::path firebirdInstallDir() {
   throw DbError("Firebird não está instalado (firebird.msg não encontrado)");
 }
 
+fs::path engineLockFolder() {
+  if (const char* v = std::getenv("FIREBIRD_LOCK"); v && *v) return v;
+  return "/tmp/firebird";
+}
+
 fs::path prepareEmbeddedEngine() {
   static std::once_flag once;
   static fs::path prepared;
   std::call_once(once, [] {
+    useUtf8CharacterType();
     if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {
       prepared = fb;
       return;
@@ -71,7 +81,9 @@ fs::path prepareEmbeddedEngine() {
     fs::path dir = configFolder();
     fs::path install = firebirdInstallDir();
     fs::create_directories(dir / "intl");
-    writeAtomically(dir / "firebird.conf",
+    // Whole or not at all: a second instance preparing the folder at the same
+    // moment never reads half a file.
+    writeFileAtomically(dir / "firebird.conf",
                     "# Written by Lumenar: every program instance on this computer shares\n"
                     "# database files through the SuperClassic engine.\n"
                     "ServerMode = SuperClassic\n");

@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
+#include "platform/base/settings.h"
 #include "platform/mail/mail_error.h"
 #include "platform/mail/message.h"
 
@@ -87,7 +89,7 @@ const char* hintFor(CURLcode code) {
     case CURLE_OPERATION_TIMEDOUT:
       return "tempo de espera esgotado";
     case CURLE_USE_SSL_FAILED:
-      return "o servidor não oferece conexão segura (STARTTLS)";
+      return "o servidor não oferece conexão segura (STARTTLS), exigida para enviar; nada foi enviado, nem a senha";
     case CURLE_PEER_FAILED_VERIFICATION:
       return "certificado do servidor não reconhecido";
     case CURLE_SSL_CONNECT_ERROR:
@@ -118,6 +120,22 @@ std::string withoutSecret(std::string text, const std::string& secret) {
   text += *detail != '\0' ? detail : curl_easy_strerror(code);
   if (smtpCode != 0) text += " (resposta do servidor: " + std::to_string(smtpCode) + ")";
   throw MailError(withoutSecret(std::move(text), s.password), kind, static_cast<int>(smtpCode));
+}
+
+// The workstation lets a message without user and password go in clear.
+bool plainAllowedHere() {
+  std::string v = Settings::instance().get(settings_keys::kSmtpAllowPlain);
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v == "sim" || v == "s" || v == "1";
+}
+
+// What the session may do: a secret never goes in clear, nor anything unless
+// the workstation allows it.
+curl_usessl tlsPolicy(const SmtpSettings& s, bool implicitTls) {
+  if (implicitTls) return CURLUSESSL_ALL;
+  const bool credentials = !s.userName.empty() || !s.password.empty();
+  if (credentials || !plainAllowedHere() || s.useTls == TlsMode::StartTlsRequired) return CURLUSESSL_ALL;
+  return s.useTls == TlsMode::None ? CURLUSESSL_NONE : CURLUSESSL_TRY;
 }
 
 void set(CURL* h, CURLoption option, auto value) {
@@ -152,15 +170,12 @@ void SmtpClient::send(const Message& message) const {
   Upload upload{mime};
   char detail[CURL_ERROR_SIZE] = {};
 
-  const bool implicitTls = s.useTls == TlsMode::ImplicitTls;
+  const bool implicitTls = s.useTls == TlsMode::ImplicitTls || s.port == kImplicitTlsPort;
   set(h, CURLOPT_URL, ((implicitTls ? "smtps://" : "smtp://") + where).c_str());
   set(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
   set(h, CURLOPT_NOSIGNAL, 1L);
   set(h, CURLOPT_ERRORBUFFER, detail);
-  set(h, CURLOPT_USE_SSL,
-      s.useTls == TlsMode::None                  ? static_cast<long>(CURLUSESSL_NONE)
-      : s.useTls == TlsMode::StartTlsWhenOffered ? static_cast<long>(CURLUSESSL_TRY)
-                                                 : static_cast<long>(CURLUSESSL_ALL));
+  set(h, CURLOPT_USE_SSL, static_cast<long>(tlsPolicy(s, implicitTls)));
   set(h, CURLOPT_SSL_VERIFYPEER, s.verifyCertificate ? 1L : 0L);
   set(h, CURLOPT_SSL_VERIFYHOST, s.verifyCertificate ? 2L : 0L);
   set(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeout.count() * 1000));

@@ -3,6 +3,12 @@
 // connect, upgrade to TLS when the mode asks, authenticate, hand over the
 // message to every recipient, close. The settings persist between sends, so a
 // shared client keeps the port and mode its last user gave it.
+//
+// A user name or password never travels in clear: with either, the session is
+// TLS (STARTTLS, or TLS from the first byte on port 465) whatever the mode
+// says, and a server that offers none is refused before anything is sent.
+// Without them a session goes in clear only when the workstation's setting
+// smtp_allow_plain is "sim"; otherwise it too must be TLS.
 #include <chrono>
 #include <string>
 #include <utility>
@@ -12,8 +18,8 @@ namespace lumenar::mail {
 struct Message;
 
 enum class TlsMode {
-  None,                 // always in clear
-  StartTlsWhenOffered,  // STARTTLS whenever the server offers it, in clear otherwise
+  None,                 // in clear (only without credentials, where the workstation allows it)
+  StartTlsWhenOffered,  // STARTTLS whenever offered, in clear otherwise (as None)
   StartTlsRequired,     // STARTTLS or no session: nothing, the password included, goes in clear
   ImplicitTls,          // TLS from the first byte (smtps://, usually port 465)
 };
@@ -24,9 +30,11 @@ enum class AuthMethod {
   Plain,
 };
 
+inline constexpr int kImplicitTlsPort = 465;
+
 struct SmtpSettings {
   std::string host;
-  int port = 587;
+  int port = 587;  // 465: TLS from the first byte
   std::string userName;  // empty: no authentication
   std::string password;  // never written to a log or an error text
   TlsMode useTls = TlsMode::StartTlsWhenOffered;

@@ -1,5 +1,6 @@
 // Bar codes as filled boxes on the band: linear codes stretch to the element's
-// width unless a module width is given; a QR code keeps square modules.
+// width unless a module width is given, their quiet zones included, so a code
+// reads wherever its element stands; a QR code keeps square modules.
 #include "platform/report/barcode.h"
 #include "platform/report/engine.h"
 
@@ -20,12 +21,22 @@ void text(const Element& e, const Rect& r, std::string s, HAlign align, std::vec
   out.push_back({TextItem{r, std::move(s), e.font, e.color, align, VAlign::Top, 0}, e.name});
 }
 
+// Blank modules a scanner needs on each side of the bars. EAN-13 prints its
+// first digit in the left one.
+struct QuietZone {
+  int left;
+  int right;
+};
+constexpr QuietZone kEanQuietZone{11, 7};
+constexpr QuietZone kQuietZone{10, 10};
+constexpr int kEanFirstDigitModules = 7;
+
 void linear(const Element& e, const BarPattern& p, double textHeight, std::vector<ContentItem>& out) {
   const bool ean = e.symbology == Symbology::Ean13;
-  const int lead = ean && e.showText ? 7 : 0;  // room for the first digit of an EAN-13
-  const int total = p.modules() + lead;
+  const QuietZone quiet = ean ? kEanQuietZone : kQuietZone;
+  const int total = quiet.left + p.modules() + quiet.right;
   const double mw = e.moduleWidth > 0 ? e.moduleWidth : e.rect.w / total;
-  const double x0 = e.rect.x + lead * mw;
+  const double x0 = e.rect.x + quiet.left * mw;
   const double barHeight = e.rect.h - (e.showText ? textHeight : 0);
   double x = x0;
   for (std::size_t i = 0; i < p.widths.size(); ++i) {
@@ -39,7 +50,8 @@ void linear(const Element& e, const BarPattern& p, double textHeight, std::vecto
   if (!e.showText) return;
   const double ty = e.rect.y + barHeight;
   if (ean) {
-    text(e, {e.rect.x, ty, lead * mw, textHeight}, p.text.substr(0, 1), HAlign::Right, out);
+    text(e, {x0 - kEanFirstDigitModules * mw, ty, kEanFirstDigitModules * mw, textHeight}, p.text.substr(0, 1),
+         HAlign::Right, out);
     text(e, {x0 + 3 * mw, ty, 42 * mw, textHeight}, p.text.substr(1, 6), HAlign::Center, out);
     text(e, {x0 + 50 * mw, ty, 42 * mw, textHeight}, p.text.substr(7, 6), HAlign::Center, out);
   } else {

@@ -8,7 +8,28 @@ namespace lumenar::report {
 
 namespace {
 
-std::string cell(const std::string& s) {
+// A number as the report prints it: digits with "." thousands and "," decimals,
+// a sign in front.
+bool isNumber(std::string_view s) {
+  if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+  bool digit = false;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '.' && c != ',') return false;
+  }
+  return digit;
+}
+
+// A spreadsheet runs a cell that starts like a formula; such text goes in as
+// text, behind an apostrophe. Numbers, negative ones included, stay numbers.
+bool looksLikeFormula(std::string_view s) {
+  if (s.empty() || isNumber(s)) return false;
+  return s.front() == '=' || s.front() == '+' || s.front() == '-' || s.front() == '@' || s.front() == '\t' ||
+         s.front() == '\r';
+}
+
+std::string cell(const std::string& text) {
+  const std::string s = looksLikeFormula(text) ? "'" + text : text;
   if (s.find_first_of(";\"\n\r") == std::string::npos) return s;
   std::string out = "\"";
   for (char c : s) {

@@ -8,8 +8,8 @@
 
 namespace lumenar::report {
 
-// A monospace grid: 10 characters an inch across, 6 lines an inch down by
-// default. Each text goes to the row of its middle and to the column of its
+// A monospace grid of the page's size: 10 characters an inch across, 6 lines
+// an inch down by default; a text that starts outside the paper is left out. Each text goes to the row of its middle and to the column of its
 // left edge (right-aligned texts end at the column of their right edge,
 // centred ones centre on the middle). Rotated texts and pictures are left out;
 // horizontal lines become dashes when asked. Pages end with a form feed;
@@ -25,7 +25,9 @@ std::string toPlainText(const PageModel& model, const TextGrid& grid = {});
 std::string toHtml(const PageModel& model, const std::string& title = {});
 
 // One line per text line of each band print, cells left to right, separated by
-// ';' (quoted when needed); numbers as printed ("1.234,56"). Page headers and
+// ';' (quoted when needed); numbers as printed ("1.234,56", "-0,50"). A text a
+// spreadsheet would take for a formula (starting with =, +, -, @, a tab or a
+// carriage return) goes in as text, behind an apostrophe. Page headers and
 // column headers appear once, page footers not at all. UTF-8 with a byte order
 // mark, which spreadsheet programs read as UTF-8.
 std::string toCsv(const PageModel& model);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -12,6 +13,11 @@ namespace lumenar::report {
 namespace {
 
 using nlohmann::json;
+
+// Bounds no real layout comes near; beyond them a file is broken or hostile.
+constexpr int kMaxNesting = 64;
+constexpr double kMaxFontPoints = 400;
+constexpr double kMaxLengthMm = 10'000;  // 10 m, for positions and sizes alike
 
 class Reader {
  public:
@@ -26,6 +32,10 @@ class Reader {
   template <class E>
   E choice(const json& j, const char* key, E fallback, std::initializer_list<std::pair<std::string_view, E>> options) const;
   Color color(const json& j, const char* key, Color fallback) const;
+  // A position or size in layout units, or in millimetres, within 10 m.
+  double length(const json& j, const char* key, double fallback) const;
+  double lengthMm(const json& j, const char* key, double fallback) const;
+  void withinReach(double mm, const std::string& what) const;
 
   PageSetup page(const json& j);
   Font font(const json& j, Font base) const;
@@ -86,6 +96,22 @@ Color Reader::color(const json& j, const char* key, Color fallback) const {
   return *c;
 }
 
+void Reader::withinReach(double mm, const std::string& what) const {
+  if (!(std::abs(mm) <= kMaxLengthMm)) fail(what + " lies beyond 10 m");
+}
+
+double Reader::length(const json& j, const char* key, double fallback) const {
+  const double v = get<double>(j, key, fallback);
+  withinReach(unitsToMm(v), std::string("\"") + key + "\"");
+  return v;
+}
+
+double Reader::lengthMm(const json& j, const char* key, double fallback) const {
+  const double v = get<double>(j, key, fallback);
+  withinReach(v, std::string("\"") + key + "\"");
+  return v;
+}
+
 PageSetup Reader::page(const json& j) {
   PathGuard g(path_, ".page");
   allow(j, {"paper", "orientation", "width", "height", "margins", "continuous", "columns", "columnGap"});
@@ -99,18 +125,19 @@ PageSetup Reader::page(const json& j) {
   }
   if (j.contains("width") || j.contains("height")) {
     if (!j.contains("width") || !j.contains("height")) fail("width and height go together");
-    p.setSizeMm(get<double>(j, "width", 0), get<double>(j, "height", 0));
+    p.setSizeMm(lengthMm(j, "width", 0), lengthMm(j, "height", 0));
     if (o == Orientation::Landscape && p.width < p.height) std::swap(p.width, p.height);
   }
   if (j.contains("margins")) {
     const auto m = get<std::vector<double>>(j, "margins", {});
     if (m.size() != 4) fail("margins are [left, top, right, bottom]");
+    for (double mm : m) withinReach(mm, "\"margins\"");
     p.setMarginsMm(m[0], m[1], m[2], m[3]);
   }
   p.continuous = get<bool>(j, "continuous", false);
   p.columns = get<int>(j, "columns", 1);
   if (p.columns < 1) fail("columns must be at least 1");
-  p.columnGap = mmToUnits(get<double>(j, "columnGap", 0));
+  p.columnGap = mmToUnits(lengthMm(j, "columnGap", 0));
   return p;
 }
 
@@ -118,6 +145,7 @@ Font Reader::font(const json& j, Font base) const {
   allow(j, {"family", "size", "bold", "italic", "underline"});
   base.family = get<std::string>(j, "family", base.family);
   base.size = get<double>(j, "size", base.size);
+  if (!(base.size >= 1 && base.size <= kMaxFontPoints)) fail("font size must be 1 to 400 points");
   base.bold = get<bool>(j, "bold", base.bold);
   base.italic = get<bool>(j, "italic", base.italic);
   base.underline = get<bool>(j, "underline", base.underline);
@@ -216,7 +244,7 @@ Band Reader::band(const json& j, BandKind kind) {
   b.kind = kind;
   b.name = text(j, "name");
   uniqueName(b.name, bandNames_);
-  b.height = get<double>(j, "height", 0);
+  b.height = length(j, "height", 0);
   b.visible = get<bool>(j, "visible", true);
   b.newPageBefore = get<bool>(j, "newPageBefore", false);
   b.newPageAfter = get<bool>(j, "newPageAfter", false);
@@ -257,6 +285,7 @@ Element Reader::element(const json& j) {
   uniqueName(e.name, elementNames_);
   const auto r = get<std::vector<double>>(j, "rect", {});
   if (r.size() != 4) fail("\"rect\" is [left, top, width, height]");
+  for (double v : r) withinReach(unitsToMm(v), "\"rect\"");
   e.rect = {r[0], r[1], r[2], r[3]};
   e.visible = get<bool>(j, "visible", true);
   e.beforePrint = text(j, "beforePrint");
@@ -272,14 +301,14 @@ Element Reader::element(const json& j) {
   if (e.rotation % 90 != 0) fail("rotation is 0, 90, 180 or 270");
   e.rotation = ((e.rotation % 360) + 360) % 360;
   if (j.contains("frame")) {
-    const double w = get<double>(j, "frame", 0);
+    const double w = length(j, "frame", 0);
     e.borders = {w, w, w, w, Color::black()};
   }
   if (j.contains("borders")) {
     const json& b = j.at("borders");
     allow(b, {"left", "top", "right", "bottom", "color"});
-    e.borders = {get<double>(b, "left", 0), get<double>(b, "top", 0), get<double>(b, "right", 0),
-                 get<double>(b, "bottom", 0), color(b, "color", Color::black())};
+    e.borders = {length(b, "left", 0), length(b, "top", 0), length(b, "right", 0), length(b, "bottom", 0),
+                 color(b, "color", Color::black())};
   }
   e.text = text(j, "text");
   e.prefix = text(j, "prefix");
@@ -304,7 +333,7 @@ Element Reader::element(const json& j) {
   e.file = text(j, "file");
   e.fit = choice(j, "fit", ImageFit::KeepAspect,
                  {{"stretch", ImageFit::Stretch}, {"keepAspect", ImageFit::KeepAspect}, {"center", ImageFit::Center}});
-  e.penWidth = get<double>(j, "penWidth", 1);
+  e.penWidth = length(j, "penWidth", 1);
   if (j.contains("fill")) e.fill = color(j, "fill", Color::black());
   e.symbology = choice(j, "symbology", Symbology::Code128,
                        {{"ean13", Symbology::Ean13}, {"code128", Symbology::Code128},
@@ -312,8 +341,9 @@ Element Reader::element(const json& j) {
                         {"code128c", Symbology::Code128C}, {"i2of5", Symbology::Interleaved2of5},
                         {"qrcode", Symbology::QrCode}});
   e.showText = get<bool>(j, "showText", false);
-  e.moduleWidth = get<double>(j, "moduleWidth", 0);
+  e.moduleWidth = length(j, "moduleWidth", 0);
   e.wideRatio = get<double>(j, "wideRatio", 3);
+  if (!(e.wideRatio >= 2 && e.wideRatio <= 3)) fail("wideRatio must be 2 to 3");
   return e;
 }
 
@@ -321,8 +351,13 @@ Element Reader::element(const json& j) {
 
 Layout parseLayout(std::string_view text) {
   json j;
+  // Refused while parsing, before a deep document costs memory or stack.
+  const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxNesting) throw LayoutError("layout: nested deeper than 64 levels");
+    return true;
+  };
   try {
-    j = json::parse(text);
+    j = json::parse(text, depthLimit);
   } catch (const json::parse_error& e) {
     throw LayoutError(std::string("layout: invalid JSON: ") + e.what());
   }

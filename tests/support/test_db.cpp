@@ -28,6 +28,9 @@ void prepareTestEnvironment() {
   std::call_once(once, [] {
     fs::path base = scratchDir();
     ::setenv("LUMENAR_FIREBIRD_CONFIG", (base / "firebird").c_str(), 0);
+    // The tests open only their own files: their lock table stays in the run's
+    // folder, so a run as root never changes the computer's default one.
+    ::setenv("FIREBIRD_LOCK", (base / "lock").c_str(), 0);
     fs::path root = base / ("root-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);

@@ -11,7 +11,8 @@ namespace lumenar::test {
 // The per-run scratch folder ($LUMENAR_TEST_TMP, else /tmp/lumenar-test).
 std::filesystem::path scratchDir();
 
-// Sets the environment up before anything touches Firebird; idempotent.
+// Sets the environment up before anything touches Firebird (the run's own
+// engine configuration and lock folder, a data root per process); idempotent.
 void prepareTestEnvironment();
 
 class TestDatabase {

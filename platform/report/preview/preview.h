@@ -30,6 +30,8 @@ namespace lumenar::report::preview {
 
 // The print choice that prints into a PDF file instead of on a printer.
 inline constexpr const char* kPrintToFile = "Arquivo PDF";
+// What "Salvar" asks when the chosen name is a PNG file (300 offered).
+inline constexpr const char* kPngDpiPrompt = "Resolução da imagem (pontos por polegada):";
 
 enum class Zoom { FitWidth, Actual };
 
@@ -91,8 +93,12 @@ void preview(forms::Application& app, PageModel model, bool modal = true, std::s
 void preview(forms::Application& app, Report& report, bool modal = true, std::string title = {});
 
 // Writes the pages to path in the format its extension names: .pdf, .png (one
-// file per page, numbered "_2", "_3"... after the first), .txt, .html or .csv;
-// any other name gets ".pdf" appended. Returns the path of the (first) file.
-std::string saveReport(const PageModel& model, const std::string& path, const std::string& title = {});
+// file per page, numbered "_2", "_3"... after the first, at pngDpi), .txt,
+// .html or .csv; any other name gets ".pdf" appended. Returns the path of the
+// (first) file. Each file is written whole or not at all: a failure throws
+// FileWriteError ("Não foi possível gravar ...") and leaves an existing file as
+// it was.
+std::string saveReport(const PageModel& model, const std::string& path, const std::string& title = {},
+                       double pngDpi = 300);
 
 }  // namespace lumenar::report::preview

@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/base/file_write.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/export.h"
@@ -26,11 +27,27 @@ std::string lowerExtension(const fs::path& p) {
   return ext;
 }
 
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("Não foi possível gravar " + path.string());
+// A page at 600 dpi is already 140 MB of pixels.
+constexpr int kMinPngDpi = 72;
+constexpr int kMaxPngDpi = 600;
+
+// The resolution of a PNG save, 300 offered; nothing when the user cancels or
+// types what cannot be one.
+std::optional<double> askPngDpi(forms::Dialogs& dialogs) {
+  std::string answer = std::to_string(static_cast<int>(render::kPngDpi));
+  if (!dialogs.inputQuery("Salvar como PNG", kPngDpiPrompt, answer)) return std::nullopt;
+  std::size_t used = 0;
+  int chosen = 0;
+  try {
+    chosen = std::stoi(answer, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != answer.size() || chosen < kMinPngDpi || chosen > kMaxPngDpi) {
+    dialogs.message("Resolução inválida: informe de 72 a 600 pontos por polegada");
+    return std::nullopt;
+  }
+  return chosen;
 }
 
 fs::path numbered(const fs::path& path, int page) {
@@ -42,17 +59,17 @@ fs::path numbered(const fs::path& path, int page) {
 
 }  // namespace
 
-std::string saveReport(const PageModel& model, const std::string& path, const std::string& title) {
+std::string saveReport(const PageModel& model, const std::string& path, const std::string& title, double pngDpi) {
   fs::path target(path);
   std::string ext = lowerExtension(target);
   if (ext == ".png") {
-    for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string());
+    for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string(), pngDpi);
   } else if (ext == ".txt") {
-    writeText(target, toPlainText(model));
+    writeFileAtomically(target, toPlainText(model));
   } else if (ext == ".html" || ext == ".htm") {
-    writeText(target, toHtml(model, title));
+    writeFileAtomically(target, toHtml(model, title));
   } else if (ext == ".csv") {
-    writeText(target, toCsv(model));
+    writeFileAtomically(target, toCsv(model));
   } else {
     if (ext != ".pdf") target += ".pdf";
     render::writePdf(model, target.string(), title);
@@ -61,9 +78,22 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
 }
 
 void ReportPreview::btsalvarClick() {
-  const std::string path = application().dialogs().saveFile(kSaveFilter, {}, "relatorio", "pdf");
+  forms::Dialogs& dialogs = application().dialogs();
+  const std::string path = dialogs.saveFile(kSaveFilter, {}, "relatorio", "pdf");
   if (path.empty()) return;
-  saveReport(model_, path, title_);
+  double dpi = render::kPngDpi;
+  if (lowerExtension(path) == ".png") {
+    const std::optional<double> chosen = askPngDpi(dialogs);
+    if (!chosen) return;
+    dpi = *chosen;
+  }
+  try {
+    saveReport(model_, path, title_, dpi);
+  } catch (const FileWriteError& e) {
+    dialogs.showError(e.what());
+  } catch (const render::RenderError& e) {
+    dialogs.showError("Não foi possível gravar " + path + ": " + e.what());
+  }
 }
 
 void ReportPreview::btimprimirClick() {

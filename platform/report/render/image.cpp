@@ -1,8 +1,10 @@
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
 
+#include "platform/base/file_write.h"
 #include "platform/report/render/render.h"
 
 namespace lumenar::report::render {
@@ -50,12 +52,19 @@ PageImage renderPage(const PageModel& model, int page, double dpi) {
   return out;
 }
 
-void savePng(const PageModel& model, int page, const std::string& path, double dpi) {
+std::string pngBytes(const PageModel& model, int page, double dpi) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   // zlib's fastest level (Qt's quality 80): a page at 300 dpi is written in
   // about two thirds of the default's time, at much the same size.
   constexpr int kFastPng = 80;
-  if (!draw(model, page, dpi).save(QString::fromStdString(path), "PNG", kFastPng))
-    throw RenderError("Não foi possível gravar " + path);
+  if (!draw(model, page, dpi).save(&buffer, "PNG", kFastPng)) throw RenderError("Não foi possível gerar a imagem PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void savePng(const PageModel& model, int page, const std::string& path, double dpi) {
+  writeFileAtomically(path, pngBytes(model, page, dpi));
 }
 
 }  // namespace lumenar::report::render

@@ -17,25 +17,27 @@ std::string defaultPrinterName() { return QPrinterInfo::defaultPrinterName().toS
 
 void print(const PageModel& model, const PrintOptions& o) {
   if (model.pages.empty()) return;
-  QPrinter printer(QPrinter::HighResolution);
+  const int first = std::max(o.fromPage, 1) - 1;
+  const int last = (o.toPage > 0 ? std::min(o.toPage, model.pageCount()) : model.pageCount()) - 1;
+  if (first > last) return;
   if (!o.outputFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(o.outputFile));
-  } else {
-    const QString name = QString::fromStdString(o.printer.empty() ? defaultPrinterName() : o.printer);
-    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
-      throw RenderError("Impressora \"" + name.toStdString() + "\" não encontrada");
-    printer.setPrinterName(name);
+    // A file is written whole or not at all, like every other save.
+    PageModel range;
+    range.pages.assign(model.pages.begin() + first, model.pages.begin() + last + 1);
+    writePdf(range, o.outputFile, o.documentName);
+    return;
   }
+  QPrinter printer(QPrinter::HighResolution);
+  const QString name = QString::fromStdString(o.printer.empty() ? defaultPrinterName() : o.printer);
+  if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+    throw RenderError("Impressora \"" + name.toStdString() + "\" não encontrada");
+  printer.setPrinterName(name);
   printer.setDocName(QString::fromStdString(o.documentName));
   printer.setCopyCount(std::max(o.copies, 1));
   printer.setDuplex(o.duplex == Duplex::LongEdge    ? QPrinter::DuplexLongSide
                     : o.duplex == Duplex::ShortEdge ? QPrinter::DuplexShortSide
                                                     : QPrinter::DuplexNone);
   printer.setFullPage(true);
-  const int first = std::max(o.fromPage, 1) - 1;
-  const int last = (o.toPage > 0 ? std::min(o.toPage, model.pageCount()) : model.pageCount()) - 1;
-  if (first > last) return;
   printer.setPageLayout(pageLayout(model.pages[static_cast<std::size_t>(first)].width,
                                    model.pages[static_cast<std::size_t>(first)].height));
   QPainter painter;

@@ -36,9 +36,18 @@ struct PageImage {
   std::uint32_t pixel(int x, int y) const { return argb[static_cast<std::size_t>(y * width + x)]; }
 };
 PageImage renderPage(const PageModel& model, int page, double dpi = 96);
-void savePng(const PageModel& model, int page, const std::string& path, double dpi = 96);
 
-// Every page at its own size, fonts embedded (texts extract as written).
+// Page images saved for people and other programs: fine enough that linear bar
+// codes read.
+inline constexpr double kPngDpi = 300;
+// The PNG file of a page, and that file written through a temporary (the old
+// file stays whole when writing fails: FileWriteError).
+std::string pngBytes(const PageModel& model, int page, double dpi = kPngDpi);
+void savePng(const PageModel& model, int page, const std::string& path, double dpi = kPngDpi);
+
+// Every page at its own size, fonts embedded (texts extract as written); the
+// file written as savePng writes its.
+std::string pdfBytes(const PageModel& model, const std::string& title = {});
 void writePdf(const PageModel& model, const std::string& path, const std::string& title = {});
 
 enum class Duplex { None, LongEdge, ShortEdge };
@@ -50,7 +59,7 @@ struct PrintOptions {
   int fromPage = 0;          // 1-based range; 0 prints from the first / to the last page
   int toPage = 0;
   std::string documentName;  // the job's name in the print queue
-  std::string outputFile;    // set: print to this PDF file instead of a printer
+  std::string outputFile;    // set: the pages of the range into this PDF file (as writePdf) instead of a printer
 };
 void print(const PageModel& model, const PrintOptions& options);
 std::vector<std::string> printerNames();

@@ -10,6 +10,7 @@
 #include "core/data/conexao.h"
 #include "core/data/database_setup.h"
 #include "core/state.h"
+#include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "tests/support/test_db.h"
@@ -27,22 +28,25 @@ class ServerTest : public ::testing::Test {
     dir = test::scratchDir() / ("server-" + std::to_string(::getpid()));
     port = std::to_string(20000 + ::getpid() % 20000);
     std::string cmd = std::string(LUMENAR_FB_SERVER) + " start '" + dir.string() + "' " + port + " '" +
-                      configuredCredentials().password + "'";
+                      configuredCredentials().password + "' " + std::to_string(::getpid());
     int rc = std::system(cmd.c_str());
     if (WEXITSTATUS(rc) == 3) GTEST_SKIP() << "no Firebird server on this machine";
     ASSERT_EQ(rc, 0);
   }
   void TearDown() override {
     std::system((std::string(LUMENAR_FB_SERVER) + " stop '" + dir.string() + "'").c_str());
+    fs::remove_all(dir);
   }
 };
 
 TEST_F(ServerTest, TerminalFileNamingAServerConnectsThroughIt) {
-  std::string name = "127.0.0.1/" + port + ":" + (dir / "TVKTAB.GDB").string();
+  // Folders with accents and spaces, as shops name them, on the server too.
+  fs::create_directories(dir / "Lojão com espaço");
+  std::string name = "127.0.0.1/" + port + ":" + (dir / "Lojão com espaço" / "ção.GDB").string();
   createFullDatabase(name, configuredCredentials());
   fs::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
   fs::create_directories(terminal.parent_path());
-  std::ofstream(terminal) << name << "\r\n02-Caixa\r\n";
+  std::ofstream(terminal, std::ios::binary) << utf8ToWin1252(name) << "\r\n02-Caixa\r\n";
 
   CoreState state;
   {

@@ -76,7 +76,8 @@ TEST_F(StockBalanceTest, CountsSalesOutReturnsAndPurchasesInPerCompanyInvoicedAn
   purchase(1, 1, "M", "6", kDay1);  // stock not moved
   purchase(1, 2, "C", "8", kDay3);
   sale(3, 1, "D", "2.5", kDay1);  // product 3: only a return
-  sale(2, 1, "B", "1", kDay3);    // product 2: nothing up to day 2
+  sale(2, 1, "B", "1", kDay3);    // product 2: a bonus after day 2
+  sale(2, 1, "O", "4", kDay1);    // and a line of letter O, counted out like a sale
 
   struct Case {
     int product, invoicedOnly, company;
@@ -89,7 +90,8 @@ TEST_F(StockBalanceTest, CountsSalesOutReturnsAndPurchasesInPerCompanyInvoicedAn
       {1, 1, 0, kDay2, "4"},                                                  // -5 -1 +10
       {1, 1, 2, kDay2, "-1"},                                                 // the coupon line only
       {1, 0, 0, kDay3, "15"},                                                 // -3 +8 more
-      {3, 0, 0, kDay2, "2.5"}, {2, 0, 0, kDay2, "0"}, {4, 0, 0, kDay3, "0"},  // no movements at all
+      {3, 0, 0, kDay2, "2.5"}, {2, 0, 0, kDay2, "-4"}, {2, 0, 0, kDay3, "-5"},  // every letter the statement counts
+      {4, 0, 0, kDay3, "0"},                                                   // no movements at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "product " << c.product << " invoiced " << c.invoicedOnly << " company "
@@ -106,19 +108,21 @@ TEST_F(StockBalanceTest, DeliveryDateVariantsCountByDeliveryAndStatus) {
   purchase(1, 1, "C", "10", kDay1);                         // no delivery date: always counts
   purchase(1, 1, "C", "1", kDay1, 0, kDay3);
 
-  using Routine = Decimal (Tfrmfuncoes::*)(int, int, std::int64_t, Date);
+  // Lambdas rather than member pointers: GCC 12 with -fsanitize=vptr
+  // miscompiles a call through a member pointer here (it reads freed memory).
+  using Routine = std::function<Decimal(Tfrmfuncoes&)>;
   struct Case {
     const char* name;
     Routine routine;
     const char* balance;
   } const cases[] = {
-      {"by sale date", &Tfrmfuncoes::RecalcProductStock, "1"},          // -10 +11
-      {"by delivery", &Tfrmfuncoes::RecalcStockByDeliveryDate, "5"},    // -2 -3 +10
-      {"delivered only", &Tfrmfuncoes::RecalcStockDeliveredOnly, "8"},  // -2 +10
+      {"by sale date", [](Tfrmfuncoes& f) { return f.RecalcProductStock(0, 0, 1, kDay2); }, "1"},        // -10 +11
+      {"by delivery", [](Tfrmfuncoes& f) { return f.RecalcStockByDeliveryDate(0, 0, 1, kDay2); }, "5"},  // -2 -3 +10
+      {"delivered only", [](Tfrmfuncoes& f) { return f.RecalcStockDeliveredOnly(0, 0, 1, kDay2); }, "8"},  // -2 +10
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ((funcoes->*c.routine)(0, 0, 1, kDay2), qty(c.balance));
+    EXPECT_EQ(c.routine(*funcoes), qty(c.balance));
     EXPECT_EQ(stored(1), qty(c.balance));
   }
 }

@@ -1,8 +1,11 @@
 // Label-printer command files: the exact bytes the printer reads, how products
 // fill the labels of each job, and the numbering of the files.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -183,6 +186,47 @@ TEST_F(ShelfLabelsTest, AllNumbersTakenWritesNothing) {
   EXPECT_EQ(messages, std::vector<std::string>{"Existem mais que 1000 arquivos de etiqueta"});
   const auto files = std::distance(fs::directory_iterator(mapPath(R"(c:\etq)")), fs::directory_iterator());
   EXPECT_EQ(files, 999);
+}
+
+TEST_F(ShelfLabelsTest, EightInstancesPrintingAtOnceKeepEveryJobInItsOwnFile) {
+  constexpr int kInstances = 8;
+  constexpr int kJobs = 10;
+  const fs::path sync = dataRoot() / "label-sync";
+  fs::remove_all(sync);
+  fs::create_directories(sync);
+  const fs::path go = sync / "go";
+
+  std::vector<pid_t> children;
+  for (int i = 0; i < kInstances; ++i) {
+    std::vector<std::string> args = {LABEL_PRINTER_PROBE, dataRoot().string(), std::to_string(i),
+                                     std::to_string(kJobs), go.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    children.push_back(pid);
+  }
+  std::ofstream(go) << "";  // everybody starts printing at about the same moment
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an instance failed";
+  }
+
+  std::set<std::string> jobs;
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(mapPath(R"(c:\etq)"))) {
+    ++files;
+    const std::string bytes = readBytes(entry.path());
+    const auto at = bytes.find("121109900050140Loja ");
+    ASSERT_NE(at, std::string::npos) << entry.path();
+    jobs.insert(bytes.substr(at + 20, bytes.find('\r', at) - at - 20));
+    EXPECT_EQ(bytes.size(), bytes.rfind("Q0001\r\nE\r\n") + 10) << "a whole job: " << entry.path();
+  }
+  EXPECT_EQ(files, kInstances * kJobs) << "one file per job, nothing left over";
+  EXPECT_EQ(jobs.size(), static_cast<std::size_t>(kInstances * kJobs)) << "no job overwrote another";
+  fs::remove_all(sync);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <chrono>
 
 #include "mime_reader.h"
+#include "platform/base/settings.h"
 #include "platform/mail/mail_error.h"
+#include "platform/mail/mime_codec.h"
 #include "platform/mail/message.h"
 #include "smtp_test_server.h"
 
@@ -17,6 +19,8 @@ using testing::SmtpTestServer;
 
 constexpr const char* kPassword = "s3nh@-Secreta!";
 
+// The shop's account; the test server's certificate is its own, not one a
+// client could verify.
 SmtpClient clientFor(int port) {
   SmtpSettings s;
   s.host = "127.0.0.1";
@@ -25,7 +29,26 @@ SmtpClient clientFor(int port) {
   s.password = kPassword;
   s.connectTimeout = std::chrono::seconds(5);
   s.responseTimeout = std::chrono::seconds(10);
+  s.verifyCertificate = false;
   return SmtpClient(s);
+}
+
+SmtpServerOptions withStartTls(std::string mechanisms = "LOGIN", bool refuse = false) {
+  return SmtpServerOptions{std::move(mechanisms), refuse, true};
+}
+
+// The workstation's setting for mail without login in clear, for one test.
+class PlainAllowed {
+ public:
+  explicit PlainAllowed(const char* value) { Settings::instance().set(settings_keys::kSmtpAllowPlain, value); }
+  ~PlainAllowed() { Settings::instance().set(settings_keys::kSmtpAllowPlain, ""); }
+};
+
+// Neither the password nor its Base64 form (as AUTH sends it) came in clear.
+void expectNoSecretInClear(const testing::SmtpSession& session) {
+  EXPECT_EQ(session.clearBytes.find(kPassword), std::string::npos);
+  EXPECT_EQ(session.clearBytes.find(base64Lines(kPassword)), std::string::npos);
+  EXPECT_EQ(session.clearBytes.find("AUTH"), std::string::npos);
 }
 
 Message invoiceMessage() {
@@ -54,13 +77,14 @@ MailError sendError(const SmtpClient& client, const Message& message) {
   return MailError("", MailError::Kind::Transfer);
 }
 
-TEST(SmtpClient, SendsToEveryRecipientInClearWhenNoStartTlsIsOffered) {
-  SmtpTestServer server;
+TEST(SmtpClient, SendsToEveryRecipientOverStartTls) {
+  SmtpTestServer server(withStartTls());
   const Message message = invoiceMessage();
   clientFor(server.port()).send(message);
 
   const auto& session = server.session();
-  for (const auto& command : session.commands) EXPECT_NE(command, "STARTTLS");
+  EXPECT_TRUE(session.tls);
+  expectNoSecretInClear(session);
   EXPECT_EQ(session.authMechanism, "LOGIN");
   EXPECT_EQ(session.authUser, "loja@exemplo.com.br");
   EXPECT_EQ(session.authPassword, kPassword);
@@ -90,7 +114,7 @@ TEST(SmtpClient, AuthenticatesWithTheMechanismChosen) {
       {"PLAIN LOGIN", AuthMethod::Plain, "PLAIN"},
   };
   for (const auto& c : cases) {
-    SmtpTestServer server(SmtpServerOptions{c.offered, false});
+    SmtpTestServer server(withStartTls(c.offered));
     SmtpClient client = clientFor(server.port());
     client.settings().auth = c.method;
     client.send(invoiceMessage());
@@ -102,7 +126,7 @@ TEST(SmtpClient, AuthenticatesWithTheMechanismChosen) {
 }
 
 TEST(SmtpClient, RefusedAuthenticationNamesNoPassword) {
-  SmtpTestServer server(SmtpServerOptions{"LOGIN", true});
+  SmtpTestServer server(withStartTls("LOGIN", true));
   const MailError e = sendError(clientFor(server.port()), invoiceMessage());
   EXPECT_TRUE(e.isAuthenticationFailure()) << e.what();
   EXPECT_EQ(e.smtpCode(), 535) << e.what();
@@ -112,16 +136,45 @@ TEST(SmtpClient, RefusedAuthenticationNamesNoPassword) {
   EXPECT_TRUE(server.session().mailFrom.empty());
 }
 
-TEST(SmtpClient, SecureModesNeverFallBackToClear) {
-  for (const TlsMode mode : {TlsMode::StartTlsRequired, TlsMode::ImplicitTls}) {
-    SmtpTestServer server;
+TEST(SmtpClient, ALoginNeverGoesInClearWhateverTheMode) {
+  const PlainAllowed allowed("sim");  // allows mail without login only
+  for (const TlsMode mode : {TlsMode::None, TlsMode::StartTlsWhenOffered, TlsMode::StartTlsRequired,
+                             TlsMode::ImplicitTls}) {
+    SmtpTestServer server;  // offers no STARTTLS
     SmtpClient client = clientFor(server.port());
     client.settings().useTls = mode;
     const MailError e = sendError(client, invoiceMessage());
     EXPECT_TRUE(e.isConnectionFailure()) << e.what();
+    if (mode != TlsMode::ImplicitTls)
+      EXPECT_NE(std::string(e.what()).find("o servidor não oferece conexão segura (STARTTLS), exigida para enviar; "
+                                           "nada foi enviado, nem a senha"),
+                std::string::npos)
+          << e.what();
     const auto& session = server.session();
     EXPECT_TRUE(session.authMechanism.empty() && session.authPassword.empty() && session.data.empty());
+    expectNoSecretInClear(session);
   }
+}
+
+TEST(SmtpClient, WithoutLoginGoesInClearOnlyWhereTheWorkstationAllows) {
+  Message message = invoiceMessage();
+  {
+    SmtpTestServer server;
+    SmtpClient client = clientFor(server.port());
+    client.settings().userName.clear();
+    client.settings().password.clear();
+    EXPECT_TRUE(sendError(client, message).isConnectionFailure());
+    EXPECT_TRUE(server.session().mailFrom.empty()) << "nothing sent in clear by default";
+  }
+  const PlainAllowed allowed("sim");
+  SmtpTestServer server;
+  SmtpClient client = clientFor(server.port());
+  client.settings().userName.clear();
+  client.settings().password.clear();
+  client.send(message);
+  EXPECT_FALSE(server.session().tls);
+  EXPECT_TRUE(server.session().authMechanism.empty());
+  EXPECT_EQ(server.session().rcptTo.size(), 3u);
 }
 
 TEST(SmtpClient, UnreachableServerIsAConnectionFailure) {

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,10 +47,71 @@ bool waitReadable(int fd, int ms) {
   return ::poll(&p, 1, ms) == 1;
 }
 
+// A self-signed certificate for "localhost", made once per process.
+SSL_CTX* serverTlsContext() {
+  static SSL_CTX* ctx = [] {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    SSL_CTX* c = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(c, cert);
+    SSL_CTX_use_PrivateKey(c, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return c;
+  }();
+  return ctx;
+}
+
+// The client's connection, in clear or, after STARTTLS, over TLS.
+class Channel {
+ public:
+  Channel(int fd, std::string& clearBytes) : fd_(fd), clearBytes_(clearBytes) {}
+  ~Channel() {
+    if (ssl_) {
+      SSL_shutdown(ssl_);
+      SSL_free(ssl_);
+    }
+  }
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  bool startTls() {
+    ssl_ = SSL_new(serverTlsContext());
+    SSL_set_fd(ssl_, fd_);
+    return SSL_accept(ssl_) == 1;
+  }
+  // Some bytes, waiting at most kWaitMs; 0 at the end of the conversation.
+  ssize_t read(char* buffer, std::size_t size) {
+    if (!(ssl_ && SSL_pending(ssl_) > 0) && !waitReadable(fd_, kWaitMs)) return 0;
+    if (ssl_) return SSL_read(ssl_, buffer, static_cast<int>(size));
+    const ssize_t n = ::recv(fd_, buffer, size, 0);
+    if (n > 0) clearBytes_.append(buffer, static_cast<std::size_t>(n));
+    return n;
+  }
+  void write(const std::string& text) {
+    if (ssl_) SSL_write(ssl_, text.data(), static_cast<int>(text.size()));
+    else ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
+  }
+
+ private:
+  int fd_;
+  std::string& clearBytes_;
+  SSL* ssl_ = nullptr;
+};
+
 // Reads CRLF-ended lines with a time-out on each wait and a limit on the session.
 class LineReader {
  public:
-  LineReader(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+  LineReader(Channel& channel, Clock::time_point deadline) : channel_(channel), deadline_(deadline) {}
 
   bool next(std::string& line) {
     for (;;) {
@@ -58,21 +121,21 @@ class LineReader {
         buffer_.erase(0, end + 2);
         return true;
       }
-      if (Clock::now() > deadline_ || !waitReadable(fd_, kWaitMs)) return false;
+      if (Clock::now() > deadline_) return false;
       char chunk[4096];
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      const ssize_t n = channel_.read(chunk, sizeof chunk);
       if (n <= 0) return false;
       buffer_.append(chunk, static_cast<std::size_t>(n));
     }
   }
 
  private:
-  int fd_;
+  Channel& channel_;
   Clock::time_point deadline_;
   std::string buffer_;
 };
 
-void reply(int fd, const std::string& text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+void reply(Channel& channel, const std::string& text) { channel.write(text); }
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -112,7 +175,8 @@ void SmtpTestServer::serve() {
   ::close(client);
 }
 
-void SmtpTestServer::converse(int client) {
+void SmtpTestServer::converse(int fd) {
+  Channel client(fd, session_.clearBytes);
   LineReader in(client, Clock::now() + kSessionLimit);
   const bool refuse = options_.refuseAuthentication;
   const auto finishAuth = [&] { reply(client, refuse ? "535 5.7.8 Authentication failed\r\n" : "235 2.7.0 OK\r\n"); };
@@ -122,8 +186,14 @@ void SmtpTestServer::converse(int client) {
     session_.commands.push_back(line);
     const std::string verb = upper(line.substr(0, line.find(' ')));
     if (verb == "EHLO") {
-      reply(client, options_.authMechanisms.empty() ? "250 localhost\r\n"
-                                                    : "250-localhost\r\n250 AUTH " + options_.authMechanisms + "\r\n");
+      std::string offer = "250-localhost\r\n";
+      if (options_.offerStartTls && !session_.tls) offer += "250-STARTTLS\r\n";
+      if (!options_.authMechanisms.empty()) offer += "250-AUTH " + options_.authMechanisms + "\r\n";
+      reply(client, offer + "250 SIZE 10000000\r\n");
+    } else if (verb == "STARTTLS" && options_.offerStartTls && !session_.tls) {
+      reply(client, "220 2.0.0 Ready to start TLS\r\n");
+      if (!client.startTls()) return;
+      session_.tls = true;
     } else if (verb == "AUTH") {
       const std::string rest = line.substr(5);
       session_.authMechanism = upper(rest.substr(0, rest.find(' ')));

@@ -1,8 +1,9 @@
 #pragma once
 // A small SMTP server for tests: listens on 127.0.0.1 at a port the system
 // picks, serves one session in a thread, and records what the client said. It
-// never offers STARTTLS. Every wait is bounded, so it stops by itself even when
-// no client comes or a client stops talking.
+// offers STARTTLS only when asked (with a certificate it makes for itself), and
+// keeps every byte that came in clear. Every wait is bounded, so it stops by
+// itself even when no client comes or a client stops talking.
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@ namespace lumenar::mail::testing {
 struct SmtpServerOptions {
   std::string authMechanisms = "LOGIN";  // advertised after EHLO; empty: no AUTH
   bool refuseAuthentication = false;     // answer 535 to every AUTH
+  bool offerStartTls = false;
 };
 
 struct SmtpSession {
@@ -22,6 +24,8 @@ struct SmtpSession {
   std::string mailFrom;
   std::vector<std::string> rcptTo;
   std::string data;  // the message, dot-stuffing undone, without the final "."
+  bool tls = false;  // the session went over TLS after STARTTLS
+  std::string clearBytes;  // everything received before TLS, as it came
 };
 
 class SmtpTestServer {

@@ -1,4 +1,5 @@
-// Bar codes read back from the page model by the test's own decoders.
+// Bar codes drawn from the page model and read back by an independent reader,
+// over exactly their element's rectangle, so the quiet zones must be inside it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,21 +8,30 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/report.h"
-#include "tests/platform/report/barcode_decoder.h"
+#include "tests/platform/report/zbar_reader.h"
 
 namespace lumenar::report {
 namespace {
 
+const Rect kCodeRect{10, 10, 300, 60};  // 79 by 16 mm: modules of no whole number of dots
+
 PageModel printBarcode(Symbology symbology, const std::string& value, bool showText = false) {
   Layout layout;
-  Element code = makeBarcode("code", {10, 10, 300, 60}, symbology, {});
+  Element code = makeBarcode("code", kCodeRect, symbology, {});
   code.text = value;
   code.showText = showText;
   layout.body.details.push_back(makeBand(BandKind::Detail, "band", 80, {code}));
   return Report(std::move(layout)).run();
 }
 
-std::vector<int> modulesOf(const PageModel& m) { return test::toModules(test::widthsFromModel(m, 0, "code")); }
+// What a scanner reads off the element printed at dpi.
+std::vector<test::Symbol> read(const PageModel& m, double dpi = 300) {
+  const Rect& band = m.bands[0].rect;
+  return test::readSymbols(
+      test::drawBoxes(m, 0, {band.x + kCodeRect.x, band.y + kCodeRect.y, kCodeRect.w, kCodeRect.h}, dpi));
+}
+
+std::vector<test::Symbol> one(const char* type, std::string data) { return {{type, std::move(data)}}; }
 
 TEST(Code128, EverySymbolHasThreeBarsAndThreeSpacesOfElevenModules) {
   std::set<std::string_view> seen;
@@ -58,7 +68,7 @@ TEST(Code128, DecodesBackFromThePageModel) {
   };
   for (const auto& c : cases) {
     const PageModel m = printBarcode(c.symbology, c.text);
-    EXPECT_EQ(test::decodeCode128(modulesOf(m)), c.text) << c.text;
+    EXPECT_EQ(read(m), one("CODE-128", c.text)) << c.text;
   }
 }
 
@@ -75,8 +85,8 @@ TEST(Code128, AutomaticSetsPackDigitsInPairs) {
 
 TEST(Ean13, DecodesBackWithItsCheckDigit) {
   for (const std::string code : {"4006381333931", "7891234567895", "0000000000000", "9780306406157"}) {
-    EXPECT_EQ(test::decodeEan13(modulesOf(printBarcode(Symbology::Ean13, code))), code);
-    EXPECT_EQ(test::decodeEan13(modulesOf(printBarcode(Symbology::Ean13, code.substr(0, 12)))), code)
+    EXPECT_EQ(read(printBarcode(Symbology::Ean13, code)), one("EAN-13", code));
+    EXPECT_EQ(read(printBarcode(Symbology::Ean13, code.substr(0, 12)), 150), one("EAN-13", code))
         << "twelve digits get the check digit";
   }
   EXPECT_THROW(encodeEan13("4006381333932"), BarcodeError);
@@ -85,7 +95,7 @@ TEST(Ean13, DecodesBackWithItsCheckDigit) {
 
 TEST(Ean13, GuardBarsReachIntoTheTextLine) {
   const PageModel m = printBarcode(Symbology::Ean13, "7891234567895", true);
-  EXPECT_EQ(test::decodeEan13(modulesOf(m)), "7891234567895");
+  EXPECT_EQ(read(m), one("EAN-13", "7891234567895"));
   EXPECT_EQ(m.text(0, "code"), "7\n891234\n567895");
   double shortest = 1e9, tallest = 0;
   for (const PageItem& item : m.pages[0].items)
@@ -100,10 +110,9 @@ TEST(Interleaved2of5, BankSlipNumberRoundTrips) {
   const std::string slip = "23797726700000123450001000000000000000000000";
   ASSERT_EQ(slip.size(), 44u);
   const PageModel m = printBarcode(Symbology::Interleaved2of5, slip);
-  EXPECT_EQ(test::decodeInterleaved2of5(test::widthsFromModel(m, 0, "code")), slip);
+  EXPECT_EQ(read(m), one("I2/5", slip));
   EXPECT_EQ(encodeInterleaved2of5(slip).modules(), 4 + 44 * 9 + 5) << "3:1, 9 modules a digit";
-  EXPECT_EQ(test::decodeInterleaved2of5(test::widthsFromModel(printBarcode(Symbology::Interleaved2of5, "12345"), 0, "code")),
-            "012345");
+  EXPECT_EQ(read(printBarcode(Symbology::Interleaved2of5, "12345")), one("I2/5", "012345"));
 }
 
 TEST(QrCode, MatrixHasItsThreeFinderPatterns) {
@@ -126,6 +135,7 @@ TEST(QrCode, MatrixHasItsThreeFinderPatterns) {
   EXPECT_TRUE(finder(0, q.size - 7));
 
   const PageModel m = printBarcode(Symbology::QrCode, text);
+  EXPECT_EQ(read(m), one("QR-Code", text));
   double area = 0;
   for (const PageItem& item : m.pages[0].items)
     if (const auto* b = std::get_if<BoxItem>(&item.shape)) {
@@ -135,6 +145,29 @@ TEST(QrCode, MatrixHasItsThreeFinderPatterns) {
   const long dark = std::count(q.dark.begin(), q.dark.end(), true);
   const double module = 60.0 / q.size;
   EXPECT_NEAR(area, static_cast<double>(dark) * module * module, 1e-6);
+}
+
+TEST(LinearCodes, QuietZonesStayInsideTheElement) {
+  const struct {
+    Symbology symbology;
+    const char* value;
+    int left, right;  // blank modules
+  } cases[] = {{Symbology::Ean13, "7891234567895", 11, 7},
+               {Symbology::Code128, "ABC-123", 10, 10},
+               {Symbology::Interleaved2of5, "1234567890", 10, 10}};
+  for (const auto& c : cases) {
+    const PageModel m = printBarcode(c.symbology, c.value);
+    double first = 1e9, last = 0, thinnest = 1e9;
+    for (const PageItem& item : m.pages[0].items)
+      if (const auto* b = std::get_if<BoxItem>(&item.shape)) {
+        first = std::min(first, b->rect.x);
+        last = std::max(last, b->rect.right());
+        thinnest = std::min(thinnest, b->rect.w);
+      }
+    const double x = m.bands[0].rect.x + kCodeRect.x;
+    EXPECT_NEAR(first - x, c.left * thinnest, 1e-6) << c.value;
+    EXPECT_NEAR(x + kCodeRect.w - last, c.right * thinnest, 1e-6) << c.value;
+  }
 }
 
 }  // namespace

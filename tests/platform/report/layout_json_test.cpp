@@ -134,6 +134,17 @@ TEST(LayoutJson, MistakesAreReportedWithWhereTheyAre) {
        "bad colour"},
       {R"({"page": {"paper": "A3"}})", "layout.page: unknown paper"},
       {R"({"bands": [)", "invalid JSON"},
+      // Limits no real layout reaches.
+      {R"({"font": {"size": 0}})", "font size must be 1 to 400 points"},
+      {R"({"bands": [{"type": "detail", "elements": [{"type": "label", "rect": [0, 0, 1, 1], "font": {"size": 401}}]}]})",
+       "layout.bands[0].elements[0]: font size must be 1 to 400 points"},
+      {R"({"bands": [{"type": "detail", "elements": [{"type": "label", "rect": [0, 1e12, 1, 1]}]}]})",
+       "\"rect\" lies beyond 10 m"},
+      {R"({"bands": [{"type": "detail", "height": 40000}]})", "\"height\" lies beyond 10 m"},
+      {R"({"page": {"width": 210, "height": 10001}})", "layout.page: \"height\" lies beyond 10 m"},
+      {R"({"page": {"margins": [10, 10, -20000, 10]}})", "\"margins\" lies beyond 10 m"},
+      {R"({"bands": [{"type": "detail", "elements": [{"type": "barcode", "rect": [0, 0, 1, 1], "wideRatio": 1e300}]}]})",
+       "wideRatio must be 2 to 3"},
   };
   for (const auto& c : cases) {
     try {
@@ -142,6 +153,18 @@ TEST(LayoutJson, MistakesAreReportedWithWhereTheyAre) {
     } catch (const LayoutError& e) {
       EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
     }
+  }
+  const std::string deep = "{\"name\": " + std::string(65, '[') + std::string(65, ']') + "}";
+  try {
+    parseLayout(deep);
+    ADD_FAILURE() << "65 levels accepted";
+  } catch (const LayoutError& e) {
+    EXPECT_STREQ(e.what(), "layout: nested deeper than 64 levels");
+  }
+  try {
+    parseLayout("{\"name\": " + std::string(63, '[') + std::string(63, ']') + "}");
+  } catch (const LayoutError& e) {
+    EXPECT_EQ(std::string(e.what()).find("nested"), std::string::npos) << "64 levels are allowed: " << e.what();
   }
   try {
     loadLayout(kData / "nao_existe.json");
@@ -162,12 +185,37 @@ TEST(ReportExports, SpreadsheetAndHtmlCarryWhatThePagesShow) {
   EXPECT_EQ(headers, 1u) << "column headers once";
   EXPECT_EQ(csv.find("Pag.:"), std::string::npos) << "no page footers";
 
+  // Texts a spreadsheet would run as formulas go in as text; numbers stay numbers.
+  PageModel cells;
+  cells.pages.push_back({794, 1123, {}});
+  cells.bands.push_back({"det", BandKind::Detail, 0, {0, 0, 794, 20}, 1, false});
+  const char* texts[] = {"=HYPERLINK(\"x\")", "+1+2", "-2+3", "@SUM(A1)", "\tTAB", "\rCR", "-1.234,56", "12,50",
+                         "-", "Preço"};
+  for (int i = 0; i < 10; ++i)
+    cells.pages[0].items.push_back({TextItem{{i * 70.0, 0, 60, 16}, texts[i], {}, {}}, 0, "c"});
+  EXPECT_EQ(toCsv(cells), "\xEF\xBB\xBF\"'=HYPERLINK(\"\"x\"\")\";'+1+2;'-2+3;'@SUM(A1);'\tTAB;\"'\rCR\";-1.234,56;12,50;'-;Preço\r\n");
+
   const std::string html = toHtml(m, "Ocorrências");
   EXPECT_NE(html.find("<title>Ocorrências</title>"), std::string::npos);
   EXPECT_NE(html.find(">Comércio de Ferragens Ribeirão Ltda<"), std::string::npos);
   std::size_t pages = 0;
   for (std::size_t at = 0; (at = html.find("class=\"page\"", at)) != std::string::npos; ++at) ++pages;
   EXPECT_EQ(pages, static_cast<std::size_t>(m.pageCount()));
+}
+
+TEST(ReportExports, PlainTextKeepsToThePage) {
+  PageModel m;
+  m.pages.push_back({96 * 2, 96, {}});  // 2 by 1 inches: 20 columns, 6 lines
+  auto text = [&](double x, double y, std::string s) {
+    m.pages[0].items.push_back({TextItem{{x, y, 100, 14}, std::move(s), {}, {}}, -1, "t"});
+  };
+  text(0, 0, "Cabeçalho");
+  text(96, 32, "texto que passa da margem direita");  // starts on the paper: kept whole
+  text(1e12, 1e12, "longe");
+  text(0, 1e9, "abaixo");
+  text(-1e15, 48, "antes");
+  text(1e12, 48, "à direita");
+  EXPECT_EQ(toPlainText(m), "Cabeçalho\n\n          texto que passa da margem direita\nantes\n\f");
 }
 
 }  // namespace

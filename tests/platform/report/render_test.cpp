@@ -14,7 +14,7 @@
 
 #include "platform/report/render/render.h"
 #include "platform/report/report.h"
-#include "tests/platform/report/barcode_decoder.h"
+#include "tests/platform/report/zbar_reader.h"
 #include "tests/support/gui_app.h"
 
 namespace lumenar::report {
@@ -71,18 +71,39 @@ class ReportRender : public ::testing::Test {
     return r.run(o);
   }
 
+  // Bar codes at the sizes shops print them, stretched to their elements, so
+  // modules fall on no whole number of dots.
+  struct PrintedCode {
+    const char* name;
+    Symbology symbology;
+    const char* value;
+    Rect mm;  // within the band
+    const char* type;  // as the reader names it
+  };
+  static const std::vector<PrintedCode>& printedCodes() {
+    static const std::vector<PrintedCode> codes = {
+        {"ean", Symbology::Ean13, "7891234567895", {5, 5, 38, 22}, "EAN-13"},
+        {"c128", Symbology::Code128, "Lumenar-2024 00123", {5, 35, 80, 12}, "CODE-128"},
+        {"itf", Symbology::Interleaved2of5, "23797726700000123450001000000000000000000000", {5, 55, 103, 13}, "I2/5"},
+        {"qr", Symbology::QrCode,
+         "https://www.fazenda.sp.gov.br/nfce/qrcode?p=35200612345678000190650010000000011000000015|2|1|1|ABCDEF",
+         {120, 5, 30, 30}, "QR-Code"},
+    };
+    return codes;
+  }
+  static Rect units(const Rect& mm) { return {mmToUnits(mm.x), mmToUnits(mm.y), mmToUnits(mm.w), mmToUnits(mm.h)}; }
+
   static PageModel barcodes() {
     Layout l;
-    auto code = [](const char* name, double top, Symbology s, const char* value, double module) {
-      Element e = makeBarcode(name, {40, top, 700, 60}, s, {});
-      e.text = value;
-      e.moduleWidth = module;
-      return e;
-    };
-    l.body.details.push_back(makeBand(BandKind::Detail, "codes", 300,
-                                      {code("ean", 0, Symbology::Ean13, "7891234567895", 3),
-                                       code("c128", 100, Symbology::Code128, "Lumenar-2024 00123", 3),
-                                       code("itf", 200, Symbology::Interleaved2of5, "23797726700000123450001000000000000000000000", 1.5)}));
+    l.page.setSizeMm(160, 90);  // a label sheet: only what the codes need
+    std::vector<Element> elements;
+    for (const PrintedCode& c : printedCodes()) {
+      Element e = makeBarcode(c.name, units(c.mm), c.symbology, {});
+      e.text = c.value;
+      e.showText = c.symbology == Symbology::Ean13;
+      elements.push_back(e);
+    }
+    l.body.details.push_back(makeBand(BandKind::Detail, "codes", mmToUnits(75), elements));
     return Report(std::move(l)).run();
   }
 };
@@ -148,18 +169,20 @@ TEST_F(ReportRender, PageLooksLikeItsReviewedPicture) {
     }
 }
 
-TEST_F(ReportRender, BarCodesReadBackFromARowOfPixels) {
+TEST_F(ReportRender, PrintedBarCodesReadAt150And300Dpi) {
   const PageModel m = barcodes();
-  const render::PageImage img = render::renderPage(m, 0, 192);
-  auto row = [&](double unitsY) {
-    const int y = static_cast<int>((m.bands[0].rect.y + unitsY) * 2);
-    return std::vector<std::uint32_t>(img.argb.begin() + y * img.width, img.argb.begin() + (y + 1) * img.width);
-  };
-  EXPECT_EQ(test::decodeEan13(test::toModules(test::widthsFromPixels(row(30)))), "7891234567895");
-  EXPECT_EQ(test::decodeCode128(test::toModules(test::widthsFromPixels(row(130)))), "Lumenar-2024 00123");
-  EXPECT_EQ(test::decodeInterleaved2of5(test::widthsFromPixels(row(230))),
-            "23797726700000123450001000000000000000000000");
-  render::savePng(m, 0, (scratch() / "codigos.png").string(), 192);
+  const Rect& band = m.bands[0].rect;
+  for (const double dpi : {150.0, 300.0}) {
+    const render::PageImage img = render::renderPage(m, 0, dpi);
+    for (const PrintedCode& c : printedCodes()) {
+      Rect r = units(c.mm);
+      r.x += band.x;
+      r.y += band.y;
+      EXPECT_EQ(test::readSymbols(test::crop(img.argb, img.width, r, dpi)),
+                (std::vector<test::Symbol>{{c.type, c.value}}))
+          << c.name << " at " << dpi << " dpi";
+    }
+  }
 }
 
 TEST_F(ReportRender, PrintingToAFileWritesEveryPage) {

@@ -3,8 +3,9 @@
 // format the chosen name asks for and "Imprimir" can print into a PDF file.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <QImage>
 
+#include <cmath>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/report.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/gui_app.h"
 
 namespace lumenar::report::preview {
@@ -140,6 +142,7 @@ TEST_F(ReportPreviewTest, SaveWritesTheFormatTheNameAsksFor) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     dialogs.expectSaveFile((dir / c.file).string());
+    if (fs::path(c.file).extension() == ".png") dialogs.expectInput("96", kPngDpiPrompt);
     previewModally([](ReportPreview& p) { EXPECT_TRUE(p.btsalvar.userClick()); });
     for (const char* name : c.written) {
       ASSERT_TRUE(fs::exists(dir / name)) << name;
@@ -150,6 +153,66 @@ TEST_F(ReportPreviewTest, SaveWritesTheFormatTheNameAsksFor) {
         EXPECT_NE(bytes.find(c.holds), std::string::npos) << name;
     }
   }
+}
+
+// Answers every box as a user pressing Enter would: the name given, the default text.
+class EnterDialogs : public forms::Dialogs {
+ public:
+  std::string path;
+  std::vector<std::string> errors;
+  forms::DialogReply show(const forms::DialogRequest& r) override {
+    if (r.kind == forms::DialogKind::SaveFile) return {forms::DialogResult::Ok, path};
+    if (r.kind == forms::DialogKind::Error) errors.push_back(r.text);
+    return {forms::DialogResult::Ok, r.value};
+  }
+};
+
+TEST_F(ReportPreviewTest, PngIsSavedAt300DpiUnlessTheUserChoosesOther) {
+  EnterDialogs enter;
+  forms::Application own(enter);
+  enter.path = (scratch() / "pagina.png").string();
+  rows.clear();
+  rows.append({std::string("Uma folha")});
+  ReportPreview p(own, report.run(), "Folha");
+  p.btsalvarClick();
+  EXPECT_TRUE(enter.errors.empty());
+  QImage saved(QString::fromStdString(enter.path));
+  EXPECT_EQ(saved.width(), 2481) << "A4 (210 mm) at 300 dpi";
+  EXPECT_EQ(std::lround(saved.dotsPerMeterX() * 0.0254), 300);
+
+  dialogs.expectSaveFile(enter.path).expectInput("abc", kPngDpiPrompt)
+      .expectMessage("Resolução inválida: informe de 72 a 600 pontos por polegada")
+      .expectSaveFile(enter.path).expectInputCancel(kPngDpiPrompt);
+  fs::remove(enter.path);
+  previewModally([](ReportPreview& p) {
+    p.btsalvar.userClick();
+    p.btsalvar.userClick();
+  });
+  EXPECT_FALSE(fs::exists(enter.path)) << "nothing is saved without a valid resolution";
+}
+
+TEST_F(ReportPreviewTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
+  const fs::path dir = scratch() / "cheio";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* name : {"folhas.pdf", "folhas.png", "folhas.txt", "folhas.csv"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = dir / name;
+    std::ofstream(file) << "versão anterior";
+    dialogs.expectSaveFile(file.string());
+    if (file.extension() == ".png") dialogs.expectInput("96", kPngDpiPrompt);
+    dialogs.expectError("Não foi possível gravar " + file.string() + ": arquivo maior que o permitido");
+    previewModally([](ReportPreview& p) {
+      lumenar::test::FileSizeLimit full(10);
+      p.btsalvar.userClick();
+    });
+    EXPECT_EQ(readFile(file), "versão anterior");
+  }
+  fs::create_symlink("/dev/full", dir / "dispositivo.txt");
+  dialogs.expectSaveFile((dir / "dispositivo.txt").string())
+      .expectError("Não foi possível gravar " + (dir / "dispositivo.txt").string() + ": disco cheio");
+  previewModally([](ReportPreview& p) { p.btsalvar.userClick(); });
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5) << "no temporary file left";
 }
 
 TEST_F(ReportPreviewTest, PrintsIntoAPdfFileWithTheCopiesAsked) {

@@ -1,0 +1,47 @@
+#pragma once
+// Files that never lie: after a write, a file holds either its old content or
+// the whole new one, and a failed write says so. The bytes go to a temporary
+// file beside the target; every write, the flush to disk and the close are
+// checked, and only then does the temporary take the target's name. A target
+// that is not a regular file (a device, a pipe) is written in place, still
+// checked. Symbolic links are followed, so the file they name is the one replaced.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace lumenar {
+
+// "Não foi possível gravar <file>: <reason>", the reason in the user's words
+// (disco cheio, sem permissão...).
+class FileWriteError : public std::runtime_error {
+ public:
+  FileWriteError(const std::filesystem::path& file, int error);
+  const std::filesystem::path& file() const { return file_; }
+  int error() const { return error_; }
+
+ private:
+  std::filesystem::path file_;
+  int error_;
+};
+
+// Creates or replaces target with bytes. mode: the exact permissions the file
+// gets from its first byte on; without it an existing file keeps its own and a
+// new one gets the usual ones (0666 less the umask). Throws FileWriteError and
+// leaves target as it was.
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         std::optional<mode_t> mode = std::nullopt);
+
+// Writes bytes into a new file of folder under the first of the names
+// candidate(0), candidate(1) ... candidate(count - 1) that no file holds. The
+// file appears whole under that name or not at all, and never replaces
+// another, even when other processes publish into the folder at the same
+// moment. Returns the path taken, or nothing (and no file) when every name is
+// held. Throws FileWriteError.
+std::optional<std::filesystem::path> publishNewFile(const std::filesystem::path& folder, std::string_view bytes,
+                                                    const std::function<std::string(int)>& candidate, int count);
+
+}  // namespace lumenar

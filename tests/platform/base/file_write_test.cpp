@@ -1,0 +1,105 @@
+// Writes that never leave half a file: a new file or a whole replacement, the
+// old content kept when the disk fills up, failures named in the user's words,
+// and new files that never take a name somebody holds.
+#include "platform/base/file_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/file_size_limit.h"
+
+namespace lumenar {
+namespace {
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+class FileWriteTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    const char* env = std::getenv("LUMENAR_TEST_TMP");
+    dir = fs::path(env ? env : fs::temp_directory_path().string()) /
+          ("file-write-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
+};
+
+TEST_F(FileWriteTest, ReplacesWholeKeepingPermissionsOrSettingTheOnesAsked) {
+  const fs::path file = dir / "relatório.txt";
+  writeFileAtomically(file, "primeira");
+  EXPECT_EQ(read(file), "primeira");
+  fs::permissions(file, fs::perms(0640), fs::perm_options::replace);
+  writeFileAtomically(file, "segunda versão");
+  EXPECT_EQ(read(file), "segunda versão");
+  EXPECT_EQ(modeOf(file), 0640u) << "a replaced file keeps its permissions";
+
+  const mode_t saved = ::umask(0);
+  writeFileAtomically(dir / "segredo.conf", "senha = x\n", 0600);
+  ::umask(saved);
+  EXPECT_EQ(modeOf(dir / "segredo.conf"), 0600u);
+  EXPECT_EQ(entries(), 2u) << "no temporary file is left behind";
+
+  fs::create_symlink(file, dir / "atalho.txt");
+  writeFileAtomically(dir / "atalho.txt", "pelo atalho");
+  EXPECT_TRUE(fs::is_symlink(dir / "atalho.txt")) << "the link stays a link";
+  EXPECT_EQ(read(file), "pelo atalho");
+}
+
+TEST_F(FileWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
+  const fs::path file = dir / "precos.csv";
+  writeFileAtomically(file, "conteúdo anterior");
+  try {
+    test::FileSizeLimit full(1000);
+    writeFileAtomically(file, std::string(50'000, 'x'));
+    FAIL() << "the write must fail";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + file.string() + ": arquivo maior que o permitido");
+  }
+  EXPECT_EQ(read(file), "conteúdo anterior");
+  EXPECT_EQ(entries(), 1u);
+
+  fs::create_symlink("/dev/full", dir / "cheio.txt");
+  try {
+    writeFileAtomically(dir / "cheio.txt", "qualquer coisa");
+    FAIL() << "a full device must fail";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(e.error(), ENOSPC);
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + (dir / "cheio.txt").string() + ": disco cheio");
+  }
+  EXPECT_THROW(writeFileAtomically(dir / "falta" / "x.txt", "x"), FileWriteError);
+}
+
+TEST_F(FileWriteTest, NewFilesTakeTheFirstFreeNameAndNeverReplaceOne) {
+  auto name = [](int i) { return "etiq" + std::to_string(i + 1) + ".dat"; };
+  std::ofstream(dir / "etiq1.dat") << "de outro";
+  EXPECT_EQ(publishNewFile(dir, "um", name, 3), dir / "etiq2.dat");
+  EXPECT_EQ(publishNewFile(dir, "dois", name, 3), dir / "etiq3.dat");
+  EXPECT_EQ(publishNewFile(dir, "tres", name, 3), std::nullopt);
+  EXPECT_EQ(read(dir / "etiq1.dat"), "de outro");
+  EXPECT_EQ(read(dir / "etiq2.dat"), "um");
+  EXPECT_EQ(read(dir / "etiq3.dat"), "dois");
+  EXPECT_EQ(entries(), 3u) << "nothing is left when every name is held";
+}
+
+}  // namespace
+}  // namespace lumenar
