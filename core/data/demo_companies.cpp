@@ -120,6 +120,7 @@ const std::map<std::string, std::string, std::less<>> kSwitches = {
     {"O025", "S"},  // equal products added up in sales
     {"O026", "S"},  // equal products added up in purchases
     {"O027", "1"},  // the seller of a sale is the user
+    {"O030", "S"},  // the pending quotes open sales orders in the sales window
     {"O036", "0"},  // no item detail
     {"O042", "1"},  // purchase orders by internal code
     {"O054", "1"},  // instalments due from the sale date

@@ -1,6 +1,5 @@
 // The sales window as the running program shows it: the demo user logs in,
 // opens "Vendas", presses F2 on the hub, and the new order renders.
-#include "platform/db/statement.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/venda/formvenda.h"
 #include "tests/sales/demo_program.h"
@@ -10,8 +9,7 @@ namespace {
 
 TEST(VendaRender, ANewOrderFromTheHubsF2) {
   lumenar::test::TestDatabase file;
-  // The hub's "F6-Ped. de venda" editor is the sales window.
-  demoDatabase(file, 200, [](db::Transaction& tr) { db::execute(tr, "update configura set o030='S'"); });
+  demoDatabase(file, 200);
   DemoProgram demo;
   demo.dialogs.setAcceptUnscriptedMessages(true);
   auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
