@@ -31,6 +31,7 @@
 #include "registrations/state.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
+#include "sales/venda/formvenda.h"
 
 namespace lumenar::app {
 
@@ -93,11 +94,12 @@ Program::Program(forms::Application& app)
   s.menu1 = &app.createForm<core::Tmenu1>(s);
   app.createForm<registrations::TFormcliente>(s, *registrations_);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
+  salesState_ = std::make_unique<sales::SalesState>();
+  app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
-  salesState_ = std::make_unique<sales::SalesState>();
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };
   core::installTablesWindows(s);

@@ -117,6 +117,9 @@ struct Session {
     std::function<void()> alttabitem;
     // Enables or disables TFormvenda's seller lookup nvendedor.
     std::function<void(bool enabled)> nvendedorEnabled;
+    // Reopens TFormvenda's item list qitensorca on its open quote (after a
+    // line was written elsewhere).
+    std::function<void()> reopenItems;
     // TFormbalcao.nomecli, the counter sale's client name.
     std::function<void(const std::string& name)> nomecli;
   } sales{};

@@ -2,7 +2,10 @@
 // Values of the sales subsystem that its windows hand to each other, kept in
 // one place beside core::CoreState. The hub's mode letters (vorigempendente,
 // vmodopendente, vtipoorca) stay in CoreState, since the main menu sets them.
+#include <cstdint>
 #include <string>
+
+#include "platform/base/decimal.h"
 
 namespace lumenar::sales {
 
@@ -18,6 +21,24 @@ struct SalesState {
   bool vfiltrofatdir = false;
   // Row number of the hub's list kept while a document is created or deleted.
   int vregorcamento = 0;
+
+  // The sales order window's values between its handlers; its activation
+  // resets those of one showing.
+  // ORDER BY of the item lists and of the order prints, from the user's O047
+  // or the "Ordem" tab; the counter sale sets it too.
+  std::string vordemitens = "itensorca.codigo";
+  int vregitem = 0;       // row of the items grid kept while an item is edited
+  Decimal vunitanterior;  // unit price of the item when its editing began
+  Decimal vmultqtde;      // quantity multiplier of code entry; 0 at activation
+  // "s" while the clients window picks the client who earns the sale's points.
+  std::string vclientepontos = "n";
+  // "s" while the products window replaces the product of the current line.
+  std::string vescolheitem = "n";
+  // "s" while the payment condition was just chosen by a click in its box,
+  // "n" after activation or entering the box: it lets the due dates ask for
+  // their base date and the lines take the condition's interest.
+  std::string vcondescolhida = "n";
+  std::int64_t vultimacondicao = 0;  // the condition the due dates were last computed for; 0 none
 };
 
 }  // namespace lumenar::sales

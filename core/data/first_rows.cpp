@@ -27,6 +27,7 @@ const std::map<std::string, std::string, std::less<>> kSwitches = {
     {"O054", "1"},  // instalments due from the sale date
     {"O064", "9"},  // no freight charged
     {"O074", "P"},  // commission pending when an order is finished
+    {"O030", "S"},  // the pending quotes open sales orders in the sales window
     {"O075", "S"},  // client restrictions shown in quotes and sales
     {"O090", "2"},  // duplicata numbered by the invoice
 };

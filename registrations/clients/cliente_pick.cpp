@@ -10,14 +10,12 @@
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "registrations/clients/client_block.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/state.h"
 
 namespace lumenar::registrations {
 namespace {
-
-constexpr const char* kInactive = "Cliente inativo, refazer o cadastro para aprovação !";
-constexpr const char* kNegative = "Cliente Negativado, contate a gerência !";
 
 bool on(const std::function<bool()>& visible) { return visible && visible(); }
 
@@ -56,7 +54,7 @@ void TFormcliente::dbclienteDblClick() {
 bool TFormcliente::refusedBlocked(std::int64_t code) {
   const std::string block =
       db::toText(db::selectValue(dm().IB_TVKTAB, "select bloqueio from clientes where codigo=:vcod", {{"vcod", code}}));
-  const char* refusal = block == "I" ? kInactive : block == "N" ? kNegative : nullptr;
+  const char* refusal = blockRefusal(block);
   if (refusal) session.app.dialogs().message(refusal);
   return refusal != nullptr;
 }
@@ -81,14 +79,14 @@ void TFormcliente::escolhecli() {
     return;
   }
   const std::string block = c.fieldByName("BLOQUEIO").asString();
-  if (block == "I" || block == "N") {
-    session.app.dialogs().message(block == "I" ? kInactive : kNegative);
+  if (const char* refusal = blockRefusal(block)) {
+    session.app.dialogs().message(refusal);
     return;
   }
   const bool counter = on(sales.balcaoVisible);
   db::DataSet& quote = dm().orcamento;
   if ((!on(sales.vendaVisible) && !counter) || !quote.active() || quote.isEmpty()) return;
-  if (block == "R") session.app.dialogs().message("Cliente com restrição. Motivo: " + c.fieldByName("OBS2").asString());
+  if (block == "R") session.app.dialogs().message(kClientRestricted + c.fieldByName("OBS2").asString());
 
   quote.edit();
   if (sales.vclientepontos && sales.vclientepontos() != "n") {

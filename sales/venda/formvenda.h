@@ -1,0 +1,278 @@
+#pragma once
+// The sales order window "Pedido de Venda/Devolução": the editor of one
+// working document (an ORCAMENTO header with its ITENSORCA lines) of any
+// operation letter. Created once at start-up; the pending-quotes hub shows it
+// for a new document without waiting and for an opened one modally, through
+// Session::editors.venda. The clients window's pick and the products window
+// reach it through Session::sales.
+//
+// Life of a showing. The hub leaves the header current in the data module's
+// orcamento (a new one posted, an opened one in edit). Activation, once per
+// showing, sets the window up from the user's rights and reads the client and
+// the items of that header; the header then stays in edit between handlers,
+// and the routines that rewrite item lines do it with single statements and
+// reopen the item list. The showing ends by abandon (Ctrl+F3: a header
+// without client or seller may be deleted with its lines) or by closing,
+// which recomputes the net value from the stored total, stores the header
+// and commits (commit-retaining). Child windows (clients, conditions, staff,
+// carriers, messages) closing over it do not run the activation again.
+//
+// Item entry, totals and confirmation (F4, F5, F6 and typed codes) belong to
+// later work and say so.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/layout/whole_number_edit.h"
+#include "core/session.h"
+#include "platform/base/decimal.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/forms/action.h"
+#include "platform/forms/button.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
+#include "platform/forms/label.h"
+#include "platform/forms/page_control.h"
+#include "sales/venda/price_tables.h"
+
+namespace lumenar::db {
+class DataSet;
+}
+
+namespace lumenar::sales {
+
+struct SalesState;
+struct Condition;
+
+class TFormvenda : public forms::Form {
+ public:
+  TFormvenda(core::Session& session, SalesState& sales);
+  ~TFormvenda() override;
+
+  core::Session& session;
+  SalesState& sales;
+
+  // The items of the open header with product, brand, group, sub-group and
+  // control; parameters vporca and vree1..vree4 ("R", "T", "E", "F").
+  db::Query qitensorca;
+  db::DataSource dqitensorca{"dqitensorca", &qitensorca};
+  db::Query qprodutos;  // "select * from PRODUTOS where produtos.codigo=:vcod"
+  db::DataSource dqprodutos{"dqprodutos", &qprodutos};
+  db::Query qvendedor;  // the sellers (O041 "2", "3" or "S")
+  db::DataSource dqvendedor{"dqvendedor", &qvendedor};
+  db::Query achacta;  // the payment conditions not blocked ("B")
+  db::DataSource dachacta{"dachacta", &achacta};
+  db::Query nempresa;  // the companies
+  db::DataSource dnempresa{"dnempresa", &nempresa};
+  db::Query clipontos;  // the client who earns the sale's points
+  db::DataSource dclipontos{"dclipontos", &clipontos};
+  // Quantities of the open header per line letter V, O, D, T, B (parameter vorca).
+  db::Query qsvda, qsorca, qsdevolve, qstroca, qsbrinde;
+
+  // Header.
+  forms::Label lnumorca{*this, "lnumorca"};
+  forms::DBEdit vnumorca{*this, "vnumorca"};
+  forms::Label lcliente{*this, "lcliente"};
+  core::WholeNumberEdit DBEdit51;
+  forms::DBEdit dbnomecli{*this, "dbnomecli"};
+  forms::BitBtn btclientes{*this, "btclientes"};  // "F3-Clientes"
+  forms::Label lvendedor{*this, "lvendedor"};     // "Vendedor - F7", opens the staff window
+  forms::DBLookupComboBox nvendedor{*this, "nvendedor"};
+  forms::Label Label2{*this, "Label2"};  // "%Comissão"
+  forms::DBEdit dbcomissao{*this, "dbcomissao"};
+  forms::Label lcondpagto{*this, "lcondpagto"};  // "Condições de Pagamento - F8", opens the conditions
+  forms::DBLookupComboBox dbnpagto{*this, "dbnpagto"};
+  forms::Label ltabela{*this, "ltabela"};
+  // The price table: the user's allowed tables; its text is the table the
+  // lines are priced on (TABELA follows it when it is chosen or left).
+  forms::ComboBox listatabela{*this, "listatabela"};
+  forms::Label lempresa{*this, "lempresa"};
+  forms::DBLookupComboBox dbempresa{*this, "dbempresa"};
+  forms::Label lvdtavda{*this, "lvdtavda"};
+  forms::DateTimePicker vdtavda{*this, "vdtavda"};  // the sale date
+  forms::Label lcbtipoimp{*this, "lcbtipoimp"};
+  forms::ComboBox cbtipoimp{*this, "cbtipoimp"};        // print type, read by the confirmation
+  forms::DBRadioGroup tpoper{*this, "tpoper"};          // VO
+  forms::DBRadioGroup tporc{*this, "tporc"};            // RCP
+  forms::DBCheckBox DBCheckBox1{*this, "DBCheckBox1"};  // TIPOPR: "P" percent, "R" amount
+  forms::Label ldesconto{*this, "ldesconto"};
+  forms::DBEdit dbdesconto{*this, "dbdesconto"};
+  forms::Label lfone{*this, "lfone"};  // the client's phone
+  forms::Edit Edit1{*this, "Edit1"};   // hidden password box of later checks
+
+  // Items.
+  forms::PageControl pgitens{*this, "pgitens"};
+  forms::TabSheet tsitens{pgitens, "tsitens"};
+  forms::TabSheet tsreg{pgitens, "tsreg"};
+  forms::TabSheet tstrocar{pgitens, "tstrocar"};
+  forms::TabSheet tsresumo{pgitens, "tsresumo"};
+  forms::TabSheet tspontos{pgitens, "tspontos"};
+  forms::TabSheet tsdep{pgitens, "tsdep"};
+  forms::TabSheet tsobs{pgitens, "tsobs"};
+  forms::TabSheet tsordem{pgitens, "tsordem"};
+  forms::TabSheet tscomis{pgitens, "tscomis"};
+  forms::TabSheet tsentregar{pgitens, "tsentregar"};
+  forms::TabSheet tsleg{pgitens, "tsleg"};
+  forms::Label lpesqpro{tsitens, "lpesqpro"};
+  forms::Edit pesqpro{tsitens, "pesqpro"};    // code or barcode entry
+  forms::Button pesqcod{tsitens, "pesqcod"};  // entering it runs code entry
+  forms::DBGrid dbitensorca{tsitens, "dbitensorca"};
+  forms::Label lordermimp{tsordem, "lordermimp"};
+  forms::ComboBox ordermimp{tsordem, "ordermimp"};
+  forms::Button btordem{tsordem, "btordem"};
+
+  // "F9-Observações".
+  forms::GroupBox gbobs{*this, "gbobs"};
+  forms::PageControl pgobsped{gbobs, "pgobsped"};
+  forms::TabSheet tsobsped{pgobsped, "tsobsped"};
+  forms::TabSheet tsfatura{pgobsped, "tsfatura"};
+  forms::TabSheet tstransp{pgobsped, "tstransp"};
+  forms::TabSheet tsfrete{pgobsped, "tsfrete"};
+  forms::TabSheet tsimagem{pgobsped, "tsimagem"};
+  forms::TabSheet tsdtorca{pgobsped, "tsdtorca"};
+  forms::TabSheet tsvdaapp{pgobsped, "tsvdaapp"};
+  forms::DBMemo dbobs{tsobsped, "dbobs"};
+  forms::DBMemo dbfatura{tsfatura, "dbfatura"};
+  forms::Label lbtransp{tstransp, "lbtransp"};  // "Transportadora/Entregador", opens the carriers
+  forms::DBLookupComboBox codentrega{tstransp, "codentrega"};
+  forms::DBRadioGroup DBRadioGroup1{tsfrete, "DBRadioGroup1"};  // TIPOFRETE
+  forms::DBCheckBox dbdestacafrete{tsfrete, "dbdestacafrete"};
+  forms::Label lvalorfrete{tsfrete, "lvalorfrete"};
+  forms::DBEdit dbvalorfrete{tsfrete, "dbvalorfrete"};
+  forms::DBEdit dbpastaimagem{tsimagem, "dbpastaimagem"};
+  forms::Button btlocalizar{tsimagem, "btlocalizar"};  // "Localizar arquivo"
+  forms::Image imagem{tsimagem, "imagem"};
+  forms::Label ldtorca{tsdtorca, "ldtorca"};
+  forms::DBEdit dbdtorca{tsdtorca, "dbdtorca"};
+  forms::Button btdtorca{tsdtorca, "btdtorca"};
+  forms::Memo memoapp{tsvdaapp, "memoapp"};
+
+  // Instalments: "Pag.1".."Pag.4", six due dates and values each, and the
+  // progressive discounts.
+  static constexpr int kInstalmentBoxes = 24;
+  forms::PageControl pgvenctoped{*this, "pgvenctoped"};
+  forms::TabSheet tspag1{pgvenctoped, "tspag1"};
+  forms::TabSheet tspag2{pgvenctoped, "tspag2"};
+  forms::TabSheet tspag3{pgvenctoped, "tspag3"};
+  forms::TabSheet tspag4{pgvenctoped, "tspag4"};
+  forms::TabSheet tsdescontos{pgvenctoped, "tsdescontos"};
+  std::array<forms::DBEdit*, kInstalmentBoxes> vencimentos{};  // VC01..VC24
+  std::array<forms::DBEdit*, kInstalmentBoxes> valores{};      // VL01..VL24
+  std::array<forms::DBEdit*, 6> descontos{};                   // DESC1..DESC6
+
+  // Bottom row.
+  forms::BitBtn btprodutos{*this, "btprodutos"};  // "F4-Produtos"
+  forms::BitBtn bt11{*this, "bt11"};              // "F5-Total"
+  forms::BitBtn btf6{*this, "btf6"};              // "F6"
+  forms::Label ltotal{*this, "ltotal"};
+  forms::Edit labeltotal{*this, "labeltotal"};
+  forms::Label ltotalliq{*this, "ltotalliq"};
+  forms::DBEdit dbtotalliq{*this, "dbtotalliq"};
+  forms::Label pvda{*this, "pvda"};        // the order's margin
+  forms::Label lmargem{*this, "lmargem"};  // "%Margem"
+  forms::DBEdit dbmargem{*this, "dbmargem"};
+
+  forms::ActionList teclas{*this, "teclas"};
+  forms::Action F2{teclas, "F2"}, F3{teclas, "F3"}, F4{teclas, "F4"}, F5{teclas, "F5"}, F6{teclas, "F6"},
+      F7{teclas, "F7"}, F8{teclas, "F8"}, F9{teclas, "F9"}, F10{teclas, "F10"}, F11{teclas, "F11"}, F12{teclas, "F12"};
+  forms::Action CtrlF2{teclas, "CtrlF2"}, CtrlF3{teclas, "CtrlF3"}, CtrlF4{teclas, "CtrlF4"}, CtrlF5{teclas, "CtrlF5"},
+      CtrlF6{teclas, "CtrlF6"}, CtrlF7{teclas, "CtrlF7"};
+
+  // Routines other windows call.
+  // Points the data module's itensorcamento at one line.
+  void abreitens(std::int64_t item);
+  // Reopens the item list on the header in the current print order, back on the saved row.
+  void reopenItems();
+  // The client choice (F3): the clients window as picker, then the notes.
+  void definecli();
+  // Price tables: the list refilled, a table chosen, the list left, every line re-priced.
+  void addtab();
+  void alttab();
+  void listatabelaExit();
+  void alttabitem();
+  // Due dates of the order's condition, and the interest re-pricing after a click.
+  void calcpagto();
+  // Abandon (Ctrl+F3).
+  void fecha();
+
+  // Handlers.
+  void FormShow();
+  void FormActivate();
+  void FormClose(forms::CloseAction& action);
+  void FormKeyDown(forms::KeyCode& key, forms::ShiftState shift);
+  void DBEdit51Exit();
+  void nvendedorExit();
+  void dbnpagtoEnter();
+  void dbnpagtoClick();
+  void tpoperClick();
+  void DBRadioGroup1Click();
+  void vencimentoClick(int instalment);
+  void pgitensChange();
+  void btordemClick();
+  void pgobspedChange();
+  void btlocalizarClick();
+  void pesqcodEnter();
+  void lcondpagtoClick();
+  void lvendedorClick();
+  void lbtranspClick();
+  void F10Execute();
+  void F11Execute();
+
+ private:
+  void layout();
+  void layoutHeader();
+  void layoutItems();
+  void layoutNotes();
+  void layoutInstalments();
+  void bindData();
+  void connectEvents();
+  void installHooks();
+
+  db::DataSet& header();
+  std::int64_t headerCode();
+  // Puts the header in edit when it is not being edited already.
+  void editHeader();
+  // A flag of the current user, "" without one; a system switch, "" without the row.
+  std::string userFlag(std::string_view name);
+  std::string systemSwitch(std::string_view name);
+  std::int64_t userCode();
+  // The condition of the header's CODPAGTO; nothing when it has none or it is gone.
+  std::optional<Condition> headerCondition();
+  // Reopens vdacliente on a client and shows its phone.
+  void loadClient(std::int64_t code);
+  void openItems(std::string_view order);
+  void applyPrintOrder(std::string_view code);
+  void showNotAvailable();
+  // The user's right to sell on a price table.
+  TableRight rightOn(int table);
+  // Re-prices the lines of the header on a table, with an interest in the
+  // prices when one is given (rounded to the product's price places when
+  // roundByProduct); secondPrice also writes UNITARIO2.
+  void repriceLines(int table, std::optional<double> interest, bool roundByProduct, bool secondPrice);
+  // The table the list shows as the lines are priced: 1 for "", "0" and "1";
+  // nothing for a text that names no table.
+  std::optional<int> listedTable() const;
+  void setTable(int table);
+  void dueDates(const Condition& condition);
+  void interestRepricing(const Condition& condition);
+  void restoreNotesGroup();
+  void showPicture(bool reportFailure);
+  void writeNetValue();
+  void refreshHubOnThisQuote();
+
+  bool prepared_ = false;           // the activation of this showing ran
+  bool removed_ = false;            // abandon deleted the header: closing writes nothing
+  std::int64_t appliedClient_ = 0;  // the client the window last applied: the code box acts on a change
+};
+
+}  // namespace lumenar::sales
