@@ -24,6 +24,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
 #include "registrations/clients/formcliente.h"
+#include "registrations/products/install.h"
 #include "registrations/state.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
@@ -54,6 +55,7 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };
   core::installTablesWindows(s);
+  registrations::installProductWindows(s);
 }
 
 Program::~Program() { session_->app.destroyForms(); }
