@@ -210,10 +210,13 @@ class ProductsTest : public core::test::SessionTest {
     exec(std::string("update vendedor set ") + column + "=:v where cod=:c", {{"v", std::string(value)}, {"c", user}});
   }
 
-  // Logs the user in and shows a new window (activation runs).
-  TFormproduto& open(std::int64_t user = kAna) {
+  void logIn(std::int64_t user) {
     state.authenticatedUserCode = user;
     funcoes->LoadUserByCode(user);
+  }
+  // Logs the user in and shows a new window (activation runs).
+  TFormproduto& open(std::int64_t user = kAna) {
+    logIn(user);
     window.reset();
     window = forms::newForm<TFormproduto>(session, regs);
     window->show();
