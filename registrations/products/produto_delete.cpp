@@ -18,9 +18,10 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr std::size_t kMinimumReason = 5;
-constexpr std::size_t kDescricao = 39;  // CAIXA.DESCRICAO holds "Prod Exc " and this much more
-constexpr std::size_t kObs = 200;       // CAIXA.OBS
-constexpr std::size_t kPedinterno = 20;  // CAIXA.PEDINTERNO
+// Room in CAIXA's columns (the window's page names are not in sight here).
+constexpr std::size_t kDescricaoRoom = 39;  // DESCRICAO holds "Prod Exc " and this much more
+constexpr std::size_t kObsLength = 200;
+constexpr std::size_t kPedinternoLength = 20;
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
@@ -63,12 +64,12 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
   }
   const std::string codeText = std::to_string(code);
   const std::string descricao =
-      "Prod Exc " + codeText + " " + utf8Substr(name, 0, codeText.size() < kDescricao ? kDescricao - codeText.size() : 0);
+      "Prod Exc " + codeText + " " + utf8Substr(name, 0, codeText.size() < kDescricaoRoom ? kDescricaoRoom - codeText.size() : 0);
   const std::string who = "Usuario " + user + " " + toBr(today()) + " " + toIso(timeNow()) + " " + userName + " " +
                           session.state.vterminal + " ";
   // The reason gives way when the rest leaves it too little room.
-  const std::size_t room = utf8Length(who) < kObs ? kObs - utf8Length(who) : 0;
-  const std::string obs = utf8Substr(who + utf8Substr(reason, 0, room), 0, kObs);
+  const std::size_t room = utf8Length(who) < kObsLength ? kObsLength - utf8Length(who) : 0;
+  const std::string obs = utf8Substr(who + utf8Substr(reason, 0, room), 0, kObsLength);
   const db::NamedValues audit{{"vdesc", descricao},
                               {"vhoje", today()},
                               {"vgrupo", currentCode(d.grupocta)},
@@ -80,7 +81,7 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
                               {"vmotivo", currentCode(d.cancelamotivo)},
                               {"vemp", companyCode()},
                               {"vobs", obs},
-                              {"vterm", utf8Substr(session.state.vterminal, 0, kPedinterno)}};
+                              {"vterm", utf8Substr(session.state.vterminal, 0, kPedinternoLength)}};
   product().close();
   loadedCode_ = 0;
   try {
