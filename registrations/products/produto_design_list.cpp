@@ -46,7 +46,7 @@ void TFormproduto::designListPage() {
   };
 
   gppesquisa.setCaption("Pesquisa");
-  gppesquisa.setBounds(550, 0, 268, 128);
+  gppesquisa.setBounds(550, 0, 268, 146);
   captioned(lpesquisa, editpesquisa, 8, 14, 252, "Descrição / Códigos / NCM / Aplicação");
   editpesquisa.setMaxLength(kMaxProductText);
   captioned(lpesqcod, edpesqcod, 8, 52, 80, "Código");
@@ -56,9 +56,9 @@ void TFormproduto::designListPage() {
   for (int i = 0; i < kProductOrderCount; ++i) listaordem.items().add(productOrderCaptions()[i]);
   listaordem.setItemIndex(0);
   ckdesc.setCaption("Pesquisar qualquer parte da descrição");
-  ckdesc.setBounds(8, 92, 170, 28);
+  ckdesc.setBounds(8, 92, 252, 17);
   btnpesquisar.setCaption("Consultar");
-  btnpesquisar.setBounds(182, 94, 78, 26);
+  btnpesquisar.setBounds(182, 112, 78, 26);
 
   lbvda1.setCaption("Último produto adicionado ao orçamento");
   lbvda1.setBounds(4, 298, 230, kCaption);
@@ -96,7 +96,7 @@ void TFormproduto::designListPage() {
 }
 
 void TFormproduto::designFilterPages() {
-  pgfiltro.setBounds(550, 132, 268, 196);
+  pgfiltro.setBounds(550, 148, 268, 182);
   const std::pair<forms::TabSheet*, const char*> pages[] = {{&tsfiltro, "Filtro"},    {&tsdatas, "Datas"},
                                                             {&tscontroles, "Ctrl"},   {&tssetores, "Setor"},
                                                             {&tsobs2, "Obs2"},        {&tsestoque, "Estoque"}};
@@ -113,7 +113,7 @@ void TFormproduto::designFilterPages() {
     box->setKeyField(key);
     box->setListField("NOME");
     box->setKeyValue(kNoKey);
-    top += 24;
+    top += 22;
   }
   posestoque.setCaption("Estoque");
   posestoque.setBounds(4, top + 2, 62, 17);

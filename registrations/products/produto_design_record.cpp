@@ -11,14 +11,14 @@ namespace {
 
 using core::FieldGrid;
 
-constexpr int kPanelHeight = 326;
+constexpr int kPanelHeight = 336;
 
 void pageButtons(forms::Button& edit, forms::Button& save) {
   edit.setCaption("Editar");
-  edit.setBounds(8, 332, 90, 26);
+  edit.setBounds(8, 338, 90, 24);
   save.setCaption("Salvar");
   save.setHint("Grava as alterações do produto");
-  save.setBounds(104, 332, 90, 26);
+  save.setBounds(104, 338, 90, 24);
 }
 
 void bind(forms::DBEdit& edit, db::DataSource& source, const char* column) {
@@ -45,13 +45,17 @@ void TFormproduto::designDescriptionPage() {
   g.edit("Descrição", "NOME", 3);
   g.edit("Dt Cadastro", "DTCADASTRO");
   g.edit("Descrição resumida (opcional)", "NOMERES", 2);
-  g.lookup("Marca", "MARCA", dnmarca, "CODIGO", "NOME");
-  g.lookup("Grupo", "GRUPO", dqngrupo, "CODIGO", "NOME");
-  g.lookup("Subgrupo", "SUBGRUPO", dsubpro, "CODIGO", "NOME");
-  g.lookup("Controle", "CONTROLE", dncontrole, "CODIGO", "NOME");
-  g.lookup("Fornecedor", "FORNECEDOR", dfornece, "CODIGO", "NOME", 2);
-  g.lookup("Empresa", "EMPRESA", dnempresas, "CODIGO", "NOME");
-  g.lookup("Unidade", "UNIDADE", dunid, "NOME", "NOME");
+  // Named "cb" + the column: the list page's filters hold the "db" names.
+  const std::tuple<const char*, const char*, db::DataSource*, const char*, int> lookups[] = {
+      {"Marca", "MARCA", &dnmarca, "CODIGO", 1},          {"Grupo", "GRUPO", &dqngrupo, "CODIGO", 1},
+      {"Subgrupo", "SUBGRUPO", &dsubpro, "CODIGO", 1},    {"Controle", "CONTROLE", &dncontrole, "CODIGO", 1},
+      {"Fornecedor", "FORNECEDOR", &dfornece, "CODIGO", 2}, {"Empresa", "EMPRESA", &dnempresas, "CODIGO", 1},
+      {"Unidade", "UNIDADE", &dunid, "NOME", 1}};
+  for (const auto& [caption, column, list, key, span] : lookups) {
+    auto& box = Panel1.add<forms::DBLookupComboBox>(std::string("cb") + column);
+    g.place(caption, box, span);
+    box.bind(&s, column, list, key, "NOME");
+  }
   g.edit("Estoque", "ESTOQUE").setReadOnly(true);
   g.edit("Código de Barras 1", "CODBARRA1");
   g.edit("Código de Barras 2", "CODBARRA4");
@@ -72,9 +76,10 @@ void TFormproduto::designValuesPage() {
   Panel2.setBounds(0, 0, 817, kPanelHeight);
   pageButtons(btnedpro2, btsalvar2);
   db::DataSource& s = session.conexao.ds_produto;
-  FieldGrid g(Panel2, s, 8, 101);
+  // Seven columns, the longer captions over two cells.
+  FieldGrid g(Panel2, s, 7, 115);
   remember(costControls_, g.edit("Preço de Tabela", "PRECOTABELA"), g);
-  g.edit("US$ / EU / Indices", "DESC5");
+  g.edit("US$ / EU / Indices", "DESC5", 2);
   const char* discounts[] = {"DESC1", "DESC2", "DESC3", "DESC4", "DESC6", "DESC7"};
   for (int i = 0; i < 6; ++i) g.edit("Desc/Acresc." + std::to_string(i + 1), discounts[i]);
   g.edit("IPI", "IPI");
@@ -86,17 +91,16 @@ void TFormproduto::designValuesPage() {
   g.check("ICMS", "ICMSIPI");
   g.edit("ICMS Retido", "ICMRET");
   g.edit("Frete", "FRETE");
-  g.edit("Encargos Financ.%", "FINANCEIROPE");
-  g.edit("Encargos Financ. R$", "FINANCEIRORS");
-  g.edit("Encargos de comissão", "ENCCOMISSAO");
+  g.edit("Encargos Financ.%", "FINANCEIROPE", 2);
+  g.edit("Encargos Financ. R$", "FINANCEIRORS", 2);
   g.place("Custo", dbcusto);
   bind(dbcusto, s, "CUSTO");
   remember(costControls_, dbcusto, g);
   g.edit("I.V.A.", "IVASB");
   g.check("Calc. Red.", "CTR8");
+  g.edit("Encargos de comissão", "ENCCOMISSAO", 2);
   remember(controlledControls_, g.edit("Margem mínima", "MARGEMMINI"), g);
-  g.edit("%Impostos Aproximado", "PRECOMEDIO");
-  remember(controlledControls_, g.edit("Validade Tabela  6", "VALIDADE"), g);
+  remember(controlledControls_, g.edit("Validade Tabela  6", "VALIDADE", 2), g);
   g.edit("Atualização 2", "ATUALIZA2");
   for (int i = 1; i <= 6; ++i) {
     forms::DBEdit& margin = g.edit("Margem " + std::to_string(i), "MARGEM" + std::to_string(i));
@@ -104,13 +108,14 @@ void TFormproduto::designValuesPage() {
     priceControls_.push_back(&margin);
   }
   g.edit("Atualização 1", "ATUALIZA1");
-  g.edit("Data Compra", "DTCOMRA");
   for (int i = 1; i <= 6; ++i)
     priceControls_.push_back(&g.edit("R$ Tabela " + std::to_string(i), "VALOR" + std::to_string(i)));
-  remember(costControls_, g.edit("Valor compra", "VLCOMPRA"), g);
-  g.edit("Data venda", "DTVENDA").setReadOnly(true);
+  g.edit("Data Compra", "DTCOMRA");
   for (int i = 1; i <= 6; ++i)
     remember(controlledControls_, g.edit("Comissão " + std::to_string(i), "COMISSAO" + std::to_string(i)), g);
+  remember(costControls_, g.edit("Valor compra", "VLCOMPRA"), g);
+  g.edit("%Impostos Aproximado", "PRECOMEDIO", 2);
+  g.edit("Data venda", "DTVENDA").setReadOnly(true);
   g.edit("Valor venda", "VLVENDA").setReadOnly(true);
   g.edit("Qt.Venda", "QTVENDIDO").setReadOnly(true);
   g.edit("Qt.Compra", "QTCOMPRADO").setReadOnly(true);
@@ -120,7 +125,7 @@ void TFormproduto::designFiscalPages() {
   tsfiscais.setCaption("Fiscais");
   Panel3.setBounds(0, 0, 817, kPanelHeight);
   pageButtons(btnedpro3, btsalvar3);
-  pgfiscal.setBounds(4, 4, 808, 318);
+  pgfiscal.setBounds(4, 4, 808, 328);
   const std::pair<forms::TabSheet*, const char*> pages[] = {
       {&tstributo, "Tributo"}, {&tsicms, "ICMS"},           {&tspiscofins, "Pis/Cofins"},
       {&tsipi, "IPI"},         {&tsclassificacoes, "Classificações"}, {&tsfrete, "Frete"}};
@@ -134,7 +139,10 @@ void TFormproduto::designFiscalPages() {
   dbstt.bind(&s, "CODSTT", &dqstt, "CODIGO", "NOME");
   tributo.edit("Sit.Trib.", "TRIBUTO").setMaxLength(3);
   tributo.lookup("Cód. Situação da Operação Simples Nac. (CSOSN)", "CODGENERO", qcsosn, "CODIGO", "NOME", 3);
-  tributo.edit("Descrição resumida para cupom fiscal", "NOMERES", 2).setMaxLength(30);
+  auto& couponName = tstributo.add<forms::DBEdit>("dbnomerescupom");
+  tributo.place("Descrição resumida para cupom fiscal", couponName, 2);
+  bind(couponName, s, "NOMERES");
+  couponName.setMaxLength(30);
 
   FieldGrid icms(tsicms, s, 4, 198);
   icms.edit("ECF", "ICMSCUPOM").setHint("9=F1 / 8=I1 / 7=N1");
@@ -173,7 +181,9 @@ void TFormproduto::designFiscalPages() {
   classes.edit("Vl.Unitário", "DECIMAISV1").setMaxLength(2);
   forms::Label* decimals = classes.lastCaption();
   classes.edit("Qtde venda", "DECIMAIS").setMaxLength(2);
-  classes.edit("Validade", "VALIDADE");
+  auto& validity = tsclassificacoes.add<forms::DBEdit>("dbvalidadefiscal");
+  classes.place("Validade", validity);
+  bind(validity, s, "VALIDADE");
   classes.edit("US$", "VALORUSS");
   classes.edit("ONU/Classif. de risco", "ONU");
   classes.lookup("Tipo/grupo do produto", "CODTIPO", dqtipo, "CODIGO", "NOME", 2);
@@ -206,11 +216,19 @@ void TFormproduto::designFiscalPages() {
   block.setDataSource(&s);
   block.setDataField("CTR5");
 
-  FieldGrid frete(tsfrete, s, 4, 198);
-  frete.edit("Qtde p/ Embalagem (Un) - Compra", "QTEMBALA");
-  frete.edit("Qtde p/ Embalagem (Un) - Venda", "QTEMBALAVDA");
-  frete.edit("Peso por item (Kg) - Líquido", "PESO");
-  frete.edit("Peso por item (Kg) - Bruto", "PESOB");
+  FieldGrid frete(tsfrete, s, 4, 198, 8, 16);
+  const std::tuple<const char*, const char*, int> heads[] = {{"lembalagem", "Qtde p/ Embalagem (Un)", 8},
+                                                             {"lpeso", "Peso por item (Kg)", 8 + 2 * 198}};
+  for (const auto& [name, caption, left] : heads) {
+    auto& head = tsfrete.add<forms::Label>(name);
+    head.setCaption(caption);
+    head.setBounds(left, 2, 300, 13);
+    head.setFontBold(true);
+  }
+  frete.edit("Compra", "QTEMBALA");
+  frete.edit("Venda", "QTEMBALAVDA");
+  frete.edit("Líquido", "PESO");
+  frete.edit("Bruto", "PESOB");
   frete.lookup("Tipo da Embalagem", "TPEMBALA", dqemb, "CODIGO", "NOME", 2);
 }
 

@@ -36,14 +36,14 @@ constexpr CodeTable kCodeTables[] = {
     {"lCODSTCOFINS", "Situação Tributária do Cofins", "Stc", core::CodeTableExtra::Apply},
     {"lqip", "Código de enquadramento do IPI", "Qip", core::CodeTableExtra::Apply},
     {"lsetorestoque", "Denominação de material", "001", core::CodeTableExtra::None},
-    {"lUNIDADE", "Cadastros de Unidades", "Uni", core::CodeTableExtra::UnitNames},
+    {"lcbUNIDADE", "Cadastros de Unidades", "Uni", core::CodeTableExtra::UnitNames},
     {"lTPEMBALA", "Cadastro de Tipos de Embalagens", "Emb", core::CodeTableExtra::None}};
 
 // The tables hub's entries that open the small registrations.
-constexpr std::pair<const char*, const char*> kRegistrations[] = {{"lMARCA", "Marcadeprodutos1Click"},
-                                                                  {"lGRUPO", "Grupos1Click"},
-                                                                  {"lSUBGRUPO", "Subgrupo1Click"},
-                                                                  {"lCONTROLE", "Controleporprodutos1Click"}};
+constexpr std::pair<const char*, const char*> kRegistrations[] = {{"lcbMARCA", "Marcadeprodutos1Click"},
+                                                                  {"lcbGRUPO", "Grupos1Click"},
+                                                                  {"lcbSUBGRUPO", "Subgrupo1Click"},
+                                                                  {"lcbCONTROLE", "Controleporprodutos1Click"}};
 
 constexpr std::pair<const char*, const char*> kLinks[] = {
     {"lCLASSIFICACAOFISCAL", kNcmPage}, {"lCEST", kCestPage}, {"lNCM", kAnpPage}};
@@ -79,7 +79,7 @@ void TFormproduto::captionShortcuts() {
     label->OnClick = [this, page] { session.app.dialogs().openDocument(page); };
   }
 
-  forms::Control& supplier = *findControl("lFORNECEDOR");
+  forms::Control& supplier = *findControl("lcbFORNECEDOR");
   linkLook(supplier);
   supplier.OnClick = [this] {
     if (!core::openWindow(session, session.menuWindows.fornecedor)) return;
@@ -93,7 +93,7 @@ void TFormproduto::captionShortcuts() {
     p.fieldByName("FORNECEDOR").setValue(chosen.fieldByName("CODIGO").value());
   };
 
-  forms::Control& company = *findControl("lEMPRESA");
+  forms::Control& company = *findControl("lcbEMPRESA");
   linkLook(company);
   company.OnClick = [this] {
     if (!session.Formempresa) return;

@@ -349,20 +349,20 @@ TEST_F(RecordTest, CaptionsOpenTheirTablesAndWindows) {
   ASSERT_TRUE(f.pgfiscal.userSelectPage(f.tspiscofins));
   ASSERT_TRUE(control("lCODSTPIS").userClick());
   ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kDescricao));
-  ASSERT_TRUE(control("lUNIDADE").userClick());
-  ASSERT_TRUE(control("lEMPRESA").userClick());
+  ASSERT_TRUE(control("lcbUNIDADE").userClick());
+  ASSERT_TRUE(control("lcbEMPRESA").userClick());
   EXPECT_EQ(shown, (std::vector<std::string>{"Sto 50 aplica", "Stp 50 aplica", "Uni 5 -", "empresa aplica"}));
   EXPECT_EQ(editor.dbmotivo.maxLength(), 50);
   EXPECT_FALSE(company.aplica.enabled()) << "the company window disables it again";
 
   dialogs.expectMessage(core::kWindowNotAvailable);
-  ASSERT_TRUE(control("lMARCA").userClick());
+  ASSERT_TRUE(control("lcbMARCA").userClick());
   session.menuWindows.fornecedor = [&] {
     conexao.fornecedor.open();
     ASSERT_TRUE(conexao.fornecedor.locate("CODIGO", db::Value{std::int64_t{2}}));
   };
   dialogs.expectQuestion("Deseja alterar o fornecedor do produto Cimento Branco", forms::DialogResult::Yes);
-  ASSERT_TRUE(control("lFORNECEDOR").userClick());
+  ASSERT_TRUE(control("lcbFORNECEDOR").userClick());
   EXPECT_EQ(conexao.produtos.fieldByName("FORNECEDOR").asInt64(), 2);
   ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kFiscais));
   ASSERT_TRUE(f.pgfiscal.userSelectPage(f.tsclassificacoes));

@@ -1,6 +1,8 @@
 // The product search: the conditions and orders of pesqpro on a small shop,
 // bad codes, the row kept for the same text, the parameter check, the filter
 // reset, the order from the user's profile, the list's colours and columns.
+#include <set>
+
 #include "platform/forms/scripted_dialogs.h"
 #include "registrations/products/product_search.h"
 #include "tests/registrations/products/produto_fixture.h"
@@ -177,6 +179,22 @@ TEST_F(ProductsTest, TheListedCodesAreTheOpenWindowsOnly) {
   EXPECT_EQ(session.products.listedCodes(), (Codes{2, 1}));
   window.reset();
   EXPECT_EQ(session.products.listedCodes(), (Codes{42}));
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
+
+namespace lumenar::registrations::test {
+namespace {
+
+TEST_F(ProductsTest, EveryComponentHasItsOwnName) {
+  TFormproduto& f = open();
+  std::set<std::string> names;
+  for (const forms::Component* c : f.components()) {
+    std::string name = c->name();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_TRUE(name.empty() || names.insert(name).second) << c->name();
+  }
 }
 
 }  // namespace
