@@ -3,6 +3,7 @@
 // reset, the order from the user's profile, the list's colours and columns.
 #include <set>
 
+#include "platform/base/datetime.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "registrations/products/product_search.h"
 #include "tests/registrations/products/produto_fixture.h"
@@ -186,6 +187,40 @@ TEST_F(ProductsTest, TheListedCodesAreTheOpenWindowsOnly) {
 
 namespace lumenar::registrations::test {
 namespace {
+
+TEST_F(ProductsTest, ActivationFollowsTheSwitchesAndTheOpenDocument) {
+  TFormproduto& f = open();
+  EXPECT_EQ(f.pgfiltro.activePage(), &f.tsfiltro);
+  EXPECT_TRUE(f.editpesquisa.focused());
+  EXPECT_FALSE(f.lbvda2.visible());
+  setSwitch("O068", "S");
+  EXPECT_EQ(open().pgfiltro.activePage(), &window->tsobs2);
+  setSwitch("O088", "S");
+  docs.compras = true;
+  docs.pesqpro = "7891";
+  TFormproduto& g = open();
+  EXPECT_EQ(g.pgfiltro.activePage(), &g.tsestoque);
+  EXPECT_TRUE(g.lbvda2.visible()) << "the order's labels with a document on screen";
+  EXPECT_TRUE(g.dbgrid1.focused()) << "the sales window's code box holds text";
+}
+
+TEST_F(ProductsTest, SaldoAndTheStockFiguresComeFromTheMovements) {
+  exec("insert into itenscompra (codigo, produto, vd, qtde, datacompra, pedido) values (1, 8, 'C', 20, :d, 2)",
+       {{"d", addDays(today(), -10)}});
+  exec("insert into itenspedido (codigo, produto, vd, qtde, datavenda, pedido) values (1, 8, 'V', 5, :d, 2)",
+       {{"d", addDays(today(), -1)}});
+  TFormproduto& f = open();
+  standOn(8);
+  ASSERT_TRUE(f.BitBtn9.userClick());
+  EXPECT_EQ(f.qproduto.fieldByName("ESTOQUE").asDecimal(), Decimal::fromInt(15));
+  EXPECT_EQ(f.qproduto.fieldByName("CODIGO").asInt64(), 8) << "on the same row";
+  setSwitch("O088", "S");
+  exec("update produtos set estoque=0 where codigo=8");
+  ASSERT_TRUE(f.dbgrid1.userClickCell(f.qproduto.recNo() - 1, 1));
+  EXPECT_EQ(f.edeger.text(), "15");
+  EXPECT_EQ(f.edcoditem.text(), "8");
+  EXPECT_EQ(productText("estoque", 8), "15");
+}
 
 TEST_F(ProductsTest, EveryComponentHasItsOwnName) {
   TFormproduto& f = open();
