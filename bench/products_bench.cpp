@@ -8,16 +8,12 @@
 //   build/bench/products_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 
+#include "bench/isql_compare.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
-#include "platform/base/ascii.h"
-#include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
@@ -111,7 +107,7 @@ void BM_PesqproContaining(benchmark::State& state) {
   }
   state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PesqproContaining)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PesqproContaining)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Each added line is taken out again untimed, so the document stays at 20.
 void BM_EscoproAddsAnItem(benchmark::State& state) {
@@ -133,28 +129,13 @@ void BM_EscoproAddsAnItem(benchmark::State& state) {
 }
 BENCHMARK(BM_EscoproAddsAnItem)->Unit(benchmark::kMillisecond);
 
-// A statement with every parameter written in as a literal.
-std::string literal(std::string_view text, const db::NamedValues& params) {
-  const db::ParsedSql parsed = db::parseNamedParams(text);
-  std::string sql;
-  std::size_t next = 0;
-  for (const std::string& name : parsed.paramNames) {
-    const std::size_t mark = parsed.sql.find('?', next);
-    sql += parsed.sql.substr(next, mark - next);
-    for (const auto& [param, value] : params)
-      if (toUpperAscii(param) == name) sql += db::quote(db::toText(value));
-    next = mark + 1;
-  }
-  return sql + parsed.sql.substr(next) + ";\n";
-}
-
 std::string searchScript() {
   registrations::ProductSearchInput in;
   in.text = kText;
   in.anywhere = true;
   in.onlyListed = true;  // the window's user has no O028
   const registrations::ProductSearch built = registrations::buildProductSearch(in);
-  return literal(built.sql, built.params);
+  return bench::literalStatement(built.sql, built.params);
 }
 
 // What escopro sends for one item, as isql would.
@@ -169,41 +150,9 @@ std::string itemScript() {
          "select sum(itensorca.total) totped from itensorca where itensorca.orcamento=900;\n";
 }
 
-double isqlSeconds(const std::string& script) {
-  const std::string file = (test::scratchDir() / "products_bench.sql").string();
-  std::ofstream(file) << script;
-  const std::string command =
-      "isql-fb -q -user SYSDBA -ch UTF8 -i " + file + " " + shop().file.path() + " >/dev/null 2>&1";
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return status == 0 ? took.count() : -1;
-}
-
-// isql's time per run of the statements: a script of kRepeats runs, less the
-// same program run with one trivial select (start-up and attachment).
-void isql(benchmark::State& state, const std::string& once) {
-  constexpr int kRepeats = 5;
-  std::string script;
-  for (int i = 0; i < kRepeats; ++i) script += once;
-  for (auto _ : state) {
-    const double empty = isqlSeconds("select 1 from rdb$database;\n");
-    const double runs = isqlSeconds(script + "rollback;\n");
-    if (empty < 0 || runs < 0) {
-      state.SkipWithError("isql-fb failed");
-      return;
-    }
-    state.SetIterationTime((runs - empty) / kRepeats);
-  }
-}
-
-void BM_IsqlSearchContaining(benchmark::State& state) {
-  shop();
-  isql(state, searchScript());
-}
+void BM_IsqlSearchContaining(benchmark::State& state) { bench::isqlPerRun(state, shop().file.path(), searchScript()); }
 void BM_IsqlAddsAnItem(benchmark::State& state) {
-  shop();
-  isql(state, itemScript());
+  bench::isqlPerRun(state, shop().file.path(), itemScript(), "rollback;\n");
 }
 BENCHMARK(BM_IsqlSearchContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsqlAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

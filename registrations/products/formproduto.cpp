@@ -169,10 +169,7 @@ core::Tconexao& TFormproduto::dm() { return session.conexao; }
 db::DataSet& TFormproduto::product() { return session.conexao.produtos; }
 
 std::string TFormproduto::userFlag(std::string_view column) const {
-  if (!session.frmfuncoes) return {};
-  db::Query& user = session.frmfuncoes->fusuario;
-  const db::Field* f = user.active() ? user.findField(column) : nullptr;
-  return f ? f->asString() : std::string();
+  return session.frmfuncoes ? session.frmfuncoes->UserFlag(column) : std::string();
 }
 
 std::string TFormproduto::configSwitch(std::string_view column) const {

@@ -217,8 +217,8 @@ void TFormproduto::designFiscalPages() {
   block.setDataField("CTR5");
 
   FieldGrid frete(tsfrete, s, 4, 198, 8, 16);
-  const std::tuple<const char*, const char*, int> heads[] = {{"lembalagem", "Qtde p/ Embalagem (Un)", 8},
-                                                             {"lpeso", "Peso por item (Kg)", 8 + 2 * 198}};
+  const std::tuple<const char*, const char*, int> heads[] = {{"lqtdeembalagem", "Qtde p/ Embalagem (Un)", 8},
+                                                             {"lpesoitem", "Peso por item (Kg)", 8 + 2 * 198}};
   for (const auto& [name, caption, left] : heads) {
     auto& head = tsfrete.add<forms::Label>(name);
     head.setCaption(caption);

@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "registrations/listed_codes.h"
 #include "registrations/products/formproduto.h"
 #include "registrations/products/product_search.h"
 #include "registrations/products/short_decimal.h"
@@ -135,17 +136,6 @@ void TFormproduto::dbgrid1CellClick() {
   edcoditem.setText(std::to_string(code));
 }
 
-// Walks the whole list (the code-table window's "Aplicar" needs every row);
-// the grid stays where it was.
-std::vector<std::int64_t> TFormproduto::listedCodes() {
-  std::vector<std::int64_t> codes;
-  if (!qproduto.active()) return codes;
-  const int row = qproduto.recNo();
-  qproduto.disableControls();
-  for (qproduto.first(); !qproduto.eof(); qproduto.next()) codes.push_back(qproduto.fieldByName("CODIGO").asInt64());
-  qproduto.setRecNo(row);
-  qproduto.enableControls();
-  return codes;
-}
+std::vector<std::int64_t> TFormproduto::listedCodes() { return registrations::listedCodes(qproduto); }
 
 }  // namespace lumenar::registrations

@@ -1,56 +1,27 @@
 // The products window drawn offscreen: the page "Controle" with a search's
 // results (a blocked product without stock in red) and the page "Descrição".
 // The PNGs are left in the test's scratch folder for review.
-#include <QImage>
 #include <QTableView>
-#include <filesystem>
 
-#include "platform/qt/qt_application.h"
 #include "tests/registrations/products/produto_fixture.h"
-#include "tests/support/test_db.h"
+#include "tests/registrations/render_support.h"
 
 namespace lumenar::registrations::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ProductRenderTest : public ProductsTest {
  protected:
-  static void SetUpTestSuite() {
-    if (gui_) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const fs::path runtime = lumenar::test::scratchDir() / "xdg";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "products_render_test";
-    static char* argv[] = {name, nullptr};
-    gui_ = new qt::QtApplication(argc, argv);  // one per process
-  }
   void SetUp() override {
     ProductsTest::SetUp();
-    windows = std::make_unique<qt::Renderer>(*gui_, app);
+    windows = std::make_unique<qt::Renderer>(renderApplication(), app);
   }
   void TearDown() override {
     windows.reset();
     ProductsTest::TearDown();
   }
+  QImage render(const char* file) { return renderPng(*windows, *window, file); }
+  static int colours(const QImage& image) { return distinctColours(image); }
 
-  QImage render(const char* file) {
-    const fs::path png = lumenar::test::scratchDir() / file;
-    windows->savePng(*window, png.string());
-    return QImage(QString::fromStdString(png.string()));
-  }
-  // Distinct colours on a coarse grid: a blank window has a handful.
-  static int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 2)
-      for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
-    return static_cast<int>(seen.size());
-  }
-
-  static inline qt::QtApplication* gui_ = nullptr;
   std::unique_ptr<qt::Renderer> windows;
 };
 
