@@ -217,8 +217,7 @@ void TFormproduto::FormActivate() {
   applyEditGate(true);
   const bool control = userFlag("O036") == "S";
   for (forms::Control* c : controlledControls_) c->setEnabled(control);
-  btnovopro.setEnabled(userFlag("O022") == "S" ||
-                       (visible(session.sales.comprasVisible) && userFlag("O004") != "N"));
+  btnovopro.setEnabled(userFlag("O022") == "S" || (visible(session.sales.comprasVisible) && userFlag("O004") != "N"));
   listColumns();
 
   listaordem.setItemIndex(orderFromProfile());
@@ -248,7 +247,7 @@ void TFormproduto::openLists() {
 
 void TFormproduto::reopenCodeLists() {
   const std::pair<db::Query*, const char*> lists[] = {
-      {&qemb, "Emb"}, {&qsto, "Sto"},   {&qstt, "Stt"},         {&qbci, "Bci"},   {&qbst, "Bst"},     {&qclasse, "Cla"},
+      {&qemb, "Emb"},  {&qsto, "Sto"},  {&qstt, "Stt"},   {&qbci, "Bci"},      {&qbst, "Bst"},       {&qclasse, "Cla"},
       {&qtipo, "Tip"}, {&csosn, "Cso"}, {&qstpis, "Stp"}, {&qstcofins, "Stc"}, {&enquadraipi, "Qip"}};
   for (const auto& [q, tipo] : lists) codeList(*q, tipo);
 }
@@ -258,15 +257,28 @@ void TFormproduto::reopenCodeLists() {
 void TFormproduto::listColumns() {
   const std::string table2 = userFlag("O012") == "S" ? "VALOR2" : "DOLAR";
   const std::string cost = userFlag("O001") == "S" ? "CUSTO" : "DOLAR";
-  const std::tuple<std::string, const char*, int> columns[] = {
-      {"CODFABRICA", "Cod.Original", 80}, {"CODIGO", "Código", 50},           {"NOME", "Descrição", 220},
-      {"NMARCA", "Marca", 90},            {"ESTOQUE", "Qt_Estoque", 70},      {"UNIDADE", "Unid", 36},
-      {"VALOR1", "Tabela 1", 70},         {table2, "Tabela 2", 70},           {"QTEMBALA", "Embalagem", 64},
-      {"ATUALIZA1", "Atualização", 74},   {"CODBARRA2", "Cod.Barras", 90},   {cost, "Custo", 70},
-      {"ETIQUETA", "Etq", 30},            {"DTCOMRA", "Dt.Compra", 74},       {"ATUALIZA1", "Atualização", 74},
-      {"PRECOTABELA", "PreçoTabela", 74}, {"CLASSIFICACAOFISCAL", "Clas.Fiscal", 80}, {"CEST", "CEST", 64},
-      {"ICMSCUPOM", "ICMS Cupom", 64},    {"NFOR", "Fornecedor", 140},       {"ICMSNF", "ICMS N.F.", 64},
-      {"PRECOMEDIO", "Imp.Aprox.", 64}};
+  const std::tuple<std::string, const char*, int> columns[] = {{"CODFABRICA", "Cod.Original", 80},
+                                                               {"CODIGO", "Código", 50},
+                                                               {"NOME", "Descrição", 220},
+                                                               {"NMARCA", "Marca", 90},
+                                                               {"ESTOQUE", "Qt_Estoque", 70},
+                                                               {"UNIDADE", "Unid", 36},
+                                                               {"VALOR1", "Tabela 1", 70},
+                                                               {table2, "Tabela 2", 70},
+                                                               {"QTEMBALA", "Embalagem", 64},
+                                                               {"ATUALIZA1", "Atualização", 74},
+                                                               {"CODBARRA2", "Cod.Barras", 90},
+                                                               {cost, "Custo", 70},
+                                                               {"ETIQUETA", "Etq", 30},
+                                                               {"DTCOMRA", "Dt.Compra", 74},
+                                                               {"ATUALIZA1", "Atualização", 74},
+                                                               {"PRECOTABELA", "PreçoTabela", 74},
+                                                               {"CLASSIFICACAOFISCAL", "Clas.Fiscal", 80},
+                                                               {"CEST", "CEST", 64},
+                                                               {"ICMSCUPOM", "ICMS Cupom", 64},
+                                                               {"NFOR", "Fornecedor", 140},
+                                                               {"ICMSNF", "ICMS N.F.", 64},
+                                                               {"PRECOMEDIO", "Imp.Aprox.", 64}};
   std::vector<forms::GridColumn> list;
   for (const auto& [field, title, width] : columns) {
     forms::GridColumn column;
@@ -335,9 +347,9 @@ void TFormproduto::FormClose() {
   core::saveOnClose(session.app, dm().servicos);
   core::saveOnClose(session.app, product());
   for (db::Query* q : std::initializer_list<db::Query*>{
-           &product(), &somaped, &fornece, &nempresas, &unid, &nmarca, &qngrupo, &subpro, &csosn, &ncontrole,
-           &qproduto, &servico, &upre, &reserva, &achaitensorca, &qsto, &qstt, &qbci, &qbst, &qclasse, &qtipo,
-           &qstpis, &qstcofins, &enquadraipi, &qemb})
+           &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro, &csosn,
+           &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,   &qbci,
+           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb})
     q->close();
   // The focus leaves its field now, with the product closed: the field's exit
   // checks must not run against another product.

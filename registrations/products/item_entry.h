@@ -54,9 +54,9 @@ struct ItemEntry {
 
 // What escopro reads from the dialog when it confirms.
 struct ItemLine {
-  std::string quantity;  // the quantity typed (Edit2)
-  std::string edit1;     // last price
-  std::string edit3;     // price
+  std::string quantity;        // the quantity typed (Edit2)
+  std::string edit1;           // last price
+  std::string edit3;           // price
   std::string edit4 = "0";     // discount or surcharge, "Desc/Ac"
   std::string edembala = "1";  // package or cut quantity, "Emb/Corte"
   bool deftab = true;

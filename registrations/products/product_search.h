@@ -28,17 +28,17 @@ struct ProductSearchInput {
   std::string code;       // a product code: when given, the text does not count
   bool anywhere = false;  // the text may stand anywhere, not only at the start
   std::optional<std::int64_t> brand, group, subgroup, supplier, company, control;
-  bool onlyListed = false;           // the user may not see products left out of searches (CTR2)
-  std::array<bool, 5> controls{};    // CTR1..CTR5 must be "S"
-  std::optional<Date> updatedOn;     // ATUALIZA1
+  bool onlyListed = false;                // the user may not see products left out of searches (CTR2)
+  std::array<bool, 5> controls{};         // CTR1..CTR5 must be "S"
+  std::optional<Date> updatedOn;          // ATUALIZA1
   std::optional<Date> lastSaleUntil;      // DTVENDA
   std::optional<Date> lastPurchaseUntil;  // DTCOMRA
-  std::string observation;  // contained in OBS2
-  std::string fiscalClass;  // contained in the NCM
+  std::string observation;                // contained in OBS2
+  std::string fiscalClass;                // contained in the NCM
   StockFilter stock = StockFilter::Any;
   std::string sector1, sector2;
   std::string supplierCodePrefix;  // CODBARRA2 begins with it
-  int order = 0;  // index of productOrderCaptions()
+  int order = 0;                   // index of productOrderCaptions()
 };
 
 struct ProductSearch {

@@ -64,7 +64,8 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
   }
   const std::string codeText = std::to_string(code);
   const std::string descricao =
-      "Prod Exc " + codeText + " " + utf8Substr(name, 0, codeText.size() < kDescricaoRoom ? kDescricaoRoom - codeText.size() : 0);
+      "Prod Exc " + codeText + " " +
+      utf8Substr(name, 0, codeText.size() < kDescricaoRoom ? kDescricaoRoom - codeText.size() : 0);
   const std::string who = "Usuario " + user + " " + toBr(today()) + " " + toIso(timeNow()) + " " + userName + " " +
                           session.state.vterminal + " ";
   // The reason gives way when the rest leaves it too little room.
@@ -86,8 +87,9 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
   loadedCode_ = 0;
   try {
     db::Savepoint unit(d.IB_TVKTAB);
-    for (const char* sql : {"delete from itenspedido where produto=:vprod", "delete from itenscompra where produto=:vprod",
-                            "delete from itensorca where produto=:vprod", "delete from produtos where codigo=:vprod"})
+    for (const char* sql :
+         {"delete from itenspedido where produto=:vprod", "delete from itenscompra where produto=:vprod",
+          "delete from itensorca where produto=:vprod", "delete from produtos where codigo=:vprod"})
       db::execute(d.IB_TVKTAB, sql, {{"vprod", code}});
     db::execute(d.IB_TVKTAB,
                 "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, baixa, grupo, conta, "

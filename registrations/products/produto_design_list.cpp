@@ -42,7 +42,8 @@ void TFormproduto::designListPage() {
   // Products blocked for sale without stock in red.
   dbgrid1.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
     const std::string block = row.text("CTR5");
-    if ((block == "S" || block == "N") && db::toDecimal(row.value("ESTOQUE"), 3) <= Decimal()) style.text = forms::clRed;
+    if ((block == "S" || block == "N") && db::toDecimal(row.value("ESTOQUE"), 3) <= Decimal())
+      style.text = forms::clRed;
   };
 
   gppesquisa.setCaption("Pesquisa");
@@ -97,9 +98,9 @@ void TFormproduto::designListPage() {
 
 void TFormproduto::designFilterPages() {
   pgfiltro.setBounds(550, 148, 268, 182);
-  const std::pair<forms::TabSheet*, const char*> pages[] = {{&tsfiltro, "Filtro"},    {&tsdatas, "Datas"},
-                                                            {&tscontroles, "Ctrl"},   {&tssetores, "Setor"},
-                                                            {&tsobs2, "Obs2"},        {&tsestoque, "Estoque"}};
+  const std::pair<forms::TabSheet*, const char*> pages[] = {{&tsfiltro, "Filtro"},  {&tsdatas, "Datas"},
+                                                            {&tscontroles, "Ctrl"}, {&tssetores, "Setor"},
+                                                            {&tsobs2, "Obs2"},      {&tsestoque, "Estoque"}};
   for (const auto& [page, caption] : pages) page->setCaption(caption);
 
   const std::tuple<forms::DBLookupComboBox*, db::DataSource*, const char*, const char*> lookups[] = {

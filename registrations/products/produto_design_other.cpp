@@ -101,10 +101,15 @@ void TFormproduto::designOutputsPage() {
   gridservico.setBounds(0, 46, 800, 276);
   gridservico.setDataSource(&dservico);
   gridservico.setRowSelect(true);
-  const std::tuple<const char*, const char*, int> columns[] = {
-      {"DATA", "Dt Saída", 74},          {"TEMPO", "Hr Saída", 60},       {"DATARET", "Dt Retorno", 74},
-      {"HORAREC", "Hr Retorno", 60},     {"LOTE", "Lote", 80},            {"QTDESAIDA", "Qtde.Saida", 80},
-      {"QTDEENTRA", "Qtde Entrada", 80}, {"QTDESOBRA", "Qtde Usada", 80}, {"OBS", "Obs", 200}};
+  const std::tuple<const char*, const char*, int> columns[] = {{"DATA", "Dt Saída", 74},
+                                                               {"TEMPO", "Hr Saída", 60},
+                                                               {"DATARET", "Dt Retorno", 74},
+                                                               {"HORAREC", "Hr Retorno", 60},
+                                                               {"LOTE", "Lote", 80},
+                                                               {"QTDESAIDA", "Qtde.Saida", 80},
+                                                               {"QTDEENTRA", "Qtde Entrada", 80},
+                                                               {"QTDESOBRA", "Qtde Usada", 80},
+                                                               {"OBS", "Obs", 200}};
   for (const auto& [field, title, width] : columns) gridservico.addColumn(field, title, width);
 
   FieldGrid g(tslancamento, session.conexao.dservicos, 4, 180);
@@ -123,10 +128,15 @@ void TFormproduto::designOutputsPage() {
   button(btsalvarlanc, "Salvar", "Grava a saída e calcula a quantidade usada", 144, top, 90);
 
   // The pages of the product's movements and links.
-  const std::pair<forms::TabSheet*, const char*> consultation[] = {
-      {&tsvendas, "Vendas"},   {&tscompras, "Compras"},         {&tsorccompra, "Orç.Compra"},
-      {&tsalterar, "Alterar Preços"}, {&tsdistrib, "Distrib."}, {&tsreservas, "Reservas"},
-      {&tsvdacliente, "Vda Cliente"}, {&tsvp, "VP"},            {&tsvs, "VS"}};
+  const std::pair<forms::TabSheet*, const char*> consultation[] = {{&tsvendas, "Vendas"},
+                                                                   {&tscompras, "Compras"},
+                                                                   {&tsorccompra, "Orç.Compra"},
+                                                                   {&tsalterar, "Alterar Preços"},
+                                                                   {&tsdistrib, "Distrib."},
+                                                                   {&tsreservas, "Reservas"},
+                                                                   {&tsvdacliente, "Vda Cliente"},
+                                                                   {&tsvp, "VP"},
+                                                                   {&tsvs, "VS"}};
   for (const auto& [page, caption] : consultation) page->setCaption(caption);
 }
 

@@ -47,9 +47,12 @@ void TFormproduto::designDescriptionPage() {
   g.edit("Descrição resumida (opcional)", "NOMERES", 2);
   // Named "cb" + the column: the list page's filters hold the "db" names.
   const std::tuple<const char*, const char*, db::DataSource*, const char*, int> lookups[] = {
-      {"Marca", "MARCA", &dnmarca, "CODIGO", 1},          {"Grupo", "GRUPO", &dqngrupo, "CODIGO", 1},
-      {"Subgrupo", "SUBGRUPO", &dsubpro, "CODIGO", 1},    {"Controle", "CONTROLE", &dncontrole, "CODIGO", 1},
-      {"Fornecedor", "FORNECEDOR", &dfornece, "CODIGO", 2}, {"Empresa", "EMPRESA", &dnempresas, "CODIGO", 1},
+      {"Marca", "MARCA", &dnmarca, "CODIGO", 1},
+      {"Grupo", "GRUPO", &dqngrupo, "CODIGO", 1},
+      {"Subgrupo", "SUBGRUPO", &dsubpro, "CODIGO", 1},
+      {"Controle", "CONTROLE", &dncontrole, "CODIGO", 1},
+      {"Fornecedor", "FORNECEDOR", &dfornece, "CODIGO", 2},
+      {"Empresa", "EMPRESA", &dnempresas, "CODIGO", 1},
       {"Unidade", "UNIDADE", &dunid, "NOME", 1}};
   for (const auto& [caption, column, list, key, span] : lookups) {
     auto& box = Panel1.add<forms::DBLookupComboBox>(std::string("cb") + column);
@@ -126,9 +129,12 @@ void TFormproduto::designFiscalPages() {
   Panel3.setBounds(0, 0, 817, kPanelHeight);
   pageButtons(btnedpro3, btsalvar3);
   pgfiscal.setBounds(4, 4, 808, 328);
-  const std::pair<forms::TabSheet*, const char*> pages[] = {
-      {&tstributo, "Tributo"}, {&tsicms, "ICMS"},           {&tspiscofins, "Pis/Cofins"},
-      {&tsipi, "IPI"},         {&tsclassificacoes, "Classificações"}, {&tsfrete, "Frete"}};
+  const std::pair<forms::TabSheet*, const char*> pages[] = {{&tstributo, "Tributo"},
+                                                            {&tsicms, "ICMS"},
+                                                            {&tspiscofins, "Pis/Cofins"},
+                                                            {&tsipi, "IPI"},
+                                                            {&tsclassificacoes, "Classificações"},
+                                                            {&tsfrete, "Frete"}};
   for (const auto& [page, caption] : pages) page->setCaption(caption);
   db::DataSource& s = session.conexao.ds_produto;
 
@@ -201,10 +207,10 @@ void TFormproduto::designFiscalPages() {
   group.setBounds(4, top, 796, 286 - top);
   core::FlagColumns flags(group, s, 196, 16 + 5 * 14, 8, 16);
   const std::pair<const char*, const char*> checks[] = {
-      {"CTR1", "Relacionar nas listagens"}, {"CTR2", "Relacionar nas consultas"},
-      {"CTR3", "Avisar estoque negativo"},  {"CTR4", "Avisar estoque mínimo"},
-      {"CTR6", "Digitar medidas por M2/M3"}, {"CTR7", "Item de prestação de serviços"},
-      {"CTR9", "Calcular preço por Mt/Kg"}, {"CTR10", "Produto similar"},
+      {"CTR1", "Relacionar nas listagens"},    {"CTR2", "Relacionar nas consultas"},
+      {"CTR3", "Avisar estoque negativo"},     {"CTR4", "Avisar estoque mínimo"},
+      {"CTR6", "Digitar medidas por M2/M3"},   {"CTR7", "Item de prestação de serviços"},
+      {"CTR9", "Calcular preço por Mt/Kg"},    {"CTR10", "Produto similar"},
       {"CTR11", "Leitura Código/Valor Total"}, {"CTR12", "Leitura Código/Peso"}};
   for (const auto& [column, caption] : checks) flags.check(column, caption);
   auto& block = group.add<forms::DBComboBox>("cbCTR5");

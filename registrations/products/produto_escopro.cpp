@@ -86,17 +86,16 @@ bool TFormproduto::writeItem(const ItemLine& line) {
 
   const std::string vd = compras ? "C" : venda ? quote.fieldByName("VO").asString() : "V";
   achaitensorca.close();
-  achaitensorca.paramByName("vpro").setAsInteger(
-      replacing != "n" ? (s.currentItemProduct ? s.currentItemProduct() : 0) : p.fieldByName("CODIGO").asInt64());
+  achaitensorca.paramByName("vpro").setAsInteger(replacing != "n" ? (s.currentItemProduct ? s.currentItemProduct() : 0)
+                                                                  : p.fieldByName("CODIGO").asInt64());
   achaitensorca.paramByName("vorc").setAsInteger(quote.fieldByName("CODIGO").asInt64());
   achaitensorca.paramByName("vvd").setAsString(vd);
   achaitensorca.open();
   bool update = false;
-  if (!achaitensorca.isEmpty() && (replacing == "s" || (configSwitch("O026") == "S" && compras) ||
-                                   (configSwitch("O025") == "S" && venda)))
+  if (!achaitensorca.isEmpty() &&
+      (replacing == "s" || (configSwitch("O026") == "S" && compras) || (configSwitch("O025") == "S" && venda)))
     update = replacing != "n" || dialogs.confirm("Produto já escolhido, adicionar a quantidade ?");
-  const Decimal quantity =
-      (*typed + (update ? achaitensorca.fieldByName("QTDE").asDecimal() : Decimal())).rescaled(3);
+  const Decimal quantity = (*typed + (update ? achaitensorca.fieldByName("QTDE").asDecimal() : Decimal())).rescaled(3);
   if (quantity <= Decimal()) {
     dialogs.message(kBadQuantity);
     return false;
@@ -119,7 +118,9 @@ bool TFormproduto::writeItem(const ItemLine& line) {
       {"vvencto", makeDate(1899, 1, 1)},
       {"vtotal", price ? db::Value{(*price * quantity).rescaled(2)} : db::Value{}},
       {"vunitario", price ? db::Value{(*price * quantity).rescaled(4).divide(quantity, 4)} : db::Value{}},
-      {"vree", std::string(compras ? "C" : configSwitch("O061") == "S" ? "T" : "R")},
+      {"vree", std::string(compras                       ? "C"
+                           : configSwitch("O061") == "S" ? "T"
+                                                         : "R")},
       {"vvd", vd}};
   if (update) params.emplace_back("vcoditens", achaitensorca.fieldByName("CODIGO").asInt64());
   dm().sele.run(update ? kUpdate : kInsert, params);

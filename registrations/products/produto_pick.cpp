@@ -117,13 +117,14 @@ void TFormproduto::ultimopre(std::string_view kind, std::int64_t party, std::int
       sale ? "select setor from clientes where codigo=:vcli" : "select ultimopreco from fornecedor where codigo=:vcli",
       {{"vcli", party}}));
   if (flag != (sale ? "Sim" : "S")) return;
-  upre.setSql(sale ? "select itenspedido.unitario,itenspedido.datavenda from itenspedido where itenspedido.codcli=:vcli "
-                     "and itenspedido.produto=:vprod and itenspedido.vd=:vvd and itenspedido.pedido>1 and "
-                     "itenspedido.datavenda>=:vdtvda order by itenspedido.datavenda desc,itenspedido.codigo desc"
-                   : "select itenscompra.unitario,itenscompra.datacompra datavenda from itenscompra where "
-                     "itenscompra.fornecedor=:vcli and itenscompra.produto=:vprod and itenscompra.vd=:vvd and "
-                     "itenscompra.pedido>1 and itenscompra.datacompra>=:vdtvda order by itenscompra.datacompra "
-                     "desc,itenscompra.codigo desc");
+  upre.setSql(sale
+                  ? "select itenspedido.unitario,itenspedido.datavenda from itenspedido where itenspedido.codcli=:vcli "
+                    "and itenspedido.produto=:vprod and itenspedido.vd=:vvd and itenspedido.pedido>1 and "
+                    "itenspedido.datavenda>=:vdtvda order by itenspedido.datavenda desc,itenspedido.codigo desc"
+                  : "select itenscompra.unitario,itenscompra.datacompra datavenda from itenscompra where "
+                    "itenscompra.fornecedor=:vcli and itenscompra.produto=:vprod and itenscompra.vd=:vvd and "
+                    "itenscompra.pedido>1 and itenscompra.datacompra>=:vdtvda order by itenscompra.datacompra "
+                    "desc,itenscompra.codigo desc");
   upre.paramByName("vcli").setAsInteger(party);
   upre.paramByName("vprod").setAsInteger(product);
   upre.paramByName("vvd").setAsString(kind);
@@ -190,12 +191,11 @@ bool TFormproduto::saleEntry(ItemEntry& entry) {
 
   // The last price is offered while it is recent and the price has not been
   // updated since.
-  const bool lastPrices =
-      db::toText(db::selectValue(dm().IB_TVKTAB, "select setor from clientes where codigo=:vcli",
-                                 {{"vcli", client}})) == "Sim";
+  const bool lastPrices = db::toText(db::selectValue(dm().IB_TVKTAB, "select setor from clientes where codigo=:vcli",
+                                                     {{"vcli", client}})) == "Sim";
   const std::optional<Date> updated = dateOf(qproduto.fieldByName("ATUALIZA2"));
-  const bool offer = lastPrices && lastSale && *lastSale > addDays(today(), -deliveryDays()) &&
-                     (!updated || *updated <= *lastSale);
+  const bool offer =
+      lastPrices && lastSale && *lastSale > addDays(today(), -deliveryDays()) && (!updated || *updated <= *lastSale);
   entry.defprecoEnabled = offer;
   entry.defpreco = offer;
   entry.deftab = !offer;

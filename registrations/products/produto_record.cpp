@@ -18,14 +18,56 @@ namespace {
 // What a new product takes from the product it copies: its classification,
 // discounts, margins and tax data, never its cost, prices, stock or barcodes
 // other than the supplier's code.
-constexpr const char* kCopied[] = {
-    "MARCA",       "FORNECEDOR",  "GRUPO",    "SUBGRUPO",   "CONTROLE",  "QTMINIMA",  "QTEMBALA",  "PRECOTABELA",
-    "DESC1",       "DESC2",       "DESC3",    "DESC4",      "DESC5",     "DESC6",     "DESC7",     "IPI",
-    "ICMRET",      "FRETE",       "FINANCEIRORS", "FINANCEIROPE", "MARGEM1", "MARGEM2", "MARGEM3", "MARGEM4",
-    "MARGEM5",     "MARGEM6",     "UNIDADE",  "SETOR",      "ICMSNF",    "ICMSCUPOM", "TRIBUTO",   "FISCAL",
-    "ENCCOMISSAO", "CODBARRA2",   "DECIMAIS", "DECIMAISV1", "CLASSIFICACAOFISCAL", "IVASB", "CODIPI", "CODGENERO",
-    "CODTIPO",     "CODICMS",     "CODICMSST", "CODSTO",    "CODSTT",    "CODCLASSE", "CODSTPIS",  "CODSTCOFINS",
-    "CEST",        "ICMSSAT"};
+constexpr const char* kCopied[] = {"MARCA",
+                                   "FORNECEDOR",
+                                   "GRUPO",
+                                   "SUBGRUPO",
+                                   "CONTROLE",
+                                   "QTMINIMA",
+                                   "QTEMBALA",
+                                   "PRECOTABELA",
+                                   "DESC1",
+                                   "DESC2",
+                                   "DESC3",
+                                   "DESC4",
+                                   "DESC5",
+                                   "DESC6",
+                                   "DESC7",
+                                   "IPI",
+                                   "ICMRET",
+                                   "FRETE",
+                                   "FINANCEIRORS",
+                                   "FINANCEIROPE",
+                                   "MARGEM1",
+                                   "MARGEM2",
+                                   "MARGEM3",
+                                   "MARGEM4",
+                                   "MARGEM5",
+                                   "MARGEM6",
+                                   "UNIDADE",
+                                   "SETOR",
+                                   "ICMSNF",
+                                   "ICMSCUPOM",
+                                   "TRIBUTO",
+                                   "FISCAL",
+                                   "ENCCOMISSAO",
+                                   "CODBARRA2",
+                                   "DECIMAIS",
+                                   "DECIMAISV1",
+                                   "CLASSIFICACAOFISCAL",
+                                   "IVASB",
+                                   "CODIPI",
+                                   "CODGENERO",
+                                   "CODTIPO",
+                                   "CODICMS",
+                                   "CODICMSST",
+                                   "CODSTO",
+                                   "CODSTT",
+                                   "CODCLASSE",
+                                   "CODSTPIS",
+                                   "CODSTCOFINS",
+                                   "CEST",
+                                   "ICMSSAT"};
 
 constexpr std::size_t kNameLength = 50;  // PRODUTOS.NOME
 
@@ -95,8 +137,7 @@ bool TFormproduto::codeAcceptable() {
     refusal = "Código do produto deve ser maior que zero.";
   else if (referenced(loadedCode_))
     refusal = "Produto com vendas, compras ou vínculos: o código não pode ser alterado.";
-  else if (!db::isNull(db::selectValue(dm().IB_TVKTAB, "select 1 from produtos where codigo=:vcod",
-                                       {{"vcod", typed}})))
+  else if (!db::isNull(db::selectValue(dm().IB_TVKTAB, "select 1 from produtos where codigo=:vcod", {{"vcod", typed}})))
     refusal = "Código já usado por outro produto: escolha outro código.";
   if (!refusal) return true;
   session.app.dialogs().message(refusal);

@@ -24,7 +24,7 @@ std::optional<std::int64_t> chosen(const forms::DBLookupComboBox& box) {
 StockFilter stockFilter(const forms::CheckBox& on, const forms::ComboBox& kind) {
   if (!on.checked()) return StockFilter::Any;
   const std::string& k = kind.text();
-  return k == "Positivo" ? StockFilter::Positive
+  return k == "Positivo"   ? StockFilter::Positive
          : k == "Negativo" ? StockFilter::Negative
          : k == "Zerado"   ? StockFilter::Zero
                            : StockFilter::Any;
@@ -36,10 +36,9 @@ StockFilter stockFilter(const forms::CheckBox& on, const forms::ComboBox& kind) 
 bool TFormproduto::parameterGiven(bool click) {
   const bool any = !editpesquisa.text().empty() || !edpesqcod.text().empty() || !dbmarca.text().empty() ||
                    !dbgrupo.text().empty() || !dbsubgrupo.text().empty() || !dbfornece.text().empty() ||
-                   opuvda.checked() || opucpa.checked() || !dbnempresa.text().empty() ||
-                   !dbcontrole.text().empty() || dtatualiza.checked() || !edcf.text().empty() ||
-                   oppro1.checked() || oppro2.checked() || oppro3.checked() || oppro4.checked() ||
-                   oppro5.checked() || !edobs.text().empty();
+                   opuvda.checked() || opucpa.checked() || !dbnempresa.text().empty() || !dbcontrole.text().empty() ||
+                   dtatualiza.checked() || !edcf.text().empty() || oppro1.checked() || oppro2.checked() ||
+                   oppro3.checked() || oppro4.checked() || oppro5.checked() || !edobs.text().empty();
   return any || (click && (!edtSetor1.text().empty() || !edtSetor2.text().empty()));
 }
 

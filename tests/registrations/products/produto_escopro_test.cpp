@@ -52,9 +52,10 @@ class EscoproTest : public ProductsTest {
     return out;
   }
   void existingLine(std::int64_t product, const char* qtde) {
-    exec("insert into itensorca (codigo, orcamento, produto, qtde, vd, unitario, total) values (1, 500, :p, :q, "
-         "'V', 32.9, 65.8)",
-         {{"p", product}, {"q", *Decimal::parse(qtde)}});
+    exec(
+        "insert into itensorca (codigo, orcamento, produto, qtde, vd, unitario, total) values (1, 500, :p, :q, "
+        "'V', 32.9, 65.8)",
+        {{"p", product}, {"q", *Decimal::parse(qtde)}});
     conexao.IB_TVKTAB.commitRetaining();
   }
   static Decimal d(const char* text) { return *Decimal::parse(text); }

@@ -23,9 +23,10 @@ class PickTest : public ProductsTest {
     conexao.orcamento.refresh();
   }
   void sale(std::int64_t client, const char* date, const char* unitario) {
-    exec("insert into itenspedido (codigo, codcli, produto, vd, pedido, datavenda, unitario) values "
-         "(gen_id(gen_itenspedido_id, 1), :c, 1, 'V', 2, :d, :u)",
-         {{"c", client}, {"d", std::string(date)}, {"u", *Decimal::parse(unitario)}});
+    exec(
+        "insert into itenspedido (codigo, codcli, produto, vd, pedido, datavenda, unitario) values "
+        "(gen_id(gen_itenspedido_id, 1), :c, 1, 'V', 2, :d, :u)",
+        {{"c", client}, {"d", std::string(date)}, {"u", *Decimal::parse(unitario)}});
   }
   static std::string isoDaysAgo(int days) { return toIso(addDays(today(), -days)); }
 };
@@ -86,7 +87,7 @@ TEST_F(PickTest, TheLastPriceIsOfferedWhileRecentAndNotUpdatedSince) {
   struct Case {
     const char* what;
     std::int64_t client;
-    int saleDaysAgo;   // 0: no sale
+    int saleDaysAgo;     // 0: no sale
     int updatedDaysAgo;  // 0: never updated
     const char* o020;
     bool offered, selected, edit1Enabled;
@@ -162,9 +163,10 @@ TEST_F(PickTest, APurchaseIsPricedFromTheCost) {
   docs.compras = true;
   exec("update produtos set ipi=3.33, qtembala=12 where codigo=1");
   quote("codcli=" + std::to_string(kSupplier));
-  exec("insert into itenscompra (codigo, fornecedor, produto, vd, pedido, datacompra, unitario) values "
-       "(gen_id(gen_itenscompra_id, 1), 1, 1, 'C', 2, :d, 24)",
-       {{"d", addDays(today(), -3)}});
+  exec(
+      "insert into itenscompra (codigo, fornecedor, produto, vd, pedido, datacompra, unitario) values "
+      "(gen_id(gen_itenscompra_id, 1), 1, 1, 'C', 2, :d, 24)",
+      {{"d", addDays(today(), -3)}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setSwitch("O003", c.o003);

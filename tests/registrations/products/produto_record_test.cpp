@@ -52,8 +52,12 @@ TEST_F(RecordTest, TheUsersFlagsGateTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("O043 ") + c.o043 + " O036 " + c.o036 + " O022 " + c.o022);
-    for (const auto& [flag, v] : {std::pair{"O043", c.o043}, {"O036", c.o036}, {"O022", c.o022},
-                                  {"O004", c.o004}, {"O002", c.o002}, {"O034", c.o034}})
+    for (const auto& [flag, v] : {std::pair{"O043", c.o043},
+                                  {"O036", c.o036},
+                                  {"O022", c.o022},
+                                  {"O004", c.o004},
+                                  {"O002", c.o002},
+                                  {"O034", c.o034}})
       setFlag(kBeto, flag, v);
     docs.compras = c.compras;
     TFormproduto& f = open(kBeto);
@@ -311,7 +315,8 @@ TEST_F(RecordTest, OnlyPicturesAndPdfsAreOpened) {
         .setAsString(path.string());
     ASSERT_TRUE(button.userClick());
   };
-  const char* refusal = "Arquivo não encontrado ou de tipo não permitido: somente imagens (jpg, jpeg, png, bmp, gif) ou PDF.";
+  const char* refusal =
+      "Arquivo não encontrado ou de tipo não permitido: somente imagens (jpg, jpeg, png, bmp, gif) ou PDF.";
   dialogs.expectMessage(refusal);
   open(launcher, f.btabrecert);
   dialogs.expectMessage(refusal);

@@ -53,7 +53,9 @@ TEST_F(ProductsTest, EveryOrderOfTheList) {
     return [column](const Product& a, const Product& b) { return std::string(a.*column) < std::string(b.*column); };
   };
   const auto number = [](const char* Product::*column) -> Less {
-    return [column](const Product& a, const Product& b) { return *Decimal::parse(a.*column) < *Decimal::parse(b.*column); };
+    return [column](const Product& a, const Product& b) {
+      return *Decimal::parse(a.*column) < *Decimal::parse(b.*column);
+    };
   };
   const auto brand = [](const Product& p) { return std::string(p.brand == 1 ? "Votoran" : "Tigre"); };
   const Less orders[] = {
