@@ -77,7 +77,7 @@ struct Shop {
     conexao.orcamento.open();
     session.registrations = &regs;
     session.sales.vendaVisible = [] { return true; };
-    session.sales.reopenVendaItems = [this] {
+    session.sales.reopenItems = [this] {
       items.close();
       items.setSql(kItems);
       items.paramByName("vporca").setAsInteger(kDocument);

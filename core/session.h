@@ -151,7 +151,7 @@ struct Session {
     std::function<std::int64_t()> currentItemProduct;
     // Reopen the item list of TFormvenda (qitensorca) or of TFrmcompras after
     // the products window wrote a line.
-    std::function<void()> reopenVendaItems;
+    std::function<void()> reopenItems;
     std::function<void()> reopenComprasItems;
     // The text of TFormvenda.pesqpro, its code entry.
     std::function<std::string()> pesqproText;

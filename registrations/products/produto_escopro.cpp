@@ -126,7 +126,7 @@ bool TFormproduto::writeItem(const ItemLine& line) {
   dm().sele.run(update ? kUpdate : kInsert, params);
   core::postPending(dm().itensorcamento);
   dm().IB_TVKTAB.commitRetaining();
-  const auto& reopen = compras ? s.reopenComprasItems : venda ? s.reopenVendaItems : std::function<void()>();
+  const auto& reopen = compras ? s.reopenComprasItems : venda ? s.reopenItems : std::function<void()>();
   if (reopen) reopen();
   return true;
 }

@@ -105,7 +105,7 @@ struct FakeDocuments {
     s.sales.comprasVisible = [this] { return compras; };
     s.sales.vescolheitem = [this] { return escolhe; };
     s.sales.currentItemProduct = [this] { return currentItem; };
-    s.sales.reopenVendaItems = [this] { ++vendaReopened; };
+    s.sales.reopenItems = [this] { ++vendaReopened; };
     s.sales.reopenComprasItems = [this] { ++comprasReopened; };
     s.sales.pesqproText = [this] { return pesqpro; };
     s.sales.vtotvda = [this] { ++totals; };
