@@ -28,6 +28,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
 #include "registrations/clients/formcliente.h"
+#include "registrations/products/install.h"
 #include "registrations/state.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
@@ -107,6 +108,7 @@ Program::Program(forms::Application& app)
   // is freed, what was posted is committed.
   app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };
   app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
+  registrations::installProductWindows(s);
 }
 
 Program::~Program() {

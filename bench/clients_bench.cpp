@@ -5,16 +5,12 @@
 //   build/bench/clients_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 
+#include "bench/isql_compare.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
-#include "platform/base/ascii.h"
-#include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
@@ -87,45 +83,11 @@ std::string literalSelect(const char* text, bool anywhere) {
   in.text = text;
   in.anywhere = anywhere;
   const registrations::ClientSearch built = registrations::buildClientSearch(in);
-  const db::ParsedSql parsed = db::parseNamedParams(built.sql);
-  std::string sql;
-  std::size_t next = 0;
-  for (const std::string& name : parsed.paramNames) {
-    const std::size_t mark = parsed.sql.find('?', next);
-    sql += parsed.sql.substr(next, mark - next);
-    for (const auto& [param, value] : built.params)
-      if (toUpperAscii(param) == name) sql += db::quote(db::toText(value));
-    next = mark + 1;
-  }
-  return sql + parsed.sql.substr(next) + ";\n";
+  return bench::literalStatement(built.sql, built.params);
 }
 
-double isqlSeconds(const std::string& script) {
-  const std::string file = (test::scratchDir() / "clients_bench.sql").string();
-  std::ofstream(file) << script;
-  const std::string command =
-      "isql-fb -q -user SYSDBA -ch UTF8 -i " + file + " " + shop().file.path() + " >/dev/null 2>&1";
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return status == 0 ? took.count() : -1;
-}
-
-// isql's time per search: a script of kRepeats selects, less the same
-// program run with one trivial select (start-up and attachment).
 void isql(benchmark::State& state, const char* text, bool anywhere) {
-  constexpr int kRepeats = 5;
-  std::string script;
-  for (int i = 0; i < kRepeats; ++i) script += literalSelect(text, anywhere);
-  for (auto _ : state) {
-    const double empty = isqlSeconds("select 1 from rdb$database;\n");
-    const double searches = isqlSeconds(script);
-    if (empty < 0 || searches < 0) {
-      state.SkipWithError("isql-fb failed");
-      return;
-    }
-    state.SetIterationTime((searches - empty) / kRepeats);
-  }
+  bench::isqlPerRun(state, shop().file.path(), literalSelect(text, anywhere));
 }
 
 void BM_IsqlNamePrefix(benchmark::State& state) { isql(state, "maria", false); }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/decimal.h"
+
 namespace lumenar::forms {
 class Application;
 }
@@ -20,6 +22,8 @@ class DataSource;
 }
 namespace lumenar::registrations {
 struct RegistrationsState;
+struct ItemEntry;
+struct ItemWriter;
 }
 
 namespace lumenar::core {
@@ -55,10 +59,29 @@ struct Session {
   // Windows of subsystems built later, reached through the little the core
   // needs of them. Tests install fakes; the real windows install themselves.
   struct ProductWindow {
-    // Creates the products window, shows it modally and gives its current product's code.
-    std::function<std::optional<std::int64_t>()> pickProduct;
-    // Codes of the products its last search listed, in list order.
+    // How a caller opens the products window as its picker.
+    struct Pick {
+      std::int64_t code = 0;     // above 0: that product listed alone
+      std::string supplierCode;  // else, when given: the products whose CODBARRA2 begins with it
+    };
+    struct Picked {
+      std::int64_t codigo = 0;
+      std::string nome;
+    };
+    // Creates a products window of the caller's own, shows it modally and
+    // gives the product current in its list when it closed; nothing when the
+    // list was empty.
+    std::function<std::optional<Picked>(const Pick&)> pickProduct;
+    // Codes of the products the open products window's last search listed, in list order.
     std::function<std::vector<std::int64_t>()> listedCodes;
+    // One product by code, read without a window; nothing for an unknown code.
+    struct Found {
+      std::int64_t codigo = 0;
+      std::string nome;
+      Decimal custo;
+      Decimal valor1;
+    };
+    std::function<std::optional<Found>(std::int64_t code)> findByCode;
   } products{};
   struct ClientWindow {
     // Codes of the clients its last search listed, in list order.
@@ -99,9 +122,10 @@ struct Session {
   // The unit values of the registrations subsystem; set by the start sequence.
   registrations::RegistrationsState* registrations = nullptr;
 
-  // The sales windows as the clients window's pick (escolhecli) drives them:
-  // the order window TFormvenda, the counter sale TFormbalcao and the
-  // purchases TFrmcompras. Installed by those windows when they land; an empty
+  // The sales windows as the clients window's pick (escolhecli) and the
+  // products window's item writing (defineprod, escopro) drive them: the order
+  // window TFormvenda, the counter sale TFormbalcao and the purchases
+  // TFrmcompras. Installed by those windows when they land; an empty
   // visibility hook stands for a window that is not on screen.
   struct SalesWindows {
     std::function<bool()> vendaVisible;
@@ -117,11 +141,28 @@ struct Session {
     std::function<void()> alttabitem;
     // Enables or disables TFormvenda's seller lookup nvendedor.
     std::function<void(bool enabled)> nvendedorEnabled;
-    // Reopens TFormvenda's item list qitensorca on its open quote (after a
-    // line was written elsewhere).
-    std::function<void()> reopenItems;
     // TFormbalcao.nomecli, the counter sale's client name.
     std::function<void(const std::string& name)> nomecli;
+    // The main menu's vescolheitem as the sale and purchase windows set it:
+    // "s" while the products window replaces the product of TFormvenda's
+    // current line; empty counts as "n".
+    std::function<std::string()> vescolheitem;
+    // PRODUTO of the current line of TFormvenda.qitensorca; 0 when none.
+    std::function<std::int64_t()> currentItemProduct;
+    // Reopen the item list of TFormvenda (qitensorca) or of TFrmcompras after
+    // the products window wrote a line.
+    std::function<void()> reopenItems;
+    std::function<void()> reopenComprasItems;
+    // The text of TFormvenda.pesqpro, its code entry.
+    std::function<std::string()> pesqproText;
+    // TFormvenda.vtotvda: recomputes the open quote's totals into its header.
+    std::function<void()> vtotvda;
+    // TFrmreconta, the stock recount: created with the product and its
+    // minimum quantity typed in, shown modally and freed.
+    std::function<void(std::int64_t produto, const Decimal& qtminima)> reconta;
+    // TFrmitemvda, the item dialog: created, filled from the entry, shown
+    // modally and freed. Its confirmation calls the writer's write (escopro).
+    std::function<void(const registrations::ItemEntry&, const registrations::ItemWriter&)> itemDialog;
   } sales{};
 
   // Shows the internal-messages window TFrmCI modally; installed by that window.
@@ -140,8 +181,8 @@ struct Session {
       std::string vtipo;
       std::optional<std::int64_t> vvend;
     };
-    // Creates the product window, shows the pending-quotes window in sales mode
-    // on this list and releases the product window afterwards.
+    // Shows the pending-quotes window in sales mode on this list. Product
+    // look-ups by code need no products window (products.findByCode).
     std::function<void(const SalesQuotes&)> vendas;
     std::function<void()> compras;        // pending quotes in purchase mode (mode texts set)
     std::function<void()> tabelas;        // TFormtabela
@@ -197,7 +238,8 @@ struct Session {
   } pendentes{};
   // The tables hub's entries that no other window opens, by the handler name
   // of the entry ("Marcadeprodutos1Click", "Excluircadastro1Click"): windows
-  // of later issues and the maintenance utilities. Each opener prepares its
+  // of later issues and the maintenance utilities (the products window opens
+  // the brand, group, sub-group and control entries too). Each opener prepares its
   // window as the hub's entry describes, shows it modally and frees it; a
   // missing one makes the entry say the window is not available yet.
   std::map<std::string, std::function<void()>, std::less<>> tableEntries{};

@@ -2,6 +2,10 @@
 // Values of the registrations subsystem that windows hand to each other, kept
 // in one place instead of unit-level globals. The start sequence owns it and
 // hands it to the subsystem's windows; later windows add their own members.
+#include <cstdint>
+#include <string>
+
+#include "platform/base/decimal.h"
 
 namespace lumenar::registrations {
 
@@ -10,6 +14,27 @@ struct RegistrationsState {
   // has written the chosen client into the open quote: the order window reads
   // it after the clients window closes to know a client was taken.
   bool clientWritten = false;
+
+  // The products window's values, one set for every instance of the window.
+  struct Products {
+    // The list's current product when a products window last closed (0 and
+    // empty for an empty list; 0 until one first closes).
+    std::int64_t vprodescolhido = 0;
+    std::string vnomeprodescolhido;
+    // Quantity text of the item being added: "1" after activation and after
+    // defineprod; the item dialog's quantity when escopro writes the line.
+    std::string vqtdeitem = "1";
+    // The last price and the price defineprod put into the item dialog.
+    Decimal vultimopreco;
+    Decimal vprecoitem;
+    // The search text of the last search and the list's row number before
+    // it: the same text again returns to that row.
+    std::string lastSearchText;
+    int savedRow = 0;
+    // The name pattern of the last search that had a text condition, bound
+    // as "upper(produtos.nome) LIKE :pattern" by the client-sales page.
+    std::string namePattern;
+  } products;
 };
 
 }  // namespace lumenar::registrations

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kNameLength = 50;
 constexpr int kCityNameLength = 30;  // the city columns of clients, suppliers and companies
+constexpr int kUnitNameLength = 5;   // PRODUTOS.UNIDADE
 
 }  // namespace
 
@@ -16,11 +17,11 @@ void showCodeTable(Session& session, std::string_view caption, std::string_view 
   editor.setCaption(caption);
   session.state.vtipomotivo = std::string(type);
   if (extra == CodeTableExtra::Apply) editor.aplica.setEnabled(true);
-  if (extra != CodeTableExtra::ShortNames) {
+  if (extra != CodeTableExtra::ShortNames && extra != CodeTableExtra::UnitNames) {
     editor.showModal();
     return;
   }
-  editor.dbmotivo.setMaxLength(kCityNameLength);
+  editor.dbmotivo.setMaxLength(extra == CodeTableExtra::UnitNames ? kUnitNameLength : kCityNameLength);
   try {
     editor.showModal();
   } catch (...) {

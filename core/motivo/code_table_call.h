@@ -13,6 +13,7 @@ enum class CodeTableExtra {
   None,
   Apply,       // "Aplicar" enabled first (it stays so until the editor changes it)
   ShortNames,  // names of at most 30 characters during the call (city names), 50 afterwards
+  UnitNames,   // names of at most 5 characters during the call (product units), 50 afterwards
 };
 
 void showCodeTable(Session& session, std::string_view caption, std::string_view type,

@@ -169,10 +169,10 @@ void TFormmotivo::btotalClick() {
 
 void TFormmotivo::lcodoficialClick() {
   if (!session.products.pickProduct) return;
-  const std::optional<std::int64_t> product = session.products.pickProduct();
+  const auto product = session.products.pickProduct({});
   if (!product || list().isEmpty()) return;
   list().edit();
-  list().fieldByName("CODOFICIAL").setAsString(std::to_string(*product));
+  list().fieldByName("CODOFICIAL").setAsString(std::to_string(product->codigo));
 }
 
 void TFormmotivo::codibgeClick() { session.app.dialogs().openDocument(kIbgeCityCodesPage); }

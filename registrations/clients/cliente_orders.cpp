@@ -84,11 +84,10 @@ void TFormcliente::productPickerClick() {
     session.app.dialogs().message(core::kWindowNotAvailable);
     return;
   }
-  const std::optional<std::int64_t> product = pick();
+  const auto product = pick({});
   if (!product) return;
-  iccodpro.setText(std::to_string(*product));
-  icnomprod.setText(db::toText(
-      db::selectValue(dm().IB_TVKTAB, "select nome from produtos where codigo=:vcod", {{"vcod", *product}})));
+  iccodpro.setText(std::to_string(product->codigo));
+  icnomprod.setText(product->nome);
 }
 
 }  // namespace lumenar::registrations

@@ -5,6 +5,7 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/clients/client_search.h"
 #include "registrations/clients/formcliente.h"
+#include "registrations/listed_codes.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -86,17 +87,6 @@ void TFormcliente::ExcFiltroClick() {
   semregiao.setChecked(false);
 }
 
-// Walks the whole list (the code-table window's "Aplicar" needs every row);
-// the grid stays where it was.
-std::vector<std::int64_t> TFormcliente::listedCodes() {
-  std::vector<std::int64_t> codes;
-  if (!cliente.active()) return codes;
-  const int row = cliente.recNo();
-  cliente.disableControls();
-  for (cliente.first(); !cliente.eof(); cliente.next()) codes.push_back(cliente.fieldByName("CODIGO").asInt64());
-  cliente.setRecNo(row);
-  cliente.enableControls();
-  return codes;
-}
+std::vector<std::int64_t> TFormcliente::listedCodes() { return registrations::listedCodes(cliente); }
 
 }  // namespace lumenar::registrations

@@ -64,6 +64,9 @@ TFormvenda::~TFormvenda() {
   s.alttabitem = nullptr;
   s.nvendedorEnabled = nullptr;
   s.reopenItems = nullptr;
+  s.vescolheitem = nullptr;
+  s.currentItemProduct = nullptr;
+  s.pesqproText = nullptr;
   session.editors.venda = nullptr;
 }
 
@@ -75,6 +78,11 @@ void TFormvenda::installHooks() {
   s.alttabitem = [this] { alttabitem(); };
   s.nvendedorEnabled = [this](bool enabled) { nvendedor.setEnabled(enabled); };
   s.reopenItems = [this] { reopenItems(); };
+  s.vescolheitem = [this] { return sales.vescolheitem; };
+  s.currentItemProduct = [this]() -> std::int64_t {
+    return qitensorca.active() && !qitensorca.isEmpty() ? qitensorca.fieldByName("PRODUTO").asInt64() : 0;
+  };
+  s.pesqproText = [this] { return pesqpro.text(); };
   // A new document is edited without waiting, its seller open to choice; an
   // opened one modally.
   session.editors.venda = [this](bool newDocument) {

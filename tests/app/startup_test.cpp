@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "platform/base/paths.h"
 #include "platform/forms/application.h"
+#include "platform/forms/edit.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/qt/qt_application.h"
 #include "tests/app/program_fixture.h"
@@ -65,6 +66,21 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   EXPECT_EQ(s.state.authenticatedUserCode, 1);
   fs::path menuPng = test::scratchDir() / "startup-menu.png";
   windows.savePng(*s.menu1, menuPng.string());
+
+  // "Produtos" on the menu: a products window of its own, searching the demo shop.
+  int listed = 0;
+  application.setModalHandler("TFormproduto", [&](forms::Form& products) {
+    auto* search = dynamic_cast<forms::Edit*>(products.findControl("editpesquisa"));
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(search->userType("a"));
+    ASSERT_TRUE(products.findControl("btnpesquisar")->userClick());
+    const std::vector<std::int64_t> codes = s.products.listedCodes();
+    listed = static_cast<int>(codes.size());
+    products.close();
+  });
+  ASSERT_TRUE(s.menu1->btp7.userClick());
+  EXPECT_EQ(listed, 11) << "every demo product";
+  EXPECT_NO_THROW(dialogs.verifyAllConsumed());
 
   // The code-table window on the terminal list, as the tables hub opens it.
   s.state.vtipomotivo = "Ter";

@@ -279,10 +279,10 @@ TEST_F(MotivoTest, OfficialCodeComesFromTheProductPickedAndStaysOnItsRow) {
   addRow("Vip", "ICMS");
   const std::int64_t code = addRow("Vip", "PIS");
   forms::Form products(app, "TFormproduto");
-  session.products.pickProduct = [&]() -> std::optional<std::int64_t> {
+  session.products.pickProduct = [&](const Session::ProductWindow::Pick&) {
     app.setModalHandler("TFormproduto", [](forms::Form& f) { f.setModalResult(forms::ModalResult::Ok); });
     products.showModal();  // coming back re-activates the editor
-    return 4711;
+    return std::optional<Session::ProductWindow::Picked>({4711, "Produto"});
   };
   use("Vip", [&](TFormmotivo& m) {
     ASSERT_TRUE(m.DBGrid1.userSelectRow(1));

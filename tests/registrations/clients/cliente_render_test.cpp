@@ -1,53 +1,24 @@
 // The clients window drawn offscreen: the page "Controle" with a search's
 // results in their block colours, and the page "Dados Cliente". The PNGs are
 // left in the test's scratch folder for review.
-#include <QImage>
 #include <QTableView>
-#include <filesystem>
 
-#include "platform/qt/qt_application.h"
 #include "tests/registrations/clients/cliente_fixture.h"
-#include "tests/support/test_db.h"
+#include "tests/registrations/render_support.h"
 
 namespace lumenar::registrations::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ClientRenderTest : public ClientesTest {
  protected:
-  static void SetUpTestSuite() {
-    if (gui_) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const fs::path runtime = lumenar::test::scratchDir() / "xdg";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "registrations_render_test";
-    static char* argv[] = {name, nullptr};
-    gui_ = new qt::QtApplication(argc, argv);  // one per process
-  }
   void TearDown() override {
     windows.reset();
     ClientesTest::TearDown();
   }
+  QImage render(const char* file) { return renderPng(*windows, *frm, file); }
+  static int colours(const QImage& image) { return distinctColours(image); }
 
-  QImage render(const char* file) {
-    const fs::path png = lumenar::test::scratchDir() / file;
-    windows->savePng(*frm, png.string());
-    return QImage(QString::fromStdString(png.string()));
-  }
-  // Distinct colours on a coarse grid: a blank window has a handful.
-  static int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 2)
-      for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
-    return static_cast<int>(seen.size());
-  }
-
-  static inline qt::QtApplication* gui_ = nullptr;
-  std::unique_ptr<qt::Renderer> windows = std::make_unique<qt::Renderer>(*gui_, app);
+  std::unique_ptr<qt::Renderer> windows = std::make_unique<qt::Renderer>(renderApplication(), app);
 };
 
 TEST_F(ClientRenderTest, ControlePageShowsTheResultsInTheirColours) {

@@ -107,7 +107,9 @@ TEST_F(ClientRightsTest, ClientItemsAreSearchedAndSorted) {
 
   dialogs.expectMessage(core::kWindowNotAvailable);
   ASSERT_TRUE(f.licodpro.userClick());
-  session.products.pickProduct = [] { return std::optional<std::int64_t>{6}; };
+  session.products.pickProduct = [](const core::Session::ProductWindow::Pick&) {
+    return std::optional<core::Session::ProductWindow::Picked>({6, "Areia média"});
+  };
   ASSERT_TRUE(f.licnomprod.userClick());
   EXPECT_EQ(f.iccodpro.text(), "6");
   EXPECT_EQ(f.icnomprod.text(), "Areia média");

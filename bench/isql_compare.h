@@ -1,0 +1,64 @@
+#pragma once
+// The yardstick of the database benchmarks: isql-fb running the statements a
+// window sends, with their values written in as literals, in one script. A
+// script of several runs is timed less the same program running one trivial
+// select (its start-up and attachment), and reported per run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/base/ascii.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/statement.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::bench {
+
+// The statement with every parameter written in as a literal, ended by ";".
+inline std::string literalStatement(std::string_view text, const db::NamedValues& params) {
+  const db::ParsedSql parsed = db::parseNamedParams(text);
+  std::string sql;
+  std::size_t next = 0;
+  for (const std::string& name : parsed.paramNames) {
+    const std::size_t mark = parsed.sql.find('?', next);
+    sql += parsed.sql.substr(next, mark - next);
+    for (const auto& [param, value] : params)
+      if (toUpperAscii(param) == name) sql += db::quote(db::toText(value));
+    next = mark + 1;
+  }
+  return sql + parsed.sql.substr(next) + ";\n";
+}
+
+// Seconds isql-fb takes over the script on the database; -1 when it fails.
+inline double isqlSeconds(const std::string& script, const std::string& database) {
+  const std::string file = (test::scratchDir() / "isql_bench.sql").string();
+  std::ofstream(file) << script;
+  const std::string command = "isql-fb -q -user SYSDBA -ch UTF8 -i " + file + " " + database + " >/dev/null 2>&1";
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(command.c_str());
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return status == 0 ? took.count() : -1;
+}
+
+// Sets the manual time of each iteration to isql's time for one run of once.
+inline void isqlPerRun(benchmark::State& state, const std::string& database, const std::string& once,
+                       const std::string& after = {}) {
+  constexpr int kRepeats = 5;
+  std::string script;
+  for (int i = 0; i < kRepeats; ++i) script += once;
+  for (auto _ : state) {
+    const double empty = isqlSeconds("select 1 from rdb$database;\n", database);
+    const double runs = isqlSeconds(script + after, database);
+    if (empty < 0 || runs < 0) {
+      state.SkipWithError("isql-fb failed");
+      return;
+    }
+    state.SetIterationTime((runs - empty) / kRepeats);
+  }
+}
+
+}  // namespace lumenar::bench

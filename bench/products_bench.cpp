@@ -1,0 +1,162 @@
+// The products window over a shop of 50,000 products: pesqpro with a text
+// contained anywhere, the list opened and every row fetched; and escopro
+// adding an item to a document of 20 lines (the product loaded, the same
+// product looked for, the statement, commit-retaining, the document's list
+// reopened and its total summed). isql-fb runs the same statements with their
+// values as literals, in one script, for comparison (each within 1.5x).
+// Run by hand:
+//   build/bench/products_bench
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/isql_compare.h"
+#include "core/data/conexao.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "registrations/products/formproduto.h"
+#include "registrations/products/item_entry.h"
+#include "registrations/products/product_search.h"
+#include "registrations/state.h"
+#include "tests/support/test_db.h"
+
+namespace {
+using namespace lumenar;
+
+constexpr int kProducts = 50000;
+constexpr std::int64_t kDocument = 900;
+constexpr const char* kText = "cinza";
+constexpr const char* kItems = "select * from itensorca where itensorca.orcamento=:vporca";
+
+// One shop, built once for every benchmark of the run.
+struct Shop {
+  test::TestDatabase file;
+  core::CoreState state;
+  core::Tconexao conexao{state};
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  core::Session session{.app = app, .conexao = conexao, .state = state};
+  registrations::RegistrationsState regs;
+  db::Query items{conexao.IB_TVKTAB, "qitensorca"};
+  std::unique_ptr<registrations::TFormproduto> window;
+
+  Shop() {
+    conexao.TVKTAB.setDatabaseName(file.path());
+    conexao.TVKTAB.open();
+    db::Transaction& tr = conexao.IB_TVKTAB;
+    db::execute(tr, "insert into grupopro (codigo, nome, comissao) values (1, 'Geral', 1)");
+    db::execute(tr, "insert into fornecedor (codigo, nome) values (1, 'Atacado Sul')");
+    db::execute(tr,
+                "insert into marca (codigo, nome) with recursive a(n) as (select 1 from rdb$database union all "
+                "select n + 1 from a where n < 10) select n, 'Marca ' || n from a");
+    // Five kinds and five finishes in turn: "CINZA" stands inside a fifth of the names.
+    db::execute(tr,
+                "insert into produtos (codigo, nome, marca, grupo, fornecedor, codbarra1, codbarra2, codbarra3, "
+                "codfabrica, classificacaofiscal, obs2, valor1, custo, estoque, ctr2) with recursive a(n) as (select "
+                "0 from rdb$database union all select n + 1 from a where n < 999) select i, decode(mod(i, 5), 0, "
+                "'Parafuso', 1, 'Cimento', 2, 'Tubo', 3, 'Tinta', 'Areia') || ' ' || decode(mod(i / 5, 5), 0, "
+                "'Sextavado', 1, 'Cinza', 2, 'Soldável', 3, 'Acrílica', 'Lavada') || ' ' || i, mod(i, 10) + 1, 1, "
+                "1, lpad(i, 13, '0'), 'F' || i, 'R' || i, 'C' || i, '2523' || lpad(mod(i, 10000), 4, '0'), "
+                "'uso geral', mod(i, 500) + 0.9, mod(i, 400) + 0.5, mod(i, 70), 'S' from (select x.n * 1000 + y.n "
+                "+ 1 i from a x cross join a y where x.n < " +
+                    std::to_string(kProducts / 1000) + ")");
+    db::execute(tr, "insert into clientes (codigo, nome) values (1, 'Consumidor Final')");
+    db::execute(tr, "insert into orcamento (codigo, codcli, tabela, vo, rcp, empresa) values (900, 1, 1, 'V', 'R', 1)");
+    db::execute(tr,
+                "insert into itensorca (codigo, orcamento, produto, qtde, unitario, total, vd, ree) with recursive "
+                "a(n) as (select 1 from rdb$database union all select n + 1 from a where n < 20) select n, 900, n * "
+                "7, 1, 10, 10, 'V', 'R' from a");
+    db::execute(tr, "insert into configura (o001) values ('N')");
+    tr.commitRetaining();
+    db::selectValue(tr, "select gen_id(gen_itensorca_id, 1000) from rdb$database");
+
+    conexao.orcamento.setSql("select * from orcamento where codigo=900");
+    conexao.orcamento.open();
+    session.registrations = &regs;
+    session.sales.vendaVisible = [] { return true; };
+    session.sales.reopenItems = [this] {
+      items.close();
+      items.setSql(kItems);
+      items.paramByName("vporca").setAsInteger(kDocument);
+      items.open();
+      for (items.first(); !items.eof(); items.next()) {
+      }
+    };
+    session.pendentes.currentCode = [] { return kDocument; };
+    window = forms::newForm<registrations::TFormproduto>(session, regs);
+  }
+};
+
+Shop& shop() {
+  static Shop s;
+  return s;
+}
+
+void BM_PesqproContaining(benchmark::State& state) {
+  registrations::TFormproduto& w = *shop().window;
+  w.editpesquisa.setText(kText);
+  w.ckdesc.setChecked(true);
+  w.edpesqcod.clear();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    w.pesqpro();
+    for (w.qproduto.first(); !w.qproduto.eof(); w.qproduto.next()) ++rows;
+  }
+  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PesqproContaining)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Each added line is taken out again untimed, so the document stays at 20.
+void BM_EscoproAddsAnItem(benchmark::State& state) {
+  Shop& s = shop();
+  registrations::TFormproduto& w = *s.window;
+  w.editpesquisa.clear();
+  w.edpesqcod.setText("4242");
+  w.pesqpro();
+  registrations::ItemLine line;
+  line.quantity = "3";
+  line.edit3 = "12,5";
+  for (auto _ : state) {
+    if (!w.escopro(line)) state.SkipWithError("escopro wrote nothing");
+    state.PauseTiming();
+    db::execute(s.conexao.IB_TVKTAB, "delete from itensorca where orcamento=900 and codigo>1000");
+    s.conexao.IB_TVKTAB.commitRetaining();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EscoproAddsAnItem)->Unit(benchmark::kMillisecond);
+
+std::string searchScript() {
+  registrations::ProductSearchInput in;
+  in.text = kText;
+  in.anywhere = true;
+  in.onlyListed = true;  // the window's user has no O028
+  const registrations::ProductSearch built = registrations::buildProductSearch(in);
+  return bench::literalStatement(built.sql, built.params);
+}
+
+// What escopro sends for one item, as isql would.
+std::string itemScript() {
+  return "select * from produtos where produtos.codigo=4242;\n"
+         "select * from itensorca where itensorca.produto=4242 and itensorca.orcamento=900 and itensorca.vd='V';\n"
+         "insert into itensorca (produto,qtde,desconto,orcamento,unitario,ree,vd,rcp,total,cc,nat,apl,vencto,qts,"
+         "empresa,dtentrega,comissao) values (4242,3,0,900,12.5,'R','V','R',37.5,null,null,null,'1899-01-01',1,1,"
+         "current_date,1);\n"
+         "commit retain;\n"
+         "select * from itensorca where itensorca.orcamento=900;\n"
+         "select sum(itensorca.total) totped from itensorca where itensorca.orcamento=900;\n";
+}
+
+void BM_IsqlSearchContaining(benchmark::State& state) { bench::isqlPerRun(state, shop().file.path(), searchScript()); }
+void BM_IsqlAddsAnItem(benchmark::State& state) {
+  bench::isqlPerRun(state, shop().file.path(), itemScript(), "rollback;\n");
+}
+BENCHMARK(BM_IsqlSearchContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsqlAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,390 @@
+#pragma once
+// The products window: the registration of PRODUTOS (identification, costs
+// and prices, tax data, observations, stock sectors, outputs by batch) and the
+// product search and picker of the whole system. Created on demand by each
+// opener, shown modally and freed after; every opener gets its own instance.
+//
+// Two datasets. The list `qproduto` is the window's own query; the
+// registration pages edit the data module's single-product dataset `produtos`,
+// into which achapro loads the list's current product on every page change
+// (after posting what was being edited). "Novo" copies the current product and
+// commits it at once, so it has its code while the user fills it in.
+//
+// Picking. With the sale, counter-sale or purchase window on screen, Enter or
+// a double click on the list runs defineprod, which fills the item dialog;
+// the dialog's confirmation calls escopro, which writes the ITENSORCA line and
+// leaves the window open for the next product. Otherwise the product current
+// when the window closes is its result (RegistrationsState::products and
+// Session::products.pickProduct); a caller picking through pickProduct may
+// also choose with Enter or a double click, which closes the window.
+//
+// The window is prepared once per showing (FormShow arms FormActivate), so
+// coming back from a window it opened (the item dialog, a code table) leaves
+// the user's search, order and page as they were.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/session.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/forms/action.h"
+#include "platform/forms/button.h"
+#include "platform/forms/check_box.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/db_combo_box.h"
+#include "platform/forms/db_controls.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
+#include "platform/forms/label.h"
+#include "platform/forms/page_control.h"
+
+namespace lumenar::db {
+class DataSet;
+}
+namespace lumenar::core {
+class Tconexao;
+}
+
+namespace lumenar::registrations {
+
+struct RegistrationsState;
+struct ItemEntry;
+struct ItemLine;
+struct ItemProduct;
+struct ProductSearch;
+
+class TFormproduto : public forms::Form {
+ public:
+  TFormproduto(core::Session& session, RegistrationsState& state);
+  ~TFormproduto() override;
+
+  core::Session& session;
+  RegistrationsState& state;
+
+  // The list, replaced by every search; not opened before the first one.
+  db::Query qproduto;
+  db::DataSource dqproduto{"dqproduto", &qproduto};
+  // Code lists (CANCELAMOTIVO by type) that other windows read too.
+  db::Query qclasse, qstpis, qstcofins, csosn;
+  db::DataSource dqclasse{"dqclasse", &qclasse};
+  db::DataSource dqstpis{"dqstpis", &qstpis};
+  db::DataSource dqstcofins{"dqstcofins", &qstcofins};
+  db::DataSource qcsosn{"qcsosn", &csosn};
+  // The other code lists of the fiscal pages and the units and packages.
+  db::Query qsto, qstt, qbci, qbst, qtipo, enquadraipi, qemb, unid;
+  db::DataSource dqsto{"dqsto", &qsto};
+  db::DataSource dqstt{"dqstt", &qstt};
+  db::DataSource dqbci{"dqbci", &qbci};
+  db::DataSource dqbst{"dqbst", &qbst};
+  db::DataSource dqtipo{"dqtipo", &qtipo};
+  db::DataSource denquadraipi{"denquadraipi", &enquadraipi};
+  db::DataSource dqemb{"dqemb", &qemb};
+  db::DataSource dunid{"dunid", &unid};
+  // The small registrations behind the lookups and the filters.
+  db::Query nmarca, qngrupo, subpro, ncontrole, fornece, nempresas;
+  db::DataSource dnmarca{"dnmarca", &nmarca};
+  db::DataSource dqngrupo{"dqngrupo", &qngrupo};
+  db::DataSource dsubpro{"dsubpro", &subpro};
+  db::DataSource dncontrole{"dncontrole", &ncontrole};
+  db::DataSource dfornece{"dfornece", &fornece};
+  db::DataSource dnempresas{"dnempresas", &nempresas};
+  // Last price, the same product in the open document, the open quote's
+  // total, the quantity reserved in open quotes, the outputs by batch.
+  db::Query upre, achaitensorca, somaped, reserva, servico;
+  db::DataSource dservico{"dservico", &servico};
+
+  // A filter lookup's key when nothing is chosen: no row has it.
+  static constexpr std::int64_t kNoKey = 999999;
+
+  forms::ActionList ActionList1{*this, "ActionList1"};
+  forms::Action F4{ActionList1, "F4"};
+
+  enum Page {
+    kControle = 0,
+    kDescricao = 1,
+    kValores = 2,
+    kFiscais = 3,
+    kVendas = 4,
+    kCompras = 5,
+    kOrcCompra = 6,
+    kAlterarPrecos = 7,
+    kDistrib = 8,
+    kReservas = 9,
+    kVdaCliente = 10,
+    kVP = 11,
+    kVS = 12,
+    kObs = 13,
+    kSetorEstoque = 14,
+    kSaidas = 15,
+    kLegenda = 16
+  };
+  forms::PageControl frameproduto{*this, "frameproduto"};
+  forms::TabSheet tscontrole{frameproduto, "tscontrole"};
+  forms::TabSheet tsdescricao{frameproduto, "tsdescricao"};
+  forms::TabSheet tsvalores{frameproduto, "tsvalores"};
+  forms::TabSheet tsfiscais{frameproduto, "tsfiscais"};
+  forms::TabSheet tsvendas{frameproduto, "tsvendas"};
+  forms::TabSheet tscompras{frameproduto, "tscompras"};
+  forms::TabSheet tsorccompra{frameproduto, "tsorccompra"};
+  forms::TabSheet tsalterar{frameproduto, "tsalterar"};
+  forms::TabSheet tsdistrib{frameproduto, "tsdistrib"};
+  forms::TabSheet tsreservas{frameproduto, "tsreservas"};
+  forms::TabSheet tsvdacliente{frameproduto, "tsvdacliente"};
+  forms::TabSheet tsvp{frameproduto, "tsvp"};
+  forms::TabSheet tsvs{frameproduto, "tsvs"};
+  forms::TabSheet tsobs{frameproduto, "tsobs"};
+  forms::TabSheet tssetor{frameproduto, "tssetor"};
+  forms::TabSheet tssaidas{frameproduto, "tssaidas"};
+  forms::TabSheet tslegenda{frameproduto, "tslegenda"};
+
+  // "Controle": the list, the search and the filters.
+  forms::DBGrid dbgrid1{tscontrole, "dbgrid1"};
+  forms::GroupBox gppesquisa{tscontrole, "gppesquisa"};
+  forms::Label lpesquisa{gppesquisa, "lpesquisa"};
+  forms::Edit editpesquisa{gppesquisa, "editpesquisa"};
+  forms::Label lpesqcod{gppesquisa, "lpesqcod"};
+  forms::Edit edpesqcod{gppesquisa, "edpesqcod"};
+  forms::Button btnpesquisar{gppesquisa, "btnpesquisar"};
+  forms::CheckBox ckdesc{gppesquisa, "ckdesc"};
+  forms::Label llistaordem{gppesquisa, "llistaordem"};
+  forms::ComboBox listaordem{gppesquisa, "listaordem"};
+  forms::PageControl pgfiltro{tscontrole, "pgfiltro"};
+  forms::TabSheet tsfiltro{pgfiltro, "tsfiltro"};
+  forms::TabSheet tsdatas{pgfiltro, "tsdatas"};
+  forms::TabSheet tscontroles{pgfiltro, "tscontroles"};
+  forms::TabSheet tssetores{pgfiltro, "tssetores"};
+  forms::TabSheet tsobs2{pgfiltro, "tsobs2"};
+  forms::TabSheet tsestoque{pgfiltro, "tsestoque"};
+  forms::DBLookupComboBox dbmarca{tsfiltro, "dbmarca"};
+  forms::DBLookupComboBox dbgrupo{tsfiltro, "dbgrupo"};
+  forms::DBLookupComboBox dbsubgrupo{tsfiltro, "dbsubgrupo"};
+  forms::DBLookupComboBox dbfornece{tsfiltro, "dbfornece"};
+  forms::DBLookupComboBox dbnempresa{tsfiltro, "dbnempresa"};
+  forms::DBLookupComboBox dbcontrole{tsfiltro, "dbcontrole"};
+  forms::CheckBox posestoque{tsfiltro, "posestoque"};
+  forms::ComboBox comboestoque{tsfiltro, "comboestoque"};
+  forms::CheckBox dtatualiza{tsdatas, "dtatualiza"};
+  forms::DateTimePicker vdtatualiza{tsdatas, "vdtatualiza"};
+  forms::CheckBox opuvda{tsdatas, "opuvda"};
+  forms::DateTimePicker dtuvda{tsdatas, "dtuvda"};
+  forms::CheckBox opucpa{tsdatas, "opucpa"};
+  forms::DateTimePicker dtucpa{tsdatas, "dtucpa"};
+  forms::Label ledcf{tsdatas, "ledcf"};
+  forms::Edit edcf{tsdatas, "edcf"};
+  forms::CheckBox oppro1{tscontroles, "oppro1"};
+  forms::CheckBox oppro2{tscontroles, "oppro2"};
+  forms::CheckBox oppro3{tscontroles, "oppro3"};
+  forms::CheckBox oppro4{tscontroles, "oppro4"};
+  forms::CheckBox oppro5{tscontroles, "oppro5"};
+  forms::Label ledtSetor1{tssetores, "ledtSetor1"};
+  forms::Edit edtSetor1{tssetores, "edtSetor1"};
+  forms::Label ledtSetor2{tssetores, "ledtSetor2"};
+  forms::Edit edtSetor2{tssetores, "edtSetor2"};
+  forms::Label ledobs{tsobs2, "ledobs"};
+  forms::Edit edobs{tsobs2, "edobs"};
+  forms::DateTimePicker dtaestentrega{tsestoque, "dtaestentrega"};
+  forms::Edit edeentrega{tsestoque, "edeentrega"};
+  forms::DateTimePicker dtaentregaconf{tsestoque, "dtaentregaconf"};
+  forms::Edit edeentregaconf{tsestoque, "edeentregaconf"};
+  forms::Edit edeger{tsestoque, "edeger"};
+  forms::Edit edcoditem{tsestoque, "edcoditem"};
+  forms::Label lbvda1{tscontrole, "lbvda1"};
+  forms::Label pesc{tscontrole, "pesc"};
+  forms::Label lbvda2{tscontrole, "lbvda2"};
+  forms::DBText lbvda3{tscontrole, "lbvda3"};
+  forms::Label lbvdars{tscontrole, "lbvdars"};
+  forms::Button btnovopro{tscontrole, "btnovopro"};
+  forms::Button btnedpro{tscontrole, "btnedpro"};
+  forms::BitBtn BitBtn3{tscontrole, "BitBtn3"};
+  forms::BitBtn BitBtn21{tscontrole, "BitBtn21"};
+  forms::BitBtn BitBtn9{tscontrole, "BitBtn9"};
+  forms::BitBtn BitBtn4{tscontrole, "BitBtn4"};
+  forms::BitBtn BitBtn11{tscontrole, "BitBtn11"};
+  forms::Button btnsair{tscontrole, "btnsair"};
+
+  // The registration pages, each editable only through its "Editar".
+  forms::Panel Panel1{tsdescricao, "Panel1"};
+  forms::Button btnedpro1{tsdescricao, "btnedpro1"};
+  forms::BitBtn BitBtn22{tsdescricao, "BitBtn22"};
+  forms::DBEdit dbcodigo{Panel1, "dbcodigo"};
+  forms::DBEdit DBEdit66{Panel1, "DBEdit66"};  // "Código Fornecedor", CODBARRA2
+  forms::Panel Panel2{tsvalores, "Panel2"};
+  forms::Button btnedpro2{tsvalores, "btnedpro2"};
+  forms::BitBtn btsalvar2{tsvalores, "btsalvar2"};
+  forms::DBEdit dbcusto{Panel2, "dbcusto"};
+  forms::Panel Panel3{tsfiscais, "Panel3"};
+  forms::Button btnedpro3{tsfiscais, "btnedpro3"};
+  forms::BitBtn btsalvar3{tsfiscais, "btsalvar3"};
+  forms::PageControl pgfiscal{Panel3, "pgfiscal"};
+  forms::TabSheet tstributo{pgfiscal, "tstributo"};
+  forms::TabSheet tsicms{pgfiscal, "tsicms"};
+  forms::TabSheet tspiscofins{pgfiscal, "tspiscofins"};
+  forms::TabSheet tsipi{pgfiscal, "tsipi"};
+  forms::TabSheet tsclassificacoes{pgfiscal, "tsclassificacoes"};
+  forms::TabSheet tsfrete{pgfiscal, "tsfrete"};
+  forms::DBLookupComboBox dbsto{tstributo, "dbsto"};
+  forms::DBLookupComboBox dbstt{tstributo, "dbstt"};
+
+  // "Obs": the picture and the certificate.
+  forms::Image figuraprod{tsobs, "figuraprod"};
+  forms::Button btpastaimagem{tsobs, "btpastaimagem"};
+  forms::Button btabreimagem{tsobs, "btabreimagem"};
+  forms::Button btpastacert{tsobs, "btpastacert"};
+  forms::Button btabrecert{tsobs, "btabrecert"};
+  forms::BitBtn btsalvar13{tsobs, "btsalvar13"};
+  forms::BitBtn btsalvar14{tssetor, "btsalvar14"};
+
+  // "Saídas": the history and the entry of outputs and returns.
+  forms::PageControl pgsaidas{tssaidas, "pgsaidas"};
+  forms::TabSheet tshistorico{pgsaidas, "tshistorico"};
+  forms::TabSheet tslancamento{pgsaidas, "tslancamento"};
+  forms::Panel pfiltroservico{tshistorico, "pfiltroservico"};
+  forms::Label lservdata{pfiltroservico, "lservdata"};
+  forms::MaskEdit servdata{pfiltroservico, "servdata"};
+  forms::Label lservlote{pfiltroservico, "lservlote"};
+  forms::Edit servlote{pfiltroservico, "servlote"};
+  forms::Button btfiltrar{pfiltroservico, "btfiltrar"};
+  forms::DBGrid gridservico{tshistorico, "gridservico"};
+  forms::Button btnovolanc{tslancamento, "btnovolanc"};
+  forms::Button btsalvarlanc{tslancamento, "btsalvarlanc"};
+
+  // The search: rebuilds the list from the filter controls and opens it.
+  // False (with a message, the list as it was) for a code that is not a
+  // whole number or a select the database refuses.
+  bool pesqpro();
+  // Loads the list's current product (or the linked product given) into the
+  // data module's produtos and applies the user's cost and price rights.
+  void achapro(std::int64_t linkedProduct = 0);
+  // Leaves in upre the party's last price of the product, kind "V" (client)
+  // or "C" (supplier); upre stays closed when the party does not use last prices.
+  void ultimopre(std::string_view kind, std::int64_t party, std::int64_t product);
+  // Opens the item dialog for the list's current product on top of the open document.
+  void defineprod();
+  // Writes the line the item dialog confirmed; false when nothing was written.
+  bool escopro(const ItemLine& line);
+  // Lists the product alone and gives it as the item dialog reads it.
+  std::optional<ItemProduct> switchToProduct(std::int64_t code);
+  // The picker of Session::products.pickProduct.
+  std::optional<core::Session::ProductWindow::Picked> pickProduct(const core::Session::ProductWindow::Pick& pick);
+  // Codes of the listed products, in list order (the list's position is kept).
+  std::vector<std::int64_t> listedCodes();
+
+  void FormShow();
+  void FormActivate();
+  void FormKeyDown(forms::KeyCode& key, forms::ShiftState shift);
+  void FormCloseQuery(bool& canClose);
+  void FormClose();
+  void frameprodutoChange();
+  void btnpesquisarEnter();
+  void dbgrid1DblClick();
+  void dbgrid1CellClick();
+  void BitBtn21Click();
+  void BitBtn9Click();
+  void lbvda2Click();
+  void btnovoproClick();
+  void btnedproClick();
+  void btnedpro1Click();
+  void btnedpro2Click();
+  void btnedpro3Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+  void BitBtn11Click();
+  void BitBtn22Click();
+  void dbcodigoExit();
+  void dbstoExit();
+  void dbsttExit();
+  void DBEdit66Exit();
+  void btpastaimagemClick();
+  void btpastacertClick();
+  void btabreimagemClick();
+  void btabrecertClick();
+  void pgsaidasChange();
+  void btnovolancClick();
+  void btsalvarlancClick();
+  void btfiltrarClick();
+
+ private:
+  void designListPage();
+  void designFilterPages();
+  void designDescriptionPage();
+  void designValuesPage();
+  void designFiscalPages();
+  void designObsPage();
+  void designSectorPage();
+  void designOutputsPage();
+  void designLegendPage();
+  void connectHandlers();
+  void captionShortcuts();
+  void installHooks();
+
+  core::Tconexao& dm();
+  db::DataSet& product();
+  std::string userFlag(std::string_view column) const;
+  std::string configSwitch(std::string_view column) const;
+  bool visible(const std::function<bool()>& window) const { return window && window(); }
+  bool saleOnScreen() const;
+  std::int64_t listedCode();
+  std::int64_t companyCode();
+
+  // Activation and the rights of the user.
+  void openLists();
+  void reopenCodeLists();
+  void listColumns();
+  void applyEditGate(bool disablePanels);
+  void applyProductRights();
+  bool mayEditPrices() const;
+  void setPanelsEnabled(bool enabled);
+  int orderFromProfile();
+  bool parameterGiven(bool click);
+  bool runSearch(const ProductSearch& search);
+
+  // The product record. A post the database refuses is dropped silently,
+  // dropped with "Alterações não salvas !!", or shown and kept for the user to mend.
+  enum class PostFailure { Silent, Unsaved, Shown };
+  bool postProduct(PostFailure failure);
+  bool referenced(std::int64_t code);
+  bool codeAcceptable();
+  void showPicture();
+  void choosePath(const char* column, const char* filter);
+  void openFile(const char* column);
+  void deleteProduct(std::int64_t code, const std::string& name, const std::string& reason);
+
+  // Picking.
+  void chooseForPicker();
+  int deliveryDays();
+  // " RESERVADO " and the quantity reserved in open quotes, empty for none.
+  std::string reservedText(std::int64_t code, Decimal& reserved);
+  bool saleEntry(ItemEntry& entry);
+  bool purchaseEntry(ItemEntry& entry);
+  bool writeItem(const ItemLine& line);
+  void afterItem();
+  // The code at the current row of a data-module dataset (opened when closed); null for none.
+  static db::Value currentCode(db::DataSet& d);
+
+  void openCodeTable(const char* caption, const char* tipo, bool apply, int nameLength = 0);
+  void openRegistration(const char* entry);
+
+  bool prepared_ = false;
+  bool searchedOnEnter_ = false;
+  bool picking_ = false;
+  // The code of the product loaded into the data module, to tell an edit of CODIGO.
+  std::int64_t loadedCode_ = 0;
+  // The controls the user's rights hide, make read-only or disable, with
+  // their captions.
+  std::vector<forms::Control*> costControls_;
+  std::vector<forms::Control*> priceControls_;
+  std::vector<forms::Control*> controlledControls_;
+  // Session::products.listedCodes before this window replaced it.
+  std::function<std::vector<std::int64_t>()> previousListedCodes_;
+};
+
+}  // namespace lumenar::registrations

@@ -1,0 +1,109 @@
+// "Excluir": a product goes with its sale, purchase and quote lines, and an
+// audit row in CAIXA keeps who deleted it, when, from where and why. The five
+// writes take effect together or not at all.
+#include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
+#include "core/state.h"
+#include "platform/base/codepage.h"
+#include "platform/base/datetime.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "registrations/products/formproduto.h"
+
+namespace lumenar::registrations {
+namespace {
+
+constexpr std::size_t kMinimumReason = 5;
+// Room in CAIXA's columns (the window's page names are not in sight here).
+constexpr std::size_t kDescricaoRoom = 39;  // DESCRICAO holds "Prod Exc " and this much more
+constexpr std::size_t kObsLength = 200;
+constexpr std::size_t kPedinternoLength = 20;
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+db::Value TFormproduto::currentCode(db::DataSet& d) {
+  if (!d.active()) d.open();
+  return d.isEmpty() ? db::Value{} : d.fieldByName("CODIGO").value();
+}
+
+void TFormproduto::BitBtn3Click() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (userFlag("O002") != "S") {
+    dialogs.message("Opção não disponível para o usuário");
+    return;
+  }
+  if (listedCode() == 0) return;
+  achapro();
+  if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
+  if (!dialogs.confirm("Será excluído todos os lançamentos. Confirma ?")) return;
+  const std::string reason = trimmed(dialogs.inputBox("Descreva um motivo da exclusão (mínimo 5 dig.)", "Motivo", ""));
+  if (utf8Length(reason) < kMinimumReason) {
+    dialogs.message("produto não será excluído. Não foi definido uma razão");
+    return;
+  }
+  deleteProduct(listedCode(), qproduto.fieldByName("NOME").asString(), reason);
+}
+
+void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, const std::string& reason) {
+  core::Tconexao& d = dm();
+  std::string user = "0";
+  std::string userName;
+  if (session.frmfuncoes && session.frmfuncoes->fusuario.active() && !session.frmfuncoes->fusuario.isEmpty()) {
+    user = session.frmfuncoes->fusuario.fieldByName("COD").asString();
+    userName = session.frmfuncoes->fusuario.fieldByName("NOME").asString();
+  }
+  const std::string codeText = std::to_string(code);
+  const std::string descricao =
+      "Prod Exc " + codeText + " " +
+      utf8Substr(name, 0, codeText.size() < kDescricaoRoom ? kDescricaoRoom - codeText.size() : 0);
+  const std::string who = "Usuario " + user + " " + toBr(today()) + " " + toIso(timeNow()) + " " + userName + " " +
+                          session.state.vterminal + " ";
+  // The reason gives way when the rest leaves it too little room.
+  const std::size_t room = utf8Length(who) < kObsLength ? kObsLength - utf8Length(who) : 0;
+  const std::string obs = utf8Substr(who + utf8Substr(reason, 0, room), 0, kObsLength);
+  const db::NamedValues audit{{"vdesc", descricao},
+                              {"vhoje", today()},
+                              {"vgrupo", currentCode(d.grupocta)},
+                              {"vconta", currentCode(d.ctagrupo)},
+                              {"vsub", currentCode(d.subctagrupo)},
+                              {"vbanco", currentCode(d.banco)},
+                              {"vcart", currentCode(d.carteira)},
+                              {"vpagto", currentCode(d.Condpagto)},
+                              {"vmotivo", currentCode(d.cancelamotivo)},
+                              {"vemp", companyCode()},
+                              {"vobs", obs},
+                              {"vterm", utf8Substr(session.state.vterminal, 0, kPedinternoLength)}};
+  product().close();
+  loadedCode_ = 0;
+  try {
+    db::Savepoint unit(d.IB_TVKTAB);
+    for (const char* sql :
+         {"delete from itenspedido where produto=:vprod", "delete from itenscompra where produto=:vprod",
+          "delete from itensorca where produto=:vprod", "delete from produtos where codigo=:vprod"})
+      db::execute(d.IB_TVKTAB, sql, {{"vprod", code}});
+    db::execute(d.IB_TVKTAB,
+                "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, baixa, grupo, conta, "
+                "subconta, banco, carteira, pagto, motivo, empresa, registro, obs, pedinterno) values "
+                "(gen_id(caixa, 1), 0, 0, :vdesc, :vhoje, :vhoje, :vhoje, :vgrupo, :vconta, :vsub, :vbanco, :vcart, "
+                ":vpagto, :vmotivo, :vemp, 0, :vobs, :vterm)",
+                audit);
+    unit.release();
+  } catch (const db::DbError& e) {
+    session.app.dialogs().showException(e);
+    return;
+  }
+  d.IB_TVKTAB.commitRetaining();
+  qproduto.refresh();
+}
+
+}  // namespace lumenar::registrations
