@@ -16,6 +16,7 @@ constexpr std::intptr_t kLogin = 335544472;
 constexpr std::intptr_t kUniqueKey = 335544665;
 constexpr std::intptr_t kNetwork = 335544721;
 constexpr std::intptr_t kArithmetic = 335544321;
+constexpr std::intptr_t kTransliteration = 335544565;
 constexpr std::intptr_t kConvert = 335544334;
 constexpr std::intptr_t kShutdown = 335544528;
 constexpr std::intptr_t kColumnUnknown = 335544578;
@@ -61,8 +62,11 @@ bool DbError::isConversionFailure() const {
   return dynamic_cast<const ConversionError*>(this) != nullptr || has(kConvert);
 }
 
+bool DbError::isUntranslatableText() const { return has(kTransliteration); }
+
 bool DbError::isValueTooLarge() const {
-  return has(kStringTruncation) || has(kNumericOutOfRange) || (has(kArithmetic) && !has(kConvert));
+  return has(kStringTruncation) || has(kNumericOutOfRange) ||
+         (has(kArithmetic) && !has(kConvert) && !has(kTransliteration));
 }
 
 bool DbError::isMissingObject() const {

@@ -26,6 +26,8 @@ class DbError : public std::runtime_error {
   bool isConnectionLost() const;
   // A text that is not a number or a date where one is needed.
   bool isConversionFailure() const;
+  // A text with characters the column's character set lacks.
+  bool isUntranslatableText() const;
   // A value too long or too large for its column.
   bool isValueTooLarge() const;
   // The statement names a table, column or procedure the database lacks.

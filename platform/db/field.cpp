@@ -1,6 +1,7 @@
 #include "platform/db/field.h"
 
 #include "platform/base/codepage.h"
+#include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
@@ -28,6 +29,15 @@ bool Field::isNumeric() const {
     case FieldType::Double: return true;
     default: return false;
   }
+}
+
+bool Field::isText() const {
+  return type_ == FieldType::Text || type_ == FieldType::FixedText || type_ == FieldType::TextBlob;
+}
+
+std::string Field::characterSet() const {
+  if (!isText() || relation_.empty() || column_.empty()) return {};
+  return owner_.database().columnCharacterSet(relation_, column_);
 }
 
 const Value& Field::value() const { return owner_.currentValue(index_); }

@@ -48,6 +48,25 @@ TEST_F(DbTest, AccentedTextRoundTripsAndIsStoredAsWin1252) {
   EXPECT_EQ(toText(selectValue(other.defaultTransaction(), "select nome from marca")), "Açúcar São João €");
 }
 
+// The statement describes every text column as UTF8 (the connection's); the
+// catalogue knows the column's own character set, also for a column added
+// after the table was first read.
+TEST_F(DbTest, FieldsKnowTheirColumnsCharacterSet) {
+  EXPECT_EQ(db.characterSet(), "WIN1252");
+  Query q(tr, "q");
+  q.setSql("select codigo, nome, upper(nome) maiusculo from marca");
+  q.open();
+  EXPECT_EQ(q["NOME"].characterSet(), "WIN1252");
+  EXPECT_EQ(q["CODIGO"].characterSet(), "") << "no text";
+  EXPECT_EQ(q["MAIUSCULO"].characterSet(), "") << "computed";
+  q.close();
+  execute(tr, "alter table marca add apelido varchar(10) character set utf8");
+  tr.commitRetaining();
+  q.setSql("select apelido from marca");
+  q.open();
+  EXPECT_EQ(q["APELIDO"].characterSet(), "UTF8");
+}
+
 TEST_F(DbTest, NumericValuesAreExact) {
   DataSet p(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
   p.setSql("select * from PRODUTOS where codigo=:vcod");
