@@ -49,6 +49,21 @@ bool DbError::isLockConflict() const {
 
 bool DbError::isUniqueViolation() const { return has(kUniqueKey) || has(kNoDup); }
 
+// The engine names the refused key in its message alone:
+// 'Problematic key value is ("CODIGO" = 338)'.
+bool DbError::isUniqueViolationOf(std::string_view column) const {
+  if (!isUniqueViolation()) return false;
+  const std::string prefix = "Problematic key value is (\"" + std::string(column) + "\" = ";
+  const std::string_view text = what();
+  size_t at = text.find(prefix);
+  if (at == std::string_view::npos) return false;
+  at += prefix.size();
+  if (at < text.size() && text[at] == '-') ++at;
+  const size_t digits = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  return at > digits && at < text.size() && text[at] == ')';
+}
+
 bool DbError::isConnectionFailure() const {
   return has(kIoError) || has(kUnavailable) || has(kNetwork) || has(kLogin);
 }

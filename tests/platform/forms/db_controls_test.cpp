@@ -161,6 +161,26 @@ TEST_F(DbControlsTest, NewRecordWithAnEmojiIsNotInserted) {
   EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from marca")), 3);
 }
 
+// A new record whose generated number was taken meanwhile (by a writer that
+// was killed holding it) is saved under the next free one, which the window
+// shows.
+TEST_F(DbControlsTest, ANewRecordWhoseNumberWasTakenShowsTheNumberItGot) {
+  TFormmarca frm(app, tr);
+  auto& dbcodigo = frm.add<DBEdit>("dbcodigo");
+  dbcodigo.setDataSource(&frm.dsmarca);
+  dbcodigo.setDataField("CODIGO");
+  frm.marca.open();
+  frm.show();
+  const std::int64_t next = db::toInt64(db::selectValue(tr, "select gen_id(gen_marca_id, 0) from rdb$database")) + 1;
+  db::execute(tr, "insert into marca (codigo, nome) values (:c, 'Perdida')", {{"c", next}});
+  frm.marca.append();
+  frm.dbnome.userType("Vonder");
+  frm.userPressKey(VK_RETURN);
+  EXPECT_EQ(frm.marca.state(), db::DataSetState::Browse);
+  EXPECT_EQ(dbcodigo.text(), std::to_string(next + 1));
+  EXPECT_EQ(marcaName(next + 1), "Vonder");
+}
+
 TEST_F(DbControlsTest, EditFollowsTheDatasetAndRefusesTypingItCannotStore) {
   TFormmarca frm(app, tr);
   frm.marca.open();
