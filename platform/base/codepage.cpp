@@ -85,6 +85,13 @@ char toWin1252(char32_t cp) {
 
 }  // namespace
 
+bool win1252Has(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return true;
+  for (char32_t c : kHighControls)
+    if (c == cp) return cp > 0x9F;
+  return false;
+}
+
 std::string utf8ToWin1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

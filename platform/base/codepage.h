@@ -14,6 +14,9 @@ namespace lumenar {
 
 // Characters without a WIN1252 byte become '?'.
 std::string utf8ToWin1252(std::string_view utf8);
+// True when WIN1252 has a byte for the character. The five bytes it leaves
+// undefined do not count: the database refuses U+0081 and its kin.
+bool win1252Has(char32_t codePoint);
 // The full table, 0x80-0x9F included; the five bytes WIN1252 leaves undefined
 // (0x81 0x8D 0x8F 0x90 0x9D) become U+0081 etc., so they survive a round trip.
 std::string win1252ToUtf8(std::string_view bytes);

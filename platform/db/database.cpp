@@ -134,6 +134,8 @@ void Database::close() {
   if (!connected()) return;
   for (Transaction* t : transactions_) t->endContext();
   attachment_->statements.clear();
+  attachment_->characterSet.clear();
+  attachment_->columnCharacterSets.clear();
   auto* att = attachment_->att;
   attachment_->att = nullptr;
   try {

@@ -8,6 +8,7 @@
 // several program instances on one computer can share one file.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumenar::db {
@@ -53,6 +54,15 @@ class Database {
   // at commit). A new database is filled with them off, many times faster,
   // and turned on before anybody works in it. Needs the owner's credentials.
   static void setForcedWrites(const std::string& databaseName, const Credentials& credentials, bool on);
+
+  // The character set the database keeps text in ("WIN1252"): what a text
+  // must fit before it can be stored or found.
+  std::string characterSet();
+  // The character set of a table's text column, as the catalogue gives it
+  // (the statement's description gives the connection's, UTF8); read once
+  // per table and connection. Empty for a column that holds no text or
+  // that the table lacks.
+  std::string columnCharacterSet(std::string_view table, std::string_view column);
 
   // The connection address Firebird is given for a database name.
   static std::string resolveName(const std::string& databaseName);

@@ -28,6 +28,10 @@ std::string ident(const std::string& name) {
   return "\"" + toUpperAscii(checkedIdentifier(name)) + "\"";
 }
 
+// Enough for a generator left far behind by a killed writer; a key that
+// keeps clashing beyond it is reported.
+constexpr int kKeyAttempts = 100;
+
 }  // namespace
 
 DataSet::DataSet(Transaction& tr, std::string name, std::string table, std::string keyColumn, std::string generator)
@@ -47,9 +51,21 @@ Field* DataSet::keyField() {
   return f && writable(*f) ? f : nullptr;
 }
 
+void DataSet::watchGeneratedKey(const Field& key) {
+  watchedField_ = key.index();
+  watchedFieldRead_ = false;
+  keyGenerated_ = true;
+}
+
+void DataSet::forgetGeneratedKey() {
+  watchedField_ = -1;
+  keyGenerated_ = false;
+}
+
 void DataSet::setFieldValue(Field& f, Value v) {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
     throw DbError(name_ + ": Dataset not in edit or insert mode");
+  if (f.index() == watchedField_) keyGenerated_ = false;
   decoded_[static_cast<size_t>(f.index())] = std::move(v);
   changed_[static_cast<size_t>(f.index())] = true;
   modified_ = true;
@@ -77,6 +93,7 @@ void DataSet::beginInsert(bool atEnd) {
   if (Field* key = keyField(); key && !generator_.empty()) {
     row[static_cast<size_t>(key->index())] = nextGeneratorValue(*tr_, generator_);
     changed_[static_cast<size_t>(key->index())] = true;
+    watchGeneratedKey(*key);
   }
   if (onNewRecord) onNewRecord(*this);
   if (afterInsert) afterInsert(*this);
@@ -100,28 +117,36 @@ void DataSet::edit() {
 }
 
 void DataSet::postInsert(std::vector<Value>& row) {
-  NamedValues params;
+  Field* key = keyField();
+  std::vector<Value> values;
+  int keyAt = -1;
   std::string cols, marks;
   for (auto& f : fields_) {
     const Value& v = row[static_cast<size_t>(f->index())];
     if (!writable(*f) || isNull(v)) continue;
-    std::string p = "P" + std::to_string(params.size());
+    if (f.get() == key) keyAt = static_cast<int>(values.size());
     cols += (cols.empty() ? "" : ", ") + ident(f->column());
-    marks += (marks.empty() ? ":" : ", :") + p;
-    params.emplace_back(p, v);
+    marks += (marks.empty() ? ":P" : ", :P") + std::to_string(values.size());
+    values.push_back(v);
   }
   std::string table = ident(table_);
   std::string sql = cols.empty() ? "insert into " + table + " default values"
                                  : "insert into " + table + " (" + cols + ") values (" + marks + ")";
-  Field* key = keyField();
   if (key) sql += " returning " + ident(key->column());
   TransactionHandle& th = tr_->handle();
   AttachmentHandle& ah = database().handle();
   StatementLease stmt(ah.statements, ah.att, th.tra, sql);
-  std::vector<Value> values;
-  values.reserve(params.size());
-  for (auto& [n, v] : params) values.push_back(std::move(v));
-  stmt->execute(th.tra, values);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      stmt->execute(th.tra, values);
+      break;
+    } catch (const DbError& e) {
+      bool retry = keyAt >= 0 && keyGenerated_ && !watchedFieldRead_ && attempt < kKeyAttempts &&
+                   e.isUniqueViolationOf(key->column());
+      if (!retry) throw;
+      values[static_cast<size_t>(keyAt)] = nextGeneratorValue(*tr_, generator_);
+    }
+  }
   if (key && !stmt->lastOutput().empty()) row[static_cast<size_t>(key->index())] = stmt->lastOutput().front();
   if (key && !fetchedAll_) ownKeys_.insert(toText(row[static_cast<size_t>(key->index())]));
 }
@@ -158,6 +183,7 @@ void DataSet::post() {
     postEdit(row);
   releaseEditRow();
   storeRow(current_, row, false);
+  forgetGeneratedKey();
   modified_ = false;
   insertedAt_ = -1;
   setState(DataSetState::Browse);
@@ -178,6 +204,7 @@ void DataSet::cancel() {
   } else {
     return;
   }
+  forgetGeneratedKey();
   modified_ = false;
   setState(DataSetState::Browse);
   notify(DataEvent::RecordChanged);
@@ -233,6 +260,7 @@ bool DataSet::skipFetched(const unsigned char* row) {
 }
 
 void DataSet::closeCursorOnly() {
+  forgetGeneratedKey();
   modified_ = false;
   insertedAt_ = -1;
   ownKeys_.clear();

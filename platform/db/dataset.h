@@ -4,6 +4,14 @@
 // from the fields that come from the table and its key column; modify writes only
 // the columns that changed, so a post never undoes another workstation's
 // committed change to a column this one did not touch.
+//
+// A generated key is taken when the record is inserted. Should the post be
+// refused on that key (a program killed while holding inserts leaves the
+// generator behind values it handed out), the post takes the generator's
+// next value and tries again, as long as the key still holds the generated
+// value and nobody read it through its field since (code that read it may
+// have copied it elsewhere). A key set by the user or by code is never
+// changed. Controls bound to the key show the number the record got.
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -55,6 +63,8 @@ class DataSet : public Query {
   void postEdit(const std::vector<Value>& row);
   bool writable(const Field& f) const;
   Field* keyField();
+  void watchGeneratedKey(const Field& key);
+  void forgetGeneratedKey();
 
   std::string table_;
   std::string key_;
@@ -65,6 +75,8 @@ class DataSet : public Query {
   std::unordered_set<std::string> ownKeys_;
   bool modified_ = false;
   int insertedAt_ = -1;
+  // The key still holds the generator's value (watched for reads).
+  bool keyGenerated_ = false;
 };
 
 }  // namespace lumenar::db

@@ -16,6 +16,7 @@ constexpr std::intptr_t kLogin = 335544472;
 constexpr std::intptr_t kUniqueKey = 335544665;
 constexpr std::intptr_t kNetwork = 335544721;
 constexpr std::intptr_t kArithmetic = 335544321;
+constexpr std::intptr_t kTransliteration = 335544565;
 constexpr std::intptr_t kConvert = 335544334;
 constexpr std::intptr_t kShutdown = 335544528;
 constexpr std::intptr_t kColumnUnknown = 335544578;
@@ -48,6 +49,21 @@ bool DbError::isLockConflict() const {
 
 bool DbError::isUniqueViolation() const { return has(kUniqueKey) || has(kNoDup); }
 
+// The engine names the refused key in its message alone:
+// 'Problematic key value is ("CODIGO" = 338)'.
+bool DbError::isUniqueViolationOf(std::string_view column) const {
+  if (!isUniqueViolation()) return false;
+  const std::string prefix = "Problematic key value is (\"" + std::string(column) + "\" = ";
+  const std::string_view text = what();
+  size_t at = text.find(prefix);
+  if (at == std::string_view::npos) return false;
+  at += prefix.size();
+  if (at < text.size() && text[at] == '-') ++at;
+  const size_t digits = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  return at > digits && at < text.size() && text[at] == ')';
+}
+
 bool DbError::isConnectionFailure() const {
   return has(kIoError) || has(kUnavailable) || has(kNetwork) || has(kLogin);
 }
@@ -61,8 +77,11 @@ bool DbError::isConversionFailure() const {
   return dynamic_cast<const ConversionError*>(this) != nullptr || has(kConvert);
 }
 
+bool DbError::isUntranslatableText() const { return has(kTransliteration); }
+
 bool DbError::isValueTooLarge() const {
-  return has(kStringTruncation) || has(kNumericOutOfRange) || (has(kArithmetic) && !has(kConvert));
+  return has(kStringTruncation) || has(kNumericOutOfRange) ||
+         (has(kArithmetic) && !has(kConvert) && !has(kTransliteration));
 }
 
 bool DbError::isMissingObject() const {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumenar::db {
@@ -19,6 +20,8 @@ class DbError : public std::runtime_error {
   bool isLockConflict() const;
   // A primary key or unique constraint refused the row.
   bool isUniqueViolation() const;
+  // A key of this one whole-number column refused the row.
+  bool isUniqueViolationOf(std::string_view column) const;
   // The database file or server could not be reached or opened.
   bool isConnectionFailure() const;
   // A connection that worked is gone: the server or the engine shut it down,
@@ -26,6 +29,8 @@ class DbError : public std::runtime_error {
   bool isConnectionLost() const;
   // A text that is not a number or a date where one is needed.
   bool isConversionFailure() const;
+  // A text with characters the column's character set lacks.
+  bool isUntranslatableText() const;
   // A value too long or too large for its column.
   bool isValueTooLarge() const;
   // The statement names a table, column or procedure the database lacks.

@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,11 @@ class StatementLease {
 struct AttachmentHandle {
   IAttachment* att = nullptr;
   StatementCache statements;
+  // What the catalogue says of the text columns (catalog.cpp), read once
+  // per connection and table: the database's character set, and each
+  // table's columns with theirs ("" for a column that holds no text).
+  std::string characterSet;
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> columnCharacterSets;
 };
 
 struct TransactionHandle {

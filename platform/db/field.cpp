@@ -1,6 +1,7 @@
 #include "platform/db/field.h"
 
 #include "platform/base/codepage.h"
+#include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
@@ -30,7 +31,19 @@ bool Field::isNumeric() const {
   }
 }
 
-const Value& Field::value() const { return owner_.currentValue(index_); }
+bool Field::isText() const {
+  return type_ == FieldType::Text || type_ == FieldType::FixedText || type_ == FieldType::TextBlob;
+}
+
+std::string Field::characterSet() const {
+  if (!isText() || relation_.empty() || column_.empty()) return {};
+  return owner_.database().columnCharacterSet(relation_, column_);
+}
+
+const Value& Field::value() const {
+  if (index_ == owner_.watchedField_) owner_.watchedFieldRead_ = true;
+  return owner_.currentValue(index_);
+}
 bool Field::isNull() const { return db::isNull(value()); }
 std::string Field::asString() const { return toText(value()); }
 int Field::asInteger() const { return static_cast<int>(toInt64(value())); }

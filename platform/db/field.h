@@ -28,6 +28,10 @@ class Field {
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool r) { readOnly_ = r; }
   bool isNumeric() const;
+  bool isText() const;  // CHAR, VARCHAR or a text blob
+  // The character set its table's column keeps text in ("WIN1252"), from the
+  // database's catalogue; empty when it holds no text or is computed.
+  std::string characterSet() const;
 
   const Value& value() const;
   bool isNull() const;

@@ -215,6 +215,10 @@ class Query {
   mutable std::vector<std::uint32_t> decodedStamp_;
   mutable std::uint32_t stamp_ = 1;
   mutable int decodedRow_ = -1;
+  // A field whose reads through its Field object are noted (a dataset's
+  // generated key until the post), -1 for none.
+  int watchedField_ = -1;
+  mutable bool watchedFieldRead_ = false;
   bool editRowHeld_ = false;
   int current_ = -1;
   bool eof_ = true;

@@ -28,7 +28,8 @@ class DataText : public Base {
   // The user typed since the field was last read or written.
   bool modified() const { return modified_; }
   // Writes what was typed into the field now; throws db::ConversionError for
-  // a text the field cannot take (the control then stays modified).
+  // a text the field cannot take, TextNotStorable for characters or a length
+  // its column cannot hold (the control then stays modified).
   void updateRecord();
 
  protected:

@@ -15,6 +15,9 @@ struct Rule {
 constexpr Rule kRules[] = {
     {&db::DbError::isConnectionLost, "A conexão com o banco de dados foi perdida. Entre no sistema novamente."},
     {&db::DbError::isConversionFailure, "Valor inválido: confira os números e as datas digitados."},
+    {&db::DbError::isUntranslatableText,
+     "O texto tem caracteres que o banco de dados não aceita, como emojis e alguns símbolos. Apague-os ou troque-os "
+     "por outros."},
     {&db::DbError::isValueTooLarge, "Valor grande demais para o campo."},
     {&db::DbError::isLockConflict,
      "Este registro está sendo alterado em outro terminal. Tente de novo em instantes."},

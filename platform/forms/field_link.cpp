@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/db/dataset.h"
+#include "platform/forms/storable_text.h"
 
 namespace lumenar::forms {
 namespace {
@@ -65,6 +66,7 @@ bool FieldLink::edit() {
 void FieldLink::write(const db::Value& v) {
   db::Field* f = field();
   if (!f) return;
+  if (const auto* text = std::get_if<std::string>(&v)) checkStorable(*f, *text);
   writing_ = true;
   try {
     f->setValue(v);

@@ -35,7 +35,10 @@ class FieldLink : private db::DataObserver {
   // Puts the dataset into edit mode when it browses and the source allows
   // auto-edit; true when the field may be written now.
   bool edit();
-  // Assigns the field without echoing the change back to this control.
+  // Assigns the field without echoing the change back to this control. A
+  // text its column cannot hold (characters outside its character set, or
+  // longer than it) is refused with TextNotStorable (storable_text.h) and
+  // nothing is assigned: every data-aware control writes through here.
   void write(const db::Value& v);
 
  private:

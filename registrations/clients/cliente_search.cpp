@@ -3,6 +3,7 @@
 #include "core/data/conexao.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/storable_text.h"
 #include "registrations/clients/client_search.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/listed_codes.h"
@@ -59,9 +60,12 @@ bool TFormcliente::pesqclie() {
   in.to = cad2.date();
   if (tabcad.itemIndex() != 0) in.table = tabcad.text();
 
+  forms::Dialogs& dialogs = session.app.dialogs();
+  for (const std::string* typed : {&in.text, &in.city})
+    if (!forms::searchTextAccepted(dialogs, dm().TVKTAB, *typed)) return false;
   const ClientSearch search = buildClientSearch(in);
   if (!search.error.empty()) {
-    session.app.dialogs().message(search.error);
+    dialogs.message(search.error);
     return false;
   }
   cliente.close();

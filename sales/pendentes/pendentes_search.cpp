@@ -9,6 +9,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/storable_text.h"
 #include "sales/document/quote_document.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/pendentes/hub_texts.h"
@@ -28,6 +29,11 @@ bool blank(std::string_view text) {
 std::optional<Date> typedDate(std::string_view text) {
   if (blank(text)) return std::nullopt;
   return db::toDate(db::Value{std::string(text)});
+}
+
+// A search for characters the database cannot hold would find nothing.
+bool typedTextAccepted(core::Session& session, std::string_view text) {
+  return forms::searchTextAccepted(session.app.dialogs(), session.conexao.TVKTAB, text);
 }
 
 std::optional<std::int64_t> typedNumber(std::string_view text) {
@@ -55,6 +61,7 @@ QuoteSearch TFrmpendentes::searchFields() {
 void TFrmpendentes::showList(const BuiltQuery& built) { openQuery(qorcamento, built); }
 
 void TFrmpendentes::buscaorca() {
+  if (!typedTextAccepted(session, Edit1.text())) return;
   qorcamento.close();
   QuoteSearch s;
   try {
@@ -71,6 +78,7 @@ void TFrmpendentes::filtraorca(std::string_view tipoValue) {
 }
 
 void TFrmpendentes::buscaos() {
+  if (!typedTextAccepted(session, Edit1.text())) return;
   orcaos.close();
   ServiceOrderSearch s;
   try {

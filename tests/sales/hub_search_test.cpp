@@ -127,6 +127,20 @@ TEST_F(HubTest, SearchTextsAreMatchedAsTypedInNamesAndNotes) {
     });
 }
 
+TEST_F(HubTest, ASearchForCharactersTheDatabaseLacksIsExplainedAndTheListStays) {
+  use(false, [&](TFrmpendentes& h) {
+    h.Edit1.setText("joão");
+    ASSERT_TRUE(h.btnpesquisa.userClick());
+    h.Edit1.setText("joão \U0001F600");
+    dialogs.expectMessage(
+        "A pesquisa tem caracteres que o banco de dados não aceita, e nenhum registro os contém: \U0001F600. "
+        "Apague-os e pesquise de novo.");
+    ASSERT_TRUE(h.btnpesquisa.userClick());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(sorted(listed()), (Codes{1001, 1004, 1012}));
+  });
+}
+
 TEST_F(HubTest, EveryOrderRunsInBothModes) {
   exec(
       "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, dtorca) values "

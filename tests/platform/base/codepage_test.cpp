@@ -33,6 +33,17 @@ TEST(Codepage, CharactersWithoutAByteBecomeQuestionMarks) {
   EXPECT_EQ(utf8ToWin1252("\u0080"), "?");  // 0x80 is the euro sign, not U+0080
 }
 
+// What the database can store: the 251 defined bytes' characters, and only them.
+TEST(Codepage, KnowsWhichCharactersWin1252Has) {
+  int held = 0;
+  for (char32_t c = 0; c < 0x3000; ++c) held += win1252Has(c);
+  EXPECT_EQ(held, 251);
+  for (char32_t c : {U'A', U'\u00E7', U'\u00FF', U'\u20AC', U'\u2013', U'\u0160', U'\u2122'})
+    EXPECT_TRUE(win1252Has(c)) << static_cast<unsigned>(c);
+  for (char32_t c : {U'\u0081', U'\u008D', U'\u0080', U'\u0100', U'\u2605', U'\U0001F600'})
+    EXPECT_FALSE(win1252Has(c)) << static_cast<unsigned>(c);
+}
+
 TEST(Codepage, MalformedBytesCountAsOneWin1252CharacterEach) {
   EXPECT_EQ(utf8ToWin1252("caf\xE9"), "caf\xE9");
   EXPECT_EQ(utf8Length("caf\xE9"), 4u);

@@ -4,6 +4,8 @@
 // lock conflicts).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -48,6 +50,25 @@ TEST_F(DbTest, AccentedTextRoundTripsAndIsStoredAsWin1252) {
   EXPECT_EQ(toText(selectValue(other.defaultTransaction(), "select nome from marca")), "Açúcar São João €");
 }
 
+// The statement describes every text column as UTF8 (the connection's); the
+// catalogue knows the column's own character set, also for a column added
+// after the table was first read.
+TEST_F(DbTest, FieldsKnowTheirColumnsCharacterSet) {
+  EXPECT_EQ(db.characterSet(), "WIN1252");
+  Query q(tr, "q");
+  q.setSql("select codigo, nome, upper(nome) maiusculo from marca");
+  q.open();
+  EXPECT_EQ(q["NOME"].characterSet(), "WIN1252");
+  EXPECT_EQ(q["CODIGO"].characterSet(), "") << "no text";
+  EXPECT_EQ(q["MAIUSCULO"].characterSet(), "") << "computed";
+  q.close();
+  execute(tr, "alter table marca add apelido varchar(10) character set utf8");
+  tr.commitRetaining();
+  q.setSql("select apelido from marca");
+  q.open();
+  EXPECT_EQ(q["APELIDO"].characterSet(), "UTF8");
+}
+
 TEST_F(DbTest, NumericValuesAreExact) {
   DataSet p(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
   p.setSql("select * from PRODUTOS where codigo=:vcod");
@@ -87,6 +108,55 @@ TEST_F(DbTest, GeneratorFillsKeyOnDatasetInsertAndOnDirectInsert) {
   execute(tr, "insert into seqvenda (venda) values (1)");
   std::int64_t direct = toInt64(selectValue(tr, "select max(codigo) from seqvenda"));
   EXPECT_EQ(direct, fromDataset + 1);
+}
+
+// Values the generator gives may be taken already (a writer killed while
+// holding inserts leaves it behind them): a post refused on its generated key
+// takes the next values, but never changes a key that code set or read.
+TEST_F(DbTest, APostRefusedOnItsGeneratedKeyTakesTheNextValueUnlessCodeTouchedTheKey) {
+  struct Case {
+    const char* what;
+    std::function<void(DataSet&, std::int64_t generated)> touch;
+    bool retried;
+  } const cases[] = {
+      {"untouched", [](DataSet&, std::int64_t) {}, true},
+      {"set by code, to the very value (a restore)",
+       [](DataSet& ds, std::int64_t generated) { ds["CODIGO"].setAsInteger(generated); }, false},
+      {"read by code, which may have copied it", [](DataSet& ds, std::int64_t) { (void)ds["CODIGO"].asInt64(); },
+       false},
+  };
+  DataSet marca(tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID");
+  marca.setSql("select * from MARCA");
+  marca.open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The generator's next two values are taken.
+    const std::int64_t next = toInt64(selectValue(tr, "select coalesce(max(codigo), 0) + 1 from marca"));
+    selectValue(tr, "select gen_id(gen_marca_id, cast(:d as bigint) - gen_id(gen_marca_id, 0)) from rdb$database", {{"d", next - 1}});
+    for (std::int64_t taken : {next, next + 1})
+      execute(tr, "insert into marca (codigo, nome) values (:c, 'Perdida')", {{"c", taken}});
+    std::int64_t seen = 0;
+    marca.afterPost = [&](DataSet& ds) { seen = ds["CODIGO"].asInt64(); };
+    marca.append();
+    marca["NOME"].setAsString("Nova");
+    c.touch(marca, next);
+    if (!c.retried) {
+      try {
+        marca.post();
+        FAIL() << "posted over a key taken";
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolationOf("CODIGO")) << e.what();
+      }
+      EXPECT_EQ(marca.state(), DataSetState::Insert);
+      marca.cancel();
+      continue;
+    }
+    marca.post();
+    EXPECT_EQ(marca["CODIGO"].asInt64(), next + 2);
+    EXPECT_EQ(seen, next + 2) << "after the post the record shows the number it got";
+    EXPECT_EQ(toText(selectValue(tr, "select nome from marca where codigo = :c", {{"c", next + 2}})), "Nova");
+  }
+  EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from marca where nome = 'Nova'")), 1);
 }
 
 TEST_F(DbTest, CommitRetainingIsVisibleToAnotherAttachment) {

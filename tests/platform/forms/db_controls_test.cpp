@@ -100,6 +100,87 @@ TEST_F(DbControlsTest, TypedTextReachesItsColumnWhenTheWindowPosts) {
   }
 }
 
+// Text the column cannot hold never reaches the engine: the window says
+// which characters (or how long the column is), keeps what was typed and the
+// focus where it was, and writes nothing; WIN1252 punctuation saves.
+TEST_F(DbControlsTest, TextTheDatabaseCannotHoldIsRefusedInPlainWords) {
+  const std::string emoji = "Caf\u00E9 \U0001F600";
+  struct Case {
+    const char* how;
+    std::string typed;
+    std::function<void(TFormmarca&)> save;
+    std::string message;  // empty: the text is saved
+  };
+  const auto click = [](TFormmarca& f) { f.btnsalvar.userClick(); };
+  const auto enter = [](TFormmarca& f) { f.userPressKey(VK_RETURN); };
+  const std::string refused = "O banco de dados não aceita estes caracteres: \U0001F600. Apague-os ou troque-os por outros.";
+  const Case cases[] = {
+      {"an emoji, leaving the edit for Salvar", emoji, click, refused},
+      {"an emoji, Enter on the default button", emoji, enter, refused},
+      {"a heart with its invisible variation selector", "\u2764\uFE0F Lar", click,
+       "O banco de dados não aceita estes caracteres: \u2764 U+FE0F. Apague-os ou troque-os por outros."},
+      {"a text longer than the column", std::string(51, 'x'), click,
+       "O texto tem 51 caracteres e o campo aceita até 50. Encurte o texto."},
+      {"dashes, accents and the euro sign of WIN1252", "Ana\u2013\u00E7\u00E3o\u20AC", click, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TFormmarca frm(app, tr);
+    frm.marca.open();
+    frm.show();
+    const std::int64_t code = frm.marca["CODIGO"].asInt64();
+    ASSERT_TRUE(frm.dbnome.userType(c.typed));
+    if (!c.message.empty()) dialogs.expectError(c.message);
+    c.save(frm);
+    dialogs.verifyAllConsumed();
+    if (c.message.empty()) {
+      EXPECT_EQ(marcaName(code), c.typed);
+      db::execute(tr, "update marca set nome = 'Bosch' where codigo = :c", {{"c", code}});
+      continue;
+    }
+    EXPECT_TRUE(dialogs.shown().back().details.empty()) << "no engine words, no SQL";
+    EXPECT_EQ(frm.dbnome.text(), c.typed) << "what was typed stays to be corrected";
+    EXPECT_TRUE(frm.dbnome.focused());
+    EXPECT_EQ(frm.marca.state(), db::DataSetState::Edit);
+    frm.marca.cancel();
+    EXPECT_EQ(marcaName(code), "Bosch");
+  }
+}
+
+TEST_F(DbControlsTest, NewRecordWithAnEmojiIsNotInserted) {
+  TFormmarca frm(app, tr);
+  frm.marca.open();
+  frm.show();
+  frm.marca.append();
+  frm.dbnome.userType("Loja \U0001F6D2");
+  dialogs.expectError("O banco de dados não aceita estes caracteres: \U0001F6D2. Apague-os ou troque-os por outros.");
+  frm.userPressKey(VK_RETURN);
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(frm.marca.state(), db::DataSetState::Insert);
+  frm.marca.cancel();
+  EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from marca")), 3);
+}
+
+// A new record whose generated number was taken meanwhile (by a writer that
+// was killed holding it) is saved under the next free one, which the window
+// shows.
+TEST_F(DbControlsTest, ANewRecordWhoseNumberWasTakenShowsTheNumberItGot) {
+  TFormmarca frm(app, tr);
+  auto& dbcodigo = frm.add<DBEdit>("dbcodigo");
+  dbcodigo.setDataSource(&frm.dsmarca);
+  dbcodigo.setDataField("CODIGO");
+  frm.marca.open();
+  frm.show();
+  const std::int64_t next = db::toInt64(db::selectValue(tr, "select gen_id(gen_marca_id, 0) from rdb$database")) + 1;
+  db::execute(tr, "insert into marca (codigo, nome) values (:c, 'Perdida')", {{"c", next}});
+  frm.marca.append();
+  frm.dbnome.userType("Vonder");
+  frm.userPressKey(VK_RETURN);
+  EXPECT_EQ(frm.marca.state(), db::DataSetState::Browse);
+  EXPECT_EQ(dbcodigo.text(), std::to_string(next + 1));
+  EXPECT_EQ(marcaName(next + 1), "Vonder");
+}
+
 TEST_F(DbControlsTest, EditFollowsTheDatasetAndRefusesTypingItCannotStore) {
   TFormmarca frm(app, tr);
   frm.marca.open();

@@ -116,6 +116,11 @@ TEST_F(DialogsTest, EngineErrorsAreShownInPortugueseWithTheirDetails) {
       {"update marca set nome = 'Fortlev' where codigo = 1",
        "Este registro está sendo alterado em outro terminal. Tente de novo em instantes."},
       {"insert into marca (codigo, nome) values (1, 'Tigre')", "Já existe um registro com esse código."},
+      {"insert into marca (codigo, nome) values (2, 'Tigre \U0001F600')",
+       "O texto tem caracteres que o banco de dados não aceita, como emojis e alguns símbolos. Apague-os ou troque-os "
+       "por outros."},
+      {"insert into marca (codigo, nome) values (2, 'Tigre Tubos e Conexões Hidráulicas para Obras Grandes')",
+       "Valor grande demais para o campo."},
       {"select apelido from marca",
        "O banco de dados não tem uma tabela ou coluna que o sistema usa. Atualize o banco (botão \"Upgrade\" da "
        "tela de login) ou chame o suporte."},

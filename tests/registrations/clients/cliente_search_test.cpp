@@ -128,7 +128,7 @@ TEST_F(ClientSearchTest, EachControlListsItsClientsInOrder) {
   EXPECT_EQ(text("select count(*) from clientes"), "8");
 }
 
-TEST_F(ClientSearchTest, BadNumbersAreRefusedAndTheListStays) {
+TEST_F(ClientSearchTest, BadNumbersAndUnstorableTextAreRefusedAndTheListStays) {
   TFormcliente& f = open();
   f.editpesquisa.setText("JO");
   ASSERT_TRUE(f.pesqclie());
@@ -146,6 +146,18 @@ TEST_F(ClientSearchTest, BadNumbersAreRefusedAndTheListStays) {
        },
        "Dia inválido: digite um número de 1 a 31."},
       {[](TFormcliente& f) { f.Edit1.setText("1a"); }, "Código do cliente inválido: digite somente números."},
+      {[](TFormcliente& f) {
+         f.Edit1.clear();
+         f.editpesquisa.setText("JO \U0001F600");
+       },
+       "A pesquisa tem caracteres que o banco de dados não aceita, e nenhum registro os contém: \U0001F600. "
+       "Apague-os e pesquise de novo."},
+      {[](TFormcliente& f) {
+         f.editpesquisa.setText("JO");
+         f.listacidade.setText("Campinas \u2605");
+       },
+       "A pesquisa tem caracteres que o banco de dados não aceita, e nenhum registro os contém: \u2605. "
+       "Apague-os e pesquise de novo."},
   };
   f.chemes.setChecked(true);
   for (const Case& c : cases) {
