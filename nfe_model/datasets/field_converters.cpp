@@ -43,6 +43,10 @@ std::string TqelXMLDataSetNFe::ConverterCampoPorNome(TXmlDataSetNFe& parte, std:
 }
 
 std::string TqelXMLDataSetNFe::ConverterCampos(TXmlDataSetNFe& parte, std::initializer_list<std::string_view> nomes) {
+  return ConverterListaCampos(parte, std::span<const std::string_view>(nomes.begin(), nomes.size()));
+}
+
+std::string TqelXMLDataSetNFe::ConverterListaCampos(TXmlDataSetNFe& parte, std::span<const std::string_view> nomes) {
   std::string texto;
   for (std::string_view nome : nomes) {
     try {

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,8 @@ class TqelXMLDataSetNFe {
   // The fields in list order. After idEstrangeiro_E03a, when nothing written so
   // far holds a CNPJ, CPF or idEstrangeiro element, "<idEstrangeiro/>" follows.
   virtual std::string ConverterCampos(TXmlDataSetNFe& parte, std::initializer_list<std::string_view> nomes);
+  // ConverterCampos over a list kept as data (the writers' tables).
+  std::string ConverterListaCampos(TXmlDataSetNFe& parte, std::span<const std::string_view> nomes);
 
  protected:
   // The named field of the part (any case); none: EqelDataSetFieldNotFoundException.

@@ -7,6 +7,7 @@
 
 #include "nfe_model/datasets/package_pl009.h"
 #include "nfe_model/datasets/schema_factory.h"
+#include "tests/nfe_model/datasets/nfe_400.h"
 #include "tests/nfe_model/datasets/nfe_typing.h"
 
 namespace lumenar::nfe {
@@ -102,14 +103,12 @@ class PackageWithOwnICMS : public TqelDS_pl009 {
 TEST(SchemaPackages, InheritedWritersCallTheOverrides) {
   test::useFreshDataRoot();
   PackageWithOwnICMS ds;
-  ds.SetXMLDicionario(test::baseDictionary());
+  ds.SetXMLDicionario(test::shippedDictionary());
   test::Typist typist(ds);
-  typist.start().set(test::kNFeMinima).item().set({{"nItem_H02", "1"}, {"CST_N12", "41"}});
+  typist.start().set(test::kNFe400).item().set(test::kItem400).set({{"CST_N12", "41"}});
   const std::string xml = typist.save();
-  EXPECT_NE(xml.find("<imposto><ICMS><ICMSSN102><ICMS><ICMS40><CST>41</CST></ICMS40></ICMS></ICMSSN102></ICMS>"),
-            std::string::npos)
-      << xml;
-  EXPECT_NE(xml.find("<cMunFG>3550308</cMunFG><NFref><refECF/></NFref><tpImp>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<imposto><ICMS><ICMSSN102><ICMS><ICMS40><orig>0</orig><CST>41</CST>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<verProc>Lumenar 1.0</verProc><NFref><refECF/></NFref></ide>"), std::string::npos) << xml;
 }
 
 }  // namespace
