@@ -93,6 +93,37 @@ TEST(SchemaPackages, TheBaseBuildsNFeFieldsThePartListsAndStartsAnNFe) {
   EXPECT_TRUE(ds->Parte('H').IsEmpty());
 }
 
+// From layout 2.00 on, 33 codes choose the PIS and COFINS form; layout 3.10
+// drops the wrapper when none was chosen.
+TEST(SchemaPackages, PISAndCOFINSByTheCodesOfLayout200) {
+  test::useFreshDataRoot();
+  const struct {
+    TVersaoEsquema versao;
+    const char* cst;
+    const char* pis;
+    const char* cofins;
+  } cases[] = {
+      {TVersaoEsquema::pl_006g, "05", "<PIS><PISNT><CST>05</CST></PISNT></PIS>",
+       "<COFINS><COFINSNT><CST>05</CST></COFINSNT></COFINS>"},
+      {TVersaoEsquema::pl_006g, "75", "<PIS><PISOutr><CST>75</CST></PISOutr></PIS>",
+       "<COFINS><COFINSOutr><CST>75</CST></COFINSOutr></COFINS>"},
+      {TVersaoEsquema::pl_006g, "48", "</ICMS><PIS></PIS><COFINS></COFINS></imposto>", ""},
+      {TVersaoEsquema::pl_008a, "49", "<PIS><PISOutr><CST>49</CST></PISOutr></PIS>",
+       "<COFINS><COFINSOutr><CST>49</CST></COFINSOutr></COFINS>"},
+      {TVersaoEsquema::pl_008a, "48", "</ICMS></imposto>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VersaoEsquemaToStr(c.versao) + " CST " + c.cst);
+    const auto ds = CriarDataSetEsquema(c.versao);
+    ds->SetXMLDicionario(test::baseDictionary());
+    test::Typist typist(*ds);
+    typist.start().set(test::kNFeMinima).item().set(test::kItem).set({{"CST_Q06", c.cst}, {"CST_S06", c.cst}});
+    const std::string xml = typist.save();
+    EXPECT_NE(xml.find(c.pis), std::string::npos) << xml;
+    EXPECT_NE(xml.find(c.cofins), std::string::npos) << xml;
+  }
+}
+
 // A younger package's writer is in force inside the writers it inherits.
 class PackageWithOwnICMS : public TqelDS_pl009 {
  public:

@@ -291,6 +291,11 @@ TEST(Layout400, TheRealisticNFeIsTheReviewedOneAndPassesTheOfficialSchemaSigned)
   const std::string nfe = test::assinarNFe(infNFe);
   EXPECT_EQ(test::errosEsquema(nfe), "");
   EXPECT_TRUE(test::assinaturaConfere(nfe));
+
+  // The check refuses what the layout refuses: a value in ICMS40 it does not hold.
+  std::string alterado = infNFe;
+  alterado.replace(alterado.find("<CST>41</CST>"), 13, "<CST>41</CST><vICMS>1.00</vICMS>");
+  EXPECT_NE(test::validarInfNFe(alterado).find("vICMS"), std::string::npos);
 }
 
 }  // namespace
