@@ -20,8 +20,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "nfe_model/datasets/no_case.h"
 #include "nfe_model/datasets/xml_dataset_nfe.h"
 #include "nfe_model/enums.h"
 #include "platform/xml/xml_document.h"
@@ -134,8 +136,14 @@ class TqelXMLDataSetNFe {
  private:
   std::unique_ptr<TXmlDataSetNFe> lerParte(const xml::XmlElement& elemento, std::size_t& ultimoTamanho);
   [[noreturn]] void erroDicionario() const;
+  // The parts in place of the ones held, with their lookups.
+  void definirPartes(std::vector<std::unique_ptr<TXmlDataSetNFe>> partes);
 
   std::vector<std::unique_ptr<TXmlDataSetNFe>> partes_;
+  // The parts by their exact names, and the first field of each name in
+  // dictionary order by its name in any case.
+  std::unordered_map<std::string, TXmlDataSetNFe*> partesPorNome_;
+  std::unordered_map<std::string, TXmlFieldNFe*, NoCaseHash, NoCaseEqual> camposPorNome_;
   std::map<std::string, int> handles_;
   std::string xmlDicionario_;
   std::string diretorioLogErro_;
