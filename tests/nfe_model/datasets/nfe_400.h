@@ -2,6 +2,7 @@
 // A small NF-e of layout 4.00 that the official schema accepts: the sister
 // demo company (normal regime, Valinhos-SP) sells one pen to a consumer.
 // Typed through the data-set component with the dictionary the program ships.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,16 +91,16 @@ inline void useLayout400(TqelNFeDataSets& ds) {
   ds.SetXMLDicionario(shippedDictionary());
 }
 
-// Starts the small NF-e and types its items (numbered from 1, product "00n");
-// the last item stays open.
-inline void typeNFe400(TqelNFeDataSets& ds, int items = 1) {
-  ds.Incluir();
-  set(ds, kNFe400);
-  for (int n = 1; n <= items; ++n) {
-    ds.IncluirItem();
-    set(ds, kItem400);
-    set(ds, {{"nItem_H02", std::to_string(n)}, {"cProd_I02", "00" + std::to_string(n)}});
-  }
+// Starts the small NF-e and types its items (the last one stays open).
+inline void typeNFe400(TqelNFeDataSets& ds, int items = 1) { typeNFe(ds, items, kNFe400, kItem400); }
+
+// The small NF-e with what type adds to it (its item still open), saved: the
+// infNFe written.
+inline const std::string& saveNFe400(TqelNFeDataSets& ds, const std::function<void(TqelNFeDataSets&)>& type) {
+  typeNFe400(ds);
+  type(ds);
+  ds.Salvar();
+  return ds.LoteNFe().back();
 }
 
 }  // namespace lumenar::nfe::test

@@ -131,10 +131,7 @@ TEST(Layout400, EdgeCasesOfTheWriters) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.what);
-    test::typeNFe400(ds);
-    c.type(ds);
-    ds.Salvar();
-    const std::string& xml = ds.LoteNFe().back();
+    const std::string& xml = test::saveNFe400(ds, c.type);
     for (const std::string& parte : c.has) EXPECT_NE(xml.find(parte), std::string::npos) << parte << "\n" << xml;
     for (const std::string& parte : c.hasNot) EXPECT_EQ(xml.find(parte), std::string::npos) << parte << "\n" << xml;
   }

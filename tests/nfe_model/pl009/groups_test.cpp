@@ -388,10 +388,7 @@ void confere(const std::vector<Caso>& casos) {
   test::useLayout400(ds);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.what);
-    test::typeNFe400(ds);
-    c.type(ds);
-    ds.Salvar();
-    const std::string& xml = ds.LoteNFe().back();
+    const std::string& xml = test::saveNFe400(ds, c.type);
     for (const std::string& parte : c.has) EXPECT_NE(xml.find(parte), std::string::npos) << parte << "\n" << xml;
     EXPECT_EQ(test::validarInfNFe(xml), "") << xml;
   }
