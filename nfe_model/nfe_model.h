@@ -6,6 +6,7 @@
 // packages and the business rules stay inside the model, behind the component.
 #include "nfe_model/access_key.h"
 #include "nfe_model/code_checks.h"
+#include "nfe_model/datasets/dictionary_file.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 #include "nfe_model/date_texts.h"
 #include "nfe_model/enums.h"

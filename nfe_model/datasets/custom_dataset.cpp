@@ -60,6 +60,14 @@ void TqelNFeCustomDataSet::DefinirListaItemNFe(std::initializer_list<std::string
   for (std::string_view nome : nomes) listaItemNFe_.push_back(&GetParte(nome));
 }
 
+void TqelNFeCustomDataSet::AdicionarListaNFe(std::string_view nome) { listaNFe_.push_back(&GetParte(nome)); }
+
+std::string TqelNFeCustomDataSet::ConverterCamposGetCampo(std::initializer_list<std::string_view> nomes) {
+  std::string texto;
+  for (std::string_view nome : nomes) texto += ConverterCampo(GetCampo(nome));
+  return texto;
+}
+
 void TqelNFeCustomDataSet::AddDataSetsListaNFE() {
   DefinirListaNFe({"A", "B", "C", "D", "E", "F", "G", "X", "W", "Y", "Z", "REBOQUE", "VOL", "LACRE", "PROCREF",
                    "OBSCONT", "MANAGER"});

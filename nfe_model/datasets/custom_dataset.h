@@ -116,6 +116,16 @@ class TqelNFeCustomDataSet : public TqelXMLDataSetNFe {
   // Replace a part list with the named parts, in this order (GetParte).
   void DefinirListaNFe(std::initializer_list<std::string_view> nomes);
   void DefinirListaItemNFe(std::initializer_list<std::string_view> nomes);
+  // Adds the named part at the end of the NF-e part list (GetParte).
+  void AdicionarListaNFe(std::string_view nome);
+  // Each field found with GetCampo, in whatever part it lies, and converted.
+  std::string ConverterCamposGetCampo(std::initializer_list<std::string_view> nomes);
+  // The retentions of the totals (fields W24 to W30) as retTrib, or nothing.
+  std::string Retencoes();
+  // transp from its opening up to the trailers, and the volumes with their
+  // seals; ConvPartX writes them with "</transp>".
+  std::string TranspVeiculos();
+  std::string TranspVolumes();
   // Each record of the part from the first, written by escrever and joined.
   template <typename Escrever>
   std::string ParaCadaRegistro(TXmlDataSetNFe& parte, Escrever escrever) {

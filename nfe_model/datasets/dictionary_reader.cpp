@@ -63,7 +63,7 @@ void TqelXMLDataSetNFe::erroDicionario() const {
 }
 
 void TqelXMLDataSetNFe::CriarListaDataSets() {
-  partes_.clear();
+  definirPartes({});
   const xml::XmlDocument dicionario = CarregarDicionario();
   // A dictionary refused halfway leaves no parts behind.
   std::vector<std::unique_ptr<TXmlDataSetNFe>> partes;
@@ -71,11 +71,11 @@ void TqelXMLDataSetNFe::CriarListaDataSets() {
   for (const xml::XmlElement& elemento : dicionario.root().children()) {
     partes.push_back(lerParte(elemento, ultimoTamanho));
   }
-  partes_ = std::move(partes);
+  definirPartes(std::move(partes));
   try {
     if (mestreDetalhe_) SetMestreDetalhe(true);
   } catch (...) {
-    partes_.clear();
+    definirPartes({});
     throw;
   }
 }

@@ -1,4 +1,6 @@
 // Fields, records and templates of the layout component as XML text.
+#include <algorithm>
+
 #include "nfe_model/datasets/layout_component.h"
 #include "nfe_model/exceptions.h"
 #include "nfe_model/velq_utils.h"
@@ -14,6 +16,10 @@ constexpr std::size_t kTamanhoNomePlaceholder = 100;
 // The text as XML character data: escaped once, and without the control
 // characters XML cannot hold (tab and line breaks stay).
 std::string textoXml(std::string_view texto) {
+  const bool simples = std::none_of(texto.begin(), texto.end(), [](char c) {
+    return c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' || static_cast<unsigned char>(c) < 0x20;
+  });
+  if (simples) return std::string(texto);
   std::string escapado = EscaparXml(texto);
   std::erase_if(escapado, [](char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -27,11 +33,18 @@ bool contem(std::string_view texto, std::string_view parte) { return texto.find(
 }  // namespace
 
 std::string TqelXMLDataSetNFe::CampoXml(const TXmlFieldNFe& campo, std::string_view texto) const {
-  if (!campo.Visible() || toUpperAscii(texto) == "NULL") return {};
+  if (!campo.Visible() || equalsNoCase(texto, "NULL")) return {};
   if (texto.empty() && !campo.TagVazia()) return {};
-  const std::string tag = campo.Tag();
+  const std::string_view tag = campo.Tag();
   const std::string valor = textoXml(texto);
-  return campo.EhElemento() ? "<" + tag + ">" + valor + "</" + tag + ">" : tag + "=\"" + valor + "\"";
+  std::string xml;
+  xml.reserve(2 * tag.size() + valor.size() + 5);
+  if (campo.EhElemento()) {
+    xml.append("<").append(tag).append(">").append(valor).append("</").append(tag).append(">");
+  } else {
+    xml.append(tag).append("=\"").append(valor).append("\"");
+  }
+  return xml;
 }
 
 std::string TqelXMLDataSetNFe::ConverterCampo(TXmlFieldNFe& campo) {
@@ -43,6 +56,10 @@ std::string TqelXMLDataSetNFe::ConverterCampoPorNome(TXmlDataSetNFe& parte, std:
 }
 
 std::string TqelXMLDataSetNFe::ConverterCampos(TXmlDataSetNFe& parte, std::initializer_list<std::string_view> nomes) {
+  return ConverterListaCampos(parte, std::span<const std::string_view>(nomes.begin(), nomes.size()));
+}
+
+std::string TqelXMLDataSetNFe::ConverterListaCampos(TXmlDataSetNFe& parte, std::span<const std::string_view> nomes) {
   std::string texto;
   for (std::string_view nome : nomes) {
     try {

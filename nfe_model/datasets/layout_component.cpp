@@ -27,7 +27,7 @@ TqelXMLDataSetNFe::~TqelXMLDataSetNFe() = default;
 
 void TqelXMLDataSetNFe::SetXMLDicionario(std::string_view caminho) {
   xmlDicionario_ = caminho;
-  partes_.clear();
+  definirPartes({});
   CriarListaDataSets();
 }
 
@@ -42,18 +42,28 @@ void TqelXMLDataSetNFe::SetMestreDetalhe(bool ligado) {
   }
 }
 
+void TqelXMLDataSetNFe::definirPartes(std::vector<std::unique_ptr<TXmlDataSetNFe>> partes) {
+  partes_ = std::move(partes);
+  partesPorNome_.clear();
+  camposPorNome_.clear();
+  for (const auto& parte : partes_) {
+    partesPorNome_.try_emplace(parte->Name(), parte.get());
+    for (std::size_t i = 0; i < parte->FieldCount(); ++i) {
+      camposPorNome_.try_emplace(parte->Campo(i).FieldName(), &parte->Campo(i));
+    }
+  }
+}
+
 TXmlDataSetNFe& TqelXMLDataSetNFe::GetParte(std::string_view nome) const {
   const std::string procurado = toUpperAscii(nome);
-  for (const auto& parte : partes_) {
-    if (parte->Name() == procurado) return *parte;
-  }
+  const auto achada = partesPorNome_.find(procurado);
+  if (achada != partesPorNome_.end()) return *achada->second;
   throw EqelDataSetException::CreateFmt("Parte %s não encontrada.", diretorioLogErro_, {procurado});
 }
 
 TXmlFieldNFe& TqelXMLDataSetNFe::GetCampo(std::string_view nome) const {
-  for (const auto& parte : partes_) {
-    if (TXmlFieldNFe* campo = parte->FindCampo(nome)) return *campo;
-  }
+  const auto achado = camposPorNome_.find(nome);
+  if (achado != camposPorNome_.end()) return *achado->second;
   throw EqelDataSetFieldNotFoundException::CreateFmt("Campo %s não encontrado", diretorioLogErro_, {nome});
 }
 

@@ -17,10 +17,13 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "nfe_model/datasets/no_case.h"
 #include "nfe_model/datasets/xml_dataset_nfe.h"
 #include "nfe_model/enums.h"
 #include "platform/xml/xml_document.h"
@@ -119,6 +122,8 @@ class TqelXMLDataSetNFe {
   // The fields in list order. After idEstrangeiro_E03a, when nothing written so
   // far holds a CNPJ, CPF or idEstrangeiro element, "<idEstrangeiro/>" follows.
   virtual std::string ConverterCampos(TXmlDataSetNFe& parte, std::initializer_list<std::string_view> nomes);
+  // ConverterCampos over a list kept as data (the writers' tables).
+  std::string ConverterListaCampos(TXmlDataSetNFe& parte, std::span<const std::string_view> nomes);
 
  protected:
   // The named field of the part (any case); none: EqelDataSetFieldNotFoundException.
@@ -131,8 +136,14 @@ class TqelXMLDataSetNFe {
  private:
   std::unique_ptr<TXmlDataSetNFe> lerParte(const xml::XmlElement& elemento, std::size_t& ultimoTamanho);
   [[noreturn]] void erroDicionario() const;
+  // The parts in place of the ones held, with their lookups.
+  void definirPartes(std::vector<std::unique_ptr<TXmlDataSetNFe>> partes);
 
   std::vector<std::unique_ptr<TXmlDataSetNFe>> partes_;
+  // The parts by their exact names, and the first field of each name in
+  // dictionary order by its name in any case.
+  std::unordered_map<std::string, TXmlDataSetNFe*> partesPorNome_;
+  std::unordered_map<std::string, TXmlFieldNFe*, NoCaseHash, NoCaseEqual> camposPorNome_;
   std::map<std::string, int> handles_;
   std::string xmlDicionario_;
   std::string diretorioLogErro_;

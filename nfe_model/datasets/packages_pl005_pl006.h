@@ -27,18 +27,34 @@ class TqelDS_pl005f : public TqelDS_pl005d {
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl005f, TqelDS_pl005d)
 };
 
-// Layout 2.00: new groups throughout.
+// Layout 2.00: new groups throughout. Its emit, transp and infAdic writers,
+// the cana group and the part CANA stay in force up to layout 4.00.
 class TqelDS_pl006e : public TqelDS_pl005d {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl006e, TqelDS_pl005d)
+
+  // The parent's parts, with CANA added at the end of the NF-e part list.
+  void CriarListaDataSets() override;
+  // emit with the issuer's CPF and tax regime (CRT).
+  std::string ConvPartC() override;
+  // transp with the wagon and ferry identifications after the trailers.
+  std::string ConvPartX() override;
+  // infAdic, exporta and compra as the parent writes them, then cana.
+  std::string ConvPartZ() override;
+  // The sugar-cane group from parts CANA, FORDIA and DEDUC, or nothing.
+  std::string ConvPartZC();
 };
 
 LUMENAR_NFE_PACOTE(TqelDS_pl006f, TqelDS_pl006e)
 
-// Changes the PIS and COFINS tables.
+// Changes the PIS and COFINS tables: 33 codes choose the form. The wrapper is
+// always written, also when no form was chosen.
 class TqelDS_pl006g : public TqelDS_pl006f {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl006g, TqelDS_pl006f)
+
+  std::string ConvPartQ() override;
+  std::string ConvPartS() override;
 };
 
 LUMENAR_NFE_PACOTE(TqelDS_pl006i, TqelDS_pl006g)
@@ -48,10 +64,13 @@ LUMENAR_NFE_PACOTE(TqelDS_pl006n, TqelDS_pl006m)
 LUMENAR_NFE_PACOTE(TqelDS_pl006p, TqelDS_pl006n)
 LUMENAR_NFE_PACOTE(TqelDS_pl006q, TqelDS_pl006p)
 
-// Changes the items and the totals.
+// Changes the items and the totals; adds the item's total of taxes.
 class TqelDS_pl006r : public TqelDS_pl006q {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl006r, TqelDS_pl006q)
+
+  // vTotTrib of the item's part M, bare (the first member of imposto).
+  std::string ConvPartM();
 };
 
 // Changes the product group.

@@ -32,13 +32,21 @@ void RecordSet::AddField(std::unique_ptr<RecordField> field) {
   if (Active()) throw DataSetError(name_ + ": Cannot add fields to an open dataset");
   field->dataSet_ = this;
   field->index_ = fields_.size();
-  byName_.emplace(toUpperAscii(field->FieldName()), field->index_);
+  byName_.emplace(field->FieldName(), field->index_);
   fields_.push_back(std::move(field));
 }
 
 RecordField* RecordSet::FindField(std::string_view name) const {
-  const auto found = byName_.find(toUpperAscii(name));
-  return found == byName_.end() ? nullptr : fields_[found->second].get();
+  if (const auto seen = byAddress_.find(name.data()); seen != byAddress_.end()) {
+    RecordField* field = fields_[seen->second].get();
+    if (equalsNoCase(field->FieldName(), name)) return field;
+  }
+  const auto found = byName_.find(name);
+  if (found == byName_.end()) return nullptr;
+  // Names built at run time come at ever new addresses: the memory stays bounded.
+  if (byAddress_.size() >= 4 * fields_.size() + 64) byAddress_.clear();
+  byAddress_[name.data()] = found->second;
+  return fields_[found->second].get();
 }
 
 RecordField& RecordSet::FieldByName(std::string_view name) const {
@@ -234,6 +242,7 @@ void RecordSet::SetMasterLink(RecordSet& master, std::string_view masterField, s
   }
   const RecordField& from = master.FieldByName(masterField);
   const std::size_t key = FieldByName(keyField).index_;
+  if (master_ == &master && masterField_ == &from && keyIndex_ == key) return;  // linked so already
   ClearMasterLink();
   master_ = &master;
   masterField_ = &from;

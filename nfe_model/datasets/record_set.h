@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "nfe_model/datasets/dataset_state.h"
+#include "nfe_model/datasets/no_case.h"
 
 namespace lumenar::nfe {
 
@@ -157,7 +158,10 @@ class RecordSet {
 
   std::string name_;
   std::vector<std::unique_ptr<RecordField>> fields_;
-  std::unordered_map<std::string, std::size_t> byName_;  // upper-case field name -> index
+  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> byName_;  // field name, any case -> index
+  // Names found before, by the address of their text: the writers name fields
+  // by literals, so a name is mostly found again by where it lies (and checked).
+  mutable std::unordered_map<const char*, std::size_t> byAddress_;
   TDataSetState state_ = TDataSetState::dsInactive;
 
   std::vector<Record> records_;    // every posted record, in posting order

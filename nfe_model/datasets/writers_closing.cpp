@@ -9,34 +9,38 @@ std::string TqelNFeCustomDataSet::ConvPartW() {
   std::string total = ConverterModelo(
       "<total><ICMSTot>@w(vBC_W03)@w(vICMS_W04)@w(vBCST_W05)@w(vST_W06)@w(vProd_W07)@w(vFrete_W08)@w(vSeg_W09)"
       "@w(vDesc_W10)@w(vII_W11)@w(vIPI_W12)@w(vPIS_W13)@w(vCOFINS_W14)@w(vOutro_W15)@w(vNF_W16)</ICMSTot>");
-  const auto campos = [&](std::initializer_list<std::string_view> nomes) {
-    std::string texto;
-    for (std::string_view nome : nomes) texto += ConverterCampo(GetCampo(nome));
-    return texto;
-  };
-  total += Envolver("ISSQNtot", campos({"vServ_W18", "vBC_W19", "vISS_W20", "vPIS_W21", "vCOFINS_W22"}));
-  total += Envolver("retTrib", campos({"vRetPIS_W24", "vRetCOFINS_W25", "vRetCSLL_W26", "vBCIRRF_W27", "vIRRF_W28",
-                                       "vBCRetPrev_W29", "vRetPrev_W30"}));
+  total += Envolver("ISSQNtot",
+                    ConverterCamposGetCampo({"vServ_W18", "vBC_W19", "vISS_W20", "vPIS_W21", "vCOFINS_W22"}));
+  total += Retencoes();
   return total + "</total>";
 }
 
-std::string TqelNFeCustomDataSet::ConvPartX() {
+std::string TqelNFeCustomDataSet::Retencoes() {
+  return Envolver("retTrib", ConverterCamposGetCampo({"vRetPIS_W24", "vRetCOFINS_W25", "vRetCSLL_W26", "vBCIRRF_W27",
+                                                     "vIRRF_W28", "vBCRetPrev_W29", "vRetPrev_W30"}));
+}
+
+std::string TqelNFeCustomDataSet::ConvPartX() { return TranspVeiculos() + TranspVolumes() + "</transp>"; }
+
+std::string TqelNFeCustomDataSet::TranspVeiculos() {
   std::string transp = ConverterModelo("<transp>@x(modFrete_X02)");
   transp += Envolver("transporta", ConverterModelo("@x(CNPJ_X04)@x(CPF_X05)@x(xNome_X06)@x(IE_X07)@x(xEnder_X08)"
                                                    "@x(xMun_X09)@x(UF_X10)"));
   transp += Envolver("retTransp", ConverterModelo("@x(vServ_X12)@x(vBCRet_X13)@x(pICMSRet_X14)@x(vICMSRet_X15)"
                                                   "@x(CFOP_X16)@x(cMunFG_X17)"));
   transp += Envolver("veicTransp", ConverterModelo("@x(placa_X19)@x(UF_X20)@x(RNTC_X21)"));
-  transp += Grupos(GetParte("REBOQUE"), "reboque");
+  return transp + Grupos(GetParte("REBOQUE"), "reboque");
+}
+
+std::string TqelNFeCustomDataSet::TranspVolumes() {
   // A volume without fields of its own is left out together with its seals.
   TXmlDataSetNFe& vol = GetParte("VOL");
   TXmlDataSetNFe& lacre = GetParte("LACRE");
   vol.SetTagGrupo("");
-  transp += ParaCadaRegistro(vol, [&] {
+  return ParaCadaRegistro(vol, [&] {
     const std::string volume = ConverterGrupo(vol);
     return volume.empty() ? std::string() : "<vol>" + volume + Grupos(lacre, "lacres") + "</vol>";
   });
-  return transp + "</transp>";
 }
 
 std::string TqelNFeCustomDataSet::ConvPartY() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nfe_model/datasets/custom_dataset.h"
+#include "nfe_model/datasets/pis_cofins.h"
 
 namespace lumenar::nfe {
 namespace {
@@ -56,27 +57,16 @@ std::string TqelNFeCustomDataSet::ConvPartO() {
 std::string TqelNFeCustomDataSet::ConvPartII() { return Grupo(Parte('P'), "II"); }
 
 std::string TqelNFeCustomDataSet::ConvPartQ() {
-  const std::string_view modelo = escolher(
-      CampoDaParte(Parte('Q'), "CST_Q06").AsString(),
-      {{{"01", "02"}, "<PISAliq>@q(CST_Q06)@q(VBC_Q07)@q(PPIS_Q08)@q(VPIS_Q09)</PISAliq>"},
-       {{"03"}, "<PISQtde>@q(CST_Q06)@q(QBCPROD_Q10)@q(VALIQPROD_Q11)@q(VPIS_Q09)</PISQtde>"},
-       {{"04", "05", "06", "07", "08", "09"}, "<PISNT>@q(CST_Q06)</PISNT>"},
-       {{"99"}, "<PISOutr>@q(CST_Q06)@q(VBC_Q07)@q(PPIS_Q08)@q(QBCPROD_Q10)@q(VALIQPROD_Q11)@q(VPIS_Q09)</PISOutr>"}});
-  return "<PIS>" + ConverterModelo(modelo) + "</PIS>";
+  return "<PIS>" + ConverterModelo(ModeloPIS(FormaPisCofinsBase(CampoDaParte(Parte('Q'), "CST_Q06").AsString()))) +
+         "</PIS>";
 }
 
 std::string TqelNFeCustomDataSet::ConvPartPISST() { return Grupo(Parte('R'), "PISST"); }
 
 std::string TqelNFeCustomDataSet::ConvPartS() {
-  const std::string_view modelo =
-      escolher(CampoDaParte(Parte('S'), "CST_S06").AsString(),
-               {{{"01", "02"}, "<COFINSAliq>@s(CST_S06)@s(VBC_S07)@s(PCOFINS_S08)@s(VCOFINS_S11)</COFINSAliq>"},
-                {{"03"}, "<COFINSQtde>@s(CST_S06)@s(QBCPROD_S09)@s(VALIQPROD_S10)@s(VCOFINS_S11)</COFINSQtde>"},
-                {{"04", "05", "06", "07", "08", "09"}, "<COFINSNT>@s(CST_S06)</COFINSNT>"},
-                {{"99"},
-                 "<COFINSOutr>@s(CST_S06)@s(VBC_S07)@s(PCOFINS_S08)@s(QBCPROD_S09)@s(VALIQPROD_S10)@s(VCOFINS_S11)"
-                 "</COFINSOutr>"}});
-  return "<COFINS>" + ConverterModelo(modelo) + "</COFINS>";
+  return "<COFINS>" +
+         ConverterModelo(ModeloCOFINS(FormaPisCofinsBase(CampoDaParte(Parte('S'), "CST_S06").AsString()))) +
+         "</COFINS>";
 }
 
 std::string TqelNFeCustomDataSet::ConvPartCOFINSST() { return Grupo(Parte('T'), "COFINSST"); }

@@ -32,7 +32,7 @@ class TXmlFieldNFe : public RecordField {
   std::string TextoDica() const;
 
   // The tag the field is written with: its name up to the first "_".
-  std::string Tag() const;
+  std::string_view Tag() const;
 
   // A non-empty value outside the allowed values (compared ignoring case):
   // EqelDataSetException, logged in the program folder.

@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "tests/nfe_model/datasets/component_typing.h"
+#include "tests/nfe_model/datasets/nfe_400.h"
 
 namespace lumenar::nfe {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(Component, EdgeCases) {
       {"the version set after the dictionary leaves no dictionary",
        [&] {
          TqelNFeDataSets outro;
-         outro.SetXMLDicionario(test::baseDictionary());
+         outro.SetXMLDicionario(test::shippedDictionary());
          outro.SetVersaoEsquema(TVersaoEsquema::pl_005a);
          EXPECT_EQ(outro.XMLDicionario(), "");
          const std::string mensagem = "Arquivo Estrutura do XML não configurado.";

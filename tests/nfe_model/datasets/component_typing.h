@@ -16,14 +16,15 @@ inline void set(TqelNFeDataSets& ds, Valores valores) {
   set(ds, std::span<const Valor>(valores.begin(), valores.size()));
 }
 
-// Starts the base NF-e and types its items (numbered from 1, product "00n");
-// the last item stays open.
-inline void typeNFe(TqelNFeDataSets& ds, int items = 1) {
+// Starts an NF-e (the base one unless told) and types its items, numbered
+// from 1, product "00n"; the last item stays open.
+inline void typeNFe(TqelNFeDataSets& ds, int items = 1, std::span<const Valor> nfe = kNFeMinima,
+                    std::span<const Valor> item = kItem) {
   ds.Incluir();
-  set(ds, kNFeMinima);
+  set(ds, nfe);
   for (int n = 1; n <= items; ++n) {
     ds.IncluirItem();
-    set(ds, kItem);
+    set(ds, item);
     set(ds, {{"nItem_H02", std::to_string(n)}, {"cProd_I02", "00" + std::to_string(n)}});
   }
 }

@@ -72,6 +72,20 @@ TEST(RecordSet, RecordsGoThroughInsertEditPostAndCancel) {
   EXPECT_FALSE(set.Active());
 }
 
+// Names are found again by where their text lies; a buffer that held one name
+// and now holds another still finds the other.
+TEST(RecordSet, ANameInAReusedBufferFindsItsOwnField) {
+  RecordSet set;
+  addField(set, "xNome_E04", 4);
+  addField(set, "UF_E12", 2);
+  std::string nome = "xNome_E04";
+  EXPECT_EQ(set.FindField(nome)->FieldName(), "xNome_E04");
+  nome.replace(0, nome.size(), "uf_e12");
+  EXPECT_EQ(set.FindField(nome)->FieldName(), "UF_E12");
+  nome.replace(0, nome.size(), "cUF_B02");
+  EXPECT_EQ(set.FindField(nome), nullptr);
+}
+
 TEST(RecordSet, HandlersRunAroundAppendAndPostAndARefusedPostKeepsTheRecord) {
   RecordSet set;
   set.SetName("DUP");

@@ -7,6 +7,7 @@
 
 #include "nfe_model/datasets/package_pl009.h"
 #include "nfe_model/datasets/schema_factory.h"
+#include "tests/nfe_model/datasets/nfe_400.h"
 #include "tests/nfe_model/datasets/nfe_typing.h"
 
 namespace lumenar::nfe {
@@ -92,6 +93,37 @@ TEST(SchemaPackages, TheBaseBuildsNFeFieldsThePartListsAndStartsAnNFe) {
   EXPECT_TRUE(ds->Parte('H').IsEmpty());
 }
 
+// From layout 2.00 on, 33 codes choose the PIS and COFINS form; layout 3.10
+// drops the wrapper when none was chosen.
+TEST(SchemaPackages, PISAndCOFINSByTheCodesOfLayout200) {
+  test::useFreshDataRoot();
+  const struct {
+    TVersaoEsquema versao;
+    const char* cst;
+    const char* pis;
+    const char* cofins;
+  } cases[] = {
+      {TVersaoEsquema::pl_006g, "05", "<PIS><PISNT><CST>05</CST></PISNT></PIS>",
+       "<COFINS><COFINSNT><CST>05</CST></COFINSNT></COFINS>"},
+      {TVersaoEsquema::pl_006g, "75", "<PIS><PISOutr><CST>75</CST></PISOutr></PIS>",
+       "<COFINS><COFINSOutr><CST>75</CST></COFINSOutr></COFINS>"},
+      {TVersaoEsquema::pl_006g, "48", "</ICMS><PIS></PIS><COFINS></COFINS></imposto>", ""},
+      {TVersaoEsquema::pl_008a, "49", "<PIS><PISOutr><CST>49</CST></PISOutr></PIS>",
+       "<COFINS><COFINSOutr><CST>49</CST></COFINSOutr></COFINS>"},
+      {TVersaoEsquema::pl_008a, "48", "</ICMS></imposto>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VersaoEsquemaToStr(c.versao) + " CST " + c.cst);
+    const auto ds = CriarDataSetEsquema(c.versao);
+    ds->SetXMLDicionario(test::baseDictionary());
+    test::Typist typist(*ds);
+    typist.start().set(test::kNFeMinima).item().set(test::kItem).set({{"CST_Q06", c.cst}, {"CST_S06", c.cst}});
+    const std::string xml = typist.save();
+    EXPECT_NE(xml.find(c.pis), std::string::npos) << xml;
+    EXPECT_NE(xml.find(c.cofins), std::string::npos) << xml;
+  }
+}
+
 // A younger package's writer is in force inside the writers it inherits.
 class PackageWithOwnICMS : public TqelDS_pl009 {
  public:
@@ -102,14 +134,12 @@ class PackageWithOwnICMS : public TqelDS_pl009 {
 TEST(SchemaPackages, InheritedWritersCallTheOverrides) {
   test::useFreshDataRoot();
   PackageWithOwnICMS ds;
-  ds.SetXMLDicionario(test::baseDictionary());
+  ds.SetXMLDicionario(test::shippedDictionary());
   test::Typist typist(ds);
-  typist.start().set(test::kNFeMinima).item().set({{"nItem_H02", "1"}, {"CST_N12", "41"}});
+  typist.start().set(test::kNFe400).item().set(test::kItem400).set({{"CST_N12", "41"}});
   const std::string xml = typist.save();
-  EXPECT_NE(xml.find("<imposto><ICMS><ICMSSN102><ICMS><ICMS40><CST>41</CST></ICMS40></ICMS></ICMSSN102></ICMS>"),
-            std::string::npos)
-      << xml;
-  EXPECT_NE(xml.find("<cMunFG>3550308</cMunFG><NFref><refECF/></NFref><tpImp>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<imposto><ICMS><ICMSSN102><ICMS><ICMS40><orig>0</orig><CST>41</CST>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<verProc>Lumenar 1.0</verProc><NFref><refECF/></NFref></ide>"), std::string::npos) << xml;
 }
 
 }  // namespace

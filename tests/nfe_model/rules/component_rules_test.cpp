@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/nfe_model/datasets/component_typing.h"
+#include "tests/nfe_model/datasets/nfe_400.h"
 #include "tests/nfe_model/rules/scripted_rules.h"
 
 namespace lumenar::nfe {
@@ -34,7 +34,7 @@ TEST_F(SaveRules, TheVersionRulesRunForTheManualsThatHaveATable) {
   const struct {
     TVersaoEsquema versao;
     std::size_t regras;
-  } cases[] = {{pl_005a, 0}, {pl_005f, 0}, {pl_006j, 91}, {pl_006m, 103}, {pl_008i2, 185}, {pl_009, 0}};
+  } cases[] = {{pl_005a, 0}, {pl_005f, 0}, {pl_006j, 91}, {pl_006m, 103}, {pl_008i2, 185}};
   ds.SetValidaRegrasNegocio(true);
   for (const auto& c : cases) {
     SCOPED_TRACE(VersaoEsquemaToStr(c.versao));
@@ -52,6 +52,14 @@ TEST_F(SaveRules, TheVersionRulesRunForTheManualsThatHaveATable) {
   test::typeNFe(ds);
   ds.Salvar();
   EXPECT_TRUE(rules.ran.empty());
+  // Layout 4.00 has no table.
+  ds.SetValidaRegrasNegocio(true);
+  rules.ran.clear();
+  test::useLayout400(ds);
+  test::typeNFe400(ds);
+  ds.Salvar();
+  EXPECT_TRUE(rules.ran.empty());
+  EXPECT_EQ(ds.LoteNFe().size(), 1u);
 }
 
 TEST_F(SaveRules, AVersionTableWithAMissingClassIsRefusedWhole) {

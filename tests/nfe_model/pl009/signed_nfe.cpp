@@ -1,0 +1,44 @@
+#include "tests/nfe_model/pl009/signed_nfe.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/fiscal/fiscal_error.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+#include "platform/fiscal/tqel_velq_x.h"
+#include "tests/platform/fiscal/test_pki.h"
+
+namespace lumenar::nfe::test {
+
+std::string assinarNFe(const std::string& infNFe) {
+  const std::size_t inicio = infNFe.find("Id=\"");
+  const std::string id = inicio == std::string::npos ? "" : infNFe.substr(inicio + 4, 47);
+  fiscal::TqelVelqX assinador;
+  assinador.Signature.CertificateFile = fiscal::testing::testPki().a1Pfx.string();
+  assinador.Signature.CertificatePassword = fiscal::testing::kA1Password;
+  assinador.Signature.ElementName = "infNFe";
+  return assinador.SignXml("<NFe xmlns=\"" + std::string(kNFeNamespace) + "\">" + infNFe + "</NFe>", id);
+}
+
+std::string errosEsquema(const std::string& nfe) {
+  fiscal::TqelVelqUtils utils;
+  try {
+    utils.ValidateSchemaFile(nfe, kNFeNamespace, std::string(SCHEMA_FOLDER) + "/nfe_v4.00.xsd");
+  } catch (const fiscal::FiscalError&) {
+    return utils.ValidationErrors();
+  }
+  return {};
+}
+
+std::string validarInfNFe(const std::string& infNFe) { return errosEsquema(assinarNFe(infNFe)); }
+
+bool assinaturaConfere(const std::string& nfe) {
+  const std::filesystem::path arquivo = fiscal::testing::scratchFolder("nfe-assinada") / "nfe.xml";
+  std::ofstream(arquivo, std::ios::binary) << nfe;
+  const std::string comando = "xmlsec1 --verify --id-attr:Id " + std::string(kNFeNamespace) +
+                              ":infNFe --trusted-pem " + fiscal::testing::testPki().caPem.string() + " " +
+                              arquivo.string() + " >/dev/null 2>&1";
+  return std::system(comando.c_str()) == 0;
+}
+
+}  // namespace lumenar::nfe::test
