@@ -86,6 +86,8 @@ class TFormvenda::TotalsPass {
       : w_(w), h_(w.header()), tr_(w.session.conexao.IB_TVKTAB), condition_(w.headerCondition()) {}
 
   void run() {
+    // Until this pass ends well, no total stands for the lines.
+    w_.sales.totalsStamp = {};
     prepare();
     if (const std::optional<std::string> refusal = headerRefusal()) {
       w_.session.app.dialogs().message(*refusal);
