@@ -282,7 +282,7 @@ class TFormvenda : public forms::Form {
   class Confirmation;  // confirm_sale.cpp
 
   bool prepared_ = false;           // the activation of this showing ran
-  bool removed_ = false;            // abandon deleted the header: closing writes nothing
+  bool removed_ = false;            // abandon or a sale removed the header: closing writes nothing
   std::int64_t appliedClient_ = 0;  // the client the window last applied: the code box acts on a change
 };
 
