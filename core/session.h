@@ -20,6 +20,9 @@ namespace lumenar::db {
 class Query;
 class DataSource;
 }
+namespace lumenar::sales {
+struct OrderPrint;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
 struct ItemEntry;
@@ -163,6 +166,10 @@ struct Session {
     // TFrmitemvda, the item dialog: created, filled from the entry, shown
     // modally and freed. Its confirmation calls the writer's write (escopro).
     std::function<void(const registrations::ItemEntry&, const registrations::ItemWriter&)> itemDialog;
+    // The order print of a confirmation (TFormpedido), called once the sale or
+    // the quote's log is committed: prepares and previews the layout the
+    // request names, from the request alone. Empty: printing is not available yet.
+    std::function<void(const sales::OrderPrint&)> printOrder;
   } sales{};
 
   // Shows the internal-messages window TFrmCI modally; installed by that window.

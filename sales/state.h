@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/base/decimal.h"
+#include "sales/counter_state.h"
+#include "sales/totals/lines_stamp.h"
 
 namespace lumenar::sales {
 
@@ -39,6 +41,18 @@ struct SalesState {
   // their base date and the lines take the condition's interest.
   std::string vcondescolhida = "n";
   std::int64_t vultimacondicao = 0;  // the condition the due dates were last computed for; 0 none
+
+  // Kept by the totals pass: the open order's weight and cost (sums of
+  // quantity x PESO and quantity x CUSTO over all its lines), read by the
+  // order prints and the margin check of the confirmation; and the stamp of
+  // the lines it totalled, so a confirmation can tell a line changed since.
+  Decimal vpesopedido;
+  Decimal vcustopedido;
+  LinesStamp totalsStamp;
+  // The last sale number this workstation confirmed; the counter sale marks
+  // that sale's rows for its coupon.
+  std::int64_t vultimavenda = 0;
+  CounterState balcao;
 };
 
 }  // namespace lumenar::sales

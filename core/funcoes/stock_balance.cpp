@@ -6,23 +6,13 @@
 #include <string_view>
 
 #include "core/funcoes/funcoes.h"
+#include "core/funcoes/stock_balance_preview.h"
 #include "platform/db/error.h"
 #include "platform/db/sql_text.h"
 
 namespace lumenar::core {
 
 namespace {
-
-// By sale date and purchase date. The blanks are as the statement has always had them.
-constexpr std::string_view kBySaleDate =
-    " select coalesce( (select SUM(case    when ip.VD = 'V' then (-1)*ip.QTDE    when ip.VD = 'T' then "
-    "(-1)*ip.QTDE    when ip.VD = 'B' then (-1)*ip.QTDE    when ip.VD = 'O' then (-1)*ip.QTDE    when ip.VD = "
-    "'D' then ip.QTDE    else 0  end)   from ITENSPEDIDO ip   where ip.PRODUTO = p.CODIGO   and (ip.EMPRESA = "
-    ":vemp or :vemp = 0)   and (coalesce (ip.nota,0)+coalesce (ip.cupom,0) > 0 or :vnota = 0)  and "
-    "ip.datavenda<=:vdta     ), 0)  +   coalesce( (select SUM(case         when ic.VD = 'C' then ic.QTDE "
-    "else 0 end)      from  ITENSCOMPRA ic  where ic.PRODUTO = p.CODIGO    and (ic.EMPRESA = :vemp or :vemp "
-    "= 0)    and (coalesce (ic.nota,0) > 0 or :vnota = 0)   and ic.datacompra<=:vdta                ), 0)    "
-    "          QTESTOQUE              from produtos p   where p.codigo=:vpro ";
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
   text.replace(text.find(from), from.size(), to);
@@ -31,8 +21,8 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 
 // Sale lines by delivery date; purchase lines by delivery date, or always when it is empty.
 std::string byDeliveryDate(std::string_view saleCondition) {
-  return replaced(replaced(std::string(kBySaleDate), "ip.datavenda<=:vdta", saleCondition), "ic.datacompra<=:vdta",
-                  "((ic.dtentrega<=:vdta) or (ic.dtentrega is null))");
+  return replaced(replaced(std::string(stockBalanceStatement()), "ip.datavenda<=:vdta", saleCondition),
+                  "ic.datacompra<=:vdta", "((ic.dtentrega<=:vdta) or (ic.dtentrega is null))");
 }
 
 }  // namespace
@@ -61,7 +51,7 @@ Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly,
 }
 
 Decimal Tfrmfuncoes::RecalcProductStock(int invoicedOnly, int company, std::int64_t product, Date upTo) {
-  return recalcStock(std::string(kBySaleDate), invoicedOnly, company, product, upTo);
+  return recalcStock(std::string(stockBalanceStatement()), invoicedOnly, company, product, upTo);
 }
 
 Decimal Tfrmfuncoes::RecalcStockByDeliveryDate(int invoicedOnly, int company, std::int64_t product, Date upTo) {

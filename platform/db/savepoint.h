@@ -30,6 +30,11 @@ class Savepoint {
 
   void release();
   void rollback();
+  // The transaction's commit (retaining) made the unit durable and ended the
+  // savepoint with it: nothing is left to release or undo. Commit while the
+  // unit is still open, and call this once the commit returned, so a commit
+  // that fails still leaves the unit to be undone.
+  void endedByCommit() { open_ = false; }
 
  private:
   Transaction& tr_;

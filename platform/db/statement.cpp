@@ -71,6 +71,14 @@ std::int64_t execute(Transaction& tr, std::string_view sql, const NamedValues& p
   return stmt->execute(th.tra, valuesFor(stmt->parsed().paramNames, params));
 }
 
+Value executeReturning(Transaction& tr, std::string_view sql, const NamedValues& params) {
+  TransactionHandle& th = tr.handle();
+  AttachmentHandle& ah = tr.database().handle();
+  StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
+  stmt->execute(th.tra, valuesFor(stmt->parsed().paramNames, params));
+  return stmt->lastOutput().empty() ? Value{} : stmt->lastOutput().front();
+}
+
 Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& params) {
   TransactionHandle& th = tr.handle();
   AttachmentHandle& ah = tr.database().handle();

@@ -41,5 +41,8 @@ class Statement {
 // One-off helpers on a transaction, for code of our own (not window SQL).
 std::int64_t execute(Transaction& tr, std::string_view sql, const NamedValues& params = {});
 Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& params = {});
+// An insert or update with a RETURNING clause: the first value it returns,
+// null when it touched no row.
+Value executeReturning(Transaction& tr, std::string_view sql, const NamedValues& params = {});
 
 }  // namespace lumenar::db

@@ -25,9 +25,12 @@ Decimal cascadedDiscount(const Decimal& amount, const std::array<Decimal, 6>& ca
   return r;
 }
 
+Decimal withInterest(const Decimal& total, std::optional<double> interest) {
+  return interest ? roundTo(withPercent(total, percentOf(*interest)), kWorkingPlaces) : total;
+}
+
 Decimal netValue(const NetValueInput& in) {
-  Decimal s = in.total;
-  if (in.interest) s = roundTo(withPercent(s, percentOf(*in.interest)), kWorkingPlaces);
+  const Decimal s = withInterest(in.total, in.interest);
   const Decimal net = in.percent ? withPercent(s, in.discount) + in.freight : s + in.discount + in.freight;
   return roundTo(net - cascadedDiscount(s, in.cascade) + in.ipi, kMoneyPlaces);
 }

@@ -36,6 +36,9 @@ struct NetValueInput {
   Decimal ipi;                       // the IPI amount when the condition shows it (OPPAG09 "S"), else 0
 };
 
+// The total with the interest of a condition that shows it on the order, to four places.
+Decimal withInterest(const Decimal& total, std::optional<double> interest);
+
 // The cascaded discounts over an amount: R = R + DESCk / 100 × (amount − R), k = 1..6.
 Decimal cascadedDiscount(const Decimal& amount, const std::array<Decimal, 6>& cascade);
 

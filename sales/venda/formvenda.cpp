@@ -38,7 +38,9 @@ TFormvenda::TFormvenda(core::Session& s, SalesState& state)
       qsbrinde(s.conexao.IB_TVKTAB, "qsbrinde"),
       DBEdit51(*this, "DBEdit51", s.app.dialogs(), "Código de cliente inválido") {
   qprodutos.setSql("select * from PRODUTOS where produtos.codigo=:vcod");
-  qvendedor.setSql("select * from VENDEDOR where O041='2' or O041='3' or O041='S' order by nome");
+  // The seller list carries no password: the confirmation reads a seller's hash only to check it.
+  qvendedor.setSql(
+      "select cod, nome, comissao, o031, o041 from VENDEDOR where O041='2' or O041='3' or O041='S' order by nome");
   achacta.setSql("select * from condpagto where condpagto.bloqueado<>'B' order by nome");
   nempresa.setSql("select * from empresa order by nome");
   clipontos.setSql("select * from clientes where codigo=:vcod order by nome");
@@ -67,6 +69,7 @@ TFormvenda::~TFormvenda() {
   s.vescolheitem = nullptr;
   s.currentItemProduct = nullptr;
   s.pesqproText = nullptr;
+  s.vtotvda = nullptr;
   session.editors.venda = nullptr;
 }
 
@@ -83,6 +86,7 @@ void TFormvenda::installHooks() {
     return qitensorca.active() && !qitensorca.isEmpty() ? qitensorca.fieldByName("PRODUTO").asInt64() : 0;
   };
   s.pesqproText = [this] { return pesqpro.text(); };
+  s.vtotvda = [this] { vtotvda(); };
   // A new document is edited without waiting, its seller open to choice; an
   // opened one modally.
   session.editors.venda = [this](bool newDocument) {
@@ -124,14 +128,16 @@ void TFormvenda::connectEvents() {
   lvendedor.OnClick = [this] { lvendedorClick(); };
   lbtransp.OnClick = [this] { lbtranspClick(); };
   btprodutos.OnClick = [this] { showNotAvailable(); };
-  bt11.OnClick = [this] { showNotAvailable(); };
-  btf6.OnClick = [this] { showNotAvailable(); };
+  bt11.OnClick = [this] { bt11Click(); };
+  btf6.OnClick = [this] { btnimppedClick(); };
 
   F2.OnExecute = [this] {
     if (session.frmfuncoes) session.frmfuncoes->ShowInternalMessages();
   };
   F3.OnExecute = [this] { definecli(); };
-  for (forms::Action* later : {&F4, &F5, &F6}) later->OnExecute = [this] { showNotAvailable(); };
+  F4.OnExecute = [this] { showNotAvailable(); };
+  F5.OnExecute = [this] { F5Execute(); };
+  F6.OnExecute = [this] { vimppedvda(); };
   F7.OnExecute = [this] { nvendedor.setFocus(); };
   F8.OnExecute = [this] { dbnpagto.setFocus(); };
   F9.OnExecute = [this] {

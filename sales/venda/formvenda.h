@@ -17,8 +17,10 @@
 // and commits (commit-retaining). Child windows (clients, conditions, staff,
 // carriers, messages) closing over it do not run the activation again.
 //
-// Item entry, totals and confirmation (F4, F5, F6 and typed codes) belong to
-// later work and say so.
+// F5 totals the order (vtotvda); F6 confirms it (vimppedvda): a sale takes its
+// number, lines, stock and titles in one unit, then prints, and the quote it
+// consumed goes. Item entry (F4 and typed codes) belongs to later work and
+// says so.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -204,6 +206,12 @@ class TFormvenda : public forms::Form {
   void calcpagto();
   // Abandon (Ctrl+F3).
   void fecha();
+  // Totals (F5, "F5-Total") and confirmation (F6, the "F6" button).
+  void vtotvda();
+  void F5Execute();
+  void bt11Click();
+  void vimppedvda();
+  void btnimppedClick();
 
   // Handlers.
   void FormShow();
@@ -270,8 +278,11 @@ class TFormvenda : public forms::Form {
   void writeNetValue();
   void refreshHubOnThisQuote();
 
+  class TotalsPass;    // totals_pass.cpp
+  class Confirmation;  // confirm_sale.cpp
+
   bool prepared_ = false;           // the activation of this showing ran
-  bool removed_ = false;            // abandon deleted the header: closing writes nothing
+  bool removed_ = false;            // abandon or a sale removed the header: closing writes nothing
   std::int64_t appliedClient_ = 0;  // the client the window last applied: the code box acts on a change
 };
 

@@ -164,8 +164,10 @@ TEST_F(VendaTest, KeysOfTheWindow) {
   ASSERT_TRUE(w.userKeyDown(forms::VK_F10));
   EXPECT_EQ(headerField("VO").asString(), "V");
 
-  dialogs.expectMessage(kLater).expectMessage(kLater).expectMessage(kLater);
-  for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k));
+  // F5 totals the order (F6, which confirms it and closes the window, is tested with the confirmation).
+  dialogs.expectMessage(kLater);
+  for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5}) ASSERT_TRUE(w.userKeyDown(k));
+  EXPECT_EQ(headerField("TOTAL").asDecimal(), dec("41.80"));
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k, forms::kCtrl));
   dialogs.verifyAllConsumed();
 

@@ -1,0 +1,244 @@
+// Confirming a sale of 50 lines in 3 instalments through the sales window's
+// vimppedvda (its two questions answered Yes, no print), each on a new quote
+// made and totalled beforehand, untimed; against isql-fb running the same
+// statements with their values written in, 20 sales per script (its start-up
+// taken off), on a copy of the same shop. Reports the time per sale of both
+// and their ratio. Run by hand:
+//   build/bench/confirm_bench
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/compare.h"
+#include "bench/isql_compare.h"
+#include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/formlogin.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "sales/state.h"
+#include "sales/venda/formvenda.h"
+#include "tests/support/test_db.h"
+
+namespace {
+using namespace lumenar;
+
+constexpr int kLines = 50;
+constexpr int kSalesPerScript = 20;
+
+// The shop both sides sell in: one seller with every table, a client, a
+// 3-instalment condition and 50 products with stock.
+void fillShop(db::Transaction& tr) {
+  for (const char* sql :
+       {"insert into configura (o001, o054) values ('N', '1')",
+        "insert into empresa (codigo, nome, descmaximo) values (1, 'Casa', 10)",
+        "insert into vendedor (cod, nome, comissao, o041, o011, o012, o013, o014, o015, o016, o018) values (1, 'Ana', "
+        "3, 'S', 'S', 'S', 'S', 'S', 'S', 'S', 'S')",
+        "insert into clientes (codigo, nome, tabela, bloqueio) values (2, 'Cliente', 1, 'A')",
+        "insert into banco (codigo, nome) values (1, 'Banco')",
+        "insert into carteira (codigo, nome, banco, opcao1) values (1, 'Carteira', 1, 'S')",
+        "insert into condpagto (codigo, nome, parcelas, intervalo, dias1pagto, ppv, banco, carteira, bloqueado) "
+        "values (21, '3 vezes', 3, 30, 30, 'N', 1, 1, 'N')",
+        "insert into marca (codigo, nome) values (1, 'Marca')",
+        "insert into grupopro (codigo, nome) values (1, 'Grupo')",
+        "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
+        "insert into controle (codigo, nome) values (1, 'Normal')",
+        "insert into produtos (codigo, nome, marca, grupo, subgrupo, controle, unidade, custo, vlcompra, valor1, "
+        "estoque, icmsnf, tributo) with recursive a(n) as (select 1 from rdb$database union all select n + 1 from a "
+        "where n < 50) select n, 'Produto ' || n, 1, 1, 1, 1, 'UN', 6, 5, 10, 1000000, 18, '000' from a"})
+    db::execute(tr, sql);
+  tr.commitRetaining();
+}
+
+void newQuote(db::Transaction& tr, std::int64_t code) {
+  db::execute(tr,
+              "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, codpagto, tabela, dtorca, tipopr, "
+              "desconto, total, totalliq, empresa, comissao, obs, banco, vc01, vc02, vc03, vl01, vl02, vl03) values "
+              "(:c, 'P', 'V', 'C', 1, 2, 21, 1, current_date, 'P', 0, 500, 500, 1, 3, '', 1, current_date + 30, "
+              "current_date + 60, current_date + 90, 166.68, 166.66, 166.66)",
+              {{"c", code}});
+  db::execute(tr,
+              "insert into itensorca (orcamento, produto, qtde, unitario, unitario2, desconto, total, ree, vd, "
+              "empresa) select :c, codigo, 1, 10, 10, 0, 10, 'R', 'V', 1 from produtos",
+              {{"c", code}});
+  tr.commitRetaining();
+}
+
+// The sales window in a session of its own, on its own copy of the shop.
+struct Ours {
+  test::TestDatabase file;
+  core::CoreState state;
+  core::Tconexao conexao{state};
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  core::Session session{.app = app, .conexao = conexao, .state = state};
+  sales::SalesState sales;
+  sales::TFormvenda* venda = nullptr;
+  std::int64_t next = 1000;
+
+  Ours() {
+    conexao.TVKTAB.setDatabaseName(file.path());
+    conexao.TVKTAB.open();
+    fillShop(conexao.IB_TVKTAB);
+    state.vterminal = "01-Vendas";
+    state.authenticatedUserCode = 1;
+    auto& login = app.createForm<core::TFormlogin>(session);
+    session.Formlogin = &login;
+    login.config.open();
+    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
+    session.frmfuncoes = &funcoes;
+    funcoes.LoadUserByCode(1);
+    venda = &app.createForm<sales::TFormvenda>(session, sales);
+    conexao.empresa.open();
+    dialogs.setAcceptUnscriptedMessages(true);  // "printing is not available yet"
+  }
+
+  // A new quote opened in the window and totalled, as the user leaves it before F6.
+  void prepare() {
+    db::Transaction& tr = conexao.IB_TVKTAB;
+    const std::int64_t code = next++;
+    newQuote(tr, code);
+    db::DataSet& doc = conexao.orcamento;
+    doc.close();
+    doc.setSql("select * from orcamento where codigo=:vcod");
+    doc.paramByName("vcod").setAsInteger(code);
+    doc.open();
+    doc.edit();
+    venda->show();
+    venda->vtotvda();
+    tr.commitRetaining();
+    dialogs.expectQuestion("Confirma Venda ?", forms::DialogResult::Yes)
+        .expectQuestion("Definiu o estoque ?", forms::DialogResult::Yes);
+  }
+};
+
+// The statements of one confirmation with their values written in.
+std::string saleScript(std::int64_t quote, std::int64_t number) {
+  const std::string q = std::to_string(quote), n = std::to_string(number);
+  std::string s =
+      "select codigo,parcelas,intervalo,dias1pagto,ppv,diasem,oppag01,juros,destacajuros,oppag09,nome,banco,carteira,"
+      "bloqueado,valormaximo from condpagto where codigo=21;\n"
+      "select nome, o019, o038, o044 from vendedor where cod=1;\n"
+      "select coalesce(descmaximo, 0) from empresa where codigo=1;\n"
+      "select sum(iif(vd='V' or vd='O', unitario*qtde, 0)) vendas, sum(iif(vd='O', unitario*qtde, 0)) orcamentos, "
+      "sum(iif(qt1=1, unitario*qtde, 0)) margem, sum(iif(qt1=2, unitario*qtde, 0)) estoque, sum(iif(qt1=3, "
+      "unitario*qtde, 0)) fracao, sum(iif(vd='D', qtde, 0)) devolve, sum(iif(vd='T', qtde, 0)) troca, sum(iif(vd='B', "
+      "qtde, 0)) brinde from itensorca where orcamento=" +
+      q +
+      ";\n"
+      "select vd, unitario, unitario2 from itensorca where orcamento=" +
+      q +
+      ";\n"
+      "select * from clientes where codigo=2;\n"
+      "savepoint LUMENAR_UNIT_1;\n"
+      "select * from orcamento where codigo=" +
+      q +
+      " with lock;\n"
+      "select itensorca.codigo, itensorca.produto, itensorca.qtde, itensorca.unitario, itensorca.desconto, "
+      "itensorca.total, itensorca.comissao, itensorca.qt1, itensorca.qt2, itensorca.qts, itensorca.retira, "
+      "itensorca.vd, itensorca.ree, itensorca.deposito, itensorca.serie, itensorca.lote, itensorca.obs, "
+      "itensorca.empresa, itensorca.dtentrega, itensorca.cc, itensorca.nat, itensorca.apl, itensorca.indicacao, "
+      "produtos.custo, produtos.vlcompra, produtos.icmsnf, produtos.ipi, produtos.tributo, produtos.valor1, "
+      "produtos.valor2, produtos.valor3, produtos.valor4, produtos.valor5, produtos.valor6, produtos.comissao1, "
+      "produtos.comissao2, produtos.comissao3, produtos.comissao4, produtos.comissao5, produtos.comissao6, "
+      "grupopro.comissao comgpo from itensorca left join produtos on produtos.codigo=itensorca.produto left join "
+      "grupopro on grupopro.codigo=produtos.grupo where itensorca.orcamento=" +
+      q +
+      " and itensorca.vd<>'S' order by itensorca.codigo;\n"
+      "select first 1 o014, o034, o060, o074 from configura;\n"
+      "select codigo, nome, parcelas, movestoque, grupo, conta, subconta, banco, carteira, banco2, carteira2, banco3, "
+      "carteira3, banco4, carteira4, banco5, carteira5 from condpagto where codigo=21;\n"
+      "select prope from vendedor where cod=1;\n"
+      "insert into seqvenda (venda) values (1) returning codigo;\n";
+  for (int p = 1; p <= kLines; ++p)
+    s += "insert into itenspedido (qtde, unitario, desconto, total, codcli, pedido, datavenda, comissao, tributo, "
+         "status, produto, vendedor, vd, orcamento, custo, ree, icms, ipi, entregador, comissaostatus, empresa, q1, "
+         "q2, qs, codpagto, custototal, devolucao, deposito, serie, lote, carga, obs, atualiza, hora, usuario, "
+         "dtentrega, cc, nat, apl, indicacao, itemvlcompra) values (1, 10, 0, 10, 2, " +
+         n + ", current_date, 3, '000', 1, " + std::to_string(p) + ", 1, 'V', " + q +
+         ", 6, 'R', 18, 0, null, 'P', 1, 0, 66.667, 0, 21, 6, 0, '', '', '', '', '', "
+         "current_date, current_time, 'Ana', current_date, null, null, null, null, 5);\n";
+  for (int p = 1; p <= kLines; ++p)
+    s += "update produtos set dtvenda=current_date, vlvenda=10, qtvendido=1, estoque=coalesce(estoque, 0) + -1 "
+         "where produtos.codigo=" +
+         std::to_string(p) + ";\n";
+  for (int i = 1; i <= 3; ++i)
+    s += "insert into contarec (codcli, pedido, orcamento, parcela, vencto, valor, emissao, desconto, tipodesc, "
+         "vlfrete, tabela, comissao, quitacomissao, confirmaentrega, pedinterno, compra, custo, pastaimagem, "
+         "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, entrega, carga, obs, obsimp, empresa, "
+         "condpagto, baixa, codcaixa) values (2, " +
+         n + ", " + q + ", '0" + std::to_string(i) + "/03', current_date + " + std::to_string(30 * i) +
+         ", 166.66, current_date, 0, 'R', 0, 1, 3, 'P', 'S', '01-Vendas', 83.33, 100, '', 0, 0, 0, 1, 1, 1, 0, '', "
+         "'', ' Imp 12/12/2026 10:00:00 01-Vendas Ana', 1, 21, null, null) returning codigo;\n";
+  s += "delete from itensorca where itensorca.orcamento=" + q +
+       " and itensorca.VD<>'S';\n"
+       "select count(*) from itensorca where itensorca.orcamento=" +
+       q +
+       " and itensorca.VD='S';\n"
+       "delete from orcamento where codigo=" +
+       q +
+       ";\n"
+       "commit retain;\ncommit retain;\n";
+  return s;
+}
+
+// isql-fb's copy of the shop, with the quotes each script sells.
+struct Reference {
+  test::TestDatabase file;
+  db::Database database{"referencia"};
+  std::int64_t next = 1000;
+
+  Reference() {
+    database.setDatabaseName(file.path());
+    database.open();
+    fillShop(database.defaultTransaction());
+  }
+  // Seconds per sale of one script of kSalesPerScript sales, its start-up taken off.
+  double perSale() {
+    std::string script;
+    for (int i = 0; i < kSalesPerScript; ++i) {
+      const std::int64_t code = next++;
+      newQuote(database.defaultTransaction(), code);
+      script += saleScript(code, 100000 + code);
+    }
+    const double empty = bench::isqlSeconds("select 1 from rdb$database;\n", file.path());
+    const double run = bench::isqlSeconds(script, file.path());
+    return empty < 0 || run < 0 ? -1 : (run - empty) / kSalesPerScript;
+  }
+};
+
+void BM_ConfirmSale50Lines(benchmark::State& state) {
+  static Ours ours;
+  static Reference reference;
+  double mine = 0, theirs = 0, sales = 0;
+  for (auto _ : state) {
+    double iteration = 0;
+    for (int i = 0; i < kSalesPerScript; ++i) {
+      ours.prepare();
+      const bench::Clock::time_point t0 = bench::Clock::now();
+      ours.venda->vimppedvda();
+      iteration += bench::seconds(bench::Clock::now() - t0);
+    }
+    if (ours.sales.vultimavenda == 0 || ours.venda->visible()) {
+      state.SkipWithError("the sale was not confirmed");
+      return;
+    }
+    const double ref = reference.perSale();
+    if (ref < 0) {
+      state.SkipWithError("isql-fb failed");
+      return;
+    }
+    mine += iteration;
+    theirs += ref * kSalesPerScript;
+    sales += kSalesPerScript;
+    state.SetIterationTime(iteration / kSalesPerScript);
+  }
+  bench::reportComparison(state, mine, theirs, sales);
+}
+LUMENAR_BENCH(BM_ConfirmSale50Lines)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// A product's stock balance from its movements (sale lines out, returns and
+// purchases in), computed without writing PRODUTOS.ESTOQUE: windows that only
+// look at the balance (the order totals, the item dialog) take no lock on a
+// product another terminal may be selling. RecalcProductStock runs the same
+// count and writes it.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::core {
+
+// The count by sale and purchase date; parameters vemp (company, 0 all), vpro
+// (product), vnota (1 counts only invoiced lines) and vdta (up to that date);
+// one column QTESTOQUE.
+std::string_view stockBalanceStatement();
+
+Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo);
+
+}  // namespace lumenar::core

@@ -1,0 +1,39 @@
+#include "finance/titles/cash_entry.h"
+
+#include "platform/base/codepage.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr std::size_t kDescricao = 50;  // CAIXA.DESCRICAO
+
+db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
+
+}  // namespace
+
+std::int64_t insertCashEntry(db::Transaction& tr, const CashEntry& e) {
+  return db::toInt64(db::executeReturning(
+      tr,
+      "insert into caixa (credito, debito, descricao, cadastro, vencimento, baixa, grupo, conta, subconta, banco, "
+      "carteira, pagto, empresa, registro, pedinterno) values (:credito, :debito, :descricao, :cadastro, :vencimento, "
+      ":baixa, :grupo, :conta, :subconta, :banco, :carteira, :pagto, :empresa, :registro, :pedinterno) returning "
+      "codigo",
+      {{"credito", e.credito.rescaled(2)},
+       {"debito", e.debito.rescaled(2)},
+       {"descricao", utf8Substr(e.descricao, 0, kDescricao)},
+       {"cadastro", dateOrNull(e.cadastro)},
+       {"vencimento", dateOrNull(e.vencimento)},
+       {"baixa", dateOrNull(e.baixa)},
+       {"grupo", e.grupo},
+       {"conta", e.conta},
+       {"subconta", e.subconta},
+       {"banco", e.banco},
+       {"carteira", e.carteira},
+       {"pagto", e.pagto},
+       {"empresa", e.empresa},
+       {"registro", e.registro},
+       {"pedinterno", e.pedinterno}}));
+}
+
+}  // namespace lumenar::finance

@@ -1,0 +1,20 @@
+#pragma once
+// The sale number: each sale inserts one SEQVENDA row (VENDA = 1) whose
+// CODIGO, drawn from the generator SEQVENDA by the insert itself, is the
+// number. The number belongs to the insert that drew it, so two terminals
+// confirming at once never share one; the row goes away with the caller's
+// unit when that is undone (the generator's value stays used). Used by the
+// sale confirmation, the receivables window's "Novo" and the service order;
+// each caller commits as it needs.
+#include <cstdint>
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::finance {
+
+// Inserts the row on the caller's transaction and gives the number (above 0).
+std::int64_t newSaleNumber(db::Transaction& tr);
+
+}  // namespace lumenar::finance

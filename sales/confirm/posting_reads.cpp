@@ -1,0 +1,192 @@
+// Reading what a sale is made of, inside the posting's unit.
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "sales/confirm/posting_parts.h"
+
+namespace lumenar::sales::posting {
+namespace {
+
+std::optional<Date> dateOf(const db::Field& f) { return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate()); }
+std::optional<std::int64_t> codeOf(const db::Field& f) {
+  return f.isNull() ? std::nullopt : std::optional<std::int64_t>(f.asInt64());
+}
+
+PrintRow rowOf(db::Query& q) {
+  PrintRow row;
+  for (const auto& f : q.fields()) row.emplace(f->fieldName(), f->value());
+  return row;
+}
+
+// The lines with their product and its group, as the window lists them.
+constexpr const char* kLines =
+    "select itensorca.codigo, itensorca.produto, itensorca.qtde, itensorca.unitario, itensorca.desconto, "
+    "itensorca.total, itensorca.comissao, itensorca.qt1, itensorca.qt2, itensorca.qts, itensorca.retira, "
+    "itensorca.vd, itensorca.ree, itensorca.deposito, itensorca.serie, itensorca.lote, itensorca.obs, "
+    "itensorca.empresa, itensorca.dtentrega, itensorca.cc, itensorca.nat, itensorca.apl, itensorca.indicacao, "
+    "produtos.custo, produtos.vlcompra, produtos.icmsnf, produtos.ipi, produtos.tributo, produtos.valor1, "
+    "produtos.valor2, produtos.valor3, produtos.valor4, produtos.valor5, produtos.valor6, produtos.comissao1, "
+    "produtos.comissao2, produtos.comissao3, produtos.comissao4, produtos.comissao5, produtos.comissao6, "
+    "grupopro.comissao comgpo from itensorca left join produtos on produtos.codigo=itensorca.produto left join "
+    "grupopro on grupopro.codigo=produtos.grupo where itensorca.orcamento=:vorca and itensorca.vd<>'S' order by ";
+
+// The print's lines: the order layouts' join, suppressed lines left out.
+constexpr const char* kPrintItems =
+    "select itensorca.*,produtos.*,marca.nome nmarca,produtos.obs2 descricao,grupopro.nome ngpo,grupopro.comissao "
+    "comgpo,grupoprosub.nome nsubgrupo,controle.nome ncontrole from itensorca join produtos on itensorca.produto = "
+    "produtos.codigo join marca on produtos.marca = marca.codigo  join grupopro on produtos.grupo = grupopro.codigo "
+    "join grupoprosub on produtos.subgrupo=grupoprosub.codigo join controle on produtos.controle=controle.codigo  "
+    "where itensorca.VD<>'S' and itensorca.orcamento=:vporca and (itensorca.ree=:vree1 or itensorca.ree=:vree2 or "
+    "itensorca.ree=:vree3 or itensorca.ree=:vree4) ORDER BY itensorca.ree,itensorca.dtentrega,";
+
+}  // namespace
+
+std::optional<Header> lockHeader(db::Transaction& tr, std::int64_t codigo) {
+  db::Query q(tr, "orcamentovenda");
+  q.setSql("select * from orcamento where codigo=:vcod with lock");
+  q.paramByName("vcod").setAsInteger(codigo);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  Header h;
+  h.codigo = q["CODIGO"].asInt64();
+  h.codcli = q["CODCLI"].asInt64();
+  h.vendedor = q["VENDEDOR"].asInt64();
+  h.entregador = q["ENTREGADOR"].asInt64();
+  h.codpagto = q["CODPAGTO"].asInt64();
+  h.empresa = q["EMPRESA"].asInt64();
+  h.comissao = q["COMISSAO"].asDecimal();
+  h.total = q["TOTAL"].asDecimal();
+  h.totalliq = q["TOTALLIQ"].asDecimal();
+  h.icms = q["ICMS"].asDecimal();
+  h.valorfrete = q["VALORFRETE"].asDecimal();
+  h.destacafrete = q["DESTACAFRETE"].asString() == "S";
+  h.dtorca = dateOf(q["DTORCA"]);
+  h.carga = q["CARGA"].asString();
+  h.obs = q["OBS"].asString();
+  h.liberado = q["LIBERADO"].asString();
+  h.pastaimagem = q["PASTAIMAGEM"].asString();
+  for (int n = 1; n <= kInstalmentSlots; ++n) {
+    h.vc[n - 1] = dateOf(q[instalmentColumn("VC", n)]);
+    h.vl[n - 1] = q[instalmentColumn("VL", n)].asDecimal();
+  }
+  return h;
+}
+
+Switches readSwitches(db::Transaction& tr) {
+  db::Query q(tr, "configuravenda");
+  q.setSql("select first 1 o014, o034, o060, o074 from configura");
+  q.open();
+  if (q.isEmpty()) return {};
+  return {q["O014"].asString(), q["O034"].asString(), q["O060"].asString(), q["O074"].asString()};
+}
+
+std::optional<Condition> readCondition(db::Transaction& tr, std::int64_t codigo) {
+  db::Query q(tr, "condicaovenda");
+  q.setSql(
+      "select codigo, nome, parcelas, movestoque, grupo, conta, subconta, banco, carteira, banco2, carteira2, "
+      "banco3, carteira3, banco4, carteira4, banco5, carteira5 from condpagto where codigo=:vcod");
+  q.paramByName("vcod").setAsInteger(codigo);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  Condition c{q["CODIGO"].asInt64(), q["NOME"].asString(), q["PARCELAS"].asInteger(), q["MOVESTOQUE"].asString(),
+              q["GRUPO"].asInt64(),  q["CONTA"].asInt64(), q["SUBCONTA"].asInt64()};
+  c.banco[0] = q["BANCO"].asInt64();
+  c.carteira[0] = q["CARTEIRA"].asInt64();
+  for (int k = 2; k <= 5; ++k) {
+    c.banco[k - 1] = q["BANCO" + std::to_string(k)].asInt64();
+    c.carteira[k - 1] = q["CARTEIRA" + std::to_string(k)].asInt64();
+  }
+  return c;
+}
+
+std::string readSellerProp(db::Transaction& tr, std::int64_t vendedor) {
+  return db::toText(db::selectValue(tr, "select prope from vendedor where cod=:vcod", {{"vcod", vendedor}}));
+}
+
+std::vector<Line> readLines(db::Transaction& tr, std::int64_t orcamento, const std::string& order) {
+  db::Query q(tr, "itensvenda");
+  q.setSql(kLines + order);
+  q.paramByName("vorca").setAsInteger(orcamento);
+  q.open();
+  std::vector<Line> lines;
+  for (; !q.eof(); q.next()) {
+    Line l;
+    l.codigo = q["CODIGO"].asInt64();
+    l.produto = codeOf(q["PRODUTO"]);
+    l.qtde = q["QTDE"].asDecimal();
+    l.unitario = q["UNITARIO"].asDecimal();
+    l.desconto = q["DESCONTO"].asDecimal();
+    l.total = q["TOTAL"].asDecimal();
+    l.comissao = q["COMISSAO"].asDecimal();
+    l.qt1 = q["QT1"].asDecimal();
+    l.qt2 = q["QT2"].asDecimal();
+    l.qts = q["QTS"].asDecimal();
+    l.retira = q["RETIRA"].asDecimal();
+    l.vd = q["VD"].asString();
+    l.ree = q["REE"].asString();
+    l.deposito = q["DEPOSITO"].asString();
+    l.serie = q["SERIE"].asString();
+    l.lote = q["LOTE"].asString();
+    l.obs = q["OBS"].asString();
+    l.empresa = q["EMPRESA"].asInt64();
+    l.dtentrega = dateOf(q["DTENTREGA"]);
+    l.cc = q["CC"].value();
+    l.nat = q["NAT"].value();
+    l.apl = q["APL"].value();
+    l.indicacao = q["INDICACAO"].value();
+    l.custo = q["CUSTO"].asDecimal();
+    l.vlcompra = q["VLCOMPRA"].asDecimal();
+    l.icmsnf = q["ICMSNF"].asDecimal();
+    l.ipi = q["IPI"].asDecimal();
+    l.tributo = q["TRIBUTO"].asString();
+    for (int n = 1; n <= 6; ++n) {
+      l.valor[n - 1] = q["VALOR" + std::to_string(n)].asDecimal();
+      l.comissaoNivel[n - 1] = q["COMISSAO" + std::to_string(n)].asDecimal();
+    }
+    l.comissaoGrupo = q["COMGPO"].asDecimal();
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+LinesStamp stampOf(const std::vector<Line>& lines, std::int64_t orcamento, const Decimal& total) {
+  std::vector<LineKey> keys;
+  keys.reserve(lines.size());
+  for (const Line& l : lines) keys.push_back({l.codigo, l.produto.value_or(0), l.vd, l.qtde, l.unitario, l.desconto});
+  return {orcamento, total, linesFingerprint(std::move(keys))};
+}
+
+}  // namespace lumenar::sales::posting
+
+namespace lumenar::sales {
+
+void readOrderForPrint(db::Transaction& tr, std::int64_t orcamento, const std::string& itemOrder, OrderPrint& print) {
+  db::Query header(tr, "orcamentoimpressao");
+  header.setSql("select * from orcamento where codigo=:vcod");
+  header.paramByName("vcod").setAsInteger(orcamento);
+  header.open();
+  print.orcamento = orcamento;
+  print.header = header.isEmpty() ? PrintRow{} : posting::rowOf(header);
+
+  db::Query q(tr, "itensimpressao");
+  q.setSql(std::string(posting::kPrintItems) + itemOrder + ",produtos.nome");
+  q.paramByName("vporca").setAsInteger(orcamento);
+  const char* ree[] = {"R", "T", "E", "F"};
+  for (int i = 0; i < 4; ++i) q.paramByName("vree" + std::to_string(i + 1)).setAsString(ree[i]);
+  q.open();
+  print.items.clear();
+  for (; !q.eof(); q.next()) print.items.push_back(posting::rowOf(q));
+}
+
+LinesStamp readLinesStamp(db::Transaction& tr, std::int64_t orcamento, const Decimal& total) {
+  db::Query q(tr, "carimbo");
+  q.setSql("select codigo, produto, vd, qtde, unitario, desconto from itensorca where orcamento=:vorca and vd<>'S'");
+  q.paramByName("vorca").setAsInteger(orcamento);
+  q.open();
+  std::vector<LineKey> keys;
+  for (; !q.eof(); q.next())
+    keys.push_back({q["CODIGO"].asInt64(), q["PRODUTO"].asInt64(), q["VD"].asString(), q["QTDE"].asDecimal(),
+                    q["UNITARIO"].asDecimal(), q["DESCONTO"].asDecimal()});
+  return {orcamento, total, linesFingerprint(std::move(keys))};
+}
+
+}  // namespace lumenar::sales

@@ -1,0 +1,103 @@
+// Two program processes on one database confirm sales of the same products
+// at once, five of the quotes offered to both: every sale has its own
+// number, its own lines and titles, stock goes down by both, a quote is sold
+// once, and nothing is lost.
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "platform/db/statement.h"
+#include "tests/core/funcoes/session_fixture.h"
+
+namespace lumenar::sales {
+namespace {
+
+constexpr int kEach = 20, kShared = 5;
+constexpr std::int64_t kFirstQuote = 1000;
+
+class PostingConcurrencyTest : public core::test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    exec("insert into configura (o001) values ('N')");
+    exec("insert into vendedor (cod, nome, o041) values (1, 'Ana', 'S')");
+    exec(
+        "insert into condpagto (codigo, nome, parcelas, intervalo, dias1pagto, banco, carteira) "
+        "values (21, '3 vezes', 3, 30, 30, 1, 1)");
+    exec("insert into produtos (codigo, nome, custo, estoque) values (101, 'Cimento', 8, 100)");
+    exec("insert into produtos (codigo, nome, custo, estoque) values (102, 'Areia', 3, 50)");
+    exec(
+        "insert into orcamento (codigo, vo, rcp, vendedor, codcli, codpagto, tabela, dtorca, total, totalliq, "
+        "empresa, vc01, vc02, vc03, vl01, vl02, vl03) with recursive q(n) as (select 0 from rdb$database union all "
+        "select n + 1 from q where n < :last) select :first + n, 'V', 'C', 1, 2, 21, 1, current_date, 13, 13, 1, "
+        "current_date + 30, current_date + 60, current_date + 90, 4.34, 4.33, 4.33 from q",
+        {{"first", kFirstQuote}, {"last", std::int64_t{2 * kEach + kShared - 1}}});
+    exec(
+        "insert into itensorca (orcamento, produto, qtde, unitario, total, vd, ree, empresa) select codigo, 101, 1, "
+        "10, 10, 'V', 'R', 1 from orcamento");
+    exec(
+        "insert into itensorca (orcamento, produto, qtde, unitario, total, vd, ree, empresa) select codigo, 102, 1, "
+        "3, 3, 'V', 'R', 1 from orcamento");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+
+  static std::string quotes(std::int64_t from, int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += " " + std::to_string(from + i);
+    return list;
+  }
+};
+
+TEST_F(PostingConcurrencyTest, TwoProcessesConfirmingAtOnceLoseNothing) {
+  const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
+                         .count();
+  const std::string shared = quotes(kFirstQuote + 2 * kEach, kShared);
+  const std::array<std::string, 2> commands{
+      std::string(LUMENAR_POSTING_WORKER) + " '" + file.path() + "' " + std::to_string(start) + " 01-Vendas" +
+          quotes(kFirstQuote, kEach) + shared + " 2>&1",
+      std::string(LUMENAR_POSTING_WORKER) + " '" + file.path() + "' " + std::to_string(start) + " 02-Caixa" +
+          quotes(kFirstQuote + kEach, kEach) + shared + " 2>&1"};
+  std::array<FILE*, 2> pipes{};
+  for (int i = 0; i < 2; ++i) ASSERT_NE(pipes[i] = popen(commands[i].c_str(), "r"), nullptr);
+  std::map<std::int64_t, int> sold;  // quote -> sales made of it
+  for (FILE* p : pipes) {
+    std::array<char, 256> buf{};
+    std::string out;
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    EXPECT_EQ(pclose(p), 0) << out;
+    std::istringstream lines(out);
+    std::int64_t quote = 0, pedido = 0;
+    int outcome = 0;
+    while (lines >> quote >> outcome >> pedido) {
+      EXPECT_TRUE(outcome == 0 || outcome == 1) << quote << " ended " << outcome;
+      if (outcome == 0) ++sold[quote];
+    }
+  }
+  ASSERT_EQ(sold.size(), static_cast<std::size_t>(2 * kEach + kShared));
+  for (const auto& [quote, sales] : sold) EXPECT_EQ(sales, 1) << quote;
+
+  conexao.IB_TVKTAB.commitRetaining();
+  const int n = 2 * kEach + kShared;
+  EXPECT_EQ(text("select count(distinct pedido) || ' ' || count(*) from itenspedido"),
+            std::to_string(n) + " " + std::to_string(2 * n));
+  EXPECT_EQ(text("select count(*) from seqvenda"), std::to_string(n));
+  EXPECT_EQ(text("select count(*) from (select pedido from itenspedido group by pedido having count(*) = 2 and "
+                 "count(distinct orcamento) = 1 and min(produto) = 101 and max(produto) = 102)"),
+            std::to_string(n))
+      << "each sale holds its own quote's two lines";
+  EXPECT_EQ(text("select count(*) from (select t.pedido from contarec t group by t.pedido having count(*) = 3 and "
+                 "min(t.orcamento) = max(t.orcamento) and min(t.orcamento) = (select min(i.orcamento) from "
+                 "itenspedido i where i.pedido = t.pedido))"),
+            std::to_string(n))
+      << "three titles per sale, under its number and its quote";
+  EXPECT_EQ(text("select list(estoque, ' ') from (select estoque from produtos order by codigo)"),
+            std::to_string(100 - n) + ".000 " + std::to_string(50 - n) + ".000");
+  EXPECT_EQ(text("select count(*) from orcamento"), "0");
+  EXPECT_EQ(text("select count(*) from itensorca"), "0");
+}
+
+}  // namespace
+}  // namespace lumenar::sales

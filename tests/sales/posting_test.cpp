@@ -1,0 +1,264 @@
+// Posting a confirmed sale: its lines and stock, its titles and cash entries,
+// the removal of the quote, the one unit all of it makes, and a quote
+// confirmed by two terminals.
+#include "platform/db/database.h"
+#include "platform/db/savepoint.h"
+#include "platform/forms/application.h"
+#include "sales/confirm/sale_posting.h"
+#include "tests/sales/confirm_fixture.h"
+
+namespace lumenar::sales::test {
+namespace {
+
+std::string saleLine(std::int64_t pedido, std::int64_t produto, const char* columns) {
+  return "select " + std::string(columns) + " from itenspedido where pedido=" + std::to_string(pedido) +
+         " and produto=" + std::to_string(produto);
+}
+
+class PostingTest : public ConfirmTest {
+ protected:
+  // F5 and F6 on the quote; gives the sale number.
+  std::int64_t sell(std::int64_t code = kQuote) {
+    TFormvenda& w = totalled(code);
+    confirm(w);
+    dialogs.verifyAllConsumed();
+    return sales.vultimavenda;
+  }
+  std::string stock(std::int64_t produto) {
+    return text("select estoque || '' from produtos where codigo=:c", {{"c", produto}});
+  }
+};
+
+TEST_F(PostingTest, SaleLinesTakeTheirLetterCostCommissionAndDeliveryAndMoveStock) {
+  exec("update vendedor set prope='I' where cod=1");
+  exec("update produtos set comissao1=2, valor1=10, comissao2=1.5, valor2=9.5, comissao6=0.5 where codigo=101");
+  quote(kThree,
+        {{kCimento, "2", "10", "V", "dtentrega='2020-01-01', ree='T'"},
+         {kAreia, "2", "3", "D"},
+         {kAreia, "1", "3", "T"},
+         {kAreia, "5", "3", "S"},
+         {kCimento, "1", "9.99", "V", "dtentrega='2099-05-01'"}},
+        "entregador=0");
+  exec("update vendedor set o019='S' where cod=1");
+  const std::int64_t pedido = sell();
+  ASSERT_GT(pedido, 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 4)
+      << "the S line is not posted";
+  EXPECT_EQ(
+      text(saleLine(pedido, kAreia, "list(vd || ' ' || custo || ' ' || custototal || ' ' || itemvlcompra, ', ')")),
+      "D -3.00 -6.00 4.00, T 3.00 3.00 2.00");
+  EXPECT_EQ(
+      text(saleLine(pedido, kCimento,
+                    "list(vd || ' ' || comissao || ' ' || status || ' ' || dtentrega || ' ' || coalesce(entregador, "
+                    "-1), ', ')")),
+      "V 2.000 2 " + toIso(today()) + " 0, V 1.500 1 2099-05-01 -1")
+      << "10.00 earns level 1, 9.99 level 2; a past delivery is today; a delivery line names the deliverer";
+  EXPECT_EQ(text(saleLine(pedido, kCimento,
+                          "first 1 codcli || ' ' || orcamento || ' ' || datavenda || ' ' || "
+                          "comissaostatus || ' ' || tributo || ' ' || icms || ' ' || usuario || ' ' || "
+                          "codpagto")),
+            "2 700 " + toIso(today()) + " P 000 18.00 Ana 21");
+  EXPECT_EQ(stock(kCimento), "97.000");
+  EXPECT_EQ(stock(kAreia), "52.000") << "the return comes in, the exchange moves nothing, the S line is not posted";
+  EXPECT_EQ(text("select dtvenda || ' ' || vlvenda || ' ' || qtvendido from produtos where codigo=101"),
+            toIso(today()) + " 9.99 1.000");
+  EXPECT_EQ(text("select list(custo, ' ') from contarec where pedido=:p", {{"p", pedido}}), "11.00 11.00 11.00")
+      << "the cost of every posted line, 16 + 6 + 3 + 8, over 3 instalments";
+}
+
+TEST_F(PostingTest, QuoteLinesAreSoldAndAConditionThatKeepsStockPostsM) {
+  quote(kThree, {{kCimento, "1", "10", "O"}}, "vo='T'");
+  const std::int64_t exchange = sell();
+  EXPECT_EQ(text(saleLine(exchange, kCimento, "vd")), "V");
+  EXPECT_EQ(stock(kCimento), "99.000");
+
+  quote(kNoStock, {{kCimento, "3", "10"}, {kAreia, "2", "3", "D"}});
+  exec("update vendedor set o019='S' where cod=1");
+  const std::int64_t kept = sell();
+  EXPECT_EQ(text("select list(vd, '') from itenspedido where pedido=:p", {{"p", kept}}), "MM");
+  EXPECT_EQ(stock(kCimento), "99.000");
+  EXPECT_EQ(stock(kAreia), "50.000");
+}
+
+TEST_F(PostingTest, TitlesOnePerInstalmentWithTheFirstCarryingDiscountAndFreight) {
+  exec("update produtos set custo=10 where codigo=101");
+  quote(kThree, {{kCimento, "10", "10"}}, "tipopr='R', desconto=-4, destacafrete='S', valorfrete=12, carga='C7'");
+  const std::int64_t pedido = sell();
+  const Date first = addDays(today(), 30);
+  EXPECT_EQ(text("select list(parcela || ' ' || vencto || ' ' || valor || ' ' || desconto || ' ' || vlfrete || ' ' || "
+                 "custo || ' ' || compra, ', ') from (select * from contarec where pedido=:p order by parcela)",
+                 {{"p", pedido}}),
+            "01/03 " + toIso(first) + " 44.00 -4.00 12.00 33.33 20.00, 02/03 " + toIso(addDays(first, 30)) +
+                " 32.00 0.00 0.00 33.33 20.00, 03/03 " + toIso(addDays(first, 60)) + " 32.00 0.00 0.00 33.33 20.00");
+  EXPECT_EQ(text("select first 1 codcli || ' ' || orcamento || ' ' || emissao || ' ' || tipodesc || ' ' || tabela || "
+                 "' ' || comissao || ' ' || quitacomissao || ' ' || confirmaentrega || ' ' || pedinterno || ' ' || "
+                 "grupocta || '/' || ctagrupo || '/' || subctagpo || ' ' || bancocart || '/' || cartbanco || ' ' || "
+                 "vendedor || ' ' || carga || ' ' || empresa || ' ' || condpagto || ' ' || trim(iif(baixa is null, "
+                 "'aberto', 'baixado')) "
+                 "from contarec where pedido=:p",
+                 {{"p", pedido}}),
+            "2 700 " + toIso(today()) + " R 1 3.00 P S 01-Vendas 3/4/5 1/1 1 C7 1 21 aberto");
+  EXPECT_EQ(text("select first 1 obsimp from contarec where pedido=:p", {{"p", pedido}}).substr(0, 16),
+            " Imp " + toBr(today()) + " ");
+
+  quote(kTwelve, {{kCimento, "12", "10"}});
+  const std::int64_t twelve = sell();
+  EXPECT_EQ(text("select list(parcela, ' ') from (select parcela from contarec where pedido=:p order by parcela)",
+                 {{"p", twelve}}),
+            "01/12 02/12 03/12 04/12 05/12 06/12 07/12 08/12 09/12 10/12 11/12 12/12");
+}
+
+TEST_F(PostingTest, TheFirstTitleIsSettledAtOnceOnlyWhenDueOnTheSaleDate) {
+  setSwitch("O014", "S");
+  condition(24, "Amanhã", 1, 0, 1, "N", 0, "N");
+  exec("update condpagto set banco=1, carteira=1 where codigo=24");
+  struct Case {
+    std::int64_t condicao;
+    const char* baixa;
+  } const cases[] = {{kCash, "today"}, {24, "open"}, {kThree, "open"}};
+  for (const Case& c : cases) {
+    quote(c.condicao, {{kCimento, "1", "10"}});
+    const std::int64_t pedido = sell();
+    EXPECT_EQ(text("select coalesce(baixa || ' ' || codcaixa, 'open') from contarec where pedido=:p and parcela "
+                   "starting with '01/'",
+                   {{"p", pedido}}),
+              std::string(c.baixa) == "today" ? toIso(today()) + " 1" : "open")
+        << c.condicao;
+  }
+}
+
+TEST_F(PostingTest, ACounterSaleWritesASettledCashEntryPerInstalment) {
+  condition(25, "Seis vezes", 6, 30, 0, "S", 0, "N");
+  exec(
+      "update condpagto set banco=1, carteira=1, grupo=3, conta=4, subconta=5, banco2=1, carteira2=2, banco4=1, "
+      "carteira4=0 where codigo=25");
+  quote(25, {{kCimento, "6", "10"}});
+  sales.balcao.showing = true;
+  sales.balcao.operacao = 0;
+  sales.balcao.nomecli = "Maria do Balcão";
+  const std::int64_t pedido = sell();
+  EXPECT_EQ(text("select list(c.credito || ' ' || c.vencimento || ' ' || c.banco || '/' || c.carteira, ', ') from "
+                 "(select * from contarec where pedido=:p order by parcela) t join caixa c on c.registro=t.codigo",
+                 {{"p", pedido}}),
+            "10.00 " + toIso(today()) + " 1/1, 10.00 " + toIso(addDays(today(), 30)) + " 1/2, 10.00 " +
+                toIso(addDays(today(), 60)) + " 1/1, 10.00 " + toIso(addDays(today(), 90)) + " 1/1, 10.00 " +
+                toIso(addDays(today(), 120)) + " 1/1, 10.00 " + toIso(addDays(today(), 150)) + " 1/1");
+  EXPECT_EQ(text("select first 1 descricao || ' ' || debito || ' ' || cadastro || ' ' || baixa || ' ' || pagto || ' ' "
+                 "|| empresa || ' ' || pedinterno || ' ' || grupo || conta || subconta from caixa where registro>0"),
+            "Maria do Balcão 0.00 " + toIso(today()) + " " + toIso(today()) + " 25 1 01-Vendas 345");
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "the counter's sale consumes its quote";
+}
+
+TEST_F(PostingTest, TheConsumedQuoteGoesButAStandardQuoteAndSuppressedLinesStay) {
+  quote(kThree, {{kCimento, "1", "10"}}, "rcp='P'");
+  sell();
+  EXPECT_EQ(count("select count(*) from itensorca where orcamento=700"), 1) << "a standard quote is sold again";
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1);
+  exec("delete from itensorca where orcamento=700");
+  exec("delete from orcamento where codigo=700");
+
+  quote(kThree, {{kCimento, "1", "10"}, {kAreia, "4", "3", "S"}});
+  const std::int64_t pedido = sell();
+  EXPECT_EQ(text("select list(vd, '') from itensorca where orcamento=700"), "S");
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 1);
+  EXPECT_FALSE(venda->visible()) << "the window closes after a sale";
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed.back().pedido, pedido);
+  EXPECT_EQ(printed.back().items.size(), 1u) << "the print lists the sold lines as they stood";
+  EXPECT_EQ(db::toText(printed.back().header.at("CODIGO")), "700");
+  EXPECT_EQ(printed.back().condicao, "3 vezes");
+}
+
+TEST_F(PostingTest, ASecondAttachmentSeesTheSaleAndTheRemovalTogether) {
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::Transaction& tr = other.defaultTransaction();
+  auto seen = [&] {
+    tr.commitRetaining();  // a fresh look
+    return db::toText(db::selectValue(tr,
+                                      "select (select count(*) from orcamento where codigo=700) || ' ' || "
+                                      "(select count(*) from itenspedido where orcamento=700) from rdb$database"));
+  };
+  quote(kThree, {{kCimento, "1", "10"}});
+  EXPECT_EQ(seen(), "1 0");
+  sell();
+  EXPECT_EQ(seen(), "0 1");
+}
+
+TEST_F(PostingTest, AFailingLineUndoesTheWholeSale) {
+  exec("create exception e_terceira 'terceira linha recusada'");
+  exec(
+      "create trigger t_terceira for itenspedido before insert as begin if ((select count(*) from itenspedido "
+      "where pedido = new.pedido) >= 2) then exception e_terceira; end");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::int64_t numbers = count("select count(*) from seqvenda");
+  quote(kThree, {{kCimento, "1", "10"}, {kAreia, "1", "3"}, {kAreia, "2", "3"}});
+  TFormvenda& w = totalled();
+  dialogs.expectError();
+  confirm(w);
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(count("select count(*) from itenspedido"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where orcamento=700"), 0);
+  EXPECT_EQ(count("select count(*) from seqvenda"), numbers);
+  EXPECT_EQ(stock(kCimento), "100.000");
+  EXPECT_EQ(stock(kAreia), "50.000");
+  EXPECT_EQ(count("select count(*) from itensorca where orcamento=700"), 3) << "the quote stays";
+  EXPECT_TRUE(w.visible());
+  EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(PostingTest, ALineChangedAfterTheTotalsSendsTheUserBackToF5) {
+  quote(kThree, {{kCimento, "1", "10"}});
+  TFormvenda& w = totalled();
+  exec("update itensorca set qtde=2 where orcamento=700");
+  dialogs.expectMessage("Os itens do pedido mudaram depois do último total. Tecle F5 e confirme novamente.");
+  confirm(w);
+  EXPECT_EQ(count("select count(*) from itenspedido"), 0);
+  EXPECT_TRUE(w.visible());
+  EXPECT_TRUE(w.bt11.userClick());
+  confirm(w);
+  EXPECT_EQ(text(saleLine(sales.vultimavenda, kCimento, "qtde || ''")), "2.000");
+}
+
+TEST_F(PostingTest, OneQuoteConfirmedOnTwoTerminalsGivesOneSale) {
+  db::Database other("terminal2");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::Transaction& tr2 = other.defaultTransaction();
+  quote(kThree, {{kCimento, "1", "10"}});
+  TFormvenda& w = totalled();
+  conexao.IB_TVKTAB.commitRetaining();
+
+  PostingRequest r;
+  r.orcamento = kQuote;
+  r.saleDate = r.today = today();
+  r.terminal = "02-Caixa";
+  r.removeQuote = true;
+  r.expected = sales.totalsStamp;
+  RetryPolicy quick;
+  quick.total = std::chrono::milliseconds(50);
+  {
+    // This terminal's posting holds the quote: the other one waits, then gives up.
+    db::Savepoint posting(conexao.IB_TVKTAB);
+    db::selectValue(conexao.IB_TVKTAB, "select codigo from orcamento where codigo=700 with lock");
+    EXPECT_EQ(postSale(tr2, r, quick).outcome, PostedSale::Outcome::InUse);
+  }
+  conexao.IB_TVKTAB.commitRetaining();
+  const PostedSale first = postSale(tr2, r, quick);
+  ASSERT_EQ(first.outcome, PostedSale::Outcome::Posted);
+  EXPECT_TRUE(first.headerRemoved);
+
+  dialogs.expectMessage("Este orçamento já foi confirmado ou excluído em outro terminal. Nada foi gravado.");
+  confirm(w);
+  dialogs.verifyAllConsumed();
+  w.close();
+  conexao.IB_TVKTAB.commitRetaining();
+  EXPECT_EQ(count("select count(distinct pedido) from itenspedido"), 1);
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "closing writes nothing to the gone header";
+  EXPECT_EQ(stock(kCimento), "99.000");
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test

@@ -1,0 +1,196 @@
+// The totals pass (F5): re-pricing, the order's figures to the cent, the
+// instalment values, the header refusals that mark the order "Bloqueado",
+// the line flags, and the stock it looks at without writing.
+#include "core/funcoes/stock_balance_preview.h"
+#include "platform/forms/application.h"
+#include "tests/sales/confirm_fixture.h"
+
+namespace lumenar::sales::test {
+namespace {
+
+using forms::DialogResult;
+constexpr const char* kSpreadDiscount = "Calcular o Desconto no valor unitário do item ?";
+constexpr const char* kTooMuch = "Desconto maior que o permitido, venda exige autorização";
+
+struct Figures {
+  const char* total;
+  const char* totalliq;
+  const char* desconto;
+  const char* tipopr;
+  const char* firstUnit;  // the first line's price after the pass
+};
+
+TEST_F(ConfirmTest, TotalsPassComputesTheOrdersFiguresToTheCent) {
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::string set;
+    std::function<void(forms::ScriptedDialogs&)> dialogs;
+    Figures expect;
+    std::vector<const char*> instalments;  // VL01..
+  } const cases[] = {
+      {"10 % off, kept on the order",
+       {{kCimento, "10", "10"}},
+       "desconto=-10",
+       [](auto& d) { d.expectQuestion(kSpreadDiscount, DialogResult::No); },
+       {"100.00", "90.00", "-10.00", "P", "10.0000"},
+       {"30.00", "30.00", "30.00"}},
+      {"10 % off, spread into the prices",
+       {{kCimento, "10", "10"}},
+       "desconto=-10",
+       [](auto& d) { d.expectQuestion(kSpreadDiscount, DialogResult::Yes); },
+       {"90.00", "90.00", "0.00", "P", "9.0000"},
+       {"30.00", "30.00", "30.00"}},
+      {"a typed net value becomes the discount",
+       {{kCimento, "10", "10"}},
+       "desconto=0, totalliq=90",
+       nullptr,
+       {"100.00", "90.00", "-10.00", "R", "10.0000"},
+       {"30.00", "30.00", "30.00"}},
+      {"an amount with freight shown apart",
+       {{kCimento, "10", "10"}},
+       "tipopr='R', desconto=5, destacafrete='S', valorfrete=12",
+       nullptr,
+       {"100.00", "117.00", "5.00", "R", "10.0000"},
+       {"47.00", "35.00", "35.00"}},
+      {"cascaded discounts of 10 and 10",
+       {{kCimento, "10", "10"}},
+       "desc1=10, desc2=10",
+       nullptr,
+       {"100.00", "81.00", "0.00", "P", "10.0000"},
+       {"27.00", "27.00", "27.00"}},
+      {"a return subtracts, an exchange counts nothing",
+       {{kCimento, "10", "10"}, {kAreia, "10", "3", "D"}, {kAreia, "10", "3", "T"}},
+       "",
+       nullptr,
+       {"70.00", "70.00", "0.00", "P", "10.0000"},
+       {"23.34", "23.33", "23.33"}},
+      {"more than the company's maximum is dropped",
+       {{kCimento, "10", "10"}},
+       "desconto=-12",
+       [](auto& d) { d.expectMessage(kTooMuch); },
+       {"100.00", "100.00", "0.00", "P", "10.0000"},
+       {"33.34", "33.33", "33.33"}},
+      {"a released order keeps it",
+       {{kCimento, "10", "10"}},
+       "desconto=-12, liberado='Lib.: Ana 01-Vendas'",
+       [](auto& d) { d.expectQuestion(kSpreadDiscount, DialogResult::No); },
+       {"100.00", "88.00", "-12.00", "P", "10.0000"},
+       {"29.34", "29.33", "29.33"}},
+      {"a price that does not divide",
+       {{kCimento, "3", "1.2345"}},
+       "",
+       nullptr,
+       {"3.70", "3.70", "0.00", "P", "1.2333"},
+       {"1.24", "1.23", "1.23"}},
+      {"a line of quantity 0 keeps its price",
+       {{kCimento, "0", "10"}, {kAreia, "10", "3"}},
+       "",
+       nullptr,
+       {"30.00", "30.00", "0.00", "P", "10.0000"},
+       {"10.00", "10.00", "10.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quote(kThree, c.lines, c.set);
+    if (c.dialogs) c.dialogs(dialogs);
+    TFormvenda& w = totalled();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(shown("TOTAL", kQuote), c.expect.total);
+    EXPECT_EQ(shown("TOTALLIQ", kQuote), c.expect.totalliq);
+    EXPECT_EQ(shown("DESCONTO", kQuote), c.expect.desconto);
+    EXPECT_EQ(shown("TIPOPR", kQuote), c.expect.tipopr);
+    EXPECT_EQ(text("select first 1 unitario || '' from itensorca where orcamento=700 order by codigo"),
+              c.expect.firstUnit);
+    for (std::size_t n = 0; n < c.instalments.size(); ++n)
+      EXPECT_EQ(shown(("VL0" + std::to_string(n + 1)).c_str(), kQuote), c.instalments[n]) << "VL0" << n + 1;
+    EXPECT_EQ(shown("VL04", kQuote), "0.00");
+    EXPECT_EQ(shown("LIBERADO", kQuote), c.set.find("Lib.:") != std::string::npos ? "Lib.: Ana 01-Vendas" : "");
+    w.close();
+    exec("delete from itensorca where orcamento=700");
+    exec("delete from orcamento where codigo=700");
+  }
+}
+
+TEST_F(ConfirmTest, TotalsPassMarginWeightCostAndStoredLineTotals) {
+  quote(kThree, {{kCimento, "10", "10"}, {kAreia, "10", "3", "T"}, {kAreia, "0", "3"}},
+        "tipopr='R', desconto=5, destacafrete='S', valorfrete=12");
+  TFormvenda& w = totalled();
+  EXPECT_EQ(sales.vcustopedido, dec("110")) << "the exchange's cost counts";
+  EXPECT_EQ(sales.vpesopedido, dec("510"));
+  EXPECT_EQ(w.pvda.caption(), "-4,55%") << "105.00 (the net value less the freight) over a cost of 110.00";
+  EXPECT_EQ(text("select list(total, ' ') from (select total from itensorca where orcamento=700 order by codigo)"),
+            "100.00 30.00 0.00");
+  EXPECT_EQ(w.labeltotal.text(), "100,00");
+  EXPECT_EQ(sales.totalsStamp.orcamento, kQuote);
+}
+
+TEST_F(ConfirmTest, TotalsPassRefusesAHeaderThatBreaksASalesRuleAndTouchesNoLine) {
+  struct Case {
+    const char* what;
+    std::string set;
+    std::function<void()> before;
+    std::string message;
+  } const cases[] = {
+      {"no condition", "codpagto=0", nullptr, "Escolha a condição de pagamento"},
+      {"the standard quote without the right", "rcp='P'", [this] { setUserFlag("O045", "N"); },
+       "Não está autorizado a usar orçamento padrão"},
+      {"a blocked condition", "codpagto=15", nullptr,
+       "Condição de pagamento bloqueada. Solicite liberação para o orçamento 700"},
+      {"a restricted client", "codcli=6", nullptr, "Cliente com RESTRIÇÃO, consulte a Gerencia"},
+      {"no table", "tabela=0", nullptr, "Escolha a tabela"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quote(kThree, {{kCimento, "3", "1.2345"}}, c.set);
+    if (c.before) c.before();
+    dialogs.expectMessage(c.message);
+    TFormvenda& w = totalled();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(shown("LIBERADO", kQuote), "Bloqueado");
+    EXPECT_EQ(text("select unitario || ' ' || coalesce(qt1, -1) from itensorca where orcamento=700"), "1.2345 -1.000");
+    w.close();
+    setUserFlag("O045", "S");
+    exec("delete from itensorca where orcamento=700");
+    exec("delete from orcamento where codigo=700");
+  }
+  // A released order passes the blocked condition, and a sound pass clears an earlier block.
+  quote(kThree, {{kCimento, "1", "10"}}, "liberado='Bloqueado'");
+  totalled().close();
+  EXPECT_EQ(shown("LIBERADO", kQuote), "");
+}
+
+TEST_F(ConfirmTest, TotalsPassFlagsLinesBelowMarginShortOfStockOrOddlyFractioned) {
+  exec("update produtos set margemmini=30, ctr5='S' where codigo=101");  // cost 8: 10.40 is the least
+  exec("update produtos set decimais=2, ctr5='' where codigo=102");
+  exec("update produtos set estoque=999 where codigo in (101, 102)");
+  exec("insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values (1, 101, 5, 'C', :d, 1)",
+       {{"d", today()}});
+  quote(kThree, {{kCimento, "1", "10.39"},
+                 {kCimento, "6", "20"},
+                 {kCimento, "5", "20"},
+                 {kAreia, "1.255", "3", "V", "qt1=3"},
+                 {kAreia, "1.25", "3", "V", "qt1=3"}});
+  totalled();
+  EXPECT_EQ(text("select list(qt1, ' ') from (select qt1 from itensorca where orcamento=700 order by codigo)"),
+            "1.000 2.000 0.000 3.000 0.000")
+      << "below margin; 6 of a stock of 5; 5 of 5; three places where two are allowed keep their flag";
+  EXPECT_EQ(text("select estoque || '' from produtos where codigo=101"), "999.000")
+      << "the pass counts the stock (5) without writing it";
+  EXPECT_EQ(core::stockBalance(conexao.IB_TVKTAB, 0, 0, kCimento, addDays(today(), 1)), dec("5"));
+}
+
+TEST_F(ConfirmTest, TheProductsWindowTotalsTheOrderThroughTheSessionAndF5AddsTheClientsNote) {
+  setSwitch("O070", "S");
+  quote(kThree, {{kCimento, "2", "10"}}, "obs='Urgente'");
+  open(kQuote);
+  ASSERT_TRUE(session.sales.vtotvda);
+  session.sales.vtotvda();
+  EXPECT_EQ(shown("TOTAL", kQuote), "20.00");
+  EXPECT_EQ(shown("OBS", kQuote), "Urgente") << "only F5 adds the client's note";
+  EXPECT_TRUE(venda->bt11.userClick());
+  EXPECT_EQ(shown("OBS", kQuote), "Urgente Entregar pela manhã");
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test
