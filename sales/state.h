@@ -39,6 +39,14 @@ struct SalesState {
   // their base date and the lines take the condition's interest.
   std::string vcondescolhida = "n";
   std::int64_t vultimacondicao = 0;  // the condition the due dates were last computed for; 0 none
+
+  // The counter sale TFormbalcao as the order window's code entry reads it:
+  // it drives that window without showing it, and then the code typed or
+  // scanned comes from the counter's barcode box instead of the order's.
+  struct Balcao {
+    bool showing = false;  // the counter sale is on screen
+    std::string codbar;    // its barcode box; code entry clears it once read
+  } balcao;
 };
 
 }  // namespace lumenar::sales

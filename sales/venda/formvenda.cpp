@@ -5,7 +5,6 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
-#include "core/login/formlogin.h"
 #include "core/state.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
@@ -160,9 +159,7 @@ void TFormvenda::editHeader() {
   if (h.state() != db::DataSetState::Edit && h.state() != db::DataSetState::Insert) h.edit();
 }
 
-std::string TFormvenda::userFlag(std::string_view name) {
-  return session.frmfuncoes ? session.frmfuncoes->UserFlag(name) : std::string();
-}
+std::string TFormvenda::userFlag(std::string_view name) { return sales::userFlag(session, name); }
 
 std::int64_t TFormvenda::userCode() {
   if (session.frmfuncoes) {
@@ -172,13 +169,7 @@ std::int64_t TFormvenda::userCode() {
   return session.state.authenticatedUserCode;
 }
 
-std::string TFormvenda::systemSwitch(std::string_view name) {
-  if (!session.Formlogin) return {};
-  db::Query& config = session.Formlogin->config;
-  if (!config.active()) config.open();
-  const db::Field* f = config.isEmpty() ? nullptr : config.findField(name);
-  return f ? f->asString() : std::string();
-}
+std::string TFormvenda::systemSwitch(std::string_view name) { return sales::systemSwitch(session, name); }
 
 std::optional<Condition> TFormvenda::headerCondition() {
   if (headerCode() == 0) return std::nullopt;

@@ -43,6 +43,7 @@
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/page_control.h"
+#include "sales/flags/flags.h"
 #include "sales/venda/price_tables.h"
 
 namespace lumenar::db {
@@ -254,7 +255,7 @@ class TFormvenda : public forms::Form {
   void applyPrintOrder(std::string_view code);
   void showNotAvailable();
   // The user's right to sell on a price table.
-  TableRight rightOn(int table);
+  Right rightOn(int table);
   // Re-prices the lines of the header on a table, with an interest in the
   // prices when one is given (rounded to the product's price places when
   // roundByProduct); secondPrice also writes UNITARIO2.

@@ -104,7 +104,7 @@ void TFormvenda::FormActivate() {
 
   // Users who may sell on no price table edit quotes only.
   bool anyTable = false;
-  for (int t = 1; t <= kPriceTables; ++t) anyTable = anyTable || rightOn(t) != TableRight::Refused;
+  for (int t = 1; t <= kPriceTables; ++t) anyTable = anyTable || rightOn(t) != Right::Refused;
   tpoper.setEnabled(anyTable);
   if (!anyTable && headerCode() != 0) {
     editHeader();
