@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "sales/itemvda/frmitemvda.h"
 #include "sales/state.h"
 #include "sales/venda/condition.h"
 
@@ -66,6 +67,7 @@ TFormvenda::~TFormvenda() {
   s.vescolheitem = nullptr;
   s.currentItemProduct = nullptr;
   s.pesqproText = nullptr;
+  s.itemDialog = nullptr;
   session.editors.venda = nullptr;
 }
 
@@ -82,6 +84,11 @@ void TFormvenda::installHooks() {
     return qitensorca.active() && !qitensorca.isEmpty() ? qitensorca.fieldByName("PRODUTO").asInt64() : 0;
   };
   s.pesqproText = [this] { return pesqpro.text(); };
+  // The item dialog of every pick into an open document, a new one each time;
+  // a linked product takes its price on the order's table.
+  s.itemDialog = [this](const registrations::ItemEntry& entry, const registrations::ItemWriter& writer) {
+    forms::newForm<TFrmitemvda>(session, entry, writer, listatabela.text())->showModal();
+  };
   // A new document is edited without waiting, its seller open to choice; an
   // opened one modally.
   session.editors.venda = [this](bool newDocument) {
@@ -122,7 +129,22 @@ void TFormvenda::connectEvents() {
   lcondpagto.OnClick = [this] { lcondpagtoClick(); };
   lvendedor.OnClick = [this] { lvendedorClick(); };
   lbtransp.OnClick = [this] { lbtranspClick(); };
-  btprodutos.OnClick = [this] { showNotAvailable(); };
+  btprodutos.OnClick = [this] { btprodutosClick(); };
+  dbitensorca.OnDblClick = [this] { dbitensorcaDblClick(); };
+  for (forms::Control* box : std::initializer_list<forms::Control*>{&dbqtde, &dbserie, &dblote})
+    box->OnExit = [this] { dbqtdeExit(); };
+  dbunitario.OnExit = [this] { dbunitarioExit(); };
+  dbdescitem.OnExit = [this] { dbtotalitemExit(); };
+  dbtotalitem.OnExit = [this] { dbtotalitemExit(); };
+  dbembalagem.OnExit = [this] { dbembalagemExit(); };
+  dbmargem.OnExit = [this] { dbmargemExit(); };
+  bttabela.OnClick = [this] { bttabelaClick(); };
+  btvoltar.OnClick = [this] { btvoltarClick(); };
+  btvoltar.OnEnter = [this] { btvoltarClick(); };
+  btexcluir.OnClick = [this] { deletaiten(); };
+  btpadraoobs.OnClick = [this] { btpadraoobsClick(); };
+  btdefineitem.OnClick = [this] { btdefineitemClick(); };
+  btestoque.OnClick = [this] { btestoqueClick(); };
   bt11.OnClick = [this] { showNotAvailable(); };
   btf6.OnClick = [this] { showNotAvailable(); };
 
@@ -130,7 +152,8 @@ void TFormvenda::connectEvents() {
     if (session.frmfuncoes) session.frmfuncoes->ShowInternalMessages();
   };
   F3.OnExecute = [this] { definecli(); };
-  for (forms::Action* later : {&F4, &F5, &F6}) later->OnExecute = [this] { showNotAvailable(); };
+  F4.OnExecute = [this] { btprodutosClick(); };
+  for (forms::Action* later : {&F5, &F6}) later->OnExecute = [this] { showNotAvailable(); };
   F7.OnExecute = [this] { nvendedor.setFocus(); };
   F8.OnExecute = [this] { dbnpagto.setFocus(); };
   F9.OnExecute = [this] {
@@ -177,7 +200,7 @@ std::optional<Condition> TFormvenda::headerCondition() {
 }
 
 void TFormvenda::showNotAvailable() {
-  session.app.dialogs().message("Esta função ainda não está disponível nesta versão.");
+  session.app.dialogs().message(kFunctionNotAvailable);
 }
 
 }  // namespace lumenar::sales

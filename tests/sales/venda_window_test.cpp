@@ -164,18 +164,19 @@ TEST_F(VendaTest, KeysOfTheWindow) {
   ASSERT_TRUE(w.userKeyDown(forms::VK_F10));
   EXPECT_EQ(headerField("VO").asString(), "V");
 
-  dialogs.expectMessage(kLater).expectMessage(kLater).expectMessage(kLater);
+  // F4 opens the products window (none in this fixture); totals and confirmation come later.
+  dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.").expectMessage(kLater).expectMessage(kLater);
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k));
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k, forms::kCtrl));
   dialogs.verifyAllConsumed();
 
   // Enter goes to code entry: an empty code lists the newest lines first;
-  // a typed one waits for item entry.
+  // a typed one is looked for.
   ASSERT_TRUE(w.DBEdit51.setFocus());
   ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
   EXPECT_TRUE(w.pesqpro.focused());
   EXPECT_EQ(listedProducts(), (std::vector<std::int64_t>{103, 102, 101}));
-  dialogs.expectMessage(kLater);
+  dialogs.expectQuestion("Código não localizado. Tentar novamente !!", DialogResult::Yes);
   ASSERT_TRUE(w.pesqpro.userType("7891"));
   ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
   EXPECT_EQ(w.pesqpro.text(), "7891");
