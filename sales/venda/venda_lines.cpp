@@ -131,7 +131,8 @@ void TFormvenda::dbunitarioExit() {
   if (priceRefused(unit.asDecimal())) {
     unit.setAsDecimal(sales.vunitanterior);
     line.post();
-    dbunitario.setFocus();
+    // The focus is leaving the box as this runs: it comes back once that is done.
+    session.app.post([this] { dbunitario.setFocus(); });
   } else {
     line.fieldByName("TOTAL").setAsDecimal(
         roundTo(unit.asDecimal() * line.fieldByName("QTDE").asDecimal(), kMoneyPlaces));

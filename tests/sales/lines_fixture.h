@@ -10,6 +10,7 @@
 //   123456 Argamassa     supplier code 123456-A
 // Cimento (101) has barcode 7891000001010 and packages of 2.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class LinesTest : public VendaTest {
     exec("insert into fornecedor (codigo, nome) values (1, 'Atacado Sul')");
     exec("update produtos set ctr2='S', fornecedor=1, estoque=coalesce(estoque, 100)");
     exec("update vendedor set o028='S', o043='0', o054='0' where cod=1");
+    value("select gen_id(gen_itensorca_id, 10000) from rdb$database");  // new lines after the fixture's
     conexao.IB_TVKTAB.commitRetaining();
     registrations::installProductWindows(session);
   }
@@ -59,6 +61,9 @@ class LinesTest : public VendaTest {
     std::int64_t codigo, produto;
     std::string qtde, unitario, vd;
     bool operator==(const Line&) const = default;
+    friend void PrintTo(const Line& l, std::ostream* out) {
+      *out << "{" << l.codigo << ", " << l.produto << ", " << l.qtde << ", " << l.unitario << ", " << l.vd << "}";
+    }
   };
   // The order's lines as stored, in entry order: quantities and prices as "12.345", "10.0000".
   std::vector<Line> lines(std::int64_t order = kOrder) {
