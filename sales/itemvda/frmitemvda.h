@@ -12,7 +12,9 @@
 // For a purchase it opens on the statistics and skips the stock and price
 // checks. A product sold by area or volume opens on the measures calculator,
 // and nothing is confirmed until its "Ok" put the price in.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/session.h"
@@ -87,6 +89,7 @@ class TFrmitemvda : public forms::Form {
   // and their sum times the price.
   forms::GroupBox pgm3{*this, "pgm3"};
   std::array<forms::Edit*, 21> medidas{};  // m301..m321
+  forms::Edit& measure(int n) { return *medidas[n - 301]; }
   forms::BitBtn BitBtn2{pgm3, "BitBtn2"};  // "Calcular"
   forms::BitBtn BitBtn1{pgm3, "BitBtn1"};  // "Ok"
 
@@ -117,7 +120,6 @@ class TFrmitemvda : public forms::Form {
   void fill();
   void openLinks();
   void showPicture();
-  forms::Edit& measure(int n) { return *medidas[n - 301]; }
   // The number a box holds; a message and nothing for text that is not one.
   std::optional<Decimal> number(forms::Edit& box);
   bool purchase() const { return entry_.purchase; }
