@@ -173,6 +173,9 @@ void TFrmitemvda::FormActivate() {
     BitBtn13.setEnabled(false);
   }
   setBounds(core::besideMenuLeft(*this), 160, 633, height);
+  // The compact dialog shows the entry boxes only; the measures stand where the tabs do.
+  tabvin.setVisible(height == kExpanded && !measures);
+  figprod.setVisible(height == kExpanded);
 
   const bool packages = systemSwitch(session, "O050") == "S";
   lembala.setVisible(packages);

@@ -74,6 +74,7 @@ void TFrmitemvda::BitBtn1Click() {
   entry_.tablePrice = roundTo(sum * entry_.tablePrice, kWorkingPlaces);
   Edit3.setText(measure(321).text());
   pgm3.setVisible(false);
+  tabvin.setVisible(true);
   BitBtn7.setEnabled(true);
   BitBtn13.setEnabled(true);
   Edit2.setFocus();

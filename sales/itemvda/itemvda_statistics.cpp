@@ -58,19 +58,19 @@ void TFrmitemvda::layoutStatistics() {
     return &b;
   };
   for (int i = 0; i < kPeriods; ++i) {
-    label("lper" + std::to_string(i), kPeriodNames[i], 84 + i * 64, 4, 60);
-    vendidos[i] = box("edvda" + std::to_string(i), 84 + i * 64, 18, 60);
-    comprados[i] = box("edcpa" + std::to_string(i), 84 + i * 64, 42, 60);
+    label("lper" + std::to_string(i), kPeriodNames[i], 96 + i * 64, 4, 60);
+    vendidos[i] = box("edvda" + std::to_string(i), 96 + i * 64, 18, 60);
+    comprados[i] = box("edcpa" + std::to_string(i), 96 + i * 64, 42, 60);
   }
-  label("lvendidos", "Vendido", 4, 22, 78);
-  label("lcomprados", "Comprado", 4, 46, 78);
+  label("lvendidos", "Vendido", 4, 22, 90);
+  label("lcomprados", "Comprado", 4, 46, 90);
   const std::pair<std::array<forms::Edit*, 3>*, const char*> history[] = {
       {&ultimavenda, "Última venda"}, {&ultimacompra, "Última compra"}, {&cadastro, "Cadastro"}};
   for (int h = 0; h < 3; ++h) {
     const int top = 72 + h * 24;
-    label("lhist" + std::to_string(h), history[h].second, 4, top + 4, 78);
+    label("lhist" + std::to_string(h), history[h].second, 4, top + 4, 90);
     for (int k = 0; k < 3; ++k)
-      (*history[h].first)[k] = box("edhist" + std::to_string(h) + std::to_string(k), 84 + k * 96, top, 92);
+      (*history[h].first)[k] = box("edhist" + std::to_string(h) + std::to_string(k), 96 + k * 96, top, 92);
   }
   label("lestoque", "Estoque", 4, 148, 60);
   edestoque = box("edestoque", 4, 162, 70);

@@ -93,6 +93,7 @@ TEST_F(ItemDialogTest, OpeningLayouts) {
       EXPECT_EQ(d.tabvin.activePage() == &d.tsestatistica, c.statistics);
       EXPECT_EQ(d.BitBtn7.enabled(), c.okEnabled);
       EXPECT_EQ(d.pgm3.visible(), !c.okEnabled);
+      EXPECT_EQ(d.tabvin.visible(), c.height == 342 && c.okEnabled) << "the compact dialog has no tabs";
       EXPECT_EQ(d.figprod.picture().decoded(), !c.pastaimagem.empty() && c.height == 342);
       EXPECT_FALSE(d.Edit4.visible()) << "O073 is not S";
       EXPECT_FALSE(d.edembala.visible()) << "O050 is not S";
