@@ -13,6 +13,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/products/short_decimal.h"
+#include "sales/captioned.h"
 #include "sales/flags/flags.h"
 
 namespace lumenar::sales {
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kCompact = 140;   // the entry boxes only
 constexpr int kExpanded = 342;  // with the links, the statistics, the picture or the measures
-constexpr int kCaption = 14;
-constexpr int kBox = 21;
-
-void captioned(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption - 1);
-  box.setBounds(left, top + kCaption, width, kBox);
-}
 
 }  // namespace
 
@@ -276,8 +269,7 @@ void TFrmitemvda::edembalaExit() {
   const Decimal quantity = (*packs * entry_.product.qtembala).rescaled(3);
   Edit2.setText(quantity.isZero() ? "1" : registrations::shortDecimal(quantity));
   if (entry_.product.ctr9 == "S")
-    Edit3.setText(registrations::shortDecimal(
-        (*packs * entry_.tablePrice).divide(Decimal::fromInt(100), 4)));
+    Edit3.setText(registrations::shortDecimal((*packs * entry_.tablePrice).divide(Decimal::fromInt(100), 4)));
 }
 
 void TFrmitemvda::BitBtn13Click() { close(); }

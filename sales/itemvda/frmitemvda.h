@@ -38,8 +38,8 @@ class TFrmitemvda : public forms::Form {
  public:
   // orderTable: the text of the sales window's price-table list, the table
   // whose price a linked product takes.
-  TFrmitemvda(core::Session& session, const registrations::ItemEntry& entry,
-              const registrations::ItemWriter& writer, std::string orderTable);
+  TFrmitemvda(core::Session& session, const registrations::ItemEntry& entry, const registrations::ItemWriter& writer,
+              std::string orderTable);
 
   core::Session& session;
 
@@ -63,7 +63,7 @@ class TFrmitemvda : public forms::Form {
   forms::Label lbtabela{*this, "lbtabela"};
   forms::Label lbdtatualiza{*this, "lbdtatualiza"};
   forms::Label lembala{*this, "lembala"};
-  forms::Edit edembala{*this, "edembala"};  // packages, or the cut as a percentage of the price
+  forms::Edit edembala{*this, "edembala"};    // packages, or the cut as a percentage of the price
   forms::BitBtn BitBtn7{*this, "BitBtn7"};    // "Ok"
   forms::BitBtn BitBtn13{*this, "BitBtn13"};  // "Cancelar"
   forms::Image figprod{*this, "figprod"};
@@ -131,7 +131,7 @@ class TFrmitemvda : public forms::Form {
   registrations::ItemWriter writer_;
   std::string orderTable_;
   bool prepared_ = false;
-  int step_ = 2;                 // the Enter step E: 1 packages, 2 quantity, 3 price, 4 "Ok"
+  int step_ = 2;  // the Enter step E: 1 packages, 2 quantity, 3 price, 4 "Ok"
   std::string vitemvinculado = "n";
   bool confirmedOnEnter_ = false;  // the click that follows a confirmation on entering "Ok" adds nothing
 };

@@ -80,8 +80,7 @@ void TFrmitemvda::defineiten() {
     }
   }
   if (qt != qt.rescaled(0, Decimal::Rounding::Truncate) && p.decimais == 0) {
-    dialogs.message(
-        "Produto não pode ser vendido fracionado, verifique casas decimais da qtde na aba fiscais do Item");
+    dialogs.message("Produto não pode ser vendido fracionado, verifique casas decimais da qtde na aba fiscais do Item");
     ok = false;
   }
   if (ok && writer_.write) {
@@ -120,7 +119,8 @@ void TFrmitemvda::DBGrid1CellClick() {
   entry_.product = *linked;
   lnprod.setCaption(linked->nome + "  Estoque " + shortDecimal(linked->estoque) + "  Embalagem " +
                     shortDecimal(linked->qtembala) + " " + linked->unidade);
-  const int table = orderTable_.size() == 1 && orderTable_[0] >= '1' && orderTable_[0] <= '6' ? orderTable_[0] - '0' : 1;
+  const int table =
+      orderTable_.size() == 1 && orderTable_[0] >= '1' && orderTable_[0] <= '6' ? orderTable_[0] - '0' : 1;
   entry_.tablePrice = linked->valor[table - 1];
   Edit3.setText(shortDecimal(entry_.tablePrice));
   deftab.setChecked(true);

@@ -128,8 +128,8 @@ void TFrmitemvda::statisticsOf(std::int64_t product) {
     const Date first = history.fieldByName("DATA").asDate();
     cadastro[0]->setText(toBr(first));
     cadastro[1]->setText(days(first));
-    cadastro[2]->setText(
-        shortDecimal(Decimal::fromInt(daysBetween(first, now)).divide(Decimal::fromInt(30), 2)) + " Meses");
+    cadastro[2]->setText(shortDecimal(Decimal::fromInt(daysBetween(first, now)).divide(Decimal::fromInt(30), 2)) +
+                         " Meses");
   }
 
   const registrations::ItemProduct& p = entry_.product;

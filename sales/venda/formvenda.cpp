@@ -199,8 +199,6 @@ std::optional<Condition> TFormvenda::headerCondition() {
   return readCondition(session.conexao.IB_TVKTAB, header().fieldByName("CODPAGTO").asInt64());
 }
 
-void TFormvenda::showNotAvailable() {
-  session.app.dialogs().message(kFunctionNotAvailable);
-}
+void TFormvenda::showNotAvailable() { session.app.dialogs().message(kFunctionNotAvailable); }
 
 }  // namespace lumenar::sales

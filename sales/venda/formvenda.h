@@ -216,7 +216,7 @@ class TFormvenda : public forms::Form {
   forms::Edit labeltotal{*this, "labeltotal"};
   forms::Label ltotalliq{*this, "ltotalliq"};
   forms::DBEdit dbtotalliq{*this, "dbtotalliq"};
-  forms::Label pvda{*this, "pvda"};  // the order's margin
+  forms::Label pvda{*this, "pvda"};             // the order's margin
   forms::BitBtn btestoque{*this, "btestoque"};  // the stock of every line recounted
 
   forms::ActionList teclas{*this, "teclas"};

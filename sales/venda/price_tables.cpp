@@ -12,9 +12,9 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "sales/flags/flags.h"
 #include "sales/totals/order_money.h"
 #include "sales/venda/condition.h"
-#include "sales/flags/flags.h"
 #include "sales/venda/formvenda.h"
 
 namespace lumenar::sales {

@@ -80,8 +80,7 @@ std::optional<Measures> askMeasures(forms::Dialogs& dialogs) {
 }
 
 bool isLineLetter(std::string_view vo) {
-  return vo == vo::kVenda || vo == vo::kOrcamento || vo == vo::kDevolucao || vo == vo::kBonificacao ||
-         vo == vo::kTroca;
+  return vo == vo::kVenda || vo == vo::kOrcamento || vo == vo::kDevolucao || vo == vo::kBonificacao || vo == vo::kTroca;
 }
 
 }  // namespace

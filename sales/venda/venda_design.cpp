@@ -3,25 +3,17 @@
 #include <tuple>
 
 #include "core/data/conexao.h"
+#include "sales/captioned.h"
 #include "sales/totals/instalment_split.h"
 #include "sales/venda/formvenda.h"
 
 namespace lumenar::sales {
 namespace {
 
-constexpr int kCaption = 14;  // a caption's height above its box
-constexpr int kBox = 21;
-
 // The print types the confirmation reads by their first character.
 constexpr const char* kPrintTypes[] = {"0-Laser",    "1-Matricial",    "2-Padrão 4",  "3-Padrão 1",
                                        "4-Proposta", "5-C. Matricial", "6-C. Laser",  "7-S/Valor",
                                        "8-Padrão 2", "9-O.F.",         "A-C.Térmica2"};
-
-void captioned(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption - 1);
-  box.setBounds(left, top + kCaption, width, kBox);
-}
 
 void underlined(forms::Label& label, const char* hint) {
   forms::Font f = label.font();

@@ -7,20 +7,12 @@
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "platform/forms/db_grid.h"
+#include "sales/captioned.h"
 #include "sales/document/quote_document.h"
 #include "sales/venda/formvenda.h"
 
 namespace lumenar::sales {
 namespace {
-
-constexpr int kCaption = 14;
-constexpr int kBox = 21;
-
-void captioned(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption - 1);
-  box.setBounds(left, top + kCaption, width, kBox);
-}
 
 void button(forms::Button& b, const char* caption, const char* hint, int left, int top, int width) {
   b.setCaption(caption);
@@ -47,8 +39,8 @@ void TFormvenda::layoutLineTabs() {
 
   lprodutoitem.setBounds(8, 6, 580, 16);
   lprodutoitem.setFontBold(true);
-  const std::pair<forms::Label*, forms::DBEdit*> boxes[] = {{&lqtde, &dbqtde},         {&lunitario, &dbunitario},
-                                                            {&ldescitem, &dbdescitem}, {&ltotalitem, &dbtotalitem},
+  const std::pair<forms::Label*, forms::DBEdit*> boxes[] = {{&lqtde, &dbqtde},           {&lunitario, &dbunitario},
+                                                            {&ldescitem, &dbdescitem},   {&ltotalitem, &dbtotalitem},
                                                             {&lembalagem, &dbembalagem}, {&lmargem, &dbmargem}};
   const char* captions[] = {"Quantidade", "Unitário", "Desc%", "Total", "Embalagem", "%Margem"};
   const char* fields[] = {"QTDE", "UNITARIO", "DESCONTO", "TOTAL", "QTS", "QT2"};

@@ -43,10 +43,10 @@ void TFormvenda::btdefineitemClick() {
   db::DataSet& line = dm.itensorcamento;
   line.edit();
   const auto product = [&](const char* column) {
-    return db::toDecimal(db::selectValue(dm.IB_TVKTAB, std::string("select ") + column +
-                                                           " from produtos where codigo=:vcod",
-                                         {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
-                         4);
+    return db::toDecimal(
+        db::selectValue(dm.IB_TVKTAB, std::string("select ") + column + " from produtos where codigo=:vcod",
+                        {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
+        4);
   };
   switch (tpoper.itemIndex()) {
     case 0: {

@@ -43,8 +43,8 @@ void TFormvenda::openLine(std::int64_t code) {
   db::DataSet& line = session.conexao.itensorcamento;
   const bool open = !line.isEmpty();
   sales.vunitanterior = open ? line.fieldByName("UNITARIO").asDecimal() : Decimal();
-  for (forms::DBEdit* box : {&dbqtde, &dbunitario, &dbdescitem, &dbtotalitem, &dbembalagem, &dbmargem, &dbobsitem,
-                             &dbserie, &dblote})
+  for (forms::DBEdit* box :
+       {&dbqtde, &dbunitario, &dbdescitem, &dbtotalitem, &dbembalagem, &dbmargem, &dbobsitem, &dbserie, &dblote})
     box->setReadOnly(!open);
   dbempresaitem.setEnabled(open);
   lprodutoitem.setCaption(open && currentLine() == code ? qitensorca.fieldByName("NOME1").asString() : std::string());
@@ -162,15 +162,14 @@ void TFormvenda::dbtotalitemExit() {
 void TFormvenda::dbembalagemExit() {
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
-  const Decimal perPackage = db::toDecimal(
-      db::selectValue(session.conexao.IB_TVKTAB, "select qtembala from produtos where codigo=:vcod",
-                      {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
-      3);
+  const Decimal perPackage =
+      db::toDecimal(db::selectValue(session.conexao.IB_TVKTAB, "select qtembala from produtos where codigo=:vcod",
+                                    {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
+                    3);
   if (perPackage > Decimal()) {
     const Decimal quantity = (line.fieldByName("QTS").asDecimal() * perPackage).rescaled(3);
     line.fieldByName("QTDE").setAsDecimal(quantity);
-    line.fieldByName("TOTAL").setAsDecimal(
-        roundTo(line.fieldByName("UNITARIO").asDecimal() * quantity, kMoneyPlaces));
+    line.fieldByName("TOTAL").setAsDecimal(roundTo(line.fieldByName("UNITARIO").asDecimal() * quantity, kMoneyPlaces));
   }
   line.post();
 }
@@ -179,10 +178,10 @@ void TFormvenda::dbembalagemExit() {
 void TFormvenda::dbmargemExit() {
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
-  const Decimal cost = db::toDecimal(
-      db::selectValue(session.conexao.IB_TVKTAB, "select custo from produtos where codigo=:vcod",
-                      {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
-      2);
+  const Decimal cost =
+      db::toDecimal(db::selectValue(session.conexao.IB_TVKTAB, "select custo from produtos where codigo=:vcod",
+                                    {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
+                    2);
   const Decimal quantity = line.fieldByName("QTDE").asDecimal();
   const Decimal price = roundTo(withPercent(cost, line.fieldByName("QT2").asDecimal()), kWorkingPlaces);
   line.fieldByName("UNITARIO").setAsDecimal(price);
@@ -225,9 +224,9 @@ void TFormvenda::btpadraoobsClick() {
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
   line.post();
-  session.conexao.sele.run("update itensorca set itensorca.obs=:vobs  where itensorca.orcamento=:vorca",
-                           {{"vobs", line.fieldByName("OBS").value()},
-                            {"vorca", line.fieldByName("ORCAMENTO").asInt64()}});
+  session.conexao.sele.run(
+      "update itensorca set itensorca.obs=:vobs  where itensorca.orcamento=:vorca",
+      {{"vobs", line.fieldByName("OBS").value()}, {"vorca", line.fieldByName("ORCAMENTO").asInt64()}});
   session.app.dialogs().message("Obs definida em todos os itens");
 }
 

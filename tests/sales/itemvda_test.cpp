@@ -118,7 +118,8 @@ TEST_F(ItemDialogTest, StockAndFractionsDecideWhatIsAdded) {
     bool purchase = false;
   } const cases[] = {
       {"CTR5 S without stock", "S", "0", 3, "V", "1", "Estoque negativo !! Venda não permitida!!"},
-      {"CTR5 S short on a sale", "S", "2", 3, "V", "3", "Quantidade do estoque insuficiente para esta venda/Orçamento!!"},
+      {"CTR5 S short on a sale", "S", "2", 3, "V", "3",
+       "Quantidade do estoque insuficiente para esta venda/Orçamento!!"},
       {"CTR5 S short on a quote", "S", "2", 3, "O", "3",
        "Quantidade do estoque insuficiente para esta venda/Orçamento!!"},
       {"CTR5 N short on a quote", "N", "2", 3, "O", "3", ""},
@@ -310,10 +311,12 @@ TEST_F(ItemDialogTest, StatisticsAndThePurchaseSuggestion) {
   exec("update produtos set estoque=3, qtminima=10, qtembala=6 where codigo=205");
   exec("insert into orcamento (codigo, vo, rcp) values (800, 'O', 'R')");
   exec("insert into itensorca (orcamento, produto, qtde, vd) values (800, 205, 2, 'O')");
-  exec("insert into itenspedido (produto, vd, qtde, datavenda, codpagto, unitario) values "
-       "(205, 'V', 4, current_date - 10, 11, 31)");
-  exec("insert into itenspedido (produto, vd, qtde, datavenda, codpagto, unitario) values "
-       "(205, 'V', 1.5, current_date - 100, 11, 29)");
+  exec(
+      "insert into itenspedido (produto, vd, qtde, datavenda, codpagto, unitario) values "
+      "(205, 'V', 4, current_date - 10, 11, 31)");
+  exec(
+      "insert into itenspedido (produto, vd, qtde, datavenda, codpagto, unitario) values "
+      "(205, 'V', 1.5, current_date - 100, 11, 29)");
   ItemEntry e = entry(205, "3");
   e.product.qtminima = Decimal::fromInt(10);
   e.product.qtembala = Decimal::fromInt(6);

@@ -255,8 +255,9 @@ TEST_F(LineEditTest, TheTabsOfTheItemsPage) {
 }
 
 TEST_F(LineEditTest, AnEmptyListHasNoLineToActOn) {
-  exec("insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, codpagto, tabela) values "
-       "(700, 'P', 'V', 'C', 1, 2, 11, 1)");
+  exec(
+      "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, codpagto, tabela) values "
+      "(700, 'P', 'V', 'C', 1, 2, 11, 1)");
   TFormvenda& w = open(700);
   ASSERT_TRUE(w.pgitens.userSelectPage(w.tsreg));
   EXPECT_TRUE(w.dbqtde.readOnly());

@@ -165,7 +165,9 @@ TEST_F(VendaTest, KeysOfTheWindow) {
   EXPECT_EQ(headerField("VO").asString(), "V");
 
   // F4 opens the products window (none in this fixture); totals and confirmation come later.
-  dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.").expectMessage(kLater).expectMessage(kLater);
+  dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.")
+      .expectMessage(kLater)
+      .expectMessage(kLater);
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k));
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k, forms::kCtrl));
   dialogs.verifyAllConsumed();
