@@ -319,6 +319,8 @@ class TFormvenda : public forms::Form {
   void openLine(std::int64_t code);
   // The line opened in itensorcamento, posted and put back in edit; false when none is open.
   bool editLine();
+  // A column of the product of the line being edited (a column name of this window's own).
+  Decimal lineProduct(std::string_view column);
   // A unit price the user may not give: below the price the line had when
   // its editing began, for a user whose O027 is "N". Tells him so.
   bool priceRefused(const Decimal& unit);

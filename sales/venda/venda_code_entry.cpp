@@ -243,14 +243,9 @@ void TFormvenda::btprodutosClick() {
 void TFormvenda::bttabelaClick() {
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
-  qprodutos.close();
-  qprodutos.setSql(kLookupInternal);
-  qprodutos.paramByName("vcod").setAsInteger(line.fieldByName("PRODUTO").asInt64());
-  qprodutos.open();
   const std::string listed = listatabela.text();
   Decimal price;
-  if (!qprodutos.isEmpty() && listed.size() == 1 && listed[0] >= '1' && listed[0] <= '6')
-    price = qprodutos.fieldByName(std::string("VALOR") + listed).asDecimal();
+  if (listed.size() == 1 && listed[0] >= '1' && listed[0] <= '6') price = lineProduct("valor" + listed);
   line.fieldByName("UNITARIO").setAsDecimal(roundTo(price, kWorkingPlaces));
   line.fieldByName("TOTAL").setAsDecimal(roundTo(price * line.fieldByName("QTDE").asDecimal(), kMoneyPlaces));
   line.post();

@@ -42,18 +42,12 @@ void TFormvenda::btdefineitemClick() {
   abreitens(code);
   db::DataSet& line = dm.itensorcamento;
   line.edit();
-  const auto product = [&](const char* column) {
-    return db::toDecimal(
-        db::selectValue(dm.IB_TVKTAB, std::string("select ") + column + " from produtos where codigo=:vcod",
-                        {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
-        4);
-  };
   switch (tpoper.itemIndex()) {
     case 0: {
       const std::int64_t table =
           dm.vdacliente.active() && !dm.vdacliente.isEmpty() ? dm.vdacliente.fieldByName("TABELA").asInt64() : 0;
       if (table == 0 || line.fieldByName("UNITARIO").asDecimal().isZero())
-        line.fieldByName("UNITARIO").setAsDecimal(product("valor1"));
+        line.fieldByName("UNITARIO").setAsDecimal(lineProduct("valor1"));
       line.fieldByName("VD").setAsString(vo::kVenda);
       dialogs.message("Definido como Venda");
       break;
@@ -67,7 +61,7 @@ void TFormvenda::btdefineitemClick() {
       dialogs.message("Definido como Devolução");
       if (userFlag("O030") == "S") {
         line.post();
-        const Decimal cost = product("custo");
+        const Decimal cost = lineProduct("custo");
         dm.sele.run(
             "update itensorca set unitario=:vunit,total=:vtot where itensorca.VD='D' and itensorca.codigo=:vcodigo",
             {{"vunit", roundTo(cost, kWorkingPlaces)},

@@ -50,6 +50,13 @@ void TFormvenda::openLine(std::int64_t code) {
   lprodutoitem.setCaption(open && currentLine() == code ? qitensorca.fieldByName("NOME1").asString() : std::string());
 }
 
+Decimal TFormvenda::lineProduct(std::string_view column) {
+  return db::toDecimal(
+      db::selectValue(session.conexao.IB_TVKTAB, "select " + std::string(column) + " from produtos where codigo=:vcod",
+                      {{"vcod", session.conexao.itensorcamento.fieldByName("PRODUTO").asInt64()}}),
+      4);
+}
+
 bool TFormvenda::editLine() {
   db::DataSet& line = session.conexao.itensorcamento;
   if (!line.active() || line.isEmpty() || line.state() == db::DataSetState::Insert) return false;
@@ -162,10 +169,7 @@ void TFormvenda::dbtotalitemExit() {
 void TFormvenda::dbembalagemExit() {
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
-  const Decimal perPackage =
-      db::toDecimal(db::selectValue(session.conexao.IB_TVKTAB, "select qtembala from produtos where codigo=:vcod",
-                                    {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
-                    3);
+  const Decimal perPackage = lineProduct("qtembala");
   if (perPackage > Decimal()) {
     const Decimal quantity = (line.fieldByName("QTS").asDecimal() * perPackage).rescaled(3);
     line.fieldByName("QTDE").setAsDecimal(quantity);
@@ -178,10 +182,7 @@ void TFormvenda::dbembalagemExit() {
 void TFormvenda::dbmargemExit() {
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
-  const Decimal cost =
-      db::toDecimal(db::selectValue(session.conexao.IB_TVKTAB, "select custo from produtos where codigo=:vcod",
-                                    {{"vcod", line.fieldByName("PRODUTO").asInt64()}}),
-                    2);
+  const Decimal cost = lineProduct("custo");
   const Decimal quantity = line.fieldByName("QTDE").asDecimal();
   const Decimal price = roundTo(withPercent(cost, line.fieldByName("QT2").asDecimal()), kWorkingPlaces);
   line.fieldByName("UNITARIO").setAsDecimal(price);
