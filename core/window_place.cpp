@@ -5,11 +5,13 @@
 
 namespace lumenar::core {
 
-void placeBesideMenu(forms::Form& window) {
+int besideMenuLeft(const forms::Form& window) {
   int left = 18;
   if (forms::Form* menu = window.application().findForm("Tmenu1"))
     if (forms::Control* panel = menu->findControl("botoesg")) left += menu->left() + panel->left();
-  window.setBounds(left, 190, 800, 415);
+  return left;
 }
+
+void placeBesideMenu(forms::Form& window) { window.setBounds(besideMenuLeft(window), 190, 800, 415); }
 
 }  // namespace lumenar::core

@@ -11,5 +11,7 @@ namespace lumenar::core {
 
 // Sets the window's bounds; without a menu, the left edge is 18.
 void placeBesideMenu(forms::Form& window);
+// The left edge of such a window, for those of other sizes placed the same way.
+int besideMenuLeft(const forms::Form& window);
 
 }  // namespace lumenar::core

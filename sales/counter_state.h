@@ -13,6 +13,9 @@ struct CounterState {
   // 1 quote, ... The confirmation keeps a quote made at the counter.
   int operacao = 1;
   std::string nomecli;  // the counter's client-name box, written into its cash entries
+  // Its barcode box: while the counter drives the sales window, code entry
+  // reads the code typed or scanned here instead of the order's, and clears it.
+  std::string codbar;
 };
 
 }  // namespace lumenar::sales

@@ -55,6 +55,9 @@ class Tfrmfuncoes : public forms::Form {
   // to PRODUTOS.ESTOQUE (uncommitted; a failed write is ignored). Company 0
   // counts every company; invoicedOnly 1 counts only invoiced lines.
   Decimal RecalcProductStock(int invoicedOnly, int company, std::int64_t product, Date upTo);
+  // The same balance, only read: PRODUTOS.ESTOQUE is left as it is, so a
+  // check of the balance never writes back a stock it did not count.
+  Decimal StockBalance(int invoicedOnly, int company, std::int64_t product, Date upTo);
   Decimal RecalcStockByDeliveryDate(int invoicedOnly, int company, std::int64_t product, Date upTo);
   Decimal RecalcStockDeliveredOnly(int invoicedOnly, int company, std::int64_t product, Date upTo);
   // A modal box with a masked entry. Confirmed: value takes the typed text and
@@ -86,6 +89,7 @@ class Tfrmfuncoes : public forms::Form {
   std::string CpfCnpjCheckDigits(std::string_view base);
 
  private:
+  Decimal balance(const std::string& statement, int invoicedOnly, int company, std::int64_t product, Date upTo);
   Decimal recalcStock(const std::string& statement, int invoicedOnly, int company, std::int64_t product, Date upTo);
 };
 

@@ -27,8 +27,8 @@ std::string byDeliveryDate(std::string_view saleCondition) {
 
 }  // namespace
 
-Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly, int company, std::int64_t product,
-                                 Date upTo) {
+Decimal Tfrmfuncoes::balance(const std::string& statement, int invoicedOnly, int company, std::int64_t product,
+                             Date upTo) {
   qsaldo.close();
   qsaldo.setSql(statement);
   qsaldo.paramByName("vemp").setAsInteger(company);
@@ -36,18 +36,26 @@ Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly,
   qsaldo.paramByName("vnota").setAsInteger(invoicedOnly);
   qsaldo.paramByName("vdta").setAsDate(upTo);
   qsaldo.open();
-  const Decimal balance = qsaldo.fieldByName("QTESTOQUE").asDecimal();
+  return qsaldo.fieldByName("QTESTOQUE").asDecimal();
+}
 
+Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly, int company, std::int64_t product,
+                                 Date upTo) {
+  const Decimal counted = balance(statement, invoicedOnly, company, product, upTo);
   try {
     sele.close();
     sele.sql().setText("update produtos set estoque=:vest where codigo=:vcod");
-    sele.paramByName("vest").setAsDecimal(balance);
+    sele.paramByName("vest").setAsDecimal(counted);
     sele.paramByName("vcod").setAsInteger(product);
     sele.execQuery();
   } catch (const db::DbError&) {
     // The balance stands even when the product row is locked by another terminal.
   }
-  return balance;
+  return counted;
+}
+
+Decimal Tfrmfuncoes::StockBalance(int invoicedOnly, int company, std::int64_t product, Date upTo) {
+  return balance(std::string(stockBalanceStatement()), invoicedOnly, company, product, upTo);
 }
 
 Decimal Tfrmfuncoes::RecalcProductStock(int invoicedOnly, int company, std::int64_t product, Date upTo) {

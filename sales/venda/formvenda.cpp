@@ -5,11 +5,11 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
-#include "core/login/formlogin.h"
 #include "core/state.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "sales/itemvda/frmitemvda.h"
 #include "sales/state.h"
 #include "sales/venda/condition.h"
 
@@ -70,6 +70,7 @@ TFormvenda::~TFormvenda() {
   s.currentItemProduct = nullptr;
   s.pesqproText = nullptr;
   s.vtotvda = nullptr;
+  s.itemDialog = nullptr;
   session.editors.venda = nullptr;
 }
 
@@ -87,6 +88,11 @@ void TFormvenda::installHooks() {
   };
   s.pesqproText = [this] { return pesqpro.text(); };
   s.vtotvda = [this] { vtotvda(); };
+  // The item dialog of every pick into an open document, a new one each time;
+  // a linked product takes its price on the order's table.
+  s.itemDialog = [this](const registrations::ItemEntry& entry, const registrations::ItemWriter& writer) {
+    forms::newForm<TFrmitemvda>(session, entry, writer, listatabela.text())->showModal();
+  };
   // A new document is edited without waiting, its seller open to choice; an
   // opened one modally.
   session.editors.venda = [this](bool newDocument) {
@@ -127,7 +133,22 @@ void TFormvenda::connectEvents() {
   lcondpagto.OnClick = [this] { lcondpagtoClick(); };
   lvendedor.OnClick = [this] { lvendedorClick(); };
   lbtransp.OnClick = [this] { lbtranspClick(); };
-  btprodutos.OnClick = [this] { showNotAvailable(); };
+  btprodutos.OnClick = [this] { btprodutosClick(); };
+  dbitensorca.OnDblClick = [this] { dbitensorcaDblClick(); };
+  for (forms::Control* box : std::initializer_list<forms::Control*>{&dbqtde, &dbserie, &dblote})
+    box->OnExit = [this] { dbqtdeExit(); };
+  dbunitario.OnExit = [this] { dbunitarioExit(); };
+  dbdescitem.OnExit = [this] { dbtotalitemExit(); };
+  dbtotalitem.OnExit = [this] { dbtotalitemExit(); };
+  dbembalagem.OnExit = [this] { dbembalagemExit(); };
+  dbmargem.OnExit = [this] { dbmargemExit(); };
+  bttabela.OnClick = [this] { bttabelaClick(); };
+  btvoltar.OnClick = [this] { btvoltarClick(); };
+  btvoltar.OnEnter = [this] { btvoltarClick(); };
+  btexcluir.OnClick = [this] { deletaiten(); };
+  btpadraoobs.OnClick = [this] { btpadraoobsClick(); };
+  btdefineitem.OnClick = [this] { btdefineitemClick(); };
+  btestoque.OnClick = [this] { btestoqueClick(); };
   bt11.OnClick = [this] { bt11Click(); };
   btf6.OnClick = [this] { btnimppedClick(); };
 
@@ -135,7 +156,7 @@ void TFormvenda::connectEvents() {
     if (session.frmfuncoes) session.frmfuncoes->ShowInternalMessages();
   };
   F3.OnExecute = [this] { definecli(); };
-  F4.OnExecute = [this] { showNotAvailable(); };
+  F4.OnExecute = [this] { btprodutosClick(); };
   F5.OnExecute = [this] { F5Execute(); };
   F6.OnExecute = [this] { vimppedvda(); };
   F7.OnExecute = [this] { nvendedor.setFocus(); };
@@ -166,9 +187,7 @@ void TFormvenda::editHeader() {
   if (h.state() != db::DataSetState::Edit && h.state() != db::DataSetState::Insert) h.edit();
 }
 
-std::string TFormvenda::userFlag(std::string_view name) {
-  return session.frmfuncoes ? session.frmfuncoes->UserFlag(name) : std::string();
-}
+std::string TFormvenda::userFlag(std::string_view name) { return sales::userFlag(session, name); }
 
 std::int64_t TFormvenda::userCode() {
   if (session.frmfuncoes) {
@@ -178,21 +197,13 @@ std::int64_t TFormvenda::userCode() {
   return session.state.authenticatedUserCode;
 }
 
-std::string TFormvenda::systemSwitch(std::string_view name) {
-  if (!session.Formlogin) return {};
-  db::Query& config = session.Formlogin->config;
-  if (!config.active()) config.open();
-  const db::Field* f = config.isEmpty() ? nullptr : config.findField(name);
-  return f ? f->asString() : std::string();
-}
+std::string TFormvenda::systemSwitch(std::string_view name) { return sales::systemSwitch(session, name); }
 
 std::optional<Condition> TFormvenda::headerCondition() {
   if (headerCode() == 0) return std::nullopt;
   return readCondition(session.conexao.IB_TVKTAB, header().fieldByName("CODPAGTO").asInt64());
 }
 
-void TFormvenda::showNotAvailable() {
-  session.app.dialogs().message("Esta função ainda não está disponível nesta versão.");
-}
+void TFormvenda::showNotAvailable() { session.app.dialogs().message(kFunctionNotAvailable); }
 
 }  // namespace lumenar::sales

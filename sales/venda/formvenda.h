@@ -17,10 +17,14 @@
 // and commits (commit-retaining). Child windows (clients, conditions, staff,
 // carriers, messages) closing over it do not run the activation again.
 //
+// Lines. Code entry (a code typed or scanned, Enter) and the products window
+// (F4) add lines; the "Reg." and "Obs" tabs edit the line opened from the
+// list in the data module's itensorcamento, posted as each box is left; the
+// letter button under the operation radio gives the current line the radio's
+// letter or suppresses part of it. Every line action needs a current line.
 // F5 totals the order (vtotvda); F6 confirms it (vimppedvda): a sale takes its
 // number, lines, stock and titles in one unit, then prints, and the quote it
-// consumed goes. Item entry (F4 and typed codes) belongs to later work and
-// says so.
+// consumed goes.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -45,6 +49,7 @@
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/page_control.h"
+#include "sales/flags/flags.h"
 #include "sales/venda/price_tables.h"
 
 namespace lumenar::db {
@@ -55,6 +60,9 @@ namespace lumenar::sales {
 
 struct SalesState;
 struct Condition;
+
+// What the window says of a function that comes in a later version.
+inline constexpr const char* kFunctionNotAvailable = "Esta função ainda não está disponível nesta versão.";
 
 class TFormvenda : public forms::Form {
  public:
@@ -109,6 +117,8 @@ class TFormvenda : public forms::Form {
   forms::DBCheckBox DBCheckBox1{*this, "DBCheckBox1"};  // TIPOPR: "P" percent, "R" amount
   forms::Label ldesconto{*this, "ldesconto"};
   forms::DBEdit dbdesconto{*this, "dbdesconto"};
+  // Under the operation radio: the current line takes the radio's letter.
+  forms::Button btdefineitem{*this, "btdefineitem"};
   forms::Label lfone{*this, "lfone"};  // the client's phone
   forms::Edit Edit1{*this, "Edit1"};   // hidden password box of later checks
 
@@ -129,6 +139,34 @@ class TFormvenda : public forms::Form {
   forms::Edit pesqpro{tsitens, "pesqpro"};    // code or barcode entry
   forms::Button pesqcod{tsitens, "pesqcod"};  // entering it runs code entry
   forms::DBGrid dbitensorca{tsitens, "dbitensorca"};
+  // "Reg.": the line opened from the list.
+  forms::Label lprodutoitem{tsreg, "lprodutoitem"};
+  forms::Label lqtde{tsreg, "lqtde"};
+  forms::DBEdit dbqtde{tsreg, "dbqtde"};
+  forms::Label lunitario{tsreg, "lunitario"};
+  forms::DBEdit dbunitario{tsreg, "dbunitario"};
+  forms::Label ldescitem{tsreg, "ldescitem"};
+  forms::DBEdit dbdescitem{tsreg, "dbdescitem"};  // the line's percentage, for users with O027 "S"
+  forms::Label ltotalitem{tsreg, "ltotalitem"};
+  forms::DBEdit dbtotalitem{tsreg, "dbtotalitem"};
+  forms::Label lembalagem{tsreg, "lembalagem"};
+  forms::DBEdit dbembalagem{tsreg, "dbembalagem"};  // packages (QTS), with CONFIGURA.O050 "S"
+  forms::Label lmargem{tsreg, "lmargem"};           // "%Margem"
+  forms::DBEdit dbmargem{tsreg, "dbmargem"};        // QT2, for users with O020 "S"
+  forms::Button bttabela{tsreg, "bttabela"};
+  forms::Button btvoltar{tsreg, "btvoltar"};
+  forms::Button btexcluir{tsreg, "btexcluir"};
+  // "Obs": the line's note, series, lot and company.
+  forms::Label lobsitem{tsobs, "lobsitem"};
+  forms::DBEdit dbobsitem{tsobs, "dbobsitem"};
+  forms::Button btpadraoobs{tsobs, "btpadraoobs"};
+  forms::Label lserie{tsobs, "lserie"};
+  forms::DBEdit dbserie{tsobs, "dbserie"};
+  forms::Label llote{tsobs, "llote"};
+  forms::DBEdit dblote{tsobs, "dblote"};
+  forms::Label lempresaitem{tsobs, "lempresaitem"};
+  forms::DBLookupComboBox dbempresaitem{tsobs, "dbempresaitem"};
+  forms::Button btpadraoempresa{tsobs, "btpadraoempresa"};  // never enabled
   forms::Label lordermimp{tsordem, "lordermimp"};
   forms::ComboBox ordermimp{tsordem, "ordermimp"};
   forms::Button btordem{tsordem, "btordem"};
@@ -180,9 +218,8 @@ class TFormvenda : public forms::Form {
   forms::Edit labeltotal{*this, "labeltotal"};
   forms::Label ltotalliq{*this, "ltotalliq"};
   forms::DBEdit dbtotalliq{*this, "dbtotalliq"};
-  forms::Label pvda{*this, "pvda"};        // the order's margin
-  forms::Label lmargem{*this, "lmargem"};  // "%Margem"
-  forms::DBEdit dbmargem{*this, "dbmargem"};
+  forms::Label pvda{*this, "pvda"};             // the order's margin
+  forms::BitBtn btestoque{*this, "btestoque"};  // the stock of every line recounted
 
   forms::ActionList teclas{*this, "teclas"};
   forms::Action F2{teclas, "F2"}, F3{teclas, "F3"}, F4{teclas, "F4"}, F5{teclas, "F5"}, F6{teclas, "F6"},
@@ -204,6 +241,9 @@ class TFormvenda : public forms::Form {
   void alttabitem();
   // Due dates of the order's condition, and the interest re-pricing after a click.
   void calcpagto();
+  // Code entry: the code box (the counter sale's barcode box while this
+  // window is hidden) into a new line or added to the same product's line.
+  void vdaporcod();
   // Abandon (Ctrl+F3).
   void fecha();
   // Totals (F5, "F5-Total") and confirmation (F6, the "F6" button).
@@ -230,6 +270,20 @@ class TFormvenda : public forms::Form {
   void pgobspedChange();
   void btlocalizarClick();
   void pesqcodEnter();
+  void btprodutosClick();  // F4 too
+  // Lines.
+  void dbitensorcaDblClick();
+  void dbqtdeExit();  // the series and lot boxes too
+  void dbunitarioExit();
+  void dbtotalitemExit();  // the line's percentage too
+  void dbembalagemExit();
+  void dbmargemExit();
+  void bttabelaClick();
+  void btvoltarClick();  // on entering the button too
+  void deletaiten();
+  void btpadraoobsClick();
+  void btdefineitemClick();
+  void btestoqueClick();
   void lcondpagtoClick();
   void lvendedorClick();
   void lbtranspClick();
@@ -240,6 +294,7 @@ class TFormvenda : public forms::Form {
   void layout();
   void layoutHeader();
   void layoutItems();
+  void layoutLineTabs();
   void layoutNotes();
   void layoutInstalments();
   void bindData();
@@ -260,9 +315,30 @@ class TFormvenda : public forms::Form {
   void loadClient(std::int64_t code);
   void openItems(std::string_view order);
   void applyPrintOrder(std::string_view code);
+  // Code entry of one code; false when the code stays in its box (not a
+  // number, or the user tries again).
+  bool enterCode(const std::string& code);
+  void endCodeEntry();
+  // The current line of the list; 0 when the list is empty.
+  std::int64_t currentLine();
+  void applyLineRights();
+  // Opens a line on the line tabs, its price as the floor; with no line
+  // (code 0, or a line gone) the boxes are read-only.
+  void openLine(std::int64_t code);
+  // The line opened in itensorcamento, posted and put back in edit; false when none is open.
+  bool editLine();
+  // A column of the product of the line being edited (a column name of this window's own).
+  Decimal lineProduct(std::string_view column);
+  // A unit price the user may not give: below the price the line had when
+  // its editing began, for a user whose O027 is "N". Tells him so.
+  bool priceRefused(const Decimal& unit);
+  // Posts the line and goes back to the list on the saved row.
+  void backToList();
+  void splitLine(const Decimal& kept);
+  std::int64_t lineCompany();
   void showNotAvailable();
   // The user's right to sell on a price table.
-  TableRight rightOn(int table);
+  Right rightOn(int table);
   // Re-prices the lines of the header on a table, with an interest in the
   // prices when one is given (rounded to the product's price places when
   // roundByProduct); secondPrice also writes UNITARIO2.

@@ -12,6 +12,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "sales/flags/flags.h"
 #include "sales/totals/order_money.h"
 #include "sales/venda/condition.h"
 #include "sales/venda/formvenda.h"
@@ -50,18 +51,12 @@ std::vector<Line> readLines(db::Transaction& tr, std::int64_t quote) {
 
 std::string tableFlag(int table) { return "O01" + std::to_string(table); }
 
-TableRight tableRight(std::string_view flag) {
-  if (flag == "S") return TableRight::Granted;
-  if (flag == "N") return TableRight::Refused;
-  return TableRight::Unset;
-}
-
-TableRight TFormvenda::rightOn(int table) { return tableRight(userFlag(tableFlag(table))); }
+Right TFormvenda::rightOn(int table) { return userRight(session, tableFlag(table)); }
 
 void TFormvenda::addtab() {
   listatabela.items().clear();
   for (int t = 1; t <= kPriceTables; ++t)
-    if (rightOn(t) == TableRight::Granted) listatabela.items().add(std::to_string(t));
+    if (rightOn(t) == Right::Granted) listatabela.items().add(std::to_string(t));
 }
 
 std::optional<int> TFormvenda::listedTable() const {
@@ -99,10 +94,10 @@ void TFormvenda::listatabelaExit() {
   }
   const bool number = text.size() == 1 && text[0] >= '0' && text[0] <= '0' + kPriceTables;
   const int table = number ? text[0] - '0' : 0;
-  if (!number || (table >= 1 && rightOn(table) == TableRight::Refused)) {
+  if (!number || (table >= 1 && rightOn(table) == Right::Refused)) {
     int fallback = 1;
     for (int t = kPriceTables; t >= 1; --t)
-      if (rightOn(t) == TableRight::Granted) fallback = t;
+      if (rightOn(t) == Right::Granted) fallback = t;
     setTable(fallback);
     session.app.dialogs().message(kRefused);
     return;

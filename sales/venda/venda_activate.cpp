@@ -104,7 +104,7 @@ void TFormvenda::FormActivate() {
 
   // Users who may sell on no price table edit quotes only.
   bool anyTable = false;
-  for (int t = 1; t <= kPriceTables; ++t) anyTable = anyTable || rightOn(t) != TableRight::Refused;
+  for (int t = 1; t <= kPriceTables; ++t) anyTable = anyTable || rightOn(t) != Right::Refused;
   tpoper.setEnabled(anyTable);
   if (!anyTable && headerCode() != 0) {
     editHeader();
@@ -126,6 +126,7 @@ void TFormvenda::FormActivate() {
   appliedClient_ = headerCode() != 0 ? header().fieldByName("CODCLI").asInt64() : 0;
   loadClient(appliedClient_);
 
+  applyLineRights();
   pgitens.setActivePage(&tsitens);
   labeltotal.clear();
   dbtotalliq.setText("");
@@ -158,13 +159,6 @@ void TFormvenda::abreitens(std::int64_t item) {
   line.open();
 }
 
-void TFormvenda::pgitensChange() {
-  if (pgitens.activePage() != &tsordem) return;
-  const std::string order = userFlag("O047");
-  const char c = order.empty() ? ' ' : order.front();
-  ordermimp.setItemIndex(c >= '1' && c <= '4' ? c - '1' : 4);
-}
-
 void TFormvenda::btordemClick() { applyPrintOrder(ordermimp.text()); }
 
 void TFormvenda::applyPrintOrder(std::string_view code) {
@@ -173,16 +167,15 @@ void TFormvenda::applyPrintOrder(std::string_view code) {
   pgitens.setActivePage(&tsitens);
 }
 
-// Entering the code search button runs code entry: an empty box only returns
-// to it with the newest lines first.
-void TFormvenda::pesqcodEnter() {
-  if (!pesqpro.text().empty()) {
-    showNotAvailable();
+// The last step of code entry, whatever came of the code: the box it was
+// read from is emptied and the list shows the newest lines first.
+void TFormvenda::endCodeEntry() {
+  if (visible()) {
+    pesqpro.clear();
     pesqpro.setFocus();
-    return;
+  } else {
+    sales.balcao.codbar.clear();
   }
-  pesqpro.clear();
-  pesqpro.setFocus();
   openItems(kNewestFirst);
 }
 

@@ -3,25 +3,17 @@
 #include <tuple>
 
 #include "core/data/conexao.h"
+#include "sales/captioned.h"
 #include "sales/totals/instalment_split.h"
 #include "sales/venda/formvenda.h"
 
 namespace lumenar::sales {
 namespace {
 
-constexpr int kCaption = 14;  // a caption's height above its box
-constexpr int kBox = 21;
-
 // The print types the confirmation reads by their first character.
 constexpr const char* kPrintTypes[] = {"0-Laser",    "1-Matricial",    "2-Padrão 4",  "3-Padrão 1",
                                        "4-Proposta", "5-C. Matricial", "6-C. Laser",  "7-S/Valor",
                                        "8-Padrão 2", "9-O.F.",         "A-C.Térmica2"};
-
-void captioned(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption - 1);
-  box.setBounds(left, top + kCaption, width, kBox);
-}
 
 void underlined(forms::Label& label, const char* hint) {
   forms::Font f = label.font();
@@ -69,10 +61,9 @@ void TFormvenda::layout() {
   dbtotalliq.setBounds(454, 355, 90, kBox);
   pvda.setBounds(548, 358, 64, 13);
   pvda.setHint("Percentual de venda sobre o custo");
-  lmargem.setCaption("%Margem");
-  lmargem.setBounds(616, 358, 50, 13);
-  dbmargem.setBounds(668, 355, 60, kBox);
-  dbmargem.setReadOnly(true);
+  btestoque.setCaption("Estoque");
+  btestoque.setHint("Verifica saldo em estoque dos itens selecionados");
+  btestoque.setBounds(616, 352, 70, 27);
   Edit1.setBounds(732, 355, 56, kBox);
   Edit1.setPasswordChar(U'*');
   Edit1.setVisible(false);
@@ -126,11 +117,14 @@ void TFormvenda::layoutHeader() {
   captioned(lvdtavda, "Data venda", vdtavda, 512, 40, 100);
 
   tpoper.setCaption("Operação");
-  tpoper.setBounds(4, 76, 280, 62);
+  tpoper.setBounds(4, 76, 280, 46);
   tpoper.setColumns(3);
   for (const char* c : {"Vendas F10", "Orçame F11", "Devol/Entra", "Troca", "Bonificação", "Suprimir"})
     tpoper.items().add(c);
   for (const char* v : {"V", "O", "D", "T", "B", "S"}) tpoper.values().add(v);
+  btdefineitem.setCaption("Aplicar ao item");
+  btdefineitem.setHint("Define o item de acordo com as opções da entrada de dados");
+  btdefineitem.setBounds(4, 122, 110, 17);
   tporc.setCaption("Tipo");
   tporc.setBounds(288, 76, 262, 62);
   tporc.setColumns(3);
@@ -173,6 +167,7 @@ void TFormvenda::layoutItems() {
     ordermimp.items().add(o);
   btordem.setCaption("OK");
   btordem.setBounds(216, 30, 50, 25);
+  layoutLineTabs();
 }
 
 void TFormvenda::layoutNotes() {
@@ -277,7 +272,6 @@ void TFormvenda::bindData() {
     bind(*valores[n], h, instalmentColumn("VL", n + 1));
   }
   for (int k = 0; k < 6; ++k) bind(*descontos[k], h, "DESC" + std::to_string(k + 1));
-  bind(dbmargem, dqitensorca, "QT2");
 
   dbitensorca.setDataSource(&dqitensorca);
   // The join lists ITENSORCA's own NOME first; the product's name is NOME1.

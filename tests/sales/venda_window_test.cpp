@@ -164,20 +164,21 @@ TEST_F(VendaTest, KeysOfTheWindow) {
   ASSERT_TRUE(w.userKeyDown(forms::VK_F10));
   EXPECT_EQ(headerField("VO").asString(), "V");
 
-  // F5 totals the order (F6, which confirms it and closes the window, is tested with the confirmation).
-  dialogs.expectMessage(kLater);
+  // F4 opens the products window (none in this fixture); F5 totals the order
+  // (F6, which confirms it and closes the window, is tested with the confirmation).
+  dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.");
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5}) ASSERT_TRUE(w.userKeyDown(k));
   EXPECT_EQ(headerField("TOTAL").asDecimal(), dec("41.80"));
   for (forms::KeyCode k : {forms::VK_F4, forms::VK_F5, forms::VK_F6}) ASSERT_TRUE(w.userKeyDown(k, forms::kCtrl));
   dialogs.verifyAllConsumed();
 
   // Enter goes to code entry: an empty code lists the newest lines first;
-  // a typed one waits for item entry.
+  // a typed one is looked for.
   ASSERT_TRUE(w.DBEdit51.setFocus());
   ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
   EXPECT_TRUE(w.pesqpro.focused());
   EXPECT_EQ(listedProducts(), (std::vector<std::int64_t>{103, 102, 101}));
-  dialogs.expectMessage(kLater);
+  dialogs.expectQuestion("Código não localizado. Tentar novamente !!", DialogResult::Yes);
   ASSERT_TRUE(w.pesqpro.userType("7891"));
   ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
   EXPECT_EQ(w.pesqpro.text(), "7891");

@@ -1,6 +1,6 @@
 // Stock recounted from sale and purchase lines: which lines count, with what
 // sign, per company, invoiced only, up to a date; the count written to
-// PRODUTOS.ESTOQUE, and a write the database refuses does not stop it.
+// PRODUTOS.ESTOQUE (or only read), and a write the database refuses does not stop it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -96,6 +96,9 @@ TEST_F(StockBalanceTest, CountsSalesOutReturnsAndPurchasesInPerCompanyInvoicedAn
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "product " << c.product << " invoiced " << c.invoicedOnly << " company "
                                     << c.company);
+    exec("update produtos set estoque=99 where codigo=:c", {{"c", std::int64_t{c.product}}});
+    EXPECT_EQ(funcoes->StockBalance(c.invoicedOnly, c.company, c.product, c.upTo), qty(c.balance));
+    EXPECT_EQ(stored(c.product), qty("99")) << "the balance only read writes nothing";
     EXPECT_EQ(funcoes->RecalcProductStock(c.invoicedOnly, c.company, c.product, c.upTo), qty(c.balance));
     EXPECT_EQ(stored(c.product), qty(c.balance));
   }

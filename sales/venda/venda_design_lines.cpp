@@ -1,0 +1,97 @@
+// The line tabs of the items page: "Reg." (quantity, prices, packages,
+// margin and the line's buttons), "Obs" (note, series, lot, company), "Leg."
+// (what the list's colours say), the grid's colours themselves, and the tabs
+// whose tools come later.
+#include <utility>
+
+#include "core/data/conexao.h"
+#include "core/session.h"
+#include "platform/forms/db_grid.h"
+#include "sales/captioned.h"
+#include "sales/document/quote_document.h"
+#include "sales/venda/formvenda.h"
+
+namespace lumenar::sales {
+namespace {
+
+void button(forms::Button& b, const char* caption, const char* hint, int left, int top, int width) {
+  b.setCaption(caption);
+  b.setHint(hint);
+  b.setBounds(left, top, width, 25);
+}
+
+// The font colour of a line flagged by the totals pass, and what it says.
+struct Flag {
+  int qt1;
+  forms::Color colour;
+  const char* meaning;
+};
+constexpr Flag kFlags[] = {
+    {qt1::kMargemInferior, forms::clNavy, "Margem inferior ao determinado para a empresa"},
+    {qt1::kSaldoInsuficiente, forms::clFuchsia, "Saldo de estoque insuficiente"},
+    {qt1::kCasasDecimais, forms::clRed, "Casas decimais da qtde e maior que o definido no item"},
+};
+
+}  // namespace
+
+void TFormvenda::layoutLineTabs() {
+  db::DataSource& line = session.conexao.ds_itensorcamento;
+
+  lprodutoitem.setBounds(8, 6, 580, 16);
+  lprodutoitem.setFontBold(true);
+  const std::pair<forms::Label*, forms::DBEdit*> boxes[] = {{&lqtde, &dbqtde},           {&lunitario, &dbunitario},
+                                                            {&ldescitem, &dbdescitem},   {&ltotalitem, &dbtotalitem},
+                                                            {&lembalagem, &dbembalagem}, {&lmargem, &dbmargem}};
+  const char* captions[] = {"Quantidade", "Unitário", "Desc%", "Total", "Embalagem", "%Margem"};
+  const char* fields[] = {"QTDE", "UNITARIO", "DESCONTO", "TOTAL", "QTS", "QT2"};
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    captioned(*boxes[i].first, captions[i], *boxes[i].second, 8 + static_cast<int>(i) * 96, 30, 90);
+    boxes[i].second->setDataSource(&line);
+    boxes[i].second->setDataField(fields[i]);
+  }
+  dbembalagem.setHint("Quantidade de embalagens do item");
+  button(bttabela, "Tabela", "Define o preço do produto da tabela ativa", 8, 80, 80);
+  button(btvoltar, "Voltar", "Voltar aos itens do orçamento", 96, 80, 80);
+  button(btexcluir, "Excluir", "Exclui o item do orçamento", 184, 80, 80);
+
+  captioned(lobsitem, "Observação do item", dbobsitem, 8, 6, 400);
+  dbobsitem.setMaxLength(200);
+  button(btpadraoobs, "Padrão", "Define a OBS para todos os itens", 412, 18, 70);
+  captioned(lserie, "Série", dbserie, 8, 48, 140);
+  dbserie.setMaxLength(20);
+  captioned(llote, "Lote", dblote, 156, 48, 100);
+  dblote.setMaxLength(10);
+  captioned(lempresaitem, "Empresa", dbempresaitem, 8, 90, 250);
+  button(btpadraoempresa, "Padrão", "Definir como padrão para todos os itens", 262, 102, 70);
+  btpadraoempresa.setEnabled(false);
+  for (forms::DBEdit* box : {&dbobsitem, &dbserie, &dblote}) box->setDataSource(&line);
+  dbobsitem.setDataField("OBS");
+  dbserie.setDataField("SERIE");
+  dblote.setDataField("LOTE");
+  dbempresaitem.bind(&line, "EMPRESA", &dnempresa, "CODIGO", "NOME");
+
+  int top = 12;
+  for (const Flag& f : kFlags) {
+    auto& legend = tsleg.add<forms::Label>("lleg" + std::to_string(f.qt1));
+    legend.setCaption(f.meaning);
+    legend.setBounds(12, top, 500, 16);
+    legend.setFontColor(f.colour);
+    legend.setFontBold(true);
+    top += 24;
+  }
+  dbitensorca.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
+    const db::Value qt1 = row.value("QT1");
+    for (const Flag& f : kFlags)
+      if (!db::isNull(qt1) && db::toDecimal(qt1, 0) == Decimal::fromInt(f.qt1)) style.text = f.colour;
+  };
+
+  // The delivery marks, the deposit, the brand swap, the points client, the
+  // group commission and the summary come later.
+  for (forms::TabSheet* later : {&tstrocar, &tsresumo, &tspontos, &tsdep, &tscomis, &tsentregar}) {
+    auto& note = later->add<forms::Label>("lnd" + later->name());
+    note.setCaption(kFunctionNotAvailable);
+    note.setBounds(12, 12, 560, 16);
+  }
+}
+
+}  // namespace lumenar::sales
