@@ -17,7 +17,7 @@ void TFormproduto::designPricesPage() {
   op11Cop.setBounds(156, 44, 80, 17);
 
   gbfiltroprecos.setCaption("Filtros");
-  gbfiltroprecos.setBounds(540, 4, 272, 172);
+  gbfiltroprecos.setBounds(540, 4, 272, 184);
   const std::tuple<forms::DBLookupComboBox*, db::DataSource*, const char*> filters[] = {
       {&vdbfornece, &dfornece, "Fornecedor"},
       {&vdbgrupo, &dqngrupo, "Grupo"},
