@@ -65,8 +65,7 @@ class Decimal {
   // whole (128 bits), so chains of price factors neither overflow nor round
   // twice. Throws std::domain_error when divisor is zero and
   // std::overflow_error when the result does not fit 64 bits.
-  Decimal mulDiv(const Decimal& by, const Decimal& divisor, int scale,
-                 Rounding rounding = Rounding::HalfEven) const;
+  Decimal mulDiv(const Decimal& by, const Decimal& divisor, int scale, Rounding rounding = Rounding::HalfEven) const;
 
   constexpr bool isZero() const { return raw_ == 0; }
   Decimal abs() const { return raw_ < 0 ? -*this : *this; }

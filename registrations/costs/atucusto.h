@@ -58,7 +58,6 @@ CostSwitches costSwitches(core::Session& session);
 // " com problema pra atualizar, tentar novamente ?"; while it fails, regbloq
 // (when given) shows "Bloq. " + code, and it is emptied after a success.
 // True when written. A lost connection is not asked about: it goes up.
-bool writeProduct(core::Session& session, std::int64_t code, forms::Label* regbloq,
-                  const std::function<void()>& write);
+bool writeProduct(core::Session& session, std::int64_t code, forms::Label* regbloq, const std::function<void()>& write);
 
 }  // namespace lumenar::registrations

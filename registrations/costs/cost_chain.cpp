@@ -43,8 +43,7 @@ CostInputs CostInputs::read(db::Query& p) {
   return in;
 }
 
-Decimal productCost(const CostInputs& p, const Decimal& tablePrice, const CostSwitches& switches,
-                    bool withCommission) {
+Decimal productCost(const CostInputs& p, const Decimal& tablePrice, const CostSwitches& switches, bool withCommission) {
   // The discounted base.
   Decimal base = tablePrice.rescaled(kChainScale);
   if (!p.desc5.isZero()) base = mulDiv(base, p.desc5, kOne);

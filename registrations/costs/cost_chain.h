@@ -29,7 +29,7 @@ inline constexpr int kMoneyPlaces = 2;
 // The columns of PRODUTOS the chain reads; a null reads as 0.
 struct CostInputs {
   Decimal precotabela;
-  Decimal desc5;                  // a factor (exchange rate, index); 0 leaves the base alone
+  Decimal desc5;                     // a factor (exchange rate, index); 0 leaves the base alone
   std::array<Decimal, 6> discounts;  // DESC1, DESC2, DESC3, DESC4, DESC6, DESC7, in chain order
   Decimal ipi;
   bool ipiReal = false;  // IPIREAL "R": IPI is an amount per unit, not a percentage

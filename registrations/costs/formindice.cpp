@@ -154,8 +154,7 @@ std::optional<Decimal> TFormindice::number(const forms::Edit& box) const {
 // Table 1 at the product's places, the others at two.
 void TFormindice::newPrices(const Decimal& cost) {
   const int places = valor1Places(product_.decimaisv1);
-  ednovo[0]->setText(
-      formatWithMask(core::NumberMask(places), priceFromMargin(cost, product_.margins[0], places)));
+  ednovo[0]->setText(formatWithMask(core::NumberMask(places), priceFromMargin(cost, product_.margins[0], places)));
   for (int k = 1; k < kPriceTables; ++k)
     ednovo[k]->setText(formatWithMask(kNewPrice, priceFromMargin(cost, product_.margins[k], kMoneyPlaces)));
 }

@@ -35,9 +35,9 @@ class TFormindice : public forms::Form {
 
   // What the caller knows of the product.
   struct Filling {
-    Decimal precotabela;   // current table price
-    Decimal custo;         // current cost
-    Decimal newTablePrice;  // the proposed table price
+    Decimal precotabela;             // current table price
+    Decimal custo;                   // current cost
+    Decimal newTablePrice;           // the proposed table price
     std::array<Decimal, 6> margins;  // MARGEM1..MARGEM6
     std::array<Decimal, 6> prices;   // VALOR1..VALOR6
     std::int64_t decimaisv1 = 0;

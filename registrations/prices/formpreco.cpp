@@ -9,9 +9,9 @@
 #include "core/window_place.h"
 #include "platform/base/program_path.h"
 #include "platform/db/dataset.h"
-#include "platform/db/error.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "registrations/list_search.h"
 #include "registrations/prices/price_search.h"
 
 namespace lumenar::registrations {
@@ -20,12 +20,6 @@ namespace {
 // The desktop calculators tried, in this order.
 constexpr const char* kCalculators[] = {"gnome-calculator", "kcalc",     "qalculate-qt", "qalculate-gtk",
                                         "galculator",       "mate-calc", "speedcrunch",  "xcalc"};
-
-// A filter lookup filters only while it shows a row.
-std::optional<std::int64_t> chosen(const forms::DBLookupComboBox& box) {
-  if (box.text().empty()) return std::nullopt;
-  return db::toInt64(box.keyValue());
-}
 
 }  // namespace
 
@@ -110,9 +104,9 @@ bool TFormpreco::vpesqpro() {
   in.code = edpesquisacod.text();
   in.notes = edobs.text();
   in.anywhere = tppesq.checked();
-  in.brand = chosen(listamarca);
-  in.group = chosen(listagrupo);
-  in.subgroup = chosen(listasubgrupo);
+  in.brand = chosenKey(listamarca);
+  in.group = chosenKey(listagrupo);
+  in.subgroup = chosenKey(listasubgrupo);
   in.onlyListed = userFlag("O028") != "S";
   in.order = listaordem.text();
   const PriceSearch search = buildPriceSearch(in);
@@ -120,15 +114,7 @@ bool TFormpreco::vpesqpro() {
     session.app.dialogs().message(search.error);
     return false;
   }
-  try {
-    qproduto.close();
-    qproduto.setSql(search.sql);
-    for (const auto& [name, value] : search.params) qproduto.paramByName(name).setValue(value);
-    qproduto.open();
-  } catch (const db::DbError& e) {
-    session.app.dialogs().showException(e);
-    return false;
-  }
+  if (!openList(session.app.dialogs(), qproduto, search.sql, search.params)) return false;
   if (Form::visible()) DBGrid1.setFocus();
   return true;
 }

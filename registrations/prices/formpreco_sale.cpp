@@ -78,22 +78,15 @@ std::int64_t TFormpreco::newQuote() {
     db::Statement& sele = dm.sele;
     sele.close();
     sele.sql().setText(kItem);
-    const db::NamedValues item{{"vproduto", produto},
-                               {"vqtde", Decimal::fromInt(1)},
-                               {"vdesconto", Decimal()},
-                               {"vorcamento", code},
-                               {"vunitario", valor1},
-                               {"vree", std::string(systemSwitch(session, "O061") == "S" ? "T" : "R")},
-                               {"vvd", std::string("V")},
-                               {"vtotal", atPlaces(valor1, kMoneyPlaces)},
-                               {"vcc", std::int64_t{1}},
-                               {"vnat", std::int64_t{1}},
-                               {"vapl", std::int64_t{1}},
-                               {"vvencto", now},
-                               {"vqts", Decimal()},
-                               {"vempre", empresa},
-                               {"dtvent", now},
-                               {"vcomi", Decimal()}};
+    const db::NamedValues item{
+        {"vproduto", produto},     {"vqtde", Decimal::fromInt(1)},
+        {"vdesconto", Decimal()},  {"vorcamento", code},
+        {"vunitario", valor1},     {"vree", std::string(systemSwitch(session, "O061") == "S" ? "T" : "R")},
+        {"vvd", std::string("V")}, {"vtotal", atPlaces(valor1, kMoneyPlaces)},
+        {"vcc", std::int64_t{1}},  {"vnat", std::int64_t{1}},
+        {"vapl", std::int64_t{1}}, {"vvencto", now},
+        {"vqts", Decimal()},       {"vempre", empresa},
+        {"dtvent", now},           {"vcomi", Decimal()}};
     for (const auto& [name, value] : item) sele.paramByName(name).setValue(value);
     sele.execQuery();
     unit.release();

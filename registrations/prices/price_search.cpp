@@ -3,6 +3,7 @@
 #include "core/layout/whole_number_edit.h"
 #include "platform/base/codepage.h"
 #include "platform/db/sql_text.h"
+#include "registrations/list_search.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -16,11 +17,7 @@ const db::OrderBy& orders() {
   return o;
 }
 
-// A bound pattern compared with a column takes the column's length unless
-// cast: a text longer than a barcode must still search the name.
-std::string pattern(const char* param) {
-  return "cast(:" + std::string(param) + " as varchar(" + std::to_string(kMaxPriceText + 2) + "))";
-}
+std::string pattern(const char* param) { return boundPattern(param, kMaxPriceText + 2); }
 
 void byKey(const std::optional<std::int64_t>& key, const char* condition, const char* param, PriceSearch& out) {
   if (!key) return;

@@ -19,8 +19,8 @@ inline constexpr const char* kPriceListBase =
     "where produtos.grupo=grupopro.codigo and produtos.marca=marca.codigo ";
 
 struct PriceSearchInput {
-  std::string text;  // begins (or, anywhere, stands in) the name, factory code or a barcode
-  std::string code;  // a product code: when given, nothing else counts
+  std::string text;   // begins (or, anywhere, stands in) the name, factory code or a barcode
+  std::string code;   // a product code: when given, nothing else counts
   std::string notes;  // begins (or stands in) OBS2
   bool anywhere = false;
   std::optional<std::int64_t> brand, group, subgroup;

@@ -351,8 +351,8 @@ void TFormproduto::FormClose() {
   core::saveOnClose(session.app, dm().servicos);
   core::saveOnClose(session.app, product());
   for (db::Query* q : std::initializer_list<db::Query*>{
-           &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro, &csosn,
-           &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,   &qbci,
+           &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro,   &csosn,
+           &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,     &qbci,
            &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb,    &testeque, &bkrest})
     q->close();
   // The focus leaves its field now, with the product closed: the field's exit

@@ -20,13 +20,13 @@ namespace {
 
 // The columns the restore copies, each into the parameter of its update.
 constexpr std::pair<const char*, const char*> kRestored[] = {
-    {"PRECOTABELA", "vtab"}, {"DESC1", "vdesc1"},    {"DESC2", "vdesc2"},   {"DESC3", "vdesc3"},
-    {"DESC4", "vdesc4"},     {"DESC5", "vdesc5"},    {"DESC6", "vdesc6"},   {"DESC7", "vdesc7"},
-    {"ICMRET", "vicmret"},   {"FRETE", "vfrete"},    {"FINANCEIRORS", "vfinrs"}, {"FINANCEIROPE", "vfinpe"},
-    {"ENCCOMISSAO", "vencom"}, {"MARGEM1", "vmar1"}, {"MARGEM2", "vmar2"},  {"MARGEM3", "vmar3"},
-    {"MARGEM4", "vmar4"},    {"MARGEM5", "vmar5"},   {"MARGEM6", "vmar6"},  {"CUSTO", "vcus"},
-    {"IPI", "vipi"},         {"VALOR1", "vval1"},    {"VALOR2", "vval2"},   {"VALOR3", "vval3"},
-    {"VALOR4", "vval4"},     {"VALOR5", "vval5"},    {"VALOR6", "vval6"},   {"CLASSIFICACAOFISCAL", "vclasf"},
+    {"PRECOTABELA", "vtab"},   {"DESC1", "vdesc1"},  {"DESC2", "vdesc2"},        {"DESC3", "vdesc3"},
+    {"DESC4", "vdesc4"},       {"DESC5", "vdesc5"},  {"DESC6", "vdesc6"},        {"DESC7", "vdesc7"},
+    {"ICMRET", "vicmret"},     {"FRETE", "vfrete"},  {"FINANCEIRORS", "vfinrs"}, {"FINANCEIROPE", "vfinpe"},
+    {"ENCCOMISSAO", "vencom"}, {"MARGEM1", "vmar1"}, {"MARGEM2", "vmar2"},       {"MARGEM3", "vmar3"},
+    {"MARGEM4", "vmar4"},      {"MARGEM5", "vmar5"}, {"MARGEM6", "vmar6"},       {"CUSTO", "vcus"},
+    {"IPI", "vipi"},           {"VALOR1", "vval1"},  {"VALOR2", "vval2"},        {"VALOR3", "vval3"},
+    {"VALOR4", "vval4"},       {"VALOR5", "vval5"},  {"VALOR6", "vval6"},        {"CLASSIFICACAOFISCAL", "vclasf"},
     {"CTR5", "vctr5"}};
 
 constexpr const char* kRestore =
@@ -122,7 +122,8 @@ bool TFormproduto::backupHasPriceColumns() {
   for (const auto& [column, param] : kRestored)
     if (!present.count(column)) missing += (missing.empty() ? "" : ", ") + std::string(column);
   if (missing.empty()) return true;
-  session.app.dialogs().message("O backup não tem as colunas de preços " + missing + " dos produtos: nada foi restaurado.");
+  session.app.dialogs().message("O backup não tem as colunas de preços " + missing +
+                                " dos produtos: nada foi restaurado.");
   return false;
 }
 

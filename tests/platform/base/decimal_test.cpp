@@ -114,8 +114,9 @@ TEST(Decimal, MultiplyThenDivideKeepsTheWholeProduct) {
   EXPECT_EQ(dec(1, 18).mulDiv(dec(1, 18), dec(1, 0), 2), dec(0, 2)) << "far below the last place";
   EXPECT_EQ(dec(5, 1).mulDiv(dec(1, 0), dec(std::numeric_limits<std::int64_t>::max(), 0), 0), dec(0, 0));
   EXPECT_THROW(Decimal::fromInt(1).mulDiv(Decimal::fromInt(1), dec(0, 2), 2), std::domain_error);
-  EXPECT_THROW(Decimal::fromInt(std::numeric_limits<std::int64_t>::max()).mulDiv(Decimal::fromInt(2), Decimal::fromInt(1), 0),
-               std::overflow_error);
+  EXPECT_THROW(
+      Decimal::fromInt(std::numeric_limits<std::int64_t>::max()).mulDiv(Decimal::fromInt(2), Decimal::fromInt(1), 0),
+      std::overflow_error);
 }
 
 TEST(Decimal, OverflowThrows) {

@@ -75,8 +75,7 @@ TEST(CostChain, EveryStepOfTheChain) {
          p.financeirors = n("5");
        },
        none, false, "115"},
-      {"commission charges on the product being edited",
-       [](CostInputs& p) { p.enccomissao = 10; }, none, true, "110"},
+      {"commission charges on the product being edited", [](CostInputs& p) { p.enccomissao = 10; }, none, true, "110"},
       {"no commission charges by code", [](CostInputs& p) { p.enccomissao = 10; }, none, false, "100"},
       {"tax substitution: 27.72 of tax less a credit of 12",
        [](CostInputs& p) {

@@ -49,8 +49,12 @@ TEST_F(PrecoTest, SearchConditions) {
   for (const Case& c : cases) {
     TFormpreco& w = consult(c.user);
     w.edobs.setText(c.notes);
-    if (*c.brand) ASSERT_TRUE(w.listamarca.userSelectText(c.brand));
-    if (*c.subgroup) ASSERT_TRUE(w.listasubgrupo.userSelectText(c.subgroup));
+    if (*c.brand) {
+      ASSERT_TRUE(w.listamarca.userSelectText(c.brand));
+    }
+    if (*c.subgroup) {
+      ASSERT_TRUE(w.listasubgrupo.userSelectText(c.subgroup));
+    }
     ASSERT_TRUE(find(c.text, c.anywhere, c.code)) << c.what;
     EXPECT_EQ(shown(), c.listed) << c.what;
   }
@@ -140,14 +144,16 @@ TEST_F(PrecoTest, F4StartsASaleWithTheChosenProduct) {
   const std::int64_t code = sold.front();
   EXPECT_GT(code, 0) << "from the generator";
   EXPECT_EQ(listedAlone, std::vector<std::int64_t>{code});
-  EXPECT_EQ(text("select vo||dtorca||' '||tabela||rcp||tipopr||empresa||' '||codcli||' '||codpagto||' '||vendedor||tipo "
-                 "from orcamento where codigo=:c",
-                 {{"c", code}}),
-            std::string("V") + toIso(today()) + " 1CP1 11 3 1P");
-  EXPECT_EQ(text("select produto||' '||qtde||' '||desconto||' '||unitario||' '||ree||vd||' '||total||' '||cc||nat||apl||"
-                 "' '||vencto||' '||qts||' '||empresa||' '||dtentrega||' '||comissao from itensorca where orcamento=:c",
-                 {{"c", code}}),
-            "8 1.000 0.00 70.0000 TV 70.00 111 " + toIso(today()) + " 0.000 1 " + toIso(today()) + " 0.00");
+  EXPECT_EQ(
+      text("select vo||dtorca||' '||tabela||rcp||tipopr||empresa||' '||codcli||' '||codpagto||' '||vendedor||tipo "
+           "from orcamento where codigo=:c",
+           {{"c", code}}),
+      std::string("V") + toIso(today()) + " 1CP1 11 3 1P");
+  EXPECT_EQ(
+      text("select produto||' '||qtde||' '||desconto||' '||unitario||' '||ree||vd||' '||total||' '||cc||nat||apl||"
+           "' '||vencto||' '||qts||' '||empresa||' '||dtentrega||' '||comissao from itensorca where orcamento=:c",
+           {{"c", code}}),
+      "8 1.000 0.00 70.0000 TV 70.00 111 " + toIso(today()) + " 0.000 1 " + toIso(today()) + " 0.00");
   EXPECT_EQ(w.listamarca.text(), "Tigre") << "coming back from the sales window keeps the filters";
 }
 

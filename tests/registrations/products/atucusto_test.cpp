@@ -1,10 +1,10 @@
 // The cost routine by code (atucusto) as the bulk update runs it in the
 // products window (mode "n") and as the purchase items browser runs it with
 // the price-adjustment dialog (mode "s"), and the dialog on its own.
+#include "registrations/costs/atucusto.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
 #include "platform/forms/observer.h"
-#include "registrations/costs/atucusto.h"
 #include "registrations/costs/formindice.h"
 #include "tests/registrations/products/produto_fixture.h"
 
@@ -58,7 +58,7 @@ TEST_F(AtucustoTest, ValuesAreRoundedToTheirColumnsTiesToEven) {
     const char* valor1;
     const char* valor2;
   };
-  const Case cases[] = {{"2.50", "5", 0, "2.6200", "2.62"},  // 2.625
+  const Case cases[] = {{"2.50", "5", 0, "2.6200", "2.62"},         // 2.625
                         {"10.01", "23.33", 3, "12.3450", "12.35"},  // 12.345333
                         {"10.01", "23.33", 6, "12.3453", "12.35"},
                         {"10.01", "23.33", 1, "12.3000", "12.35"}};
@@ -67,7 +67,8 @@ TEST_F(AtucustoTest, ValuesAreRoundedToTheirColumnsTiesToEven) {
     exec("update produtos set desc1=0, desc2=0, precotabela=:p, margem1=:m, margem2=:m, decimaisv1=:d where codigo=2",
          {{"p", n(c.precotabela)}, {"m", n(c.margem)}, {"d", std::int64_t{c.decimaisv1}}});
     f.atucusto(2);
-    EXPECT_EQ(column("valor1||' '||valor2"), std::string(c.valor1) + " " + c.valor2) << c.precotabela << " " << c.margem;
+    EXPECT_EQ(column("valor1||' '||valor2"), std::string(c.valor1) + " " + c.valor2)
+        << c.precotabela << " " << c.margem;
   }
 }
 
