@@ -3,6 +3,7 @@
 #include "registrations/costs/formindice.h"
 
 #include "core/data/conexao.h"
+#include "core/layout/entry_button.h"
 #include "core/routines/text_routines.h"
 #include "core/window_place.h"
 #include "platform/base/number_format.h"
@@ -43,16 +44,10 @@ TFormindice::TFormindice(core::Session& s, RegistrationsState& st) : Form(s.app,
   OnClose = [this](forms::CloseAction&) { FormClose(); };
   ednovopretab.OnExit = [this] { ednovopretabExit(); };
   edprescusat.OnExit = [this] { edprescusatExit(); };
-  // The focus entering "Alterar" accepts; a click that brought it there has accepted already.
-  btalterar.OnEnter = [this] {
-    acceptedOnEnter_ = true;
-    session.app.post([this] { acceptedOnEnter_ = false; });
+  // The focus entering "Alterar" accepts (Enter moves it there).
+  core::runOnEntryOrClick(session.app, btalterar, [this] {
     if (nmargens()) closeAs(Closed::Alterar);
-  };
-  btalterar.OnClick = [this] {
-    if (!acceptedOnEnter_ && nmargens()) closeAs(Closed::Alterar);
-    acceptedOnEnter_ = false;
-  };
+  });
   btmanter.OnClick = [this] {
     if (nmargensa()) closeAs(Closed::Manter);
   };

@@ -105,7 +105,6 @@ class TFormindice : public forms::Form {
 
   Filling product_;
   Closed closed_ = Closed::None;
-  bool acceptedOnEnter_ = false;
 };
 
 }  // namespace lumenar::registrations

@@ -5,6 +5,7 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/layout/entry_button.h"
 #include "core/state.h"
 #include "core/window_place.h"
 #include "platform/base/program_path.h"
@@ -32,17 +33,8 @@ TFormpreco::TFormpreco(core::Session& s)
   OnActivate = [this] { application().guarded([this] { FormActivate(); }); };
   OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { FormKeyDown(key, shift); };
   OnClose = [this](forms::CloseAction&) { FormClose(); };
-  // The search runs as the focus enters "Consulta"; a click that brought the
-  // focus there has searched already.
-  btconsulta.OnEnter = [this] {
-    searchedOnEnter_ = true;
-    session.app.post([this] { searchedOnEnter_ = false; });
-    vpesqpro();
-  };
-  btconsulta.OnClick = [this] {
-    if (!searchedOnEnter_) vpesqpro();
-    searchedOnEnter_ = false;
-  };
+  // The search runs as the focus enters "Consulta" (Enter moves it there).
+  core::runOnEntryOrClick(session.app, btconsulta, [this] { vpesqpro(); });
   F4.OnExecute = [this] { inivda(); };
   F5.OnExecute = [this] { close(); };
   F6.OnExecute = [this] { cancefil(); };

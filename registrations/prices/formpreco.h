@@ -100,7 +100,6 @@ class TFormpreco : public forms::Form {
   std::int64_t newQuote();
 
   bool prepared_ = false;
-  bool searchedOnEnter_ = false;
 };
 
 }  // namespace lumenar::registrations
