@@ -28,6 +28,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
 #include "registrations/clients/formcliente.h"
+#include "registrations/prices/formpreco.h"
 #include "registrations/products/install.h"
 #include "registrations/state.h"
 #include "sales/pendentes/frmpendentes.h"
@@ -98,6 +99,7 @@ Program::Program(forms::Application& app)
   salesState_ = std::make_unique<sales::SalesState>();
   app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
+  app.createForm<registrations::TFormpreco>(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

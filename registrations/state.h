@@ -35,6 +35,11 @@ struct RegistrationsState {
     // as "upper(produtos.nome) LIKE :pattern" by the client-sales page.
     std::string namePattern;
   } products;
+
+  // The stop request of a loop that shows the price-adjustment dialog for
+  // one product after another: the loop sets "n" before it starts and stops
+  // when it reads "s", which the dialog's "Sair" sets.
+  std::string vsairindice = "n";
 };
 
 }  // namespace lumenar::registrations

@@ -136,6 +136,29 @@ Decimal Decimal::divide(const Decimal& by, int scale, Rounding rounding) const {
   return Decimal(static_cast<std::int64_t>(q), scale);
 }
 
+Decimal Decimal::mulDiv(const Decimal& by, const Decimal& divisor, int scale, Rounding rounding) const {
+  checkScale(scale);
+  if (divisor.raw_ == 0)
+    throw std::domain_error("Decimal division by zero: " + toString() + " * " + by.toString() + " / 0");
+  // raw * by.raw / 10^(scale_ + by.scale_) / (divisor.raw / 10^divisor.scale_) * 10^scale
+  Int128 numerator = static_cast<Int128>(raw_) * by.raw_;  // below 2^126
+  Int128 denominator = divisor.raw_;
+  const int shift = scale + divisor.scale_ - scale_ - by.scale_;
+  if (shift >= 0) {
+    const Int128 factor = pow10Wide(shift);
+    if ((numerator < 0 ? -numerator : numerator) > kInt128Max / factor) detail::throwDecimalOverflow("*/", *this, by);
+    numerator *= factor;
+  } else {
+    const Int128 factor = pow10Wide(-shift);
+    // A denominator past 128 bits is more than twice the numerator: the result rounds to 0.
+    if ((denominator < 0 ? -denominator : denominator) > kInt128Max / factor) return Decimal(0, scale);
+    denominator *= factor;
+  }
+  const Int128 q = divideRounded(numerator, denominator, rounding);
+  if (!fitsInt64(q)) detail::throwDecimalOverflow("*/", *this, by);
+  return Decimal(static_cast<std::int64_t>(q), scale);
+}
+
 double Decimal::toDouble() const {
   return static_cast<double>(raw_) / static_cast<double>(kPow10[scale_]);
 }

@@ -61,6 +61,11 @@ class Decimal {
   Decimal rescaled(int scale, Rounding rounding = Rounding::HalfEven) const;
   // this / by at the given scale. Throws std::domain_error when by is zero.
   Decimal divide(const Decimal& by, int scale, Rounding rounding = Rounding::HalfEven) const;
+  // this * by / divisor at the given scale, rounded once: the product is kept
+  // whole (128 bits), so chains of price factors neither overflow nor round
+  // twice. Throws std::domain_error when divisor is zero and
+  // std::overflow_error when the result does not fit 64 bits.
+  Decimal mulDiv(const Decimal& by, const Decimal& divisor, int scale, Rounding rounding = Rounding::HalfEven) const;
 
   constexpr bool isZero() const { return raw_ == 0; }
   Decimal abs() const { return raw_ < 0 ? -*this : *this; }

@@ -69,6 +69,10 @@ bool Dialogs::openDocument(std::string_view target) {
   return ask(request(DialogKind::OpenDocument, {}, target)).result == DialogResult::Ok;
 }
 
+bool Dialogs::runProgram(std::string_view program) {
+  return ask(request(DialogKind::RunProgram, {}, program)).result == DialogResult::Ok;
+}
+
 void Dialogs::showError(std::string_view text) { ask(request(DialogKind::Error, {}, text)); }
 
 void Dialogs::showException(const std::exception& e) {

@@ -19,6 +19,7 @@ enum class DialogKind {
   OpenFile,
   SaveFile,
   OpenDocument,  // a web address, a "mailto:" address or a file, opened by the desktop's handler
+  RunProgram,    // a program started and waited for; the windows keep painting and take no input meanwhile
 };
 
 enum class DialogResult { Ok, Cancel, Yes, No };
@@ -64,6 +65,9 @@ class Dialogs {
                        std::string_view defaultExt = {});
   // False when the desktop had no handler for it.
   bool openDocument(std::string_view target);
+  // Starts the program (a path) and returns when it has ended; false when it
+  // could not be started.
+  bool runProgram(std::string_view program);
   void showError(std::string_view text);
   // The error box for a failure: a short Portuguese text for the engine
   // errors a user can meet, the engine's words under "Detalhes"

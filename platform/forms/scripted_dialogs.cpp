@@ -39,6 +39,8 @@ const char* dialogKindName(DialogKind kind) {
       return "save-file box";
     case DialogKind::OpenDocument:
       return "document opening";
+    case DialogKind::RunProgram:
+      return "program run";
   }
   return "dialog";
 }
@@ -88,6 +90,10 @@ ScriptedDialogs& ScriptedDialogs::expectSaveFile(std::string path) {
 
 ScriptedDialogs& ScriptedDialogs::expectOpenDocument(std::optional<std::string> target) {
   return expect(DialogKind::OpenDocument, std::move(target), {});
+}
+
+ScriptedDialogs& ScriptedDialogs::expectRunProgram(std::optional<std::string> program, bool started) {
+  return expect(DialogKind::RunProgram, std::move(program), {started ? DialogResult::Ok : DialogResult::Cancel, {}});
 }
 
 void ScriptedDialogs::fail(const std::string& message) {

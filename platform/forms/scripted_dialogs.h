@@ -43,6 +43,8 @@ class ScriptedDialogs : public Dialogs {
   ScriptedDialogs& expectOpenFile(std::string path);
   ScriptedDialogs& expectSaveFile(std::string path);
   ScriptedDialogs& expectOpenDocument(std::optional<std::string> target = std::nullopt);
+  // A program run to its end; started false answers as a program that could not start.
+  ScriptedDialogs& expectRunProgram(std::optional<std::string> program = std::nullopt, bool started = true);
 
   // Information boxes nobody scripted are recorded and answered instead of
   // failing, for tests that look only at data.

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <vector>
@@ -120,6 +122,22 @@ DialogReply openOnDesktop(const DialogRequest& r) {
   return {QDesktopServices::openUrl(url) ? DialogResult::Ok : DialogResult::Cancel, {}};
 }
 
+// The program runs to its end while the windows keep painting; what the
+// user types or clicks meanwhile is not delivered to them.
+DialogReply runAndWait(const DialogRequest& r) {
+  QProcess process;
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process](QProcess::ProcessError) {
+    if (process.state() == QProcess::NotRunning) loop.quit();
+  });
+  process.setProgram(toQString(r.text));
+  process.start();
+  if (!process.waitForStarted()) return {DialogResult::Cancel, {}};
+  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return {DialogResult::Ok, {}};
+}
+
 }  // namespace
 
 std::string fileFilter(std::string_view designed) {
@@ -149,6 +167,8 @@ DialogReply QtDialogs::show(const DialogRequest& request) {
       return askFile(request);
     case DialogKind::OpenDocument:
       return openOnDesktop(request);
+    case DialogKind::RunProgram:
+      return runAndWait(request);
     default:
       return askBox(request);
   }

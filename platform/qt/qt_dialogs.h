@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs service on the desktop: message and question boxes with the
-// system's Portuguese buttons, input boxes, file boxes, and the desktop's
-// handler for links, "mailto:" addresses and documents. Each box is modal
-// over the active window; the application's timers keep running meanwhile.
+// system's Portuguese buttons, input boxes, file boxes, the desktop's
+// handler for links, "mailto:" addresses and documents, and programs run to
+// their end. Each box is modal over the active window; the application's
+// timers keep running meanwhile.
 #include <string>
 #include <string_view>
 

@@ -4,6 +4,7 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/layout/entry_button.h"
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "platform/base/datetime.h"
@@ -109,17 +110,8 @@ void TFormcliente::connectHandlers() {
   framecliente.OnChange = [this] { frameclienteChange(); };
   pgconfigcli.OnChange = [this] { pgconfigcliChange(); };
   Pagesql.OnChange = [this] { PagesqlChange(); };
-  // The search runs as the focus enters "Consultar"; a click that brought the
-  // focus there has searched already.
-  btnpesquisar.OnEnter = [this] {
-    searchedOnEnter_ = true;
-    session.app.post([this] { searchedOnEnter_ = false; });
-    btnpesquisarEnter();
-  };
-  btnpesquisar.OnClick = [this] {
-    if (!searchedOnEnter_) btnpesquisarEnter();
-    searchedOnEnter_ = false;
-  };
+  // The search runs as the focus enters "Consultar" (Enter moves it there).
+  core::runOnEntryOrClick(session.app, btnpesquisar, [this] { btnpesquisarEnter(); });
   dbcliente.OnDblClick = [this] { dbclienteDblClick(); };
   ExcFiltro.OnClick = [this] { ExcFiltroClick(); };
   btclinovo.OnClick = [this] { btclinovoClick(); };

@@ -351,7 +351,6 @@ class TFormcliente : public forms::Form {
   void openCodeList(const char* tipo, const char* caption, int nameLength, db::Query* reopen, const char* reopenText);
 
   bool prepared_ = false;
-  bool searchedOnEnter_ = false;
   // While a caller of pickClient waits: whether a blocked client may be taken,
   // and the code chosen (0 for none).
   bool picking_ = false;

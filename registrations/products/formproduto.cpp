@@ -68,7 +68,9 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
       achaitensorca(s.conexao.IB_TVKTAB, "achaitensorca"),
       somaped(s.conexao.IB_TVKTAB, "somaped"),
       reserva(s.conexao.IB_TVKTAB, "reserva"),
-      servico(s.conexao.IB_TVKTAB, "servico") {
+      servico(s.conexao.IB_TVKTAB, "servico"),
+      testeque(s.conexao.IB_TVKTAB, "testeque"),
+      bkrest(s.conexao.bktr, "bkrest") {
   nmarca.setSql("select * from marca order by nome");
   qngrupo.setSql("select * from grupopro order by nome");
   subpro.setSql("select * from grupoprosub order by nome");
@@ -100,6 +102,7 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   designSectorPage();
   designOutputsPage();
   designLegendPage();
+  designPricesPage();
   connectHandlers();
   captionShortcuts();
   installHooks();
@@ -163,6 +166,7 @@ void TFormproduto::connectHandlers() {
   btnovolanc.OnClick = [this] { btnovolancClick(); };
   btsalvarlanc.OnClick = [this] { btsalvarlancClick(); };
   btfiltrar.OnClick = [this] { btfiltrarClick(); };
+  connectPriceHandlers();
 }
 
 core::Tconexao& TFormproduto::dm() { return session.conexao; }
@@ -347,9 +351,9 @@ void TFormproduto::FormClose() {
   core::saveOnClose(session.app, dm().servicos);
   core::saveOnClose(session.app, product());
   for (db::Query* q : std::initializer_list<db::Query*>{
-           &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro, &csosn,
-           &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,   &qbci,
-           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb})
+           &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro,   &csosn,
+           &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,     &qbci,
+           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb,    &testeque, &bkrest})
     q->close();
   // The focus leaves its field now, with the product closed: the field's exit
   // checks must not run against another product.
@@ -357,6 +361,7 @@ void TFormproduto::FormClose() {
 }
 
 void TFormproduto::frameprodutoChange() {
+  if (!pricesPageAllowed()) return;
   const int row = qproduto.active() ? qproduto.recNo() : 0;
   applyEditGate(false);
   postProduct(PostFailure::Unsaved);
@@ -376,6 +381,10 @@ void TFormproduto::frameprodutoChange() {
         if (product().active() && !product().isEmpty()) product().edit();
       } catch (const db::DbError&) {
       }
+      break;
+    case kAlterarPrecos:
+      op11Cop.setChecked(false);
+      BitBtn15Click();
       break;
     case kSaidas:
       pgsaidas.setActivePageIndex(0);

@@ -21,6 +21,7 @@
 // The window is prepared once per showing (FormShow arms FormActivate), so
 // coming back from a window it opened (the item dialog, a code table) leaves
 // the user's search, order and page as they were.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +47,7 @@
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/page_control.h"
+#include "platform/forms/radio_group.h"
 
 namespace lumenar::db {
 class DataSet;
@@ -101,6 +103,8 @@ class TFormproduto : public forms::Form {
   // total, the quantity reserved in open quotes, the outputs by batch.
   db::Query upre, achaitensorca, somaped, reserva, servico;
   db::DataSource dservico{"dservico", &servico};
+  // A product by code for the cost routine; one product of the backup database.
+  db::Query testeque, bkrest;
 
   // A filter lookup's key when nothing is chosen: no row has it.
   static constexpr std::int64_t kNoKey = 999999;
@@ -221,6 +225,12 @@ class TFormproduto : public forms::Form {
   forms::Button btnedpro2{tsvalores, "btnedpro2"};
   forms::BitBtn btsalvar2{tsvalores, "btsalvar2"};
   forms::DBEdit dbcusto{Panel2, "dbcusto"};
+  // Created with their pages: "Código de Barras 1" and "2", "R$ Tabela 1"..
+  // "6" (DBEdit41..DBEdit46) and "Margem 1".."6" (dbm01..dbm06).
+  forms::DBEdit* dbcodbar1 = nullptr;
+  forms::DBEdit* DBEdit83 = nullptr;
+  std::array<forms::DBEdit*, 6> DBEdit4x{};
+  std::array<forms::DBEdit*, 6> dbm0x{};
   forms::Panel Panel3{tsfiscais, "Panel3"};
   forms::Button btnedpro3{tsfiscais, "btnedpro3"};
   forms::BitBtn btsalvar3{tsfiscais, "btsalvar3"};
@@ -233,6 +243,27 @@ class TFormproduto : public forms::Form {
   forms::TabSheet tsfrete{pgfiscal, "tsfrete"};
   forms::DBLookupComboBox dbsto{tstributo, "dbsto"};
   forms::DBLookupComboBox dbstt{tstributo, "dbstt"};
+
+  // "Alterar Preços": how prices follow a new cost, the filters of the list
+  // the price operations run over, and the restore from a backup copy.
+  forms::GroupBox gbcampos{tsalterar, "gbcampos"};
+  forms::RadioButton op1{gbcampos, "op1"};
+  forms::RadioButton op11{gbcampos, "op11"};
+  forms::CheckBox op11Cop{gbcampos, "op11Cop"};
+  forms::GroupBox gbfiltroprecos{tsalterar, "gbfiltroprecos"};
+  forms::DBLookupComboBox vdbfornece{gbfiltroprecos, "vdbfornece"};
+  forms::DBLookupComboBox vdbgrupo{gbfiltroprecos, "vdbgrupo"};
+  forms::DBLookupComboBox vdbsubgrupo{gbfiltroprecos, "vdbsubgrupo"};
+  forms::DBLookupComboBox vdbcontrole{gbfiltroprecos, "vdbcontrole"};
+  forms::DBLookupComboBox vdbmarca{gbfiltroprecos, "vdbmarca"};
+  forms::BitBtn BitBtn15{gbfiltroprecos, "BitBtn15"};
+  forms::GroupBox gbrestaura{tsalterar, "gbrestaura"};
+  forms::Label ledbk{gbrestaura, "ledbk"};
+  forms::Edit edbk{gbrestaura, "edbk"};
+  forms::BitBtn BitBtn16{gbrestaura, "BitBtn16"};
+  forms::BitBtn BitBtn13{gbrestaura, "BitBtn13"};
+  forms::ProgressBar prog1{tsalterar, "prog1"};
+  forms::Label regbloq{tsalterar, "regbloq"};
 
   // "Obs": the picture and the certificate.
   forms::Image figuraprod{tsobs, "figuraprod"};
@@ -312,6 +343,29 @@ class TFormproduto : public forms::Form {
   void btsalvarlancClick();
   void btfiltrarClick();
 
+  // The product in the window: its cost by the chain, commission charges
+  // included, and its six prices by their margins, posted together; false
+  // (with the failure told) when the row could not be written.
+  bool atcusto();
+  // atucusto in mode "n" (registrations/costs/atucusto.h) as the bulk update
+  // runs it in this window: the radio op11 and the label regbloq take part.
+  Decimal atucusto(std::int64_t code);
+  void dbcustoClick();
+  // Leaving "R$ Tabela k" (DBEdit41Exit..DBEdit46Exit): the margin of the
+  // price typed; with no cost the margin stays.
+  void DBEdit4xExit(int table);
+  // Leaving "Margem k" (dbm01Exit..dbm06Exit): the price of the margin typed.
+  void dbm0xExit(int table);
+  // Leaving a barcode box (dbcodbar1 or DBEdit83): warns of a code another
+  // product carries and of an invalid check digit; the code stays as typed.
+  void dbcodbar1Exit(forms::DBEdit& box);
+  // The list of the page "Alterar Preços": every product, or those of the
+  // brand, group, sub-group, supplier and control chosen there.
+  void abreqpro();
+  void BitBtn13Click();
+  void BitBtn15Click();
+  void BitBtn16Click();
+
  private:
   void designListPage();
   void designFilterPages();
@@ -322,6 +376,11 @@ class TFormproduto : public forms::Form {
   void designSectorPage();
   void designOutputsPage();
   void designLegendPage();
+  void designPricesPage();
+  void connectPriceHandlers();
+  bool pricesPageAllowed();
+  bool openBackup(const std::string& path);
+  bool backupHasPriceColumns();
   void connectHandlers();
   void captionShortcuts();
   void installHooks();

@@ -2,6 +2,7 @@
 
 #include "core/layout/whole_number_edit.h"
 #include "platform/base/codepage.h"
+#include "registrations/list_search.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -34,11 +35,7 @@ const char* const kCaptions[kProductOrderCount] = {
     kOrders[5].caption,  kOrders[6].caption,  kOrders[7].caption,  kOrders[8].caption,  kOrders[9].caption,
     kOrders[10].caption, kOrders[11].caption, kOrders[12].caption, kOrders[13].caption, kOrders[14].caption};
 
-// A bound pattern compared with a column takes the column's length unless
-// cast: a text longer than a barcode must still search the name.
-std::string pattern(const char* param) {
-  return "cast(:" + std::string(param) + " as varchar(" + std::to_string(kMaxProductText + 2) + "))";
-}
+std::string pattern(const char* param) { return boundPattern(param, kMaxProductText + 2); }
 
 void byKey(const std::optional<std::int64_t>& key, const char* condition, const char* param, ProductSearch& out) {
   if (!key) return;

@@ -60,8 +60,12 @@ void TFormproduto::designDescriptionPage() {
     box.bind(&s, column, list, key, "NOME");
   }
   g.edit("Estoque", "ESTOQUE").setReadOnly(true);
-  g.edit("Código de Barras 1", "CODBARRA1");
-  g.edit("Código de Barras 2", "CODBARRA4");
+  dbcodbar1 = &Panel1.add<forms::DBEdit>("dbcodbar1");
+  g.place("Código de Barras 1", *dbcodbar1);
+  bind(*dbcodbar1, s, "CODBARRA1");
+  DBEdit83 = &Panel1.add<forms::DBEdit>("DBEdit83");
+  g.place("Código de Barras 2", *DBEdit83);
+  bind(*DBEdit83, s, "CODBARRA4");
   g.place("Código Fornecedor", DBEdit66);
   bind(DBEdit66, s, "CODBARRA2");
   g.edit("Referência Fornecedor", "CODBARRA3");
@@ -98,6 +102,7 @@ void TFormproduto::designValuesPage() {
   g.edit("Encargos Financ. R$", "FINANCEIRORS", 2);
   g.place("Custo", dbcusto);
   bind(dbcusto, s, "CUSTO");
+  dbcusto.setHint("Clique para calcular o custo e os preços");
   remember(costControls_, dbcusto, g);
   g.edit("I.V.A.", "IVASB");
   g.check("Calc. Red.", "CTR8");
@@ -106,13 +111,21 @@ void TFormproduto::designValuesPage() {
   remember(controlledControls_, g.edit("Validade Tabela  6", "VALIDADE", 2), g);
   g.edit("Atualização 2", "ATUALIZA2");
   for (int i = 1; i <= 6; ++i) {
-    forms::DBEdit& margin = g.edit("Margem " + std::to_string(i), "MARGEM" + std::to_string(i));
+    forms::DBEdit& margin = Panel2.add<forms::DBEdit>("dbm0" + std::to_string(i));
+    g.place("Margem " + std::to_string(i), margin);
+    bind(margin, s, ("MARGEM" + std::to_string(i)).c_str());
     remember(costControls_, margin, g);
     priceControls_.push_back(&margin);
+    dbm0x[i - 1] = &margin;
   }
   g.edit("Atualização 1", "ATUALIZA1");
-  for (int i = 1; i <= 6; ++i)
-    priceControls_.push_back(&g.edit("R$ Tabela " + std::to_string(i), "VALOR" + std::to_string(i)));
+  for (int i = 1; i <= 6; ++i) {
+    forms::DBEdit& price = Panel2.add<forms::DBEdit>("DBEdit4" + std::to_string(i));
+    g.place("R$ Tabela " + std::to_string(i), price);
+    bind(price, s, ("VALOR" + std::to_string(i)).c_str());
+    priceControls_.push_back(&price);
+    DBEdit4x[i - 1] = &price;
+  }
   g.edit("Data Compra", "DTCOMRA");
   for (int i = 1; i <= 6; ++i)
     remember(controlledControls_, g.edit("Comissão " + std::to_string(i), "COMISSAO" + std::to_string(i)), g);

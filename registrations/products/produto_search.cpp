@@ -3,9 +3,9 @@
 // figures of the "Estoque" filter page and the listed codes.
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
-#include "platform/db/error.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "registrations/list_search.h"
 #include "registrations/listed_codes.h"
 #include "registrations/products/formproduto.h"
 #include "registrations/products/product_search.h"
@@ -14,12 +14,6 @@
 
 namespace lumenar::registrations {
 namespace {
-
-// A filter lookup filters only while it shows a row.
-std::optional<std::int64_t> chosen(const forms::DBLookupComboBox& box) {
-  if (box.text().empty()) return std::nullopt;
-  return db::toInt64(box.keyValue());
-}
 
 StockFilter stockFilter(const forms::CheckBox& on, const forms::ComboBox& kind) {
   if (!on.checked()) return StockFilter::Any;
@@ -55,12 +49,12 @@ bool TFormproduto::pesqpro() {
   in.text = editpesquisa.text();
   in.code = edpesqcod.text();
   in.anywhere = ckdesc.checked();
-  in.brand = chosen(dbmarca);
-  in.group = chosen(dbgrupo);
-  in.subgroup = chosen(dbsubgrupo);
-  in.supplier = chosen(dbfornece);
-  in.company = chosen(dbnempresa);
-  in.control = chosen(dbcontrole);
+  in.brand = chosenKey(dbmarca);
+  in.group = chosenKey(dbgrupo);
+  in.subgroup = chosenKey(dbsubgrupo);
+  in.supplier = chosenKey(dbfornece);
+  in.company = chosenKey(dbnempresa);
+  in.control = chosenKey(dbcontrole);
   in.onlyListed = userFlag("O028") != "S";
   const forms::CheckBox* controls[] = {&oppro1, &oppro2, &oppro3, &oppro4, &oppro5};
   for (int i = 0; i < 5; ++i) in.controls[i] = controls[i]->checked();
@@ -92,16 +86,7 @@ bool TFormproduto::pesqpro() {
 
 // A select the database refuses is shown; the list is then empty.
 bool TFormproduto::runSearch(const ProductSearch& search) {
-  try {
-    qproduto.close();
-    qproduto.setSql(search.sql);
-    for (const auto& [name, value] : search.params) qproduto.paramByName(name).setValue(value);
-    qproduto.open();
-  } catch (const db::DbError& e) {
-    session.app.dialogs().showException(e);
-    return false;
-  }
-  return true;
+  return openList(session.app.dialogs(), qproduto, search.sql, search.params);
 }
 
 void TFormproduto::BitBtn21Click() {

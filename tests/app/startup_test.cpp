@@ -14,10 +14,11 @@
 #include "core/menu/menu.h"
 #include "core/messages/frmci.h"
 #include "core/motivo/motivo.h"
-#include "core/staff/colabora.h"
 #include "core/session.h"
+#include "core/staff/colabora.h"
 #include "core/state.h"
 #include "platform/base/paths.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/scripted_dialogs.h"
@@ -80,6 +81,24 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   });
   ASSERT_TRUE(s.menu1->btp7.userClick());
   EXPECT_EQ(listed, 11) << "every demo product";
+  EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+
+  // "Preços" (F7): the price consultation, whose F4 starts a sale in the sales window.
+  std::int64_t quote = 0;
+  application.setModalHandler("TFormvenda", [&](forms::Form& venda) {
+    quote = s.conexao.orcamento.fieldByName("CODIGO").asInt64();
+    venda.close();
+  });
+  application.setModalHandler("TFormpreco", [&](forms::Form& prices) {
+    ASSERT_TRUE(prices.findControl("btconsulta")->userClick());
+    ASSERT_TRUE(prices.userKeyDown(forms::VK_F4));
+    prices.close();
+  });
+  ASSERT_TRUE(s.menu1->userKeyDown(forms::VK_F7));
+  ASSERT_GT(quote, 0);
+  EXPECT_EQ(db::toInt64(db::selectValue(s.conexao.IB_TVKTAB, "select count(*) from itensorca where orcamento=:c",
+                                        {{"c", quote}})),
+            1);
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
 
   // The code-table window on the terminal list, as the tables hub opens it.

@@ -104,6 +104,21 @@ TEST(Decimal, DivisionRoundsAtTheAskedScale) {
   EXPECT_THROW(Decimal::fromInt(1).divide(dec(0, 2), 2), std::domain_error);
 }
 
+// Price chains: a product past 64 bits divided back into range, rounded once.
+TEST(Decimal, MultiplyThenDivideKeepsTheWholeProduct) {
+  const Decimal cost = dec(99'999'990'000'000'000, 10);  // 9.999.999 at ten places
+  EXPECT_EQ(cost.mulDiv(dec(10500, 2), Decimal::fromInt(100), 10), dec(104'999'989'500'000'000, 10));
+  EXPECT_EQ(dec(1125, 3).mulDiv(Decimal::fromInt(1), Decimal::fromInt(1), 2), dec(112, 2)) << "ties to even";
+  EXPECT_EQ(dec(1135, 3).mulDiv(Decimal::fromInt(1), Decimal::fromInt(1), 2), dec(114, 2));
+  EXPECT_EQ(Decimal::fromInt(10).mulDiv(Decimal::fromInt(15), Decimal::fromInt(-8), 4), dec(-187500, 4));
+  EXPECT_EQ(dec(1, 18).mulDiv(dec(1, 18), dec(1, 0), 2), dec(0, 2)) << "far below the last place";
+  EXPECT_EQ(dec(5, 1).mulDiv(dec(1, 0), dec(std::numeric_limits<std::int64_t>::max(), 0), 0), dec(0, 0));
+  EXPECT_THROW(Decimal::fromInt(1).mulDiv(Decimal::fromInt(1), dec(0, 2), 2), std::domain_error);
+  EXPECT_THROW(
+      Decimal::fromInt(std::numeric_limits<std::int64_t>::max()).mulDiv(Decimal::fromInt(2), Decimal::fromInt(1), 0),
+      std::overflow_error);
+}
+
 TEST(Decimal, OverflowThrows) {
   const Decimal max = Decimal::fromInt(std::numeric_limits<std::int64_t>::max());
   const Decimal min = Decimal::fromInt(std::numeric_limits<std::int64_t>::min());

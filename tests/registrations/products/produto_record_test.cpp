@@ -90,14 +90,14 @@ TEST_F(RecordTest, TheUsersFlagsGateTheWindow) {
 TEST_F(RecordTest, CostAndPricesFollowTheUsersRights) {
   TFormproduto& f = edit(1);
   EXPECT_TRUE(f.dbcusto.visible());
-  EXPECT_FALSE(dynamic_cast<forms::DBEdit&>(control("dbVALOR1")).readOnly());
+  EXPECT_FALSE(dynamic_cast<forms::DBEdit&>(control("DBEdit41")).readOnly());
   edit(1, kBeto);
   EXPECT_FALSE(window->dbcusto.visible()) << "O001 hides the cost";
   EXPECT_FALSE(control("dbPRECOTABELA").visible());
   EXPECT_FALSE(control("lPRECOTABELA").visible());
-  EXPECT_FALSE(control("dbMARGEM3").visible());
-  EXPECT_TRUE(control("dbVALOR3").visible());
-  EXPECT_TRUE(dynamic_cast<forms::DBEdit&>(control("dbVALOR1")).readOnly()) << "O036 locks the prices";
+  EXPECT_FALSE(control("dbm03").visible());
+  EXPECT_TRUE(control("DBEdit43").visible());
+  EXPECT_TRUE(dynamic_cast<forms::DBEdit&>(control("DBEdit41")).readOnly()) << "O036 locks the prices";
 }
 
 TEST_F(RecordTest, NovoCopiesTheCurrentProductWithoutPricesStockOrBarcode) {
