@@ -21,8 +21,8 @@ Class insertClass(db::Transaction& tr, std::string_view group, std::string_view 
   Class c;
   c.grupo = insertNew(tr, "GRUPOCTA", {{"NOME", text(group)}, {"DR", text(dr)}});
   c.conta = insertNew(tr, "CONTAGPO", {{"NOME", text(nature)}, {"GRUPO", c.grupo}, {"DR", text(dr)}});
-  c.subconta = insertNew(tr, "CONTASUB",
-                         {{"NOME", text(use)}, {"GRUPO", c.grupo}, {"CONTA", c.conta}, {"DR", text(dr)}});
+  c.subconta =
+      insertNew(tr, "CONTASUB", {{"NOME", text(use)}, {"GRUPO", c.grupo}, {"CONTA", c.conta}, {"DR", text(dr)}});
   return c;
 }
 
@@ -58,12 +58,23 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys) {
   for (const Title& t : titles) {
     if (static_cast<std::size_t>(t.client) >= clients.size()) break;
     insertNew(tr, "CONTAREC",
-              {{"CODCLI", clients[t.client].first}, {"VALOR", dec(t.valor)}, {"DESCONTO", Decimal::fromInt(0)},
-               {"EMISSAO", addDays(day, t.issuedIn)}, {"VENCTO", addDays(day, t.dueIn)},
-               {"PEDIDO", std::int64_t{0}}, {"PARCELA", text("01/01")}, {"VENDEDOR", keys.seller},
-               {"EMPRESA", keys.mainCompany}, {"CONDPAGTO", t.condition}, {"BANCOCART", t.bank},
-               {"CARTBANCO", t.portfolio}, {"GRUPOCTA", sales.grupo}, {"CTAGRUPO", sales.conta},
-               {"SUBCTAGPO", sales.subconta}, {"QUITACOMISSAO", text("P")}, {"TIPODESC", text("R")}});
+              {{"CODCLI", clients[t.client].first},
+               {"VALOR", dec(t.valor)},
+               {"DESCONTO", Decimal::fromInt(0)},
+               {"EMISSAO", addDays(day, t.issuedIn)},
+               {"VENCTO", addDays(day, t.dueIn)},
+               {"PEDIDO", std::int64_t{0}},
+               {"PARCELA", text("01/01")},
+               {"VENDEDOR", keys.seller},
+               {"EMPRESA", keys.mainCompany},
+               {"CONDPAGTO", t.condition},
+               {"BANCOCART", t.bank},
+               {"CARTBANCO", t.portfolio},
+               {"GRUPOCTA", sales.grupo},
+               {"CTAGRUPO", sales.conta},
+               {"SUBCTAGPO", sales.subconta},
+               {"QUITACOMISSAO", text("P")},
+               {"TIPODESC", text("R")}});
   }
 
   struct Payable {
@@ -76,11 +87,20 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys) {
                         {keys.paintSupplier, "Energia elétrica", "430.00", -2}};
   for (const Payable& p : payables)
     insertNew(tr, "CONTAPAG",
-              {{"CODCLI", p.supplier}, {"NOME", text(p.nome)}, {"VALOR", dec(p.valor)},
-               {"DESCONTO", Decimal::fromInt(0)}, {"EMISSAO", addDays(day, -10)}, {"VENCTO", addDays(day, p.dueIn)},
-               {"VENDEDOR", keys.admin}, {"EMPRESA", keys.mainCompany}, {"CONDPAGTO", f.cash},
-               {"BANCOCART", f.storeBank}, {"CARTBANCO", f.storePortfolio}, {"GRUPOCTA", costs.grupo},
-               {"CTAGRUPO", costs.conta}, {"SUBCTAGPO", costs.subconta}});
+              {{"CODCLI", p.supplier},
+               {"NOME", text(p.nome)},
+               {"VALOR", dec(p.valor)},
+               {"DESCONTO", Decimal::fromInt(0)},
+               {"EMISSAO", addDays(day, -10)},
+               {"VENCTO", addDays(day, p.dueIn)},
+               {"VENDEDOR", keys.admin},
+               {"EMPRESA", keys.mainCompany},
+               {"CONDPAGTO", f.cash},
+               {"BANCOCART", f.storeBank},
+               {"CARTBANCO", f.storePortfolio},
+               {"GRUPOCTA", costs.grupo},
+               {"CTAGRUPO", costs.conta},
+               {"SUBCTAGPO", costs.subconta}});
 
   struct Entry {
     const char* descricao;
@@ -93,11 +113,20 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys) {
                        {"Ped Canc 1 cliente desistiu", "0", "0", 2, false}};
   for (const Entry& e : entries)
     insertNew(tr, "CAIXA",
-              {{"DESCRICAO", text(e.descricao)}, {"CREDITO", dec(e.credito)}, {"DEBITO", dec(e.debito)},
-               {"CADASTRO", addDays(day, -e.daysAgo)}, {"VENCIMENTO", addDays(day, -e.daysAgo)},
-               {"BAIXA", addDays(day, -e.daysAgo)}, {"GRUPO", sales.grupo}, {"CONTA", sales.conta},
-               {"SUBCONTA", sales.subconta}, {"BANCO", f.storeBank}, {"CARTEIRA", f.storePortfolio},
-               {"PAGTO", f.cash}, {"EMPRESA", keys.mainCompany}, {"PEDINTERNO", text("02-Caixa")},
+              {{"DESCRICAO", text(e.descricao)},
+               {"CREDITO", dec(e.credito)},
+               {"DEBITO", dec(e.debito)},
+               {"CADASTRO", addDays(day, -e.daysAgo)},
+               {"VENCIMENTO", addDays(day, -e.daysAgo)},
+               {"BAIXA", addDays(day, -e.daysAgo)},
+               {"GRUPO", sales.grupo},
+               {"CONTA", sales.conta},
+               {"SUBCONTA", sales.subconta},
+               {"BANCO", f.storeBank},
+               {"CARTEIRA", f.storePortfolio},
+               {"PAGTO", f.cash},
+               {"EMPRESA", keys.mainCompany},
+               {"PEDINTERNO", text("02-Caixa")},
                {"MOTIVO", e.direct ? db::Value{std::int64_t{99999}} : db::Value{}}});
 }
 

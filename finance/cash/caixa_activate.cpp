@@ -25,9 +25,8 @@ void openIfClosed(db::Query& q) {
 void TFormcaixa::FormActivate() {
   core::placeBesideMenu(*this);
   core::Tconexao& d = session.conexao;
-  for (db::Query* q : std::initializer_list<db::Query*>{&d.Condpagto, &d.caixa, &d.fornecedor, &d.grupocta,
-                                                        &d.ctagrupo, &d.subctagrupo, &d.banco, &d.carteira,
-                                                        &d.empresa})
+  for (db::Query* q : std::initializer_list<db::Query*>{&d.Condpagto, &d.caixa, &d.fornecedor, &d.grupocta, &d.ctagrupo,
+                                                        &d.subctagrupo, &d.banco, &d.carteira, &d.empresa})
     openIfClosed(*q);
   d.contarec.close();
   d.contarec.setSql("select * from contarec where contarec.codigo=1");
@@ -70,8 +69,12 @@ void TFormcaixa::PageCaixaChange() {
     case kEntryPage:
       if (postLedger()) protectDescription();
       break;
-    case kItemsPage: core::openWindow(session, later.itens); break;
-    case kProductsPage: core::openWindow(session, later.produtos); break;
+    case kItemsPage:
+      core::openWindow(session, later.itens);
+      break;
+    case kProductsPage:
+      core::openWindow(session, later.produtos);
+      break;
     default:
       postLedger();
       break;

@@ -24,7 +24,7 @@ constexpr int kEntryPage = 3;
 
 // Descriptions of entries that record a cancelled, deleted or reversed
 // document: such an entry keeps its description. Compared as written.
-constexpr std::array<std::string_view, 6> kProtected = {"Ped Canc", "Ped Exc", "Item exc",
+constexpr std::array<std::string_view, 6> kProtected = {"Ped Canc", "Ped Exc",  "Item exc",
                                                         "Cpa Exc",  "Ped Esto", "Prod Exc"};
 // The delete rule knows one more spelling, which stays editable.
 constexpr std::string_view kKeptOnDelete = "Item Exc";
@@ -48,8 +48,7 @@ void TFormcaixa::postPending(db::Query& q) {
 bool TFormcaixa::postLedger() {
   db::DataSet& caixa = session.conexao.caixa;
   if (!editing(caixa)) return true;
-  const bool unclassified = caixa.fieldByName("PAGTO").asInt64() == 0 ||
-                            caixa.fieldByName("BANCO").asInt64() == 0 ||
+  const bool unclassified = caixa.fieldByName("PAGTO").asInt64() == 0 || caixa.fieldByName("BANCO").asInt64() == 0 ||
                             caixa.fieldByName("CARTEIRA").asInt64() == 0;
   if (caixa.fieldByName("MOTIVO").asInt64() == kDirectEntry && unclassified &&
       !dialogs().confirm("Este lançamento não tem condição de pagamento, portador ou carteira e não aparecerá no "
@@ -88,8 +87,9 @@ void TFormcaixa::BitBtn26Click() {
   if (caixa.active()) caixa.refresh();
   if (!caixa.active() || !caixa.locate("CODIGO", db::Value{code})) {
     caixa.close();
-    caixa.setSql("select caixa.* from Caixa where (caixa.codigo=:vped or caixa.npedido=:vped) order by "
-                 "descricao,cadastro");
+    caixa.setSql(
+        "select caixa.* from Caixa where (caixa.codigo=:vped or caixa.npedido=:vped) order by "
+        "descricao,cadastro");
     caixa.setParam("vped", code);
     caixa.open();
   }
@@ -154,8 +154,7 @@ std::optional<std::int64_t> TFormcaixa::lancacaixa(std::string_view mode) {
                        .terminal = session.state.vterminal,
                        .expenseDescription = false};
   if (payment)
-    context.expenseDescription =
-        db::toText(db::selectValue(d.IB_TVKTAB, "select first 1 o015 from configura")) == "S";
+    context.expenseDescription = db::toText(db::selectValue(d.IB_TVKTAB, "select first 1 o015 from configura")) == "S";
   const std::int64_t code =
       insertCashEntry(d.IB_TVKTAB, payment ? paymentEntry(list, context) : receiptEntry(list, context));
   d.IB_TVKTAB.commitRetaining();

@@ -23,7 +23,7 @@ namespace lumenar::finance {
 namespace {
 
 constexpr const char* kInUse = "Pedido em uso por outro usuário !!";
-constexpr std::size_t kPayableMark = 30;  // CONTAPAG.SELECIONA
+constexpr std::size_t kPayableMark = 30;    // CONTAPAG.SELECIONA
 constexpr std::size_t kEntryTerminal = 20;  // CAIXA.PEDINTERNO
 
 // Orders 0 and 1 stand for titles without a sale of their own: their marks
@@ -64,7 +64,8 @@ bool TFormcaixa::canMarkByName() {
     return false;
   }
   if (utf8Length(t) <= kPayableMark) return true;
-  dialogs().message("O nome do terminal \"" + t + "\" tem mais de 30 caracteres e não cabe na seleção das contas "
+  dialogs().message("O nome do terminal \"" + t +
+                    "\" tem mais de 30 caracteres e não cabe na seleção das contas "
                     "a pagar. Encurte o nome do terminal.");
   return false;
 }
@@ -72,7 +73,8 @@ bool TFormcaixa::canMarkByName() {
 bool TFormcaixa::canSignEntries() {
   const std::string& t = session.state.vterminal;
   if (utf8Length(t) <= kEntryTerminal) return true;
-  dialogs().message("O nome do terminal \"" + t + "\" tem mais de 20 caracteres e não cabe nos lançamentos do "
+  dialogs().message("O nome do terminal \"" + t +
+                    "\" tem mais de 20 caracteres e não cabe nos lançamentos do "
                     "caixa. Encurte o nome do terminal.");
   return false;
 }
@@ -96,8 +98,8 @@ void TFormcaixa::seleped() {
   core::Tconexao& d = session.conexao;
   const std::int64_t codigo = qreceber.fieldByName("CODIGO").asInt64();
   const int row = qreceber.recNo();
-  const db::Value fresh = db::selectValue(d.IB_TVKTAB, "select coalesce(selecionai, 0) from contarec where codigo=:c",
-                                          {{"c", codigo}});
+  const db::Value fresh =
+      db::selectValue(d.IB_TVKTAB, "select coalesce(selecionai, 0) from contarec where codigo=:c", {{"c", codigo}});
   if (db::isNull(fresh)) {  // gone since the list was read
     reopenAt(qreceber, row);
     return;
@@ -130,8 +132,7 @@ void TFormcaixa::seleped() {
 void TFormcaixa::BitBtn15Click() {
   if (!listHasRow(qreceber)) return;
   const bool unmark = qreceber.fieldByName("SELECIONAI").asInt64() != 0;
-  if (!dialogs().confirm(std::string("Deseja realmente ") + (unmark ? "DESMARCAR" : "SELECIONAR") + " tudo ?"))
-    return;
+  if (!dialogs().confirm(std::string("Deseja realmente ") + (unmark ? "DESMARCAR" : "SELECIONAR") + " tudo ?")) return;
   if (!unmark && !canMarkByNumber()) return;
   const std::int64_t mine = terminalNo();
   core::Tconexao& d = session.conexao;
@@ -178,8 +179,7 @@ void TFormcaixa::BitBtn15Click() {
     d.IB_TVKTAB.commitRetaining();
     unit.endedByCommit();
   } catch (const OrderInUse& busy) {
-    dialogs().message(std::string(kInUse) + " Pedido " + std::to_string(busy.pedido) +
-                      ": nenhum título foi alterado.");
+    dialogs().message(std::string(kInUse) + " Pedido " + std::to_string(busy.pedido) + ": nenhum título foi alterado.");
   }
   reopenAt(qreceber, row);
   refreshSelectedTotal();
@@ -190,8 +190,8 @@ void TFormcaixa::gridpagarDblClick() {
   core::Tconexao& d = session.conexao;
   const std::int64_t codigo = qpagar.fieldByName("CODIGO").asInt64();
   const int row = qpagar.recNo();
-  const db::Value fresh = db::selectValue(d.IB_TVKTAB, "select coalesce(seleciona, '') from contapag where codigo=:c",
-                                          {{"c", codigo}});
+  const db::Value fresh =
+      db::selectValue(d.IB_TVKTAB, "select coalesce(seleciona, '') from contapag where codigo=:c", {{"c", codigo}});
   if (db::isNull(fresh)) {
     reopenAt(qpagar, row);
     return;

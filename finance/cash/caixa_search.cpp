@@ -48,9 +48,12 @@ std::string trimmed(std::string_view s) {
 // The receivables order box, by item: fixed clauses, never the caption.
 std::string receivablesOrder(int item) {
   switch (item) {
-    case 1: return " order by contarec.pedido,contarec.vencto";
-    case 2: return " order by contarec.vencto,clientes.nome";
-    default: return " order by clientes.nome,contarec.vencto";
+    case 1:
+      return " order by contarec.pedido,contarec.vencto";
+    case 2:
+      return " order by contarec.vencto,clientes.nome";
+    default:
+      return " order by clientes.nome,contarec.vencto";
   }
 }
 
@@ -68,18 +71,11 @@ std::string TFormcaixa::companyScope(std::string_view table, db::NamedValues& pa
   return " and " + std::string(table) + ".empresa=:vempresa";
 }
 
-void TFormcaixa::openReceivables(const std::string& sql, const db::NamedValues& params) {
-  qreceber.close();
-  qreceber.setSql(sql);
-  for (const auto& [name, value] : params) qreceber.setParam(name, value);
-  qreceber.open();
-}
-
-void TFormcaixa::openPayables(const std::string& sql, const db::NamedValues& params) {
-  qpagar.close();
-  qpagar.setSql(sql);
-  for (const auto& [name, value] : params) qpagar.setParam(name, value);
-  qpagar.open();
+void TFormcaixa::openList(db::Query& list, const std::string& sql, const db::NamedValues& params) {
+  list.close();
+  list.setSql(sql);
+  for (const auto& [name, value] : params) list.setParam(name, value);
+  list.open();
 }
 
 void TFormcaixa::btnpesquisarClick() {
@@ -111,15 +107,16 @@ void TFormcaixa::btnpesquisarClick() {
     }
   }
   sql += companyScope("contarec", params);
-  openReceivables(sql + order, params);
+  openList(qreceber, sql + order, params);
 }
 
 void TFormcaixa::BitBtn8Click() {
   db::NamedValues params;
   const std::string scope = companyScope("contarec", params);
-  openReceivables(std::string(kReceivablesFrom) + " and contarec.baixa is null" + scope +
-                      " order by clientes.nome,contarec.vencto",
-                  params);
+  openList(
+      qreceber,
+      std::string(kReceivablesFrom) + " and contarec.baixa is null" + scope + " order by clientes.nome,contarec.vencto",
+      params);
 }
 
 void TFormcaixa::BitBtn1Click() {
@@ -142,14 +139,15 @@ void TFormcaixa::BitBtn1Click() {
     }
   }
   sql += companyScope("contapag", params);
-  openPayables(sql + " order by fornecedor.nome,contapag.vencto,contapag.codigo", params);
+  openList(qpagar, sql + " order by fornecedor.nome,contapag.vencto,contapag.codigo", params);
 }
 
 void TFormcaixa::BitBtn3Click() {
   db::NamedValues params;
   const std::string scope = companyScope("contapag", params);
-  openPayables(std::string(kPayablesFrom) + scope + " order by fornecedor.nome,contapag.vencto desc,contapag.codigo",
-               params);
+  openList(qpagar,
+           std::string(kPayablesFrom) + scope + " order by fornecedor.nome,contapag.vencto desc,contapag.codigo",
+           params);
 }
 
 void TFormcaixa::BitBtn2Click() {
@@ -181,10 +179,7 @@ void TFormcaixa::BitBtn2Click() {
     }
     sql += " order by caixa.descricao,caixa.cadastro";
   }
-  caixa.close();
-  caixa.setSql(sql);
-  for (const auto& [name, value] : params) caixa.setParam(name, value);
-  caixa.open();
+  openList(caixa, sql, params);
 }
 
 void TFormcaixa::BitBtn33Click() {

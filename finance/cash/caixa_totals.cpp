@@ -23,7 +23,8 @@ std::string shown(const Decimal& value) { return formatWithMask(kTotalMask, valu
 // The amount with the interest of the days it is overdue on the given day.
 Decimal corrected(const Decimal& valor, const Decimal& monthlyRate, Date vencto, Date day) {
   const int days = std::max(0, daysBetween(vencto, day));
-  const Decimal interest = (valor * monthlyRate * Decimal::fromInt(days)).divide(Decimal::fromInt(3000), kInterestScale);
+  const Decimal interest =
+      (valor * monthlyRate * Decimal::fromInt(days)).divide(Decimal::fromInt(3000), kInterestScale);
   return valor + interest;
 }
 

@@ -10,11 +10,11 @@
 namespace lumenar::finance {
 
 struct CashDeskState {
-  Decimal vvalorlanc;          // the amount lancacaixa writes into the next entry
-  std::string voperacao;       // "rec" a receipt, "deb" a payment
-  std::string vconfirma = "n"; // "s" once the classification dialog confirmed
-  Decimal vjuros;              // interest charged on the settled titles
-  Date dtabx = today();        // the classification dialog's settlement date
+  Decimal vvalorlanc;           // the amount lancacaixa writes into the next entry
+  std::string voperacao;        // "rec" a receipt, "deb" a payment
+  std::string vconfirma = "n";  // "s" once the classification dialog confirmed
+  Decimal vjuros;               // interest charged on the settled titles
+  Date dtabx = today();         // the classification dialog's settlement date
 };
 
 }  // namespace lumenar::finance

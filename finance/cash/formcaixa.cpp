@@ -271,38 +271,38 @@ void TFormcaixa::bindData() {
 
   gridreceber.setDataSource(&dreceber);
   setColumns(gridreceber, {{"SELECIONAI", "Sel.", 30, ""},
-                          {"PEDIDO", "Pedido", 60, ""},
-                          {"NOME", "Cliente", 180, ""},
-                          {"VALOR", "Valor", 80, "#,###,##0.00"},
-                          {"VENCTO", "Vencto", 70, ""},
-                          {"BAIXA", "Baixa", 70, ""},
-                          {"EMISSAO", "Dt.Emissão", 70, ""},
-                          {"NOME1", "Vendedor", 100, ""},
-                          {"NOTA", "NF", 60, ""},
-                          {"NCAR", "Carteira", 100, ""},
-                          {"CODCLI", "Cód.Cliente", 60, ""},
-                          {"BOLETO", "Cod.Boleto", 60, ""},
-                          {"NOSSONUMERO", "Nosso Número", 100, ""}});
+                           {"PEDIDO", "Pedido", 60, ""},
+                           {"NOME", "Cliente", 180, ""},
+                           {"VALOR", "Valor", 80, "#,###,##0.00"},
+                           {"VENCTO", "Vencto", 70, ""},
+                           {"BAIXA", "Baixa", 70, ""},
+                           {"EMISSAO", "Dt.Emissão", 70, ""},
+                           {"NOME1", "Vendedor", 100, ""},
+                           {"NOTA", "NF", 60, ""},
+                           {"NCAR", "Carteira", 100, ""},
+                           {"CODCLI", "Cód.Cliente", 60, ""},
+                           {"BOLETO", "Cod.Boleto", 60, ""},
+                           {"NOSSONUMERO", "Nosso Número", 100, ""}});
   gridpagar.setDataSource(&dpagar);
   setColumns(gridpagar, {{"SELECIONA", "Sel", 60, ""},
-                        {"PEDIDO", "Pedido", 60, ""},
-                        {"NOME1", "Fornecedor", 160, ""},
-                        {"VALOR", "Valor", 80, "#,###,##0.00"},
-                        {"VENCTO", "Vencto", 70, ""},
-                        {"BAIXA", "Baixa", 70, ""},
-                        {"EMISSAO", "Emissão", 70, ""},
-                        {"CODIGO", "Código", 60, ""},
-                        {"NOME2", "Comprador", 100, ""},
-                        {"NOTA", "NF", 60, ""},
-                        {"NOME", "Descrição", 160, ""}});
+                         {"PEDIDO", "Pedido", 60, ""},
+                         {"NOME1", "Fornecedor", 160, ""},
+                         {"VALOR", "Valor", 80, "#,###,##0.00"},
+                         {"VENCTO", "Vencto", 70, ""},
+                         {"BAIXA", "Baixa", 70, ""},
+                         {"EMISSAO", "Emissão", 70, ""},
+                         {"CODIGO", "Código", 60, ""},
+                         {"NOME2", "Comprador", 100, ""},
+                         {"NOTA", "NF", 60, ""},
+                         {"NOME", "Descrição", 160, ""}});
   gridcaixa.setDataSource(&d.ds_caixa);
   setColumns(gridcaixa, {{"CODIGO", "Cod.Lançamento", 80, ""},
-                        {"NPEDIDO", "Pedido", 60, ""},
-                        {"DESCRICAO", "Descrição", 220, ""},
-                        {"CREDITO", "Crédito", 80, "##,###,##0.00"},
-                        {"DEBITO", "Débito", 80, "##,###,##0.00"},
-                        {"BAIXA", "Baixa", 70, ""},
-                        {"CADASTRO", "Cadastro", 70, ""}});
+                         {"NPEDIDO", "Pedido", 60, ""},
+                         {"DESCRICAO", "Descrição", 220, ""},
+                         {"CREDITO", "Crédito", 80, "##,###,##0.00"},
+                         {"DEBITO", "Débito", 80, "##,###,##0.00"},
+                         {"BAIXA", "Baixa", 70, ""},
+                         {"CADASTRO", "Cadastro", 70, ""}});
 
   vdbco.bind(&d.ds_codigos, "BANCO", &d.ds_banco, "CODIGO", "NOME");
   vdcar.bind(&d.ds_codigos, "CARTEIRA", &d.ds_carteira, "CODIGO", "NOME");
@@ -311,8 +311,8 @@ void TFormcaixa::bindData() {
   struct Bound {
     forms::DBEdit* edit;
     const char* field;
-  } const edits[] = {{&dbcodigo, "CODIGO"},         {&dbcredito, "CREDITO"},   {&dbdebito, "DEBITO"},
-                     {&dbdesccx, "DESCRICAO"},      {&dbcadastro, "CADASTRO"}, {&dbvencimento, "VENCIMENTO"},
+  } const edits[] = {{&dbcodigo, "CODIGO"},    {&dbcredito, "CREDITO"},   {&dbdebito, "DEBITO"},
+                     {&dbdesccx, "DESCRICAO"}, {&dbcadastro, "CADASTRO"}, {&dbvencimento, "VENCIMENTO"},
                      {&dbbaixa, "BAIXA"}};
   for (const Bound& b : edits) {
     b.edit->setDataSource(&d.ds_caixa);

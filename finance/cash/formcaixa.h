@@ -63,10 +63,10 @@ class TFormcaixa : public forms::Form {
 
   // Work of later issues, each reached from its buttons and keys.
   struct LaterParts {
-    std::function<void()> baixar, estorno, recibo, via2;      // page "A Receber"
-    std::function<void()> baixarPagar, estornoPagar;          // page "A Pagar"
+    std::function<void()> baixar, estorno, recibo, via2;                 // page "A Receber"
+    std::function<void()> baixarPagar, estornoPagar;                     // page "A Pagar"
     std::function<void()> baixarCaixa, fechar, totalizarCaixa, ajustes;  // page "Caixa"
-    std::function<void()> itens, produtos;                    // pages 4 and 5, F4, F6, F8
+    std::function<void()> itens, produtos;                               // pages 4 and 5, F4, F6, F8
   } later;
 
   db::Query qreceber;
@@ -150,8 +150,8 @@ class TFormcaixa : public forms::Form {
   forms::BitBtn btnestornop{ppagar, "btnestornop"};
   forms::BitBtn BitBtn7{ppagar, "BitBtn7"};  // "Bancário"
   forms::BitBtn btnbaixap{ppagar, "btnbaixap"};
-  forms::BitBtn BitBtn3{ppagar, "BitBtn3"};  // "Atualizar"
-  forms::BitBtn BitBtn9{ppagar, "BitBtn9"};  // "Cta Pagar"
+  forms::BitBtn BitBtn3{ppagar, "BitBtn3"};    // "Atualizar"
+  forms::BitBtn BitBtn9{ppagar, "BitBtn9"};    // "Cta Pagar"
   forms::BitBtn BitBtn14{ppagar, "BitBtn14"};  // "Sair"
 
   // Page 2, "Caixa": the ledger list (the data module's caixa).
@@ -285,8 +285,8 @@ class TFormcaixa : public forms::Form {
   bool canSignEntries();
   int terminalNo() const;
 
-  void openReceivables(const std::string& sql, const db::NamedValues& params);
-  void openPayables(const std::string& sql, const db::NamedValues& params);
+  // Replaces the list's statement and opens it with the bound values.
+  void openList(db::Query& list, const std::string& sql, const db::NamedValues& params);
   std::string companyScope(std::string_view table, db::NamedValues& params);
   // The receivables list, reopened on the same row number.
   void reopenAt(db::Query& q, int recNo);

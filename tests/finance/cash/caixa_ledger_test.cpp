@@ -97,8 +97,9 @@ TEST_F(CashTest, DeleteTable) {
     }
     // The second No keeps a receipt entry.
     findEntry(w, 3005);
-    dialogs.expectQuestion(kDelete, DialogResult::Yes).expectMessage(kNotDirect).expectQuestion(kDelete,
-                                                                                                DialogResult::No);
+    dialogs.expectQuestion(kDelete, DialogResult::Yes)
+        .expectMessage(kNotDirect)
+        .expectQuestion(kDelete, DialogResult::No);
     ASSERT_TRUE(w.btnexccx.userClick());
     EXPECT_EQ(count("select count(*) from caixa where codigo=3005"), 1);
     // The Delete key asks the same.
@@ -197,15 +198,17 @@ TEST_F(CashTest, TerminalNamesTooLongForTheirColumnsAreRefusedNotCut) {
   state.vterminal = "07-Caixa do balcão principal da loja";
   withDesk([&](TFormcaixa& w) {
     ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
-    dialogs.expectMessage("O nome do terminal \"07-Caixa do balcão principal da loja\" tem mais de 20 caracteres e "
-                          "não cabe nos lançamentos do caixa. Encurte o nome do terminal.");
+    dialogs.expectMessage(
+        "O nome do terminal \"07-Caixa do balcão principal da loja\" tem mais de 20 caracteres e "
+        "não cabe nos lançamentos do caixa. Encurte o nome do terminal.");
     const std::int64_t before = count("select count(*) from caixa");
     ASSERT_TRUE(w.BitBtn26.userClick());
     EXPECT_EQ(count("select count(*) from caixa"), before);
     ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
     ASSERT_TRUE(w.BitBtn3.userClick());
-    dialogs.expectMessage("O nome do terminal \"07-Caixa do balcão principal da loja\" tem mais de 30 caracteres e "
-                          "não cabe na seleção das contas a pagar. Encurte o nome do terminal.");
+    dialogs.expectMessage(
+        "O nome do terminal \"07-Caixa do balcão principal da loja\" tem mais de 30 caracteres e "
+        "não cabe na seleção das contas a pagar. Encurte o nome do terminal.");
     ASSERT_TRUE(w.gridpagar.userDblClickRow(0));
     EXPECT_EQ(count("select count(*) from contapag where seleciona like '07%'"), 0);
   });

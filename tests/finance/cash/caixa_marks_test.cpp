@@ -9,7 +9,8 @@ namespace {
 
 using forms::DialogResult;
 
-constexpr const char* kTakeOver = "Este título está selecionado pelo terminal 2. Deseja selecioná-lo para este terminal ?";
+constexpr const char* kTakeOver =
+    "Este título está selecionado pelo terminal 2. Deseja selecioná-lo para este terminal ?";
 
 TEST_F(CashTest, F2MarksATitleWithItsSaleLinesAndRespectsOtherHolders) {
   withDesk([&](TFormcaixa& w) {
@@ -71,9 +72,10 @@ TEST_F(CashTest, SelecionarMarksTheListAndAsksBeforeTakingOtherTerminalsRows) {
     ASSERT_TRUE(w.BitBtn8.userClick());
     ASSERT_TRUE(gotoTitle(1001));
     dialogs.expectQuestion("Deseja realmente SELECIONAR tudo ?", DialogResult::Yes)
-        .expectQuestion("Há títulos da lista selecionados por outros terminais. Deseja selecioná-los também para "
-                        "este terminal ?",
-                        DialogResult::No);
+        .expectQuestion(
+            "Há títulos da lista selecionados por outros terminais. Deseja selecioná-los também para "
+            "este terminal ?",
+            DialogResult::No);
     ASSERT_TRUE(w.BitBtn15.userClick());
     EXPECT_EQ(text("select list(codigo || '=' || coalesce(selecionai, 0), ' ') from (select codigo, selecionai "
                    "from contarec order by codigo)"),
@@ -95,9 +97,10 @@ TEST_F(CashTest, SelecionarMarksTheListAndAsksBeforeTakingOtherTerminalsRows) {
     // Yes takes terminal 02's title and its line too.
     ASSERT_TRUE(gotoTitle(1001));
     dialogs.expectQuestion("Deseja realmente SELECIONAR tudo ?", DialogResult::Yes)
-        .expectQuestion("Há títulos da lista selecionados por outros terminais. Deseja selecioná-los também para "
-                        "este terminal ?",
-                        DialogResult::Yes);
+        .expectQuestion(
+            "Há títulos da lista selecionados por outros terminais. Deseja selecioná-los também para "
+            "este terminal ?",
+            DialogResult::Yes);
     ASSERT_TRUE(w.BitBtn15.userClick());
     EXPECT_EQ(marks(1003), "7:7");
     EXPECT_EQ(count("select count(*) from contarec where selecionai=7"), 4);
@@ -149,9 +152,10 @@ TEST_F(CashTest, TotalsOfTheListTheSelectionAndTheSelectionWithInterest) {
 
     // Terminal "02-Caixa"'s payable: asked, then taken; again: cleared.
     ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{std::int64_t{2002}}));
-    dialogs.expectQuestion("Esta conta está selecionada pelo terminal 02-Caixa. Deseja selecioná-la para este "
-                           "terminal ?",
-                           DialogResult::Yes);
+    dialogs.expectQuestion(
+        "Esta conta está selecionada pelo terminal 02-Caixa. Deseja selecioná-la para este "
+        "terminal ?",
+        DialogResult::Yes);
     ASSERT_TRUE(w.gridpagar.userDblClickRow(w.qpagar.recNo() - 1));
     ASSERT_TRUE(w.gridpagar.userDblClickRow(w.qpagar.recNo() - 1));
     EXPECT_EQ(text("select coalesce(seleciona, '-') from contapag where codigo=2002"), "-");

@@ -19,7 +19,7 @@ struct Search {
 TEST_F(CashTest, ReceivablesSearchTable) {
   const Search table[] = {
       {"123", "", "", false, true, 0, 0, "1001 1002"},  // a settled title of the number too
-      {"2", "", "", false, true, 0, 0, ""},  // a number, not a client code
+      {"2", "", "", false, true, 0, 0, ""},             // a number, not a client code
       {"", "2", "", false, true, 0, 0, "1004 1003"},
       {"", "2", "", false, true, -10, 0, "1003"},
       {"", "1", "", false, false, -100, 0, "1001 1002"},

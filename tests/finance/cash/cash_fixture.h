@@ -89,24 +89,26 @@ class CashTest : public core::test::SessionTest {
 
   void title(std::int64_t code, std::int64_t client, std::int64_t order, const char* valor, int dueIn, int issuedIn,
              const std::string& more) {
-    exec("insert into contarec (codigo, codcli, pedido, valor, vencto, emissao, vendedor, cartbanco, condpagto, "
-         "empresa, grupocta, ctagrupo, subctagpo, bancocart) values (:c, :cli, :p, :v, :venc, :em, 1, 1, 10, 1, 3, "
-         "4, 5, 1)",
-         {{"c", code},
-          {"cli", client},
-          {"p", order},
-          {"v", std::string(valor)},
-          {"venc", addDays(today(), dueIn)},
-          {"em", addDays(today(), issuedIn)}});
+    exec(
+        "insert into contarec (codigo, codcli, pedido, valor, vencto, emissao, vendedor, cartbanco, condpagto, "
+        "empresa, grupocta, ctagrupo, subctagpo, bancocart) values (:c, :cli, :p, :v, :venc, :em, 1, 1, 10, 1, 3, "
+        "4, 5, 1)",
+        {{"c", code},
+         {"cli", client},
+         {"p", order},
+         {"v", std::string(valor)},
+         {"venc", addDays(today(), dueIn)},
+         {"em", addDays(today(), issuedIn)}});
     if (!more.empty()) exec("update contarec set codigo=codigo" + more + " where codigo=:c", {{"c", code}});
   }
 
   void payable(std::int64_t code, std::int64_t supplier, const char* nome, std::int64_t order, const char* valor,
                const std::string& more) {
-    exec("insert into contapag (codigo, codcli, nome, pedido, valor, vencto, emissao, vendedor, grupocta, ctagrupo, "
-         "subctagpo, condpagto, bancocart, cartbanco, empresa) values (:c, :s, :n, :p, :v, current_date, "
-         "current_date-3, 1, 3, 4, 5, 10, 1, 1, 1)",
-         {{"c", code}, {"s", supplier}, {"n", std::string(nome)}, {"p", order}, {"v", std::string(valor)}});
+    exec(
+        "insert into contapag (codigo, codcli, nome, pedido, valor, vencto, emissao, vendedor, grupocta, ctagrupo, "
+        "subctagpo, condpagto, bancocart, cartbanco, empresa) values (:c, :s, :n, :p, :v, current_date, "
+        "current_date-3, 1, 3, 4, 5, 10, 1, 1, 1)",
+        {{"c", code}, {"s", supplier}, {"n", std::string(nome)}, {"p", order}, {"v", std::string(valor)}});
     if (!more.empty()) exec("update contapag set codigo=codigo" + more + " where codigo=:c", {{"c", code}});
   }
 
@@ -140,17 +142,18 @@ class CashTest : public core::test::SessionTest {
       if (e.motivo) motivo = e.motivo;
       db::Value baixa;
       if (e.settled) baixa = day;
-      exec("insert into caixa (codigo, descricao, credito, debito, cadastro, vencimento, baixa, motivo, banco, "
-           "carteira, npedido) values (:c, :d, :cr, 0, :dia, :dia, :bx, :m, :b, :ca, :np)",
-           {{"c", e.codigo},
-            {"d", std::string(e.descricao)},
-            {"cr", std::string(e.credito)},
-            {"dia", day},
-            {"bx", baixa},
-            {"m", motivo},
-            {"b", e.banco},
-            {"ca", e.carteira},
-            {"np", e.codigo == 3003 ? db::Value{kOrder} : db::Value{}}});
+      exec(
+          "insert into caixa (codigo, descricao, credito, debito, cadastro, vencimento, baixa, motivo, banco, "
+          "carteira, npedido) values (:c, :d, :cr, 0, :dia, :dia, :bx, :m, :b, :ca, :np)",
+          {{"c", e.codigo},
+           {"d", std::string(e.descricao)},
+           {"cr", std::string(e.credito)},
+           {"dia", day},
+           {"bx", baixa},
+           {"m", motivo},
+           {"b", e.banco},
+           {"ca", e.carteira},
+           {"np", e.codigo == 3003 ? db::Value{kOrder} : db::Value{}}});
     }
   }
 
@@ -166,10 +169,11 @@ class CashTest : public core::test::SessionTest {
 
   std::int64_t count(const std::string& sql, const db::NamedValues& p = {}) { return db::toInt64(value(sql, p)); }
   std::string marks(std::int64_t title) {
-    return text("select coalesce(selecionai, 0) || ':' || coalesce((select list(coalesce(i.selecionai, 0), ',') "
-                "from itenspedido i join contarec c on i.pedido=c.pedido where c.codigo=:c and c.pedido > 1), '-') "
-                "from contarec where codigo=:c",
-                {{"c", title}});
+    return text(
+        "select coalesce(selecionai, 0) || ':' || coalesce((select list(coalesce(i.selecionai, 0), ',') "
+        "from itenspedido i join contarec c on i.pedido=c.pedido where c.codigo=:c and c.pedido > 1), '-') "
+        "from contarec where codigo=:c",
+        {{"c", title}});
   }
   // The listed receivables' codes, in list order.
   std::string listed(db::Query& q) {
