@@ -21,6 +21,8 @@
 #include "core/state.h"
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
+#include "finance/cash/cash_state.h"
+#include "finance/cash/formcaixa.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -100,6 +102,8 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   app.createForm<registrations::TFormpreco>(s);
+  cashDesk_ = std::make_unique<finance::CashDeskState>();
+  app.createForm<finance::TFormcaixa>(s, *cashDesk_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

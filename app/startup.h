@@ -20,6 +20,9 @@ struct SalesState;
 namespace lumenar::registrations {
 struct RegistrationsState;
 }
+namespace lumenar::finance {
+struct CashDeskState;
+}
 
 namespace lumenar::app {
 
@@ -43,6 +46,7 @@ class Program {
   std::unique_ptr<core::Session> session_;
   std::unique_ptr<sales::SalesState> salesState_;
   std::unique_ptr<registrations::RegistrationsState> registrations_;
+  std::unique_ptr<finance::CashDeskState> cashDesk_;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

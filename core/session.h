@@ -269,6 +269,22 @@ struct Session {
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
     std::function<void(const ReceiptRequest&)> printReceipt;
+    // The received cheques (TFormcherec) and the bank movements
+    // (TFormbancario): created for the call, shown modally, freed.
+    std::function<void()> cheques;
+    std::function<void()> bancario;
+    // The cash desk as the SAT, cheques and receivables windows read it;
+    // installed by the cash desk. Visible: it is on screen.
+    std::function<bool()> caixaVisible;
+    // The current row of its receivables list; nothing when the list is empty.
+    struct CashDeskReceivable {
+      std::int64_t codigo = 0, pedido = 0, codcli = 0;
+      Decimal valor;
+      std::int64_t selecionai = 0;  // the terminal number that marked it, 0 when none
+    };
+    std::function<std::optional<CashDeskReceivable>()> caixaReceivable;
+    // The sum of the receivables this terminal marked (qsomar), read afresh.
+    std::function<Decimal()> caixaSelectedTotal;
   } finance{};
 };
 

@@ -7,8 +7,10 @@ namespace lumenar::finance {
 namespace {
 
 constexpr std::size_t kDescricao = 50;  // CAIXA.DESCRICAO
+constexpr std::size_t kObs = 200;       // CAIXA.OBS
 
 db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
+db::Value codeOrNull(const std::optional<std::int64_t>& c) { return c ? db::Value{*c} : db::Value{}; }
 
 }  // namespace
 
@@ -16,11 +18,11 @@ std::int64_t insertCashEntry(db::Transaction& tr, const CashEntry& e) {
   return db::toInt64(db::executeReturning(
       tr,
       "insert into caixa (credito, debito, descricao, cadastro, vencimento, baixa, grupo, conta, subconta, banco, "
-      "carteira, pagto, empresa, registro, pedinterno) values (:credito, :debito, :descricao, :cadastro, :vencimento, "
-      ":baixa, :grupo, :conta, :subconta, :banco, :carteira, :pagto, :empresa, :registro, :pedinterno) returning "
-      "codigo",
-      {{"credito", e.credito.rescaled(2)},
-       {"debito", e.debito.rescaled(2)},
+      "carteira, pagto, empresa, registro, pedinterno, motivo, npedido, obs) values (:credito, :debito, :descricao, "
+      ":cadastro, :vencimento, :baixa, :grupo, :conta, :subconta, :banco, :carteira, :pagto, :empresa, :registro, "
+      ":pedinterno, :motivo, :npedido, :obs) returning codigo",
+      {{"credito", e.credito.rescaled(2, Decimal::Rounding::HalfEven)},
+       {"debito", e.debito.rescaled(2, Decimal::Rounding::HalfEven)},
        {"descricao", utf8Substr(e.descricao, 0, kDescricao)},
        {"cadastro", dateOrNull(e.cadastro)},
        {"vencimento", dateOrNull(e.vencimento)},
@@ -32,8 +34,11 @@ std::int64_t insertCashEntry(db::Transaction& tr, const CashEntry& e) {
        {"carteira", e.carteira},
        {"pagto", e.pagto},
        {"empresa", e.empresa},
-       {"registro", e.registro},
-       {"pedinterno", e.pedinterno}}));
+       {"registro", codeOrNull(e.registro)},
+       {"pedinterno", e.pedinterno},
+       {"motivo", codeOrNull(e.motivo)},
+       {"npedido", codeOrNull(e.npedido)},
+       {"obs", e.obs.empty() ? db::Value{} : db::Value{utf8Substr(e.obs, 0, kObs)}}}));
 }
 
 }  // namespace lumenar::finance

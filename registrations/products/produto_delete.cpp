@@ -4,6 +4,7 @@
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
+#include "finance/titles/cash_entry.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
@@ -71,18 +72,20 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
   // The reason gives way when the rest leaves it too little room.
   const std::size_t room = utf8Length(who) < kObsLength ? kObsLength - utf8Length(who) : 0;
   const std::string obs = utf8Substr(who + utf8Substr(reason, 0, room), 0, kObsLength);
-  const db::NamedValues audit{{"vdesc", descricao},
-                              {"vhoje", today()},
-                              {"vgrupo", currentCode(d.grupocta)},
-                              {"vconta", currentCode(d.ctagrupo)},
-                              {"vsub", currentCode(d.subctagrupo)},
-                              {"vbanco", currentCode(d.banco)},
-                              {"vcart", currentCode(d.carteira)},
-                              {"vpagto", currentCode(d.Condpagto)},
-                              {"vmotivo", currentCode(d.cancelamotivo)},
-                              {"vemp", companyCode()},
-                              {"vobs", obs},
-                              {"vterm", utf8Substr(session.state.vterminal, 0, kPedinternoLength)}};
+  finance::CashEntry audit;
+  audit.descricao = descricao;
+  audit.cadastro = audit.vencimento = audit.baixa = today();
+  audit.grupo = db::toInt64(currentCode(d.grupocta));
+  audit.conta = db::toInt64(currentCode(d.ctagrupo));
+  audit.subconta = db::toInt64(currentCode(d.subctagrupo));
+  audit.banco = db::toInt64(currentCode(d.banco));
+  audit.carteira = db::toInt64(currentCode(d.carteira));
+  audit.pagto = db::toInt64(currentCode(d.Condpagto));
+  if (const db::Value motivo = currentCode(d.cancelamotivo); !db::isNull(motivo)) audit.motivo = db::toInt64(motivo);
+  audit.empresa = companyCode();
+  audit.registro = 0;
+  audit.obs = obs;
+  audit.pedinterno = utf8Substr(session.state.vterminal, 0, kPedinternoLength);
   product().close();
   loadedCode_ = 0;
   try {
@@ -91,12 +94,7 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
          {"delete from itenspedido where produto=:vprod", "delete from itenscompra where produto=:vprod",
           "delete from itensorca where produto=:vprod", "delete from produtos where codigo=:vprod"})
       db::execute(d.IB_TVKTAB, sql, {{"vprod", code}});
-    db::execute(d.IB_TVKTAB,
-                "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, baixa, grupo, conta, "
-                "subconta, banco, carteira, pagto, motivo, empresa, registro, obs, pedinterno) values "
-                "(gen_id(caixa, 1), 0, 0, :vdesc, :vhoje, :vhoje, :vhoje, :vgrupo, :vconta, :vsub, :vbanco, :vcart, "
-                ":vpagto, :vmotivo, :vemp, 0, :vobs, :vterm)",
-                audit);
+    finance::insertCashEntry(d.IB_TVKTAB, audit);
     unit.release();
   } catch (const db::DbError& e) {
     session.app.dialogs().showException(e);

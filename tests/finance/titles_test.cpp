@@ -144,6 +144,26 @@ TEST_F(TitlesTest, TitlesAndCashEntriesWriteTheirColumnsAndLeaveTheRestNull) {
   EXPECT_EQ(text("select count(*) from caixa where codigo=:c and motivo is null and npedido is null and obs is null",
                  {{"c", entry}}),
             "1");
+
+  // The writer's rules hold for every caller: notes cut to 200, amounts to
+  // cents half to even, the direct-entry and order columns written.
+  struct Amount {
+    const char* given;
+    const char* stored;
+  } const amounts[] = {{"10.005", "10.00"}, {"10.015", "10.02"}, {"-3.335", "-3.34"}, {"7", "7.00"}};
+  for (const Amount& a : amounts) {
+    CashEntry d;
+    d.debito = *Decimal::parse(a.given);
+    d.obs = std::string(250, 'o');
+    d.motivo = kDirectEntry;
+    d.npedido = 123;
+    const std::int64_t c = insertCashEntry(*tr, d);
+    EXPECT_EQ(text("select debito || ' ' || char_length(obs) || ' ' || motivo || ' ' || npedido || ' ' || "
+                   "coalesce(registro, -1) from caixa where codigo=:c",
+                   {{"c", c}}),
+              std::string(a.stored) + " 200 99999 123 -1")
+        << a.given;
+  }
 }
 
 }  // namespace

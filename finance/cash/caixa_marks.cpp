@@ -1,0 +1,218 @@
+// The per-terminal marks of the cash desk: one receivable with its order's
+// sale lines (F2, "F2-Selec.", a double click), the whole list
+// ("Selecionar"), and one payable (a double click on its list). A mark another
+// terminal holds is taken over only when the cashier says so; a row another
+// attachment is changing refuses the mark and nothing of the unit stays.
+#include <string>
+#include <vector>
+
+#include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
+#include "core/state.h"
+#include "finance/cash/formcaixa.h"
+#include "finance/titles/terminal_marks.h"
+#include "platform/base/codepage.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr const char* kInUse = "Pedido em uso por outro usuário !!";
+constexpr std::size_t kPayableMark = 30;    // CONTAPAG.SELECIONA
+constexpr std::size_t kEntryTerminal = 20;  // CAIXA.PEDINTERNO
+
+// Orders 0 and 1 stand for titles without a sale of their own: their marks
+// never reach sale lines.
+bool hasSaleLines(std::int64_t pedido) { return pedido > 1; }
+
+struct Title {
+  std::int64_t codigo = 0, pedido = 0, selecionai = 0;
+};
+
+// A lock conflict met while marking one order's rows.
+struct OrderInUse {
+  std::int64_t pedido;
+};
+
+}  // namespace
+
+forms::Dialogs& TFormcaixa::dialogs() { return session.app.dialogs(); }
+
+std::string TFormcaixa::userFlag(std::string_view column) {
+  return session.frmfuncoes ? session.frmfuncoes->UserFlag(column) : std::string();
+}
+
+int TFormcaixa::terminalNo() const { return terminalNumber(session.state.vterminal).value_or(0); }
+
+bool TFormcaixa::canMarkByNumber() {
+  if (terminalNo() >= 1) return true;
+  dialogs().message("O terminal \"" + session.state.vterminal +
+                    "\" não tem número: o nome do terminal deve começar com dois dígitos, de 01 a 99. "
+                    "Os títulos não podem ser selecionados neste terminal.");
+  return false;
+}
+
+bool TFormcaixa::canMarkByName() {
+  const std::string& t = session.state.vterminal;
+  if (t.empty()) {
+    dialogs().message("Defina um terminal");
+    return false;
+  }
+  if (utf8Length(t) <= kPayableMark) return true;
+  dialogs().message("O nome do terminal \"" + t +
+                    "\" tem mais de 30 caracteres e não cabe na seleção das contas "
+                    "a pagar. Encurte o nome do terminal.");
+  return false;
+}
+
+bool TFormcaixa::canSignEntries() {
+  const std::string& t = session.state.vterminal;
+  if (utf8Length(t) <= kEntryTerminal) return true;
+  dialogs().message("O nome do terminal \"" + t +
+                    "\" tem mais de 20 caracteres e não cabe nos lançamentos do "
+                    "caixa. Encurte o nome do terminal.");
+  return false;
+}
+
+bool TFormcaixa::listHasRow(db::Query& q) { return q.active() && !q.isEmpty() && q.recNo() > 0; }
+
+void TFormcaixa::reopenAt(db::Query& q, int recNo) {
+  q.close();
+  q.open();
+  if (recNo > 0 && !q.isEmpty()) q.setRecNo(recNo);
+}
+
+void TFormcaixa::refreshSelectedTotal() {
+  qsomar.close();
+  qsomar.setParam("vtermi", std::int64_t{terminalNo()});
+  qsomar.open();
+}
+
+void TFormcaixa::seleped() {
+  if (!listHasRow(qreceber) || !canMarkByNumber()) return;
+  core::Tconexao& d = session.conexao;
+  const std::int64_t codigo = qreceber.fieldByName("CODIGO").asInt64();
+  const int row = qreceber.recNo();
+  const db::Value fresh =
+      db::selectValue(d.IB_TVKTAB, "select coalesce(selecionai, 0) from contarec where codigo=:c", {{"c", codigo}});
+  if (db::isNull(fresh)) {  // gone since the list was read
+    reopenAt(qreceber, row);
+    return;
+  }
+  const std::int64_t held = db::toInt64(fresh);
+  const std::int64_t mine = terminalNo();
+  const bool marking = held != mine;
+  if (marking && held != 0 &&
+      !dialogs().confirm("Este título está selecionado pelo terminal " + std::to_string(held) +
+                         ". Deseja selecioná-lo para este terminal ?"))
+    return;
+  const std::int64_t pedido = qreceber.fieldByName("PEDIDO").asInt64();
+  db::Value mark;  // null unmarks
+  if (marking) mark = mine;
+  try {
+    db::Savepoint unit(d.IB_TVKTAB);
+    db::execute(d.IB_TVKTAB, "update contarec set selecionai=:m where codigo=:c", {{"m", mark}, {"c", codigo}});
+    if (hasSaleLines(pedido))
+      db::execute(d.IB_TVKTAB, "update itenspedido set selecionai=:m where pedido=:p", {{"m", mark}, {"p", pedido}});
+    d.IB_TVKTAB.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs().message(kInUse);
+  }
+  reopenAt(qreceber, row);
+  refreshSelectedTotal();
+}
+
+void TFormcaixa::BitBtn15Click() {
+  if (!listHasRow(qreceber)) return;
+  const bool unmark = qreceber.fieldByName("SELECIONAI").asInt64() != 0;
+  if (!dialogs().confirm(std::string("Deseja realmente ") + (unmark ? "DESMARCAR" : "SELECIONAR") + " tudo ?")) return;
+  if (!unmark && !canMarkByNumber()) return;
+  const std::int64_t mine = terminalNo();
+  core::Tconexao& d = session.conexao;
+
+  const int row = qreceber.recNo();
+  std::vector<Title> titles;
+  bool othersHold = false;
+  qreceber.disableControls();
+  for (qreceber.first(); !qreceber.eof(); qreceber.next()) {
+    Title t{qreceber.fieldByName("CODIGO").asInt64(), qreceber.fieldByName("PEDIDO").asInt64(),
+            qreceber.fieldByName("SELECIONAI").asInt64()};
+    othersHold = othersHold || (t.selecionai != 0 && t.selecionai != mine);
+    titles.push_back(t);
+  }
+  qreceber.enableControls();
+
+  bool everyTerminal = false;
+  if (othersHold)
+    everyTerminal = dialogs().confirm(unmark ? "Há títulos da lista selecionados por outros terminais. Deseja "
+                                               "desmarcá-los também ?"
+                                             : "Há títulos da lista selecionados por outros terminais. Deseja "
+                                               "selecioná-los também para este terminal ?");
+  db::Value mark;  // null unmarks
+  if (!unmark) mark = mine;
+  // Which rows the unit may touch: unmarked rows and this terminal's, and
+  // the other terminals' only when the cashier said so.
+  const std::string whose = everyTerminal ? "" : " and (selecionai is null or selecionai=0 or selecionai=:me)";
+  try {
+    db::Savepoint unit(d.IB_TVKTAB);
+    for (const Title& t : titles) {
+      try {
+        db::NamedValues params{{"m", mark}, {"c", t.codigo}};
+        if (!everyTerminal) params.emplace_back("me", mine);
+        const std::int64_t touched =
+            db::execute(d.IB_TVKTAB, "update contarec set selecionai=:m where codigo=:c" + whose, params);
+        if (touched > 0 && hasSaleLines(t.pedido))
+          db::execute(d.IB_TVKTAB, "update itenspedido set selecionai=:m where pedido=:p",
+                      {{"m", mark}, {"p", t.pedido}});
+      } catch (const db::DbError& e) {
+        if (e.isLockConflict()) throw OrderInUse{t.pedido};
+        throw;
+      }
+    }
+    d.IB_TVKTAB.commitRetaining();
+    unit.endedByCommit();
+  } catch (const OrderInUse& busy) {
+    dialogs().message(std::string(kInUse) + " Pedido " + std::to_string(busy.pedido) + ": nenhum título foi alterado.");
+  }
+  reopenAt(qreceber, row);
+  refreshSelectedTotal();
+}
+
+void TFormcaixa::gridpagarDblClick() {
+  if (!listHasRow(qpagar) || !canMarkByName()) return;
+  core::Tconexao& d = session.conexao;
+  const std::int64_t codigo = qpagar.fieldByName("CODIGO").asInt64();
+  const int row = qpagar.recNo();
+  const db::Value fresh =
+      db::selectValue(d.IB_TVKTAB, "select coalesce(seleciona, '') from contapag where codigo=:c", {{"c", codigo}});
+  if (db::isNull(fresh)) {
+    reopenAt(qpagar, row);
+    return;
+  }
+  const std::string held = db::toText(fresh);
+  const std::string& mine = session.state.vterminal;
+  const bool marking = held != mine;
+  if (marking && !held.empty() &&
+      !dialogs().confirm("Esta conta está selecionada pelo terminal " + held +
+                         ". Deseja selecioná-la para este terminal ?"))
+    return;
+  db::Value mark;  // null unmarks
+  if (marking) mark = mine;
+  try {
+    db::execute(d.IB_TVKTAB, "update contapag set seleciona=:m where codigo=:c", {{"m", mark}, {"c", codigo}});
+    d.IB_TVKTAB.commitRetaining();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs().message(kInUse);
+  }
+  reopenAt(qpagar, row);
+}
+
+}  // namespace lumenar::finance

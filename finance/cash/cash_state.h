@@ -1,0 +1,20 @@
+#pragma once
+// Values of the cash desk that its settlement, its classification dialog and
+// the receivables window hand to each other while a settlement runs, kept in
+// one place instead of unit-level globals.
+#include <string>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::finance {
+
+struct CashDeskState {
+  Decimal vvalorlanc;           // the amount lancacaixa writes into the next entry
+  std::string voperacao;        // "rec" a receipt, "deb" a payment
+  std::string vconfirma = "n";  // "s" once the classification dialog confirmed
+  Decimal vjuros;               // interest charged on the settled titles
+  Date dtabx = today();         // the classification dialog's settlement date
+};
+
+}  // namespace lumenar::finance

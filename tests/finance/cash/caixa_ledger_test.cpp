@@ -1,0 +1,274 @@
+// The cash ledger at the cash desk: direct entries, the condition choice, the
+// protections of the entry page, deletion, lancacaixa; and the window's
+// openers, its closing and the menu's "Caixa".
+#include "core/menu/menu.h"
+#include "finance/titles/cash_entry.h"
+#include "platform/forms/keys.h"
+#include "tests/finance/cash/cash_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+constexpr const char* kDelete = "Deseja realmente excluir esse item ?";
+constexpr const char* kNotDirect = "Não é um lançamento direto no caixa. Favor cancelar a baixa";
+constexpr const char* kUnclassified =
+    "Este lançamento não tem condição de pagamento, portador ou carteira e não aparecerá no fechamento do caixa. "
+    "Deseja gravá-lo assim mesmo ?";
+
+void findEntry(TFormcaixa& w, std::int64_t code) {
+  w.vpedidoc.setText(std::to_string(code));
+  ASSERT_TRUE(w.BitBtn2.userClick());
+}
+
+TEST_F(CashTest, NovoWritesADirectEntryPostedWhenTheCashierLeavesIt) {
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    ASSERT_TRUE(w.BitBtn26.userClick());
+    EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+    const std::int64_t code = conexao.caixa.fieldByName("CODIGO").asInt64();
+    EXPECT_EQ(text("select motivo || ' ' || pedinterno || ' ' || empresa || ' ' || credito || ' ' || debito || ' ' "
+                   "|| iif(cadastro=current_date and vencimento=current_date and baixa=current_date, 'hoje', '?') "
+                   "from caixa where codigo=:c",
+                   {{"c", code}}),
+              "99999 07-Caixa 1 0.00 0.00 hoje");
+    ASSERT_TRUE(w.dbdesccx.userType("Sangria"));
+    // Leaving it without a classification warns: No keeps the cashier on
+    // the entry, Yes posts it.
+    dialogs.expectQuestion(kUnclassified, DialogResult::No);
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+    dialogs.expectQuestion(kUnclassified, DialogResult::Yes);
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    EXPECT_EQ(text("select descricao from caixa where codigo=:c", {{"c", code}}), "Sangria");
+    ASSERT_TRUE(w.BitBtn2.userClick()) << "nothing left to post";
+
+    // A chosen condition overwrites a classification typed before; "Sair" posts.
+    ASSERT_TRUE(w.BitBtn26.userClick());
+    const std::int64_t second = conexao.caixa.fieldByName("CODIGO").asInt64();
+    ASSERT_TRUE(w.dbbanco.userSelectText("Banco Dois"));
+    ASSERT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+    ASSERT_TRUE(w.dbcredito.userType("25,50"));
+    w.sair();
+    EXPECT_EQ(text("select grupo || '/' || conta || '/' || subconta || '/' || banco || '/' || carteira || '/' || "
+                   "pagto || ' ' || credito from caixa where codigo=:c",
+                   {{"c", second}}),
+              "3/4/5/1/1/10 25.50");
+  });
+}
+
+TEST_F(CashTest, TheCloseBoxWarnsOfAnUnclassifiedEntryToo) {
+  TFormcaixa& w = *caixa;
+  w.show();
+  ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+  ASSERT_TRUE(w.BitBtn26.userClick());
+  ASSERT_TRUE(w.dbdesccx.userType("Troco"));
+  dialogs.expectQuestion(kUnclassified, DialogResult::No);
+  w.userClose();
+  EXPECT_TRUE(w.visible());
+  EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+  dialogs.expectQuestion(kUnclassified, DialogResult::Yes);
+  w.userClose();
+  EXPECT_FALSE(w.visible());
+  EXPECT_EQ(count("select count(*) from caixa where descricao='Troco' and motivo=99999"), 1);
+}
+
+TEST_F(CashTest, DeleteTable) {
+  struct Case {
+    std::int64_t entry;
+    bool secondQuestion;
+    const char* refusal;
+    bool deleted;
+  } const table[] = {{3006, false, nullptr, true},
+                     {3002, true, nullptr, true},
+                     {3003, true, "Esse lançamento não pode ser excluído", false},
+                     {3004, true, "Esse lançamento não pode ser excluído", false}};
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    for (const Case& c : table) {
+      SCOPED_TRACE(c.entry);
+      findEntry(w, c.entry);
+      dialogs.expectQuestion(kDelete, DialogResult::Yes);
+      if (c.secondQuestion) dialogs.expectMessage(kNotDirect).expectQuestion(kDelete, DialogResult::Yes);
+      if (c.refusal) dialogs.expectMessage(c.refusal);
+      ASSERT_TRUE(w.btnexccx.userClick());
+      EXPECT_EQ(count("select count(*) from caixa where codigo=:c", {{"c", c.entry}}), c.deleted ? 0 : 1);
+    }
+    // The second No keeps a receipt entry.
+    findEntry(w, 3005);
+    dialogs.expectQuestion(kDelete, DialogResult::Yes)
+        .expectMessage(kNotDirect)
+        .expectQuestion(kDelete, DialogResult::No);
+    ASSERT_TRUE(w.btnexccx.userClick());
+    EXPECT_EQ(count("select count(*) from caixa where codigo=3005"), 1);
+    // The Delete key asks the same.
+    findEntry(w, 3001);
+    dialogs.expectQuestion(kDelete, DialogResult::Yes);
+    ASSERT_TRUE(w.gridcaixa.setFocus());
+    ASSERT_TRUE(w.userKeyDown(forms::VK_DELETE));
+    EXPECT_EQ(count("select count(*) from caixa where codigo=3001"), 0);
+    findEntry(w, 999999);
+    dialogs.expectQuestion(kDelete, DialogResult::Yes).expectMessage("Todos os registros foram excluidos");
+    ASSERT_TRUE(w.btnexccx.userClick());
+  });
+}
+
+TEST_F(CashTest, WithoutO002NeitherButtonNorKeyDeletes) {
+  exec("update vendedor set o002='N' where cod=1");
+  funcoes->LoadUserByCode(kAna);
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    findEntry(w, 3001);
+    EXPECT_FALSE(w.btnexccx.userClick());
+    ASSERT_TRUE(w.gridcaixa.setFocus());
+    w.userKeyDown(forms::VK_DELETE);
+    EXPECT_EQ(count("select count(*) from caixa where codigo=3001"), 1);
+  });
+}
+
+TEST_F(CashTest, ProtectedDescriptionsByEveryRouteToTheEntryPage) {
+  struct Case {
+    std::int64_t entry;
+    bool readOnly;
+  } const table[] = {{3003, true}, {3004, false}, {3007, true}, {3011, true}, {3001, false}};
+  withDesk([&](TFormcaixa& w) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(c.entry);
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+      findEntry(w, c.entry);
+      for (forms::BitBtn* route : {&w.BitBtn29, &w.BitBtn30}) {
+        ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+        ASSERT_TRUE(route->userClick());
+        EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+        EXPECT_EQ(w.dbdesccx.readOnly(), c.readOnly);
+      }
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(3));
+      EXPECT_EQ(w.dbdesccx.readOnly(), c.readOnly);
+    }
+    // "Editar" on "Ped Canc 123": typing changes nothing.
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    findEntry(w, 3003);
+    ASSERT_TRUE(w.BitBtn29.userClick());
+    w.dbdesccx.userType("Outro");
+    w.sair();
+    EXPECT_EQ(text("select descricao from caixa where codigo=3003"), "Ped Canc 123 devolução");
+  });
+}
+
+TEST_F(CashTest, LancacaixaTable) {
+  exec("insert into clientes (codigo, nome) values (3, :n)", {{"n", std::string(50, 'Z')}});
+  title(1006, 3, 130, "10.00", 0, 0, "");
+  conexao.IB_TVKTAB.commitRetaining();
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.BitBtn8.userClick());
+    cash.dtabx = addDays(today(), -1);
+    cash.vvalorlanc = *Decimal::parse("10.005");
+    ASSERT_TRUE(gotoTitle(1001));
+    const auto receipt = w.lancacaixa("rec");
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(text("select credito || ' ' || debito || ' ' || descricao || ' ' || grupo || '/' || conta || '/' || "
+                   "subconta || '/' || banco || '/' || carteira || '/' || pagto || '/' || empresa || ' ' || "
+                   "registro || ' ' || npedido || ' ' || pedinterno || ' ' || coalesce(motivo, 0) || ' ' || "
+                   "iif(baixa=current_date-1 and cadastro=current_date, 'ok', '?') from caixa where codigo=:c",
+                   {{"c", *receipt}}),
+              "10.00 0.00 João Silva 3/4/5/1/1/10/1 1001 123 07-Caixa 0 ok");
+    ASSERT_TRUE(gotoTitle(1006));
+    const auto longName = w.lancacaixa("rec");
+    EXPECT_EQ(text("select descricao from caixa where codigo=:c", {{"c", *longName}}), std::string(50, 'Z'));
+
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+    ASSERT_TRUE(w.BitBtn3.userClick());
+    ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{std::int64_t{2001}}));
+    cash.vvalorlanc = *Decimal::parse("500");
+    for (const char* o015 : {"N", "S"}) {
+      exec("update configura set o015=:o", {{"o", std::string(o015)}});
+      const auto payment = w.lancacaixa("deb");
+      ASSERT_TRUE(payment);
+      EXPECT_EQ(text("select credito || ' ' || debito || ' ' || descricao || ' ' || registro || ' ' || "
+                     "coalesce(npedido, 0) from caixa where codigo=:c",
+                     {{"c", *payment}}),
+                std::string("0.00 500.00 ") + (*o015 == 'S' ? "Aluguel" : "Atacado Sul") + " 2001 0");
+    }
+  });
+}
+
+TEST_F(CashTest, TerminalNamesTooLongForTheirColumnsAreRefusedNotCut) {
+  state.vterminal = "07-Caixa do balcão principal da loja";
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    dialogs.expectMessage(
+        "O nome do terminal \"07-Caixa do balcão principal da loja\" tem mais de 20 caracteres e "
+        "não cabe nos lançamentos do caixa. Encurte o nome do terminal.");
+    const std::int64_t before = count("select count(*) from caixa");
+    ASSERT_TRUE(w.BitBtn26.userClick());
+    EXPECT_EQ(count("select count(*) from caixa"), before);
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+    ASSERT_TRUE(w.BitBtn3.userClick());
+    dialogs.expectMessage(
+        "O nome do terminal \"07-Caixa do balcão principal da loja\" tem mais de 30 caracteres e "
+        "não cabe na seleção das contas a pagar. Encurte o nome do terminal.");
+    ASSERT_TRUE(w.gridpagar.userDblClickRow(0));
+    EXPECT_EQ(count("select count(*) from contapag where seleciona like '07%'"), 0);
+  });
+}
+
+TEST_F(CashTest, OpenersObeyTheMenuFlagsAndLaterButtonsSayNotAvailable) {
+  int receivables = 0;
+  session.menuWindows.receber = [&] { ++receivables; };
+  session.menuWindows.pagar = [] { throw std::runtime_error("sem memória"); };
+  withDesk([&](TFormcaixa& w) {
+    EXPECT_TRUE(session.finance.caixaVisible());
+    ASSERT_TRUE(w.BitBtn17.userClick());
+    EXPECT_EQ(receivables, 1);
+    dialogs.expectMessage("Não foi possível criar o Form. Tente novamente");
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+    ASSERT_TRUE(w.BitBtn9.userClick());
+    for (forms::BitBtn* later : {&w.BitBtn7}) {
+      dialogs.expectMessage(core::kWindowNotAvailable);
+      ASSERT_TRUE(later->userClick());
+    }
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(0));
+    for (forms::BitBtn* later : {&w.btnbaixa, &w.btnrecibo, &w.btnvia2, &w.btnestorno, &w.BitBtn23, &w.btp2}) {
+      dialogs.expectMessage(core::kWindowNotAvailable);
+      ASSERT_TRUE(later->userClick()) << later->name();
+    }
+    EXPECT_FALSE(w.btnecf.visible());
+    dialogs.expectMessage(core::kWindowNotAvailable);
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(4));
+  });
+  EXPECT_FALSE(session.finance.caixaVisible());
+  exec("update vendedor set o082='N' where cod=1");
+  funcoes->LoadUserByCode(kAna);
+  withDesk([&](TFormcaixa& w) { EXPECT_FALSE(w.BitBtn17.userClick()); });
+  EXPECT_EQ(receivables, 1);
+}
+
+TEST_F(CashTest, ClosingReloadsTheAuthenticatedUser) {
+  exec("insert into vendedor (cod, nome, o032) values (2, 'Beto', 'N')");
+  withDesk([&](TFormcaixa&) { funcoes->LoadUserByCode(2); });
+  EXPECT_EQ(funcoes->fusuario.fieldByName("COD").asInt64(), kAna);
+  EXPECT_EQ(funcoes->UserFlag("O032"), "S");
+}
+
+TEST_F(CashTest, TheMenuOpensTheDeskOnlyWithO032) {
+  auto& menu = app.createForm<core::Tmenu1>(session);
+  session.menu1 = &menu;
+  int shown = 0;
+  app.setModalHandler("TFormcaixa", [&](forms::Form& f) {
+    ++shown;
+    EXPECT_EQ(f.caption(), "Controle de caixa");
+    f.close();
+  });
+  menu.bt5Click();
+  EXPECT_EQ(shown, 1);
+  exec("update vendedor set o032='N' where cod=1");
+  funcoes->LoadUserByCode(kAna);
+  dialogs.expectMessage("Opção não permitida para o usuário. Acesso 32");
+  menu.bt5Click();
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

@@ -1,0 +1,56 @@
+// The cash desk as the running program shows it: the demo administrator
+// presses "Caixa" on the main menu, lists the demo titles and ledger, and
+// the pages render offscreen.
+#include "finance/cash/formcaixa.h"
+#include "tests/sales/demo_program.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using sales::test::DemoProgram;
+using sales::test::inkPixels;
+
+TEST(CaixaRender, ReceivablesLedgerAndEntryPagesFromTheMenu) {
+  lumenar::test::TestDatabase file;
+  sales::test::demoDatabase(file, 1000);
+  DemoProgram demo;
+  auto* desk = demo.application.findForm<TFormcaixa>("TFormcaixa");
+  ASSERT_NE(desk, nullptr) << "created at start-up";
+  demo.logIn();
+  core::Session& s = demo.session();
+
+  struct Page {
+    int index;
+    const char* png;
+  } const pages[] = {{0, "caixa-receber.png"}, {2, "caixa-caixa.png"}, {3, "caixa-lancamento.png"}};
+  demo.application.setModalHandler("TFormcaixa", [&](forms::Form&) {
+    EXPECT_EQ(desk->caption(), "Controle de caixa");
+    ASSERT_TRUE(desk->BitBtn8.userClick());
+    EXPECT_EQ(desk->gridreceber.rowCount(), 3) << "the demo's open receivables";
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.png);
+      if (p.index == 2) {
+        ASSERT_TRUE(desk->PageCaixa.userSelectPage(2));
+        desk->vperic.setDate(addDays(today(), -10));
+        ASSERT_TRUE(desk->BitBtn2.userClick());
+        EXPECT_EQ(desk->gridcaixa.rowCount(), 3);
+      }
+      if (p.index == 3) {
+        ASSERT_TRUE(desk->BitBtn30.userClick());
+      }
+      EXPECT_EQ(desk->PageCaixa.activePageIndex(), p.index);
+      const std::filesystem::path png = lumenar::test::scratchDir() / p.png;
+      demo.windows.savePng(*desk, png.string());
+      QImage img(QString::fromStdString(png.string()));
+      ASSERT_FALSE(img.isNull());
+      EXPECT_GE(img.width(), 700);
+      EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
+    }
+    desk->close();
+  });
+  ASSERT_TRUE(s.menu1->bt5.userClick());
+  EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
