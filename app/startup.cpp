@@ -30,6 +30,7 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/products/install.h"
 #include "registrations/state.h"
+#include "sales/pedido/formpedido.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
@@ -98,6 +99,7 @@ Program::Program(forms::Application& app)
   salesState_ = std::make_unique<sales::SalesState>();
   app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
+  app.createForm<sales::TFormpedido>(s, *salesState_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
