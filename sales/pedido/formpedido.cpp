@@ -170,7 +170,7 @@ void TFormpedido::prepareCommon() {
       e->text = margin ? o.margem : std::string();
     }
     setVisibleIfPresent(r, {"ltab", "ltab3", "ltab4", "lntab", "lntab3", "lntab4", "lntabcop", "ltabcop"}, tables);
-    setVisibleIfPresent(r, {"lmarca", "lmarca2", "lmarca4", "lmarcapad", "nmarcac", "nmarcapad"}, brands);
+    setVisibleIfPresent(r, {"lmarca", "lmarca2", "lmarca4", "lmarcapad", "nmarcac", "nmarcapad", "nmarca1", "lmarca3", "nmarca3"}, brands);
     for (const char* memo : {"lvccup", "lvccup2", "lvccup5", "lvccup5c", "lvccuptxt", "vcto01", "vcto03"})
       if (report::Element* e = optional(r, memo)) e->text.clear();
     auto fill = [&](const char* memo, const std::vector<std::string>& lines) {

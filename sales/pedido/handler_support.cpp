@@ -37,7 +37,8 @@ std::string street(const PrintRow& row, std::string_view suffix) {
 
 std::string cityState(const PrintRow& row, std::string_view sep, std::string_view suffix) {
   const std::string s(suffix);
-  return trimmed(text(row, "CIDADE" + s)) + std::string(sep) + trimmed(text(row, "ESTADO" + s));
+  const std::string city = trimmed(text(row, "CIDADE" + s)), state = trimmed(text(row, "ESTADO" + s));
+  return city.empty() && state.empty() ? std::string() : city + std::string(sep) + state;
 }
 
 void companyLogo(report::Element& image, std::int64_t company, const report::PrintEvent& ev, const PrintContext& c) {

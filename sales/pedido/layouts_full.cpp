@@ -21,12 +21,15 @@ void companyBlock(report::Report& r, const PrintContext& c, std::initializer_lis
   setVisible(r, names, c.config("O005") == "S");
 }
 
+bool originalCode(const PrintContext& c, const PrintRow& item) {
+  return c.config("O028") == "S" && !trimmed(text(item, "CODFABRICA")).empty();
+}
+
 // Rule 7 on pedido: the original code in place of the sector and internal code.
 void productCode(report::Report& r, const report::PrintEvent& ev, const PrintContext& c) {
   const bool original = c.config("O028") == "S" && !trimmed(itemText(ev, "CODFABRICA")).empty();
   r.element("dcfabrica1").visible = original;
   r.element("dcsetor1").visible = r.element("dcprod1").visible = !original;
-  r.element("lbsetor1").visible = !original;
 }
 
 // Rule 7 on pedido3, by CONFIGURA.O022.
@@ -49,6 +52,9 @@ void installPedidoHeader(report::Report& r, PrintContext& c) {
     ev["rlpedido"].text.clear();
     ev["rlpedido"].text = caption(c);
     r.band("bdtransp").height = integer(c.header(), "ENTREGADOR") != 0 ? 16 : 0;
+    // The column titles print before the first item: their choices are made here too.
+    icmsColumn(r, c, "icms1", "licms1", "nmarca1", "Emb.");
+    if (!c.order.items.empty()) r.element("lbsetor1").visible = !originalCode(c, c.order.items.front());
   });
   r.onBeforePrint("RLBand8", [&c](report::PrintEvent& ev) {
     deliveryGroup(ev, c, "vngrupo", c.config("O001") == "S", false);
@@ -97,6 +103,7 @@ void installPedido3Header(report::Report& r, PrintContext& c) {
     ev["rlpedido3"].text = caption(c);
     validityLine(ev["validadeorcaPedido3TXT"], ValidityStyle::Order, ev, c);
     r.element("linha3").visible = c.config("O052") == "S";
+    icmsColumn(r, c, "icms3", "licms3", "nmarca3", "Emb/Crt");
     companyLogo(ev["logoped3"], integer(c.header(), "EMPRESA"), ev, c);
   });
   r.onBeforePrint("RLBand16", [&c](report::PrintEvent& ev) {
