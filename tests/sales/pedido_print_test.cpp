@@ -165,3 +165,31 @@ TEST_F(PedidoPrintTest, PaymentDocumentsAfterASaleAreNotAvailableYet) {
 
 }  // namespace
 }  // namespace lumenar::sales::test
+
+namespace lumenar::sales::test {
+namespace {
+
+TEST_F(PedidoPrintTest, AQuoteWithoutValuesShowsNeitherPricesNorTotalsAndACarrierItsBand) {
+  exec("insert into transportadora (codigo, nome, placa) values (3, 'Rápido Sul', 'ABC1D23')");
+  quote(kThree, {{kCimento, "2", "10"}, {kAreia, "1", "5"}}, "vo='O', rcp='S', entregador=3");
+  const PageModel& m = printOn(1);
+  const std::string all = allText(m);
+  EXPECT_FALSE(has(all, "Total Líquido R$")) << all;
+  EXPECT_FALSE(has(all, "Retirados")) << all;  // no delivery controls: no group titles
+  EXPECT_TRUE(has(all, "Rápido Sul")) << all;
+  EXPECT_EQ(m.texts("RLBand6", "unit1"), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(PedidoPrintTest, APrintThatFailsAfterTheSaleIsToldAndTheSaleStands) {
+  quote(kThree, {{kCimento, "2", "10"}});
+  session.sales.printOrder = [](const OrderPrint&) { throw std::runtime_error("impressora indisponível"); };
+  dialogs.expectError(std::nullopt);
+  TFormvenda& w = totalled();
+  confirm(w);
+  EXPECT_GT(sales.vultimavenda, 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where orcamento=700"), 1);
+  EXPECT_FALSE(w.visible());
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test
