@@ -12,18 +12,14 @@
 
 #include "platform/report/export.h"
 #include "tests/sales/pedido_fixture.h"
+#include "tests/support/read_file.h"
 
 namespace lumenar::sales::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lumenar::test::readFile;
 
 fs::path scratch() {
   const char* tmp = std::getenv("LUMENAR_TEST_TMP");
