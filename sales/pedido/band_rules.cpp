@@ -85,12 +85,18 @@ std::string documentCaption(std::string_view vo, std::int64_t orcamento, std::in
 std::optional<int> validityDays(std::string_view o011) {
   if (o011.size() != 1 || o011[0] < '0' || o011[0] > '9') return std::nullopt;
   switch (o011[0]) {
-    case '0': return 0;
-    case '1': return 15;
-    case '2': return 20;
-    case '3': return 30;
-    case '4': return 40;
-    default: return o011[0] - '0';
+    case '0':
+      return 0;
+    case '1':
+      return 15;
+    case '2':
+      return 20;
+    case '3':
+      return 30;
+    case '4':
+      return 40;
+    default:
+      return o011[0] - '0';
   }
 }
 
@@ -178,8 +184,7 @@ bool surcharge(const ChargesInput& in) { return in.desconto + in.valorfrete > De
 std::string chargesCaption(const ChargesInput& in) {
   std::string s;
   if (in.oppag02 == "S") s = "IPI R$ " + formatWithMask(kFullMoney, in.icms) + " ";
-  if (in.withInterest && in.destacajuros == "S" && in.juros > Decimal())
-    s += " JUR. " + plainNumber(in.juros) + "% ";
+  if (in.withInterest && in.destacajuros == "S" && in.juros > Decimal()) s += " JUR. " + plainNumber(in.juros) + "% ";
   if (!in.desc[0].isZero()) s += "Desc " + plainNumber(in.desc[0]);
   for (int n = 1; n < 6; ++n)
     if (!in.desc[n].isZero()) s += "+" + plainNumber(in.desc[n]);

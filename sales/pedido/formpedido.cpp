@@ -62,9 +62,8 @@ report::Report& TFormpedido::layout(std::string_view name) {
 }
 
 std::string TFormpedido::layoutFor(int printType) {
-  static const char* const byType[] = {"pedido3",     "pedido",    "pedpadrao",  "pedpadrao23",
-                                       "cupomvb",     "cupomvbtxt", "pedido2",    "pedpadrao23",
-                                       "pedpadrao24", "pedido4",    "pedido5"};
+  static const char* const byType[] = {"pedido3", "pedido",      "pedpadrao",   "pedpadrao23", "cupomvb", "cupomvbtxt",
+                                       "pedido2", "pedpadrao23", "pedpadrao24", "pedido4",     "pedido5"};
   return printType >= 0 && printType <= 10 ? byType[printType] : "pedido3";
 }
 
@@ -72,9 +71,7 @@ double TFormpedido::cupomvbHeight(int espacocupom, int items) {
   return std::min(std::max(espacocupom, 0) + 7 * items + 90, 150);
 }
 
-double TFormpedido::cupomvbtxtHeight(int espacocupom, int items) {
-  return std::max(espacocupom, 0) + 4 * items + 100;
-}
+double TFormpedido::cupomvbtxtHeight(int espacocupom, int items) { return std::max(espacocupom, 0) + 4 * items + 100; }
 
 void TFormpedido::readSources() {
   pedido::PrintContext& c = context_;
@@ -115,7 +112,9 @@ void TFormpedido::readSources() {
     c.copy = pedido::CopyLine{via->fieldByName("PEDIDO").asInt64(), via->fieldByName("NOTA").asInt64()};
 }
 
-std::int64_t TFormpedido::espacocupom() const { return std::max<std::int64_t>(pedido::integer(context_.company, "ESPACOCUPOM"), 0); }
+std::int64_t TFormpedido::espacocupom() const {
+  return std::max<std::int64_t>(pedido::integer(context_.company, "ESPACOCUPOM"), 0);
+}
 
 void TFormpedido::print(const OrderPrint& order) {
   pedido::PrintContext& c = context_;
@@ -148,8 +147,8 @@ void TFormpedido::prepareCommon() {
   const bool tables = c.config("O033") == "S";
   const bool brands = c.config("O002") == "S";
   const bool discounts = c.right("O027") == "S";
-  const std::string extras = pedido::formatMoney(pedido::number(c.header(), "DESCONTO") +
-                                                 pedido::number(c.header(), "VALORFRETE"));
+  const std::string extras =
+      pedido::formatMoney(pedido::number(c.header(), "DESCONTO") + pedido::number(c.header(), "VALORFRETE"));
   const bool carrier = pedido::integer(c.header(), "ENTREGADOR") > 0;
   for (auto& [name, rp] : layouts_) {
     report::Report& r = *rp;
@@ -170,7 +169,9 @@ void TFormpedido::prepareCommon() {
       e->text = margin ? o.margem : std::string();
     }
     setVisibleIfPresent(r, {"ltab", "ltab3", "ltab4", "lntab", "lntab3", "lntab4", "lntabcop", "ltabcop"}, tables);
-    setVisibleIfPresent(r, {"lmarca", "lmarca2", "lmarca4", "lmarcapad", "nmarcac", "nmarcapad", "nmarca1", "lmarca3", "nmarca3"}, brands);
+    setVisibleIfPresent(
+        r, {"lmarca", "lmarca2", "lmarca4", "lmarcapad", "nmarcac", "nmarcapad", "nmarca1", "lmarca3", "nmarca3"},
+        brands);
     for (const char* memo : {"lvccup", "lvccup2", "lvccup5", "lvccup5c", "lvccuptxt", "vcto01", "vcto03"})
       if (report::Element* e = optional(r, memo)) e->text.clear();
     auto fill = [&](const char* memo, const std::vector<std::string>& lines) {

@@ -92,7 +92,8 @@ void installCompactBands(report::Report& r, PrintContext& c, const CompactNames&
     ev[n.dbnemp].field = trimmed(text(c.salesCompany, "EMPFANTASIA")).empty() ? "NOME" : "EMPFANTASIA";
     const PrintRow& k = c.client;
     ev[n.lbendereco].text = street(k);
-    ev[n.lbcidabaiest].text = text(k, "CEP") + "-" + text(k, "BAIRRO") + "-" + text(k, "CIDADE") + "-" + text(k, "ESTADO");
+    ev[n.lbcidabaiest].text =
+        text(k, "CEP") + "-" + text(k, "BAIRRO") + "-" + text(k, "CIDADE") + "-" + text(k, "ESTADO");
     ev[n.lbfonecep].text = text(k, "FONE");
     ev[n.lbcpfrg].text = text(k, "CPF") + " " + text(k, "RG");
     ev[n.lbvende].text = "Vd." + text(c.seller, "NOME");

@@ -56,9 +56,8 @@ void installPedidoHeader(report::Report& r, PrintContext& c) {
     icmsColumn(r, c, "icms1", "licms1", "nmarca1", "Emb.");
     if (!c.order.items.empty()) r.element("lbsetor1").visible = !originalCode(c, c.order.items.front());
   });
-  r.onBeforePrint("RLBand8", [&c](report::PrintEvent& ev) {
-    deliveryGroup(ev, c, "vngrupo", c.config("O001") == "S", false);
-  });
+  r.onBeforePrint("RLBand8",
+                  [&c](report::PrintEvent& ev) { deliveryGroup(ev, c, "vngrupo", c.config("O001") == "S", false); });
 }
 
 void installPedidoItems(report::Report& r, PrintContext& c) {
@@ -77,7 +76,8 @@ void installPedidoItems(report::Report& r, PrintContext& c) {
 void installPedidoFooter(report::Report& r, PrintContext& c) {
   r.onBeforePrint("RLBand7", [&c](report::PrintEvent& ev) {
     ev["lpesopedido"].text = formatWithMask(kWeight, c.sales.vpesopedido);
-    ev["entrega1"].text = joined({street(c.client, "ENT"), text(c.client, "BAIRROENT"), cityState(c.client, "/", "ENT")});
+    ev["entrega1"].text =
+        joined({street(c.client, "ENT"), text(c.client, "BAIRROENT"), cityState(c.client, "/", "ENT")});
     ev["usuario1"].text = c.userName;
     const bool seller = c.config("O017") == "S";
     ev["comvende01"].visible = ev["nvende01"].visible = seller;
@@ -145,7 +145,8 @@ void installPedido3Footer(report::Report& r, PrintContext& c) {
     const std::string picture = text(c.header(), "PASTAIMAGEM");
     ev["imgorc"].visible = loadPicture(ev["imgorc"], picture);
     ev["lpesoped3"].text = formatWithMask(kWeight, c.sales.vpesopedido);
-    ev["entrega3"].text = joined({street(c.client, "ENT"), text(c.client, "BAIRROENT"), cityState(c.client, "/", "ENT")});
+    ev["entrega3"].text =
+        joined({street(c.client, "ENT"), text(c.client, "BAIRROENT"), cityState(c.client, "/", "ENT")});
     ev["usuario3"].text = c.userName;
     const bool last = ev.lastPage;
     ev["cont3"].visible = !last;

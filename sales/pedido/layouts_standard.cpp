@@ -27,9 +27,9 @@ void installPedpadraoHeader(report::Report& r, PrintContext& c) {
     ev["orcvda"].text = sale ? "Ped." : "Orç.";
     companyLogo(ev["imagepadrao"], integer(c.header(), "EMPRESA"), ev, c);
     const PrintRow& e = c.salesCompany;
-    ev["empresapadrao"].text = joined({text(e, "LOGRA"), text(e, "ENDERECO"), text(e, "NUMERO"), text(e, "BAIRRO"),
-                                       text(e, "CIDADE")}) +
-                               "-" + text(e, "ESTADO") + " CEP:" + text(e, "CEP") + " Fone:" + text(e, "FONE");
+    ev["empresapadrao"].text =
+        joined({text(e, "LOGRA"), text(e, "ENDERECO"), text(e, "NUMERO"), text(e, "BAIRRO"), text(e, "CIDADE")}) + "-" +
+        text(e, "ESTADO") + " CEP:" + text(e, "CEP") + " Fone:" + text(e, "FONE");
     ev["endemppadrao"].text = "CNPJ:" + text(e, "CNPJ") + " I.E." + text(e, "IE") + " WebSite:" + text(e, "WEBSITE") +
                               " Email:" + text(e, "EMAIL2");
     const PrintRow& k = c.client;
@@ -78,8 +78,8 @@ void installPedpadrao23Bands(report::Report& r, PrintContext& c) {
     ev["fonped23"].text = phones;
     const PrintRow& k = c.client;
     ev["Endent"].text.clear();
-    ev["Endent"].text = street(k, "ENT") + "\n" +
-                        joined({text(k, "BAIRROENT"), text(k, "CIDADEENT"), text(k, "ESTADOENT")});
+    ev["Endent"].text =
+        street(k, "ENT") + "\n" + joined({text(k, "BAIRROENT"), text(k, "CIDADEENT"), text(k, "ESTADOENT")});
     const bool quote = c.vo() == "O";
     ev["pedorca23"].text = quote ? "Orçamento" : "Pedido";
     ev["nped23"].text = quote ? text(c.header(), "CODIGO") : saleNumber(c);

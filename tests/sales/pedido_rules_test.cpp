@@ -14,10 +14,14 @@ TEST(PedidoRules, DocumentCaptionByOperationLetterAndCopy) {
     std::optional<CopyLine> copy;
     const char* caption;
   } cases[] = {
-      {"O", 0, {}, "Orcamento n. 700"},          {"S", 0, {}, "Orcamento n. 700"},
-      {"T", 81, {}, "Troca n. 81"},              {"B", 81, {}, "Bonificação n. 81"},
-      {"V", 81, {}, "Pedido n.81"},              {"D", 81, {}, "Devolução n.81"},
-      {"V", 0, {}, "Pedido n."},                 {"V", 81, CopyLine{55, 0}, "Cópia Pedido n. 55"},
+      {"O", 0, {}, "Orcamento n. 700"},
+      {"S", 0, {}, "Orcamento n. 700"},
+      {"T", 81, {}, "Troca n. 81"},
+      {"B", 81, {}, "Bonificação n. 81"},
+      {"V", 81, {}, "Pedido n.81"},
+      {"D", 81, {}, "Devolução n.81"},
+      {"V", 0, {}, "Pedido n."},
+      {"V", 81, CopyLine{55, 0}, "Cópia Pedido n. 55"},
       {"V", 81, CopyLine{55, 1234}, "Cópia Pedido n. 55 NF 1234"},
   };
   for (const Case& c : cases) EXPECT_EQ(documentCaption(c.vo, 700, c.pedido, c.copy), c.caption) << c.vo;
