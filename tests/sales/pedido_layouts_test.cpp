@@ -130,3 +130,19 @@ TEST_F(PedidoLayoutsTest, ACopyNamesTheCopiedSaleAndTheNextSaleItsOwnNumber) {
 
 }  // namespace
 }  // namespace lumenar::sales::test
+
+namespace lumenar::sales::test {
+namespace {
+
+TEST_F(PedidoLayoutsTest, AQuoteWhoseLinesAreAllSuppressedPrintsItsHeaderOnEveryLayout) {
+  quote(kThree, {{kCimento, "2", "10", "S"}}, "vo='O'");
+  for (int type = 0; type <= 10; ++type) {
+    SCOPED_TRACE(type);
+    const PageModel& m = printed(request(type));
+    EXPECT_GE(m.pageCount(), 1);
+    EXPECT_EQ(m.printsOf("bd3itens").size(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test
