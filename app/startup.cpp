@@ -33,6 +33,7 @@
 #include "registrations/prices/formpreco.h"
 #include "registrations/products/install.h"
 #include "registrations/state.h"
+#include "sales/pedido/formpedido.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
@@ -102,6 +103,7 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   app.createForm<registrations::TFormpreco>(s);
+  app.createForm<sales::TFormpedido>(s, *salesState_);
   cashDesk_ = std::make_unique<finance::CashDeskState>();
   app.createForm<finance::TFormcaixa>(s, *cashDesk_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);

@@ -170,6 +170,9 @@ struct Session {
     // the quote's log is committed: prepares and previews the layout the
     // request names, from the request alone. Empty: printing is not available yet.
     std::function<void(const sales::OrderPrint&)> printOrder;
+    // The promissory notes and the payment booklet of a sale (layouts
+    // promissoria and carne over the sale's receivables). Empty: not available yet.
+    std::function<void(std::int64_t pedido)> printPaymentDocuments;
   } sales{};
 
   // Shows the internal-messages window TFrmCI modally; installed by that window.
@@ -285,6 +288,9 @@ struct Session {
     std::function<std::optional<CashDeskReceivable>()> caixaReceivable;
     // The sum of the receivables this terminal marked (qsomar), read afresh.
     std::function<Decimal()> caixaSelectedTotal;
+    // The cash window's sale lines of an order copy (TFormcaixa.qvia2); null,
+    // closed or at its end: not on a row. Set by the cash window.
+    db::Query* qvia2 = nullptr;
   } finance{};
 };
 

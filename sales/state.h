@@ -53,6 +53,17 @@ struct SalesState {
   // that sale's rows for its coupon.
   std::int64_t vultimavenda = 0;
   CounterState balcao;
+
+  // The print choices the order layouts read ("s" or "n"): prices and totals
+  // shown, the ICMS column shown (a copy of CONFIGURA.O045), and the hub
+  // user's answer to printing values on a quote.
+  std::string vimpvalores = "s";
+  std::string vdestacaicms = "n";
+  std::string vimpvaloresorc = "n";
+  // Running total with IPI of the standard order, zero before each print of it.
+  Decimal vtotalpadrao;
+  // The printed lines of the coupon layouts (print types 4 and 5); 0 otherwise.
+  int vnumitens = 0;
 };
 
 }  // namespace lumenar::sales

@@ -128,16 +128,18 @@ void TFormproduto::connectHandlers() {
   // The search runs as the focus enters "Consultar"; a click that brought the
   // focus there has searched already.
   btnpesquisar.OnEnter = [this] {
-    searchedOnEnter_ = true;
-    session.app.post([this] { searchedOnEnter_ = false; });
+    *searchedOnEnter_ = true;
+    // The reset runs after this entry's events, maybe after a modal window
+    // was freed: it holds the flag, never the window.
+    session.app.post([flag = searchedOnEnter_] { *flag = false; });
     if (parameterGiven(false))
       pesqpro();
     else
       session.app.dialogs().message("Defina pelo menos um parametro");
   };
   btnpesquisar.OnClick = [this] {
-    if (!searchedOnEnter_) btnpesquisarEnter();
-    searchedOnEnter_ = false;
+    if (!*searchedOnEnter_) btnpesquisarEnter();
+    *searchedOnEnter_ = false;
   };
   dbgrid1.OnDblClick = [this] { dbgrid1DblClick(); };
   dbgrid1.OnCellClick = [this](const forms::GridColumn&) { dbgrid1CellClick(); };

@@ -22,6 +22,7 @@
 // coming back from a window it opened (the item dialog, a code table) leaves
 // the user's search, order and page as they were.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -433,7 +434,7 @@ class TFormproduto : public forms::Form {
   void openRegistration(const char* entry);
 
   bool prepared_ = false;
-  bool searchedOnEnter_ = false;
+  std::shared_ptr<bool> searchedOnEnter_ = std::make_shared<bool>(false);
   bool picking_ = false;
   // The code of the product loaded into the data module, to tell an edit of CODIGO.
   std::int64_t loadedCode_ = 0;

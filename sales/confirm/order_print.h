@@ -29,6 +29,11 @@ struct OrderPrint {
   std::string vimpvalores = "s";  // prices are shown
   std::string vdestacaicms;       // "s": the ICMS column is shown
   std::string condicao;           // the payment condition's name
+  int quoteType = -1;             // index of the quote type (tporc): 3 "Com Margem", 4 "Sem Valor"
+  std::string margem;             // the sales window's margin label (pvda), for the margin model
+  // A reprint declared a copy of a sold order: the caption of the full orders
+  // then names the cash window's copied sale (Session::finance.qvia2).
+  bool copy = false;
   PrintRow header;
   // The printed lines: every line but the suppressed ones, with their product,
   // brand, group, sub-group and control, in delivery and print order.

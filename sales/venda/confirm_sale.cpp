@@ -350,13 +350,21 @@ class TFormvenda::Confirmation {
   void print() {
     print_.orcamento = w_.headerCode();
     print_.pedido = operation_ == kQuoteOperation ? 0 : w_.sales.vultimavenda;
-    print_.printType = w_.cbtipoimp.itemIndex();
+    const CounterState& counter = w_.sales.balcao;
+    print_.printType = counter.showing ? counter.tipoimp : w_.cbtipoimp.itemIndex();
     print_.operation = operation_;
-    print_.counter = w_.sales.balcao.showing;
-    if (w_.session.sales.printOrder)
+    print_.counter = counter.showing;
+    print_.quoteType = w_.tporc.itemIndex();
+    print_.margem = w_.pvda.caption();
+    w_.sales.vimpvalores = print_.vimpvalores;
+    w_.sales.vdestacaicms = print_.vdestacaicms;
+    if (!w_.session.sales.printOrder) return dialogs_.message(kPrintNotAvailable);
+    // The sale is committed: a failed print is reported and the closing steps still run.
+    try {
       w_.session.sales.printOrder(print_);
-    else
-      dialogs_.message(kPrintNotAvailable);
+    } catch (const std::exception& e) {
+      dialogs_.showException(e);
+    }
   }
 
   TFormvenda& w_;

@@ -11,18 +11,14 @@
 #include "core/staff/staff_layouts.h"
 #include "platform/report/export.h"
 #include "platform/report/report.h"
+#include "tests/support/read_file.h"
 
 namespace lumenar::core {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lumenar::test::readFile;
 
 TEST(StaffLayouts, OccurrencesPrintAsReviewed) {
   report::MemoryTable company({"NOME"});

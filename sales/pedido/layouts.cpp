@@ -1,0 +1,34 @@
+#include "sales/pedido/layouts.h"
+
+namespace lumenar::sales::layouts {
+extern const char* const kPedido;
+extern const char* const kPedido3;
+extern const char* const kPedpadrao;
+extern const char* const kPedpadrao23;
+extern const char* const kPedpadrao24;
+extern const char* const kCupomvb;
+extern const char* const kCupomvbtxt;
+extern const char* const kPedido2;
+extern const char* const kPedido5;
+extern const char* const kPedido4;
+}  // namespace lumenar::sales::layouts
+
+namespace lumenar::sales::pedido {
+
+const std::vector<LayoutSpec>& layoutSpecs() {
+  static const std::vector<LayoutSpec> specs = {
+      {"pedido", layouts::kPedido, installPedido},
+      {"pedido3", layouts::kPedido3, installPedido3},
+      {"pedpadrao", layouts::kPedpadrao, installPedpadrao},
+      {"pedpadrao23", layouts::kPedpadrao23, installPedpadrao23},
+      {"pedpadrao24", layouts::kPedpadrao24, installPedpadrao24},
+      {"cupomvb", layouts::kCupomvb, installCupomvb},
+      {"cupomvbtxt", layouts::kCupomvbtxt, installCupomvbtxt},
+      {"pedido2", layouts::kPedido2, installPedido2},
+      {"pedido5", layouts::kPedido5, installPedido5},
+      {"pedido4", layouts::kPedido4, installPedido4},
+  };
+  return specs;
+}
+
+}  // namespace lumenar::sales::pedido
