@@ -12,6 +12,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadStaff(tr, keys, passwordIterations);
   demo::loadPartners(tr, keys);
   demo::loadProducts(tr, keys);
+  demo::loadReceivables(tr, keys);
   tr.commitRetaining();
 }
 

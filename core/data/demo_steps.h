@@ -41,5 +41,6 @@ void loadCompanies(db::Transaction& tr, DemoKeys& keys);                      //
 void loadStaff(db::Transaction& tr, DemoKeys& keys, int passwordIterations);  // VENDEDOR
 void loadPartners(db::Transaction& tr, DemoKeys& keys);                       // TRANSPORTADORA, FORNECEDOR, CLIENTES
 void loadProducts(db::Transaction& tr, const DemoKeys& keys);                 // GRUPOPRO.., PRODUTOS, ITENSPEDIDO
+void loadReceivables(db::Transaction& tr, const DemoKeys& keys);              // SEQVENDA, CONTAREC
 
 }  // namespace lumenar::core::demo
