@@ -21,6 +21,8 @@
 #include "core/state.h"
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
+#include "finance/receivables/formctarec.h"
+#include "finance/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -95,6 +97,9 @@ Program::Program(forms::Application& app)
   s.menu1 = &app.createForm<core::Tmenu1>(s);
   app.createForm<registrations::TFormcliente>(s, *registrations_);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
+  financeState_ = std::make_unique<finance::FinanceState>();
+  s.financeState = financeState_.get();
+  app.createForm<finance::TFormctarec>(s, *financeState_);
   salesState_ = std::make_unique<sales::SalesState>();
   app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);

@@ -17,6 +17,9 @@ struct Session;
 namespace lumenar::sales {
 struct SalesState;
 }
+namespace lumenar::finance {
+struct FinanceState;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
 }
@@ -43,6 +46,7 @@ class Program {
   std::unique_ptr<core::Session> session_;
   std::unique_ptr<sales::SalesState> salesState_;
   std::unique_ptr<registrations::RegistrationsState> registrations_;
+  std::unique_ptr<finance::FinanceState> financeState_;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

@@ -1,0 +1,232 @@
+#include "finance/receivables/title_operations.h"
+
+#include <cstdio>
+#include <set>
+
+#include "finance/titles/cash_log.h"
+#include "platform/base/codepage.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+std::int64_t intOf(db::Query& q, const char* column) {
+  const db::Field& f = q.fieldByName(column);
+  return f.isNull() ? 0 : f.asInt64();
+}
+std::optional<Date> dateOf(db::Query& q, const char* column) {
+  const db::Field& f = q.fieldByName(column);
+  return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate());
+}
+std::string timeText(const Time& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+}  // namespace
+
+bool toggleMark(db::Transaction& tr, std::int64_t title, int terminal, bool wholeSale) {
+  const db::Value mark = db::selectValue(tr, "select selecionai from contarec where codigo=:vcod", {{"vcod", title}});
+  const std::int64_t pedido =
+      db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from contarec where codigo=:vcod", {{"vcod", title}}));
+  const bool marked = !db::isNull(mark) && db::toInt64(mark) == terminal;
+  const bool sale = wholeSale && isRealSale(pedido);
+  const std::string where = sale ? " where contarec.pedido=:vped" : " where contarec.codigo=:vped";
+  const db::Value key = sale ? db::Value{pedido} : db::Value{title};
+  if (marked)
+    db::execute(tr, "update contarec set selecionai=null" + where, {{"vped", key}});
+  else
+    db::execute(tr, "update contarec set selecionai=:vtermi" + where, {{"vtermi", std::int64_t{terminal}}, {"vped", key}});
+  return !marked;
+}
+
+void clearTerminalMarks(db::Transaction& tr, int terminal) {
+  db::execute(tr, "update contarec set contarec.selecionai=null where contarec.selecionai=:vtermi",
+              {{"vtermi", std::int64_t{terminal}}});
+  db::execute(tr, "update itenspedido set itenspedido.selecionai=null where itenspedido.selecionai=:vtermi",
+              {{"vtermi", std::int64_t{terminal}}});
+}
+
+std::string settlementNote(const Actor& who) {
+  return "Bx User " + std::to_string(who.userCode) + " " + toBr(who.now.date) + " " + timeText(who.now.time);
+}
+
+std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
+                                       const std::string& order) {
+  db::Query q(tr, "marcados");
+  q.setSql(
+      "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
+      "contarec.selecionai=:vtermi and contarec.baixa is null order by " +
+      order);
+  q.paramByName("vtermi").setAsInteger(terminal);
+  q.open();
+  std::vector<SettledTitle> open;
+  for (; !q.eof(); q.next()) {
+    SettledTitle t;
+    t.codigo = intOf(q, "CODIGO");
+    t.pedido = intOf(q, "PEDIDO");
+    t.codcli = intOf(q, "CODCLI");
+    t.empresa = intOf(q, "EMPRESA");
+    t.nota = intOf(q, "NOTA");
+    t.valor = q.fieldByName("VALOR").asDecimal();
+    t.desconto = q.fieldByName("DESCONTO").asDecimal();
+    t.nossonumero = q.fieldByName("NOSSONUMERO").asString();
+    t.obs = q.fieldByName("OBS").asString();
+    t.emissao = dateOf(q, "EMISSAO");
+    t.vencto = dateOf(q, "VENCTO");
+    open.push_back(std::move(t));
+  }
+  q.close();
+  const std::string note = settlementNote(who);
+  std::vector<SettledTitle> settled;
+  for (SettledTitle& t : open) {
+    const std::int64_t n = db::execute(
+        tr,
+        "update contarec set contarec.baixa=:vbx, contarec.codcaixa=:vuser, contarec.obsimp=:vobs where "
+        "contarec.codigo=:vcod and contarec.baixa is null",
+        {{"vbx", date}, {"vuser", who.userCode}, {"vobs", utf8Substr(note, 0, 100)}, {"vcod", t.codigo}});
+    if (n == 1) settled.push_back(std::move(t));
+  }
+  return settled;
+}
+
+std::string reversalDescription(std::int64_t pedido, std::int64_t codigo, const std::string& userName) {
+  const std::size_t blank = userName.find(' ');
+  const std::string name = blank == std::string::npos ? userName : userName.substr(0, blank + 1);
+  return "Ped Esto " + std::to_string(pedido) + "/" + std::to_string(codigo) + " " + name;
+}
+
+std::optional<TitleSnapshot> readTitle(db::Transaction& tr, std::int64_t title) {
+  db::Query q(tr, "titulo");
+  q.setSql("select * from contarec where codigo=:vcod");
+  q.paramByName("vcod").setAsInteger(title);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  TitleSnapshot t;
+  t.codigo = title;
+  t.pedido = intOf(q, "PEDIDO");
+  t.codcli = intOf(q, "CODCLI");
+  t.vendedor = intOf(q, "VENDEDOR");
+  t.empresa = intOf(q, "EMPRESA");
+  t.grupocta = intOf(q, "GRUPOCTA");
+  t.ctagrupo = intOf(q, "CTAGRUPO");
+  t.subctagpo = intOf(q, "SUBCTAGPO");
+  t.bancocart = intOf(q, "BANCOCART");
+  t.cartbanco = intOf(q, "CARTBANCO");
+  t.condpagto = intOf(q, "CONDPAGTO");
+  t.valor = q.fieldByName("VALOR").asDecimal();
+  t.emissao = dateOf(q, "EMISSAO");
+  return t;
+}
+
+namespace {
+
+// A log entry of value zero classified as the title.
+CashEntry logEntry(const TitleSnapshot& t, const Actor& who, std::int64_t registro) {
+  CashEntry e;
+  e.cadastro = e.vencimento = e.baixa = who.now.date;
+  e.grupo = t.grupocta;
+  e.conta = t.ctagrupo;
+  e.subconta = t.subctagpo;
+  e.banco = t.bancocart;
+  e.carteira = t.cartbanco;
+  e.pagto = t.condpagto;
+  e.empresa = t.empresa;
+  e.registro = registro;
+  e.pedinterno = who.terminal;
+  return e;
+}
+
+}  // namespace
+
+Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  if (!t) return Reversal::Missing;
+  const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
+  if (db::isNull(baixa) || db::toDate(baixa) < makeDate(1900, 1, 1)) return Reversal::Open;
+  db::execute(tr, "update contarec set baixa=null,codcaixa=null where contarec.codigo=:vcod", {{"vcod", title}});
+  CashEntry e = logEntry(*t, who, title);
+  e.descricao = reversalDescription(t->pedido, title, who.userName);
+  insertCashLog(tr, e,
+                "Usuario " + std::to_string(who.userCode) + " Cancelado Baixa " + toBr(who.now.date) + " " +
+                    timeText(who.now.time) + " ");
+  return Reversal::Done;
+}
+
+DeletionPlan planDeletion(db::Transaction& tr, std::int64_t title) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  if (!t) return DeletionPlan::Missing;
+  const auto issued = [&](const char* sql, std::int64_t key) {
+    return db::toInt64(db::selectValue(tr, sql, {{"vkey", key}})) > 0;
+  };
+  if (issued("select count(*) from contarec where codigo=:vkey and (nota>0 or cupom>0)", title))
+    return DeletionPlan::Invoiced;
+  if (!isRealSale(t->pedido)) return DeletionPlan::Alone;
+  if (issued("select count(*) from itenspedido where pedido=:vkey and (nota>0 or cupom>0)", t->pedido))
+    return DeletionPlan::Invoiced;
+  if (!issued("select count(*) from itenspedido where pedido=:vkey", t->pedido)) return DeletionPlan::Alone;
+  return DeletionPlan::WholeSale;
+}
+
+void deleteTitle(db::Transaction& tr, std::int64_t title) {
+  db::execute(tr, "delete from contarec where codigo=:vcod", {{"vcod", title}});
+}
+
+bool hasSaleMotives(db::Transaction& tr) {
+  return db::toInt64(db::selectValue(tr, "select count(*) from cancelamotivo where cancelamotivo.tipo='Ped'")) > 0;
+}
+
+std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapshot& t, std::int64_t motivo,
+                                          const Actor& who, const std::function<void(std::int64_t)>& recalc) {
+  std::set<std::int64_t> products;
+  {
+    db::Query lines(tr, "linhas");
+    lines.setSql("select distinct produto from itenspedido where pedido=:vped");
+    lines.paramByName("vped").setAsInteger(t.pedido);
+    lines.open();
+    for (; !lines.eof(); lines.next()) products.insert(intOf(lines, "PRODUTO"));
+  }
+  db::execute(tr, "delete from caixa where registro in (select codigo from contarec where pedido=:vped)",
+              {{"vped", t.pedido}});
+  db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
+  db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
+  for (std::int64_t p : products)
+    if (recalc) recalc(p);
+
+  db::execute(tr,
+              "insert into cancelaos (motivo, valor, dataos, datacancela, vendedor, cliente, usuario, numorc, "
+              "terminal, tipo) values (:vmot, :vval, :vdataos, :vdatac, :vvend, :vcli, :vuser, :vnum, :vterm, "
+              "'Ped.Venda')",
+              {{"vmot", motivo},
+               {"vval", t.valor.rescaled(2)},
+               {"vdataos", t.emissao ? db::Value{*t.emissao} : db::Value{}},
+               {"vdatac", who.now.date},
+               {"vvend", t.vendedor},
+               {"vcli", t.codcli},
+               {"vuser", who.userCode},
+               {"vnum", t.pedido},
+               {"vterm", utf8Substr(who.terminal, 0, 15)}});
+  CashEntry e = logEntry(t, who, 0);
+  e.descricao = "Ped Exc Ped " + std::to_string(t.pedido) + "/" + std::to_string(t.codigo) + "/User " +
+                std::to_string(who.userCode) + " " + utf8Substr(who.userName, 0, 10);
+  insertCashLog(tr, e, who.terminal + " " + who.userName, motivo);
+  return {products.begin(), products.end()};
+}
+
+void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  if (!t) return;
+  if (!isRealSale(t->pedido)) {
+    db::execute(tr, "update contarec set contarec.codcli=:vccli where contarec.codigo=:vcod",
+                {{"vccli", client}, {"vcod", title}});
+    return;
+  }
+  db::execute(tr, "update itenspedido set itenspedido.codcli=:vccli where itenspedido.pedido=:vped",
+              {{"vccli", client}, {"vped", t->pedido}});
+  db::execute(tr, "update contarec set contarec.codcli=:vccli where contarec.pedido=:vped",
+              {{"vccli", client}, {"vped", t->pedido}});
+}
+
+}  // namespace lumenar::finance

@@ -1,0 +1,222 @@
+// Rights, marking, the search boxes, "Novo" and the change of client of the
+// receivables window.
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+TEST_F(CtarecTest, RightsGateEveryButtonAndKeysNeverRunADisabledOne) {
+  struct Case {
+    const char* flag;
+    const char* value;
+    const char* control;
+    bool enabled;
+  } const cases[] = {
+      {"O067", "S", "bxind", true},      {"O067", "N", "bxind", false},
+      {"O067", "", "bxind", false},      {"O067", "N", "btnestrec", false},
+      {"O067", "S", "bxgeral", true},    {"O036", "S", "btnresumo", true},
+      {"O036", "N", "btnresumo", false}, {"O036", "", "btnprogpto", false},
+      {"O051", "N", "statuscomi", false}, {"O051", "", "statuscomi", true},
+      {"O087", "N", "dbvalorrec", false}, {"O087", "", "dbvalorrec", true},
+      {"O066", "N", "edtctarec1", false}, {"O066", "x", "edtctarec2", true},
+      {"O021", "S", "BitBtn39", true},    {"O021", "N", "BitBtn39", false},
+      {"O050", "S", "dbempcta", true},    {"O050", "", "dbempcta", false},
+  };
+  for (const Case& c : cases) {
+    exec(std::string("update vendedor set ") + c.flag + " = :v where cod = 3", {{"v", std::string(c.value)}});
+    conexao.IB_TVKTAB.commitRetaining();
+    frm->hide();
+    TFormctarec& f = open(3);
+    ASSERT_NE(f.findControl(c.control), nullptr) << c.control;
+    EXPECT_EQ(f.findControl(c.control)->enabled(), c.enabled) << c.control << " " << c.flag << "='" << c.value << "'";
+    exec(std::string("update vendedor set ") + c.flag + " = null where cod = 3");
+  }
+
+  // "Excluir" needs O036 or O002.
+  struct Delete {
+    const char* o036;
+    const char* o002;
+    bool enabled;
+  } const deletes[] = {{"N", "S", true}, {"S", "N", true}, {"N", "N", false}, {"", "", false}};
+  for (const Delete& d : deletes) {
+    exec("update vendedor set o036=:a, o002=:b where cod=3", {{"a", std::string(d.o036)}, {"b", std::string(d.o002)}});
+    frm->hide();
+    EXPECT_EQ(open(3).btnexcrec.enabled(), d.enabled) << d.o036 << "/" << d.o002;
+  }
+
+  // A disabled "Baixar" does nothing when the user clicks it.
+  listAll();
+  go(60);
+  frm->dbreceber.OnDblClick();
+  EXPECT_FALSE(frm->bxind.userClick());
+  EXPECT_TRUE(text("select baixa from contarec where codigo=60").empty());
+}
+
+TEST_F(CtarecTest, SaleInstalmentsMarkTogetherAndAnAdjustmentTitleAlone) {
+  TFormctarec& f = open();
+  listAll();
+  f.opseparc.setChecked(true);
+  go(58);
+  f.dbreceber.OnDblClick();
+  for (std::int64_t t : {57, 58, 59}) EXPECT_EQ(selected(t), "1") << t;
+  EXPECT_EQ(selected(60), "");
+  go(57);
+  f.dbreceber.OnDblClick();
+  for (std::int64_t t : {57, 58, 59}) EXPECT_EQ(selected(t), "") << t;
+
+  exec("update contarec set pedido=1 where codigo=60");
+  f.qrecebe.refresh();
+  go(61);
+  f.dbreceber.OnDblClick();
+  EXPECT_EQ(selected(61), "1");
+  EXPECT_EQ(selected(60), "") << "sale number 1 is shared by adjustments: never a whole sale";
+
+  f.opseparc.setChecked(false);
+  go(59);
+  f.dbreceber.OnDblClick();
+  EXPECT_EQ(selected(59), "1");
+  EXPECT_EQ(selected(58), "");
+}
+
+TEST_F(CtarecTest, AMarkLockedByAnotherWorkstationChangesNothing) {
+  TFormctarec& f = open();
+  listAll();
+  conexao.IB_TVKTAB.commitRetaining();
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "update contarec set obs='outro' where codigo=59");
+  f.opseparc.setChecked(true);
+  go(57);
+  dialogs.expectMessage("Registro em uso por outro usuário");
+  f.dbreceber.OnDblClick();
+  other.defaultTransaction().rollback();
+  for (std::int64_t t : {57, 58, 59}) EXPECT_EQ(selected(t), "") << t;
+}
+
+TEST_F(CtarecTest, ATerminalWithoutNumberMarksNothing) {
+  TFormctarec& f = open();
+  listAll();
+  state.vterminal = "Caixa";
+  go(60);
+  dialogs.expectMessage();
+  f.dbreceber.OnDblClick();
+  dialogs.expectMessage();
+  f.bxind.userClick();
+  EXPECT_EQ(selected(60), "");
+}
+
+TEST_F(CtarecTest, TypedNumbersAreBoundOrRefused) {
+  TFormctarec& f = open();
+  f.edpedido.setText("1 or 1=1");
+  dialogs.expectMessage("'1 or 1=1' não é um valor inteiro válido");
+  f.btnpesqClick();
+  EXPECT_FALSE(f.qrecebe.active()) << "nothing ran";
+
+  f.edpedido.setText("1203");
+  f.btnpesqClick();
+  EXPECT_EQ(f.qrecebe.recordCount(), 3);
+  f.edpedido.clear();
+  f.edregistro.setText("60");
+  f.btnpesqClick();
+  EXPECT_EQ(f.qrecebe.recordCount(), 1);
+  f.edregistro.clear();
+  f.editpesquisa.setText("O'Brien");
+  f.btnpesqClick();
+  EXPECT_EQ(f.qrecebe.recordCount(), 0);
+  f.editpesquisa.clear();
+  dialogs.expectMessage("Defina algum parametro para pesquisa");
+  f.btnpesqClick();
+
+  // The total is built from the same conditions as the list.
+  listAll();
+  f.opsit1.setChecked(true);
+  ASSERT_TRUE(f.somactar());
+  EXPECT_EQ(f.somacta.fieldByName("VALORT").asDecimal(), Decimal::fromInt(380));
+}
+
+TEST_F(CtarecTest, AUserBoundToHisCompanySeesOnlyItsTitles) {
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  exec("update contarec set empresa=2 where codigo=60");
+  exec("update vendedor set o050='N' where cod=1");
+  TFormctarec& f = open();
+  listAll();
+  EXPECT_FALSE(f.qrecebe.locate("CODIGO", db::Value{std::int64_t{60}}));
+  EXPECT_EQ(f.qrecebe.recordCount(), 4);
+  f.edcodcli.setText("20");
+  f.oppercta.setChecked(false);
+  f.btnpesqClick();
+  EXPECT_EQ(f.qrecebe.recordCount(), 0);
+}
+
+TEST_F(CtarecTest, NovoTakesItsOwnSaleNumberAndTheDefaultClient) {
+  TFormctarec& f = open();
+  exec("delete from clientes where codigo=1");
+  f.BitBtn2.userClick();
+  const std::int64_t first = count("select max(codigo) from contarec");
+  EXPECT_EQ(text("select codcli from contarec where codigo=:c", {{"c", first}}), "10") << "no client 1: the first";
+  EXPECT_EQ(text("select quitacomissao||confirmaentrega||tipodesc from contarec where codigo=:c", {{"c", first}}),
+            "PNR");
+  EXPECT_EQ(f.framereceber.activePageIndex(), TFormctarec::kEditar);
+
+  // A second workstation taking a number meanwhile gets another one.
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  const std::int64_t theirs =
+      db::toInt64(db::executeReturning(other.defaultTransaction(), "insert into seqvenda (venda) values (1) returning codigo"));
+  other.defaultTransaction().commit();
+  f.framereceber.userSelectPage(TFormctarec::kControles);
+  f.BitBtn2.userClick();
+  const std::int64_t second = count("select max(codigo) from contarec");
+  const std::int64_t a = count("select pedido from contarec where codigo=:c", {{"c", first}});
+  const std::int64_t b = count("select pedido from contarec where codigo=:c", {{"c", second}});
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, theirs);
+  EXPECT_NE(b, theirs);
+}
+
+TEST_F(CtarecTest, ClientChangeMovesTheSaleOrOnlyTheAdjustmentTitle) {
+  std::optional<core::Session::ClientWindow::Picked> answer;
+  core::Session::ClientWindow::Pick asked;
+  session.clients.pickClient = [&](const core::Session::ClientWindow::Pick& p) {
+    asked = p;
+    return answer;
+  };
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  f.framereceber.userSelectPage(TFormctarec::kEditar);
+
+  dialogs.expectMessage("Não será alterado o código do cliente");
+  f.Label33.userClick();
+  EXPECT_FALSE(asked.anyClient) << "a blocked client is refused by the pick";
+  EXPECT_EQ(count("select count(*) from contarec where codcli=10"), 3);
+
+  answer = core::Session::ClientWindow::Picked{20, "Cliente B", "", 0};
+  f.Label33.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and codcli=20"), 3);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and codcli=20"), 2);
+  EXPECT_EQ(f.DBEdit2.text(), "Cliente B");
+
+  f.framereceber.userSelectPage(TFormctarec::kControles);
+  go(61);
+  f.framereceber.userSelectPage(TFormctarec::kEditar);
+  f.Label33.userClick();
+  EXPECT_EQ(count("select codcli from contarec where codigo=61"), 20);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and codcli=10"), 1) << "adjustment lines stay";
+
+  exec("update vendedor set o033='N' where cod=1");
+  f.hide();
+  open();
+  f.framereceber.userSelectPage(TFormctarec::kEditar);
+  dialogs.expectMessage("Acesso não permitido para o usuário ! Acesso 33");
+  f.Label33.userClick();
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
