@@ -56,8 +56,12 @@ void TFormctarec::bxindClick() {
   state.vfiltro.terminalMark = *n;
   if (!pesqcta()) return;
   kept = currentTitle();
+  const std::optional<std::int64_t> company =
+      userFlag("O050") == "S" ? std::nullopt : std::optional<std::int64_t>(loginCompany());
   const std::int64_t open = db::toInt64(db::selectValue(
-      tr, "select count(*) from contarec where selecionai=:vtermi and baixa is null", {{"vtermi", std::int64_t{*n}}}));
+      tr,
+      "select count(*) from contarec where selecionai=:vtermi and baixa is null and (:vtodas=1 or empresa=:vempresa)",
+      {{"vtermi", std::int64_t{*n}}, {"vtodas", std::int64_t{company ? 0 : 1}}, {"vempresa", company.value_or(0)}}));
   if (open == 0) {
     dialogs.message("Não foi selecionado pedido para baixa");
     return;
@@ -79,7 +83,7 @@ void TFormctarec::bxindClick() {
     return;
   }
 
-  const std::vector<SettledTitle> settled = settleMarked(tr, *n, date, actor(), state.vordem);
+  const std::vector<SettledTitle> settled = settleMarked(tr, *n, date, actor(), state.vordem, company);
   db::DataSet& t = dm().contarec;
   if (t.active() && t.state() != db::DataSetState::Browse) t.post();
   tr.commitRetaining();
@@ -89,6 +93,7 @@ void TFormctarec::bxindClick() {
     const ReceiptMailReport report = sendReceipts(tr, settled, base);
     for (const std::string& m : report.messages) dialogs.message(m);
   }
+  state.qsomar = markedSums(tr, *n);
   if (userFlag("O058") == "S" && !settled.empty() && dialogs.confirm("Baixa efetuada. Deseja imprimir recibo ?"))
     emiterecibo(settled);
   finish();
@@ -166,6 +171,7 @@ void TFormctarec::BitBtn22Click() {
     session.app.dialogs().message("Não há documentos selecionados");
     return;
   }
+  state.qsomar = markedSums(tr, *n);
   emiterecibo(marked);
   if (!session.app.dialogs().confirm("Desmarcar a seleção dos pedidos ?")) return;
   clearTerminalMarks(tr, *n);

@@ -54,13 +54,14 @@ std::string settlementNote(const Actor& who) {
 }
 
 std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
-                                       const std::string& order) {
+                                       const std::string& order, std::optional<std::int64_t> onlyCompany) {
   db::Query q(tr, "marcados");
   q.setSql(
       "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
-      "contarec.selecionai=:vtermi and contarec.baixa is null order by " +
-      order);
+      "contarec.selecionai=:vtermi and contarec.baixa is null" +
+      std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "") + " order by " + order);
   q.paramByName("vtermi").setAsInteger(terminal);
+  if (onlyCompany) q.paramByName("vempresa").setAsInteger(*onlyCompany);
   q.open();
   std::vector<SettledTitle> open;
   for (; !q.eof(); q.next()) {
@@ -90,6 +91,19 @@ std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date d
     if (n == 1) settled.push_back(std::move(t));
   }
   return settled;
+}
+
+MarkedSums markedSums(db::Transaction& tr, int terminal) {
+  db::Query q(tr, "qsomar");
+  q.setSql(
+      "select sum(contarec.valor)  valortotal,sum(contarec.desconto) totdesc from contarec where "
+      "selecionai=:vtermi");
+  q.paramByName("vtermi").setAsInteger(terminal);
+  q.open();
+  MarkedSums sums;
+  if (!q.fieldByName("VALORTOTAL").isNull()) sums.valortotal = q.fieldByName("VALORTOTAL").asDecimal();
+  if (!q.fieldByName("TOTDESC").isNull()) sums.totdesc = q.fieldByName("TOTDESC").asDecimal();
+  return sums;
 }
 
 std::string reversalDescription(std::int64_t pedido, std::int64_t codigo, const std::string& userName) {

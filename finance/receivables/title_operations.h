@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "finance/state.h"
 #include "platform/base/decimal.h"
 
 namespace lumenar::db {
@@ -53,9 +54,13 @@ std::string settlementNote(const Actor& who);
 // Settles the terminal's marked titles that are still open, with the date,
 // the user (CODCAIXA) and the note (OBSIMP); a title settled before keeps its
 // settlement. Gives the titles settled, in the order given (an ORDER BY list
-// over contarec and clientes). The marks stay.
+// over contarec and clientes). onlyCompany: a user bound to his company
+// settles none of another's. The marks stay.
 std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
-                                       const std::string& order);
+                                       const std::string& order,
+                                       std::optional<std::int64_t> onlyCompany = std::nullopt);
+// The sums of VALOR and DESCONTO of the titles the terminal marked (qsomar).
+MarkedSums markedSums(db::Transaction& tr, int terminal);
 
 // "Ped Esto " + sale + "/" + title + " " + the user's first name and a blank
 // (a name without blanks whole).

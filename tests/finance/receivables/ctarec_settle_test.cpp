@@ -1,6 +1,9 @@
 // "Baixar" with its receipt e-mail, "Estorno" and "Excluir" of the
 // receivables window.
 #include "platform/mail/smtp_client.h"
+#include "platform/report/export.h"
+#include "platform/report/preview/preview.h"
+#include "tests/support/gui_app.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
 
@@ -13,6 +16,7 @@ using mail::testing::SmtpTestServer;
 
 class SettleTest : public CtarecTest {
  protected:
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
   // Marks titles for this terminal (and 60 for terminal 2 when asked).
   void mark(std::initializer_list<std::int64_t> titles) {
     for (std::int64_t t : titles) exec("update contarec set selecionai=1 where codigo=:c", {{"c", t}});
@@ -68,6 +72,35 @@ TEST_F(SettleTest, SettlesMarkedTitlesMailsEachClientAndClearsOnlyThisTerminalsM
       << sessions[1].data;
   for (const std::string& shown : dialogs.texts(forms::DialogKind::Message))
     EXPECT_EQ(shown.find("segredo1"), std::string::npos);
+}
+
+TEST_F(SettleTest, TheReceiptPrintsOncePerClientWithTheTitlesJustSettled) {
+  exec("update contarec set baixa='2024-05-20' where codigo=59");
+  mark({57, 58, 59, 60});
+  std::vector<std::string> printed;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    printed.push_back(report::toPlainText(dynamic_cast<report::preview::ReportPreview&>(p).model()));
+    p.close();
+  });
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024").expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::Yes);
+  f.bxind.userClick();
+  ASSERT_EQ(printed.size(), 2u);
+  for (const char* shown : {"Cliente A", "R$ 200,00", "Ped 1203 NF 0 Dt.Venda: 02/05/2024 Vencto: 02/06/2024",
+                            "Administrador"})
+    EXPECT_NE(printed[0].find(shown), std::string::npos) << shown << "\n" << printed[0];
+  EXPECT_EQ(printed[0].find("Cliente B"), std::string::npos);
+  EXPECT_NE(printed[1].find("R$ 50,00"), std::string::npos) << printed[1];
+
+  // Without O058 nothing is asked.
+  exec("update vendedor set o058='N' where cod=1");
+  mark({60});
+  exec("update contarec set baixa=null where codigo=60");
+  f.hide();
+  open();
+  dialogs.expectInput("16/06/2024");
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "16/06/2024");
 }
 
 TEST_F(SettleTest, AMailServerThatCannotBeReachedLeavesTheSettlementAndClearsTheMarks) {
