@@ -41,15 +41,17 @@ struct Shop {
     db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
     // Clients named in turn by five surnames: "SILVA" names a fifth of them.
     db::execute(tr,
-                "insert into clientes (codigo, nome, cidade) with recursive a(n) as (select 1 from rdb$database "
-                "union all select n + 1 from a where n < 2000) select n, 'Cliente ' || decode(mod(n, 5), 0, 'Silva', "
-                "1, 'Souza', 2, 'Oliveira', 3, 'Pereira', 'Lima') || ' ' || n, 'Campinas' from a");
+                "insert into clientes (codigo, nome, cidade) with recursive a(n) as (select 0 from rdb$database "
+                "union all select n + 1 from a where n < 99), c(n) as (select x.n * 100 + y.n + 1 from a x cross "
+                "join a y where x.n < 20) select n, 'Cliente ' || decode(mod(n, 5), 0, 'Silva', 1, 'Souza', 2, "
+                "'Oliveira', 3, 'Pereira', 'Lima') || ' ' || n, 'Campinas' from c");
     // Ten titles a client, issued over the year 2024.
     db::execute(tr,
                 "insert into contarec (pedido, codcli, parcela, valor, vendedor, condpagto, empresa, emissao, vencto) "
-                "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 19999) "
+                "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 199), "
+                "t(n) as (select x.n * 100 + y.n from a x cross join a y where y.n < 100) "
                 "select 100 + n / 10, mod(n, 2000) + 1, '01/01', 10 + mod(n, 90), 1, 1, 1, dateadd(mod(n, 366) day "
-                "to date '2024-01-01'), dateadd(mod(n, 366) + 30 day to date '2024-01-01') from a");
+                "to date '2024-01-01'), dateadd(mod(n, 366) + 30 day to date '2024-01-01') from t");
     tr.commitRetaining();
     state.loginCompanyCode = 1;
     window = forms::newForm<finance::TFormctarec>(session, finance);
@@ -84,7 +86,10 @@ void BM_IsqlNameAndPeriod(benchmark::State& state) {
   in.from = w.PeriodoI.date();
   in.to = w.PeriodoF.date();
   in.onlyCompany = 1;
-  const finance::ReceivablesSearch built = finance::buildReceivablesSearch(in);
+  finance::ReceivablesSearch built = finance::buildReceivablesSearch(in);
+  // isql reads a date literal as ISO; the Brazilian text would be month first.
+  for (auto& [name, value] : built.params)
+    if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
   bench::isqlPerRun(state, shop().file.path(), bench::literalStatement(built.sql, built.params));
 }
 BENCHMARK(BM_IsqlNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
