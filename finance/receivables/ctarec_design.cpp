@@ -176,6 +176,10 @@ void TFormctarec::designButtons() {
     button(*b.b, b.caption, left, 334, 96, b.hint);
     left += 100;
   }
+  lcbomargem.setCaption("Margem");
+  lcbomargem.setBounds(604, 338, 44, kCaption);
+  cbomargem.setBounds(650, 334, 50, kEdit);
+  for (int i = 0; i <= 20; ++i) cbomargem.items().add((i < 10 ? "0" : "") + std::to_string(i));
   tmotivo.setCaption("Motivo");
   tmotivo.setBounds(120, 80, 300, 110);
   lmotivo.setCaption("Motivo da exclusão do pedido de venda");

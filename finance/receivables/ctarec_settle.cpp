@@ -9,6 +9,7 @@
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/receipt_mail.h"
 #include "finance/state.h"
+#include "core/login/login_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -18,15 +19,7 @@
 #include "platform/report/preview/preview.h"
 
 namespace lumenar::finance {
-namespace {
-
-std::string trimmed(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-}  // namespace
+using core::login::trimmed;
 
 void TFormctarec::bxindClick() {
   forms::Dialogs& dialogs = session.app.dialogs();

@@ -120,10 +120,7 @@ void TFormctarec::connectHandlers() {
 core::Tconexao& TFormctarec::dm() { return session.conexao; }
 
 std::string TFormctarec::userFlag(std::string_view column) const {
-  if (!session.frmfuncoes) return {};
-  db::Query& user = session.frmfuncoes->fusuario;
-  const db::Field* f = user.active() ? user.findField(column) : nullptr;
-  return f ? f->asString() : std::string();
+  return session.frmfuncoes ? session.frmfuncoes->UserFlag(column) : std::string();
 }
 
 std::string TFormctarec::configSwitch(std::string_view column) const {
@@ -169,6 +166,8 @@ void TFormctarec::FormActivate() {
   PeriodoI.setDate(today());
   PeriodoF.setDate(today());
   core::placeBesideMenu(*this);
+  if (d.empresa.active() && !d.empresa.isEmpty())
+    cbomargem.setText(core::Tfrmfuncoes::PadLeftZeros(1, d.empresa.fieldByName("ESPACOCUPOM").asString()));
 
   for (db::Query* q : std::initializer_list<db::Query*>{&d.itenspedido, &d.colabora, &d.grupocta, &d.ctagrupo,
                                                         &d.subctagrupo, &d.banco, &d.carteira, &d.cliente,

@@ -170,6 +170,9 @@ class TFormctarec : public forms::Form {
   forms::BitBtn BitBtn9{tscontroles, "BitBtn9"};
   forms::BitBtn BitBtn11{tscontroles, "BitBtn11"};
   forms::BitBtn BitBtn12{tscontroles, "BitBtn12"};
+  // The coupon margin of the company (ESPACOCUPOM), two digits.
+  forms::Label lcbomargem{tscontroles, "lcbomargem"};
+  forms::ComboBox cbomargem{tscontroles, "cbomargem"};
 
   // The motive box of a sale deletion.
   forms::GroupBox tmotivo{tscontroles, "tmotivo"};

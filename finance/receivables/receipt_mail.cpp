@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/login/login_text.h"
 #include "platform/base/number_format.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -10,11 +11,7 @@
 namespace lumenar::finance {
 namespace {
 
-std::string trimmed(std::string s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+using core::login::trimmed;
 
 void note(ReceiptMailReport& r, const std::string& text) {
   if (std::find(r.messages.begin(), r.messages.end(), text) == r.messages.end()) r.messages.push_back(text);

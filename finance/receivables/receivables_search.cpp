@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/login/login_text.h"
 #include "platform/base/codepage.h"
 
 namespace lumenar::finance {
@@ -34,11 +35,7 @@ const std::vector<std::pair<std::string, std::string>>& orders() {
   return list;
 }
 
-std::string trimmed(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using core::login::trimmed;
 
 // A whole number typed in a search box; the conversion message otherwise.
 bool number(std::string_view typed, std::int64_t& out, std::string& error) {
@@ -161,7 +158,10 @@ std::string receivablesOrder(int index) {
   return list[static_cast<std::size_t>(index)].second;
 }
 
-ReceivablesSearch buildReceivablesSearch(const ReceivablesSearchInput& in) {
+namespace {
+
+// The list's or the total's select: the same condition after the same join.
+ReceivablesSearch build(const ReceivablesSearchInput& in, const char* columns, bool total) {
   ReceivablesSearch out;
   std::string where;
   bool ordered = true;
@@ -169,20 +169,16 @@ ReceivablesSearch buildReceivablesSearch(const ReceivablesSearchInput& in) {
     out.params.clear();
     return out;
   }
-  out.sql = std::string("select *") + kJoin + where + (ordered ? " ORDER BY " + out.vordem : std::string());
+  out.sql = std::string(columns) + kJoin + where + (ordered && !total ? " ORDER BY " + out.vordem : std::string());
   return out;
 }
 
+}  // namespace
+
+ReceivablesSearch buildReceivablesSearch(const ReceivablesSearchInput& in) { return build(in, "select *", false); }
+
 ReceivablesSearch buildReceivablesTotal(const ReceivablesSearchInput& in) {
-  ReceivablesSearch out;
-  std::string where;
-  bool ordered = true;
-  if (!Builder(in).build(out, where, ordered)) {
-    out.params.clear();
-    return out;
-  }
-  out.sql = std::string("select sum(contarec.valor) valort") + kJoin + where;
-  return out;
+  return build(in, "select sum(contarec.valor) valort", true);
 }
 
 }  // namespace lumenar::finance

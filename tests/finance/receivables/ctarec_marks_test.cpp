@@ -139,6 +139,18 @@ TEST_F(CtarecTest, TypedNumbersAreBoundOrRefused) {
   EXPECT_EQ(f.somacta.fieldByName("VALORT").asDecimal(), Decimal::fromInt(380));
 }
 
+TEST_F(CtarecTest, EnterSearchesFromAnyFilterBox) {
+  exec("update empresa set espacocupom=3");
+  TFormctarec& f = open();
+  EXPECT_EQ(f.cbomargem.text(), "03");
+  f.editpesquisa.setFocus();
+  f.userType("cliente b");
+  f.userPressKey(forms::VK_RETURN);
+  ASSERT_TRUE(f.qrecebe.active());
+  EXPECT_EQ(f.qrecebe.recordCount(), 1);
+  EXPECT_EQ(f.qrecebe.fieldByName("CODIGO").asInt64(), 60);
+}
+
 TEST_F(CtarecTest, AUserBoundToHisCompanySeesOnlyItsTitles) {
   exec("insert into empresa (codigo, nome) values (2, 'Filial')");
   exec("update contarec set empresa=2 where codigo=60");
