@@ -1,5 +1,6 @@
 // Rights, marking, the search boxes, "Novo" and the change of client of the
 // receivables window.
+#include "core/staff/print_requests.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
@@ -228,6 +229,73 @@ TEST_F(CtarecTest, ClientChangeMovesTheSaleOrOnlyTheAdjustmentTitle) {
   f.framereceber.userSelectPage(TFormctarec::kEditar);
   dialogs.expectMessage("Acesso não permitido para o usuário ! Acesso 33");
   f.Label33.userClick();
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
+
+namespace lumenar::finance::test {
+namespace {
+
+TEST_F(CtarecTest, PagesShowTheTotalTheLogAndTheCommissionStatusReachesTheLines) {
+  TFormctarec& f = open();
+  listAll();
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kTotal));
+  EXPECT_EQ(f.labeltot.caption(), "380,00");
+
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kControles));
+  go(58);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+  f.statuscomi.setItemIndex(1);  // "Bloqueado"
+  f.statuscomiExit();
+  EXPECT_EQ(text("select quitacomissao from contarec where codigo=58"), "B");
+  EXPECT_EQ(text("select quitacomissao from contarec where codigo=57"), "P") << "only the title";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and comissaostatus='B'"), 2);
+
+  exec("insert into caixa (descricao, motivo) values ('Ped Exc Ped 900/1/User 1 Adm', 70)");
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kCancelados));
+  ASSERT_EQ(f.deletado.recordCount(), 1);
+  EXPECT_EQ(f.deletado.fieldByName("NOME").asString(), "Desistência");
+
+  exec("insert into itenspedido (pedido, produto, qtde, vd, codcli, vendedor, codpagto, empresa) "
+       "values (4000, 500, 1, 'V', 10, 1, 1, 1)");
+  dialogs.expectQuestion("Deseja realmente verificar pedidos.. pode demorar ?", forms::DialogResult::Yes);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kConferir));
+  ASSERT_EQ(f.checa.recordCount(), 1) << "a sale without titles";
+  EXPECT_EQ(f.checa.fieldByName("PEDIDO").asInt64(), 4000);
+
+  exec("update vendedor set o036='N' where cod=1");
+  funcoes->LoadUserByCode(1);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kImagem));
+  EXPECT_FALSE(f.figuraprod.visible()) << "no picture stored";
+  dialogs.expectMessage("Sem permissão.. verifique a opção 36 do usuário");
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kConferir));
+}
+
+TEST_F(CtarecTest, ListingAndSummaryHandTheirRequestsToTheReportsWindow) {
+  std::vector<core::FinanceReportRequest> asked;
+  session.reports.relctarec = [&](const core::FinanceReportRequest& r) { asked.push_back(r); };
+  session.reports.fechacomissao = [&](const core::FinanceReportRequest& r) { asked.push_back(r); };
+  TFormctarec& f = open();
+  listAll();
+  f.listaordem.setItemIndex(kOrderCidade);
+  f.BitBtn5.userClick();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, "Faturamento por cliente 01/01/2024 a 31/12/2024");
+  EXPECT_EQ(asked[0].groupField, "Cidade");
+  EXPECT_NE(asked[0].sql.find("ORDER BY Clientes.cidade"), std::string::npos);
+
+  finance.vtotcomissao1 = Decimal::fromInt(5);
+  f.btnresumo.userClick();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].title, "Vendas por representante");
+  EXPECT_EQ(finance.vtotcomissao1, Decimal());
+  EXPECT_EQ(finance.vdata1, makeDate(2024, 1, 1));
+  EXPECT_NE(asked[1].sql.find("contarec.emissao>=:peri"), std::string::npos);
+
+  session.reports.relctarec = nullptr;
+  dialogs.expectMessage(core::kWindowNotAvailable);
+  f.BitBtn5.userClick();
 }
 
 }  // namespace
