@@ -1,5 +1,6 @@
 // "Baixar" with its receipt e-mail, "Estorno" and "Excluir" of the
 // receivables window.
+#include "core/staff/print_requests.h"
 #include "platform/mail/smtp_client.h"
 #include "platform/report/export.h"
 #include "platform/report/preview/preview.h"
@@ -101,6 +102,22 @@ TEST_F(SettleTest, TheReceiptPrintsOncePerClientWithTheTitlesJustSettled) {
   dialogs.expectInput("16/06/2024");
   f.bxind.userClick();
   EXPECT_EQ(baixa(60), "16/06/2024");
+}
+
+TEST_F(SettleTest, ThePaymentReceiptOfOtherWindowsPrintsOnRecibo2) {
+  std::string printed;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    printed = report::toPlainText(dynamic_cast<report::preview::ReportPreview&>(p).model());
+    p.close();
+  });
+  core::ReceiptRequest r;
+  r.lref1 = "Lançamento direto a colaboradores";
+  r.value = *Decimal::parse("75.50");
+  r.name = "Carlos Vendedor";
+  ASSERT_TRUE(session.finance.printReceipt);
+  session.finance.printReceipt(r);
+  for (const char* shown : {"RECIBO", "Casa Bela Vista", "Carlos Vendedor", "75,50", "Lançamento direto"})
+    EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
 }
 
 TEST_F(SettleTest, AMailServerThatCannotBeReachedLeavesTheSettlementAndClearsTheMarks) {
