@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "platform/base/paths.h"
 #include "platform/forms/application.h"
+#include "platform/forms/db_grid.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/qt/qt_application.h"
@@ -80,6 +81,22 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   });
   ASSERT_TRUE(s.menu1->btp7.userClick());
   EXPECT_EQ(listed, 11) << "every demo product";
+  EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+
+  // "Receber" on the menu: the receivables window lists the demo shop's titles.
+  int titles = 0;
+  application.setModalHandler("TFormctarec", [&](forms::Form& receivables) {
+    auto* search = dynamic_cast<forms::Edit*>(receivables.findControl("editpesquisa"));
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(search->userType("horizonte"));
+    ASSERT_TRUE(receivables.findControl("btnpesq")->userClick());
+    auto* list = dynamic_cast<forms::DBGrid*>(receivables.findControl("dbreceber"));
+    ASSERT_TRUE(list);
+    titles = list->rowCount();
+    receivables.close();
+  });
+  ASSERT_TRUE(s.menu1->btp3.userClick());
+  EXPECT_EQ(titles, 3) << "the demo sale in three instalments";
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
 
   // The code-table window on the terminal list, as the tables hub opens it.
