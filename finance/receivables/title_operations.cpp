@@ -19,6 +19,7 @@ std::optional<Date> dateOf(db::Query& q, const char* column) {
   const db::Field& f = q.fieldByName(column);
   return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate());
 }
+db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
 std::string timeText(const Time& t) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
@@ -215,7 +216,7 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
               "'Ped.Venda')",
               {{"vmot", motivo},
                {"vval", t.valor.rescaled(2)},
-               {"vdataos", t.emissao ? db::Value{*t.emissao} : db::Value{}},
+               {"vdataos", dateOrNull(t.emissao)},
                {"vdatac", who.now.date},
                {"vvend", t.vendedor},
                {"vcli", t.codcli},

@@ -158,6 +158,25 @@ TEST_F(SettleTest, CancellingTheDateSettlesNothingAndABadDateKeepsTheMarks) {
   f.bxind.userClick();
 }
 
+TEST_F(SettleTest, WithTheCashDeskOnScreenTheUserChooses) {
+  session.finance.caixaVisible = [] { return true; };
+  mark({60});
+  TFormctarec& f = open();
+  const char* question = "Sub-Sistema \"Caixa\" está aberto. Realmente deseja baixar pelo contas a receber ?";
+  dialogs.expectQuestion(question, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "");
+  EXPECT_EQ(selected(60), "") << "the marks are cleared all the same";
+
+  mark({60});
+  dialogs.expectQuestion(question, DialogResult::Yes)
+      .expectMessage("Lançamento não estará disponível no caixa")
+      .expectInput("15/06/2024")
+      .expectQuestion(std::nullopt, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "15/06/2024");
+}
+
 TEST_F(SettleTest, AnEarlierSettlementOfTheSaleIsKept) {
   exec("update contarec set baixa='2024-05-20', codcaixa=3, obsimp='antes' where codigo=57");
   mark({57, 58, 59});
