@@ -291,6 +291,7 @@ void TFormctarec::designOtherPages() {
   edimagevda.setDataField("PASTAIMAGEM");
   edimagevda.setReadOnly(true);
   figuraprod.setBounds(4, 44, 500, 300);
+  button(BitBtn4, "Imagem", 510, 18, 80, "Anexar uma imagem ao título");
   figuraprod.setProportional(true);
 
   ltotaltitulo.setCaption("Total dos pedidos consultados");

@@ -97,6 +97,7 @@ void TFormctarec::connectHandlers() {
   btnconf.OnClick = guarded(&TFormctarec::btnconfClick);
   BitBtn12.OnClick = guarded(&TFormctarec::BitBtn12Click);
   BitBtn22.OnClick = guarded(&TFormctarec::BitBtn22Click);
+  BitBtn4.OnClick = guarded(&TFormctarec::BitBtn4Click);
   bt6.OnClick = [this] { framereceber.setActivePageIndex(kControles); };
   const auto notYet = [this](std::function<void()> LaterParts::*hook) {
     return [this, hook] { core::openWindow(session, later.*hook); };
@@ -298,6 +299,23 @@ void TFormctarec::showPicture() {
   } catch (const std::exception&) {
     figuraprod.clear();
   }
+}
+
+// Attaches a picture file to the title; a file that cannot be shown leaves
+// the page as it was.
+void TFormctarec::BitBtn4Click() {
+  if (userFlag("O036") != "S") {
+    session.app.dialogs().message("Usuario sem permissao");
+    return;
+  }
+  db::DataSet& t = dm().contarec;
+  if (!t.active() || t.isEmpty()) return;
+  const std::string path = session.app.dialogs().openFile("Imagens|*.jpg;*.bmp", programDir().string());
+  if (path.empty()) return;
+  if (t.state() == db::DataSetState::Browse) t.edit();
+  t.fieldByName("PASTAIMAGEM").setAsString(path);
+  t.post();
+  showPicture();
 }
 
 void TFormctarec::reopenList(int recNo) {

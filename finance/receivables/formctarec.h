@@ -216,6 +216,7 @@ class TFormctarec : public forms::Form {
   forms::Label ledimagevda{tsimagem, "ledimagevda"};
   forms::DBEdit edimagevda{tsimagem, "edimagevda"};
   forms::Image figuraprod{tsimagem, "figuraprod"};
+  forms::BitBtn BitBtn4{tsimagem, "BitBtn4"};
   forms::Label ltotaltitulo{tstotal, "ltotaltitulo"};
   forms::Label labeltot{tstotal, "labeltot"};
 
@@ -258,6 +259,7 @@ class TFormctarec : public forms::Form {
   void btnconfClick();
   void BitBtn12Click();
   void BitBtn22Click();
+  void BitBtn4Click();
 
  private:
   void design();

@@ -264,10 +264,17 @@ TEST_F(CtarecTest, PagesShowTheTotalTheLogAndTheCommissionStatusReachesTheLines)
   ASSERT_EQ(f.checa.recordCount(), 1) << "a sale without titles";
   EXPECT_EQ(f.checa.fieldByName("PEDIDO").asInt64(), 4000);
 
-  exec("update vendedor set o036='N' where cod=1");
-  funcoes->LoadUserByCode(1);
   ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kImagem));
   EXPECT_FALSE(f.figuraprod.visible()) << "no picture stored";
+  dialogs.expectOpenFile("/nao/existe.jpg");
+  f.BitBtn4.userClick();
+  EXPECT_EQ(text("select pastaimagem from contarec where codigo=58"), "/nao/existe.jpg");
+  EXPECT_FALSE(f.figuraprod.visible()) << "an unreadable file hides the picture";
+
+  exec("update vendedor set o036='N' where cod=1");
+  funcoes->LoadUserByCode(1);
+  dialogs.expectMessage("Usuario sem permissao");
+  f.BitBtn4.userClick();
   dialogs.expectMessage("Sem permissão.. verifique a opção 36 do usuário");
   ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kConferir));
 }
