@@ -134,32 +134,9 @@ void TFormctarec::BitBtn22Click() {
   const std::optional<int> n = terminalOrRefuse();
   if (!n) return;
   db::Transaction& tr = dm().IB_TVKTAB;
-  db::Query q(tr, "marcadosrecibo");
-  q.setSql(
-      "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
-      "contarec.selecionai=:vtermi order by " +
-      (state.vordem.empty() ? receivablesOrder(0) : state.vordem));
-  q.paramByName("vtermi").setAsInteger(*n);
-  q.open();
-  std::vector<SettledTitle> marked;
-  for (; !q.eof(); q.next()) {
-    SettledTitle t;
-    const auto code = [&](const char* column) {
-      const db::Field& f = q.fieldByName(column);
-      return f.isNull() ? std::int64_t{0} : f.asInt64();
-    };
-    t.codigo = code("CODIGO");
-    t.pedido = code("PEDIDO");
-    t.codcli = code("CODCLI");
-    t.empresa = code("EMPRESA");
-    t.nota = code("NOTA");
-    t.valor = q.fieldByName("VALOR").asDecimal();
-    t.obs = q.fieldByName("OBS").asString();
-    if (!q.fieldByName("EMISSAO").isNull()) t.emissao = q.fieldByName("EMISSAO").asDate();
-    if (!q.fieldByName("VENCTO").isNull()) t.vencto = q.fieldByName("VENCTO").asDate();
-    marked.push_back(std::move(t));
-  }
-  q.close();
+  const std::vector<SettledTitle> marked =
+      markedTitles(tr, *n, state.vordem.empty() ? receivablesOrder(0) : state.vordem, false,
+                   userFlag("O050") == "S" ? std::nullopt : std::optional<std::int64_t>(loginCompany()));
   if (marked.empty()) {
     session.app.dialogs().message("Não há documentos selecionados");
     return;

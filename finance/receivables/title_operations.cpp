@@ -54,17 +54,18 @@ std::string settlementNote(const Actor& who) {
   return "Bx User " + std::to_string(who.userCode) + " " + toBr(who.now.date) + " " + timeText(who.now.time);
 }
 
-std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
-                                       const std::string& order, std::optional<std::int64_t> onlyCompany) {
+std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const std::string& order, bool openOnly,
+                                       std::optional<std::int64_t> onlyCompany) {
   db::Query q(tr, "marcados");
   q.setSql(
       "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
-      "contarec.selecionai=:vtermi and contarec.baixa is null" +
+      "contarec.selecionai=:vtermi" +
+      std::string(openOnly ? " and contarec.baixa is null" : "") +
       std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "") + " order by " + order);
   q.paramByName("vtermi").setAsInteger(terminal);
   if (onlyCompany) q.paramByName("vempresa").setAsInteger(*onlyCompany);
   q.open();
-  std::vector<SettledTitle> open;
+  std::vector<SettledTitle> titles;
   for (; !q.eof(); q.next()) {
     SettledTitle t;
     t.codigo = intOf(q, "CODIGO");
@@ -78,9 +79,14 @@ std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date d
     t.obs = q.fieldByName("OBS").asString();
     t.emissao = dateOf(q, "EMISSAO");
     t.vencto = dateOf(q, "VENCTO");
-    open.push_back(std::move(t));
+    titles.push_back(std::move(t));
   }
-  q.close();
+  return titles;
+}
+
+std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
+                                       const std::string& order, std::optional<std::int64_t> onlyCompany) {
+  std::vector<SettledTitle> open = markedTitles(tr, terminal, order, true, onlyCompany);
   const std::string note = settlementNote(who);
   std::vector<SettledTitle> settled;
   for (SettledTitle& t : open) {

@@ -49,6 +49,10 @@ struct SettledTitle {
   std::optional<Date> emissao, vencto;
 };
 
+// The titles the terminal marked (only the open ones when asked), in the
+// order given (an ORDER BY list over contarec and clientes).
+std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const std::string& order, bool openOnly,
+                                       std::optional<std::int64_t> onlyCompany = std::nullopt);
 // "Bx User " + user code + " " + date + " " + time.
 std::string settlementNote(const Actor& who);
 // Settles the terminal's marked titles that are still open, with the date,

@@ -104,6 +104,27 @@ TEST_F(SettleTest, TheReceiptPrintsOncePerClientWithTheTitlesJustSettled) {
   EXPECT_EQ(baixa(60), "16/06/2024");
 }
 
+TEST_F(SettleTest, Recibo1PrintsTheMarkedTitlesAndMayClearTheMarks) {
+  mark({57, 60});
+  int printed = 0;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    ++printed;
+    p.close();
+  });
+  TFormctarec& f = open();
+  dialogs.expectQuestion("Desmarcar a seleção dos pedidos ?", DialogResult::No);
+  f.BitBtn22.userClick();
+  EXPECT_EQ(printed, 2) << "one receipt per client";
+  EXPECT_EQ(selected(57), "1");
+  dialogs.expectQuestion("Desmarcar a seleção dos pedidos ?", DialogResult::Yes);
+  f.BitBtn22.userClick();
+  EXPECT_EQ(selected(57), "");
+  EXPECT_EQ(selected(60), "");
+  EXPECT_EQ(baixa(57), "") << "a receipt settles nothing";
+  dialogs.expectMessage("Não há documentos selecionados");
+  f.BitBtn22.userClick();
+}
+
 TEST_F(SettleTest, ThePaymentReceiptOfOtherWindowsPrintsOnRecibo2) {
   std::string printed;
   app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
