@@ -98,29 +98,29 @@ void TFormctarec::designFilters() {
   oppercta.setBounds(4, 2, 70, 17);
   PeriodoI.setBounds(4, 22, 96, kEdit);
   PeriodoF.setBounds(104, 22, 96, kEdit);
-  gpdata.setBounds(4, 46, 128, 72);
+  gpdata.setBounds(4, 46, 178, 38);
   const std::pair<forms::RadioButton*, const char*> dates[] = {
       {&opper1, "Cadastro"}, {&opper2, "Vencimento"}, {&opper3, "Baixa"}, {&opper4, "Boletos"}};
-  int top = 2;
+  int i = 0;
   for (const auto& [radio, text] : dates) {
     radio->setCaption(text);
-    radio->setBounds(4, top, 118, 16);
-    top += 16;
+    radio->setBounds(4 + (i % 2) * 82, 2 + (i / 2) * 17, i % 2 ? 90 : 78, 16);
+    ++i;
   }
   opper1.setChecked(true);
-  gpsituacao.setBounds(136, 46, 130, 56);
+  gpsituacao.setBounds(186, 46, 84, 56);
   const std::pair<forms::RadioButton*, const char*> situations[] = {
       {&opsit1, "Pendentes"}, {&opsit2, "Quitados"}, {&opsit3, "Geral"}};
-  top = 2;
+  int top = 2;
   for (const auto& [radio, text] : situations) {
     radio->setCaption(text);
-    radio->setBounds(4, top, 120, 16);
+    radio->setBounds(4, top, 78, 16);
     top += 17;
   }
   opsit3.setChecked(true);
   llistaordem.setCaption("Ordem");
-  llistaordem.setBounds(136, 104, 40, kCaption);
-  listaordem.setBounds(136, 104 + kCaption, 130, kEdit);
+  llistaordem.setBounds(4, 92, 40, kCaption);
+  listaordem.setBounds(44, 88, 130, kEdit);
   listaordem.setStyle(forms::ComboStyle::DropDownList);
   for (const std::string& c : receivablesOrderCaptions()) listaordem.items().add(c);
   listaordem.setItemIndex(0);
