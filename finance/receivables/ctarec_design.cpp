@@ -3,6 +3,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/field_grid.h"
 #include "finance/receivables/formctarec.h"
+#include "platform/forms/application.h"
 
 namespace lumenar::finance {
 namespace {
@@ -208,8 +209,12 @@ void TFormctarec::designEditPage() {
   top.edit("Cadastro", "EMISSAO");
   top.edit("Vencimento", "VENCTO");
   top.edit("Pagamento", "BAIXA");
-  top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2);
-  top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2);
+  top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Condition, "CONDPAGTO"); });
+  };
+  top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
+  };
   lvendedorrec.setCaption("Vendedor");
   lvendedorrec.setBounds(400, 4, 200, kCaption);
   DBLookupComboBox4.bind(&d.ds_contarec, "VENDEDOR", &d.ds_colabora, "COD", "NOME");
@@ -226,6 +231,12 @@ void TFormctarec::designEditPage() {
   bottom.lookup("Carteira", "CARTBANCO", dlistacart, "CODIGO", "NOME");
   bottom.edit("Terminal", "PEDINTERNO");
   bottom.edit("Recebimento (Usuário)", "CODCAIXA");
+  bottom.lookup("Transporte", "ENTREGA", d.ds_transportadora, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Carrier, "ENTREGA"); });
+  };
+  bottom.edit("Carga", "CARGA").OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Load, "CARGA"); });
+  };
   lstatuscomi.setCaption("Status Comissão");
   lstatuscomi.setBounds(8, 254, 120, kCaption);
   statuscomi.setBounds(8, 268, 120, kEdit);

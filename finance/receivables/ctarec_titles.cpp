@@ -131,6 +131,14 @@ void TFormctarec::statuscomiExit() {
   t.refresh();
 }
 
+void TFormctarec::lineFieldExit(LineField field, const char* column) {
+  db::DataSet& t = dm().contarec;
+  if (!t.active() || t.isEmpty()) return;
+  if (t.state() != db::DataSetState::Browse) t.post();
+  const std::int64_t pedido = t.fieldByName("PEDIDO").isNull() ? 0 : t.fieldByName("PEDIDO").asInt64();
+  propagateToLines(dm().IB_TVKTAB, pedido, field, t.fieldByName(column).value());
+}
+
 void TFormctarec::BitBtn5Click() {
   core::FinanceReportRequest request;
   request.title = "Faturamento por cliente " + toBr(PeriodoI.date()) + " a " + toBr(PeriodoF.date());

@@ -260,6 +260,8 @@ class TFormctarec : public forms::Form {
   void BitBtn12Click();
   void BitBtn22Click();
   void BitBtn4Click();
+  // Leaving an edit-page box whose value the sale's lines carry too.
+  void lineFieldExit(LineField field, const char* column);
 
  private:
   void design();

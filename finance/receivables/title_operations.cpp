@@ -236,6 +236,34 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
   return {products.begin(), products.end()};
 }
 
+void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value) {
+  if (!isRealSale(pedido)) return;
+  const db::NamedValues params = {{"vval", value}, {"vped", pedido}};
+  switch (field) {
+    case LineField::Carrier:
+      db::execute(tr, "update itenspedido set entregador=:vval where itenspedido.pedido=:vped", params);
+      return;
+    case LineField::Load:
+      if (db::toText(value).empty()) return;
+      db::execute(tr, "update itenspedido set carga=:vval where itenspedido.pedido=:vped", params);
+      return;
+    case LineField::Company:
+      db::execute(tr, "update itenspedido set itenspedido.empresa=:vval where itenspedido.pedido=:vped", params);
+      return;
+    case LineField::Condition: {
+      const std::string moves = db::toText(
+          db::selectValue(tr, "select movestoque from condpagto where codigo=:vval", {{"vval", value}}));
+      if (moves != "S")
+        db::execute(tr, "update itenspedido set itenspedido.VD='M' where itenspedido.pedido=:vped", {{"vped", pedido}});
+      else
+        db::execute(tr, "update itenspedido set itenspedido.VD='V' where itenspedido.pedido=:vped and itenspedido.VD='M'",
+                    {{"vped", pedido}});
+      db::execute(tr, "update itenspedido set itenspedido.codpagto=:vval where itenspedido.pedido=:vped", params);
+      return;
+    }
+  }
+}
+
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client) {
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return;

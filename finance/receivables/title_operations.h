@@ -18,6 +18,8 @@
 #include "finance/state.h"
 #include "platform/base/decimal.h"
 
+#include "platform/db/value.h"
+
 namespace lumenar::db {
 class Transaction;
 }
@@ -100,6 +102,17 @@ bool hasSaleMotives(db::Transaction& tr);
 // row and a CAIXA row "Ped Exc Ped ...". Gives the products recomputed.
 std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapshot& title, std::int64_t motivo,
                                           const Actor& who, const std::function<void(std::int64_t)>& recalc);
+
+// What an edit of the title carries to the lines of its sale.
+enum class LineField {
+  Carrier,    // ENTREGADOR
+  Load,       // CARGA (an empty load changes nothing)
+  Company,    // EMPRESA
+  Condition,  // CODPAGTO, and VD: 'M' when the condition moves no stock, back to 'V' when it does
+};
+// Writes the value into every line of the sale; nothing for a stock
+// adjustment or transfer (sale numbers 1 and below).
+void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value);
 
 // Moves the title (a real sale: its lines and every title) to another client.
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client);

@@ -307,3 +307,42 @@ TEST_F(CtarecTest, ListingAndSummaryHandTheirRequestsToTheReportsWindow) {
 
 }  // namespace
 }  // namespace lumenar::finance::test
+
+namespace lumenar::finance::test {
+namespace {
+
+TEST_F(CtarecTest, EditsOfTheTitleReachTheLinesOfItsSale) {
+  exec("insert into condpagto (codigo, nome, receita, movestoque) values (2, 'Consignado', 'S', 'N')");
+  exec("update condpagto set movestoque='S' where codigo=1");
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+  db::DataSet& t = conexao.contarec;
+  const auto edit = [&](const char* column, db::Value v) {
+    t.edit();
+    t.fieldByName(column).setValue(std::move(v));
+  };
+  edit("CONDPAGTO", std::int64_t{2});
+  f.lineFieldExit(LineField::Condition, "CONDPAGTO");
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and vd='M' and codpagto=2"), 2);
+  edit("CONDPAGTO", std::int64_t{1});
+  f.lineFieldExit(LineField::Condition, "CONDPAGTO");
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and vd='V' and codpagto=1"), 2);
+  edit("EMPRESA", std::int64_t{2});
+  f.lineFieldExit(LineField::Company, "EMPRESA");
+  edit("CARGA", std::string("Carga 7"));
+  f.lineFieldExit(LineField::Load, "CARGA");
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and empresa=2 and carga='Carga 7'"), 2);
+
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kControles));
+  go(61);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+  edit("EMPRESA", std::int64_t{2});
+  f.lineFieldExit(LineField::Company, "EMPRESA");
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and empresa=1"), 1) << "adjustment lines stay";
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
