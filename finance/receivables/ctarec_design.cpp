@@ -250,6 +250,11 @@ void TFormctarec::designEditPage() {
   labelled(lchnfe, chnfe, 450, 254, 330, "Chave NF-e");
   chnfe.setDataSource(&d.ds_contarec);
   chnfe.setDataField("CHAVENFE");
+  lchnfe.setWidth(200);
+  Label87.setCaption("NFe");
+  Label87.setBounds(750, 254, 30, kCaption);
+  Label87.setHint("Buscar a chave da NF-e do título");
+  Label87.setFontColor(forms::clBlue);
   labelled(lchsat, chsat, 450, 292, 330, "Chave SAT");
   chsat.setDataSource(&d.ds_contarec);
   chsat.setDataField("CHAVESAT");

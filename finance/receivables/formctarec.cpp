@@ -15,6 +15,7 @@
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
@@ -98,6 +99,7 @@ void TFormctarec::connectHandlers() {
   BitBtn12.OnClick = guarded(&TFormctarec::BitBtn12Click);
   BitBtn22.OnClick = guarded(&TFormctarec::BitBtn22Click);
   BitBtn4.OnClick = guarded(&TFormctarec::BitBtn4Click);
+  Label87.OnClick = guarded(&TFormctarec::Label87Click);
   bt6.OnClick = [this] { framereceber.setActivePageIndex(kControles); };
   const auto notYet = [this](std::function<void()> LaterParts::*hook) {
     return [this, hook] { core::openWindow(session, later.*hook); };
@@ -316,6 +318,22 @@ void TFormctarec::BitBtn4Click() {
   t.fieldByName("PASTAIMAGEM").setAsString(path);
   t.post();
   showPicture();
+}
+
+// The access key of the title's invoice, from the invoice register.
+void TFormctarec::Label87Click() {
+  db::DataSet& t = dm().contarec;
+  if (!t.active() || t.isEmpty()) return;
+  const db::Value key = db::selectValue(
+      dm().IB_TVKTAB, "select first 1 chave from notas where notas.nota=:vnota and notas.empresa=:vempresa",
+      {{"vnota", t.fieldByName("NOTA").value()}, {"vempresa", t.fieldByName("EMPRESA").value()}});
+  if (db::isNull(key)) {
+    session.app.dialogs().message("NFe nao localizada");
+    return;
+  }
+  if (t.state() == db::DataSetState::Browse) t.edit();
+  t.fieldByName("CHAVENFE").setValue(key);
+  t.post();
 }
 
 void TFormctarec::reopenList(int recNo) {

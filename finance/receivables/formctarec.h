@@ -196,6 +196,7 @@ class TFormctarec : public forms::Form {
   forms::DBMemo lobs{tseditar, "lobs"};
   forms::Label lchnfe{tseditar, "lchnfe"};
   forms::DBEdit chnfe{tseditar, "chnfe"};
+  forms::Label Label87{tseditar, "Label87"};
   forms::Label lchsat{tseditar, "lchsat"};
   forms::DBEdit chsat{tseditar, "chsat"};
 
@@ -260,6 +261,7 @@ class TFormctarec : public forms::Form {
   void BitBtn12Click();
   void BitBtn22Click();
   void BitBtn4Click();
+  void Label87Click();
   // Leaving an edit-page box whose value the sale's lines carry too.
   void lineFieldExit(LineField field, const char* column);
 

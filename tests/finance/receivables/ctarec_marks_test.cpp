@@ -336,6 +336,14 @@ TEST_F(CtarecTest, EditsOfTheTitleReachTheLinesOfItsSale) {
   f.lineFieldExit(LineField::Load, "CARGA");
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and empresa=2 and carga='Carga 7'"), 2);
 
+  dialogs.expectMessage("NFe nao localizada");
+  f.Label87.userClick();
+  exec("update contarec set nota=88 where codigo=58");
+  exec("insert into notas (nota, empresa, chave) values (88, 2, '35240612345678000199550010000000881000000880')");
+  t.refresh();
+  f.Label87.userClick();
+  EXPECT_EQ(text("select chavenfe from contarec where codigo=58"), "35240612345678000199550010000000881000000880");
+
   ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kControles));
   go(61);
   ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
