@@ -191,10 +191,23 @@ void TFormctarec::designButtons() {
   tmotivo.setVisible(false);
 }
 
+// A caption of the edit page that opens its register and then reopens the
+// list behind its lookup.
+void TFormctarec::shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window,
+                           db::Query& list) {
+  if (!caption) return;
+  caption->setFontColor(forms::clBlue);
+  caption->OnClick = [this, window, &list] {
+    application().guarded([&] {
+      if (core::openWindow(session, session.windows.*window)) list.reopen();
+    });
+  };
+}
+
 void TFormctarec::designEditPage() {
   core::Tconexao& d = dm();
-  edtctarec1.setBounds(0, 0, 784, 150);
-  edtctarec2.setBounds(0, 150, 784, 100);
+  edtctarec1.setBounds(0, 0, 784, 142);
+  edtctarec2.setBounds(0, 142, 784, 132);
   Label33.setCaption("Cod.Cliente");
   Label33.setBounds(8, 4, 80, kCaption);
   DBEdit28.setDataSource(&d.ds_contarec);
@@ -212,6 +225,7 @@ void TFormctarec::designEditPage() {
   top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Condition, "CONDPAGTO"); });
   };
+  shortcut(top.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
   top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
   };
@@ -231,31 +245,38 @@ void TFormctarec::designEditPage() {
   bottom.lookup("Carteira", "CARTBANCO", dlistacart, "CODIGO", "NOME");
   bottom.edit("Terminal", "PEDINTERNO");
   bottom.edit("Recebimento (Usuário)", "CODCAIXA");
-  bottom.lookup("Transporte", "ENTREGA", d.ds_transportadora, "CODIGO", "NOME", 2).OnExit = [this] {
-    application().guarded([this] { lineFieldExit(LineField::Carrier, "ENTREGA"); });
-  };
   bottom.edit("Carga", "CARGA").OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Load, "CARGA"); });
   };
+  bottom.lookup("Transporte", "ENTREGA", d.ds_transportadora, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Carrier, "ENTREGA"); });
+  };
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::transportadora, d.transportadora);
+  bottom.lookup("Centro de custo", "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME");
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
+  bottom.lookup("Natureza", "CTAGRUPO", d.ds_ctagrupo, "CODIGO", "NOME");
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
+  bottom.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
   lstatuscomi.setCaption("Status Comissão");
-  lstatuscomi.setBounds(8, 254, 120, kCaption);
-  statuscomi.setBounds(8, 268, 120, kEdit);
+  lstatuscomi.setBounds(8, 280, 120, kCaption);
+  statuscomi.setBounds(8, 294, 120, kEdit);
   statuscomi.setStyle(forms::ComboStyle::DropDownList);
   statuscomi.items().assign({"Pendente", "Bloqueado", "Quitado"});
   llobs.setCaption("Obs");
-  llobs.setBounds(140, 254, 300, kCaption);
+  llobs.setBounds(140, 280, 300, kCaption);
   lobs.setDataSource(&d.ds_contarec);
   lobs.setDataField("OBS");
-  lobs.setBounds(140, 268, 300, 60);
-  labelled(lchnfe, chnfe, 450, 254, 330, "Chave NF-e");
+  lobs.setBounds(140, 294, 300, 60);
+  labelled(lchnfe, chnfe, 450, 280, 330, "Chave NF-e");
   chnfe.setDataSource(&d.ds_contarec);
   chnfe.setDataField("CHAVENFE");
   lchnfe.setWidth(200);
   Label87.setCaption("NFe");
-  Label87.setBounds(750, 254, 30, kCaption);
+  Label87.setBounds(750, 280, 30, kCaption);
   Label87.setHint("Buscar a chave da NF-e do título");
   Label87.setFontColor(forms::clBlue);
-  labelled(lchsat, chsat, 450, 292, 330, "Chave SAT");
+  labelled(lchsat, chsat, 450, 318, 330, "Chave SAT");
   chsat.setDataSource(&d.ds_contarec);
   chsat.setDataField("CHAVESAT");
 }

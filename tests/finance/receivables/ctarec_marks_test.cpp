@@ -336,6 +336,13 @@ TEST_F(CtarecTest, EditsOfTheTitleReachTheLinesOfItsSale) {
   f.lineFieldExit(LineField::Load, "CARGA");
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and empresa=2 and carga='Carga 7'"), 2);
 
+  int conditions = 0;
+  session.windows.condpag = [&] { ++conditions; };
+  f.findControl("lCONDPAGTO")->userClick();
+  EXPECT_EQ(conditions, 1) << "the caption opens the conditions window";
+  dialogs.expectMessage(core::kWindowNotAvailable);
+  f.findControl("lENTREGA")->userClick();
+
   dialogs.expectMessage("NFe nao localizada");
   f.Label87.userClick();
   exec("update contarec set nota=88 where codigo=58");
