@@ -126,6 +126,10 @@ void TFormctarec::designFilters() {
   for (const std::string& c : receivablesOrderCaptions()) listaordem.items().add(c);
   listaordem.setItemIndex(0);
   button(BitBtn7, "Filtro", 204, 20, 62);
+  button(BitBtn29, "Selecionar", 186, 102, 84);
+  BitBtn29.setHeight(19);
+  button(BitBtn1, "Sel.Geral", 186, 0, 84);
+  BitBtn1.setHeight(18);
 
   lookup(dbccucta, &d.ds_codigos, "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME");
   lookup(dbnatcta, &d.ds_codigos, "CONTAGPO", d.ds_ctagrupo, "CODIGO", "NOME");
@@ -148,6 +152,7 @@ void TFormctarec::designFilters() {
   labelled(ldbgerente, dbgerente, 4, 38, 260, "Supervisor");
   labelled(ldbnterminal, dbnterminal, 4, 74, 260, "Terminal");
   button(btncancelabol, "Cancelar Boletos", 4, 4, 120);
+  button(BitBtn30, "Desmarcar Seleção", 128, 4, 130);
   opremessa.setCaption("Arq. Remessa");
   opremessa.setBounds(4, 4, 100, 17);
   edarqremessa.setBounds(4, 24, 180, kEdit);

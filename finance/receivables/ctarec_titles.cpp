@@ -10,6 +10,7 @@
 #include "finance/titles/title_writer.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -80,6 +81,59 @@ void TFormctarec::dbreceberDblClick() {
     return;
   }
   reopenList(row);
+}
+
+void TFormctarec::BitBtn29Click() {
+  const std::int64_t title = currentTitle();
+  if (title == 0 || tmotivo.visible()) return;
+  const std::optional<int> n = terminalOrRefuse();
+  if (!n) return;
+  const int row = qrecebe.recNo();
+  try {
+    toggleTitleAndLines(dm().IB_TVKTAB, title, *n);
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    session.app.dialogs().message("Registro em uso por outro usuário");
+    return;
+  }
+  reopenList(row);
+}
+
+// Every listed title, each by its own mark as the list read it.
+void TFormctarec::BitBtn1Click() {
+  if (!qrecebe.active() || qrecebe.isEmpty() || tmotivo.visible()) return;
+  const std::optional<int> n = terminalOrRefuse();
+  if (!n) return;
+  forms::Dialogs& dialogs = session.app.dialogs();
+  const int row = qrecebe.recNo();
+  if (!dialogs.confirm("Deseja realmente selecionar todos os documentos listados ?")) {
+    dialogs.message("Não serão selecionados");
+    reopenList(row);
+    return;
+  }
+  std::vector<std::int64_t> titles;
+  for (qrecebe.first(); !qrecebe.eof(); qrecebe.next()) titles.push_back(qrecebe.fieldByName("CODIGO").asInt64());
+  db::Savepoint unit(dm().IB_TVKTAB);
+  try {
+    for (std::int64_t t : titles) toggleTitleAndLines(dm().IB_TVKTAB, t, *n);
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    unit.rollback();
+    dialogs.message("Registro em uso por outro usuário");
+    reopenList(row);
+    return;
+  }
+  unit.release();
+  reopenList(row);
+}
+
+void TFormctarec::BitBtn30Click() {
+  const std::optional<int> n = terminalOrRefuse();
+  if (!n) return;
+  clearTerminalMarks(dm().IB_TVKTAB, *n);
+  state.vfiltro.clear();
+  state.vfiltro.terminalMark = *n;
+  pesqcta();
 }
 
 void TFormctarec::Label33Click() {

@@ -100,6 +100,9 @@ void TFormctarec::connectHandlers() {
   BitBtn22.OnClick = guarded(&TFormctarec::BitBtn22Click);
   BitBtn4.OnClick = guarded(&TFormctarec::BitBtn4Click);
   Label87.OnClick = guarded(&TFormctarec::Label87Click);
+  BitBtn29.OnClick = guarded(&TFormctarec::BitBtn29Click);
+  BitBtn1.OnClick = guarded(&TFormctarec::BitBtn1Click);
+  BitBtn30.OnClick = guarded(&TFormctarec::BitBtn30Click);
   bt6.OnClick = [this] { framereceber.setActivePageIndex(kControles); };
   const auto notYet = [this](std::function<void()> LaterParts::*hook) {
     return [this, hook] { core::openWindow(session, later.*hook); };

@@ -129,6 +129,8 @@ class TFormctarec : public forms::Form {
   forms::Label llistaordem{tsperiodo, "llistaordem"};
   forms::ComboBox listaordem{tsperiodo, "listaordem"};
   forms::BitBtn BitBtn7{tsperiodo, "BitBtn7"};
+  forms::BitBtn BitBtn29{tsperiodo, "BitBtn29"};
+  forms::BitBtn BitBtn1{tsperiodo, "BitBtn1"};
   forms::Label ldbccucta{tsgpocta, "ldbccucta"};
   forms::DBLookupComboBox dbccucta{tsgpocta, "dbccucta"};
   forms::Label ldbnatcta{tsgpocta, "ldbnatcta"};
@@ -150,6 +152,7 @@ class TFormctarec : public forms::Form {
   forms::Label ldbnterminal{tsvend, "ldbnterminal"};
   forms::DBLookupComboBox dbnterminal{tsvend, "dbnterminal"};
   forms::BitBtn btncancelabol{tsreneg, "btncancelabol"};
+  forms::BitBtn BitBtn30{tsreneg, "BitBtn30"};
   forms::CheckBox opremessa{tsboletos, "opremessa"};
   forms::Edit edarqremessa{tsboletos, "edarqremessa"};
   forms::BitBtn BitBtn8{tscobranca, "BitBtn8"};
@@ -261,6 +264,9 @@ class TFormctarec : public forms::Form {
   void BitBtn12Click();
   void BitBtn22Click();
   void BitBtn4Click();
+  void BitBtn29Click();
+  void BitBtn1Click();
+  void BitBtn30Click();
   void Label87Click();
   // Leaving an edit-page box whose value the sale's lines carry too.
   void lineFieldExit(LineField field, const char* column);

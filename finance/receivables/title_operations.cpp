@@ -43,6 +43,16 @@ bool toggleMark(db::Transaction& tr, std::int64_t title, int terminal, bool whol
   return !marked;
 }
 
+bool toggleTitleAndLines(db::Transaction& tr, std::int64_t title, int terminal) {
+  const bool marked = toggleMark(tr, title, terminal, false);
+  const std::int64_t pedido =
+      db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from contarec where codigo=:vcod", {{"vcod", title}}));
+  if (isRealSale(pedido))
+    db::execute(tr, "update itenspedido set itenspedido.selecionai=:vtermi where itenspedido.pedido=:vped",
+                {{"vtermi", marked ? db::Value{std::int64_t{terminal}} : db::Value{}}, {"vped", pedido}});
+  return marked;
+}
+
 void clearTerminalMarks(db::Transaction& tr, int terminal) {
   db::execute(tr, "update contarec set contarec.selecionai=null where contarec.selecionai=:vtermi",
               {{"vtermi", std::int64_t{terminal}}});

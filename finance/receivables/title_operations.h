@@ -40,6 +40,9 @@ struct Actor {
 // and the title belongs to a real sale, else the title alone. Unmarks when the
 // title already carries the number. Gives true when it marked.
 bool toggleMark(db::Transaction& tr, std::int64_t title, int terminal, bool wholeSale);
+// "Selecionar": marks or unmarks one title and the lines of its sale (a real
+// sale) by its own mark as read; gives true when it marked.
+bool toggleTitleAndLines(db::Transaction& tr, std::int64_t title, int terminal);
 // Clears the terminal number from every title and sale line.
 void clearTerminalMarks(db::Transaction& tr, int terminal);
 

@@ -361,3 +361,37 @@ TEST_F(CtarecTest, EditsOfTheTitleReachTheLinesOfItsSale) {
 
 }  // namespace
 }  // namespace lumenar::finance::test
+
+namespace lumenar::finance::test {
+namespace {
+
+TEST_F(CtarecTest, SelecionarSelGeralAndDesmarcarWorkOnTheListedTitles) {
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  f.BitBtn29.userClick();
+  EXPECT_EQ(selected(58), "1");
+  EXPECT_EQ(selected(57), "") << "one title";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and selecionai=1"), 2) << "and its sale's lines";
+
+  dialogs.expectQuestion("Deseja realmente selecionar todos os documentos listados ?", forms::DialogResult::No)
+      .expectMessage("Não serão selecionados");
+  f.BitBtn1.userClick();
+  EXPECT_EQ(selected(57), "");
+
+  dialogs.expectQuestion("Deseja realmente selecionar todos os documentos listados ?", forms::DialogResult::Yes);
+  f.BitBtn1.userClick();
+  for (std::int64_t t : {57, 59, 60, 61}) EXPECT_EQ(selected(t), "1") << t;
+  EXPECT_EQ(selected(58), "") << "each title turns by its own mark";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and selecionai is not null"), 0)
+      << "adjustment lines are never marked";
+
+  ASSERT_TRUE(f.pgfiltro.userSelectPage(4));
+  f.BitBtn30.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where selecionai=1"), 0);
+  EXPECT_EQ(f.qrecebe.recordCount(), 0) << "the list shows this terminal's selection, now empty";
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
