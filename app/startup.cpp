@@ -21,8 +21,9 @@
 #include "core/state.h"
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
-#include "finance/cash/cash_state.h"
 #include "finance/cash/formcaixa.h"
+#include "finance/receivables/formctarec.h"
+#include "finance/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -99,13 +100,15 @@ Program::Program(forms::Application& app)
   s.menu1 = &app.createForm<core::Tmenu1>(s);
   app.createForm<registrations::TFormcliente>(s, *registrations_);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
+  financeState_ = std::make_unique<finance::FinanceState>();
+  s.financeState = financeState_.get();
+  app.createForm<finance::TFormctarec>(s, *financeState_);
   salesState_ = std::make_unique<sales::SalesState>();
   app.createForm<sales::TFormvenda>(s, *salesState_);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   app.createForm<registrations::TFormpreco>(s);
   app.createForm<sales::TFormpedido>(s, *salesState_);
-  cashDesk_ = std::make_unique<finance::CashDeskState>();
-  app.createForm<finance::TFormcaixa>(s, *cashDesk_);
+  app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

@@ -17,11 +17,11 @@ struct Session;
 namespace lumenar::sales {
 struct SalesState;
 }
+namespace lumenar::finance {
+struct FinanceState;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
-}
-namespace lumenar::finance {
-struct CashDeskState;
 }
 
 namespace lumenar::app {
@@ -46,7 +46,7 @@ class Program {
   std::unique_ptr<core::Session> session_;
   std::unique_ptr<sales::SalesState> salesState_;
   std::unique_ptr<registrations::RegistrationsState> registrations_;
-  std::unique_ptr<finance::CashDeskState> cashDesk_;
+  std::unique_ptr<finance::FinanceState> financeState_;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

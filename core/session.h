@@ -23,6 +23,9 @@ class DataSource;
 namespace lumenar::sales {
 struct OrderPrint;
 }
+namespace lumenar::finance {
+struct FinanceState;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
 struct ItemEntry;
@@ -43,6 +46,7 @@ struct CoreState;
 struct CommissionReportRequest;
 struct StaffListingRequest;
 struct ReceiptRequest;
+struct FinanceReportRequest;
 
 struct Session {
   forms::Application& app;
@@ -124,6 +128,8 @@ struct Session {
 
   // The unit values of the registrations subsystem; set by the start sequence.
   registrations::RegistrationsState* registrations = nullptr;
+  // The unit values of the finance subsystem; set by the start sequence.
+  finance::FinanceState* financeState = nullptr;
 
   // The sales windows as the clients window's pick (escolhecli) and the
   // products window's item writing (defineprod, escopro) drive them: the order
@@ -268,6 +274,13 @@ struct Session {
     // Previews the suppliers-list layout of the administrative reports over the
     // request's query, grouped by COD, its group title band hidden.
     std::function<void(const StaffListingRequest&)> staffListing;
+    // The receivables listing relctarec of the financial layouts over the
+    // request's query, titled ltitfat and grouped (gporcta) by its field.
+    std::function<void(const FinanceReportRequest&)> relctarec;
+    // The per-seller summary fechacomissao over the request's query (the cash
+    // window's qcomissao), titled titfechacom; its period and running totals
+    // are in the finance state.
+    std::function<void(const FinanceReportRequest&)> fechacomissao;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -13,6 +13,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadPartners(tr, keys);
   demo::loadProducts(tr, keys);
   demo::loadCash(tr, keys);
+  demo::loadReceivables(tr, keys);
   tr.commitRetaining();
 }
 

@@ -42,5 +42,6 @@ void loadStaff(db::Transaction& tr, DemoKeys& keys, int passwordIterations);  //
 void loadPartners(db::Transaction& tr, DemoKeys& keys);                       // TRANSPORTADORA, FORNECEDOR, CLIENTES
 void loadProducts(db::Transaction& tr, const DemoKeys& keys);                 // GRUPOPRO.., PRODUTOS, ITENSPEDIDO
 void loadCash(db::Transaction& tr, const DemoKeys& keys);  // GRUPOCTA.., CONTAREC, CONTAPAG, CAIXA
+void loadReceivables(db::Transaction& tr, const DemoKeys& keys);              // SEQVENDA, CONTAREC
 
 }  // namespace lumenar::core::demo

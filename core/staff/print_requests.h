@@ -36,4 +36,14 @@ struct ReceiptRequest {
   std::string name;
 };
 
+// A finance listing run by the reports window (the receivables listing, the
+// per-seller summary): its query and bound parameters, the report's title and
+// the field its group breaks on (empty: no group).
+struct FinanceReportRequest {
+  std::string sql;
+  db::NamedValues params;
+  std::string title;
+  std::string groupField;
+};
+
 }  // namespace lumenar::core

@@ -20,6 +20,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
+#include "platform/forms/db_grid.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/qt/qt_application.h"
@@ -99,6 +100,20 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   EXPECT_EQ(db::toInt64(db::selectValue(s.conexao.IB_TVKTAB, "select count(*) from itensorca where orcamento=:c",
                                         {{"c", quote}})),
             1);
+  // "Receber" on the menu: the receivables window lists the demo shop's titles.
+  int titles = 0;
+  application.setModalHandler("TFormctarec", [&](forms::Form& receivables) {
+    auto* search = dynamic_cast<forms::Edit*>(receivables.findControl("editpesquisa"));
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(search->userType("horizonte"));
+    ASSERT_TRUE(receivables.findControl("btnpesq")->userClick());
+    auto* list = dynamic_cast<forms::DBGrid*>(receivables.findControl("dbreceber"));
+    ASSERT_TRUE(list);
+    titles = list->rowCount();
+    receivables.close();
+  });
+  ASSERT_TRUE(s.menu1->btp3.userClick());
+  EXPECT_EQ(titles, 5) << "the demo sale in three instalments and the cash demo's two titles";
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
 
   // The code-table window on the terminal list, as the tables hub opens it.

@@ -164,15 +164,24 @@ SmtpTestServer::~SmtpTestServer() {
 
 const SmtpSession& SmtpTestServer::session() {
   if (thread_.joinable()) thread_.join();
-  return session_;
+  return served_.empty() ? session_ : served_.front();
+}
+
+const std::vector<SmtpSession>& SmtpTestServer::sessions() {
+  if (thread_.joinable()) thread_.join();
+  return served_;
 }
 
 void SmtpTestServer::serve() {
-  if (!waitReadable(listener_, kWaitMs)) return;
-  const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (client < 0) return;
-  converse(client);
-  ::close(client);
+  for (int i = 0; i < options_.sessions; ++i) {
+    if (!waitReadable(listener_, kWaitMs)) return;
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    session_ = {};
+    converse(client);
+    ::close(client);
+    served_.push_back(session_);
+  }
 }
 
 void SmtpTestServer::converse(int fd) {

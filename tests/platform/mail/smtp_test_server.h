@@ -14,6 +14,7 @@ struct SmtpServerOptions {
   std::string authMechanisms = "LOGIN";  // advertised after EHLO; empty: no AUTH
   bool refuseAuthentication = false;     // answer 535 to every AUTH
   bool offerStartTls = false;
+  int sessions = 1;  // sessions served one after another before the server stops
 };
 
 struct SmtpSession {
@@ -38,6 +39,9 @@ class SmtpTestServer {
   int port() const { return port_; }
   // Waits for the session to end and returns what was recorded.
   const SmtpSession& session();
+  // Waits for every session (or the wait for the next one to run out) and
+  // returns those that came, in order.
+  const std::vector<SmtpSession>& sessions();
 
  private:
   void serve();
@@ -47,6 +51,7 @@ class SmtpTestServer {
   int listener_ = -1;
   int port_ = 0;
   SmtpSession session_;
+  std::vector<SmtpSession> served_;
   std::thread thread_;
 };
 

@@ -1,0 +1,346 @@
+// The designed look of the receivables window: the list and its search, the
+// filter pages, the buttons, the edit page and the smaller pages.
+#include "core/data/conexao.h"
+#include "core/layout/field_grid.h"
+#include "finance/receivables/formctarec.h"
+#include "platform/forms/application.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr int kCaption = 14, kEdit = 21, kButton = 26;
+
+void labelled(forms::Label& label, forms::Control& control, int left, int top, int width, std::string_view caption) {
+  label.setCaption(caption);
+  label.setBounds(left, top, width, kCaption);
+  control.setBounds(left, top + kCaption, width, kEdit);
+}
+
+void button(forms::Button& b, const char* caption, int left, int top, int width = 80, const char* hint = "") {
+  b.setCaption(caption);
+  b.setBounds(left, top, width, kButton);
+  if (*hint) b.setHint(hint);
+}
+
+void lookup(forms::DBLookupComboBox& box, db::DataSource* bound, const char* field, db::DataSource& list,
+            const char* key, const char* shown) {
+  if (bound)
+    box.bind(bound, field, &list, key, shown);
+  else {
+    box.setListSource(&list);
+    box.setKeyField(key);
+    box.setListField(shown);
+  }
+}
+
+}  // namespace
+
+void TFormctarec::design() {
+  setCaption("Contas a receber");
+  setBounds(18, 190, 800, 415);
+  setKeyPreview(true);
+  framereceber.setBounds(0, 0, 792, 388);
+  const char* pages[] = {"Controles",  "Editar contas a receber", "Exibir Itens do pedido", "Cancelados/Excluídos/Renegociados",
+                         "Legendas",   "Conferir",                "Imagem",                 "Total"};
+  forms::TabSheet* sheets[] = {&tscontroles, &tseditar, &tsitens, &tscancelados, &tslegendas, &tsconferir, &tsimagem, &tstotal};
+  for (int i = 0; i < 8; ++i) sheets[i]->setCaption(pages[i]);
+  designSearch();
+  designFilters();
+  designButtons();
+  designEditPage();
+  designOtherPages();
+}
+
+void TFormctarec::designSearch() {
+  dbreceber.setBounds(2, 2, 500, 300);
+  dbreceber.setDataSource(&dqrecebe);
+  dbreceber.setRowSelect(true);
+  const std::tuple<const char*, const char*, int> columns[] = {
+      {"NOME", "Cliente", 170},    {"PEDIDO", "Pedido", 60},   {"PARCELA", "Parc.", 40},   {"VENCTO", "Vencto", 70},
+      {"VALOR", "Valor", 70},      {"BAIXA", "Pagamento", 70}, {"NOTA", "NF", 50},         {"CODIGO", "Cód.Lanç.", 60},
+      {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMERO", "Nosso Número", 90},
+      {"CODCLI", "Cód.Cli", 50}};
+  for (const auto& [field, title, width] : columns) dbreceber.addColumn(field, title, width);
+  // Open titles: overdue over 10 days red, up to 10 days fuchsia, due today navy.
+  dbreceber.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
+    const db::Value baixa = row.value("BAIXA");
+    if (!db::isNull(baixa) && db::toDate(baixa) > makeDate(1900, 1, 1)) return;
+    const db::Value vencto = row.value("VENCTO");
+    if (db::isNull(vencto)) return;
+    const Date due = db::toDate(vencto), now = today();
+    if (daysBetween(due, now) > 10) style.text = forms::clRed;
+    else if (daysBetween(due, now) > 0) style.text = forms::clFuchsia;
+    if (due == now) style.text = forms::clNavy;
+  };
+
+  gppesquisa.setCaption("Pesquisa");
+  gppesquisa.setBounds(506, 0, 278, 150);
+  labelled(leditpesquisa, editpesquisa, 6, 14, 266, "Nome/NossoNúmero");
+  editpesquisa.setMaxLength(100);
+  labelled(ledpedido, edpedido, 6, 50, 128, "Pedido/NF/Boleto/Dp/Cont");
+  labelled(ledcodcli, edcodcli, 140, 50, 60, "Cliente");
+  labelled(ledregistro, edregistro, 206, 50, 66, "Registro");
+  button(btnpesq, "Pesquisar", 6, 88, 86);
+  button(BtnSelecionados, "Selecionados", 96, 88, 90, "Mostra registros selecionados");
+  semrec.setCaption("Exibir titulos sem receita");
+  semrec.setBounds(6, 118, 170, 17);
+  opseparc.setCaption("Sel. parcelas");
+  opseparc.setBounds(180, 118, 94, 17);
+}
+
+void TFormctarec::designFilters() {
+  core::Tconexao& d = dm();
+  pgfiltro.setBounds(506, 152, 278, 150);
+  const char* captions[] = {"Período", "Gpo/Cta", "Bco/Cart", "Vend", "Reneg", "Boletos", "Cobrança", "Comissão"};
+  forms::TabSheet* sheets[] = {&tsperiodo, &tsgpocta, &tsbcocart, &tsvend, &tsreneg, &tsboletos, &tscobranca, &tscomissao};
+  for (int i = 0; i < 8; ++i) sheets[i]->setCaption(captions[i]);
+
+  oppercta.setCaption("Período");
+  oppercta.setBounds(4, 2, 70, 17);
+  PeriodoI.setBounds(4, 22, 96, kEdit);
+  PeriodoF.setBounds(104, 22, 96, kEdit);
+  gpdata.setBounds(4, 46, 178, 38);
+  const std::pair<forms::RadioButton*, const char*> dates[] = {
+      {&opper1, "Cadastro"}, {&opper2, "Vencimento"}, {&opper3, "Baixa"}, {&opper4, "Boletos"}};
+  int i = 0;
+  for (const auto& [radio, text] : dates) {
+    radio->setCaption(text);
+    radio->setBounds(4 + (i % 2) * 82, 2 + (i / 2) * 17, i % 2 ? 90 : 78, 16);
+    ++i;
+  }
+  opper1.setChecked(true);
+  gpsituacao.setBounds(186, 46, 84, 56);
+  const std::pair<forms::RadioButton*, const char*> situations[] = {
+      {&opsit1, "Pendentes"}, {&opsit2, "Quitados"}, {&opsit3, "Geral"}};
+  int top = 2;
+  for (const auto& [radio, text] : situations) {
+    radio->setCaption(text);
+    radio->setBounds(4, top, 78, 16);
+    top += 17;
+  }
+  opsit3.setChecked(true);
+  llistaordem.setCaption("Ordem");
+  llistaordem.setBounds(4, 92, 40, kCaption);
+  listaordem.setBounds(44, 88, 130, kEdit);
+  listaordem.setStyle(forms::ComboStyle::DropDownList);
+  for (const std::string& c : receivablesOrderCaptions()) listaordem.items().add(c);
+  listaordem.setItemIndex(0);
+  button(BitBtn7, "Filtro", 204, 20, 62);
+  button(BitBtn29, "Selecionar", 186, 102, 84);
+  BitBtn29.setHeight(19);
+  button(BitBtn1, "Sel.Geral", 186, 0, 84);
+  BitBtn1.setHeight(18);
+
+  lookup(dbccucta, &d.ds_codigos, "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME");
+  lookup(dbnatcta, &d.ds_codigos, "CONTAGPO", d.ds_ctagrupo, "CODIGO", "NOME");
+  lookup(dbaplcta, &d.ds_codigos, "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
+  labelled(ldbccucta, dbccucta, 4, 2, 260, "Centro de Custo");
+  labelled(ldbnatcta, dbnatcta, 4, 38, 260, "Natureza");
+  labelled(ldbaplcta, dbaplcta, 4, 74, 260, "Aplicação");
+  lookup(dbbcocta, &d.ds_codigos, "BANCO", dlistabanco, "CODIGO", "NOME");
+  lookup(dbcarcta, &d.ds_codigos, "CARTEIRA", dlistacart, "CODIGO", "NOME");
+  lookup(dbempcta, &d.ds_codigos, "MARCA", dctaempresa, "CODIGO", "NOME");
+  lookup(dbcondpagto, nullptr, "", dcondpagto, "CODIGO", "NOME");
+  labelled(ldbbcocta, dbbcocta, 4, 2, 128, "Banco");
+  labelled(ldbcarcta, dbcarcta, 136, 2, 128, "Carteira");
+  labelled(ldbempcta, dbempcta, 4, 38, 260, "Empresa");
+  labelled(ldbcondpagto, dbcondpagto, 4, 74, 260, "Condição de pagamento");
+  lookup(dbvendedor, &d.ds_codigos, "VENDEDOR", d.ds_colabora, "COD", "NOME");
+  lookup(dbgerente, &d.ds_codigos, "STATUSOS1", d.ds_colabora, "COD", "NOME");
+  lookup(dbnterminal, nullptr, "", dqnterminal, "NOME", "NOME");
+  labelled(ldbvendedor, dbvendedor, 4, 2, 260, "Vendedor");
+  labelled(ldbgerente, dbgerente, 4, 38, 260, "Supervisor");
+  labelled(ldbnterminal, dbnterminal, 4, 74, 260, "Terminal");
+  button(btncancelabol, "Cancelar Boletos", 4, 4, 120);
+  button(BitBtn30, "Desmarcar Seleção", 128, 4, 130);
+  opremessa.setCaption("Arq. Remessa");
+  opremessa.setBounds(4, 4, 100, 17);
+  edarqremessa.setBounds(4, 24, 180, kEdit);
+  button(BitBtn8, "Listagem", 4, 4, 80, "Emite listagem com fone e endereço para cobrança");
+  button(BitBtn6, "Boleto", 88, 4, 80);
+}
+
+void TFormctarec::designButtons() {
+  struct B {
+    forms::Button* b;
+    const char* caption;
+    const char* hint;
+  };
+  const B row1[] = {{&BitBtn2, "Novo", ""},        {&bxind, "Baixar", ""},         {&bxgeral, "Baixa Geral", ""},
+                    {&btnestrec, "Estorno", ""},   {&btnexcrec, "Excluir", ""},    {&BitBtn5, "Listagem", ""},
+                    {&btnresumo, "Resumo", ""},    {&BitBtn12, "Sair", ""}};
+  const B row2[] = {{&BitBtn14, "Renegociação", ""}, {&BitBtn22, "Recibo 1", "Recibo de pagamento"},
+                    {&BitBtn39, "Cópia Ped", ""},    {&btnprogpto, "Redefinir", "Redefinir programa de pontos"},
+                    {&BitBtn9, "Clientes", ""},      {&BitBtn11, "Promissória", ""}};
+  int left = 2;
+  for (const B& b : row1) {
+    button(*b.b, b.caption, left, 306, 82, b.hint);
+    left += 86;
+  }
+  left = 2;
+  for (const B& b : row2) {
+    button(*b.b, b.caption, left, 334, 96, b.hint);
+    left += 100;
+  }
+  lcbomargem.setCaption("Margem");
+  lcbomargem.setBounds(604, 338, 44, kCaption);
+  cbomargem.setBounds(650, 334, 50, kEdit);
+  for (int i = 0; i <= 20; ++i) cbomargem.items().add((i < 10 ? "0" : "") + std::to_string(i));
+  tmotivo.setCaption("Motivo");
+  tmotivo.setBounds(120, 80, 300, 110);
+  lmotivo.setCaption("Motivo da exclusão do pedido de venda");
+  lmotivo.setBounds(8, 16, 280, kCaption);
+  dbmotivocancela.setBounds(8, 34, 280, kEdit);
+  lookup(dbmotivocancela, nullptr, "", dmotivos, "CODIGO", "NOME");
+  button(btnconf, "Confirma", 208, 70, 80);
+  tmotivo.setVisible(false);
+}
+
+// A caption of the edit page that opens its register and then reopens the
+// list behind its lookup.
+void TFormctarec::shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window,
+                           db::Query& list) {
+  if (!caption) return;
+  caption->setFontColor(forms::clBlue);
+  caption->OnClick = [this, window, &list] {
+    application().guarded([&] {
+      if (core::openWindow(session, session.windows.*window)) list.reopen();
+    });
+  };
+}
+
+void TFormctarec::designEditPage() {
+  core::Tconexao& d = dm();
+  edtctarec1.setBounds(0, 0, 784, 142);
+  edtctarec2.setBounds(0, 142, 784, 132);
+  Label33.setCaption("Cod.Cliente");
+  Label33.setBounds(8, 4, 80, kCaption);
+  DBEdit28.setDataSource(&d.ds_contarec);
+  DBEdit28.setDataField("CODCLI");
+  DBEdit28.setBounds(8, 18, 80, kEdit);
+  DBEdit28.setReadOnly(true);
+  DBEdit2.setBounds(92, 18, 300, kEdit);
+  DBEdit2.setReadOnly(true);
+  core::FieldGrid top(edtctarec1, d.ds_contarec, 5, 150, 8, 44);
+  top.edit("Pedido", "PEDIDO");
+  top.edit("Parcela", "PARCELA");
+  top.edit("Cadastro", "EMISSAO");
+  top.edit("Vencimento", "VENCTO");
+  top.edit("Pagamento", "BAIXA");
+  top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Condition, "CONDPAGTO"); });
+  };
+  shortcut(top.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
+  top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
+  };
+  lvendedorrec.setCaption("Vendedor");
+  lvendedorrec.setBounds(400, 4, 200, kCaption);
+  DBLookupComboBox4.bind(&d.ds_contarec, "VENDEDOR", &d.ds_colabora, "COD", "NOME");
+  DBLookupComboBox4.setBounds(400, 18, 250, kEdit);
+  core::FieldGrid bottom(edtctarec2, d.ds_contarec, 5, 150, 8, 4);
+  bottom.place("Valor", dbvalorrec);
+  dbvalorrec.setDataSource(&d.ds_contarec);
+  dbvalorrec.setDataField("VALOR");
+  bottom.edit("Desconto", "DESCONTO");
+  bottom.edit("N. Nota", "NOTA");
+  bottom.edit("Nosso Numero", "NOSSONUMERO");
+  bottom.edit("Cód.Lanç.", "CODIGO");
+  bottom.lookup("Banco", "BANCOCART", dlistabanco, "CODIGO", "NOME");
+  bottom.lookup("Carteira", "CARTBANCO", dlistacart, "CODIGO", "NOME");
+  bottom.edit("Terminal", "PEDINTERNO");
+  bottom.edit("Recebimento (Usuário)", "CODCAIXA");
+  bottom.edit("Carga", "CARGA").OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Load, "CARGA"); });
+  };
+  bottom.lookup("Transporte", "ENTREGA", d.ds_transportadora, "CODIGO", "NOME", 2).OnExit = [this] {
+    application().guarded([this] { lineFieldExit(LineField::Carrier, "ENTREGA"); });
+  };
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::transportadora, d.transportadora);
+  bottom.lookup("Centro de custo", "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME");
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
+  bottom.lookup("Natureza", "CTAGRUPO", d.ds_ctagrupo, "CODIGO", "NOME");
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
+  bottom.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
+  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
+  lstatuscomi.setCaption("Status Comissão");
+  lstatuscomi.setBounds(8, 280, 120, kCaption);
+  statuscomi.setBounds(8, 294, 120, kEdit);
+  statuscomi.setStyle(forms::ComboStyle::DropDownList);
+  statuscomi.items().assign({"Pendente", "Bloqueado", "Quitado"});
+  llobs.setCaption("Obs");
+  llobs.setBounds(140, 280, 300, kCaption);
+  lobs.setDataSource(&d.ds_contarec);
+  lobs.setDataField("OBS");
+  lobs.setBounds(140, 294, 300, 60);
+  labelled(lchnfe, chnfe, 450, 280, 330, "Chave NF-e");
+  chnfe.setDataSource(&d.ds_contarec);
+  chnfe.setDataField("CHAVENFE");
+  lchnfe.setWidth(200);
+  Label87.setCaption("NFe");
+  Label87.setBounds(750, 280, 30, kCaption);
+  Label87.setHint("Buscar a chave da NF-e do título");
+  Label87.setFontColor(forms::clBlue);
+  labelled(lchsat, chsat, 450, 318, 330, "Chave SAT");
+  chsat.setDataSource(&d.ds_contarec);
+  chsat.setDataField("CHAVESAT");
+}
+
+void TFormctarec::designOtherPages() {
+  dbitens.setBounds(2, 2, 780, 300);
+  dbitens.setDataSource(&dqitens);
+  const std::tuple<const char*, const char*, int> lines[] = {
+      {"NOME", "Produto", 220}, {"QTDE", "Qtde", 60},     {"UNITARIO", "Unitário", 70}, {"DESCONTO", "Desc", 50},
+      {"TOTAL", "Total", 70},   {"VD", "VD", 30},         {"REE", "R/E", 30},            {"DTENTREGA", "Entrega", 70},
+      {"NOTA", "NF", 50},       {"NEMP", "Empresa", 100}};
+  for (const auto& [field, title, width] : lines) dbitens.addColumn(field, title, width);
+  const std::pair<forms::Button*, const char*> itemButtons[] = {
+      {&bt1, "Dividir"}, {&bt2, "Retira"},    {&bt3, "Entrega"}, {&bt5, "Troca"}, {&btnexc, "Excluir"},
+      {&bt7, "Custo"},   {&bt10, "Transfere"}, {&bt11, "Somar"}, {&bt6, "Sair"}};
+  int left = 2;
+  for (const auto& [b, caption] : itemButtons) {
+    button(*b, caption, left, 306, 82);
+    left += 86;
+  }
+
+  dbdeletado.setBounds(2, 2, 780, 350);
+  dbdeletado.setDataSource(&ddeletado);
+  dbdeletado.addColumn("CADASTRO", "Data", 80);
+  dbdeletado.addColumn("DESCRICAO", "Descrição", 380);
+  dbdeletado.addColumn("NOME", "Motivo", 280);
+
+  dbcheca.setBounds(2, 2, 780, 350);
+  dbcheca.setDataSource(&dcheca);
+  dbcheca.addColumn("PEDIDO", "Pedido", 100);
+  dbcheca.addColumn("CODCLI", "Cliente", 100);
+  dbcheca.addColumn("VENDEDOR", "Vendedor", 100);
+
+  const std::pair<const char*, forms::Color> legends[] = {{"Vencido a mais de 10 dias", forms::clRed},
+                                                           {"Vencido até 10 dias", forms::clFuchsia},
+                                                           {"Vencendo  hoje", forms::clNavy},
+                                                           {"Em dia", forms::clWindowText}};
+  int top = 10;
+  for (const auto& [text, color] : legends) {
+    forms::Label& l = tslegendas.add<forms::Label>(std::string("legenda") + std::to_string(top));
+    l.setCaption(text);
+    l.setBounds(10, top, 300, 16);
+    l.setFontColor(color);
+    top += 24;
+  }
+
+  labelled(ledimagevda, edimagevda, 4, 4, 500, "Imagem");
+  edimagevda.setDataSource(&dm().ds_contarec);
+  edimagevda.setDataField("PASTAIMAGEM");
+  edimagevda.setReadOnly(true);
+  figuraprod.setBounds(4, 44, 500, 300);
+  button(BitBtn4, "Imagem", 510, 18, 80, "Anexar uma imagem ao título");
+  figuraprod.setProportional(true);
+
+  ltotaltitulo.setCaption("Total dos pedidos consultados");
+  ltotaltitulo.setBounds(10, 10, 300, 16);
+  labeltot.setBounds(10, 30, 300, 24);
+  labeltot.setFontSize(14);
+  labeltot.setFontBold(true);
+}
+
+}  // namespace lumenar::finance

@@ -1,0 +1,254 @@
+// Settling, reversing and deleting titles from the receivables window, the
+// deletion's motive box, and the receipts.
+#include <algorithm>
+
+#include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/formlogin.h"
+#include "finance/receipts/receipt_layouts.h"
+#include "finance/receivables/formctarec.h"
+#include "finance/receivables/receipt_mail.h"
+#include "finance/state.h"
+#include "core/login/login_text.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/report/preview/preview.h"
+
+namespace lumenar::finance {
+using core::login::trimmed;
+
+void TFormctarec::bxindClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  const std::optional<int> n = terminalOrRefuse();
+  if (!n) return;
+  db::Transaction& tr = dm().IB_TVKTAB;
+  std::int64_t kept = 0;
+  const auto finish = [&] {
+    clearTerminalMarks(tr, *n);
+    tr.commitRetaining();
+    state.vfiltro.clear();
+    edregistro.setText(kept ? std::to_string(kept) : std::string());
+    if (kept) pesqcta();
+    if (visible()) edregistro.setFocus();
+  };
+
+  const bool cashDesk = session.finance.caixaVisible && session.finance.caixaVisible();
+  if (cashDesk) {
+    if (!dialogs.confirm("Sub-Sistema \"Caixa\" está aberto. Realmente deseja baixar pelo contas a receber ?")) {
+      finish();
+      return;
+    }
+    dialogs.message("Lançamento não estará disponível no caixa");
+  }
+
+  state.vfiltro.clear();
+  state.vfiltro.terminalMark = *n;
+  if (!pesqcta()) return;
+  kept = currentTitle();
+  const std::optional<std::int64_t> company =
+      userFlag("O050") == "S" ? std::nullopt : std::optional<std::int64_t>(loginCompany());
+  const std::int64_t open = db::toInt64(db::selectValue(
+      tr,
+      "select count(*) from contarec where selecionai=:vtermi and baixa is null and (:vtodas=1 or empresa=:vempresa)",
+      {{"vtermi", std::int64_t{*n}}, {"vtodas", std::int64_t{company ? 0 : 1}}, {"vempresa", company.value_or(0)}}));
+  if (open == 0) {
+    dialogs.message("Não foi selecionado pedido para baixa");
+    return;
+  }
+
+  std::string typed = toBr(today());
+  if (!dialogs.inputQuery("Data de baixa", "Baixa", typed)) {
+    const int row = qrecebe.recNo();
+    clearTerminalMarks(tr, *n);
+    tr.commitRetaining();
+    reopenList(row);
+    return;
+  }
+  Date date;
+  try {
+    date = db::toDate(db::Value{trimmed(typed)});
+  } catch (const db::ConversionError&) {
+    dialogs.message("'" + typed + "' não é uma data válida");
+    return;
+  }
+
+  const std::vector<SettledTitle> settled = settleMarked(tr, *n, date, actor(), state.vordem, company);
+  db::DataSet& t = dm().contarec;
+  if (t.active() && t.state() != db::DataSetState::Browse) t.post();
+  tr.commitRetaining();
+
+  if (trimmed(configSwitch("O071")) == "S" && !settled.empty()) {
+    mail::SmtpSettings base = session.Formlogin ? session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{};
+    const ReceiptMailReport report = sendReceipts(tr, settled, base);
+    for (const std::string& m : report.messages) dialogs.message(m);
+  }
+  state.qsomar = markedSums(tr, *n);
+  if (userFlag("O058") == "S" && !settled.empty() && dialogs.confirm("Baixa efetuada. Deseja imprimir recibo ?"))
+    emiterecibo(settled);
+  finish();
+}
+
+void TFormctarec::emiterecibo(const std::vector<SettledTitle>& titles) {
+  db::Transaction& tr = dm().IB_TVKTAB;
+  std::vector<std::int64_t> clients;
+  for (const SettledTitle& t : titles)
+    if (std::find(clients.begin(), clients.end(), t.codcli) == clients.end()) clients.push_back(t.codcli);
+  for (std::int64_t client : clients) {
+    TitlesReceipt r;
+    bool first = true;
+    for (const SettledTitle& t : titles) {
+      if (t.codcli != client) continue;
+      if (first) {
+        r.company = readCompanyBlock(tr, t.empresa);
+        r.lobsrec = t.obs;
+        first = false;
+      }
+      r.total += t.valor;
+      r.titulo.push_back(receiptTitleLine(t.pedido, t.nota, t.emissao, t.vencto));
+    }
+    db::Query c(tr, "clienterecibo");
+    c.setSql("select * from clientes where clientes.codigo=:vcod");
+    c.paramByName("vcod").setAsInteger(client);
+    c.open();
+    if (!c.isEmpty()) {
+      const auto text = [&](const char* column) { return c.fieldByName(column).asString(); };
+      r.lnome = text("NOME");
+      r.lende = text("LOGRA") + " " + text("ENDERECO") + " " + text("NUMERO") + " " + text("CIDADE") + " " +
+                text("ESTADO") + " " + text("BAIRRO") + " " + text("CEP");
+      r.lcpf = text("CPF");
+      r.lrg = text("RG");
+    }
+    c.close();
+    r.usuario = actor().userName;
+    report::Report receipt = recibocxReport(r);
+    report::preview::preview(session.app, receipt, true, "Recibo");
+  }
+}
+
+// "Recibo 1": the receipt of the titles this terminal marked, settled or not.
+void TFormctarec::BitBtn22Click() {
+  const std::optional<int> n = terminalOrRefuse();
+  if (!n) return;
+  db::Transaction& tr = dm().IB_TVKTAB;
+  const std::vector<SettledTitle> marked =
+      markedTitles(tr, *n, state.vordem.empty() ? receivablesOrder(0) : state.vordem, false,
+                   userFlag("O050") == "S" ? std::nullopt : std::optional<std::int64_t>(loginCompany()));
+  if (marked.empty()) {
+    session.app.dialogs().message("Não há documentos selecionados");
+    return;
+  }
+  state.qsomar = markedSums(tr, *n);
+  emiterecibo(marked);
+  if (!session.app.dialogs().confirm("Desmarcar a seleção dos pedidos ?")) return;
+  clearTerminalMarks(tr, *n);
+  state.vfiltro.clear();
+  state.vfiltro.terminalMark = *n;
+  pesqcta();
+}
+
+void TFormctarec::btnestrecClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  const std::int64_t title = currentTitle();
+  if (title == 0 || tmotivo.visible()) {
+    dialogs.message("Nenhum título escolhido para o estorno");
+    return;
+  }
+  const int row = qrecebe.recNo();
+  switch (reverseSettlement(dm().IB_TVKTAB, title, actor())) {
+    case Reversal::Missing:
+      dialogs.message("Nenhum título escolhido para o estorno");
+      return;
+    case Reversal::Open:
+      dialogs.message("Este título não está baixado");
+      return;
+    case Reversal::Done:
+      break;
+  }
+  dialogs.message("Baixa cancelada");
+  reopenList(row);
+}
+
+void TFormctarec::btnexcrecClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  const std::int64_t title = currentTitle();
+  if (title == 0 || tmotivo.visible()) return;
+  const int row = qrecebe.recNo();
+  if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
+  db::Transaction& tr = dm().IB_TVKTAB;
+  switch (planDeletion(tr, title)) {
+    case DeletionPlan::Missing:
+      reopenList(row);
+      return;
+    case DeletionPlan::Invoiced:
+      dialogs.message("Foi emitido N.F. desse pedido. A exclusão só será possível após o cancelamento da nota");
+      return;
+    case DeletionPlan::Alone:
+      deleteTitle(tr, title);
+      reopenList(row);
+      return;
+    case DeletionPlan::WholeSale:
+      break;
+  }
+  dialogs.message("Atenção este lançamento faz parte de um pedido de venda !");
+  if (!dialogs.confirm(
+          "Este lançamento faz parte de um pedido de Venda. Será excluído todo o lançamento do pedido ?"))
+    return;
+  if (!hasSaleMotives(tr)) {
+    dialogs.message(
+        "Não há motivos de cancelamento de pedido (tipo \"Ped\") cadastrados: cadastre um motivo na tabela de "
+        "motivos antes de excluir o pedido.");
+    return;
+  }
+  pendingDeletion_ = readTitle(tr, title);
+  motivos.reopen();
+  dbmotivocancela.setKeyValue(db::Value{});
+  setWaitingForMotive(true);
+}
+
+void TFormctarec::btnconfClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!pendingDeletion_) {
+    endMotiveWait();
+    return;
+  }
+  if (dbmotivocancela.text().empty()) {
+    dialogs.message("Escolha um motivo");
+    return;
+  }
+  const std::int64_t motivo = db::toInt64(dbmotivocancela.keyValue());
+  db::Transaction& tr = dm().IB_TVKTAB;
+  const int row = qrecebe.active() ? qrecebe.recNo() : 0;
+  core::Tfrmfuncoes* funcoes = session.frmfuncoes;
+  const Date tomorrow = addDays(today(), 1);
+  // Lines, titles, cash entries, stock and the log go together or not at all.
+  db::Savepoint unit(tr);
+  deleteWholeSale(tr, *pendingDeletion_, motivo, actor(), [funcoes, tomorrow](std::int64_t product) {
+    if (funcoes) funcoes->RecalcProductStock(0, 0, product, tomorrow);
+  });
+  unit.release();
+  endMotiveWait();
+  dialogs.message("Pedido excluído !!");
+  reopenList(row);
+}
+
+void TFormctarec::setWaitingForMotive(bool waiting) {
+  tmotivo.setVisible(waiting);
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&dbreceber, &gppesquisa, &pgfiltro, &BitBtn2,
+                                                                   &bxind, &bxgeral, &btnestrec, &btnexcrec, &BitBtn5,
+                                                                   &btnresumo, &BitBtn14, &BitBtn22, &BitBtn39,
+                                                                   &btnprogpto, &BitBtn9, &BitBtn11})
+    c->setEnabled(!waiting);
+  if (!waiting) applyRights();
+  if (waiting && visible()) dbmotivocancela.setFocus();
+}
+
+void TFormctarec::endMotiveWait() {
+  pendingDeletion_.reset();
+  setWaitingForMotive(false);
+}
+
+}  // namespace lumenar::finance

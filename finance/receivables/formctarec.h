@@ -1,0 +1,306 @@
+#pragma once
+// The receivables window "Contas a receber": the list of receivable titles
+// with its search and filters, the edit page of one title, the lines of its
+// sale, and the operations that mark, settle, reverse and delete titles.
+// Created at start-up and never freed; the menu shows it modally.
+//
+// Marks. A title is handed to the next step by writing the terminal number
+// into SELECIONAI; "Baixar" settles the terminal's marked titles that are
+// still open and then clears the terminal's marks, whatever happened to the
+// receipt e-mail or print. A terminal whose name has no number marks nothing.
+//
+// Deleting a whole sale waits for its motive: "Excluir" captures the title,
+// shows the motive box and disables the list and every other action; only
+// "Confirma" with a motive deletes the sale's lines, titles and cash entries
+// and writes the log, all in one unit. Closing the window instead deletes
+// nothing.
+//
+// Writes other than the settlement and "Novo" are made durable when the
+// window closes (commit-retaining), as the rest of the system does.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/session.h"
+#include "finance/receivables/receivables_search.h"
+#include "finance/receivables/title_operations.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/forms/button.h"
+#include "platform/forms/check_box.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
+#include "platform/forms/label.h"
+#include "platform/forms/page_control.h"
+
+namespace lumenar::core {
+class Tconexao;
+}
+
+namespace lumenar::finance {
+
+struct FinanceState;
+
+class TFormctarec : public forms::Form {
+ public:
+  TFormctarec(core::Session& session, FinanceState& state);
+
+  core::Session& session;
+  FinanceState& state;
+
+  // The list: titles joined with client, seller and condition; rebuilt by pesqcta.
+  db::Query qrecebe;
+  db::DataSource dqrecebe{"dqrecebe", &qrecebe};
+  // The lines of the current title's sale.
+  db::Query qitens;
+  db::DataSource dqitens{"dqitens", &qitens};
+  // The total of the listed titles (VALORT); companies; terminals; the
+  // cancelled/deleted/renegotiated log; sales without titles; the sale-deletion
+  // motives; banks, portfolios and conditions of the lookups.
+  db::Query somacta, ctaempresa, qnterminal, deletado, checa, motivos, listabanco, listacart, condpagto;
+  db::DataSource dctaempresa{"dctaempresa", &ctaempresa};
+  db::DataSource dqnterminal{"dqnterminal", &qnterminal};
+  db::DataSource ddeletado{"ddeletado", &deletado};
+  db::DataSource dcheca{"dcheca", &checa};
+  db::DataSource dmotivos{"dmotivos", &motivos};
+  db::DataSource dlistabanco{"dlistabanco", &listabanco};
+  db::DataSource dlistacart{"dlistacart", &listacart};
+  db::DataSource dcondpagto{"dcondpagto", &condpagto};
+
+  // The lookups' "all" key: no row has it, so the lookup shows no name.
+  static constexpr std::int64_t kAll = 99999;
+
+  enum Page { kControles, kEditar, kItens, kCancelados, kLegendas, kConferir, kImagem, kTotal };
+  forms::PageControl framereceber{*this, "framereceber"};
+  forms::TabSheet tscontroles{framereceber, "tscontroles"};
+  forms::TabSheet tseditar{framereceber, "tseditar"};
+  forms::TabSheet tsitens{framereceber, "tsitens"};
+  forms::TabSheet tscancelados{framereceber, "tscancelados"};
+  forms::TabSheet tslegendas{framereceber, "tslegendas"};
+  forms::TabSheet tsconferir{framereceber, "tsconferir"};
+  forms::TabSheet tsimagem{framereceber, "tsimagem"};
+  forms::TabSheet tstotal{framereceber, "tstotal"};
+
+  // "Controles": the list and the search.
+  forms::DBGrid dbreceber{tscontroles, "dbreceber"};
+  forms::GroupBox gppesquisa{tscontroles, "gppesquisa"};
+  forms::Label leditpesquisa{gppesquisa, "leditpesquisa"};
+  forms::Edit editpesquisa{gppesquisa, "editpesquisa"};
+  forms::Label ledpedido{gppesquisa, "ledpedido"};
+  forms::Edit edpedido{gppesquisa, "edpedido"};
+  forms::Label ledcodcli{gppesquisa, "ledcodcli"};
+  forms::Edit edcodcli{gppesquisa, "edcodcli"};
+  forms::Label ledregistro{gppesquisa, "ledregistro"};
+  forms::Edit edregistro{gppesquisa, "edregistro"};
+  forms::Button btnpesq{gppesquisa, "btnpesq"};
+  forms::CheckBox semrec{gppesquisa, "semrec"};
+  forms::CheckBox opseparc{gppesquisa, "opseparc"};
+  forms::BitBtn BtnSelecionados{gppesquisa, "BtnSelecionados"};
+
+  forms::PageControl pgfiltro{tscontroles, "pgfiltro"};
+  forms::TabSheet tsperiodo{pgfiltro, "tsperiodo"};
+  forms::TabSheet tsgpocta{pgfiltro, "tsgpocta"};
+  forms::TabSheet tsbcocart{pgfiltro, "tsbcocart"};
+  forms::TabSheet tsvend{pgfiltro, "tsvend"};
+  forms::TabSheet tsreneg{pgfiltro, "tsreneg"};
+  forms::TabSheet tsboletos{pgfiltro, "tsboletos"};
+  forms::TabSheet tscobranca{pgfiltro, "tscobranca"};
+  forms::TabSheet tscomissao{pgfiltro, "tscomissao"};
+  forms::CheckBox oppercta{tsperiodo, "oppercta"};
+  forms::GroupBox gpdata{tsperiodo, "gpdata"};
+  forms::RadioButton opper1{gpdata, "opper1"};
+  forms::RadioButton opper2{gpdata, "opper2"};
+  forms::RadioButton opper3{gpdata, "opper3"};
+  forms::RadioButton opper4{gpdata, "opper4"};
+  forms::DateTimePicker PeriodoI{tsperiodo, "PeriodoI"};
+  forms::DateTimePicker PeriodoF{tsperiodo, "PeriodoF"};
+  forms::GroupBox gpsituacao{tsperiodo, "gpsituacao"};
+  forms::RadioButton opsit1{gpsituacao, "opsit1"};
+  forms::RadioButton opsit2{gpsituacao, "opsit2"};
+  forms::RadioButton opsit3{gpsituacao, "opsit3"};
+  forms::Label llistaordem{tsperiodo, "llistaordem"};
+  forms::ComboBox listaordem{tsperiodo, "listaordem"};
+  forms::BitBtn BitBtn7{tsperiodo, "BitBtn7"};
+  forms::BitBtn BitBtn29{tsperiodo, "BitBtn29"};
+  forms::BitBtn BitBtn1{tsperiodo, "BitBtn1"};
+  forms::Label ldbccucta{tsgpocta, "ldbccucta"};
+  forms::DBLookupComboBox dbccucta{tsgpocta, "dbccucta"};
+  forms::Label ldbnatcta{tsgpocta, "ldbnatcta"};
+  forms::DBLookupComboBox dbnatcta{tsgpocta, "dbnatcta"};
+  forms::Label ldbaplcta{tsgpocta, "ldbaplcta"};
+  forms::DBLookupComboBox dbaplcta{tsgpocta, "dbaplcta"};
+  forms::Label ldbbcocta{tsbcocart, "ldbbcocta"};
+  forms::DBLookupComboBox dbbcocta{tsbcocart, "dbbcocta"};
+  forms::Label ldbcarcta{tsbcocart, "ldbcarcta"};
+  forms::DBLookupComboBox dbcarcta{tsbcocart, "dbcarcta"};
+  forms::Label ldbempcta{tsbcocart, "ldbempcta"};
+  forms::DBLookupComboBox dbempcta{tsbcocart, "dbempcta"};
+  forms::Label ldbcondpagto{tsbcocart, "ldbcondpagto"};
+  forms::DBLookupComboBox dbcondpagto{tsbcocart, "dbcondpagto"};
+  forms::Label ldbvendedor{tsvend, "ldbvendedor"};
+  forms::DBLookupComboBox dbvendedor{tsvend, "dbvendedor"};
+  forms::Label ldbgerente{tsvend, "ldbgerente"};
+  forms::DBLookupComboBox dbgerente{tsvend, "dbgerente"};
+  forms::Label ldbnterminal{tsvend, "ldbnterminal"};
+  forms::DBLookupComboBox dbnterminal{tsvend, "dbnterminal"};
+  forms::BitBtn btncancelabol{tsreneg, "btncancelabol"};
+  forms::BitBtn BitBtn30{tsreneg, "BitBtn30"};
+  forms::CheckBox opremessa{tsboletos, "opremessa"};
+  forms::Edit edarqremessa{tsboletos, "edarqremessa"};
+  forms::BitBtn BitBtn8{tscobranca, "BitBtn8"};
+  forms::BitBtn BitBtn6{tscobranca, "BitBtn6"};
+
+  // The buttons of the list.
+  forms::BitBtn BitBtn2{tscontroles, "BitBtn2"};
+  forms::BitBtn bxind{tscontroles, "bxind"};
+  forms::BitBtn bxgeral{tscontroles, "bxgeral"};
+  forms::BitBtn btnestrec{tscontroles, "btnestrec"};
+  forms::BitBtn btnexcrec{tscontroles, "btnexcrec"};
+  forms::BitBtn BitBtn5{tscontroles, "BitBtn5"};
+  forms::BitBtn btnresumo{tscontroles, "btnresumo"};
+  forms::BitBtn BitBtn14{tscontroles, "BitBtn14"};
+  forms::BitBtn BitBtn22{tscontroles, "BitBtn22"};
+  forms::BitBtn BitBtn39{tscontroles, "BitBtn39"};
+  forms::BitBtn btnprogpto{tscontroles, "btnprogpto"};
+  forms::BitBtn BitBtn9{tscontroles, "BitBtn9"};
+  forms::BitBtn BitBtn11{tscontroles, "BitBtn11"};
+  forms::BitBtn BitBtn12{tscontroles, "BitBtn12"};
+  // The coupon margin of the company (ESPACOCUPOM), two digits.
+  forms::Label lcbomargem{tscontroles, "lcbomargem"};
+  forms::ComboBox cbomargem{tscontroles, "cbomargem"};
+
+  // The motive box of a sale deletion.
+  forms::GroupBox tmotivo{tscontroles, "tmotivo"};
+  forms::Label lmotivo{tmotivo, "lmotivo"};
+  forms::DBLookupComboBox dbmotivocancela{tmotivo, "dbmotivocancela"};
+  forms::Button btnconf{tmotivo, "btnconf"};
+
+  // "Editar contas a receber": the data module's contarec.
+  forms::Panel edtctarec1{tseditar, "edtctarec1"};
+  forms::Panel edtctarec2{tseditar, "edtctarec2"};
+  forms::Label Label33{edtctarec1, "Label33"};
+  forms::DBEdit DBEdit28{edtctarec1, "DBEdit28"};
+  forms::Edit DBEdit2{edtctarec1, "DBEdit2"};
+  forms::Label lvendedorrec{edtctarec1, "lvendedorrec"};
+  forms::DBLookupComboBox DBLookupComboBox4{edtctarec1, "DBLookupComboBox4"};
+  forms::Label ldbvalorrec{edtctarec2, "ldbvalorrec"};
+  forms::DBEdit dbvalorrec{edtctarec2, "dbvalorrec"};
+  forms::Label lstatuscomi{tseditar, "lstatuscomi"};
+  forms::ComboBox statuscomi{tseditar, "statuscomi"};
+  forms::Label llobs{tseditar, "llobs"};
+  forms::DBMemo lobs{tseditar, "lobs"};
+  forms::Label lchnfe{tseditar, "lchnfe"};
+  forms::DBEdit chnfe{tseditar, "chnfe"};
+  forms::Label Label87{tseditar, "Label87"};
+  forms::Label lchsat{tseditar, "lchsat"};
+  forms::DBEdit chsat{tseditar, "chsat"};
+
+  // "Exibir Itens do pedido".
+  forms::DBGrid dbitens{tsitens, "dbitens"};
+  forms::BitBtn bt1{tsitens, "bt1"};
+  forms::BitBtn bt2{tsitens, "bt2"};
+  forms::BitBtn bt3{tsitens, "bt3"};
+  forms::BitBtn bt5{tsitens, "bt5"};
+  forms::BitBtn btnexc{tsitens, "btnexc"};
+  forms::BitBtn bt7{tsitens, "bt7"};
+  forms::BitBtn bt10{tsitens, "bt10"};
+  forms::BitBtn bt11{tsitens, "bt11"};
+  forms::BitBtn bt6{tsitens, "bt6"};
+
+  forms::DBGrid dbdeletado{tscancelados, "dbdeletado"};
+  forms::DBGrid dbcheca{tsconferir, "dbcheca"};
+  forms::Label ledimagevda{tsimagem, "ledimagevda"};
+  forms::DBEdit edimagevda{tsimagem, "edimagevda"};
+  forms::Image figuraprod{tsimagem, "figuraprod"};
+  forms::BitBtn BitBtn4{tsimagem, "BitBtn4"};
+  forms::Label ltotaltitulo{tstotal, "ltotaltitulo"};
+  forms::Label labeltot{tstotal, "labeltot"};
+
+  // What later parts of the window do (renegotiation, bank slips, the sale-lines
+  // operations, copies...), installed as each is built; an empty one tells the
+  // user the window is not available yet.
+  struct LaterParts {
+    std::function<void()> renegociacao, boleto, bxgeral, copiaPedido, redefinirPontos, cancelaBoletos;
+    std::function<void()> clientes, promissoria;
+    std::function<void(const std::string& button)> itens;  // bt1..bt11, btnexc of the sale-lines page
+  } later;
+
+  // The search (Part of every list of the window): rebuilds qrecebe from the
+  // filter controls, or from state.vfiltro when set. False, with a message
+  // and the list as it was, when nothing was asked or a number is not one.
+  bool pesqcta();
+  // Clears the filter page (not the search boxes of numbers); no search.
+  void filtra();
+  // The total of the titles the search would list, into somacta (VALORT).
+  bool somactar();
+  // The receipt of the titles just settled (one per client).
+  void emiterecibo(const std::vector<SettledTitle>& titles);
+
+  void FormActivate();
+  void FormClose();
+  void FormKeyPress(char32_t& key);
+  void framereceberChange();
+  void btnpesqClick();
+  void BtnSelecionadosClick();
+  void BitBtn2Click();
+  void dbreceberDblClick();
+  void Label33Click();
+  void DBLookupComboBox4Click();
+  void statuscomiExit();
+  void BitBtn5Click();
+  void btnresumoClick();
+  void bxindClick();
+  void btnestrecClick();
+  void btnexcrecClick();
+  void btnconfClick();
+  void BitBtn12Click();
+  void BitBtn22Click();
+  void BitBtn4Click();
+  void BitBtn29Click();
+  void BitBtn1Click();
+  void BitBtn30Click();
+  void Label87Click();
+  // Leaving an edit-page box whose value the sale's lines carry too.
+  void lineFieldExit(LineField field, const char* column);
+
+ private:
+  void design();
+  void designSearch();
+  void designFilters();
+  void designButtons();
+  void designEditPage();
+  void designOtherPages();
+  void shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window, db::Query& list);
+  void connectHandlers();
+  void applyRights();
+
+  core::Tconexao& dm();
+  std::string userFlag(std::string_view column) const;
+  std::string configSwitch(std::string_view column) const;
+  // The terminal number, or a message and nothing for a terminal without one.
+  std::optional<int> terminalOrRefuse();
+  Actor actor() const;
+  std::int64_t currentTitle();
+  std::int64_t loginCompany() const;
+  ReceivablesSearchInput searchInput();
+  void reopenList(int recNo);
+  void reloadTitle(std::int64_t codigo);
+  void showPicture();
+  // Ends the wait for a sale deletion's motive: hides the box, enables the rest.
+  void endMotiveWait();
+  void setWaitingForMotive(bool waiting);
+
+  bool activated_ = false;
+  // The title "Excluir" captured while its motive is awaited.
+  std::optional<TitleSnapshot> pendingDeletion_;
+};
+
+}  // namespace lumenar::finance

@@ -1,0 +1,293 @@
+#include "finance/receivables/title_operations.h"
+
+#include <cstdio>
+#include <set>
+
+#include "finance/titles/cash_entry.h"
+#include "platform/base/codepage.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+std::int64_t intOf(db::Query& q, const char* column) {
+  const db::Field& f = q.fieldByName(column);
+  return f.isNull() ? 0 : f.asInt64();
+}
+std::optional<Date> dateOf(db::Query& q, const char* column) {
+  const db::Field& f = q.fieldByName(column);
+  return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate());
+}
+db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
+std::string timeText(const Time& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+}  // namespace
+
+bool toggleMark(db::Transaction& tr, std::int64_t title, int terminal, bool wholeSale) {
+  const db::Value mark = db::selectValue(tr, "select selecionai from contarec where codigo=:vcod", {{"vcod", title}});
+  const std::int64_t pedido =
+      db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from contarec where codigo=:vcod", {{"vcod", title}}));
+  const bool marked = !db::isNull(mark) && db::toInt64(mark) == terminal;
+  const bool sale = wholeSale && isRealSale(pedido);
+  const std::string where = sale ? " where contarec.pedido=:vped" : " where contarec.codigo=:vped";
+  const db::Value key = sale ? db::Value{pedido} : db::Value{title};
+  if (marked)
+    db::execute(tr, "update contarec set selecionai=null" + where, {{"vped", key}});
+  else
+    db::execute(tr, "update contarec set selecionai=:vtermi" + where, {{"vtermi", std::int64_t{terminal}}, {"vped", key}});
+  return !marked;
+}
+
+bool toggleTitleAndLines(db::Transaction& tr, std::int64_t title, int terminal) {
+  const bool marked = toggleMark(tr, title, terminal, false);
+  const std::int64_t pedido =
+      db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from contarec where codigo=:vcod", {{"vcod", title}}));
+  if (isRealSale(pedido))
+    db::execute(tr, "update itenspedido set itenspedido.selecionai=:vtermi where itenspedido.pedido=:vped",
+                {{"vtermi", marked ? db::Value{std::int64_t{terminal}} : db::Value{}}, {"vped", pedido}});
+  return marked;
+}
+
+void clearTerminalMarks(db::Transaction& tr, int terminal) {
+  db::execute(tr, "update contarec set contarec.selecionai=null where contarec.selecionai=:vtermi",
+              {{"vtermi", std::int64_t{terminal}}});
+  db::execute(tr, "update itenspedido set itenspedido.selecionai=null where itenspedido.selecionai=:vtermi",
+              {{"vtermi", std::int64_t{terminal}}});
+}
+
+std::string settlementNote(const Actor& who) {
+  return "Bx User " + std::to_string(who.userCode) + " " + toBr(who.now.date) + " " + timeText(who.now.time);
+}
+
+std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const std::string& order, bool openOnly,
+                                       std::optional<std::int64_t> onlyCompany) {
+  db::Query q(tr, "marcados");
+  q.setSql(
+      "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
+      "contarec.selecionai=:vtermi" +
+      std::string(openOnly ? " and contarec.baixa is null" : "") +
+      std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "") + " order by " + order);
+  q.paramByName("vtermi").setAsInteger(terminal);
+  if (onlyCompany) q.paramByName("vempresa").setAsInteger(*onlyCompany);
+  q.open();
+  std::vector<SettledTitle> titles;
+  for (; !q.eof(); q.next()) {
+    SettledTitle t;
+    t.codigo = intOf(q, "CODIGO");
+    t.pedido = intOf(q, "PEDIDO");
+    t.codcli = intOf(q, "CODCLI");
+    t.empresa = intOf(q, "EMPRESA");
+    t.nota = intOf(q, "NOTA");
+    t.valor = q.fieldByName("VALOR").asDecimal();
+    t.desconto = q.fieldByName("DESCONTO").asDecimal();
+    t.nossonumero = q.fieldByName("NOSSONUMERO").asString();
+    t.obs = q.fieldByName("OBS").asString();
+    t.emissao = dateOf(q, "EMISSAO");
+    t.vencto = dateOf(q, "VENCTO");
+    titles.push_back(std::move(t));
+  }
+  return titles;
+}
+
+std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
+                                       const std::string& order, std::optional<std::int64_t> onlyCompany) {
+  std::vector<SettledTitle> open = markedTitles(tr, terminal, order, true, onlyCompany);
+  const std::string note = settlementNote(who);
+  std::vector<SettledTitle> settled;
+  for (SettledTitle& t : open) {
+    const std::int64_t n = db::execute(
+        tr,
+        "update contarec set contarec.baixa=:vbx, contarec.codcaixa=:vuser, contarec.obsimp=:vobs where "
+        "contarec.codigo=:vcod and contarec.baixa is null",
+        {{"vbx", date}, {"vuser", who.userCode}, {"vobs", utf8Substr(note, 0, 100)}, {"vcod", t.codigo}});
+    if (n == 1) settled.push_back(std::move(t));
+  }
+  return settled;
+}
+
+MarkedSums markedSums(db::Transaction& tr, int terminal) {
+  db::Query q(tr, "qsomar");
+  q.setSql(
+      "select sum(contarec.valor)  valortotal,sum(contarec.desconto) totdesc from contarec where "
+      "selecionai=:vtermi");
+  q.paramByName("vtermi").setAsInteger(terminal);
+  q.open();
+  MarkedSums sums;
+  if (!q.fieldByName("VALORTOTAL").isNull()) sums.valortotal = q.fieldByName("VALORTOTAL").asDecimal();
+  if (!q.fieldByName("TOTDESC").isNull()) sums.totdesc = q.fieldByName("TOTDESC").asDecimal();
+  return sums;
+}
+
+std::string reversalDescription(std::int64_t pedido, std::int64_t codigo, const std::string& userName) {
+  const std::size_t blank = userName.find(' ');
+  const std::string name = blank == std::string::npos ? userName : userName.substr(0, blank + 1);
+  return "Ped Esto " + std::to_string(pedido) + "/" + std::to_string(codigo) + " " + name;
+}
+
+std::optional<TitleSnapshot> readTitle(db::Transaction& tr, std::int64_t title) {
+  db::Query q(tr, "titulo");
+  q.setSql("select * from contarec where codigo=:vcod");
+  q.paramByName("vcod").setAsInteger(title);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  TitleSnapshot t;
+  t.codigo = title;
+  t.pedido = intOf(q, "PEDIDO");
+  t.codcli = intOf(q, "CODCLI");
+  t.vendedor = intOf(q, "VENDEDOR");
+  t.empresa = intOf(q, "EMPRESA");
+  t.grupocta = intOf(q, "GRUPOCTA");
+  t.ctagrupo = intOf(q, "CTAGRUPO");
+  t.subctagpo = intOf(q, "SUBCTAGPO");
+  t.bancocart = intOf(q, "BANCOCART");
+  t.cartbanco = intOf(q, "CARTBANCO");
+  t.condpagto = intOf(q, "CONDPAGTO");
+  t.valor = q.fieldByName("VALOR").asDecimal();
+  t.emissao = dateOf(q, "EMISSAO");
+  return t;
+}
+
+namespace {
+
+// A log entry of value zero classified as the title.
+CashEntry logEntry(const TitleSnapshot& t, const Actor& who, std::int64_t registro) {
+  CashEntry e;
+  e.cadastro = e.vencimento = e.baixa = who.now.date;
+  e.grupo = t.grupocta;
+  e.conta = t.ctagrupo;
+  e.subconta = t.subctagpo;
+  e.banco = t.bancocart;
+  e.carteira = t.cartbanco;
+  e.pagto = t.condpagto;
+  e.empresa = t.empresa;
+  e.registro = registro;
+  e.pedinterno = who.terminal;
+  return e;
+}
+
+}  // namespace
+
+Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  if (!t) return Reversal::Missing;
+  const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
+  if (db::isNull(baixa) || db::toDate(baixa) < makeDate(1900, 1, 1)) return Reversal::Open;
+  db::execute(tr, "update contarec set baixa=null,codcaixa=null where contarec.codigo=:vcod", {{"vcod", title}});
+  CashEntry e = logEntry(*t, who, title);
+  e.descricao = reversalDescription(t->pedido, title, who.userName);
+  e.obs = "Usuario " + std::to_string(who.userCode) + " Cancelado Baixa " + toBr(who.now.date) + " " +
+          timeText(who.now.time) + " ";
+  insertCashEntry(tr, e);
+  return Reversal::Done;
+}
+
+DeletionPlan planDeletion(db::Transaction& tr, std::int64_t title) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  if (!t) return DeletionPlan::Missing;
+  const auto issued = [&](const char* sql, std::int64_t key) {
+    return db::toInt64(db::selectValue(tr, sql, {{"vkey", key}})) > 0;
+  };
+  if (issued("select count(*) from contarec where codigo=:vkey and (nota>0 or cupom>0)", title))
+    return DeletionPlan::Invoiced;
+  if (!isRealSale(t->pedido)) return DeletionPlan::Alone;
+  if (issued("select count(*) from itenspedido where pedido=:vkey and (nota>0 or cupom>0)", t->pedido))
+    return DeletionPlan::Invoiced;
+  if (!issued("select count(*) from itenspedido where pedido=:vkey", t->pedido)) return DeletionPlan::Alone;
+  return DeletionPlan::WholeSale;
+}
+
+void deleteTitle(db::Transaction& tr, std::int64_t title) {
+  db::execute(tr, "delete from contarec where codigo=:vcod", {{"vcod", title}});
+}
+
+bool hasSaleMotives(db::Transaction& tr) {
+  return db::toInt64(db::selectValue(tr, "select count(*) from cancelamotivo where cancelamotivo.tipo='Ped'")) > 0;
+}
+
+std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapshot& t, std::int64_t motivo,
+                                          const Actor& who, const std::function<void(std::int64_t)>& recalc) {
+  std::set<std::int64_t> products;
+  {
+    db::Query lines(tr, "linhas");
+    lines.setSql("select distinct produto from itenspedido where pedido=:vped");
+    lines.paramByName("vped").setAsInteger(t.pedido);
+    lines.open();
+    for (; !lines.eof(); lines.next()) products.insert(intOf(lines, "PRODUTO"));
+  }
+  db::execute(tr, "delete from caixa where registro in (select codigo from contarec where pedido=:vped)",
+              {{"vped", t.pedido}});
+  db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
+  db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
+  for (std::int64_t p : products)
+    if (recalc) recalc(p);
+
+  db::execute(tr,
+              "insert into cancelaos (motivo, valor, dataos, datacancela, vendedor, cliente, usuario, numorc, "
+              "terminal, tipo) values (:vmot, :vval, :vdataos, :vdatac, :vvend, :vcli, :vuser, :vnum, :vterm, "
+              "'Ped.Venda')",
+              {{"vmot", motivo},
+               {"vval", t.valor.rescaled(2)},
+               {"vdataos", dateOrNull(t.emissao)},
+               {"vdatac", who.now.date},
+               {"vvend", t.vendedor},
+               {"vcli", t.codcli},
+               {"vuser", who.userCode},
+               {"vnum", t.pedido},
+               {"vterm", utf8Substr(who.terminal, 0, 15)}});
+  CashEntry e = logEntry(t, who, 0);
+  e.descricao = "Ped Exc Ped " + std::to_string(t.pedido) + "/" + std::to_string(t.codigo) + "/User " +
+                std::to_string(who.userCode) + " " + utf8Substr(who.userName, 0, 10);
+  e.obs = who.terminal + " " + who.userName;
+  e.motivo = motivo;
+  insertCashEntry(tr, e);
+  return {products.begin(), products.end()};
+}
+
+void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value) {
+  if (!isRealSale(pedido)) return;
+  const db::NamedValues params = {{"vval", value}, {"vped", pedido}};
+  switch (field) {
+    case LineField::Carrier:
+      db::execute(tr, "update itenspedido set entregador=:vval where itenspedido.pedido=:vped", params);
+      return;
+    case LineField::Load:
+      if (db::toText(value).empty()) return;
+      db::execute(tr, "update itenspedido set carga=:vval where itenspedido.pedido=:vped", params);
+      return;
+    case LineField::Company:
+      db::execute(tr, "update itenspedido set itenspedido.empresa=:vval where itenspedido.pedido=:vped", params);
+      return;
+    case LineField::Condition: {
+      const std::string moves = db::toText(
+          db::selectValue(tr, "select movestoque from condpagto where codigo=:vval", {{"vval", value}}));
+      if (moves != "S")
+        db::execute(tr, "update itenspedido set itenspedido.VD='M' where itenspedido.pedido=:vped", {{"vped", pedido}});
+      else
+        db::execute(tr, "update itenspedido set itenspedido.VD='V' where itenspedido.pedido=:vped and itenspedido.VD='M'",
+                    {{"vped", pedido}});
+      db::execute(tr, "update itenspedido set itenspedido.codpagto=:vval where itenspedido.pedido=:vped", params);
+      return;
+    }
+  }
+}
+
+void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  if (!t) return;
+  if (!isRealSale(t->pedido)) {
+    db::execute(tr, "update contarec set contarec.codcli=:vccli where contarec.codigo=:vcod",
+                {{"vccli", client}, {"vcod", title}});
+    return;
+  }
+  db::execute(tr, "update itenspedido set itenspedido.codcli=:vccli where itenspedido.pedido=:vped",
+              {{"vccli", client}, {"vped", t->pedido}});
+  db::execute(tr, "update contarec set contarec.codcli=:vccli where contarec.pedido=:vped",
+              {{"vccli", client}, {"vped", t->pedido}});
+}
+
+}  // namespace lumenar::finance

@@ -1,0 +1,55 @@
+#pragma once
+// Values of the finance subsystem that its windows hand to each other, kept in
+// one place beside core::CoreState: the receivables window's extra search
+// condition and order, the sums of the titles a terminal marked, and the
+// running total and period of the receipts and summaries the cash window and
+// the receivables window both print.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "finance/cash/cash_state.h"
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::finance {
+
+// The receivables search's extra condition (vfiltro) in typed form: each
+// member set narrows the list to it and the filter page is ignored. Callers
+// (the receivables window, the cash desk, cheques, bank slips) never hand SQL.
+struct ReceivablesFilter {
+  std::optional<int> terminalMark;     // contarec.selecionai = the terminal number
+  std::string commissionLetter;        // contarec.quitacomissao = the letter
+  std::optional<std::int64_t> pedido;  // contarec.pedido = the sale (the cheques window's one sale)
+  bool empty() const { return !terminalMark && commissionLetter.empty() && !pedido; }
+  void clear() { *this = {}; }
+};
+
+// The sums of the titles a terminal marked (qsomar: VALORTOTAL, TOTDESC).
+struct MarkedSums {
+  Decimal valortotal;
+  Decimal totdesc;
+};
+
+struct FinanceState {
+  ReceivablesFilter vfiltro;
+  // The ORDER BY list the last receivables search used ("clientes.nome,..."),
+  // one of the search's fixed orders.
+  std::string vordem;
+  // Sums of the last qsomar opened for a receipt.
+  MarkedSums qsomar;
+  // The running total of the account-closing receipt recfecha; its caller
+  // zeroes it before each print.
+  Decimal vtotalconta;
+  // The per-seller summary (qcomissao / fechacomissao): its period and the
+  // two running totals of the layout, zeroed before each print.
+  Date vdata1, vdata2;
+  Decimal vtotcomissao1, vtotcomissao2;
+  // "s"/"n": the bank-slip routines e-mail the slip; the receivables window
+  // resets it to "n" each time it opens.
+  std::string vemailboleto = "n";
+  // The cash desk's settlement values (its classification dialog reads them).
+  CashDeskState caixa;
+};
+
+}  // namespace lumenar::finance

@@ -1,0 +1,66 @@
+// The receivables window drawn offscreen (the list with its colours and the
+// edit page) and a receipt page; the PNGs are left in the test's scratch
+// folder for review.
+#include <QTableView>
+
+#include "finance/receipts/receipt_layouts.h"
+#include "platform/report/render/render.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/registrations/render_support.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using registrations::test::distinctColours;
+using registrations::test::renderApplication;
+using registrations::test::renderPng;
+
+class CtarecRenderTest : public CtarecTest {
+ protected:
+  void TearDown() override {
+    windows.reset();
+    CtarecTest::TearDown();
+  }
+  std::unique_ptr<qt::Renderer> windows = std::make_unique<qt::Renderer>(renderApplication(), app);
+};
+
+TEST_F(CtarecRenderTest, ListAndEditPagesDraw) {
+  exec("update contarec set vencto=:d where codigo=60", {{"d", today()}});
+  TFormctarec& f = open();
+  listAll();
+  const QImage list = renderPng(*windows, f, "ctarec-controles.png");
+  ASSERT_FALSE(list.isNull());
+  EXPECT_EQ(list.width(), 800);
+  EXPECT_GT(distinctColours(list), 20);
+  auto* grid = windows->window(f).findChild<QTableView*>("dbreceber");
+  ASSERT_TRUE(grid);
+  ASSERT_EQ(grid->model()->rowCount(), 5);
+  const auto colour = [&](int row) { return grid->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>(); };
+  EXPECT_EQ(colour(0), QColor(Qt::red)) << "57, overdue for months";
+  EXPECT_EQ(colour(3), QColor(0, 0, 128)) << "60, due today";
+
+  go(58);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+  const QImage edit = renderPng(*windows, f, "ctarec-editar.png");
+  ASSERT_FALSE(edit.isNull());
+  EXPECT_GT(distinctColours(edit), 20);
+  EXPECT_EQ(f.DBEdit2.text(), "Cliente A");
+}
+
+TEST_F(CtarecRenderTest, TitlesReceiptPageDraws) {
+  TitlesReceipt r;
+  r.company.nome = "Casa Bela Vista";
+  r.lnome = "Cliente A";
+  r.total = Decimal::fromInt(200);
+  r.titulo = {receiptTitleLine(1203, 0, makeDate(2024, 5, 2), makeDate(2024, 6, 2))};
+  report::Report receipt = recibocxReport(r);
+  const std::filesystem::path png = lumenar::test::scratchDir() / "recibocx.png";
+  renderApplication();
+  report::render::savePng(receipt.run(), 0, png.string(), 96);
+  const QImage image(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(distinctColours(image), 2);
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

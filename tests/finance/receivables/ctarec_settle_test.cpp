@@ -1,0 +1,318 @@
+// "Baixar" with its receipt e-mail, "Estorno" and "Excluir" of the
+// receivables window.
+#include "core/staff/print_requests.h"
+#include "platform/mail/smtp_client.h"
+#include "platform/report/export.h"
+#include "platform/report/preview/preview.h"
+#include "tests/support/gui_app.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/platform/mail/smtp_test_server.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+using mail::testing::SmtpServerOptions;
+using mail::testing::SmtpTestServer;
+
+class SettleTest : public CtarecTest {
+ protected:
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
+  // Marks titles for this terminal (and 60 for terminal 2 when asked).
+  void mark(std::initializer_list<std::int64_t> titles) {
+    for (std::int64_t t : titles) exec("update contarec set selecionai=1 where codigo=:c", {{"c", t}});
+    exec("update itenspedido set selecionai=1 where pedido=1203");
+  }
+  void sendTo(int port) {
+    exec("update configura set o071='S'");
+    login->config.refresh();
+    mail::SmtpSettings& s = login->IdSMTP.settings();
+    s.port = port;
+    s.verifyCertificate = false;
+    s.connectTimeout = std::chrono::seconds(5);
+    s.responseTimeout = std::chrono::seconds(5);
+  }
+  std::string baixa(std::int64_t t) { return text("select baixa from contarec where codigo=:c", {{"c", t}}); }
+};
+
+TEST_F(SettleTest, SettlesMarkedTitlesMailsEachClientAndClearsOnlyThisTerminalsMarks) {
+  exec("update contarec set selecionai=2 where codigo=61");
+  mark({57, 58, 60});
+  SmtpServerOptions options;
+  options.offerStartTls = true;
+  options.sessions = 2;
+  SmtpTestServer server(options);
+  sendTo(server.port());
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024", "Baixa").expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::No);
+  f.bxind.userClick();
+
+  for (std::int64_t t : {57, 58, 60}) {
+    EXPECT_EQ(baixa(t), "15/06/2024") << t;
+    EXPECT_EQ(text("select codcaixa from contarec where codigo=:c", {{"c", t}}), "1");
+    EXPECT_EQ(text("select obsimp from contarec where codigo=:c", {{"c", t}}).rfind("Bx User 1 ", 0), 0u);
+  }
+  EXPECT_EQ(baixa(59), "") << "not marked";
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where selecionai=1"), 0);
+  EXPECT_EQ(selected(61), "2") << "another terminal's mark stays";
+  EXPECT_EQ(f.edregistro.text(), "57");
+
+  const auto& sessions = server.sessions();
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].rcptTo, (std::vector<std::string>{"a@cliente.example", "loja@belavista.example"}));
+  EXPECT_EQ(sessions[0].authPassword, "segredo1");
+  const std::string& a = sessions[0].data;
+  EXPECT_NE(a.find("Comprovante de pagamento"), std::string::npos);
+  EXPECT_NE(a.find("Pedido n. 1203 Boleto n.  Valor R$ 100,00 foi identificado como quitado\r\nPedido n. 1203"),
+            std::string::npos)
+      << a;
+  EXPECT_NE(sessions[1].data.find("Pedido n. 1300 Boleto n.  Valor R$ 50,00 foi identificado como quitado\r\n\r\n"
+                                  "Casa Bela Vista"),
+            std::string::npos)
+      << sessions[1].data;
+  for (const std::string& shown : dialogs.texts(forms::DialogKind::Message))
+    EXPECT_EQ(shown.find("segredo1"), std::string::npos);
+}
+
+TEST_F(SettleTest, TheReceiptPrintsOncePerClientWithTheTitlesJustSettled) {
+  exec("update contarec set baixa='2024-05-20' where codigo=59");
+  mark({57, 58, 59, 60});
+  std::vector<std::string> printed;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    printed.push_back(report::toPlainText(dynamic_cast<report::preview::ReportPreview&>(p).model()));
+    p.close();
+  });
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024").expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::Yes);
+  f.bxind.userClick();
+  ASSERT_EQ(printed.size(), 2u);
+  for (const char* shown : {"Cliente A", "R$ 200,00", "Ped 1203 NF 0 Dt.Venda: 02/05/2024 Vencto: 02/06/2024",
+                            "Administrador"})
+    EXPECT_NE(printed[0].find(shown), std::string::npos) << shown << "\n" << printed[0];
+  EXPECT_EQ(printed[0].find("Cliente B"), std::string::npos);
+  EXPECT_NE(printed[1].find("R$ 50,00"), std::string::npos) << printed[1];
+
+  // Without O058 nothing is asked.
+  exec("update vendedor set o058='N' where cod=1");
+  mark({60});
+  exec("update contarec set baixa=null where codigo=60");
+  f.hide();
+  open();
+  dialogs.expectInput("16/06/2024");
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "16/06/2024");
+}
+
+TEST_F(SettleTest, Recibo1PrintsTheMarkedTitlesAndMayClearTheMarks) {
+  mark({57, 60});
+  int printed = 0;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    ++printed;
+    p.close();
+  });
+  TFormctarec& f = open();
+  dialogs.expectQuestion("Desmarcar a seleção dos pedidos ?", DialogResult::No);
+  f.BitBtn22.userClick();
+  EXPECT_EQ(printed, 2) << "one receipt per client";
+  EXPECT_EQ(selected(57), "1");
+  dialogs.expectQuestion("Desmarcar a seleção dos pedidos ?", DialogResult::Yes);
+  f.BitBtn22.userClick();
+  EXPECT_EQ(selected(57), "");
+  EXPECT_EQ(selected(60), "");
+  EXPECT_EQ(baixa(57), "") << "a receipt settles nothing";
+  dialogs.expectMessage("Não há documentos selecionados");
+  f.BitBtn22.userClick();
+}
+
+TEST_F(SettleTest, ThePaymentReceiptOfOtherWindowsPrintsOnRecibo2) {
+  std::string printed;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    printed = report::toPlainText(dynamic_cast<report::preview::ReportPreview&>(p).model());
+    p.close();
+  });
+  core::ReceiptRequest r;
+  r.lref1 = "Lançamento direto a colaboradores";
+  r.value = *Decimal::parse("75.50");
+  r.name = "Carlos Vendedor";
+  ASSERT_TRUE(session.finance.printReceipt);
+  session.finance.printReceipt(r);
+  for (const char* shown : {"RECIBO", "Casa Bela Vista", "Carlos Vendedor", "75,50", "Lançamento direto"})
+    EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
+}
+
+TEST_F(SettleTest, AMailServerThatCannotBeReachedLeavesTheSettlementAndClearsTheMarks) {
+  mark({60});
+  sendTo(mail::testing::closedLoopbackPort());
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024").expectMessage("Nao conecta").expectQuestion(std::nullopt, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "15/06/2024");
+  EXPECT_EQ(selected(60), "");
+}
+
+TEST_F(SettleTest, ACompanyWithoutMailAccountSendsNothing) {
+  mark({60});
+  sendTo(mail::testing::closedLoopbackPort());
+  exec("update empresa set email=null");
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024").expectMessage("Não tem email cadastrado na empresa").expectQuestion(
+      std::nullopt, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "15/06/2024");
+}
+
+TEST_F(SettleTest, CancellingTheDateSettlesNothingAndABadDateKeepsTheMarks) {
+  mark({60});
+  TFormctarec& f = open();
+  dialogs.expectInput("31/02/2024").expectMessage("'31/02/2024' não é uma data válida");
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "");
+  EXPECT_EQ(selected(60), "1");
+
+  dialogs.expectInputCancel("Baixa");
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "");
+  EXPECT_EQ(selected(60), "");
+
+  dialogs.expectMessage("Não foi selecionado pedido para baixa");
+  f.bxind.userClick();
+}
+
+TEST_F(SettleTest, WithTheCashDeskOnScreenTheUserChooses) {
+  session.finance.caixaVisible = [] { return true; };
+  mark({60});
+  TFormctarec& f = open();
+  const char* question = "Sub-Sistema \"Caixa\" está aberto. Realmente deseja baixar pelo contas a receber ?";
+  dialogs.expectQuestion(question, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "");
+  EXPECT_EQ(selected(60), "") << "the marks are cleared all the same";
+
+  mark({60});
+  dialogs.expectQuestion(question, DialogResult::Yes)
+      .expectMessage("Lançamento não estará disponível no caixa")
+      .expectInput("15/06/2024")
+      .expectQuestion(std::nullopt, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(60), "15/06/2024");
+}
+
+TEST_F(SettleTest, AnEarlierSettlementOfTheSaleIsKept) {
+  exec("update contarec set baixa='2024-05-20', codcaixa=3, obsimp='antes' where codigo=57");
+  mark({57, 58, 59});
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024").expectQuestion(std::nullopt, DialogResult::No);
+  f.bxind.userClick();
+  EXPECT_EQ(baixa(57), "20/05/2024");
+  EXPECT_EQ(text("select codcaixa||obsimp from contarec where codigo=57"), "3antes");
+  EXPECT_EQ(baixa(58), "15/06/2024");
+  EXPECT_EQ(baixa(59), "15/06/2024");
+}
+
+TEST_F(SettleTest, ReversalWritesItsEntryAndKeepsTheEarlierOnes) {
+  struct Case {
+    std::int64_t user;
+    const char* description;
+  } const cases[] = {{2, "Ped Esto 1203/57 João "}, {1, "Ped Esto 1203/57 Administrador"}};
+  for (const Case& c : cases) {
+    exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo=57");
+    frm->hide();
+    TFormctarec& f = open(c.user);
+    listAll();
+    go(57);
+    dialogs.expectMessage("Baixa cancelada");
+    f.btnestrec.userClick();
+    EXPECT_EQ(baixa(57), "");
+    EXPECT_EQ(text("select codcaixa from contarec where codigo=57"), "");
+    EXPECT_EQ(count("select count(*) from caixa where descricao=:d and credito=0 and debito=0 and "
+                    "pedinterno='01-Caixa' and registro=57 and obs starting with :o",
+                    {{"d", std::string(c.description)}, {"o", "Usuario " + std::to_string(c.user) + " Cancelado Baixa "}}),
+              1)
+        << c.description;
+    EXPECT_EQ(count("select count(*) from caixa where descricao='Recebimento 1203/57' and credito=100"), 1);
+  }
+  // An open title is not reversed.
+  dialogs.expectMessage("Este título não está baixado");
+  frm->btnestrec.userClick();
+  EXPECT_EQ(count("select count(*) from caixa where descricao like 'Ped Esto%'"), 2);
+}
+
+TEST_F(SettleTest, ATitleWithoutLinesGoesAloneAndAnInvoicedSaleStays) {
+  TFormctarec& f = open();
+  listAll();
+  go(60);
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+  f.btnexcrec.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where codigo=60"), 0);
+
+  exec("update itenspedido set nota=77 where pedido=1203 and produto=500");
+  f.qrecebe.refresh();
+  go(59);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes)
+      .expectMessage("Foi emitido N.F. desse pedido. A exclusão só será possível após o cancelamento da nota");
+  f.btnexcrec.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+
+  // An adjustment title goes alone, its lines and the stock untouched.
+  go(61);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes);
+  f.btnexcrec.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where codigo=61"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1"), 1);
+}
+
+TEST_F(SettleTest, AWholeSaleGoesOnlyAfterItsMotive) {
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
+      .expectMessage("Atenção este lançamento faz parte de um pedido de venda !")
+      .expectQuestion("Este lançamento faz parte de um pedido de Venda. Será excluído todo o lançamento do pedido ?",
+                      DialogResult::Yes);
+  f.btnexcrec.userClick();
+  EXPECT_TRUE(f.tmotivo.visible());
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3) << "nothing goes before the motive";
+  EXPECT_FALSE(f.dbreceber.enabled());
+  EXPECT_FALSE(f.bxind.enabled());
+
+  dialogs.expectMessage("Escolha um motivo");
+  f.btnconf.userClick();
+  f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
+  dialogs.expectMessage("Pedido excluído !!");
+  f.btnconf.userClick();
+  EXPECT_FALSE(f.tmotivo.visible());
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 0);
+  EXPECT_EQ(count("select count(*) from caixa where registro=57"), 0);
+  EXPECT_EQ(count("select estoque from produtos where codigo=500"), 10) << "stock recomputed from what is left";
+  EXPECT_EQ(text("select numorc||'/'||motivo||'/'||tipo||'/'||cliente from cancelaos"), "1203/70/Ped.Venda/10");
+  EXPECT_EQ(text("select descricao||'/'||motivo||'/'||obs from caixa where descricao like 'Ped Exc%'"),
+            "Ped Exc Ped 1203/58/User 1 Administra/70/01-Caixa Administrador");
+  EXPECT_TRUE(f.dbreceber.enabled());
+}
+
+TEST_F(SettleTest, ClosingWithoutAMotiveDeletesNothing) {
+  TFormctarec& f = open();
+  listAll();
+  go(57);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes).expectMessage().expectQuestion(std::nullopt, DialogResult::Yes);
+  f.btnexcrec.userClick();
+  dialogs.expectMessage("Não finalizou a exclusão do pedido. Forneça um motivo");
+  f.close();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 2);
+
+  exec("delete from cancelamotivo where tipo='Ped'");
+  open();
+  listAll();
+  go(57);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes).expectMessage().expectQuestion(std::nullopt, DialogResult::Yes);
+  dialogs.expectMessage();
+  f.btnexcrec.userClick();
+  EXPECT_FALSE(f.tmotivo.visible());
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
