@@ -30,6 +30,7 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/products/install.h"
 #include "registrations/state.h"
+#include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
@@ -96,7 +97,8 @@ Program::Program(forms::Application& app)
   app.createForm<registrations::TFormcliente>(s, *registrations_);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
   salesState_ = std::make_unique<sales::SalesState>();
-  app.createForm<sales::TFormvenda>(s, *salesState_);
+  auto& venda = app.createForm<sales::TFormvenda>(s, *salesState_);
+  app.createForm<sales::TFormbalcao>(s, *salesState_, venda);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);

@@ -16,6 +16,9 @@ struct CounterState {
   // Its barcode box: while the counter drives the sales window, code entry
   // reads the code typed or scanned here instead of the order's, and clears it.
   std::string codbar;
+  // Index of the counter's print type list (TFormbalcao.cbtipoimp), which the
+  // confirmation's print takes instead of the sales window's own.
+  int tipoimp = 0;
 };
 
 }  // namespace lumenar::sales

@@ -147,6 +147,7 @@ class TFormvenda::Confirmation {
       if (!post(remove)) return;
     }
     print();
+    w_.confirmed_ = true;
     if (w_.session.pendentes.search) w_.session.pendentes.search();
     w_.close();
   }
@@ -350,7 +351,7 @@ class TFormvenda::Confirmation {
   void print() {
     print_.orcamento = w_.headerCode();
     print_.pedido = operation_ == kQuoteOperation ? 0 : w_.sales.vultimavenda;
-    print_.printType = w_.cbtipoimp.itemIndex();
+    print_.printType = w_.sales.balcao.showing ? w_.sales.balcao.tipoimp : w_.cbtipoimp.itemIndex();
     print_.operation = operation_;
     print_.counter = w_.sales.balcao.showing;
     if (w_.session.sales.printOrder)
@@ -370,6 +371,7 @@ class TFormvenda::Confirmation {
 };
 
 void TFormvenda::vimppedvda() {
+  confirmed_ = false;
   if (headerCode() == 0) return;
   Confirmation(*this).run();
 }
