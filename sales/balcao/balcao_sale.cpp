@@ -32,7 +32,7 @@ void TFormbalcao::editHeader() {
 bool TFormbalcao::saleOpen() const { return norca.visible(); }
 
 bool TFormbalcao::needSale() {
-  if (saleOpen() && const_cast<TFormbalcao*>(this)->headerCode() != 0) return true;
+  if (saleOpen() && headerCode() != 0) return true;
   session.app.dialogs().message("Inicialize uma venda");
   return false;
 }
