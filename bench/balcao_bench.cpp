@@ -58,11 +58,17 @@ void fillShop(db::Transaction& tr) {
         "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
         "insert into controle (codigo, nome) values (1, 'Normal')"})
     db::execute(tr, sql);
+  // 100,000 numbers from five digits, the first 50,000 of them products.
   db::execute(tr,
-              "execute block as declare n integer = 1; begin while (n <= " + std::to_string(kProducts) +
-                  ") do begin insert into produtos (codigo, nome, marca, grupo, subgrupo, controle, unidade, custo, "
-                  "vlcompra, valor1, estoque, icmsnf, tributo, codbarra1) values (n, 'Produto ' || n, 1, 1, 1, 1, "
-                  "'UN', 6, 5, 10, 1000000, 18, '000', '789' || lpad(n, 10, '0')); n = n + 1; end end");
+              "insert into produtos (codigo, nome, marca, grupo, subgrupo, controle, unidade, custo, vlcompra, valor1, "
+              "estoque, icmsnf, tributo, codbarra1) with d(x) as (select 0 from rdb$database union all select 1 from "
+              "rdb$database union all select 2 from rdb$database union all select 3 from rdb$database union all "
+              "select 4 from rdb$database union all select 5 from rdb$database union all select 6 from rdb$database "
+              "union all select 7 from rdb$database union all select 8 from rdb$database union all select 9 from "
+              "rdb$database), m(n) as (select a.x + 10 * b.x + 100 * c.x + 1000 * e.x + 10000 * f.x + 1 from d a, d "
+              "b, d c, d e, d f) select n, 'Produto ' || n, 1, 1, 1, 1, 'UN', 6, 5, 10, 1000000, 18, '000', '789' || "
+              "lpad(n, 10, '0') from m where n <= " +
+                  std::to_string(kProducts));
   tr.commitRetaining();
 }
 

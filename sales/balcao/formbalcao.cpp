@@ -52,8 +52,9 @@ void TFormbalcao::connectEvents() {
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
   OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { FormKeyDown(key, shift); };
 
+  // Code entry runs as the button receives the focus (a click gives it); a
+  // click on the button that has it already does not repeat it.
   btok.OnEnter = [this] { btokEnter(); };
-  btok.OnClick = [this] { btokEnter(); };
   DBEdit3.OnExit = [this] { DBEdit3Exit(); };
   vtipopr.OnClick = [this] { DBEdit3Exit(); };
   DBEdit4.OnExit = [this] { DBEdit4Exit(); };
@@ -65,13 +66,26 @@ void TFormbalcao::connectEvents() {
   lvendedor.OnClick = [this] { dbvendedor.setFocus(); };
   DBGrid1.OnDblClick = [this] { DBGrid1DblClick(); };
   edvalorpdv.OnExit = [this] { edvalorpdvExit(); };
-  BitBtn10.OnClick = [this] { coritem(); };
-  BitBtn10.OnEnter = [this] { coritem(); };
+  // "SF3-Ok" and "F2-&Novo" act by click and as they receive the focus; the
+  // click that gave the focus does not act twice.
+  auto byClickOrFocus = [this](forms::Button& button, std::function<void()> act) {
+    button.OnEnter = [this, &button, act] {
+      enteredBy_ = &button;
+      act();
+    };
+    button.OnClick = [this, &button, act] {
+      if (enteredBy_ == &button) {
+        enteredBy_ = nullptr;
+        return;
+      }
+      act();
+    };
+  };
+  byClickOrFocus(BitBtn10, [this] { coritem(); });
+  byClickOrFocus(btnovo, [this] { btnovoClick(); });
   cbtipoimp.OnChange = [this] { sales.balcao.tipoimp = cbtipoimp.itemIndex(); };
   tpoper.OnClick = [this] { sales.balcao.operacao = tpoper.itemIndex(); };
 
-  btnovo.OnClick = [this] { btnovoClick(); };
-  btnovo.OnEnter = [this] { btnovoClick(); };
   btprodutos.OnClick = [this] { pesqprodger(); };
   bttotal.OnClick = [this] { pdvtotal(); };
   btimprimir.OnClick = [this] { btimprimirClick(); };
@@ -95,13 +109,7 @@ void TFormbalcao::connectEvents() {
   F6.OnExecute = [this] { iprec(); };
   F8.OnExecute = [this] { dbvendedor.setFocus(); };
   F9.OnExecute = viaButton(btsair, [this] { F9Execute(); });
-  F10.OnExecute = [this] {
-    // Entering the button runs code entry; on the button already, F10 runs it.
-    if (activeControl() == &btok)
-      btokEnter();
-    else
-      btok.setFocus();
-  };
+  F10.OnExecute = [this] { btok.setFocus(); };
   F11.OnExecute = viaButton(btspc, [this] { consultaspc(); });
   F12.OnExecute = [] {};  // the credit panel belongs to its own window
   ShiftF2.OnExecute = [this] { dbcondpagto.setFocus(); };

@@ -199,6 +199,7 @@ class TFormbalcao : public forms::Form {
   std::int64_t correcting_ = 0;             // the line the correction panel opened on
   std::optional<Decimal> approvedUnit_;     // a lower price a card authorised in this correction
   bool posted_ = false;                     // the last btimprime confirmed the document
+  forms::Control* enteredBy_ = nullptr;     // the button whose focus just ran its action
 };
 
 }  // namespace lumenar::sales

@@ -49,6 +49,19 @@ TEST_F(BalcaoEntryTest, NoSaleOpenAndAnEmptyLine) {
   EXPECT_EQ(balcao->activeControl(), &balcao->Edit2) << "an empty line moves on to the received value";
 }
 
+TEST_F(BalcaoEntryTest, AClickOnNovoOrOnOkActsOnce) {
+  balcao->show();
+  const std::string before = text("select count(*) from orcamento");
+  ASSERT_TRUE(balcao->btnovo.userClick());
+  EXPECT_EQ(std::stoi(text("select count(*) from orcamento")), std::stoi(before) + 1);
+  const std::int64_t sale = conexao.orcamento.fieldByName("CODIGO").asInt64();
+  balcao->codbar.setText("101");
+  ASSERT_TRUE(balcao->btok.userClick());
+  ASSERT_EQ(lines(sale).size(), 1u);
+  EXPECT_EQ(lines(sale)[0].qtde, "1.000");
+  EXPECT_EQ(balcao->activeControl(), &balcao->codbar);
+}
+
 TEST_F(BalcaoEntryTest, DiscountsAsPercentAmountOrNetValue) {
   // 10 x Cimento = 100.00 first; the discount is typed, then 10 more come by scan.
   const std::int64_t sale = newSale();
