@@ -160,7 +160,9 @@ std::string saleScript(std::int64_t quote, std::int64_t number, int& next) {
   s += "insert into contarec (codcli, pedido, orcamento, parcela, vencto, valor, emissao, empresa, condpagto) values "
        "(1, " +
        n + ", " + q + ", '01/01', current_date, 200, current_date, 1, 21);\n";
-  s += "insert into caixa (data, valor, descricao) values (current_date, 200, 'Consumidor');\n";
+  s += "insert into caixa (credito, descricao, cadastro, vencimento, baixa, empresa, npedido) values (200, "
+       "'Consumidor', current_date, current_date, current_date, 1, " +
+       n + ");\n";
   s += "delete from itensorca where itensorca.orcamento=" + q + ";\ndelete from orcamento where codigo=" + q +
        ";\ncommit retain;\n";
   return s;
