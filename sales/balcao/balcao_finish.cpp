@@ -21,7 +21,9 @@ namespace lumenar::sales {
 
 void TFormbalcao::btimprimirClick() {
   if (!needSale()) return;
-  if (dbvendedor.text().empty()) {
+  // The seller list shows sellers only; a user who sells as himself leaves it
+  // blank with the header's seller set.
+  if (dbvendedor.text().empty() && header().fieldByName("VENDEDOR").asInt64() == 0) {
     session.app.dialogs().message("Escolha um vendedor");
     return;
   }

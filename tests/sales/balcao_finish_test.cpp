@@ -150,6 +150,10 @@ TEST_F(BalcaoFinishTest, ThePrintButtonChecksSellerAndClientWhichF6Skips) {
   conexao.empresa.open();
   newSale();
   scan("101");
+  headerField("VENDEDOR").clear();
+  dialogs.expectMessage("Escolha um vendedor");
+  ASSERT_TRUE(balcao->btimprimir.userClick());
+  headerField("VENDEDOR").setAsInteger(kAna);
   dialogs.expectMessage("Escolha um cliente");
   ASSERT_TRUE(balcao->btimprimir.userClick());
   dialogs.expectMessage("Confirme a escolha do cliente");
