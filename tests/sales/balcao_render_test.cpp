@@ -1,7 +1,11 @@
 // The counter sale as the running program shows it: the demo user opens
-// "Vendas", chooses "F5-Venda balcão", presses F2 and scans three products.
+// "Vendas", chooses "F5-Venda balcão", presses F2, scans three products and
+// finishes the sale with F6.
+#include "core/data/conexao.h"
+#include "platform/db/dataset.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/state.h"
 #include "sales/venda/formvenda.h"
 #include "tests/sales/demo_program.h"
 
@@ -29,6 +33,12 @@ TEST(BalcaoRender, ThreeScannedLinesFromTheHubsCounterRadio) {
     }
     EXPECT_EQ(balcao->venda.qitensorca.recordCount(), 3);
     demo.windows.savePng(*balcao, png.string());
+    // The README's road runs to a confirmed sale and the next one.
+    const std::int64_t sale = demo.session().conexao.orcamento.fieldByName("CODIGO").asInt64();
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_F6));
+    EXPECT_GT(balcao->sales.vultimavenda, 0);
+    EXPECT_TRUE(balcao->saleOpen());
+    EXPECT_NE(demo.session().conexao.orcamento.fieldByName("CODIGO").asInt64(), sale);
     ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
   });
   demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
