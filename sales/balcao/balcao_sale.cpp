@@ -187,9 +187,21 @@ void TFormbalcao::FormClose(forms::CloseAction&) {
 
 void TFormbalcao::FormKeyDown(forms::KeyCode& key, forms::ShiftState shift) {
   if (key != forms::VK_RETURN || shift != forms::kNoShift) return;
-  if (activeControl() == &btok || activeControl() == &BitBtn10) return;  // Enter on the button clicks it
+  forms::Control* at = activeControl();
+  if (at == &btok || at == &BitBtn10) return;  // Enter on the button clicks it
   key = 0;
-  btok.setFocus();
+  // In the correction panel Enter walks quantity, price, kind and "SF3-Ok",
+  // whose focus applies the correction; anywhere else it runs code entry.
+  if (!tcoritem.visible())
+    btok.setFocus();
+  else if (at == &edqtdepdv)
+    edvalorpdv.setFocus();
+  else if (at == &edvalorpdv)
+    Tpvda.setFocus();
+  else if (at == &Tpvda)
+    BitBtn10.setFocus();
+  else
+    btok.setFocus();
 }
 
 }  // namespace lumenar::sales

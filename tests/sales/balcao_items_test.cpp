@@ -75,6 +75,18 @@ TEST_F(BalcaoItemsTest, RaisingOrARightToDiscountAsksForNoCard) {
   }
 }
 
+TEST_F(BalcaoItemsTest, EnterWalksThePanelAndAppliesTheCorrection) {
+  const std::int64_t sale = correcting();
+  ASSERT_TRUE(balcao->edqtdepdv.userType("5"));
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_RETURN));
+  EXPECT_EQ(balcao->activeControl(), &balcao->edvalorpdv);
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_RETURN));
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_RETURN));
+  EXPECT_FALSE(balcao->tcoritem.visible());
+  EXPECT_EQ(lines(sale).at(0).qtde, "5.000");
+  EXPECT_EQ(storedAmount("TOTAL", sale), dec("50.00"));
+}
+
 TEST_F(BalcaoItemsTest, TheCorrectionWantsAQuantityAboveZeroAndActsOnlyWhileItShows) {
   const std::int64_t sale = correcting();
   dialogs.expectMessage("A quantidade deve ser maior que zero");
