@@ -35,6 +35,7 @@
 #include "registrations/products/install.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
+#include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
@@ -104,7 +105,8 @@ Program::Program(forms::Application& app)
   s.financeState = financeState_.get();
   app.createForm<finance::TFormctarec>(s, *financeState_);
   salesState_ = std::make_unique<sales::SalesState>();
-  app.createForm<sales::TFormvenda>(s, *salesState_);
+  auto& venda = app.createForm<sales::TFormvenda>(s, *salesState_);
+  app.createForm<sales::TFormbalcao>(s, *salesState_, venda);
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   app.createForm<registrations::TFormpreco>(s);
   app.createForm<sales::TFormpedido>(s, *salesState_);

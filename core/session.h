@@ -251,7 +251,26 @@ struct Session {
     std::function<std::int64_t()> currentCode;
     // Searches again with the hub's fields (buscaorca).
     std::function<void()> search;
+    // The counter sale's F2: a new counter document made current in the data
+    // module's orcamento, its editor not shown again (npedvda).
+    std::function<void()> newCounterDocument;
+    // The counter sale's cancel of a document it did not create: deleted and
+    // logged as the hub's "Exc Reg" would, under the same rights and password.
+    // True when it is gone.
+    std::function<bool(std::int64_t codigo)> cancelDocument;
   } pendentes{};
+  // What the counter sale TFormbalcao opens of other windows, installed by
+  // them when they land; openWindow() says "not available" while one is empty.
+  struct CounterWindows {
+    std::function<void()> creditQuery;  // the credit-bureau panel (F11, Ctrl+S, "&SPC")
+    std::function<void()> cheques;      // the received-cheques window, created, modal, freed
+    // The documents desk, modally, with a receivables window of its own as the
+    // program's current one while it shows.
+    std::function<void()> documentos;
+    // Reads the documents desk's receivables list again, on the same row;
+    // empty while the desk does not exist.
+    std::function<void()> refreshReceivables;
+  } counter{};
   // The tables hub's entries that no other window opens, by the handler name
   // of the entry ("Marcadeprodutos1Click", "Excluircadastro1Click"): windows
   // of later issues and the maintenance utilities (the products window opens

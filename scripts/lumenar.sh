@@ -92,7 +92,8 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     chmod 700 "$XDG_RUNTIME_DIR"
-    ctest --test-dir build --output-on-failure -j "${LUMENAR_JOBS:-$(nproc)}"
+    # A test left waiting on a window fails after ten minutes instead of holding CI.
+    ctest --test-dir build --output-on-failure --timeout 600 -j "${LUMENAR_JOBS:-$(nproc)}"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -4,6 +4,7 @@
 #include "core/data/demo_rows.h"
 #include "core/data/first_rows.h"
 #include "core/data/demo_steps.h"
+#include "platform/db/statement.h"
 
 namespace lumenar::core::demo {
 namespace {
@@ -112,6 +113,8 @@ void loadCompanies(db::Transaction& tr, DemoKeys& keys) {
   keys.mainCompany = insertMainCompany(tr, keys.finance);
   keys.sisterCompany = insertSisterCompany(tr, keys.finance);
   insertSettingsRow(tr);
+  // The pending-quotes hub offers the counter sale.
+  db::execute(tr, "update configura set o032='S'");
 }
 
 }  // namespace lumenar::core::demo

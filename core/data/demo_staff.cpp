@@ -9,6 +9,7 @@
 #include "core/data/demo_steps.h"
 #include "core/data/first_rows.h"
 #include "core/security/password.h"
+#include "platform/db/statement.h"
 
 namespace lumenar::core::demo {
 namespace {
@@ -107,6 +108,9 @@ void loadStaff(db::Transaction& tr, DemoKeys& keys, int passwordIterations) {
       {kAdminName, "Gerente geral", "287.465.193-19", "24.518.377-2", "Rua Coronel Quirino, 880", "Cambuí", "Campinas",
        "13025-001", "(19) 3231-4578", "gerencia@casabelavista.example", "0.00", makeDate(2012, 3, 1)},
       administratorFlags(), roles.roleManager, keys.mainCompany, 0, passwordIterations);
+  // The supervisor's card that authorises a lower price at the counter.
+  db::execute(tr, "update vendedor set codbarra=:vcard where cod=:vcod",
+              {{"vcard", std::string(kSupervisorCard)}, {"vcod", keys.admin}});
   keys.seller = insertUser(
       tr,
       {"Carlos Eduardo Souza", "Vendedor", "392.615.847-64", "31.204.556-8", "Rua Barreto Leme, 1212", "Centro",

@@ -10,6 +10,8 @@ namespace lumenar::core::demo {
 
 // The administrator's user name, also written as the user of the opening stock lines.
 inline constexpr std::string_view kAdminName = "Administrador";
+// The administrator's staff card, read at the counter to authorise a lower price.
+inline constexpr std::string_view kSupervisorCard = "9000000000018";
 
 struct CodeKeys {
   std::int64_t roleManager = 0, roleSeller = 0, roleCashier = 0, roleRepresentative = 0;  // Tvd

@@ -56,6 +56,8 @@ void TFrmpendentes::installHooks() {
   session.pendentes.showDocument = [this](std::int64_t codigo) { showList(singleDocument(codigo, std::nullopt)); };
   session.pendentes.currentCode = [this] { return qorcamentoCODIGO(); };
   session.pendentes.search = [this] { buscaorca(); };
+  session.pendentes.newCounterDocument = [this] { newCounterDocument(); };
+  session.pendentes.cancelDocument = [this](std::int64_t codigo) { return cancelDocument(codigo); };
 }
 
 void TFrmpendentes::layout() {

@@ -213,6 +213,12 @@ class TFrmpendentes : public forms::Form {
   void npedvda();
   // Opens the selected document (or service order) in its editor.
   void editavda();
+  // The counter sale's next sale: the counter radio chosen and a new document
+  // made current, listed alone; the counter, already showing, keeps it.
+  void newCounterDocument();
+  // The counter sale's cancel of a document it did not create, with the
+  // rights and password of "Exc Reg"; true when it is gone. Committed.
+  bool cancelDocument(std::int64_t codigo);
   // Loads the selected document into the data module for editing; with "S"
   // shows its editor (purchases always).
   void abrevda(std::string_view show);

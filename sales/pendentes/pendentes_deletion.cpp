@@ -117,6 +117,34 @@ void TFrmpendentes::btnexcregClick() {
   rereadList(row);
 }
 
+bool TFrmpendentes::cancelDocument(std::int64_t codigo) {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  const std::string o061 = userFlag("O061");
+  if (o061 == "N" && !ownPasswordConfirmed()) {
+    dialogs.message(kWrongPassword);
+    return false;
+  }
+  Deleted outcome = Deleted::NotAllowed;
+  try {
+    outcome = deletaorc(codigo, o061 == "S" ? DeleteRule::Any : DeleteRule::Own, std::nullopt);
+  } catch (const db::DbError& e) {
+    dialogs.showException(e);
+    return false;
+  }
+  session.conexao.IB_TVKTAB.commitRetaining();
+  switch (outcome) {
+    case Deleted::Yes:
+      return true;
+    case Deleted::Gone:
+      dialogs.message(kDocumentGone);
+      return true;
+    case Deleted::NotAllowed:
+      dialogs.message("Não tem permissão pra deletar esse orçamento");
+      break;
+  }
+  return false;
+}
+
 void TFrmpendentes::btnexcgeralClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
   const core::CoreState& state = session.state;

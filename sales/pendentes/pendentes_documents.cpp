@@ -90,6 +90,14 @@ void TFrmpendentes::npedvda() {
   showEditor(e, true);
 }
 
+void TFrmpendentes::newCounterDocument() {
+  voservico.setChecked(false);
+  vbalcao.setChecked(true);
+  if (session.state.vorigempendente != "C") session.state.vorigempendente = std::string(tipo::kBalcao);
+  newDocument();
+  showList(singleDocument(session.conexao.orcamento.fieldByName("CODIGO").asInt64(), ownSeller()));
+}
+
 void TFrmpendentes::newServiceOrder() {
   db::DataSet& os = session.conexao.assistenciatec;
   os.open();

@@ -147,6 +147,7 @@ class TFormvenda::Confirmation {
       if (!post(remove)) return;
     }
     print();
+    w_.confirmed_ = true;
     if (w_.session.pendentes.search) w_.session.pendentes.search();
     w_.close();
   }
@@ -378,6 +379,7 @@ class TFormvenda::Confirmation {
 };
 
 void TFormvenda::vimppedvda() {
+  confirmed_ = false;
   if (headerCode() == 0) return;
   Confirmation(*this).run();
 }

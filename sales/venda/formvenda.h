@@ -252,6 +252,10 @@ class TFormvenda : public forms::Form {
   void bt11Click();
   void vimppedvda();
   void btnimppedClick();
+  // The last vimppedvda went through to its print: a sale posted or a quote logged.
+  bool confirmed() const { return confirmed_; }
+  // Reopens the item list on the header in an ORDER BY of item lists.
+  void openItems(std::string_view order);
 
   // Handlers.
   void FormShow();
@@ -313,7 +317,6 @@ class TFormvenda : public forms::Form {
   std::optional<Condition> headerCondition();
   // Reopens vdacliente on a client and shows its phone.
   void loadClient(std::int64_t code);
-  void openItems(std::string_view order);
   void applyPrintOrder(std::string_view code);
   // Code entry of one code; false when the code stays in its box (not a
   // number, or the user tries again).
@@ -358,6 +361,7 @@ class TFormvenda : public forms::Form {
   class Confirmation;  // confirm_sale.cpp
 
   bool prepared_ = false;           // the activation of this showing ran
+  bool confirmed_ = false;          // the last confirmation reached its print
   bool removed_ = false;            // abandon or a sale removed the header: closing writes nothing
   std::int64_t appliedClient_ = 0;  // the client the window last applied: the code box acts on a change
 };

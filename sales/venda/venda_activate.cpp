@@ -12,6 +12,7 @@
 #include "sales/totals/order_money.h"
 #include "sales/venda/condition.h"
 #include "sales/venda/formvenda.h"
+#include "sales/venda/item_order.h"
 #include "sales/venda/price_tables.h"
 
 namespace lumenar::sales {
@@ -24,10 +25,9 @@ constexpr const char* kItemsJoin =
     "join grupoprosub on produtos.subgrupo=grupoprosub.codigo join controle on produtos.controle=controle.codigo "
     "where itensorca.orcamento=:vporca and (itensorca.ree=:vree1 or itensorca.ree=:vree2 or itensorca.ree=:vree3 or "
     "itensorca.ree=:vree4) ORDER BY ";
-constexpr const char* kNewestFirst = "itensorca.codigo desc";
 
-// The ORDER BY of item lists and prints for the first character of an order
-// choice (the user's O047 or the "Ordem" tab).
+}  // namespace
+
 std::string printOrder(std::string_view code) {
   const char c = code.empty() ? ' ' : code.front();
   switch (c) {
@@ -43,8 +43,6 @@ std::string printOrder(std::string_view code) {
       return "itensorca.codigo";
   }
 }
-
-}  // namespace
 
 void TFormvenda::FormShow() {
   prepared_ = false;

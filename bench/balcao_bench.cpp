@@ -1,0 +1,222 @@
+// A counter sale in a shop of 50,000 products: F2 opens it through the hub,
+// 20 barcodes are scanned through the entry line (each with its total step),
+// F6 confirms it (questions answered, no print, no coupon printer). Against
+// isql-fb running the statements a counter sale sends, with their values
+// written in, 20 sales per script (its start-up taken off), on another copy
+// of the same shop. Reports the time per sale of both and their ratio. Run by
+// hand:
+//   build/bench/balcao_bench
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/compare.h"
+#include "bench/isql_compare.h"
+#include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/formlogin.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "sales/balcao/formbalcao.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "sales/state.h"
+#include "sales/venda/formvenda.h"
+#include "tests/support/test_db.h"
+
+namespace {
+using namespace lumenar;
+
+constexpr int kScans = 20;
+constexpr int kSalesPerScript = 20;
+constexpr int kProducts = 50000;
+
+std::string barcode(int product) {
+  std::string digits = std::to_string(product);
+  return "789" + std::string(10 - digits.size(), '0') + digits;
+}
+
+// The shop both sides sell in: the counter client and condition, one user
+// and 50,000 products, each with its barcode.
+void fillShop(db::Transaction& tr) {
+  for (const char* sql :
+       {"insert into configura (o001, o019, o027, o054, o056) values ('N', 'N', '1', '1', 'N')",
+        "insert into empresa (codigo, nome, concluido, iniciado, empresapadrao, descmaximo) values (1, 'Casa', 1, 21, "
+        "1, 10)",
+        "insert into vendedor (cod, nome, comissao, o041, o011, o012, o013, o014, o015, o016, o018, o032) values (1, "
+        "'Ana', 3, 'S', 'S', 'S', 'S', 'S', 'S', 'S', 'N', 'S')",
+        "insert into clientes (codigo, nome, tabela, bloqueio, condpagto) values (1, 'Consumidor', 1, 'A', 0)",
+        "insert into banco (codigo, nome) values (1, 'Caixa')",
+        "insert into carteira (codigo, nome, banco) values (1, 'Dinheiro', 1)",
+        "insert into condpagto (codigo, nome, parcelas, intervalo, dias1pagto, ppv, banco, carteira, bloqueado) "
+        "values (21, 'À vista', 1, 0, 0, 'S', 1, 1, 'N')",
+        "insert into marca (codigo, nome) values (1, 'Marca')",
+        "insert into grupopro (codigo, nome) values (1, 'Grupo')",
+        "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
+        "insert into controle (codigo, nome) values (1, 'Normal')"})
+    db::execute(tr, sql);
+  // 100,000 numbers from five digits, the first 50,000 of them products.
+  db::execute(tr,
+              "insert into produtos (codigo, nome, marca, grupo, subgrupo, controle, unidade, custo, vlcompra, valor1, "
+              "estoque, icmsnf, tributo, codbarra1) with d(x) as (select 0 from rdb$database union all select 1 from "
+              "rdb$database union all select 2 from rdb$database union all select 3 from rdb$database union all "
+              "select 4 from rdb$database union all select 5 from rdb$database union all select 6 from rdb$database "
+              "union all select 7 from rdb$database union all select 8 from rdb$database union all select 9 from "
+              "rdb$database), m(n) as (select a.x + 10 * b.x + 100 * c.x + 1000 * e.x + 10000 * f.x + 1 from d a, d "
+              "b, d c, d e, d f) select n, 'Produto ' || n, 1, 1, 1, 1, 'UN', 6, 5, 10, 1000000, 18, '000', '789' || "
+              "lpad(n, 10, '0') from m where n <= " +
+                  std::to_string(kProducts));
+  tr.commitRetaining();
+}
+
+// The program's side: the hub, the hidden sales window and the counter.
+struct Ours {
+  test::TestDatabase file;
+  core::CoreState state;
+  core::Tconexao conexao{state};
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  core::Session session{.app = app, .conexao = conexao, .state = state};
+  sales::SalesState sales;
+  sales::TFormbalcao* balcao = nullptr;
+  int next = 1;
+
+  Ours() {
+    conexao.TVKTAB.setDatabaseName(file.path());
+    conexao.TVKTAB.open();
+    fillShop(conexao.IB_TVKTAB);
+    state.vterminal = "01-Vendas";
+    state.vtipoorca = "V";
+    state.vregempresa = 1;
+    state.authenticatedUserCode = 1;
+    auto& login = app.createForm<core::TFormlogin>(session);
+    session.Formlogin = &login;
+    login.config.open();
+    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
+    session.frmfuncoes = &funcoes;
+    funcoes.LoadUserByCode(1);
+    auto& venda = app.createForm<sales::TFormvenda>(session, sales);
+    app.createForm<sales::TFrmpendentes>(session, sales);
+    balcao = &app.createForm<sales::TFormbalcao>(session, sales, venda);
+    conexao.empresa.open();
+    dialogs.setAcceptUnscriptedMessages(true);  // "printing is not available yet"
+    balcao->show();
+  }
+
+  void sale() {
+    balcao->userKeyDown(forms::VK_F2);
+    for (int i = 0; i < kScans; ++i) {
+      balcao->codbar.setFocus();
+      balcao->codbar.setText(barcode(1 + (next++ * 7919) % kProducts));
+      balcao->userKeyDown(forms::VK_RETURN);
+    }
+    balcao->userKeyDown(forms::VK_F6);
+  }
+};
+
+// The statements of one counter sale with their values written in.
+std::string saleScript(std::int64_t quote, std::int64_t number, int& next) {
+  const std::string q = std::to_string(quote), n = std::to_string(number);
+  std::string s =
+      "select * from empresa;\nselect * from clientes where codigo=1;\n"
+      "insert into orcamento (codigo, empresa, tipo, dtorca, situacao, tipopr, vendedor, codcli, entrada, emissao, "
+      "entrega, vc01, codpagto, obs, vo, rcp, tabela) values (" +
+      q +
+      ", 1, 'B', current_date, 'P', 'P', 1, 1, current_date, current_date, current_date, current_date, 21, '', 'V', "
+      "'C', 1);\ncommit retain;\n";
+  for (int i = 0; i < kScans; ++i) {
+    const int p = 1 + (next++ * 7919) % kProducts;
+    const std::string code = barcode(p), product = std::to_string(p);
+    s += "select produtos.*,grupopro.comissao comgpo from produtos left join grupopro on "
+         "grupopro.codigo=produtos.grupo where produtos.codbarra1='" +
+         code + "' or produtos.codbarra2='" + code + "' or produtos.codbarra3='" + code + "' or produtos.codbarra4='" +
+         code + "' or produtos.codigo=" + code + " or produtos.codfabrica='" + code + "' or produtos.codbarra1='" +
+         code.substr(0, 7) + "';\n";
+    s += "select * from itensorca where produto=" + product + " and itensorca.orcamento=" + q +
+         " and itensorca.vd='V';\n";
+    s += "insert into itensorca (produto,qtde,desconto,orcamento,unitario,ree,vd,total,empresa,comissao) values (" +
+         product + ", 1, 0, " + q + ", 10, 'R', 'V', 10, 1, 3);\n";
+    s += "select itensorca.*,produtos.*,marca.nome nmarca,grupopro.nome ngpo from itensorca join produtos on "
+         "itensorca.produto=produtos.codigo join marca on produtos.marca=marca.codigo join grupopro on "
+         "produtos.grupo=grupopro.codigo where itensorca.orcamento=" +
+         q + " order by itensorca.codigo desc;\n";
+    s += "select sum(itensorca.unitario*itensorca.qtde) vltotal from itensorca where itensorca.orcamento=" + q +
+         " and itensorca.vd<>'D';\n";
+  }
+  s += "select codigo, produto, qtde, unitario, desconto, total from itensorca where orcamento=" + q + ";\n";
+  s += "update itensorca set comissao=3 where itensorca.orcamento=" + q + ";\n";
+  s += "update orcamento set total=200, totalliq=200, vl01=200 where codigo=" + q + ";\n";
+  s += "select * from orcamento where codigo=" + q + " with lock;\n";
+  s += "insert into seqvenda (venda) values (1) returning codigo;\n";
+  s += "insert into itenspedido (qtde, unitario, desconto, total, codcli, pedido, datavenda, produto, vendedor, vd, "
+       "orcamento, custo, ree, empresa, codpagto) select qtde, unitario, 0, total, 1, " +
+       n + ", current_date, produto, 1, 'V', " + q + ", 6, 'R', 1, 21 from itensorca where orcamento=" + q + ";\n";
+  s += "update produtos set estoque=estoque-1, dtvenda=current_date where codigo in (select produto from itensorca "
+       "where orcamento=" +
+       q + ");\n";
+  s += "insert into contarec (codcli, pedido, orcamento, parcela, vencto, valor, emissao, empresa, condpagto) values "
+       "(1, " +
+       n + ", " + q + ", '01/01', current_date, 200, current_date, 1, 21);\n";
+  s += "insert into caixa (credito, descricao, cadastro, vencimento, baixa, empresa, npedido) values (200, "
+       "'Consumidor', current_date, current_date, current_date, 1, " +
+       n + ");\n";
+  s += "delete from itensorca where itensorca.orcamento=" + q + ";\ndelete from orcamento where codigo=" + q +
+       ";\ncommit retain;\n";
+  return s;
+}
+
+struct Reference {
+  test::TestDatabase file;
+  db::Database database{"referencia"};
+  std::int64_t nextQuote = 500000;
+  int next = 1;
+
+  Reference() {
+    database.setDatabaseName(file.path());
+    database.open();
+    fillShop(database.defaultTransaction());
+    database.defaultTransaction().commit();
+  }
+  double perSale() {
+    std::string script;
+    for (int i = 0; i < kSalesPerScript; ++i) {
+      const std::int64_t code = nextQuote++;
+      script += saleScript(code, code, next);
+    }
+    const double empty = bench::isqlSeconds("select 1 from rdb$database;\n", file.path());
+    const double run = bench::isqlSeconds(script, file.path());
+    return empty < 0 || run < 0 ? -1 : (run - empty) / kSalesPerScript;
+  }
+};
+
+void BM_CounterSale20Scans(benchmark::State& state) {
+  static Ours ours;
+  static Reference reference;
+  double mine = 0, theirs = 0, count = 0;
+  for (auto _ : state) {
+    const std::int64_t before = ours.sales.vultimavenda;
+    const bench::Clock::time_point t0 = bench::Clock::now();
+    for (int i = 0; i < kSalesPerScript; ++i) ours.sale();
+    const double iteration = bench::seconds(bench::Clock::now() - t0);
+    if (ours.sales.vultimavenda == before) {
+      state.SkipWithError("the sale was not confirmed");
+      return;
+    }
+    const double ref = reference.perSale();
+    if (ref < 0) {
+      state.SkipWithError("isql-fb failed");
+      return;
+    }
+    mine += iteration;
+    theirs += ref * kSalesPerScript;
+    count += kSalesPerScript;
+    state.SetIterationTime(iteration / kSalesPerScript);
+  }
+  bench::reportComparison(state, mine, theirs, count);
+}
+LUMENAR_BENCH(BM_CounterSale20Scans)->Iterations(1);
+
+}  // namespace

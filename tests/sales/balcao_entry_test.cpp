@@ -1,0 +1,133 @@
+// The counter's entry line, discount and net-value boxes, and change.
+#include "tests/sales/balcao_fixture.h"
+
+namespace lumenar::sales::test {
+namespace {
+
+using forms::DialogResult;
+
+class BalcaoEntryTest : public BalcaoTest {};
+
+TEST_F(BalcaoEntryTest, QuantityBeforeTheAsteriskMultipliesTheScan) {
+  struct Case {
+    const char* typed;
+    const char* quantity;  // of the one line added; nullptr: the conversion message, no line
+  } const cases[] = {{"5*101", "5.000"},   {"101", "1.000"},          {"2,5*7891000001010", "2.500"},
+                     {"*101", nullptr},    {"0*101", nullptr},        {"-1*101", nullptr},
+                     {"x*101", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::int64_t sale = newSale();
+    if (!c.quantity) dialogs.expectMessage();
+    scan(c.typed);
+    const std::vector<Line> added = lines(sale);
+    if (c.quantity) {
+      ASSERT_EQ(added.size(), 1u);
+      EXPECT_EQ(added[0].produto, 101);
+      EXPECT_EQ(added[0].qtde, c.quantity);
+      EXPECT_EQ(balcao->codbar.text(), "");
+    } else {
+      EXPECT_TRUE(added.empty());
+      EXPECT_NE(dialogs.texts(forms::DialogKind::Message).back().find("não é um número válido"), std::string::npos);
+    }
+    EXPECT_TRUE(sales.vmultqtde.isZero());
+  }
+  // A plain code after a multiplied one adds one unit.
+  const std::int64_t sale = newSale();
+  scan("5*102");
+  scan("101");
+  EXPECT_EQ(lines(sale)[1].qtde, "1.000");
+}
+
+TEST_F(BalcaoEntryTest, NoSaleOpenAndAnEmptyLine) {
+  balcao->show();
+  dialogs.expectMessage(kInitialise);
+  scan("101");
+  EXPECT_FALSE(balcao->saleOpen());
+  newSale();
+  scan("");
+  EXPECT_EQ(balcao->activeControl(), &balcao->Edit2) << "an empty line moves on to the received value";
+}
+
+TEST_F(BalcaoEntryTest, AClickOnNovoOrOnOkActsOnce) {
+  balcao->show();
+  const std::string before = text("select count(*) from orcamento");
+  ASSERT_TRUE(balcao->btnovo.userClick());
+  EXPECT_EQ(std::stoi(text("select count(*) from orcamento")), std::stoi(before) + 1);
+  const std::int64_t sale = conexao.orcamento.fieldByName("CODIGO").asInt64();
+  balcao->codbar.setText("101");
+  ASSERT_TRUE(balcao->btok.userClick());
+  ASSERT_EQ(lines(sale).size(), 1u);
+  EXPECT_EQ(lines(sale)[0].qtde, "1.000");
+  EXPECT_EQ(balcao->activeControl(), &balcao->codbar);
+}
+
+TEST_F(BalcaoEntryTest, DiscountsAsPercentAmountOrNetValue) {
+  // 10 x Cimento = 100.00 first; the discount is typed, then 10 more come by scan.
+  const std::int64_t sale = newSale();
+  scan("10*101");
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("100.00"));
+
+  // -10 % kept by the next scan and recomputed on the new gross total.
+  headerField("TIPOPR").setAsString("P");
+  typeIn(balcao->DBEdit3, "-10");
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("90.00"));
+  scan("10*101");
+  EXPECT_EQ(headerAmount("TOTAL"), dec("200.00"));
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("180.00"));
+
+  // -15 as an amount.
+  headerField("TIPOPR").setAsString("R");
+  typeIn(balcao->DBEdit3, "-15");
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("185.00"));
+
+  // The net value typed: the discount is its difference, as an amount.
+  headerField("TIPOPR").setAsString("P");
+  typeIn(balcao->DBEdit4, "170");
+  EXPECT_EQ(headerAmount("DESCONTO"), dec("-30.00"));
+  EXPECT_EQ(header("TIPOPR"), "R");
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("170.00"));
+  EXPECT_EQ(stored("TIPOPR", sale), "R");
+}
+
+TEST_F(BalcaoEntryTest, DiscountsBeyondTheCompanyMaximumOrTheTotalAreRefused) {
+  exec("update empresa set descmaximo=5");
+  conexao.empresa.close();
+  conexao.empresa.open();
+  newSale();
+  scan("10*101");
+  dialogs.expectMessage("Desconto maior que o permitido");
+  typeIn(balcao->DBEdit4, "90");
+  EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("100.00"));
+  EXPECT_EQ(balcao->DBEdit4.text(), "100");
+
+  // The discount box in both modes obeys the same rule; no net below 0.
+  headerField("TIPOPR").setAsString("P");
+  dialogs.expectMessage("Desconto maior que o permitido");
+  typeIn(balcao->DBEdit3, "-6");
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("100.00"));
+  exec("update empresa set descmaximo=200");
+  conexao.empresa.close();
+  conexao.empresa.open();
+  headerField("TIPOPR").setAsString("R");
+  dialogs.expectMessage("Desconto maior que o permitido");
+  typeIn(balcao->DBEdit3, "-150");
+  EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
+}
+
+TEST_F(BalcaoEntryTest, ChangeOfTheReceivedValue) {
+  newSale();
+  scan("8*101");
+  typeIn(balcao->Edit2, "100");
+  EXPECT_EQ(balcao->Edit6.text(), "-20,00");
+  typeIn(balcao->Edit2, "50,5");
+  EXPECT_EQ(balcao->Edit6.text(), "29,50");
+  dialogs.expectMessage("'abc' não é um número válido");
+  balcao->Edit2.setFocus();
+  balcao->Edit2.userType("abc");
+  balcao->DBEdit1.setFocus();
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test
