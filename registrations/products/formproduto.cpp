@@ -150,6 +150,7 @@ void TFormproduto::connectHandlers() {
   btnedpro.OnClick = [this] { btnedproClick(); };
   btnedpro1.OnClick = [this] { btnedpro1Click(); };
   btnedpro2.OnClick = [this] { btnedpro2Click(); };
+  btajuste.OnClick = [this] { btajusteClick(); };
   btnedpro3.OnClick = [this] { btnedpro3Click(); };
   BitBtn3.OnClick = [this] { BitBtn3Click(); };
   BitBtn4.OnClick = [this] { BitBtn4Click(); };

@@ -225,6 +225,8 @@ class TFormproduto : public forms::Form {
   forms::Panel Panel2{tsvalores, "Panel2"};
   forms::Button btnedpro2{tsvalores, "btnedpro2"};
   forms::BitBtn btsalvar2{tsvalores, "btsalvar2"};
+  // One product's new table price settled in the price-adjustment dialog.
+  forms::Button btajuste{tsvalores, "btajuste"};
   forms::DBEdit dbcusto{Panel2, "dbcusto"};
   // Created with their pages: "Código de Barras 1" and "2", "R$ Tabela 1"..
   // "6" (DBEdit41..DBEdit46) and "Margem 1".."6" (dbm01..dbm06).
@@ -326,6 +328,7 @@ class TFormproduto : public forms::Form {
   void btnedproClick();
   void btnedpro1Click();
   void btnedpro2Click();
+  void btajusteClick();
   void btnedpro3Click();
   void BitBtn3Click();
   void BitBtn4Click();

@@ -15,6 +15,7 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/costs/atucusto.h"
 #include "registrations/costs/cost_chain.h"
+#include "registrations/costs/formindice.h"
 #include "registrations/products/formproduto.h"
 
 namespace lumenar::registrations {
@@ -95,6 +96,31 @@ void TFormproduto::dbcustoClick() {
   if (!atcusto()) return;
   for (int k = 1; k <= kPriceTables; ++k)
     if (!dbm0x[k - 1]->text().empty()) dbm0xExit(k);
+}
+
+// The price-adjustment dialog on the product on screen, its table price
+// proposed as the new one: the buyer types the new table price there and
+// settles the six prices ("Alterar" or "Manter"); the product is then read
+// again with what was written.
+void TFormproduto::btajusteClick() {
+  db::DataSet& p = product();
+  if (!p.active() || p.isEmpty()) {
+    session.app.dialogs().message("Escolha um produto");
+    return;
+  }
+  if (!mayEditPrices()) {
+    session.app.dialogs().message("Não tem permissão para alterar preços, veja opção 43 do perfil");
+    return;
+  }
+  if (!postProduct(PostFailure::Shown)) return;
+  const std::int64_t code = p.fieldByName("CODIGO").asInt64();
+  {
+    auto dialog = forms::newForm<TFormindice>(session, state);
+    dialog->lnprod.setCaption(std::to_string(code) + " " + p.fieldByName("NOME").asString());
+    const PurchasePrice proposed{p.fieldByName("PRECOTABELA").asDecimal(), *dialog};
+    registrations::atucusto(session, code, "s", CostWindow{&testeque, op11.checked(), &regbloq}, &proposed);
+  }
+  achapro(code);
 }
 
 void TFormproduto::DBEdit4xExit(int table) {

@@ -82,6 +82,9 @@ void TFormproduto::designValuesPage() {
   tsvalores.setCaption("Valores");
   Panel2.setBounds(0, 0, 817, kPanelHeight);
   pageButtons(btnedpro2, btsalvar2);
+  btajuste.setCaption("Ajuste manual");
+  btajuste.setHint("Ajusta os preços do produto a partir de um novo preço de tabela");
+  btajuste.setBounds(200, 338, 110, 24);
   db::DataSource& s = session.conexao.ds_produto;
   // Seven columns, the longer captions over two cells.
   FieldGrid g(Panel2, s, 7, 115);

@@ -44,11 +44,11 @@ void setVisibleIfPresent(report::Report& r, std::initializer_list<const char*> n
 TFormpedido::TFormpedido(core::Session& s, SalesState& sales)
     : Form(s.app, "TFormpedido"), session(s), sales_(sales), context_(s, sales) {
   setCaption("Pedidos");
-  for (const pedido::LayoutSpec& spec : pedido::layoutSpecs()) {
-    auto r = std::make_unique<report::Report>(report::parseLayout(spec.json));
+  for (const pedido::BuiltInLayout& layout : pedido::builtInLayouts()) {
+    auto r = std::make_unique<report::Report>(report::parseLayout(layout.json));
     pedido::bindSources(*r, context_);
-    spec.install(*r, context_);
-    layouts_.emplace(spec.name, std::move(r));
+    layout.install(*r, context_);
+    layouts_.emplace(layout.name, std::move(r));
   }
   session.sales.printOrder = [this](const OrderPrint& order) { print(order); };
 }

@@ -15,8 +15,8 @@ extern const char* const kPedido4;
 
 namespace lumenar::sales::pedido {
 
-const std::vector<LayoutSpec>& layoutSpecs() {
-  static const std::vector<LayoutSpec> specs = {
+const std::vector<BuiltInLayout>& builtInLayouts() {
+  static const std::vector<BuiltInLayout> all = {
       {"pedido", layouts::kPedido, installPedido},
       {"pedido3", layouts::kPedido3, installPedido3},
       {"pedpadrao", layouts::kPedpadrao, installPedpadrao},
@@ -28,7 +28,7 @@ const std::vector<LayoutSpec>& layoutSpecs() {
       {"pedido5", layouts::kPedido5, installPedido5},
       {"pedido4", layouts::kPedido4, installPedido4},
   };
-  return specs;
+  return all;
 }
 
 }  // namespace lumenar::sales::pedido

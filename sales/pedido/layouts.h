@@ -12,12 +12,12 @@ namespace lumenar::sales::pedido {
 struct PrintContext;
 
 using Install = void (*)(report::Report&, PrintContext&);
-struct LayoutSpec {
+struct BuiltInLayout {
   const char* name;
   const char* json;
   Install install;
 };
-const std::vector<LayoutSpec>& layoutSpecs();
+const std::vector<BuiltInLayout>& builtInLayouts();
 
 void installPedido(report::Report& r, PrintContext& c);
 void installPedido3(report::Report& r, PrintContext& c);

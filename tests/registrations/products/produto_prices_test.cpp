@@ -6,6 +6,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "registrations/costs/formindice.h"
 #include "tests/registrations/products/produto_fixture.h"
 #include "tests/support/test_db.h"
 
@@ -58,6 +59,32 @@ TEST_F(PricesTest, TheCostClickPricesTheProductFromItsMargins) {
   EXPECT_EQ(field("VALOR1").asDecimal(), Decimal::fromInt(1));
   ASSERT_TRUE(f.btsalvar2.userClick());
   EXPECT_EQ(stored("margem2||' '||valor3"), "25.06 114.34");
+}
+
+TEST_F(PricesTest, AjusteManualSettlesANewTablePriceInTheDialog) {
+  TFormproduto& f = values();
+  app.setModalHandler("TFormindice", [](forms::Form& form) {
+    auto& d = dynamic_cast<TFormindice&>(form);
+    EXPECT_EQ(d.lnprod.caption().rfind("2 ", 0), 0u) << "the product on screen";
+    EXPECT_EQ(d.ednovopretab.text(), "100,00") << "its table price proposed";
+    ASSERT_TRUE(d.ednovopretab.userType("200"));
+    ASSERT_TRUE(d.edprescusat.setFocus());
+    EXPECT_EQ(d.edprescusat.text(), "189,00");
+    ASSERT_TRUE(d.btalterar.userClick());
+  });
+  ASSERT_TRUE(f.btajuste.userClick());
+  EXPECT_EQ(stored("custo||' '||precotabela"), "189.00 200.00");
+  EXPECT_EQ(stored("valor1||' '||valor2"), "283.5000 226.80");
+  EXPECT_EQ(field("CUSTO").asDecimal(), *Decimal::parse("189")) << "the window shows what was written";
+
+  // Without the price right nothing opens.
+  setFlag(kAna, "O043", "3");
+  TFormproduto& g = open();
+  standOn(2);
+  ASSERT_TRUE(g.frameproduto.userSelectPage(TFormproduto::kValores));
+  dialogs.expectMessage("Não tem permissão para alterar preços, veja opção 43 do perfil");
+  ASSERT_TRUE(g.btajuste.userClick());
+  EXPECT_EQ(stored("custo||' '||precotabela"), "189.00 200.00") << "as the first adjustment left it";
 }
 
 TEST_F(PricesTest, APriceTypedWithoutCostKeepsItsMargin) {
