@@ -12,6 +12,7 @@
 
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
+#include "bench/program_side.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
@@ -73,20 +74,12 @@ void fillShop(db::Transaction& tr) {
 }
 
 // The program's side: the hub, the hidden sales window and the counter.
-struct Ours {
-  test::TestDatabase file;
-  core::CoreState state;
-  core::Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  core::Session session{.app = app, .conexao = conexao, .state = state};
+struct Ours : bench::ProgramSide {
   sales::SalesState sales;
   sales::TFormbalcao* balcao = nullptr;
   int next = 1;
 
   Ours() {
-    conexao.TVKTAB.setDatabaseName(file.path());
-    conexao.TVKTAB.open();
     fillShop(conexao.IB_TVKTAB);
     state.vterminal = "01-Vendas";
     state.vtipoorca = "V";

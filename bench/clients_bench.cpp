@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/isql_compare.h"
+#include "bench/program_side.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -25,19 +26,11 @@ using namespace lumenar;
 constexpr int kClients = 50000;
 
 // One shop, built once for every benchmark of the run.
-struct Shop {
-  test::TestDatabase file;
-  core::CoreState state;
-  core::Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  core::Session session{.app = app, .conexao = conexao, .state = state};
+struct Shop : bench::ProgramSide {
   registrations::RegistrationsState regs;
   std::unique_ptr<registrations::TFormcliente> window;
 
   Shop() {
-    conexao.TVKTAB.setDatabaseName(file.path());
-    conexao.TVKTAB.open();
     // Five first names and five surnames in turn: "MARIA" begins a fifth of
     // the names, "SILVA" stands inside a fifth.
     db::execute(conexao.IB_TVKTAB,

@@ -11,6 +11,7 @@
 
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
+#include "bench/program_side.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
@@ -69,20 +70,12 @@ void newQuote(db::Transaction& tr, std::int64_t code) {
 }
 
 // The sales window in a session of its own, on its own copy of the shop.
-struct Ours {
-  test::TestDatabase file;
-  core::CoreState state;
-  core::Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  core::Session session{.app = app, .conexao = conexao, .state = state};
+struct Ours : bench::ProgramSide {
   sales::SalesState sales;
   sales::TFormvenda* venda = nullptr;
   std::int64_t next = 1000;
 
   Ours() {
-    conexao.TVKTAB.setDatabaseName(file.path());
-    conexao.TVKTAB.open();
     fillShop(conexao.IB_TVKTAB);
     state.vterminal = "01-Vendas";
     state.authenticatedUserCode = 1;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/isql_compare.h"
+#include "bench/program_side.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -32,20 +33,12 @@ constexpr const char* kText = "cinza";
 constexpr const char* kItems = "select * from itensorca where itensorca.orcamento=:vporca";
 
 // One shop, built once for every benchmark of the run.
-struct Shop {
-  test::TestDatabase file;
-  core::CoreState state;
-  core::Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  core::Session session{.app = app, .conexao = conexao, .state = state};
+struct Shop : bench::ProgramSide {
   registrations::RegistrationsState regs;
   db::Query items{conexao.IB_TVKTAB, "qitensorca"};
   std::unique_ptr<registrations::TFormproduto> window;
 
   Shop() {
-    conexao.TVKTAB.setDatabaseName(file.path());
-    conexao.TVKTAB.open();
     db::Transaction& tr = conexao.IB_TVKTAB;
     db::execute(tr, "insert into grupopro (codigo, nome, comissao) values (1, 'Geral', 1)");
     db::execute(tr, "insert into fornecedor (codigo, nome) values (1, 'Atacado Sul')");

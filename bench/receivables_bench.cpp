@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/isql_compare.h"
+#include "bench/program_side.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -23,19 +24,11 @@ namespace {
 using namespace lumenar;
 
 // One shop, built once for every benchmark of the run.
-struct Shop {
-  test::TestDatabase file;
-  core::CoreState state;
-  core::Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  core::Session session{.app = app, .conexao = conexao, .state = state};
+struct Shop : bench::ProgramSide {
   finance::FinanceState finance;
   std::unique_ptr<finance::TFormctarec> window;
 
   Shop() {
-    conexao.TVKTAB.setDatabaseName(file.path());
-    conexao.TVKTAB.open();
     db::Transaction& tr = conexao.IB_TVKTAB;
     db::execute(tr, "insert into vendedor (cod, nome) values (1, 'Vendedor')");
     db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
