@@ -5,12 +5,14 @@
 #include <string>
 
 #include "core/data/conexao.h"
+#include "core/login/login_text.h"
 #include "core/state.h"
 #include "finance/cash/formcaixa.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/base/integer_text.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sql_text.h"
 
 namespace lumenar::finance {
 namespace {
@@ -27,23 +29,12 @@ const char* const kPayablesFrom =
     "select contapag.*,fornecedor.nome,vendedor.nome from CONTApag join fornecedor on "
     "contapag.codcli=fornecedor.codigo left join vendedor on contapag.vendedor=vendedor.cod where 1=1";
 
-// The typed text as an upper-case LIKE pattern (escape '\'): from the start,
-// or anywhere when contains.
+// Names and descriptions are matched from the start, or anywhere when asked.
 std::string likePattern(std::string_view typed, bool contains) {
-  const std::string upper = utf8ToUpper(win1252ToUtf8(utf8ToWin1252(utf8Substr(typed, 0, kMaxSearchText))));
-  std::string pattern = contains ? "%" : "";
-  for (char c : upper) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
+  return db::likeParameter(typed, contains, kMaxSearchText);
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+using core::login::trimmed;
 
 // The receivables order box, by item: fixed clauses, never the caption.
 std::string receivablesOrder(int item) {

@@ -1,6 +1,7 @@
 #include "platform/db/sql_text.h"
 
 #include "platform/base/ascii.h"
+#include "platform/base/codepage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,6 +85,16 @@ ParsedSql parseNamedParams(std::string_view sql) {
     }
   }
   return out;
+}
+
+std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars) {
+  const std::string upper = utf8ToUpper(win1252ToUtf8(utf8ToWin1252(utf8Substr(typed, 0, maxChars))));
+  std::string pattern = anywhere ? "%" : "";
+  for (char c : upper) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
 }
 
 }  // namespace lumenar::db

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the places that still build SQL from text: every typed value goes
 // through quote(), and sort choices through OrderBy, which knows its columns.
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@ std::string quote(std::string_view value);
 // Same, for LIKE patterns: prefix search "abc%" or containing search "%abc%".
 std::string quoteLikePrefix(std::string_view value);
 std::string quoteLikeContaining(std::string_view value);
+
+// A typed search text as the value of a bound LIKE parameter whose escape
+// character is the backslash: cut to maxChars characters, upper-cased, with
+// characters the WIN1252 database cannot hold turned into "?" (not a
+// transliteration error), and "%", "_" and the backslash taken literally.
+// "ABC%" from the start, "%ABC%" anywhere.
+std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars);
 
 // A sort box offers captions; each maps to a fixed column list. Asking for an
 // unknown caption gives the default, never the caller's text.

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_text.h"
 #include "sales/document/quote_document.h"
 
 namespace lumenar::sales {
@@ -84,17 +85,7 @@ void openQuery(db::Query& q, const BuiltQuery& built) {
   q.open();
 }
 
-std::string likeContaining(std::string_view typed) {
-  // Characters the database's code page lacks become "?" here rather than a
-  // transliteration error there; the pattern fits the statement's 1000.
-  const std::string upper = utf8ToUpper(win1252ToUtf8(utf8ToWin1252(utf8Substr(typed, 0, kMaxSearchText))));
-  std::string pattern = "%";
-  for (char c : upper) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
+std::string likeContaining(std::string_view typed) { return db::likeParameter(typed, true, kMaxSearchText); }
 
 BuiltQuery quoteSearch(const QuoteSearch& s) {
   BuiltQuery b;
