@@ -74,4 +74,21 @@ void TFormcaixa::BitBtn4Click() {
   edselepg.setText(shown(selected));
 }
 
+void TFormcaixa::btntotcxClick() {
+  std::int64_t bank = 0, portfolio = 0;
+  if (db::DataSet& codigos = session.conexao.codigos; codigos.active() && !codigos.isEmpty()) {
+    bank = codigos.fieldByName("BANCO").asInt64();
+    portfolio = codigos.fieldByName("CARTEIRA").asInt64();
+  }
+  qsomacx.close();
+  qsomacx.setParam("vini", vperic.date());
+  qsomacx.setParam("vfim", vperfc.date());
+  // An empty filter matches no entry, so the sum stays empty.
+  qsomacx.setParam("vbco", bank != 0 ? db::Value(bank) : db::Value());
+  qsomacx.setParam("vcar", portfolio != 0 ? db::Value(portfolio) : db::Value());
+  qsomacx.open();
+  db::Field& total = qsomacx.fieldByName("VALORTOTAL");
+  edtotcx.setText(total.isNull() ? std::string() : formatWithMask("#######0.00", total.asDecimal()));
+}
+
 }  // namespace lumenar::finance

@@ -58,6 +58,7 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       qpagar(s.conexao.IB_TVKTAB, "qpagar"),
       qsomar(s.conexao.IB_TVKTAB, "qsomar"),
       qsoma(s.conexao.IB_TVKTAB, "qsoma"),
+      qsomacx(s.conexao.IB_TVKTAB, "qsomacx"),
       qnterminal(s.conexao.IB_TVKTAB, "qnterminal"),
       qempresas(s.conexao.IB_TVKTAB, "qempresas"),
       sele(s.conexao.IB_TVKTAB, "sele") {
@@ -266,6 +267,9 @@ void TFormcaixa::bindData() {
       "select sum(contarec.valor)  valortotal,sum(contarec.desconto) totdesc from contarec where selecionai=:vtermi");
   qsoma.setSql(
       "select sum(contapag.valor) valortotal,sum(contapag.desconto) totdesc from contapag where seleciona=:vtermi");
+  qsomacx.setSql(
+      "select sum(coalesce(caixa.credito,0))-sum(coalesce(caixa.debito,0)) valortotal from caixa where "
+      "baixa>=:vini and baixa<=:vfim and caixa.banco=:vbco and caixa.carteira=:vcar");
   qnterminal.setSql("select * from cancelamotivo where tipo='Ter' order by nome");
   qempresas.setSql("select codigo, nome from empresa order by nome");
 
@@ -390,7 +394,7 @@ void TFormcaixa::connectEvents() {
   opens(btnestornop, later.estornoPagar);
   opens(btnbaixacx, later.baixarCaixa);
   opens(btnfechar, later.fechar);
-  opens(btntotcx, later.totalizarCaixa);
+  btntotcx.OnClick = [this] { btntotcxClick(); };
   opens(btnajustes, later.ajustes);
   F4.setShortCut("F4");
   F4.OnExecute = [this] { core::openWindow(session, later.produtos); };

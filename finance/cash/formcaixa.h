@@ -65,7 +65,7 @@ class TFormcaixa : public forms::Form {
   struct LaterParts {
     std::function<void()> baixar, estorno, recibo, via2;                 // page "A Receber"
     std::function<void()> baixarPagar, estornoPagar;                     // page "A Pagar"
-    std::function<void()> baixarCaixa, fechar, totalizarCaixa, ajustes;  // page "Caixa"
+    std::function<void()> baixarCaixa, fechar, ajustes;  // page "Caixa"
     std::function<void()> itens, produtos;                               // pages 4 and 5, F4, F6, F8
   } later;
 
@@ -76,6 +76,7 @@ class TFormcaixa : public forms::Form {
   db::Query qsomar;  // this terminal's marked receivables: VALORTOTAL, TOTDESC
   db::DataSource dsomar{"dsomar", &qsomar};
   db::Query qsoma;  // this terminal's marked payables
+  db::Query qsomacx;  // VALORTOTAL: credits less debits of one bank and portfolio in the period
   db::Query qnterminal;
   db::DataSource dqnterminal{"dqnterminal", &qnterminal};
   db::Query qempresas;  // the companies of the entry's "Empresa"
@@ -253,6 +254,9 @@ class TFormcaixa : public forms::Form {
   void gridpagarDblClick();  // the payable's mark
   void BitBtn21Click();      // receivables totals
   void BitBtn4Click();       // payables totals
+  // "Totalizar" of the ledger: qsomacx for the period and the bank and
+  // portfolio filters, shown in edtotcx (empty unless both filters are set).
+  void btntotcxClick();
 
   // Ledger.
   void BitBtn26Click();  // "Novo"

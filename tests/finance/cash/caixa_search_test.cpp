@@ -124,5 +124,27 @@ TEST_F(CashTest, LedgerSearchWithNumberBankAndPortfolio) {
   });
 }
 
+TEST_F(CashTest, TotalizarGivesTheBalanceOfOneBankAndPortfolioInThePeriod) {
+  // A debit without a credit counts too; entries before the period, of
+  // another bank or still pending do not.
+  exec(
+      "insert into caixa (codigo, descricao, debito, cadastro, baixa, banco, carteira) "
+      "values (3013, 'Sangria', 30, current_date-2, current_date-2, 1, 1)");
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    w.vperic.setDate(addDays(today(), -3));
+    w.vperfc.setDate(today());
+    ASSERT_TRUE(w.vdbco.userSelectText("Banco da Praça"));
+    ASSERT_TRUE(w.btntotcx.userClick());
+    EXPECT_EQ(w.edtotcx.text(), "") << "no portfolio: no sum";
+    ASSERT_TRUE(w.vdcar.userSelectText("Carteira"));
+    ASSERT_TRUE(w.btntotcx.userClick());
+    EXPECT_EQ(w.edtotcx.text(), "270,00");
+    w.vperic.setDate(addDays(today(), -6));
+    ASSERT_TRUE(w.btntotcx.userClick());
+    EXPECT_EQ(w.edtotcx.text(), "345,00");
+  });
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test
