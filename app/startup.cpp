@@ -22,6 +22,7 @@
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
+#include "finance/cash_reports/cash_reports.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/state.h"
 #include "platform/base/codepage.h"
@@ -111,6 +112,7 @@ Program::Program(forms::Application& app)
   app.createForm<registrations::TFormpreco>(s);
   app.createForm<sales::TFormpedido>(s, *salesState_);
   app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
+  finance::installCashReports(s, *financeState_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

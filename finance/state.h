@@ -41,10 +41,18 @@ struct FinanceState {
   // The running total of the account-closing receipt recfecha; its caller
   // zeroes it before each print.
   Decimal vtotalconta;
-  // The per-seller summary (qcomissao / fechacomissao): its period and the
-  // two running totals of the layout, zeroed before each print.
-  Date vdata1, vdata2;
+  // The period of the cash closing and of the per-seller summary
+  // (fechacomissao), set by the cash desk's "Fechar" and by the receivables
+  // window's summary before they print.
+  Date vperiodoini, vperiodofim;
+  // The per-seller summary's running totals: the whole report's settled and
+  // pending amounts, and those of the seller being printed. The layout zeroes
+  // all four as each print starts.
   Decimal vtotcomissao1, vtotcomissao2;
+  Decimal vtotvendedor1, vtotvendedor2;
+  // The cash closing's balance carried over from before the period ("Saldo
+  // ant."), 0 when the cashier did not ask for it.
+  Decimal vsaldoanterior;
   // "s"/"n": the bank-slip routines e-mail the slip; the receivables window
   // resets it to "n" each time it opens.
   std::string vemailboleto = "n";

@@ -228,8 +228,8 @@ void TFormctarec::btnresumoClick() {
   request.params.emplace_back("peri", PeriodoI.date());
   request.params.emplace_back("perf", PeriodoF.date());
   if (userFlag("O050") != "S") request.params.emplace_back("vempresa", loginCompany());
-  state.vdata1 = PeriodoI.date();
-  state.vdata2 = PeriodoF.date();
+  state.vperiodoini = PeriodoI.date();
+  state.vperiodofim = PeriodoF.date();
   const auto& print = session.reports.fechacomissao;
   core::openWindow(session, print ? std::function<void()>([&] { print(request); }) : std::function<void()>());
 }

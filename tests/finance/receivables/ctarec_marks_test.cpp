@@ -297,7 +297,7 @@ TEST_F(CtarecTest, ListingAndSummaryHandTheirRequestsToTheReportsWindow) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].title, "Vendas por representante");
   EXPECT_EQ(finance.vtotcomissao1, Decimal());
-  EXPECT_EQ(finance.vdata1, makeDate(2024, 1, 1));
+  EXPECT_EQ(finance.vperiodoini, makeDate(2024, 1, 1));
   EXPECT_NE(asked[1].sql.find("contarec.emissao>=:peri"), std::string::npos);
 
   session.reports.relctarec = nullptr;
