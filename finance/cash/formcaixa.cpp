@@ -59,6 +59,10 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       qsomar(s.conexao.IB_TVKTAB, "qsomar"),
       qsoma(s.conexao.IB_TVKTAB, "qsoma"),
       qsomacx(s.conexao.IB_TVKTAB, "qsomacx"),
+      saldoa(s.conexao.IB_TVKTAB, "saldoa"),
+      qcaixa(s.conexao.IB_TVKTAB, "qcaixa"),
+      qcomissao(s.conexao.IB_TVKTAB, "qcomissao"),
+      ajuste(s.conexao.IB_TVKTAB, "ajuste"),
       qnterminal(s.conexao.IB_TVKTAB, "qnterminal"),
       qempresas(s.conexao.IB_TVKTAB, "qempresas"),
       sele(s.conexao.IB_TVKTAB, "sele") {
@@ -393,9 +397,9 @@ void TFormcaixa::connectEvents() {
   opens(btnbaixap, later.baixarPagar);
   opens(btnestornop, later.estornoPagar);
   opens(btnbaixacx, later.baixarCaixa);
-  opens(btnfechar, later.fechar);
+  btnfechar.OnClick = [this] { btnfecharClick(); };
   btntotcx.OnClick = [this] { btntotcxClick(); };
-  opens(btnajustes, later.ajustes);
+  btnajustes.OnClick = [this] { btnajustesClick(); };
   F4.setShortCut("F4");
   F4.OnExecute = [this] { core::openWindow(session, later.produtos); };
   F6.setShortCut("F6");

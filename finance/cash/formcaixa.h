@@ -77,6 +77,16 @@ class TFormcaixa : public forms::Form {
   db::DataSource dsomar{"dsomar", &qsomar};
   db::Query qsoma;  // this terminal's marked payables
   db::Query qsomacx;  // VALORTOTAL: credits less debits of one bank and portfolio in the period
+  // The cash closing ("Fechar") and the comanda adjustments ("Ajustes Cx"):
+  // the balance before the period per bank and portfolio, the period's
+  // entries, its titles by seller and its adjustments, which the cash reports print.
+  db::Query saldoa;
+  db::Query qcaixa;
+  db::DataSource dqcaixa{"dqcaixa", &qcaixa};
+  db::Query qcomissao;
+  db::DataSource dqcomissao{"dqcomissao", &qcomissao};
+  db::Query ajuste;
+  db::DataSource qajuste{"qajuste", &ajuste};
   db::Query qnterminal;
   db::DataSource dqnterminal{"dqnterminal", &qnterminal};
   db::Query qempresas;  // the companies of the entry's "Empresa"
@@ -257,6 +267,11 @@ class TFormcaixa : public forms::Form {
   // "Totalizar" of the ledger: qsomacx for the period and the bank and
   // portfolio filters, shown in edtotcx (empty unless both filters are set).
   void btntotcxClick();
+  // "Fechar": the entries settled in the period by bank and portfolio, with
+  // the balance carried over when asked, and the sales per seller for users
+  // with O036; "Ajustes Cx": the period's comanda inclusions and deletions.
+  void btnfecharClick();
+  void btnajustesClick();
 
   // Ledger.
   void BitBtn26Click();  // "Novo"
