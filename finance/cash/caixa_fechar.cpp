@@ -95,6 +95,8 @@ void zeroEmptyAmounts(db::Transaction& tr) {
 }  // namespace
 
 void TFormcaixa::btnfecharClick() {
+  // The entry being typed counts in the closing.
+  if (!postLedger()) return;
   FinanceState& state = financeState(session);
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const bool carryOver = dialogs().confirm("Calcular saldo anterior ?");

@@ -3,22 +3,17 @@
 // fails; the output is left in the test's scratch folder for review.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/staff/staff_layouts.h"
 #include "platform/report/export.h"
 #include "platform/report/report.h"
-#include "tests/support/read_file.h"
+#include "tests/support/reference_file.h"
 
 namespace lumenar::core {
 namespace {
 
 namespace fs = std::filesystem;
-
-using lumenar::test::readFile;
 
 TEST(StaffLayouts, OccurrencesPrintAsReviewed) {
   report::MemoryTable company({"NOME"});
@@ -39,13 +34,8 @@ TEST(StaffLayouts, OccurrencesPrintAsReviewed) {
   o.now = Timestamp{makeDate(2024, 6, 3), Time{14, 5, 9}};
   const std::string actual = report::toPlainText(r.run(o));
 
-  const fs::path reference = fs::path(STAFF_TEST_DATA) / "ocorrencias.txt";
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  const fs::path out = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "staff-ocorrencias.actual.txt";
-  fs::create_directories(out.parent_path());
-  std::ofstream(out, std::ios::binary) << actual;
-  ASSERT_TRUE(fs::exists(reference)) << "no reviewed reference; the output is in " << out;
-  EXPECT_EQ(actual, readFile(reference)) << "the output is in " << out;
+  lumenar::test::expectMatchesReference(actual, fs::path(STAFF_TEST_DATA) / "ocorrencias.txt",
+                                        "staff-ocorrencias.actual.txt");
 }
 
 }  // namespace

@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/staff/print_requests.h"
 #include "finance/cash_reports/cash_reports.h"
 #include "platform/db/database.h"
 #include "platform/report/export.h"
 #include "tests/finance/cash/closing_fixture.h"
+#include "tests/support/reference_file.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -29,23 +28,9 @@ std::string stableText(report::PageModel m) {
   return report::toPlainText(m);
 }
 
-fs::path outFile(const std::string& name) {
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  fs::path out = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / name;
-  fs::create_directories(out.parent_path());
-  return out;
-}
-
 void matchesReference(const report::PageModel& m, const std::string& name) {
-  const std::string actual = stableText(m);
-  const fs::path reference = fs::path(CASH_TEST_DATA) / (name + ".txt");
-  const fs::path out = outFile("cash-" + name + ".actual.txt");
-  std::ofstream(out, std::ios::binary) << actual;
-  ASSERT_TRUE(fs::exists(reference)) << "no reviewed reference; the output is in " << out;
-  std::ifstream in(reference, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(actual, s.str()) << "the output is in " << out;
+  lumenar::test::expectMatchesReference(stableText(m), fs::path(CASH_TEST_DATA) / (name + ".txt"),
+                                        "cash-" + name + ".actual.txt");
 }
 
 struct ClosingCase {
@@ -54,6 +39,7 @@ struct ClosingCase {
   const char* terminal;  // empty: all terminals
   bool relacionar;
   const char* vlsaldoa;
+  const char* vsaldoanterior;
   const char* listed;
   Strings groupTotals;  // "Caixa" of each bank and portfolio
   const char* totaldb;
@@ -62,12 +48,12 @@ struct ClosingCase {
 TEST_F(ClosingTest, FecharClosesThePeriodWithOrWithoutTheBalanceCarriedOver) {
   // The answer No comes first, while an entry still has an empty DEBITO.
   const ClosingCase cases[] = {
-      {"no balance, totals only", false, "", false, "", "4010 4011 4015 4014 4013", {"240,00", "-60,00", "40,00"},
+      {"no balance, totals only", false, "", false, "", "0.00", "4010 4011 4015 4014 4013", {"240,00", "-60,00", "40,00"},
        "220,00"},
-      {"balance, every entry", true, "", true, "Saldo ant. 300,00", "4010 4011 4015 4014 4013",
+      {"balance, every entry", true, "", true, "Saldo ant. 300,00", "300.00", "4010 4011 4015 4014 4013",
        {"340,00", "140,00", "40,00"}, "520,00"},
-      {"one terminal", true, "01-Vendas", true, "Saldo ant. 100,00", "4010 4014", {"250,00", "-60,00"}, "190,00"},
-      {"a terminal named with an apostrophe", true, "03-D'Avila", false, "Saldo ant. 0,00", "4015", {"10,00"},
+      {"one terminal", true, "01-Vendas", true, "Saldo ant. 100,00", "100.00", "4010 4014", {"250,00", "-60,00"}, "190,00"},
+      {"a terminal named with an apostrophe", true, "03-D'Avila", false, "Saldo ant. 0,00", "0.00", "4015", {"10,00"},
        "10,00"},
   };
   withDesk([&](TFormcaixa& w) {
@@ -88,12 +74,11 @@ TEST_F(ClosingTest, FecharClosesThePeriodWithOrWithoutTheBalanceCarriedOver) {
       EXPECT_EQ(m.texts("bdtotal", "totaldb"), Strings{c.totaldb});
       EXPECT_EQ(finance.vperiodoini, march(1));
       EXPECT_EQ(finance.vperiodofim, march(31));
+      EXPECT_EQ(finance.vsaldoanterior, *Decimal::parse(c.vsaldoanterior));
       if (!c.carryOver) {
-        EXPECT_EQ(finance.vsaldoanterior, Decimal());
         EXPECT_EQ(count("select count(*) from caixa where debito is null"), 1) << "No writes nothing";
       }
     }
-    EXPECT_EQ(finance.vsaldoanterior, Decimal());
     EXPECT_EQ(count("select count(*) from caixa where debito is null or credito is null"), 0)
         << "the balance stores 0 in the empty amounts";
   });
@@ -220,16 +205,14 @@ TEST_F(ClosingTest, TheClosingRendersToAPdfWhoseTextReadsBack) {
     period(w, march(1), march(31));
     const auto shown = fechar(w, true, true);
     ASSERT_EQ(shown.size(), 1u);
-    const fs::path pdf = outFile("cash-fechacx.pdf");
+    const fs::path pdf = lumenar::test::scratchFile("cash-fechacx.pdf");
     report::preview::saveReport(shown[0], pdf.string(), "Fechamento do caixa");
-    const fs::path txt = outFile("cash-fechacx.pdf.txt");
+    const fs::path txt = lumenar::test::scratchFile("cash-fechacx.pdf.txt");
     ASSERT_EQ(std::system(("pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'").c_str()), 0);
-    std::ifstream in(txt);
-    std::ostringstream s;
-    s << in.rdbuf();
+    const std::string text = lumenar::test::readFile(txt);
     for (const char* expected : {"Fechamento do caixa", "Saldo ant. 300,00", "Total Bco/Cart", "Total Geral",
                                  "Lançamento 4010", "Banco Dois", "520,00"})
-      EXPECT_NE(s.str().find(expected), std::string::npos) << expected;
+      EXPECT_NE(text.find(expected), std::string::npos) << expected;
   });
 }
 

@@ -3,15 +3,13 @@
 // consumption card's bar code read back by zbar.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/staff/print_requests.h"
 #include "finance/receipts/receipt_layouts.h"
 #include "platform/report/export.h"
 #include "tests/platform/report/zbar_reader.h"
+#include "tests/support/reference_file.h"
 
 namespace lumenar::finance {
 namespace {
@@ -25,16 +23,8 @@ report::RunOptions fixedClock() {
 }
 
 void matchesReference(const std::string& actual, const std::string& name) {
-  const fs::path reference = fs::path(RECEIPTS_TEST_DATA) / (name + ".txt");
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  const fs::path out = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / ("receipts-" + name + ".actual.txt");
-  fs::create_directories(out.parent_path());
-  std::ofstream(out, std::ios::binary) << actual;
-  ASSERT_TRUE(fs::exists(reference)) << "no reviewed reference; the output is in " << out;
-  std::ifstream in(reference, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(actual, s.str()) << "the output is in " << out;
+  lumenar::test::expectMatchesReference(actual, fs::path(RECEIPTS_TEST_DATA) / (name + ".txt"),
+                                        "receipts-" + name + ".actual.txt");
 }
 
 CompanyBlock company() {
