@@ -4,8 +4,8 @@
 //   conditions  20 "Dinheiro" (RECEITA 'S'), 21 "Transferência" (TRANSFERE 'S'),
 //               22 "Consignado" (neither)
 //   terminals   "01-Vendas", "02-Caixa", "03-D'Avila"
-//   before      4001 +300,00 bank/portfolio 1/1 "01-Vendas"; 4002 +200,00 2/1
-//   March       "02-Caixa"; 4003 -200,00 1/1 "01-Vendas"; 4004 +1.000,00 on 22
+//   February    4001 +300,00 bank/portfolio 1/1 "01-Vendas"; 4002 +200,00 2/1
+//               "02-Caixa"; 4003 -200,00 1/1 "01-Vendas"; 4004 +1.000,00 on 22
 //               (balance 300,00: 100,00 on 1/1, 200,00 on 2/1)
 //   March       4010 +150,00 1/1 "01-Vendas" (application "Balcão");
 //               4011 +80,00 with DEBITO null, 1/1 "02-Caixa", on 21;
