@@ -61,7 +61,9 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       qsomacx(s.conexao.IB_TVKTAB, "qsomacx"),
       qnterminal(s.conexao.IB_TVKTAB, "qnterminal"),
       qempresas(s.conexao.IB_TVKTAB, "qempresas"),
-      sele(s.conexao.IB_TVKTAB, "sele") {
+      sele(s.conexao.IB_TVKTAB, "sele"),
+      via2(s.conexao.IB_TVKTAB, "via2"),
+      qsomacopia(s.conexao.IB_TVKTAB, "qsomacopia") {
   setCaption("Controle de caixa");
   setKeyPreview(true);
   layout();
@@ -71,6 +73,7 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
   bindData();
   connectEvents();
   installHooks();
+  installCopyHooks();
 }
 
 TFormcaixa::~TFormcaixa() {
@@ -78,6 +81,8 @@ TFormcaixa::~TFormcaixa() {
   session.finance.caixaVisible = nullptr;
   session.finance.caixaReceivable = nullptr;
   session.finance.caixaSelectedTotal = nullptr;
+  session.finance.qvia2 = nullptr;
+  session.finance.imprimeCopiaPedido = nullptr;
 }
 
 void TFormcaixa::installHooks() {
@@ -389,7 +394,7 @@ void TFormcaixa::connectEvents() {
   opens(btnbaixa, later.baixar);
   opens(btnestorno, later.estorno);
   opens(btnrecibo, later.recibo);
-  opens(btnvia2, later.via2);
+  btnvia2.OnClick = [this] { btnvia2Click(); };
   opens(btnbaixap, later.baixarPagar);
   opens(btnestornop, later.estornoPagar);
   opens(btnbaixacx, later.baixarCaixa);

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "finance/cash/order_copy.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -63,7 +64,7 @@ class TFormcaixa : public forms::Form {
 
   // Work of later issues, each reached from its buttons and keys.
   struct LaterParts {
-    std::function<void()> baixar, estorno, recibo, via2;                 // page "A Receber"
+    std::function<void()> baixar, estorno, recibo;                       // page "A Receber"
     std::function<void()> baixarPagar, estornoPagar;                     // page "A Pagar"
     std::function<void()> baixarCaixa, fechar, ajustes;  // page "Caixa"
     std::function<void()> itens, produtos;                               // pages 4 and 5, F4, F6, F8
@@ -82,6 +83,11 @@ class TFormcaixa : public forms::Form {
   db::Query qempresas;  // the companies of the entry's "Empresa"
   db::DataSource dqempresas{"dqempresas", &qempresas};
   db::Statement sele;
+  // The order copy: the copied lines (the layouts' qvia2) and the sums of the
+  // copied order's own titles (the layouts' dsomar while a copy prints).
+  db::Query via2;
+  db::DataSource qvia2{"qvia2", &via2};
+  db::Query qsomacopia;
 
   forms::PageControl PageCaixa{*this, "PageCaixa"};
 
@@ -271,6 +277,14 @@ class TFormcaixa : public forms::Form {
 
   void sair();
 
+  // A copy of order pedido: its lines whose delivery letter is one of the
+  // four, its titles shown in the receivables list afterwards, on the layout
+  // the user prefers (O031). Refuses, with a message, an order number below 2
+  // or one that two clients share; false when nothing printed.
+  bool imprimeCopiaPedido(std::string_view ree1, std::string_view ree2, std::int64_t pedido, std::string_view ree3,
+                          std::string_view ree4, CopyValues values);
+  void btnvia2Click();  // "2ª. Via": the copy, with values, of the current title's order
+
  private:
   void layout();
   void layoutPayables();
@@ -280,6 +294,7 @@ class TFormcaixa : public forms::Form {
   void connectEvents();
   void installHooks();
   void applyPermissions();
+  void installCopyHooks();
 
   forms::Dialogs& dialogs();
   std::string userFlag(std::string_view column);
