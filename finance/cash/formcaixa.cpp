@@ -70,6 +70,7 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
   layoutPayables();
   layoutLedger();
   layoutEntry();
+  designReversals();
   bindData();
   connectEvents();
   installHooks();
@@ -392,11 +393,11 @@ void TFormcaixa::connectEvents() {
     core::openWindowOr(session, session.menuWindows.pagar, "Não foi possível criar o Form. Tente novamente");
   };
   opens(btnbaixa, later.baixar);
-  opens(btnestorno, later.estorno);
+  btnestorno.OnClick = [this] { btnestornoClick(); };
   opens(btnrecibo, later.recibo);
   btnvia2.OnClick = [this] { btnvia2Click(); };
   opens(btnbaixap, later.baixarPagar);
-  opens(btnestornop, later.estornoPagar);
+  btnestornop.OnClick = [this] { btnestornopClick(); };
   opens(btnbaixacx, later.baixarCaixa);
   opens(btnfechar, later.fechar);
   btntotcx.OnClick = [this] { btntotcxClick(); };

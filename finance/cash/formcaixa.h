@@ -64,8 +64,8 @@ class TFormcaixa : public forms::Form {
 
   // Work of later issues, each reached from its buttons and keys.
   struct LaterParts {
-    std::function<void()> baixar, estorno, recibo;                       // page "A Receber"
-    std::function<void()> baixarPagar, estornoPagar;                     // page "A Pagar"
+    std::function<void()> baixar, recibo;                                // page "A Receber"
+    std::function<void()> baixarPagar;                                   // page "A Pagar"
     std::function<void()> baixarCaixa, fechar, ajustes;  // page "Caixa"
     std::function<void()> itens, produtos;                               // pages 4 and 5, F4, F6, F8
   } later;
@@ -160,6 +160,19 @@ class TFormcaixa : public forms::Form {
   forms::BitBtn BitBtn3{ppagar, "BitBtn3"};    // "Atualizar"
   forms::BitBtn BitBtn9{ppagar, "BitBtn9"};    // "Cta Pagar"
   forms::BitBtn BitBtn14{ppagar, "BitBtn14"};  // "Sair"
+
+  // The reason of a reversal ("Classificação do cancelamento"), one panel on
+  // each page: "Ok" reverses, "Sair" hides it.
+  forms::GroupBox gpmot{tsreceber, "gpmot"};
+  forms::Label lmotivo{gpmot, "lmotivo"};
+  forms::DBLookupComboBox dbmotivo{gpmot, "dbmotivo"};
+  forms::BitBtn BitBtn40{gpmot, "BitBtn40"};  // "Ok"
+  forms::BitBtn BitBtn41{gpmot, "BitBtn41"};  // "Sair"
+  forms::GroupBox gpmot2{tspagar, "gpmot2"};
+  forms::Label lmotivo2{gpmot2, "lmotivo2"};
+  forms::DBLookupComboBox dbmotivo2{gpmot2, "dbmotivo2"};
+  forms::BitBtn BitBtn43{gpmot2, "BitBtn43"};  // "Ok"
+  forms::BitBtn BitBtn42{gpmot2, "BitBtn42"};  // "Sair"
 
   // Page 2, "Caixa": the ledger list (the data module's caixa).
   forms::TabSheet tscaixa{PageCaixa, "tscaixa"};
@@ -285,6 +298,13 @@ class TFormcaixa : public forms::Form {
                           std::string_view ree4, CopyValues values);
   void btnvia2Click();  // "2ª. Via": the copy, with values, of the current title's order
 
+  // Reversals: "Estorno" shows the panel of reasons; its "Ok" reopens the
+  // settled titles this terminal marked, as one unit.
+  void btnestornoClick();   // "A Receber"
+  void BitBtn40Click();     // its "Ok"
+  void btnestornopClick();  // "A Pagar"
+  void BitBtn43Click();     // its "Ok"
+
  private:
   void layout();
   void layoutPayables();
@@ -295,6 +315,10 @@ class TFormcaixa : public forms::Form {
   void installHooks();
   void applyPermissions();
   void installCopyHooks();
+  void designReversals();
+  bool mayReverse();
+  void showReasons(forms::GroupBox& panel, forms::DBLookupComboBox& reasons);
+  void reverse(bool receivables);
 
   forms::Dialogs& dialogs();
   std::string userFlag(std::string_view column);
