@@ -65,6 +65,7 @@ std::string dueDates(db::Query& titles) {
 }  // namespace
 
 void TFormcaixa::installCopyHooks() {
+  // The copy's own total; qsomar stays on this terminal's marks.
   qsomacopia.setSql(
       "select sum(contarec.valor) valortotal,sum(contarec.desconto) totdesc from contarec where contarec.pedido=:vped");
   session.finance.qvia2 = &via2;
