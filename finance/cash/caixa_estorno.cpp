@@ -31,6 +31,7 @@ void placePanel(forms::GroupBox& panel, forms::Label& label, forms::DBLookupComb
                 forms::BitBtn& quit) {
   panel.setCaption("Classificação do cancelamento");
   panel.setBounds(190, 120, 300, 110);
+  panel.setColor(forms::clBtnFace);  // opaque over the list it is shown on
   label.setCaption("Motivo");
   label.setBounds(10, 18, 280, 13);
   reasons.setBounds(10, 34, 280, 21);

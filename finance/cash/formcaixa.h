@@ -19,7 +19,7 @@
 // no condition, bank or portfolio. Entries whose description records a
 // cancelled or deleted document keep their description and are never deleted.
 //
-// Buttons of later work (settlements, receipts, copies, the closing, the
+// Buttons of later work (settlements, receipts, the closing, the
 // comanda pages) are on the window and reach their handlers through
 // TFormcaixa::later; an empty one says the window is not available yet.
 #include <cstdint>
