@@ -25,6 +25,8 @@ struct OrderPrint;
 }
 namespace lumenar::finance {
 struct FinanceState;
+struct OrderCopyRequest;
+struct OrderCopyPrint;
 }
 namespace lumenar::registrations {
 struct RegistrationsState;
@@ -323,6 +325,14 @@ struct Session {
     // The cash window's sale lines of an order copy (TFormcaixa.qvia2); null,
     // closed or at its end: not on a row. Set by the cash window.
     db::Query* qvia2 = nullptr;
+    // The cash window's order copy (imprimeCopiaPedido), for the receivables
+    // window and the documents desk; installed by the cash window. False when
+    // nothing was printed (a refusal or an unavailable layout, already told).
+    std::function<bool(const finance::OrderCopyRequest&)> imprimeCopiaPedido;
+    // Previews the copy layouts of the order-print window (copiaped,
+    // copiaped4, pedido1, pedido5c) over the positioned data. Empty: the
+    // copy says the window is not available yet.
+    std::function<void(const finance::OrderCopyPrint&)> printOrderCopy;
   } finance{};
 };
 

@@ -65,16 +65,20 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       ajuste(s.conexao.IB_TVKTAB, "ajuste"),
       qnterminal(s.conexao.IB_TVKTAB, "qnterminal"),
       qempresas(s.conexao.IB_TVKTAB, "qempresas"),
-      sele(s.conexao.IB_TVKTAB, "sele") {
+      sele(s.conexao.IB_TVKTAB, "sele"),
+      via2(s.conexao.IB_TVKTAB, "via2"),
+      qsomacopia(s.conexao.IB_TVKTAB, "qsomacopia") {
   setCaption("Controle de caixa");
   setKeyPreview(true);
   layout();
   layoutPayables();
   layoutLedger();
   layoutEntry();
+  designReversals();
   bindData();
   connectEvents();
   installHooks();
+  installCopyHooks();
 }
 
 TFormcaixa::~TFormcaixa() {
@@ -82,6 +86,8 @@ TFormcaixa::~TFormcaixa() {
   session.finance.caixaVisible = nullptr;
   session.finance.caixaReceivable = nullptr;
   session.finance.caixaSelectedTotal = nullptr;
+  session.finance.qvia2 = nullptr;
+  session.finance.imprimeCopiaPedido = nullptr;
 }
 
 void TFormcaixa::installHooks() {
@@ -391,11 +397,11 @@ void TFormcaixa::connectEvents() {
     core::openWindowOr(session, session.menuWindows.pagar, "Não foi possível criar o Form. Tente novamente");
   };
   opens(btnbaixa, later.baixar);
-  opens(btnestorno, later.estorno);
+  btnestorno.OnClick = [this] { btnestornoClick(); };
   opens(btnrecibo, later.recibo);
-  opens(btnvia2, later.via2);
+  btnvia2.OnClick = [this] { btnvia2Click(); };
   opens(btnbaixap, later.baixarPagar);
-  opens(btnestornop, later.estornoPagar);
+  btnestornop.OnClick = [this] { btnestornopClick(); };
   opens(btnbaixacx, later.baixarCaixa);
   btnfechar.OnClick = [this] { btnfecharClick(); };
   btntotcx.OnClick = [this] { btntotcxClick(); };

@@ -19,7 +19,7 @@
 // no condition, bank or portfolio. Entries whose description records a
 // cancelled or deleted document keep their description and are never deleted.
 //
-// Buttons of later work (settlements, receipts, copies, the closing, the
+// Buttons of later work (settlements, receipts, the closing, the
 // comanda pages) are on the window and reach their handlers through
 // TFormcaixa::later; an empty one says the window is not available yet.
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "finance/cash/order_copy.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -63,8 +64,8 @@ class TFormcaixa : public forms::Form {
 
   // Work of later issues, each reached from its buttons and keys.
   struct LaterParts {
-    std::function<void()> baixar, estorno, recibo, via2;                 // page "A Receber"
-    std::function<void()> baixarPagar, estornoPagar;                     // page "A Pagar"
+    std::function<void()> baixar, recibo;                                // page "A Receber"
+    std::function<void()> baixarPagar;                                   // page "A Pagar"
     std::function<void()> baixarCaixa, fechar, ajustes;  // page "Caixa"
     std::function<void()> itens, produtos;                               // pages 4 and 5, F4, F6, F8
   } later;
@@ -92,6 +93,11 @@ class TFormcaixa : public forms::Form {
   db::Query qempresas;  // the companies of the entry's "Empresa"
   db::DataSource dqempresas{"dqempresas", &qempresas};
   db::Statement sele;
+  // The order copy: the copied lines (the layouts' qvia2) and the sums of the
+  // copied order's own titles (the layouts' dsomar while a copy prints).
+  db::Query via2;
+  db::DataSource qvia2{"qvia2", &via2};
+  db::Query qsomacopia;
 
   forms::PageControl PageCaixa{*this, "PageCaixa"};
 
@@ -164,6 +170,19 @@ class TFormcaixa : public forms::Form {
   forms::BitBtn BitBtn3{ppagar, "BitBtn3"};    // "Atualizar"
   forms::BitBtn BitBtn9{ppagar, "BitBtn9"};    // "Cta Pagar"
   forms::BitBtn BitBtn14{ppagar, "BitBtn14"};  // "Sair"
+
+  // The reason of a reversal ("Classificação do cancelamento"), one panel on
+  // each page: "Ok" reverses, "Sair" hides it.
+  forms::GroupBox gpmot{tsreceber, "gpmot"};
+  forms::Label lmotivo{gpmot, "lmotivo"};
+  forms::DBLookupComboBox dbmotivo{gpmot, "dbmotivo"};
+  forms::BitBtn BitBtn40{gpmot, "BitBtn40"};  // "Ok"
+  forms::BitBtn BitBtn41{gpmot, "BitBtn41"};  // "Sair"
+  forms::GroupBox gpmot2{tspagar, "gpmot2"};
+  forms::Label lmotivo2{gpmot2, "lmotivo2"};
+  forms::DBLookupComboBox dbmotivo2{gpmot2, "dbmotivo2"};
+  forms::BitBtn BitBtn43{gpmot2, "BitBtn43"};  // "Ok"
+  forms::BitBtn BitBtn42{gpmot2, "BitBtn42"};  // "Sair"
 
   // Page 2, "Caixa": the ledger list (the data module's caixa).
   forms::TabSheet tscaixa{PageCaixa, "tscaixa"};
@@ -286,6 +305,21 @@ class TFormcaixa : public forms::Form {
 
   void sair();
 
+  // A copy of order pedido: its lines whose delivery letter is one of the
+  // four, its titles shown in the receivables list afterwards, on the layout
+  // the user prefers (O031). Refuses, with a message, an order number below 2
+  // or one that two clients share; false when nothing printed.
+  bool imprimeCopiaPedido(std::string_view ree1, std::string_view ree2, std::int64_t pedido, std::string_view ree3,
+                          std::string_view ree4, CopyValues values);
+  void btnvia2Click();  // "2ª. Via": the copy, with values, of the current title's order
+
+  // Reversals: "Estorno" shows the panel of reasons; its "Ok" reopens the
+  // settled titles this terminal marked, as one unit.
+  void btnestornoClick();   // "A Receber"
+  void BitBtn40Click();     // its "Ok"
+  void btnestornopClick();  // "A Pagar"
+  void BitBtn43Click();     // its "Ok"
+
  private:
   void layout();
   void layoutPayables();
@@ -295,6 +329,11 @@ class TFormcaixa : public forms::Form {
   void connectEvents();
   void installHooks();
   void applyPermissions();
+  void installCopyHooks();
+  void designReversals();
+  bool mayReverse();
+  void showReasons(forms::GroupBox& panel, forms::DBLookupComboBox& reasons);
+  void reverse(bool receivables);
 
   forms::Dialogs& dialogs();
   std::string userFlag(std::string_view column);

@@ -110,7 +110,7 @@ void TFormctarec::connectHandlers() {
   BitBtn14.OnClick = notYet(&LaterParts::renegociacao);
   BitBtn6.OnClick = notYet(&LaterParts::boleto);
   bxgeral.OnClick = notYet(&LaterParts::bxgeral);
-  BitBtn39.OnClick = notYet(&LaterParts::copiaPedido);
+  BitBtn39.OnClick = guarded(&TFormctarec::BitBtn39Click);
   btnprogpto.OnClick = notYet(&LaterParts::redefinirPontos);
   btncancelabol.OnClick = notYet(&LaterParts::cancelaBoletos);
   BitBtn9.OnClick = notYet(&LaterParts::clientes);

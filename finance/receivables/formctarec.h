@@ -228,7 +228,7 @@ class TFormctarec : public forms::Form {
   // operations, copies...), installed as each is built; an empty one tells the
   // user the window is not available yet.
   struct LaterParts {
-    std::function<void()> renegociacao, boleto, bxgeral, copiaPedido, redefinirPontos, cancelaBoletos;
+    std::function<void()> renegociacao, boleto, bxgeral, redefinirPontos, cancelaBoletos;
     std::function<void()> clientes, promissoria;
     std::function<void(const std::string& button)> itens;  // bt1..bt11, btnexc of the sale-lines page
   } later;
@@ -268,6 +268,7 @@ class TFormctarec : public forms::Form {
   void BitBtn1Click();
   void BitBtn30Click();
   void Label87Click();
+  void BitBtn39Click();  // "Cópia Ped"
   // Leaving an edit-page box whose value the sale's lines carry too.
   void lineFieldExit(LineField field, const char* column);
 

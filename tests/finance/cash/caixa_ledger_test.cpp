@@ -230,7 +230,7 @@ TEST_F(CashTest, OpenersObeyTheMenuFlagsAndLaterButtonsSayNotAvailable) {
       ASSERT_TRUE(later->userClick());
     }
     ASSERT_TRUE(w.PageCaixa.userSelectPage(0));
-    for (forms::BitBtn* later : {&w.btnbaixa, &w.btnrecibo, &w.btnvia2, &w.btnestorno, &w.BitBtn23, &w.btp2}) {
+    for (forms::BitBtn* later : {&w.btnbaixa, &w.btnrecibo, &w.btnvia2, &w.BitBtn23, &w.btp2}) {
       dialogs.expectMessage(core::kWindowNotAvailable);
       ASSERT_TRUE(later->userClick()) << later->name();
     }

@@ -46,6 +46,16 @@ TEST(CaixaRender, ReceivablesLedgerAndEntryPagesFromTheMenu) {
       EXPECT_GE(img.width(), 700);
       EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
     }
+    // The reason of a reversal, over the receivables.
+    ASSERT_TRUE(desk->PageCaixa.userSelectPage(0));
+    ASSERT_TRUE(desk->btnestorno.userClick());
+    ASSERT_TRUE(desk->gpmot.visible());
+    ASSERT_TRUE(desk->dbmotivo.itemCount() > 0) << "the demo's order-cancel reasons";
+    const std::filesystem::path reasons = lumenar::test::scratchDir() / "caixa-estorno.png";
+    demo.windows.savePng(*desk, reasons.string());
+    EXPECT_GT(inkPixels(QImage(QString::fromStdString(reasons.string()))), 2000);
+    ASSERT_TRUE(desk->BitBtn41.userClick());
+    EXPECT_FALSE(desk->gpmot.visible());
     desk->close();
   });
   ASSERT_TRUE(s.menu1->bt5.userClick());

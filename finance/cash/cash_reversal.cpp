@@ -1,0 +1,120 @@
+#include "finance/cash/cash_reversal.h"
+
+#include <vector>
+
+#include "finance/titles/cash_entry.h"
+#include "platform/base/codepage.h"
+#include "platform/base/decimal.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr std::size_t kObs = 200;  // CONTAREC.OBS, CONTAPAG.OBS
+
+// A settlement date not later than this is an empty one: the title is open.
+Date emptyDate() { return makeDate(1900, 1, 1); }
+
+// What the two kinds of title differ in. Table and column names are fixed
+// texts of this file.
+struct TitleKind {
+  const char* table;
+  const char* markColumn;
+  bool receivable;
+};
+constexpr TitleKind kReceivables{"contarec", "selecionai", true};
+constexpr TitleKind kPayables{"contapag", "seleciona", false};
+
+struct Marked {
+  std::int64_t codigo = 0, pedido = 0;
+  Decimal valor;
+  std::string obs;
+  bool settled = false;
+  CashEntry entry;  // the title's classification
+};
+
+std::vector<Marked> readMarked(db::Transaction& tr, const TitleKind& kind, const db::Value& mark) {
+  db::Query q(tr, "estorno");
+  q.setSql(std::string("select codigo, pedido, valor, obs, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
+                       "condpagto, empresa, case when baixa > :vvazia then 1 else 0 end quitado from ") +
+           kind.table + " where " + kind.markColumn + "=:vmarca order by codigo");
+  q.setParam("vvazia", emptyDate());
+  q.setParam("vmarca", mark);
+  q.open();
+  std::vector<Marked> titles;
+  for (; !q.eof(); q.next()) {
+    Marked t;
+    t.codigo = q.fieldByName("CODIGO").asInt64();
+    t.pedido = q.fieldByName("PEDIDO").asInt64();
+    t.valor = q.fieldByName("VALOR").asDecimal();
+    t.obs = q.fieldByName("OBS").asString();
+    t.settled = q.fieldByName("QUITADO").asInt64() == 1;
+    t.entry.grupo = q.fieldByName("GRUPOCTA").asInt64();
+    t.entry.conta = q.fieldByName("CTAGRUPO").asInt64();
+    t.entry.subconta = q.fieldByName("SUBCTAGPO").asInt64();
+    t.entry.banco = q.fieldByName("BANCOCART").asInt64();
+    t.entry.carteira = q.fieldByName("CARTBANCO").asInt64();
+    t.entry.pagto = q.fieldByName("CONDPAGTO").asInt64();
+    t.entry.empresa = q.fieldByName("EMPRESA").asInt64();
+    titles.push_back(std::move(t));
+  }
+  return titles;
+}
+
+CashEntry reversalEntry(const TitleKind& kind, const Marked& t, const ReversalReason& reason, const ReversalBy& by) {
+  CashEntry e = t.entry;
+  const std::string reference = std::to_string(t.pedido) + "/" + std::to_string(t.codigo);
+  if (kind.receivable) {
+    e.debito = t.valor;
+    e.descricao = "Baixa efetuada cancelada " + reference + " " + reason.nome;
+  } else {
+    e.credito = t.valor;
+    e.descricao = "Baixa Cta pagar cancelada " + reference;
+  }
+  e.cadastro = e.vencimento = e.baixa = by.now.date;
+  e.registro = t.codigo;
+  e.motivo = reason.codigo;
+  e.pedinterno = by.terminal;
+  e.obs = reversalStamp(by, reason);
+  return e;
+}
+
+int reverseMarked(db::Transaction& tr, const TitleKind& kind, const db::Value& mark, const ReversalReason& reason,
+                  const ReversalBy& by) {
+  const std::vector<Marked> titles = readMarked(tr, kind, mark);
+  int reopened = 0;
+  for (const Marked& t : titles) reopened += t.settled ? 1 : 0;
+  if (reopened == 0) return 0;
+  const std::string table = kind.table;
+  const std::string unmark = std::string(kind.markColumn) + "=null";
+  for (const Marked& t : titles) {
+    if (!t.settled) {
+      db::execute(tr, "update " + table + " set " + unmark + " where codigo=:vcod", {{"vcod", t.codigo}});
+      continue;
+    }
+    db::execute(tr, "update " + table + " set baixa=null, obs=:vobs, " + unmark + " where codigo=:vcod",
+                {{"vobs", utf8Substr(t.obs + reversalStamp(by, reason), 0, kObs)}, {"vcod", t.codigo}});
+    insertCashEntry(tr, reversalEntry(kind, t, reason, by));
+  }
+  return reopened;
+}
+
+}  // namespace
+
+std::string reversalStamp(const ReversalBy& by, const ReversalReason& reason) {
+  return " Usuario " + std::to_string(by.userCode) + " Cancelado Baixa " + toBr(by.now.date) + " " +
+         toIso(by.now.time) + " " + reason.nome;
+}
+
+int reverseMarkedReceivables(db::Transaction& tr, int terminalNumber, const ReversalReason& reason,
+                             const ReversalBy& by) {
+  return reverseMarked(tr, kReceivables, db::Value{std::int64_t{terminalNumber}}, reason, by);
+}
+
+int reverseMarkedPayables(db::Transaction& tr, std::string_view terminalName, const ReversalReason& reason,
+                          const ReversalBy& by) {
+  return reverseMarked(tr, kPayables, db::Value{std::string(terminalName)}, reason, by);
+}
+
+}  // namespace lumenar::finance
