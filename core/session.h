@@ -323,6 +323,10 @@ struct Session {
     // The cash window's sale lines of an order copy (TFormcaixa.qvia2); null,
     // closed or at its end: not on a row. Set by the cash window.
     db::Query* qvia2 = nullptr;
+    // The cash desk's release slip (implibera): the terminal's marked sale
+    // lines as plain text to the print path the classification dialog named
+    // (the finance state's vimpterminal). Empty: not available yet.
+    std::function<void()> implibera;
   } finance{};
 };
 

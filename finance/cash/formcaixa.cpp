@@ -61,7 +61,8 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       qsomacx(s.conexao.IB_TVKTAB, "qsomacx"),
       qnterminal(s.conexao.IB_TVKTAB, "qnterminal"),
       qempresas(s.conexao.IB_TVKTAB, "qempresas"),
-      sele(s.conexao.IB_TVKTAB, "sele") {
+      sele(s.conexao.IB_TVKTAB, "sele"),
+      itens(s.conexao.IB_TVKTAB, "itens") {
   setCaption("Controle de caixa");
   setKeyPreview(true);
   layout();
@@ -153,6 +154,8 @@ void TFormcaixa::layout() {
   placeButtons(preceber, buttons);
   btnecf.setVisible(false);
   BitBtn28.setBounds(4, 2 + 12 * 27, 100, 25);
+  btnbxitens.setCaption("Baixar");
+  btnbxitens.setBounds(686, 2, 100, 25);
 }
 
 void TFormcaixa::layoutPayables() {
@@ -386,13 +389,14 @@ void TFormcaixa::connectEvents() {
   BitBtn9.OnClick = [this] {
     core::openWindowOr(session, session.menuWindows.pagar, "Não foi possível criar o Form. Tente novamente");
   };
-  opens(btnbaixa, later.baixar);
+  btnbaixa.OnClick = [this] { baixar(); };
+  btnbxitens.OnClick = [this] { baixar(); };
   opens(btnestorno, later.estorno);
   opens(btnrecibo, later.recibo);
   opens(btnvia2, later.via2);
-  opens(btnbaixap, later.baixarPagar);
+  btnbaixap.OnClick = [this] { baixarPagar(); };
   opens(btnestornop, later.estornoPagar);
-  opens(btnbaixacx, later.baixarCaixa);
+  btnbaixacx.OnClick = [this] { baixarCaixa(); };
   opens(btnfechar, later.fechar);
   btntotcx.OnClick = [this] { btntotcxClick(); };
   opens(btnajustes, later.ajustes);
