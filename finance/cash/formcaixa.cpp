@@ -8,6 +8,7 @@
 #include "core/data/conexao.h"
 #include "core/window_place.h"
 #include "finance/cash/cash_state.h"
+#include "finance/cash/labelled_box.h"
 #include "platform/forms/application.h"
 
 namespace lumenar::finance {
@@ -40,12 +41,6 @@ struct Col {
 
 void setColumns(forms::DBGrid& grid, std::initializer_list<Col> columns) {
   for (const Col& c : columns) grid.addColumn(c.field, c.title, c.width).displayFormat = c.format;
-}
-
-void placeBox(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, 13);
-  box.setBounds(left, top + 15, width, 21);
 }
 
 }  // namespace

@@ -6,17 +6,9 @@
 #include "core/window_place.h"
 #include "finance/cash/cash_state.h"
 #include "finance/cash/formcaixa.h"
+#include "finance/cash/labelled_box.h"
 
 namespace lumenar::finance {
-namespace {
-
-void placeBox(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, 13);
-  box.setBounds(left, top + 15, width, 21);
-}
-
-}  // namespace
 
 TFrmRecebeCx::TFrmRecebeCx(core::Session& s, TFormcaixa& desk)
     : Form(s.app, "TFrmRecebeCx"),

@@ -65,5 +65,36 @@ TEST_F(SettleTest, TwoTerminalsSettleDisjointMarksAtOnce) {
   EXPECT_EQ(money("select sum(credito) from caixa where registro=1002"), "104,00");
 }
 
+// Another terminal takes a marked title over, or holds one in an unfinished
+// change, while the cashier classifies: the settlement completes nothing.
+TEST_F(SettleTest, MarksTakenMeanwhileRefuseTheCompletion) {
+  struct Case {
+    const char* name;
+    const char* change;
+    bool commit;
+  } const cases[] = {{"a mark taken over", "update contarec set selecionai=8 where codigo=1002", true},
+                     {"a title being changed", "update contarec set obs='ocupado' where codigo=1001", false}};
+  Terminal other(file.path(), "08-Caixa");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mark({1001, 1002});
+    const std::int64_t before = entries();
+    receive([&](TFrmRecebeCx& d) {
+      db::execute(other.conexao.IB_TVKTAB, c.change);
+      if (c.commit) other.conexao.IB_TVKTAB.commitRetaining();
+      dialogs.expectMessage(std::string(
+          "A seleção mudou durante a baixa (outro terminal alterou os títulos selecionados). Nada foi baixado: "
+          "confira a seleção e baixe novamente."));
+      ASSERT_TRUE(d.BitBtn1.userClick());
+    });
+    other.conexao.IB_TVKTAB.rollbackRetaining();
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(baixa(1001), "");
+    EXPECT_EQ(text("select coalesce(selecionai, 0) from contarec where codigo=1001"), "7") << "the marks stay";
+    exec("update contarec set selecionai=null");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test
