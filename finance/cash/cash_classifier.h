@@ -29,12 +29,12 @@ struct ClassifyRequest {
 };
 
 struct Classification {
-  bool completed = false;        // false after "Sair" or any other close
-  std::int64_t lastEntry = 0;    // the entry that completed the classification
+  bool completed = false;                // false after "Sair" or any other close
+  std::int64_t lastEntry = 0;            // the entry that completed the classification
   std::int64_t banco = 0, carteira = 0;  // its bank and portfolio
-  bool settlesNow = false;       // that portfolio's BAIXAR is 'S'
-  std::string commission = "P";  // the first letter of "Pendente" / "Bloqueado"
-  Decimal serviceRate;           // "O. Acréscimos %"
+  bool settlesNow = false;               // that portfolio's BAIXAR is 'S'
+  std::string commission = "P";          // the first letter of "Pendente" / "Bloqueado"
+  Decimal serviceRate;                   // "O. Acréscimos %"
 };
 
 class CashClassifier {

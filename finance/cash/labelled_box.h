@@ -8,8 +8,7 @@
 
 namespace lumenar::finance {
 
-inline void placeBox(forms::Label& label, std::string_view caption, forms::Control& box, int left, int top,
-                     int width) {
+inline void placeBox(forms::Label& label, std::string_view caption, forms::Control& box, int left, int top, int width) {
   label.setCaption(caption);
   label.setBounds(left, top, width, 13);
   box.setBounds(left, top + 15, width, 21);

@@ -13,22 +13,25 @@ namespace {
 struct Table {
   std::string name, mark;
 };
-Table tableOf(Marked t) { return t == Marked::Receivables ? Table{"contarec", "selecionai"} : Table{"contapag", "seleciona"}; }
+Table tableOf(Marked t) {
+  return t == Marked::Receivables ? Table{"contarec", "selecionai"} : Table{"contapag", "seleciona"};
+}
 
 }  // namespace
 
 std::string configSwitch(db::Transaction& tr, std::string_view column) {
   // The column comes from our own code ("O080"), never from input.
-  return core::login::trimmed(db::toText(db::selectValue(tr, "select first 1 " + std::string(column) + " from configura")));
+  return core::login::trimmed(
+      db::toText(db::selectValue(tr, "select first 1 " + std::string(column) + " from configura")));
 }
 
 Settler settler(db::Transaction& tr, std::int64_t userCode) {
-  return Settler{userCode, db::toText(db::selectValue(tr, "select nome from vendedor where cod=:c", {{"c", userCode}}))};
+  return Settler{userCode,
+                 db::toText(db::selectValue(tr, "select nome from vendedor where cod=:c", {{"c", userCode}}))};
 }
 
 std::string settlementStamp(const Settler& who, const Timestamp& now) {
-  return " Usuario " + std::to_string(who.code) + " " + who.name + " Baixa " + toBr(now.date) + " " +
-         toIso(now.time);
+  return " Usuario " + std::to_string(who.code) + " " + who.name + " Baixa " + toBr(now.date) + " " + toIso(now.time);
 }
 
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
@@ -54,7 +57,8 @@ std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db:
   q.setSql("select codigo, obs from " + t.name + " where " + t.mark + "=:m order by codigo");
   q.setParam("m", mark);
   std::vector<MarkedNote> rows;
-  for (q.open(); !q.eof(); q.next()) rows.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("OBS").asString()});
+  for (q.open(); !q.eof(); q.next())
+    rows.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("OBS").asString()});
   return rows;
 }
 

@@ -45,8 +45,8 @@ void TFormcaixa::baixarCaixa() {
     ledger.locate("CODIGO", db::Value{entry});
   };
   const bool settled = settle::runUnit(tr, dialogs(), reread, [&] {
-    const Classification c =
-        classifier->classify(ClassifyRequest{.kind = SettlementKind::Document, .entry = entry, .total = Decimal(), .interest = Decimal()});
+    const Classification c = classifier->classify(
+        ClassifyRequest{.kind = SettlementKind::Document, .entry = entry, .total = Decimal(), .interest = Decimal()});
     if (!c.completed) return false;
     const Timestamp now{today(), timeNow()};
     const std::string obs = db::toText(db::selectValue(tr, "select obs from caixa where codigo=:c", {{"c", entry}}));

@@ -58,8 +58,8 @@ bool TFormcaixa::pay(const settle::MarkedRows& start) {
     qpagar.first();
     const std::optional<std::int64_t> entry = lancacaixa("deb");
     if (!entry) return false;
-    const Classification c =
-        classifier->classify(ClassifyRequest{.kind = SettlementKind::Payment, .entry = *entry, .total = start.total, .interest = Decimal()});
+    const Classification c = classifier->classify(
+        ClassifyRequest{.kind = SettlementKind::Payment, .entry = *entry, .total = start.total, .interest = Decimal()});
     if (!c.completed) return false;
     if (settle::lockMarkedRows(tr, settle::Marked::Payables, terminal) != start) {
       dialogs().message(settle::kSelectionChanged);

@@ -4,8 +4,8 @@
 // account closing (recfecha) of the marked sale lines.
 #include <filesystem>
 
-#include "core/state.h"
 #include "core/data/conexao.h"
+#include "core/state.h"
 #include "finance/cash/cash_state.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/settle_common.h"

@@ -26,8 +26,7 @@ namespace {
 
 constexpr int kItemsPage = 4;
 constexpr std::size_t kObs = 200;  // CONTAREC.OBS
-constexpr const char* kMarkedReceivables =
-    " and contarec.selecionai=:vtermi order by clientes.nome,contarec.vencto";
+constexpr const char* kMarkedReceivables = " and contarec.selecionai=:vtermi order by clientes.nome,contarec.vencto";
 
 // The service charge on the marked titles, born settled today, on the first
 // title's client, order and classification.
@@ -52,8 +51,9 @@ void addServiceCharge(db::Transaction& tr, forms::Dialogs& dialogs, db::Query& f
   t.emissao = t.baixa = t.vencto = today();
   t.valor = rate.mulDiv(total, Decimal::fromInt(100), 2);
   const db::Value condition =
-      db::selectValue(tr, "select first 1 codigo from condpagto where upper(condpagto.nome) like 'TAXA SERVIÇOS%' "
-                          "order by codigo");
+      db::selectValue(tr,
+                      "select first 1 codigo from condpagto where upper(condpagto.nome) like 'TAXA SERVIÇOS%' "
+                      "order by codigo");
   if (db::isNull(condition)) {
     dialogs.message("Crie uma cond pagto \"TAXA DE SERVIÇOS\"");
     t.condpagto = 1;
@@ -100,8 +100,7 @@ void TFormcaixa::baixar() {
     // Given up or refused at completion: nothing is asked and the marks stay.
     if (!receive(start, interest)) return;
     if (dialogs().confirm("Baixa efetuada. Deseja imprimir recibo ?")) {
-      const bool thermal = userFlag("O055") == "S", laser = userFlag("O058") == "S",
-                 items = userFlag("O059") == "S";
+      const bool thermal = userFlag("O055") == "S", laser = userFlag("O058") == "S", items = userFlag("O059") == "S";
       if (thermal || (laser && items)) reopenItens();
       if (thermal)
         core::openWindow(session, session.finance.implibera);

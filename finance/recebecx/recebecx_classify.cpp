@@ -68,8 +68,8 @@ void TFrmRecebeCx::showPending() { lbpend.setCaption(settlesNow() ? "Quitar" : "
 Classification TFrmRecebeCx::classify(const ClassifyRequest& request) {
   request_ = request;
   completed_ = gaveUp_ = false;
-  const bool credit = request.kind == SettlementKind::Receipt ||
-                      (request.kind == SettlementKind::Document && cash.voperacao != "deb");
+  const bool credit =
+      request.kind == SettlementKind::Receipt || (request.kind == SettlementKind::Document && cash.voperacao != "deb");
   rvlcre.setVisible(credit);
   rvldeb.setVisible(!credit);
   ecx.setVisible(request.kind == SettlementKind::Document);
@@ -77,8 +77,7 @@ Classification TFrmRecebeCx::classify(const ClassifyRequest& request) {
   epg.setVisible(request.kind == SettlementKind::Payment);
   statuscomi.setVisible(request.kind == SettlementKind::Receipt);
   // Interest belongs to receipts alone.
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&lejur, &ejur, &erecjur})
-    c->setEnabled(receipt());
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&lejur, &ejur, &erecjur}) c->setEnabled(receipt());
   vlpago.setText("0");
   if (receipt()) {
     ejur.setText(formatWithMask(kInterest, request.interest));
@@ -97,10 +96,9 @@ Classification TFrmRecebeCx::classify(const ClassifyRequest& request) {
     c.banco = lanc.fieldByName("BANCO").asInt64();
     c.carteira = lanc.fieldByName("CARTEIRA").asInt64();
     c.settlesNow = settlesNow();
-    cash.vimpterminal =
-        db::toText(db::selectValue(session.conexao.IB_TVKTAB,
-                                   "select first 1 obs from cancelamotivo where tipo='Ter' and nome=:n",
-                                   {{"n", lanc.fieldByName("PEDINTERNO").asString()}}));
+    cash.vimpterminal = db::toText(db::selectValue(session.conexao.IB_TVKTAB,
+                                                   "select first 1 obs from cancelamotivo where tipo='Ter' and nome=:n",
+                                                   {{"n", lanc.fieldByName("PEDINTERNO").asString()}}));
   }
   c.commission = statuscomi.text().empty() ? "P" : statuscomi.text().substr(0, 1);
   c.serviceRate = boxValue(ed10);
@@ -164,8 +162,7 @@ void TFrmRecebeCx::BitBtn1Click() {
     if (box->visible() && box->modified()) box->updateRecord();
   const Decimal value = amount();
 
-  const Decimal geral =
-      ((Decimal::fromInt(1) + boxValue(ed10).divide(Decimal::fromInt(100), 4)) * value).rescaled(2);
+  const Decimal geral = ((Decimal::fromInt(1) + boxValue(ed10).divide(Decimal::fromInt(100), 4)) * value).rescaled(2);
   edger.setText(formatWithMask(kPlain, geral));
   if (boxValue(recebido).isZero()) recebido.setText(edger.text());
   troco.setText(shown(geral - boxValue(recebido)));

@@ -76,9 +76,10 @@ class SettleTest : public core::test::SessionTest {
     title(1005, 1, 127, "80.00", -30);
     exec("update contarec set baixa=current_date-5 where codigo=1005");
     for (int i = 0; i < 2; ++i)
-      exec("insert into itenspedido (codigo, pedido, codcli, produto, qtde, unitario, total, vd, vendedor, datavenda) "
-           "values (:c, 123, 1, 500, 1, 50, 50, 'V', 1, current_date)",
-           {{"c", std::int64_t{5001 + i}}});
+      exec(
+          "insert into itenspedido (codigo, pedido, codcli, produto, qtde, unitario, total, vd, vendedor, datavenda) "
+          "values (:c, 123, 1, 500, 1, 50, 50, 'V', 1, current_date)",
+          {{"c", std::int64_t{5001 + i}}});
     payable(2001, "Aluguel", "100.00");
     payable(2002, "Energia", "50.00");
     entry(3001, "João Silva", "30.00", "current_date-20", 1001);
@@ -113,22 +114,23 @@ class SettleTest : public core::test::SessionTest {
         "current_date-3, 1, 3, 4, 5, 10, 1, 1, 1, 'NF 1')",
         {{"c", code}, {"n", std::string(nome)}, {"v", std::string(valor)}});
   }
-  void entry(std::int64_t code, const char* descricao, const char* credito, const char* baixa,
-             std::int64_t registro) {
-    exec("insert into caixa (codigo, descricao, credito, debito, cadastro, vencimento, baixa, banco, carteira, grupo, "
-         "conta, subconta, pagto, empresa, registro, obs) values (:c, :d, :cr, 0, current_date-2, current_date-2, " +
-             std::string(baixa) + ", 1, 1, 3, 4, 5, 10, 1, :r, 'avulso')",
-         {{"c", code},
-          {"d", std::string(descricao)},
-          {"cr", std::string(credito)},
-          {"r", registro ? db::Value{registro} : db::Value{}}});
+  void entry(std::int64_t code, const char* descricao, const char* credito, const char* baixa, std::int64_t registro) {
+    exec(
+        "insert into caixa (codigo, descricao, credito, debito, cadastro, vencimento, baixa, banco, carteira, grupo, "
+        "conta, subconta, pagto, empresa, registro, obs) values (:c, :d, :cr, 0, current_date-2, current_date-2, " +
+            std::string(baixa) + ", 1, 1, 3, 4, 5, 10, 1, :r, 'avulso')",
+        {{"c", code},
+         {"d", std::string(descricao)},
+         {"cr", std::string(credito)},
+         {"r", registro ? db::Value{registro} : db::Value{}}});
   }
 
   // Marks receivables (and their orders' lines) with terminal 7, payables with its name.
   void mark(std::initializer_list<std::int64_t> titles) {
     for (std::int64_t t : titles) {
       exec("update contarec set selecionai=7 where codigo=:c", {{"c", t}});
-      exec("update itenspedido set selecionai=7 where pedido=(select pedido from contarec where codigo=:c)", {{"c", t}});
+      exec("update itenspedido set selecionai=7 where pedido=(select pedido from contarec where codigo=:c)",
+           {{"c", t}});
     }
     conexao.IB_TVKTAB.commitRetaining();
   }
@@ -147,9 +149,8 @@ class SettleTest : public core::test::SessionTest {
   }
   // What the cashier does in the classification dialog the next settlement shows.
   void inDialog(std::function<void(TFrmRecebeCx&)> script) {
-    app.setModalHandler("TFrmRecebeCx", [script = std::move(script)](forms::Form& f) {
-      script(dynamic_cast<TFrmRecebeCx&>(f));
-    });
+    app.setModalHandler("TFrmRecebeCx",
+                        [script = std::move(script)](forms::Form& f) { script(dynamic_cast<TFrmRecebeCx&>(f)); });
   }
   // "Baixar" on "A Receber" with the dialog's script.
   void receive(std::function<void(TFrmRecebeCx&)> script) {

@@ -12,11 +12,11 @@ void payBaixar(TFormcaixa& w) {
   ASSERT_TRUE(w.btnbaixap.userClick());
 }
 
-
 TEST_F(SettleTest, PaymentSettlesThePayablesFromTheDialogsPortfolioAndDate) {
   markPayables({2001, 2002});
-  const std::string contarec = text("select list(codigo || coalesce(baixa, '') || coalesce(obs, '') || "
-                                    "coalesce(selecionai, 0) || bancocart || cartbanco, ';') from contarec");
+  const std::string contarec = text(
+      "select list(codigo || coalesce(baixa, '') || coalesce(obs, '') || "
+      "coalesce(selecionai, 0) || bancocart || cartbanco, ';') from contarec");
   const Date day = addDays(today(), -2);
   app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
     auto& d = dynamic_cast<TFrmRecebeCx&>(f);
@@ -107,7 +107,8 @@ TEST_F(SettleTest, APendingEntrySettlesItsOwnAmount) {
 }
 
 TEST_F(SettleTest, APendingEntryGivenUpOrNotConfirmedStaysAsItWas) {
-  const std::string before = text("select coalesce(baixa, '-') || ' ' || obs || ' ' || credito from caixa where codigo=3002");
+  const std::string before =
+      text("select coalesce(baixa, '-') || ' ' || obs || ' ' || credito from caixa where codigo=3002");
   app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
     auto& d = dynamic_cast<TFrmRecebeCx&>(f);
     ASSERT_TRUE(d.vcar.userSelectText("Cobrança"));

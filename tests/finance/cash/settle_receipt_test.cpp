@@ -39,8 +39,7 @@ TEST_F(SettleTest, InterestOfOverdueTitlesJoinsTheTotal) {
     EXPECT_EQ(ejur, c.ejur);
     EXPECT_EQ(erec, c.erec);
     EXPECT_EQ(credito, c.credito);
-    EXPECT_EQ(count("select count(*) from contarec where selecionai=7"),
-              static_cast<std::int64_t>(c.titles.size()))
+    EXPECT_EQ(count("select count(*) from contarec where selecionai=7"), static_cast<std::int64_t>(c.titles.size()))
         << "given up: the marks stay";
     exec("update contarec set selecionai=null");
   }
@@ -134,6 +133,11 @@ TEST_F(SettleTest, DialogTable) {
          type(d.recebido, "120,00");
          ASSERT_TRUE(d.rvlcre.setFocus());
          EXPECT_EQ(d.troco.text(), "-10,00");
+         // Shown amounts read back, thousands and all.
+         type(d.recebido, "1.234,56");
+         ASSERT_TRUE(d.rvlcre.setFocus());
+         EXPECT_EQ(d.troco.text(), "-1.124,56");
+         type(d.recebido, "120,00");
          ok(d);
          EXPECT_EQ(d.troco.text(), "-10,00");
        },
@@ -212,11 +216,12 @@ TEST_F(SettleTest, AReceiptIntoAPortfolioThatWaitsForTheBankLeavesTheTitlesOpen)
     ASSERT_TRUE(d.BitBtn1.userClick());
   });
   for (std::int64_t t : {1001, 1002})
-    EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || coalesce(quitacomissao, '-') || ' ' || codcaixa || ' ' || "
-                   "bancocart || '/' || cartbanco || ' ' || coalesce(selecionai, 0) || ' ' || "
-                   "trim(iif(coalesce(obs, '') containing 'Usuario', 'stamped', 'clean')) from contarec where codigo=:c",
-                   {{"c", t}}),
-              "- - 1 2/2 0 clean");
+    EXPECT_EQ(
+        text("select coalesce(baixa, '-') || ' ' || coalesce(quitacomissao, '-') || ' ' || codcaixa || ' ' || "
+             "bancocart || '/' || cartbanco || ' ' || coalesce(selecionai, 0) || ' ' || "
+             "trim(iif(coalesce(obs, '') containing 'Usuario', 'stamped', 'clean')) from contarec where codigo=:c",
+             {{"c", t}}),
+        "- - 1 2/2 0 clean");
   EXPECT_EQ(money("select sum(credito) from caixa where baixa is not null and carteira=2"), "205,00");
 }
 
