@@ -23,6 +23,7 @@
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash_reports/cash_reports.h"
+#include "finance/recebecx/frmrecebecx.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/state.h"
 #include "platform/base/codepage.h"
@@ -111,10 +112,11 @@ Program::Program(forms::Application& app)
   s.Formempresa = &app.createForm<core::TFormempresa>(s);
   app.createForm<registrations::TFormpreco>(s);
   app.createForm<sales::TFormpedido>(s, *salesState_);
-  app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
+  auto& caixa = app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
   finance::installCashReports(s, *financeState_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
+  app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };

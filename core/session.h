@@ -333,6 +333,10 @@ struct Session {
     // copiaped4, pedido1, pedido5c) over the positioned data. Empty: the
     // copy says the window is not available yet.
     std::function<void(const finance::OrderCopyPrint&)> printOrderCopy;
+    // The cash desk's release slip (implibera): the terminal's marked sale
+    // lines as plain text to the print path the classification dialog named
+    // (the finance state's vimpterminal). Empty: not available yet.
+    std::function<void()> implibera;
   } finance{};
 };
 

@@ -13,7 +13,7 @@
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "finance/cash/formcaixa.h"
-#include "finance/cash/receivables_list.h"
+#include "finance/cash/cash_lists.h"
 #include "platform/base/datetime.h"
 #include "platform/base/number_format.h"
 #include "platform/db/dataset.h"

@@ -155,10 +155,8 @@ std::optional<std::int64_t> TFormcaixa::lancacaixa(std::string_view mode) {
                        .expenseDescription = false};
   if (payment)
     context.expenseDescription = db::toText(db::selectValue(d.IB_TVKTAB, "select first 1 o015 from configura")) == "S";
-  const std::int64_t code =
-      insertCashEntry(d.IB_TVKTAB, payment ? paymentEntry(list, context) : receiptEntry(list, context));
-  d.IB_TVKTAB.commitRetaining();
-  return code;
+  // Not committed: the entry belongs to the settlement's unit of work.
+  return insertCashEntry(d.IB_TVKTAB, payment ? paymentEntry(list, context) : receiptEntry(list, context));
 }
 
 }  // namespace lumenar::finance

@@ -7,8 +7,8 @@
 #include "core/data/conexao.h"
 #include "core/login/login_text.h"
 #include "core/state.h"
+#include "finance/cash/cash_lists.h"
 #include "finance/cash/formcaixa.h"
-#include "finance/cash/receivables_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/base/integer_text.h"
@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kOpenPeriodDays = 5000;  // "no period" spans today minus and plus this
 constexpr std::size_t kMaxSearchText = 100;
-
-const char* const kPayablesFrom =
-    "select contapag.*,fornecedor.nome,vendedor.nome from CONTApag join fornecedor on "
-    "contapag.codcli=fornecedor.codigo left join vendedor on contapag.vendedor=vendedor.cod where 1=1";
 
 // Names and descriptions are matched from the start, or anywhere when asked.
 std::string likePattern(std::string_view typed, bool contains) {

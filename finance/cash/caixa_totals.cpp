@@ -2,11 +2,10 @@
 // exact and unrounded until shown; interest runs per day at the company's
 // monthly rate over 30 days, from the due date to today, and a negative
 // amount takes its (negative) interest too.
-#include <algorithm>
-
 #include "core/company/login_company.h"
 #include "core/data/conexao.h"
 #include "core/state.h"
+#include "finance/cash/cash_interest.h"
 #include "finance/cash/formcaixa.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
@@ -16,16 +15,12 @@ namespace lumenar::finance {
 namespace {
 
 constexpr const char* kTotalMask = "#,###,##0.00;-#,###,##0.00;0.00";
-constexpr int kInterestScale = 10;
 
 std::string shown(const Decimal& value) { return formatWithMask(kTotalMask, value); }
 
 // The amount with the interest of the days it is overdue on the given day.
 Decimal corrected(const Decimal& valor, const Decimal& monthlyRate, Date vencto, Date day) {
-  const int days = std::max(0, daysBetween(vencto, day));
-  const Decimal interest =
-      (valor * monthlyRate * Decimal::fromInt(days)).divide(Decimal::fromInt(3000), kInterestScale);
-  return valor + interest;
+  return valor + overdueInterest(valor, monthlyRate, vencto, day);
 }
 
 }  // namespace

@@ -15,6 +15,13 @@ struct CashDeskState {
   std::string vconfirma = "n";  // "s" once the classification dialog confirmed
   Decimal vjuros;               // interest charged on the settled titles
   Date dtabx = today();         // the classification dialog's settlement date
+  // The classification dialog's running sums while it is up: what its
+  // entries classified so far, and that less the total to settle.
+  Decimal vrealizado;
+  Decimal vdiferenca;
+  // The print path (OBS) of the terminal the dialog's last settlement named;
+  // the release slip writes there.
+  std::string vimpterminal;
 };
 
 }  // namespace lumenar::finance

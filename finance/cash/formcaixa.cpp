@@ -8,6 +8,7 @@
 #include "core/data/conexao.h"
 #include "core/window_place.h"
 #include "finance/cash/cash_state.h"
+#include "finance/cash/labelled_box.h"
 #include "platform/forms/application.h"
 
 namespace lumenar::finance {
@@ -42,12 +43,6 @@ void setColumns(forms::DBGrid& grid, std::initializer_list<Col> columns) {
   for (const Col& c : columns) grid.addColumn(c.field, c.title, c.width).displayFormat = c.format;
 }
 
-void placeBox(forms::Label& label, const char* caption, forms::Control& box, int left, int top, int width) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, 13);
-  box.setBounds(left, top + 15, width, 21);
-}
-
 }  // namespace
 
 TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
@@ -67,7 +62,8 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       qempresas(s.conexao.IB_TVKTAB, "qempresas"),
       sele(s.conexao.IB_TVKTAB, "sele"),
       via2(s.conexao.IB_TVKTAB, "via2"),
-      qsomacopia(s.conexao.IB_TVKTAB, "qsomacopia") {
+      qsomacopia(s.conexao.IB_TVKTAB, "qsomacopia"),
+      itens(s.conexao.IB_TVKTAB, "itens") {
   setCaption("Controle de caixa");
   setKeyPreview(true);
   layout();
@@ -163,6 +159,8 @@ void TFormcaixa::layout() {
   placeButtons(preceber, buttons);
   btnecf.setVisible(false);
   BitBtn28.setBounds(4, 2 + 12 * 27, 100, 25);
+  btnbxitens.setCaption("Baixar");
+  btnbxitens.setBounds(686, 2, 100, 25);
 }
 
 void TFormcaixa::layoutPayables() {
@@ -396,13 +394,14 @@ void TFormcaixa::connectEvents() {
   BitBtn9.OnClick = [this] {
     core::openWindowOr(session, session.menuWindows.pagar, "Não foi possível criar o Form. Tente novamente");
   };
-  opens(btnbaixa, later.baixar);
+  btnbaixa.OnClick = [this] { baixar(); };
+  btnbxitens.OnClick = [this] { baixar(); };
   btnestorno.OnClick = [this] { btnestornoClick(); };
   opens(btnrecibo, later.recibo);
   btnvia2.OnClick = [this] { btnvia2Click(); };
-  opens(btnbaixap, later.baixarPagar);
+  btnbaixap.OnClick = [this] { baixarPagar(); };
   btnestornop.OnClick = [this] { btnestornopClick(); };
-  opens(btnbaixacx, later.baixarCaixa);
+  btnbaixacx.OnClick = [this] { baixarCaixa(); };
   btnfechar.OnClick = [this] { btnfecharClick(); };
   btntotcx.OnClick = [this] { btntotcxClick(); };
   btnajustes.OnClick = [this] { btnajustesClick(); };

@@ -19,9 +19,9 @@
 // no condition, bank or portfolio. Entries whose description records a
 // cancelled or deleted document keep their description and are never deleted.
 //
-// Buttons of later work (settlements, receipts, the closing, the
-// comanda pages) are on the window and reach their handlers through
-// TFormcaixa::later; an empty one says the window is not available yet.
+// Buttons of later work (the release slip "Recibo" and the comanda pages)
+// are on the window and reach their handlers through TFormcaixa::later; an
+// empty one says the window is not available yet.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +30,7 @@
 
 #include "core/session.h"
 #include "finance/cash/order_copy.h"
+#include "platform/base/decimal.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -53,6 +54,10 @@ class Dialogs;
 namespace lumenar::finance {
 
 struct CashDeskState;
+class CashClassifier;
+namespace settle {
+struct MarkedRows;
+}
 
 class TFormcaixa : public forms::Form {
  public:
@@ -64,10 +69,8 @@ class TFormcaixa : public forms::Form {
 
   // Work of later issues, each reached from its buttons and keys.
   struct LaterParts {
-    std::function<void()> baixar, recibo;                                // page "A Receber"
-    std::function<void()> baixarPagar;                                   // page "A Pagar"
-    std::function<void()> baixarCaixa, fechar, ajustes;  // page "Caixa"
-    std::function<void()> itens, produtos;                               // pages 4 and 5, F4, F6, F8
+    std::function<void()> recibo;           // page "A Receber"
+    std::function<void()> itens, produtos;  // pages 4 and 5, F4, F6, F8
   } later;
 
   db::Query qreceber;
@@ -98,6 +101,8 @@ class TFormcaixa : public forms::Form {
   db::Query via2;
   db::DataSource qvia2{"qvia2", &via2};
   db::Query qsomacopia;
+  db::Query itens;  // the sale lines this terminal marked
+  db::DataSource ditens{"ditens", &itens};
 
   forms::PageControl PageCaixa{*this, "PageCaixa"};
 
@@ -257,6 +262,7 @@ class TFormcaixa : public forms::Form {
 
   // Pages 4 and 5, the comanda's items and the product pick list.
   forms::TabSheet tsitens{PageCaixa, "tsitens"};
+  forms::BitBtn btnbxitens{tsitens, "btnbxitens"};  // "Baixar"
   forms::TabSheet tsprodutos{PageCaixa, "tsprodutos"};
 
   forms::ActionList teclas{*this, "teclas"};
@@ -301,7 +307,17 @@ class TFormcaixa : public forms::Form {
   // Writes one entry for the current receivable ("rec", or any mode but
   // "deb") or payable ("deb") with cash.vvalorlanc; gives its CODIGO, or
   // nothing when there is no current title or the terminal cannot sign it.
+  // The entry is left uncommitted, inside the caller's unit of work.
   std::optional<std::int64_t> lancacaixa(std::string_view mode);
+
+  // Settlements: "Baixar" on "A Receber" and "Itens" (the marked
+  // receivables), on "A Pagar" (the marked payables) and on "Caixa" (the
+  // current pending entry). Each is one unit of work around the
+  // classification dialog, which sets itself here when it is created.
+  CashClassifier* classifier = nullptr;
+  void baixar();
+  void baixarPagar();
+  void baixarCaixa();
 
   void sair();
 
@@ -357,6 +373,15 @@ class TFormcaixa : public forms::Form {
   void showEntryPage();
   void protectDescription();
   void postPending(db::Query& q);
+
+  // Settlement steps (settle_*.cpp).
+  bool classifierReady();
+  // The units of work around the dialog; true when completed and committed.
+  bool receive(const settle::MarkedRows& start, const Decimal& interest);
+  bool pay(const settle::MarkedRows& start);
+  void reopenItens();
+  void imprimeRecibo();
+  void autenticar(std::int64_t entry);
 };
 
 }  // namespace lumenar::finance

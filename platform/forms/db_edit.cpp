@@ -1,6 +1,7 @@
 #include "platform/forms/db_edit.h"
 
 #include "platform/db/field.h"
+#include "platform/forms/display_format.h"
 
 namespace lumenar::forms {
 
@@ -24,7 +25,14 @@ void DataText<Base>::refresh() {
 
 template <class Base>
 std::string DataText<Base>::displayText(const db::Field& f) const {
+  if (!displayFormat_.empty() && !f.isNull()) return forms::displayText(f.value(), displayFormat_);
   return f.asString();
+}
+
+template <class Base>
+void DataText<Base>::setDisplayFormat(std::string format) {
+  displayFormat_ = std::move(format);
+  if (!modified_) refresh();
 }
 
 template <class Base>

@@ -31,6 +31,10 @@ class DataText : public Base {
   // a text the field cannot take, TextNotStorable for characters or a length
   // its column cannot hold (the control then stays modified).
   void updateRecord();
+  // How a number shows ("#,##0.00": "1.234,56"), as a grid column's format;
+  // empty shows the field's own text. Typed text is read back either way.
+  const std::string& displayFormat() const { return displayFormat_; }
+  void setDisplayFormat(std::string format);
 
  protected:
   bool userReadOnly() const override;
@@ -43,6 +47,7 @@ class DataText : public Base {
 
   FieldLink link_;
   bool modified_ = false;
+  std::string displayFormat_;
 };
 
 extern template class DataText<Edit>;

@@ -1,0 +1,90 @@
+#include "finance/cash/settle_common.h"
+
+#include "core/login/login_text.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::finance::settle {
+namespace {
+
+// Table and mark column by kind: fixed text of our own, never input.
+struct Table {
+  std::string name, mark;
+};
+Table tableOf(Marked t) {
+  return t == Marked::Receivables ? Table{"contarec", "selecionai"} : Table{"contapag", "seleciona"};
+}
+
+}  // namespace
+
+std::string configSwitch(db::Transaction& tr, std::string_view column) {
+  // The column comes from our own code ("O080"), never from input.
+  return core::login::trimmed(
+      db::toText(db::selectValue(tr, "select first 1 " + std::string(column) + " from configura")));
+}
+
+Settler settler(db::Transaction& tr, std::int64_t userCode) {
+  return Settler{userCode,
+                 db::toText(db::selectValue(tr, "select nome from vendedor where cod=:c", {{"c", userCode}}))};
+}
+
+std::string settlementStamp(const Settler& who, const Timestamp& now) {
+  return " Usuario " + std::to_string(who.code) + " " + who.name + " Baixa " + toBr(now.date) + " " + toIso(now.time);
+}
+
+MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
+  db::Query q(tr, "marcados");
+  q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
+                       "count(iif(baixa > '1900-01-01', 1, null)) baixados from ") +
+           tableOf(table).name + " where " + tableOf(table).mark + "=:m");
+  q.setParam("m", mark);
+  q.open();
+  return MarkedRows{q.fieldByName("N").asInt64(), q.fieldByName("TOTAL").asDecimal(),
+                    q.fieldByName("BAIXADOS").asInt64()};
+}
+
+MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
+  const Table t = tableOf(table);
+  db::execute(tr, "update " + t.name + " set " + t.mark + "=" + t.mark + " where " + t.mark + "=:m", {{"m", mark}});
+  return markedRows(tr, table, mark);
+}
+
+std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db::Value& mark) {
+  const Table t = tableOf(table);
+  db::Query q(tr, "notas");
+  q.setSql("select codigo, obs from " + t.name + " where " + t.mark + "=:m order by codigo");
+  q.setParam("m", mark);
+  std::vector<MarkedNote> rows;
+  for (q.open(); !q.eof(); q.next())
+    rows.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("OBS").asString()});
+  return rows;
+}
+
+bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& reread,
+             const std::function<bool()>& body) {
+  db::Savepoint unit(tr);
+  bool done = false;
+  try {
+    done = body();
+    if (done)
+      unit.endedByCommit();
+    else
+      unit.rollback();
+  } catch (const db::DbError& e) {
+    unit.rollback();
+    reread();
+    if (!e.isLockConflict()) throw;
+    dialogs.message(kSelectionChanged);
+    return false;
+  } catch (...) {
+    unit.rollback();
+    reread();
+    throw;
+  }
+  reread();
+  return done;
+}
+
+}  // namespace lumenar::finance::settle

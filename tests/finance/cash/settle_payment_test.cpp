@@ -1,0 +1,131 @@
+// The payment of marked payables and the settlement of a pending ledger entry
+// at the cash desk, both through the classification dialog.
+#include "tests/finance/cash/settle_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+void payBaixar(TFormcaixa& w) {
+  ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+  ASSERT_TRUE(w.btnbaixap.userClick());
+}
+
+TEST_F(SettleTest, PaymentSettlesThePayablesFromTheDialogsPortfolioAndDate) {
+  markPayables({2001, 2002});
+  const std::string contarec = text(
+      "select list(codigo || coalesce(baixa, '') || coalesce(obs, '') || "
+      "coalesce(selecionai, 0) || bancocart || cartbanco, ';') from contarec");
+  const Date day = addDays(today(), -2);
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    auto& d = dynamic_cast<TFrmRecebeCx&>(f);
+    EXPECT_TRUE(d.rvldeb.visible());
+    EXPECT_FALSE(d.rvlcre.visible());
+    EXPECT_FALSE(d.statuscomi.visible());
+    EXPECT_EQ(d.epg.text(), "150,00");
+    EXPECT_EQ(amount(d, "DEBITO"), "150,00");
+    EXPECT_EQ(d.rvldeb.text(), "150,00");
+    ASSERT_TRUE(d.dtabx.userSetDate(day));
+    ASSERT_TRUE(d.BitBtn1.userClick());
+  });
+  dialogs.expectMessage("Baixa efetuada !!");
+  withDesk(payBaixar);
+  for (std::int64_t p : {2001, 2002}) {
+    const std::string obs = text("select obs from contapag where codigo=:c", {{"c", p}});
+    EXPECT_EQ(obs.rfind("NF 1 Usuario 1 Ana Baixa " + toBr(today()), 0), 0u) << obs;
+    EXPECT_EQ(text("select baixa || ' ' || coalesce(seleciona, '-') from contapag where codigo=:c", {{"c", p}}),
+              toIso(day) + " -");
+  }
+  EXPECT_EQ(money("select sum(debito) from caixa where registro=2001"), "150,00");
+  EXPECT_EQ(count("select count(*) from caixa where registro=2001"), 1);
+  EXPECT_EQ(text("select list(codigo || coalesce(baixa, '') || coalesce(obs, '') || coalesce(selecionai, 0) || "
+                 "bancocart || cartbanco, ';') from contarec"),
+            contarec)
+      << "a payment touches no receivable";
+}
+
+TEST_F(SettleTest, AGivenUpPaymentSettlesNothing) {
+  markPayables({2001});
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    dialogs.expectMessage(kGiveUp);
+    ASSERT_TRUE(dynamic_cast<TFrmRecebeCx&>(f).BitBtn2.userClick());
+  });
+  withDesk(payBaixar);
+  EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || obs || ' ' || seleciona from contapag where codigo=2001"),
+            "- NF 1 07-Caixa");
+  EXPECT_EQ(count("select count(*) from caixa where registro=2001"), 0);
+
+  // Nothing marked, or a settled payable among the marks: refused, marks kept.
+  exec("update contapag set seleciona=null");
+  dialogs.expectMessage("Não selecionado registro").expectMessage(kRefused);
+  withDesk(payBaixar);
+  exec("update contapag set baixa=current_date where codigo=2002");
+  markPayables({2001, 2002});
+  dialogs.expectMessage(kRefused);
+  withDesk(payBaixar);
+  EXPECT_EQ(count("select count(*) from contapag where seleciona='07-Caixa'"), 2);
+  EXPECT_EQ(text("select coalesce(baixa, '-') from contapag where codigo=2001"), "-");
+}
+
+// Lists the ledger with the pending entry in the middle and puts the cursor on it.
+void listLedger(TFormcaixa& w, std::int64_t entry) {
+  ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+  w.vperic.setDate(addDays(today(), -30));
+  ASSERT_TRUE(w.BitBtn2.userClick());
+  ASSERT_TRUE(w.session.conexao.caixa.locate("CODIGO", db::Value{entry}));
+}
+
+TEST_F(SettleTest, APendingEntrySettlesItsOwnAmount) {
+  const std::int64_t before = entries();
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    auto& d = dynamic_cast<TFrmRecebeCx&>(f);
+    EXPECT_TRUE(d.rvlcre.visible());
+    EXPECT_TRUE(d.ecx.visible());
+    EXPECT_FALSE(d.erec.visible());
+    EXPECT_EQ(d.rvlcre.text(), "50,00");
+    ASSERT_TRUE(d.BitBtn1.userClick());
+    EXPECT_TRUE(closedOk(d)) << "one Ok";
+  });
+  dialogs.expectQuestion("Documento 3002 Será baixado !", DialogResult::Yes)
+      .expectQuestion("Deseja autenticar o documento ?", DialogResult::No);
+  withDesk([&](TFormcaixa& w) {
+    listLedger(w, 3002);
+    ASSERT_TRUE(w.btnbaixacx.userClick());
+  });
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(text("select baixa || ' ' || credito from caixa where codigo=3002"), toIso(today()) + " 50.00");
+  const std::string obs = text("select obs from caixa where codigo=3002");
+  EXPECT_EQ(obs.rfind("avulso " + toBr(today()) + " ", 0), 0u) << obs;
+  EXPECT_NE(obs.find(" Usuário 1"), std::string::npos) << obs;
+
+  dialogs.expectMessage("Documento já foi autenticado");
+  withDesk([&](TFormcaixa& w) {
+    listLedger(w, 3002);
+    ASSERT_TRUE(w.btnbaixacx.userClick());
+  });
+}
+
+TEST_F(SettleTest, APendingEntryGivenUpOrNotConfirmedStaysAsItWas) {
+  const std::string before =
+      text("select coalesce(baixa, '-') || ' ' || obs || ' ' || credito from caixa where codigo=3002");
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    auto& d = dynamic_cast<TFrmRecebeCx&>(f);
+    ASSERT_TRUE(d.vcar.userSelectText("Cobrança"));
+    ASSERT_TRUE(d.rvlcre.userType("45,00"));
+    dialogs.expectMessage(kGiveUp);
+    ASSERT_TRUE(d.BitBtn2.userClick());
+  });
+  dialogs.expectQuestion("Documento 3002 Será baixado !", DialogResult::No)
+      .expectQuestion("Documento 3002 Será baixado !", DialogResult::Yes);
+  withDesk([&](TFormcaixa& w) {
+    listLedger(w, 3002);
+    ASSERT_TRUE(w.btnbaixacx.userClick());
+    ASSERT_TRUE(w.btnbaixacx.userClick());
+  });
+  EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || obs || ' ' || credito from caixa where codigo=3002"), before);
+  EXPECT_EQ(text("select carteira from caixa where codigo=3002"), "1");
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
