@@ -179,9 +179,7 @@ struct Reference {
       const std::int64_t code = nextQuote++;
       script += saleScript(code, code, next);
     }
-    const double empty = bench::isqlSeconds("select 1 from rdb$database;\n", file.path());
-    const double run = bench::isqlSeconds(script, file.path());
-    return empty < 0 || run < 0 ? -1 : (run - empty) / kSalesPerScript;
+    return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
   }
 };
 

@@ -99,17 +99,4 @@ double residentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-double isqlSeconds(const std::string& databasePath, const std::string& script) {
-  fs::path file = fs::path(databasePath).parent_path() / "reference.sql";
-  std::ofstream(file) << script;
-  std::string command = "isql-fb -q -ch UTF8 -user SYSDBA -i '" + file.string() + "' '" + databasePath +
-                        "' > /dev/null 2> '" + file.string() + ".err'";
-  Clock::time_point t0 = Clock::now();
-  int rc = std::system(command.c_str());
-  double s = seconds(Clock::now() - t0);
-  if (rc != 0 || fs::file_size(file.string() + ".err") > 0)
-    throw std::runtime_error("isql-fb failed; see " + file.string() + ".err");
-  return s;
-}
-
 }  // namespace lumenar::bench

@@ -1,7 +1,7 @@
 #pragma once
 // The databases the benchmarks run on, created as the program creates a new
 // one (core::createFullDatabase, forced writes on), and the tools they
-// measure with: resident memory and the isql-fb reference for writes.
+// measure with: resident memory (the isql-fb reference is isql_compare.h).
 #include <string>
 
 namespace lumenar::bench {
@@ -15,9 +15,5 @@ constexpr int kProducts = 50000;
 
 // The process's resident memory, after handing freed memory back.
 double residentMegabytes();
-
-// Seconds isql-fb takes to run the script on the database, through the same
-// engine configuration and lock folder as this process.
-double isqlSeconds(const std::string& databasePath, const std::string& script);
 
 }  // namespace lumenar::bench

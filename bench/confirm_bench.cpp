@@ -198,9 +198,7 @@ struct Reference {
       newQuote(database.defaultTransaction(), code);
       script += saleScript(code, 100000 + code);
     }
-    const double empty = bench::isqlSeconds("select 1 from rdb$database;\n", file.path());
-    const double run = bench::isqlSeconds(script, file.path());
-    return empty < 0 || run < 0 ? -1 : (run - empty) / kSalesPerScript;
+    return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
   }
 };
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "bench/bench_db.h"
+#include "bench/isql_compare.h"
 #include "bench/compare.h"
 #include "bench/fb_reference.h"
 #include "platform/db/database.h"
@@ -133,10 +134,10 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
       script += "select gen_id(\"GEN_MARCA_ID\", 1) from rdb$database;\n"
                 "insert into \"MARCA\" (\"NOME\", \"CODIGO\") values ('Marca', " + std::to_string(next + i) +
                 ") returning \"CODIGO\";\ncommit retain;\n";
-    double started = isqlSeconds(path, "select 1 from rdb$database;\n");
-    double ran = isqlSeconds(path, script);
+    const double perInsert = isqlSecondsPerRun(script, kBatch, path);
+    if (perInsert < 0) throw std::runtime_error("isql-fb failed; see isql_bench.sql.err");
     ours += batch;
-    reference += ran - started;
+    reference += perInsert * kBatch;
     operations += kBatch;
     state.SetIterationTime(batch);
   }

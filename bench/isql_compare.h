@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -33,15 +34,28 @@ inline std::string literalStatement(std::string_view text, const db::NamedValues
   return sql + parsed.sql.substr(next) + ";\n";
 }
 
-// Seconds isql-fb takes over the script on the database; -1 when it fails.
+// Seconds isql-fb takes over the script on the database, through the same
+// engine configuration and lock folder as this process; -1 when it fails or
+// reports an error (its messages are kept in isql_bench.sql.err).
 inline double isqlSeconds(const std::string& script, const std::string& database) {
-  const std::string file = (test::scratchDir() / "isql_bench.sql").string();
+  const std::filesystem::path file = test::scratchDir() / "isql_bench.sql";
+  const std::filesystem::path errors = file.string() + ".err";
   std::ofstream(file) << script;
-  const std::string command = "isql-fb -q -user SYSDBA -ch UTF8 -i " + file + " " + database + " >/dev/null 2>&1";
+  const std::string command = "isql-fb -q -user SYSDBA -ch UTF8 -i '" + file.string() + "' '" + database +
+                              "' >/dev/null 2>'" + errors.string() + "'";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return status == 0 ? took.count() : -1;
+  std::error_code ec;
+  return status == 0 && std::filesystem::file_size(errors, ec) == 0 && !ec ? took.count() : -1;
+}
+
+// Seconds per run of a script holding that many runs, isql's own start-up
+// and attachment (one trivial select) taken off; -1 when either fails.
+inline double isqlSecondsPerRun(const std::string& script, int runs, const std::string& database) {
+  const double empty = isqlSeconds("select 1 from rdb$database;\n", database);
+  const double ran = isqlSeconds(script, database);
+  return empty < 0 || ran < 0 ? -1 : (ran - empty) / runs;
 }
 
 // Sets the manual time of each iteration to isql's time for one run of once.
@@ -51,13 +65,12 @@ inline void isqlPerRun(benchmark::State& state, const std::string& database, con
   std::string script;
   for (int i = 0; i < kRepeats; ++i) script += once;
   for (auto _ : state) {
-    const double empty = isqlSeconds("select 1 from rdb$database;\n", database);
-    const double runs = isqlSeconds(script + after, database);
-    if (empty < 0 || runs < 0) {
+    const double perRun = isqlSecondsPerRun(script + after, kRepeats, database);
+    if (perRun < 0) {
       state.SkipWithError("isql-fb failed");
       return;
     }
-    state.SetIterationTime((runs - empty) / kRepeats);
+    state.SetIterationTime(perRun);
   }
 }
 
