@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "finance/cash/settle_common.h"
 #include "finance/titles/cash_entry.h"
 #include "platform/base/codepage.h"
 #include "platform/base/decimal.h"
@@ -16,17 +17,7 @@ constexpr std::size_t kObs = 200;  // CONTAREC.OBS, CONTAPAG.OBS
 // A settlement date not later than this is an empty one: the title is open.
 Date emptyDate() { return makeDate(1900, 1, 1); }
 
-// What the two kinds of title differ in. Table and column names are fixed
-// texts of this file.
-struct TitleKind {
-  const char* table;
-  const char* markColumn;
-  bool receivable;
-};
-constexpr TitleKind kReceivables{"contarec", "selecionai", true};
-constexpr TitleKind kPayables{"contapag", "seleciona", false};
-
-struct Marked {
+struct MarkedTitle {
   std::int64_t codigo = 0, pedido = 0;
   Decimal valor;
   std::string obs;
@@ -34,17 +25,18 @@ struct Marked {
   CashEntry entry;  // the title's classification
 };
 
-std::vector<Marked> readMarked(db::Transaction& tr, const TitleKind& kind, const db::Value& mark) {
+std::vector<MarkedTitle> readMarked(db::Transaction& tr, settle::Marked kind, const db::Value& mark) {
+  const settle::MarkedTable table = settle::tableOf(kind);
   db::Query q(tr, "estorno");
   q.setSql(std::string("select codigo, pedido, valor, obs, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
                        "condpagto, empresa, case when baixa > :vvazia then 1 else 0 end quitado from ") +
-           kind.table + " where " + kind.markColumn + "=:vmarca order by codigo");
+           table.name + " where " + table.mark + "=:vmarca order by codigo");
   q.setParam("vvazia", emptyDate());
   q.setParam("vmarca", mark);
   q.open();
-  std::vector<Marked> titles;
+  std::vector<MarkedTitle> titles;
   for (; !q.eof(); q.next()) {
-    Marked t;
+    MarkedTitle t;
     t.codigo = q.fieldByName("CODIGO").asInt64();
     t.pedido = q.fieldByName("PEDIDO").asInt64();
     t.valor = q.fieldByName("VALOR").asDecimal();
@@ -62,10 +54,11 @@ std::vector<Marked> readMarked(db::Transaction& tr, const TitleKind& kind, const
   return titles;
 }
 
-CashEntry reversalEntry(const TitleKind& kind, const Marked& t, const ReversalReason& reason, const ReversalBy& by) {
+CashEntry reversalEntry(settle::Marked kind, const MarkedTitle& t, const ReversalReason& reason,
+                       const ReversalBy& by) {
   CashEntry e = t.entry;
   const std::string reference = std::to_string(t.pedido) + "/" + std::to_string(t.codigo);
-  if (kind.receivable) {
+  if (kind == settle::Marked::Receivables) {
     e.debito = t.valor;
     e.descricao = "Baixa efetuada cancelada " + reference + " " + reason.nome;
   } else {
@@ -80,15 +73,15 @@ CashEntry reversalEntry(const TitleKind& kind, const Marked& t, const ReversalRe
   return e;
 }
 
-int reverseMarked(db::Transaction& tr, const TitleKind& kind, const db::Value& mark, const ReversalReason& reason,
+int reverseMarked(db::Transaction& tr, settle::Marked kind, const db::Value& mark, const ReversalReason& reason,
                   const ReversalBy& by) {
-  const std::vector<Marked> titles = readMarked(tr, kind, mark);
+  const std::vector<MarkedTitle> titles = readMarked(tr, kind, mark);
   int reopened = 0;
-  for (const Marked& t : titles) reopened += t.settled ? 1 : 0;
+  for (const MarkedTitle& t : titles) reopened += t.settled ? 1 : 0;
   if (reopened == 0) return 0;
-  const std::string table = kind.table;
-  const std::string unmark = std::string(kind.markColumn) + "=null";
-  for (const Marked& t : titles) {
+  const std::string table = settle::tableOf(kind).name;
+  const std::string unmark = std::string(settle::tableOf(kind).mark) + "=null";
+  for (const MarkedTitle& t : titles) {
     if (!t.settled) {
       db::execute(tr, "update " + table + " set " + unmark + " where codigo=:vcod", {{"vcod", t.codigo}});
       continue;
@@ -109,12 +102,12 @@ std::string reversalStamp(const ReversalBy& by, const ReversalReason& reason) {
 
 int reverseMarkedReceivables(db::Transaction& tr, int terminalNumber, const ReversalReason& reason,
                              const ReversalBy& by) {
-  return reverseMarked(tr, kReceivables, db::Value{std::int64_t{terminalNumber}}, reason, by);
+  return reverseMarked(tr, settle::Marked::Receivables, db::Value{std::int64_t{terminalNumber}}, reason, by);
 }
 
 int reverseMarkedPayables(db::Transaction& tr, std::string_view terminalName, const ReversalReason& reason,
                           const ReversalBy& by) {
-  return reverseMarked(tr, kPayables, db::Value{std::string(terminalName)}, reason, by);
+  return reverseMarked(tr, settle::Marked::Payables, db::Value{std::string(terminalName)}, reason, by);
 }
 
 }  // namespace lumenar::finance

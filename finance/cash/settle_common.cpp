@@ -7,17 +7,10 @@
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::finance::settle {
-namespace {
 
-// Table and mark column by kind: fixed text of our own, never input.
-struct Table {
-  std::string name, mark;
-};
-Table tableOf(Marked t) {
-  return t == Marked::Receivables ? Table{"contarec", "selecionai"} : Table{"contapag", "seleciona"};
+MarkedTable tableOf(Marked table) {
+  return table == Marked::Receivables ? MarkedTable{"contarec", "selecionai"} : MarkedTable{"contapag", "seleciona"};
 }
-
-}  // namespace
 
 std::string configSwitch(db::Transaction& tr, std::string_view column) {
   // The column comes from our own code ("O080"), never from input.
@@ -36,9 +29,10 @@ std::string settlementStamp(const Settler& who, const Timestamp& now) {
 
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
   db::Query q(tr, "marcados");
+  const MarkedTable t = tableOf(table);
   q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
                        "count(iif(baixa > '1900-01-01', 1, null)) baixados from ") +
-           tableOf(table).name + " where " + tableOf(table).mark + "=:m");
+           t.name + " where " + t.mark + "=:m");
   q.setParam("m", mark);
   q.open();
   return MarkedRows{q.fieldByName("N").asInt64(), q.fieldByName("TOTAL").asDecimal(),
@@ -46,15 +40,16 @@ MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) 
 }
 
 MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
-  const Table t = tableOf(table);
-  db::execute(tr, "update " + t.name + " set " + t.mark + "=" + t.mark + " where " + t.mark + "=:m", {{"m", mark}});
+  const MarkedTable t = tableOf(table);
+  const std::string name = t.name, column = t.mark;
+  db::execute(tr, "update " + name + " set " + column + "=" + column + " where " + column + "=:m", {{"m", mark}});
   return markedRows(tr, table, mark);
 }
 
 std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db::Value& mark) {
-  const Table t = tableOf(table);
+  const MarkedTable t = tableOf(table);
   db::Query q(tr, "notas");
-  q.setSql("select codigo, obs from " + t.name + " where " + t.mark + "=:m order by codigo");
+  q.setSql(std::string("select codigo, obs from ") + t.name + " where " + t.mark + "=:m order by codigo");
   q.setParam("m", mark);
   std::vector<MarkedNote> rows;
   for (q.open(); !q.eof(); q.next())

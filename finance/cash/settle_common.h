@@ -34,7 +34,6 @@ inline constexpr const char* kAlreadySettled = "Conta já baixada ou não foi se
 inline constexpr const char* kSelectionChanged =
     "A seleção mudou durante a baixa (outro terminal alterou os títulos selecionados). Nada foi baixado: confira "
     "a seleção e baixe novamente.";
-inline constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
 
 // A CONFIGURA switch, trimmed ("S", "N" or empty).
 std::string configSwitch(db::Transaction& tr, std::string_view column);
@@ -56,6 +55,12 @@ struct MarkedRows {
   friend bool operator==(const MarkedRows&, const MarkedRows&) = default;
 };
 enum class Marked { Receivables, Payables };
+// The table and its mark column: fixed texts of our own, never input.
+struct MarkedTable {
+  const char* name;
+  const char* mark;
+};
+MarkedTable tableOf(Marked table);
 // The receivables carry the terminal number, the payables its name.
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark);
 // Locks the marked rows against other terminals until the unit ends (a lock
