@@ -48,8 +48,7 @@ std::string priceLabel(const LabelProduct& product, int priceLevel, std::string_
   out += record("1F4304000200030", barCodeDigits(product.code));
   out += record("132204000300200R$", "");
   if (priceLevel >= 1 && priceLevel <= 6)
-    out += record("142204000200240", formatWithMask("#,###,##0.00;-#,###,##0.00;0.00",
-                                                    product.prices[static_cast<std::size_t>(priceLevel - 1)]));
+    out += record("142204000200240", formatMoney(product.prices[static_cast<std::size_t>(priceLevel - 1)]));
   out += record("121109900050140", tradeName);
   out += record("121109900050310", toBr(today));
   return out;

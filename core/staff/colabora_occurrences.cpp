@@ -125,7 +125,7 @@ void TFormcolabora::btimprimeocoClick() {
   listing.setHandler("linhaBeforePrint",
                      [this](report::PrintEvent& ev) { totocorre_ += db::toDecimal(ev.value("VALOR"), 2); });
   listing.setHandler("resumoBeforePrint", [this](report::PrintEvent& ev) {
-    ev["totocorre"].text = formatWithMask("#,###,##0.00;-#,###,##0.00;0.00", totocorre_);
+    ev["totocorre"].text = formatMoney(totocorre_);
   });
   report::preview::preview(session.app, listing, true, "Ocorrências");
 }

@@ -24,7 +24,6 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr const char* kValueMask = "#,###,##0.00;-#,###,##0.00;0.00";
 constexpr const char* kDueDateMemos[] = {"vcto04", "vctoCOP04", "vcto02", "lvccup1", "lvccup5c"};
 constexpr const char* kLogos[] = {"logopedcop", "logoped4", "logoped3"};
 constexpr const char* kCaptions[] = {"lrpedido", "rlpedido4"};
@@ -56,7 +55,7 @@ std::string dueDates(db::Query& titles) {
     if (text.empty()) condition = titles.fieldByName("NPAGTO").asString();
     db::Field& vencto = titles.fieldByName("VENCTO");
     text += (vencto.isNull() ? std::string() : toBr(vencto.asDate())) + " " +
-            formatWithMask(kValueMask, titles.fieldByName("VALOR").asDecimal()) + " / ";
+            formatMoney(titles.fieldByName("VALOR").asDecimal()) + " / ";
   }
   titles.first();
   return text.empty() ? text : text + " - " + condition;

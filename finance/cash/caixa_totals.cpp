@@ -14,9 +14,7 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr const char* kTotalMask = "#,###,##0.00;-#,###,##0.00;0.00";
 
-std::string shown(const Decimal& value) { return formatWithMask(kTotalMask, value); }
 
 // The amount with the interest of the days it is overdue on the given day.
 Decimal corrected(const Decimal& valor, const Decimal& monthlyRate, Date vencto, Date day) {
@@ -46,9 +44,9 @@ void TFormcaixa::BitBtn21Click() {
     if (row > 0) qreceber.setRecNo(row);
     qreceber.enableControls();
   }
-  Edit1.setText(shown(total));
-  edsele.setText(shown(selected));
-  edselejur.setText(shown(selectedCorrected));
+  Edit1.setText(formatMoney(total));
+  edsele.setText(formatMoney(selected));
+  edselejur.setText(formatMoney(selectedCorrected));
 }
 
 void TFormcaixa::BitBtn4Click() {
@@ -65,8 +63,8 @@ void TFormcaixa::BitBtn4Click() {
     if (row > 0) qpagar.setRecNo(row);
     qpagar.enableControls();
   }
-  Edit2.setText(shown(total));
-  edselepg.setText(shown(selected));
+  Edit2.setText(formatMoney(total));
+  edselepg.setText(formatMoney(selected));
 }
 
 void TFormcaixa::btntotcxClick() {

@@ -25,7 +25,7 @@ std::string dateOf(db::Field& f) { return f.isNull() ? std::string() : toBr(f.as
 std::string titlePiece(db::Query& t) {
   const std::string pedido = t.fieldByName("PEDIDO").asString();
   const std::string vencto = dateOf(t.fieldByName("VENCTO"));
-  const std::string valor = formatWithMask(settle::kMoneyMask, t.fieldByName("VALOR").asDecimal());
+  const std::string valor = formatMoney(t.fieldByName("VALOR").asDecimal());
   db::Field& baixa = t.fieldByName("BAIXA");
   if (!baixa.isNull() && baixa.asDate() > makeDate(1900, 1, 1))
     return "Ped " + pedido + " - Vcto: " + vencto + " Dt.Bxa: " + dateOf(baixa) + " Vl. " + valor + " - ";
@@ -56,7 +56,7 @@ void TFormcaixa::imprimeRecibo() {
   r.total = total + cash.vjuros;
   report::Report receipt = recibocxReport(r);
   receipt.element("lpedido").text = text("PEDIDO");
-  receipt.element("lvalora").text = formatWithMask(settle::kMoneyMask, total);
+  receipt.element("lvalora").text = formatMoney(total);
   report::preview::preview(session.app, receipt, true, "Recibo");
 
   if (userFlag("O059") != "S") return;

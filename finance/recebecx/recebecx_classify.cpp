@@ -14,11 +14,9 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr const char* kShown = "#,###,##0.00;-#,###,##0.00;0.00";
 constexpr const char* kPlain = "######0.00;-######0.00;0.00";
 constexpr const char* kInterest = "#######0.00;-#######0.00;0.00";
 
-std::string shown(const Decimal& v) { return formatWithMask(kShown, v); }
 
 }  // namespace
 
@@ -82,9 +80,9 @@ Classification TFrmRecebeCx::classify(const ClassifyRequest& request) {
   if (receipt()) {
     ejur.setText(formatWithMask(kInterest, request.interest));
     erecjur.setText(formatWithMask(kInterest, request.total + request.interest.rescaled(2)));
-    erec.setText(shown(request.total));
+    erec.setText(formatMoney(request.total));
   } else if (request.kind == SettlementKind::Payment) {
-    epg.setText(shown(request.total));
+    epg.setText(formatMoney(request.total));
   }
   showModal();
 
@@ -119,7 +117,7 @@ void TFrmRecebeCx::FormActivate() {
   if (request_.kind == SettlementKind::Document) {
     caixa.btntotcxClick();
     db::Field& balance = caixa.qsomacx.fieldByName("VALORTOTAL");
-    ecx.setText(balance.isNull() ? std::string() : shown(balance.asDecimal()));
+    ecx.setText(balance.isNull() ? std::string() : formatMoney(balance.asDecimal()));
   }
   dtabx.setDate(cash.dtabx);
   openEntry(request_.entry);
@@ -138,19 +136,19 @@ void TFrmRecebeCx::ejurExit() {
   if (!receipt() || !lanc.active()) return;
   cash.vjuros = boxValue(ejur);
   const Decimal total = request_.total + cash.vjuros;
-  erecjur.setText(shown(total));
+  erecjur.setText(formatMoney(total));
   editEntry();
   lanc.fieldByName("CREDITO").setValue(total - cash.vrealizado);
 }
 
 void TFrmRecebeCx::ed10Exit() {
   if (!lanc.active()) return;
-  edger.setText(shown((Decimal::fromInt(1) + boxValue(ed10).divide(Decimal::fromInt(100), 4)) * amount()));
+  edger.setText(formatMoney((Decimal::fromInt(1) + boxValue(ed10).divide(Decimal::fromInt(100), 4)) * amount()));
 }
 
 void TFrmRecebeCx::edgerExit() { recebido.setText(edger.text()); }
 
-void TFrmRecebeCx::recebidoExit() { troco.setText(shown(boxValue(edger) - boxValue(recebido))); }
+void TFrmRecebeCx::recebidoExit() { troco.setText(formatMoney(boxValue(edger) - boxValue(recebido))); }
 
 void TFrmRecebeCx::vcarClick() { showPending(); }
 
@@ -165,7 +163,7 @@ void TFrmRecebeCx::BitBtn1Click() {
   const Decimal geral = ((Decimal::fromInt(1) + boxValue(ed10).divide(Decimal::fromInt(100), 4)) * value).rescaled(2);
   edger.setText(formatWithMask(kPlain, geral));
   if (boxValue(recebido).isZero()) recebido.setText(edger.text());
-  troco.setText(shown(geral - boxValue(recebido)));
+  troco.setText(formatMoney(geral - boxValue(recebido)));
 
   cash.vconfirma = "s";
   cash.vjuros = Decimal();
@@ -188,7 +186,7 @@ void TFrmRecebeCx::BitBtn1Click() {
     }
   const Decimal total = totalToSettle();
   cash.vrealizado += value;
-  vlpago.setText(shown(cash.vrealizado));
+  vlpago.setText(formatMoney(cash.vrealizado));
   cash.vdiferenca = cash.vrealizado - total;
   if (cash.vdiferenca > Decimal()) {
     cash.vrealizado -= value;
@@ -204,7 +202,7 @@ void TFrmRecebeCx::BitBtn1Click() {
     return;
   }
   cash.vvalorlanc = total - cash.vrealizado;
-  difere.setText(shown(cash.vvalorlanc));
+  difere.setText(formatMoney(cash.vvalorlanc));
   const std::optional<std::int64_t> next = caixa.lancacaixa(cash.voperacao);
   if (next) openEntry(*next);
   dialogs.message("Valor a menor classifique a diferença");

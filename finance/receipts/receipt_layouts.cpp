@@ -16,7 +16,6 @@ extern const char* const kConsumo;
 
 namespace {
 
-constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
 
 std::string joined(std::initializer_list<std::string> parts) {
   std::string out;
@@ -89,8 +88,8 @@ report::Report recibocxReport(const TitlesReceipt& receipt) {
   r.element("lobsrec").text = receipt.lobsrec;
   r.element("Nusuario").text = receipt.usuario;
   r.element("lpedido").text.clear();
-  r.element("lvalor").text = formatWithMask(kMoneyMask, receipt.total);
-  r.element("lvalora").text = formatWithMask(kMoneyMask, receipt.total);
+  r.element("lvalor").text = formatMoney(receipt.total);
+  r.element("lvalora").text = formatMoney(receipt.total);
   r.element("ext").text = amountInWordsText(receipt.total);
   std::string lines;
   for (const std::string& l : receipt.titulo) lines += (lines.empty() ? "" : "\n") + l;
@@ -106,7 +105,7 @@ report::Report recibo2Report(const core::ReceiptRequest& request, const CompanyB
   r.element("lref2").text = request.lref2;
   r.element("lref3").text = request.lref3;
   r.element("lref4").text = request.lref4;
-  r.element("VALOR").text = formatWithMask(kMoneyMask, request.value);
+  r.element("VALOR").text = formatMoney(request.value);
   r.element("lvalor1").text = request.lvalor1;
   r.element("lvalor2").text.clear();
   return r;

@@ -50,7 +50,7 @@ std::string receiptBody(const std::vector<SettledTitle>& titles, const CompanyMa
   for (const SettledTitle& t : titles) {
     if (!body.empty()) body += "\r\n";
     body += "Pedido n. " + std::to_string(t.pedido) + " Boleto n. " + t.nossonumero + " Valor R$ " +
-            formatWithMask("#,###,##0.00;-#,###,##0.00;0.00", t.valor) + " foi identificado como quitado";
+            formatMoney(t.valor) + " foi identificado como quitado";
   }
   return body + "\r\n\r\n" + company.nome + "\r\n" + company.fone + "\r\n" + company.email;
 }

@@ -221,4 +221,6 @@ std::string formatWithMask(std::string_view mask, const Decimal& value,
   return format(mask, digitsOf(value), separators);
 }
 
+std::string formatMoney(const Decimal& value) { return formatWithMask(kMoneyMask, value); }
+
 }  // namespace lumenar

@@ -31,4 +31,9 @@ std::string formatWithMask(std::string_view mask, double value,
 std::string formatWithMask(std::string_view mask, const Decimal& value,
                            const NumberSeparators& separators = {});
 
+// The mask of money in lists, totals and messages: "1.234,56", "-1.234,56",
+// "0,00".
+inline constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
+std::string formatMoney(const Decimal& value);
+
 }  // namespace lumenar

@@ -21,7 +21,6 @@
 namespace lumenar::sales {
 namespace {
 
-constexpr const char* kChangeMask = "#,###,##0.00;-#,###,##0.00;0.00";
 const Decimal kHundred = Decimal::fromInt(100);
 
 Decimal cents(const Decimal& d) { return d.rescaled(2); }
@@ -133,7 +132,7 @@ void TFormbalcao::Edit2Exit() {
   const std::optional<Decimal> received = numberIn(Edit2);
   if (!received) return;
   const Decimal net = headerCode() != 0 ? header().fieldByName("TOTALLIQ").asDecimal() : Decimal();
-  Edit6.setText(formatWithMask(kChangeMask, net - *received));
+  Edit6.setText(formatMoney(net - *received));
 }
 
 void TFormbalcao::pdvtotal() {

@@ -15,7 +15,6 @@
 namespace lumenar::sales {
 namespace {
 
-constexpr const char* kDifferenceMask = "#,###,##0.00;-#,###,##0.00;0.00";
 
 }  // namespace
 
@@ -91,7 +90,7 @@ void TFrmPCP::fecha() {
     close();
     return;
   }
-  session.app.dialogs().message("Diferença nas parcelas com o total R$" + formatWithMask(kDifferenceMask, difference));
+  session.app.dialogs().message("Diferença nas parcelas com o total R$" + formatMoney(difference));
 }
 
 void TFrmPCP::FormActivate() { setBounds(core::besideMenuLeft(*this), 190, 566, 320); }

@@ -169,7 +169,7 @@ std::string operationName(int index) {
   return index >= 0 && index < static_cast<int>(kOperationNames.size()) ? kOperationNames[index] : "";
 }
 
-std::string refusalAmount(const Decimal& value) { return formatWithMask("#,###,##0.00;-#,###,##0.00;0.00", value); }
+std::string refusalAmount(const Decimal& value) { return formatMoney(value); }
 
 bool restrictionChecksApply(std::string_view voLetter, std::string_view o075) {
   return !(voLetter == vo::kOrcamento && o075 == "N");

@@ -23,7 +23,6 @@ constexpr std::uintmax_t kLargestPicture = 32u << 20;
 
 }  // namespace
 
-std::string formatMoney(const Decimal& d) { return formatWithMask(kTotalMoney, d); }
 
 std::string text(const PrintRow& row, std::string_view column) {
   const db::Value* v = find(row, column);

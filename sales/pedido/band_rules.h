@@ -23,12 +23,8 @@ inline constexpr const char* kFullMoney = "##,###,##0.00;-##,###,##0.00;0.00";
 inline constexpr const char* kCopyMoney = "##,###,##0.00;-#,###,##0.00;0.00";
 inline constexpr const char* kStandardMoney = "###,###,##0.00;-##,###,##0.00;0.00";
 inline constexpr const char* kWeight = "##,###,##0.###;-#,###,##0.###;0.###";
-inline constexpr const char* kTotalMoney = "#,###,##0.00;-#,###,##0.00;0.00";
 
 inline constexpr const char* kValidityUndefined = "Configuração do Sistema opção 11 não definida";
-
-// Money in kTotalMoney.
-std::string formatMoney(const Decimal& d);
 
 // Reading a printed row: a null or missing column reads empty or zero.
 std::string text(const PrintRow& row, std::string_view column);

@@ -1,3 +1,4 @@
+#include "platform/base/number_format.h"
 #include "sales/pedido/formpedido.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ void TFormpedido::prepareCommon() {
   const bool brands = c.config("O002") == "S";
   const bool discounts = c.right("O027") == "S";
   const std::string extras =
-      pedido::formatMoney(pedido::number(c.header(), "DESCONTO") + pedido::number(c.header(), "VALORFRETE"));
+      formatMoney(pedido::number(c.header(), "DESCONTO") + pedido::number(c.header(), "VALORFRETE"));
   const bool carrier = pedido::integer(c.header(), "ENTREGADOR") > 0;
   for (auto& [name, rp] : layouts_) {
     report::Report& r = *rp;
@@ -198,7 +199,7 @@ void TFormpedido::prepareLayout(report::Report& r, const std::string& name) {
   if (name == "pedido") page.setSizeMm(211, n + 130);
   if (name == "cupomvb") {
     page.setSizeMm(210, cupomvbHeight(n, sales_.vnumitens));
-    r.element("cvbtot").text = pedido::formatMoney(pedido::number(c.header(), "TOTAL"));
+    r.element("cvbtot").text = formatMoney(pedido::number(c.header(), "TOTAL"));
   }
   if (name == "cupomvbtxt") page.setSizeMm(130, cupomvbtxtHeight(n, sales_.vnumitens));
   if (name == "pedpadrao") {

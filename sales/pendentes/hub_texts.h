@@ -3,7 +3,6 @@
 namespace lumenar::sales {
 
 // Money on the release panel's labels and grid.
-inline constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
 inline constexpr const char* kChooseDocument = "Escolha um orçamento !!!";
 // The document was deleted at another terminal since the list was read.
 inline constexpr const char* kDocumentGone = "Orçamento não encontrado";

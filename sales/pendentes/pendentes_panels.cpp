@@ -2,6 +2,7 @@
 // block) and "Classifica a exclusão" (deletion with a reason). While one
 // shows, the list and the hub's other actions wait.
 #include "core/data/conexao.h"
+#include "platform/base/number_format.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/pendentes/hub_texts.h"
 

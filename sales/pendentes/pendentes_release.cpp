@@ -26,7 +26,7 @@ namespace lumenar::sales {
 namespace {
 constexpr const char* kNotAllowed = "Função não permitida para este usuário";
 
-std::string money(const db::Value& v) { return formatWithMask(kMoneyMask, db::toDecimal(v, 2)); }
+std::string money(const db::Value& v) { return formatMoney(db::toDecimal(v, 2)); }
 }  // namespace
 
 void TFrmpendentes::btnliberaClick() {
