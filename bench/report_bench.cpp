@@ -39,10 +39,19 @@ void ensureGui() {
   (void)app;
 }
 
+// The run's output folder, removed when the run ends (its PDFs and pictures
+// only matter while they are timed).
 fs::path scratch() {
-  fs::path dir = fs::temp_directory_path() / ("report-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir;
+  struct Folder {
+    fs::path dir = fs::temp_directory_path() / ("report-bench-" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(dir); }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.dir;
 }
 
 // A picture of the given size with some detail, as JPEG bytes.
