@@ -19,6 +19,7 @@
 #include "core/motivo/motivo.h"
 #include "core/session.h"
 #include "core/state.h"
+#include "core/registers/install.h"
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
@@ -35,6 +36,7 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
 #include "registrations/products/install.h"
+#include "registrations/suppliers/install.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
@@ -121,11 +123,13 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] { s.menu1->show(); };
   core::installTablesWindows(s);
+  core::installRegisterWindows(s);
   // A stop asked by the system: nothing half-typed is posted, the terminal
   // is freed, what was posted is committed.
   app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };
   app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
   registrations::installProductWindows(s);
+  registrations::installSupplierWindows(s);
 }
 
 Program::~Program() {

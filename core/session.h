@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/supplier_hooks.h"
 #include "platform/base/decimal.h"
 
 namespace lumenar::forms {
@@ -83,6 +84,9 @@ struct Session {
     std::function<std::optional<Picked>(const Pick&)> pickProduct;
     // Codes of the products the open products window's last search listed, in list order.
     std::function<std::vector<std::int64_t>()> listedCodes;
+    // The same from the list's current row to its end (a group's "Aplicar").
+    // Installed by the products window as listedCodes is; empty while none is open.
+    std::function<std::vector<std::int64_t>()> listedCodesFromCurrent;
     // One product by code, read without a window; nothing for an unknown code.
     struct Found {
       std::int64_t codigo = 0;
@@ -228,7 +232,14 @@ struct Session {
     std::function<void()> gpocta;          // cost centres (GRUPOCTA), modal
     std::function<void()> ctagpo;          // natures (CONTAGPO), modal
     std::function<void()> gposub;          // applications (CONTASUB), modal
+    // The documents desk is on screen, its invoice header (the data module's
+    // nota) the invoice being edited there. Installed by the desk; empty
+    // counts as not visible.
+    std::function<bool()> docVisible;
   } windows{};
+
+  // The supplier picker other windows call (core/supplier_hooks.h).
+  SupplierWindows suppliers{};
 
   // The editors the pending-quotes hub hands a document to, installed by each
   // window when it lands. The hub leaves the document current in the data
@@ -302,6 +313,11 @@ struct Session {
     // window's qcomissao), titled titfechacom; its period and running totals
     // are in the finance state.
     std::function<void(const FinanceReportRequest&)> fechacomissao;
+    // The supplier window's prints (core/supplier_hooks.h), each previewed
+    // modally. Empty: the supplier window says they are not available yet.
+    std::function<void(const SupplierPendingPrint&)> pendenciaf;
+    std::function<void(const SupplierItemsPrint&)> itenspedpendf;
+    std::function<void(const SupplierLabelsPrint&)> maladiretaf;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

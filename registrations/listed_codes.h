@@ -9,12 +9,15 @@
 
 namespace lumenar::registrations {
 
-inline std::vector<std::int64_t> listedCodes(db::Query& list) {
+enum class ListedFrom { First, Current };
+
+inline std::vector<std::int64_t> listedCodes(db::Query& list, ListedFrom from = ListedFrom::First) {
   std::vector<std::int64_t> codes;
-  if (!list.active()) return codes;
+  if (!list.active() || list.isEmpty()) return codes;
   const int row = list.recNo();
   list.disableControls();
-  for (list.first(); !list.eof(); list.next()) codes.push_back(list.fieldByName("CODIGO").asInt64());
+  if (from == ListedFrom::First) list.first();
+  for (; !list.eof(); list.next()) codes.push_back(list.fieldByName("CODIGO").asInt64());
   list.setRecNo(row);
   list.enableControls();
   return codes;

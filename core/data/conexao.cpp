@@ -198,6 +198,13 @@ Tconexao::Tconexao(CoreState& s)
   // double-precision values as the report layouts expect.
   all_ = {&colabora, &cliente, &produtos, &chequerec, &Condpagto, &contarec, &empresa, &configura, &marca, &grupoprosub, &controle, &banco, &carteira, &contapag, &grupocta, &ctagrupo, &subctagrupo, &vinculo, &itenspedido, &itenscompra, &bancario, &ocorrencia, &nota, &boleto, &codigos, &transportadora, &caixa, &seqvenda, &cancelamotivo, &orcamento, &seqcompra, &servicos, &grafico, &retornobco, &dupl, &itensorcamento, &cancelaos, &grupopro, &fornecedor, &assistenciatec, &motivo2, &motivo1, &locorre, &vdacliente, &qnotas, &transp, &qgrafico, &vendedor, &qvinculo, &principal, &qsecundario, &somavda, &somadev, &somacpa, &QEmpresa, &qorcabk, &qitensorcabk};
   sources_ = {&ds_colabora, &ds_cliente, &ds_produto, &ds_chequerec, &ds_condpagto, &ds_contarec, &ds_empresa, &ds_configura, &ds_marca, &ds_grupoprosub, &ds_controle, &ds_banco, &ds_carteira, &ds_contapag, &ds_grupocta, &ds_ctagrupo, &ds_subctagrupo, &ds_vinculo, &ds_itenspedido, &ds_itenscompra, &ds_bancario, &ds_ocorrencia, &ds_nota, &ds_boleto, &ds_codigos, &ds_transportadora, &ds_caixa, &ds_seqvenda, &ds_cancelamotivo, &ds_orcamento, &dsseqcompra, &dservicos, &dgrafico, &dretornobco, &qdupl, &ds_itensorcamento, &ds_cancelaos, &ds_grupopro, &ds_fornecedor, &ds_assitenciatec, &qmotivo2, &qmotivo1, &qlocorre, &qvdacliente, &dqnotas, &qtransp, &dqgrafico, &qvendedor, &dqvinculo, &qprincipal, &dqsecundario, &qsomavda, &qsomadev, &dsomacpa, &DQEmpresa, &orcabk, &itensorcabk};
+  for (db::Query* q : all_) designSql_.push_back(q->sql().text());
+}
+
+std::string Tconexao::designSql(const db::Query& dataset) const {
+  for (std::size_t i = 0; i < all_.size(); ++i)
+    if (all_[i] == &dataset) return designSql_[i];
+  return {};
 }
 
 void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>& showError,

@@ -42,6 +42,9 @@ class Tconexao {
   // is closed or has no such column.
   db::Field* findField(std::string_view datasetAndColumn);
   const std::vector<db::Query*>& allDataSets() const { return all_; }
+  // The select text a dataset of the data module was made with, for windows
+  // that give it back after their searches replaced it; empty for others.
+  std::string designSql(const db::Query& dataset) const;
 
   static constexpr const char* kDesignDatabaseName = R"(C:\Talvik\dados\TVKTAB.GDB)";
   static constexpr const char* kDesignBackupName = R"(C:\bk\TVKTAB.GDB)";
@@ -170,8 +173,10 @@ class Tconexao {
   db::DataSource DQEmpresa;
   db::DataSource orcabk;
   db::DataSource itensorcabk;
+
  private:
   std::vector<db::Query*> all_;
+  std::vector<std::string> designSql_;  // by the index in all_
   std::vector<db::DataSource*> sources_;
 };
 

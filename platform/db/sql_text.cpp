@@ -87,8 +87,9 @@ ParsedSql parseNamedParams(std::string_view sql) {
   return out;
 }
 
-std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars) {
-  const std::string upper = utf8ToUpper(win1252ToUtf8(utf8ToWin1252(utf8Substr(typed, 0, maxChars))));
+std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars, LikeCase letters) {
+  const std::string held = win1252ToUtf8(utf8ToWin1252(utf8Substr(typed, 0, maxChars)));
+  const std::string upper = letters == LikeCase::Upper ? utf8ToUpper(held) : held;
   std::string pattern = anywhere ? "%" : "";
   for (char c : upper) {
     if (c == '%' || c == '_' || c == '\\') pattern += '\\';

@@ -21,7 +21,10 @@ std::string quoteLikeContaining(std::string_view value);
 // characters the WIN1252 database cannot hold turned into "?" (not a
 // transliteration error), and "%", "_" and the backslash taken literally.
 // "ABC%" from the start, "%ABC%" anywhere.
-std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars);
+// AsTyped keeps the letters' case, for a column compared as stored.
+enum class LikeCase { Upper, AsTyped };
+std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars,
+                          LikeCase letters = LikeCase::Upper);
 
 // A sort box offers captions; each maps to a fixed column list. Asking for an
 // unknown caption gives the default, never the caller's text.

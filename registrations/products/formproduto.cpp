@@ -108,13 +108,18 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   installHooks();
 }
 
-TFormproduto::~TFormproduto() { session.products.listedCodes = previousListedCodes_; }
+TFormproduto::~TFormproduto() {
+  session.products.listedCodes = previousListedCodes_;
+  session.products.listedCodesFromCurrent = previousListedCodesFromCurrent_;
+}
 
 // Windows opened from this one (the code-table editor's "Aplicar") read this
 // window's list while it is open; the one it covers gets it back on close.
 void TFormproduto::installHooks() {
   previousListedCodes_ = session.products.listedCodes;
   session.products.listedCodes = [this] { return listedCodes(); };
+  previousListedCodesFromCurrent_ = session.products.listedCodesFromCurrent;
+  session.products.listedCodesFromCurrent = [this] { return listedCodesFromCurrent(); };
 }
 
 void TFormproduto::connectHandlers() {

@@ -311,6 +311,8 @@ class TFormproduto : public forms::Form {
   std::optional<core::Session::ProductWindow::Picked> pickProduct(const core::Session::ProductWindow::Pick& pick);
   // Codes of the listed products, in list order (the list's position is kept).
   std::vector<std::int64_t> listedCodes();
+  // The same from the list's current row to its end.
+  std::vector<std::int64_t> listedCodesFromCurrent();
 
   void FormShow();
   void FormActivate();
@@ -448,6 +450,7 @@ class TFormproduto : public forms::Form {
   std::vector<forms::Control*> controlledControls_;
   // Session::products.listedCodes before this window replaced it.
   std::function<std::vector<std::int64_t>()> previousListedCodes_;
+  std::function<std::vector<std::int64_t>()> previousListedCodesFromCurrent_;
 };
 
 }  // namespace lumenar::registrations

@@ -121,5 +121,8 @@ void TFormproduto::dbgrid1CellClick() {
 }
 
 std::vector<std::int64_t> TFormproduto::listedCodes() { return registrations::listedCodes(qproduto); }
+std::vector<std::int64_t> TFormproduto::listedCodesFromCurrent() {
+  return registrations::listedCodes(qproduto, ListedFrom::Current);
+}
 
 }  // namespace lumenar::registrations

@@ -81,16 +81,20 @@ void TFormproduto::captionShortcuts() {
 
   forms::Control& supplier = *findControl("lcbFORNECEDOR");
   linkLook(supplier);
+  // The supplier chosen in the picker; leaving it without a choice changes nothing.
   supplier.OnClick = [this] {
-    if (!core::openWindow(session, session.menuWindows.fornecedor)) return;
+    if (!session.suppliers.pickSupplier) {
+      core::openWindow(session, {});
+      return;
+    }
+    const std::optional<core::SupplierWindows::Picked> picked = session.suppliers.pickSupplier(0);
     fornece.reopen();
     db::DataSet& p = product();
-    db::DataSet& chosen = dm().fornecedor;
-    if (!p.active() || p.isEmpty() || !chosen.active() || chosen.isEmpty()) return;
+    if (!picked || !p.active() || p.isEmpty()) return;
     if (!session.app.dialogs().confirm("Deseja alterar o fornecedor do produto " + p.fieldByName("NOME").asString()))
       return;
     if (p.state() == db::DataSetState::Browse) p.edit();
-    p.fieldByName("FORNECEDOR").setValue(chosen.fieldByName("CODIGO").value());
+    p.fieldByName("FORNECEDOR").setAsInteger(picked->codigo);
   };
 
   forms::Control& company = *findControl("lcbEMPRESA");

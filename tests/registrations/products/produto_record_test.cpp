@@ -362,10 +362,11 @@ TEST_F(RecordTest, CaptionsOpenTheirTablesAndWindows) {
 
   dialogs.expectMessage(core::kWindowNotAvailable);
   ASSERT_TRUE(control("lcbMARCA").userClick());
-  session.menuWindows.fornecedor = [&] {
-    conexao.fornecedor.open();
-    ASSERT_TRUE(conexao.fornecedor.locate("CODIGO", db::Value{std::int64_t{2}}));
-  };
+  // Leaving the supplier window without a choice keeps the product's supplier.
+  session.suppliers.pickSupplier = [](std::int64_t) { return std::optional<core::SupplierWindows::Picked>(); };
+  ASSERT_TRUE(control("lcbFORNECEDOR").userClick());
+  EXPECT_NE(conexao.produtos.fieldByName("FORNECEDOR").asInt64(), 2);
+  session.suppliers.pickSupplier = [](std::int64_t) { return core::SupplierWindows::Picked{2, "Fornecedor"}; };
   dialogs.expectQuestion("Deseja alterar o fornecedor do produto Cimento Branco", forms::DialogResult::Yes);
   ASSERT_TRUE(control("lcbFORNECEDOR").userClick());
   EXPECT_EQ(conexao.produtos.fieldByName("FORNECEDOR").asInt64(), 2);

@@ -1,0 +1,128 @@
+// The small registrations' designed look: the list page from the member's
+// row (columns, order choices, type radio, "Aplicar") and its record page
+// from the row's fields.
+#include "core/data/conexao.h"
+#include "core/layout/field_grid.h"
+#include "core/motivo/code_table_call.h"
+#include "core/registers/registro.h"
+#include "platform/forms/db_combo_box.h"
+
+namespace lumenar::core {
+
+void TFormregistro::design() {
+  setCaption(spec.caption);
+  setBounds(18, 190, 800, 415);
+  paginas.setAlign(forms::Align::Client);
+  tscontroles.setCaption(spec.listPage);
+  tsregistro.setCaption(spec.recordPage);
+
+  gridlista.setBounds(4, 4, 560, 318);
+  gridlista.setRowSelect(true);
+  gridlista.setDataSource(&(session.conexao.*spec.source));
+  gridlista.addColumn("CODIGO", "Código", 60);
+  gridlista.addColumn("NOME", "Nome", spec.contactColumns ? 200 : 360);
+  if (spec.contactColumns) {
+    gridlista.addColumn("FONE", "Telefone", 110);
+    gridlista.addColumn("EMAIL", "E-Mail", 160);
+  }
+
+  gppesquisa.setCaption("Pesquisa");
+  gppesquisa.setBounds(570, 0, 218, 70);
+  editpesquisa.setBounds(8, 16, 200, 21);
+  editpesquisa.setMaxLength(50);
+  btconsultar.setCaption("Consultar");
+  btconsultar.setBounds(128, 40, 80, 25);
+  gpfiltro.setCaption("Filtro SQL");
+  gpfiltro.setBounds(570, 74, 218, 50);
+  listaordem.setStyle(forms::ComboStyle::DropDownList);
+  for (const OrderChoice& o : spec.orders) listaordem.items().add(o.caption);
+  listaordem.setItemIndex(0);
+  listaordem.setBounds(8, 20, 200, 21);
+  listaordem.setHint("Ordem");
+
+  tipo.setCaption("Tipo");
+  tipo.items().assign({"Despesas", "Receitas", "Geral"});
+  tipo.setItemIndex(2);
+  tipo.setBounds(570, 128, 218, 70);
+  tipo.setVisible(spec.typeFilter != TypeFilter::None);
+
+  const std::pair<forms::Button*, const char*> buttons[] = {{&btnovo, "Novo"},          {&bteditar, "Editar"},
+                                                            {&btconsulta, "Consultar"}, {&btexcluir, "Excluir"},
+                                                            {&btaplicar, "Aplicar"},    {&btsair, "Sair"}};
+  btaplicar.setVisible(spec.apply != Apply::None);
+  int left = 4;
+  for (const auto& [button, caption] : buttons) {
+    button->setCaption(caption);
+    button->setBounds(left, 330, 88, 26);
+    if (button != &btaplicar || spec.apply != Apply::None) left += 92;
+  }
+  if (spec.apply == Apply::Group)
+    btaplicar.setHint("Define esse grupo em todos os itens que estão na tela dos produtos");
+  if (spec.apply == Apply::Subgroup)
+    btaplicar.setHint("Define esse sub-grupo em todos os itens que estão na tela dos produtos");
+  if (spec.kind == RegisterKind::Transportadora)
+    gridlista.setHint("Duplo click define a transportadora da nota fiscal aberta nos documentos");
+}
+
+void TFormregistro::designRecord() {
+  Tconexao& dm = session.conexao;
+  db::DataSource& s = dm.*spec.source;
+  FieldGrid g(tsregistro, s, 5, 150);
+  for (const RegisterField& f : spec.fields) {
+    switch (f.kind) {
+      case FieldKind::Edit:
+        g.edit(f.caption, f.column, f.span);
+        break;
+      case FieldKind::ReadOnly:
+        g.edit(f.caption, f.column, f.span).setReadOnly(true);
+        break;
+      case FieldKind::Type: {
+        auto& box = tsregistro.add<forms::DBComboBox>("db" + std::string(f.column));
+        box.setStyle(forms::ComboStyle::DropDownList);
+        box.items().assign({"Despesas", "Receitas"});
+        box.setStoreFirstChar(true);
+        box.setDataSource(&s);
+        box.setDataField(f.column);
+        g.place(f.caption, box, f.span);
+        break;
+      }
+      case FieldKind::Grupocta:
+        g.lookup(f.caption, f.column, dm.ds_grupocta, "CODIGO", "NOME", f.span);
+        g.lastCaption()->setFontColor(forms::clBlue);
+        g.lastCaption()->OnClick = [this] {
+          openLinked(session.windows.gpocta, session.conexao.grupocta, "select * from grupocta order by grupocta.nome");
+        };
+        break;
+      case FieldKind::Ctagpo:
+        g.lookup(f.caption, f.column, dm.ds_ctagrupo, "CODIGO", "NOME", f.span);
+        g.lastCaption()->setFontColor(forms::clBlue);
+        g.lastCaption()->OnClick = [this] {
+          openLinked(session.windows.ctagpo, session.conexao.ctagrupo, "select * from contagpo order by contagpo.nome");
+        };
+        break;
+      case FieldKind::City:
+      case FieldKind::State: {
+        const bool city = f.kind == FieldKind::City;
+        db::DataSource* list = city ? session.clients.qcidades : session.clients.qestado;
+        if (list)
+          g.lookup(f.caption, f.column, *list, "NOME", "NOME", f.span);
+        else
+          g.edit(f.caption, f.column, f.span);
+        g.lastCaption()->setFontColor(forms::clBlue);
+        g.lastCaption()->OnClick = [this, city] {
+          if (!session.Formmotivo) return;
+          showCodeTable(session, city ? "Cadastros de Cidades" : "Cadastros de Estados", city ? "Cid" : "Est",
+                        city ? CodeTableExtra::ShortNames : CodeTableExtra::None);
+          if (db::Query* q = city ? session.clients.cidades : session.clients.dUF) q->reopen();
+        };
+        break;
+      }
+    }
+  }
+  g.newRow();
+  btok.setCaption(spec.kind == RegisterKind::Transportadora ? "Salvar" : "OK");
+  if (spec.kind == RegisterKind::Transportadora) btok.setHint("Salvar");
+  g.place({}, btok);
+}
+
+}  // namespace lumenar::core

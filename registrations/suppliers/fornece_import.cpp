@@ -1,0 +1,92 @@
+// The old system's supplier file (fornec.txt, fixed-width WIN1252 lines) read
+// into FORNECEDOR as one unit: a line whose code is not a whole number, or a
+// row the database refuses, inserts nothing and names the line. The supplier
+// generator then passes the highest code, so "Novo" never takes one in use.
+#include <fstream>
+#include <sstream>
+
+#include "core/data/conexao.h"
+#include "core/layout/whole_number_edit.h"
+#include "platform/base/codepage.h"
+#include "platform/base/datetime.h"
+#include "platform/base/paths.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "registrations/suppliers/fornece.h"
+
+namespace lumenar::registrations {
+namespace {
+
+struct Field {
+  const char* column;
+  std::size_t start;  // 1-based, as the record layout counts
+  std::size_t length;
+};
+constexpr Field kFields[] = {{"NOME", 9, 40},     {"FONE", 51, 15},   {"FANTASIA", 67, 26}, {"ENDERECO", 114, 46},
+                             {"BAIRRO", 161, 27}, {"ESTADO", 188, 2}, {"CEP", 192, 10}};
+
+std::string piece(const std::string& line, std::size_t start, std::size_t length) {
+  if (line.size() < start) return {};
+  std::string_view s = std::string_view(line).substr(start - 1, length);
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return win1252ToUtf8(s);
+}
+
+}  // namespace
+
+void TFormfornece::btadmClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!userMay("O052")) {
+    dialogs.message("Opção não permitida");
+    return;
+  }
+  const std::string path =
+      dialogs.openFile("fornec.txt|fornec.txt|Textos|*.txt", mapPath(R"(c:\Talvik\dados)").string());
+  if (path.empty()) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    dialogs.message("Não foi possível abrir " + path);
+    return;
+  }
+  db::Transaction& tr = dm().IB_TVKTAB;
+  std::string line;
+  int number = 0;
+  std::int64_t highest = 0;
+  std::string code;
+  try {
+    db::Savepoint all(tr, "IMPORTA_FORNECEDORES");
+    while (std::getline(in, line)) {
+      ++number;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (piece(line, 9, 40).empty()) continue;
+      code = piece(line, 1, 8);
+      const std::optional<std::int64_t> value = core::wholeNumber(code);
+      if (!value) throw std::invalid_argument("código");
+      db::NamedValues row{{"vcod", *value}, {"vcad", today()}};
+      for (const Field& f : kFields) row.emplace_back(std::string("v") + f.column, piece(line, f.start, f.length));
+      db::execute(tr,
+                  "insert into fornecedor (codigo,nome,fone,fantasia,endereco,bairro,estado,cep,cadastro,contato,"
+                  "email) values (:vcod,:vNOME,:vFONE,:vFANTASIA,:vENDERECO,:vBAIRRO,:vESTADO,:vCEP,:vcad,'','')",
+                  row);
+      highest = std::max(highest, *value);
+    }
+    all.release();
+  } catch (const std::exception& e) {
+    dialogs.message("Linha " + std::to_string(number) + " (código " + code +
+                    ") não pôde ser importada; nenhum fornecedor foi incluído." +
+                    (dynamic_cast<const db::DbError*>(&e) ? std::string("\n") + e.what() : std::string()));
+    return;
+  }
+  const std::int64_t current = db::toInt64(db::selectValue(tr, "select gen_id(gen_fornecedor_id,0) from rdb$database"));
+  if (highest > current)
+    db::selectValue(tr, "select gen_id(gen_fornecedor_id,cast(:vpasso as bigint)) from rdb$database",
+                    {{"vpasso", highest - current}});
+  tr.commitRetaining();
+  dialogs.message("Fornecedores importados.");
+}
+
+}  // namespace lumenar::registrations
