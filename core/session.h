@@ -23,6 +23,10 @@ class DataSource;
 }
 namespace lumenar::sales {
 struct OrderPrint;
+struct PaymentDocumentsRequest;
+struct CarrierLabelRequest;
+struct ServiceOrderPrint;
+struct StockRequestPrint;
 }
 namespace lumenar::finance {
 struct FinanceState;
@@ -182,9 +186,17 @@ struct Session {
     // the quote's log is committed: prepares and previews the layout the
     // request names, from the request alone. Empty: printing is not available yet.
     std::function<void(const sales::OrderPrint&)> printOrder;
-    // The promissory notes and the payment booklet of a sale (layouts
-    // promissoria and carne over the sale's receivables). Empty: not available yet.
-    std::function<void(std::int64_t pedido)> printPaymentDocuments;
+    // The prints of the order-print window TFormpedido besides the order
+    // itself (requests in sales/print_requests.h), installed by it at
+    // start-up. Empty (no print window, as in some tests): nothing prints.
+    // The promissory notes, then the payment booklet, of a sale's titles.
+    std::function<void(const sales::PaymentDocumentsRequest&)> printPaymentDocuments;
+    // The carrier volume label of the sales window's "Volume".
+    std::function<void(const sales::CarrierLabelRequest&)> printCarrierLabel;
+    // The service order of the service-order window's "Imprimir".
+    std::function<void(const sales::ServiceOrderPrint&)> printServiceOrder;
+    // The documents desk's stock request of a sale's warehouse lines.
+    std::function<void(const sales::StockRequestPrint&)> printStockRequest;
   } sales{};
 
   // Shows the internal-messages window TFrmCI modally; installed by that window.

@@ -13,6 +13,7 @@
 #include "platform/report/preview/preview.h"
 #include "platform/report/report.h"
 #include "sales/pedido/layouts.h"
+#include "sales/pedido/print_rows.h"
 #include "sales/state.h"
 
 namespace lumenar::sales {
@@ -20,18 +21,6 @@ namespace {
 
 constexpr int kQuoteOperation = 1;
 constexpr int kMarginModel = 3;
-
-// One row of a query by its key, every column null when there is none, so a
-// layout bound to its columns prints them empty.
-PrintRow readRow(db::Transaction& tr, const std::string& sql, std::int64_t key) {
-  db::Query q(tr, "impressaopedido");
-  q.setSql(sql);
-  q.paramByName("vcod").setAsInteger(key);
-  q.open();
-  PrintRow row;
-  for (const auto& f : q.fields()) row.emplace(f->fieldName(), q.isEmpty() ? db::Value{} : f->value());
-  return row;
-}
 
 report::Element* optional(report::Report& r, const char* name) { return r.layout().findElement(name); }
 
@@ -48,13 +37,31 @@ TFormpedido::TFormpedido(core::Session& s, SalesState& sales)
   for (const pedido::BuiltInLayout& layout : pedido::builtInLayouts()) {
     auto r = std::make_unique<report::Report>(report::parseLayout(layout.json));
     pedido::bindSources(*r, context_);
-    layout.install(*r, context_);
+    if (layout.install) layout.install(*r, context_);
     layouts_.emplace(layout.name, std::move(r));
   }
-  session.sales.printOrder = [this](const OrderPrint& order) { print(order); };
+  installHooks();
 }
 
-TFormpedido::~TFormpedido() { session.sales.printOrder = nullptr; }
+TFormpedido::~TFormpedido() {
+  session.sales.printOrder = nullptr;
+  session.sales.printPaymentDocuments = nullptr;
+  session.sales.printCarrierLabel = nullptr;
+  session.sales.printServiceOrder = nullptr;
+  session.sales.printStockRequest = nullptr;
+  session.finance.printOrderCopy = nullptr;
+}
+
+void TFormpedido::installHooks() {
+  session.sales.printOrder = [this](const OrderPrint& order) { print(order); };
+  session.sales.printPaymentDocuments = [this](const PaymentDocumentsRequest& r) { printPaymentDocuments(r); };
+  session.sales.printCarrierLabel = [this](const CarrierLabelRequest& r) { printCarrierLabel(r); };
+  session.sales.printServiceOrder = [this](const ServiceOrderPrint& r) { printServiceOrder(r); };
+  session.sales.printStockRequest = [this](const StockRequestPrint& r) { printStockRequest(r); };
+  session.finance.printOrderCopy = [this](const finance::OrderCopyPrint& copy) { printCopy(copy); };
+}
+
+void TFormpedido::show(report::Report& r) { report::preview::preview(session.app, r, true, "Pedidos"); }
 
 report::Report& TFormpedido::layout(std::string_view name) {
   const auto it = layouts_.find(name);
@@ -78,20 +85,16 @@ void TFormpedido::readSources() {
   pedido::PrintContext& c = context_;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const PrintRow& h = c.header();
-  c.client = readRow(tr, "select * from clientes where codigo=:vcod", pedido::integer(h, "CODCLI"));
-  std::int64_t current = pedido::integer(h, "EMPRESA");
-  db::DataSet& empresa = session.conexao.empresa;
-  if (empresa.active() && !empresa.isEmpty()) current = empresa.fieldByName("CODIGO").asInt64();
-  c.company = readRow(tr, "select * from empresa where codigo=:vcod", current);
-  c.salesCompany = readRow(tr, "select * from empresa where codigo=:vcod", pedido::integer(h, "EMPRESA"));
+  c.client = pedido::readRow(tr, "select * from clientes where codigo=:vcod", pedido::integer(h, "CODCLI"));
+  readCompany(pedido::integer(h, "EMPRESA"));
+  c.salesCompany = pedido::readRow(tr, "select * from empresa where codigo=:vcod", pedido::integer(h, "EMPRESA"));
   // Only what the layouts print of the seller: his row holds his password.
-  c.seller = readRow(tr, "select cod, nome, contato from vendedor where cod=:vcod", pedido::integer(h, "VENDEDOR"));
-  c.condition = readRow(tr, "select * from condpagto where codigo=:vcod", pedido::integer(h, "CODPAGTO"));
-  c.carrier = readRow(tr, "select * from transportadora where codigo=:vcod", pedido::integer(h, "ENTREGADOR"));
+  c.seller = pedido::readRow(tr, "select cod, nome, contato from vendedor where cod=:vcod", pedido::integer(h, "VENDEDOR"));
+  c.condition = pedido::readRow(tr, "select * from condpagto where codigo=:vcod", pedido::integer(h, "CODPAGTO"));
+  c.carrier = pedido::readRow(tr, "select * from transportadora where codigo=:vcod", pedido::integer(h, "ENTREGADOR"));
   c.qitensorca = pedido::tableOf(c.order.items);
   c.ds_orcamento = pedido::tableOf({h});
   c.qvdacliente = pedido::tableOf({c.client});
-  c.ds_empresa = pedido::tableOf({c.company});
   c.qempresa = pedido::tableOf({c.salesCompany});
   c.dqvend = pedido::tableOf({c.seller});
   c.qachacta = pedido::tableOf({c.condition});
@@ -102,15 +105,29 @@ void TFormpedido::readSources() {
 
   c.salesShowing = session.sales.vendaVisible && session.sales.vendaVisible();
   c.counterShowing = session.sales.balcaoVisible && session.sales.balcaoVisible();
+  readUser();
+  c.copy.reset();
+  db::Query* via = session.finance.qvia2;
+  if (c.order.copy && via && via->active() && !via->eof())
+    c.copy = pedido::CopyLine{via->fieldByName("PEDIDO").asInt64(), via->fieldByName("NOTA").asInt64()};
+}
+
+void TFormpedido::readCompany(std::int64_t fallback) {
+  pedido::PrintContext& c = context_;
+  std::int64_t current = fallback;
+  db::DataSet& empresa = session.conexao.empresa;
+  if (empresa.active() && !empresa.isEmpty()) current = empresa.fieldByName("CODIGO").asInt64();
+  c.company = pedido::readRow(session.conexao.IB_TVKTAB, "select * from empresa where codigo=:vcod", current);
+  c.ds_empresa = pedido::tableOf({c.company});
+}
+
+void TFormpedido::readUser() {
+  pedido::PrintContext& c = context_;
   c.userName.clear();
   if (session.frmfuncoes) {
     db::Query& user = session.frmfuncoes->fusuario;
     if (user.active() && !user.isEmpty()) c.userName = user.fieldByName("NOME").asString();
   }
-  c.copy.reset();
-  db::Query* via = session.finance.qvia2;
-  if (c.order.copy && via && via->active() && !via->eof())
-    c.copy = pedido::CopyLine{via->fieldByName("PEDIDO").asInt64(), via->fieldByName("NOTA").asInt64()};
 }
 
 std::int64_t TFormpedido::espacocupom() const {
@@ -133,7 +150,7 @@ void TFormpedido::print(const OrderPrint& order) {
   report::Report& r = layout(name);
   prepareCommon();
   prepareLayout(r, name);
-  report::preview::preview(session.app, r, true, "Pedidos");
+  show(r);
   if (order.printType == 7) setVisibleIfPresent(r, {"unpad23", "totpad23", "lunpad23", "ltotpad23"}, true);
   paymentDocuments();
 }
@@ -242,10 +259,7 @@ void TFormpedido::voucherDate(report::Report& r) {
 void TFormpedido::paymentDocuments() {
   pedido::PrintContext& c = context_;
   if (c.config("O067") != "S" || c.counterShowing || c.order.counter || c.vo() != "V") return;
-  if (session.sales.printPaymentDocuments)
-    session.sales.printPaymentDocuments(c.order.pedido);
-  else
-    c.message(kPaymentDocumentsNotAvailable);
+  printPaymentDocuments({.pedido = c.order.pedido, .openOnly = true});
 }
 
 }  // namespace lumenar::sales

@@ -14,6 +14,12 @@
 // count, the price-table labels and the due-date texts, and previews the
 // layout of the print type modally; a sale may then print its promissory
 // notes and booklet.
+//
+// The window's other prints are hooks it installs for their callers: the
+// copy of a sold order (Session::finance.printOrderCopy), the payment
+// documents of a sale, the carrier volume label, the service order and the
+// stock request (Session::sales). Each reads what its request names, bound,
+// into the layout's sources and previews the layout; none of them writes.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +29,13 @@
 #include "platform/forms/form.h"
 #include "sales/confirm/order_print.h"
 #include "sales/pedido/print_context.h"
+#include "sales/print_requests.h"
 
 namespace lumenar::report {
 class Report;
+}
+namespace lumenar::finance {
+struct OrderCopyPrint;
 }
 
 namespace lumenar::sales {
@@ -33,8 +43,6 @@ namespace lumenar::sales {
 struct SalesState;
 
 inline constexpr const char* kMarginRefused = "Sem permissão pra imprimir no modelo pra conferência com margens";
-inline constexpr const char* kPaymentDocumentsNotAvailable =
-    "A impressão das promissórias e do carnê ainda não está disponível nesta versão.";
 
 class TFormpedido : public forms::Form {
  public:
@@ -43,6 +51,13 @@ class TFormpedido : public forms::Form {
 
   // Prepares and previews the layout the request's print type names.
   void print(const OrderPrint& order);
+  // The copy of a sold order over the cash window's positioned data.
+  void printCopy(const finance::OrderCopyPrint& copy);
+  // The promissory notes, then the booklet, of a sale's titles.
+  void printPaymentDocuments(const PaymentDocumentsRequest& request);
+  void printCarrierLabel(const CarrierLabelRequest& request);
+  void printServiceOrder(const ServiceOrderPrint& request);
+  void printStockRequest(const StockRequestPrint& request);
   // The layout a print type prints on ("pedido3" for any type not listed).
   static std::string layoutFor(int printType);
   // Paper heights of the coupon layouts, in millimetres.
@@ -55,6 +70,11 @@ class TFormpedido : public forms::Form {
 
  private:
   void readSources();
+  // The data module's current company (else the login company) and the user.
+  void readCompany(std::int64_t fallback);
+  void readUser();
+  void show(report::Report& r);
+  void installHooks();
   void prepareCommon();
   void prepareLayout(report::Report& r, const std::string& name);
   void voucherDate(report::Report& r);

@@ -11,6 +11,15 @@ extern const char* const kCupomvbtxt;
 extern const char* const kPedido2;
 extern const char* const kPedido5;
 extern const char* const kPedido4;
+extern const char* const kCopiaped;
+extern const char* const kCopiaped4;
+extern const char* const kPedido1;
+extern const char* const kPedido5c;
+extern const char* const kCarne;
+extern const char* const kPromissoria;
+extern const char* const kFormos;
+extern const char* const kEtqTransportadora;
+extern const char* const kEstoquec;
 }  // namespace lumenar::sales::layouts
 
 namespace lumenar::sales::pedido {
@@ -27,6 +36,15 @@ const std::vector<BuiltInLayout>& builtInLayouts() {
       {"pedido2", layouts::kPedido2, installPedido2},
       {"pedido5", layouts::kPedido5, installPedido5},
       {"pedido4", layouts::kPedido4, installPedido4},
+      {"copiaped", layouts::kCopiaped, installCopiaped},
+      {"copiaped4", layouts::kCopiaped4, installCopiaped4},
+      {"pedido1", layouts::kPedido1, installPedido1},
+      {"pedido5c", layouts::kPedido5c, installPedido5c},
+      {"carne", layouts::kCarne, nullptr},
+      {"promissoria", layouts::kPromissoria, installPromissoria},
+      {"formos", layouts::kFormos, nullptr},
+      {"EtqTransportadora", layouts::kEtqTransportadora, installEtqTransportadora},
+      {"estoquec", layouts::kEstoquec, nullptr},
   };
   return all;
 }

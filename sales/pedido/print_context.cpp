@@ -42,6 +42,14 @@ void bindSources(report::Report& r, PrintContext& c) {
   r.setData("qtransp", c.qtransp);
   r.setData("dqvend", c.dqvend);
   r.setData("qachacta", c.qachacta);
+  r.setData("qvia2", c.copyData.qvia2);
+  r.setData("dreceber", c.copyData.dreceber);
+  r.setData("dsomar", c.copyData.dsomar);
+  r.setData("cliente", c.copyData.cliente);
+  r.setData("pedido", c.dspedido);
+  r.setData("ds_assitenciatec", c.ds_assitenciatec);
+  r.setData("qestoque", c.qestoque);
+  r.setData("dcontarec", c.dcontarec);
 }
 
 }  // namespace lumenar::sales::pedido

@@ -50,6 +50,29 @@ struct PrintContext {
   report::MemoryTable dqvend{{}};
   report::MemoryTable qachacta{{}};
 
+  // The other prints of the window, each filled by its own print before the
+  // layout runs (sources named as the layouts know them).
+  struct Copy {  // an order copy: the cash window's positioned data, as rows
+    report::MemoryTable qvia2{{}};
+    report::MemoryTable dreceber{{}};
+    report::MemoryTable dsomar{{}};
+    report::MemoryTable cliente{{}};
+    PrintRow line;    // the first copied line
+    PrintRow client;  // the order's client
+    Decimal total;    // the copy total: VALORTOTAL - TOTDESC of the order's titles
+    Decimal weight;   // QTDE x PESO of the copied lines
+    bool prices = false;
+    bool destacaIcms = false;
+  } copyData;
+  report::MemoryTable dspedido{{}};         // titles of the payment documents ("pedido")
+  report::MemoryTable ds_assitenciatec{{}};  // the service order with its lookups' texts
+  report::MemoryTable qestoque{{}};          // warehouse lines of a stock request
+  report::MemoryTable dcontarec{{}};         // the stock request's title
+  struct Label {  // the carrier volume label
+    std::int64_t orcamento = 0;
+    PrintRow client, company;
+  } label;
+
   DueTexts due;
   std::optional<CopyLine> copy;  // a declared copy standing on the cash window's copied sale
 

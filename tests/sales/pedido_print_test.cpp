@@ -151,16 +151,16 @@ TEST_F(PedidoPrintTest, SalFromTypeSevenHidesPricesOnlyForItsOwnPreview) {
   EXPECT_EQ(printOn(3).texts("bdpadrao23", "unpad23").front(), "10,00");
 }
 
-TEST_F(PedidoPrintTest, PaymentDocumentsAfterASaleAreNotAvailableYet) {
+TEST_F(PedidoPrintTest, ASaleWithPaymentDocumentsPreviewsItsNotesThenItsBooklet) {
   setSwitch("O067", "S");
   quote(kThree, {{kCimento, "2", "10"}});
-  dialogs.expectMessage(kPaymentDocumentsNotAvailable);
-  printOn(1);
-  std::int64_t asked = 0;
-  session.sales.printPaymentDocuments = [&](std::int64_t p) { asked = p; };
-  quote(kThree, {{kCimento, "2", "10"}});
-  printOn(1);
-  EXPECT_EQ(asked, sales.vultimavenda);
+  TFormvenda& w = totalled();
+  w.cbtipoimp.setItemIndex(1);
+  confirm(w);
+  ASSERT_EQ(previews.size(), 3u) << "the order, the notes, the booklet";
+  EXPECT_EQ(previews[1].printsOf("RLBand33").size(), 3u) << "one note per instalment";
+  EXPECT_EQ(previews[2].printsOf("RLBand34").size(), 3u);
+  EXPECT_EQ(previews[1].texts("RLBand33", "promped").front(), std::to_string(sales.vultimavenda));
 }
 
 }  // namespace
