@@ -1,10 +1,11 @@
-// A counter sale in a shop of 50,000 products: F2 opens it through the hub,
-// 20 barcodes are scanned through the entry line (each with its total step),
-// F6 confirms it (questions answered, no print, no coupon printer). Against
-// isql-fb running the statements a counter sale sends, with their values
-// written in, 20 sales per script (its start-up taken off), on another copy
-// of the same shop. Reports the time per sale of both and their ratio. Run by
-// hand:
+// A counter sale in shops of 1,000 and 50,000 products (with their clients,
+// titles and sale lines): F2 opens it through the hub, 20 barcodes are
+// scanned through the entry line (each with its total step), F6 confirms it
+// (questions answered, no print, no coupon printer). Against isql-fb running
+// the statements a counter sale sends, with their values written in, 20 sales
+// per script (its start-up taken off), on another copy of the same shop.
+// Reports the time per sale of both, their ratio, and our time per scan
+// (scan_ms). Run by hand:
 //   build/bench/balcao_bench
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
@@ -33,16 +35,10 @@ using namespace lumenar;
 
 constexpr int kScans = 20;
 constexpr int kSalesPerScript = 20;
-constexpr int kProducts = 50000;
-
-std::string barcode(int product) {
-  std::string digits = std::to_string(product);
-  return "789" + std::string(10 - digits.size(), '0') + digits;
-}
 
 // The shop both sides sell in: the counter client and condition, one user
-// and 50,000 products, each with its barcode.
-void fillShop(db::Transaction& tr) {
+// and the shop's products, each with its barcode.
+void fillShop(db::Transaction& tr, int products) {
   for (const char* sql :
        {"insert into configura (o001, o019, o027, o054, o056) values ('N', 'N', '1', '1', 'N')",
         "insert into empresa (codigo, nome, concluido, iniciado, empresapadrao, descmaximo) values (1, 'Casa', 1, 21, "
@@ -59,28 +55,20 @@ void fillShop(db::Transaction& tr) {
         "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
         "insert into controle (codigo, nome) values (1, 'Normal')"})
     db::execute(tr, sql);
-  // 100,000 numbers from five digits, the first 50,000 of them products.
-  db::execute(tr,
-              "insert into produtos (codigo, nome, marca, grupo, subgrupo, controle, unidade, custo, vlcompra, valor1, "
-              "estoque, icmsnf, tributo, codbarra1) with d(x) as (select 0 from rdb$database union all select 1 from "
-              "rdb$database union all select 2 from rdb$database union all select 3 from rdb$database union all "
-              "select 4 from rdb$database union all select 5 from rdb$database union all select 6 from rdb$database "
-              "union all select 7 from rdb$database union all select 8 from rdb$database union all select 9 from "
-              "rdb$database), m(n) as (select a.x + 10 * b.x + 100 * c.x + 1000 * e.x + 10000 * f.x + 1 from d a, d "
-              "b, d c, d e, d f) select n, 'Produto ' || n, 1, 1, 1, 1, 'UN', 6, 5, 10, 1000000, 18, '000', '789' || "
-              "lpad(n, 10, '0') from m where n <= " +
-                  std::to_string(kProducts));
-  tr.commitRetaining();
+  bench::fillShop(tr, products, 1, 2);
 }
 
 // The program's side: the hub, the hidden sales window and the counter.
 struct Ours : bench::ProgramSide {
   sales::SalesState sales;
   sales::TFormbalcao* balcao = nullptr;
+  int products;
   int next = 1;
+  double scanning = 0;  // seconds spent in scans
+  int scans = 0;
 
-  Ours() {
-    fillShop(conexao.IB_TVKTAB);
+  explicit Ours(int size) : products(size) {
+    fillShop(conexao.IB_TVKTAB, products);
     state.vterminal = "01-Vendas";
     state.vtipoorca = "V";
     state.vregempresa = 1;
@@ -101,17 +89,20 @@ struct Ours : bench::ProgramSide {
 
   void sale() {
     balcao->userKeyDown(forms::VK_F2);
+    const bench::Clock::time_point t0 = bench::Clock::now();
     for (int i = 0; i < kScans; ++i) {
       balcao->codbar.setFocus();
-      balcao->codbar.setText(barcode(1 + (next++ * 7919) % kProducts));
+      balcao->codbar.setText(bench::barcodeOf(1 + (next++ * 7919) % products));
       balcao->userKeyDown(forms::VK_RETURN);
     }
+    scanning += bench::seconds(bench::Clock::now() - t0);
+    scans += kScans;
     balcao->userKeyDown(forms::VK_F6);
   }
 };
 
 // The statements of one counter sale with their values written in.
-std::string saleScript(std::int64_t quote, std::int64_t number, int& next) {
+std::string saleScript(std::int64_t quote, std::int64_t number, int& next, int products) {
   const std::string q = std::to_string(quote), n = std::to_string(number);
   std::string s =
       "select * from empresa;\nselect * from clientes where codigo=1;\n"
@@ -121,8 +112,8 @@ std::string saleScript(std::int64_t quote, std::int64_t number, int& next) {
       ", 1, 'B', current_date, 'P', 'P', 1, 1, current_date, current_date, current_date, current_date, 21, '', 'V', "
       "'C', 1);\ncommit retain;\n";
   for (int i = 0; i < kScans; ++i) {
-    const int p = 1 + (next++ * 7919) % kProducts;
-    const std::string code = barcode(p), product = std::to_string(p);
+    const int p = 1 + (next++ * 7919) % products;
+    const std::string code = bench::barcodeOf(p), product = std::to_string(p);
     s += "select produtos.*,grupopro.comissao comgpo from produtos left join grupopro on "
          "grupopro.codigo=produtos.grupo where produtos.codbarra1='" +
          code + "' or produtos.codbarra2='" + code + "' or produtos.codbarra3='" + code + "' or produtos.codbarra4='" +
@@ -164,28 +155,29 @@ std::string saleScript(std::int64_t quote, std::int64_t number, int& next) {
 struct Reference {
   test::TestDatabase file;
   db::Database database{"referencia"};
+  int products;
   std::int64_t nextQuote = 500000;
   int next = 1;
 
-  Reference() {
+  explicit Reference(int size) : products(size) {
     database.setDatabaseName(file.path());
     database.open();
-    fillShop(database.defaultTransaction());
-    database.defaultTransaction().commit();
+    fillShop(database.defaultTransaction(), products);
   }
   double perSale() {
     std::string script;
     for (int i = 0; i < kSalesPerScript; ++i) {
       const std::int64_t code = nextQuote++;
-      script += saleScript(code, code, next);
+      script += saleScript(code, code, next, products);
     }
     return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
   }
 };
 
 void BM_CounterSale20Scans(benchmark::State& state) {
-  static Ours ours;
-  static Reference reference;
+  // A fresh shop per size: the sales of one run do not weigh on the next.
+  Ours ours(static_cast<int>(state.range(0)));
+  Reference reference(static_cast<int>(state.range(0)));
   double mine = 0, theirs = 0, count = 0;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
@@ -207,7 +199,8 @@ void BM_CounterSale20Scans(benchmark::State& state) {
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, count);
+  state.counters["scan_ms"] = ours.scanning / ours.scans * 1e3;
 }
-LUMENAR_BENCH(BM_CounterSale20Scans)->Iterations(1);
+LUMENAR_BENCH(BM_CounterSale20Scans)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
 
 }  // namespace

@@ -2,22 +2,29 @@
 // vimppedvda (its two questions answered Yes, no print), each on a new quote
 // made and totalled beforehand, untimed; against isql-fb running the same
 // statements with their values written in, 20 sales per script (its start-up
-// taken off), on a copy of the same shop. Reports the time per sale of both
-// and their ratio. Run by hand:
+// taken off), on a copy of the same shop. And the window's stock recount of
+// the quote's 50 products ("Estoque", btestoqueClick) against isql-fb running
+// its statements. Each in shops of 1,000 and 50,000 products (with their
+// clients, titles and sale lines). Reports the time per operation of both and
+// their ratio. Run by hand:
 //   build/bench/confirm_bench
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_scale.h"
+#include "core/funcoes/stock_balance_preview.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/db/database.h"
+#include "platform/db/key_list.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
@@ -32,8 +39,9 @@ constexpr int kLines = 50;
 constexpr int kSalesPerScript = 20;
 
 // The shop both sides sell in: one seller with every table, a client, a
-// 3-instalment condition and 50 products with stock.
-void fillShop(db::Transaction& tr) {
+// 3-instalment condition and 50 products with stock, and the rest of a shop
+// of that many products.
+void fillShop(db::Transaction& tr, int products) {
   for (const char* sql :
        {"insert into configura (o001, o054) values ('N', '1')",
         "insert into empresa (codigo, nome, descmaximo) values (1, 'Casa', 10)",
@@ -52,7 +60,7 @@ void fillShop(db::Transaction& tr) {
         "estoque, icmsnf, tributo) with recursive a(n) as (select 1 from rdb$database union all select n + 1 from a "
         "where n < 50) select n, 'Produto ' || n, 1, 1, 1, 1, 'UN', 6, 5, 10, 1000000, 18, '000' from a"})
     db::execute(tr, sql);
-  tr.commitRetaining();
+  bench::fillShop(tr, products, kLines + 1, 3);
 }
 
 void newQuote(db::Transaction& tr, std::int64_t code) {
@@ -75,8 +83,8 @@ struct Ours : bench::ProgramSide {
   sales::TFormvenda* venda = nullptr;
   std::int64_t next = 1000;
 
-  Ours() {
-    fillShop(conexao.IB_TVKTAB);
+  explicit Ours(int products) {
+    fillShop(conexao.IB_TVKTAB, products);
     state.vterminal = "01-Vendas";
     state.authenticatedUserCode = 1;
     auto& login = app.createForm<core::TFormlogin>(session);
@@ -185,10 +193,10 @@ struct Reference {
   db::Database database{"referencia"};
   std::int64_t next = 1000;
 
-  Reference() {
+  explicit Reference(int products) {
     database.setDatabaseName(file.path());
     database.open();
-    fillShop(database.defaultTransaction());
+    fillShop(database.defaultTransaction(), products);
   }
   // Seconds per sale of one script of kSalesPerScript sales, its start-up taken off.
   double perSale() {
@@ -203,8 +211,8 @@ struct Reference {
 };
 
 void BM_ConfirmSale50Lines(benchmark::State& state) {
-  static Ours ours;
-  static Reference reference;
+  Ours ours(static_cast<int>(state.range(0)));
+  Reference reference(static_cast<int>(state.range(0)));
   double mine = 0, theirs = 0, sales = 0;
   for (auto _ : state) {
     double iteration = 0;
@@ -230,6 +238,41 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
   }
   bench::reportComparison(state, mine, theirs, sales);
 }
-LUMENAR_BENCH(BM_ConfirmSale50Lines)->Iterations(1);
+LUMENAR_BENCH(BM_ConfirmSale50Lines)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
+
+// The statements of the recount with their values written in: the balances
+// of the 50 products in one select, then each one written.
+std::string recountScript() {
+  db::NamedValues params{{"vemp", std::int64_t{0}}, {"vnota", std::int64_t{0}}, {"vdta", toIso(addDays(today(), 1))}};
+  for (int p = 1; p <= kLines; ++p) params.emplace_back("vkey" + std::to_string(p - 1), std::int64_t{p});
+  std::string s = bench::literalStatement(core::productsBalanceStatement(db::keyListParams(kLines)), params);
+  for (int p = 1; p <= kLines; ++p)
+    s += "update produtos set estoque=0 where codigo=" + std::to_string(p) + ";\n";
+  return s + "commit;\n";
+}
+
+void BM_StockRecount50Products(benchmark::State& state) {
+  Ours ours(static_cast<int>(state.range(0)));
+  Reference reference(static_cast<int>(state.range(0)));
+  ours.prepare();
+  const std::string script = recountScript();
+  double mine = 0, theirs = 0, runs = 0;
+  for (auto _ : state) {
+    const bench::Clock::time_point t0 = bench::Clock::now();
+    ours.venda->btestoqueClick();
+    const double took = bench::seconds(bench::Clock::now() - t0);
+    const double ref = bench::isqlSecondsPerRun(script, 1, reference.file.path());
+    if (ref < 0) {
+      state.SkipWithError("isql-fb failed");
+      return;
+    }
+    mine += took;
+    theirs += ref;
+    ++runs;
+    state.SetIterationTime(took);
+  }
+  bench::reportComparison(state, mine, theirs, runs);
+}
+LUMENAR_BENCH(BM_StockRecount50Products)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(5);
 
 }  // namespace

@@ -1,20 +1,28 @@
-// The receivables search over 20,000 titles of 2,000 clients: pesqcta by a
-// name and a period, opening and fetching every row it lists; and isql-fb
-// running the same select with its values as literals, for comparison
-// (within 1.5x). Run by hand:
+// The receivables window in shops of 1,000 and 50,000 products (400 and
+// 20,000 titles, 2,000 and 100,000 sale lines): pesqcta by a name and a
+// period, opening and fetching every row it lists (2,682 titles in the large
+// shop), and "select all listed" (BitBtn1Click) over that list, which marks
+// the titles and the lines of their sales. isql-fb runs the same statements
+// with their values as literals, for comparison. Run by hand:
 //   build/bench/receivables_bench
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/receivables_search.h"
 #include "finance/state.h"
+#include "platform/db/key_list.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
@@ -23,56 +31,42 @@
 namespace {
 using namespace lumenar;
 
-// One shop, built once for every benchmark of the run.
+constexpr int kTerminal = 7;  // "07-Caixa"
+
+// One shop per size, built once for every benchmark of the run.
 struct Shop : bench::ProgramSide {
   finance::FinanceState finance;
   std::unique_ptr<finance::TFormctarec> window;
 
-  Shop() {
+  explicit Shop(int products) {
     db::Transaction& tr = conexao.IB_TVKTAB;
     db::execute(tr, "insert into vendedor (cod, nome) values (1, 'Vendedor')");
     db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
-    // Clients named in turn by five surnames: "SILVA" names a fifth of them.
-    db::execute(tr,
-                "insert into clientes (codigo, nome, cidade) with recursive a(n) as (select 0 from rdb$database "
-                "union all select n + 1 from a where n < 99), c(n) as (select x.n * 100 + y.n + 1 from a x cross "
-                "join a y where x.n < 20) select n, 'Cliente ' || decode(mod(n, 5), 0, 'Silva', 1, 'Souza', 2, "
-                "'Oliveira', 3, 'Pereira', 'Lima') || ' ' || n, 'Campinas' from c");
-    // Ten titles a client, issued over the year 2024.
-    db::execute(tr,
-                "insert into contarec (pedido, codcli, parcela, valor, vendedor, condpagto, empresa, emissao, vencto) "
-                "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 199), "
-                "t(n) as (select x.n * 100 + y.n from a x cross join a y where y.n < 100) "
-                "select 100 + n / 10, mod(n, 2000) + 1, '01/01', 10 + mod(n, 90), 1, 1, 1, dateadd(mod(n, 366) day "
-                "to date '2024-01-01'), dateadd(mod(n, 366) + 30 day to date '2024-01-01') from t");
-    tr.commitRetaining();
+    for (const char* sql : {"insert into marca (codigo, nome) values (1, 'Marca')",
+                            "insert into grupopro (codigo, nome) values (1, 'Grupo')",
+                            "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
+                            "insert into controle (codigo, nome) values (1, 'Normal')"})
+      db::execute(tr, sql);
+    bench::fillShop(tr, products);
     state.loginCompanyCode = 1;
+    state.vterminal = "07-Caixa";
     window = forms::newForm<finance::TFormctarec>(session, finance);
     window->editpesquisa.setText("silva");
     window->oppercta.setChecked(true);
     window->PeriodoI.setDate(makeDate(2024, 3, 1));
     window->PeriodoF.setDate(makeDate(2024, 10, 31));
   }
+
 };
 
-Shop& shop() {
-  static Shop s;
-  return s;
+Shop& shop(int products) {
+  static std::map<int, std::unique_ptr<Shop>> shops;
+  std::unique_ptr<Shop>& s = shops[products];
+  if (!s) s = std::make_unique<Shop>(products);
+  return *s;
 }
 
-void BM_PesqctaNameAndPeriod(benchmark::State& state) {
-  finance::TFormctarec& w = *shop().window;
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    w.pesqcta();
-    for (w.qrecebe.first(); !w.qrecebe.eof(); w.qrecebe.next()) ++rows;
-  }
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_PesqctaNameAndPeriod)->Unit(benchmark::kMillisecond);
-
-void BM_IsqlNameAndPeriod(benchmark::State& state) {
-  finance::TFormctarec& w = *shop().window;
+finance::ReceivablesSearch listSearch(finance::TFormctarec& w) {
   finance::ReceivablesSearchInput in;
   in.text = w.editpesquisa.text();
   in.period = true;
@@ -83,10 +77,109 @@ void BM_IsqlNameAndPeriod(benchmark::State& state) {
   // isql reads a date literal as ISO; the Brazilian text would be month first.
   for (auto& [name, value] : built.params)
     if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
-  bench::isqlPerRun(state, shop().file.path(), bench::literalStatement(built.sql, built.params));
+  return built;
 }
-BENCHMARK(BM_IsqlNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Our time for one run of ours(), isql-fb's for one run of the script, and
+// their ratio.
+template <class Ours>
+void compareWithIsql(benchmark::State& state, Shop& s, const std::string& script, Ours&& ours) {
+  double mine = 0, theirs = 0, runs = 0;
+  for (auto _ : state) {
+    const double took = ours();
+    const double ref = bench::isqlSecondsPerRun(script, 1, s.file.path());
+    if (ref < 0) {
+      state.SkipWithError("isql-fb failed");
+      return;
+    }
+    mine += took;
+    theirs += ref;
+    ++runs;
+    state.SetIterationTime(took);
+  }
+  bench::reportComparison(state, mine, theirs, runs);
+}
+
+void BM_PesqctaNameAndPeriod(benchmark::State& state) {
+  Shop& s = shop(static_cast<int>(state.range(0)));
+  finance::TFormctarec& w = *s.window;
+  const finance::ReceivablesSearch built = listSearch(w);
+  std::int64_t rows = 0;
+  compareWithIsql(state, s, bench::literalStatement(built.sql, built.params), [&] {
+    const bench::Clock::time_point t0 = bench::Clock::now();
+    w.pesqcta();
+    for (w.qrecebe.first(); !w.qrecebe.eof(); w.qrecebe.next()) ++rows;
+    return bench::seconds(bench::Clock::now() - t0);
+  });
+  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+}
+
+// The statements "select all listed" sends, with the codes and the sales
+// written in: the titles' marks read, then titles and sale lines marked;
+// rolled back, so every run starts from an unmarked list.
+std::string selectAllScript(const std::vector<std::int64_t>& titles, const std::vector<std::int64_t>& sales) {
+  const auto inList = [](const std::vector<std::int64_t>& keys, std::size_t first) {
+    std::string list = "(";
+    for (std::size_t i = first; i < keys.size() && i < first + db::kKeysPerStatement; ++i)
+      list += (i > first ? "," : "") + std::to_string(keys[i]);
+    return list + ")";
+  };
+  std::string s;
+  for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
+    s += "select codigo, selecionai, coalesce(pedido, 0) pedido from contarec where codigo in " + inList(titles, first) +
+         ";
+";
+    s += "update contarec set selecionai=" + std::to_string(kTerminal) + " where codigo in " + inList(titles, first) +
+         ";
+";
+  }
+  for (std::size_t first = 0; first < sales.size(); first += db::kKeysPerStatement)
+    s += "update itenspedido set itenspedido.selecionai=" + std::to_string(kTerminal) +
+         " where itenspedido.pedido in " + inList(sales, first) + ";
+";
+  return s + "rollback;
+";
+}
+
+void BM_SelectAllListed(benchmark::State& state) {
+  Shop& s = shop(static_cast<int>(state.range(0)));
+  finance::TFormctarec& w = *s.window;
+  db::Transaction& tr = s.conexao.IB_TVKTAB;
+  w.pesqcta();
+  std::vector<std::int64_t> titles;
+  std::set<std::int64_t> sales;
+  for (w.qrecebe.first(); !w.qrecebe.eof(); w.qrecebe.next()) {
+    titles.push_back(w.qrecebe.fieldByName("CODIGO").asInt64());
+    sales.insert(w.qrecebe.fieldByName("PEDIDO").asInt64());
+  }
+  const std::string script = selectAllScript(titles, {sales.begin(), sales.end()});
+  compareWithIsql(state, s, script, [&] {
+    s.dialogs.expectQuestion("Deseja realmente selecionar todos os documentos listados ?", forms::DialogResult::Yes);
+    const bench::Clock::time_point t0 = bench::Clock::now();
+    w.BitBtn1Click();
+    const double took = bench::seconds(bench::Clock::now() - t0);
+    const db::NamedValues mark{{"t", std::int64_t{kTerminal}}};
+    db::execute(tr, "update contarec set selecionai=null where selecionai=:t", mark);
+    db::execute(tr, "update itenspedido set selecionai=null where selecionai=:t", mark);
+    tr.commitRetaining();
+    return took;
+  });
+  state.counters["titles"] = static_cast<double>(titles.size());
+}
 
 }  // namespace
+
+BENCHMARK(BM_PesqctaNameAndPeriod)
+    ->Arg(bench::kSmallShop)
+    ->Arg(bench::kLargeShop)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllListed)
+    ->Arg(bench::kSmallShop)
+    ->Arg(bench::kLargeShop)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/schema_indexes.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -55,6 +56,7 @@ void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
   widenPasswordColumn(tr);
   hashPlainPasswords(tr, passwordIterations);
+  addMissingIndexes(tr);
 }
 
 }  // namespace lumenar::core

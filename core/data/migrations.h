@@ -9,6 +9,8 @@
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.
+//   3. The secondary indexes the schema declares, those the database lacks
+//      (schema_indexes.h); one the server refuses now is tried again next time.
 #include "core/security/password.h"
 #include "platform/db/database.h"
 

@@ -4,6 +4,8 @@
 // number routines live in core/routines (this window forwards to them); the
 // ones here use the database or the dialogs.
 #include <cstdint>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,12 @@ class Tfrmfuncoes : public forms::Form {
   // The same balance, only read: PRODUTOS.ESTOQUE is left as it is, so a
   // check of the balance never writes back a stock it did not count.
   Decimal StockBalance(int invoicedOnly, int company, std::int64_t product, Date upTo);
+  // RecalcProductStock for a list of products (duplicates counted once),
+  // their balances read by one statement instead of one per product; each
+  // write is its own, so a product row another terminal holds keeps its old
+  // figure and the others are written. The balances by product.
+  std::map<std::int64_t, Decimal> RecalcProductsStock(int invoicedOnly, int company,
+                                                      std::span<const std::int64_t> products, Date upTo);
   Decimal RecalcStockByDeliveryDate(int invoicedOnly, int company, std::int64_t product, Date upTo);
   Decimal RecalcStockDeliveredOnly(int invoicedOnly, int company, std::int64_t product, Date upTo);
   // A modal box with a masked entry. Confirmed: value takes the typed text and
@@ -91,6 +99,7 @@ class Tfrmfuncoes : public forms::Form {
  private:
   Decimal balance(const std::string& statement, int invoicedOnly, int company, std::int64_t product, Date upTo);
   Decimal recalcStock(const std::string& statement, int invoicedOnly, int company, std::int64_t product, Date upTo);
+  void writeStock(std::int64_t product, const Decimal& counted);
 };
 
 }  // namespace lumenar::core

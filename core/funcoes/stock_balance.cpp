@@ -2,12 +2,16 @@
 // from its movements (sale lines out, returns and purchases in) and the count
 // is written over PRODUTOS.ESTOQUE. The write is left to the caller's next
 // commit; two terminals recounting at once write what each one sees.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/funcoes/stock_balance_preview.h"
 #include "platform/db/error.h"
+#include "platform/db/key_list.h"
 #include "platform/db/sql_text.h"
 
 namespace lumenar::core {
@@ -39,9 +43,7 @@ Decimal Tfrmfuncoes::balance(const std::string& statement, int invoicedOnly, int
   return qsaldo.fieldByName("QTESTOQUE").asDecimal();
 }
 
-Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly, int company, std::int64_t product,
-                                 Date upTo) {
-  const Decimal counted = balance(statement, invoicedOnly, company, product, upTo);
+void Tfrmfuncoes::writeStock(std::int64_t product, const Decimal& counted) {
   try {
     sele.close();
     sele.sql().setText("update produtos set estoque=:vest where codigo=:vcod");
@@ -51,6 +53,32 @@ Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly,
   } catch (const db::DbError&) {
     // The balance stands even when the product row is locked by another terminal.
   }
+}
+
+Decimal Tfrmfuncoes::recalcStock(const std::string& statement, int invoicedOnly, int company, std::int64_t product,
+                                 Date upTo) {
+  const Decimal counted = balance(statement, invoicedOnly, company, product, upTo);
+  writeStock(product, counted);
+  return counted;
+}
+
+std::map<std::int64_t, Decimal> Tfrmfuncoes::RecalcProductsStock(int invoicedOnly, int company,
+                                                                 std::span<const std::int64_t> products, Date upTo) {
+  const std::set<std::int64_t> distinct(products.begin(), products.end());
+  const std::vector<std::int64_t> keys(distinct.begin(), distinct.end());
+  std::map<std::int64_t, Decimal> counted;
+  for (std::size_t first = 0; first < keys.size(); first += db::kKeysPerStatement) {
+    const std::size_t count = std::min(db::kKeysPerStatement, keys.size() - first);
+    db::Query q(session.conexao.IB_TVKTAB, "saldos");
+    q.setSql(productsBalanceStatement(db::keyListParams(count)));
+    q.paramByName("vemp").setAsInteger(company);
+    q.paramByName("vnota").setAsInteger(invoicedOnly);
+    q.paramByName("vdta").setAsDate(upTo);
+    for (std::size_t i = 0; i < count; ++i) q.paramByName("vkey" + std::to_string(i)).setAsInteger(keys[first + i]);
+    for (q.open(); !q.eof(); q.next())
+      counted[q.fieldByName("CODIGO").asInt64()] = q.fieldByName("QTESTOQUE").asDecimal();
+  }
+  for (const auto& [product, balance] : counted) writeStock(product, balance);
   return counted;
 }
 

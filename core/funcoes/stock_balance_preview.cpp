@@ -20,6 +20,13 @@ constexpr std::string_view kBySaleDate =
 
 std::string_view stockBalanceStatement() { return kBySaleDate; }
 
+std::string productsBalanceStatement(std::string_view keyList) {
+  constexpr std::string_view kHead = " select ", kOne = "where p.codigo=:vpro ";
+  std::string text(kBySaleDate);
+  text.replace(text.find(kOne), kOne.size(), "where p.codigo in " + std::string(keyList));
+  return text.replace(0, kHead.size(), " select p.codigo, ");
+}
+
 Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo) {
   const db::Value balance = db::selectValue(
       tr, kBySaleDate,

@@ -5,6 +5,7 @@
 // product another terminal may be selling. RecalcProductStock runs the same
 // count and writes it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/base/datetime.h"
@@ -20,6 +21,11 @@ namespace lumenar::core {
 // (product), vnota (1 counts only invoiced lines) and vdta (up to that date);
 // one column QTESTOQUE.
 std::string_view stockBalanceStatement();
+
+// The same count for several products at once: the products whose codes
+// the IN list keyList names ("(:vkey0,:vkey1)"), one row each with CODIGO
+// and QTESTOQUE; parameters vemp, vnota and vdta as above.
+std::string productsBalanceStatement(std::string_view keyList);
 
 Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo);
 

@@ -54,6 +54,11 @@ std::string sqlType(const Column& column) {
   return {};
 }
 
+std::string createIndexStatement(const Table& table, const Index& index) {
+  return "CREATE INDEX " + std::string(index.name) + " ON " + std::string(table.name) +
+         (index.computed ? " COMPUTED BY (" : " (") + std::string(index.columns) + ")";
+}
+
 std::vector<std::string> createStatements() {
   std::vector<std::string> statements;
   for (std::string_view generator : generators()) {
@@ -62,6 +67,9 @@ std::vector<std::string> createStatements() {
   for (const Table& table : tables()) statements.push_back(createTable(table));
   for (const Table& table : tables()) {
     if (!table.generator.empty()) statements.push_back(createKeyTrigger(table));
+  }
+  for (const Table& table : tables()) {
+    for (const Index& index : table.indexes) statements.push_back(createIndexStatement(table, index));
   }
   return statements;
 }

@@ -31,11 +31,21 @@ struct Column {
   bool notNull = false;
 };
 
+// A secondary index: the look-ups the windows and routines run by a column
+// other than the key. Either plain columns (several for a compound key, in
+// order) or one expression, such as UPPER(NOME) for searches that ignore case.
+struct Index {
+  std::string_view name;
+  std::string_view columns;  // "PRODUTO, DATAVENDA"; the expression when computed
+  bool computed = false;
+};
+
 struct Table {
   std::string_view name;
   std::string_view key;        // primary-key column; empty when the table has no key
   std::string_view generator;  // fills the key on insert; empty when inserters give the key
   std::span<const Column> columns;
+  std::span<const Index> indexes = {};
 };
 
 // All tables, in their declaration order.
@@ -51,9 +61,12 @@ const Column* findColumn(const Table& table, std::string_view name);
 // The column's type as written in DDL, e.g. "NUMERIC(18,2)", "VARCHAR(50)", "DATE".
 std::string sqlType(const Column& column);
 
+// "CREATE INDEX name ON table (columns)", or "... COMPUTED BY (expression)".
+std::string createIndexStatement(const Table& table, const Index& index);
+
 // DDL for an empty database, each statement without terminator, in the order they must run:
-// generators, tables with their primary keys, then one BEFORE INSERT trigger per table with a
-// generator, which fills the key when the insert leaves it null.
+// generators, tables with their primary keys, one BEFORE INSERT trigger per table with a
+// generator, which fills the key when the insert leaves it null, then the secondary indexes.
 std::vector<std::string> createStatements();
 
 }  // namespace lumenar::core::schema

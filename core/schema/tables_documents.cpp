@@ -424,13 +424,32 @@ constexpr Column kGrafico[] = {
     integer("NUSUARIO"),
 };
 
+// Orders by client; lines by their document; sale and purchase lines by
+// product and date, which is what a stock balance reads; sale lines by the
+// terminal mark the receivables put on them.
+constexpr Index kOrcamentoIndexes[] = {
+    {"IX_ORCAMENTO_CODCLI", "CODCLI"},
+};
+constexpr Index kItensorcaIndexes[] = {
+    {"IX_ITENSORCA_ORCAMENTO", "ORCAMENTO"},
+};
+constexpr Index kItenspedidoIndexes[] = {
+    {"IX_ITENSPEDIDO_PEDIDO", "PEDIDO"},
+    {"IX_ITENSPEDIDO_PRODUTO", "PRODUTO, DATAVENDA"},
+    {"IX_ITENSPEDIDO_SELECIONAI", "SELECIONAI"},
+};
+constexpr Index kItenscompraIndexes[] = {
+    {"IX_ITENSCOMPRA_PEDIDO", "PEDIDO"},
+    {"IX_ITENSCOMPRA_PRODUTO", "PRODUTO, DATACOMPRA"},
+};
+
 constexpr Table kTables[] = {
-    {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", kOrcamento},
-    {"ITENSORCA", "CODIGO", "GEN_ITENSORCA_ID", kItensorca},
-    {"ITENSPEDIDO", "CODIGO", "GEN_ITENSPEDIDO_ID", kItenspedido},
+    {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", kOrcamento, kOrcamentoIndexes},
+    {"ITENSORCA", "CODIGO", "GEN_ITENSORCA_ID", kItensorca, kItensorcaIndexes},
+    {"ITENSPEDIDO", "CODIGO", "GEN_ITENSPEDIDO_ID", kItenspedido, kItenspedidoIndexes},
     {"SEQVENDA", "CODIGO", "SEQVENDA", kSeqvenda},
     {"SEQCOMPRA", "CODIGO", "SEQCOMPRA", kSeqcompra},
-    {"ITENSCOMPRA", "CODIGO", "GEN_ITENSCOMPRA_ID", kItenscompra},
+    {"ITENSCOMPRA", "CODIGO", "GEN_ITENSCOMPRA_ID", kItenscompra, kItenscompraIndexes},
     {"NOTAS", "CODIGO", "GEN_NOTA_ID", kNotas},
     {"ENTREGAS", "CODIGO", "", kEntregas},
     {"ENCOMENDAS", "CODIGO", "", kEncomendas},

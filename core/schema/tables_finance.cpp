@@ -250,10 +250,28 @@ constexpr Column kRetornobco[] = {
     integer("CARTEIRA"),
 };
 
+// Cash entries by settlement date and by bank and portfolio over a period;
+// titles by client, by sale, by issue date and by the terminal mark.
+constexpr Index kCaixaIndexes[] = {
+    {"IX_CAIXA_BAIXA", "BAIXA"},
+    {"IX_CAIXA_BANCO", "BANCO, CARTEIRA, BAIXA"},
+    {"IX_CAIXA_NPEDIDO", "NPEDIDO"},
+};
+constexpr Index kContarecIndexes[] = {
+    {"IX_CONTAREC_CODCLI", "CODCLI"},
+    {"IX_CONTAREC_PEDIDO", "PEDIDO"},
+    {"IX_CONTAREC_EMISSAO", "EMISSAO"},
+    {"IX_CONTAREC_SELECIONAI", "SELECIONAI"},
+};
+constexpr Index kContapagIndexes[] = {
+    {"IX_CONTAPAG_CODCLI", "CODCLI"},
+    {"IX_CONTAPAG_PEDIDO", "PEDIDO"},
+};
+
 constexpr Table kTables[] = {
-    {"CAIXA", "CODIGO", "CAIXA", kCaixa},
-    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", kContarec},
-    {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", kContapag},
+    {"CAIXA", "CODIGO", "CAIXA", kCaixa, kCaixaIndexes},
+    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", kContarec, kContarecIndexes},
+    {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", kContapag, kContapagIndexes},
     {"CHEQUEREC", "CODIGO", "GEN_CHEQUEREC_ID", kChequerec},
     {"BANCARIO", "CODIGO", "CONT_BANCARIO", kBancario},
     {"BANCO", "CODIGO", "GEN_BANCO_ID", kBanco},

@@ -390,10 +390,36 @@ constexpr Column kServicos[] = {
     time("HORAREC"),
 };
 
+// Clients are found by CPF/CNPJ (one column holds either) and by name.
+constexpr Index kClientesIndexes[] = {
+    {"IX_CLIENTES_CPF", "CPF"},
+    {"IX_CLIENTES_NOME", "NOME"},
+    {"IX_CLIENTES_NOME_UPPER", "UPPER(NOME)", true},
+};
+
+// A scan at the counter compares every barcode and the supplier's code with
+// equality; the product search's "begins with" compares the name and the
+// codes it offers in upper case, so those have an index on that expression.
+constexpr Index kProdutosIndexes[] = {
+    {"IX_PRODUTOS_CODBARRA1", "CODBARRA1"},
+    {"IX_PRODUTOS_CODBARRA2", "CODBARRA2"},
+    {"IX_PRODUTOS_CODBARRA3", "CODBARRA3"},
+    {"IX_PRODUTOS_CODBARRA4", "CODBARRA4"},
+    {"IX_PRODUTOS_CODFABRICA", "CODFABRICA"},
+    {"IX_PRODUTOS_NOME", "NOME"},
+    {"IX_PRODUTOS_NOME_UPPER", "UPPER(NOME)", true},
+    {"IX_PRODUTOS_CODFABRICA_UPPER", "UPPER(CODFABRICA)", true},
+    {"IX_PRODUTOS_CODBARRA3_UPPER", "UPPER(CODBARRA3)", true},
+    {"IX_PRODUTOS_SETOR2_UPPER", "UPPER(SETOR2)", true},
+    {"IX_PRODUTOS_CLASSIFICACAO", "CLASSIFICACAOFISCAL"},
+    {"IX_PRODUTOS_OBS_UPPER", "UPPER(OBS)", true},
+    {"IX_PRODUTOS_OBS2_UPPER", "UPPER(OBS2)", true},
+};
+
 constexpr Table kTables[] = {
-    {"CLIENTES", "CODIGO", "GEN_CLIENTES_ID", kClientes},
+    {"CLIENTES", "CODIGO", "GEN_CLIENTES_ID", kClientes, kClientesIndexes},
     {"FORNECEDOR", "CODIGO", "GEN_FORNECEDOR_ID", kFornecedor},
-    {"PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID", kProdutos},
+    {"PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID", kProdutos, kProdutosIndexes},
     {"GRUPOPRO", "CODIGO", "GEN_GRUPOPRO_ID", kGrupopro},
     {"GRUPOPROSUB", "CODIGO", "GEN_GRUPOPROSUB_ID", kGrupoprosub},
     {"MARCA", "CODIGO", "GEN_MARCA_ID", kMarca},

@@ -115,7 +115,7 @@ void TFormctarec::BitBtn1Click() {
   for (qrecebe.first(); !qrecebe.eof(); qrecebe.next()) titles.push_back(qrecebe.fieldByName("CODIGO").asInt64());
   db::Savepoint unit(dm().IB_TVKTAB);
   try {
-    for (std::int64_t t : titles) toggleTitleAndLines(dm().IB_TVKTAB, t, *n);
+    toggleTitlesAndLines(dm().IB_TVKTAB, titles, *n);
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     unit.rollback();

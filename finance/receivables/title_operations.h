@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ bool toggleMark(db::Transaction& tr, std::int64_t title, int terminal, bool whol
 // "Selecionar": marks or unmarks one title and the lines of its sale (a real
 // sale) by its own mark as read; gives true when it marked.
 bool toggleTitleAndLines(db::Transaction& tr, std::int64_t title, int terminal);
+// "Selecionar todos": toggleTitleAndLines for every title of the list, in
+// its order, with the same outcome (the lines of a sale that several listed
+// titles share take the mark of the last of them), in a few set-based
+// statements instead of several per title.
+void toggleTitlesAndLines(db::Transaction& tr, std::span<const std::int64_t> titles, int terminal);
 // Clears the terminal number from every title and sale line.
 void clearTerminalMarks(db::Transaction& tr, int terminal);
 

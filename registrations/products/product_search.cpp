@@ -53,17 +53,21 @@ void textCondition(const ProductSearchInput& in, ProductSearch& out) {
   const std::string typed = utf8Substr(in.text, 0, kMaxProductText);
   const std::string upper = utf8ToUpper(typed);
   if (typed.empty() || upper == "A" || !in.code.empty()) return;
+  // "Begins with" compares with STARTING WITH, which every column here has an
+  // index for (on its upper-case form where the text is compared so), and
+  // takes the text literally; "contains" keeps LIKE, which reads every row.
   const auto around = [&](const std::string& t) { return in.anywhere ? "%" + t + "%" : t + "%"; };
+  const std::string op = in.anywhere ? " like " : " starting with ";
   out.namePattern = around(upper);
-  out.params.emplace_back("vtexto", out.namePattern);
-  out.params.emplace_back("vdigitado", around(typed));
-  const std::string p1 = pattern("vtexto");
-  const std::string p2 = pattern("vdigitado");
-  out.sql += "and (upper(produtos.nome) LIKE " + p1 + " or produtos.codbarra1 like " + p2 +
-             " or produtos.codbarra2 like " + p2 + " or upper(produtos.codfabrica) like " + p1 +
-             " or upper(produtos.setor2) like " + p1 + " or upper(produtos.codbarra3) like " + p1 +
-             " or produtos.codbarra4 like " + p2 + " or produtos.classificacaofiscal like " + p2 +
-             " or upper(produtos.obs2) like " + p1 + " or upper(produtos.obs) like " + p1 + ")";
+  out.params.emplace_back("vtexto", in.anywhere ? out.namePattern : upper);
+  out.params.emplace_back("vdigitado", in.anywhere ? around(typed) : typed);
+  const std::string p1 = op + pattern("vtexto");
+  const std::string p2 = op + pattern("vdigitado");
+  out.sql += "and (upper(produtos.nome)" + p1 + " or produtos.codbarra1" + p2 + " or produtos.codbarra2" + p2 +
+             " or upper(produtos.codfabrica)" + p1 + " or upper(produtos.setor2)" + p1 +
+             " or upper(produtos.codbarra3)" + p1 + " or produtos.codbarra4" + p2 +
+             " or produtos.classificacaofiscal" + p2 + " or upper(produtos.obs2)" + p1 + " or upper(produtos.obs)" +
+             p1 + ")";
 }
 
 // "column like" a bound pattern containing the text.

@@ -5,6 +5,7 @@
 // left alone, so several terminals can hold selections in one list.
 #include "core/data/conexao.h"
 #include "core/state.h"
+#include "platform/db/key_list.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -80,13 +81,12 @@ void TFrmpendentes::cliigual2Click() {
                   "update orcamento set liberado='' where orcamento.codcli=:vcod and orcamento.tipo=:vtipo and "
                   "orcamento.liberado=:vlib",
                   headers);
-    for (std::int64_t codigo : markedRows) {
-      const db::NamedValues lines{{"vlib", terminal}, {"vcod", codigo}};
-      if (all)
-        db::execute(tr, "update itensorca set obs=:vlib where itensorca.orcamento=:vcod", lines);
-      else
-        db::execute(tr, "update itensorca set obs='' where itensorca.orcamento=:vcod and itensorca.obs=:vlib", lines);
-    }
+    const db::NamedValues lines{{"vlib", terminal}};
+    if (all)
+      db::executeForKeys(tr, "update itensorca set obs=:vlib where itensorca.orcamento in (:keys)", markedRows, lines);
+    else
+      db::executeForKeys(tr, "update itensorca set obs='' where itensorca.orcamento in (:keys) and itensorca.obs=:vlib",
+                         markedRows, lines);
     unit.release();
   }
   tr.commitRetaining();

@@ -4,6 +4,7 @@
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "platform/db/error.h"
+#include "platform/db/key_list.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -178,24 +179,19 @@ void TFrmpendentes::btnaplicarClick() {
   const db::Value carrier = codentrega.itemIndex() >= 0 ? codentrega.keyValue() : db::Value{};
   const std::string carga = edcarga.text();
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  prog1.setRange(0, qorcamento.recordCount());
+  std::vector<std::int64_t> listed;
   qorcamento.disableControls();
-  try {
-    db::Savepoint unit(tr);
-    for (qorcamento.first(); !qorcamento.eof(); qorcamento.next()) {
-      db::execute(tr, "update orcamento set entregador=:vent,carga=:vcar where orcamento.codigo=:vcod",
-                  {{"vent", carrier}, {"vcar", carga}, {"vcod", qorcamento.fieldByName("CODIGO").value()}});
-      prog1.setPosition(qorcamento.recNo());
-    }
-    unit.release();
-  } catch (...) {
-    qorcamento.first();
-    qorcamento.enableControls();
-    prog1.setPosition(0);
-    throw;
-  }
+  for (qorcamento.first(); !qorcamento.eof(); qorcamento.next())
+    listed.push_back(qorcamento.fieldByName("CODIGO").asInt64());
   qorcamento.first();
   qorcamento.enableControls();
+  prog1.setRange(0, static_cast<int>(listed.size()));
+  {
+    db::Savepoint unit(tr);
+    db::executeForKeys(tr, "update orcamento set entregador=:vent,carga=:vcar where orcamento.codigo in (:keys)",
+                       listed, {{"vent", carrier}, {"vcar", carga}});
+    unit.release();
+  }
   prog1.setPosition(0);
   dialogs.message("Definido transportadora nos orçamentos");
 }

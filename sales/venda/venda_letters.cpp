@@ -153,7 +153,7 @@ void TFormvenda::btestoqueClick() {
   for (qitensorca.first(); !qitensorca.eof(); qitensorca.next())
     products.push_back(qitensorca.fieldByName("PRODUTO").asInt64());
   const Date tomorrow = addDays(today(), 1);
-  for (std::int64_t p : products) session.frmfuncoes->RecalcProductStock(0, 0, p, tomorrow);
+  session.frmfuncoes->RecalcProductsStock(0, 0, products, tomorrow);
   session.conexao.IB_TVKTAB.commitRetaining();
   openItems(sales.vordemitens);
   qitensorca.setRecNo(row);

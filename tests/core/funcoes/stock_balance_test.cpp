@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "core/funcoes/funcoes.h"
 #include "platform/db/database.h"
@@ -102,6 +104,36 @@ TEST_F(StockBalanceTest, CountsSalesOutReturnsAndPurchasesInPerCompanyInvoicedAn
     EXPECT_EQ(funcoes->RecalcProductStock(c.invoicedOnly, c.company, c.product, c.upTo), qty(c.balance));
     EXPECT_EQ(stored(c.product), qty(c.balance));
   }
+}
+
+// A list recounted at once gives and writes what each product's own recount
+// does; a product row another terminal holds keeps its figure, the rest are written.
+TEST_F(StockBalanceTest, ListOfProductsRecountedAtOnceAsOneByOne) {
+  sale(1, 1, "V", "5", kDay1, 100);
+  sale(1, 2, "D", "2", kDay1);
+  purchase(1, 1, "C", "10", kDay1, 55);
+  sale(2, 1, "V", "3", kDay3);
+  purchase(3, 2, "C", "4", kDay2);
+  const std::vector<std::int64_t> products{3, 1, 2, 1, 4, 77};  // a repeat and a product that does not exist
+  for (const auto& [invoicedOnly, company] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 2}}) {
+    SCOPED_TRACE(testing::Message() << "invoiced " << invoicedOnly << " company " << company);
+    std::map<std::int64_t, Decimal> one;
+    for (std::int64_t p : {1, 2, 3, 4}) one[p] = funcoes->RecalcProductStock(invoicedOnly, company, p, kDay2);
+    exec("update produtos set estoque=99");
+    EXPECT_EQ(funcoes->RecalcProductsStock(invoicedOnly, company, products, kDay2), one);
+    for (std::int64_t p : {1, 2, 3, 4}) EXPECT_EQ(stored(static_cast<int>(p)), one[p]) << p;
+  }
+
+  conexao.IB_TVKTAB.commitRetaining();
+  db::Database other("other");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "update produtos set nome='em uso' where codigo=1");
+  exec("update produtos set estoque=99 where codigo<>1");
+  const auto counted = funcoes->RecalcProductsStock(0, 0, products, kDay2);
+  EXPECT_EQ(counted.at(1), qty("7"));
+  EXPECT_EQ(stored(3), qty("4")) << "the others are written";
+  other.defaultTransaction().rollback();
 }
 
 TEST_F(StockBalanceTest, DeliveryDateVariantsCountByDeliveryAndStatus) {

@@ -191,7 +191,9 @@ TEST(SchemaTables, LookupsIgnoreCase) {
 TEST(SchemaDdl, GeneratorsThenTablesThenKeyTriggers) {
   auto statements = createStatements();
   const size_t gens = generators().size(), tabs = tables().size();
-  ASSERT_EQ(statements.size(), gens + tabs + gens);
+  size_t indexes = 0;
+  for (const Table& table : tables()) indexes += table.indexes.size();
+  ASSERT_EQ(statements.size(), gens + tabs + gens + indexes);
   EXPECT_EQ(statements.front(), "CREATE SEQUENCE GEN_VENDEDOR_ID");
   EXPECT_EQ(statements[gens - 1], "CREATE SEQUENCE RETORNOBANCO");
   EXPECT_EQ(statements[gens].rfind("CREATE TABLE VENDEDOR (", 0), 0u);
@@ -212,6 +214,35 @@ TEST(SchemaDdl, GeneratorsThenTablesThenKeyTriggers) {
       "  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(SEQVENDA, 1);\n"
       "END";
   EXPECT_NE(std::ranges::find(statements, trigger), statements.end());
+}
+
+// Names fit the server's 31 characters and are unique in the database; plain
+// indexes name columns their table has.
+TEST(SchemaIndexes, NamesAreUniqueAndColumnsExist) {
+  std::set<std::string_view> names;
+  for (const Table& table : tables()) {
+    for (const Index& index : table.indexes) {
+      SCOPED_TRACE(index.name);
+      EXPECT_TRUE(names.insert(index.name).second) << "duplicate index name";
+      EXPECT_LE(index.name.size(), 31u);
+      if (index.computed) continue;
+      std::string_view rest = index.columns;
+      while (!rest.empty()) {
+        const size_t comma = rest.find(", ");
+        EXPECT_NE(findColumn(table, rest.substr(0, comma)), nullptr) << rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+      }
+    }
+  }
+  EXPECT_GE(names.size(), 30u);
+}
+
+TEST(SchemaDdl, IndexesComeLastPlainOrComputed) {
+  const auto statements = createStatements();
+  const auto has = [&](std::string_view s) { return std::ranges::find(statements, s) != statements.end(); };
+  EXPECT_TRUE(has("CREATE INDEX IX_ITENSPEDIDO_PRODUTO ON ITENSPEDIDO (PRODUTO, DATAVENDA)"));
+  EXPECT_TRUE(has("CREATE INDEX IX_PRODUTOS_NOME_UPPER ON PRODUTOS COMPUTED BY (UPPER(NOME))"));
+  EXPECT_TRUE(statements.back().starts_with("CREATE INDEX "));
 }
 
 TEST(SchemaDdl, TablesWithoutGeneratorGetNoTriggerAndConfiguraNoKey) {

@@ -1,7 +1,12 @@
 // Rights, marking, the search boxes, "Novo" and the change of client of the
 // receivables window.
+#include <algorithm>
+
 #include "core/staff/print_requests.h"
+#include "finance/receivables/title_operations.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 
@@ -391,6 +396,51 @@ TEST_F(CtarecTest, SelecionarSelGeralAndDesmarcarWorkOnTheListedTitles) {
   EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
   EXPECT_EQ(count("select count(*) from itenspedido where selecionai=1"), 0);
   EXPECT_EQ(f.qrecebe.recordCount(), 0) << "the list shows this terminal's selection, now empty";
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
+
+namespace lumenar::finance::test {
+namespace {
+
+// The set-based "select all listed" ends where toggling each listed title in
+// turn ends, from mixed marks: titles of this terminal, of another, none,
+// and a sale whose three titles disagree (its lines follow the last one).
+TEST_F(CtarecTest, SelectAllListedEndsAsTogglingEachTitleInTurn) {
+  TFormctarec& f = open();
+  title(62, 1300, 20, "02/02", "50");
+  exec("update contarec set selecionai=1 where codigo in (57, 59)");
+  exec("update contarec set selecionai=2 where codigo=60");
+  exec("update itenspedido set selecionai=2 where pedido=1203");
+  listAll();
+  std::vector<std::int64_t> titles;
+  for (f.qrecebe.first(); !f.qrecebe.eof(); f.qrecebe.next()) titles.push_back(f.qrecebe.fieldByName("CODIGO").asInt64());
+  ASSERT_EQ(titles.size(), 6u);
+  const auto marks = [&] {
+    std::string all;
+    for (const char* sql : {"select codigo, selecionai from contarec order by codigo",
+                            "select codigo, selecionai from itenspedido order by codigo"}) {
+      db::Query q(conexao.IB_TVKTAB, "marcas");
+      q.setSql(sql);
+      for (q.open(); !q.eof(); q.next()) all += q.fields()[0]->asString() + "=" + q.fields()[1]->asString() + " ";
+      all += "| ";
+    }
+    return all;
+  };
+  db::Transaction& tr = conexao.IB_TVKTAB;
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "list in reverse" : "list in order");
+    if (reversed) std::reverse(titles.begin(), titles.end());
+    db::Savepoint unit(tr);
+    for (std::int64_t t : titles) toggleTitleAndLines(tr, t, 1);
+    const std::string oneByOne = marks();
+    unit.rollback();
+    db::Savepoint again(tr);
+    toggleTitlesAndLines(tr, titles, 1);
+    EXPECT_EQ(marks(), oneByOne);
+    again.rollback();
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST_F(ProductsTest, SearchConditions) {
       {"a name begins with the text", kAna, "cimento", "", false, {2, 1}},
       {"unless any part is asked", kAna, "PVC", "", false, {}},
       {"any part of the name", kAna, "PVC", "", true, {4, 3}},
+      {"a typed \"%\" begins nothing: it is text", kAna, "%PVC", "", false, {}},
       {"an apostrophe is text", kAna, "d'", "", false, {6}},
       {"the barcode as typed", kAna, "7893", "", false, {2}},
       {"the supplier's code as typed", kAna, "F-10", "", false, {1}},
