@@ -1,6 +1,7 @@
 // The designed look of the receivables window: the list and its search, the
 // filter pages, the buttons, the edit page and the smaller pages.
 #include "core/data/conexao.h"
+#include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
 #include "finance/receivables/formctarec.h"
 #include "platform/forms/application.h"
@@ -61,16 +62,8 @@ void TFormctarec::designSearch() {
       {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMERO", "Nosso Número", 90},
       {"CODCLI", "Cód.Cli", 50}};
   for (const auto& [field, title, width] : columns) dbreceber.addColumn(field, title, width);
-  // Open titles: overdue over 10 days red, up to 10 days fuchsia, due today navy.
   dbreceber.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
-    const db::Value baixa = row.value("BAIXA");
-    if (!db::isNull(baixa) && db::toDate(baixa) > makeDate(1900, 1, 1)) return;
-    const db::Value vencto = row.value("VENCTO");
-    if (db::isNull(vencto)) return;
-    const Date due = db::toDate(vencto), now = today();
-    if (daysBetween(due, now) > 10) style.text = forms::clRed;
-    else if (daysBetween(due, now) > 0) style.text = forms::clFuchsia;
-    if (due == now) style.text = forms::clNavy;
+    core::colourByDueDate(row, style);
   };
 
   gppesquisa.setCaption("Pesquisa");
@@ -315,18 +308,7 @@ void TFormctarec::designOtherPages() {
   dbcheca.addColumn("CODCLI", "Cliente", 100);
   dbcheca.addColumn("VENDEDOR", "Vendedor", 100);
 
-  const std::pair<const char*, forms::Color> legends[] = {{"Vencido a mais de 10 dias", forms::clRed},
-                                                           {"Vencido até 10 dias", forms::clFuchsia},
-                                                           {"Vencendo  hoje", forms::clNavy},
-                                                           {"Em dia", forms::clWindowText}};
-  int top = 10;
-  for (const auto& [text, color] : legends) {
-    forms::Label& l = tslegendas.add<forms::Label>(std::string("legenda") + std::to_string(top));
-    l.setCaption(text);
-    l.setBounds(10, top, 300, 16);
-    l.setFontColor(color);
-    top += 24;
-  }
+  core::addDueDateLegend(tslegendas, 10);
 
   labelled(ledimagevda, edimagevda, 4, 4, 500, "Imagem");
   edimagevda.setDataSource(&dm().ds_contarec);
