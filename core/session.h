@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/purchase_hooks.h"
 #include "platform/base/decimal.h"
 
 namespace lumenar::forms {
@@ -228,7 +229,14 @@ struct Session {
     std::function<void()> gpocta;          // cost centres (GRUPOCTA), modal
     std::function<void()> ctagpo;          // natures (CONTAGPO), modal
     std::function<void()> gposub;          // applications (CONTASUB), modal
+    std::function<void()> banco;           // TFormbanco, the banks, modal
+    std::function<void()> carteira;        // TFormcarteira, the portfolios, modal
+    std::function<void()> colabora;        // TFormcolabora, the staff, modal
   } windows{};
+
+  // The suppliers window and the purchase prints (core/purchase_hooks.h).
+  SupplierWindows suppliers{};
+  PurchaseWindows purchases{};
 
   // The editors the pending-quotes hub hands a document to, installed by each
   // window when it lands. The hub leaves the document current in the data
@@ -302,6 +310,10 @@ struct Session {
     // window's qcomissao), titled titfechacom; its period and running totals
     // are in the finance state.
     std::function<void(const FinanceReportRequest&)> fechacomissao;
+    // The entry-invoice list relnotaspg of the administrative reports over the
+    // request's query (the payables window's list as searched), titled
+    // titnotaspg.
+    std::function<void(const FinanceReportRequest&)> relnotaspg;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
@@ -337,6 +349,18 @@ struct Session {
     // lines as plain text to the print path the classification dialog named
     // (the finance state's vimpterminal). Empty: not available yet.
     std::function<void()> implibera;
+    // The payables window as the bank movements read it; installed by the
+    // payables window while it exists. Visible: it is on screen.
+    std::function<bool()> ctapagVisible;
+    // The payable current in its list; nothing when the list is empty or the
+    // window does not exist.
+    struct CurrentPayable {
+      std::int64_t codigo = 0;
+      std::int64_t bancocart = 0, cartbanco = 0;
+      Decimal valor;
+      std::string nome;
+    };
+    std::function<std::optional<CurrentPayable>()> ctapagCurrent;
   } finance{};
 };
 
