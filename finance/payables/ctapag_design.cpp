@@ -3,6 +3,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
+#include "core/layout/window_caption.h"
 #include "finance/payables/formctapag.h"
 #include "platform/forms/application.h"
 
@@ -166,19 +167,6 @@ void TFormctapag::designButtons() {
   tmotivo.setVisible(false);
 }
 
-// A caption of the edit page that opens its register and then reopens the
-// list behind its lookup.
-void TFormctapag::shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window,
-                           db::Query& list) {
-  if (!caption) return;
-  caption->setFontColor(forms::clBlue);
-  caption->OnClick = [this, window, &list] {
-    application().guarded([&] {
-      if (core::openWindow(session, session.windows.*window)) list.reopen();
-    });
-  };
-}
-
 void TFormctapag::designEditPage() {
   core::Tconexao& d = dm();
   edtpagar.setBounds(0, 0, 784, 360);
@@ -213,22 +201,22 @@ void TFormctapag::designEditPage() {
   npedctapg.setDataField("PEDIDO");
   npedctapg.setReadOnly(true);
   g.lookup("Centro de custo", "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME", 2);
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
   g.lookup("Natureza", "CTAGRUPO", d.ds_ctagrupo, "CODIGO", "NOME", 2);
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
   g.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME", 2);
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
   g.lookup("Banco", "BANCOCART", d.ds_banco, "CODIGO", "NOME", 2);
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::banco, d.banco);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::banco, d.banco);
   g.lookup("Carteira", "CARTBANCO", d.ds_carteira, "CODIGO", "NOME", 2);
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::carteira, d.carteira);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::carteira, d.carteira);
   g.lookup("Empresa", "EMPRESA", dnempresa, "CODIGO", "NOME", 2);
   g.lookup("Comprador", "VENDEDOR", d.ds_colabora, "COD", "NOME", 2);
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::colabora, d.colabora);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::colabora, d.colabora);
   g.lookup("Quitado por", "CODCAIXA", d.ds_colabora, "COD", "NOME", 2).setReadOnly(true);
   g.place("Condição de Pagamento", cp, 2);
   cp.bind(&d.ds_contapag, "CONDPAGTO", &d.ds_condpagto, "CODIGO", "NOME");
-  shortcut(g.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
+  core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
   g.place("", dbconf, 2);
   dbconf.setCaption("Entrega confirmada");
   dbconf.setDataSource(&d.ds_contapag);

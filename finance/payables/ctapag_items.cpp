@@ -7,6 +7,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/login/login_text.h"
 #include "finance/payables/formctapag.h"
+#include "finance/receivables/session_actor.h"
 #include "platform/base/number_format.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -73,11 +74,7 @@ void TFormctapag::btnativarClick() {
   } else {
     return;
   }
-  core::Tfrmfuncoes* funcoes = session.frmfuncoes;
-  const Date tomorrow = addDays(today(), 1);
-  activatePendingItems(dm().IB_TVKTAB, pedido, item, {vdtent.date(), timeNow()}, [funcoes, tomorrow](std::int64_t p) {
-    if (funcoes) funcoes->RecalcProductStock(0, 0, p, tomorrow);
-  });
+  activatePendingItems(dm().IB_TVKTAB, pedido, item, {vdtent.date(), timeNow()}, stockRecount(session));
   openPending();
   dialogs.message("Pedido Liberado");
 }

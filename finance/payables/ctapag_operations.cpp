@@ -9,6 +9,7 @@
 #include "core/routines/text_routines.h"
 #include "core/staff/print_requests.h"
 #include "finance/payables/formctapag.h"
+#include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "finance/titles/payable_writer.h"
 #include "finance/titles/purchase_number.h"
@@ -138,11 +139,7 @@ void TFormctapag::btnconfClick() {
     return;
   }
   const std::int64_t motivo = db::toInt64(dbmotivocancela.keyValue());
-  core::Tfrmfuncoes* funcoes = session.frmfuncoes;
-  const Date tomorrow = addDays(today(), 1);
-  deleteWholePurchase(dm().IB_TVKTAB, *pendingDeletion_, motivo, actor(), [funcoes, tomorrow](std::int64_t product) {
-    if (funcoes) funcoes->RecalcProductStock(0, 0, product, tomorrow);
-  });
+  deleteWholePurchase(dm().IB_TVKTAB, *pendingDeletion_, motivo, actor(), stockRecount(session));
   const int row = qpagar.recNo();
   endMotiveWait();
   dialogs.message("Pedido excluído !!");

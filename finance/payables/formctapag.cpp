@@ -6,6 +6,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
 #include "core/window_place.h"
+#include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -135,15 +136,7 @@ std::optional<std::int64_t> TFormctapag::onlyCompany() const {
   return session.state.loginCompanyCode;
 }
 
-Actor TFormctapag::actor() const {
-  Actor a;
-  a.userCode = session.state.authenticatedUserCode;
-  if (session.frmfuncoes && session.frmfuncoes->fusuario.active() && !session.frmfuncoes->fusuario.isEmpty())
-    a.userName = session.frmfuncoes->fusuario.fieldByName("NOME").asString();
-  a.terminal = session.state.vterminal;
-  a.now = {today(), timeNow()};
-  return a;
-}
+Actor TFormctapag::actor() const { return sessionActor(session); }
 
 std::int64_t TFormctapag::currentPayable() {
   if (!qpagar.active() || qpagar.isEmpty()) return 0;

@@ -235,7 +235,6 @@ class TFormctapag : public forms::Form {
   void designButtons();
   void designEditPage();
   void designOtherPages();
-  void shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window, db::Query& list);
   void connectHandlers();
   void applyRights();
   bool may(const char* flag) const;

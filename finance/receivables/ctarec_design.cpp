@@ -3,6 +3,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
+#include "core/layout/window_caption.h"
 #include "finance/receivables/formctarec.h"
 #include "platform/forms/application.h"
 
@@ -189,19 +190,6 @@ void TFormctarec::designButtons() {
   tmotivo.setVisible(false);
 }
 
-// A caption of the edit page that opens its register and then reopens the
-// list behind its lookup.
-void TFormctarec::shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window,
-                           db::Query& list) {
-  if (!caption) return;
-  caption->setFontColor(forms::clBlue);
-  caption->OnClick = [this, window, &list] {
-    application().guarded([&] {
-      if (core::openWindow(session, session.windows.*window)) list.reopen();
-    });
-  };
-}
-
 void TFormctarec::designEditPage() {
   core::Tconexao& d = dm();
   edtctarec1.setBounds(0, 0, 784, 142);
@@ -223,7 +211,7 @@ void TFormctarec::designEditPage() {
   top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Condition, "CONDPAGTO"); });
   };
-  shortcut(top.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
+  core::windowCaption(session, top.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
   top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
   };
@@ -249,13 +237,13 @@ void TFormctarec::designEditPage() {
   bottom.lookup("Transporte", "ENTREGA", d.ds_transportadora, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Carrier, "ENTREGA"); });
   };
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::transportadora, d.transportadora);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::transportadora, d.transportadora);
   bottom.lookup("Centro de custo", "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME");
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
   bottom.lookup("Natureza", "CTAGRUPO", d.ds_ctagrupo, "CODIGO", "NOME");
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
   bottom.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
   lstatuscomi.setCaption("Status Comissão");
   lstatuscomi.setBounds(8, 280, 120, kCaption);
   statuscomi.setBounds(8, 294, 120, kEdit);
