@@ -24,6 +24,7 @@
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash_reports/cash_reports.h"
+#include "finance/payables/formctapag.h"
 #include "finance/recebecx/frmrecebecx.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/state.h"
@@ -108,6 +109,7 @@ Program::Program(forms::Application& app)
   financeState_ = std::make_unique<finance::FinanceState>();
   s.financeState = financeState_.get();
   app.createForm<finance::TFormctarec>(s, *financeState_);
+  finance::installPayablesWindow(s, *financeState_);
   salesState_ = std::make_unique<sales::SalesState>();
   auto& venda = app.createForm<sales::TFormvenda>(s, *salesState_);
   app.createForm<sales::TFormbalcao>(s, *salesState_, venda);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/purchase_hooks.h"
 #include "core/supplier_hooks.h"
 #include "platform/base/decimal.h"
 
@@ -248,10 +249,15 @@ struct Session {
     // nota) the invoice being edited there. Installed by the desk; empty
     // counts as not visible.
     std::function<bool()> docVisible;
+    std::function<void()> banco;           // TFormbanco, the banks, modal
+    std::function<void()> carteira;        // TFormcarteira, the portfolios, modal
+    std::function<void()> colabora;        // TFormcolabora, the staff, modal
   } windows{};
 
-  // The supplier picker other windows call (core/supplier_hooks.h).
+  // The supplier picker other windows call (core/supplier_hooks.h) and the
+  // purchase prints (core/purchase_hooks.h).
   SupplierWindows suppliers{};
+  PurchaseWindows purchases{};
 
   // The editors the pending-quotes hub hands a document to, installed by each
   // window when it lands. The hub leaves the document current in the data
@@ -330,6 +336,10 @@ struct Session {
     std::function<void(const SupplierPendingPrint&)> pendenciaf;
     std::function<void(const SupplierItemsPrint&)> itenspedpendf;
     std::function<void(const SupplierLabelsPrint&)> maladiretaf;
+    // The entry-invoice list relnotaspg of the administrative reports over the
+    // request's query (the payables window's list as searched), titled
+    // titnotaspg.
+    std::function<void(const FinanceReportRequest&)> relnotaspg;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
@@ -365,6 +375,18 @@ struct Session {
     // lines as plain text to the print path the classification dialog named
     // (the finance state's vimpterminal). Empty: not available yet.
     std::function<void()> implibera;
+    // The payables window as the bank movements read it; installed by the
+    // payables window while it exists. Visible: it is on screen.
+    std::function<bool()> ctapagVisible;
+    // The payable current in its list; nothing when the list is empty or the
+    // window does not exist.
+    struct CurrentPayable {
+      std::int64_t codigo = 0;
+      std::int64_t bancocart = 0, cartbanco = 0;
+      Decimal valor;
+      std::string nome;
+    };
+    std::function<std::optional<CurrentPayable>()> ctapagCurrent;
   } finance{};
 };
 

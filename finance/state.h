@@ -33,6 +33,11 @@ struct MarkedSums {
 
 struct FinanceState {
   ReceivablesFilter vfiltro;
+  // The payables window's "Selecionados" view (vfiltropag): while set, its
+  // search lists only this terminal's marked payables. It lives for the run,
+  // so it survives closing and reopening the window; a click on "Pesquisar"
+  // clears it.
+  bool vfiltropag = false;
   // The ORDER BY list the last receivables search used ("clientes.nome,..."),
   // one of the search's fixed orders.
   std::string vordem;

@@ -89,6 +89,9 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys) {
     insertNew(tr, "CONTAPAG",
               {{"CODCLI", p.supplier},
                {"NOME", text(p.nome)},
+               {"PEDIDO", std::int64_t{1}},  // outside any purchase
+               {"PARCELA", text("01/01")},
+               {"CONFIRMAENTREGA", text("S")},
                {"VALOR", dec(p.valor)},
                {"DESCONTO", Decimal::fromInt(0)},
                {"EMISSAO", addDays(day, -10)},

@@ -14,6 +14,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadProducts(tr, keys);
   demo::loadCash(tr, keys);
   demo::loadReceivables(tr, keys);
+  demo::loadPurchases(tr, keys);
   tr.commitRetaining();
 }
 

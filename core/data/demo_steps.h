@@ -45,5 +45,6 @@ void loadPartners(db::Transaction& tr, DemoKeys& keys);                       //
 void loadProducts(db::Transaction& tr, const DemoKeys& keys);                 // GRUPOPRO.., PRODUTOS, ITENSPEDIDO
 void loadCash(db::Transaction& tr, const DemoKeys& keys);  // GRUPOCTA.., CONTAREC, CONTAPAG, CAIXA
 void loadReceivables(db::Transaction& tr, const DemoKeys& keys);              // SEQVENDA, CONTAREC
+void loadPurchases(db::Transaction& tr, const DemoKeys& keys);  // FORNECEDOR, SEQCOMPRA, ITENSCOMPRA, CONTAPAG
 
 }  // namespace lumenar::core::demo

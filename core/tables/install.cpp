@@ -19,6 +19,10 @@ void installTablesWindows(Session& session) {
     session.Formtabela->showModal();
   };
   session.windows.condpag = [&session] { forms::newForm<TFormcondpag>(session)->showModal(); };
+  // The staff window as the hub prepares it, for the captions that name a buyer or seller.
+  session.windows.colabora = [&session] {
+    if (session.Formtabela) session.Formtabela->Colaboradores1Click();
+  };
 }
 
 }  // namespace lumenar::core

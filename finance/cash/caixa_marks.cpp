@@ -10,6 +10,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
 #include "finance/cash/formcaixa.h"
+#include "finance/titles/payable_marks.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/base/codepage.h"
 #include "platform/db/dataset.h"
@@ -23,7 +24,6 @@ namespace lumenar::finance {
 namespace {
 
 constexpr const char* kInUse = "Pedido em uso por outro usuário !!";
-constexpr std::size_t kPayableMark = 30;    // CONTAPAG.SELECIONA
 constexpr std::size_t kEntryTerminal = 20;  // CAIXA.PEDINTERNO
 
 // Orders 0 and 1 stand for titles without a sale of their own: their marks
@@ -58,15 +58,9 @@ bool TFormcaixa::canMarkByNumber() {
 }
 
 bool TFormcaixa::canMarkByName() {
-  const std::string& t = session.state.vterminal;
-  if (t.empty()) {
-    dialogs().message("Defina um terminal");
-    return false;
-  }
-  if (utf8Length(t) <= kPayableMark) return true;
-  dialogs().message("O nome do terminal \"" + t +
-                    "\" tem mais de 30 caracteres e não cabe na seleção das contas "
-                    "a pagar. Encurte o nome do terminal.");
+  const std::string refusal = payableMarkRefusal(session.state.vterminal);
+  if (refusal.empty()) return true;
+  dialogs().message(refusal);
   return false;
 }
 
@@ -187,31 +181,15 @@ void TFormcaixa::BitBtn15Click() {
 
 void TFormcaixa::gridpagarDblClick() {
   if (!listHasRow(qpagar) || !canMarkByName()) return;
-  core::Tconexao& d = session.conexao;
-  const std::int64_t codigo = qpagar.fieldByName("CODIGO").asInt64();
   const int row = qpagar.recNo();
-  const db::Value fresh =
-      db::selectValue(d.IB_TVKTAB, "select coalesce(seleciona, '') from contapag where codigo=:c", {{"c", codigo}});
-  if (db::isNull(fresh)) {
-    reopenAt(qpagar, row);
-    return;
-  }
-  const std::string held = db::toText(fresh);
-  const std::string& mine = session.state.vterminal;
-  const bool marking = held != mine;
-  if (marking && !held.empty() &&
-      !dialogs().confirm("Esta conta está selecionada pelo terminal " + held +
-                         ". Deseja selecioná-la para este terminal ?"))
-    return;
-  db::Value mark;  // null unmarks
-  if (marking) mark = mine;
-  try {
-    db::execute(d.IB_TVKTAB, "update contapag set seleciona=:m where codigo=:c", {{"m", mark}, {"c", codigo}});
-    d.IB_TVKTAB.commitRetaining();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    dialogs().message(kInUse);
-  }
+  const PayableToggle done = togglePayableMark(
+      session.conexao.IB_TVKTAB, qpagar.fieldByName("CODIGO").asInt64(), session.state.vterminal,
+      [this](const std::string& holder) {
+        return dialogs().confirm("Esta conta está selecionada pelo terminal " + holder +
+                                 ". Deseja selecioná-la para este terminal ?");
+      });
+  if (done == PayableToggle::Declined) return;
+  if (done == PayableToggle::InUse) dialogs().message(kInUse);
   reopenAt(qpagar, row);
 }
 

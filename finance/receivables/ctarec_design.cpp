@@ -1,7 +1,9 @@
 // The designed look of the receivables window: the list and its search, the
 // filter pages, the buttons, the edit page and the smaller pages.
 #include "core/data/conexao.h"
+#include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
+#include "core/layout/window_caption.h"
 #include "finance/receivables/formctarec.h"
 #include "platform/forms/application.h"
 
@@ -61,16 +63,8 @@ void TFormctarec::designSearch() {
       {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMERO", "Nosso Número", 90},
       {"CODCLI", "Cód.Cli", 50}};
   for (const auto& [field, title, width] : columns) dbreceber.addColumn(field, title, width);
-  // Open titles: overdue over 10 days red, up to 10 days fuchsia, due today navy.
   dbreceber.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
-    const db::Value baixa = row.value("BAIXA");
-    if (!db::isNull(baixa) && db::toDate(baixa) > makeDate(1900, 1, 1)) return;
-    const db::Value vencto = row.value("VENCTO");
-    if (db::isNull(vencto)) return;
-    const Date due = db::toDate(vencto), now = today();
-    if (daysBetween(due, now) > 10) style.text = forms::clRed;
-    else if (daysBetween(due, now) > 0) style.text = forms::clFuchsia;
-    if (due == now) style.text = forms::clNavy;
+    core::colourByDueDate(row, style);
   };
 
   gppesquisa.setCaption("Pesquisa");
@@ -196,19 +190,6 @@ void TFormctarec::designButtons() {
   tmotivo.setVisible(false);
 }
 
-// A caption of the edit page that opens its register and then reopens the
-// list behind its lookup.
-void TFormctarec::shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window,
-                           db::Query& list) {
-  if (!caption) return;
-  caption->setFontColor(forms::clBlue);
-  caption->OnClick = [this, window, &list] {
-    application().guarded([&] {
-      if (core::openWindow(session, session.windows.*window)) list.reopen();
-    });
-  };
-}
-
 void TFormctarec::designEditPage() {
   core::Tconexao& d = dm();
   edtctarec1.setBounds(0, 0, 784, 142);
@@ -230,7 +211,7 @@ void TFormctarec::designEditPage() {
   top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Condition, "CONDPAGTO"); });
   };
-  shortcut(top.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
+  core::windowCaption(session, top.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
   top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
   };
@@ -256,13 +237,13 @@ void TFormctarec::designEditPage() {
   bottom.lookup("Transporte", "ENTREGA", d.ds_transportadora, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Carrier, "ENTREGA"); });
   };
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::transportadora, d.transportadora);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::transportadora, d.transportadora);
   bottom.lookup("Centro de custo", "GRUPOCTA", d.ds_grupocta, "CODIGO", "NOME");
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::gpocta, d.grupocta);
   bottom.lookup("Natureza", "CTAGRUPO", d.ds_ctagrupo, "CODIGO", "NOME");
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
   bottom.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
-  shortcut(bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
   lstatuscomi.setCaption("Status Comissão");
   lstatuscomi.setBounds(8, 280, 120, kCaption);
   statuscomi.setBounds(8, 294, 120, kEdit);
@@ -315,18 +296,7 @@ void TFormctarec::designOtherPages() {
   dbcheca.addColumn("CODCLI", "Cliente", 100);
   dbcheca.addColumn("VENDEDOR", "Vendedor", 100);
 
-  const std::pair<const char*, forms::Color> legends[] = {{"Vencido a mais de 10 dias", forms::clRed},
-                                                           {"Vencido até 10 dias", forms::clFuchsia},
-                                                           {"Vencendo  hoje", forms::clNavy},
-                                                           {"Em dia", forms::clWindowText}};
-  int top = 10;
-  for (const auto& [text, color] : legends) {
-    forms::Label& l = tslegendas.add<forms::Label>(std::string("legenda") + std::to_string(top));
-    l.setCaption(text);
-    l.setBounds(10, top, 300, 16);
-    l.setFontColor(color);
-    top += 24;
-  }
+  core::addDueDateLegend(tslegendas, 10);
 
   labelled(ledimagevda, edimagevda, 4, 4, 500, "Imagem");
   edimagevda.setDataSource(&dm().ds_contarec);

@@ -8,6 +8,7 @@
 #include "finance/receipts/receipt_layouts.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/receipt_mail.h"
+#include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "core/login/login_text.h"
 #include "platform/db/dataset.h"
@@ -222,13 +223,9 @@ void TFormctarec::btnconfClick() {
   const std::int64_t motivo = db::toInt64(dbmotivocancela.keyValue());
   db::Transaction& tr = dm().IB_TVKTAB;
   const int row = qrecebe.active() ? qrecebe.recNo() : 0;
-  core::Tfrmfuncoes* funcoes = session.frmfuncoes;
-  const Date tomorrow = addDays(today(), 1);
   // Lines, titles, cash entries, stock and the log go together or not at all.
   db::Savepoint unit(tr);
-  deleteWholeSale(tr, *pendingDeletion_, motivo, actor(), [funcoes, tomorrow](std::int64_t product) {
-    if (funcoes) funcoes->RecalcProductStock(0, 0, product, tomorrow);
-  });
+  deleteWholeSale(tr, *pendingDeletion_, motivo, actor(), stockRecount(session));
   unit.release();
   endMotiveWait();
   dialogs.message("Pedido excluído !!");

@@ -10,6 +10,7 @@
 #include "core/staff/print_requests.h"
 #include "core/window_place.h"
 #include "finance/receipts/receipt_layouts.h"
+#include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/base/number_format.h"
@@ -146,15 +147,7 @@ std::optional<int> TFormctarec::terminalOrRefuse() {
   return n;
 }
 
-Actor TFormctarec::actor() const {
-  Actor a;
-  a.userCode = session.state.authenticatedUserCode;
-  if (session.frmfuncoes && session.frmfuncoes->fusuario.active() && !session.frmfuncoes->fusuario.isEmpty())
-    a.userName = session.frmfuncoes->fusuario.fieldByName("NOME").asString();
-  a.terminal = session.state.vterminal;
-  a.now = {today(), timeNow()};
-  return a;
-}
+Actor TFormctarec::actor() const { return sessionActor(session); }
 
 std::int64_t TFormctarec::currentTitle() {
   if (!qrecebe.active() || qrecebe.isEmpty()) return 0;

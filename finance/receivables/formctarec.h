@@ -279,7 +279,6 @@ class TFormctarec : public forms::Form {
   void designButtons();
   void designEditPage();
   void designOtherPages();
-  void shortcut(forms::Label* caption, std::function<void()> core::Session::SharedWindows::*window, db::Query& list);
   void connectHandlers();
   void applyRights();
 

@@ -75,7 +75,7 @@ TEST_F(DemoDataTest, RegistrationsHoldTogether) {
       for (const std::string& n : texts(sql)) all.push_back(n);
     return all;
   }();
-  EXPECT_EQ(numbers.size(), 15u);
+  EXPECT_EQ(numbers.size(), 16u);
   for (const std::string& n : numbers) {
     const std::string digits = DigitsOnly(n);
     EXPECT_EQ(CpfCnpjCheckDigits(digits.substr(0, digits.size() - 2)), digits) << n;
@@ -91,7 +91,8 @@ TEST_F(DemoDataTest, RegistrationsHoldTogether) {
   EXPECT_EQ(count("select count(*) from produtos where custo > 0 and valor2 < valor1 and valor1 < valor4"), products);
   EXPECT_EQ(count("select count(*) from produtos p where p.estoque <> coalesce((select sum(case "
                   "when ip.vd = 'D' then ip.qtde else -ip.qtde end) from itenspedido ip "
-                  "where ip.produto = p.codigo), 0)"),
+                  "where ip.produto = p.codigo), 0) + coalesce((select sum(ic.qtde) from itenscompra ic "
+                  "where ic.produto = p.codigo and ic.vd = 'C'), 0)"),
             0)
       << "a stock recount finds what the products show";
   EXPECT_EQ(count("select count(*) from condpagto where upper(nome) = upper('Acerto de estoque')"), 1);

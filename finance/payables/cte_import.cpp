@@ -1,0 +1,83 @@
+#include "finance/payables/cte_import.h"
+
+#include "finance/titles/payable_writer.h"
+#include "finance/titles/purchase_number.h"
+#include "platform/base/codepage.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+// The text as the WIN1252 database can hold it, cut to the column.
+db::Value storable(const std::string& text, std::size_t width) {
+  if (text.empty()) return db::Value{};
+  return utf8Substr(win1252ToUtf8(utf8ToWin1252(text)), 0, width);
+}
+
+std::optional<std::int64_t> code(const db::Value& v) {
+  return db::isNull(v) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(v));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> supplierByTaxId(db::Transaction& tr, const std::string& digits) {
+  return code(db::selectValue(
+      tr,
+      "select min(codigo) from fornecedor where replace(replace(replace(replace(cnpj, '.', ''), '/', ''), '-', ''), "
+      "' ', '')=:vdigitos",
+      {{"vdigitos", digits}}));
+}
+
+std::optional<std::int64_t> catchAllSupplier(db::Transaction& tr) {
+  return code(db::selectValue(tr, "select min(codigo) from fornecedor where upper(nome) like '%DIVERSO%'"));
+}
+
+std::optional<std::int64_t> duplicateCte(db::Transaction& tr, std::int64_t supplier, const CteDocument& cte) {
+  return code(db::selectValue(
+      tr, "select first 1 pedido from contapag where codcli=:vcli and nota=:vnota and emissao=:vemi order by codigo",
+      {{"vcli", supplier}, {"vnota", cte.number}, {"vemi", cte.issued}}));
+}
+
+std::int64_t registerCarrier(db::Transaction& tr, const CteDocument& cte, std::int64_t buyer) {
+  return db::toInt64(db::executeReturning(
+      tr,
+      "insert into fornecedor (nome, endereco, bairro, cidade, estado, cep, fone, comprador, cnpj, ie, logra, numero, "
+      "cadastro) values (:nome, :endereco, :bairro, :cidade, :estado, :cep, :fone, :comprador, :cnpj, :ie, :logra, "
+      ":numero, :cadastro) returning codigo",
+      {{"nome", storable(cte.name, 50)},
+       {"endereco", storable(cte.street, 50)},
+       {"bairro", storable(cte.district, 30)},
+       {"cidade", storable(cte.city, 30)},
+       {"estado", storable(cte.uf, 2)},
+       {"cep", storable(cte.cep, 10)},
+       {"fone", storable(cte.phone, 50)},
+       {"comprador", buyer},
+       {"cnpj", maskedTaxId(cte.taxId)},
+       {"ie", storable(cte.ie, 20)},
+       {"logra", storable(cte.street, 3)},
+       {"numero", storable(cte.streetNumber, 5)},
+       {"cadastro", today()}}));
+}
+
+CtePayable writeCtePayable(db::Transaction& tr, const CteDocument& cte, std::int64_t supplier,
+                           const CteClassification& c) {
+  Payable p;
+  p.pedido = newPurchaseNumber(tr);
+  p.parcela = "01/01";
+  p.codcli = supplier;
+  p.nome = db::toText(storable(cte.name, 50));
+  p.emissao = p.vencto = cte.issued;
+  p.valor = cte.total.rescaled(2, Decimal::Rounding::HalfEven);
+  p.nota = cte.number;
+  p.grupocta = c.grupocta;
+  p.ctagrupo = c.ctagrupo;
+  p.subctagpo = c.subctagpo;
+  p.bancocart = c.bancocart;
+  p.cartbanco = c.cartbanco;
+  p.vendedor = c.vendedor;
+  p.empresa = c.empresa;
+  p.condpagto = c.condpagto;
+  return {p.pedido, insertPayable(tr, p)};
+}
+
+}  // namespace lumenar::finance

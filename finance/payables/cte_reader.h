@@ -1,0 +1,52 @@
+#pragma once
+// Reading a carrier's CT-e (the electronic transport document) for the
+// payables window: the issue date, the number, the emitter with its address,
+// and the total of the service. The file is parsed as XML (no network, no
+// entity, no DTD, size capped); its root is cteProc or CTe in the CT-e
+// namespace, layout 3.00 or 4.00. Each value is read by its exact path under
+// infCte and checked against the simple type the official schema gives it
+// (TCnpj or TCpf, TNF, TDateTimeUTC, TDec_1302); the whole file is not
+// validated, so groups added by later notes (the tax reform's) and unknown
+// groups do no harm. A value that fails names its tag.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::finance {
+
+inline constexpr const char* kCteNamespace = "http://www.portalfiscal.inf.br/cte";
+// Larger files are refused before they are read.
+inline constexpr std::size_t kMaxCteBytes = 4 * 1024 * 1024;
+
+struct CteDocument {
+  std::string version;  // "3.00" or "4.00"
+  Date issued{};        // ide/dhEmi, its date
+  std::int64_t number = 0;
+  std::string taxId;  // emit/CNPJ (14 digits) or emit/CPF (11 digits)
+  std::string ie, name;
+  std::string street, streetNumber, district, city, cep, phone, uf;
+  Decimal total;  // vPrest/vTPrest
+};
+
+struct CteReading {
+  std::optional<CteDocument> document;
+  std::string error;  // what was wrong, for the user, when there is no document
+};
+
+CteReading readCte(std::string_view text);
+// Reads the file (refusing one larger than kMaxCteBytes) and then the text.
+CteReading readCteFile(const std::string& path);
+
+// The pattern the reader checks a simple type against ("TCnpj", "TCpf",
+// "TNF", "TDateTimeUTC", "TDec_1302"), as the schema writes it.
+std::string ctePattern(std::string_view type);
+
+// The tax number as shops register it: "12.345.678/0001-95" for 14 digits,
+// "123.456.789-09" for 11.
+std::string maskedTaxId(std::string_view digits);
+
+}  // namespace lumenar::finance

@@ -1,0 +1,37 @@
+#include "finance/titles/payable_marks.h"
+
+#include "platform/base/codepage.h"
+#include "platform/db/error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::finance {
+
+std::string payableMarkRefusal(std::string_view terminal) {
+  if (terminal.empty()) return "Defina um terminal";
+  if (utf8Length(terminal) <= kPayableMarkWidth) return {};
+  return "O nome do terminal \"" + std::string(terminal) +
+         "\" tem mais de 30 caracteres e não cabe na seleção das contas a pagar. Encurte o nome do terminal.";
+}
+
+PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::string_view terminal,
+                                const std::function<bool(const std::string& holder)>& takeOver) {
+  const db::Value fresh =
+      db::selectValue(tr, "select coalesce(seleciona, '') from contapag where codigo=:c", {{"c", codigo}});
+  if (db::isNull(fresh)) return PayableToggle::Gone;
+  const std::string held = db::toText(fresh);
+  const bool marking = held != terminal;
+  if (marking && !held.empty() && !takeOver(held)) return PayableToggle::Declined;
+  db::Value mark;  // null unmarks
+  if (marking) mark = std::string(terminal);
+  try {
+    db::execute(tr, "update contapag set seleciona=:m where codigo=:c", {{"m", mark}, {"c", codigo}});
+    tr.commitRetaining();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    return PayableToggle::InUse;
+  }
+  return marking ? PayableToggle::Marked : PayableToggle::Unmarked;
+}
+
+}  // namespace lumenar::finance
