@@ -127,18 +127,14 @@ std::string selectAllScript(const std::vector<std::int64_t>& titles, const std::
   std::string s;
   for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
     s += "select codigo, selecionai, coalesce(pedido, 0) pedido from contarec where codigo in " + inList(titles, first) +
-         ";
-";
+         ";\n";
     s += "update contarec set selecionai=" + std::to_string(kTerminal) + " where codigo in " + inList(titles, first) +
-         ";
-";
+         ";\n";
   }
   for (std::size_t first = 0; first < sales.size(); first += db::kKeysPerStatement)
     s += "update itenspedido set itenspedido.selecionai=" + std::to_string(kTerminal) +
-         " where itenspedido.pedido in " + inList(sales, first) + ";
-";
-  return s + "rollback;
-";
+         " where itenspedido.pedido in " + inList(sales, first) + ";\n";
+  return s + "rollback;\n";
 }
 
 void BM_SelectAllListed(benchmark::State& state) {
