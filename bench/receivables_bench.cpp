@@ -22,6 +22,7 @@
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/receivables_search.h"
 #include "finance/state.h"
+#include "platform/db/database.h"
 #include "platform/db/key_list.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -33,21 +34,33 @@ using namespace lumenar;
 
 constexpr int kTerminal = 7;  // "07-Caixa"
 
+void fill(db::Transaction& tr, int products) {
+  db::execute(tr, "insert into vendedor (cod, nome) values (1, 'Vendedor')");
+  db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
+  for (const char* sql : {"insert into marca (codigo, nome) values (1, 'Marca')",
+                          "insert into grupopro (codigo, nome) values (1, 'Grupo')",
+                          "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
+                          "insert into controle (codigo, nome) values (1, 'Normal')"})
+    db::execute(tr, sql);
+  bench::fillShop(tr, products);
+}
+
 // One shop per size, built once for every benchmark of the run.
 struct Shop : bench::ProgramSide {
   finance::FinanceState finance;
   std::unique_ptr<finance::TFormctarec> window;
 
+  // A copy of the same rows for isql-fb, so its writes never meet this
+  // process's transaction.
+  test::TestDatabase referenceFile;
+
   explicit Shop(int products) {
-    db::Transaction& tr = conexao.IB_TVKTAB;
-    db::execute(tr, "insert into vendedor (cod, nome) values (1, 'Vendedor')");
-    db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
-    for (const char* sql : {"insert into marca (codigo, nome) values (1, 'Marca')",
-                            "insert into grupopro (codigo, nome) values (1, 'Grupo')",
-                            "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
-                            "insert into controle (codigo, nome) values (1, 'Normal')"})
-      db::execute(tr, sql);
-    bench::fillShop(tr, products);
+    fill(conexao.IB_TVKTAB, products);
+    db::Database reference("referencia");
+    reference.setDatabaseName(referenceFile.path());
+    reference.open();
+    fill(reference.defaultTransaction(), products);
+    reference.close();
     state.loginCompanyCode = 1;
     state.vterminal = "07-Caixa";
     window = forms::newForm<finance::TFormctarec>(session, finance);
@@ -87,7 +100,7 @@ void compareWithIsql(benchmark::State& state, Shop& s, const std::string& script
   double mine = 0, theirs = 0, runs = 0;
   for (auto _ : state) {
     const double took = ours();
-    const double ref = bench::isqlSecondsPerRun(script, 1, s.file.path());
+    const double ref = bench::isqlSecondsPerRun(script, 1, s.referenceFile.path());
     if (ref < 0) {
       state.SkipWithError("isql-fb failed");
       return;
