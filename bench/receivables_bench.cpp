@@ -94,23 +94,27 @@ finance::ReceivablesSearch listSearch(finance::TFormctarec& w) {
 }
 
 // Our time for one run of ours(), isql-fb's for one run of the script, and
-// their ratio.
+// their ratio; when isql-fb fails (its messages in isql_bench.sql.err), our
+// time alone, with isql_failed set.
 template <class Ours>
 void compareWithIsql(benchmark::State& state, Shop& s, const std::string& script, Ours&& ours) {
   double mine = 0, theirs = 0, runs = 0;
+  bool failed = false;
   for (auto _ : state) {
     const double took = ours();
     const double ref = bench::isqlSecondsPerRun(script, 1, s.referenceFile.path());
-    if (ref < 0) {
-      state.SkipWithError("isql-fb failed");
-      return;
-    }
+    failed = failed || ref < 0;
     mine += took;
     theirs += ref;
     ++runs;
     state.SetIterationTime(took);
   }
-  bench::reportComparison(state, mine, theirs, runs);
+  if (!failed) {
+    bench::reportComparison(state, mine, theirs, runs);
+    return;
+  }
+  state.counters["ours_us"] = mine / runs * 1e6;
+  state.counters["isql_failed"] = 1;
 }
 
 void BM_PesqctaNameAndPeriod(benchmark::State& state) {
