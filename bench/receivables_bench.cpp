@@ -22,6 +22,7 @@
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/receivables_search.h"
 #include "finance/state.h"
+#include "platform/db/database.h"
 #include "platform/db/key_list.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -33,21 +34,33 @@ using namespace lumenar;
 
 constexpr int kTerminal = 7;  // "07-Caixa"
 
+void fill(db::Transaction& tr, int products) {
+  db::execute(tr, "insert into vendedor (cod, nome) values (1, 'Vendedor')");
+  db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
+  for (const char* sql : {"insert into marca (codigo, nome) values (1, 'Marca')",
+                          "insert into grupopro (codigo, nome) values (1, 'Grupo')",
+                          "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
+                          "insert into controle (codigo, nome) values (1, 'Normal')"})
+    db::execute(tr, sql);
+  bench::fillShop(tr, products);
+}
+
 // One shop per size, built once for every benchmark of the run.
 struct Shop : bench::ProgramSide {
   finance::FinanceState finance;
   std::unique_ptr<finance::TFormctarec> window;
 
+  // A copy of the same rows for isql-fb, so its writes never meet this
+  // process's transaction.
+  test::TestDatabase referenceFile;
+
   explicit Shop(int products) {
-    db::Transaction& tr = conexao.IB_TVKTAB;
-    db::execute(tr, "insert into vendedor (cod, nome) values (1, 'Vendedor')");
-    db::execute(tr, "insert into condpagto (codigo, nome, receita) values (1, '30 dias', 'S')");
-    for (const char* sql : {"insert into marca (codigo, nome) values (1, 'Marca')",
-                            "insert into grupopro (codigo, nome) values (1, 'Grupo')",
-                            "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
-                            "insert into controle (codigo, nome) values (1, 'Normal')"})
-      db::execute(tr, sql);
-    bench::fillShop(tr, products);
+    fill(conexao.IB_TVKTAB, products);
+    db::Database reference("referencia");
+    reference.setDatabaseName(referenceFile.path());
+    reference.open();
+    fill(reference.defaultTransaction(), products);
+    reference.close();
     state.loginCompanyCode = 1;
     state.vterminal = "07-Caixa";
     window = forms::newForm<finance::TFormctarec>(session, finance);
@@ -81,23 +94,27 @@ finance::ReceivablesSearch listSearch(finance::TFormctarec& w) {
 }
 
 // Our time for one run of ours(), isql-fb's for one run of the script, and
-// their ratio.
+// their ratio; when isql-fb fails (its messages in isql_bench.sql.err), our
+// time alone, with isql_failed set.
 template <class Ours>
 void compareWithIsql(benchmark::State& state, Shop& s, const std::string& script, Ours&& ours) {
   double mine = 0, theirs = 0, runs = 0;
+  bool failed = false;
   for (auto _ : state) {
     const double took = ours();
-    const double ref = bench::isqlSecondsPerRun(script, 1, s.file.path());
-    if (ref < 0) {
-      state.SkipWithError("isql-fb failed");
-      return;
-    }
+    const double ref = bench::isqlSecondsPerRun(script, 1, s.referenceFile.path());
+    failed = failed || ref < 0;
     mine += took;
     theirs += ref;
     ++runs;
     state.SetIterationTime(took);
   }
-  bench::reportComparison(state, mine, theirs, runs);
+  if (!failed) {
+    bench::reportComparison(state, mine, theirs, runs);
+    return;
+  }
+  state.counters["ours_us"] = mine / runs * 1e6;
+  state.counters["isql_failed"] = 1;
 }
 
 void BM_PesqctaNameAndPeriod(benchmark::State& state) {
@@ -127,18 +144,14 @@ std::string selectAllScript(const std::vector<std::int64_t>& titles, const std::
   std::string s;
   for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
     s += "select codigo, selecionai, coalesce(pedido, 0) pedido from contarec where codigo in " + inList(titles, first) +
-         ";
-";
+         ";\n";
     s += "update contarec set selecionai=" + std::to_string(kTerminal) + " where codigo in " + inList(titles, first) +
-         ";
-";
+         ";\n";
   }
   for (std::size_t first = 0; first < sales.size(); first += db::kKeysPerStatement)
     s += "update itenspedido set itenspedido.selecionai=" + std::to_string(kTerminal) +
-         " where itenspedido.pedido in " + inList(sales, first) + ";
-";
-  return s + "rollback;
-";
+         " where itenspedido.pedido in " + inList(sales, first) + ";\n";
+  return s + "rollback;\n";
 }
 
 void BM_SelectAllListed(benchmark::State& state) {
