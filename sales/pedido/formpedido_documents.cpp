@@ -44,9 +44,10 @@ constexpr const char* kNoWarehouseLines = "Não há produtos do depósito neste 
 
 // Columns of the service order the layout prints, present even when the
 // caller's row lacks one.
-constexpr const char* kServiceOrderColumns[] = {
-    "CODIGO", "CADASTRO", "PREVISAOOS", "PREVISAOENTREGA", "SERIE", "OBS", "GARANTIA", "VALORPECA", "VALORMO",
-    "VALORTOTAL", "D01", "D02", "D03", "V01", "V02", "V03"};
+constexpr const char* kServiceOrderColumns[] = {"CODIGO",  "CADASTRO",   "PREVISAOOS", "PREVISAOENTREGA",
+                                                "SERIE",   "OBS",        "GARANTIA",   "VALORPECA",
+                                                "VALORMO", "VALORTOTAL", "D01",        "D02",
+                                                "D03",     "V01",        "V02",        "V03"};
 
 db::Value textValue(const std::string& s) { return s; }
 

@@ -91,8 +91,7 @@ void installCopiapedBands(report::Report& r, PrintContext& c) {
 
 // Rule 3 on copiaped4's company block (the header and its drawing).
 void companyBlock4(report::Report& r, const PrintContext& c) {
-  setVisible(r,
-             {"emp4", "nlogemp4", "nend4", "nnumemp4", "ncid4", "nesta4", "nbai4", "nfon4", "ncepemp4", "ncepemp42"},
+  setVisible(r, {"emp4", "nlogemp4", "nend4", "nnumemp4", "ncid4", "nesta4", "nbai4", "nfon4", "ncepemp4", "ncepemp42"},
              c.config("O005") == "S");
 }
 

@@ -61,8 +61,8 @@ void installPromissoria(report::Report& r, PrintContext& c) {
     ev["promano"].text = due.year;
     ev["promdata"].text = due.day.empty() ? std::string() : due.day + " de " + due.month + " de " + due.year;
     const db::Value* valor = ev.data ? ev.data->find("VALOR") : nullptr;
-    ev["promvalor"].text = promissoryWords(valor && !db::isNull(*valor) ? std::optional(db::toDecimal(*valor, 2))
-                                                                          : std::nullopt);
+    ev["promvalor"].text =
+        promissoryWords(valor && !db::isNull(*valor) ? std::optional(db::toDecimal(*valor, 2)) : std::nullopt);
     const DateWords issued = dateWords(c.today);
     ev["promdia1"].text = issued.day;
     ev["prommes1"].text = issued.month;

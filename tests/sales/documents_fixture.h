@@ -111,8 +111,8 @@ class DocumentsTest : public finance::test::CashTest {
     if (!more.empty()) exec("update itenspedido set " + more + " where codigo=:c", {{"c", codigo}});
   }
 
-  void saleTitle(std::int64_t codigo, std::int64_t pedido, std::int64_t cliente, const char* parcela,
-                 const char* valor, const char* vencto, const std::string& more) {
+  void saleTitle(std::int64_t codigo, std::int64_t pedido, std::int64_t cliente, const char* parcela, const char* valor,
+                 const char* vencto, const std::string& more) {
     exec(
         "insert into contarec (codigo, codcli, pedido, parcela, valor, desconto, vencto, emissao, vendedor, "
         "cartbanco, condpagto, empresa, tabela) values (:c, :cli, :p, :pa, :v, 0, :venc, '2025-03-05', 1, 1, 20, "

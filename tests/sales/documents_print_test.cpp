@@ -4,6 +4,7 @@
 // back by zbar from 300-dpi pictures, and the refusals.
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "core/routines/text_routines.h"
 #include "platform/report/render/render.h"
@@ -21,7 +22,8 @@ using report::PageModel;
 // The symbols zbar reads in an element's rectangle of a page drawn at 300 dpi.
 std::vector<report::test::Symbol> symbolsOf(const PageModel& m, const std::string& band, int print,
                                             const report::Rect& code) {
-  const report::BandPrint& b = m.bands.at(static_cast<std::size_t>(m.printsOf(band).at(static_cast<std::size_t>(print))));
+  const report::BandPrint& b =
+      m.bands.at(static_cast<std::size_t>(m.printsOf(band).at(static_cast<std::size_t>(print))));
   const report::render::PageImage page = report::render::renderPage(m, b.page, 300);
   return report::test::readSymbols(
       report::test::crop(page.argb, page.width, {b.rect.x + code.x, b.rect.y + code.y, code.w, code.h}, 300));
@@ -79,6 +81,8 @@ TEST_F(DocumentsTest, PromissoryNotesThenTheBookletOfTheAskedTitles) {
 }
 
 TEST_F(DocumentsTest, TheAmountInWordsReadsTheCentsInFull) {
+  // A title whose portfolio, seller and condition are gone still prints.
+  exec("update contarec set cartbanco=null, vendedor=99, condpagto=null where codigo=7303");
   session.sales.printPaymentDocuments({.pedido = 701, .openOnly = false});
   ASSERT_EQ(previews.size(), 2u);
   // Every title of one client issued the same day: by value.
@@ -137,8 +141,11 @@ TEST_F(DocumentsTest, TheCarrierLabelAddressesThePicturesAndTheQuoteBarCode) {
     EXPECT_EQ(pictureBytes(m, "BarCodeEmp"), *c.picture ? fileBytes(c.picture) : "");
     const std::string sender = c.company == 1 ? "R. do Comércio, 120" : "Av. Norte, 5";
     EXPECT_EQ(m.texts("RLBand45", "EtqTranspEndRem").front(), sender);
-    for (const auto& [element, shown] : {std::pair{"LbPesoB", "104,500"}, {"LbPesoL", "100,000"},
-                                         {"LbVolumeM3", "0,250"}, {"LbVolumeUN", "3"}, {"LbItensTot", "7"},
+    for (const auto& [element, shown] : {std::pair{"LbPesoB", "104,500"},
+                                         {"LbPesoL", "100,000"},
+                                         {"LbVolumeM3", "0,250"},
+                                         {"LbVolumeUN", "3"},
+                                         {"LbItensTot", "7"},
                                          {"LabelNumPed", "9700"}})
       EXPECT_EQ(m.texts("RLBand45", element).front(), shown) << element;
     EXPECT_EQ(symbolsOf(m, "RLBand45", 0, pedido->layout("EtqTransportadora").element("BarCodeOrca").rect),
@@ -181,10 +188,12 @@ TEST_F(DocumentsTest, TheServiceOrderPrintsTwoCopiesWithItsNumberAsABarCode) {
     EXPECT_EQ(m.texts("RLBand23", "clios" + n).front(), "Maria D'Avila");
     EXPECT_EQ(m.texts("RLBand23", "pedos" + n).front(), "Pedido: 700");
     EXPECT_EQ(m.texts("RLBand23", "tecnicoos" + n).front(), "Técnico Responsável: Carlos");
-    for (const auto& [due, value] : {std::pair{"d01os", "v01os"}, {"d02os", "v02os"}, {"d03os", "v03os"}})
-      EXPECT_FALSE(m.texts("RLBand23", due + n).front().empty()) << due;
-    EXPECT_EQ(m.texts("RLBand23", "d03os" + n).front(), "01/06/2025");
-    EXPECT_EQ(m.texts("RLBand23", "v02os" + n).front(), "80,00");
+    for (const auto& [due, value, date, amount] : {std::tuple{"d01os", "v01os", "01/04/2025", "100,00"},
+                                                   {"d02os", "v02os", "01/05/2025", "80,00"},
+                                                   {"d03os", "v03os", "01/06/2025", "50,00"}}) {
+      EXPECT_EQ(m.texts("RLBand23", due + n).front(), date);
+      EXPECT_EQ(m.texts("RLBand23", value + n).front(), amount);
+    }
     EXPECT_EQ(pictures(m, "logoos" + n), 1);
     EXPECT_EQ(symbolsOf(m, "RLBand23", 0, pedido->layout("formos").element("barraos" + n).rect),
               (std::vector<report::test::Symbol>{{"CODE-128", "4321"}}));

@@ -22,10 +22,10 @@ class DocumentsReferenceTest : public DocumentsTest {
     const std::string now = toBr(today());
     for (std::size_t at; (at = text.find(now)) != std::string::npos;) text.replace(at, now.size(), "dd/mm/aaaa");
     // The promissory note's issue date, in words.
-    text = std::regex_replace(
-        text, std::regex(now.substr(0, 2) + R"((\s+de\s+))" + core::MonthName(now.substr(3, 2)) + R"((\s+de\s+))" +
-                             now.substr(6, 4)),
-        "dd$1mês$2aaaa");
+    text = std::regex_replace(text,
+                              std::regex(now.substr(0, 2) + R"((\s+de\s+))" + core::MonthName(now.substr(3, 2)) +
+                                         R"((\s+de\s+))" + now.substr(6, 4)),
+                              "dd$1mês$2aaaa");
     return std::regex_replace(text, std::regex(R"(\b\d\d:\d\d\b)"), "hh:mm");
   }
 
@@ -49,9 +49,9 @@ class DocumentsReferenceTest : public DocumentsTest {
     out.emplace_back("promissoria", previews[previews.size() - 2]);
     caught("carne");
     ServiceOrderPrint os;
-    os.os = {{"CODIGO", std::int64_t{4321}},     {"CADASTRO", makeDate(2025, 3, 1)},
+    os.os = {{"CODIGO", std::int64_t{4321}},         {"CADASTRO", makeDate(2025, 3, 1)},
              {"OBS", std::string("Troca do motor")}, {"VALORTOTAL", *Decimal::parse("230.00")},
-             {"D01", makeDate(2025, 4, 1)},       {"V01", *Decimal::parse("230.00")}};
+             {"D01", makeDate(2025, 4, 1)},          {"V01", *Decimal::parse("230.00")}};
     os.cliente = "Maria D'Avila";
     os.produto = "Betoneira 400 L";
     os.tecnico = "Carlos";
