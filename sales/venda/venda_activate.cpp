@@ -5,6 +5,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/layout/record_save.h"
 #include "core/window_place.h"
+#include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -126,8 +127,14 @@ void TFormvenda::FormActivate() {
 
   applyLineRights();
   pgitens.setActivePage(&tsitens);
-  labeltotal.clear();
-  dbtotalliq.setText("");
+  // A stored document shows the totals it was saved with (the net value box
+  // shows its column); F5 works them out again.
+  if (headerCode() != 0) {
+    labeltotal.setText(formatMoney(header().fieldByName("TOTAL").asDecimal()));
+  } else {
+    labeltotal.clear();
+    dbtotalliq.setText("");
+  }
   dbnomecli.setFocus();
   dbnpagto.setFocus();
   pesqpro.setFocus();
