@@ -131,7 +131,9 @@ std::string LoginTest::mark(const std::string& terminal) {
 
 void LoginTest::chooseUser(const std::string& user) {
   // Picked from the list, or typed (a bare code) when it is not an item.
-  if (!login->vnusuario.userSelectText(user)) ASSERT_TRUE(login->vnusuario.userSetText(user)) << user;
+  if (!login->vnusuario.userSelectText(user)) {
+    ASSERT_TRUE(login->vnusuario.userSetText(user)) << user;
+  }
   ASSERT_TRUE(login->vsenhausuario.setFocus());
 }
 
