@@ -156,35 +156,22 @@ std::int64_t insertProduct(db::Transaction& tr, const Product& p, const Lookups&
 // "Acerto de estoque", already delivered, for client, order and quote 1.
 void insertOpeningStock(db::Transaction& tr, std::int64_t product, const Product& p, const DemoKeys& keys,
                         const Decimal& cost, const Decimal& price) {
-  const Decimal quantity = dec(p.stock);
-  insertNew(tr, "ITENSPEDIDO",
-            {{"PRODUTO", product},
-             {"QTDE", quantity},
-             {"UNITARIO", price},
-             {"DESCONTO", Decimal::fromInt(0)},
-             {"TOTAL", (price * quantity).rescaled(2)},
-             {"CUSTO", cost},
-             {"CUSTOTOTAL", (cost * quantity).rescaled(2)},
-             {"CODCLI", keys.walkInClient},
-             {"PEDIDO", std::int64_t{1}},
-             {"ORCAMENTO", std::int64_t{1}},
-             {"DATAVENDA", today()},
-             {"ATUALIZA", today()},
-             {"DTENTREGA", today()},
-             {"HORA", timeNow()},
-             {"VENDEDOR", keys.admin},
-             {"USUARIO", text(kAdminName)},
-             {"VD", text("D")},
-             {"REE", text("R")},
-             {"ICMS", Decimal::fromInt(18)},
-             {"IPI", Decimal::fromInt(0)},
-             {"STATUSSTR", text("OK-Entregue")},
-             {"EMPRESA", p.sisterCompany ? keys.sisterCompany : keys.mainCompany},
-             {"Q1", Decimal::fromInt(1)},
-             {"Q2", Decimal::fromInt(1)},
-             {"QS", Decimal::fromInt(1)},
-             {"CODPAGTO", keys.finance.stockAdjustment},
-             {"DEVOLUCAO", Decimal::fromInt(0)}});
+  Row line = itemLine(product, dec(p.stock), price, cost);
+  for (auto& column : Row{{"CODCLI", keys.walkInClient},
+                          {"PEDIDO", std::int64_t{1}},
+                          {"ORCAMENTO", std::int64_t{1}},
+                          {"DATAVENDA", today()},
+                          {"ATUALIZA", today()},
+                          {"DTENTREGA", today()},
+                          {"HORA", timeNow()},
+                          {"VENDEDOR", keys.admin},
+                          {"USUARIO", text(kAdminName)},
+                          {"VD", text("D")},
+                          {"REE", text("R")},
+                          {"EMPRESA", p.sisterCompany ? keys.sisterCompany : keys.mainCompany},
+                          {"CODPAGTO", keys.finance.stockAdjustment}})
+    line.push_back(std::move(column));
+  insertNew(tr, "ITENSPEDIDO", std::move(line));
 }
 
 }  // namespace

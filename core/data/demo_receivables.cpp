@@ -66,34 +66,21 @@ void insertSaleLines(db::Transaction& tr, const DemoKeys& keys, std::int64_t cli
     const Decimal cost =
         db::toDecimal(db::selectValue(tr, "select custo from produtos where codigo=:p", {{"p", product}}), 2);
     const Decimal quantity = Decimal::fromInt(l.quantity);
-    const Decimal price = dec(l.unitario);
-    insertNew(tr, "ITENSPEDIDO",
-              {{"PRODUTO", product},
-               {"QTDE", quantity},
-               {"UNITARIO", price},
-               {"DESCONTO", Decimal::fromInt(0)},
-               {"TOTAL", (price * quantity).rescaled(2)},
-               {"CUSTO", cost},
-               {"CUSTOTOTAL", (cost * quantity).rescaled(2)},
-               {"CODCLI", client},
-               {"PEDIDO", sale},
-               {"ORCAMENTO", std::int64_t{0}},
-               {"DATAVENDA", sold},
-               {"ATUALIZA", sold},
-               {"DTENTREGA", sold},
-               {"HORA", timeNow()},
-               {"VENDEDOR", keys.seller},
-               {"VD", text("V")},
-               {"REE", text("R")},
-               {"ICMS", Decimal::fromInt(18)},
-               {"IPI", Decimal::fromInt(0)},
-               {"STATUSSTR", text("OK-Entregue")},
-               {"EMPRESA", keys.mainCompany},
-               {"Q1", Decimal::fromInt(1)},
-               {"Q2", Decimal::fromInt(1)},
-               {"QS", Decimal::fromInt(1)},
-               {"CODPAGTO", keys.finance.days30to90},
-               {"DEVOLUCAO", Decimal::fromInt(0)}});
+    Row line = itemLine(product, quantity, dec(l.unitario), cost);
+    for (auto& column : Row{{"CODCLI", client},
+                            {"PEDIDO", sale},
+                            {"ORCAMENTO", std::int64_t{0}},
+                            {"DATAVENDA", sold},
+                            {"ATUALIZA", sold},
+                            {"DTENTREGA", sold},
+                            {"HORA", timeNow()},
+                            {"VENDEDOR", keys.seller},
+                            {"VD", text("V")},
+                            {"REE", text("R")},
+                            {"EMPRESA", keys.mainCompany},
+                            {"CODPAGTO", keys.finance.days30to90}})
+      line.push_back(std::move(column));
+    insertNew(tr, "ITENSPEDIDO", std::move(line));
     db::execute(tr,
                 "update itenspedido set qtde=qtde+:q, total=unitario*(qtde+:q), custototal=custo*(qtde+:q) "
                 "where produto=:p and vd='D'",
