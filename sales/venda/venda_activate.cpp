@@ -127,17 +127,15 @@ void TFormvenda::FormActivate() {
 
   applyLineRights();
   pgitens.setActivePage(&tsitens);
-  // A stored document shows the totals it was saved with (the net value box
-  // shows its column); F5 works them out again.
-  if (headerCode() != 0) {
-    labeltotal.setText(formatMoney(header().fieldByName("TOTAL").asDecimal()));
-  } else {
-    labeltotal.clear();
-    dbtotalliq.setText("");
-  }
+  labeltotal.clear();
+  if (headerCode() == 0) dbtotalliq.setText("");
   dbnomecli.setFocus();
   dbnpagto.setFocus();
   pesqpro.setFocus();
+  // A stored document shows the totals it was saved with (the net value box
+  // shows its column), also after passing the condition box; F5 works them
+  // out again.
+  if (headerCode() != 0) labeltotal.setText(formatMoney(header().fieldByName("TOTAL").asDecimal()));
 }
 
 void TFormvenda::openItems(std::string_view order) {
