@@ -19,10 +19,8 @@ function(lumenar_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   lumenar_warnings(${name})
-  # Windows are drawn offscreen on a screen of the size shops use, not the
-  # platform's 800 x 600, which no window of the program is placed for.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/app/screens/1366x768.json")
+    PROPERTIES ENVIRONMENT "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # lumenar_embed_layouts(<var> NAMESPACE ns DIR dir NAMES name...): compiles layout
