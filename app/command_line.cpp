@@ -22,7 +22,11 @@ const char* usageText() {
          "  --version                      mostra a versão\n";
 }
 
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string* problem) {
+  const auto refuse = [problem](std::string why) -> std::optional<CommandLine> {
+    if (problem) *problem = std::move(why);
+    return std::nullopt;
+  };
   CommandLine cl;
   bool actionGiven = false;
   const auto setAction = [&](CommandLine::Action a) {
@@ -38,33 +42,39 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    const std::string together = "Opções que não vão juntas: " + a;
     if (a == "--demo") {
       cl.demo = true;
     } else if (a == "--help" || a == "-h") {
-      if (!setAction(CommandLine::Action::Help)) return std::nullopt;
+      if (!setAction(CommandLine::Action::Help)) return refuse(together);
     } else if (a == "--version") {
-      if (!setAction(CommandLine::Action::Version)) return std::nullopt;
+      if (!setAction(CommandLine::Action::Version)) return refuse(together);
     } else if (a == "--create-database") {
       std::optional<std::string> path = valueAfter(i);
-      if (!path || !setAction(CommandLine::Action::CreateDatabase)) return std::nullopt;
+      if (!path) return refuse("Falta o valor de " + a);
+      if (!setAction(CommandLine::Action::CreateDatabase)) return refuse(together);
       cl.database = *path;
     } else if (a == "--reset-password") {
       std::optional<std::string> code = valueAfter(i);
-      if (!code || !setAction(CommandLine::Action::ResetPassword)) return std::nullopt;
+      if (!code) return refuse("Falta o valor de " + a);
+      if (!setAction(CommandLine::Action::ResetPassword)) return refuse(together);
       auto [end, ec] = std::from_chars(code->data(), code->data() + code->size(), cl.userCode);
-      if (ec != std::errc{} || end != code->data() + code->size() || cl.userCode <= 0) return std::nullopt;
+      if (ec != std::errc{} || end != code->data() + code->size() || cl.userCode <= 0)
+        return refuse("Código de usuário inválido: " + *code);
     } else if (a == "--admin-password-file") {
       std::optional<std::string> file = valueAfter(i);
-      if (!file || !cl.passwordFile.empty()) return std::nullopt;
+      if (!file) return refuse("Falta o valor de " + a);
+      if (!cl.passwordFile.empty()) return refuse(together);
       cl.passwordFile = *file;
     } else {
-      return std::nullopt;
+      return refuse("Opção desconhecida: " + a);
     }
   }
   const bool needsPassword =
       cl.action == CommandLine::Action::CreateDatabase || cl.action == CommandLine::Action::ResetPassword;
-  if (!cl.passwordFile.empty() && !needsPassword) return std::nullopt;
-  if (cl.demo && cl.action != CommandLine::Action::Run) return std::nullopt;
+  if (!cl.passwordFile.empty() && !needsPassword)
+    return refuse("--admin-password-file só vale com --create-database ou --reset-password");
+  if (cl.demo && cl.action != CommandLine::Action::Run) return refuse("--demo não vai junto com outra ação");
   return cl;
 }
 

@@ -17,8 +17,9 @@ struct CommandLine {
 };
 
 // nullopt for arguments the program does not take, a value left out, or
-// options that do not go together: the caller prints the usage and exits 2.
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args);
+// options that do not go together, with what was wrong in problem ("Opção
+// desconhecida: --x"): the caller prints it and the usage and exits 2.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string* problem = nullptr);
 
 const char* usageText();
 

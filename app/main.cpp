@@ -28,6 +28,10 @@ bool isSet(const char* variable) {
   return value && *value;
 }
 
+constexpr const char* kNoScreen =
+    "lumenar: nenhuma tela disponível (DISPLAY não definido ou sem servidor gráfico). Abra o sistema na área de "
+    "trabalho, ou defina QT_QPA_PLATFORM=offscreen para rodar sem tela.\n";
+
 // Whether the toolkit will find a screen to draw on; without one it would
 // abort with a message of its own.
 bool hasDisplay() {
@@ -45,9 +49,11 @@ bool hasDisplay() {
 int main(int argc, char** argv) {
   using namespace lumenar;
   stop::installSignalHandlers();
-  const std::optional<app::CommandLine> cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  std::string problem;
+  const std::optional<app::CommandLine> cl =
+      app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &problem);
   if (!cl) {
-    std::cerr << app::usageText();
+    std::cerr << "lumenar: " << problem << "\n" << app::usageText();
     return 2;
   }
   switch (cl->action) {
@@ -67,8 +73,7 @@ int main(int argc, char** argv) {
     if (cl->action == app::CommandLine::Action::CreateDatabase) return app::createDatabaseJob(*cl);
     if (cl->action == app::CommandLine::Action::ResetPassword) return app::resetPasswordJob(*cl);
     if (!hasDisplay()) {
-      std::cerr << "lumenar: nenhuma tela disponível (DISPLAY não definido). Abra o sistema na área de trabalho, "
-                   "ou defina QT_QPA_PLATFORM=offscreen para rodar sem tela.\n";
+      std::cerr << kNoScreen;
       return 1;
     }
     if (cl->demo) app::prepareDemo();
@@ -77,7 +82,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  qt::QtApplication gui(argc, argv);
+  qt::QtApplication gui(argc, argv, kNoScreen);
   forms::Application application(gui.dialogs());
   qt::Renderer windows(gui, application);
   app::Program program(application);

@@ -11,7 +11,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-common libfbclient2 firebird-dev
   qt6-base-dev libqrencode-dev libxml2-dev libxmlsec1-dev libcurl4-openssl-dev
   nlohmann-json3-dev libjpeg62-turbo-dev libssl-dev zlib1g-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
 )
 # Only the tests need these: a private Firebird server on loopback, PDF text
 # extraction, an independent bar code reader and a virtual display; signature

@@ -111,7 +111,8 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys) {
     const char* debito;
     int daysAgo;
     bool direct;
-  } const entries[] = {{"Troco inicial", "150.00", "0", 0, true},
+  } const entries[] = {{"Saldo inicial do caixa", "1200.00", "0", 3, true},
+                       {"Troco inicial", "150.00", "0", 0, true},
                        {"Sangria para depósito", "0", "500.00", 1, true},
                        {"Ped Canc 1 cliente desistiu", "0", "0", 2, false}};
   for (const Entry& e : entries)

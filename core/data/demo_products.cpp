@@ -41,31 +41,32 @@ struct Product {
   std::string_view freight;     // FRETE, percent
   const Margins& margins;
   std::string_view stock, minimum;
+  std::string_view weight;  // kg, net; the printed order adds it up
 };
 
 constexpr Product kProducts[] = {
     {"Cimento CP II-E-32 50 kg", "SC", "25232910", "2001420000012", "CP2E32-50", Cement, SerraAzul, CementMaker, false,
-     "29.90", "-5", "3", kBulk, "320", "50"},
+     "29.90", "-5", "3", kBulk, "320", "50", "50"},
     {"Argamassa AC-I cinza 20 kg", "SC", "38245000", "2001420000029", "ACI-20", Cement, SerraAzul, CementMaker, false,
-     "16.50", "-5", "3", kRetail, "180", "30"},
+     "16.50", "-5", "3", kRetail, "180", "30", "20"},
     {"Cal hidratada CH-III 20 kg", "SC", "25222000", "2001420000036", "CH3-20", Cement, SerraAzul, CementMaker, false,
-     "13.20", "-5", "3", kRetail, "90", "20"},
+     "13.20", "-5", "3", kRetail, "90", "20", "20"},
     {"Vergalhão CA-50 10 mm x 12 m", "BR", "72142000", "2001420000043", "CA50-10", Hardware, ForteAco,
-     HardwareDistributor, false, "52.80", "-3", "2", kBulk, "150", "20"},
+     HardwareDistributor, false, "52.80", "-3", "2", kBulk, "150", "20", "7.400"},
     {"Prego 17x27 com cabeça", "KG", "73170090", "2001420000050", "PR1727", Hardware, ForteAco, HardwareDistributor,
-     false, "14.60", "0", "2", kRetail, "85.500", "10"},
+     false, "14.60", "0", "2", kRetail, "85.500", "10", "1"},
     {"Tubo PVC soldável 25 mm x 6 m", "BR", "39172300", "2001420000067", "TS25-6", Plumbing, Hidrolar,
-     HardwareDistributor, false, "21.40", "-8", "2", kRetail, "60", "10"},
+     HardwareDistributor, false, "21.40", "-8", "2", kRetail, "60", "10", "1.100"},
     {"Registro de gaveta 3/4\"", "UN", "84818093", "2001420000074", "RG34", Plumbing, Hidrolar, HardwareDistributor,
-     false, "38.90", "-8", "2", kRetail, "24", "5"},
+     false, "38.90", "-8", "2", kRetail, "24", "5", "0.450"},
     {"Fio flexível 2,5 mm² rolo 100 m", "RL", "85444900", "2001420000081", "FF25-100", Electrical, Condufio,
-     HardwareDistributor, false, "189.00", "-5", "2", kRetail, "18", "4"},
+     HardwareDistributor, false, "189.00", "-5", "2", kRetail, "18", "4", "3.100"},
     {"Tinta acrílica fosca branco neve 18 L", "LT", "32091010", "2001420000098", "AQ-AF18", Paint, Aquarela, PaintMaker,
-     true, "289.00", "-10", "0", kRetail, "36", "6"},
+     true, "289.00", "-10", "0", kRetail, "36", "6", "24.500"},
     {"Esmalte sintético preto brilhante 3,6 L", "LT", "32081010", "2001420000104", "AQ-ES36", Paint, Aquarela,
-     PaintMaker, true, "98.50", "-10", "0", kRetail, "28", "6"},
+     PaintMaker, true, "98.50", "-10", "0", kRetail, "28", "6", "4.200"},
     {"Rolo de lã 23 cm com cabo", "UN", "96034090", "2001420000111", "AQ-RL23", Paint, Aquarela, PaintMaker, true,
-     "24.90", "-10", "0", kRetail, "40", "10"},
+     "24.90", "-10", "0", kRetail, "40", "10", "0.250"},
 };
 
 Decimal hundredPlus(std::string_view percent) { return Decimal::fromInt(100) + dec(percent); }
@@ -124,6 +125,8 @@ std::int64_t insertProduct(db::Transaction& tr, const Product& p, const Lookups&
           {"DECIMAIS", std::int64_t{0}},
           {"DECIMAISV1", std::int64_t{2}},
           {"QTEMBALA", Decimal::fromInt(1)},
+          {"PESO", dec(p.weight)},
+          {"PESOB", dec(p.weight)},
           {"QTMINIMA", dec(p.minimum)},
           {"ESTOQUE", dec(p.stock)},
           {"ETIQUETA", std::int64_t{0}},
@@ -153,35 +156,22 @@ std::int64_t insertProduct(db::Transaction& tr, const Product& p, const Lookups&
 // "Acerto de estoque", already delivered, for client, order and quote 1.
 void insertOpeningStock(db::Transaction& tr, std::int64_t product, const Product& p, const DemoKeys& keys,
                         const Decimal& cost, const Decimal& price) {
-  const Decimal quantity = dec(p.stock);
-  insertNew(tr, "ITENSPEDIDO",
-            {{"PRODUTO", product},
-             {"QTDE", quantity},
-             {"UNITARIO", price},
-             {"DESCONTO", Decimal::fromInt(0)},
-             {"TOTAL", (price * quantity).rescaled(2)},
-             {"CUSTO", cost},
-             {"CUSTOTOTAL", (cost * quantity).rescaled(2)},
-             {"CODCLI", keys.walkInClient},
-             {"PEDIDO", std::int64_t{1}},
-             {"ORCAMENTO", std::int64_t{1}},
-             {"DATAVENDA", today()},
-             {"ATUALIZA", today()},
-             {"DTENTREGA", today()},
-             {"HORA", timeNow()},
-             {"VENDEDOR", keys.admin},
-             {"USUARIO", text(kAdminName)},
-             {"VD", text("D")},
-             {"REE", text("R")},
-             {"ICMS", Decimal::fromInt(18)},
-             {"IPI", Decimal::fromInt(0)},
-             {"STATUSSTR", text("OK-Entregue")},
-             {"EMPRESA", p.sisterCompany ? keys.sisterCompany : keys.mainCompany},
-             {"Q1", Decimal::fromInt(1)},
-             {"Q2", Decimal::fromInt(1)},
-             {"QS", Decimal::fromInt(1)},
-             {"CODPAGTO", keys.finance.stockAdjustment},
-             {"DEVOLUCAO", Decimal::fromInt(0)}});
+  Row line = itemLine(product, dec(p.stock), price, cost);
+  for (auto& column : Row{{"CODCLI", keys.walkInClient},
+                          {"PEDIDO", std::int64_t{1}},
+                          {"ORCAMENTO", std::int64_t{1}},
+                          {"DATAVENDA", today()},
+                          {"ATUALIZA", today()},
+                          {"DTENTREGA", today()},
+                          {"HORA", timeNow()},
+                          {"VENDEDOR", keys.admin},
+                          {"USUARIO", text(kAdminName)},
+                          {"VD", text("D")},
+                          {"REE", text("R")},
+                          {"EMPRESA", p.sisterCompany ? keys.sisterCompany : keys.mainCompany},
+                          {"CODPAGTO", keys.finance.stockAdjustment}})
+    line.push_back(std::move(column));
+  insertNew(tr, "ITENSPEDIDO", std::move(line));
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // Receivable titles of the demo shop: one client's sale in three instalments
 // (the first already paid) and one open title of another client, so the
-// receivables window has something to search, mark and settle.
+// receivables window has something to search, mark and settle. Each sale has
+// the lines its titles add up to; the products' opening stock covers what
+// they sold, so a recount still finds the stock the products show.
 #include "core/data/demo_rows.h"
 #include "core/data/demo_steps.h"
+#include "platform/base/datetime.h"
+
+#include <initializer_list>
+#include <string_view>
 
 namespace lumenar::core::demo {
 namespace {
@@ -45,18 +51,58 @@ void insertTitle(db::Transaction& tr, const DemoKeys& keys, std::int64_t client,
   insertNew(tr, "CONTAREC", row);
 }
 
+struct SaleLine {
+  std::string_view barcode;
+  int quantity;
+  std::string_view unitario;
+};
+
+void insertSaleLines(db::Transaction& tr, const DemoKeys& keys, std::int64_t client, std::int64_t sale,
+                     std::initializer_list<SaleLine> lines) {
+  const Date sold = addDays(today(), -35);
+  for (const SaleLine& l : lines) {
+    const std::int64_t product =
+        db::toInt64(db::selectValue(tr, "select codigo from produtos where codbarra1=:b", {{"b", text(l.barcode)}}));
+    const Decimal cost =
+        db::toDecimal(db::selectValue(tr, "select custo from produtos where codigo=:p", {{"p", product}}), 2);
+    const Decimal quantity = Decimal::fromInt(l.quantity);
+    Row line = itemLine(product, quantity, dec(l.unitario), cost);
+    for (auto& column : Row{{"CODCLI", client},
+                            {"PEDIDO", sale},
+                            {"ORCAMENTO", std::int64_t{0}},
+                            {"DATAVENDA", sold},
+                            {"ATUALIZA", sold},
+                            {"DTENTREGA", sold},
+                            {"HORA", timeNow()},
+                            {"VENDEDOR", keys.seller},
+                            {"VD", text("V")},
+                            {"REE", text("R")},
+                            {"EMPRESA", keys.mainCompany},
+                            {"CODPAGTO", keys.finance.days30to90}})
+      line.push_back(std::move(column));
+    insertNew(tr, "ITENSPEDIDO", std::move(line));
+    db::execute(tr,
+                "update itenspedido set qtde=qtde+:q, total=unitario*(qtde+:q), custototal=custo*(qtde+:q) "
+                "where produto=:p and vd='D'",
+                {{"q", quantity}, {"p", product}});
+  }
+}
+
 }  // namespace
 
 void loadReceivables(db::Transaction& tr, const DemoKeys& keys) {
   const std::int64_t horizonte = clientNamed(tr, "Construtora Horizonte Ltda");
   const std::int64_t sale = saleNumber(tr);
+  insertSaleLines(tr, keys, horizonte, sale, {{"2001420000012", 30, "31.90"}, {"2001420000043", 5, "56.00"}});
   insertTitle(tr, keys, horizonte, sale, "01/03", -5, "412.30", true);
   insertTitle(tr, keys, horizonte, sale, "02/03", 25, "412.30", false);
   insertTitle(tr, keys, horizonte, sale, "03/03", 55, "412.40", false);
   const std::int64_t other = db::toInt64(db::selectValue(
       tr, "select first 1 codigo from clientes where codigo<>:a and codigo<>:b order by codigo",
       {{"a", keys.walkInClient}, {"b", horizonte}}));
-  insertTitle(tr, keys, other, saleNumber(tr), "01/01", -12, "158.90", false);
+  const std::int64_t second = saleNumber(tr);
+  insertSaleLines(tr, keys, other, second, {{"2001420000074", 2, "49.00"}, {"2001420000067", 2, "30.45"}});
+  insertTitle(tr, keys, other, second, "01/01", -12, "158.90", false);
 }
 
 }  // namespace lumenar::core::demo

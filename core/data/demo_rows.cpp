@@ -41,6 +41,23 @@ void set(Row& row, std::string_view column, db::Value value) {
   row.emplace_back(std::string(column), std::move(value));
 }
 
+Row itemLine(std::int64_t product, const Decimal& quantity, const Decimal& price, const Decimal& cost) {
+  return {{"PRODUTO", product},
+          {"QTDE", quantity},
+          {"UNITARIO", price},
+          {"DESCONTO", Decimal::fromInt(0)},
+          {"TOTAL", (price * quantity).rescaled(2)},
+          {"CUSTO", cost},
+          {"CUSTOTOTAL", (cost * quantity).rescaled(2)},
+          {"ICMS", Decimal::fromInt(18)},
+          {"IPI", Decimal::fromInt(0)},
+          {"STATUSSTR", std::string("OK-Entregue")},
+          {"Q1", Decimal::fromInt(1)},
+          {"Q2", Decimal::fromInt(1)},
+          {"QS", Decimal::fromInt(1)},
+          {"DEVOLUCAO", Decimal::fromInt(0)}};
+}
+
 Decimal dec(std::string_view literal) {
   std::optional<Decimal> d = Decimal::parse(literal);
   if (!d) throw std::logic_error("bad decimal literal " + std::string(literal));

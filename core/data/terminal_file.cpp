@@ -33,17 +33,27 @@ std::optional<TerminalFile> readTerminalFile(const std::vector<std::string_view>
     if (!std::filesystem::is_regular_file(p)) continue;
     TerminalFile out;
     out.path = p.string();
+    const std::string tooLongPath = "O caminho do banco de dados na linha 1 de " + out.path + " passa de " +
+                                    std::to_string(kMaxDatabasePath) + " caracteres.";
+    const std::string tooLongName = "O nome do terminal na linha 2 de " + out.path + " passa de " +
+                                    std::to_string(kMaxTerminalName) + " caracteres.";
     std::ifstream in(p, std::ios::binary);
-    if (auto line = boundedLine(in, kMaxDatabasePath,
-                                "O caminho do banco de dados na linha 1 de " + out.path + " passa de " +
-                                    std::to_string(kMaxDatabasePath) + " caracteres.")) {
-      out.databasePath = win1252ToUtf8(*line);
+    // A character takes up to four bytes in UTF-8, one in WIN1252.
+    std::optional<std::string> first = boundedLine(in, 4 * kMaxDatabasePath + 3, tooLongPath);
+    std::optional<std::string> second = boundedLine(in, 4 * kMaxTerminalName, tooLongName);
+    std::string database = first.value_or(""), terminal = second.value_or("");
+    // Linux editors write UTF-8 (some with a byte-order mark); the Windows
+    // program and its editors wrote WIN1252, which is seldom valid UTF-8.
+    if (database.starts_with("\xEF\xBB\xBF")) database.erase(0, 3);
+    if (isValidUtf8(database) && isValidUtf8(terminal)) {
+      out.databasePath = std::move(database);
+      out.terminalName = std::move(terminal);
+    } else {
+      out.databasePath = win1252ToUtf8(database);
+      out.terminalName = win1252ToUtf8(terminal);
     }
-    if (auto line = boundedLine(in, kMaxTerminalName,
-                                "O nome do terminal na linha 2 de " + out.path + " passa de " +
-                                    std::to_string(kMaxTerminalName) + " caracteres.")) {
-      out.terminalName = win1252ToUtf8(*line);
-    }
+    if (utf8Length(out.databasePath) > kMaxDatabasePath) throw TerminalFileError(tooLongPath);
+    if (utf8Length(out.terminalName) > kMaxTerminalName) throw TerminalFileError(tooLongName);
     return out;
   }
   return std::nullopt;

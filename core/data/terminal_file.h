@@ -1,6 +1,7 @@
 #pragma once
 // terminal.txt: line 1 the database path (or server:path), line 2 the terminal
-// name; further lines are ignored. Written with the system code page (WIN1252).
+// name; further lines are ignored. Read as UTF-8 when its bytes are valid
+// UTF-8 (Linux editors), else as WIN1252 (the Windows program's files).
 // Lines are read with a bound, so a damaged or hostile file costs no memory.
 #include <optional>
 #include <stdexcept>
@@ -16,7 +17,7 @@ struct TerminalFile {
   std::string terminalName;  // line 2, empty when the file has one line
 };
 
-// Longest lines, in bytes of the file: a database name, and a terminal name as
+// Longest lines, in characters: a database name, and a terminal name as
 // CANCELAMOTIVO.NOME holds it.
 inline constexpr std::size_t kMaxDatabasePath = 255;
 inline constexpr std::size_t kMaxTerminalName = 50;

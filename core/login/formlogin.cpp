@@ -171,9 +171,13 @@ void TFormlogin::ativalogo() {
   const std::string barcod = R"(c:\txt1\BarCod)" + code + ".jpg";
   st.vlogo = fs::exists(mapPath(logo)) ? logo : std::string();
   st.vbarcod = fs::exists(mapPath(barcod)) ? barcod : logo;
-  if (st.vlogo.empty())
-    application().dialogs().message(R"(Verifique a logomarca da empresa nas pastas c:\txt1)");
-  else
+  // Said once per company in a run, naming the real folder: a new shop has
+  // no logo yet and need not hear it at every login and logout.
+  if (st.vlogo.empty()) {
+    if (logoWarned_.insert(code).second)
+      application().dialogs().message("Verifique a logomarca da empresa nas pastas " +
+                                      mapPath(R"(c:\txt1)").string() + " (logo" + code + ".jpg)");
+  } else
     imageemp.loadFromFile(mapPath(st.vlogo).string());
 }
 

@@ -30,6 +30,7 @@
 // it asks first, then frees the terminal as the menu's "Sair" does.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/session.h"
@@ -135,6 +136,7 @@ class TFormlogin : public forms::Form {
 
   db::Query candidate;
   bool guided_ = false;  // what to do without terminal.txt was said once
+  std::set<std::string> logoWarned_;  // companies whose missing logo was said
 };
 
 }  // namespace lumenar::core

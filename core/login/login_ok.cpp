@@ -108,12 +108,17 @@ void TFormlogin::btnokClick() {
     return;
   }
 
+  // Typed as a bare code or picked from the list, the user shows and prints
+  // as "code - name".
+  const std::string userText =
+      std::to_string(*code) + " - " + login::trimmed(candidate.fieldByName("NOME").asString());
   // Verified. A session already open on this workstation ends first, its
   // terminal freed; then this one takes over.
   endSession(dm());
   session.frmfuncoes->LoadUserByCode(*code);
   st.authenticatedUserCode = *code;
-  st.authenticatedUserText = vnusuario.text();
+  st.authenticatedUserText = userText;
+  vnusuario.setText(userText);
   st.vterminal = terminal;
   markTerminal(dm(), terminal, st.workstationId);
   st.sessionOpen = true;

@@ -33,13 +33,16 @@ void TFormcaixa::FormActivate() {
   d.contarec.open();
 
   PageCaixa.setActivePageIndex(0);
-  // The lists repeat the last search; before the first one they stay empty.
-  for (db::Query* list : {&qreceber, &qpagar})
-    if (list->active()) reopenAt(*list, list->recNo());
+  // Each showing starts from the window's defaults: no list, search or total
+  // of the last session, whose figures may be stale by now (the marks stay
+  // in the database, and the next search shows them).
+  for (db::Query* list : {&qreceber, &qpagar}) list->close();
+  for (forms::Edit* search : {&pesqcod, &editpesquisa, &vpedido, &editpesquisap, &vpedidop, &editpesquisac, &vpedidoc})
+    search->setText("");
 
   cash.dtabx = today();
   for (forms::DateTimePicker* date : {&peri, &perf, &vperic, &vperfc, &vperip, &vperfp}) date->setDate(today());
-  Edit1.setText("0,00");
+  for (forms::Edit* total : {&Edit1, &edsele, &edselejur, &Edit2, &edselepg}) total->setText("0,00");
   pesqcod.setFocus();
 
   db::DataSet& codigos = d.codigos;

@@ -33,6 +33,7 @@ enum class Kind {
   TabSheet,
   Panel,
   GroupBox,
+  ScrollBox,
   Image,
   ProgressBar,
   DBEdit,

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/db/field.h"
+#include "platform/forms/display_format.h"
 
 namespace lumenar::forms {
 namespace {
@@ -32,7 +33,7 @@ DBText::DBText(Control& parent, std::string name)
     : Label(parent, std::move(name)), link_([this](LinkEvent e) {
         if (e != LinkEvent::DataChanged) return;
         db::Field* f = link_.field();
-        setCaption(f ? f->asString() : std::string());
+        setCaption(f ? fieldText(*f) : std::string());
       }) {}
 
 DBCheckBox::DBCheckBox(Control& parent, std::string name)

@@ -26,7 +26,7 @@ void DataText<Base>::refresh() {
 template <class Base>
 std::string DataText<Base>::displayText(const db::Field& f) const {
   if (!displayFormat_.empty() && !f.isNull()) return forms::displayText(f.value(), displayFormat_);
-  return f.asString();
+  return fieldText(f);
 }
 
 template <class Base>

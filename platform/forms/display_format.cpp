@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/base/number_format.h"
+#include "platform/db/field.h"
+
 namespace lumenar::forms {
 namespace {
 
@@ -114,6 +117,16 @@ std::string displayText(const db::Value& value, std::string_view format) {
   if (const auto* x = std::get_if<double>(&value); x && !format.empty())
     return formatNumber(Decimal::fromDouble(*x, 6), format);
   return db::toText(value);
+}
+
+}  // namespace lumenar::forms
+
+namespace lumenar::forms {
+
+std::string fieldText(const db::Field& field) {
+  if (field.dataType() == db::FieldType::Numeric && field.scale() == 2 && !field.isNull())
+    return formatMoney(field.asDecimal());
+  return field.asString();
 }
 
 }  // namespace lumenar::forms

@@ -9,6 +9,10 @@
 #include "platform/base/decimal.h"
 #include "platform/db/value.h"
 
+namespace lumenar::db {
+class Field;
+}
+
 namespace lumenar::forms {
 
 // Sections "positive;negative;zero"; in a section '0' is a digit always
@@ -20,5 +24,10 @@ std::string formatNumber(const Decimal& value, std::string_view format);
 // A cell's text: empty for null, numbers through the format (or the default
 // above), dates as dd/mm/yyyy, times as hh:mm:ss, text as it is.
 std::string displayText(const db::Value& value, std::string_view format);
+
+// A field's text in a data-aware box or label without a format of its own:
+// money columns (two decimal places) through the money mask ("251,40", not
+// "251,4"), which reads back the same value; anything else as it is.
+std::string fieldText(const db::Field& field);
 
 }  // namespace lumenar::forms

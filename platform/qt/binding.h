@@ -62,6 +62,8 @@ class Binding {
   virtual void focused() {}
   // The layout gave the widget its geometry.
   virtual void placed() {}
+  // The layout placed the widgets of the control's children.
+  virtual void childrenPlaced() {}
   // Lives as long as the binding: the context of its signal connections.
   QObject* context() { return &context_; }
 

@@ -104,6 +104,7 @@ void FormWindow::closeRequested() {
 }
 
 void FormWindow::activated() {
+  keepOnScreen();
   if (updating() || !form_.visible()) return;
   forms::Application& app = application();
   userAction([&] { app.guarded([&] { app.activateForm(form_); }); });

@@ -2,6 +2,7 @@
 // the form's, the menu bar over the client area, and each container's
 // children by their designed bounds and alignment.
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -60,25 +61,64 @@ void FormWindow::fitRoot() {
   client_->setGeometry(0, h, root_->width(), std::max(0, root_->height() - h));
 }
 
+QRect FormWindow::screenArea() const {
+  QScreen* screen = root_->screen() ? root_->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Windows keep their frame (title bar included) on the screen's free area: a
+// window designed larger than the screen shrinks to it, one designed or
+// centred partly off it moves in. Before the desktop framed the window its
+// frame is the one it gave the windows shown before.
 void FormWindow::positionWindow() {
   positioned_ = true;
-  if (form_.position() == forms::FormPosition::Designed) {
-    root_->move(form_.left(), form_.top());
-    return;
+  if (form_.windowState() != forms::WindowState::Normal) return;
+  const QRect area = screenArea();
+  const QMargins frame = root_->isVisible() ? frameMargins() : manager_.frameMargins();
+  QSize outer = root_->size().grownBy(frame);
+  if (outer.width() > area.width() || outer.height() > area.height()) {
+    QSize fitted = root_->size().boundedTo(area.size().shrunkBy(frame));
+    if (resizable(form_.borderStyle()))
+      root_->resize(fitted);
+    else
+      root_->setFixedSize(fitted);
+    fitRoot();
+    outer = root_->size().grownBy(frame);
   }
-  QScreen* screen = root_->screen() ? root_->screen() : QGuiApplication::primaryScreen();
-  QRect over = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  if (form_.position() != forms::FormPosition::ScreenCenter) {
-    forms::Form* main = application().mainForm();
-    FormWindow* w = main && main != &form_ ? manager_.existingWindow(main) : nullptr;
-    if (w && w->root_ && w->root_->isVisible()) over = w->root_->frameGeometry();
+  QRect placed(QPoint(form_.left(), form_.top()), outer);
+  if (form_.position() != forms::FormPosition::Designed) {
+    QRect over = area;
+    if (form_.position() != forms::FormPosition::ScreenCenter) {
+      forms::Form* main = application().mainForm();
+      FormWindow* w = main && main != &form_ ? manager_.existingWindow(main) : nullptr;
+      if (w && w->root_ && w->root_->isVisible()) over = w->root_->frameGeometry();
+    }
+    placed.moveCenter(over.center());
   }
-  QRect frame(QPoint(), root_->frameGeometry().size());
-  frame.moveCenter(over.center());
-  root_->move(frame.topLeft());
+  placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+  placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+  root_->move(placed.topLeft());
   // The model learns where the window stands, so windows placed beside it
   // (the menu's) line up with it on screen.
-  form_.setBounds(frame.left(), frame.top(), form_.width(), form_.height());
+  if (form_.position() != forms::FormPosition::Designed || placed.topLeft() != QPoint(form_.left(), form_.top()))
+    form_.setBounds(placed.left(), placed.top(), form_.width(), form_.height());
+}
+
+QMargins FormWindow::frameMargins() const {
+  const QRect outer = root_->frameGeometry(), inner = root_->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// Once shown and framed by the desktop: the frame it really got is known, and
+// a desktop that placed the window otherwise than asked is corrected.
+void FormWindow::keepOnScreen() {
+  if (!root_ || !root_->isVisible() || form_.windowState() != forms::WindowState::Normal) return;
+  const QMargins frame = frameMargins();
+  if (frame.top() > 0 || frame.left() > 0) manager_.setFrameMargins(frame);
+  const QRect area = screenArea(), outer = root_->frameGeometry();
+  if (area.contains(outer)) return;
+  positionWindow();
 }
 
 void FormWindow::relayout(forms::Control& container) {
@@ -114,6 +154,7 @@ void FormWindow::relayout(forms::Control& container) {
     placed[i]->widget()->setGeometry(p.left, p.top, p.width, p.height);
     placed[i]->placed();
   }
+  if (owner) owner->childrenPlaced();
 }
 
 // The size the container was designed at, which its grids grow from. A tab

@@ -16,7 +16,9 @@
 // Focus. The model's active control is the truth: the user moving the focus
 // asks the model (running OnExit and OnEnter), and the widget focus follows
 // wherever the model leaves it.
+#include <QMargins>
 #include <QPixmap>
+#include <QRect>
 #include <QPointer>
 #include <QSize>
 #include <functional>
@@ -90,6 +92,9 @@ class FormWindow : public forms::Observer {
   void showInState();
   void sizeWindow();
   void positionWindow();
+  void keepOnScreen();
+  QRect screenArea() const;
+  QMargins frameMargins() const;
   void fitRoot();
   int menuHeight() const;
   void syncFocus();

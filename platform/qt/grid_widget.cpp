@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 #include <exception>
@@ -137,12 +138,29 @@ class GridBinding : public Binding {
   QPalette::ColorRole textRole() const override { return QPalette::Text; }
   QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
 
+  // A column is never narrower than its title, nor a date column than a
+  // date, in the font the grid shows them in; wider designs stay.
+  void sizeColumns() {
+    const QFontMetrics cells(view()->font());
+    const QFontMetrics titles(view()->horizontalHeader()->font());
+    const int pad = 2 * view()->style()->pixelMetric(QStyle::PM_HeaderMargin) + 6;
+    db::Query* data = grid_.dataSet();
+    for (int c = 0, n = grid_.columnCount(); c < n; ++c) {
+      const forms::GridColumn column = grid_.visibleColumn(c);
+      int width = std::max(column.width, titles.horizontalAdvance(toQString(grid_.titleText(c))) + pad);
+      const db::Field* field = data ? data->findField(column.fieldName) : nullptr;
+      if (field && field->dataType() == db::FieldType::Date)
+        width = std::max(width, cells.horizontalAdvance(QStringLiteral("00/00/0000")) + pad);
+      view()->setColumnWidth(c, width);
+    }
+  }
+
   void sync(Change what) override {
     switch (what) {
       case Change::Content:
       case Change::Items:
         content_.resetRows();
-        for (int c = 0, n = grid_.columnCount(); c < n; ++c) view()->setColumnWidth(c, grid_.visibleColumn(c).width);
+        sizeColumns();
         showCurrent();
         break;
       case Change::CurrentRow:

@@ -26,10 +26,13 @@ namespace lumenar::qt {
 class WindowManager;
 
 // The toolkit's application object and the desktop dialogs service; one per
-// process. argc and argv must outlive it.
+// process. argc and argv must outlive it. With noScreen, a toolkit that finds
+// no screen to draw on (a display that names no running server, a platform
+// that cannot start) writes that text to the standard error and ends the
+// process with status 1, instead of aborting with a message of its own.
 class QtApplication {
  public:
-  QtApplication(int& argc, char** argv);
+  QtApplication(int& argc, char** argv, std::string noScreen = {});
   ~QtApplication();
   QtApplication(const QtApplication&) = delete;
   QtApplication& operator=(const QtApplication&) = delete;

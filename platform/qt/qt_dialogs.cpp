@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QUrl>
 #include <vector>
@@ -47,7 +48,16 @@ DialogReply askBox(const DialogRequest& r) {
   box.setWindowFlags(kBoxFlags);
   box.setWindowTitle(caption(r));
   box.setText(toQString(r.text));
-  if (!r.details.empty()) box.setDetailedText(toQString(r.details));
+  if (!r.details.empty()) {
+    box.setDetailedText(toQString(r.details));
+    // Enter answers the box (its default button); the details open only on
+    // their own click or Alt key, never because the focus started on them.
+    for (QPushButton* b : box.findChildren<QPushButton*>())
+      if (box.buttonRole(b) == QMessageBox::ActionRole) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::ClickFocus);
+      }
+  }
   struct Choice {
     const char* text;
     QMessageBox::ButtonRole role;
@@ -74,6 +84,7 @@ DialogReply askBox(const DialogRequest& r) {
   buttons.reserve(choices.size());
   for (const Choice& c : choices) buttons.push_back(box.addButton(QString::fromUtf8(c.text), c.role));
   box.setDefaultButton(buttons.front());
+  buttons.front()->setFocus();
   // Esc answers No to a Yes/No question, as the close box does.
   box.setEscapeButton(buttons.back());
   box.exec();
@@ -94,9 +105,25 @@ DialogReply askText(const DialogRequest& r) {
   return {DialogResult::Ok, toStd(dialog.textValue())};
 }
 
+// The folder the user last chose a file in, for the next file box that names none.
+QString& lastFolder() {
+  static QString folder;
+  return folder;
+}
+
+// Where a file box opens: the folder the window names, else the last one
+// used, else the user's documents (or home) folder; never the program's
+// working folder.
+QString startFolder(const DialogRequest& r) {
+  if (!r.initialDir.empty() && QFileInfo(toQString(r.initialDir)).isDir()) return toQString(r.initialDir);
+  if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) return lastFolder();
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 DialogReply askFile(const DialogRequest& r) {
   bool save = r.kind == DialogKind::SaveFile;
-  QFileDialog dialog(QApplication::activeWindow(), caption(r, save ? "Salvar como" : "Abrir"), toQString(r.initialDir),
+  QFileDialog dialog(QApplication::activeWindow(), caption(r, save ? "Salvar como" : "Abrir"), startFolder(r),
                      toQString(fileFilter(r.filter)));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -105,7 +132,9 @@ DialogReply askFile(const DialogRequest& r) {
   if (!r.defaultExt.empty()) dialog.setDefaultSuffix(toQString(r.defaultExt));
   if (!r.value.empty()) dialog.selectFile(toQString(r.value));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {DialogResult::Cancel, {}};
-  return {DialogResult::Ok, toStd(dialog.selectedFiles().front())};
+  const QString chosen = dialog.selectedFiles().front();
+  lastFolder() = QFileInfo(chosen).absolutePath();
+  return {DialogResult::Ok, toStd(chosen)};
 }
 
 // A web or mail address as it is; an existing file as a file; anything else

@@ -38,6 +38,8 @@ std::unique_ptr<Binding> makeBinding(FormWindow& window, forms::Control& control
     case Kind::PageControl:
     case Kind::TabSheet:
       return makeContainerBinding(window, control, area);
+    case Kind::ScrollBox:
+      return makeScrollBinding(window, control, area);
     case Kind::DBGrid:
       return makeGridBinding(window, control, area);
     default:

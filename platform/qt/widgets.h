@@ -25,6 +25,8 @@ std::unique_ptr<Binding> makeListBinding(FormWindow& window, forms::Control& con
 std::unique_ptr<Binding> makeDisplayBinding(FormWindow& window, forms::Control& control, QWidget* area);
 // Panels, group boxes, page controls and tab sheets.
 std::unique_ptr<Binding> makeContainerBinding(FormWindow& window, forms::Control& control, QWidget* area);
+// Scroll boxes.
+std::unique_ptr<Binding> makeScrollBinding(FormWindow& window, forms::Control& control, QWidget* area);
 // DB grids.
 std::unique_ptr<Binding> makeGridBinding(FormWindow& window, forms::Control& control, QWidget* area);
 

@@ -6,6 +6,7 @@
 // runs its posted calls, also while a modal form or message box is up) and
 // the end of the program when the application terminates.
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QTimer>
 #include <exception>
 #include <memory>
@@ -42,6 +43,11 @@ class WindowManager : public forms::ApplicationObserver {
   // Ends the event loops once the application terminated.
   void checkTerminated();
 
+  // The frame the desktop draws around a window, as last seen on one shown;
+  // a title bar and thin borders until then.
+  QMargins frameMargins() const { return frameMargins_; }
+  void setFrameMargins(QMargins m) { frameMargins_ = m; }
+
   void formCreated(forms::Form& f) override;
   void formDestroyed(forms::Form& f) override;
 
@@ -64,6 +70,7 @@ class WindowManager : public forms::ApplicationObserver {
   QElapsedTimer elapsed_;
   qint64 lastTick_ = 0;
   std::unique_ptr<QSocketNotifier> stopNotifier_;
+  QMargins frameMargins_{4, 28, 4, 4};
 };
 
 // An error no handler caught, shown in the application's error box (or

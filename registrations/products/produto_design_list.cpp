@@ -117,8 +117,8 @@ void TFormproduto::designFilterPages() {
     top += 22;
   }
   posestoque.setCaption("Estoque");
-  posestoque.setBounds(4, top + 2, 62, 17);
-  comboestoque.setBounds(68, top, 190, kEdit);
+  posestoque.setBounds(4, top + 2, 68, 17);
+  comboestoque.setBounds(72, top, 186, kEdit);
   comboestoque.setStyle(forms::ComboStyle::DropDownList);
   comboestoque.items().assign({"Geral", "Positivo", "Negativo", "Zerado"});
   comboestoque.setItemIndex(0);

@@ -61,8 +61,10 @@ void TFormbalcao::prepareSale() {
   listatabela.items().assign(venda.listatabela.items().lines());
   session.state.vorigempendente = std::string(tipo::kBalcao);
 
+  // Centred on the menu, at the top: its frame, title bar included, is kept
+  // on the screen by the renderer.
   const forms::Form* menu = session.app.findForm("Tmenu1");
-  setBounds(menu ? menu->width() / 2 - 800 / 2 : 0, 0, 800, 565);
+  setBounds(menu ? menu->left() + menu->width() / 2 - 800 / 2 : 0, 0, 800, 565);
 
   venda.achacta.close();
   venda.achacta.open();

@@ -61,6 +61,9 @@ void TFrmpendentes::showEditor(Editor e, bool newDocument) {
       break;
     }
   }
+  // What the editor changed (totals, client, condition) shows in the list
+  // at once, on the same row.
+  if (e != Editor::Os && qorcamento.active()) qorcamento.refresh();
 }
 
 void TFrmpendentes::npedvda() {

@@ -5,6 +5,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/layout/record_save.h"
 #include "core/window_place.h"
+#include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -127,10 +128,14 @@ void TFormvenda::FormActivate() {
   applyLineRights();
   pgitens.setActivePage(&tsitens);
   labeltotal.clear();
-  dbtotalliq.setText("");
+  if (headerCode() == 0) dbtotalliq.setText("");
   dbnomecli.setFocus();
   dbnpagto.setFocus();
   pesqpro.setFocus();
+  // A stored document shows the totals it was saved with (the net value box
+  // shows its column), also after passing the condition box; F5 works them
+  // out again.
+  if (headerCode() != 0) labeltotal.setText(formatMoney(header().fieldByName("TOTAL").asDecimal()));
 }
 
 void TFormvenda::openItems(std::string_view order) {

@@ -49,22 +49,22 @@ void TFormvenda::layout() {
   for (const Bottom& b : buttons) {
     b.button->setCaption(b.caption);
     b.button->setHint(b.hint);
-    b.button->setBounds(b.left, 352, 86, 27);
+    b.button->setBounds(b.left, 360, 86, 27);
   }
   ltotal.setCaption("Total");
-  ltotal.setBounds(280, 358, 30, 13);
-  labeltotal.setBounds(312, 355, 90, kBox);
+  ltotal.setBounds(280, 366, 30, 13);
+  labeltotal.setBounds(312, 363, 90, kBox);
   labeltotal.setReadOnly(true);
   labeltotal.setTabStop(false);
   ltotalliq.setCaption("Líquido");
-  ltotalliq.setBounds(408, 358, 44, 13);
-  dbtotalliq.setBounds(454, 355, 90, kBox);
-  pvda.setBounds(548, 358, 64, 13);
+  ltotalliq.setBounds(408, 366, 44, 13);
+  dbtotalliq.setBounds(454, 363, 90, kBox);
+  pvda.setBounds(548, 366, 64, 13);
   pvda.setHint("Percentual de venda sobre o custo");
   btestoque.setCaption("Estoque");
   btestoque.setHint("Verifica saldo em estoque dos itens selecionados");
-  btestoque.setBounds(616, 352, 70, 27);
-  Edit1.setBounds(732, 355, 56, kBox);
+  btestoque.setBounds(616, 360, 70, 27);
+  Edit1.setBounds(732, 363, 56, kBox);
   Edit1.setPasswordChar(U'*');
   Edit1.setVisible(false);
 
@@ -117,32 +117,32 @@ void TFormvenda::layoutHeader() {
   captioned(lvdtavda, "Data venda", vdtavda, 512, 40, 100);
 
   tpoper.setCaption("Operação");
-  tpoper.setBounds(4, 76, 280, 46);
+  tpoper.setBounds(4, 76, 292, 54);
   tpoper.setColumns(3);
   for (const char* c : {"Vendas F10", "Orçame F11", "Devol/Entra", "Troca", "Bonificação", "Suprimir"})
     tpoper.items().add(c);
   for (const char* v : {"V", "O", "D", "T", "B", "S"}) tpoper.values().add(v);
   btdefineitem.setCaption("Aplicar ao item");
   btdefineitem.setHint("Define o item de acordo com as opções da entrada de dados");
-  btdefineitem.setBounds(4, 122, 110, 17);
+  btdefineitem.setBounds(4, 130, 110, 17);
   tporc.setCaption("Tipo");
-  tporc.setBounds(288, 76, 262, 62);
-  tporc.setColumns(3);
+  tporc.setBounds(300, 76, 212, 70);
+  tporc.setColumns(2);
   for (const char* c : {"Reservado", "Proposta", "Padrão", "Com Margem", "Sem Valor"}) tporc.items().add(c);
   for (const char* v : {"R", "C", "P", "M", "S"}) tporc.values().add(v);
   DBCheckBox1.setCaption("D%cF2");
   DBCheckBox1.setHint("Desconto em percentual");
-  DBCheckBox1.setBounds(554, 84, 58, 17);
+  DBCheckBox1.setBounds(516, 84, 64, 17);
   DBCheckBox1.setValueChecked("P");
   DBCheckBox1.setValueUnchecked("R");
   ldesconto.setCaption("Desc.");
-  ldesconto.setBounds(554, 100, 58, 13);
-  dbdesconto.setBounds(554, 114, 58, kBox);
+  ldesconto.setBounds(516, 100, 64, 13);
+  dbdesconto.setBounds(516, 114, 64, kBox);
   dbdesconto.setHint("Ctrl+F2 - Desconto ou acréscimo do pedido");
 }
 
 void TFormvenda::layoutItems() {
-  pgitens.setBounds(4, 140, 608, 208);
+  pgitens.setBounds(4, 148, 608, 208);
   const std::pair<forms::TabSheet*, const char*> tabs[] = {
       {&tsitens, "Itens"},   {&tsreg, "Reg."},          {&tstrocar, "Trocar"}, {&tsresumo, "Resumo"},
       {&tspontos, "Pontos"}, {&tsdep, "Dep."},          {&tsobs, "Obs"},       {&tsordem, "Ordem"},
@@ -211,7 +211,7 @@ void TFormvenda::layoutNotes() {
 }
 
 void TFormvenda::layoutInstalments() {
-  pgvenctoped.setBounds(616, 146, 169, 202);
+  pgvenctoped.setBounds(616, 146, 169, 210);
   forms::TabSheet* const pages[] = {&tspag1, &tspag2, &tspag3, &tspag4};
   for (int p = 0; p < 4; ++p) pages[p]->setCaption("Pag." + std::to_string(p + 1));
   tsdescontos.setCaption("Descontos");

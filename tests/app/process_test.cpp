@@ -23,6 +23,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/base/codepage.h"
 #include "tests/support/test_db.h"
 
 extern char** environ;
@@ -122,32 +123,55 @@ class ProcessTest : public ::testing::Test {
   }
 };
 
-TEST_F(ProcessTest, CommandLineRefusalsAndTheirStatus) {
+// How the program starts, or says why not: options, the display, and a
+// terminal.txt naming a folder with accents as a Linux editor (UTF-8) or the
+// Windows program (WIN1252) wrote it.
+TEST_F(ProcessTest, StartUpAndItsRefusals) {
   const std::string password = writeFile("senha", "abc123\n").string();
   const std::string existing = writeFile("existe.fdb", "x").string();
   const std::string fresh = (root / "nova.fdb").string();
+  const fs::path accented = root / "Lojão São João" / "Banco Ação.fdb";
+  fs::create_directories(accented.parent_path());
+  ASSERT_EQ(run({"--create-database", accented.string(), "--admin-password-file", password}).status, 0);
+  const std::string utf8Terminal = accented.string() + "\n01-Caixa\n";
+  const std::string win1252Terminal = utf8ToWin1252(accented.string()) + "\r\n01-Caixa\r\n";
+  const std::vector<std::string> reset{"--reset-password", "1", "--admin-password-file", password};
   struct Case {
+    const char* name;
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
+    std::string terminal;  // terminal.txt's bytes, none when empty
     int status;
     std::string said;  // in the standard error, or the output for status 0
   } const cases[] = {
-      {{"--bogus"}, {}, 2, "uso: lumenar"},
-      {{"--create-database"}, {}, 2, "uso: lumenar"},
-      {{"--create-database", existing, "--admin-password-file", password}, {}, 1, "já existe"},
-      {{"--create-database", (root / "falta" / "x.fdb").string(), "--admin-password-file", password},
+      {"unknown option", {"--bogus"}, {}, {}, 2, "Opção desconhecida: --bogus"},
+      {"value left out", {"--create-database"}, {}, {}, 2, "uso: lumenar"},
+      {"existing file", {"--create-database", existing, "--admin-password-file", password}, {}, {}, 1, "já existe"},
+      {"missing folder",
+       {"--create-database", (root / "falta" / "x.fdb").string(), "--admin-password-file", password},
+       {},
        {},
        1,
        "não existe"},
-      {{"--create-database", fresh}, {}, 2, "--admin-password-file"},  // no terminal to type it on
-      {{"--version"}, {}, 0, "lumenar "},
-      {{}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 1, "nenhuma tela"},
+      {"no password", {"--create-database", fresh}, {}, {}, 2, "--admin-password-file"},  // no terminal to type it on
+      {"version", {"--version"}, {}, {}, 0, "lumenar "},
+      {"no display", {}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, {}, 1, "nenhuma tela"},
+      {"dead display", {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":93"}}, {}, 1, "nenhuma tela"},
+      {"UTF-8 terminal.txt", reset, {}, utf8Terminal, 0, ""},
+      {"WIN1252 terminal.txt", reset, {}, win1252Terminal, 0, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+    SCOPED_TRACE(c.name);
+    fs::remove(root / "c" / "txt1" / "terminal.txt");
+    if (!c.terminal.empty()) {
+      fs::create_directories(root / "c" / "txt1");
+      writeFile("c/txt1/terminal.txt", c.terminal);
+    }
     const Finished f = run(c.args, c.env);
     EXPECT_EQ(f.status, c.status) << f.err;
     EXPECT_NE((c.status == 0 ? f.out : f.err).find(c.said), std::string::npos) << f.out << f.err;
+    EXPECT_EQ(f.err.find("Aborted"), std::string::npos) << f.err;
+    EXPECT_EQ(f.err.find("qt.qpa"), std::string::npos) << "the toolkit's own words stay out: " << f.err;
   }
   EXPECT_FALSE(fs::exists(fresh)) << "nothing created without a password";
   EXPECT_FALSE(fs::exists(root / "falta")) << "no folder made on a guess";

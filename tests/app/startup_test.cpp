@@ -41,7 +41,10 @@ int inkPixels(const QImage& img) {
 }
 
 TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Windows beside the menu need a screen of the size shops use: the
+  // platform's own 800 x 600 would make the renderer move them in.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", SCREEN_1366, 1);
   test::TestDatabase file;
   test_app::prepareDemoRun(file);
 

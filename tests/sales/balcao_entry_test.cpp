@@ -100,7 +100,7 @@ TEST_F(BalcaoEntryTest, DiscountsBeyondTheCompanyMaximumOrTheTotalAreRefused) {
   typeIn(balcao->DBEdit4, "90");
   EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
   EXPECT_EQ(headerAmount("TOTALLIQ"), dec("100.00"));
-  EXPECT_EQ(balcao->DBEdit4.text(), "100");
+  EXPECT_EQ(balcao->DBEdit4.text(), "100,00") << "money with its cents";
 
   // The discount box in both modes obeys the same rule; no net below 0.
   headerField("TIPOPR").setAsString("P");

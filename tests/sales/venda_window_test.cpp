@@ -305,6 +305,17 @@ TEST_F(VendaTest, CloseStoresTheNetValueFromTheStoredTotal) {
   EXPECT_EQ(stored("TIPOPR"), "P");
 }
 
+// Reopened, a stored quote shows the totals it was saved with before F5,
+// money with its cents whole.
+TEST_F(VendaTest, AReopenedQuoteShowsItsStoredTotals) {
+  setOrder("total=251.4, totalliq=238.83, tipopr='P', desconto=-5, codpagto=11");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormvenda& w = open();
+  EXPECT_EQ(w.labeltotal.text(), "251,40");
+  EXPECT_EQ(w.dbtotalliq.text(), "238,83");
+  w.close();
+}
+
 TEST_F(VendaTest, CloseStoresWhatTheUserTyped) {
   TFormvenda& w = open();
   typeAndLeave(w.dbobs, "Entregar no portão", w.pesqpro);

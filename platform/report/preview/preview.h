@@ -16,6 +16,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
+#include "platform/forms/scroll_box.h"
 #include "platform/report/page_model.h"
 
 namespace lumenar::forms {
@@ -44,7 +45,8 @@ class ReportPreview : public forms::Form {
   const PageModel& model() const { return model_; }
   // 0-based; the page the picture shows.
   int pageIndex() const { return page_; }
-  void showPage(int index);
+  // Shows the page from its top (or, with atEnd, scrolled to its bottom).
+  void showPage(int index, bool atEnd = false);
   Zoom zoom() const { return zoom_; }
   void setZoom(Zoom z);
   // Dots per inch the shown page was drawn at.
@@ -68,7 +70,7 @@ class ReportPreview : public forms::Form {
   forms::Edit copias{gpimpressao, "copias"};
   forms::Button btconfirmar{gpimpressao, "btconfirmar"};
   forms::Button btcancelar{gpimpressao, "btcancelar"};
-  forms::Panel fundo{*this, "fundo"};
+  forms::ScrollBox fundo{*this, "fundo"};
   forms::Image imagem{fundo, "imagem"};
 
   void btimprimirClick();
@@ -78,6 +80,10 @@ class ReportPreview : public forms::Form {
  private:
   void layoutControls();
   void FormKeyDown(forms::KeyCode& key, forms::ShiftState shift);
+  // Page Down and Page Up: a screenful down the page, then the next page.
+  void pageDown();
+  void pageUp();
+  void render();
   double fitWidthDpi() const;
 
   PageModel model_;

@@ -8,10 +8,10 @@
 namespace lumenar::report::preview {
 namespace {
 
-// A scroll bar's room beside the page when it fits the width.
-constexpr int kScrollRoom = 24;
 constexpr double kMinDpi = 24;
 constexpr double kMaxDpi = 384;
+// What an arrow key scrolls; Page Down keeps one such step of the last view.
+constexpr int kLineStep = 40;
 
 forms::Picture toPicture(const render::PageImage& img) {
   forms::Picture p;
@@ -51,6 +51,15 @@ ReportPreview::ReportPreview(forms::Application& app, PageModel model, std::stri
   btfechar.OnClick = [this] { close(); };
   OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { FormKeyDown(key, shift); };
   OnShow = [this] { showPage(page_); };
+  // Fitted to the width, the page follows the window's size and keeps its
+  // place on the page.
+  fundo.OnResize = [this] {
+    if (zoom_ != Zoom::FitWidth || !visible() || model_.pageCount() == 0) return;
+    const int before = fundo.contentHeight();
+    const double at = before > 0 ? static_cast<double>(fundo.vertPosition()) / before : 0;
+    render();
+    fundo.setVertPosition(static_cast<int>(at * fundo.contentHeight()));
+  };
 }
 
 void ReportPreview::layoutControls() {
@@ -106,7 +115,7 @@ void ReportPreview::layoutControls() {
   imagem.setBounds(8, 8, 0, 0);
 }
 
-void ReportPreview::showPage(int index) {
+void ReportPreview::showPage(int index, bool atEnd) {
   const int count = model_.pageCount();
   page_ = count == 0 ? 0 : std::clamp(index, 0, count - 1);
   lpagina.setCaption(count == 0 ? "Sem páginas"
@@ -119,12 +128,32 @@ void ReportPreview::showPage(int index) {
   btsalvar.setEnabled(count > 0);
   if (count == 0) {
     imagem.clear();
+    imagem.setBounds(8, 8, 0, 0);
     return;
   }
+  render();
+  fundo.scrollTo(0, atEnd ? fundo.vertRange() : 0);
+}
+
+void ReportPreview::render() {
   dpi_ = zoom_ == Zoom::Actual ? kUnitsPerInch : fitWidthDpi();
   forms::Picture pic = toPicture(render::renderPage(model_, page_, dpi_));
   imagem.setBounds(8, 8, pic.width, pic.height);
   imagem.setPicture(std::move(pic));
+}
+
+void ReportPreview::pageDown() {
+  if (fundo.vertPosition() < fundo.vertRange())
+    fundo.scrollBy(0, std::max(kLineStep, fundo.clientHeight() - kLineStep));
+  else if (page_ + 1 < model_.pageCount())
+    showPage(page_ + 1);
+}
+
+void ReportPreview::pageUp() {
+  if (fundo.vertPosition() > 0)
+    fundo.scrollBy(0, -std::max(kLineStep, fundo.clientHeight() - kLineStep));
+  else if (page_ > 0)
+    showPage(page_ - 1, true);
 }
 
 void ReportPreview::setZoom(Zoom z) {
@@ -134,8 +163,8 @@ void ReportPreview::setZoom(Zoom z) {
 
 double ReportPreview::fitWidthDpi() const {
   const double pageWidth = model_.pages[static_cast<std::size_t>(page_)].width;
-  const int area = fundo.width() > 0 ? fundo.width() : width();
-  const int room = area - 2 * imagem.left() - kScrollRoom;
+  const int area = fundo.clientWidth() > 0 ? fundo.clientWidth() : width();
+  const int room = area - 2 * imagem.left();
   if (pageWidth <= 0 || room <= 0) return kUnitsPerInch;
   return std::clamp(kUnitsPerInch * room / pageWidth, kMinDpi, kMaxDpi);
 }
@@ -144,16 +173,28 @@ void ReportPreview::FormKeyDown(forms::KeyCode& key, forms::ShiftState) {
   if (gpimpressao.visible()) return;
   switch (key) {
     case forms::VK_NEXT:
-      showPage(page_ + 1);
+      pageDown();
       break;
     case forms::VK_PRIOR:
-      showPage(page_ - 1);
+      pageUp();
+      break;
+    case forms::VK_DOWN:
+      fundo.scrollBy(0, kLineStep);
+      break;
+    case forms::VK_UP:
+      fundo.scrollBy(0, -kLineStep);
+      break;
+    case forms::VK_RIGHT:
+      fundo.scrollBy(kLineStep, 0);
+      break;
+    case forms::VK_LEFT:
+      fundo.scrollBy(-kLineStep, 0);
       break;
     case forms::VK_HOME:
       showPage(0);
       break;
     case forms::VK_END:
-      showPage(model_.pageCount() - 1);
+      showPage(model_.pageCount() - 1, true);
       break;
     default:
       return;

@@ -152,7 +152,9 @@ TEST_F(LoginAdminTest, CompanyLogoAndBarcodePaths) {
     std::filesystem::remove(mapPath(R"(c:\txt1\BarCod1.jpg)"));
     if (c.logo) writeDataFile(R"(c:\txt1\logo1.jpg)", jpegBytes());
     if (c.barcod) writeDataFile(R"(c:\txt1\BarCod1.jpg)", jpegBytes());
-    if (!c.logo) dialogs.expectMessage(R"(Verifique a logomarca da empresa nas pastas c:\txt1)");
+    if (!c.logo && !c.barcod)
+      dialogs.expectMessage("Verifique a logomarca da empresa nas pastas " + mapPath(R"(c:\txt1)").string() +
+                            " (logo1.jpg)");
     login->ativalogo();
     EXPECT_EQ(state.vlogo, c.vlogo);
     EXPECT_EQ(state.vbarcod, c.vbarcod);

@@ -130,7 +130,10 @@ std::string LoginTest::mark(const std::string& terminal) {
 }
 
 void LoginTest::chooseUser(const std::string& user) {
-  ASSERT_TRUE(login->vnusuario.userSelectText(user)) << user;
+  // Picked from the list, or typed (a bare code) when it is not an item.
+  if (!login->vnusuario.userSelectText(user)) {
+    ASSERT_TRUE(login->vnusuario.userSetText(user)) << user;
+  }
   ASSERT_TRUE(login->vsenhausuario.setFocus());
 }
 

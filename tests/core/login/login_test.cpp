@@ -107,12 +107,14 @@ TEST_F(LoginTest, CompanyRuleAndTheAuthenticatedUser) {
     const char* password;
     const char* company;
     bool logsIn;
+    const char* shown = nullptr;  // the user as shown and printed; null: as typed
   };
   const Case cases[] = {
       {kSeller, "venda", kSisterCompany, false},  // O050 "N": his own company only
       {kSeller, "venda", kMainCompany, true},    {kAdmin, "adm123", kSisterCompany, true},  // O050 "S": any company
       {kCashier, "caixa", kMainCompany, false},                                             // O050 empty refuses
       {kCashier, "caixa", kSisterCompany, true},
+      {"2", "venda", kMainCompany, true, kSeller},  // typed as a bare code: shown with his name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.user) + " @ " + c.company);
@@ -122,7 +124,8 @@ TEST_F(LoginTest, CompanyRuleAndTheAuthenticatedUser) {
     loginAs(c.user, c.password, "01-Vendas", c.company);
     EXPECT_EQ(mark("01-Vendas"), c.logsIn ? kThisPc : "(null)");
     if (c.logsIn) {
-      EXPECT_EQ(state.authenticatedUserText, c.user);
+      EXPECT_EQ(state.authenticatedUserText, c.shown ? c.shown : c.user);
+      EXPECT_EQ(login->vnusuario.text(), state.authenticatedUserText);
       EXPECT_EQ(std::to_string(state.authenticatedUserCode), std::string(c.user).substr(0, 1));
       EXPECT_EQ(sessionUser(), state.authenticatedUserCode) << "fusuario holds the verified user";
       EXPECT_EQ(conexao.empresa.fieldByName("NOME").asString(), c.company);
@@ -131,7 +134,7 @@ TEST_F(LoginTest, CompanyRuleAndTheAuthenticatedUser) {
       EXPECT_EQ(state.authenticatedUserCode, before) << "a refused login keeps the session user";
     }
   }
-  EXPECT_EQ(menuShown, 3);
+  EXPECT_EQ(menuShown, 4);
 }
 
 TEST_F(LoginTest, RefusalsLeaveTheTerminalUnmarkedAndNoSessionUser) {

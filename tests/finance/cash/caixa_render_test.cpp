@@ -33,7 +33,7 @@ TEST(CaixaRender, ReceivablesLedgerAndEntryPagesFromTheMenu) {
         ASSERT_TRUE(desk->PageCaixa.userSelectPage(2));
         desk->vperic.setDate(addDays(today(), -10));
         ASSERT_TRUE(desk->BitBtn2.userClick());
-        EXPECT_EQ(desk->gridcaixa.rowCount(), 3);
+        EXPECT_EQ(desk->gridcaixa.rowCount(), 4) << "the opening balance, the float, the withdrawal, a cancel";
       }
       if (p.index == 3) {
         ASSERT_TRUE(desk->BitBtn30.userClick());

@@ -60,6 +60,24 @@ TEST_F(CashTest, ReceivablesSearchTable) {
   });
 }
 
+// Shown again, the desk starts from its own defaults: no list, search or
+// total of the last time, whose figures may be stale by now.
+TEST_F(CashTest, AReopenedDeskStartsFromItsDefaults) {
+  withDesk([&](TFormcaixa& w) {
+    w.editpesquisa.setText("JO");
+    ASSERT_TRUE(w.btnpesquisar.userClick());
+    ASSERT_EQ(listed(w.qreceber), "1001 1005");
+    w.edsele.setText("1.000,00");
+  });
+  withDesk([&](TFormcaixa& w) {
+    EXPECT_EQ(listed(w.qreceber), "closed");
+    EXPECT_EQ(listed(w.qpagar), "closed");
+    EXPECT_EQ(w.editpesquisa.text(), "");
+    EXPECT_EQ(w.edsele.text(), "0,00");
+    EXPECT_EQ(w.Edit1.text(), "0,00");
+  });
+}
+
 TEST_F(CashTest, ReceivablesOfTheLoginCompanyOnlyWithoutO050) {
   exec("update contarec set empresa=2 where codigo=1005");
   exec("update vendedor set o050='N' where cod=1");

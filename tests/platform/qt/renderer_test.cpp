@@ -8,6 +8,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
+#include <QWheelEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -53,6 +61,8 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/forms/timer.h"
 #include "platform/qt/qt_application.h"
+#include "platform/report/preview/preview.h"
+#include "platform/report/report.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::qt {
@@ -478,8 +488,81 @@ TEST_F(RendererTest, RadioRowsFitTheBoxTheyWereDesignedIn) {
   }
 }
 
-TEST_F(RendererTest, ErrorBoxIsPlainAndKeepsTheEngineWordsUnderDetalhes) {
+// Pure red pixels of a picture: the mark the test report's last band carries.
+int redPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(255, 0, 0);
+  return n;
+}
+
+// A two-page order in the preview, fitted to the window's width: the page is
+// taller than the window, and scrolling to the end (End, then Page Down, the
+// arrows and the wheel) shows the last band, its totals and signatures.
+TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
+  report::MemoryTable rows({"NOME"});
+  for (int i = 1; i <= 60; ++i) rows.append({"Item " + std::to_string(i)});
+  report::Layout layout;
+  layout.dataSource = "rows";
+  layout.body.details.push_back(report::makeBand(report::BandKind::Detail, "linha", 24,
+                                                 {report::makeField("nome", {0, 0, 300, 20}, "NOME")}));
+  report::Element signatures = report::makeBox("assinaturas", {0, 20, 700, 40});
+  signatures.fill = report::Color{255, 0, 0, 255};
+  signatures.penWidth = 0;
+  layout.summaries.push_back(report::makeBand(report::BandKind::Summary, "totais", 80, {signatures}));
+  report::Report order(std::move(layout));
+  order.setData("rows", rows);
+
+  bool ran = false;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](Form& f) {
+    auto& p = dynamic_cast<report::preview::ReportPreview&>(f);
+    ran = true;
+    QWidget& window = windows.window(p);
+    window.resize(1000, 640);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    ASSERT_EQ(p.model().pageCount(), 2);
+    auto* area = window.findChild<QAbstractScrollArea*>("fundo");
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(p.imagem.width(), area->viewport()->width() - 16, 2) << "Largura fits the window, not the design";
+    EXPECT_EQ(redPixels(area->viewport()->grab().toImage()), 0) << "page 1 does not end in its totals";
+
+    EXPECT_TRUE(p.userPressKey(VK_END));
+    QApplication::processEvents();
+    EXPECT_EQ(p.pageIndex(), 1);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0) << "scrolled down the page";
+    EXPECT_EQ(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
+    EXPECT_GT(redPixels(area->viewport()->grab().toImage()), 1000) << "the last band shows";
+
+    EXPECT_TRUE(p.userPressKey(VK_HOME));
+    QApplication::processEvents();
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(p.userPressKey(VK_DOWN));
+    QApplication::processEvents();
+    EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the arrow scrolls";
+    for (int i = 0; i < 10 && p.pageIndex() == 0; ++i) EXPECT_TRUE(p.userPressKey(VK_NEXT));
+    EXPECT_EQ(p.pageIndex(), 1) << "Page Down walks down the page, then to the next";
+
+    // The wheel and the scroll bar move the model too.
+    const QPoint middle = area->viewport()->rect().center();
+    QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120 * 30), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QApplication::processEvents();
+    EXPECT_EQ(p.fundo.vertPosition(), area->verticalScrollBar()->value());
+    EXPECT_EQ(p.fundo.vertPosition(), p.fundo.vertRange()) << "the wheel reached the end";
+    EXPECT_GT(redPixels(area->viewport()->grab().toImage()), 1000);
+    p.close();
+  });
+  report::preview::preview(app, order, true, "Pedido");
+  EXPECT_TRUE(ran);
+}
+
+// Enter, wherever the focus started, answers the box with OK; the details
+// open only on their own button.
+TEST_F(RendererTest, ErrorBoxIsPlainKeepsTheEngineWordsUnderDetalhesAndClosesOnEnter) {
   bool seen = false;
+  bool detailsShown = false;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_TRUE(box);
@@ -488,12 +571,62 @@ TEST_F(RendererTest, ErrorBoxIsPlainAndKeepsTheEngineWordsUnderDetalhes) {
     EXPECT_EQ(box->text().toStdString(), "Valor inválido: confira os números e as datas digitados.");
     EXPECT_EQ(box->detailedText().toStdString(), "'abc' is not a valid integer value");
     bool detailsButton = false;
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) detailsButton |= b->text() == "Detalhes...";
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) detailsButton |= b->text() == "&Detalhes…";
     EXPECT_TRUE(detailsButton);
-    box->close();
+    QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+    QTest::keyClick(focus, Qt::Key_Return);
+    // Still up a moment later: Enter did not answer it.
+    QTimer::singleShot(500, [&detailsShown] {
+      if (auto* still = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        for (QWidget* w : still->findChildren<QWidget*>())
+          detailsShown |= w->inherits("QTextEdit") && w->isVisible();
+        still->close();
+        ADD_FAILURE() << "Enter left the box open";
+      }
+    });
   });
-  gui_->dialogs().showException(db::ConversionError("'abc' is not a valid integer value"));
+  forms::DialogRequest request;
+  request.kind = DialogKind::Error;
+  request.text = "Valor inválido: confira os números e as datas digitados.";
+  request.details = "'abc' is not a valid integer value";
+  EXPECT_EQ(gui_->dialogs().show(request).result, DialogResult::Ok);
   EXPECT_TRUE(seen);
+  EXPECT_FALSE(detailsShown);
+}
+
+// File boxes speak Portuguese (the toolkit's own translations) and open in
+// the user's documents folder, then in the folder last used.
+TEST_F(RendererTest, FileBoxesSpeakPortugueseAndOpenWhereTheUserWorks) {
+  const fs::path chosen = test::scratchDir() / "arquivos" / "pedido.pdf";
+  fs::create_directories(chosen.parent_path());
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+  std::vector<QString> openedIn;
+  const auto answer = [&](bool pick) {
+    QTimer::singleShot(0, [&, pick] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      openedIn.push_back(QDir(box->directory()).canonicalPath());
+      EXPECT_NE(box->labelText(QFileDialog::FileName), QStringLiteral("File &name:")) << "translated";
+      EXPECT_NE(box->labelText(QFileDialog::LookIn), QStringLiteral("Look in:")) << "translated";
+      if (pick) {
+        box->selectFile(QString::fromStdString(chosen.string()));
+        static_cast<QDialog*>(box)->accept();
+      } else {
+        box->reject();
+      }
+    });
+  };
+  forms::DialogRequest save;
+  save.kind = DialogKind::SaveFile;
+  save.filter = "PDF|*.pdf";
+  answer(true);
+  EXPECT_EQ(gui_->dialogs().show(save).value, chosen.string());
+  answer(false);
+  EXPECT_EQ(gui_->dialogs().show(save).result, DialogResult::Cancel);
+  ASSERT_EQ(openedIn.size(), 2u);
+  EXPECT_EQ(openedIn[0], QDir(documents).canonicalPath());
+  EXPECT_EQ(openedIn[1].toStdString(), fs::canonical(chosen.parent_path()).string());
 }
 
 TEST_F(RendererTest, RunShowsTheMainFormUntilItCloses) {

@@ -103,8 +103,16 @@ TEST_F(ReportPreviewTest, OpensOnTheFirstPageAndNavigationRedrawsThePicture) {
     EXPECT_FALSE(p.btproxima.enabled()) << "no page after the last";
     EXPECT_TRUE(p.userPressKey(forms::VK_HOME));
     EXPECT_EQ(p.pageIndex(), 0);
+    ASSERT_GT(p.fundo.vertRange(), 0) << "a page fitted to the width is taller than the window";
     EXPECT_TRUE(p.userPressKey(forms::VK_NEXT));
-    EXPECT_EQ(p.pageIndex(), 1);
+    EXPECT_EQ(p.pageIndex(), 0) << "Page Down first walks down the page";
+    EXPECT_GT(p.fundo.vertPosition(), 0);
+    for (int i = 0; i < 10 && p.pageIndex() == 0; ++i) p.userPressKey(forms::VK_NEXT);
+    EXPECT_EQ(p.pageIndex(), 1) << "then turns it";
+    EXPECT_EQ(p.fundo.vertPosition(), 0) << "the next page opens at its top";
+    EXPECT_TRUE(p.userPressKey(forms::VK_PRIOR));
+    EXPECT_EQ(p.pageIndex(), 0) << "Page Up at the top goes back to the end of the page before";
+    EXPECT_EQ(p.fundo.vertPosition(), p.fundo.vertRange());
   });
 }
 
