@@ -223,16 +223,17 @@ void TFormctapag::designEditPage() {
   dbconf.setDataField("CONFIRMAENTREGA");
   dbconf.setValueChecked("S");
   dbconf.setValueUnchecked("N");
-  g.newRow();
-  g.edit("ICMS", "ICMS");
-  g.edit("Base ICMS", "BASE");
-  g.edit("Base ICMS ST", "BASEICMSST");
-  g.edit("ICMS ST", "VALORICMSST");
-  g.edit("PIS", "PIS");
-  g.edit("COFINS", "COFINS");
-  g.edit("IPI", "PAGARIPI");
-  g.edit("Custo", "CUSTO");
-  g.memo("Obs", "OBS", 4, 40);
+  // The entry invoice's taxes in one row of narrower cells, the notes below.
+  core::FieldGrid taxes(edtpagar, d.ds_contapag, 8, 96, 8, g.bottom());
+  taxes.edit("ICMS", "ICMS");
+  taxes.edit("Base ICMS", "BASE");
+  taxes.edit("Base ICMS ST", "BASEICMSST");
+  taxes.edit("ICMS ST", "VALORICMSST");
+  taxes.edit("PIS", "PIS");
+  taxes.edit("COFINS", "COFINS");
+  taxes.edit("IPI", "PAGARIPI");
+  taxes.edit("Custo", "CUSTO");
+  taxes.memo("Obs", "OBS", 8, 30);
 }
 
 void TFormctapag::designOtherPages() {
