@@ -5,6 +5,7 @@
 #include "core/layout/field_grid.h"
 #include "core/motivo/code_table_call.h"
 #include "core/registers/registro.h"
+#include "core/registers/search_box.h"
 #include "platform/forms/db_combo_box.h"
 
 namespace lumenar::core {
@@ -26,19 +27,10 @@ void TFormregistro::design() {
     gridlista.addColumn("EMAIL", "E-Mail", 160);
   }
 
-  gppesquisa.setCaption("Pesquisa");
-  gppesquisa.setBounds(570, 0, 218, 70);
-  editpesquisa.setBounds(8, 16, 200, 21);
-  editpesquisa.setMaxLength(50);
-  btconsultar.setCaption("Consultar");
-  btconsultar.setBounds(128, 40, 80, 25);
-  gpfiltro.setCaption("Filtro SQL");
-  gpfiltro.setBounds(570, 74, 218, 50);
+  designSearchBox(gppesquisa, editpesquisa, btconsultar, gpfiltro, listaordem);
   listaordem.setStyle(forms::ComboStyle::DropDownList);
   for (const OrderChoice& o : spec.orders) listaordem.items().add(o.caption);
   listaordem.setItemIndex(0);
-  listaordem.setBounds(8, 20, 200, 21);
-  listaordem.setHint("Ordem");
 
   tipo.setCaption("Tipo");
   tipo.items().assign({"Despesas", "Receitas", "Geral"});

@@ -1,5 +1,6 @@
 // The product links window's designed look.
 #include "core/data/conexao.h"
+#include "core/registers/search_box.h"
 #include "core/registers/vinculo.h"
 
 namespace lumenar::core {
@@ -18,18 +19,10 @@ void TFormvinculo::design() {
   gridvinculo.addColumn("QTDE", "Quantidade", 80);
   gridvinculo.addColumn("NSECUNDARIO", "Secundário", 220);
   gridvinculo.addColumn("NPRINCIPAL", "Principal", 220);
-  gppesquisa.setCaption("Pesquisa");
-  gppesquisa.setBounds(570, 0, 218, 70);
-  editpesquisa.setBounds(8, 16, 200, 21);
-  editpesquisa.setMaxLength(50);
-  btconsultar.setCaption("Consultar");
-  btconsultar.setBounds(128, 40, 80, 25);
-  gpfiltro.setCaption("Filtro SQL");
-  gpfiltro.setBounds(570, 74, 218, 50);
+  designSearchBox(gppesquisa, editpesquisa, btconsultar, gpfiltro, listaordem);
   listaordem.setStyle(forms::ComboStyle::DropDown);
   listaordem.items().assign({"Principal", "Secundario"});
   listaordem.setItemIndex(0);
-  listaordem.setBounds(8, 20, 200, 21);
   const std::pair<forms::Button*, const char*> buttons[] = {
       {&btnovo, "Novo"},     {&bteditar, "Editar"},     {&btconsulta, "Consultar"}, {&btexcluir, "Excluir"},
       {&btfiltro, "Filtro"}, {&btprodutos, "Produtos"}, {&btsair, "Sair"}};

@@ -11,20 +11,11 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/clients/cpf_cnpj.h"
+#include "registrations/record_edit.h"
 #include "registrations/suppliers/fornece.h"
 
 namespace lumenar::registrations {
 namespace {
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-void editing(db::DataSet& d) {
-  if (d.state() == db::DataSetState::Browse) d.edit();
-}
 
 std::int64_t count(db::Transaction& tr, std::string_view sql, std::int64_t code) {
   return db::toInt64(db::selectValue(tr, sql, {{"vcod", code}}));

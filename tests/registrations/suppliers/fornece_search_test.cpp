@@ -4,6 +4,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/keys.h"
 #include "registrations/suppliers/install.h"
+#include "registrations/suppliers/supplier_search.h"
 #include "tests/registrations/suppliers/fornece_fixture.h"
 
 namespace lumenar::registrations::test {
@@ -53,7 +54,17 @@ TEST_F(SuppliersTest, SearchListsByNameCityBuyerAndCnpj) {
     EXPECT_EQ(f.listedCodes(), c.expected);
   }
 
+  // Every order lists everyone; ties and empty columns fall back on the name.
   f.editpesquisa.clear();
+  f.listacidade.clear();
+  for (const std::string& order : supplierOrderCaptions()) {
+    SCOPED_TRACE(order);
+    f.listaordem.setText(order);
+    ASSERT_TRUE(f.pesqfor());
+    EXPECT_EQ(f.listedCodes().size(), 6u);
+    if (order == "Fone" || order == "Endereco") EXPECT_EQ(f.listedCodes(), (Codes{11, 15, 13, 12, 1, 14}));
+  }
+
   f.vedcod.setText("13");
   ASSERT_TRUE(f.pesqfor());
   EXPECT_EQ(f.listedCodes(), Codes{13});
