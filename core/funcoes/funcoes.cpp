@@ -95,7 +95,7 @@ std::string Tfrmfuncoes::UserFlag(std::string_view column) {
 }
 
 void Tfrmfuncoes::ShowInternalMessages() {
-  if (session.showInternalMessages) session.showInternalMessages();
+  openWindow(session, session.showInternalMessages);
 }
 
 bool Tfrmfuncoes::PasswordInputBox(std::string_view caption, std::string_view prompt, std::string& value) {
