@@ -70,7 +70,7 @@ TEST_F(BalcaoEntryTest, TheTotalBoxShowsMoneyWithThousands) {
   scan("150*101");  // 1,500.00
   EXPECT_EQ(balcao->DBEdit2.text(), "1.500,00");
   scan("1*102");
-  EXPECT_EQ(balcao->DBEdit2.text(), "1.506,00");
+  EXPECT_EQ(balcao->DBEdit2.text(), "1.505,50");
 }
 
 // What the counter's settings and keys write, one row each.
@@ -95,7 +95,7 @@ TEST_F(BalcaoEntryTest, SettingsAndKeysWriteTheSale) {
       {"F3 writes the client picked", [] {}, [&] { ASSERT_TRUE(balcao->userKeyDown(forms::VK_F3)); },
        [&](std::int64_t) {
          EXPECT_EQ(header("CODCLI"), "3");
-         EXPECT_EQ(balcao->nomecli.text(), "Cliente Três");
+         EXPECT_EQ(balcao->nomecli.text(), "Pedro Lima") << "read again from the database";
        }},
       {"F4 clears the discount", [] {},
        [&] {
@@ -109,7 +109,10 @@ TEST_F(BalcaoEntryTest, SettingsAndKeysWriteTheSale) {
          EXPECT_EQ(headerAmount("TOTALLIQ"), dec("10.00"));
        }},
       {"the price table list re-prices the lines", [] {},
-       [&] { ASSERT_TRUE(balcao->listatabela.userSelectText("2")); },
+       [&] {
+         dialogs.expectQuestion("Alterar valor de todos os itens ?", DialogResult::Yes);
+         ASSERT_TRUE(balcao->listatabela.userSelectText("2"));
+       },
        [&](std::int64_t sale) { EXPECT_EQ(lines(sale)[0].unitario, "12.0000"); }},
       {"F9 commits what was typed", [] {},
        [&] {

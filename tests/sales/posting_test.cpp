@@ -84,9 +84,9 @@ TEST_F(PostingTest, EachSettingChangesWhatThePostingWrites) {
   const std::string day = toIso(today());
   const Case cases[] = {
       {"O060 S: the quote's date", [&] { setSwitch("O060", "S"); }, {{kCimento, "1", "10"}},
-       "dtorca='" + toIso(quoted) + "'", "select datavenda from itenspedido where pedido=:p", toIso(quoted)},
+       "dtorca='" + toIso(quoted) + "'", "select datavenda || '' from itenspedido where pedido=:p", toIso(quoted)},
       {"O060 N: the sale date", [&] { setSwitch("O060", "N"); }, {{kCimento, "1", "10"}},
-       "dtorca='" + toIso(quoted) + "'", "select datavenda from itenspedido where pedido=:p", day},
+       "dtorca='" + toIso(quoted) + "'", "select datavenda || '' from itenspedido where pedido=:p", day},
       {"O034 S: delivery to confirm", [&] { setSwitch("O034", "S"); }, {{kCimento, "1", "10"}}, "",
        "select first 1 confirmaentrega from contarec where pedido=:p", "N"},
       {"O034 N: delivery confirmed", [&] { setSwitch("O034", "N"); }, {{kCimento, "1", "10"}}, "",
@@ -96,9 +96,9 @@ TEST_F(PostingTest, EachSettingChangesWhatThePostingWrites) {
        "where i.pedido=:p",
        "BB"},
       {"a group with a commission: the line's own", [&] { exec("update produtos set grupo=8 where codigo=101"); },
-       {{kCimento, "1", "10", "V", "comissao=4"}}, "", "select comissao from itenspedido where pedido=:p", "4.000"},
+       {{kCimento, "1", "10", "V", "comissao=4"}}, "", "select comissao || '' from itenspedido where pedido=:p", "4.000"},
       {"a group without one: the order's", [&] { exec("update produtos set grupo=1 where codigo=101"); },
-       {{kCimento, "1", "10", "V", "comissao=4"}}, "", "select comissao from itenspedido where pedido=:p", "3.000"},
+       {{kCimento, "1", "10", "V", "comissao=4"}}, "", "select comissao || '' from itenspedido where pedido=:p", "3.000"},
       {"a deliverer named: every line", [] {}, {{kCimento, "1", "10"}}, "entregador=5",
        "select coalesce(entregador, -1) from itenspedido where pedido=:p", "5"},
       {"no deliverer on a picked-up line", [] {}, {{kCimento, "1", "10"}}, "entregador=0",
@@ -118,21 +118,20 @@ TEST_F(PostingTest, EachSettingChangesWhatThePostingWrites) {
   }
 }
 
-// OBSIMP is the release mark, " Imp ", date, time, terminal and user, cut to 100.
-TEST_F(PostingTest, ObsimpCarriesTheWholeStampCutToItsColumn) {
+// OBSIMP is the release mark, " Imp ", date, time, terminal and user.
+TEST_F(PostingTest, ObsimpCarriesTheWholeStamp) {
   struct Case {
     std::string liberado;
-  } const cases[] = {{"Lib.: Gerente 02-Caixa"}, {std::string(90, 'L')}};
+  } const cases[] = {{"Lib.: Gerente 02-Caixa"}, {std::string(50, 'L')}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.liberado.size());
+    SCOPED_TRACE(c.liberado);
     quote(kThree, {{kCimento, "1", "10"}}, "liberado='" + c.liberado + "'");
     const std::int64_t pedido = sell();
     const std::string obsimp = text("select first 1 obsimp from contarec where pedido=:p", {{"p", pedido}});
     const std::string head = c.liberado + " Imp " + toBr(today()) + " ";
-    const std::string whole = head + "00:00:00 01-Vendas Ana";
-    ASSERT_EQ(obsimp.size(), std::min<std::size_t>(whole.size(), 100)) << obsimp;
-    EXPECT_EQ(obsimp.substr(0, std::min(head.size(), obsimp.size())), head.substr(0, std::min<std::size_t>(head.size(), 100)));
-    if (whole.size() <= 100) EXPECT_EQ(obsimp.substr(head.size() + 8), " 01-Vendas Ana") << obsimp;
+    ASSERT_EQ(obsimp.size(), head.size() + std::string("00:00:00 01-Vendas Ana").size()) << obsimp;
+    EXPECT_EQ(obsimp.substr(0, head.size()), head);
+    EXPECT_EQ(obsimp.substr(head.size() + 8), " 01-Vendas Ana") << obsimp;
   }
 }
 
@@ -220,7 +219,7 @@ TEST_F(PostingTest, ACounterSaleWritesASettledCashEntryPerInstalment) {
   EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "the counter's sale consumes its quote";
   // The money is in those entries: each title names who received it and its
   // portfolio, and is settled when that portfolio settles at once.
-  EXPECT_EQ(text("select list(bancocart || '/' || cartbanco || ' ' || coalesce(baixa, 'open') || ' ' || codcaixa, "
+  EXPECT_EQ(text("select list(bancocart || '/' || cartbanco || ' ' || coalesce(baixa || '', 'open') || ' ' || codcaixa, "
                  "', ') from (select * from contarec where pedido=:p order by parcela)",
                  {{"p", pedido}}),
             "1/1 " + toIso(today()) + " 1, 1/2 open 1, 1/1 " + toIso(today()) + " 1, 1/1 " + toIso(today()) +

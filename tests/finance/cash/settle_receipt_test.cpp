@@ -145,7 +145,7 @@ TEST_F(SettleTest, DialogTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("update contarec set baixa=null, selecionai=null, cartbanco=1 where codigo=1001");
+    exec("update contarec set baixa=null, codcaixa=null, selecionai=null, cartbanco=1 where codigo=1001");
     mark({1001});
     const std::int64_t before = entries();
     receive([&](TFrmRecebeCx& d) {
@@ -309,6 +309,7 @@ TEST_F(SettleTest, BaixarOfTheItemsPageReceivesTheMarkedTitles) {
       ASSERT_TRUE(d.BitBtn1.userClick());
     });
     withDesk([&](TFormcaixa& w) {
+      if (c.items) dialogs.expectMessage(core::kWindowNotAvailable);  // the page's comanda list
       ASSERT_TRUE(w.PageCaixa.userSelectPage(c.items ? 4 : 0));
       ASSERT_TRUE((c.items ? w.btnbxitens : w.btnbaixa).userClick());
       EXPECT_EQ(w.PageCaixa.activePageIndex(), 0);
