@@ -102,7 +102,7 @@ TEST_F(ClientRecordTest, AnotherTerminalSavesTheClientWhileTheWindowStaysOpen) {
          ASSERT_TRUE(f.dbcidade.userSelectText("Valinhos"));
          ASSERT_TRUE(f.dbcodigo.setFocus());
        }},
-      {"leaving the CPF box", [this](TFormcliente& f) { typeAndLeave(f.lcnpj, "12345678909", f.dbnome); }},
+      {"leaving the CPF box", [this](TFormcliente& f) { typeAndLeave(f.lcnpj, "52998224725", f.dbnome); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
