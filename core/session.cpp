@@ -6,14 +6,12 @@
 
 namespace lumenar::core {
 
-bool openWindow(Session& session, const std::function<void()>& opener) {
-  if (!opener) {
-    session.app.dialogs().message(kWindowNotAvailable);
-    return false;
-  }
-  opener();
-  return true;
+bool windowAvailable(Session& session, bool installed) {
+  if (!installed) session.app.dialogs().message(kWindowNotAvailable);
+  return installed;
 }
+
+bool openWindow(Session& session, const std::function<void()>& opener) { return callWindow(session, opener); }
 
 bool openWindowOr(Session& session, const std::function<void()>& opener, std::string_view failureMessage) {
   try {

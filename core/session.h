@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/purchase_hooks.h"
@@ -399,5 +400,17 @@ bool openWindow(Session& session, const std::function<void()>& opener);
 // As openWindow, for windows whose creation may fail: any failure but a
 // forms error shows failureMessage instead of the error box.
 bool openWindowOr(Session& session, const std::function<void()>& opener, std::string_view failureMessage);
+// Whether a window of another subsystem is there (its hook installed); when
+// it is not, the user is told it is not available yet. For callers that must
+// know before they ask the user anything.
+bool windowAvailable(Session& session, bool installed);
+// Calls a hook that takes arguments, or tells the user the window is not
+// available yet when it is empty. Gives whether it was called.
+template <class Signature, class... Args>
+bool callWindow(Session& session, const std::function<Signature>& hook, Args&&... args) {
+  if (!windowAvailable(session, static_cast<bool>(hook))) return false;
+  hook(std::forward<Args>(args)...);
+  return true;
+}
 
 }  // namespace lumenar::core

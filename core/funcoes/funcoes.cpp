@@ -95,7 +95,11 @@ std::string Tfrmfuncoes::UserFlag(std::string_view column) {
 }
 
 void Tfrmfuncoes::ShowInternalMessages() {
-  if (session.showInternalMessages) session.showInternalMessages();
+  // This library stands below the session's helpers: the same words as openWindow.
+  if (session.showInternalMessages)
+    session.showInternalMessages();
+  else
+    session.app.dialogs().message(kWindowNotAvailable);
 }
 
 bool Tfrmfuncoes::PasswordInputBox(std::string_view caption, std::string_view prompt, std::string& value) {

@@ -168,7 +168,7 @@ void TFormmotivo::btotalClick() {
 }
 
 void TFormmotivo::lcodoficialClick() {
-  if (!session.products.pickProduct) return;
+  if (!windowAvailable(session, static_cast<bool>(session.products.pickProduct))) return;
   const auto product = session.products.pickProduct({});
   if (!product || list().isEmpty()) return;
   list().edit();

@@ -36,6 +36,9 @@ bool isPasswordHash(std::string_view stored);
 // 1 user, 3 user and seller, and "S" or empty from older rows. Sellers only
 // (2) and former employees (4) never log in nor authorise anything.
 bool isLoginUser(std::string_view userKind);
+// The same rule as a condition on VENDEDOR, for lists of who may log in or
+// authorise (a fixed text of our own).
+inline constexpr const char* kLoginUserCondition = "coalesce(trim(vendedor.o041), '') in ('', 'S', '1', '3')";
 
 // Every check of who is at the keyboard (the login, the administrator's
 // password, a message's sender): the typed password matches and the row's

@@ -46,6 +46,7 @@ void TFormcolabora::hideCommissionPassword() {
 // The password asked is that of the user at the keyboard, who is the one
 // allowed (flag O042) to see commissions, whoever's report is printed.
 void TFormcolabora::btcomissaoClick() {
+  if (!windowAvailable(session, static_cast<bool>(session.reports.commissionBySettlement))) return;
   if (!edsenha.visible() || edsenha.text().empty()) {
     lsenha.setVisible(true);
     edsenha.setVisible(true);
@@ -73,7 +74,7 @@ void TFormcolabora::btcomissaoClick() {
   request.title = "Comissão de " + session.conexao.colabora.fieldByName("NOME").asString() + " " +
                   (bySaleDate ? "Vendas no período" : "Receb. no período") + " " + toBr(vdtini.date()) + " a " +
                   toBr(vdtfin.date());
-  if (session.reports.commissionBySettlement) session.reports.commissionBySettlement(request);
+  callWindow(session, session.reports.commissionBySettlement, request);
 }
 
 void TFormcolabora::btatcomisClick() {
@@ -89,7 +90,7 @@ void TFormcolabora::btatcomisClick() {
 }
 
 void TFormcolabora::btlistagemClick() {
-  if (session.reports.staffListing) session.reports.staffListing({kStaffListing, "Relatório geral de colaboradores"});
+  callWindow(session, session.reports.staffListing, StaffListingRequest{kStaffListing, "Relatório geral de colaboradores"});
 }
 
 // Emptying someone's mailbox is an edit of his record: it takes the same

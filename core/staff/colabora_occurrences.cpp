@@ -144,7 +144,7 @@ void TFormcolabora::btreciboClick() {
   receipt.value = entry.fieldByName("VALOR").asDecimal();
   receipt.lvalor1 = AmountInWords(amountText(receipt.value));
   receipt.name = session.conexao.colabora.fieldByName("NOME").asString();
-  if (session.finance.printReceipt) session.finance.printReceipt(receipt);
+  callWindow(session, session.finance.printReceipt, receipt);
   gpregistro.setVisible(false);
 }
 

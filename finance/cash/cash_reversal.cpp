@@ -15,7 +15,11 @@ namespace {
 constexpr std::size_t kObs = 200;  // CONTAREC.OBS, CONTAPAG.OBS
 
 // A settlement date not later than this is an empty one: the title is open.
-Date emptyDate() { return makeDate(1900, 1, 1); }
+// A receivable counts as settled only after 01/01/2000 (older dates are
+// placeholders of imported data); a payable after 01/01/1900.
+Date emptyDate(settle::Marked kind) {
+  return kind == settle::Marked::Receivables ? makeDate(2000, 1, 1) : makeDate(1900, 1, 1);
+}
 
 struct MarkedTitle {
   std::int64_t codigo = 0, pedido = 0;
@@ -31,7 +35,7 @@ std::vector<MarkedTitle> readMarked(db::Transaction& tr, settle::Marked kind, co
   q.setSql(std::string("select codigo, pedido, valor, obs, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
                        "condpagto, empresa, case when baixa > :vvazia then 1 else 0 end quitado from ") +
            table.name + " where " + table.mark + "=:vmarca order by codigo");
-  q.setParam("vvazia", emptyDate());
+  q.setParam("vvazia", emptyDate(kind));
   q.setParam("vmarca", mark);
   q.open();
   std::vector<MarkedTitle> titles;
@@ -86,7 +90,10 @@ int reverseMarked(db::Transaction& tr, settle::Marked kind, const db::Value& mar
       db::execute(tr, "update " + table + " set " + unmark + " where codigo=:vcod", {{"vcod", t.codigo}});
       continue;
     }
-    db::execute(tr, "update " + table + " set baixa=null, obs=:vobs, " + unmark + " where codigo=:vcod",
+    // A reopened receivable no longer names who received it (CODCAIXA): its
+    // money went back, so the cash desk may receive it again.
+    const std::string cashier = kind == settle::Marked::Receivables ? "codcaixa=null, " : "";
+    db::execute(tr, "update " + table + " set baixa=null, " + cashier + "obs=:vobs, " + unmark + " where codigo=:vcod",
                 {{"vobs", utf8Substr(t.obs + reversalStamp(by, reason), 0, kObs)}, {"vcod", t.codigo}});
     insertCashEntry(tr, reversalEntry(kind, t, reason, by));
   }

@@ -30,13 +30,16 @@ std::string settlementStamp(const Settler& who, const Timestamp& now) {
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
   db::Query q(tr, "marcados");
   const MarkedTable t = tableOf(table);
+  const char* received = table == Marked::Receivables
+                             ? "count(iif(coalesce(baixa, '1900-01-01') <= '1900-01-01' and codcaixa > 0, 1, null))"
+                             : "cast(0 as integer)";
   q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
-                       "count(iif(baixa > '1900-01-01', 1, null)) baixados from ") +
-           t.name + " where " + t.mark + "=:m");
+                       "count(iif(baixa > '1900-01-01', 1, null)) baixados, ") +
+           received + " recebidos from " + t.name + " where " + t.mark + "=:m");
   q.setParam("m", mark);
   q.open();
   return MarkedRows{q.fieldByName("N").asInt64(), q.fieldByName("TOTAL").asDecimal(),
-                    q.fieldByName("BAIXADOS").asInt64()};
+                    q.fieldByName("BAIXADOS").asInt64(), q.fieldByName("RECEBIDOS").asInt64()};
 }
 
 MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& mark) {

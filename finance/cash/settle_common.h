@@ -31,6 +31,9 @@ class Dialogs;
 namespace lumenar::finance::settle {
 
 inline constexpr const char* kAlreadySettled = "Conta já baixada ou não foi selecionado pedido";
+// An open receivable whose money a cash entry already holds (the counter sale
+// took it, or the cash desk received it into a portfolio the bank settles).
+inline constexpr const char* kAlreadyReceived = "Este título já foi recebido no caixa";
 inline constexpr const char* kSelectionChanged =
     "A seleção mudou durante a baixa (outro terminal alterou os títulos selecionados). Nada foi baixado: confira "
     "a seleção e baixe novamente.";
@@ -51,7 +54,8 @@ std::string settlementStamp(const Settler& who, const Timestamp& now);
 struct MarkedRows {
   std::int64_t count = 0;
   Decimal total;
-  std::int64_t settled = 0;  // rows with a BAIXA after 01/01/1900
+  std::int64_t settled = 0;   // rows with a BAIXA after 01/01/1900
+  std::int64_t received = 0;  // open receivables that name who received them (CODCAIXA)
   friend bool operator==(const MarkedRows&, const MarkedRows&) = default;
 };
 enum class Marked { Receivables, Payables };

@@ -96,6 +96,8 @@ void TFormcaixa::baixar() {
 
   if (start.count == 0 || start.total.isZero() || start.settled > 0) {
     dialogs().message(settle::kAlreadySettled);
+  } else if (start.received > 0) {
+    dialogs().message(settle::kAlreadyReceived);
   } else {
     // Given up or refused at completion: nothing is asked and the marks stay.
     if (!receive(start, interest)) return;

@@ -127,6 +127,7 @@ void TFormcliente::lcnpjExit() {
     c.edit();
     c.fieldByName("CPF").setAsString("");
     c.post();
+    dm().IB_TVKTAB.commitRetaining();
     session.app.post([this] { lie.setFocus(); });
     return;
   }
@@ -134,6 +135,9 @@ void TFormcliente::lcnpjExit() {
   c.edit();
   c.fieldByName("CPF").setAsString(formatted);
   c.post();
+  // Each write of a field's exit is committed at once: a row written and
+  // left uncommitted would hold every other terminal's save of this client.
+  dm().IB_TVKTAB.commitRetaining();
 
   db::Query others(dm().IB_TVKTAB, "achacli");
   others.setSql("select liberado from clientes where cpf=:vcpf and codigo<>:vcod");
@@ -177,6 +181,7 @@ void TFormcliente::cityExit(forms::DBLookupComboBox& city, const char* ibgeColum
   editing(c);
   c.fieldByName(ibgeColumn).setAsString(code);
   c.post();
+  dm().IB_TVKTAB.commitRetaining();
   if (code.empty()) session.app.dialogs().message("Sem código do IBGE");
 }
 

@@ -281,8 +281,11 @@ void TFormcliente::FormClose() {
   setActiveControl(nullptr);
 }
 
+// Leaving a page ends the edit: the row is written and committed, so no
+// other terminal waits on it while this window stays open.
 void TFormcliente::frameclienteChange() {
   postClient();
+  dm().IB_TVKTAB.commitRetaining();
   const int row = cliente.active() ? cliente.recNo() : 0;
   reloadClient(listedCode());
   showPhoto();

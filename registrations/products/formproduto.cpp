@@ -159,6 +159,7 @@ void TFormproduto::connectHandlers() {
   btnedpro3.OnClick = [this] { btnedpro3Click(); };
   BitBtn3.OnClick = [this] { BitBtn3Click(); };
   BitBtn4.OnClick = [this] { BitBtn4Click(); };
+  BitBtn26.OnClick = [this] { BitBtn26Click(); };
   BitBtn11.OnClick = [this] { BitBtn11Click(); };
   for (forms::Button* save : {&BitBtn22, &btsalvar2, &btsalvar3, &btsalvar13, &btsalvar14})
     save->OnClick = [this] { BitBtn22Click(); };
@@ -206,30 +207,27 @@ std::int64_t TFormproduto::companyCode() {
 
 void TFormproduto::FormShow() { prepared_ = false; }
 
-// Runs once per showing; see the file header.
+// The rights gates run on every activation, so a right taken away while the
+// window was covered holds when it comes back; they never undo what the user
+// typed. The rest runs once per showing; see the file header.
 void TFormproduto::FormActivate() {
-  if (prepared_) return;
+  // The session user is the one the login verified.
+  if (session.frmfuncoes && session.state.authenticatedUserCode != 0)
+    session.frmfuncoes->LoadUserByCode(session.state.authenticatedUserCode);
+  const bool firstActivation = !prepared_;
+  applyRightsGates(firstActivation);
+  if (!firstActivation) return;
   prepared_ = true;
   int left = 18;
   if (forms::Form* menu = session.app.findForm("Tmenu1"))
     if (forms::Control* panel = menu->findControl("botoesg")) left = panel->left() + 5;
   setBounds(left, 190, 833, 415);
-  // The session user is the one the login verified.
-  if (session.frmfuncoes && session.state.authenticatedUserCode != 0)
-    session.frmfuncoes->LoadUserByCode(session.state.authenticatedUserCode);
 
   state.products.vqtdeitem.assign(1, '1');  // not "= \"1\"": GCC 12 warns falsely on it
   openLists();
   const Date now = today();
   for (forms::DateTimePicker* d : {&vdtatualiza, &dtuvda, &dtucpa, &dtaestentrega, &dtaentregaconf}) d->setDate(now);
   for (forms::Edit* e : {&edeentrega, &edeentregaconf, &edeger, &edcoditem}) e->clear();
-
-  BitBtn3.setEnabled(userFlag("O002") == "S");
-  BitBtn4.setEnabled(userFlag("O034") == "S");
-  applyEditGate(true);
-  const bool control = userFlag("O036") == "S";
-  for (forms::Control* c : controlledControls_) c->setEnabled(control);
-  btnovopro.setEnabled(userFlag("O022") == "S" || (visible(session.sales.comprasVisible) && userFlag("O004") != "N"));
   listColumns();
 
   listaordem.setItemIndex(orderFromProfile());
@@ -245,6 +243,29 @@ void TFormproduto::FormActivate() {
     dbgrid1.setFocus();
   else
     editpesquisa.setFocus();
+}
+
+// "Excluir" by O002, "Acerto" by O034, the edit gate by O043, the commission
+// and control boxes by O036, "Novo" by O022 (or the purchase window). The
+// first activation of a showing closes the panels until "Editar"; a later one
+// closes them only for a user who may no longer edit, so a page being edited
+// stays open with what was typed.
+void TFormproduto::applyRightsGates(bool firstActivation) {
+  BitBtn3.setEnabled(userFlag("O002") == "S");
+  BitBtn4.setEnabled(userFlag("O034") == "S");
+  if (firstActivation) {
+    applyEditGate(true);
+  } else {
+    const std::string rule = userFlag("O043");
+    if (rule == "1" || rule == "0" || rule == "2")
+      for (forms::Button* b : std::initializer_list<forms::Button*>{&btnedpro, &btnedpro1, &btnedpro2, &btnedpro3})
+        b->setEnabled(rule != "1");
+    if (rule == "1") setPanelsEnabled(false);
+    if (!mayEditPrices()) Panel2.setEnabled(false);
+  }
+  const bool control = userFlag("O036") == "S";
+  for (forms::Control* c : controlledControls_) c->setEnabled(control);
+  btnovopro.setEnabled(userFlag("O022") == "S" || (visible(session.sales.comprasVisible) && userFlag("O004") != "N"));
 }
 
 void TFormproduto::openLists() {

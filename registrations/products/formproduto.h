@@ -20,7 +20,8 @@
 //
 // The window is prepared once per showing (FormShow arms FormActivate), so
 // coming back from a window it opened (the item dialog, a code table) leaves
-// the user's search, order and page as they were.
+// the user's search, order and page as they were; only the rights gates run
+// again on every activation.
 #include <array>
 #include <memory>
 #include <cstdint>
@@ -227,6 +228,7 @@ class TFormproduto : public forms::Form {
   forms::BitBtn btsalvar2{tsvalores, "btsalvar2"};
   // One product's new table price settled in the price-adjustment dialog.
   forms::Button btajuste{tsvalores, "btajuste"};
+  forms::BitBtn BitBtn26{tsvalores, "BitBtn26"};  // "Cancelar": drops the page's edits
   forms::DBEdit dbcusto{Panel2, "dbcusto"};
   // Created with their pages: "Código de Barras 1" and "2", "R$ Tabela 1"..
   // "6" (DBEdit41..DBEdit46) and "Margem 1".."6" (dbm01..dbm06).
@@ -316,6 +318,7 @@ class TFormproduto : public forms::Form {
 
   void FormShow();
   void FormActivate();
+  void applyRightsGates(bool firstActivation);
   void FormKeyDown(forms::KeyCode& key, forms::ShiftState shift);
   void FormCloseQuery(bool& canClose);
   void FormClose();
@@ -336,6 +339,9 @@ class TFormproduto : public forms::Form {
   void BitBtn4Click();
   void BitBtn11Click();
   void BitBtn22Click();
+  void BitBtn26Click();
+  // The product has confirmed sale or purchase lines.
+  bool hasMovement(std::int64_t code);
   void dbcodigoExit();
   void dbstoExit();
   void dbsttExit();

@@ -1,6 +1,8 @@
-// "Excluir": a product goes with its sale, purchase and quote lines, and an
-// audit row in CAIXA keeps who deleted it, when, from where and why. The five
-// writes take effect together or not at all.
+// "Excluir": a product goes with its quote lines, and an audit row in CAIXA
+// keeps who deleted it, when, from where and why; the writes take effect
+// together or not at all. A product with confirmed sale or purchase lines
+// stays: deleting those lines would rewrite the history of sales, stock and
+// commissions already closed.
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
@@ -19,6 +21,7 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr std::size_t kMinimumReason = 5;
+constexpr const char* kHasMovement = "Produto com movimento (vendas ou compras) não pode ser excluído.";
 // Room in CAIXA's columns (the window's page names are not in sight here).
 constexpr std::size_t kDescricaoRoom = 39;  // DESCRICAO holds "Prod Exc " and this much more
 constexpr std::size_t kObsLength = 200;
@@ -37,6 +40,13 @@ db::Value TFormproduto::currentCode(db::DataSet& d) {
   return d.isEmpty() ? db::Value{} : d.fieldByName("CODIGO").value();
 }
 
+bool TFormproduto::hasMovement(std::int64_t code) {
+  return !db::isNull(db::selectValue(dm().IB_TVKTAB,
+                                     "select first 1 1 from rdb$database where exists (select 1 from itenspedido "
+                                     "where produto=:vvenda) or exists (select 1 from itenscompra where produto=:vcompra)",
+                                     {{"vvenda", code}, {"vcompra", code}}));
+}
+
 void TFormproduto::BitBtn3Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
   if (userFlag("O002") != "S") {
@@ -45,6 +55,10 @@ void TFormproduto::BitBtn3Click() {
   }
   if (listedCode() == 0) return;
   achapro();
+  if (hasMovement(listedCode())) {
+    dialogs.message(kHasMovement);
+    return;
+  }
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
   if (!dialogs.confirm("Será excluído todos os lançamentos. Confirma ?")) return;
   const std::string reason = trimmed(dialogs.inputBox("Descreva um motivo da exclusão (mínimo 5 dig.)", "Motivo", ""));
@@ -90,9 +104,13 @@ void TFormproduto::deleteProduct(std::int64_t code, const std::string& name, con
   loadedCode_ = 0;
   try {
     db::Savepoint unit(d.IB_TVKTAB);
-    for (const char* sql :
-         {"delete from itenspedido where produto=:vprod", "delete from itenscompra where produto=:vprod",
-          "delete from itensorca where produto=:vprod", "delete from produtos where codigo=:vprod"})
+    // Another terminal may have sold or bought it since the question.
+    if (hasMovement(code)) {
+      unit.rollback();
+      session.app.dialogs().message(kHasMovement);
+      return;
+    }
+    for (const char* sql : {"delete from itensorca where produto=:vprod", "delete from produtos where codigo=:vprod"})
       db::execute(d.IB_TVKTAB, sql, {{"vprod", code}});
     finance::insertCashEntry(d.IB_TVKTAB, audit);
     unit.release();

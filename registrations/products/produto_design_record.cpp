@@ -85,6 +85,9 @@ void TFormproduto::designValuesPage() {
   btajuste.setCaption("Ajuste manual");
   btajuste.setHint("Ajusta os preços do produto a partir de um novo preço de tabela");
   btajuste.setBounds(200, 338, 110, 24);
+  BitBtn26.setCaption("Cancelar");
+  BitBtn26.setHint("Desfaz as alterações não salvas do produto");
+  BitBtn26.setBounds(316, 338, 90, 24);
   db::DataSource& s = session.conexao.ds_produto;
   // Seven columns, the longer captions over two cells.
   FieldGrid g(Panel2, s, 7, 115);

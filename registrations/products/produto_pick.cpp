@@ -24,17 +24,6 @@ std::optional<Date> dateOf(const db::Field& f) {
 
 std::string brDate(const db::Field& f) { return f.isNull() ? std::string() : toBr(f.asDate()); }
 
-// A window of another subsystem, or the word that it is not available yet.
-template <class Signature, class... Args>
-bool callWindow(core::Session& session, const std::function<Signature>& hook, Args&&... args) {
-  if (!hook) {
-    session.app.dialogs().message(core::kWindowNotAvailable);
-    return false;
-  }
-  hook(std::forward<Args>(args)...);
-  return true;
-}
-
 ItemProduct productOf(db::Query& q) {
   ItemProduct p;
   p.codigo = q.fieldByName("CODIGO").asInt64();
@@ -160,7 +149,7 @@ void TFormproduto::defineprod() {
   ItemWriter writer;
   writer.write = [this](const ItemLine& line) { return escopro(line); };
   writer.switchTo = [this](std::int64_t code) { return switchToProduct(code); };
-  if (callWindow(session, session.sales.itemDialog, entry, writer)) state.products.vqtdeitem = "1";
+  if (core::callWindow(session, session.sales.itemDialog, entry, writer)) state.products.vqtdeitem = "1";
 }
 
 bool TFormproduto::saleEntry(ItemEntry& entry) {
@@ -276,13 +265,13 @@ std::optional<ItemProduct> TFormproduto::switchToProduct(std::int64_t code) {
 }
 
 // "Total Pedido": the open order's totals recomputed by the sales window.
-void TFormproduto::lbvda2Click() { callWindow(session, session.sales.vtotvda); }
+void TFormproduto::lbvda2Click() { core::callWindow(session, session.sales.vtotvda); }
 
 void TFormproduto::BitBtn4Click() {
   if (listedCode() == 0) return;
   achapro();
   const Decimal minimum = product().isEmpty() ? Decimal() : product().fieldByName("QTMINIMA").asDecimal();
-  callWindow(session, session.sales.reconta, loadedCode_, minimum);
+  core::callWindow(session, session.sales.reconta, loadedCode_, minimum);
 }
 
 }  // namespace lumenar::registrations

@@ -206,6 +206,21 @@ void TFormproduto::BitBtn22Click() {
   if (postProduct(PostFailure::Shown)) dm().IB_TVKTAB.commitRetaining();
 }
 
+// "Cancelar" of the prices page: what was typed and not saved is dropped,
+// the panels close and the list comes back.
+void TFormproduto::BitBtn26Click() {
+  db::DataSet& p = product();
+  if (p.active() && p.state() != db::DataSetState::Browse) p.cancel();
+  setPanelsEnabled(false);
+  const int row = qproduto.active() ? qproduto.recNo() : 0;
+  frameproduto.setActivePageIndex(kControle);
+  if (qproduto.active()) {
+    qproduto.reopen();
+    if (row > 0) qproduto.setRecNo(row);
+  }
+  dm().IB_TVKTAB.commitRetaining();
+}
+
 // The tax situation is the origin digit and the two taxation digits; the
 // code-table names begin with their code.
 void TFormproduto::dbstoExit() {

@@ -182,9 +182,25 @@ void TFormbalcao::FormClose(forms::CloseAction&) {
     h.cancel();
     session.app.dialogs().showException(e);
   }
+  dropOwnEmptyDocument();
   session.conexao.IB_TVKTAB.commitRetaining();
   hideCorrection();
   norca.setVisible(false);
+}
+
+// The finish always opens the next sale: leaving before a line was scanned
+// must not leave that empty document waiting in the pending-quotes hub. Only
+// a document this window created goes; one the hub handed over stays.
+void TFormbalcao::dropOwnEmptyDocument() {
+  const std::int64_t codigo = headerCode();
+  if (ownDocument_ == 0 || codigo != ownDocument_) return;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (db::toInt64(db::selectValue(tr, "select count(*) from itensorca where orcamento=:vorca", {{"vorca", codigo}})) >
+      0)
+    return;
+  header().close();
+  db::execute(tr, "delete from orcamento where orcamento.codigo=:vorca", {{"vorca", codigo}});
+  ownDocument_ = 0;
 }
 
 void TFormbalcao::FormKeyDown(forms::KeyCode& key, forms::ShiftState shift) {

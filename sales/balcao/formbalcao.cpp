@@ -3,6 +3,7 @@
 #include "sales/balcao/formbalcao.h"
 
 #include "core/data/conexao.h"
+#include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "sales/state.h"
@@ -130,6 +131,7 @@ void TFormbalcao::bindData() {
   };
   bind(norca, h, "CODIGO");
   bind(DBEdit2, dstotal, "VLTOTAL");
+  DBEdit2.setDisplayFormat(kMoneyMask);
   bind(DBEdit3, h, "DESCONTO");
   bind(DBEdit4, h, "TOTALLIQ");
   bind(DBEdit1, h, "OBS");

@@ -189,6 +189,7 @@ class TFormbalcao : public forms::Form {
   std::optional<Decimal> numberIn(forms::Edit& box);
   void hideCorrection();
   void endSale();
+  void dropOwnEmptyDocument();
   void prepareCoupon(std::int64_t pedido);
   void paymentSplit();
 

@@ -1,6 +1,7 @@
 // Reading what a sale is made of, inside the posting's unit.
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "sales/confirm/item_lines.h"
 #include "sales/confirm/posting_parts.h"
 
 namespace lumenar::sales::posting {
@@ -29,14 +30,9 @@ constexpr const char* kLines =
     "grupopro.comissao comgpo from itensorca left join produtos on produtos.codigo=itensorca.produto left join "
     "grupopro on grupopro.codigo=produtos.grupo where itensorca.orcamento=:vorca and itensorca.vd<>'S' order by ";
 
-// The print's lines: the order layouts' join, suppressed lines left out.
-constexpr const char* kPrintItems =
-    "select itensorca.*,produtos.*,marca.nome nmarca,produtos.obs2 descricao,grupopro.nome ngpo,grupopro.comissao "
-    "comgpo,grupoprosub.nome nsubgrupo,controle.nome ncontrole from itensorca join produtos on itensorca.produto = "
-    "produtos.codigo join marca on produtos.marca = marca.codigo  join grupopro on produtos.grupo = grupopro.codigo "
-    "join grupoprosub on produtos.subgrupo=grupoprosub.codigo join controle on produtos.controle=controle.codigo  "
-    "where itensorca.VD<>'S' and itensorca.orcamento=:vporca and (itensorca.ree=:vree1 or itensorca.ree=:vree2 or "
-    "itensorca.ree=:vree3 or itensorca.ree=:vree4) ORDER BY itensorca.ree,itensorca.dtentrega,";
+// The print's lines: suppressed lines left out, grouped by delivery letter.
+const std::string kPrintItems = std::string(kItemLinesSelect) +
+                                "and itensorca.VD<>'S' ORDER BY itensorca.ree,itensorca.dtentrega,";
 
 }  // namespace
 
@@ -168,10 +164,8 @@ void readOrderForPrint(db::Transaction& tr, std::int64_t orcamento, const std::s
   print.header = header.isEmpty() ? PrintRow{} : posting::rowOf(header);
 
   db::Query q(tr, "itensimpressao");
-  q.setSql(std::string(posting::kPrintItems) + itemOrder + ",produtos.nome");
+  q.setSql(posting::kPrintItems + itemOrder + ",produtos.nome");
   q.paramByName("vporca").setAsInteger(orcamento);
-  const char* ree[] = {"R", "T", "E", "F"};
-  for (int i = 0; i < 4; ++i) q.paramByName("vree" + std::to_string(i + 1)).setAsString(ree[i]);
   q.open();
   print.items.clear();
   for (; !q.eof(); q.next()) print.items.push_back(posting::rowOf(q));

@@ -3,6 +3,7 @@
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
+#include "platform/db/statement.h"
 #include "sales/confirm/posting_parts.h"
 #include "sales/totals/order_money.h"
 
@@ -23,6 +24,10 @@ std::string trimmed(const std::string& s) {
 std::pair<std::int64_t, std::int64_t> cashAccount(const Condition& c, int instalment) {
   const int pair = instalment >= 2 && instalment <= 5 && c.carteira[instalment - 1] > 0 ? instalment - 1 : 0;
   return {c.banco[pair], c.carteira[pair]};
+}
+
+bool settlesAtOnce(db::Transaction& tr, std::int64_t carteira) {
+  return db::toText(db::selectValue(tr, "select baixar from carteira where codigo=:c", {{"c", carteira}})) == "S";
 }
 
 }  // namespace
@@ -48,8 +53,6 @@ void writeTitles(db::Transaction& tr, const PostingRequest& request, const Heade
   t.grupocta = condition.grupo;
   t.ctagrupo = condition.conta;
   t.subctagpo = condition.subconta;
-  t.bancocart = condition.banco[0];
-  t.cartbanco = condition.carteira[0];
   t.vendedor = header.vendedor;
   t.entrega = header.entregador;
   t.carga = header.carga;
@@ -74,9 +77,22 @@ void writeTitles(db::Transaction& tr, const PostingRequest& request, const Heade
       t.desconto = Decimal();
       t.vlfrete = Decimal();
     }
-    const bool settleNow = i == 1 && switches.o014 == "S" && due && *due == request.saleDate;
+    bool settleNow = i == 1 && switches.o014 == "S" && due && *due == request.saleDate;
+    const std::pair<std::int64_t, std::int64_t> account = cashAccount(condition, i);
+    // Money taken at the counter is in the cash entry written below: the
+    // title is stamped as the cash desk stamps what it receives (bank,
+    // portfolio, who received it) and settled when that portfolio settles at
+    // once, so the cash desk never counts the same money again.
+    const bool received = request.counter && header.vl[i - 1] > Decimal();
+    if (received) {
+      std::tie(t.bancocart, t.cartbanco) = account;
+      settleNow = settleNow || settlesAtOnce(tr, account.second);
+    } else {
+      t.bancocart = condition.banco[0];
+      t.cartbanco = condition.carteira[0];
+    }
     t.baixa = settleNow ? std::optional<Date>(request.saleDate) : std::nullopt;
-    t.codcaixa = settleNow ? request.userCode : 0;
+    t.codcaixa = settleNow || received ? request.userCode : 0;
     const std::int64_t title = finance::insertTitle(tr, t);
 
     if (!request.counter) continue;
@@ -88,7 +104,7 @@ void writeTitles(db::Transaction& tr, const PostingRequest& request, const Heade
     e.grupo = condition.grupo;
     e.conta = condition.conta;
     e.subconta = condition.subconta;
-    std::tie(e.banco, e.carteira) = cashAccount(condition, i);
+    std::tie(e.banco, e.carteira) = account;
     e.pagto = condition.codigo;
     e.empresa = header.empresa;
     e.registro = title;

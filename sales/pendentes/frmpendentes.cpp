@@ -26,7 +26,8 @@ TFrmpendentes::TFrmpendentes(core::Session& s, SalesState& state)
       pende(s.conexao.IB_TVKTAB, "pende"),
       pendtot(s.conexao.IB_TVKTAB, "pendtot"),
       qvncli(s.conexao.IB_TVKTAB, "qvncli"),
-      cancemot(s.conexao.IB_TVKTAB, "cancemot") {
+      cancemot(s.conexao.IB_TVKTAB, "cancemot"),
+      qliberador(s.conexao.IB_TVKTAB, "qliberador") {
   setCaption("Orçamentos de vendas pendentes");
   setKeyPreview(true);
   layout();

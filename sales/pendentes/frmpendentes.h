@@ -80,6 +80,10 @@ class TFrmpendentes : public forms::Form {
   db::Query qvncli;
   db::Query cancemot;  // the deletion reasons, CANCELAMOTIVO of type "Ped"
   db::DataSource dcancemot{"dcancemot", &cancemot};
+  // "Liberado por": staff who may log in, so who may approve (not a seller
+  // only, not a former employee).
+  db::Query qliberador;
+  db::DataSource dqliberador{"dqliberador", &qliberador};
 
   // Search fields.
   forms::Panel pbusca{*this, "pbusca"};

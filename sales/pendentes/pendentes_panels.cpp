@@ -2,6 +2,7 @@
 // block) and "Classifica a exclusão" (deletion with a reason). While one
 // shows, the list and the hub's other actions wait.
 #include "core/data/conexao.h"
+#include "core/security/password.h"
 #include "platform/base/number_format.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/pendentes/hub_texts.h"
@@ -32,7 +33,9 @@ void TFrmpendentes::layoutPanels() {
   lcolaboralib.setCaption("Liberado por");
   lcolaboralib.setBounds(350, 72, 200, 13);
   dbcolaboralib.setBounds(350, 88, 290, 21);
-  dbcolaboralib.bind(&session.conexao.ds_codigos, "VENDEDOR", &session.conexao.ds_colabora, "COD", "NOME");
+  dbcolaboralib.bind(&session.conexao.ds_codigos, "VENDEDOR", &dqliberador, "COD", "NOME");
+  qliberador.setSql(std::string("select cod, nome from vendedor where ") + security::kLoginUserCondition +
+                    " order by nome");
   lsenha.setCaption("Senha");
   lsenha.setBounds(350, 118, 100, 13);
   gsenha.setBounds(350, 134, 140, 21);

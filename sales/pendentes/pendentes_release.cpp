@@ -8,6 +8,7 @@
 // logged user approving himself gives it when his O037 asks for it. The
 // password field shows exactly when a password will be checked.
 #include "core/data/conexao.h"
+#include "core/security/password.h"
 #include "core/state.h"
 #include "platform/base/decimal.h"
 #include "platform/base/number_format.h"
@@ -44,7 +45,7 @@ void TFrmpendentes::btnliberaClick() {
     if (dm.codigos.state() == db::DataSetState::Browse) dm.codigos.edit();
     dm.codigos.fieldByName("VENDEDOR").setAsInteger(user);
   }
-  dm.colabora.open();
+  qliberador.reopen();
   dbcolaboralib.setKeyValue(db::Value{user});
 
   const db::Value cliente = qorcamento.fieldByName("CODCLI").value();
@@ -78,7 +79,7 @@ void TFrmpendentes::approverChanged() {
   const db::Value chosen = dbcolaboralib.keyValue();
   std::optional<StaffRow> approver;
   if (!db::isNull(chosen)) approver = readStaff(session.conexao.IB_TVKTAB, db::toInt64(chosen));
-  const bool may = approver && approver->o017 == "S";
+  const bool may = approver && approver->o017 == "S" && security::isLoginUser(approver->o041);
   btnliberar.setEnabled(may);
   btnbloqueia.setEnabled(may);
   const bool password = !approver || approverGivesPassword(*approver);
@@ -102,7 +103,7 @@ void TFrmpendentes::libera() {
   const db::Value chosen = dbcolaboralib.keyValue();
   // Read now: a right or a password changed since the panel opened counts.
   const std::optional<StaffRow> approver = db::isNull(chosen) ? std::nullopt : readStaff(tr, db::toInt64(chosen));
-  if (!approver || approver->o007 != "S" || approver->o017 != "S") {
+  if (!approver || approver->o007 != "S" || approver->o017 != "S" || !security::isLoginUser(approver->o041)) {
     dialogs.message(kNotAllowed);
     return;
   }

@@ -73,7 +73,7 @@ class TFormvenda : public forms::Form {
   SalesState& sales;
 
   // The items of the open header with product, brand, group, sub-group and
-  // control; parameters vporca and vree1..vree4 ("R", "T", "E", "F").
+  // control (item_lines.h); parameter vporca.
   db::Query qitensorca;
   db::DataSource dqitensorca{"dqitensorca", &qitensorca};
   db::Query qprodutos;  // "select * from PRODUTOS where produtos.codigo=:vcod"

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "sales/confirm/item_lines.h"
 #include "sales/state.h"
 #include "sales/totals/order_money.h"
 #include "sales/venda/condition.h"
@@ -17,17 +18,6 @@
 #include "sales/venda/price_tables.h"
 
 namespace lumenar::sales {
-namespace {
-
-constexpr const char* kItemsJoin =
-    "select itensorca.*,produtos.obs2 descricao,produtos.*,marca.nome nmarca,grupopro.nome ngpo,grupopro.comissao "
-    "comgpo,grupoprosub.nome nsubgrupo,controle.nome ncontrole from itensorca join produtos on itensorca.produto = "
-    "produtos.codigo join marca on produtos.marca = marca.codigo  join grupopro on produtos.grupo = grupopro.codigo "
-    "join grupoprosub on produtos.subgrupo=grupoprosub.codigo join controle on produtos.controle=controle.codigo "
-    "where itensorca.orcamento=:vporca and (itensorca.ree=:vree1 or itensorca.ree=:vree2 or itensorca.ree=:vree3 or "
-    "itensorca.ree=:vree4) ORDER BY ";
-
-}  // namespace
 
 std::string printOrder(std::string_view code) {
   const char c = code.empty() ? ' ' : code.front();
@@ -140,10 +130,8 @@ void TFormvenda::FormActivate() {
 
 void TFormvenda::openItems(std::string_view order) {
   qitensorca.close();
-  qitensorca.setSql(std::string(kItemsJoin) + std::string(order));
+  qitensorca.setSql(std::string(kItemLinesSelect) + "ORDER BY " + std::string(order));
   qitensorca.paramByName("vporca").setAsInteger(headerCode());
-  const char* ree[] = {"R", "T", "E", "F"};
-  for (int i = 0; i < 4; ++i) qitensorca.paramByName("vree" + std::to_string(i + 1)).setAsString(ree[i]);
   qitensorca.open();
 }
 

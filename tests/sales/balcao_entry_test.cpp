@@ -1,4 +1,7 @@
 // The counter's entry line, discount and net-value boxes, and change.
+#include <functional>
+#include <optional>
+
 #include "tests/sales/balcao_fixture.h"
 
 namespace lumenar::sales::test {
@@ -60,6 +63,73 @@ TEST_F(BalcaoEntryTest, AClickOnNovoOrOnOkActsOnce) {
   ASSERT_EQ(lines(sale).size(), 1u);
   EXPECT_EQ(lines(sale)[0].qtde, "1.000");
   EXPECT_EQ(balcao->activeControl(), &balcao->codbar);
+}
+
+TEST_F(BalcaoEntryTest, TheTotalBoxShowsMoneyWithThousands) {
+  newSale();
+  scan("150*101");  // 1,500.00
+  EXPECT_EQ(balcao->DBEdit2.text(), "1.500,00");
+  scan("1*102");
+  EXPECT_EQ(balcao->DBEdit2.text(), "1.505,50");
+}
+
+// What the counter's settings and keys write, one row each.
+TEST_F(BalcaoEntryTest, SettingsAndKeysWriteTheSale) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // before the sale opens
+    std::function<void()> act;     // on the open sale with one line of Cimento
+    std::function<void(std::int64_t)> check;
+  };
+  session.clients.pickClient = [](const core::Session::ClientWindow::Pick&) {
+    return std::optional<core::Session::ClientWindow::Picked>({3, "Cliente Três", "", 0});
+  };
+  session.products.pickProduct = [](const core::Session::ProductWindow::Pick&) {
+    return std::optional<core::Session::ProductWindow::Picked>();
+  };
+  const Case cases[] = {
+      {"O019 S: a new sale is a reserved quote", [&] { setSwitch("O019", "S"); }, [] {},
+       [&](std::int64_t) { EXPECT_EQ(header("VO"), "O"); }},
+      {"O019 N: a new sale is a sale", [&] { setSwitch("O019", "N"); }, [] {},
+       [&](std::int64_t) { EXPECT_EQ(header("VO"), "V"); }},
+      {"F3 writes the client picked", [] {}, [&] { ASSERT_TRUE(balcao->userKeyDown(forms::VK_F3)); },
+       [&](std::int64_t) {
+         EXPECT_EQ(header("CODCLI"), "3");
+         EXPECT_EQ(balcao->nomecli.text(), "Pedro Lima") << "read again from the database";
+       }},
+      {"F4 clears the discount", [] {},
+       [&] {
+         headerField("TIPOPR").setAsString("R");
+         typeIn(balcao->DBEdit3, "-2");
+         ASSERT_EQ(headerAmount("TOTALLIQ"), dec("8.00"));
+         ASSERT_TRUE(balcao->userKeyDown(forms::VK_F4));
+       },
+       [&](std::int64_t) {
+         EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
+         EXPECT_EQ(headerAmount("TOTALLIQ"), dec("10.00"));
+       }},
+      {"the price table list re-prices the lines", [] {},
+       [&] {
+         dialogs.expectQuestion("Alterar valor de todos os itens ?", DialogResult::Yes);
+         ASSERT_TRUE(balcao->listatabela.userSelectText("2"));
+       },
+       [&](std::int64_t sale) { EXPECT_EQ(lines(sale)[0].unitario, "12.0000"); }},
+      {"F9 commits what was typed", [] {},
+       [&] {
+         ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+         conexao.IB_TVKTAB.rollbackRetaining();
+       },
+       [&](std::int64_t sale) { EXPECT_EQ(lineCount(sale), 1) << "still there after a rollback"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const std::int64_t sale = newSale();
+    scan("101");
+    c.act();
+    c.check(sale);
+    if (balcao->visible()) ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+  }
 }
 
 TEST_F(BalcaoEntryTest, DiscountsAsPercentAmountOrNetValue) {

@@ -161,6 +161,38 @@ TEST_F(BalcaoFinishTest, ThePrintButtonChecksSellerAndClientWhichF6Skips) {
   EXPECT_TRUE(balcao->saleOpen());
 }
 
+// The finish opens the next sale at once; leaving before a line was scanned
+// removes that empty document, never one with lines or one the hub handed.
+TEST_F(BalcaoFinishTest, LeavingRemovesOnlyTheEmptyDocumentThisWindowCreated) {
+  dialogs.setAcceptUnscriptedMessages(true);
+  const auto documents = [&](std::int64_t code) {
+    return db::toInt64(value("select count(*) from orcamento where codigo=:c", {{"c", code}}));
+  };
+  newSale();
+  scan("101");
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_F6));
+  const std::int64_t next = conexao.orcamento.fieldByName("CODIGO").asInt64();
+  ASSERT_EQ(documents(next), 1);
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+  EXPECT_EQ(documents(next), 0) << "the empty sale the finish opened";
+
+  const std::int64_t scanned = newSale();
+  scan("101");
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+  EXPECT_EQ(documents(scanned), 1) << "a sale with lines waits in the hub";
+  EXPECT_EQ(lineCount(scanned), 1);
+
+  exec("insert into orcamento (codigo, vo, tipo, codcli, vendedor, empresa) values (880, 'V', 'B', 1, 1, 1)");
+  conexao.orcamento.close();
+  conexao.orcamento.setSql("select * from orcamento where codigo=:vcod");
+  conexao.orcamento.paramByName("vcod").setAsInteger(880);
+  conexao.orcamento.open();
+  sales.vnovoorcamento = "n";
+  app.setModalHandler("TFormbalcao", [&](forms::Form&) { ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9)); });
+  session.editors.balcao();
+  EXPECT_EQ(documents(880), 1) << "the hub's own document stays";
+}
+
 TEST_F(BalcaoFinishTest, TheHubsCounterRadioOpensTheWindowAndF2StartsASale) {
   dialogs.setAcceptUnscriptedMessages(true);
   state.vtipoorca = "V";

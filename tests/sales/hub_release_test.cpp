@@ -2,6 +2,8 @@
 // with which password.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "sales/document/quote_document.h"
@@ -33,6 +35,28 @@ TEST_F(ReleaseTest, PanelShowsTheClientsLimitOpenTotalAndOverdueTitles) {
     EXPECT_TRUE(h.btnexcluir.enabledInTree());
   });
   EXPECT_EQ(liberado(2001), "Lib.: Ana 01-Vendas");
+}
+
+// Only staff who may log in can approve: "Liberado por" leaves out a seller
+// only (kind 2) and a former employee (kind 4), whatever their rights.
+TEST_F(ReleaseTest, LiberadoPorOffersOnlyStaffWhoMayLogIn) {
+  struct Case {
+    const char* o041;
+    bool offered;
+  } const cases[] = {{"", true}, {"S", true}, {"1", true}, {"3", true}, {"2", false}, {"4", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O041 '") + c.o041 + "'");
+    exec("update vendedor set o041=:k where cod=:c", {{"k", std::string(c.o041)}, {"c", kGerente}});
+    use(false, [&](TFrmpendentes& h) {
+      listAndSelect(h, 2001);
+      ASSERT_TRUE(h.btnlibera.userClick());
+      std::vector<std::string> offered;
+      for (int i = 0; i < h.dbcolaboralib.itemCount(); ++i) offered.push_back(h.dbcolaboralib.itemText(i));
+      EXPECT_EQ(std::find(offered.begin(), offered.end(), "Gerente Marcos") != offered.end(), c.offered);
+      EXPECT_NE(std::find(offered.begin(), offered.end(), "Ana"), offered.end());
+      ASSERT_TRUE(h.btnsaipend.userClick());
+    });
+  }
 }
 
 TEST_F(ReleaseTest, WhoReleasesOrBlocksWithWhichPassword) {

@@ -2,6 +2,8 @@
 // captions, lines of a sale whose quote is gone, continuation pages, the
 // standard order's running total, paper heights, the quote print log and
 // the margin model's refusal.
+#include <algorithm>
+
 #include "platform/report/geometry.h"
 #include "tests/sales/pedido_fixture.h"
 
@@ -30,6 +32,37 @@ TEST_F(PedidoPrintTest, ASaleOnPedidoPrintsEveryLineUnderItsNewNumberWithTotals)
   const std::vector<std::string> units = m.texts("RLBand6", "unit1");
   EXPECT_EQ(std::count(units.begin(), units.end(), ""), 1);
   EXPECT_NEAR(m.pages[0].height, report::mmToUnits(130), 0.5);  // a null ESPACOCUPOM counts as 0
+}
+
+// A product whose brand and group rows are gone is still a line the sale
+// charges: the window lists it, the print shows it, the posting takes it,
+// all with the same total.
+TEST_F(PedidoPrintTest, ALineWhoseProductLostItsBrandIsListedPrintedAndSold) {
+  exec("update produtos set marca=9999, grupo=9999 where codigo=102");  // no such brand or group
+  quote(kThree, {{kCimento, "2", "10"}, {kAreia, "3", "2"}});
+  TFormvenda& w = totalled();
+  std::vector<std::int64_t> listed;
+  for (w.qitensorca.first(); !w.qitensorca.eof(); w.qitensorca.next()) {
+    listed.push_back(w.qitensorca.fieldByName("PRODUTO").asInt64());
+    if (listed.back() == kAreia) EXPECT_EQ(w.qitensorca.fieldByName("NMARCA").asString(), "");
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::int64_t>{kCimento, kAreia}));
+  EXPECT_EQ(shown("TOTAL"), "26.00");
+
+  w.cbtipoimp.setItemIndex(1);
+  const std::size_t before = previews.size();
+  confirm(w);
+  ASSERT_EQ(previews.size(), before + 1);
+  const report::PageModel& m = previews.back();
+  EXPECT_EQ(m.printsOf("RLBand6").size(), 2u);
+  const std::string all = allText(m);
+  EXPECT_TRUE(has(all, "Areia")) << all;
+  EXPECT_TRUE(has(all, "26,00")) << all;
+  const std::int64_t sale = sales.vultimavenda;
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", sale}}), 2);
+  EXPECT_EQ(amount("select sum(total) from itenspedido where pedido=:p", {{"p", sale}}), dec("26.00"));
+  EXPECT_EQ(amount("select sum(valor) from contarec where pedido=:p", {{"p", sale}}), dec("26.00"));
 }
 
 TEST_F(PedidoPrintTest, FortyItemsOnPedido3ContinueOnEveryPageButTheLast) {

@@ -1,6 +1,8 @@
 // Posting a confirmed sale: its lines and stock, its titles and cash entries,
 // the removal of the quote, the one unit all of it makes, and a quote
 // confirmed by two terminals.
+#include <functional>
+
 #include "platform/db/database.h"
 #include "platform/db/savepoint.h"
 #include "platform/forms/application.h"
@@ -64,6 +66,73 @@ TEST_F(PostingTest, SaleLinesTakeTheirLetterCostCommissionAndDeliveryAndMoveStoc
             toIso(today()) + " 9.99 1.000");
   EXPECT_EQ(text("select list(custo, ' ') from contarec where pedido=:p", {{"p", pedido}}), "11.00 11.00 11.00")
       << "the cost of every posted line, 16 + 6 + 3 + 8, over 3 instalments";
+}
+
+// Each switch and header value the posting reads changes one column: a row
+// per behaviour, with the setting on and off.
+TEST_F(PostingTest, EachSettingChangesWhatThePostingWrites) {
+  const Date quoted = addDays(today(), -3);
+  exec("insert into grupopro (codigo, nome, comissao) values (8, 'Com comissão', 2.5)");
+  struct Case {
+    const char* name;
+    std::function<void()> setting;
+    std::vector<Line> lines;
+    std::string header;  // more header columns
+    const char* query;   // on the sale's first line (itenspedido) or first title (contarec), :p the sale
+    std::string expected;
+  };
+  const std::string day = toIso(today());
+  const Case cases[] = {
+      {"O060 S: the quote's date", [&] { setSwitch("O060", "S"); }, {{kCimento, "1", "10"}},
+       "dtorca='" + toIso(quoted) + "'", "select datavenda || '' from itenspedido where pedido=:p", toIso(quoted)},
+      {"O060 N: the sale date", [&] { setSwitch("O060", "N"); }, {{kCimento, "1", "10"}},
+       "dtorca='" + toIso(quoted) + "'", "select datavenda || '' from itenspedido where pedido=:p", day},
+      {"O034 S: delivery to confirm", [&] { setSwitch("O034", "S"); }, {{kCimento, "1", "10"}}, "",
+       "select first 1 confirmaentrega from contarec where pedido=:p", "N"},
+      {"O034 N: delivery confirmed", [&] { setSwitch("O034", "N"); }, {{kCimento, "1", "10"}}, "",
+       "select first 1 confirmaentrega from contarec where pedido=:p", "S"},
+      {"O074 B: lines and titles start blocked", [&] { setSwitch("O074", "B"); }, {{kCimento, "1", "10"}}, "",
+       "select first 1 i.comissaostatus || t.quitacomissao from itenspedido i join contarec t on t.pedido=i.pedido "
+       "where i.pedido=:p",
+       "BB"},
+      {"a group with a commission: the line's own", [&] { exec("update produtos set grupo=8 where codigo=101"); },
+       {{kCimento, "1", "10", "V", "comissao=4"}}, "", "select comissao || '' from itenspedido where pedido=:p", "4.000"},
+      {"a group without one: the order's", [&] { exec("update produtos set grupo=1 where codigo=101"); },
+       {{kCimento, "1", "10", "V", "comissao=4"}}, "", "select comissao || '' from itenspedido where pedido=:p", "3.000"},
+      {"a deliverer named: every line", [] {}, {{kCimento, "1", "10"}}, "entregador=5",
+       "select coalesce(entregador, -1) from itenspedido where pedido=:p", "5"},
+      {"no deliverer on a picked-up line", [] {}, {{kCimento, "1", "10"}}, "entregador=0",
+       "select coalesce(entregador, -1) from itenspedido where pedido=:p", "-1"},
+      {"letter E: status 6", [] {}, {{kCimento, "1", "10", "V", "ree='E'"}}, "",
+       "select status from itenspedido where pedido=:p", "6"},
+      {"letter F: status 7", [] {}, {{kCimento, "1", "10", "V", "ree='F'"}}, "",
+       "select status from itenspedido where pedido=:p", "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setting();
+    quote(kThree, c.lines, c.header);
+    const std::int64_t pedido = sell();
+    ASSERT_GT(pedido, 0);
+    EXPECT_EQ(text(c.query, {{"p", pedido}}), c.expected);
+  }
+}
+
+// OBSIMP is the release mark, " Imp ", date, time, terminal and user.
+TEST_F(PostingTest, ObsimpCarriesTheWholeStamp) {
+  struct Case {
+    std::string liberado;
+  } const cases[] = {{"Lib.: Gerente 02-Caixa"}, {std::string(50, 'L')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.liberado);
+    quote(kThree, {{kCimento, "1", "10"}}, "liberado='" + c.liberado + "'");
+    const std::int64_t pedido = sell();
+    const std::string obsimp = text("select first 1 obsimp from contarec where pedido=:p", {{"p", pedido}});
+    const std::string head = c.liberado + " Imp " + toBr(today()) + " ";
+    ASSERT_EQ(obsimp.size(), head.size() + std::string("00:00:00 01-Vendas Ana").size()) << obsimp;
+    EXPECT_EQ(obsimp.substr(0, head.size()), head);
+    EXPECT_EQ(obsimp.substr(head.size() + 8), " 01-Vendas Ana") << obsimp;
+  }
 }
 
 TEST_F(PostingTest, QuoteLinesAreSoldAndAConditionThatKeepsStockPostsM) {
@@ -132,6 +201,7 @@ TEST_F(PostingTest, ACounterSaleWritesASettledCashEntryPerInstalment) {
   exec(
       "update condpagto set banco=1, carteira=1, grupo=3, conta=4, subconta=5, banco2=1, carteira2=2, banco4=1, "
       "carteira4=0 where codigo=25");
+  exec("update carteira set baixar='S' where codigo=1");
   quote(25, {{kCimento, "6", "10"}});
   sales.balcao.showing = true;
   sales.balcao.operacao = 0;
@@ -147,6 +217,13 @@ TEST_F(PostingTest, ACounterSaleWritesASettledCashEntryPerInstalment) {
                  "|| empresa || ' ' || pedinterno || ' ' || grupo || conta || subconta from caixa where registro>0"),
             "Maria do Balcão 0.00 " + toIso(today()) + " " + toIso(today()) + " 25 1 01-Vendas 345");
   EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "the counter's sale consumes its quote";
+  // The money is in those entries: each title names who received it and its
+  // portfolio, and is settled when that portfolio settles at once.
+  EXPECT_EQ(text("select list(bancocart || '/' || cartbanco || ' ' || coalesce(baixa || '', 'open') || ' ' || codcaixa, "
+                 "', ') from (select * from contarec where pedido=:p order by parcela)",
+                 {{"p", pedido}}),
+            "1/1 " + toIso(today()) + " 1, 1/2 open 1, 1/1 " + toIso(today()) + " 1, 1/1 " + toIso(today()) +
+                " 1, 1/1 " + toIso(today()) + " 1, 1/1 " + toIso(today()) + " 1");
 }
 
 TEST_F(PostingTest, TheConsumedQuoteGoesButAStandardQuoteAndSuppressedLinesStay) {

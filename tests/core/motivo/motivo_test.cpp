@@ -289,6 +289,10 @@ TEST_F(MotivoTest, OfficialCodeComesFromTheProductPickedAndStaysOnItsRow) {
     ASSERT_TRUE(m.PageControl1.userSelectPage(m.Registro));
     ASSERT_TRUE(m.lcodoficial.userClick());
     EXPECT_EQ(m.dbcodoficial.text(), "4711");
+    session.products.pickProduct = nullptr;
+    dialogs.expectMessage(kWindowNotAvailable);
+    ASSERT_TRUE(m.lcodoficial.userClick());
+    dialogs.verifyAllConsumed();
   });
   EXPECT_EQ(text("select codoficial from cancelamotivo where codigo=:c", {{"c", code}}), "4711");
 }

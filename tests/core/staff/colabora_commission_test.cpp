@@ -137,5 +137,19 @@ TEST_F(CommissionTest, ListingQueryFeedsTheSuppliersLayoutColumns) {
   EXPECT_EQ(q.fieldByName("NTIPO").asString(), "Vendedor");
 }
 
+// Without the reports subsystem each print button says so, before it asks
+// anything, instead of doing nothing.
+TEST_F(CommissionTest, PrintsWithoutTheReportsWindowSayTheyAreNotAvailable) {
+  session.reports = {};
+  TFormcolabora& f = onBeto();
+  for (forms::Button* button : {&f.btcomissao, &f.btlistagem}) {
+    SCOPED_TRACE(button->caption());
+    dialogs.expectMessage(kWindowNotAvailable);
+    ASSERT_TRUE(button->userClick());
+    dialogs.verifyAllConsumed();
+    EXPECT_FALSE(f.edsenha.visible()) << "no password is asked for a report that cannot print";
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::core::test

@@ -144,6 +144,12 @@ TEST_F(OccurrencesTest, ReceiptOfOneEntry) {
     EXPECT_EQ(r.name, "Carlos Vendedor");
     EXPECT_FALSE(f.gpregistro.visible());
   }
+  // Without the receipts layout the button says so.
+  session.finance.printReceipt = nullptr;
+  f.bteditaoco.userClick();
+  dialogs.expectMessage(kWindowNotAvailable);
+  f.btrecibo.userClick();
+  dialogs.verifyAllConsumed();
 }
 
 }  // namespace

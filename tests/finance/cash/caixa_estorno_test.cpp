@@ -89,6 +89,31 @@ TEST_F(ReversalTest, ReceiptReversalTakesTheSettledMarkedTitlesWhateverTheCursor
   }
 }
 
+TEST_F(ReversalTest, AReceivableCountsAsSettledOnlyAfterTheFirstOf2000) {
+  struct Case {
+    Date baixa;
+    bool reversed;
+  } const cases[] = {{makeDate(1950, 6, 1), false},
+                     {makeDate(1999, 12, 31), false},
+                     {makeDate(2000, 1, 1), false},
+                     {makeDate(2000, 1, 2), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(toBr(c.baixa));
+    exec("update contarec set selecionai=7, baixa=:b, codcaixa=1 where codigo=1002", {{"b", c.baixa}});
+    exec("update contarec set selecionai=null where codigo<>1002");
+    const std::int64_t before = entries();
+    dialogs.expectMessage(c.reversed ? kReversed : kStillOpen);
+    withDesk([&](TFormcaixa& w) {
+      ASSERT_TRUE(w.BitBtn8.userClick());
+      reverse(w, true, kReason);
+    });
+    EXPECT_EQ(entries(), before + (c.reversed ? 1 : 0));
+    EXPECT_EQ(text("select baixa from contarec where codigo=1002").empty(), c.reversed);
+    EXPECT_EQ(text("select codcaixa from contarec where codigo=1002").empty(), c.reversed)
+        << "a reopened title no longer names who received it";
+  }
+}
+
 TEST_F(ReversalTest, RefusalsBeforeThePanel) {
   struct Case {
     const char* name;

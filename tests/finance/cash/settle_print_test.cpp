@@ -65,7 +65,7 @@ TEST_F(SettlePrintTest, TheReceiptPrintsByTheUsersFlags) {
     SCOPED_TRACE(std::string(c.o055) + c.o058 + c.o059);
     exec("update vendedor set o055=:a, o058=:b, o059=:c",
          {{"a", std::string(c.o055)}, {"b", std::string(c.o058)}, {"c", std::string(c.o059)}});
-    exec("update contarec set baixa=null, obs='' where codigo in (1001, 1002)");
+    exec("update contarec set baixa=null, codcaixa=null, obs='' where codigo in (1001, 1002)");
     funcoes->LoadUserByCode(1);
     mark({1001, 1002});
     slips = 0;

@@ -145,7 +145,7 @@ TEST_F(SettleTest, DialogTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("update contarec set baixa=null, selecionai=null, cartbanco=1 where codigo=1001");
+    exec("update contarec set baixa=null, codcaixa=null, selecionai=null, cartbanco=1 where codigo=1001");
     mark({1001});
     const std::int64_t before = entries();
     receive([&](TFrmRecebeCx& d) {
@@ -268,20 +268,55 @@ TEST_F(SettleTest, TheCloseBoxAndEscGiveUpToo) {
 }
 
 TEST_F(SettleTest, RefusalsLeaveNoEntryAndClearTheMarks) {
+  // 1003 was received at the counter into a portfolio the bank settles: open,
+  // but its money is in the cash already.
+  exec("update contarec set codcaixa=1, cartbanco=2, bancocart=2 where codigo=1003");
   struct Case {
     const char* name;
     std::initializer_list<std::int64_t> titles;
-  } const cases[] = {{"a settled title among the marks", {1001, 1005}}, {"nothing marked", {}}};
+    const char* message;
+  } const cases[] = {{"a settled title among the marks", {1001, 1005}, kRefused},
+                     {"nothing marked", {}, kRefused},
+                     {"a title received at the counter", {1001, 1003}, "Este título já foi recebido no caixa"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mark(c.titles);
     const std::int64_t before = entries();
-    dialogs.expectMessage(kRefused);
+    dialogs.expectMessage(c.message);
     withDesk([](TFormcaixa& w) { ASSERT_TRUE(w.btnbaixa.userClick()); });
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(baixa(1001), "");
     EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), 0);
     EXPECT_EQ(count("select count(*) from itenspedido where selecionai is not null"), 0);
+  }
+}
+
+// "Baixar" of the "Itens" page receives the marked titles as the one of
+// "A Receber" does, then goes back to the first page.
+TEST_F(SettleTest, BaixarOfTheItemsPageReceivesTheMarkedTitles) {
+  struct Case {
+    const char* page;
+    std::int64_t title;
+    bool items;
+  } const cases[] = {{"A Receber", 1001, false}, {"Itens", 1002, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    mark({c.title});
+    const std::int64_t before = entries();
+    inDialog([&](TFrmRecebeCx& d) {
+      ASSERT_TRUE(d.vcar.userSelectText("Caixa Loja"));
+      dialogs.expectQuestion(kPrintQuestion, DialogResult::No);
+      ASSERT_TRUE(d.BitBtn1.userClick());
+    });
+    withDesk([&](TFormcaixa& w) {
+      if (c.items) dialogs.expectMessage(core::kWindowNotAvailable);  // the page's comanda list
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(c.items ? 4 : 0));
+      ASSERT_TRUE((c.items ? w.btnbxitens : w.btnbaixa).userClick());
+      EXPECT_EQ(w.PageCaixa.activePageIndex(), 0);
+    });
+    EXPECT_EQ(entries(), before + 1);
+    EXPECT_EQ(baixa(c.title), toIso(today()));
+    EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), 0);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include "nfe_model/datasets/package_pl009.h"
 #include "nfe_model/datasets/schema_factory.h"
+#include "nfe_model/exceptions.h"
+#include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/datasets/nfe_400.h"
 #include "tests/nfe_model/datasets/nfe_typing.h"
 
@@ -140,6 +142,24 @@ TEST(SchemaPackages, InheritedWritersCallTheOverrides) {
   const std::string xml = typist.save();
   EXPECT_NE(xml.find("<imposto><ICMS><ICMSSN102><ICMS><ICMS40><orig>0</orig><CST>41</CST>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<verProc>Lumenar 1.0</verProc><NFref><refECF/></NFref></ide>"), std::string::npos) << xml;
+}
+
+// The identification group is the first one every NF-e needs: each writer of
+// it refuses an empty part B, the base's and layout 4.00's own.
+TEST(SchemaPackages, EveryIdentificationWriterRefusesAnEmptyPartB) {
+  const struct {
+    TVersaoEsquema versao;
+    std::string dictionary;
+  } cases[] = {{TVersaoEsquema::pl_005a, test::baseDictionary()}, {TVersaoEsquema::pl_009, test::shippedDictionary()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.versao));
+    test::useFreshDataRoot();
+    const auto ds = CriarDataSetEsquema(c.versao);
+    ds->SetXMLDicionario(c.dictionary);
+    ds->LiberarMemoria();
+    EXPECT_EQ(test::failure<EqelNFeDataSetException>([&] { ds->ConvPartB(); }),
+              "Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida.");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "core/data/conexao.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/base/paths.h"
 #include "platform/forms/application.h"
 #include "platform/forms/picture.h"
@@ -79,6 +81,41 @@ TEST_F(ClientRecordTest, NamePostalAndCityCodes) {
   EXPECT_EQ(clientText("CIDADECOB", 12), "Sem Código");
   f.close();
   EXPECT_EQ(clientText("NOME", 12), "Maria das Dores") << "the close posts the pending edit";
+}
+
+// What this window wrote is committed when the user leaves the field that
+// wrote it or the page: another terminal saving the same client while the
+// window stays open is not held (its transaction does not wait, so a lock
+// left here would fail it at once).
+TEST_F(ClientRecordTest, AnotherTerminalSavesTheClientWhileTheWindowStaysOpen) {
+  struct Case {
+    const char* how;
+    std::function<void(TFormcliente&)> leave;
+  } const cases[] = {
+      {"leaving the page",
+       [this](TFormcliente& f) {
+         typeAndLeave(f.dbnome, "maria das dores", f.dbcodigo);
+         ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kFoto));
+       }},
+      {"leaving the city box",
+       [this](TFormcliente& f) {
+         ASSERT_TRUE(f.dbcidade.userSelectText("Valinhos"));
+         ASSERT_TRUE(f.dbcodigo.setFocus());
+       }},
+      {"leaving the CPF box", [this](TFormcliente& f) { typeAndLeave(f.lcnpj, "52998224725", f.dbnome); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TFormcliente& f = editData(12);
+    c.leave(f);
+    db::Database other("outro");
+    other.setDatabaseName(file.path());
+    other.open();
+    EXPECT_NO_THROW(db::execute(other.defaultTransaction(), "update clientes set fone='3232-0000' where codigo=12"));
+    other.defaultTransaction().commit();
+    EXPECT_EQ(clientText("FONE", 12), "3232-0000");
+    f.close();
+  }
 }
 
 TEST_F(ClientRecordTest, NovoCommitsAClientWithItsDefaults) {

@@ -87,6 +87,57 @@ TEST_F(RecordTest, TheUsersFlagsGateTheWindow) {
   }
 }
 
+// A right taken away while a window opened from this one is on screen holds
+// when it closes; what the user typed stays.
+TEST_F(RecordTest, TheRightsGatesRunOnEveryActivation) {
+  struct Case {
+    const char* flag;
+    const char* value;
+    bool excluir, editButtons, panel;
+  } const cases[] = {{"O002", "N", false, true, true}, {"O043", "1", true, false, false}, {"O043", "0", true, true, true}};
+  auto& editor = app.createForm<core::TFormmotivo>(session);
+  session.Formmotivo = &editor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flag) + " " + c.value);
+    setFlag(kAna, "O002", "S");
+    setFlag(kAna, "O043", "0");
+    TFormproduto& f = edit(2);
+    ASSERT_TRUE(f.btnedpro1.userClick());
+    auto& name = dynamic_cast<forms::DBEdit&>(control("dbNOME"));
+    ASSERT_TRUE(name.setFocus());
+    name.selectAll();
+    ASSERT_TRUE(name.userType("Cimento Branco 25kg"));
+    app.setModalHandler("TFormmotivo", [&](forms::Form& m) {
+      setFlag(kAna, c.flag, c.value);
+      m.close();
+    });
+    ASSERT_TRUE(control("lcbUNIDADE").userClick());
+    EXPECT_EQ(f.BitBtn3.enabled(), c.excluir);
+    EXPECT_EQ(f.btnedpro1.enabled(), c.editButtons);
+    EXPECT_EQ(f.Panel1.enabled(), c.panel);
+    EXPECT_EQ(name.text(), "Cimento Branco 25kg") << "activation keeps what was typed";
+  }
+}
+
+TEST_F(RecordTest, CancelarOfThePricesPageDropsItsEdits) {
+  TFormproduto& f = edit(1);
+  ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kValores));
+  ASSERT_TRUE(f.btnedpro2.userClick());
+  auto& price = dynamic_cast<forms::DBEdit&>(control("DBEdit41"));
+  ASSERT_TRUE(price.setFocus());
+  price.selectAll();
+  ASSERT_TRUE(price.userType("99,99"));
+  ASSERT_TRUE(control("dbMARGEMMINI").setFocus());
+  EXPECT_EQ(f.BitBtn26.caption(), "Cancelar");
+  ASSERT_TRUE(f.BitBtn26.userClick());
+  EXPECT_EQ(f.frameproduto.activePageIndex(), TFormproduto::kControle);
+  EXPECT_FALSE(f.Panel2.enabled());
+  EXPECT_EQ(productText("valor1", 1), "32.90");
+  ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kValores));
+  EXPECT_EQ(productText("valor1", 1), "32.90") << "nothing is posted by the next page change";
+  EXPECT_EQ(price.text(), "32,90");
+}
+
 TEST_F(RecordTest, CostAndPricesFollowTheUsersRights) {
   TFormproduto& f = edit(1);
   EXPECT_TRUE(f.dbcusto.visible());
@@ -137,8 +188,6 @@ TEST_F(RecordTest, NovoCopiesTheCurrentProductWithoutPricesStockOrBarcode) {
 }
 
 TEST_F(RecordTest, ExcluirNeedsTheRightAndAReasonAndKeepsAnAuditRow) {
-  exec("insert into itenspedido (codigo, produto, pedido) values (1, 1, 2)");
-  exec("insert into itenscompra (codigo, produto, pedido) values (1, 1, 2)");
   exec("insert into itensorca (codigo, orcamento, produto) values (1, 500, 1)");
   exec("insert into grupocta (codigo, nome) values (4, 'Geral')");
   conexao.IB_TVKTAB.commitRetaining();
@@ -166,8 +215,7 @@ TEST_F(RecordTest, ExcluirNeedsTheRightAndAReasonAndKeepsAnAuditRow) {
   removal(reason.c_str());
   ASSERT_TRUE(f.BitBtn3.userClick());
   EXPECT_EQ(count("select count(*) from produtos where codigo=1"), 0);
-  for (const char* table : {"itenspedido", "itenscompra", "itensorca"})
-    EXPECT_EQ(count(std::string("select count(*) from ") + table + " where produto=1"), 0) << table;
+  EXPECT_EQ(count("select count(*) from itensorca where produto=1"), 0) << "its quote lines go with it";
   EXPECT_EQ(text("select descricao from caixa"), "Prod Exc 1 Cimento CP II 50kg");
   const std::string obs = text("select obs from caixa");
   EXPECT_EQ(utf8Length(obs), 200u);
@@ -177,10 +225,39 @@ TEST_F(RecordTest, ExcluirNeedsTheRightAndAReasonAndKeepsAnAuditRow) {
   EXPECT_EQ(text("select credito || debito || registro || empresa || grupo from caixa"), "0.000.00014");
   EXPECT_EQ(text("select baixa from caixa"), toBr(today()));
   EXPECT_EQ(listed(), (Codes{5, 9, 8, 2, 6, 4, 3}));
+
+  // A reason of exactly five characters is enough.
+  standOn(5);
+  removal("cinco");
+  ASSERT_TRUE(f.BitBtn3.userClick());
+  EXPECT_EQ(count("select count(*) from produtos where codigo=5"), 0);
+}
+
+// Deleting the sold or bought lines of a product would rewrite closed sales,
+// stock and commissions: such a product stays, before anything is asked.
+TEST_F(RecordTest, AProductWithSalesOrPurchasesIsNotDeleted) {
+  struct Case {
+    const char* table;
+  } const cases[] = {{"itenspedido"}, {"itenscompra"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    exec("delete from itenspedido");
+    exec("delete from itenscompra");
+    exec(std::string("insert into ") + c.table + " (codigo, produto, pedido) values (1, 2, 7)");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormproduto& f = open();
+    standOn(2);
+    dialogs.expectMessage("Produto com movimento (vendas ou compras) não pode ser excluído.");
+    ASSERT_TRUE(f.BitBtn3.userClick());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("select count(*) from produtos where codigo=2"), 1);
+    EXPECT_EQ(count(std::string("select count(*) from ") + c.table + " where produto=2"), 1);
+    EXPECT_EQ(count("select count(*) from caixa"), 0);
+  }
 }
 
 TEST_F(RecordTest, ADeletionThatFailsPartWayLeavesEverything) {
-  exec("insert into itenspedido (codigo, produto, pedido) values (1, 2, 2)");
+  exec("insert into itensorca (codigo, orcamento, produto) values (1, 500, 2)");
   conexao.IB_TVKTAB.commitRetaining();
   lumenar::db::Database other;
   other.setDatabaseName(file.path());
@@ -194,7 +271,7 @@ TEST_F(RecordTest, ADeletionThatFailsPartWayLeavesEverything) {
       .expectError();
   ASSERT_TRUE(f.BitBtn3.userClick());
   other.defaultTransaction().rollback();
-  EXPECT_EQ(count("select count(*) from itenspedido where produto=2"), 1);
+  EXPECT_EQ(count("select count(*) from itensorca where produto=2"), 1);
   EXPECT_EQ(count("select count(*) from produtos where codigo=2"), 1);
   EXPECT_EQ(count("select count(*) from caixa"), 0);
 }
