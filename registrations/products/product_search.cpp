@@ -2,6 +2,7 @@
 
 #include "core/layout/whole_number_edit.h"
 #include "platform/base/codepage.h"
+#include "platform/db/sql_text.h"
 #include "registrations/list_search.h"
 
 namespace lumenar::registrations {
@@ -36,6 +37,8 @@ const char* const kCaptions[kProductOrderCount] = {
     kOrders[10].caption, kOrders[11].caption, kOrders[12].caption, kOrders[13].caption, kOrders[14].caption};
 
 std::string pattern(const char* param) { return boundPattern(param, kMaxProductText + 2); }
+// A typed "%" or "_" is a letter: the pattern comes from db::likeParameter.
+std::string likePattern(const char* param) { return db::likeClause(param, kMaxProductText); }
 
 void byKey(const std::optional<std::int64_t>& key, const char* condition, const char* param, ProductSearch& out) {
   if (!key) return;
@@ -53,25 +56,22 @@ void textCondition(const ProductSearchInput& in, ProductSearch& out) {
   const std::string typed = utf8Substr(in.text, 0, kMaxProductText);
   const std::string upper = utf8ToUpper(typed);
   if (typed.empty() || upper == "A" || !in.code.empty()) return;
-  const auto around = [&](const std::string& t) { return in.anywhere ? "%" + t + "%" : t + "%"; };
-  out.namePattern = around(upper);
+  out.namePattern = db::likeParameter(typed, in.anywhere, kMaxProductText);
   out.params.emplace_back("vtexto", out.namePattern);
-  out.params.emplace_back("vdigitado", around(typed));
-  const std::string p1 = pattern("vtexto");
-  const std::string p2 = pattern("vdigitado");
-  out.sql += "and (upper(produtos.nome) LIKE " + p1 + " or produtos.codbarra1 like " + p2 +
-             " or produtos.codbarra2 like " + p2 + " or upper(produtos.codfabrica) like " + p1 +
-             " or upper(produtos.setor2) like " + p1 + " or upper(produtos.codbarra3) like " + p1 +
-             " or produtos.codbarra4 like " + p2 + " or produtos.classificacaofiscal like " + p2 +
-             " or upper(produtos.obs2) like " + p1 + " or upper(produtos.obs) like " + p1 + ")";
+  out.params.emplace_back("vdigitado", db::likeParameter(typed, in.anywhere, kMaxProductText, false));
+  const std::string p1 = likePattern("vtexto");
+  const std::string p2 = likePattern("vdigitado");
+  out.sql += "and (upper(produtos.nome)" + p1 + " or produtos.codbarra1" + p2 + " or produtos.codbarra2" + p2 +
+             " or upper(produtos.codfabrica)" + p1 + " or upper(produtos.setor2)" + p1 +
+             " or upper(produtos.codbarra3)" + p1 + " or produtos.codbarra4" + p2 + " or produtos.classificacaofiscal" +
+             p2 + " or upper(produtos.obs2)" + p1 + " or upper(produtos.obs)" + p1 + ")";
 }
 
 // "column like" a bound pattern containing the text.
 void containing(const std::string& text, bool upper, const char* column, const char* param, ProductSearch& out) {
   if (text.empty()) return;
-  const std::string t = utf8Substr(text, 0, kMaxProductText);
-  out.sql += std::string(" and ") + column + " like " + pattern(param) + " ";
-  out.params.emplace_back(param, "%" + (upper ? utf8ToUpper(t) : t) + "%");
+  out.sql += std::string(" and ") + column + likePattern(param) + " ";
+  out.params.emplace_back(param, db::likeParameter(text, true, kMaxProductText, upper));
 }
 
 void equalText(const std::string& text, const char* condition, const char* param, ProductSearch& out) {
