@@ -51,6 +51,46 @@ TEST_F(CashTest, F2MarksATitleWithItsSaleLinesAndRespectsOtherHolders) {
   });
 }
 
+TEST_F(CashTest, AMarkTakenOverMeanwhileIsAskedAboutAgain) {
+  withDesk([&](TFormcaixa& w) {
+    ASSERT_TRUE(w.BitBtn8.userClick());
+    db::Database other("terminal3");
+    other.setDatabaseName(file.path());
+    other.open();
+    const auto otherMarks = [&](const char* sql) {
+      db::execute(other.defaultTransaction(), sql);
+      other.defaultTransaction().commit();
+    };
+    // Terminal 3 takes the title while the question about terminal 2 is open:
+    // the cashier is asked again, about terminal 3.
+    ASSERT_TRUE(gotoTitle(1003));
+    dialogs.expectQuestion(kTakeOver, DialogResult::Yes)
+        .whileShown([&] { otherMarks("update contarec set selecionai=3 where codigo=1003"); })
+        .expectQuestion("Este título está selecionado pelo terminal 3. Deseja selecioná-lo para este terminal ?",
+                        DialogResult::No);
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F2));
+    EXPECT_EQ(marks(1003), "3:0") << "No to the new holder keeps it";
+
+    // Terminal "02-Caixa"'s payable, taken by "03-Caixa" while the question is open.
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+    ASSERT_TRUE(w.BitBtn3.userClick());
+    ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{std::int64_t{2002}}));
+    dialogs
+        .expectQuestion(
+            "Esta conta está selecionada pelo terminal 02-Caixa. Deseja selecioná-la para este "
+            "terminal ?",
+            DialogResult::Yes)
+        .whileShown([&] { otherMarks("update contapag set seleciona='03-Caixa' where codigo=2002"); })
+        .expectQuestion(
+            "Esta conta está selecionada pelo terminal 03-Caixa. Deseja selecioná-la para este "
+            "terminal ?",
+            DialogResult::No);
+    ASSERT_TRUE(w.gridpagar.userDblClickRow(w.qpagar.recNo() - 1));
+    EXPECT_EQ(text("select seleciona from contapag where codigo=2002"), "03-Caixa");
+    dialogs.verifyAllConsumed();
+  });
+}
+
 TEST_F(CashTest, ATerminalWithoutANumberMarksNothing) {
   for (const char* terminal : {"Caixa", "00-Caixa"}) {
     SCOPED_TRACE(terminal);
