@@ -46,7 +46,7 @@ const char* dialogKindName(DialogKind kind) {
 }
 
 ScriptedDialogs& ScriptedDialogs::expect(DialogKind kind, std::optional<std::string> text, DialogReply reply) {
-  expected_.push_back(Expectation{kind, std::move(text), std::move(reply), {}});
+  expected_.push_back(Expectation{kind, std::move(text), std::move(reply)});
   return *this;
 }
 
@@ -101,12 +101,6 @@ void ScriptedDialogs::fail(const std::string& message) {
   throw ScriptError(message);
 }
 
-ScriptedDialogs& ScriptedDialogs::whileShown(std::function<void()> action) {
-  if (expected_.empty()) fail("whileShown needs an expected dialog before it");
-  expected_.back().whileShown = std::move(action);
-  return *this;
-}
-
 DialogReply ScriptedDialogs::show(const DialogRequest& request) {
   std::string what = describe(request.kind, request.caption, request.text);
   if (next_ >= expected_.size()) {
@@ -124,12 +118,9 @@ DialogReply ScriptedDialogs::show(const DialogRequest& request) {
     fail("the " + what + " was shown where the script expected \"" + *e.text + "\"");
   if (request.kind == DialogKind::YesNo && e.reply.result == DialogResult::Cancel)
     fail("the script answers Cancel to the " + what + ", which has no Cancel button");
-  const DialogReply reply = e.reply;
-  const std::function<void()> action = e.whileShown;  // may add expectations
   ++next_;
-  shown_.push_back(Record{request.kind, request.caption, request.text, reply, request.details});
-  if (action) action();
-  return reply;
+  shown_.push_back(Record{request.kind, request.caption, request.text, e.reply, request.details});
+  return e.reply;
 }
 
 std::vector<std::string> ScriptedDialogs::texts(DialogKind kind) const {

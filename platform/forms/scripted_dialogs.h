@@ -12,7 +12,6 @@
 // is also remembered, so verifyAllConsumed() reports it even when window code
 // caught it; call it at the end of the test.
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,9 +45,6 @@ class ScriptedDialogs : public Dialogs {
   ScriptedDialogs& expectOpenDocument(std::optional<std::string> target = std::nullopt);
   // A program run to its end; started false answers as a program that could not start.
   ScriptedDialogs& expectRunProgram(std::optional<std::string> program = std::nullopt, bool started = true);
-  // Runs action while the last expected dialog is open, before its answer:
-  // what another workstation does while the user reads the box.
-  ScriptedDialogs& whileShown(std::function<void()> action);
 
   // Information boxes nobody scripted are recorded and answered instead of
   // failing, for tests that look only at data.
@@ -68,7 +64,6 @@ class ScriptedDialogs : public Dialogs {
     DialogKind kind;
     std::optional<std::string> text;
     DialogReply reply;
-    std::function<void()> whileShown;
   };
   ScriptedDialogs& expect(DialogKind kind, std::optional<std::string> text, DialogReply reply);
   [[noreturn]] void fail(const std::string& message);

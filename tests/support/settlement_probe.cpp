@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"

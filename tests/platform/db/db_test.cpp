@@ -294,7 +294,7 @@ TEST_F(DbTest, BoundTextLongerThanItsSlotIsRefusedBeforeAnyCopy) {
       std::string text;
       while (text.size() + letter.size() <= length) text += letter;
       SCOPED_TRACE(std::to_string(text.size()) + " bytes of " + letter);
-      const char* sql = "select octet_length(cast(:t as blob sub_type text)) from rdb$database";
+      const char* sql = "select octet_length(cast(:t as varchar(32765) character set octets)) from rdb$database";
       if (text.size() <= 32765) {
         EXPECT_EQ(toInt64(selectValue(tr, sql, {{"t", text}})), static_cast<std::int64_t>(text.size()));
         continue;
