@@ -202,6 +202,7 @@ TEST_F(SettleTest, WithTheCashDeskOnScreenTheUserChooses) {
 
 TEST_F(SettleTest, ATitleAnotherWorkstationHoldsSettlesNoneUntilConfirmedAgain) {
   mark({57, 58, 60});
+  conexao.IB_TVKTAB.commitRetaining();
   TFormctarec& f = open();
   db::Database other("caixa2");
   other.setDatabaseName(file.path());

@@ -119,8 +119,9 @@ TEST_F(ClientRightsTest, ClientItemsAreSearchedAndSorted) {
 // texts the database cannot hold (lengths around the largest bound text,
 // accented letters taking two bytes, and far beyond) find nothing, quietly.
 TEST_F(ClientRightsTest, ClientItemsWildcardsAreLettersAndOverlongNamesFindNothing) {
-  exec("insert into produtos (codigo, nome) values (5, 'Tinta 100% acrílica')");
-  exec("insert into produtos (codigo, nome) values (6, 'Tinta 1000 acrílica')");
+  exec("insert into marca (codigo, nome) values (1, 'Suvinil')");
+  exec("insert into produtos (codigo, nome, marca) values (5, 'Tinta 100% acrílica', 1)");
+  exec("insert into produtos (codigo, nome, marca) values (6, 'Tinta 1000 acrílica', 1)");
   exec(
       "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values (1, 11, 5, 10, "
       "'2024-02-01', 3)");
