@@ -8,6 +8,7 @@
 #include "core/layout/record_save.h"
 #include "core/layout/whole_number_edit.h"
 #include "core/window_place.h"
+#include "platform/db/search_open.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -116,11 +117,13 @@ void TFormcondpag::btconsultarClick() {
     session.app.dialogs().message("Defina a ordem de apresentação");
     return;
   }
-  db::DataSet& cond = session.conexao.Condpagto;
-  cond.close();
-  cond.setSql("select * from condpagto where nome LIKE :vnome" + conditionOrder().clause(ordem.text()));
-  cond.paramByName("vnome").setAsString("%" + pesquisa.text() + "%");
-  cond.open();
+  // The conditions list is shared with the sales and cash windows: a search
+  // the database refuses leaves it as it was. Typed "%" and "_" are letters.
+  constexpr std::size_t kNameChars = 50;  // CONDPAGTO.NOME
+  db::openReplacing(session.conexao.Condpagto,
+                    "select * from condpagto where nome" + db::likeClause("vnome", kNameChars) +
+                        conditionOrder().clause(ordem.text()),
+                    {{"vnome", db::likeParameter(pesquisa.text(), true, kNameChars, false)}});
 }
 
 void TFormcondpag::btnovoClick() {

@@ -7,9 +7,9 @@
 #include "core/motivo/motivo.h"
 #include "core/state.h"
 #include "core/window_place.h"
-#include "platform/base/ascii.h"
 #include "platform/base/decimal.h"
 #include "platform/db/error.h"
+#include "platform/db/search_open.h"
 #include "platform/db/sql_text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -109,13 +109,14 @@ void TFormmotivo::sairClick() {
 }
 
 void TFormmotivo::consultarClick() {
-  const std::string& text = pesquisa.text();
-  list().close();
-  list().setSql("select * from cancelamotivo where (cancelamotivo.nome LIKE " + db::quoteLikeContaining(text) +
-                " or upper(cancelamotivo.obs) LIKE " + db::quoteLikeContaining(toUpperAscii(text)) +
-                ") and tipo=:vptipo " + kOrders.clause(ordem.text()));
-  list().paramByName("vptipo").setAsString(session.state.vtipomotivo);
-  list().open();
+  constexpr std::size_t kLongestColumn = 500;  // CANCELAMOTIVO.OBS; NOME holds 50
+  db::openReplacing(list(),
+                    "select * from cancelamotivo where (cancelamotivo.nome" + db::likeClause("vtexto", kLongestColumn) +
+                        " or upper(cancelamotivo.obs)" + db::likeClause("vmaiusc", kLongestColumn) +
+                        ") and tipo=:vptipo " + kOrders.clause(ordem.text()),
+                    {{"vtexto", db::likeParameter(pesquisa.text(), true, kLongestColumn, false)},
+                     {"vmaiusc", db::likeParameter(pesquisa.text(), true, kLongestColumn)},
+                     {"vptipo", session.state.vtipomotivo}});
 }
 
 // The row is written at once, so it has its key while the user fills it in.

@@ -107,7 +107,7 @@ bool TFormregistro::pesquisa() {
   std::string where = std::string(name) + like;
   if (spec.searchTradeName) where = "(" + where + " or upper(fantasia)" + like + ")";
   db::NamedValues params{{"vnome", db::likeParameter(editpesquisa.text(), true, kNameLength,
-                                                     spec.upperCase ? db::LikeCase::Upper : db::LikeCase::AsTyped)}};
+                                                     spec.upperCase)}};
   const int type = tipo.itemIndex() < 0 ? kGeral : tipo.itemIndex();
   if (spec.typeFilter == TypeFilter::Like) {
     where += " and dr like cast(:vdr as varchar(3))";

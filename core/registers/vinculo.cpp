@@ -119,7 +119,7 @@ bool TFormvinculo::pesquisaVinculos() {
                       "cast(:vcod as varchar(60)) escape '\\')" +
                       linkOrder().clause(listaordem.text()),
                   {{"vnome", db::likeParameter(typed, true, kNameLength)},
-                   {"vcod", db::likeParameter(typed, true, kNameLength, db::LikeCase::AsTyped)}});
+                   {"vcod", db::likeParameter(typed, true, kNameLength, false)}});
 }
 
 bool TFormvinculo::pesquisaProdutos() {
@@ -142,7 +142,7 @@ bool TFormvinculo::pesquisaProdutos() {
                       "produtos.codbarra2 like " + barcode + " or produtos.codbarra1 like " + barcode +
                       " or produtos.codbarra3 like " + barcode + ")" + order,
                   {{"vnome", db::likeParameter(typed, true, kNameLength)},
-                   {"vbar", db::likeParameter(typed, false, kNameLength, db::LikeCase::AsTyped)}});
+                   {"vbar", db::likeParameter(typed, false, kNameLength, false)}});
 }
 
 void TFormvinculo::showProducts() {

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/window_place.h"
 #include "platform/db/dataset.h"
+#include "platform/db/search_open.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -22,11 +23,8 @@ const db::OrderBy& staffOrder() {
   return order;
 }
 
-std::string asciiUpper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+constexpr std::size_t kNameChars = 50;  // VENDEDOR.NOME
+constexpr std::size_t kCityChars = 30;  // VENDEDOR.CIDADE
 
 void postIfEditing(db::DataSet& ds) {
   if (ds.state() == db::DataSetState::Edit || ds.state() == db::DataSetState::Insert) ds.post();
@@ -192,14 +190,15 @@ void TFormcolabora::oppermissaoChange() {
 
 void TFormcolabora::btconsultarClick() {
   db::DataSet& staff = session.conexao.colabora;
-  std::string sql = "select * from vendedor where upper(nome) LIKE :vnome";
+  // Typed "%" and "_" are letters; the list is shared, so a refused search leaves it as it was.
+  std::string sql = "select * from vendedor where upper(nome)" + db::likeClause("vnome", kNameChars);
+  db::NamedValues params{{"vnome", db::likeParameter(editpesquisa.text(), true, kNameChars)}};
   const std::string city = listacidade.text();
-  if (!city.empty()) sql += " and cidade LIKE :vcidade";
-  staff.close();
-  staff.setSql(sql + staffOrder().clause(listaordem.text()));
-  staff.setParam("vnome", "%" + asciiUpper(editpesquisa.text()) + "%");
-  if (!city.empty()) staff.setParam("vcidade", "%" + city + "%");
-  staff.open();
+  if (!city.empty()) {
+    sql += " and cidade" + db::likeClause("vcidade", kCityChars);
+    params.emplace_back("vcidade", db::likeParameter(city, true, kCityChars, false));
+  }
+  db::openReplacing(staff, sql + staffOrder().clause(listaordem.text()), params);
 }
 
 void TFormcolabora::btnovoClick() {

@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kInUse = "Pedido em uso por outro usuário !!";
 constexpr std::size_t kEntryTerminal = 20;  // CAIXA.PEDINTERNO
+// Rounds of read, ask and conditional update before the mark gives up (only
+// terminals changing the same mark over and over reach it).
+constexpr int kMarkAttempts = 10;
 
 // Orders 0 and 1 stand for titles without a sale of their own: their marks
 // never reach sale lines.
@@ -87,37 +90,45 @@ void TFormcaixa::refreshSelectedTotal() {
   qsomar.open();
 }
 
+// The update names the holder the cashier was asked about: when another
+// terminal marked or unmarked the title meanwhile, nothing changes and the
+// question comes again with the new holder.
 void TFormcaixa::seleped() {
   if (!listHasRow(qreceber) || !canMarkByNumber()) return;
   core::Tconexao& d = session.conexao;
   const std::int64_t codigo = qreceber.fieldByName("CODIGO").asInt64();
-  const int row = qreceber.recNo();
-  const db::Value fresh =
-      db::selectValue(d.IB_TVKTAB, "select coalesce(selecionai, 0) from contarec where codigo=:c", {{"c", codigo}});
-  if (db::isNull(fresh)) {  // gone since the list was read
-    reopenAt(qreceber, row);
-    return;
-  }
-  const std::int64_t held = db::toInt64(fresh);
-  const std::int64_t mine = terminalNo();
-  const bool marking = held != mine;
-  if (marking && held != 0 &&
-      !dialogs().confirm("Este título está selecionado pelo terminal " + std::to_string(held) +
-                         ". Deseja selecioná-lo para este terminal ?"))
-    return;
   const std::int64_t pedido = qreceber.fieldByName("PEDIDO").asInt64();
-  db::Value mark;  // null unmarks
-  if (marking) mark = mine;
-  try {
-    db::Savepoint unit(d.IB_TVKTAB);
-    db::execute(d.IB_TVKTAB, "update contarec set selecionai=:m where codigo=:c", {{"m", mark}, {"c", codigo}});
-    if (hasSaleLines(pedido))
-      db::execute(d.IB_TVKTAB, "update itenspedido set selecionai=:m where pedido=:p", {{"m", mark}, {"p", pedido}});
-    d.IB_TVKTAB.commitRetaining();
-    unit.endedByCommit();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    dialogs().message(kInUse);
+  const int row = qreceber.recNo();
+  const std::int64_t mine = terminalNo();
+  for (int attempt = 0; attempt < kMarkAttempts; ++attempt) {
+    const db::Value fresh =
+        db::selectValue(d.IB_TVKTAB, "select coalesce(selecionai, 0) from contarec where codigo=:c", {{"c", codigo}});
+    if (db::isNull(fresh)) break;  // gone since the list was read
+    const std::int64_t held = db::toInt64(fresh);
+    const bool marking = held != mine;
+    if (marking && held != 0 &&
+        !dialogs().confirm("Este título está selecionado pelo terminal " + std::to_string(held) +
+                           ". Deseja selecioná-lo para este terminal ?"))
+      return;
+    db::Value mark;  // null unmarks
+    if (marking) mark = mine;
+    try {
+      db::Savepoint unit(d.IB_TVKTAB);
+      if (db::execute(d.IB_TVKTAB,
+                      "update contarec set selecionai=:m where codigo=:c and coalesce(selecionai, 0)=:held",
+                      {{"m", mark}, {"c", codigo}, {"held", held}}) == 0) {
+        unit.rollback();
+        continue;
+      }
+      if (hasSaleLines(pedido))
+        db::execute(d.IB_TVKTAB, "update itenspedido set selecionai=:m where pedido=:p", {{"m", mark}, {"p", pedido}});
+      d.IB_TVKTAB.commitRetaining();
+      unit.endedByCommit();
+    } catch (const db::DbError& e) {
+      if (!e.isLockConflict()) throw;
+      dialogs().message(kInUse);
+    }
+    break;
   }
   reopenAt(qreceber, row);
   refreshSelectedTotal();
@@ -179,6 +190,8 @@ void TFormcaixa::BitBtn15Click() {
   refreshSelectedTotal();
 }
 
+// As seleped: the update names the holder the cashier was asked about
+// (togglePayableMark).
 void TFormcaixa::gridpagarDblClick() {
   if (!listHasRow(qpagar) || !canMarkByName()) return;
   const int row = qpagar.recNo();

@@ -77,10 +77,22 @@ void TFormctarec::bxindClick() {
     return;
   }
 
-  const std::vector<SettledTitle> settled = settleMarked(tr, *n, date, actor(), state.vordem, company);
   db::DataSet& t = dm().contarec;
   if (t.active() && t.state() != db::DataSetState::Browse) t.post();
-  tr.commitRetaining();
+  // Every marked title or none, as the cash desk settles: a title another
+  // workstation holds changes nothing, and the marks stay for a new try.
+  std::vector<SettledTitle> settled;
+  try {
+    db::Savepoint unit(tr);
+    settled = settleMarked(tr, *n, date, actor(), state.vordem, company);
+    tr.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs.message("Registro em uso por outro usuário. Confirme novamente.");
+    pesqcta();
+    return;
+  }
 
   if (trimmed(configSwitch("O071")) == "S" && !settled.empty()) {
     mail::SmtpSettings base = session.Formlogin ? session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{};

@@ -4,6 +4,7 @@
 
 #include "core/login/login_text.h"
 #include "platform/base/codepage.h"
+#include "platform/db/sql_text.h"
 
 namespace lumenar::finance {
 namespace {
@@ -13,8 +14,9 @@ constexpr const char* kJoin =
     "contarec.condpagto=condpagto.codigo and contarec.codcli=clientes.codigo ";
 constexpr int kMaxText = 100;
 // A parameter compared with a column takes the column's length unless cast.
-const std::string kText = "cast(:vtexto as varchar(" + std::to_string(kMaxText + 2) + "))";
-const std::string kNosso = "cast(:vnosso as varchar(" + std::to_string(kMaxText + 2) + "))";
+// Typed "%" and "_" are letters (db::likeParameter's patterns).
+const std::string kText = db::likeClause("vtexto", kMaxText);
+const std::string kNosso = db::likeClause("vnosso", kMaxText);
 
 const std::vector<std::pair<std::string, std::string>>& orders() {
   static const std::vector<std::pair<std::string, std::string>> list = {
@@ -111,11 +113,10 @@ class Builder {
     }
     if (!in_.withoutRevenue) where += " and condpagto.receita='S' ";
     if (hasPed) add(where, out, pedFragment, "vped", ped);
-    const std::string typed = utf8Substr(in_.text, 0, kMaxText);
-    out.params.emplace_back("vtexto", "%" + utf8ToUpper(typed) + "%");
-    out.params.emplace_back("vnosso", "%" + typed + "%");
-    where += " and (upper(clientes.nome) LIKE " + kText + " or upper(contarec.obs) LIKE " + kText +
-             " or contarec.nossonumero like " + kNosso + ")";
+    out.params.emplace_back("vtexto", db::likeParameter(in_.text, true, kMaxText));
+    out.params.emplace_back("vnosso", db::likeParameter(in_.text, true, kMaxText, false));
+    where += " and (upper(clientes.nome)" + kText + " or upper(contarec.obs)" + kText + " or contarec.nossonumero" +
+             kNosso + ")";
     if (in_.situation == Situation::Pendentes) where += " and contarec.baixa is null ";
     if (in_.situation == Situation::Quitados) where += " and contarec.baixa is not null ";
     ordered = true;

@@ -137,18 +137,22 @@ std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const 
 
 std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
                                        const std::string& order, std::optional<std::int64_t> onlyCompany) {
+  const std::string scope = " where contarec.selecionai=:vtermi and contarec.baixa is null" +
+                            std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "");
+  db::NamedValues params{{"vtermi", std::int64_t{terminal}}};
+  if (onlyCompany) params.emplace_back("vempresa", *onlyCompany);
+  // Locks every row first: a title another workstation is changing throws
+  // the lock conflict before anything is settled.
+  db::execute(tr, "update contarec set selecionai=selecionai" + scope, params);
   std::vector<SettledTitle> open = markedTitles(tr, terminal, order, true, onlyCompany);
-  const std::string note = settlementNote(who);
-  std::vector<SettledTitle> settled;
-  for (SettledTitle& t : open) {
-    const std::int64_t n = db::execute(
-        tr,
-        "update contarec set contarec.baixa=:vbx, contarec.codcaixa=:vuser, contarec.obsimp=:vobs where "
-        "contarec.codigo=:vcod and contarec.baixa is null",
-        {{"vbx", date}, {"vuser", who.userCode}, {"vobs", utf8Substr(note, 0, 100)}, {"vcod", t.codigo}});
-    if (n == 1) settled.push_back(std::move(t));
-  }
-  return settled;
+  params.emplace_back("vbx", date);
+  params.emplace_back("vuser", who.userCode);
+  params.emplace_back("vobs", utf8Substr(settlementNote(who), 0, 100));
+  db::execute(tr,
+              "update contarec set contarec.baixa=:vbx, contarec.codcaixa=:vuser, contarec.obsimp=:vobs" + scope +
+                  " and exists (select 1 from clientes where clientes.codigo=contarec.codcli)",
+              params);
+  return open;
 }
 
 MarkedSums markedSums(db::Transaction& tr, int terminal) {

@@ -70,7 +70,9 @@ std::string settlementNote(const Actor& who);
 // the user (CODCAIXA) and the note (OBSIMP); a title settled before keeps its
 // settlement. Gives the titles settled, in the order given (an ORDER BY list
 // over contarec and clientes). onlyCompany: a user bound to his company
-// settles none of another's. The marks stay.
+// settles none of another's. The marks stay. The rows are locked before any
+// is settled: run it in one savepoint, and a title another workstation is
+// changing throws the lock conflict with nothing settled.
 std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
                                        const std::string& order,
                                        std::optional<std::int64_t> onlyCompany = std::nullopt);

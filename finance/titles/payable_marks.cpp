@@ -14,24 +14,32 @@ std::string payableMarkRefusal(std::string_view terminal) {
          "\" tem mais de 30 caracteres e não cabe na seleção das contas a pagar. Encurte o nome do terminal.";
 }
 
+// The update names the holder the user was asked about: when another terminal
+// changed the mark meanwhile, the read and the question come again.
 PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::string_view terminal,
                                 const std::function<bool(const std::string& holder)>& takeOver) {
-  const db::Value fresh =
-      db::selectValue(tr, "select coalesce(seleciona, '') from contapag where codigo=:c", {{"c", codigo}});
-  if (db::isNull(fresh)) return PayableToggle::Gone;
-  const std::string held = db::toText(fresh);
-  const bool marking = held != terminal;
-  if (marking && !held.empty() && !takeOver(held)) return PayableToggle::Declined;
-  db::Value mark;  // null unmarks
-  if (marking) mark = std::string(terminal);
-  try {
-    db::execute(tr, "update contapag set seleciona=:m where codigo=:c", {{"m", mark}, {"c", codigo}});
-    tr.commitRetaining();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    return PayableToggle::InUse;
+  constexpr int kAttempts = 10;  // only terminals racing on the same mark reach it
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const db::Value fresh =
+        db::selectValue(tr, "select coalesce(seleciona, '') from contapag where codigo=:c", {{"c", codigo}});
+    if (db::isNull(fresh)) return PayableToggle::Gone;
+    const std::string held = db::toText(fresh);
+    const bool marking = held != terminal;
+    if (marking && !held.empty() && !takeOver(held)) return PayableToggle::Declined;
+    db::Value mark;  // null unmarks
+    if (marking) mark = std::string(terminal);
+    try {
+      if (db::execute(tr, "update contapag set seleciona=:m where codigo=:c and coalesce(seleciona, '')=:held",
+                      {{"m", mark}, {"c", codigo}, {"held", held}}) == 0)
+        continue;
+      tr.commitRetaining();
+    } catch (const db::DbError& e) {
+      if (!e.isLockConflict()) throw;
+      return PayableToggle::InUse;
+    }
+    return marking ? PayableToggle::Marked : PayableToggle::Unmarked;
   }
-  return marking ? PayableToggle::Marked : PayableToggle::Unmarked;
+  return PayableToggle::InUse;
 }
 
 }  // namespace lumenar::finance

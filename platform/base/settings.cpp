@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/base/file_write.h"
@@ -29,6 +30,17 @@ void refuseIfOthersCanWrite(const std::filesystem::path& file) {
                         "só ele pode gravá-lo: chmod 600 " + file.string());
 }
 
+// The database password is for this user alone: a file holding it that
+// others can read is refused like one they can write.
+void refuseIfOthersCanRead(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0) return;
+  throw SettingsError("O arquivo de configuração " + file.string() +
+                      " guarda a senha do banco de dados e pode ser lido por outros usuários; não foi usado. Só o "
+                      "usuário deve poder lê-lo: chmod 600 " +
+                      file.string());
+}
+
 }  // namespace
 
 Settings& Settings::instance() {
@@ -42,12 +54,15 @@ void Settings::load(const std::filesystem::path& file) {
   refuseIfOthersCanWrite(file);
   std::ifstream in(file);
   std::string line;
+  std::map<std::string, std::string> read;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    values_[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+    read[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
   }
+  if (read.count(settings_keys::kDbPassword)) refuseIfOthersCanRead(file);
+  values_ = std::move(read);
   if (auto root = values_.find(settings_keys::kDataRoot); root != values_.end() && !root->second.empty())
     setDataRoot(root->second);
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "platform/base/paths.h"
 #include "platform/db/embedded.h"
@@ -51,6 +52,13 @@ void explainLockFolder(const DbError& e) {
                     "). O usuário " + user + " precisa pertencer ao grupo firebird: peça ao administrador para "
                     "executar \"sudo adduser " + user + " firebird\" e depois saia e entre de novo no sistema.",
                 e.sqlCode(), e.gdsCodes());
+}
+
+// A local database file another process holds (the embedded engine gives one
+// file to one process): the user learns how several instances share it.
+void explainHeldFile(const DbError& e, const std::string& target) {
+  if (std::string_view(e.what()).find("already opened with engine instance") == std::string_view::npos) return;
+  throw DbError(heldByAnotherProcessText(target), e.sqlCode(), e.gdsCodes());
 }
 
 // A local database file about to be created: the first of its folders that
@@ -125,6 +133,7 @@ void Database::open() {
       dpb->dispose();
     });
   } catch (const DbError& e) {
+    explainHeldFile(e, target);
     explainLockFolder(e);
     throw;
   }

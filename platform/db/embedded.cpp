@@ -1,8 +1,10 @@
 #include "platform/db/embedded.h"
 
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <mutex>
@@ -54,6 +56,24 @@ fs::path configFolder() {
   return dataRoot() / "firebird";
 }
 
+// This process's own lock folder, <config>/lock/<pid>; the folders of
+// processes that are gone (killed ones leave theirs) are removed first.
+fs::path ownLockFolder(const fs::path& config) {
+  const fs::path base = config / "lock";
+  std::error_code ec;
+  fs::create_directories(base, ec);
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+  }
+  const fs::path mine = base / std::to_string(::getpid());
+  fs::remove_all(mine, ec);
+  fs::create_directories(mine);
+  return mine;
+}
+
 }  // namespace
 
 fs::path firebirdInstallDir() {
@@ -62,6 +82,13 @@ fs::path firebirdInstallDir() {
     if (fs::exists(fs::path(candidate) / "firebird.msg")) return candidate;
   }
   throw DbError("Firebird não está instalado (firebird.msg não encontrado)");
+}
+
+std::string heldByAnotherProcessText(const std::string& path) {
+  return "O banco de dados " + path +
+         " já está aberto por outro programa neste computador. Para usar o sistema em mais de uma janela ou por "
+         "mais de um usuário neste computador, acesse o banco pelo servidor Firebird: escreva localhost:" +
+         path + " na primeira linha do terminal.txt.";
 }
 
 fs::path engineLockFolder() {
@@ -74,6 +101,8 @@ fs::path prepareEmbeddedEngine() {
   static fs::path prepared;
   std::call_once(once, [] {
     useUtf8CharacterType();
+    if (const char* lock = std::getenv("FIREBIRD_LOCK"); !lock || !*lock)
+      ::setenv("FIREBIRD_LOCK", ownLockFolder(configFolder()).c_str(), 1);
     if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {
       prepared = fb;
       return;
@@ -84,9 +113,9 @@ fs::path prepareEmbeddedEngine() {
     // Whole or not at all: a second instance preparing the folder at the same
     // moment never reads half a file.
     writeFileAtomically(dir / "firebird.conf",
-                    "# Written by Lumenar: every program instance on this computer shares\n"
-                    "# database files through the SuperClassic engine.\n"
-                    "ServerMode = SuperClassic\n");
+                        "# Written by Lumenar: a local database file belongs to one program\n"
+                        "# process; several instances on one computer use the Firebird server.\n"
+                        "ServerMode = Super\n");
     linkTo(install / "firebird.msg", dir / "firebird.msg");
     fs::path plugins = fs::exists("/etc/firebird/3.0/plugins.conf") ? fs::path("/etc/firebird/3.0/plugins.conf")
                                                                      : install / "plugins.conf";

@@ -1,16 +1,21 @@
 #pragma once
-// The embedded engine's private configuration. Firebird's packaged configuration
-// runs the embedded engine in Super mode, which locks a database file to one
-// process; ours runs SuperClassic so every program instance on the computer can
-// open the same file. The folder must be in place before the client library is
-// first used, and every instance must use the same one.
+// The embedded engine's private configuration. It runs in Super mode: one
+// program process holds a local database file, and another process is refused
+// at once ("Database already opened with engine instance, incompatible with
+// current"), which we explain. Several instances on one computer reach the file
+// through the local Firebird server ("localhost:<path>" in terminal.txt).
 //
-// The lock table is not ours to move: every process that opens one database
-// file must share it, and the engine reads its folder once per process, so it
-// stays the computer's one (the engine's default, also used by isql-fb, gbak
-// and the system server). Once root or the system server used it, it belongs to
-// the group firebird, and a user must be in that group to open a local file.
+// Why not SuperClassic, where processes share the file: they then share the
+// engine's lock table and trace storage, guarded by mutexes in shared memory
+// that this engine build does not make robust (no owner-died recovery). A
+// process killed while it holds one leaves every other process on the
+// computer waiting for good, on the next lock, attach or detach. In Super
+// mode nobody else waits on a process's mutexes: its lock files live in a
+// folder of its own (unless FIREBIRD_LOCK names one), which the next start
+// removes once the process is gone. The folder must be in place before the
+// client library is first used.
 #include <filesystem>
+#include <string>
 
 namespace lumenar::db {
 
@@ -20,8 +25,13 @@ namespace lumenar::db {
 // library's character type UTF-8, as the engine needs for accented file names.
 std::filesystem::path prepareEmbeddedEngine();
 
-// Where the engine keeps its lock table: $FIREBIRD_LOCK, else /tmp/firebird.
+// Where the engine keeps its lock table: $FIREBIRD_LOCK (which
+// prepareEmbeddedEngine sets to this process's own folder when it was empty),
+// else the engine's default /tmp/firebird.
 std::filesystem::path engineLockFolder();
+
+// The text shown when a local database file is held by another process.
+std::string heldByAnotherProcessText(const std::string& path);
 
 // Where the installed Firebird keeps firebird.msg, plugins.conf and intl/.
 std::filesystem::path firebirdInstallDir();

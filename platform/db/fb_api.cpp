@@ -7,6 +7,7 @@
 
 #include "platform/db/embedded.h"
 #include "platform/db/error.h"
+#include "platform/db/search_open.h"
 
 namespace lumenar::db::detail {
 namespace {
@@ -115,8 +116,12 @@ void PreparedSql::prepare(IAttachment* att, ITransaction* tra, const std::string
 // a long search pattern then never meets "string truncation", and the server
 // converts text to the column's type as the original data layer did.
 PreparedSql::ParamShape PreparedSql::shapeFor(unsigned i, const Value& v) const {
-  if (const auto* s = std::get_if<std::string>(&v); s && described_[i].type != SQL_BLOB)
+  if (const auto* s = std::get_if<std::string>(&v); s && described_[i].type != SQL_BLOB) {
+    // A text slot holds at most kMaxVarchar bytes behind its 16-bit length:
+    // a longer text is refused here, before anything is copied.
+    if (s->size() > kMaxVarchar) throw TextTooLongError(s->size(), kMaxVarchar);
     return {SQL_VARYING, 0, textRoom(std::max<size_t>(1, s->size())), true};
+  }
   if (std::holds_alternative<std::int64_t>(v)) return {SQL_INT64, 0, 8, false};
   if (const auto* d = std::get_if<Decimal>(&v)) return {SQL_INT64, -d->scale(), 8, false};
   if (std::holds_alternative<double>(v)) return {SQL_DOUBLE, 0, 8, false};
@@ -181,6 +186,7 @@ void PreparedSql::bind(ITransaction* tra, const std::vector<Value>& values) {
     switch (bound_[i].type) {
       case SQL_VARYING: {
         const std::string& s = std::get<std::string>(v);
+        if (s.size() > bound_[i].length) throw TextTooLongError(s.size(), bound_[i].length);
         store<std::uint16_t>(p, static_cast<std::uint16_t>(s.size()));
         std::memcpy(p + 2, s.data(), s.size());
         break;

@@ -87,15 +87,19 @@ ParsedSql parseNamedParams(std::string_view sql) {
   return out;
 }
 
-std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars, LikeCase letters) {
+std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars, bool upperCase) {
   const std::string held = win1252ToUtf8(utf8ToWin1252(utf8Substr(typed, 0, maxChars)));
-  const std::string upper = letters == LikeCase::Upper ? utf8ToUpper(held) : held;
   std::string pattern = anywhere ? "%" : "";
-  for (char c : upper) {
+  for (char c : upperCase ? utf8ToUpper(held) : held) {
     if (c == '%' || c == '_' || c == '\\') pattern += '\\';
     pattern += c;
   }
   return pattern + "%";
+}
+
+std::string likeClause(std::string_view param, std::size_t maxChars) {
+  // Every character may be escaped, plus a "%" at each end.
+  return " like cast(:" + std::string(param) + " as varchar(" + std::to_string(2 * maxChars + 2) + ")) escape '\\'";
 }
 
 }  // namespace lumenar::db

@@ -20,11 +20,14 @@ std::string quoteLikeContaining(std::string_view value);
 // character is the backslash: cut to maxChars characters, upper-cased, with
 // characters the WIN1252 database cannot hold turned into "?" (not a
 // transliteration error), and "%", "_" and the backslash taken literally.
-// "ABC%" from the start, "%ABC%" anywhere.
-// AsTyped keeps the letters' case, for a column compared as stored.
-enum class LikeCase { Upper, AsTyped };
-std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars,
-                          LikeCase letters = LikeCase::Upper);
+// "ABC%" from the start, "%ABC%" anywhere. upperCase false keeps the case
+// typed, for columns compared as they are (barcodes).
+std::string likeParameter(std::string_view typed, bool anywhere, std::size_t maxChars, bool upperCase = true);
+// " like cast(:param as varchar(N)) escape '\'", N holding any likeParameter
+// pattern of maxChars typed characters: without the cast the parameter takes
+// the compared column's length and a longer pattern fails with "string
+// truncation" instead of finding nothing.
+std::string likeClause(std::string_view param, std::size_t maxChars);
 
 // A sort box offers captions; each maps to a fixed column list. Asking for an
 // unknown caption gives the default, never the caller's text.

@@ -50,7 +50,7 @@ struct ConnectionSettings {
   CertificateKind CertificateType = CertificateKind::File;
   std::string PinCode;
   bool IgnoreInvalidCertificates = false;  // accepted; server certificates are verified all the same
-  bool SecureConnection = false;           // refuse any address that is not https before sending
+  bool SecureConnection = false;           // accepted; every request goes over https whatever it says
 };
 
 // Kept for the NF-e e-mail settings; the mail itself goes through platform/mail.

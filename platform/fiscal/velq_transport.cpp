@@ -40,7 +40,6 @@ net::HttpsSettings TqelVelqX::httpsSettings() {
   settings.proxy = Connection.Proxy;
   settings.proxyUser = Connection.ProxyUser;
   settings.proxyPassword = Connection.ProxyPassword;
-  settings.requireHttps = Connection.SecureConnection;
   if (!Connection.CertificateFile.empty() || !Signature.CertificateFile.empty()) {
     const auto cert = certificate(true);
     settings.configureTls = [cert](void* ctx) { cert->installOnTlsContext(ctx); };

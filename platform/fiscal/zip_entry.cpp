@@ -57,13 +57,15 @@ std::string unzipSingleEntry(std::string_view zip, std::size_t maxSize) {
   const std::size_t size = read(zip, central + 24, 4);
   const std::size_t nameSize = read(zip, central + 28, 2);
   const std::size_t local = read(zip, central + 42, 4);
-  if (nameSize > 0 && zip[central + 46 + nameSize - 1] == '/') {
+  // Every offset and length comes from the file: each is checked against the
+  // data before it is used.
+  if (nameSize > 0 && read(zip, central + 46 + nameSize - 1, 1) == '/') {
     throw FiscalError("O arquivo compactado deve conter um único arquivo");
   }
   if (size > maxSize) throw FiscalError("O arquivo compactado é grande demais");
   if (read(zip, local, 4) != kLocalHeader) damaged();
   const std::size_t data = local + 30 + read(zip, local + 26, 2) + read(zip, local + 28, 2);
-  if (data > zip.size() || packedSize > zip.size() - data) damaged();
+  if (data > zip.size() || packedSize > zip.size() - data || packedSize > UINT32_MAX) damaged();
   const std::string_view packed = zip.substr(data, packedSize);
   std::string content;
   if (method == 0 && packedSize == size)

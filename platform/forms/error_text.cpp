@@ -1,6 +1,7 @@
 #include "platform/forms/error_text.h"
 
 #include "platform/db/error.h"
+#include "platform/db/search_open.h"
 
 namespace lumenar::forms {
 namespace {
@@ -37,6 +38,7 @@ constexpr Rule kRules[] = {
 ErrorText describeError(const std::exception& e) {
   const auto* dbError = dynamic_cast<const db::DbError*>(&e);
   if (!dbError) return {e.what(), {}, false};
+  if (dynamic_cast<const db::TextTooLongError*>(&e)) return {"O texto da pesquisa é longo demais.", e.what(), false};
   for (const Rule& rule : kRules)
     if ((dbError->*rule.matches)()) return {rule.text, e.what(), rule.matches == &db::DbError::isConnectionLost};
   return {e.what(), {}, false};

@@ -134,7 +134,9 @@ void set(CURL* h, CURLoption option, auto value) {
 
 HttpsReply perform(const std::string& url, const std::string* postBody, const std::vector<std::string>& headers,
                    const HttpsSettings& settings) {
-  if (settings.requireHttps && !startsWithNoCase(url, "https://")) {
+  // Every fiscal, bank and bureau exchange carries documents, certificates or
+  // passwords: an address that is not https is refused before anything is sent.
+  if (!startsWithNoCase(url, "https://")) {
     throw NetError("A conexão segura exige um endereço https: " + redactedUrl(url));
   }
   static std::once_flag initialised;
@@ -157,7 +159,8 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
   const long timeoutMs = settings.timeout.count() > 0 ? static_cast<long>(settings.timeout.count()) : 60000L;
 
   set(h, CURLOPT_URL, url.c_str());
-  set(h, CURLOPT_PROTOCOLS_STR, settings.requireHttps ? "https" : "https,http");
+  set(h, CURLOPT_PROTOCOLS_STR, "https");
+  set(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   set(h, CURLOPT_NOSIGNAL, 1L);
   set(h, CURLOPT_ERRORBUFFER, detail);
   set(h, CURLOPT_TIMEOUT_MS, timeoutMs);

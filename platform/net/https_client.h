@@ -5,7 +5,8 @@
 // The server's certificate is always verified (chain and host name) against the
 // system's authorities plus, when the workstation setting fiscal_ca_bundle names
 // one, an extra bundle (the ICP-Brasil chain most state services use). The
-// client certificate reaches TLS through a callback, in memory.
+// client certificate reaches TLS through a callback, in memory. Only https
+// addresses are taken: any other is refused before anything is sent.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -23,8 +24,6 @@ struct HttpsSettings {
   std::string proxy;
   std::string proxyUser;
   std::string proxyPassword;  // never written to a progress line or an error
-  // Refuse any address that is not https:// before sending anything.
-  bool requireHttps = true;
   // Extra authorities file (PEM); empty: the setting fiscal_ca_bundle, if any.
   std::string caBundle;
   // Called with the OpenSSL SSL_CTX* before the handshake, to install a client

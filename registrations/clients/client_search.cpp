@@ -91,8 +91,8 @@ ClientSearch buildClientSearch(const ClientSearchInput& in) {
   }
   if (in.mailing) where += " and upper(clientes.etiq) LIKE '%S%'";
   if (!in.city.empty()) {
-    where += " and clientes.cidade LIKE cast(:vcidade as varchar(" + std::to_string(kMaxPattern) + "))";
-    out.params.emplace_back("vcidade", "%" + utf8Substr(in.city, 0, kMaxSearchText) + "%");
+    where += " and clientes.cidade" + db::likeClause("vcidade", kMaxSearchText);
+    out.params.emplace_back("vcidade", db::likeParameter(in.city, true, kMaxSearchText, false));
   }
   if (in.seller) {
     where += " and clientes.vendedor=:vvend";
@@ -125,18 +125,13 @@ ClientSearch buildClientSearch(const ClientSearchInput& in) {
   }
 
   // The phone is compared as typed; the other columns upper-cased, as the
-  // server upper-cases them.
-  const std::string typed = utf8Substr(in.text, 0, kMaxSearchText);
-  const std::string upper = utf8ToUpper(typed);
-  out.params.emplace_back("vtexto", in.anywhere ? "%" + upper + "%" : upper + "%");
-  out.params.emplace_back("vfone", in.anywhere ? "%" + typed + "%" : typed + "%");
-  // A parameter compared with a column takes the column's length unless cast:
-  // a text longer than CPF or RG must still search the name.
-  const std::string text = "cast(:vtexto as varchar(" + std::to_string(kMaxPattern) + "))";
-  const std::string phone = "cast(:vfone as varchar(" + std::to_string(kMaxPattern) + "))";
-  out.sql = "select * from clientes where (upper(nome) LIKE " + text + " or upper(endereco) LIKE " + text +
-            " or upper(fantasia) LIKE " + text + " or upper(cpf) LIKE " + text + " or fone LIKE " + phone +
-            " or upper(rg) LIKE " + text + ") " + where + kOrders.clause(in.order);
+  // server upper-cases them. Typed "%" and "_" are letters.
+  out.params.emplace_back("vtexto", db::likeParameter(in.text, in.anywhere, kMaxSearchText));
+  out.params.emplace_back("vfone", db::likeParameter(in.text, in.anywhere, kMaxSearchText, false));
+  const std::string text = db::likeClause("vtexto", kMaxSearchText);
+  out.sql = "select * from clientes where (upper(nome)" + text + " or upper(endereco)" + text + " or upper(fantasia)" +
+            text + " or upper(cpf)" + text + " or fone" + db::likeClause("vfone", kMaxSearchText) + " or upper(rg)" +
+            text + ") " + where + kOrders.clause(in.order);
   return out;
 }
 

@@ -45,8 +45,6 @@ ClientSearch buildClientSearch(const ClientSearchInput& in);
 
 // The longest search text and city the search boxes take, in characters.
 inline constexpr int kMaxSearchText = 100;
-// The patterns' length in the select: the text and a "%" on each side.
-inline constexpr int kMaxPattern = kMaxSearchText + 2;
 
 // The order box's captions, first the default.
 const char* const* clientOrderCaptions();

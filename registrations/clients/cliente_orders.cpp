@@ -64,8 +64,9 @@ void TFormcliente::BitBtn36Click() {
   constexpr const char* kOrder = "produtos.nome,itenspedido.datavenda";
   const std::string& code = iccodpro.text();
   if (code.find_first_not_of(' ') == std::string::npos) {
-    openClientItems(std::string(kAllOrders) + "and upper(produtos.nome) like :vnome",
-                    {{"vnome", "%" + utf8ToUpper(icnomprod.text()) + "%"}}, kOrder);
+    constexpr std::size_t kNameChars = 50;  // PRODUTOS.NOME
+    openClientItems(std::string(kAllOrders) + "and upper(produtos.nome)" + db::likeClause("vnome", kNameChars),
+                    {{"vnome", db::likeParameter(icnomprod.text(), true, kNameChars)}}, kOrder);
   } else if (const std::optional<std::int64_t> product = wholeNumber(code)) {
     openClientItems(std::string(kAllOrders) + "and itenspedido.produto=:vpro", {{"vpro", *product}}, kOrder);
   } else {

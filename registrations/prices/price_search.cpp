@@ -17,7 +17,8 @@ const db::OrderBy& orders() {
   return o;
 }
 
-std::string pattern(const char* param) { return boundPattern(param, kMaxPriceText + 2); }
+// A typed "%" or "_" is a letter: the pattern comes from db::likeParameter.
+std::string pattern(const char* param) { return db::likeClause(param, kMaxPriceText); }
 
 void byKey(const std::optional<std::int64_t>& key, const char* condition, const char* param, PriceSearch& out) {
   if (!key) return;
@@ -41,23 +42,21 @@ PriceSearch buildPriceSearch(const PriceSearchInput& in) {
     out.params.emplace_back("vcod", *code);
     return out;
   }
-  const auto around = [&in](const std::string& t) { return in.anywhere ? "%" + t + "%" : t + "%"; };
   out.sql = kPriceListBase;
   byKey(in.brand, " and produtos.marca=:vmarca", "vmarca", out);
   byKey(in.group, " and produtos.grupo=:vgrupo", "vgrupo", out);
   byKey(in.subgroup, " and produtos.subgrupo=:vsubgrupo", "vsubgrupo", out);
   if (in.onlyListed) out.sql += " and produtos.ctr2='S'";
   if (!in.notes.empty()) {
-    out.sql += " and upper(produtos.obs2) LIKE " + pattern("vobs");
-    out.params.emplace_back("vobs", around(utf8ToUpper(utf8Substr(in.notes, 0, kMaxPriceText))));
+    out.sql += " and upper(produtos.obs2)" + pattern("vobs");
+    out.params.emplace_back("vobs", db::likeParameter(in.notes, in.anywhere, kMaxPriceText));
   }
-  const std::string typed = utf8Substr(in.text, 0, kMaxPriceText);
-  out.params.emplace_back("vtexto", around(utf8ToUpper(typed)));
-  out.params.emplace_back("vdigitado", around(typed));
+  out.params.emplace_back("vtexto", db::likeParameter(in.text, in.anywhere, kMaxPriceText));
+  out.params.emplace_back("vdigitado", db::likeParameter(in.text, in.anywhere, kMaxPriceText, false));
   const std::string upper = pattern("vtexto");
   const std::string asTyped = pattern("vdigitado");
-  out.sql += " and (upper(produtos.nome) LIKE " + upper + " or upper(produtos.codfabrica) like " + upper +
-             " or produtos.codbarra2 LIKE " + asTyped + " or produtos.codbarra1 LIKE " + asTyped + ")";
+  out.sql += " and (upper(produtos.nome)" + upper + " or upper(produtos.codfabrica)" + upper +
+             " or produtos.codbarra2" + asTyped + " or produtos.codbarra1" + asTyped + ")";
   out.sql += orders().clause(in.order);
   return out;
 }

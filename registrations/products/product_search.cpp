@@ -2,6 +2,7 @@
 
 #include "core/layout/whole_number_edit.h"
 #include "platform/base/codepage.h"
+#include "platform/db/sql_text.h"
 #include "registrations/list_search.h"
 
 namespace lumenar::registrations {
@@ -36,6 +37,8 @@ const char* const kCaptions[kProductOrderCount] = {
     kOrders[10].caption, kOrders[11].caption, kOrders[12].caption, kOrders[13].caption, kOrders[14].caption};
 
 std::string pattern(const char* param) { return boundPattern(param, kMaxProductText + 2); }
+// A typed "%" or "_" is a letter: the pattern comes from db::likeParameter.
+std::string likePattern(const char* param) { return db::likeClause(param, kMaxProductText); }
 
 void byKey(const std::optional<std::int64_t>& key, const char* condition, const char* param, ProductSearch& out) {
   if (!key) return;
@@ -55,14 +58,21 @@ void textCondition(const ProductSearchInput& in, ProductSearch& out) {
   if (typed.empty() || upper == "A" || !in.code.empty()) return;
   // "Begins with" compares with STARTING WITH, which every column here has an
   // index for (on its upper-case form where the text is compared so), and
-  // takes the text literally; "contains" keeps LIKE, which reads every row.
-  const auto around = [&](const std::string& t) { return in.anywhere ? "%" + t + "%" : t + "%"; };
-  const std::string op = in.anywhere ? " like " : " starting with ";
-  out.namePattern = around(upper);
-  out.params.emplace_back("vtexto", in.anywhere ? out.namePattern : upper);
-  out.params.emplace_back("vdigitado", in.anywhere ? around(typed) : typed);
-  const std::string p1 = op + pattern("vtexto");
-  const std::string p2 = op + pattern("vdigitado");
+  // takes the text literally; "contains" keeps LIKE, which reads every row,
+  // with a typed "%" or "_" escaped as a letter (db::likeParameter).
+  out.namePattern = db::likeParameter(typed, in.anywhere, kMaxProductText);
+  std::string p1, p2;
+  if (in.anywhere) {
+    out.params.emplace_back("vtexto", out.namePattern);
+    out.params.emplace_back("vdigitado", db::likeParameter(typed, true, kMaxProductText, false));
+    p1 = likePattern("vtexto");
+    p2 = likePattern("vdigitado");
+  } else {
+    out.params.emplace_back("vtexto", upper);
+    out.params.emplace_back("vdigitado", typed);
+    p1 = " starting with " + pattern("vtexto");
+    p2 = " starting with " + pattern("vdigitado");
+  }
   out.sql += "and (upper(produtos.nome)" + p1 + " or produtos.codbarra1" + p2 + " or produtos.codbarra2" + p2 +
              " or upper(produtos.codfabrica)" + p1 + " or upper(produtos.setor2)" + p1 +
              " or upper(produtos.codbarra3)" + p1 + " or produtos.codbarra4" + p2 +
@@ -73,9 +83,8 @@ void textCondition(const ProductSearchInput& in, ProductSearch& out) {
 // "column like" a bound pattern containing the text.
 void containing(const std::string& text, bool upper, const char* column, const char* param, ProductSearch& out) {
   if (text.empty()) return;
-  const std::string t = utf8Substr(text, 0, kMaxProductText);
-  out.sql += std::string(" and ") + column + " like " + pattern(param) + " ";
-  out.params.emplace_back(param, "%" + (upper ? utf8ToUpper(t) : t) + "%");
+  out.sql += std::string(" and ") + column + likePattern(param) + " ";
+  out.params.emplace_back(param, db::likeParameter(text, true, kMaxProductText, upper));
 }
 
 void equalText(const std::string& text, const char* condition, const char* param, ProductSearch& out) {

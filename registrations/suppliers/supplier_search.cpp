@@ -52,7 +52,7 @@ SupplierSearch buildSupplierSearch(const SupplierSearchInput& in) {
   out.params.emplace_back("vnome", db::likeParameter(in.text, in.anywhere, kNameLength));
   if (!in.city.empty()) {
     where += " and cidade like cast(:vcid as varchar(40)) escape '\\'";
-    out.params.emplace_back("vcid", db::likeParameter(in.city, true, kCityLength, db::LikeCase::AsTyped));
+    out.params.emplace_back("vcid", db::likeParameter(in.city, true, kCityLength, false));
   }
   if (in.buyer) {
     where += " and comprador=:vcomp";

@@ -1,5 +1,6 @@
 #include "sales/confirm/lock_retry.h"
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -8,33 +9,33 @@
 namespace lumenar::sales {
 namespace {
 
-// Pauses that triple each time and add up to the policy's total, each varied
-// by up to a quarter either way: the first retry comes soon, since another
-// terminal's posting holds its rows for a few milliseconds only.
+// The pause before run attempt + 1: doubling from the first up to the longest,
+// then taken between half and the whole of it at random. The first retry
+// comes soon, since another terminal's posting holds its rows for a few
+// milliseconds only; the spread keeps terminals that met from meeting again.
 std::chrono::milliseconds pause(const RetryPolicy& p, int attempt) {
   static thread_local std::minstd_rand random{std::random_device{}()};
-  long long weights = 0, weight = 1, mine = 1;
-  for (int k = 1; k <= p.retries; ++k, weight *= 3) {
-    weights += weight;
-    if (k == attempt) mine = weight;
-  }
-  const long long base = p.total.count() * mine / (weights > 0 ? weights : 1);
-  std::uniform_int_distribution<long long> vary(-base / 4, base / 4);
-  return std::chrono::milliseconds(base + vary(random));
+  long long base = std::max<long long>(1, p.first.count());
+  for (int k = 1; k < attempt && base < p.longest.count(); ++k) base *= 2;
+  base = std::min<long long>(base, std::max<long long>(1, p.longest.count()));
+  std::uniform_int_distribution<long long> vary(base / 2, base);
+  return std::chrono::milliseconds(vary(random));
 }
 
 }  // namespace
 
 bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& unit) {
-  for (int attempt = 0;; ++attempt) {
+  std::chrono::milliseconds paused{0};
+  for (int attempt = 1;; ++attempt) {
     try {
       unit();
       return true;
     } catch (const db::DbError& e) {
       if (!e.isLockConflict()) throw;
-      if (attempt >= policy.retries) return false;
+      if (paused >= policy.total) return false;
     }
-    const std::chrono::milliseconds wait = pause(policy, attempt + 1);
+    const std::chrono::milliseconds wait = std::min(pause(policy, attempt), policy.total - paused);
+    paused += wait;
     if (policy.sleep)
       policy.sleep(wait);
     else

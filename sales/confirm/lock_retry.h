@@ -1,16 +1,20 @@
 #pragma once
 // Running a unit of work again when it met another terminal's uncommitted
 // change (the shared transaction never waits for a lock): the unit is undone
-// by its own savepoint, and after a short pause, growing each time and
-// varied so two terminals do not meet again in step, it runs once more.
+// by its own savepoint, and after a pause, growing each time and varied so
+// terminals that met do not meet again in step, it runs once more, until the
+// pauses add up to the policy's total.
 #include <chrono>
 #include <functional>
 
 namespace lumenar::sales {
 
 struct RetryPolicy {
-  int retries = 5;                                       // runs after the first
-  std::chrono::milliseconds total{2000};                 // about the time all the pauses take
+  // The pauses stop once they add up to this: eight terminals confirming at
+  // once all get through well within it.
+  std::chrono::milliseconds total{10000};
+  std::chrono::milliseconds first{20};                   // the first pause, before variation
+  std::chrono::milliseconds longest{800};                // no pause grows beyond this
   std::function<void(std::chrono::milliseconds)> sleep;  // empty: the thread sleeps
 };
 

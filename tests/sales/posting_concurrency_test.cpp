@@ -1,15 +1,19 @@
 // Two program processes on one database confirm sales of the same products
 // at once, five of the quotes offered to both: every sale has its own
 // number, its own lines and titles, stock goes down by both, a quote is sold
-// once, and nothing is lost.
+// once, and nothing is lost. The processes share the database through the
+// Firebird server, as several instances on one computer do.
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "core/data/database_setup.h"
 #include "platform/db/statement.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/support/private_server.h"
 
 namespace lumenar::sales {
 namespace {
@@ -19,8 +23,16 @@ constexpr std::int64_t kFirstQuote = 1000;
 
 class PostingConcurrencyTest : public core::test::SessionTest {
  protected:
+  lumenar::test::PrivateServer server;
+
   void SetUp() override {
     SessionTest::SetUp();
+    if (!server.available()) GTEST_SKIP() << server.why();
+    conexao.TVKTAB.close();
+    conexao.TVKTAB.setCredentials(core::configuredCredentials());
+    conexao.TVKTAB.setDatabaseName(server.name(file.path()));
+    conexao.TVKTAB.open();
+    ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);  // for the workers
     exec("insert into configura (o001) values ('N')");
     exec("insert into vendedor (cod, nome, o041) values (1, 'Ana', 'S')");
     exec(
@@ -43,6 +55,8 @@ class PostingConcurrencyTest : public core::test::SessionTest {
     conexao.IB_TVKTAB.commitRetaining();
   }
 
+  void TearDown() override { conexao.TVKTAB.close(); }  // before the server stops
+
   static std::string quotes(std::int64_t from, int n) {
     std::string list;
     for (int i = 0; i < n; ++i) list += " " + std::to_string(from + i);
@@ -56,10 +70,10 @@ TEST_F(PostingConcurrencyTest, TwoProcessesConfirmingAtOnceLoseNothing) {
                          .count();
   const std::string shared = quotes(kFirstQuote + 2 * kEach, kShared);
   const std::array<std::string, 2> commands{
-      std::string(LUMENAR_POSTING_WORKER) + " '" + file.path() + "' " + std::to_string(start) + " 01-Vendas" +
-          quotes(kFirstQuote, kEach) + shared + " 2>&1",
-      std::string(LUMENAR_POSTING_WORKER) + " '" + file.path() + "' " + std::to_string(start) + " 02-Caixa" +
-          quotes(kFirstQuote + kEach, kEach) + shared + " 2>&1"};
+      std::string(LUMENAR_POSTING_WORKER) + " '" + server.name(file.path()) + "' " + std::to_string(start) +
+          " 01-Vendas" + quotes(kFirstQuote, kEach) + shared + " 2>&1",
+      std::string(LUMENAR_POSTING_WORKER) + " '" + server.name(file.path()) + "' " + std::to_string(start) +
+          " 02-Caixa" + quotes(kFirstQuote + kEach, kEach) + shared + " 2>&1"};
   std::array<FILE*, 2> pipes{};
   for (int i = 0; i < 2; ++i) ASSERT_NE(pipes[i] = popen(commands[i].c_str(), "r"), nullptr);
   std::map<std::int64_t, int> sold;  // quote -> sales made of it

@@ -5,6 +5,7 @@
 // 3 no number, 4 in use).
 //   sales_posting_worker DATABASE START_MS TERMINAL QUOTE...
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   if (argc < 5) return 2;
   try {
     db::Database database("posting-worker");
+    // Through a server the password comes from the test ($ISC_PASSWORD).
+    if (const char* password = std::getenv("ISC_PASSWORD")) database.setCredentials({"SYSDBA", password});
     database.setDatabaseName(argv[1]);
     database.open();
     db::Transaction& tr = database.defaultTransaction();

@@ -7,6 +7,7 @@
 //                               stored and the failures it met.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   int count = std::stoi(argv[5]);
   try {
     lumenar::db::Database db("probe");
+    // Through a server the password comes from the test ($ISC_PASSWORD).
+    if (const char* password = std::getenv("ISC_PASSWORD")) db.setCredentials({"SYSDBA", password});
     db.setDatabaseName(argv[2]);
     db.open();
     auto& tr = db.defaultTransaction();

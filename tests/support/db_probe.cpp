@@ -1,5 +1,6 @@
 // A second program process for the tests: attaches to a database file the test
 // process holds open, inserts a brand and reports the count it sees.
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/db/database.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   try {
     lumenar::db::Database db("probe");
+    // Through a server the password comes from the test ($ISC_PASSWORD).
+    if (const char* password = std::getenv("ISC_PASSWORD")) db.setCredentials({"SYSDBA", password});
     db.setDatabaseName(argv[1]);
     db.open();
     auto& tr = db.defaultTransaction();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +12,9 @@
 #include "core/schema/schema.h"
 #include "core/state.h"
 #include "platform/base/paths.h"
+#include "platform/db/embedded.h"
 #include "platform/db/error.h"
+#include "tests/support/private_server.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::core {
@@ -135,21 +138,41 @@ TEST_F(ConexaoTest, CreatedSchemaMatchesTheDeclaredTables) {
   }
 }
 
-TEST_F(ConexaoTest, TwoProgramProcessesShareOneEmbeddedFile) {
-  db::Database mine;
-  mine.setDatabaseName(file.path());
-  mine.open();
-  db::execute(mine.defaultTransaction(), "insert into marca (nome) values ('daqui')");
-  mine.defaultTransaction().commitRetaining();
-
-  std::string cmd = std::string(LUMENAR_DB_PROBE) + " '" + file.path() + "' 'de lá' 2>&1";
+// The probe process on a database name; gives its exit status and output.
+int runProbe(const std::string& database, std::string& out) {
+  std::string cmd = std::string(LUMENAR_DB_PROBE) + " '" + database + "' 'de lá' 2>&1";
   std::array<char, 512> buf{};
-  std::string out;
+  out.clear();
   FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+  if (!p) return -1;
   while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  int rc = pclose(p);
-  EXPECT_EQ(rc, 0) << out;
+  return pclose(p);
+}
+
+// A local file belongs to one process (a killed one can then freeze nobody);
+// a second is told how instances share it, and through the server they do.
+TEST_F(ConexaoTest, ASecondProcessOnALocalFileIsToldToUseTheServerWhereBothShareIt) {
+  {
+    db::Database mine;
+    mine.setDatabaseName(file.path());
+    mine.open();
+    db::execute(mine.defaultTransaction(), "insert into marca (nome) values ('daqui')");
+    mine.defaultTransaction().commitRetaining();
+    std::string out;
+    EXPECT_NE(runProbe(file.path(), out), 0);
+    EXPECT_EQ(out, db::heldByAnotherProcessText(file.path()) + "\n");
+    EXPECT_NE(out.find("localhost:" + file.path() + " na primeira linha do terminal.txt"), std::string::npos);
+  }
+
+  test::PrivateServer server;
+  if (!server.available()) GTEST_SKIP() << server.why();
+  db::Database mine;
+  mine.setCredentials(configuredCredentials());
+  mine.setDatabaseName(server.name(file.path()));
+  mine.open();
+  ::setenv("ISC_PASSWORD", configuredCredentials().password.c_str(), 1);  // for the probe
+  std::string out;
+  EXPECT_EQ(runProbe(server.name(file.path()), out), 0) << out;
   EXPECT_EQ(out, "2\n") << "the other process saw our committed row";
   EXPECT_EQ(db::toInt64(db::selectValue(mine.defaultTransaction(), "select count(*) from marca")), 2);
 }

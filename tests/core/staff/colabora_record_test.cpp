@@ -91,6 +91,37 @@ TEST_F(ColaboraTest, SearchByNameAndCity) {
   }
 }
 
+// Typed "%" and "_" are letters; texts the database cannot hold (lengths
+// around the largest bound text, accented letters taking two bytes, and far
+// beyond) find nothing, with no error box.
+TEST_F(ColaboraTest, WildcardsAreLettersAndOverlongTextsFindNothing) {
+  exec("update vendedor set nome = 'Ana 100%', cidade = 'Santa_Rita' where cod = :c", {{"c", kAna}});
+  TFormcolabora& f = open(kAna, kAna);
+  const auto found = [&](const std::string& name, const std::string& city) {
+    f.editpesquisa.setText(name);
+    f.listacidade.setText(city);
+    f.listaordem.setText("Cod");
+    f.btconsultar.userClick();
+    std::vector<std::int64_t> codes;
+    for (conexao.colabora.first(); !conexao.colabora.eof(); conexao.colabora.next())
+      codes.push_back(conexao.colabora.fieldByName("COD").asInt64());
+    return codes;
+  };
+  EXPECT_EQ(found("%", ""), (std::vector<std::int64_t>{kAna}));
+  EXPECT_EQ(found("_", ""), (std::vector<std::int64_t>{}));
+  EXPECT_EQ(found("", "a_R"), (std::vector<std::int64_t>{kAna}));
+  for (std::size_t length : {32764u, 32765u, 32766u, 32767u, 100000u}) {
+    for (const std::string letter : {"a", "á"}) {
+      SCOPED_TRACE(std::to_string(length) + letter);
+      std::string typed;
+      for (std::size_t i = 0; i < length; ++i) typed += letter;
+      EXPECT_TRUE(found(typed, "").empty());
+      EXPECT_TRUE(found("", typed).empty());
+    }
+  }
+  dialogs.verifyAllConsumed();
+}
+
 TEST_F(ColaboraTest, NewCollaboratorAndDelete) {
   TFormcolabora& f = open(kAna, kAna);
   f.btnovo.userClick();

@@ -197,6 +197,43 @@ TEST_F(ConditionsTest, SearchTakesTheTextAsTypedInEachOrder) {
   });
 }
 
+// Texts the database cannot hold find nothing, with no error box: lengths
+// around the largest bound text (32,765 bytes; accented letters take two) and
+// far beyond, and a character WIN1252 lacks. Typed "%" and "_" are letters.
+TEST_F(ConditionsTest, WildcardsAreLettersAndTextsTheDatabaseCannotHoldFindNothing) {
+  addCondition(30, "Entrada 50% + 30");
+  addCondition(31, "Entrada 50 + 30");
+  addCondition(32, "Cartão_1");
+  addCondition(33, "CartãoX1");
+  open([&](TFormcondpag& w) {
+    ASSERT_TRUE(w.ordem.userSelectText("Codigo"));
+    for (const auto& [typed, listed] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"50%", {"30"}}, {"Cartão_", {"32"}}, {"%", {"30"}}, {"_", {"32"}}}) {
+      SCOPED_TRACE(typed);
+      w.pesquisa.setText(typed);
+      ASSERT_TRUE(w.btconsultar.userClick());
+      EXPECT_EQ(listedCodes(w), listed);
+    }
+    for (std::size_t length : {32764u, 32765u, 32766u, 32767u, 100000u}) {
+      for (const std::string letter : {"a", "á"}) {
+        SCOPED_TRACE(std::to_string(length) + letter);
+        std::string typed;
+        for (std::size_t i = 0; i < length; ++i) typed += letter;
+        w.pesquisa.setText(typed);
+        ASSERT_TRUE(w.btconsultar.userClick());
+        EXPECT_TRUE(listedCodes(w).empty());
+      }
+    }
+    w.pesquisa.setText("Entrada \xF0\x9F\x98\x80");
+    ASSERT_TRUE(w.btconsultar.userClick());
+    EXPECT_TRUE(listedCodes(w).empty());
+    w.pesquisa.setText("");
+    ASSERT_TRUE(w.btconsultar.userClick());
+    EXPECT_EQ(listedCodes(w).size(), 4u) << "the shared list works after them";
+  });
+  dialogs.verifyAllConsumed();
+}
+
 TEST_F(ConditionsTest, StockSwitchIsStoredInverted) {
   struct Case {
     const char* stored;

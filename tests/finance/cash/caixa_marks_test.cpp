@@ -1,5 +1,8 @@
 // The cash desk's marks and totals: one title with its sale lines, the whole
 // list, a payable, and the three totals of each list.
+#include <functional>
+#include <utility>
+
 #include "platform/db/database.h"
 #include "platform/forms/keys.h"
 #include "tests/finance/cash/cash_fixture.h"
@@ -49,6 +52,65 @@ TEST_F(CashTest, F2MarksATitleWithItsSaleLinesAndRespectsOtherHolders) {
     EXPECT_EQ(marks(1005), "7:-");
     EXPECT_EQ(count("select count(*) from itenspedido where selecionai=7"), 1);
   });
+}
+
+// Scripted dialogs that let another workstation act while the first box
+// showing a given text is open, before its answer.
+class RacingDialogs : public forms::ScriptedDialogs {
+ public:
+  std::string when;
+  std::function<void()> meanwhile;
+  forms::DialogReply show(const forms::DialogRequest& request) override {
+    const forms::DialogReply reply = ScriptedDialogs::show(request);
+    if (meanwhile && request.text == when) std::exchange(meanwhile, nullptr)();
+    return reply;
+  }
+};
+
+TEST_F(CashTest, AMarkTakenOverMeanwhileIsAskedAboutAgain) {
+  db::Database other("terminal3");
+  other.setDatabaseName(file.path());
+  other.open();
+  const auto otherMarks = [&](const char* sql) {
+    db::execute(other.defaultTransaction(), sql);
+    other.defaultTransaction().commit();
+  };
+  RacingDialogs racing;
+  forms::Application racingApp{racing};
+  core::Session racingSession{.app = racingApp, .conexao = conexao, .state = state};
+  racingSession.frmfuncoes = funcoes;
+  TFormcaixa& w = racingApp.createForm<TFormcaixa>(racingSession, cash);
+  racingApp.setModalHandler("TFormcaixa", [&](forms::Form&) {
+    ASSERT_TRUE(w.BitBtn8.userClick());
+    // Terminal 3 takes the title while the question about terminal 2 is open:
+    // the cashier is asked again, about terminal 3.
+    ASSERT_TRUE(w.qreceber.locate("CODIGO", db::Value{std::int64_t{1003}}));
+    racing.when = kTakeOver;
+    racing.meanwhile = [&] { otherMarks("update contarec set selecionai=3 where codigo=1003"); };
+    racing.expectQuestion(kTakeOver, DialogResult::Yes)
+        .expectQuestion("Este título está selecionado pelo terminal 3. Deseja selecioná-lo para este terminal ?",
+                        DialogResult::No);
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F2));
+    EXPECT_EQ(marks(1003), "3:0") << "No to the new holder keeps it";
+
+    // Terminal "02-Caixa"'s payable, taken by "03-Caixa" while the question is open.
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+    ASSERT_TRUE(w.BitBtn3.userClick());
+    ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{std::int64_t{2002}}));
+    const std::string question =
+        "Esta conta está selecionada pelo terminal 02-Caixa. Deseja selecioná-la para este terminal ?";
+    racing.when = question;
+    racing.meanwhile = [&] { otherMarks("update contapag set seleciona='03-Caixa' where codigo=2002"); };
+    racing.expectQuestion(question, DialogResult::Yes)
+        .expectQuestion("Esta conta está selecionada pelo terminal 03-Caixa. Deseja selecioná-la para este "
+                        "terminal ?",
+                        DialogResult::No);
+    ASSERT_TRUE(w.gridpagar.userDblClickRow(w.qpagar.recNo() - 1));
+    EXPECT_EQ(text("select seleciona from contapag where codigo=2002"), "03-Caixa");
+    if (w.visible()) w.close();
+  });
+  w.showModal();
+  racing.verifyAllConsumed();
 }
 
 TEST_F(CashTest, ATerminalWithoutANumberMarksNothing) {

@@ -1,12 +1,14 @@
 // "Baixar" with its receipt e-mail, "Estorno" and "Excluir" of the
 // receivables window.
 #include "core/staff/print_requests.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/mail/smtp_client.h"
 #include "platform/report/export.h"
 #include "platform/report/preview/preview.h"
-#include "tests/support/gui_app.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
+#include "tests/support/gui_app.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -196,6 +198,28 @@ TEST_F(SettleTest, WithTheCashDeskOnScreenTheUserChooses) {
       .expectQuestion(std::nullopt, DialogResult::No);
   f.bxind.userClick();
   EXPECT_EQ(baixa(60), "15/06/2024");
+}
+
+TEST_F(SettleTest, ATitleAnotherWorkstationHoldsSettlesNoneUntilConfirmedAgain) {
+  mark({57, 58, 60});
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormctarec& f = open();
+  db::Database other("caixa2");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "update contarec set obs='no caixa' where codigo=60");
+  dialogs.expectInput("15/06/2024").expectMessage("Registro em uso por outro usuário. Confirme novamente.");
+  f.bxind.userClick();
+  for (std::int64_t t : {57, 58, 60}) {
+    EXPECT_EQ(baixa(t), "") << t << ": nothing settled";
+    EXPECT_EQ(selected(t), "1") << t << ": the marks stay for a new try";
+  }
+
+  other.defaultTransaction().commit();
+  dialogs.expectInput("15/06/2024").expectQuestion(std::nullopt, DialogResult::No);
+  f.bxind.userClick();
+  for (std::int64_t t : {57, 58, 60}) EXPECT_EQ(baixa(t), "15/06/2024") << t;
+  dialogs.verifyAllConsumed();
 }
 
 TEST_F(SettleTest, AnEarlierSettlementOfTheSaleIsKept) {

@@ -1,5 +1,6 @@
 // The workstation settings file holds the database password: it is written
-// owner-only from its first byte, and one that others can write is refused.
+// owner-only from its first byte, one that others can write is refused, and
+// so is one holding the password that others can read.
 #include "platform/base/settings.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,36 @@ TEST(Settings, SavedOwnerOnlyAndRefusedWhenOthersCanWrite) {
                                            file.string());
     }
     EXPECT_EQ(refused.get(settings_keys::kDbPassword, "padrão"), "padrão") << "nothing of it is used";
+  }
+  fs::remove_all(file.parent_path());
+}
+
+TEST(Settings, APasswordOthersCanReadIsRefusedAndOtherSettingsMayBeRead) {
+  const fs::path file = scratch() / "lumenar.conf";
+  struct Case {
+    const char* text;
+    fs::perms mode;
+    bool refused;
+  };
+  for (const Case& c :
+       {Case{"db_password = segredo\n", fs::perms(0644), true}, Case{"db_password = segredo\n", fs::perms(0640), true},
+        Case{"db_password = segredo\n", fs::perms(0604), true}, Case{"db_password = segredo\n", fs::perms(0600), false},
+        Case{"slip_printer = Balcao\n", fs::perms(0644), false}}) {
+    SCOPED_TRACE(c.text + std::to_string(static_cast<int>(c.mode)));
+    std::ofstream(file, std::ios::trunc) << c.text;
+    fs::permissions(file, c.mode, fs::perm_options::replace);
+    Settings loaded;
+    try {
+      loaded.load(file);
+      EXPECT_FALSE(c.refused);
+    } catch (const SettingsError& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(std::string(e.what()), "O arquivo de configuração " + file.string() +
+                                           " guarda a senha do banco de dados e pode ser lido por outros usuários; "
+                                           "não foi usado. Só o usuário deve poder lê-lo: chmod 600 " +
+                                           file.string());
+      EXPECT_EQ(loaded.get(settings_keys::kDbPassword, "padrão"), "padrão") << "nothing of it is used";
+    }
   }
   fs::remove_all(file.parent_path());
 }

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/search_open.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "tests/support/test_db.h"
@@ -282,6 +283,49 @@ TEST_F(DbTest, FailedCommitKeepsNothingHalfWritten) {
   EXPECT_THROW(sele.run("insert into marca (nome) values ('x')"), DbError);
   tr.rollback();
   EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from marca")), 0);
+}
+
+// A bound text fits its slot (32,765 bytes behind a 16-bit length) or is
+// refused before any byte is copied: never cut, never written past the slot.
+// Accented letters take two bytes. Run under the sanitizer preset too.
+TEST_F(DbTest, BoundTextLongerThanItsSlotIsRefusedBeforeAnyCopy) {
+  for (std::size_t length : {32764u, 32765u, 32766u, 32767u, 100000u}) {
+    for (const std::string letter : {"a", "á"}) {
+      std::string text;
+      while (text.size() + letter.size() <= length) text += letter;
+      SCOPED_TRACE(std::to_string(text.size()) + " bytes of " + letter);
+      const char* sql = "select octet_length(cast(:t as varchar(32765) character set octets)) from rdb$database";
+      if (text.size() <= 32765) {
+        EXPECT_EQ(toInt64(selectValue(tr, sql, {{"t", text}})), static_cast<std::int64_t>(text.size()));
+        continue;
+      }
+      try {
+        selectValue(tr, sql, {{"t", text}});
+        ADD_FAILURE() << "accepted";
+      } catch (const DbError& e) {
+        EXPECT_NE(dynamic_cast<const TextTooLongError*>(&e), nullptr) << e.what();
+        EXPECT_TRUE(e.isValueTooLarge());
+      }
+      EXPECT_EQ(toInt64(selectValue(tr, sql, {{"t", std::string("ok")}})), 2) << "the statement still works";
+    }
+  }
+}
+
+// A refused open gives the query its earlier statement, values and row back.
+TEST_F(DbTest, AFailedOpenReplacingLeavesTheQueryAsItWas) {
+  execute(tr, "insert into marca (codigo, nome) values (1, 'Alfa')");
+  execute(tr, "insert into marca (codigo, nome) values (2, 'Beta')");
+  Query q(tr, "shared");
+  openReplacing(q, "select codigo from marca where codigo >= :c order by codigo", {{"c", std::int64_t{1}}});
+  q.next();
+  ASSERT_EQ(q.fieldByName("CODIGO").asInt64(), 2);
+  EXPECT_THROW(openReplacing(q, "select codigo from marca where codigo = cast(:c as integer)",
+                             {{"c", std::string("não é número")}}),
+               DbError);
+  ASSERT_TRUE(q.active());
+  EXPECT_EQ(q.fieldByName("CODIGO").asInt64(), 2) << "on the row it stood";
+  q.reopen();
+  EXPECT_EQ(q.recordCount(), 2) << "the earlier statement and value";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A program killed while it holds uncommitted inserts on a local database
-// file, then eight program instances inserting at once through the dataset
-// layer: every row is saved under its own key.
+// A program killed while it holds uncommitted inserts, then eight program
+// instances inserting at once through the dataset layer: every row is saved
+// under its own key. The instances share the database through the Firebird
+// server, as several instances on one computer do.
 //
 // The killed process never wrote the generator's page (the engine writes it
 // at a commit), so the generator goes back to where it was and hands out the
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -25,10 +27,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/data/database_setup.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "tests/support/private_server.h"
 #include "tests/support/test_db.h"
 
 extern char** environ;
@@ -72,10 +76,14 @@ int exitCode(pid_t pid) {
 
 TEST(KilledWriter, EightWritersAfterItSaveEveryRowUnderItsOwnKey) {
   test::TestDatabase file;
+  test::PrivateServer server;
+  if (!server.available()) GTEST_SKIP() << server.why();
+  const std::string name = server.name(file.path());
+  ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);  // for the probes
   const fs::path dir = dataRoot();
 
   const fs::path heldOut = dir / "held.out";
-  const pid_t held = startProbe("hold", file.path(), kHeld, heldOut);
+  const pid_t held = startProbe("hold", name, kHeld, heldOut);
   ASSERT_GT(held, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (contents(heldOut).find("ready") == std::string::npos) {
@@ -89,7 +97,7 @@ TEST(KilledWriter, EightWritersAfterItSaveEveryRowUnderItsOwnKey) {
 
   std::vector<pid_t> writers;
   for (int i = 0; i < kWriters; ++i)
-    writers.push_back(startProbe("write", file.path(), kEach, dir / ("writer" + std::to_string(i) + ".out")));
+    writers.push_back(startProbe("write", name, kEach, dir / ("writer" + std::to_string(i) + ".out")));
   std::set<std::int64_t> keys;
   for (int i = 0; i < kWriters; ++i) {
     ASSERT_GT(writers[static_cast<size_t>(i)], 0);
@@ -105,7 +113,8 @@ TEST(KilledWriter, EightWritersAfterItSaveEveryRowUnderItsOwnKey) {
   EXPECT_EQ(keys.size(), static_cast<size_t>(kWriters * kEach)) << "every row under a key of its own";
 
   Database db;
-  db.setDatabaseName(file.path());
+  db.setCredentials(core::configuredCredentials());
+  db.setDatabaseName(name);
   db.open();
   EXPECT_EQ(toInt64(selectValue(db.defaultTransaction(), "select count(distinct codigo) from marca")),
             kWriters * kEach);

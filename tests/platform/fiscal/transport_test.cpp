@@ -105,6 +105,16 @@ TEST_F(FiscalTransport, StatusFaultsAndRefusalsCarryTheirReason) {
             std::string::npos);
 }
 
+TEST_F(FiscalTransport, PlainHttpIsRefusedWhateverTheSecureSwitchSays) {
+  const std::string plain = "http://localhost:" + std::to_string(server_->port()) + "/echo";
+  for (const bool secure : {true, false}) {
+    x.Connection.SecureConnection = secure;
+    EXPECT_EQ(failure([&] { x.PostSoap(plain, kSoap12, kAction); }),
+              "A conexão segura exige um endereço https: " + plain)
+        << "SecureConnection " << secure;
+  }
+}
+
 TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
   x.Connection.TimeOut = 500;
   const auto started = std::chrono::steady_clock::now();

@@ -115,6 +115,42 @@ TEST_F(ClientRightsTest, ClientItemsAreSearchedAndSorted) {
   EXPECT_EQ(f.icnomprod.text(), "Areia média");
 }
 
+// The product name of the client's lines: typed "%" and "_" are letters, and
+// texts the database cannot hold (lengths around the largest bound text,
+// accented letters taking two bytes, and far beyond) find nothing, quietly.
+TEST_F(ClientRightsTest, ClientItemsWildcardsAreLettersAndOverlongNamesFindNothing) {
+  exec("insert into marca (codigo, nome) values (1, 'Suvinil')");
+  exec("insert into produtos (codigo, nome, marca) values (5, 'Tinta 100% acrílica', 1)");
+  exec("insert into produtos (codigo, nome, marca) values (6, 'Tinta 1000 acrílica', 1)");
+  exec(
+      "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values (1, 11, 5, 10, "
+      "'2024-02-01', 3)");
+  exec(
+      "insert into itenspedido (codigo, codcli, produto, pedido, datavenda, qtde) values (2, 11, 6, 11, "
+      "'2024-03-01', 1)");
+  TFormcliente& f = open();
+  standOn(11);
+  ASSERT_TRUE(f.framecliente.userSelectPage(TFormcliente::kItensCliente));
+  const auto lines = [&](const std::string& typed) {
+    f.icnomprod.setText(typed);
+    EXPECT_TRUE(f.BitBtn36.userClick());
+    Codes codes;
+    for (int r = 0; r < f.griditenscli.rowCount(); ++r) codes.push_back(std::stoll(f.griditenscli.cellText(r, 14)));
+    return codes;
+  };
+  EXPECT_EQ(lines("100%"), (Codes{1}));
+  EXPECT_EQ(lines("10_0"), (Codes{}));
+  for (std::size_t length : {32764u, 32765u, 32766u, 32767u, 100000u}) {
+    for (const std::string letter : {"a", "á"}) {
+      SCOPED_TRACE(std::to_string(length) + letter);
+      std::string typed;
+      for (std::size_t i = 0; i < length; ++i) typed += letter;
+      EXPECT_EQ(lines(typed), (Codes{}));
+    }
+  }
+  dialogs.verifyAllConsumed();
+}
+
 TEST_F(ClientRightsTest, AnOrdersLinesAndThePurchasesOfALinesProduct) {
   exec("insert into marca (codigo, nome) values (1, 'Votoran')");
   exec("insert into produtos (codigo, nome, marca) values (5, 'Cimento CP II', 1)");

@@ -168,6 +168,26 @@ TEST_F(ClientSearchTest, BadNumbersAndUnstorableTextAreRefusedAndTheListStays) {
   }
 }
 
+TEST_F(ClientSearchTest, TypedPercentAndUnderscoreAreLetters) {
+  exec("insert into clientes (codigo, nome, cidade) values (90, '100% TINTAS', 'Santa_Rita')");
+  exec("insert into clientes (codigo, nome, cidade) values (91, '1000 TINTAS', 'SantaXRita')");
+  TFormcliente& f = open();
+  struct Case {
+    const char* text;
+    const char* city;
+    Codes expected;
+  } const cases[] = {{"100%", "", {90}}, {"100_", "", {}}, {"TINTAS", "a_R", {90}}, {"%", "", {90}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.city);
+    reset(f);
+    f.editpesquisa.setText(c.text);
+    f.chdesc.setChecked(true);
+    f.listacidade.setText(c.city);
+    ASSERT_TRUE(f.pesqclie());
+    EXPECT_EQ(listed(), c.expected);
+  }
+}
+
 TEST_F(ClientSearchTest, ConsultarNeedsAParameterAndEnterRunsIt) {
   TFormcliente& f = open();
   reset(f);
