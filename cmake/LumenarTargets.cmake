@@ -3,24 +3,86 @@ function(lumenar_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
-# lumenar_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+option(LUMENAR_UNITY_BUILD "Compile each target's sources in batches: a much shorter cold build" ON)
+option(LUMENAR_TEST_EACH_CASE "Run every test case in a process of its own (slow; to compare or to hunt a case that leaks state)" OFF)
+set(LUMENAR_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build")
+
+include(LumenarUnity)
+
+# Batches a target's sources into a few translation units, so the common headers
+# are parsed once per batch instead of once per file. Sources that cannot share
+# a unit with their neighbours (equal names in anonymous namespaces) are listed
+# in cmake/LumenarUnity.cmake, or given as NO_UNITY, and compiled alone.
+function(lumenar_unity target)
+  cmake_parse_arguments(U "" "" "NO_UNITY" ${ARGN})
+  if(NOT LUMENAR_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMENAR_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(full ${source} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${full})
+    if(relative IN_LIST LUMENAR_NO_UNITY)
+      list(APPEND U_NO_UNITY ${source})
+    endif()
+  endforeach()
+  if(U_NO_UNITY)
+    set_source_files_properties(${U_NO_UNITY} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# lumenar_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [NO_UNITY ...])
 # The include root is the repository, so headers are included as "platform/db/query.h".
 function(lumenar_library name)
-  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;NO_UNITY" ${ARGN})
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
   lumenar_warnings(${name})
+  lumenar_unity(${name} NO_UNITY ${L_NO_UNITY})
 endfunction()
 
-# lumenar_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered with ctest.
+# lumenar_test(name SOURCES ... LIBS ... [SHARDS n] [EACH_CASE] [NO_UNITY ...])
+# One GoogleTest executable, registered with ctest. It runs whole, so the
+# database engine and Qt start once for all its cases instead of once per case;
+# SHARDS n splits a long one into n processes (GoogleTest's own sharding) that
+# a parallel run spreads over the cores. EACH_CASE gives every case a process
+# of its own, for cases that need one. --gtest_brief prints only the failing
+# cases, by name, with their messages (ctest --output-on-failure shows them).
 function(lumenar_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EACH_CASE" "SHARDS" "SOURCES;LIBS;NO_UNITY" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   lumenar_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  lumenar_unity(${name} NO_UNITY ${T_NO_UNITY})
+  lumenar_test_pch(${name})
+  set(env "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(T_EACH_CASE OR LUMENAR_TEST_EACH_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}/${i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}/${i} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
+endfunction()
+
+# GoogleTest and the standard headers every test includes, parsed once for all
+# test executables instead of once per test source.
+function(lumenar_test_pch name)
+  if(NOT TARGET lumenar_test_pch_host)
+    return()
+  endif()
+  target_precompile_headers(${name} REUSE_FROM lumenar_test_pch_host)
+  target_compile_options(${name} PRIVATE -fPIC)
 endfunction()
 
 # lumenar_embed_layouts(<var> NAMESPACE ns DIR dir NAMES name...): compiles layout

@@ -88,12 +88,18 @@ case "${1:-}" in
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     join_firebird_group
+    build_start=$SECONDS
     build
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     chmod 700 "$XDG_RUNTIME_DIR"
     # A test left waiting on a window fails after ten minutes instead of holding CI.
-    ctest --test-dir build --output-on-failure --timeout 600 -j "${LUMENAR_JOBS:-$(nproc)}"
+    # The figures stay in view, so a build or a suite that grows shows at once.
+    suite_start=$SECONDS
+    status=0
+    ctest --test-dir build --output-on-failure --timeout 600 -j "${LUMENAR_JOBS:-$(nproc)}" || status=$?
+    echo "Build: $((suite_start - build_start)) s; tests: $((SECONDS - suite_start)) s."
+    exit $status
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -94,7 +94,7 @@ class HubActionsTest : public HubTest {
     app.setModalHandler("PasswordInputBox", [this, typed](forms::Form& f) {
       auto& box = dynamic_cast<core::PasswordBox&>(f);
       passwordCaptions.push_back(box.caption() + "/" + box.prompt.caption());
-      if (typed) ASSERT_TRUE(box.entry.userType(*typed));
+      if (typed) { ASSERT_TRUE(box.entry.userType(*typed)); }
       ASSERT_TRUE((typed ? box.confirmar : box.cancelar).userClick());
     });
   }

@@ -61,14 +61,14 @@ TEST_F(DeletionTest, ExcRegRightsPasswordsAndReasons) {
     use(false, [&](TFrmpendentes& h) {
       openPanel(h, c.doc);
       EXPECT_EQ(h.lsemmotivo.visible(), !c.reasons);
-      if (c.reason) ASSERT_TRUE(h.classi1.userSelectText(c.reason));
+      if (c.reason) { ASSERT_TRUE(h.classi1.userSelectText(c.reason)); }
       ASSERT_TRUE(h.btnexcreg.userClick());
       const bool refusedReason = c.reasons && !c.reason;
       EXPECT_EQ(h.classi.visible(), refusedReason) << "the panel waits only for a reason";
       EXPECT_EQ(h.qorcamento.locate("CODIGO", db::Value{c.doc}), !c.deleted) << "the list is read again";
     });
     EXPECT_EQ(passwordCaptions.size(), c.password == Box::None ? 0u : 1u);
-    if (!passwordCaptions.empty()) EXPECT_EQ(passwordCaptions[0], "Senha do Vendedor Ana/Senha");
+    if (!passwordCaptions.empty()) { EXPECT_EQ(passwordCaptions[0], "Senha do Vendedor Ana/Senha"); }
     EXPECT_EQ(exists(c.doc), !c.deleted);
     EXPECT_EQ(logged() - before, c.deleted ? 1 : 0);
     if (!c.reasons) exec("update cancelamotivo set tipo='Ped' where tipo='Pex'");
@@ -195,11 +195,11 @@ TEST_F(DeletionTest, ExcGeralStopsBeforeDeletingAnything) {
     if (c.message) dialogs.expectMessage(c.message);
     use(false, [&](TFrmpendentes& h) {
       openPanel(h, 1001);
-      if (c.reason) ASSERT_TRUE(h.classi1.userSelectText(c.reason));
+      if (c.reason) { ASSERT_TRUE(h.classi1.userSelectText(c.reason)); }
       exec("update orcamento set obs='lido de novo' where codigo=1001");
       ASSERT_TRUE(h.btnexcgeral.userClick());
       EXPECT_EQ(h.classi.visible(), c.panelStays);
-      if (c.password) EXPECT_EQ(h.qorcamento.fieldByName("OBS").asString(), "lido de novo") << "the list is reread";
+      if (c.password) { EXPECT_EQ(h.qorcamento.fieldByName("OBS").asString(), "lido de novo") << "the list is reread"; }
     });
     EXPECT_EQ(passwordCaptions.size(), c.password ? 1u : 0u);
     EXPECT_EQ(count("select count(*) from orcamento"), 15);

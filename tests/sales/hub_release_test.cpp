@@ -95,7 +95,7 @@ TEST_F(ReleaseTest, WhoReleasesOrBlocksWithWhichPassword) {
     use(false, [&](TFrmpendentes& h) {
       listAndSelect(h, 2001);
       ASSERT_TRUE(h.btnlibera.userClick());
-      if (c.approver) ASSERT_TRUE(h.dbcolaboralib.userSelectText(c.approver));
+      if (c.approver) { ASSERT_TRUE(h.dbcolaboralib.userSelectText(c.approver)); }
       EXPECT_EQ(h.gsenha.visible(), c.typed != nullptr);
       EXPECT_EQ(h.lsenha.visible(), c.typed != nullptr);
       if (c.typed) h.gsenha.setText(c.typed);
@@ -107,7 +107,7 @@ TEST_F(ReleaseTest, WhoReleasesOrBlocksWithWhichPassword) {
       ASSERT_TRUE((c.block ? h.btnbloqueia : h.btnliberar).userClick());
       const bool done = std::string(c.message).find("sucesso") != std::string::npos;
       EXPECT_EQ(h.ppend.visible(), !done);
-      if (done) EXPECT_EQ(h.qorcamento.fieldByName("LIBERADO").asString(), c.liberado) << "the list is read again";
+      if (done) { EXPECT_EQ(h.qorcamento.fieldByName("LIBERADO").asString(), c.liberado) << "the list is read again"; }
     });
     EXPECT_EQ(liberado(2001), c.liberado);
   }

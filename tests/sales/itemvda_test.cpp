@@ -97,7 +97,7 @@ TEST_F(ItemDialogTest, OpeningLayouts) {
       EXPECT_EQ(d.figprod.picture().decoded(), !c.pastaimagem.empty() && c.height == 342);
       EXPECT_FALSE(d.Edit4.visible()) << "O073 is not S";
       EXPECT_FALSE(d.edembala.visible()) << "O050 is not S";
-      if (c.okEnabled) EXPECT_TRUE(d.Edit2.focused());
+      if (c.okEnabled) { EXPECT_TRUE(d.Edit2.focused()); }
       if (std::string(c.o040) == "S" && c.height == 342) {
         std::vector<std::string> linked;
         for (d.vinculo.first(); !d.vinculo.eof(); d.vinculo.next())

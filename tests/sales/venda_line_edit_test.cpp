@@ -52,7 +52,7 @@ TEST_F(LineEditTest, ThePriceFloorRefusesOnlyUsersWhoseO027IsN) {
       dialogs.verifyAllConsumed();
       EXPECT_EQ(lineAmount("UNITARIO", 5001), dec(refused ? "10" : "9"));
       EXPECT_EQ(lineAmount("TOTAL", 5001), dec(refused ? "20" : "18"));
-      if (refused && e.box == &TFormvenda::dbunitario) EXPECT_TRUE(w.dbunitario.focused());
+      if (refused && e.box == &TFormvenda::dbunitario) { EXPECT_TRUE(w.dbunitario.focused()); }
       ASSERT_TRUE(w.btvoltar.userClick());
       w.close();
     }

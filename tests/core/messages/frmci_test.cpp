@@ -154,9 +154,11 @@ TEST_F(FrmCITest, GroupAndEveryoneSkipTheDeactivatedSilently) {
     ci->Memo2.clear();
     send(c.mode, "Reunião às 18h", "ana123");
     EXPECT_EQ(ci->Memo2.text(), "Reunião às 18h") << "kept for whoever did not get it";
+    std::string received = test::kHeaderAna;
+    received += "Reunião às 18h";
     for (std::int64_t cod : {test::kAna, test::kCarla, test::kDavi}) {
       const bool receives = std::find(c.receive.begin(), c.receive.end(), cod) != c.receive.end();
-      EXPECT_EQ(mailbox(cod), receives ? std::string(test::kHeaderAna) + "Reunião às 18h" : "") << cod;
+      EXPECT_EQ(mailbox(cod), receives ? received : "") << cod;
     }
     EXPECT_EQ(mailbox(test::kBruno), full);
   }
@@ -253,7 +255,9 @@ TEST_F(FrmCITest, MarkOrDeleteKeepsAMessageThatArrivedAfterTheMailboxWasShown) {
     ci->colabora.refresh();
     other.sendTo("Ana", "Nova");
     const std::string arrived = mailbox(test::kAna);
-    ASSERT_EQ(arrived, std::string(kHeaderBruno) + "Nova\r\nDe:Davi: 11/12/2026 08:00:00\r\nVelha");
+    std::string expected = kHeaderBruno;
+    expected += "Nova\r\nDe:Davi: 11/12/2026 08:00:00\r\nVelha";
+    ASSERT_EQ(arrived, expected);
     ASSERT_TRUE((del ? ci->BitBtn3 : ci->BitBtn4).userClick());
     EXPECT_EQ(mailbox(test::kAna), arrived);
     EXPECT_EQ(ci->DBMemo1.text(), arrived) << "the window now shows what arrived";

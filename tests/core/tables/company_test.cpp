@@ -30,7 +30,7 @@ class CompanyTest : public test::TablesTest {
   void open(const std::function<void(TFormempresa&)>& steps) {
     use<TFormempresa>(*empresa, [&](TFormempresa& w) {
       steps(w);
-      if (w.visible()) ASSERT_TRUE(w.btsair.userClick());
+      if (w.visible()) { ASSERT_TRUE(w.btsair.userClick()); }
     });
   }
   void showCompany(TFormempresa& w, std::int64_t code) {

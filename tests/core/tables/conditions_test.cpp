@@ -37,7 +37,7 @@ class ConditionsTest : public test::TablesTest {
     auto window = forms::newForm<TFormcondpag>(session);
     use<TFormcondpag>(*window, [&](TFormcondpag& w) {
       steps(w);
-      if (w.visible()) ASSERT_TRUE(w.framecondpagto.userSelectPage(w.tscontroles) && w.btsair.userClick());
+      if (w.visible()) { ASSERT_TRUE(w.framecondpagto.userSelectPage(w.tscontroles) && w.btsair.userClick()); }
     });
   }
   void showCondition(TFormcondpag& w, std::int64_t code) {

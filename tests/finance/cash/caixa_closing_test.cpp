@@ -61,7 +61,7 @@ TEST_F(ClosingTest, FecharClosesThePeriodWithOrWithoutTheBalanceCarriedOver) {
       SCOPED_TRACE(c.what);
       period(w, march(1), march(31));
       ASSERT_TRUE(w.BitBtn33.userClick());
-      if (*c.terminal) ASSERT_TRUE(w.nterminal.userSelectText(c.terminal));
+      if (*c.terminal) { ASSERT_TRUE(w.nterminal.userSelectText(c.terminal)); }
       const auto shown = fechar(w, c.carryOver, c.relacionar);
       ASSERT_EQ(shown.size(), 1u) << "without O036 only the closing prints";
       const report::PageModel& m = shown[0];

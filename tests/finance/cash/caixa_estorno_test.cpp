@@ -33,7 +33,7 @@ class ReversalTest : public CashTest {
     ASSERT_TRUE((receivables ? w.btnestorno : w.btnestornop).userClick());
     forms::GroupBox& panel = receivables ? w.gpmot : w.gpmot2;
     ASSERT_TRUE(panel.visible());
-    if (reason) ASSERT_TRUE((receivables ? w.dbmotivo : w.dbmotivo2).userSelectText(reason));
+    if (reason) { ASSERT_TRUE((receivables ? w.dbmotivo : w.dbmotivo2).userSelectText(reason)); }
     ASSERT_TRUE((receivables ? w.BitBtn40 : w.BitBtn43).userClick());
   }
   std::string stampStart() { return " Usuario 1 Cancelado Baixa " + toBr(today()) + " "; }

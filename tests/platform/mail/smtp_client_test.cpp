@@ -145,11 +145,12 @@ TEST(SmtpClient, ALoginNeverGoesInClearWhateverTheMode) {
     client.settings().useTls = mode;
     const MailError e = sendError(client, invoiceMessage());
     EXPECT_TRUE(e.isConnectionFailure()) << e.what();
-    if (mode != TlsMode::ImplicitTls)
+    if (mode != TlsMode::ImplicitTls) {
       EXPECT_NE(std::string(e.what()).find("o servidor não oferece conexão segura (STARTTLS), exigida para enviar; "
                                            "nada foi enviado, nem a senha"),
                 std::string::npos)
           << e.what();
+    }
     const auto& session = server.session();
     EXPECT_TRUE(session.authMechanism.empty() && session.authPassword.empty() && session.data.empty());
     expectNoSecretInClear(session);
