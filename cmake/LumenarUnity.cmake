@@ -4,15 +4,18 @@
 # a header uses. A source that fails to compile only in a unity build
 # ("redefinition of ...") belongs here.
 set(LUMENAR_NO_UNITY
+  core/registers/vinculo.cpp
   core/schema/tables_documents.cpp
   core/schema/tables_finance.cpp
   core/schema/tables_registrations.cpp
   finance/cash/caixa_ledger.cpp
-  finance/cash/settle_payment.cpp
   finance/cash/settle_document.cpp
+  finance/cash/settle_payment.cpp
   finance/cash/settle_receipt.cpp
   finance/titles/cash_entry.cpp
+  finance/titles/payable_writer.cpp
   platform/db/row_layout.cpp
+  platform/db/search_open.cpp
   platform/qt/grid_widget.cpp
   platform/qt/qt_application.cpp
   registrations/costs/formindice.cpp
