@@ -17,7 +17,7 @@ namespace lumenar::registrations::test {
 inline qt::QtApplication& renderApplication() {
   static qt::QtApplication* gui = [] {
     namespace fs = std::filesystem;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    lumenar::test::useOffscreenPlatform();
     const fs::path runtime = lumenar::test::scratchDir() / "xdg";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);

@@ -38,7 +38,7 @@ inline int inkPixels(const QImage& img) {
 // The demo database, with what the test changes in it before the program starts.
 inline std::string demoDatabase(lumenar::test::TestDatabase& file, int products,
                                 const std::function<void(db::Transaction&)>& adjust = {}) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  lumenar::test::useOffscreenPlatform();
   db::Database db;
   db.setDatabaseName(file.path());
   db.open();

@@ -10,7 +10,7 @@ namespace lumenar::test {
 
 void ensureGuiApplication() {
   if (QGuiApplication::instance()) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  lumenar::test::useOffscreenPlatform();
   const std::filesystem::path runtime = scratchDir() / "xdg";
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <string_view>
 
 #include "core/data/database_setup.h"
 #include "core/schema/schema.h"
@@ -75,6 +76,12 @@ TestDatabase::TestDatabase() {
 TestDatabase::~TestDatabase() {
   std::error_code ec;
   fs::remove(path_, ec);
+}
+
+void useOffscreenPlatform() {
+  const char* asked = std::getenv("QT_QPA_PLATFORM");
+  if (asked == nullptr || std::string_view(asked).empty() || std::string_view(asked) == "offscreen")
+    ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LUMENAR_TEST_SCREEN, 1);
 }
 
 }  // namespace lumenar::test

@@ -30,4 +30,9 @@ class TestDatabase {
 // The path of the template database, created when missing or out of date.
 std::string templateDatabase();
 
+// The Qt platform of tests that draw windows: offscreen, on a screen of
+// 1366 x 768 (a shop's screen; on the platform's own 800 x 600 the renderer
+// rightly shrinks the 800-pixel windows to keep their frames on screen).
+// Sets QT_QPA_PLATFORM to it unless the run asked for another platform.
+void useOffscreenPlatform();
 }  // namespace lumenar::test

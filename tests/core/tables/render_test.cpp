@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/support/test_db.h"
 #include "core/company/empresa.h"
 #include "core/conditions/condpag.h"
 #include "core/data/demo_data.h"
@@ -34,7 +35,7 @@ int inkPixels(const QImage& img) {
 class RenderTest : public test::SessionTest {
  protected:
   void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    lumenar::test::useOffscreenPlatform();
     SessionTest::SetUp();
     loadDemoData(conexao.IB_TVKTAB, 1000);
     conexao.IB_TVKTAB.commitRetaining();
