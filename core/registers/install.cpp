@@ -8,7 +8,7 @@ namespace lumenar::core {
 namespace {
 
 std::function<void()> opener(Session& session, RegisterKind kind) {
-  return [&session, kind] { forms::newForm<TFormregistro>(session, registerSpec(kind))->showModal(); };
+  return [&session, kind] { forms::newForm<TFormregistro>(session, registerTraits(kind))->showModal(); };
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The member table of the small registrations (register_spec.h).
+// The member table of the small registrations (register_traits.h).
 #include <stdexcept>
 
 #include "core/data/conexao.h"
-#include "core/registers/register_spec.h"
+#include "core/registers/register_traits.h"
 
 namespace lumenar::core {
 namespace {
@@ -73,7 +73,7 @@ using A = Apply;
 using T = TypeFilter;
 using C = Tconexao;
 
-const RegisterSpec kSpecs[] = {
+const RegisterTraits kTraits[] = {
     {RegisterKind::Gpocta, "TFormgpocta", "Grupo  - Classificacao de Despesas e Receitas", "Controles",
      "Grupo de contas", "grupocta", &C::grupocta, &C::ds_grupocta, true, false, T::Like, true, D::Refuse, A::None,
      kNameCode, kGpoctaFields, kGpoctaRefs, false},
@@ -117,10 +117,10 @@ const RegisterSpec kSpecs[] = {
 
 }  // namespace
 
-std::span<const RegisterSpec> registerSpecs() { return kSpecs; }
+std::span<const RegisterTraits> allRegisterTraits() { return kTraits; }
 
-const RegisterSpec& registerSpec(RegisterKind kind) {
-  for (const RegisterSpec& s : kSpecs)
+const RegisterTraits& registerTraits(RegisterKind kind) {
+  for (const RegisterTraits& s : kTraits)
     if (s.kind == kind) return s;
   throw std::logic_error("registro sem descrição");
 }

@@ -20,15 +20,15 @@ constexpr std::size_t kNameLength = 50;
 constexpr int kGeral = 2;
 constexpr const char* kTypeLetters[] = {"D", "R", ""};
 
-std::string orderColumns(const RegisterSpec& spec, std::string_view caption) {
-  for (const OrderChoice& o : spec.orders)
+std::string orderColumns(const RegisterTraits& traits, std::string_view caption) {
+  for (const OrderChoice& o : traits.orders)
     if (caption == o.caption) return o.columns;
-  return spec.orders.front().columns;
+  return traits.orders.front().columns;
 }
 
 }  // namespace
 
-TFormregistro::TFormregistro(Session& s, const RegisterSpec& sp) : Form(s.app, sp.formName), session(s), spec(sp) {
+TFormregistro::TFormregistro(Session& s, const RegisterTraits& t) : Form(s.app, t.formName), session(s), traits(t) {
   design();
   designRecord();
   OnShow = [this] { FormShow(); };
@@ -47,7 +47,7 @@ TFormregistro::TFormregistro(Session& s, const RegisterSpec& sp) : Form(s.app, s
   gridlista.OnDblClick = [this] { gridlistaDblClick(); };
 }
 
-db::DataSet& TFormregistro::dataset() { return session.conexao.*spec.dataset; }
+db::DataSet& TFormregistro::dataset() { return session.conexao.*traits.dataset; }
 
 bool TFormregistro::userMay(std::string_view flag) const {
   return session.frmfuncoes && session.frmfuncoes->UserFlag(flag) == "S";
@@ -81,9 +81,9 @@ void TFormregistro::FormActivate() {
   if (!d.active()) d.open();
   btexcluir.setEnabled(userMay("O002"));
   btaplicar.setEnabled(userMay("O036"));
-  if (spec.kind == RegisterKind::Subgrupo) editpesquisa.clear();
-  if (spec.kind == RegisterKind::Ctagpo && !dm.grupocta.active()) dm.grupocta.open();
-  if (spec.kind == RegisterKind::Gposub) {
+  if (traits.kind == RegisterKind::Subgrupo) editpesquisa.clear();
+  if (traits.kind == RegisterKind::Ctagpo && !dm.grupocta.active()) dm.grupocta.open();
+  if (traits.kind == RegisterKind::Gposub) {
     const std::pair<db::DataSet*, const char*> lists[] = {
         {&dm.ctagrupo, "select * from contagpo order by contagpo.nome"},
         {&dm.grupocta, "select * from grupocta order by grupocta.nome"}};
@@ -93,7 +93,7 @@ void TFormregistro::FormActivate() {
       list->open();
     }
   }
-  if (spec.kind == RegisterKind::Transportadora)
+  if (traits.kind == RegisterKind::Transportadora)
     for (db::Query* list : {session.clients.cidades, session.clients.dUF})
       if (list) list->reopen();
   editpesquisa.setFocus();
@@ -102,17 +102,17 @@ void TFormregistro::FormActivate() {
 bool TFormregistro::pesquisa() {
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!forms::searchTextAccepted(dialogs, session.conexao.TVKTAB, editpesquisa.text())) return false;
-  const char* name = spec.upperCase ? "upper(nome)" : "nome";
+  const char* name = traits.upperCase ? "upper(nome)" : "nome";
   const std::string like = " like cast(:vnome as varchar(60)) escape '\\'";
   std::string where = std::string(name) + like;
-  if (spec.searchTradeName) where = "(" + where + " or upper(fantasia)" + like + ")";
+  if (traits.searchTradeName) where = "(" + where + " or upper(fantasia)" + like + ")";
   db::NamedValues params{{"vnome", db::likeParameter(editpesquisa.text(), true, kNameLength,
-                                                     spec.upperCase)}};
+                                                     traits.upperCase)}};
   const int type = tipo.itemIndex() < 0 ? kGeral : tipo.itemIndex();
-  if (spec.typeFilter == TypeFilter::Like) {
+  if (traits.typeFilter == TypeFilter::Like) {
     where += " and dr like cast(:vdr as varchar(3))";
     params.emplace_back("vdr", std::string("%") + kTypeLetters[type] + "%");
-  } else if (spec.typeFilter == TypeFilter::Equal && type != kGeral) {
+  } else if (traits.typeFilter == TypeFilter::Equal && type != kGeral) {
     where += " and dr=:vdr";
     params.emplace_back("vdr", std::string(kTypeLetters[type]));
   }
@@ -120,8 +120,8 @@ bool TFormregistro::pesquisa() {
   if (!post()) return false;
   try {
     d.close();
-    d.setSql("select * from " + std::string(spec.table) + " where " + where + " order by " +
-             orderColumns(spec, listaordem.text()));
+    d.setSql("select * from " + std::string(traits.table) + " where " + where + " order by " +
+             orderColumns(traits, listaordem.text()));
     for (const auto& [param, value] : params) d.paramByName(param).setValue(value);
     d.open();
   } catch (const db::DbError& e) {
@@ -146,7 +146,7 @@ void TFormregistro::btnovoClick() {
   if (!post()) return;
   if (!d.active()) d.open();
   d.insert();
-  if (spec.newExpense) d.fieldByName("DR").setAsString("D");
+  if (traits.newExpense) d.fieldByName("DR").setAsString("D");
   showRecord(true);
 }
 
@@ -164,7 +164,7 @@ void TFormregistro::btconsultaClick() {
 }
 
 void TFormregistro::btokClick() {
-  if (spec.kind == RegisterKind::Transportadora) {
+  if (traits.kind == RegisterKind::Transportadora) {
     saveCarrier();
     return;
   }

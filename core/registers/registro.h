@@ -1,5 +1,5 @@
 #pragma once
-// One of the eight small registrations (register_spec.h), known by the class
+// One of the eight small registrations (register_traits.h), known by the class
 // name of its row ("TFormmarca"): a list page with the search, the type radio
 // and the order box, and a record page editing the data module's dataset of
 // its table. Created on demand, shown modally and freed by its callers.
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/registers/register_spec.h"
+#include "core/registers/register_traits.h"
 #include "core/session.h"
 #include "platform/forms/button.h"
 #include "platform/forms/combo_box.h"
@@ -34,10 +34,10 @@ namespace lumenar::core {
 
 class TFormregistro : public forms::Form {
  public:
-  TFormregistro(Session& session, const RegisterSpec& spec);
+  TFormregistro(Session& session, const RegisterTraits& traits);
 
   Session& session;
-  const RegisterSpec& spec;
+  const RegisterTraits& traits;
 
   forms::PageControl paginas{*this, "paginas"};
   forms::TabSheet tscontroles{paginas, "tscontroles"};

@@ -39,7 +39,7 @@ bool asOneUnit(Session& session, const char* name, const std::function<void(db::
 
 std::int64_t TFormregistro::uses(std::int64_t code) {
   std::int64_t total = 0;
-  for (const Reference& r : spec.references)
+  for (const Reference& r : traits.references)
     total += db::toInt64(db::selectValue(
         session.conexao.IB_TVKTAB, "select count(*) from " + std::string(r.table) + " where " + r.column + "=:vcod",
         {{"vcod", code}}));
@@ -65,7 +65,7 @@ void TFormregistro::btexcluirClick() {
     return;
   }
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
-  if (spec.deletion == Deletion::Replace) {
+  if (traits.deletion == Deletion::Replace) {
     replaceBrand(code);
     return;
   }
@@ -78,7 +78,7 @@ void TFormregistro::btexcluirClick() {
 
 bool TFormregistro::deleteRow(std::int64_t code) {
   const bool done = asOneUnit(session, "EXCLUI_REGISTRO", [&](db::Transaction& tr) {
-    db::execute(tr, "delete from " + std::string(spec.table) + " where codigo=:vcod", {{"vcod", code}});
+    db::execute(tr, "delete from " + std::string(traits.table) + " where codigo=:vcod", {{"vcod", code}});
   });
   if (done) session.conexao.IB_TVKTAB.commitRetaining();
   return done;
@@ -130,7 +130,7 @@ void TFormregistro::btaplicarClick() {
     dialogs.message("Nenhum registro listado.");
     return;
   }
-  if (spec.apply == Apply::Control)
+  if (traits.apply == Apply::Control)
     applyControl();
   else
     applyToProducts();
@@ -138,7 +138,7 @@ void TFormregistro::btaplicarClick() {
 
 void TFormregistro::applyToProducts() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  const bool group = spec.apply == Apply::Group;
+  const bool group = traits.apply == Apply::Group;
   if (!session.products.listedCodesFromCurrent) {
     dialogs.message("Nenhuma tela de produtos com itens listados: abra os produtos, pesquise e tente novamente.");
     return;
@@ -186,7 +186,7 @@ void TFormregistro::saveCarrier() {
 
 // Only carriers, and only while the documents desk shows an invoice.
 void TFormregistro::gridlistaDblClick() {
-  if (spec.kind != RegisterKind::Transportadora || !session.windows.docVisible || !session.windows.docVisible()) return;
+  if (traits.kind != RegisterKind::Transportadora || !session.windows.docVisible || !session.windows.docVisible()) return;
   const std::int64_t code = currentCode();
   db::DataSet& nota = session.conexao.nota;
   forms::Dialogs& dialogs = session.app.dialogs();

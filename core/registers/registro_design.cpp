@@ -11,56 +11,56 @@
 namespace lumenar::core {
 
 void TFormregistro::design() {
-  setCaption(spec.caption);
+  setCaption(traits.caption);
   setBounds(18, 190, 800, 415);
   paginas.setAlign(forms::Align::Client);
-  tscontroles.setCaption(spec.listPage);
-  tsregistro.setCaption(spec.recordPage);
+  tscontroles.setCaption(traits.listPage);
+  tsregistro.setCaption(traits.recordPage);
 
   gridlista.setBounds(4, 4, 560, 318);
   gridlista.setRowSelect(true);
-  gridlista.setDataSource(&(session.conexao.*spec.source));
+  gridlista.setDataSource(&(session.conexao.*traits.source));
   gridlista.addColumn("CODIGO", "Código", 60);
-  gridlista.addColumn("NOME", "Nome", spec.contactColumns ? 200 : 360);
-  if (spec.contactColumns) {
+  gridlista.addColumn("NOME", "Nome", traits.contactColumns ? 200 : 360);
+  if (traits.contactColumns) {
     gridlista.addColumn("FONE", "Telefone", 110);
     gridlista.addColumn("EMAIL", "E-Mail", 160);
   }
 
   designSearchBox(gppesquisa, editpesquisa, btconsultar, gpfiltro, listaordem);
   listaordem.setStyle(forms::ComboStyle::DropDownList);
-  for (const OrderChoice& o : spec.orders) listaordem.items().add(o.caption);
+  for (const OrderChoice& o : traits.orders) listaordem.items().add(o.caption);
   listaordem.setItemIndex(0);
 
   tipo.setCaption("Tipo");
   tipo.items().assign({"Despesas", "Receitas", "Geral"});
   tipo.setItemIndex(2);
   tipo.setBounds(570, 128, 218, 70);
-  tipo.setVisible(spec.typeFilter != TypeFilter::None);
+  tipo.setVisible(traits.typeFilter != TypeFilter::None);
 
   const std::pair<forms::Button*, const char*> buttons[] = {{&btnovo, "Novo"},          {&bteditar, "Editar"},
                                                             {&btconsulta, "Consultar"}, {&btexcluir, "Excluir"},
                                                             {&btaplicar, "Aplicar"},    {&btsair, "Sair"}};
-  btaplicar.setVisible(spec.apply != Apply::None);
+  btaplicar.setVisible(traits.apply != Apply::None);
   int left = 4;
   for (const auto& [button, caption] : buttons) {
     button->setCaption(caption);
     button->setBounds(left, 330, 88, 26);
-    if (button != &btaplicar || spec.apply != Apply::None) left += 92;
+    if (button != &btaplicar || traits.apply != Apply::None) left += 92;
   }
-  if (spec.apply == Apply::Group)
+  if (traits.apply == Apply::Group)
     btaplicar.setHint("Define esse grupo em todos os itens que estão na tela dos produtos");
-  if (spec.apply == Apply::Subgroup)
+  if (traits.apply == Apply::Subgroup)
     btaplicar.setHint("Define esse sub-grupo em todos os itens que estão na tela dos produtos");
-  if (spec.kind == RegisterKind::Transportadora)
+  if (traits.kind == RegisterKind::Transportadora)
     gridlista.setHint("Duplo click define a transportadora da nota fiscal aberta nos documentos");
 }
 
 void TFormregistro::designRecord() {
   Tconexao& dm = session.conexao;
-  db::DataSource& s = dm.*spec.source;
+  db::DataSource& s = dm.*traits.source;
   FieldGrid g(tsregistro, s, 5, 150);
-  for (const RegisterField& f : spec.fields) {
+  for (const RegisterField& f : traits.fields) {
     switch (f.kind) {
       case FieldKind::Edit:
         g.edit(f.caption, f.column, f.span);
@@ -112,8 +112,8 @@ void TFormregistro::designRecord() {
     }
   }
   g.newRow();
-  btok.setCaption(spec.kind == RegisterKind::Transportadora ? "Salvar" : "OK");
-  if (spec.kind == RegisterKind::Transportadora) btok.setHint("Salvar");
+  btok.setCaption(traits.kind == RegisterKind::Transportadora ? "Salvar" : "OK");
+  if (traits.kind == RegisterKind::Transportadora) btok.setHint("Salvar");
   g.place({}, btok);
 }
 

@@ -12,19 +12,10 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/clients/cpf_cnpj.h"
 #include "registrations/clients/formcliente.h"
+#include "registrations/record_edit.h"
 
 namespace lumenar::registrations {
 namespace {
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-void editing(db::DataSet& d) {
-  if (d.state() == db::DataSetState::Browse) d.edit();
-}
 
 constexpr const char* kHasMovement = "Cliente com movimento (contas a receber, vendas ou orçamentos)";
 

@@ -17,6 +17,7 @@
 #include "registrations/costs/cost_chain.h"
 #include "registrations/costs/formindice.h"
 #include "registrations/products/formproduto.h"
+#include "registrations/record_edit.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -30,10 +31,6 @@ void onValueChanged(forms::DBEdit& box, std::function<void()> handler) {
   box.OnExit = [&box, entered, handler = std::move(handler)] {
     if (box.field() && !(box.field()->value() == *entered)) handler();
   };
-}
-
-void editing(db::DataSet& d) {
-  if (d.state() == db::DataSetState::Browse) d.edit();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/products/formproduto.h"
 #include "registrations/products/product_search.h"
+#include "registrations/record_edit.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -70,10 +71,6 @@ constexpr const char* kCopied[] = {"MARCA",
                                    "ICMSSAT"};
 
 constexpr std::size_t kNameLength = 50;  // PRODUTOS.NOME
-
-void editing(db::DataSet& d) {
-  if (d.state() == db::DataSetState::Browse) d.edit();
-}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ class RegistersTest : public test::TablesTest {
  protected:
   // Opens the member's window, runs the steps and closes it with "Sair".
   void use(RegisterKind kind, const std::function<void(TFormregistro&)>& steps) {
-    TFormregistro w(session, registerSpec(kind));
+    TFormregistro w(session, registerTraits(kind));
     TablesTest::use<TFormregistro>(w, [&](TFormregistro& f) {
       steps(f);
       if (f.visible()) ASSERT_TRUE(f.btsair.userClick());
@@ -41,18 +41,18 @@ class RegistersTest : public test::TablesTest {
 };
 
 TEST_F(RegistersTest, EveryMemberSearchesAddsDeletesAndGivesItsListBack) {
-  for (const RegisterSpec& spec : registerSpecs()) {
-    SCOPED_TRACE(spec.formName);
-    const std::string table = spec.table;
-    const bool typed = spec.typeFilter != TypeFilter::None;
+  for (const RegisterTraits& traits : allRegisterTraits()) {
+    SCOPED_TRACE(traits.formName);
+    const std::string table = traits.table;
+    const bool typed = traits.typeFilter != TypeFilter::None;
     exec("insert into " + table + " (codigo, nome" + (typed ? ", dr" : "") + ") values (50, 'Peca D''Agua Fria'" +
          (typed ? ", 'D'" : "") + ")");
     exec("insert into " + table + " (codigo, nome) values (51, 'Outra')");
-    const std::string design = conexao.designSql(conexao.*spec.dataset);
-    use(spec.kind, [&](TFormregistro& f) {
+    const std::string design = conexao.designSql(conexao.*traits.dataset);
+    use(traits.kind, [&](TFormregistro& f) {
       f.editpesquisa.setText("d'agua");
       ASSERT_TRUE(f.pesquisa());
-      EXPECT_EQ(listed(f.dataset()), spec.upperCase ? Codes{50} : Codes{}) << "as typed only for the accounts";
+      EXPECT_EQ(listed(f.dataset()), traits.upperCase ? Codes{50} : Codes{}) << "as typed only for the accounts";
       f.editpesquisa.setText("D'Agua");
       ASSERT_TRUE(f.pesquisa());
       EXPECT_EQ(listed(f.dataset()), Codes{50});
@@ -60,18 +60,18 @@ TEST_F(RegistersTest, EveryMemberSearchesAddsDeletesAndGivesItsListBack) {
         f.editpesquisa.clear();
         f.listaordem.setText("Codigo");
         ASSERT_TRUE(f.pesquisa());
-        EXPECT_EQ(listed(f.dataset()), spec.typeFilter == TypeFilter::Like ? Codes{50} : (Codes{50, 51}))
+        EXPECT_EQ(listed(f.dataset()), traits.typeFilter == TypeFilter::Like ? Codes{50} : (Codes{50, 51}))
             << "\"Geral\" leaves out rows without a type where the type is a LIKE";
       }
 
       ASSERT_TRUE(f.btnovo.userClick());
       EXPECT_EQ(f.paginas.activePage(), &f.tsregistro);
-      if (typed) EXPECT_EQ(f.dataset().fieldByName("DR").asString(), spec.newExpense ? "D" : "");
+      if (typed) EXPECT_EQ(f.dataset().fieldByName("DR").asString(), traits.newExpense ? "D" : "");
       f.dataset().cancel();
       f.paginas.setActivePage(&f.tscontroles);
 
-      if (spec.references.empty()) return;
-      const Reference& r = spec.references.front();
+      if (traits.references.empty()) return;
+      const Reference& r = traits.references.front();
       exec(std::string("insert into ") + r.table + " (codigo, " + r.column + ") values (9001, 50)");
       f.editpesquisa.setText("D'Agua");
       ASSERT_TRUE(f.pesquisa());
@@ -86,15 +86,15 @@ TEST_F(RegistersTest, EveryMemberSearchesAddsDeletesAndGivesItsListBack) {
       ASSERT_TRUE(f.btexcluir.userClick());
       EXPECT_EQ(count("select count(*) from " + table + " where codigo=50"), 0);
     });
-    EXPECT_EQ((conexao.*spec.dataset).sql().text(), design) << "the select text is given back";
+    EXPECT_EQ((conexao.*traits.dataset).sql().text(), design) << "the select text is given back";
   }
 }
 
 TEST_F(RegistersTest, DeletingAndApplyingFollowTheUserRights) {
   loginAs(test::kClerk, 1);
-  for (const RegisterSpec& spec : registerSpecs()) {
-    SCOPED_TRACE(spec.formName);
-    use(spec.kind, [&](TFormregistro& f) {
+  for (const RegisterTraits& traits : allRegisterTraits()) {
+    SCOPED_TRACE(traits.formName);
+    use(traits.kind, [&](TFormregistro& f) {
       EXPECT_FALSE(f.btexcluir.enabled());
       EXPECT_FALSE(f.btaplicar.enabled());
     });
@@ -212,8 +212,8 @@ TEST_F(RegistersTest, CarrierDoubleClickFillsTheInvoiceOnTheDeskOnly) {
 TEST_F(RegistersTest, InstalledOpenersReachEachWindow) {
   installRegisterWindows(session);
   std::vector<std::string> shown;
-  for (const RegisterSpec& spec : registerSpecs())
-    app.setModalHandler(spec.formName, [&](forms::Form& w) {
+  for (const RegisterTraits& traits : allRegisterTraits())
+    app.setModalHandler(traits.formName, [&](forms::Form& w) {
       shown.push_back(w.name());
       w.close();
     });

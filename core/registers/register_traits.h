@@ -46,7 +46,7 @@ struct OrderChoice {
   const char* columns;
 };
 
-struct RegisterSpec {
+struct RegisterTraits {
   RegisterKind kind;
   const char* formName;  // the class name the window is known by
   const char* caption;
@@ -71,7 +71,7 @@ struct RegisterSpec {
   bool contactColumns;
 };
 
-std::span<const RegisterSpec> registerSpecs();
-const RegisterSpec& registerSpec(RegisterKind kind);
+std::span<const RegisterTraits> allRegisterTraits();
+const RegisterTraits& registerTraits(RegisterKind kind);
 
 }  // namespace lumenar::core
