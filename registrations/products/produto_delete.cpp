@@ -16,6 +16,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/products/formproduto.h"
+#include "registrations/record_edit.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -26,12 +27,6 @@ constexpr const char* kHasMovement = "Produto com movimento (vendas ou compras) 
 constexpr std::size_t kDescricaoRoom = 39;  // DESCRICAO holds "Prod Exc " and this much more
 constexpr std::size_t kObsLength = 200;
 constexpr std::size_t kPedinternoLength = 20;
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 namespace lumenar::sales::pedido {
 namespace {
 
-const PrintContext::Copy& copyOf(const PrintContext& c) { return c.copyData; }
+const PrintContext::Copy& copyBlock(const PrintContext& c) { return c.copyData; }
 
 // The product name of a copied line comes from the product (NOME of qvia2).
 // The catch-all product prints its note alone; otherwise the name, and the
@@ -36,10 +36,10 @@ bool operationAndPrices(report::PrintEvent& ev, const PrintContext& c, const cha
   const OperationLabel op = operationLabel(itemText(ev, "VD"));
   ev[label].visible = op.visible;
   ev[label].text = op.caption;
-  return copyOf(c).prices && !op.hidesPrices;
+  return copyBlock(c).prices && !op.hidesPrices;
 }
 
-std::string copyTotal(const PrintContext& c) { return formatWithMask(kCopyMoney, copyOf(c).total); }
+std::string copyTotal(const PrintContext& c) { return formatWithMask(kCopyMoney, copyBlock(c).total); }
 
 std::string deliveryAddress(const PrintRow& client) {
   return joined({street(client, "ENT"), text(client, "BAIRROENT"), cityState(client, "/", "ENT")});
@@ -48,7 +48,7 @@ std::string deliveryAddress(const PrintRow& client) {
 // The totals or "Continua..." by the copy's prices.
 void footerValues(report::Report& r, const PrintContext& c, const char* continues,
                   std::initializer_list<const char*> totals) {
-  const bool prices = copyOf(c).prices;
+  const bool prices = copyBlock(c).prices;
   r.element(continues).visible = !prices;
   setVisible(r, totals, prices);
 }
@@ -57,7 +57,7 @@ void footerValues(report::Report& r, const PrintContext& c, const char* continue
 void sellerLine(report::PrintEvent& ev, const PrintContext& c, const char* caption, const char* name) {
   const bool shown = c.config("O017") == "S";
   ev[caption].visible = shown;
-  ev[name].text = shown ? text(copyOf(c).line, "NVENDE") : std::string();
+  ev[name].text = shown ? text(copyBlock(c).line, "NVENDE") : std::string();
 }
 
 void installCopiapedBands(report::Report& r, PrintContext& c) {
@@ -67,11 +67,11 @@ void installCopiapedBands(report::Report& r, PrintContext& c) {
     ev["cidempcop"].text = joined({text(e, "CIDADE"), text(e, "ESTADO")});
     setVisible(r, {"emp0", "endempcop", "cidempcop", "bairroempcop", "foneempcop", "cepempcop", "cepempcop2"},
                c.config("O005") == "S");
-    setVisible(r, {"lunitcop", "ltotcop"}, copyOf(c).prices);
+    setVisible(r, {"lunitcop", "ltotcop"}, copyBlock(c).prices);
   });
   r.onElementPrint("RLDraw16", [&c](report::PrintEvent& ev) {
-    ev["nendcop"].text = street(copyOf(c).client);
-    ev["cidcop"].text = cityState(copyOf(c).client, "/");
+    ev["nendcop"].text = street(copyBlock(c).client);
+    ev["cidcop"].text = cityState(copyBlock(c).client, "/");
   });
   r.onBeforePrint("RLBand11", [&c](report::PrintEvent& ev) { copyGroup(ev, c, "vngrupo2", true); });
   r.onBeforePrint("RLBand10", [&c](report::PrintEvent& ev) {
@@ -84,7 +84,7 @@ void installCopiapedBands(report::Report& r, PrintContext& c) {
     ev["tot2"].text = copyTotal(c);
     sellerLine(ev, c, "lcopvende", "copvende");
     footerValues(r, c, "cont2", {"tot2", "desc2", "totl2", "ltot2", "ldesc2", "ltotl2"});
-    ev["entregacop"].text = deliveryAddress(copyOf(c).client);
+    ev["entregacop"].text = deliveryAddress(copyBlock(c).client);
     ev["usuariocop"].text = c.userName;
   });
 }
@@ -100,7 +100,7 @@ bool originalCode(const PrintContext& c, std::string_view codfabrica) {
 }
 
 std::string copyCaption(const PrintContext& c) {
-  const PrintRow& line = copyOf(c).line;
+  const PrintRow& line = copyBlock(c).line;
   std::string caption = "Cópia Pedido n. " + text(line, "PEDIDO");
   if (integer(line, "NOTA") > 0) caption += " NF " + text(line, "NOTA");
   return caption;
@@ -108,7 +108,7 @@ std::string copyCaption(const PrintContext& c) {
 
 void installCopiaped4Bands(report::Report& r, PrintContext& c) {
   r.onBeforePrint("RLBand19", [&r, &c](report::PrintEvent& ev) {
-    const PrintContext::Copy& d = copyOf(c);
+    const PrintContext::Copy& d = copyBlock(c);
     ev["linhadividec"].visible = c.config("O052") == "S";
     companyBlock4(r, c);
     sellerLine(ev, c, "comvende04", "lnvendedor04");
@@ -129,13 +129,13 @@ void installCopiaped4Bands(report::Report& r, PrintContext& c) {
     ev["nprodcopia4"].text = copyDescription(ev, c);
     const bool prices = operationAndPrices(ev, c, "RLLabel68");
     ev["unitcop4"].visible = ev["totcop4"].visible = prices;
-    ev["icmscop4"].visible = copyOf(c).destacaIcms;
+    ev["icmscop4"].visible = copyBlock(c).destacaIcms;
   });
   r.onBeforePrint("RLBand22", [&r, &c](report::PrintEvent& ev) {
-    ev["lpesocopia"].text = formatWithMask(kWeight, copyOf(c).weight);
+    ev["lpesocopia"].text = formatWithMask(kWeight, copyBlock(c).weight);
     ev["TOT4"].text = copyTotal(c);
     footerValues(r, c, "cont4", {"TOT4", "desc4", "totl4", "ltot4", "ldesc4f", "ltotl4"});
-    ev["entrega4"].text = deliveryAddress(copyOf(c).client);
+    ev["entrega4"].text = deliveryAddress(copyBlock(c).client);
   });
 }
 
@@ -150,7 +150,7 @@ std::string label(const CompactCopyNames& n, const char* suffix) { return std::s
 void installCompactCopyBands(report::Report& r, PrintContext& c, const CompactCopyNames& n) {
   r.onBeforePrint(n.header, [&c, n](report::PrintEvent& ev) {
     ev[label(n, "emp")].field = trimmed(text(c.company, "EMPFANTASIA")).empty() ? "NOME" : "EMPFANTASIA";
-    const PrintRow& k = copyOf(c).client;
+    const PrintRow& k = copyBlock(c).client;
     ev[label(n, "1")].text = street(k);
     std::string place;
     for (const char* column : {"CEP", "BAIRRO", "CIDADE", "ESTADO"})
@@ -158,17 +158,17 @@ void installCompactCopyBands(report::Report& r, PrintContext& c, const CompactCo
     ev[label(n, "2")].text = place;
     ev[label(n, "3")].text = text(k, "FONE");
     ev[label(n, "4")].text = text(k, "CPF") + " " + text(k, "RG");
-    ev[label(n, "5")].text = "Vd." + text(copyOf(c).line, "NVENDE");
+    ev[label(n, "5")].text = "Vd." + text(copyBlock(c).line, "NVENDE");
   });
   r.onBeforePrint(n.detail, [&c, n](report::PrintEvent& ev) {
     ev[n.description].text.clear();
     ev[n.description].text = copyDescription(ev, c);
     const OperationLabel op = operationLabel(itemText(ev, "VD"));
-    ev[label(n, "tot")].visible = copyOf(c).prices && !op.hidesPrices;
+    ev[label(n, "tot")].visible = copyBlock(c).prices && !op.hidesPrices;
   });
   r.onBeforePrint(n.footer, [&r, &c, n](report::PrintEvent& ev) {
     ev[n.total].text = copyTotal(c);
-    const bool prices = copyOf(c).prices;
+    const bool prices = copyBlock(c).prices;
     r.element(label(n, "cont")).visible = !prices;
     for (const char* e : {"valor", "desc", "lvalor", "ldesc", "ltotal"}) r.element(label(n, e)).visible = prices;
     ev[n.total].visible = prices;
