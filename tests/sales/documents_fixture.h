@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
 
 #include "core/login/formlogin.h"
 #include "platform/base/paths.h"
@@ -89,8 +88,8 @@ class DocumentsTest : public finance::test::CashTest {
       previewTitles.push_back(preview.caption());
       p.close();
     });
-    writePicture(R"(c:\txt1\logo1.jpg)", Qt::darkBlue);
-    writePicture(R"(c:\txt1\BarCod1.jpg)", Qt::darkGreen);
+    writePicture(R"(c:\txt1\logo1.jpg)", lumenar::test::kDarkBlue);
+    writePicture(R"(c:\txt1\BarCod1.jpg)", lumenar::test::kDarkGreen);
     std::filesystem::remove(mapPath(R"(c:\txt1\logo2.jpg)"));
     std::filesystem::remove(mapPath(R"(c:\txt1\BarCod2.jpg)"));
   }
@@ -126,12 +125,8 @@ class DocumentsTest : public finance::test::CashTest {
     if (!more.empty()) exec("update contarec set " + more + " where codigo=:c", {{"c", codigo}});
   }
 
-  static void writePicture(const std::string& stored, Qt::GlobalColor color) {
-    const std::filesystem::path file = mapPath(stored);
-    std::filesystem::create_directories(file.parent_path());
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(color);
-    picture.save(QString::fromStdString(file.string()), "JPG");
+  static void writePicture(const std::string& stored, std::uint32_t rgb) {
+    lumenar::test::writeTestPicture(mapPath(stored), rgb);
   }
 
   void setSwitch(const char* flag, const char* v) {

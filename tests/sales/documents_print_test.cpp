@@ -121,7 +121,7 @@ TEST_F(DocumentsTest, TheCarrierLabelAddressesThePicturesAndTheQuoteBarCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
     if (c.barCodePicture)
-      writePicture(R"(c:\txt1\BarCod1.jpg)", Qt::darkGreen);
+      writePicture(R"(c:\txt1\BarCod1.jpg)", lumenar::test::kDarkGreen);
     else
       std::filesystem::remove(mapPath(R"(c:\txt1\BarCod1.jpg)"));
     previews.clear();

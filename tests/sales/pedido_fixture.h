@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
 
 #include "platform/base/paths.h"
 #include "platform/forms/application.h"
@@ -45,11 +44,7 @@ class PedidoPrintTest : public ConfirmTest {
   }
 
   static void writeLogo(int company) {
-    const std::filesystem::path file = mapPath(R"(c:\txt1\logo)" + std::to_string(company) + ".jpg");
-    std::filesystem::create_directories(file.parent_path());
-    QImage logo(40, 20, QImage::Format_RGB32);
-    logo.fill(Qt::darkBlue);
-    logo.save(QString::fromStdString(file.string()), "JPG");
+    lumenar::test::writeTestPicture(mapPath(R"(c:\txt1\logo)" + std::to_string(company) + ".jpg"), lumenar::test::kDarkBlue);
   }
 
   // The four-item order: cement, the catch-all product with blanks around

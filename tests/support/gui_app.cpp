@@ -1,6 +1,7 @@
 #include "tests/support/gui_app.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +21,13 @@ void ensureGuiApplication() {
   static char name[] = "lumenar-test";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);  // lives until the process ends, like the program's
+}
+
+void writeTestPicture(const std::filesystem::path& file, std::uint32_t rgb) {
+  std::filesystem::create_directories(file.parent_path());
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(QColor::fromRgb(rgb));
+  picture.save(QString::fromStdString(file.string()), "JPG");
 }
 
 }  // namespace lumenar::test
