@@ -11,7 +11,6 @@ db::Value money(const Decimal& v) { return v.rescaled(2); }
 }  // namespace
 
 std::int64_t insertTitle(db::Transaction& tr, const ReceivableTitle& t) {
-  const bool settled = t.baixa.has_value();
   return db::toInt64(db::executeReturning(
       tr,
       "insert into contarec (codcli, pedido, orcamento, parcela, vencto, valor, emissao, desconto, tipodesc, vlfrete, "
@@ -52,7 +51,7 @@ std::int64_t insertTitle(db::Transaction& tr, const ReceivableTitle& t) {
        {"empresa", t.empresa},
        {"condpagto", t.condpagto},
        {"baixa", dateOrNull(t.baixa)},
-       {"codcaixa", settled ? db::Value{t.codcaixa} : db::Value{}}}));
+       {"codcaixa", t.codcaixa > 0 ? db::Value{t.codcaixa} : db::Value{}}}));
 }
 
 }  // namespace lumenar::finance

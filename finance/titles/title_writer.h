@@ -44,7 +44,8 @@ struct ReceivableTitle {
   std::string obsimp;  // at most 100 characters
   std::int64_t empresa = 0;
   std::int64_t condpagto = 0;
-  // A title settled as it is born: the date and the user who settled it.
+  // A title settled as it is born: the date. CODCAIXA names who received the
+  // money, also when a bank portfolio keeps the title open (0: nobody yet).
   std::optional<Date> baixa;
   std::int64_t codcaixa = 0;
 };

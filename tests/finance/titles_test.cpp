@@ -126,9 +126,14 @@ TEST_F(TitlesTest, TitlesAndCashEntriesWriteTheirColumnsAndLeaveTheRestNull) {
                  "seleciona is null and boleto is null",
                  {{"c", code}}),
             "1");
+  // Money received into a portfolio the bank settles: open, but who took it is kept.
   t.baixa.reset();
+  EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || codcaixa from contarec where codigo=:c",
+                 {{"c", insertTitle(*tr, t)}}),
+            "- 4");
+  t.codcaixa = 0;
   EXPECT_EQ(text("select coalesce(codcaixa, -1) from contarec where codigo=:c", {{"c", insertTitle(*tr, t)}}), "-1")
-      << "an open title names no settling user";
+      << "a title nobody received names nobody";
 
   CashEntry e;
   e.credito = *Decimal::parse("12.5");

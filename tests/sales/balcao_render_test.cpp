@@ -78,6 +78,7 @@ TEST(BalcaoRender, ASalePaidAtTheCounterIsNotReceivedAgainAtTheCashDesk) {
     bool settled;
   } const cases[] = {
       {"own portfolio", false, "Conta já baixada ou não foi selecionado pedido", true},
+      {"bank portfolio", true, "Este título já foi recebido no caixa", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
