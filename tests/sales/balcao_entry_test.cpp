@@ -108,6 +108,15 @@ TEST_F(BalcaoEntryTest, SettingsAndKeysWriteTheSale) {
          EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
          EXPECT_EQ(headerAmount("TOTALLIQ"), dec("10.00"));
        }},
+      {"the price table list re-prices the lines", [] {},
+       [&] {
+         dialogs.expectQuestion("Alterar valor de todos os itens ?", DialogResult::Yes);
+         ASSERT_TRUE(balcao->listatabela.userSelectText("3"));
+       },
+       [&](std::int64_t sale) {
+         EXPECT_EQ(header("TABELA"), "3");
+         EXPECT_EQ(lines(sale)[0].unitario, "12.0000") << "Cimento's third table";
+       }},
       {"F9 commits what was typed", [] {},
        [&] {
          ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));

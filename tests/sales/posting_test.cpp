@@ -217,6 +217,13 @@ TEST_F(PostingTest, ACounterSaleWritesASettledCashEntryPerInstalment) {
                  "|| empresa || ' ' || pedinterno || ' ' || grupo || conta || subconta from caixa where registro>0"),
             "Maria do Balcão 0.00 " + toIso(today()) + " " + toIso(today()) + " 25 1 01-Vendas 345");
   EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "the counter's sale consumes its quote";
+  // The money is in those entries: each title names who received it and its
+  // portfolio, and is settled when that portfolio settles at once.
+  EXPECT_EQ(text("select list(bancocart || '/' || cartbanco || ' ' || coalesce(baixa || '', 'open') || ' ' || codcaixa, "
+                 "', ') from (select * from contarec where pedido=:p order by parcela)",
+                 {{"p", pedido}}),
+            "1/1 " + toIso(today()) + " 1, 1/2 open 1, 1/1 " + toIso(today()) + " 1, 1/1 " + toIso(today()) +
+                " 1, 1/1 " + toIso(today()) + " 1, 1/1 " + toIso(today()) + " 1");
 }
 
 TEST_F(PostingTest, TheConsumedQuoteGoesButAStandardQuoteAndSuppressedLinesStay) {
