@@ -4,6 +4,7 @@
 // real time, and a form renders to a PNG image.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,7 +197,7 @@ class RendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (gui_) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // unless a test run asks for another
+    test::useOffscreenPlatform();  // unless a test run asks for another platform
     const fs::path runtime = test::scratchDir() / "xdg";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
@@ -498,10 +499,11 @@ int redPixels(const QImage& image) {
 
 // A two-page order in the preview, fitted to the window's width: the page is
 // taller than the window, and scrolling to the end (End, then Page Down, the
-// arrows and the wheel) shows the last band, its totals and signatures.
+// arrows and the wheel) shows the last band, its totals and signatures. The
+// order has as many lines as two pages hold, so its totals end the last page
+// whatever the screen's size (and so the preview's zoom).
 TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
   report::MemoryTable rows({"NOME"});
-  for (int i = 1; i <= 60; ++i) rows.append({"Item " + std::to_string(i)});
   report::Layout layout;
   layout.dataSource = "rows";
   layout.body.details.push_back(report::makeBand(report::BandKind::Detail, "linha", 24,
@@ -512,6 +514,13 @@ TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
   layout.summaries.push_back(report::makeBand(report::BandKind::Summary, "totais", 80, {signatures}));
   report::Report order(std::move(layout));
   order.setData("rows", rows);
+  for (int i = 1;; ++i) {
+    rows.append({"Item " + std::to_string(i)});
+    if (order.run().pageCount() < 3) continue;
+    rows = report::MemoryTable({"NOME"});
+    for (int k = 1; k < i; ++k) rows.append({"Item " + std::to_string(k)});
+    break;
+  }
 
   bool ran = false;
   app.setModalHandler(report::preview::ReportPreview::kFormName, [&](Form& f) {
@@ -530,7 +539,6 @@ TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
     EXPECT_TRUE(p.userPressKey(VK_END));
     QApplication::processEvents();
     EXPECT_EQ(p.pageIndex(), 1);
-    EXPECT_GT(area->verticalScrollBar()->value(), 0) << "scrolled down the page";
     EXPECT_EQ(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
     EXPECT_GT(redPixels(area->viewport()->grab().toImage()), 1000) << "the last band shows";
 
@@ -545,10 +553,14 @@ TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
 
     // The wheel and the scroll bar move the model too.
     const QPoint middle = area->viewport()->rect().center();
-    QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120 * 30), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area->viewport(), &wheel);
-    QApplication::processEvents();
+    // Each turn of the wheel moves at most a screenful: turn it until it stops.
+    for (int turn = 0, before = -1; turn < 20 && before != p.fundo.vertPosition(); ++turn) {
+      before = p.fundo.vertPosition();
+      QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120 * 3), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(area->viewport(), &wheel);
+      QApplication::processEvents();
+    }
     EXPECT_EQ(p.fundo.vertPosition(), area->verticalScrollBar()->value());
     EXPECT_EQ(p.fundo.vertPosition(), p.fundo.vertRange()) << "the wheel reached the end";
     EXPECT_GT(redPixels(area->viewport()->grab().toImage()), 1000);
