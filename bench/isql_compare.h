@@ -5,6 +5,7 @@
 // select (its start-up and attachment), and reported per run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,11 +52,13 @@ inline double isqlSeconds(const std::string& script, const std::string& database
 }
 
 // Seconds per run of a script holding that many runs, isql's own start-up
-// and attachment (one trivial select) taken off; -1 when either fails.
+// and attachment (one trivial select) taken off; -1 when either fails. A
+// script quicker than the start-up's own jitter counts as no time, never as
+// a failure.
 inline double isqlSecondsPerRun(const std::string& script, int runs, const std::string& database) {
   const double empty = isqlSeconds("select 1 from rdb$database;\n", database);
   const double ran = isqlSeconds(script, database);
-  return empty < 0 || ran < 0 ? -1 : (ran - empty) / runs;
+  return empty < 0 || ran < 0 ? -1 : std::max(0.0, ran - empty) / runs;
 }
 
 // Sets the manual time of each iteration to isql's time for one run of once.

@@ -93,16 +93,20 @@ finance::ReceivablesSearch listSearch(finance::TFormctarec& w) {
   return built;
 }
 
-// Our time for one run of ours(), isql-fb's for one run of the script, and
+// Our time for one run of ours(), isql-fb's for one run of the script (the
+// script repeated, so a quick one still outweighs isql's start-up), and
 // their ratio; when isql-fb fails (its messages in isql_bench.sql.err), our
 // time alone, with isql_failed set.
 template <class Ours>
 void compareWithIsql(benchmark::State& state, Shop& s, const std::string& script, Ours&& ours) {
+  constexpr int kRepeats = 5;
+  std::string repeated;
+  for (int i = 0; i < kRepeats; ++i) repeated += script;
   double mine = 0, theirs = 0, runs = 0;
   bool failed = false;
   for (auto _ : state) {
     const double took = ours();
-    const double ref = bench::isqlSecondsPerRun(script, 1, s.referenceFile.path());
+    const double ref = bench::isqlSecondsPerRun(repeated, kRepeats, s.referenceFile.path());
     failed = failed || ref < 0;
     mine += took;
     theirs += ref;
