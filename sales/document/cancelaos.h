@@ -3,6 +3,7 @@
 // log CANCELAOS that keeps it traceable, then its header, as one unit.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,13 @@ void logDeletion(db::Transaction& tr, db::Query& document, const Deletion& who);
 // Deletes the current document's lines, logs it and deletes its header, all or
 // nothing (an error undoes the part done and is thrown on). Not committed.
 void deleteDocument(db::Transaction& tr, db::Query& document, const Deletion& who);
+
+// The same for many documents at once, a few statements per thousand instead
+// of four per document: each header is locked and, when `onlyMarkedBy` names a
+// seller, kept only if it is still his and still marked by this terminal (the
+// rule read again, since another terminal may have changed it). Gives the
+// documents deleted. All or nothing; not committed.
+std::int64_t deleteDocuments(db::Transaction& tr, std::span<const std::int64_t> codes, const Deletion& who,
+                             std::optional<std::int64_t> onlyMarkedBy);
 
 }  // namespace lumenar::sales

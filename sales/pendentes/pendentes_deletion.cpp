@@ -193,10 +193,23 @@ void TFrmpendentes::btnexcgeralClick() {
   if (!ownPasswordConfirmed()) {
     dialogs.message(kWrongPassword);
   } else {
+    std::vector<std::int64_t> codes;
+    for (const Target& t : targets) codes.push_back(t.codigo);
     try {
-      for (const Target& t : targets) {
-        deletaorc(t.codigo, any ? DeleteRule::Any : DeleteRule::OwnMarked, motivo);
-        prog1.setPosition(t.row);
+      try {
+        // All at once: a few statements per thousand documents.
+        deleteDocuments(session.conexao.IB_TVKTAB, codes,
+                        Deletion{.motivo = motivo, .usuario = state.authenticatedUserCode, .terminal = state.vterminal},
+                        any ? std::nullopt : std::optional<std::int64_t>(state.authenticatedUserCode));
+        prog1.setPosition(listed);
+      } catch (const db::DbError&) {
+        // One document refused (held by another terminal, say): the run goes
+        // again one by one in list order, so the documents before it are
+        // deleted and the error names the one that stopped it.
+        for (const Target& t : targets) {
+          deletaorc(t.codigo, any ? DeleteRule::Any : DeleteRule::OwnMarked, motivo);
+          prog1.setPosition(t.row);
+        }
       }
     } catch (const db::DbError& e) {
       dialogs.showException(e);

@@ -124,6 +124,10 @@ TEST_F(DeletionTest, ExcluirAsksFirst) {
 }
 
 TEST_F(DeletionTest, ExcGeralWithAnyRightDeletesEveryListedDocument) {
+  const std::string before = text(
+      "select list(codigo || ' ' || totalliq || ' ' || dtorca || ' ' || coalesce(vendedor, '-') || ' ' || "
+      "coalesce(codcli, '-') || ' ' || trim(iif(tipo = 'C', 'Orc.Compra', 'Orc.Venda')), ', ') from (select * from "
+      "orcamento where codigo in (1001, 1004, 1012) order by codigo)");
   answerPassword("ana1");
   dialogs.expectQuestion("Deseja realmente excluir esse orçamento ?", forms::DialogResult::Yes)
       .expectQuestion("Serão excluidos 3 orçamentos. Confirma ?", forms::DialogResult::Yes);
@@ -144,6 +148,14 @@ TEST_F(DeletionTest, ExcGeralWithAnyRightDeletesEveryListedDocument) {
   EXPECT_EQ(text("select list(numorc || ':' || motivo, ' ') from (select numorc, motivo from cancelaos order by "
                  "numorc)"),
             "1001:2 1004:2 1012:2");
+  EXPECT_EQ(text("select list(numorc || ' ' || valor || ' ' || dataos || ' ' || coalesce(vendedor, '-') || ' ' || "
+                 "coalesce(cliente, '-') || ' ' || tipo, ', ') from (select * from cancelaos order by numorc)"),
+            before)
+      << "each log row keeps its document";
+  EXPECT_EQ(text("select list(distinct usuario || ' ' || terminal || ' ' || (datacancela - current_date)) from "
+                 "cancelaos"),
+            "1 01-Vendas 0");
+  EXPECT_EQ(count("select count(*) from itensorca where orcamento in (1001, 1004, 1012)"), 0);
   EXPECT_TRUE(exists(1002));
 }
 
