@@ -159,10 +159,12 @@ struct Reference {
   std::int64_t nextQuote = 500000;
   int next = 1;
 
+  // The engine keeps a file it has open to itself: detached before isql-fb runs.
   explicit Reference(int size) : products(size) {
     database.setDatabaseName(file.path());
     database.open();
     fillShop(database.defaultTransaction(), products);
+    database.close();
   }
   double perSale() {
     std::string script;

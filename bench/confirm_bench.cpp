@@ -72,8 +72,8 @@ void newQuote(db::Transaction& tr, std::int64_t code) {
               {{"c", code}});
   db::execute(tr,
               "insert into itensorca (orcamento, produto, qtde, unitario, unitario2, desconto, total, ree, vd, "
-              "empresa) select :c, codigo, 1, 10, 10, 0, 10, 'R', 'V', 1 from produtos",
-              {{"c", code}});
+              "empresa) select :c, codigo, 1, 10, 10, 0, 10, 'R', 'V', 1 from produtos where codigo <= :n",
+              {{"c", code}, {"n", kLines}});
   tr.commitRetaining();
 }
 
@@ -193,19 +193,24 @@ struct Reference {
   db::Database database{"referencia"};
   std::int64_t next = 1000;
 
+  // The engine keeps a file it has open to itself, so isql-fb only runs
+  // while this side is detached.
   explicit Reference(int products) {
     database.setDatabaseName(file.path());
     database.open();
     fillShop(database.defaultTransaction(), products);
+    database.close();
   }
   // Seconds per sale of one script of kSalesPerScript sales, its start-up taken off.
   double perSale() {
     std::string script;
+    database.open();
     for (int i = 0; i < kSalesPerScript; ++i) {
       const std::int64_t code = next++;
       newQuote(database.defaultTransaction(), code);
       script += saleScript(code, 100000 + code);
     }
+    database.close();
     return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
   }
 };
