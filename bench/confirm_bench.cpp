@@ -98,8 +98,15 @@ struct Ours : bench::ProgramSide {
     dialogs.setAcceptUnscriptedMessages(true);  // "printing is not available yet"
   }
 
-  // A new quote opened in the window and totalled, as the user leaves it before F6.
+  // A new quote opened in the window and totalled, as the user leaves it
+  // before F6, and the two questions F6 asks answered.
   void prepare() {
+    openQuote();
+    dialogs.expectQuestion("Confirma Venda ?", forms::DialogResult::Yes)
+        .expectQuestion("Definiu o estoque ?", forms::DialogResult::Yes);
+  }
+
+  void openQuote() {
     db::Transaction& tr = conexao.IB_TVKTAB;
     const std::int64_t code = next++;
     newQuote(tr, code);
@@ -112,8 +119,6 @@ struct Ours : bench::ProgramSide {
     venda->show();
     venda->vtotvda();
     tr.commitRetaining();
-    dialogs.expectQuestion("Confirma Venda ?", forms::DialogResult::Yes)
-        .expectQuestion("Definiu o estoque ?", forms::DialogResult::Yes);
   }
 };
 
@@ -259,7 +264,7 @@ std::string recountScript() {
 void BM_StockRecount50Products(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
-  ours.prepare();
+  ours.openQuote();
   const std::string script = recountScript();
   double mine = 0, theirs = 0, runs = 0;
   for (auto _ : state) {
