@@ -5,6 +5,7 @@
 // family every failure of the model belongs to. The record sets, the schema
 // packages and the business rules stay inside the model, behind the component.
 #include "nfe_model/access_key.h"
+#include "nfe_model/cancel_recipient.h"
 #include "nfe_model/code_checks.h"
 #include "nfe_model/datasets/dictionary_file.h"
 #include "nfe_model/datasets/nfe_datasets.h"

@@ -20,13 +20,6 @@ std::string lerArquivo(const std::filesystem::path& arquivo) {
   return utils::NormalizeXml(utils::ReadFile(arquivo.string()));
 }
 
-bool contemSemCaixa(std::string_view texto, std::string_view parte) {
-  if (parte.empty()) return true;
-  return std::search(texto.begin(), texto.end(), parte.begin(), parte.end(), [](char a, char b) {
-           return upperAscii(a) == upperAscii(b);
-         }) != texto.end();
-}
-
 std::vector<std::string> nos(std::string_view xml, std::string_view caminho) {
   try {
     return utils::XPathList(xml, caminho, utils::kZdqNamespace);
@@ -37,7 +30,7 @@ std::vector<std::string> nos(std::string_view xml, std::string_view caminho) {
 
 std::string primeiroComChave(const std::vector<std::string>& lista, std::string_view chave) {
   for (const std::string& no : lista) {
-    if (contemSemCaixa(no, chave)) return no;
+    if (containsNoCase(no, chave)) return no;
   }
   return {};
 }
