@@ -15,6 +15,7 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/folders.h"
 #include "nfe_model/message_templates.h"
+#include "nfe_model/nfe_settings.h"
 #include "nfe_model/recipient_xml.h"
 #include "nfe_model/xml_logs.h"
 #include "nfe_model/xml_readers.h"
