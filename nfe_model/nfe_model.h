@@ -2,8 +2,11 @@
 // The NF-e document model as the rest of the program uses it: the data-set
 // component that types an NF-e and writes its infNFe XML, the versions and UF
 // codes, access keys, date texts, code checks, XML escaping and the exception
-// family every failure of the model belongs to. The record sets, the schema
-// packages and the business rules stay inside the model, behind the component.
+// family every failure of the model belongs to; the readers of answers and
+// message logs, the message templates, the recipient XML builders and the
+// DANFE, e-mail and certificate settings objects the NF-e services call. The
+// record sets, the schema packages and the business rules stay inside the
+// model, behind the component.
 #include "nfe_model/access_key.h"
 #include "nfe_model/cancel_recipient.h"
 #include "nfe_model/code_checks.h"
