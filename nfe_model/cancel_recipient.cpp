@@ -19,11 +19,7 @@ namespace {
 bool contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
 
 std::vector<std::string> elementos(std::string_view xml, std::string_view nome) {
-  try {
-    return utils::XPathList(xml, ".//zdq:" + std::string(nome), utils::kZdqNamespace);
-  } catch (const std::exception&) {
-    return {};
-  }
+  return NosNFe(xml, ".//zdq:" + std::string(nome));
 }
 
 }  // namespace

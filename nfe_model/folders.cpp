@@ -9,7 +9,15 @@
 namespace lumenar::nfe {
 namespace {
 
-bool dentroDe(const std::filesystem::path& caminho, const std::filesystem::path& pasta) {
+bool ehCompartilhamento(std::string_view texto) {
+  return texto.size() >= 2 && (texto[0] == '\\' || texto[0] == '/') && (texto[1] == '\\' || texto[1] == '/');
+}
+
+[[noreturn]] void recusar(std::string_view texto) { throw EqelNFeConfigException(MensagemPastaForaDosDados(texto)); }
+
+}  // namespace
+
+bool DentroDaPasta(const std::filesystem::path& caminho, const std::filesystem::path& pasta) {
   const std::filesystem::path base = pasta.lexically_normal();
   const std::filesystem::path alvo = caminho.lexically_normal();
   auto b = base.begin();
@@ -21,7 +29,7 @@ bool dentroDe(const std::filesystem::path& caminho, const std::filesystem::path&
   return true;
 }
 
-bool temPontoPonto(std::string_view texto) {
+bool SobePasta(std::string_view texto) {
   std::size_t inicio = 0;
   while (inicio <= texto.size()) {
     std::size_t fim = texto.find_first_of("\\/", inicio);
@@ -31,14 +39,6 @@ bool temPontoPonto(std::string_view texto) {
   }
   return false;
 }
-
-bool ehCompartilhamento(std::string_view texto) {
-  return texto.size() >= 2 && (texto[0] == '\\' || texto[0] == '/') && (texto[1] == '\\' || texto[1] == '/');
-}
-
-[[noreturn]] void recusar(std::string_view texto) { throw EqelNFeConfigException(MensagemPastaForaDosDados(texto)); }
-
-}  // namespace
 
 std::string MensagemPastaForaDosDados(std::string_view texto) {
   return "A pasta " + std::string(texto) + " não pode ser usada: ela fica fora da pasta de dados do sistema.";
@@ -50,12 +50,12 @@ bool CaminhoAbsoluto(std::string_view texto) {
 
 std::filesystem::path CaminhoLocal(std::string_view texto) {
   if (texto.empty()) return {};
-  if (ehCompartilhamento(texto) || temPontoPonto(texto)) recusar(texto);
+  if (ehCompartilhamento(texto) || SobePasta(texto)) recusar(texto);
   try {
     if (isWindowsDrivePath(texto)) return mapPath(texto);
     if (texto.starts_with('/')) {
       const std::filesystem::path caminho = std::filesystem::path(texto).lexically_normal();
-      if (dentroDe(caminho, dataRoot()) || dentroDe(caminho, installDir())) return caminho;
+      if (DentroDaPasta(caminho, dataRoot()) || DentroDaPasta(caminho, installDir())) return caminho;
       recusar(texto);
     }
     return mapProgramPath(texto);

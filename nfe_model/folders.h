@@ -15,6 +15,11 @@ namespace lumenar::nfe {
 // "A pasta <texto> não pode ser usada: ela fica fora da pasta de dados do sistema."
 std::string MensagemPastaForaDosDados(std::string_view texto);
 
+// True when the text has a ".." step ("\" and "/" both separate).
+bool SobePasta(std::string_view texto);
+// True when caminho lies inside pasta (both taken as written, without "..").
+bool DentroDaPasta(const std::filesystem::path& caminho, const std::filesystem::path& pasta);
+
 // The local path of a folder or file text, by the rule above; empty for an
 // empty text. A refused text: EqelNFeConfigException with the message above.
 std::filesystem::path CaminhoLocal(std::string_view texto);

@@ -20,14 +20,6 @@ std::string lerArquivo(const std::filesystem::path& arquivo) {
   return utils::NormalizeXml(utils::ReadFile(arquivo.string()));
 }
 
-std::vector<std::string> nos(std::string_view xml, std::string_view caminho) {
-  try {
-    return utils::XPathList(xml, caminho, utils::kZdqNamespace);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 std::string primeiroComChave(const std::vector<std::string>& lista, std::string_view chave) {
   for (const std::string& no : lista) {
     if (containsNoCase(no, chave)) return no;
@@ -66,7 +58,7 @@ std::string TqelNFeXMLLogs::GetNFeDoLog(std::string_view chave, std::string_view
   if (chave.starts_with('N')) throw std::invalid_argument(kChaveSoNumeros);
   const std::string texto = LerLog(log, pastaLog);
   if (texto.empty()) throw EqelNFeCheckParams("Arquivo de Log Vazio");
-  const std::vector<std::string> lista = nos(texto, "//zdq:NFe");
+  const std::vector<std::string> lista = NosNFe(texto, "//zdq:NFe");
   if (lista.empty()) throw EqelNFeCheckParams("Arquivo Log não contém Chave de NFe ou é inválido.");
   return primeiroComChave(lista, chave);
 }
@@ -74,13 +66,13 @@ std::string TqelNFeXMLLogs::GetNFeDoLog(std::string_view chave, std::string_view
 std::string TqelNFeXMLLogs::GetProtocoloDoLog(std::string_view chave, std::string_view log,
                                               std::string_view pastaLog) {
   if (chave.starts_with('N')) throw EqelChaveNFeException(kChaveSoNumeros);
-  return primeiroComChave(nos(LerLog(log, pastaLog), ".//zdq:infProt"), chave);
+  return primeiroComChave(NosNFe(LerLog(log, pastaLog), ".//zdq:infProt"), chave);
 }
 
 std::string TqelNFeXMLLogs::GetPrimeiroProtocolo(std::string_view chave, std::string_view log,
                                                  std::string_view pastaLog) {
   if (chave.starts_with('N')) throw std::invalid_argument(kChaveSoNumeros);
-  const std::vector<std::string> lista = nos(LerLog(log, pastaLog), "(.//zdq:infProt)[1]");
+  const std::vector<std::string> lista = NosNFe(LerLog(log, pastaLog), "(.//zdq:infProt)[1]");
   return lista.empty() ? std::string() : lista.front();
 }
 
@@ -88,14 +80,14 @@ void TqelNFeXMLLogs::ListarChavesPorCStat(std::string_view log, int cStat, std::
                                           std::vector<std::string>* lista) {
   if (cStat <= 0) throw EqelNFeCheckParams("O cStat deve ser informado.");
   if (lista == nullptr) throw EqelNFeCheckParams("Lista não foi instanciada.");
-  for (const std::string& prot : nos(LerLog(log, pastaLog), ".//zdq:protNFe")) {
+  for (const std::string& prot : NosNFe(LerLog(log, pastaLog), ".//zdq:protNFe")) {
     if (parseDigits(GetValorTag("cStat", prot)) == cStat) lista->push_back(GetValorTag("chNFe", prot));
   }
 }
 
 void TqelNFeXMLLogs::ListarNFeLog(std::string_view log, std::string_view pastaLog, std::vector<std::string>* lista) {
   if (lista == nullptr) throw EqelNFeCheckParams("Lista não foi instanciada.");
-  for (const std::string& inf : nos(LerLog(log, pastaLog), ".//zdq:infNFe")) lista->push_back(GetIdNFe(inf, false));
+  for (const std::string& inf : NosNFe(LerLog(log, pastaLog), ".//zdq:infNFe")) lista->push_back(GetIdNFe(inf, false));
 }
 
 }  // namespace lumenar::nfe

@@ -22,14 +22,18 @@ bool ehNomeXml(std::string_view nome) {
 }
 
 std::vector<std::string> listaNFe(std::string_view xml, std::string_view elemento) {
+  return NosNFe(xml, ".//zdq:" + std::string(elemento));
+}
+
+}  // namespace
+
+std::vector<std::string> NosNFe(std::string_view xml, std::string_view caminho) {
   try {
-    return utils::XPathList(xml, ".//zdq:" + std::string(elemento), utils::kZdqNamespace);
+    return utils::XPathList(xml, caminho, utils::kZdqNamespace);
   } catch (const std::exception&) {
     return {};
   }
 }
-
-}  // namespace
 
 std::string GetValorTag(std::string_view tag, std::string_view texto) {
   const std::string declaracao = " xmlns=\"" + std::string(kNFeNamespace) + "\">";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nfe_model/xml_utils.h"
 
@@ -51,6 +52,10 @@ inline int ContarNFeXPath(std::string_view xml) { return ContarNFeXml(xml); }
 // XML of the index-th (from 0) nfeProc (comProtocolo) or infNFe element; empty
 // when the index is beyond them or the text is not XML.
 std::string GetXmlNFePorIndice(std::size_t indice, std::string_view texto, bool comProtocolo);
+
+// XML of every node the path matches, the prefix zdq naming the NF-e namespace;
+// empty when none does or the text is not XML.
+std::vector<std::string> NosNFe(std::string_view xml, std::string_view caminho);
 
 // Plain-text cut of the index-th (from 0) NF-e: from its "<infNFe" up to and
 // including the next "</protNFe>" (comProtocolo) or "</infNFe>"; empty when

@@ -3,29 +3,11 @@
 #include <filesystem>
 
 #include "nfe_model/exceptions.h"
+#include "nfe_model/folders.h"
 #include "nfe_model/velq_utils.h"
 #include "platform/base/paths.h"
 
 namespace lumenar::nfe::conversor {
-namespace {
-
-bool dentroDe(const std::filesystem::path& caminho, const std::filesystem::path& pasta) {
-  const std::filesystem::path relativo = caminho.lexically_normal().lexically_relative(pasta.lexically_normal());
-  return !relativo.empty() && *relativo.begin() != "..";
-}
-
-bool temPontoPonto(std::string_view texto) {
-  std::size_t inicio = 0;
-  while (inicio <= texto.size()) {
-    std::size_t fim = texto.find_first_of("\\/", inicio);
-    if (fim == std::string_view::npos) fim = texto.size();
-    if (texto.substr(inicio, fim - inicio) == "..") return true;
-    inicio = fim + 1;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string MensagemArquivoForaDosDados(std::string_view texto) {
   return "O arquivo " + std::string(texto) + " fica fora da pasta de dados do sistema.";
@@ -35,7 +17,7 @@ std::string TextoOuArquivo(std::string_view texto) {
   const bool umaLinha = texto.find_first_of("\r\n") == std::string_view::npos;
   const bool absoluto = isWindowsDrivePath(texto) || texto.starts_with('/') || texto.starts_with('\\');
   if (!umaLinha || !absoluto) return std::string(texto);
-  if (temPontoPonto(texto)) throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
+  if (SobePasta(texto)) throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
   std::filesystem::path arquivo;
   if (isWindowsDrivePath(texto)) {
     arquivo = mapPath(texto);
@@ -43,7 +25,7 @@ std::string TextoOuArquivo(std::string_view texto) {
     std::string local(texto);
     for (char& c : local) c = c == '\\' ? '/' : c;
     arquivo = local;
-    if (local.starts_with("//") || !dentroDe(arquivo, dataRoot())) {
+    if (local.starts_with("//") || !DentroDaPasta(arquivo, dataRoot())) {
       throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
     }
   }

@@ -8,9 +8,8 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/format.h"
 #include "nfe_model/message_templates.h"
-#include "platform/fiscal/fiscal_error.h"
-#include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
+#include "tests/nfe_model/messages/messages_test.h"
 #include "tests/nfe_model/nfe_test.h"
 #include "tests/platform/fiscal/test_pki.h"
 
@@ -59,16 +58,6 @@ std::string respostaEvento(const std::string& cStat, const std::string& tpEvento
          "</retEvento></retEnvEvento>";
 }
 
-std::string erros(const std::string& xml, const std::string& xsd) {
-  fiscal::TqelVelqUtils utils;
-  try {
-    utils.ValidateSchemaFile(xml, kNS, xsd);
-  } catch (const fiscal::FiscalError& e) {
-    return utils.ValidationErrors().empty() ? e.what() : utils.ValidationErrors();
-  }
-  return {};
-}
-
 class Cancel : public ::testing::Test {
  protected:
   void SetUp() override { root_ = test::useFreshDataRoot(); }
@@ -79,14 +68,14 @@ TEST_F(Cancel, ACancellationEventBecomesProcEventoNFe) {
   const std::string xml = GerarXmlCancelamentoDestinatario(kChave, eventoAssinado("110111"),
                                                            respostaEvento("135", "110111"), vm60, "canc.xml",
                                                            "C:\\Nfe\\XmlDestinatario", "SP", "", "");
-  EXPECT_EQ(erros(xml, std::string(SCHEMA_FOLDER) + "/procEventoCancNFe_v1.00.xsd"), "");
+  EXPECT_EQ(test::errosEsquema(xml, std::string(SCHEMA_FOLDER) + "/procEventoCancNFe_v1.00.xsd"), "");
   std::ifstream salvo(root_ / "c/Nfe/XmlDestinatario/canc.xml");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(salvo), {}), xml);
 
   // Within a batch request the evento is the request.
   const std::string lote = "<envEvento versao=\"1.00\" xmlns=\"" + std::string(kNS) + "\"><idLote>1</idLote>" +
                            eventoAssinado("110111").substr(eventoAssinado("110111").find("<evento")) + "</envEvento>";
-  EXPECT_EQ(erros(GerarXmlCancelamentoDestinatario(kChave, lote, respostaEvento("155", "110111"), vm60, "", "", "SP",
+  EXPECT_EQ(test::errosEsquema(GerarXmlCancelamentoDestinatario(kChave, lote, respostaEvento("155", "110111"), vm60, "", "", "SP",
                                                    "", ""),
                   std::string(SCHEMA_FOLDER) + "/procEventoCancNFe_v1.00.xsd"),
             "");
@@ -134,7 +123,7 @@ TEST_F(Cancel, AnOldCancellationBecomesProcCancNFe) {
   std::ofstream(root_ / "c/Nfe/Log/canc-ped.xml") << pedido;
   const std::string xml = GerarXmlCancelamentoDestinatario(kChave, "canc-ped.xml", resposta("101"), vm50, "", "",
                                                            "SP", "C:\\Nfe\\Templates\\vm50\\", "C:\\Nfe\\Log");
-  EXPECT_EQ(erros(xml, std::string(SHARED_SCHEMAS) + "/PL_006s/procCancNFe_v2.00.xsd"), "");
+  EXPECT_EQ(test::errosEsquema(xml, std::string(SHARED_SCHEMAS) + "/PL_006s/procCancNFe_v2.00.xsd"), "");
   EXPECT_EQ(failure<EqelNFeNotaCanceladaDestinatario>([&] {
               GerarXmlCancelamentoDestinatario(kChave, pedido, resposta("135"), vm50, "", "", "SP",
                                                "C:\\Nfe\\Templates\\vm50\\", "");
@@ -160,7 +149,7 @@ TEST_F(Cancel, AManifestMustBeOfItsType) {
   manifesto.SetLogRetorno(respostaEvento("135", "210210"));
   manifesto.SetTemplate(TqelNFeTemplates::GetTemplate(vm60, "AN", "manxmlevento_dest.xml"));
   manifesto.SetId("210210" + kChave + "01");
-  EXPECT_EQ(erros(manifesto.GerarXml(), std::string(SCHEMA_FOLDER) + "/procEventoNFe_v1.00.xsd"), "");
+  EXPECT_EQ(test::errosEsquema(manifesto.GerarXml(), std::string(SCHEMA_FOLDER) + "/procEventoNFe_v1.00.xsd"), "");
   manifesto.SetLogRetorno(respostaEvento("573", "210210"));
   EXPECT_EQ(failure<EqelNFeEnviarManifestacaoDestinatario>([&] { manifesto.GerarXml(); }),
             "Não se trata de um manifesto de destinatário.");

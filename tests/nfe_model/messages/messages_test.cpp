@@ -1,5 +1,8 @@
 #include "tests/nfe_model/messages/messages_test.h"
 
+#include "platform/fiscal/fiscal_error.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+
 namespace lumenar::nfe::test {
 
 namespace {
@@ -29,6 +32,16 @@ std::string respostaConsulta(const Prot& p) {
          "</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:40:00-03:00"
          "</dhRecbto><chNFe>" + p.chave + "</chNFe>" + protocolo(p.chave, p.cStat, p.nProt, p.digVal) +
          "</retConsSitNFe>";
+}
+
+std::string errosEsquema(const std::string& xml, const std::string& xsd) {
+  fiscal::TqelVelqUtils utils;
+  try {
+    utils.ValidateSchemaFile(xml, "http://www.portalfiscal.inf.br/nfe", xsd);
+  } catch (const fiscal::FiscalError& e) {
+    return utils.ValidationErrors().empty() ? e.what() : utils.ValidationErrors();
+  }
+  return {};
 }
 
 }  // namespace lumenar::nfe::test

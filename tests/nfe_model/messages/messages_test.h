@@ -20,4 +20,7 @@ std::string respostaRecibo(const std::vector<Prot>& protocolos);
 // retConsSitNFe (cStat of the protocol) holding one protNFe.
 std::string respostaConsulta(const Prot& p);
 
+// The schema's messages for an NF-e namespace document; empty when it is valid.
+std::string errosEsquema(const std::string& xml, const std::string& xsd);
+
 }  // namespace lumenar::nfe::test

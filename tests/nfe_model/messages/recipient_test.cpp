@@ -12,7 +12,6 @@
 #include "nfe_model/recipient_xml.h"
 #include "nfe_model/xml_readers.h"
 #include "platform/fiscal/fiscal_error.h"
-#include "platform/fiscal/tqel_velq_utils.h"
 #include "tests/nfe_model/messages/messages_test.h"
 #include "tests/nfe_model/nfe_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
@@ -36,16 +35,6 @@ std::string ler(const fs::path& arquivo) {
 const std::string& nfeAssinada() {
   static const std::string nfe = test::assinarNFe(ler(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
   return nfe;
-}
-
-std::string erros(const std::string& xml, const std::string& xsd) {
-  fiscal::TqelVelqUtils utils;
-  try {
-    utils.ValidateSchemaFile(xml, std::string(kNFeNamespace), xsd);
-  } catch (const fiscal::FiscalError& e) {
-    return utils.ValidationErrors().empty() ? e.what() : utils.ValidationErrors();
-  }
-  return {};
 }
 
 class Recipient : public ::testing::Test {
@@ -116,7 +105,7 @@ TEST_F(Recipient, ReceiptAnswersGiveTheRecipientXml) {
     EXPECT_EQ(arquivos(), todos) << c.cStat;
     if (c.nfeProc) {
       const std::string xml = ler(dest_ / c.arquivo);
-      EXPECT_EQ(erros(xml, std::string(SCHEMA_FOLDER) + "/procNFe_v4.00.xsd"), "") << c.cStat;
+      EXPECT_EQ(test::errosEsquema(xml, std::string(SCHEMA_FOLDER) + "/procNFe_v4.00.xsd"), "") << c.cStat;
       EXPECT_TRUE(test::assinaturaConfere(xml)) << c.cStat;
       EXPECT_NE(xml.find("<cStat>" + std::string(c.cStat) + "</cStat>"), std::string::npos);
       EXPECT_EQ(eventos_, std::vector<std::string>{(dest_ / c.arquivo).string()}) << c.cStat;

@@ -10,8 +10,6 @@
 
 #include "nfe_model/format.h"
 #include "nfe_model/message_templates.h"
-#include "platform/fiscal/fiscal_error.h"
-#include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/xml/xml_document.h"
 #include "tests/nfe_model/messages/messages_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
@@ -62,16 +60,6 @@ std::string preencher(const std::string& modelo) {
     }
   }
   return out;
-}
-
-std::string erros(const std::string& xml, const std::string& xsd) {
-  fiscal::TqelVelqUtils utils;
-  try {
-    utils.ValidateSchemaFile(xml, kNS, xsd);
-  } catch (const fiscal::FiscalError& e) {
-    return utils.ValidationErrors().empty() ? e.what() : utils.ValidationErrors();
-  }
-  return {};
 }
 
 std::string lerArquivo(const std::filesystem::path& arquivo) {
@@ -204,7 +192,7 @@ TEST(Templates, FilledMessagesPassTheOfficialSchemas) {
     if (nome == "pedido_consultacadastro.xml") xml = FormatFmt(modelo, {"SP", "<CNPJ>31572604000136</CNPJ>"});
     if (nome == "pedido_enviarnota.xml") xml = FormatFmt(modelo, {"1", nfe, ""});
     if (nome == "envioxml_dest.xml") xml = FormatFmt(modelo, {nfe, prot});
-    EXPECT_EQ(erros(xml, c.esquema), "") << nome << " " << c.esquema;
+    EXPECT_EQ(test::errosEsquema(xml, c.esquema), "") << nome << " " << c.esquema;
   }
 }
 
