@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "nfe_model/converters/converter_front.h"
 #include "nfe_model/exceptions.h"
+#include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/nfe_test.h"
 
 namespace lumenar::nfe {
@@ -15,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::failure;
-
-std::string ler(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(ConverterFront, Tx2ThroughTheTemplatesFolder) {
   const fs::path root = test::useFreshDataRoot();
@@ -31,9 +24,9 @@ TEST(ConverterFront, Tx2ThroughTheTemplatesFolder) {
   front.SetDiretorioTemplates("C:\\Nfe\\Templates\\vm60");
   EXPECT_EQ(front.DiretorioTemplates(), "C:\\Nfe\\Templates\\vm60\\");
   EXPECT_EQ(front.CaminhoDicionario("NFeDataSets.xml"), (root / "c/Nfe/Templates/vm60/Conversor/NFeDataSets.xml").string());
-  const std::string tx2 = ler(std::string(NFE_TEST_DATA) + "/nfe_pl009.tx2");
+  const std::string tx2 = test::readFile(std::string(NFE_TEST_DATA) + "/nfe_pl009.tx2");
   EXPECT_EQ(front.Converter(tx2, "4.00", false, TVersaoEsquema::pl_009, 1),
-            ler(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml") + "\r\n");
+            test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml") + "\r\n");
 
   const std::string exportacao = (root / "c/Nfe/Templates/vm60/Conversor/NFeDataSets_Exportacao.xml").string();
   EXPECT_EQ(failure<EqelTemplateNotFoundException>(

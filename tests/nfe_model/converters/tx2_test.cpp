@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "nfe_model/converters/tx2_converter.h"
 #include "nfe_model/exceptions.h"
 #include "tests/nfe_model/datasets/nfe_400.h"
+#include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/nfe_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
 
@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::failure;
-
-std::string ler(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The small NF-e as TX2, with the lines of `trocas` in place of the same field's
 // line (or added after INCLUIR), ending with `fim`.
@@ -65,8 +58,8 @@ class Tx2 : public ::testing::Test {
 };
 
 TEST_F(Tx2, TheRealisticNFeComesOutAsTheReviewedOne) {
-  const std::string revisado = ler(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml");
-  const std::string xml = converter(ler(std::string(NFE_TEST_DATA) + "/nfe_pl009.tx2"));
+  const std::string revisado = test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml");
+  const std::string xml = converter(test::readFile(std::string(NFE_TEST_DATA) + "/nfe_pl009.tx2"));
   EXPECT_EQ(xml, revisado + "\r\n");
   EXPECT_EQ(test::validarInfNFe(xml.substr(0, xml.size() - 2)), "");
 

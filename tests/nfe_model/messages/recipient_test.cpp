@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "nfe_model/exceptions.h"
 #include "nfe_model/message_templates.h"
@@ -13,6 +12,7 @@
 #include "nfe_model/xml_readers.h"
 #include "platform/fiscal/fiscal_error.h"
 #include "tests/nfe_model/messages/messages_test.h"
+#include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/nfe_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
 
@@ -25,15 +25,8 @@ using test::failure;
 const std::string kChave = "35240331572604000136550010000001231000048154";
 const std::string kRecibo = "351000000012345";
 
-std::string ler(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 const std::string& nfeAssinada() {
-  static const std::string nfe = test::assinarNFe(ler(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
+  static const std::string nfe = test::assinarNFe(test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
   return nfe;
 }
 
@@ -104,7 +97,7 @@ TEST_F(Recipient, ReceiptAnswersGiveTheRecipientXml) {
     std::sort(todos.begin(), todos.end());
     EXPECT_EQ(arquivos(), todos) << c.cStat;
     if (c.nfeProc) {
-      const std::string xml = ler(dest_ / c.arquivo);
+      const std::string xml = test::readFile(dest_ / c.arquivo);
       EXPECT_EQ(test::errosEsquema(xml, std::string(SCHEMA_FOLDER) + "/procNFe_v4.00.xsd"), "") << c.cStat;
       EXPECT_TRUE(test::assinaturaConfere(xml)) << c.cStat;
       EXPECT_NE(xml.find("<cStat>" + std::string(c.cStat) + "</cStat>"), std::string::npos);
@@ -113,7 +106,7 @@ TEST_F(Recipient, ReceiptAnswersGiveTheRecipientXml) {
       EXPECT_TRUE(eventos_.empty()) << c.cStat;
     }
     if (c.outroDigest) {
-      EXPECT_EQ(ler(dest_ / c.arquivo), "O digVal encontrado no Xml de Envio " + digest_ +
+      EXPECT_EQ(test::readFile(dest_ / c.arquivo), "O digVal encontrado no Xml de Envio " + digest_ +
                                             " difere do digVal de processamento AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
     }
   }

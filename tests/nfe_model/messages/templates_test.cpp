@@ -11,6 +11,7 @@
 #include "nfe_model/format.h"
 #include "nfe_model/message_templates.h"
 #include "platform/xml/xml_document.h"
+#include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/messages/messages_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
 
@@ -62,15 +63,8 @@ std::string preencher(const std::string& modelo) {
   return out;
 }
 
-std::string lerArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream in(arquivo);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::string nfeAssinada() {
-  static const std::string nfe = test::assinarNFe(lerArquivo(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
+  static const std::string nfe = test::assinarNFe(test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
   return nfe;
 }
 
