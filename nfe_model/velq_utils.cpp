@@ -24,6 +24,20 @@ bool XPathValue(std::string_view xml, std::string_view path, int index, std::str
   return velq().XPathValue(xml, path, index, declarations, result);
 }
 
+std::vector<std::string> XPathList(std::string_view xml, std::string_view path, std::string_view declarations) {
+  std::vector<std::string> nodes;
+  velq().XPathList(xml, path, 0, declarations, nodes);
+  return nodes;
+}
+
+bool IsValidXml(std::string_view text) { return velq().IsValidXml(text); }
+
+std::string NormalizeXml(std::string_view text) { return velq().NormalizeXml(text); }
+
+std::string ReadFile(std::string_view path) { return velq().ReadFile(path); }
+
+void SaveFile(std::string_view text, std::string_view path) { velq().SaveFile(text, path); }
+
 std::string LoadTextFile(std::string_view path) { return velq().LoadTextFile(path); }
 
 std::string StripAccents(std::string_view text) { return velq().StripAccents(text); }

@@ -30,6 +30,24 @@ std::string PadLeftWithZeros(std::string_view digits, std::size_t width);
 bool XPathValue(std::string_view xml, std::string_view path, int index, std::string_view declarations,
                 std::string& result);
 
+// Every node that path matches, each as its XML, in document order; empty when
+// none. Text that is not XML, or a bad path: xml::XmlError.
+std::vector<std::string> XPathList(std::string_view xml, std::string_view path, std::string_view declarations);
+
+// True when text is well-formed XML.
+bool IsValidXml(std::string_view text);
+
+// The text from its first "<", a BOM dropped, Windows-1252 re-encoded; empty
+// when the text holds no "<".
+std::string NormalizeXml(std::string_view text);
+
+// The file's bytes as they are; a Windows drive path maps under the data root.
+// A file that cannot be read: fiscal::FiscalError.
+std::string ReadFile(std::string_view path);
+
+// Replaces the file whole (parent folders created). fiscal::FiscalError on failure.
+void SaveFile(std::string_view text, std::string_view path);
+
 // The whole text file in UTF-8 (a BOM dropped, Windows-1252 re-encoded); a
 // Windows drive path maps under the data root. A file that cannot be read:
 // fiscal::FiscalError.

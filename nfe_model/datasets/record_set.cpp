@@ -3,12 +3,32 @@
 #include <algorithm>
 
 #include "platform/base/ascii.h"
-#include "platform/base/codepage.h"
 
 namespace lumenar::nfe {
 namespace {
 
 const std::string kNoValue;
+
+// The first `size` characters of a value, where each of the five XML entities
+// counts as one character and is never cut: the converters store escaped text,
+// and a field's size is that of the text the XML means.
+std::string cutToSize(std::string_view text, std::size_t size) {
+  static constexpr std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+  std::size_t at = 0;
+  for (std::size_t count = 0; count < size && at < text.size(); ++count) {
+    std::size_t length = 1;
+    if (text[at] == '&') {
+      for (std::string_view entity : kEntities) {
+        if (text.substr(at).starts_with(entity)) length = entity.size();
+      }
+    } else {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    at = std::min(text.size(), at + length);
+  }
+  return std::string(text.substr(0, at));
+}
 
 }  // namespace
 
@@ -231,7 +251,7 @@ void RecordSet::setValue(const RecordField& field, std::string_view text) {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
     throw DataSetError(name_ + ": Dataset not in edit or insert mode");
   }
-  open_[field.index_] = field.size_ > 0 ? utf8Substr(text, 0, field.size_) : std::string(text);
+  open_[field.index_] = field.size_ > 0 ? cutToSize(text, field.size_) : std::string(text);
   modified_ = true;
   notifyDetails(field);
 }

@@ -24,4 +24,9 @@ inline bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+inline bool containsNoCase(std::string_view text, std::string_view part) {
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [](char x, char y) { return upperAscii(x) == upperAscii(y); }) != text.end();
+}
+
 }  // namespace lumenar

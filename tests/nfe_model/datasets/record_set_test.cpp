@@ -74,6 +74,31 @@ TEST(RecordSet, RecordsGoThroughInsertEditPostAndCancel) {
 
 // Names are found again by where their text lies; a buffer that held one name
 // and now holds another still finds the other.
+// Values arrive escaped from the converters: an entity is one character of the
+// field's size and is never cut in two.
+TEST(RecordSet, SizesCountAnEntityAsOneCharacter) {
+  RecordSet set;
+  set.SetName("E");
+  addField(set, "xNome_E04", 6);
+  set.Open();
+  set.Append();
+  RecordField& nome = set.FieldByName("xNome_E04");
+  const struct {
+    const char* valor;
+    const char* guardado;
+  } cases[] = {
+      {"Ana &amp; Bia", "Ana &amp; "},
+      {"Ana B &amp;", "Ana B "},
+      {"Ana Bi&amp;", "Ana Bi"},
+      {"&lt;x&gt;&quot;&apos;ção", "&lt;x&gt;&quot;&apos;ç"},
+      {"a&b c d e", "a&b c "},
+  };
+  for (const auto& c : cases) {
+    nome.SetAsString(c.valor);
+    EXPECT_EQ(nome.AsString(), c.guardado) << c.valor;
+  }
+}
+
 TEST(RecordSet, ANameInAReusedBufferFindsItsOwnField) {
   RecordSet set;
   addField(set, "xNome_E04", 4);

@@ -1,0 +1,56 @@
+#include "nfe_model/converters/source_text.h"
+
+#include <filesystem>
+
+#include "nfe_model/exceptions.h"
+#include "nfe_model/folders.h"
+#include "nfe_model/velq_utils.h"
+#include "platform/base/paths.h"
+
+namespace lumenar::nfe::conversor {
+
+std::string MensagemArquivoForaDosDados(std::string_view texto) {
+  return "O arquivo " + std::string(texto) + " fica fora da pasta de dados do sistema.";
+}
+
+std::string TextoOuArquivo(std::string_view texto) {
+  const bool umaLinha = texto.find_first_of("\r\n") == std::string_view::npos;
+  const bool absoluto = isWindowsDrivePath(texto) || texto.starts_with('/') || texto.starts_with('\\');
+  if (!umaLinha || !absoluto) return std::string(texto);
+  if (SobePasta(texto)) throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
+  std::filesystem::path arquivo;
+  if (isWindowsDrivePath(texto)) {
+    arquivo = mapPath(texto);
+  } else {
+    std::string local(texto);
+    for (char& c : local) c = c == '\\' ? '/' : c;
+    arquivo = local;
+    if (local.starts_with("//") || !DentroDaPasta(arquivo, dataRoot())) {
+      throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
+    }
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(arquivo, ec)) return std::string(texto);
+  return utils::LoadTextFile(arquivo.string());
+}
+
+std::string LerArquivoEscolhido(std::string_view caminho) { return utils::LoadTextFile(caminho); }
+
+std::vector<std::string> Linhas(std::string_view texto) {
+  std::vector<std::string> linhas;
+  std::string atual;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (c == '\r' || c == '\n') {
+      linhas.push_back(std::move(atual));
+      atual.clear();
+      if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+    } else {
+      atual += c;
+    }
+  }
+  if (!atual.empty()) linhas.push_back(std::move(atual));
+  return linhas;
+}
+
+}  // namespace lumenar::nfe::conversor
