@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 using enum TVersaoManual;
 using test::failure;
 
-constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
-const std::string kChave = "35240331572604000136550010000001231000048154";
+using test::kNS;
+using test::kChave1;
 
 std::string assinar(const std::string& xml, const std::string& elemento, const std::string& id) {
   fiscal::TqelVelqX assinador;
@@ -33,15 +33,15 @@ std::string assinar(const std::string& xml, const std::string& elemento, const s
 
 // A signed event of this type built from the shipped templates.
 std::string eventoAssinado(const std::string& tpEvento) {
-  const std::string id = "ID" + tpEvento + kChave + "01";
+  const std::string id = "ID" + tpEvento + kChave1 + "01";
   const bool cancelamento = tpEvento == "110111";
   const std::string inf =
       cancelamento
           ? FormatFmt(TqelNFeTemplates::GetTemplate(vm60, "SP", "evento_cancelar.xml"),
-                      {id, "35", "2", "<CNPJ>31572604000136</CNPJ>", kChave, "2024-03-16T09:00:00-03:00", tpEvento,
+                      {id, "35", "2", "<CNPJ>31572604000136</CNPJ>", kChave1, "2024-03-16T09:00:00-03:00", tpEvento,
                        "1", "135240000000001", "Pedido cancelado pelo cliente"})
           : FormatFmt(TqelNFeTemplates::GetTemplate(vm60, "SP", "evento_manifestacaodestinatariocnpj.xml"),
-                      {id, "91", "2", "31572604000136", kChave, "2024-03-16T09:00:00-03:00", tpEvento, "1",
+                      {id, "91", "2", "31572604000136", kChave1, "2024-03-16T09:00:00-03:00", tpEvento, "1",
                        "Ciencia da Operacao", ""});
   return assinar(FormatFmt(TqelNFeTemplates::GetTemplate(vm60, "SP", "assinarevento.xml"), {inf, ""}), "infEvento",
                  id);
@@ -52,7 +52,7 @@ std::string respostaEvento(const std::string& cStat, const std::string& tpEvento
          "\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
          "<cStat>128</cStat><xMotivo>Lote de Evento Processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
          "<tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" + cStat +
-         "</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" + kChave + "</chNFe><tpEvento>" +
+         "</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" + kChave1 + "</chNFe><tpEvento>" +
          tpEvento + "</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>1</nSeqEvento>"
          "<dhRegEvento>2024-03-16T09:00:05-03:00</dhRegEvento><nProt>135240000000099</nProt></infEvento>"
          "</retEvento></retEnvEvento>";
@@ -65,7 +65,7 @@ class Cancel : public ::testing::Test {
 };
 
 TEST_F(Cancel, ACancellationEventBecomesProcEventoNFe) {
-  const std::string xml = GerarXmlCancelamentoDestinatario(kChave, eventoAssinado("110111"),
+  const std::string xml = GerarXmlCancelamentoDestinatario(kChave1, eventoAssinado("110111"),
                                                            respostaEvento("135", "110111"), vm60, "canc.xml",
                                                            "C:\\Nfe\\XmlDestinatario", "SP", "", "");
   EXPECT_EQ(test::errosEsquema(xml, std::string(SCHEMA_FOLDER) + "/procEventoCancNFe_v1.00.xsd"), "");
@@ -75,12 +75,12 @@ TEST_F(Cancel, ACancellationEventBecomesProcEventoNFe) {
   // Within a batch request the evento is the request.
   const std::string lote = "<envEvento versao=\"1.00\" xmlns=\"" + std::string(kNS) + "\"><idLote>1</idLote>" +
                            eventoAssinado("110111").substr(eventoAssinado("110111").find("<evento")) + "</envEvento>";
-  EXPECT_EQ(test::errosEsquema(GerarXmlCancelamentoDestinatario(kChave, lote, respostaEvento("155", "110111"), vm60, "", "", "SP",
+  EXPECT_EQ(test::errosEsquema(GerarXmlCancelamentoDestinatario(kChave1, lote, respostaEvento("155", "110111"), vm60, "", "", "SP",
                                                    "", ""),
                   std::string(SCHEMA_FOLDER) + "/procEventoCancNFe_v1.00.xsd"),
             "");
   EXPECT_EQ(failure<EqelNFeNotaCanceladaDestinatario>([&] {
-              GerarXmlCancelamentoDestinatario(kChave, eventoAssinado("110111"), respostaEvento("573", "110111"),
+              GerarXmlCancelamentoDestinatario(kChave1, eventoAssinado("110111"), respostaEvento("573", "110111"),
                                                vm60, "", "", "SP", "", "");
             }),
             "Não se trata de cancelamento de NF-e homologado.");
@@ -90,15 +90,15 @@ TEST_F(Cancel, ACancellationEventBecomesProcEventoNFe) {
             }),
             "ID informado não confere com a chave do log de pedido de cancelamento.");
   EXPECT_EQ(failure<EqelEventoRetException>([&] {
-              GerarXmlCancelamentoDestinatario(kChave, eventoAssinado("110111"), "<retEvento/>", vm60, "", "", "SP",
+              GerarXmlCancelamentoDestinatario(kChave1, eventoAssinado("110111"), "<retEvento/>", vm60, "", "", "SP",
                                                "", "");
             }),
             "Não foi possível encontrar a tag RetEvento do XML.");
   EXPECT_EQ(failure<EqelNFeNotaCanceladaDestinatario>(
-                [&] { GerarXmlCancelamentoDestinatario(kChave, "", "<a/>", vm60, "", "", "SP", "", ""); }),
+                [&] { GerarXmlCancelamentoDestinatario(kChave1, "", "<a/>", vm60, "", "", "SP", "", ""); }),
             "O log de pedido de cancelamento não pode ser vazio.");
   EXPECT_EQ(failure<EqelNFeNotaCanceladaDestinatario>(
-                [&] { GerarXmlCancelamentoDestinatario(kChave, "<a>", "<a/>", vm60, "", "", "SP", "", ""); }),
+                [&] { GerarXmlCancelamentoDestinatario(kChave1, "<a>", "<a/>", vm60, "", "", "SP", "", ""); }),
             "O log de pedido de cancelamento deve ser um Xml válido.");
 }
 
@@ -108,29 +108,29 @@ TEST_F(Cancel, AnOldCancellationBecomesProcCancNFe) {
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procCancNFe versao=\"2.00\" xmlns=\"" << kNS
       << "\">%s%s</procCancNFe>\r\n";
   const std::string pedido = assinar("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cancNFe versao=\"2.00\" xmlns=\"" +
-                                         std::string(kNS) + "\"><infCanc Id=\"ID" + kChave +
-                                         "\"><tpAmb>2</tpAmb><xServ>CANCELAR</xServ><chNFe>" + kChave +
+                                         std::string(kNS) + "\"><infCanc Id=\"ID" + kChave1 +
+                                         "\"><tpAmb>2</tpAmb><xServ>CANCELAR</xServ><chNFe>" + kChave1 +
                                          "</chNFe><nProt>135240000000001</nProt><xJust>Pedido cancelado pelo "
                                          "cliente</xJust></infCanc></cancNFe>",
-                                     "infCanc", "ID" + kChave);
+                                     "infCanc", "ID" + kChave1);
   const auto resposta = [&](const std::string& cStat) {
     return "<retCancNFe versao=\"2.00\" xmlns=\"" + std::string(kNS) +
            "\"><infCanc><tpAmb>2</tpAmb><verAplic>SP_NFE_PL_006s</verAplic><cStat>" + cStat +
-           "</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF><chNFe>" + kChave +
+           "</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF><chNFe>" + kChave1 +
            "</chNFe><dhRecbto>2010-03-16T09:00:05</dhRecbto><nProt>135100000000099</nProt></infCanc></retCancNFe>";
   };
   fs::create_directories(root_ / "c/Nfe/Log");
   std::ofstream(root_ / "c/Nfe/Log/canc-ped.xml") << pedido;
-  const std::string xml = GerarXmlCancelamentoDestinatario(kChave, "canc-ped.xml", resposta("101"), vm50, "", "",
+  const std::string xml = GerarXmlCancelamentoDestinatario(kChave1, "canc-ped.xml", resposta("101"), vm50, "", "",
                                                            "SP", "C:\\Nfe\\Templates\\vm50\\", "C:\\Nfe\\Log");
   EXPECT_EQ(test::errosEsquema(xml, std::string(SHARED_SCHEMAS) + "/PL_006s/procCancNFe_v2.00.xsd"), "");
   EXPECT_EQ(failure<EqelNFeNotaCanceladaDestinatario>([&] {
-              GerarXmlCancelamentoDestinatario(kChave, pedido, resposta("135"), vm50, "", "", "SP",
+              GerarXmlCancelamentoDestinatario(kChave1, pedido, resposta("135"), vm50, "", "", "SP",
                                                "C:\\Nfe\\Templates\\vm50\\", "");
             }),
             "Não se trata de cancelamento de NF-e homologado.");
   EXPECT_EQ(failure<EqelTemplateNotFoundException>([&] {
-              GerarXmlCancelamentoDestinatario(kChave, pedido, resposta("101"), vm50, "", "", "RJ",
+              GerarXmlCancelamentoDestinatario(kChave1, pedido, resposta("101"), vm50, "", "", "RJ",
                                                "C:\\Nfe\\Templates\\vm50\\", "");
             }),
             "Arquivo de template não encontrado: C:\\Nfe\\Templates\\vm50\\RJ\\cancxml_dest.xml");
@@ -148,7 +148,7 @@ TEST_F(Cancel, AManifestMustBeOfItsType) {
             "O conteúdo do Log de Retorno de Manifestação é inválido.");
   manifesto.SetLogRetorno(respostaEvento("135", "210210"));
   manifesto.SetTemplate(TqelNFeTemplates::GetTemplate(vm60, "AN", "manxmlevento_dest.xml"));
-  manifesto.SetId("210210" + kChave + "01");
+  manifesto.SetId("210210" + kChave1 + "01");
   EXPECT_EQ(test::errosEsquema(manifesto.GerarXml(), std::string(SCHEMA_FOLDER) + "/procEventoNFe_v1.00.xsd"), "");
   manifesto.SetLogRetorno(respostaEvento("573", "210210"));
   EXPECT_EQ(failure<EqelNFeEnviarManifestacaoDestinatario>([&] { manifesto.GerarXml(); }),

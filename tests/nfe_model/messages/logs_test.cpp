@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::failure;
 
-const std::string kChave1 = "35240331572604000136550010000001231000048154";
-const std::string kChave2 = "35240331572604000136550010000001241000048159";
+using test::kChave1;
+using test::kChave2;
 const std::string kChave3 = "35240331572604000136550010000001251000048163";
 
 std::string lote() {

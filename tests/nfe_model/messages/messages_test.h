@@ -5,6 +5,14 @@
 
 namespace lumenar::nfe::test {
 
+inline constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
+// The access keys of the tests' two NF-e (the first is the signed fixture's).
+inline const std::string kChave1 = "35240331572604000136550010000001231000048154";
+inline const std::string kChave2 = "35240331572604000136550010000001241000048159";
+
+// The fixture's 4.00 NF-e, signed once per run with the test certificate.
+const std::string& nfeAssinada();
+
 struct Prot {
   std::string chave;
   std::string cStat;

@@ -14,8 +14,8 @@ namespace {
 
 using test::failure;
 
-const std::string kChave1 = "35240331572604000136550010000001231000048154";
-const std::string kChave2 = "35240331572604000136550010000001241000048159";
+using test::kChave1;
+using test::kChave2;
 
 std::string infNFe(const std::string& chave) {
   return "<infNFe Id=\"NFe" + chave + "\" versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe>";

@@ -22,13 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::failure;
 
-const std::string kChave = "35240331572604000136550010000001231000048154";
+using test::kChave1;
 const std::string kRecibo = "351000000012345";
 
-const std::string& nfeAssinada() {
-  static const std::string nfe = test::assinarNFe(test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
-  return nfe;
-}
+using test::nfeAssinada;
 
 class Recipient : public ::testing::Test {
  protected:
@@ -77,18 +74,18 @@ TEST_F(Recipient, ReceiptAnswersGiveTheRecipientXml) {
     std::string arquivo;
     bool nfeProc;
   } cases[] = {
-      {"100", false, kChave + "-nfe.xml", true},
-      {"150", false, kChave + "-nfe.xml", true},
-      {"110", false, kChave + "-den.xml", true},
-      {"302", false, kChave + "-den.xml", true},
-      {"100", true, "Erro-" + kChave, false},
+      {"100", false, kChave1 + "-nfe.xml", true},
+      {"150", false, kChave1 + "-nfe.xml", true},
+      {"110", false, kChave1 + "-den.xml", true},
+      {"302", false, kChave1 + "-den.xml", true},
+      {"100", true, "Erro-" + kChave1, false},
       {"539", false, "", false},
   };
   for (const auto& c : cases) {
     SetUp();
     marcar(kRecibo);
     const std::string digVal = c.outroDigest ? "AAAAAAAAAAAAAAAAAAAAAAAAAAA=" : digest_;
-    builder_.SetLogRecibo(test::respostaRecibo({{kChave, c.cStat, "135240000000001", digVal}}));
+    builder_.SetLogRecibo(test::respostaRecibo({{kChave1, c.cStat, "135240000000001", digVal}}));
     builder_.GerarPorNumero(kRecibo);
     const std::vector<std::string> esperados =
         c.arquivo.empty() || !c.nfeProc ? std::vector<std::string>{kRecibo} : std::vector<std::string>{c.arquivo};
@@ -115,31 +112,31 @@ TEST_F(Recipient, ReceiptAnswersGiveTheRecipientXml) {
 TEST_F(Recipient, ConsultationAnswersGiveTheRecipientXmlByKey) {
   for (const char* cStat : {"100", "110"}) {
     SetUp();
-    marcar(kChave);
-    builder_.SetLogConsulta(test::respostaConsulta({kChave, cStat, "135240000000001", digest_}));
-    builder_.GerarPorNumero(kChave);
-    const std::string arquivo = kChave + (std::string(cStat) == "100" ? "-nfe.xml" : "-den.xml");
+    marcar(kChave1);
+    builder_.SetLogConsulta(test::respostaConsulta({kChave1, cStat, "135240000000001", digest_}));
+    builder_.GerarPorNumero(kChave1);
+    const std::string arquivo = kChave1 + (std::string(cStat) == "100" ? "-nfe.xml" : "-den.xml");
     EXPECT_EQ(arquivos(), std::vector<std::string>{arquivo});
     EXPECT_EQ(eventos_.size(), 1u);
   }
   // A consultation of another NF-e is no protocol of this one.
   SetUp();
-  marcar(kChave);
+  marcar(kChave1);
   builder_.SetLogConsulta(test::respostaConsulta({std::string(43, '3') + "1", "100", "1", digest_}));
-  EXPECT_NE(failure<EqelNFeXmlDestinatario>([&] { builder_.GerarPorNumero(kChave); }).find("não encontrada no Log"),
+  EXPECT_NE(failure<EqelNFeXmlDestinatario>([&] { builder_.GerarPorNumero(kChave1); }).find("não encontrada no Log"),
             std::string::npos);
-  EXPECT_EQ(arquivos(), std::vector<std::string>{kChave});
+  EXPECT_EQ(arquivos(), std::vector<std::string>{kChave1});
 }
 
 TEST_F(Recipient, RefusedNumbersAndMarkersWriteNothing) {
   EXPECT_EQ(failure<EqelNFeXmlDestinatario>([&] { builder_.GerarPorNumero("35100000001234"); }),
             "O Número informado: 35100000001234 não se refere nem a um Recibo e nem a uma Chave de NFe");
-  builder_.SetLogRecibo(test::respostaRecibo({{kChave, "100", "1", digest_}}));
+  builder_.SetLogRecibo(test::respostaRecibo({{kChave1, "100", "1", digest_}}));
   builder_.GerarPorNumero(kRecibo);  // no marker: nothing to do
   EXPECT_TRUE(arquivos().empty());
 
   marcar(kRecibo);
-  builder_.SetLogRecibo(test::respostaRecibo({{kChave, "100", "1", digest_}, {"../x", "100", "2", digest_}}));
+  builder_.SetLogRecibo(test::respostaRecibo({{kChave1, "100", "1", digest_}, {"../x", "100", "2", digest_}}));
   EXPECT_EQ(failure<EqelNFeXmlDestinatario>([&] { builder_.GerarPorNumero(kRecibo); }),
             "Chave inválida na resposta: ../x");
   EXPECT_EQ(arquivos(), std::vector<std::string>{kRecibo});
@@ -147,15 +144,15 @@ TEST_F(Recipient, RefusedNumbersAndMarkersWriteNothing) {
   // A marker of an NF-e sent with logs off names no batch: nothing is built.
   fs::create_directories(dest_);
   std::ofstream(dest_ / kRecibo) << "env-lot=\n";
-  builder_.SetLogRecibo(test::respostaRecibo({{kChave, "100", "1", digest_}}));
+  builder_.SetLogRecibo(test::respostaRecibo({{kChave1, "100", "1", digest_}}));
   builder_.GerarPorNumero(kRecibo);
   EXPECT_EQ(arquivos(), std::vector<std::string>{kRecibo});
 }
 
 TEST_F(Recipient, AFailedWriteKeepsTheMarker) {
   marcar(kRecibo);
-  fs::create_directories(dest_ / (kChave + "-nfe.xml"));  // a folder where the file goes
-  builder_.SetLogRecibo(test::respostaRecibo({{kChave, "100", "1", digest_}}));
+  fs::create_directories(dest_ / (kChave1 + "-nfe.xml"));  // a folder where the file goes
+  builder_.SetLogRecibo(test::respostaRecibo({{kChave1, "100", "1", digest_}}));
   EXPECT_NE(failure<fiscal::FiscalError>([&] { builder_.GerarPorNumero(kRecibo); }).find("Não foi possível gravar"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(dest_ / kRecibo));

@@ -19,7 +19,7 @@ namespace lumenar::nfe {
 namespace {
 
 using enum TVersaoManual;
-constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
+using test::kNS;
 
 const std::vector<std::string> kNomes = {
     "assinar_inutilizacao.xml", "assinar_nota.xml", "assinarevento.xml", "cabec_consultacadastro.xml",
@@ -63,10 +63,7 @@ std::string preencher(const std::string& modelo) {
   return out;
 }
 
-std::string nfeAssinada() {
-  static const std::string nfe = test::assinarNFe(test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml"));
-  return nfe;
-}
+using test::nfeAssinada;
 
 TEST(Templates, NamesStatesAndVersions) {
   EXPECT_EQ(TqelNFeTemplates::GetTemplate(vm60, "SP", "Pedido_Status.XML"),
