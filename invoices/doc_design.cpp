@@ -300,6 +300,16 @@ void TFormdoc::designDetails() {
   somapis.setBounds(8, 150, 60, 17);
   somacofins.setCaption("Cofins");
   somacofins.setBounds(72, 150, 70, 17);
+  labelled(ltopera, topera, 150, 146, 120, "Tipo de operação");
+  topera.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"Normal", "Complementar", "Ajuste", "Devolução"}) topera.items().add(item);
+  topera.setItemIndex(0);
+  ODesp.setCaption("O.desp.");
+  ODesp.setBounds(280, 164, 70, 17);
+  defVLICMS.setCaption("Valor Definido ICMS");
+  defVLICMS.setBounds(356, 164, 140, 17);
+  defVLICMSST.setCaption("Valor Definido ICMS-ST");
+  defVLICMSST.setBounds(500, 164, 160, 17);
   dbobs.setBounds(4, 4, 800, 200);
   dbobs.setDataSource(&n);
   dbobs.setDataField("OBS");

@@ -9,6 +9,7 @@
 #include "invoices/formdoc.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
+#include "invoices/tax_run.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -119,6 +120,7 @@ bool TFormdoc::proxnf() {
     return false;
   }
   state.draftKey = r.draft.key;
+  state.computed = false;
   openDraft();
   return true;
 }
@@ -173,6 +175,7 @@ void TFormdoc::calculaicm() {
       natureCfop(tr, nota.fieldByName("NFOP").asInt64(), recipientState == companyState, definecfop);
   db::execute(tr, "update notas set cfop=:c where codigo=:k", {{"c", cfop}, {"k", state.draftKey}});
   tr.commitRetaining();
+  state.computed = false;
   openDraft();
 }
 
@@ -248,6 +251,7 @@ void TFormdoc::Label23Click() {
   tr.commitRetaining();
   state.vclientealterado = "s";
   state.recipient = RecipientOrigin::Client;
+  state.computed = false;
   dclientes.close();
   dclientes.setParam("vcod", r->codigo);
   dclientes.open();
@@ -280,6 +284,7 @@ void TFormdoc::Label57Click() {
     unit.endedByCommit();
   }
   state.recipient = RecipientOrigin::Supplier;
+  state.computed = false;
   openDraft();
   if (toReturn) dialogs().message("Para fornecedores a operação será alterado para Devolução");
 }
@@ -306,6 +311,7 @@ void TFormdoc::BitBtn21Click() {
     unit.endedByCommit();
   }
   state.draftKey = 0;
+  state.computed = false;
   nota.close();
   qitensnf.close();
   pgdoc.setActivePageIndex(kPedidos);
@@ -313,6 +319,48 @@ void TFormdoc::BitBtn21Click() {
   radioPed.setChecked(true);
   state.onlySelected = false;
   pesqdoc();
+}
+
+void TFormdoc::BitBtn16Click() {
+  if (state.draftKey == 0) {
+    dialogs().message("Defina a empresa");
+    return;
+  }
+  state.computed = false;
+  if (!draftStillThere()) return;
+  TaxRunRequest request;
+  request.draftKey = state.draftKey;
+  request.terminal = terminalNo();
+  request.client = dclientes.active() && !dclientes.isEmpty() ? dclientes.fieldByName("CODIGO").asInt64()
+                                                              : session.conexao.nota.fieldByName("CLIENTE").asInt64();
+  constexpr OperationType kTypes[] = {OperationType::Normal, OperationType::Complementar, OperationType::Ajuste,
+                                      OperationType::Devolucao};
+  const int type = topera.itemIndex();
+  request.type = type >= 0 && type < 4 ? kTypes[type] : OperationType::Normal;
+  request.oDesp = ODesp.checked();
+  request.definedIcms = defVLICMS.checked();
+  request.definedIcmsSt = defVLICMSST.checked();
+  request.o077 = configSwitch("O077") == "S";
+  request.ownCompanyLines = configSwitch("O078") == "S";
+  TaxRunOutcome done;
+  try {
+    done = runTaxes(session.conexao.IB_TVKTAB, request);
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs().message(kCompanyBusy);
+    return;
+  }
+  for (const std::string& notice : done.notices) dialogs().message(notice);
+  if (!done.written) {
+    dialogs().message(done.refusal);
+    return;
+  }
+  state.computed = true;
+  state.vdescnfe = Decimal();
+  state.vpardifal = done.difal;
+  state.vcontaitens = done.lineCount;
+  openDraft();
+  seleitens(comitens.itemIndex());
 }
 
 void TFormdoc::BitBtn29Click() {

@@ -136,8 +136,14 @@ void TFormdoc::connectHandlers() {
   comitens.OnChange = [this] { application().guarded([this] { seleitens(comitens.itemIndex()); }); };
   // The steps of later issues: the tax computation, the emission, the order
   // cancellation and copies, bank slips, collections, rental invoices, SAT.
+  BitBtn16.OnClick = guarded(&TFormdoc::BitBtn16Click);
+  BitBtn30.OnClick = guarded(&TFormdoc::BitBtn16Click);
+  // Switches that change what "Calcular" gives.
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&ODesp, &defVLICMS, &defVLICMSST})
+    c->OnClick = [this] { state.computed = false; };
+  topera.OnChange = [this] { state.computed = false; };
   const std::pair<forms::Button*, const char*> later[] = {
-      {&BitBtn16, "BitBtn16Click"}, {&BitBtn30, "BitBtn16Click"}, {&BitBtn13, "BitBtn13Click"},
+      {&BitBtn13, "BitBtn13Click"},
       {&btnemitenfe, "BitBtn13Click"}, {&BitBtn5, "BitBtn5Click"}, {&BitBtn6, "BitBtn6Click"},
       {&btnatvalor, "btnatvalorClick"}, {&btnboleto, "btnboletoClick"}, {&btndupl, "btnduplClick"},
       {&btncobra, "btncobraClick"}, {&btnfatura, "btnfaturaClick"}, {&btnsat, "btnsatClick"}};

@@ -207,6 +207,11 @@ class TFormdoc : public forms::Form {
   forms::GroupBox gpvolumes{tstransporte, "gpvolumes"};
   forms::GroupBox gptotais{tstotais, "gptotais"};
   forms::CheckBox somapis{tstotais, "somapis"};
+  forms::Label ltopera{tstotais, "ltopera"};
+  forms::ComboBox topera{tstotais, "topera"};
+  forms::CheckBox ODesp{tstotais, "ODesp"};
+  forms::CheckBox defVLICMS{tstotais, "defVLICMS"};
+  forms::CheckBox defVLICMSST{tstotais, "defVLICMSST"};
   forms::CheckBox somacofins{tstotais, "somacofins"};
   forms::DBMemo dbobs{tsobs, "dbobs"};
 
@@ -271,6 +276,8 @@ class TFormdoc : public forms::Form {
   void vntranspExit();
   void BitBtn21Click();
   void BitBtn29Click();
+  // "Calcular": the taxes of every line and the invoice's totals.
+  void BitBtn16Click();
 
  private:
   void design();

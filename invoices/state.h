@@ -32,8 +32,18 @@ struct InvoicesState {
   // later step reads it again by this key, never by number and company.
   std::int64_t draftKey = 0;
 
+  // "Calcular" ran on the draft as it stands: set by a successful run,
+  // cleared by a refused one and by every change that alters its result
+  // (lines, recipient, company, nature, operation type, the switches of the
+  // totals page, a new "N.F."). The emission goes on only while it is set.
+  bool computed = false;
+  // The lines the last run computed, read by the emission and the NF-e fill.
+  int vcontaitens = 0;
+
   // Handed to the NF-e window by the emission step and the tax computation.
   std::string vchaveref1, vchaveref2, vchaveref3;
+  // The discount the lines did not take: always 0, since a run with a
+  // leftover is refused.
   Decimal vdescnfe;
   // vpardifal1..vpardifal5, from the recipient state's "Est" row.
   std::array<Decimal, 5> vpardifal{};
