@@ -151,6 +151,9 @@ bool TFormdoc::draftStillThere() {
       return false;
     }
     nota.post();
+    // Typed header values (insurance, import tax, a complementary invoice's
+    // values) change what "Calcular" gives.
+    state.computed = false;
   }
   return true;
 }
@@ -342,6 +345,7 @@ void TFormdoc::BitBtn16Click() {
   request.definedIcmsSt = defVLICMSST.checked();
   request.o077 = configSwitch("O077") == "S";
   request.ownCompanyLines = configSwitch("O078") == "S";
+  request.linesOrder = linesOrder(userFlag("O049"));
   TaxRunOutcome done;
   try {
     done = runTaxes(session.conexao.IB_TVKTAB, request);

@@ -56,6 +56,22 @@ std::string remapped(const TaxClient& c, const std::string& code, const std::str
 
 std::string sitOf(const std::string& code) { return code.size() >= 3 ? code.substr(1, 2) : std::string(); }
 
+struct Contribution {
+  Decimal rate, base, value;
+};
+
+// PIS or COFINS of one line: "01" on the base less the line's ST and ICMS,
+// "02" and "03" on the whole base; every other code (the exempt ones and
+// those the rules leave out) carries 0.
+Contribution contribution(const std::string& code, const Decimal& rate, const Decimal& b, const Decimal& taxes) {
+  if (code == "01") {
+    const Decimal base = round2(b - taxes);
+    return {rate, base, round2(pct(rate) * base)};
+  }
+  if (code == "02" || code == "03") return {rate, round2(b), round2(pct(rate) * b)};
+  return {};
+}
+
 }  // namespace
 
 TaxRun computeTaxes(const TaxInput& in) {
@@ -241,29 +257,15 @@ TaxRun computeTaxes(const TaxInput& in) {
     t.baseSt += x.stBase;
     t.st += x.stValue;
 
-    x.pisCode = first(l.pisName, 2);
-    if (!blank(nat.pisCofinsOverride)) x.pisCode = first(nat.pisCofinsOverride, 2);
-    if (x.pisCode == "01") {
-      x.pisRate = co.pis;
-      x.pisBase = round2(b - x.stValue - x.icmsValue);
-      x.pisValue = round2(pct(co.pis) * x.pisBase);
-    } else if (x.pisCode == "02" || x.pisCode == "03") {
-      x.pisRate = co.pis;
-      x.pisBase = round2(b);
-      x.pisValue = round2(pct(co.pis) * b);
-    }
+    // PIS and COFINS by their situation codes, the nature's override first.
+    const std::string override2 = blank(nat.pisCofinsOverride) ? std::string() : first(nat.pisCofinsOverride, 2);
+    x.pisCode = override2.empty() ? first(l.pisName, 2) : override2;
+    x.cofinsCode = override2.empty() ? first(l.cofinsName, 2) : override2;
+    const Contribution pis = contribution(x.pisCode, co.pis, b, x.stValue + x.icmsValue);
+    const Contribution cofins = contribution(x.cofinsCode, co.cofins, b, x.stValue + x.icmsValue);
+    x.pisRate = pis.rate, x.pisBase = pis.base, x.pisValue = pis.value;
+    x.cofinsRate = cofins.rate, x.cofinsBase = cofins.base, x.cofinsValue = cofins.value;
     t.pis += x.pisValue;
-    x.cofinsCode = first(l.cofinsName, 2);
-    if (!blank(nat.pisCofinsOverride)) x.cofinsCode = first(nat.pisCofinsOverride, 2);
-    if (x.cofinsCode == "01") {
-      x.cofinsRate = co.cofins;
-      x.cofinsBase = round2(b - x.stValue - x.icmsValue);
-      x.cofinsValue = round2(pct(co.cofins) * x.cofinsBase);
-    } else if (x.cofinsCode == "02" || x.cofinsCode == "03") {
-      x.cofinsRate = co.cofins;
-      x.cofinsBase = round2(b);
-      x.cofinsValue = round2(pct(co.cofins) * b);
-    }
     t.cofins += x.cofinsValue;
 
     if (!complementary) x.approx = round2(pct(co.vlapimposto + l.precomedio) * b);

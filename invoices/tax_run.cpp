@@ -101,7 +101,7 @@ std::vector<TaxLine> readLines(db::Transaction& tr, const TaxRunRequest& r, std:
                "i.produto=p.codigo left join cancelamotivo g on g.codigo=p.codgenero left join cancelamotivo sp on "
                "sp.codigo=p.codstpis left join cancelamotivo sc on sc.codigo=p.codstcofins where i.selecionai=:vsel "
                "and (i.nota=0 or i.nota is null)") +
-           (r.ownCompanyLines ? " and i.empresa=:vemp" : "") + " order by i.codigo");
+           (r.ownCompanyLines ? " and i.empresa=:vemp" : "") + " order by " + r.linesOrder + ",i.codigo");
   q.setParam("vsel", std::int64_t{r.terminal});
   if (r.ownCompanyLines) q.setParam("vemp", company);
   q.open();

@@ -23,6 +23,9 @@ struct TaxRunRequest {
   bool oDesp = false, definedIcms = false, definedIcmsSt = false;
   bool o077 = false;
   bool ownCompanyLines = false;  // O078: only lines of the invoice's company
+  // The invoice lines' order (the desk's vordemitensnf, one of its fixed
+  // orders): the discount and the freight go to the lines in this order.
+  std::string linesOrder = "i.codigo";
 };
 
 struct TaxRunOutcome {

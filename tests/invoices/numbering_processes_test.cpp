@@ -2,8 +2,6 @@
 // issuing every draft it gets: no number is taken twice and none is skipped.
 // The instances reach the database through a private server, as a shop's
 // workstations do.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "tests/support/private_server.h"
+#include "tests/support/spawn_probe.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::invoices {
@@ -32,23 +31,7 @@ constexpr int kEach = 20;
 
 pid_t startProbe(const std::string& database, const std::string& terminal, const fs::path& out,
                  const fs::path& folders) {
-  std::vector<std::string> args = {LUMENAR_NUMBERING_PROBE, database, terminal, std::to_string(kEach)};
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ISC_PASSWORD=" + core::configuredCredentials().password,
-                                  "FIREBIRD_LOCK=" + (folders / "lock").string(),
-                                  "LUMENAR_FIREBIRD_CONFIG=" + (folders / "firebird").string(),
-                                  "LUMENAR_DATA_ROOT=" + folders.string()};
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : -1;
+  return test::spawnProbe({LUMENAR_NUMBERING_PROBE, database, terminal, std::to_string(kEach)}, out, folders);
 }
 
 TEST(NumberingProcesses, TwoInstancesDraftFortyDistinctNumbers) {
