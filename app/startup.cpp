@@ -28,6 +28,8 @@
 #include "finance/recebecx/frmrecebecx.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/state.h"
+#include "invoices/formdoc.h"
+#include "invoices/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -105,6 +107,9 @@ Program::Program(forms::Application& app)
   // with their subsystems.
   s.menu1 = &app.createForm<core::Tmenu1>(s);
   app.createForm<registrations::TFormcliente>(s, *registrations_);
+  invoicesState_ = std::make_unique<invoices::InvoicesState>();
+  s.invoicesState = invoicesState_.get();
+  app.createForm<invoices::TFormdoc>(s, *invoicesState_);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
   financeState_ = std::make_unique<finance::FinanceState>();
   s.financeState = financeState_.get();

@@ -23,6 +23,9 @@ struct FinanceState;
 namespace lumenar::registrations {
 struct RegistrationsState;
 }
+namespace lumenar::invoices {
+struct InvoicesState;
+}
 
 namespace lumenar::app {
 
@@ -47,6 +50,7 @@ class Program {
   std::unique_ptr<sales::SalesState> salesState_;
   std::unique_ptr<registrations::RegistrationsState> registrations_;
   std::unique_ptr<finance::FinanceState> financeState_;
+  std::unique_ptr<invoices::InvoicesState> invoicesState_;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

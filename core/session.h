@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/invoice_hooks.h"
 #include "core/purchase_hooks.h"
 #include "core/supplier_hooks.h"
 #include "platform/base/decimal.h"
@@ -34,6 +35,9 @@ namespace lumenar::finance {
 struct FinanceState;
 struct OrderCopyRequest;
 struct OrderCopyPrint;
+}
+namespace lumenar::invoices {
+struct InvoicesState;
 }
 namespace lumenar::registrations {
 struct RegistrationsState;
@@ -142,6 +146,9 @@ struct Session {
   registrations::RegistrationsState* registrations = nullptr;
   // The unit values of the finance subsystem; set by the start sequence.
   finance::FinanceState* financeState = nullptr;
+  // The unit values of the invoices subsystem (the documents desk and the
+  // invoice steps); set by the start sequence.
+  invoices::InvoicesState* invoicesState = nullptr;
 
   // The sales windows as the clients window's pick (escolhecli) and the
   // products window's item writing (defineprod, escopro) drive them: the order
@@ -250,6 +257,10 @@ struct Session {
     // nota) the invoice being edited there. Installed by the desk; empty
     // counts as not visible.
     std::function<bool()> docVisible;
+    // SELECIONAI of the receivable current in the desk's list (0 when none
+    // or unmarked), read by the sale coupon. Installed by the desk; empty
+    // counts as 0.
+    std::function<std::int64_t()> docCurrentMark;
     std::function<void()> banco;           // TFormbanco, the banks, modal
     std::function<void()> carteira;        // TFormcarteira, the portfolios, modal
     std::function<void()> colabora;        // TFormcolabora, the staff, modal
@@ -259,6 +270,8 @@ struct Session {
   // purchase prints (core/purchase_hooks.h).
   SupplierWindows suppliers{};
   PurchaseWindows purchases{};
+  // The documents desk's later invoice steps (core/invoice_hooks.h).
+  InvoiceWindows invoiceWindows{};
 
   // The editors the pending-quotes hub hands a document to, installed by each
   // window when it lands. The hub leaves the document current in the data
@@ -372,6 +385,11 @@ struct Session {
     // copiaped4, pedido1, pedido5c) over the positioned data. Empty: the
     // copy says the window is not available yet.
     std::function<void(const finance::OrderCopyPrint&)> printOrderCopy;
+    // The receivables window's renegotiation (renegocia): replaces the titles
+    // this terminal marked (SELECIONAI) by new instalments of the payment
+    // condition given by code. Installed by the receivables window's
+    // renegotiation; empty: the caller says the window is not available yet.
+    std::function<void(std::int64_t condicao)> renegocia;
     // The cash desk's release slip (implibera): the terminal's marked sale
     // lines as plain text to the print path the classification dialog named
     // (the finance state's vimpterminal). Empty: not available yet.

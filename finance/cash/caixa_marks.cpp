@@ -53,10 +53,9 @@ std::string TFormcaixa::userFlag(std::string_view column) {
 int TFormcaixa::terminalNo() const { return terminalNumber(session.state.vterminal).value_or(0); }
 
 bool TFormcaixa::canMarkByNumber() {
-  if (terminalNo() >= 1) return true;
-  dialogs().message("O terminal \"" + session.state.vterminal +
-                    "\" não tem número: o nome do terminal deve começar com dois dígitos, de 01 a 99. "
-                    "Os títulos não podem ser selecionados neste terminal.");
+  const std::string refusal = terminalNumberRefusal(session.state.vterminal);
+  if (refusal.empty()) return true;
+  dialogs().message(refusal);
   return false;
 }
 

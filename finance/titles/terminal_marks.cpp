@@ -29,6 +29,13 @@ std::optional<int> terminalNumber(std::string_view terminal) {
   return (terminal[0] - '0') * 10 + (terminal[1] - '0');
 }
 
+std::string terminalNumberRefusal(std::string_view terminal) {
+  if (terminalNumber(terminal).value_or(0) >= 1) return {};
+  return "O terminal \"" + std::string(terminal) +
+         "\" não tem número: o nome do terminal deve começar com dois dígitos, de 01 a 99. "
+         "Os títulos não podem ser selecionados neste terminal.";
+}
+
 bool markByNumber(db::Transaction& tr, std::int64_t title, std::string_view terminal) {
   const std::optional<int> n = terminalNumber(terminal);
   if (!n) return false;

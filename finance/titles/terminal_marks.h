@@ -8,6 +8,7 @@
 // with two digits has no number and never marks by number.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ class Transaction;
 namespace lumenar::finance {
 
 std::optional<int> terminalNumber(std::string_view terminal);
+// Why a terminal cannot mark by number (its name does not begin with 01..99),
+// or empty when it can. The cash desk and the documents desk show it.
+std::string terminalNumberRefusal(std::string_view terminal);
 
 // Marks one title with the terminal's number; false (nothing written) for a
 // terminal without one.

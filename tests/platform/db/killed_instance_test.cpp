@@ -7,9 +7,7 @@
 // drops its connection and the server undoes its work at once. The instances
 // run on lock and configuration folders of this test alone, so a kill can
 // never reach another test's processes.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +34,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "tests/support/private_server.h"
+#include "tests/support/spawn_probe.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::db {
@@ -54,27 +53,8 @@ std::string contents(const fs::path& p) {
   return s.str();
 }
 
-// Starts the probe with its output in a file, on the test's own folders.
 pid_t startVictim(const std::string& database, const fs::path& out, const fs::path& folders) {
-  std::vector<std::string> args = {LUMENAR_SETTLEMENT_PROBE, database, "1"};
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ISC_PASSWORD=" + core::configuredCredentials().password,
-                                  "FIREBIRD_LOCK=" + (folders / "lock").string(),
-                                  "LUMENAR_FIREBIRD_CONFIG=" + (folders / "firebird").string(),
-                                  "LUMENAR_DATA_ROOT=" + folders.string()};
-  for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : -1;
+  return test::spawnProbe({LUMENAR_SETTLEMENT_PROBE, database, "1"}, out, folders);
 }
 
 TEST(KilledInstance, TheOtherInstanceGoesOnWithinSecondsAfterEachOfTwentyKills) {

@@ -1,0 +1,353 @@
+// The designed look of the documents desk: the list page with its search and
+// operation pages, the receivable and lines pages, and the two pages of the
+// draft invoice bound to the data module's nota.
+#include <tuple>
+
+#include "core/data/conexao.h"
+#include "core/layout/field_grid.h"
+#include "invoices/formdoc.h"
+
+namespace lumenar::invoices {
+namespace {
+
+constexpr int kCaption = 14, kEdit = 21, kButton = 26;
+
+void labelled(forms::Label& label, forms::Control& control, int left, int top, int width, std::string_view caption) {
+  label.setCaption(caption);
+  label.setBounds(left, top, width, kCaption);
+  control.setBounds(left, top + kCaption, width, kEdit);
+}
+
+void button(forms::Button& b, const char* caption, int left, int top, int width = 90, const char* hint = "") {
+  b.setCaption(caption);
+  b.setBounds(left, top, width, kButton);
+  if (*hint) b.setHint(hint);
+}
+
+void field(forms::DBEdit& edit, db::DataSource& source, const char* name) {
+  edit.setDataSource(&source);
+  edit.setDataField(name);
+}
+
+// An underlined caption that opens a window when clicked.
+void link(forms::Label& label, const char* caption, int left, int top, int width) {
+  label.setCaption(caption);
+  label.setBounds(left, top, width, kCaption);
+  label.setFont([&] {
+    forms::Font f = label.font();
+    f.underline = true;
+    f.color = forms::clBlue;
+    return f;
+  }());
+}
+
+}  // namespace
+
+void TFormdoc::design() {
+  setCaption("Documentos");
+  setBounds(14, 190, 828, 456);
+  setKeyPreview(true);
+  pgdoc.setBounds(0, 0, 820, 428);
+  const std::pair<forms::TabSheet*, const char*> pages[] = {{&tspedidos, "Pedidos de venda"},
+                                                            {&tsdocumento, "Documento"},
+                                                            {&tsitens, "Itens"},
+                                                            {&tsdetalhes, "Detalhes-NF-e"},
+                                                            {&tsnfe, "NF-e"}};
+  for (const auto& [sheet, caption] : pages) sheet->setCaption(caption);
+  designList();
+  designSearch();
+  designButtons();
+  designDocument();
+  designDetails();
+  designNfe();
+}
+
+void TFormdoc::designList() {
+  DBGrid1.setBounds(2, 2, 520, 396);
+  DBGrid1.setDataSource(&dcontarec);
+  DBGrid1.setRowSelect(true);
+  const std::tuple<const char*, const char*, int> columns[] = {
+      {"SELECIONAI", "Seleciona", 56}, {"PEDIDO", "Pedido", 60},   {"NOTA", "Nota", 56},
+      {"NOSSONUMERO", "NossoNum", 80}, {"PARCELA", "Parcela", 48}, {"CODCLI", "CodCliente", 64},
+      {"NCLI", "Cliente", 170},        {"VALOR", "Valor", 72},     {"VENCTO", "Vencto", 72},
+      {"BAIXA", "Dt.Baixa", 72},       {"EMISSAO", "Emissão", 72}, {"NVENDE", "Vendedor", 110},
+      {"OBS", "OBS", 160}};
+  for (const auto& [name, title, width] : columns) DBGrid1.addColumn(name, title, width);
+}
+
+void TFormdoc::designSearch() {
+  pgpesq.setBounds(526, 2, 288, 258);
+  const std::pair<forms::TabSheet*, const char*> pages[] = {
+      {&tspesq, "Pesquisa"}, {&tsreneg, "Renegociação"}, {&tsvencto, "Novo Vencto"}, {&tscob, "Cobrança"}};
+  for (const auto& [sheet, caption] : pages) sheet->setCaption(caption);
+  labelled(leditpesquisa, editpesquisa, 4, 2, 272, "Nome do cliente");
+  editpesquisa.setMaxLength(60);
+  labelled(ledpedido, edpedido, 4, 38, 96, "Pedido/NFe");
+  radioPed.setCaption("Pedido");
+  radioPed.setBounds(104, 54, 60, 17);
+  radioPed.setChecked(true);
+  RadioNFe.setCaption("NFe");
+  RadioNFe.setBounds(166, 54, 50, 17);
+  labelled(leditcod, editcod, 218, 38, 58, "Cód.Cli");
+  gpper.setCaption("Período");
+  gpper.setBounds(4, 76, 272, 58);
+  defper.setCaption("Período");
+  defper.setBounds(4, 14, 64, 17);
+  dperi.setBounds(70, 12, 96, kEdit);
+  dperf.setBounds(170, 12, 96, kEdit);
+  const std::pair<forms::RadioButton*, const char*> dates[] = {
+      {&opemissao, "Emissão"}, {&opvencto, "Vencimento"}, {&opbaixa, "Baixa"}};
+  int left = 4;
+  for (const auto& [radio, caption] : dates) {
+    radio->setCaption(caption);
+    radio->setBounds(left, 38, 84, 17);
+    left += 88;
+  }
+  opemissao.setChecked(true);
+  gpsit.setCaption("Situação");
+  gpsit.setBounds(4, 136, 272, 34);
+  const std::pair<forms::RadioButton*, const char*> situations[] = {
+      {&oppend, "Pendentes"}, {&opquit, "Quitados"}, {&opgeral, "Geral"}};
+  left = 4;
+  for (const auto& [radio, caption] : situations) {
+    radio->setCaption(caption);
+    radio->setBounds(left, 14, 84, 17);
+    left += 88;
+  }
+  opgeral.setChecked(true);
+  labelled(ldbCobra, dbCobra, 4, 172, 88, "Cobrança");
+  dbCobra.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"Empresa", "Bancaria", "Cobrador", "Doc.Fiscal", "Reg.Banco", "Geral"})
+    dbCobra.items().add(item);
+  dbCobra.setItemIndex(5);
+  labelled(ldbBloq, dbBloq, 96, 172, 80, "Bloqueio");
+  dbBloq.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"Restrição", "Negativo", "Inativo", "Geral", "Ativo"}) dbBloq.items().add(item);
+  dbBloq.setItemIndex(3);
+  labelled(llistaordem, listaordem, 180, 172, 96, "Ordem");
+  listaordem.setStyle(forms::ComboStyle::DropDownList);
+  for (const std::string& caption : docOrderCaptions()) listaordem.items().add(caption);
+  listaordem.setItemIndex(0);
+  button(btnpesqDOC, "Pesquisar", 4, 208, 90);
+  btnpesqDOC.setHeight(22);
+  button(btnselec, "Selec.", 98, 208, 70, "Mostra os pedidos selecionados neste terminal");
+  btnselec.setHeight(22);
+
+  labelled(lrecondoc, recondoc, 4, 4, 272, "Condição de pagamento");
+  recondoc.setListSource(&qcondpag);
+  recondoc.setKeyField("CODIGO");
+  recondoc.setListField("NOME");
+  button(BitBtn18, "Renegociação", 4, 44, 120);
+  button(BitBtn7, "Novo Vcto", 4, 4, 120, "Reprograma a data de vencimento do pedido");
+
+  opcob10.setCaption("Banco/Carteira/Fechamento");
+  opcob10.setBounds(4, 4, 200, 17);
+  labelled(lcobbco, cobbco, 4, 24, 272, "Banco");
+  cobbco.setListSource(&dbanco);
+  cobbco.setKeyField("CODIGO");
+  cobbco.setListField("NOME");
+  labelled(lcobcar, cobcar, 4, 60, 272, "Carteira");
+  cobcar.setListSource(&dcarteira);
+  cobcar.setKeyField("CODIGO");
+  cobcar.setListField("NOME");
+  labelled(lcobfecha, cobfecha, 4, 96, 100, "Fechamento");
+}
+
+void TFormdoc::designButtons() {
+  pgopdoc.setBounds(526, 262, 288, 108);
+  tsopnota.setCaption("Nota");
+  tsopped.setCaption("Pedido");
+  button(BitBtn1, "N.F.", 4, 4, 66, "Nota Fiscal SU/1A/2A");
+  button(BitBtn10, "Selecionar", 74, 4, 90, "Seleciona um único pedido");
+  button(BitBtn19, "Limpar seleção", 168, 4, 108);
+  button(BitBtn29, "Núm. N.F", 4, 32, 80, "Acerto da númeração das Notas Fiscais");
+  button(BitBtn11, "Arq.N.F.", 88, 32, 76);
+  button(btnsat, "SAT", 168, 32, 50);
+  ldescreducao.setCaption("Redução");
+  ldescreducao.setBounds(4, 64, 50, kCaption);
+  descreducao.setBounds(56, 60, 64, kEdit);
+  descreducao.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"00%", "10%", "20%", "30%", "40%", "50%", "60%"}) descreducao.items().add(item);
+  cheprod.setCaption("Prod.");
+  cheprod.setBounds(130, 62, 56, 17);
+  Cheserv.setCaption("Serv.");
+  Cheserv.setBounds(190, 62, 56, 17);
+  button(BitBtn5, "Cancelar", 4, 4, 66);
+  button(BitBtn6, "Cópia Ped", 74, 4, 70);
+  button(BitBtn8, "Cópia Exp", 148, 4, 70);
+  button(btnatvalor, "Atualizar Valores", 4, 32, 120);
+  button(btnboleto, "Boleto", 128, 32, 60);
+  button(btndupl, "Duplicata", 192, 32, 70);
+  button(btncobra, "Cobrança", 4, 60, 70);
+  button(btnfatura, "Fatura", 78, 60, 60);
+  button(BitBtn14, "Sair", 734, 374, 80);
+}
+
+void TFormdoc::designDocument() {
+  core::Tconexao& d = session.conexao;
+  eddoc.setCaption("Documento");
+  eddoc.setBounds(4, 4, 560, 300);
+  core::FieldGrid fields(eddoc, d.ds_contarec, 5, 104, 8, 16);
+  fields.edit("Pedido", "PEDIDO");
+  fields.edit("Parcela", "PARCELA");
+  fields.edit("Valor", "VALOR");
+  fields.edit("Vencimento", "VENCTO");
+  fields.edit("Emissão", "EMISSAO");
+  fields.edit("Nota", "NOTA");
+  fields.edit("Nosso número", "NOSSONUMERO", 2);
+  fields.edit("Desconto", "DESCONTO");
+  fields.edit("Frete", "VLFRETE");
+  fields.edit("Obs", "OBS", 5);
+  button(BitBtn12, "Desmarcar", 4, 310, 90);
+  gridItens.setBounds(2, 2, 810, 396);
+  gridItens.setDataSource(&dqitens);
+  const std::tuple<const char*, const char*, int> columns[] = {
+      {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 240}, {"UNIDPRO", "Un", 36}, {"QTDE", "Qtde", 64},
+      {"UNITARIO", "Unitário", 72}, {"TOTAL", "Total", 80},   {"VD", "Tipo", 36},   {"NOTA", "Nota", 56},
+      {"SELECIONAI", "Sel", 36}};
+  for (const auto& [name, title, width] : columns) gridItens.addColumn(name, title, width);
+}
+
+void TFormdoc::designDetails() {
+  core::Tconexao& d = session.conexao;
+  db::DataSource& n = d.ds_nota;
+  pgnfe.setBounds(0, 0, 812, 398);
+  const std::pair<forms::TabSheet*, const char*> pages[] = {{&tsdados, "Dados da NFe"},
+                                                            {&tsitensnf, "Itens"},
+                                                            {&tstransporte, "Transporte"},
+                                                            {&tstotais, "Totais"},
+                                                            {&tsobs, "Observações"}};
+  for (const auto& [sheet, caption] : pages) sheet->setCaption(caption);
+  labelled(ldvnnotaEmissao, dvnnotaEmissao, 4, 4, 80, "Nota");
+  field(dvnnotaEmissao, n, "NOTA");
+  dvnnotaEmissao.setReadOnly(true);
+  labelled(lvnemp, vnemp, 90, 4, 240, "Empresa");
+  vnemp.bind(&n, "EMPRESA", &qdocempresa, "CODIGO", "NOME");
+  link(Label3, "Naureza de operação", 336, 4, 240);
+  dnaturezaop.bind(&n, "NFOP", &qcondpag, "CODIGO", "NOME");
+  dnaturezaop.setBounds(336, 4 + kCaption, 240, kEdit);
+  labelled(ldbcfop, dbcfop, 582, 4, 60, "CFOP");
+  field(dbcfop, n, "CFOP");
+  labelled(ldbsaientr, dbsaientr, 648, 4, 40, "S/E/D");
+  field(dbsaientr, n, "SAIENTR");
+  labelled(ldbemissao, dbemissao, 694, 4, 100, "Emissão");
+  field(dbemissao, n, "EMISSAO");
+  link(Label23, "Cliente", 4, 44, 60);
+  link(Label57, "Fornecedor", 70, 44, 80);
+  dbnome.setBounds(4, 44 + kCaption, 330, kEdit);
+  field(dbnome, n, "NOME");
+  labelled(ldbcpf, dbcpf, 340, 44, 140, "CPF/CNPJ");
+  field(dbcpf, n, "CPF");
+  labelled(ldbrg, dbrg, 486, 44, 140, "RG/IE");
+  field(dbrg, n, "RG");
+  labelled(ldbsaida, dbsaida, 632, 44, 100, "Saída");
+  field(dbsaida, n, "SAIDA");
+  labelled(ldbendereco, dbendereco, 4, 84, 330, "Endereço");
+  field(dbendereco, n, "ENDERECO");
+  labelled(ldbcidade, dbcidade, 340, 84, 200, "Cidade");
+  field(dbcidade, n, "CIDADE");
+  labelled(ldbestado, dbestado, 546, 84, 40, "UF");
+  field(dbestado, n, "ESTADO");
+  labelled(ldbcondpg, dbcondpg, 4, 124, 330, "Condição de pagamento");
+  dbcondpg.bind(&n, "CONDPAGTO", &qcondpag, "CODIGO", "NOME");
+  calcicms.setCaption("Valor ICMS");
+  calcicms.setBounds(340, 140, 100, 17);
+  button(BitBtn16, "Calcular", 4, 330, 90);
+  button(BitBtn13, "Emitir", 98, 330, 90);
+  button(BitBtn21, "Sair", 192, 330, 90, "Abortar a emissão da NFe/Cupom");
+
+  labelled(lcomitens, comitens, 4, 4, 140, "Itens");
+  comitens.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"0-Geral", "1-Entregas", "2-Entrega def.", "3-S/Devolução", "4-Retirados", "5-Encomendas"})
+    comitens.items().add(item);
+  comitens.setItemIndex(0);
+  gridItensNf.setBounds(2, 42, 804, 326);
+  gridItensNf.setDataSource(&ditensnf);
+  const std::tuple<const char*, const char*, int> columns[] = {
+      {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 240}, {"NMARCA", "Marca", 90}, {"UNIDPRO", "Un", 36},
+      {"QTDE2", "Qtde", 64},      {"UNITARIO2", "Unitário", 72}, {"TOTAL2", "Total", 80}, {"ITEMCFOP", "CFOP", 48},
+      {"PEDIDO", "Pedido", 60}};
+  for (const auto& [name, title, width] : columns) gridItensNf.addColumn(name, title, width);
+
+  link(Label38, "Transportadora", 4, 4, 300);
+  vntransp.bind(&n, "TRANSPORTE", &qtransp, "CODIGO", "NOME");
+  vntransp.setBounds(4, 4 + kCaption, 300, kEdit);
+  labelled(ldbpagtofrete, dbpagtofrete, 310, 4, 190, "Frete por conta");
+  dbpagtofrete.setDataSource(&n);
+  dbpagtofrete.setDataField("PAGTOFRETE");
+  for (const char* item : {"0-Emitente (CIF)", "1-Destinatário (FOB)", "2-Terceiros", "3-Próprio Remetente",
+                           "4-Próprio Destinatário", "9-S/Cobrança"})
+    dbpagtofrete.items().add(item);
+  labelled(ldbplaca, dbplaca, 506, 4, 90, "Placa");
+  field(dbplaca, n, "PLACA");
+  gpvolumes.setCaption("Volumes");
+  gpvolumes.setBounds(4, 46, 600, 60);
+  core::FieldGrid volumes(gpvolumes, n, 6, 96, 8, 14);
+  const std::pair<const char*, const char*> volumeFields[] = {{"Quantidade", "QTDE"},     {"Espécie", "ESPECIE"},
+                                                              {"Marca", "MARCA"},         {"Número", "NUMERO"},
+                                                              {"Peso bruto", "PESOBRUTO"}, {"Peso líquido", "PESOLIQUIDO"}};
+  for (const auto& [caption, column] : volumeFields) volumes.edit(caption, column);
+
+  gptotais.setCaption("Totais");
+  gptotais.setBounds(4, 4, 800, 140);
+  const char* totals[][2] = {{"BASE", "Base ICMS"},        {"ICMS", "Valor ICMS"},   {"BASEICMSSUB", "Base ICMS ST"},
+                             {"VALORICMSSUB", "ICMS ST"},  {"TOTALPRO", "Produtos"}, {"FRETE", "Frete"},
+                             {"SEGURO", "Seguro"},         {"DESPESA", "O.desp."},   {"IPI", "IPI"},
+                             {"II", "II"},                 {"DESCONTO", "Desconto"}, {"VALORNOTA", "Total da nota"}};
+  core::FieldGrid totalFields(gptotais, n, 6, 130, 8, 16);
+  for (const auto& [name, caption] : totals) totalFields.edit(caption, name);
+  somapis.setCaption("Pis");
+  somapis.setBounds(8, 150, 60, 17);
+  somacofins.setCaption("Cofins");
+  somacofins.setBounds(72, 150, 70, 17);
+  labelled(ltopera, topera, 150, 146, 120, "Tipo de operação");
+  topera.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"Normal", "Complementar", "Ajuste", "Devolução"}) topera.items().add(item);
+  topera.setItemIndex(0);
+  ODesp.setCaption("O.desp.");
+  ODesp.setBounds(280, 164, 70, 17);
+  defVLICMS.setCaption("Valor Definido ICMS");
+  defVLICMS.setBounds(356, 164, 140, 17);
+  defVLICMSST.setCaption("Valor Definido ICMS-ST");
+  defVLICMSST.setBounds(500, 164, 160, 17);
+  dbobs.setBounds(4, 4, 800, 200);
+  dbobs.setDataSource(&n);
+  dbobs.setDataField("OBS");
+  dbobs.setMaxLength(500);
+}
+
+void TFormdoc::designNfe() {
+  db::DataSource& n = session.conexao.ds_nota;
+  labelled(lnfenota, dbnfenota, 4, 4, 80, "Nota");
+  field(dbnfenota, n, "NOTA");
+  dbnfenota.setReadOnly(true);
+  labelled(lnfeemp, DBLookupComboBox9, 90, 4, 250, "Empresa");
+  DBLookupComboBox9.bind(&n, "EMPRESA", &qdocempresa, "CODIGO", "NOME");
+  labelled(lnfenat, DBLookupComboBox10, 346, 4, 250, "Natureza de operação");
+  DBLookupComboBox10.bind(&n, "NFOP", &qcondpag, "CODIGO", "NOME");
+  labelled(lnfecfop, dbnfecfop, 602, 4, 60, "CFOP");
+  field(dbnfecfop, n, "CFOP");
+  link(lnfecli, "Cliente", 4, 44, 60);
+  link(lnfeforn, "Fornecedor", 70, 44, 80);
+  dbnfenome.setBounds(4, 44 + kCaption, 336, kEdit);
+  field(dbnfenome, n, "NOME");
+  link(lnfetransp, "Transportadora", 346, 44, 250);
+  DBLookupComboBox11.bind(&n, "TRANSPORTE", &qtransp, "CODIGO", "NOME");
+  DBLookupComboBox11.setBounds(346, 44 + kCaption, 250, kEdit);
+  labelled(lnfecond, DBLookupComboBox12, 602, 44, 200, "Condição");
+  DBLookupComboBox12.bind(&n, "CONDPAGTO", &qcondpag, "CODIGO", "NOME");
+  gridnfe.setBounds(4, 84, 804, 270);
+  gridnfe.setDataSource(&ditensnf);
+  const std::tuple<const char*, const char*, int> columns[] = {
+      {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 280}, {"UNIDPRO", "Un", 36}, {"QTDE2", "Qtde", 64},
+      {"UNITARIO2", "Unitário", 72}, {"TOTAL2", "Total", 80}, {"ITEMCFOP", "CFOP", 48}, {"PEDIDO", "Pedido", 60}};
+  for (const auto& [name, title, width] : columns) gridnfe.addColumn(name, title, width);
+  labelled(lnfetotal, dbnfetotal, 4, 358, 100, "Total da nota");
+  field(dbnfetotal, n, "VALORNOTA");
+  dbnfetotal.setReadOnly(true);
+  button(BitBtn30, "Calcular", 520, 368, 90);
+  button(btnemitenfe, "Emitir NF-e", 614, 368, 100);
+  button(btnsairNFe, "Sair", 718, 368, 90, "Abortar a emissão da NFe/Cupom");
+}
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,215 @@
+// The desk's list of receivables: the search, the per-terminal marks of
+// orders, the new due date, the renegotiation hand-off and the stock-room copy.
+#include <string>
+
+#include "core/data/conexao.h"
+#include "core/state.h"
+#include "core/login/login_text.h"
+#include "finance/cash/order_copy.h"
+#include "invoices/formdoc.h"
+#include "invoices/order_marks.h"
+#include "invoices/state.h"
+#include "platform/base/datetime.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/value.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "sales/print_requests.h"
+
+namespace lumenar::invoices {
+namespace {
+
+std::optional<std::int64_t> lookupKey(const forms::DBLookupComboBox& box) {
+  const db::Value& v = box.keyValue();
+  if (db::isNull(v)) return std::nullopt;
+  return db::toInt64(v);
+}
+
+}  // namespace
+
+DocSearchInput TFormdoc::searchInput() const {
+  DocSearchInput in;
+  in.edpedido = edpedido.text();
+  in.byOrder = radioPed.checked();
+  in.byInvoice = RadioNFe.checked();
+  in.period = defper.checked();
+  in.periodDate = opvencto.checked() ? DocPeriod::Vencimento : opbaixa.checked() ? DocPeriod::Baixa : DocPeriod::Emissao;
+  in.from = dperi.date();
+  in.to = dperf.date();
+  in.today = today();
+  in.situation = oppend.checked() ? DocSituation::Pendentes : opquit.checked() ? DocSituation::Quitados : DocSituation::Geral;
+  in.cobra = dbCobra.text().substr(0, 1);
+  in.bloqueio = dbBloq.text().substr(0, 1);
+  if (opcob10.checked()) {
+    in.banco = lookupKey(cobbco);
+    in.carteira = lookupKey(cobcar);
+  }
+  in.editcod = editcod.text();
+  in.editpesquisa = editpesquisa.text();
+  in.onlySelected = state.onlySelected;
+  in.terminal = terminalNo();
+  in.order = listaordem.itemIndex();
+  return in;
+}
+
+bool TFormdoc::pesqdoc() {
+  const DocSearch search = buildDocSearch(searchInput());
+  if (!search.error.empty()) {
+    dialogs().message(search.error);
+    return false;
+  }
+  if (search.sql.empty()) return true;
+  state.vordemdoc = search.vordemdoc;
+  qcontarec.close();
+  qcontarec.setSql(search.sql);
+  for (const auto& [name, value] : search.params) qcontarec.setParam(name, value);
+  qcontarec.open();
+  return true;
+}
+
+void TFormdoc::btnpesqDOCClick() {
+  state.onlySelected = false;
+  pesqdoc();
+}
+
+void TFormdoc::btnpesqDOCEnter() { btnpesqDOCClick(); }
+
+// "Selec.": only the receivables this terminal marked.
+void TFormdoc::btnselecClick() {
+  state.onlySelected = true;
+  pesqdoc();
+}
+
+void TFormdoc::runMark(bool single) {
+  if (!listHasRow()) return;
+  const std::optional<int> me = markingTerminal();
+  if (!me) return;
+  const int row = qcontarec.recNo();
+  OrderMark m;
+  m.terminal = *me;
+  m.pedido = qcontarec.fieldByName("PEDIDO").asInt64();
+  m.rowMark = qcontarec.fieldByName("SELECIONAI").asInt64();
+  m.single = single;
+  if (single) m.titulo = qcontarec.fieldByName("CODIGO").asInt64();
+  const MarkOutcome done = toggleOrderMark(session.conexao.IB_TVKTAB, m,
+                                           [this] { return dialogs().confirm(kTakeOverQuestion); });
+  if (done == MarkOutcome::InUse) dialogs().message(kOrderInUse);
+  reopenList(row);
+}
+
+void TFormdoc::DBGrid1DblClick() { runMark(false); }
+
+void TFormdoc::BitBtn10Click() { runMark(true); }
+
+// "Desmarcar" of page "Documento": the current receivable alone.
+void TFormdoc::BitBtn12Click() {
+  if (!listHasRow() || qcontarec.fieldByName("SELECIONAI").asInt64() != terminalNo()) return;
+  runMark(true);
+  BitBtn12.setEnabled(false);
+}
+
+void TFormdoc::BitBtn19Click() {
+  if (const int me = terminalNo(); me > 0) {
+    clearTerminalMarks(session.conexao.IB_TVKTAB, me);
+    session.conexao.IB_TVKTAB.commitRetaining();
+  }
+  editpesquisa.clear();
+  state.onlySelected = false;
+  pesqdoc();
+}
+
+void TFormdoc::BitBtn18Click() {
+  if (!allowed("O003")) return;
+  const std::optional<std::int64_t> condition = lookupKey(recondoc);
+  if (!condition) {
+    dialogs().message("Escolha a condição de pagamento da renegociação.");
+    return;
+  }
+  if (!core::windowAvailable(session, static_cast<bool>(session.finance.renegocia))) return;
+  if (!markingTerminal()) return;
+  edpedido.clear();
+  state.onlySelected = true;
+  if (!pesqdoc()) return;
+  session.finance.renegocia(*condition);
+  if (listHasRow()) editpesquisa.setText(qcontarec.fieldByName("NCLI").asString());
+  dperi.setDate(today());
+  dperf.setDate(today());
+  pesqdoc();
+}
+
+void TFormdoc::BitBtn7Click() {
+  if (!allowed("O003")) return;
+  if (!listHasRow()) {
+    dialogs().message("Não foi selecionado o pedido");
+    return;
+  }
+  const std::int64_t pedido = qcontarec.fieldByName("PEDIDO").asInt64();
+  edpedido.setText(std::to_string(pedido));
+  radioPed.setChecked(true);
+  if (!pesqdoc()) return;
+  if (!listHasRow()) {
+    dialogs().message("Não foi selecionado o pedido");
+    return;
+  }
+  std::string typed = toBr(today());
+  if (!dialogs().inputQuery("Reprogramar data de vencimento", "Novo Vencto", typed)) return;
+  Date date;
+  try {
+    date = db::toDate(db::Value{core::login::trimmed(typed)});
+  } catch (const db::ConversionError&) {
+    dialogs().message("'" + typed + "' não é uma data válida");
+    return;
+  }
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (dialogs().confirm("Confirma a alteração do vencto para " + toBr(date) + "?")) {
+    try {
+      db::Savepoint unit(tr);
+      db::execute(tr, "update contarec set vencto=:vcto where contarec.pedido=:vped", {{"vcto", date}, {"vped", pedido}});
+      if (const int me = terminalNo(); me > 0) clearTerminalMarks(tr, me);
+      tr.commitRetaining();
+      unit.endedByCommit();
+      dialogs().message("Vencimento alterado");
+    } catch (const db::DbError& e) {
+      if (!e.isLockConflict()) throw;
+      dialogs().message(kOrderInUse);
+    }
+  } else {
+    dialogs().message("Vencto não será alterado");
+  }
+  pesqdoc();
+  edpedido.setFocus();
+}
+
+void TFormdoc::BitBtn8Click() {
+  if (!listHasRow()) return;
+  const std::int64_t pedido = qcontarec.fieldByName("PEDIDO").asInt64();
+  const int row = qcontarec.recNo();
+  bool printed = false;
+  if (dialogs().confirm("Imprimir somente itens do estoque solicitado ?")) {
+    if (!core::windowAvailable(session, static_cast<bool>(session.sales.printStockRequest))) return;
+    sales::StockRequestPrint request;
+    request.pedido = pedido;
+    session.sales.printStockRequest(request);
+    printed = true;
+  } else {
+    if (!core::windowAvailable(session, static_cast<bool>(session.finance.imprimeCopiaPedido))) return;
+    finance::OrderCopyRequest copy;
+    copy.ree1 = "R";
+    copy.ree2 = "T";
+    copy.pedido = pedido;
+    copy.ree3 = "F";
+    copy.ree4 = "E";
+    copy.values.prices = false;  // vimpvalores "n": a copy for the stock room, without values
+    printed = session.finance.imprimeCopiaPedido(copy);
+  }
+  if (printed && terminalNo() > 0) {
+    clearTerminalMarks(session.conexao.IB_TVKTAB, terminalNo());
+    session.conexao.IB_TVKTAB.commitRetaining();
+  }
+  reopenList(row);
+}
+
+}  // namespace lumenar::invoices

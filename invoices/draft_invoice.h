@@ -1,0 +1,82 @@
+#pragma once
+// The draft invoice of a terminal: one NOTAS row with CANCELADA "X" and the
+// first 15 characters of the terminal's name in SELECIONA, numbered as the
+// company's highest invoice number plus one. The number is only held by the
+// row's existence, so numbering is one unit per company under the lock of
+// the company's EMPRESA row, committed at once: two terminals never draft
+// the same number, and no number is skipped (the emission makes it final
+// under the same lock). Every later step finds the draft by its key, since an
+// invoice issued meanwhile may share its number.
+//
+// Life: "N.F." (or a company click) deletes the terminal's draft and inserts
+// a new one; the invoice steps edit it; the emission issues it (CANCELADA
+// null); "Sair", closing the desk and the numbering repair delete it.
+// Only drafts are ever deleted here.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::invoices {
+
+// The recipient columns of an invoice, from a client or a supplier.
+struct Recipient {
+  std::int64_t codigo = 0;
+  std::string nome, endereco, logra, numero, cidade, ibge, bairro, cep, cpf, rg, fone, estado;
+};
+std::optional<Recipient> clientRecipient(db::Transaction& tr, std::int64_t client);
+std::optional<Recipient> supplierRecipient(db::Transaction& tr, std::int64_t supplier);
+// A value longer than its NOTAS column, as the message that refuses it; empty
+// when every value fits.
+std::string recipientRefusal(const Recipient& r);
+// Writes the recipient into the draft (by key). Does not commit.
+void writeRecipient(db::Transaction& tr, std::int64_t draftKey, const Recipient& r);
+
+// The nature of operation's CFOP: the "fora" columns when the recipient's
+// state differs from the company's, the "T" columns when the company's
+// DEFINECFOP is 2.
+std::string natureCfop(db::Transaction& tr, std::int64_t condpagto, bool sameState, std::int64_t definecfop);
+
+struct DraftRequest {
+  std::string terminal;     // the terminal's name; its first 15 characters mark the draft
+  int terminalNumber = 0;   // the marks of the receivables the draft is made of
+  std::int64_t company = 0;
+  std::string pagtofrete;   // the system's O064
+  std::int64_t defaultCarrier = 0;  // the carrier current in the desk's list; 0 when none
+};
+
+struct Draft {
+  std::int64_t key = 0;
+  std::int64_t nota = 0;
+};
+
+enum class DraftOutcome { Created, NoReceivable, CompanyBusy, RecipientTooLong };
+
+struct DraftResult {
+  DraftOutcome outcome = DraftOutcome::Created;
+  Draft draft;
+  std::string message;  // the refusal to show
+};
+
+// proxnf: deletes the terminal's draft and every numberless draft, inserts
+// the new one for the company and commits (retaining). Nothing changes when
+// the company's row stays locked by another attachment through its tries.
+DraftResult proxnf(db::Transaction& tr, const DraftRequest& request);
+
+// The draft by key, still a draft, locked for the step that follows; nothing
+// when another terminal or the numbering repair deleted it.
+bool lockDraft(db::Transaction& tr, std::int64_t draftKey);
+
+// The first 15 characters of a terminal name: the mark of its drafts.
+std::string draftMark(std::string_view terminal);
+
+inline constexpr const char* kDraftGone =
+    "A nota em rascunho foi apagada em outro terminal: pressione N.F. de novo.";
+inline constexpr const char* kCompanyBusy = "Registro em uso por outro usuário. Tente novamente.";
+inline constexpr const char* kNoSelection = "Selecione um pedido com 2 cliques";
+
+}  // namespace lumenar::invoices

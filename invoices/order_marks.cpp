@@ -1,0 +1,96 @@
+#include "invoices/order_marks.h"
+
+#include <string>
+
+#include "finance/titles/terminal_marks.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::invoices {
+namespace {
+
+// The open lines of the order: no invoice yet.
+constexpr const char* kOpenLines = " and (itenspedido.nota=0 or itenspedido.nota is null)";
+
+// Whether rows of the mark's scope carry another terminal's mark.
+bool othersHold(db::Transaction& tr, const OrderMark& m) {
+  const std::string receivables = m.titulo ? " contarec.codigo=:vsc" : " contarec.pedido=:vsc";
+  const db::Value held = db::selectValue(
+      tr,
+      "select count(*) from contarec where" + receivables +
+          " and contarec.selecionai is not null and contarec.selecionai<>0 and contarec.selecionai<>:me",
+      {{"vsc", m.titulo ? *m.titulo : m.pedido}, {"me", std::int64_t{m.terminal}}});
+  if (db::toInt64(held) > 0) return true;
+  const db::Value lines = db::selectValue(
+      tr,
+      std::string("select count(*) from itenspedido where itenspedido.pedido=:p and itenspedido.selecionai is not "
+                  "null and itenspedido.selecionai<>0 and itenspedido.selecionai<>:me") +
+          (m.single ? " and itenspedido.vd<>'C'" : "") + kOpenLines,
+      {{"p", m.pedido}, {"me", std::int64_t{m.terminal}}});
+  return db::toInt64(lines) > 0;
+}
+
+void writeMark(db::Transaction& tr, const OrderMark& m, bool marking) {
+  const std::int64_t me = m.terminal;
+  const std::string receivables = m.titulo ? "contarec.codigo=:vsc" : "contarec.pedido=:vsc";
+  const std::int64_t scope = m.titulo ? *m.titulo : m.pedido;
+  const std::string purchases = m.single ? " and itenspedido.vd<>'C'" : "";
+  if (marking) {
+    db::execute(tr, "update contarec set contarec.selecionai=:me where " + receivables,
+                {{"me", me}, {"vsc", scope}});
+    db::execute(tr,
+                "update itenspedido set selecionai=:me,imprime='S',unitario2=unitario,total2=total,qtde2=qtde where "
+                "itenspedido.pedido=:p" + purchases + kOpenLines,
+                {{"me", me}, {"p", m.pedido}});
+    return;
+  }
+  db::execute(tr, "update contarec set contarec.selecionai=null where " + receivables + " and contarec.selecionai=:me",
+              {{"me", me}, {"vsc", scope}});
+  db::execute(tr,
+              "update itenspedido set selecionai=null,imprime=:vimp,unitario2=unitario,total2=total,qtde2=qtde where "
+              "itenspedido.pedido=:p and itenspedido.selecionai=:me" + purchases + kOpenLines,
+              {{"me", me}, {"p", m.pedido}, {"vimp", m.single ? db::Value{} : db::Value{std::string("S")}}});
+}
+
+}  // namespace
+
+std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) {
+  std::string refusal = finance::terminalNumberRefusal(terminal);
+  if (!refusal.empty()) return refusal;
+  const std::string name(terminal);
+  const db::Value other = db::selectValue(
+      tr,
+      "select first 1 nome from cancelamotivo where tipo='Ter' and substring(nome from 1 for 2)=:n and "
+      "trim(nome)<>:me order by nome",
+      {{"n", name.substr(0, 2)}, {"me", name}});
+  if (db::isNull(other)) return {};
+  return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
+         ": renomeie um deles para selecionar pedidos.";
+}
+
+MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m, const std::function<bool()>& takeOver) {
+  const bool marking = m.rowMark != m.terminal;
+  if (marking && othersHold(tr, m) && !takeOver()) return MarkOutcome::Declined;
+  try {
+    db::Savepoint unit(tr);
+    writeMark(tr, m, marking);
+    tr.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    return MarkOutcome::InUse;
+  }
+  return marking ? MarkOutcome::Marked : MarkOutcome::Unmarked;
+}
+
+void clearTerminalMarks(db::Transaction& tr, int terminal) {
+  db::execute(tr, "update contarec set contarec.selecionai=null where contarec.selecionai=:vsel2",
+              {{"vsel2", std::int64_t{terminal}}});
+  db::execute(tr, "update itenspedido set itenspedido.selecionai=null where itenspedido.selecionai=:vsel2",
+              {{"vsel2", std::int64_t{terminal}}});
+}
+
+}  // namespace lumenar::invoices

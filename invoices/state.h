@@ -1,0 +1,55 @@
+#pragma once
+// Values of the invoices subsystem that its windows hand to each other: the
+// documents desk's search filter and orders, how the draft invoice's
+// recipient was chosen, and what the desk hands to the NF-e window. One
+// object for the run, beside core::CoreState.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/base/decimal.h"
+
+namespace lumenar::invoices {
+
+// Where the draft's recipient came from: the sale's client, another client
+// ("Cliente") or a supplier ("Fornecedor"). The supplier's state decides the
+// CFOP only when the recipient is one.
+enum class RecipientOrigin { Sale, Client, Supplier };
+
+struct InvoicesState {
+  // vfiltroselecao: the search lists only the receivables this terminal
+  // marked. A flag: the search builds the condition itself.
+  bool onlySelected = false;
+  // vordemdoc: the ORDER BY of the desk's list, one of its fixed orders.
+  std::string vordemdoc;
+  // vordemitensnf: the ORDER BY of the invoice lines, one of the fixed
+  // orders of the user's O049.
+  std::string vordemitensnf = "p.codigo";
+  // vclientealterado: "s" once "Cliente" changed the draft's recipient.
+  std::string vclientealterado;
+  RecipientOrigin recipient = RecipientOrigin::Sale;
+  // The draft invoice of this terminal, by its key (NOTAS.CODIGO): every
+  // later step reads it again by this key, never by number and company.
+  std::int64_t draftKey = 0;
+
+  // "Calcular" ran on the draft as it stands: set by a successful run,
+  // cleared by a refused one and by every change that alters its result
+  // (lines, recipient, company, nature, operation type, the switches of the
+  // totals page, a new "N.F."). The emission goes on only while it is set.
+  bool computed = false;
+  // The lines the last run computed, read by the emission and the NF-e fill.
+  int vcontaitens = 0;
+
+  // Handed to the NF-e window by the emission step and the tax computation.
+  std::string vchaveref1, vchaveref2, vchaveref3;
+  // The discount the lines did not take: always 0, since a run with a
+  // leftover is refused.
+  Decimal vdescnfe;
+  // vpardifal1..vpardifal5, from the recipient state's "Est" row.
+  std::array<Decimal, 5> vpardifal{};
+  // Filled by the NF-e window, written back by the emission step.
+  std::string vchavenfe, vprotocolo;
+  Decimal vtotfcpst;
+};
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,52 @@
+// The documents desk drawn offscreen: the list page with marked orders and
+// the draft invoice's "NF-e" page; the PNGs are left in the test's scratch
+// folder for review.
+#include <QTableView>
+
+#include "tests/invoices/desk_fixture.h"
+#include "tests/registrations/render_support.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+using registrations::test::distinctColours;
+using registrations::test::renderApplication;
+using registrations::test::renderPng;
+
+class DeskRenderTest : public DeskTest {
+ protected:
+  void TearDown() override {
+    windows.reset();
+    DeskTest::TearDown();
+  }
+  std::unique_ptr<qt::Renderer> windows = std::make_unique<qt::Renderer>(renderApplication(), app);
+};
+
+TEST_F(DeskRenderTest, ListAndInvoicePagesDraw) {
+  TFormdoc& d = open();
+  listAll();
+  gotoTitle(1);
+  d.DBGrid1DblClick();
+  const QImage list = renderPng(*windows, d, "doc-pedidos.png");
+  ASSERT_FALSE(list.isNull());
+  EXPECT_EQ(list.width(), 828);
+  EXPECT_GT(distinctColours(list), 20);
+  auto* grid = windows->window(d).findChild<QTableView*>("DBGrid1");
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->model()->rowCount(), 5);
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "1") << "order 500 marked by this terminal";
+
+  d.BitBtn1Click();
+  ASSERT_EQ(d.pgdoc.activePageIndex(), TFormdoc::kNfe);
+  const QImage nfe = renderPng(*windows, d, "doc-nfe.png");
+  ASSERT_FALSE(nfe.isNull());
+  EXPECT_GT(distinctColours(nfe), 20);
+  auto* lines = windows->window(d).findChild<QTableView*>("gridnfe");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->model()->rowCount(), 2);
+  EXPECT_EQ(d.dbnfenota.text(), "1");
+  EXPECT_EQ(d.dbnfenome.text(), "D'Ávila Comércio");
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test

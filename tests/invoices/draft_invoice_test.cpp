@@ -1,0 +1,251 @@
+// "N.F.": the numbered draft invoice, its header and leaving it.
+#include <string>
+
+#include "invoices/draft_invoice.h"
+#include "tests/invoices/desk_fixture.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+class DraftTest : public DeskTest {
+ protected:
+  // Marks order `order` (by its first receivable) and presses "N.F.".
+  void draftOf(std::int64_t title) {
+    open();
+    listAll();
+    gotoTitle(title);
+    desk->DBGrid1DblClick();
+    desk->BitBtn1Click();
+  }
+  std::string notaText(const char* column) {
+    return text(std::string("select ") + column + " from notas where codigo=:k", {{"k", invoices.draftKey}});
+  }
+  void invoice(std::int64_t nota, const char* cancelada, const char* seleciona = "", std::int64_t company = 1) {
+    exec("insert into notas (empresa, nota, cancelada, seleciona, totalpro, icms) values (:e, :n, :c, :s, 10, 1)",
+         {{"e", company}, {"n", nota}, {"c", std::string(cancelada)}, {"s", std::string(seleciona)}});
+  }
+};
+
+TEST_F(DraftTest, FirstInvoiceOfACompanyIsOne) {
+  draftOf(1);
+  ASSERT_NE(invoices.draftKey, 0);
+  EXPECT_EQ(notaText("nota"), "1");
+  EXPECT_EQ(notaText("seleciona"), "01-Vendas");
+  EXPECT_EQ(notaText("cancelada"), "X");
+  EXPECT_EQ(notaText("cliente"), "10");
+  EXPECT_EQ(notaText("nome"), "D'Ávila Comércio");
+  EXPECT_EQ(notaText("cfop"), "5102");
+  EXPECT_EQ(notaText("especie"), "Unidades");
+  EXPECT_EQ(notaText("serie"), "1");
+  EXPECT_EQ(desk->pgdoc.activePageIndex(), TFormdoc::kNfe);
+  EXPECT_EQ(desk->qitensnf.recordCount(), 2) << "the order's open lines";
+  EXPECT_EQ(session.conexao.nota.fieldByName("CODIGO").asInt64(), invoices.draftKey);
+}
+
+TEST_F(DraftTest, NumberCountsEveryRowOfTheCompanyAndKeepsOthersRows) {
+  invoice(10, "");
+  invoice(11, "S");
+  invoice(12, "X", "02-Caixa");
+  invoice(13, "N");
+  invoice(40, "", "", 2);
+  exec("insert into notas (empresa, nota, cancelada, totalpro, icms) values (1, 9, '', 0, 0)");  // complementary
+  draftOf(1);
+  EXPECT_EQ(notaText("nota"), "14");
+  desk->BitBtn1Click();
+  EXPECT_EQ(notaText("nota"), "14") << "again: the same number";
+  EXPECT_EQ(count("select count(*) from notas where seleciona='01-Vendas' and cancelada='X'"), 1);
+  EXPECT_EQ(count("select count(*) from notas where nota=12 and seleciona='02-Caixa'"), 1);
+  EXPECT_EQ(count("select count(*) from notas where nota=9"), 1) << "an issued invoice with zero totals stays";
+  // A company click renumbers the draft for the company chosen.
+  session.conexao.nota.edit();
+  session.conexao.nota.fieldByName("EMPRESA").setAsInteger(2);
+  desk->vnempClick();
+  EXPECT_EQ(notaText("nota"), "41");
+  EXPECT_EQ(notaText("empresa"), "2");
+  EXPECT_EQ(drafts(), 2);
+}
+
+TEST_F(DraftTest, ALockedCompanyRefusesTheNumber) {
+  open();
+  listAll();
+  gotoTitle(1);
+  desk->DBGrid1DblClick();
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "update empresa set fone='1' where codigo=1");
+  dialogs.expectMessage("Registro em uso por outro usuário. Tente novamente.");
+  desk->BitBtn1Click();
+  other.defaultTransaction().rollback();
+  EXPECT_EQ(count("select count(*) from notas"), 0);
+}
+
+TEST_F(DraftTest, NoMarkedOrderNoDraft) {
+  open();
+  dialogs.expectMessage("Selecione um pedido com 2 cliques");
+  desk->BitBtn1Click();
+  EXPECT_EQ(count("select count(*) from notas"), 0);
+}
+
+// The nature's CFOP by the recipient's state against the company's and the
+// company's DEFINECFOP.
+TEST_F(DraftTest, CfopFollowsStateAndDefinition) {
+  struct Case {
+    std::int64_t title;  // 1: client in SP, 4: client in RJ
+    int definecfop;
+    const char* cfop;
+  };
+  for (const Case& c : {Case{1, 1, "5102"}, Case{4, 1, "6102"}, Case{1, 2, "5405"}, Case{4, 2, "6405"}}) {
+    exec("update empresa set definecfop=:d", {{"d", std::int64_t{c.definecfop}}});
+    exec("update contarec set selecionai=null");
+    conexao.IB_TVKTAB.commitRetaining();
+    draftOf(c.title);
+    EXPECT_EQ(notaText("cfop"), c.cfop) << c.title << "/" << c.definecfop;
+    exec("update notas set cfop='' where codigo=:k", {{"k", invoices.draftKey}});
+    desk->dnaturezaopExit();
+    EXPECT_EQ(notaText("cfop"), c.cfop) << "calculaicm " << c.title << "/" << c.definecfop;
+    desk->hide();
+  }
+}
+
+TEST_F(DraftTest, CarrierComesFromDeliveryThenClientThenList) {
+  struct Case {
+    std::int64_t title;
+    std::int64_t entrega;
+    const char* transporte;
+  };
+  for (const Case& c : {Case{1, 0, "2"}, Case{4, 2, "2"}, Case{4, 0, "1"}}) {
+    exec("update contarec set entrega=:e, selecionai=null", {{"e", c.entrega}});
+    conexao.IB_TVKTAB.commitRetaining();
+    draftOf(c.title);
+    // The list's current carrier, on a fresh desk the first by name: "Beta Cargas" (2).
+    EXPECT_EQ(notaText("transporte"), c.transporte) << c.title << "/" << c.entrega;
+    desk->hide();
+  }
+  desk->vntranspExit();
+  EXPECT_EQ(notaText("placa"), "ABC1234");
+}
+
+TEST_F(DraftTest, SupplierRecipientMakesAReturn) {
+  draftOf(1);
+  session.suppliers.pickSupplier = [](std::int64_t) {
+    return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::No);
+  dialogs.expectMessage("Nome será conservado");
+  desk->Label57Click();
+  EXPECT_EQ(notaText("cliente"), "10");
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
+  desk->Label57Click();
+  EXPECT_EQ(notaText("cliente"), "8");
+  EXPECT_EQ(notaText("cpf"), "44.555.666/0001-00");
+  EXPECT_EQ(notaText("rg"), "987654");
+  EXPECT_EQ(notaText("saientr"), "D");
+  desk->dnaturezaopExit();
+  EXPECT_EQ(notaText("cfop"), "6102") << "the supplier's state decides";
+
+  session.suppliers.pickSupplier = [](std::int64_t) {
+    return std::optional<core::SupplierWindows::Picked>({7, "Fornecedor Longo"});
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  dialogs.expectMessage(
+      "Bairro de Fornecedor Longo tem 25 caracteres e a nota fiscal aceita até 20: corrija o cadastro.");
+  desk->Label57Click();
+  EXPECT_EQ(notaText("cliente"), "8");
+}
+
+TEST_F(DraftTest, EmptyPickersSayTheyAreNotAvailable) {
+  draftOf(1);
+  dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.");
+  desk->Label57Click();
+  dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.");
+  desk->Label23Click();
+  session.clients.pickClient = [](const core::Session::ClientWindow::Pick&) {
+    core::Session::ClientWindow::Picked picked;
+    picked.codigo = 20;
+    picked.nome = "Cliente Rio";
+    return std::optional<core::Session::ClientWindow::Picked>(picked);
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  desk->Label23Click();
+  EXPECT_EQ(notaText("cliente"), "20");
+  EXPECT_EQ(invoices.vclientealterado, "s");
+}
+
+TEST_F(DraftTest, SairDropsDraftAndMarksOnly) {
+  draftOf(1);
+  const std::string number = notaText("nota");
+  // An issued invoice of another terminal forced to the same number.
+  invoice(std::stoll(number), "");
+  exec("update contarec set nota=:n where codigo=6", {{"n", std::stoll(number)}});
+  exec("update itenspedido set itemcfop='5102', ipi=5 where pedido=500 and selecionai=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->BitBtn21Click();
+  EXPECT_EQ(drafts(), 0);
+  EXPECT_EQ(count("select count(*) from notas where nota=:n", {{"n", std::stoll(number)}}), 1);
+  EXPECT_EQ(count("select nota from contarec where codigo=6"), std::stoll(number));
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and (selecionai is not null or itemcfop is not "
+                  "null or ipi<>0)"),
+            0);
+  EXPECT_EQ(desk->pgdoc.activePageIndex(), TFormdoc::kPedidos);
+  EXPECT_EQ(desk->edpedido.text(), "500");
+}
+
+TEST_F(DraftTest, ADraftDeletedElsewhereStopsEveryStep) {
+  draftOf(1);
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "delete from notas where cancelada='X'");
+  other.defaultTransaction().commit();
+  dialogs.expectMessage(kDraftGone);
+  desk->vnempClick();
+  dialogs.expectMessage(kDraftGone);
+  desk->BitBtn21Click();
+  EXPECT_EQ(count("select count(*) from notas"), 0) << "no new draft";
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 3) << "marks kept";
+}
+
+// The code table's invoice messages append to the draft's OBS while the desk
+// shows; the desk posts such edits at its next step.
+TEST_F(DraftTest, OtherWindowsEditsArePostedAtTheNextStep) {
+  draftOf(1);
+  db::DataSet& nota = session.conexao.nota;
+  nota.edit();
+  nota.fieldByName("OBS").setAsString("Entrega pela manhã");
+  desk->vntranspExit();
+  EXPECT_EQ(notaText("obs"), "Entrega pela manhã");
+  // A character the database cannot hold stops the step; nothing is written.
+  nota.edit();
+  nota.fieldByName("OBS").setAsString("Entrega \xF0\x9F\x98\x80");
+  dialogs.expectMessage();
+  desk->vntranspExit();
+  EXPECT_EQ(notaText("obs"), "Entrega pela manhã");
+  EXPECT_NE(dialogs.shown().back().text.find("não aceita estes caracteres"), std::string::npos);
+}
+
+TEST_F(DraftTest, ClosingDeletesOnlyThisTerminalsDrafts) {
+  invoice(5, "X", "02-Caixa");
+  draftOf(1);
+  desk->close();
+  EXPECT_EQ(drafts(), 1);
+  EXPECT_EQ(count("select count(*) from notas where seleciona='02-Caixa'"), 1);
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 3) << "marks stay for the next showing";
+}
+
+TEST_F(DraftTest, NumberingRepairDeletesEveryDraft) {
+  invoice(5, "X", "02-Caixa");
+  invoice(4, "");
+  draftOf(1);
+  dialogs.expectQuestion("Nenhum terminal deve estar emitindo Notas. Confirma ?", forms::DialogResult::Yes);
+  dialogs.expectMessage(
+      "Numeração ok, se o problema persistir, consulte a nf anterior da sequencia e analise se pode cancelar");
+  desk->BitBtn29Click();
+  EXPECT_EQ(drafts(), 0);
+  EXPECT_EQ(count("select count(*) from notas"), 1);
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test

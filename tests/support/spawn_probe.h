@@ -1,0 +1,42 @@
+#pragma once
+// Starts one of the tests' probe programs as another program instance: its
+// output goes to a file, and it runs on the test's own lock, engine
+// configuration and data folders, so nothing it does (or a kill of it) can
+// reach another test's processes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/data/database_setup.h"
+
+namespace lumenar::test {
+
+// The probe's process id, or -1 when it could not start.
+inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::path& out,
+                        const std::filesystem::path& folders) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ISC_PASSWORD=" + core::configuredCredentials().password,
+                                  "FIREBIRD_LOCK=" + (folders / "lock").string(),
+                                  "LUMENAR_FIREBIRD_CONFIG=" + (folders / "firebird").string(),
+                                  "LUMENAR_DATA_ROOT=" + folders.string()};
+  for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace lumenar::test
