@@ -2,6 +2,7 @@
 // search boxes, the edit page of a movement and the page of its payable.
 #include "core/data/conexao.h"
 #include "core/layout/field_grid.h"
+#include "finance/banks/bank_list.h"
 #include "finance/banks/formbancario.h"
 
 namespace lumenar::finance {
@@ -89,15 +90,15 @@ void TFormbancario::designList() {
   btconsultar.setCaption("Consultar");
   btconsultar.setBounds(174, 98, 80, kButton - 2);
 
-  const std::pair<forms::Button*, const char*> buttons[] = {
-      {&btnovo, "Novo"},     {&bteditar, "Editar"}, {&btconsulta, "Consultar"}, {&btexcluir, "Excluir"},
-      {&btfiltro, "Filtro"}, {&btbaixa, "Baixa"},   {&btextrato, "Extrato"},    {&btsair, "Sair"}};
-  int left = 4;
-  for (const auto& [button, caption] : buttons) {
-    button->setCaption(caption);
-    button->setBounds(left, 330, 92, kButton);
-    left += 97;
-  }
+  placeButtons({{&btnovo, "Novo"},
+                {&bteditar, "Editar"},
+                {&btconsulta, "Consultar"},
+                {&btexcluir, "Excluir"},
+                {&btfiltro, "Filtro"},
+                {&btbaixa, "Baixa"},
+                {&btextrato, "Extrato"},
+                {&btsair, "Sair"}},
+               330, 92, 97);
   btfiltro.setHint("Limpa os filtros de banco e carteira");
 }
 

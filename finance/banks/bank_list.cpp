@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
 #include "core/layout/record_save.h"
 #include "core/session.h"
 #include "platform/db/dataset.h"
@@ -11,7 +12,10 @@
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
+#include "platform/forms/button.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/form.h"
+#include "platform/forms/page_control.h"
 #include "platform/forms/storable_text.h"
 
 namespace lumenar::finance {
@@ -77,6 +81,31 @@ void closeList(core::Session& session, db::DataSet& list) {
 
 std::int64_t currentCode(db::DataSet& list) {
   return list.active() && !list.isEmpty() ? list.fieldByName("CODIGO").asInt64() : 0;
+}
+
+bool userMay(core::Session& session, std::string_view flag) {
+  return session.frmfuncoes && session.frmfuncoes->UserFlag(flag) == "S";
+}
+
+bool deletionAllowed(core::Session& session) {
+  if (userMay(session, "O002")) return true;
+  session.app.dialogs().message("Opção não permitida");
+  return false;
+}
+
+void showRecordPage(forms::Form& window, forms::PageControl& pages, forms::TabSheet& record) {
+  pages.setActivePage(&record);
+  if (forms::Control* name = window.findControl("dbNOME")) name->setFocus();
+}
+
+void placeButtons(std::initializer_list<std::pair<forms::Button*, const char*>> buttons, int top, int width,
+                  int step) {
+  int left = 4;
+  for (const auto& [button, caption] : buttons) {
+    button->setCaption(caption);
+    button->setBounds(left, top, width, 26);
+    left += step;
+  }
 }
 
 bool countersAccepted(core::Session& session, db::DataSet& list, std::span<const DigitColumn> digits,

@@ -5,8 +5,10 @@
 // give the list its design text back on close, and check the counters typed
 // into a bank or a portfolio before they are saved.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace lumenar::core {
 struct Session;
@@ -15,6 +17,12 @@ namespace lumenar::db {
 class DataSet;
 class OrderBy;
 }  // namespace lumenar::db
+namespace lumenar::forms {
+class Button;
+class Form;
+class PageControl;
+class TabSheet;
+}  // namespace lumenar::forms
 
 namespace lumenar::finance {
 
@@ -31,6 +39,17 @@ void closeList(core::Session& session, db::DataSet& list);
 
 // The code of the list's current row; 0 when the list is closed or empty.
 std::int64_t currentCode(db::DataSet& list);
+
+// The current user's flag is "S".
+bool userMay(core::Session& session, std::string_view flag);
+// "Excluir" of the three windows needs O002 "S"; without it the user is told.
+bool deletionAllowed(core::Session& session);
+
+// The edit page, its name field focused.
+void showRecordPage(forms::Form& window, forms::PageControl& pages, forms::TabSheet& record);
+// The buttons under a list, left to right.
+void placeButtons(std::initializer_list<std::pair<forms::Button*, const char*>> buttons, int top, int width,
+                  int step);
 
 // A column that holds only digits (a counter or a sequence).
 struct DigitColumn {

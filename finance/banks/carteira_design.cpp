@@ -5,6 +5,7 @@
 #include "core/layout/field_grid.h"
 #include "core/layout/whole_number_edit.h"
 #include "core/registers/search_box.h"
+#include "finance/banks/bank_list.h"
 #include "finance/banks/formcarteira.h"
 #include "platform/forms/application.h"
 #include "platform/forms/db_combo_box.h"
@@ -28,14 +29,7 @@ void TFormcarteira::design() {
   gridcarteira.addColumn("CONTA", "Conta", 120);
   core::designSearchBox(gppesquisa, editpesquisa, btconsultar, gpfiltro, listaordem);
   listaordem.setStyle(forms::ComboStyle::DropDownList);
-  const std::pair<forms::Button*, const char*> buttons[] = {
-      {&btnovo, "Novo"}, {&bteditar, "Editar"}, {&btexcluir, "Excluir"}, {&btsair, "Sair"}};
-  int left = 4;
-  for (const auto& [button, caption] : buttons) {
-    button->setCaption(caption);
-    button->setBounds(left, 330, 88, 26);
-    left += 92;
-  }
+  placeButtons({{&btnovo, "Novo"}, {&bteditar, "Editar"}, {&btexcluir, "Excluir"}, {&btsair, "Sair"}}, 330, 88, 92);
   tiporemessa.setSql("select  * from CANCELAMOTIVO where cancelamotivo.tipo='Tre' order by nome");
   retorno.setSql("select * from retornobco where carteira=:vcar order by codbco");
   designSettings();

@@ -3,7 +3,6 @@
 #include "finance/banks/formbancario.h"
 
 #include "core/data/conexao.h"
-#include "core/funcoes/funcoes.h"
 #include "core/state.h"
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
@@ -61,9 +60,7 @@ TFormbancario::TFormbancario(core::Session& s)
   btsair.OnClick = [this] { close(); };
 }
 
-bool TFormbancario::may(const char* flag) const {
-  return session.frmfuncoes && session.frmfuncoes->UserFlag(flag) == "S";
-}
+bool TFormbancario::may(const char* flag) const { return userMay(session, flag); }
 
 // Once per showing: the windows this one opens must not reset it when they close.
 void TFormbancario::FormActivate() {
@@ -145,8 +142,7 @@ void TFormbancario::btnovoClick() {
   d.fieldByName("VENDEDOR").setAsInteger(session.state.authenticatedUserCode);
   if (session.state.loginCompanyCode) d.fieldByName("EMPRESA").setAsInteger(session.state.loginCompanyCode);
   d.fieldByName("CADASTRO").setAsDate(today());
-  paginas.setActivePage(&tseditar);
-  if (forms::Control* name = findControl("dbNOME")) name->setFocus();
+  showRecordPage(*this, paginas, tseditar);
 }
 
 void TFormbancario::bteditarClick() {
@@ -156,10 +152,7 @@ void TFormbancario::bteditarClick() {
 
 void TFormbancario::btexcluirClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!may("O002")) {
-    dialogs.message("Opção não permitida");
-    return;
-  }
+  if (!deletionAllowed(session)) return;
   db::DataSet& d = session.conexao.bancario;
   if (!save()) return;
   if (!d.active() || d.isEmpty()) {

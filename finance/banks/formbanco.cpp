@@ -1,7 +1,6 @@
 #include "finance/banks/formbanco.h"
 
 #include "core/data/conexao.h"
-#include "core/funcoes/funcoes.h"
 #include "core/layout/field_grid.h"
 #include "core/registers/search_box.h"
 #include "core/window_place.h"
@@ -56,15 +55,12 @@ void TFormbanco::design() {
   gridbanco.addColumn("CODANTES", "Num. Banco", 90);
   core::designSearchBox(gppesquisa, editpesquisa, btconsultar, gpfiltro, listaordem);
   listaordem.setStyle(forms::ComboStyle::DropDownList);
-  const std::pair<forms::Button*, const char*> buttons[] = {{&btnovo, "Novo"},          {&bteditar, "Editar"},
-                                                            {&btconsulta, "Consultar"}, {&btexcluir, "Excluir"},
-                                                            {&btsair, "Sair"}};
-  int left = 4;
-  for (const auto& [button, caption] : buttons) {
-    button->setCaption(caption);
-    button->setBounds(left, 330, 88, 26);
-    left += 92;
-  }
+  placeButtons({{&btnovo, "Novo"},
+                {&bteditar, "Editar"},
+                {&btconsulta, "Consultar"},
+                {&btexcluir, "Excluir"},
+                {&btsair, "Sair"}},
+               330, 88, 92);
 
   core::FieldGrid g(tsbancos, dm.ds_banco, 4, 180);
   g.edit("Código", "CODIGO").setReadOnly(true);
@@ -87,7 +83,7 @@ void TFormbanco::FormActivate() {
   listaordem.setItemIndex(0);
   db::DataSet& d = session.conexao.banco;
   if (!d.active()) d.open();
-  btexcluir.setEnabled(session.frmfuncoes && session.frmfuncoes->UserFlag("O002") == "S");
+  btexcluir.setEnabled(userMay(session, "O002"));
   editpesquisa.setFocus();
 }
 
@@ -106,8 +102,7 @@ void TFormbanco::btnovoClick() {
   if (!save()) return;
   if (!d.active()) d.open();
   d.append();
-  paginas.setActivePage(&tsbancos);
-  if (forms::Control* name = findControl("dbNOME")) name->setFocus();
+  showRecordPage(*this, paginas, tsbancos);
 }
 
 void TFormbanco::bteditarClick() {
@@ -127,20 +122,7 @@ void TFormbanco::btokClick() {
 }
 
 void TFormbanco::btexcluirClick() {
-  forms::Dialogs& dialogs = session.app.dialogs();
-  if (!session.frmfuncoes || session.frmfuncoes->UserFlag("O002") != "S") {
-    dialogs.message("Opção não permitida");
-    return;
-  }
-  db::DataSet& d = session.conexao.banco;
-  if (!save()) return;
-  const std::int64_t code = currentCode(d);
-  if (code == 0) {
-    dialogs.message("Nenhum registro listado.");
-    return;
-  }
-  if (!deleteWithReplacement(session, BankRegister::Banco, code)) return;
-  d.reopen();
+  deleteCurrent(session, session.conexao.banco, BankRegister::Banco, [this] { return save(); });
 }
 
 void TFormbanco::FormCloseQuery(bool& canClose) {

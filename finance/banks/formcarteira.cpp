@@ -4,7 +4,6 @@
 #include "finance/banks/formcarteira.h"
 
 #include "core/data/conexao.h"
-#include "core/funcoes/funcoes.h"
 #include "core/motivo/code_table_call.h"
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
@@ -68,7 +67,7 @@ void TFormcarteira::FormActivate() {
   if (!dm.banco.active()) dm.banco.open();
   tiporemessa.reopen();
   editingReturnCode(false);
-  btexcluir.setEnabled(session.frmfuncoes && session.frmfuncoes->UserFlag("O002") == "S");
+  btexcluir.setEnabled(userMay(session, "O002"));
   editpesquisa.setFocus();
 }
 
@@ -103,8 +102,7 @@ void TFormcarteira::btnovoClick() {
   if (!d.active()) d.open();
   d.append();
   d.fieldByName("PGCOMISSAO").setAsString("N");
-  paginas.setActivePage(&tscarteira);
-  if (forms::Control* name = findControl("dbNOME")) name->setFocus();
+  showRecordPage(*this, paginas, tscarteira);
 }
 
 void TFormcarteira::bteditarClick() {
@@ -113,20 +111,7 @@ void TFormcarteira::bteditarClick() {
 }
 
 void TFormcarteira::btexcluirClick() {
-  forms::Dialogs& dialogs = session.app.dialogs();
-  if (!session.frmfuncoes || session.frmfuncoes->UserFlag("O002") != "S") {
-    dialogs.message("Opção não permitida");
-    return;
-  }
-  db::DataSet& d = session.conexao.carteira;
-  if (!save()) return;
-  const std::int64_t code = currentCode(d);
-  if (code == 0) {
-    dialogs.message("Nenhum registro listado.");
-    return;
-  }
-  if (!deleteWithReplacement(session, BankRegister::Carteira, code)) return;
-  d.reopen();
+  deleteCurrent(session, session.conexao.carteira, BankRegister::Carteira, [this] { return save(); });
 }
 
 void TFormcarteira::ltiporemessaClick() {

@@ -5,6 +5,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/whole_number_edit.h"
 #include "core/session.h"
+#include "finance/banks/bank_list.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -127,6 +128,16 @@ bool deleteWithReplacement(core::Session& session, BankRegister which, std::int6
   }
   tr.commitRetaining();
   return true;
+}
+
+void deleteCurrent(core::Session& session, db::DataSet& list, BankRegister which, const std::function<bool()>& save) {
+  if (!deletionAllowed(session) || !save()) return;
+  const std::int64_t code = currentCode(list);
+  if (code == 0) {
+    session.app.dialogs().message("Nenhum registro listado.");
+    return;
+  }
+  if (deleteWithReplacement(session, which, code)) list.reopen();
 }
 
 }  // namespace lumenar::finance

@@ -4,10 +4,14 @@
 // under a savepoint, so a failure (a row another workstation holds) leaves
 // every table as it was and is told.
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace lumenar::core {
 struct Session;
+}
+namespace lumenar::db {
+class DataSet;
 }
 
 namespace lumenar::finance {
@@ -25,5 +29,9 @@ std::span<const CodeColumn> referencesTo(BankRegister which);
 // replacement's input box and checks, the move and the deletion, committed
 // with commit-retaining. True when the row is gone.
 bool deleteWithReplacement(core::Session& session, BankRegister which, std::int64_t code);
+
+// "Excluir" of the banks and portfolios windows on their list's current row:
+// the user's right, the list saved (save), the deletion, the list reopened.
+void deleteCurrent(core::Session& session, db::DataSet& list, BankRegister which, const std::function<bool()>& save);
 
 }  // namespace lumenar::finance
