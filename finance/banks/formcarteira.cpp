@@ -170,7 +170,12 @@ void TFormcarteira::btexcluiretClick() {
 }
 
 void TFormcarteira::FormCloseQuery(bool& canClose) {
-  if (!save() || !postList(session, session.conexao.retornobco)) canClose = false;
+  // A return code begun with "Novo" and left blank is dropped, not saved empty.
+  db::DataSet& codes = session.conexao.retornobco;
+  if (codes.state() == db::DataSetState::Insert && codes.fieldByName("CODBCO").isNull() &&
+      codes.fieldByName("MOTIVO").asString().empty())
+    codes.cancel();
+  if (!save() || !postList(session, codes)) canClose = false;
 }
 
 void TFormcarteira::FormClose() {

@@ -208,6 +208,9 @@ TEST_F(RegistersTest, NewPortfolioStartsWithoutCommissionPerInstalmentAndKeepsIt
   ASSERT_EQ(codes(f.retorno).size(), 1u);
   EXPECT_EQ(f.retorno.fieldByName("MOTIVO").asString(), "Entrada rejeitada");
   EXPECT_EQ(count("select count(*) from retornobco where carteira=2"), 2);
+  f.btnovoret.userClick();
+  f.close();
+  EXPECT_EQ(count("select count(*) from retornobco where carteira=:c", {{"c", created}}), 1);
 }
 
 TEST_F(RegistersTest, CountersTakeDigitsOnlyAndALowerOneIsConfirmed) {
