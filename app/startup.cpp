@@ -21,6 +21,7 @@
 #include "core/state.h"
 #include "core/registers/install.h"
 #include "core/tables/install.h"
+#include "finance/banks/install.h"
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash_reports/cash_reports.h"
@@ -131,6 +132,7 @@ Program::Program(forms::Application& app)
   s.showMenu = [&s] { s.menu1->show(); };
   core::installTablesWindows(s);
   core::installRegisterWindows(s);
+  finance::installBankWindows(s);
   // A stop asked by the system: nothing half-typed is posted, the terminal
   // is freed, what was posted is committed.
   app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };

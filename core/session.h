@@ -60,6 +60,7 @@ struct CommissionReportRequest;
 struct StaffListingRequest;
 struct ReceiptRequest;
 struct FinanceReportRequest;
+struct BankStatementRequest;
 
 struct Session {
   forms::Application& app;
@@ -354,6 +355,11 @@ struct Session {
     // request's query (the payables window's list as searched), titled
     // titnotaspg.
     std::function<void(const FinanceReportRequest&)> relnotaspg;
+    // The bank statement ctrlbco of the financial layouts over the request's
+    // query (core/bank_hooks.h), both subtitles set, previewed modally.
+    // Installed by the reports subsystem; empty: "Extrato" says it is not
+    // available yet.
+    std::function<void(const BankStatementRequest&)> ctrlbco;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

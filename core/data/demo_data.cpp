@@ -15,6 +15,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadCash(tr, keys);
   demo::loadReceivables(tr, keys);
   demo::loadPurchases(tr, keys);
+  demo::loadBankMovements(tr, keys);
   tr.commitRetaining();
 }
 

@@ -46,5 +46,6 @@ void loadProducts(db::Transaction& tr, const DemoKeys& keys);                 //
 void loadCash(db::Transaction& tr, const DemoKeys& keys);  // GRUPOCTA.., CONTAREC, CONTAPAG, CAIXA
 void loadReceivables(db::Transaction& tr, const DemoKeys& keys);              // SEQVENDA, CONTAREC
 void loadPurchases(db::Transaction& tr, const DemoKeys& keys);  // FORNECEDOR, SEQCOMPRA, ITENSCOMPRA, CONTAPAG
+void loadBankMovements(db::Transaction& tr, const DemoKeys& keys);  // BANCO, CARTEIRA, RETORNOBCO, BANCARIO
 
 }  // namespace lumenar::core::demo

@@ -228,7 +228,9 @@ void TFormctarec::designEditPage() {
   bottom.edit("Nosso Numero", "NOSSONUMERO");
   bottom.edit("Cód.Lanç.", "CODIGO");
   bottom.lookup("Banco", "BANCOCART", dlistabanco, "CODIGO", "NOME");
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::banco, listabanco);
   bottom.lookup("Carteira", "CARTBANCO", dlistacart, "CODIGO", "NOME");
+  core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::carteira, listacart);
   bottom.edit("Terminal", "PEDINTERNO");
   bottom.edit("Recebimento (Usuário)", "CODCAIXA");
   bottom.edit("Carga", "CARGA").OnExit = [this] {

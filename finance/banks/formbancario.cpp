@@ -1,0 +1,195 @@
+// The bank movements window's life and list: activation, the search, new,
+// edit, delete and the filter reset.
+#include "finance/banks/formbancario.h"
+
+#include "core/data/conexao.h"
+#include "core/state.h"
+#include "core/window_place.h"
+#include "finance/banks/bank_list.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/search_open.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/storable_text.h"
+
+namespace lumenar::finance {
+namespace {
+
+// A lookup bound to the user's CODIGOS row filters while it shows a name.
+std::optional<std::int64_t> savedChoice(const forms::DBLookupComboBox& box, db::DataSet& codes) {
+  if (box.text().empty() || !codes.active() || codes.isEmpty()) return std::nullopt;
+  const db::Field& f = codes.fieldByName(box.dataField());
+  if (f.isNull() || f.asInt64() == 0) return std::nullopt;
+  return f.asInt64();
+}
+
+std::optional<std::int64_t> ticked(const forms::CheckBox& tick, const forms::DBLookupComboBox& box) {
+  if (!tick.checked() || box.text().empty() || db::isNull(box.keyValue())) return std::nullopt;
+  return db::toInt64(box.keyValue());
+}
+
+std::int64_t orZero(const db::Field& f) { return f.isNull() ? 0 : f.asInt64(); }
+
+}  // namespace
+
+TFormbancario::TFormbancario(core::Session& s)
+    : Form(s.app, "TFormbancario"), session(s), achacta(s.conexao.IB_TVKTAB, "achacta") {
+  design();
+  OnShow = [this] { prepared_ = false; };
+  OnActivate = [this] { application().guarded([this] { FormActivate(); }); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](forms::CloseAction&) { FormClose(); };
+  paginas.OnChange = [this] { application().guarded([this] { paginasChange(); }); };
+  const auto guarded = [this](void (TFormbancario::*handler)()) {
+    return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
+  };
+  btconsultar.OnClick = [this] { application().guarded([this] { pesquisa(); }); };
+  btnovo.OnClick = guarded(&TFormbancario::btnovoClick);
+  bteditar.OnClick = guarded(&TFormbancario::bteditarClick);
+  btconsulta.OnClick = guarded(&TFormbancario::bteditarClick);
+  btexcluir.OnClick = guarded(&TFormbancario::btexcluirClick);
+  btfiltro.OnClick = guarded(&TFormbancario::btfiltroClick);
+  btbaixa.OnClick = guarded(&TFormbancario::btbaixaClick);
+  btextrato.OnClick = guarded(&TFormbancario::btextratoClick);
+  btbaixapag.OnClick = guarded(&TFormbancario::btbaixapagClick);
+  btestornopag.OnClick = guarded(&TFormbancario::btestornopagClick);
+  btok.OnClick = [this] {
+    if (save()) paginas.setActivePage(&tscontroles);
+  };
+  btsair.OnClick = [this] { close(); };
+}
+
+bool TFormbancario::may(const char* flag) const { return userMay(session, flag); }
+
+// Once per showing: the windows this one opens must not reset it when they close.
+void TFormbancario::FormActivate() {
+  if (prepared_) return;
+  prepared_ = true;
+  core::Tconexao& dm = session.conexao;
+  core::placeBesideMenu(*this);
+  paginas.setActivePage(&tscontroles);
+  dtini.setDate(addDays(today(), -30));
+  dtfim.setDate(today());
+  for (db::DataSet* list : {&dm.bancario, &dm.banco, &dm.carteira})
+    if (!list->active()) list->open();
+  dm.QEmpresa.reopen();
+  dm.vendedor.reopen();
+  btexcluir.setEnabled(may("O002"));
+  btbaixapag.setEnabled(may("O032"));
+  btestornopag.setEnabled(may("O032"));
+}
+
+bool TFormbancario::save() { return postList(session, session.conexao.bancario); }
+
+MovementSearchInput TFormbancario::searchInput() {
+  db::DataSet& codes = session.conexao.codigos;
+  MovementSearchInput in;
+  in.cheque = edcheque.text();
+  in.text = editpesquisa.text();
+  in.period = static_cast<MovementPeriod>(std::max(0, periodo.itemIndex()));
+  in.state = static_cast<MovementState>(situacao.itemIndex() < 0 ? 2 : situacao.itemIndex());
+  in.from = dtini.date();
+  in.to = dtfim.date();
+  in.banco = savedChoice(dbbanco, codes);
+  in.carteira = savedChoice(dbcarteira, codes);
+  in.empresa = ticked(ckempresa, dbempresa);
+  in.vendedor = ticked(ckresponsavel, dbresponsavel);
+  in.order = listaordem.text();
+  return in;
+}
+
+bool TFormbancario::pesquisa() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!forms::searchTextAccepted(dialogs, session.conexao.TVKTAB, editpesquisa.text())) return false;
+  if (!save()) return false;
+  const MovementQuery q = movementSearch(searchInput());
+  if (!q.refusal.empty()) {
+    dialogs.message(q.refusal);
+    return false;
+  }
+  try {
+    db::openReplacing(session.conexao.bancario, q.sql, q.params);
+  } catch (const db::DbError& e) {
+    dialogs.showException(e);
+    return false;
+  }
+  return true;
+}
+
+void TFormbancario::btnovoClick() {
+  core::Tconexao& dm = session.conexao;
+  db::DataSet& d = dm.bancario;
+  if (!save()) return;
+  if (!d.active()) d.open();
+  const bool onRow = !d.isEmpty();
+  const std::int64_t banco = onRow ? orZero(d.fieldByName("BANCO")) : 0;
+  const std::int64_t carteira = onRow ? orZero(d.fieldByName("CARTEIRA")) : 0;
+  std::optional<core::Session::FinanceWindows::CurrentPayable> payable;
+  const auto& f = session.finance;
+  if (f.ctapagVisible && f.ctapagVisible() && f.ctapagCurrent) payable = f.ctapagCurrent();
+  d.append();
+  if (payable) {
+    d.fieldByName("PEDIDO").setAsInteger(payable->codigo);
+    d.fieldByName("BANCO").setAsInteger(payable->bancocart);
+    d.fieldByName("CARTEIRA").setAsInteger(payable->cartbanco);
+    d.fieldByName("VALORDEB").setAsDecimal(payable->valor);
+    d.fieldByName("NOME").setAsString(payable->nome);
+  } else {
+    if (banco) d.fieldByName("BANCO").setAsInteger(banco);
+    if (carteira) d.fieldByName("CARTEIRA").setAsInteger(carteira);
+  }
+  d.fieldByName("VENDEDOR").setAsInteger(session.state.authenticatedUserCode);
+  if (session.state.loginCompanyCode) d.fieldByName("EMPRESA").setAsInteger(session.state.loginCompanyCode);
+  d.fieldByName("CADASTRO").setAsDate(today());
+  showRecordPage(*this, paginas, tseditar);
+}
+
+void TFormbancario::bteditarClick() {
+  if (currentCode(session.conexao.bancario) == 0) return;
+  paginas.setActivePage(&tseditar);
+}
+
+void TFormbancario::btexcluirClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!deletionAllowed(session)) return;
+  db::DataSet& d = session.conexao.bancario;
+  if (!save()) return;
+  if (!d.active() || d.isEmpty()) {
+    dialogs.message("Todos os registros já foram excluídos");
+    return;
+  }
+  if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
+  d.remove();
+}
+
+void TFormbancario::btfiltroClick() {
+  db::DataSet& codes = session.conexao.codigos;
+  if (!codes.active() || codes.isEmpty()) return;
+  if (codes.state() == db::DataSetState::Browse) codes.edit();
+  codes.fieldByName("BANCO").clear();
+  codes.fieldByName("CARTEIRA").clear();
+}
+
+void TFormbancario::paginasChange() {
+  if (!save()) {
+    paginas.setActivePage(&tseditar);
+    return;
+  }
+  openPayable();
+}
+
+void TFormbancario::openPayable() {
+  db::DataSet& d = session.conexao.bancario;
+  achacta.close();
+  achacta.paramByName("vped").setAsInteger(d.active() && !d.isEmpty() ? orZero(d.fieldByName("PEDIDO")) : 0);
+  achacta.open();
+}
+
+void TFormbancario::FormCloseQuery(bool& canClose) {
+  if (!save()) canClose = false;
+}
+
+void TFormbancario::FormClose() { closeList(session, session.conexao.bancario); }
+
+}  // namespace lumenar::finance

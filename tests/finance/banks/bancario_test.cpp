@@ -1,0 +1,248 @@
+// The bank movements: the search, a new movement from the payable in view,
+// settling a movement and then its payable, and the statement's request.
+#include "core/bank_hooks.h"
+#include "finance/banks/formbancario.h"
+#include "tests/finance/banks/banks_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using Codes = std::vector<std::int64_t>;
+using forms::DialogResult;
+
+class BancarioTest : public BanksTest {
+ protected:
+  std::unique_ptr<TFormbancario> frm;
+
+  TFormbancario& open(std::int64_t user = 1) {
+    logIn(user);
+    frm = forms::newForm<TFormbancario>(session);
+    frm->show();
+    return *frm;
+  }
+  // Every movement of 2024 by entry date, whatever its state, bank or portfolio.
+  void wholeYear(TFormbancario& f) {
+    f.dtini.setDate(makeDate(2024, 1, 1));
+    f.dtfim.setDate(makeDate(2024, 12, 31));
+    f.periodo.setItemIndex(0);
+    f.situacao.setItemIndex(2);
+    f.btfiltroClick();
+  }
+  void order(TFormbancario& f, const char* caption) {
+    f.listaordem.setItemIndex(f.listaordem.items().indexOf(caption));
+  }
+  void goTo(std::int64_t code) { ASSERT_TRUE(conexao.bancario.locate("CODIGO", db::Value{code})) << code; }
+};
+
+TEST_F(BancarioTest, SearchByChequeAloneOrByTheFiltersInEachOrder) {
+  TFormbancario& f = open();
+  EXPECT_EQ(f.dtfim.date(), today());
+  EXPECT_EQ(f.dtini.date(), addDays(today(), -30));
+  struct Case {
+    const char* description;
+    const char* cheque;
+    const char* text;
+    int period, state;
+    const char* order;
+    Codes listed;
+  } const cases[] = {
+      {"cheque alone ignores the rest", "1234", "tarifa", 2, 0, "Descrição", {401}},
+      {"by credit", "", "", 0, 2, "Valor Crédito", {401, 404, 403, 405, 402}},
+      {"by debit", "", "", 0, 2, "Valor Débito", {405, 402, 403, 401, 404}},
+      {"by description", "", "", 0, 2, "Descrição", {401, 404, 405, 402, 403}},
+      {"by cheque number", "", "cheque", 0, 2, "Num. Cheque", {401, 404}},
+      {"text in any case", "", "sItO", 0, 2, "Dt. Cadastro", {402, 405}},
+      {"quote kept", "", "d'avila", 0, 2, "Descrição", {401}},
+      {"pending", "", "", 0, 0, "Descrição", {401}},
+      {"settled in March", "", "", 2, 1, "Dt. Baixa", {402, 405}},
+      {"due in the period", "", "", 1, 2, "Descrição", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    wholeYear(f);
+    if (c.period == 2) {
+      f.dtini.setDate(makeDate(2024, 3, 1));
+      f.dtfim.setDate(makeDate(2024, 3, 31));
+    }
+    f.edcheque.setText(c.cheque);
+    f.editpesquisa.setText(c.text);
+    f.periodo.setItemIndex(c.period);
+    f.situacao.setItemIndex(c.state);
+    order(f, c.order);
+    ASSERT_TRUE(f.pesquisa());
+    EXPECT_EQ(codes(conexao.bancario), c.listed);
+  }
+
+  // Bank and portfolio from the user's saved choices; company and responsible when ticked.
+  wholeYear(f);
+  f.edcheque.clear();
+  f.editpesquisa.clear();
+  order(f, "Descrição");
+  conexao.codigos.fieldByName("BANCO").setAsInteger(3);
+  conexao.codigos.fieldByName("CARTEIRA").setAsInteger(2);
+  ASSERT_TRUE(f.pesquisa());
+  EXPECT_EQ(codes(conexao.bancario), (Codes{402, 403}));
+  f.btfiltroClick();
+  exec("update bancario set empresa=2, vendedor=2 where codigo=405");
+  f.ckempresa.setChecked(true);
+  f.dbempresa.setKeyValue(std::int64_t{2});
+  ASSERT_TRUE(f.pesquisa());
+  EXPECT_EQ(codes(conexao.bancario), (Codes{405}));
+  f.ckempresa.setChecked(false);
+  f.ckresponsavel.setChecked(true);
+  f.dbresponsavel.setKeyValue(std::int64_t{1});
+  ASSERT_TRUE(f.pesquisa());
+  EXPECT_EQ(codes(conexao.bancario), Codes{});
+
+  // A cheque number that is not a number keeps the list.
+  f.ckresponsavel.setChecked(false);
+  ASSERT_TRUE(f.pesquisa());
+  f.edcheque.setText("12a");
+  dialogs.expectMessage("'12a' não é um valor inteiro válido");
+  EXPECT_FALSE(f.pesquisa());
+  EXPECT_EQ(codes(conexao.bancario).size(), 5u);
+}
+
+TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfolio) {
+  core::Session::FinanceWindows::CurrentPayable payable{301, 5, 4, Decimal::fromScaled(25000, 2), "Fornecedor D'Avila"};
+  bool visible = true;
+  session.finance.ctapagVisible = [&] { return visible; };
+  session.finance.ctapagCurrent = [&] { return std::optional(payable); };
+  TFormbancario& f = open();
+  wholeYear(f);
+  ASSERT_TRUE(f.pesquisa());
+  goTo(402);
+  f.btnovoClick();
+  EXPECT_EQ(f.paginas.activePage(), &f.tseditar);
+  db::DataSet& d = conexao.bancario;
+  EXPECT_EQ(d.fieldByName("VALORDEB").asDecimal(), Decimal::fromScaled(25000, 2));
+  EXPECT_EQ(d.fieldByName("PEDIDO").asInt64(), 301);
+  EXPECT_EQ(d.fieldByName("BANCO").asInt64(), 5);
+  EXPECT_EQ(d.fieldByName("CARTEIRA").asInt64(), 4);
+  EXPECT_EQ(d.fieldByName("NOME").asString(), "Fornecedor D'Avila");
+  EXPECT_EQ(d.fieldByName("VENDEDOR").asInt64(), 1);
+  EXPECT_EQ(d.fieldByName("CADASTRO").asDate(), today());
+  f.btok.userClick();
+  EXPECT_EQ(count("select count(*) from bancario where pedido=301"), 2);
+
+  visible = false;
+  goTo(402);
+  f.btnovoClick();
+  EXPECT_EQ(d.fieldByName("BANCO").asInt64(), 3);
+  EXPECT_EQ(d.fieldByName("CARTEIRA").asInt64(), 2);
+  EXPECT_TRUE(d.fieldByName("PEDIDO").isNull());
+  d.cancel();
+}
+
+TEST_F(BancarioTest, SettlingAMovementThenItsPayableNeedsTheCashRight) {
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "O032 S" : "O032 N");
+    exec("update vendedor set o032=:v where cod=1", {{"v", std::string(right ? "S" : "N")}});
+    exec("update bancario set baixa=null where codigo=401");
+    exec("update contapag set baixa=null where codigo=301");
+    TFormbancario& f = open();
+    wholeYear(f);
+    ASSERT_TRUE(f.pesquisa());
+    goTo(401);
+    dialogs.expectMessage("Conta baixada com sucesso")
+        .expectMessage("Baixe agora o pedido do contas a pagar referente ao cheque");
+    f.btbaixa.userClick();
+    EXPECT_EQ(text("select baixa from bancario where codigo=401"), toBr(today()));
+    EXPECT_EQ(text("select baixa from contapag where codigo=301"), "") << "the payable waits for its own Baixa";
+    EXPECT_EQ(f.paginas.activePage(), &f.tscontapag);
+    EXPECT_EQ(codes(f.achacta), Codes{301});
+    dialogs.expectMessage("Lançamento já baixado");
+    f.btbaixaClick();
+
+    EXPECT_EQ(f.btbaixapag.enabled(), right);
+    if (!right) {
+      dialogs.expectMessage("Opção não permitida");
+      f.btbaixapagClick();
+      EXPECT_EQ(text("select baixa from contapag where codigo=301"), "");
+      f.close();
+      continue;
+    }
+    dialogs.expectMessage("Esta conta não está baixada");
+    f.btestornopag.userClick();
+    dialogs.expectMessage("Conta baixada com sucesso");
+    f.btbaixapag.userClick();
+    EXPECT_EQ(text("select baixa from contapag where codigo=301"), toBr(today()));
+    EXPECT_EQ(text("select valor from contapag where codigo=301"), "250");
+    dialogs.expectMessage("Esta conta já está baixada");
+    f.btbaixapag.userClick();
+    dialogs.expectMessage("Estorno efetuado com sucesso");
+    f.btestornopag.userClick();
+    EXPECT_EQ(text("select baixa from contapag where codigo=301"), "");
+
+    // A movement that pays no payable.
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
+    goTo(402);
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kContaPagar));
+    dialogs.expectMessage("Este lançamento não tem conta a pagar");
+    f.btbaixapag.userClick();
+    f.close();
+  }
+}
+
+TEST_F(BancarioTest, DeletingAMovementAsksAndNeedsTheRight) {
+  TFormbancario& f = open(2);
+  EXPECT_FALSE(f.btexcluir.enabled());
+  dialogs.expectMessage("Opção não permitida");
+  f.btexcluirClick();
+  f.close();
+  TFormbancario& g = open(1);
+  wholeYear(g);
+  g.edcheque.setText("1235");
+  ASSERT_TRUE(g.pesquisa());
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::No);
+  g.btexcluir.userClick();
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+  g.btexcluir.userClick();
+  EXPECT_EQ(count("select count(*) from bancario where codigo=404"), 0);
+  dialogs.expectMessage("Todos os registros já foram excluídos");
+  g.btexcluir.userClick();
+}
+
+TEST_F(BancarioTest, StatementRefusesPendingBySettlementAndBindsThePeriod) {
+  std::vector<core::BankStatementRequest> requests;
+  TFormbancario& f = open();
+  wholeYear(f);
+  f.periodo.setItemIndex(2);
+  f.situacao.setItemIndex(0);
+  dialogs.expectMessage("Não é possível relacionar os cheques pendentes, por data de baixa, redefina as condições");
+  f.btextrato.userClick();
+
+  f.situacao.setItemIndex(1);
+  dialogs.expectMessage(core::kWindowNotAvailable);
+  f.btextrato.userClick();
+
+  session.reports.ctrlbco = [&](const core::BankStatementRequest& r) { requests.push_back(r); };
+  f.dtini.setDate(makeDate(2024, 3, 1));
+  f.dtfim.setDate(makeDate(2024, 3, 31));
+  f.editpesquisa.setText("tarifa");  // not applied to the statement
+  order(f, "Dt. Baixa");
+  f.btextrato.userClick();
+  ASSERT_EQ(requests.size(), 1u);
+  const core::BankStatementRequest& r = requests.front();
+  EXPECT_EQ(r.subtitle, "Período 01/03/2024-31/03/2024 Dt. Baixa - Quitados");
+  db::Query chequese(conexao.IB_TVKTAB, "chequese");
+  chequese.setSql(r.sql);
+  for (const auto& [name, v] : r.params) chequese.setParam(name, v);
+  chequese.open();
+  EXPECT_EQ(codes(chequese), (Codes{402, 405}));
+  chequese.first();
+  EXPECT_EQ(chequese.fieldByName("NBANCO").asString(), "Banco Bradesco S.A.");
+  EXPECT_EQ(chequese.fieldByName("NCARTEIRA").asString(), "Cobrança Bradesco");
+
+  conexao.codigos.fieldByName("BANCO").setAsInteger(5);
+  f.btextrato.userClick();
+  ASSERT_EQ(requests.size(), 2u);
+  chequese.close();
+  chequese.setSql(requests.back().sql);
+  for (const auto& [name, v] : requests.back().params) chequese.setParam(name, v);
+  chequese.open();
+  EXPECT_EQ(codes(chequese), Codes{405});
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

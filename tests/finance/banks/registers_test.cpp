@@ -1,0 +1,247 @@
+// The banks and portfolios registers: deletion with a replacement that moves
+// every row naming the deleted one, the search, a new portfolio, its return
+// codes and its counters.
+#include "finance/banks/bank_list.h"
+#include "finance/banks/formbanco.h"
+#include "finance/banks/formcarteira.h"
+#include "finance/banks/replacement.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/forms/keys.h"
+#include "tests/finance/banks/banks_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+constexpr const char* kAskBank =
+    "Deseja realmente excluir esse item  ? (Todos os lancamentos deste banco serão excluídos";
+constexpr const char* kAsk = "Deseja realmente excluir esse item ?";
+
+class RegistersTest : public BanksTest {
+ protected:
+  // Rows of every table that names the bank or portfolio.
+  std::int64_t naming(BankRegister which, std::int64_t code) {
+    std::int64_t total = 0;
+    for (const CodeColumn& c : referencesTo(which))
+      total += count(std::string("select count(*) from ") + c.table + " where " + c.column + "=:c", {{"c", code}});
+    return total;
+  }
+  TFormbanco& banks(std::int64_t user = 1) {
+    logIn(user);
+    bancoForm = forms::newForm<TFormbanco>(session);
+    bancoForm->show();
+    return *bancoForm;
+  }
+  TFormcarteira& portfolios(std::int64_t user = 1) {
+    logIn(user);
+    carteiraForm = forms::newForm<TFormcarteira>(session);
+    carteiraForm->show();
+    return *carteiraForm;
+  }
+  void goTo(db::DataSet& list, std::int64_t code) { ASSERT_TRUE(list.locate("CODIGO", db::Value{code})) << code; }
+
+  std::unique_ptr<TFormbanco> bancoForm;
+  std::unique_ptr<TFormcarteira> carteiraForm;
+};
+
+TEST_F(RegistersTest, DeletingABankMovesEveryRowNamingItOrRefusesAndChangesNothing) {
+  const std::int64_t before = naming(BankRegister::Banco, 3);
+  ASSERT_EQ(before, 10);  // the condition's fifth pair counts once
+  struct Case {
+    const char* typed;
+    const char* refusal;
+  } const refused[] = {{"", "Não será excluído por falta de informações!"},
+                       {"x", "'x' não é um valor inteiro válido"},
+                       {"99", "Banco 99 não cadastrado"},
+                       {"3", "Informe outro banco para os lançamentos"}};
+  TFormbanco& f = banks();
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.typed);
+    goTo(conexao.banco, 3);
+    dialogs.expectQuestion(kAskBank, DialogResult::Yes).expectInput(c.typed, "Novo Banco").expectMessage(c.refusal);
+    f.btexcluir.userClick();
+    EXPECT_EQ(naming(BankRegister::Banco, 3), before);
+    EXPECT_EQ(count("select count(*) from banco where codigo=3"), 1);
+  }
+  goTo(conexao.banco, 3);
+  dialogs.expectQuestion(kAskBank, DialogResult::No);
+  f.btexcluir.userClick();
+  EXPECT_EQ(count("select count(*) from banco where codigo=3"), 1);
+
+  goTo(conexao.banco, 3);
+  dialogs.expectQuestion(kAskBank, DialogResult::Yes).expectInput("5", "Novo Banco");
+  f.btexcluir.userClick();
+  EXPECT_EQ(naming(BankRegister::Banco, 3), 0);
+  EXPECT_EQ(count("select count(*) from banco where codigo=3"), 0);
+  EXPECT_EQ(count("select count(*) from bancario where banco=5"), 5);
+  EXPECT_EQ(count("select banco from carteira where codigo=2"), 5);
+  EXPECT_EQ(count("select banco5 from condpagto where codigo=1"), 5);
+  EXPECT_EQ(text("select banco from codigos where codigoseq=1"), "");
+  EXPECT_EQ(text("select carteira from codigos where codigoseq=1"), "2");
+  EXPECT_FALSE(conexao.banco.locate("CODIGO", db::Value{std::int64_t{3}}));
+}
+
+TEST_F(RegistersTest, DeletingNeedsTheRightOnTheButtonAndTheKey) {
+  TFormbanco& f = banks(2);
+  EXPECT_FALSE(f.btexcluir.enabled());
+  goTo(conexao.banco, 3);
+  dialogs.expectMessage("Opção não permitida");
+  forms::KeyCode key = forms::VK_DELETE;
+  f.gridbanco.OnKeyDown(key, {});
+  EXPECT_EQ(count("select count(*) from banco where codigo=3"), 1);
+  f.close();
+
+  TFormcarteira& c = portfolios(2);
+  EXPECT_FALSE(c.btexcluir.enabled());
+  goTo(conexao.carteira, 2);
+  dialogs.expectMessage("Opção não permitida");
+  key = forms::VK_DELETE;
+  c.gridcarteira.OnKeyDown(key, {});
+  EXPECT_EQ(count("select count(*) from carteira where codigo=2"), 1);
+}
+
+TEST_F(RegistersTest, ARowAnotherWorkstationHoldsLeavesEveryTableAsItWas) {
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "update contapag set valor=11 where codigo=502");
+  TFormbanco& f = banks();
+  goTo(conexao.banco, 3);
+  dialogs.expectQuestion(kAskBank, DialogResult::Yes)
+      .expectInput("5")
+      .expectMessage("Há lançamentos deste banco em uso em outro terminal. Nada foi alterado; tente novamente mais "
+                     "tarde.");
+  f.btexcluir.userClick();
+  EXPECT_EQ(naming(BankRegister::Banco, 3), 10);
+  EXPECT_EQ(count("select bancocart from contarec where codigo=501"), 3);
+  EXPECT_EQ(count("select count(*) from banco where codigo=3"), 1);
+  other.defaultTransaction().rollback();
+}
+
+TEST_F(RegistersTest, DeletingAPortfolioMovesItsRowsAndDropsItsReturnCodes) {
+  TFormcarteira& f = portfolios();
+  goTo(conexao.carteira, 2);
+  dialogs.expectQuestion(kAsk, DialogResult::Yes)
+      .expectInput("2", "Nova Carteira")
+      .expectMessage("Informe outra carteira para os lançamentos");
+  f.btexcluir.userClick();
+  dialogs.expectQuestion(kAsk, DialogResult::Yes).expectInput("98").expectMessage("Carteira 98 não cadastrada");
+  f.btexcluir.userClick();
+  EXPECT_EQ(naming(BankRegister::Carteira, 2), 9);
+
+  dialogs.expectQuestion(kAsk, DialogResult::Yes).expectInput(" 4 ");
+  f.btexcluir.userClick();
+  EXPECT_EQ(naming(BankRegister::Carteira, 2), 0);
+  EXPECT_EQ(count("select count(*) from carteira where codigo=2"), 0);
+  EXPECT_EQ(count("select count(*) from retornobco where carteira=2"), 0);
+  EXPECT_EQ(count("select count(*) from retornobco where carteira=4"), 1);
+  EXPECT_EQ(count("select carteira5 from condpagto where codigo=1"), 4);
+  EXPECT_EQ(text("select carteira from codigos where codigoseq=1"), "");
+}
+
+TEST_F(RegistersTest, SearchBindsTheTypedTextAndOrdersByTheChoice) {
+  TFormbanco& f = banks();
+  struct Case {
+    const char* typed;
+    const char* order;
+    std::vector<std::int64_t> listed;
+  } const cases[] = {{"brad", "Nome", {3}},
+                     {"D'AVILA", "Nome", {7}},
+                     {"50%", "Nome", {8}},
+                     {"banco", "Nome", {3, 7, 5}},
+                     {"banco", "Codigo", {3, 5, 7}},
+                     {"", "Codigo", {3, 5, 7, 8}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " / " + c.order);
+    f.editpesquisa.setText(c.typed);
+    f.listaordem.setItemIndex(f.listaordem.items().indexOf(c.order));
+    ASSERT_TRUE(f.pesquisa());
+    EXPECT_EQ(codes(conexao.banco), c.listed);
+  }
+  f.close();
+  EXPECT_EQ(conexao.banco.sql().text(), conexao.designSql(conexao.banco));
+
+  TFormcarteira& p = portfolios();
+  p.editpesquisa.setText("ita");
+  p.listaordem.setItemIndex(p.listaordem.items().indexOf("Banco"));
+  ASSERT_TRUE(p.pesquisa());
+  EXPECT_EQ(codes(conexao.carteira), std::vector<std::int64_t>{4});
+}
+
+TEST_F(RegistersTest, NewPortfolioStartsWithoutCommissionPerInstalmentAndKeepsItsReturnCodes) {
+  TFormcarteira& f = portfolios();
+  f.btnovo.userClick();
+  EXPECT_EQ(conexao.carteira.fieldByName("PGCOMISSAO").asString(), "N");
+  EXPECT_EQ(f.paginas.activePage(), &f.tscarteira);
+  conexao.carteira.fieldByName("NOME").setAsString("Cobrança simples");
+  conexao.carteira.fieldByName("BANCO").setAsInteger(5);
+  ASSERT_TRUE(f.paginas.userSelectPage(2));
+  const std::int64_t created = currentCode(conexao.carteira);
+  EXPECT_EQ(text("select pgcomissao from carteira where codigo=:c", {{"c", created}}), "N");
+  EXPECT_TRUE(f.retorno.isEmpty());
+
+  // Added, edited, deleted: the grid shows each at once and on returning to the tab.
+  f.btnovoret.userClick();
+  EXPECT_FALSE(f.btnovoret.enabled());
+  EXPECT_TRUE(f.gpmotivo.visible());
+  conexao.retornobco.fieldByName("CODBCO").setAsInteger(2);
+  conexao.retornobco.fieldByName("MOTIVO").setAsString("Entrada confirmada");
+  f.btokret.userClick();
+  f.btnovoret.userClick();
+  conexao.retornobco.fieldByName("CODBCO").setAsInteger(17);
+  conexao.retornobco.fieldByName("MOTIVO").setAsString("Liquidação após baixa");
+  f.btokret.userClick();
+  EXPECT_TRUE(f.btnovoret.enabled());
+  EXPECT_FALSE(f.gpmotivo.visible());
+  ASSERT_EQ(codes(f.retorno).size(), 2u);
+  f.retorno.first();
+  f.bteditaret.userClick();
+  conexao.retornobco.fieldByName("MOTIVO").setAsString("Entrada rejeitada");
+  f.btokret.userClick();
+  f.retorno.last();
+  dialogs.expectQuestion(kAsk, DialogResult::Yes);
+  f.btexcluiret.userClick();
+  ASSERT_TRUE(f.paginas.userSelectPage(0));
+  ASSERT_TRUE(f.paginas.userSelectPage(2));
+  ASSERT_EQ(codes(f.retorno).size(), 1u);
+  EXPECT_EQ(f.retorno.fieldByName("MOTIVO").asString(), "Entrada rejeitada");
+  EXPECT_EQ(count("select count(*) from retornobco where carteira=2"), 2);
+  f.btnovoret.userClick();
+  f.close();
+  EXPECT_EQ(count("select count(*) from retornobco where carteira=:c", {{"c", created}}), 1);
+}
+
+TEST_F(RegistersTest, CountersTakeDigitsOnlyAndALowerOneIsConfirmed) {
+  TFormcarteira& f = portfolios();
+  goTo(conexao.carteira, 2);
+  ASSERT_TRUE(f.paginas.userSelectPage(1));
+  db::DataSet& d = conexao.carteira;
+  d.edit();
+  d.fieldByName("NOSSONUMCHR").setAsString("12a");
+  dialogs.expectMessage("Nosso número: informe somente números.");
+  f.paginas.userSelectPage(0);
+  EXPECT_EQ(f.paginas.activePage(), &f.tscarteira);
+  d.fieldByName("NOSSONUMCHR").setAsString("000100");
+  dialogs.expectQuestion(
+      "O novo contador é menor que o atual: números de boletos já emitidos podem se repetir. Confirma ?",
+      DialogResult::No);
+  ASSERT_TRUE(f.paginas.userSelectPage(0));
+  EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "000123");
+  ASSERT_TRUE(f.paginas.userSelectPage(1));
+  d.edit();
+  d.fieldByName("NOSSONUMCHR").setAsString("000200");
+  d.fieldByName("ARQUIVO").setAsString("x1");
+  dialogs.expectMessage("Sequencia do arquivo: informe somente números.");
+  f.paginas.userSelectPage(0);
+  EXPECT_EQ(f.paginas.activePage(), &f.tscarteira);
+  d.fieldByName("ARQUIVO").setAsString("17");
+  d.fieldByName("JUROSDIA").setAsString("0,03335");
+  ASSERT_TRUE(f.paginas.userSelectPage(0));
+  EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "000200");
+  EXPECT_EQ(text("select jurosdia from carteira where codigo=2"), "0,0334");
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
