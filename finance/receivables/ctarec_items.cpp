@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/data/conexao.h"
-#include "finance/receivables/ask_date.h"
+#include "finance/receivables/user_steps.h"
 #include "finance/receivables/ctarec_design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/sale_line_operations.h"
@@ -81,17 +81,7 @@ std::int64_t TFormctarec::currentLine() {
 }
 
 bool TFormctarec::inUnit(const std::function<void()>& work) {
-  db::Transaction& tr = dm().IB_TVKTAB;
-  try {
-    db::Savepoint unit(tr);
-    work();
-    unit.release();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    session.app.dialogs().message("Registro em uso por outro usuário");
-    return false;
-  }
-  return true;
+  return runUnit(dm().IB_TVKTAB, session.app.dialogs(), work);
 }
 
 void TFormctarec::reopenLines(int recNo) {

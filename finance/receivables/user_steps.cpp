@@ -1,8 +1,9 @@
-#include "finance/receivables/ask_date.h"
+#include "finance/receivables/user_steps.h"
 
 #include <string>
 
 #include "platform/db/error.h"
+#include "platform/db/savepoint.h"
 #include "platform/db/value.h"
 #include "platform/forms/dialogs.h"
 
@@ -21,6 +22,19 @@ std::optional<Date> askDate(forms::Dialogs& dialogs, std::string_view caption, s
     dialogs.message("'" + typed + "' não é uma data válida");
     return std::nullopt;
   }
+}
+
+bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work) {
+  try {
+    db::Savepoint unit(tr);
+    work();
+    unit.release();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs.message("Registro em uso por outro usuário");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace lumenar::finance
