@@ -25,6 +25,7 @@
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash_reports/cash_reports.h"
+#include "finance/cheques/formcherec.h"
 #include "finance/payables/formctapag.h"
 #include "finance/recebecx/frmrecebecx.h"
 #include "finance/receivables/formctarec.h"
@@ -124,6 +125,7 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFormpedido>(s, *salesState_);
   auto& caixa = app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
   finance::installCashReports(s, *financeState_);
+  finance::installChequesWindow(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   app.createForm<finance::TFrmRecebeCx>(s, caixa);

@@ -61,6 +61,7 @@ struct StaffListingRequest;
 struct ReceiptRequest;
 struct FinanceReportRequest;
 struct BankStatementRequest;
+struct DeliveryLabelRequest;
 
 struct Session {
   forms::Application& app;
@@ -360,6 +361,15 @@ struct Session {
     // Installed by the reports subsystem; empty: "Extrato" says it is not
     // available yet.
     std::function<void(const BankStatementRequest&)> ctrlbco;
+    // The receivables window's labels: the address labels maladiretactarec of
+    // the administrative reports over its list as searched, and the package
+    // labels etqentrega of one sale. Empty: not available yet.
+    std::function<void(const FinanceReportRequest&)> maladiretactarec;
+    std::function<void(const DeliveryLabelRequest&)> etqentrega;
+    // The received-cheques list chequeform ("Relação de cheques recebidos / a
+    // receber") over the cheques window's register as searched, its subtitle
+    // subtitcheque in the request's title. Empty: not available yet.
+    std::function<void(const FinanceReportRequest&)> chequeform;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
@@ -368,6 +378,23 @@ struct Session {
     // (TFormbancario): created for the call, shown modally, freed.
     std::function<void()> cheques;
     std::function<void()> bancario;
+    // The receivables window as the cheques window reads it; installed by the
+    // receivables window. Visible: it is on screen. Current: the list's title
+    // (client name, value, sale, seller); nothing when the list is empty.
+    std::function<bool()> ctarecVisible;
+    struct CurrentReceivable {
+      std::string nome;
+      Decimal valor;
+      std::int64_t pedido = 0, vendedor = 0;
+    };
+    std::function<std::optional<CurrentReceivable>()> ctarecCurrent;
+    // Shows the receivables window modally on the titles of one sale (its
+    // filters reset); installed by it. Empty: not available yet.
+    std::function<void(std::int64_t pedido)> showReceivablesOfSale;
+    // The renegotiation of the terminal's marked titles into a payment
+    // condition (the documents desk's "Renegociação"); true when done.
+    // Installed by the receivables window; empty: not available yet.
+    std::function<bool(std::int64_t condition)> renegocia;
     // The cash desk as the SAT, cheques and receivables windows read it;
     // installed by the cash desk. Visible: it is on screen.
     std::function<bool()> caixaVisible;
@@ -376,6 +403,8 @@ struct Session {
       std::int64_t codigo = 0, pedido = 0, codcli = 0;
       Decimal valor;
       std::int64_t selecionai = 0;  // the terminal number that marked it, 0 when none
+      std::string nome;             // the client's name
+      std::int64_t vendedor = 0;    // the title's seller
     };
     std::function<std::optional<CashDeskReceivable>()> caixaReceivable;
     // The sum of the receivables this terminal marked (qsomar), read afresh.

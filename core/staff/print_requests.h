@@ -1,6 +1,7 @@
 #pragma once
 // What the staff window hands to the windows of the reports and finance
 // subsystems that print for it (Session::reports, Session::finance).
+#include <cstdint>
 #include <string>
 
 #include "platform/base/decimal.h"
@@ -44,6 +45,16 @@ struct FinanceReportRequest {
   db::NamedValues params;
   std::string title;
   std::string groupField;
+};
+
+// The package labels of a sale (etqentrega): one label per scratch row the
+// terminal wrote to GRAFICO (USUARIO = the terminal name), addressed to the
+// client, with the freight caption lbctafrete and the count voletqent ("/ 3").
+struct DeliveryLabelRequest {
+  std::string terminal;
+  std::int64_t cliente = 0;
+  std::string lbctafrete;
+  std::string voletqent;
 };
 
 }  // namespace lumenar::core

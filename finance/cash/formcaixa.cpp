@@ -91,12 +91,24 @@ void TFormcaixa::installHooks() {
   session.finance.caixaVisible = [this] { return visible(); };
   session.finance.caixaReceivable = [this]() -> std::optional<core::Session::FinanceWindows::CashDeskReceivable> {
     if (!listHasRow(qreceber)) return std::nullopt;
-    return core::Session::FinanceWindows::CashDeskReceivable{
+    core::Session::FinanceWindows::CashDeskReceivable r{
         .codigo = qreceber.fieldByName("CODIGO").asInt64(),
         .pedido = qreceber.fieldByName("PEDIDO").asInt64(),
         .codcli = qreceber.fieldByName("CODCLI").asInt64(),
         .valor = qreceber.fieldByName("VALOR").asDecimal(),
         .selecionai = qreceber.fieldByName("SELECIONAI").asInt64()};
+    // The list joins the client's columns too: name and seller read by key.
+    db::Query q(session.conexao.IB_TVKTAB, "recebernome");
+    q.setSql(
+        "select clientes.nome, contarec.vendedor from contarec join clientes on contarec.codcli=clientes.codigo "
+        "where contarec.codigo=:vcod");
+    q.paramByName("vcod").setAsInteger(r.codigo);
+    q.open();
+    if (!q.isEmpty()) {
+      r.nome = q.fieldByName("NOME").asString();
+      r.vendedor = q.fieldByName("VENDEDOR").isNull() ? 0 : q.fieldByName("VENDEDOR").asInt64();
+    }
+    return r;
   };
   session.finance.caixaSelectedTotal = [this] {
     refreshSelectedTotal();

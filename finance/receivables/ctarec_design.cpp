@@ -4,38 +4,12 @@
 #include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
 #include "core/layout/window_caption.h"
+#include "finance/receivables/ctarec_design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "platform/forms/application.h"
 
 namespace lumenar::finance {
-namespace {
-
-constexpr int kCaption = 14, kEdit = 21, kButton = 26;
-
-void labelled(forms::Label& label, forms::Control& control, int left, int top, int width, std::string_view caption) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption);
-  control.setBounds(left, top + kCaption, width, kEdit);
-}
-
-void button(forms::Button& b, const char* caption, int left, int top, int width = 80, const char* hint = "") {
-  b.setCaption(caption);
-  b.setBounds(left, top, width, kButton);
-  if (*hint) b.setHint(hint);
-}
-
-void lookup(forms::DBLookupComboBox& box, db::DataSource* bound, const char* field, db::DataSource& list,
-            const char* key, const char* shown) {
-  if (bound)
-    box.bind(bound, field, &list, key, shown);
-  else {
-    box.setListSource(&list);
-    box.setKeyField(key);
-    box.setListField(shown);
-  }
-}
-
-}  // namespace
+using namespace design;
 
 void TFormctarec::design() {
   setCaption("Contas a receber");

@@ -10,6 +10,7 @@
 #include "core/staff/print_requests.h"
 #include "core/window_place.h"
 #include "finance/receipts/receipt_layouts.h"
+#include "finance/receivables/order_operations.h"
 #include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "finance/titles/terminal_marks.h"
@@ -38,7 +39,8 @@ TFormctarec::TFormctarec(core::Session& s, FinanceState& st)
       motivos(s.conexao.IB_TVKTAB, "motivos"),
       listabanco(s.conexao.IB_TVKTAB, "listabanco"),
       listacart(s.conexao.IB_TVKTAB, "listacart"),
-      condpagto(s.conexao.IB_TVKTAB, "condpagto") {
+      condpagto(s.conexao.IB_TVKTAB, "condpagto"),
+      transempresa(s.conexao.IB_TVKTAB, "transempresa") {
   qrecebe.setSql(
       "SELECT * FROM contarec,clientes,vendedor,condpagto WHERE contarec.vendedor=vendedor.cod and "
       "contarec.codcli=clientes.codigo and contarec.condpagto=condpagto.codigo ORDER BY clientes.nome,contarec.vencto");
@@ -50,10 +52,7 @@ TFormctarec::TFormctarec(core::Session& s, FinanceState& st)
       "itenspedido.empresa=empresa.codigo order by produtos.nome,itenspedido.datavenda desc");
   ctaempresa.setSql("select * from empresa where nome is not null");
   qnterminal.setSql("select * from cancelamotivo where tipo='Ter' order by nome");
-  deletado.setSql(
-      "select caixa.cadastro,caixa.descricao,cancelamotivo.nome from caixa join cancelamotivo on caixa.motivo = "
-      "cancelamotivo.codigo where caixa.descricao like '%Ped Canc%' or (caixa.descricao like '%Ped Exc%') or "
-      "(caixa.descricao like '%Ped Reneg%') order by caixa.descricao");
+  deletado.setSql(kCancelledAll);
   checa.setSql(
       "select distinct itenspedido.pedido, itenspedido.codcli, itenspedido.vendedor from itenspedido where "
       "itenspedido.pedido>1 and (not exists (select 1 from contarec where contarec.pedido=itenspedido.pedido) or "
@@ -66,7 +65,34 @@ TFormctarec::TFormctarec(core::Session& s, FinanceState& st)
 
   design();
   connectHandlers();
+  installLineHooks();
+  installOrderHooks();
   session.menuWindows.receber = [this] { showModal(); };
+  session.finance.renegocia = [this](std::int64_t condition) { return renegocia(condition); };
+  session.finance.ctarecVisible = [this] { return visible(); };
+  session.finance.ctarecCurrent = [this]() -> std::optional<core::Session::FinanceWindows::CurrentReceivable> {
+    if (!qrecebe.active() || qrecebe.isEmpty()) return std::nullopt;
+    // The list joins client and seller: their names share the column NOME, so the title is read by key.
+    const std::int64_t title = currentTitle();
+    db::Query q(dm().IB_TVKTAB, "titulo");
+    q.setSql(
+        "select clientes.nome, contarec.valor, contarec.pedido, contarec.vendedor from contarec join clientes on "
+        "contarec.codcli=clientes.codigo where contarec.codigo=:vcod");
+    q.paramByName("vcod").setAsInteger(title);
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    const auto code = [&q](const char* c) { return q.fieldByName(c).isNull() ? 0 : q.fieldByName(c).asInt64(); };
+    return core::Session::FinanceWindows::CurrentReceivable{
+        q.fieldByName("NOME").asString(), q.fieldByName("VALOR").asDecimal(), code("PEDIDO"), code("VENDEDOR")};
+  };
+  session.finance.showReceivablesOfSale = [this](std::int64_t pedido) {
+    filtra();
+    state.vfiltro.clear();
+    state.vfiltro.pedido = pedido;
+    edpedido.setText(std::to_string(pedido));
+    pesqcta();
+    showModal();
+  };
   session.finance.printReceipt = [this](const core::ReceiptRequest& request) {
     report::Report receipt = recibo2Report(request, readCompanyBlock(dm().IB_TVKTAB, loginCompany()));
     report::preview::preview(session.app, receipt, true, "Recibo");
@@ -108,20 +134,11 @@ void TFormctarec::connectHandlers() {
   const auto notYet = [this](std::function<void()> LaterParts::*hook) {
     return [this, hook] { core::openWindow(session, later.*hook); };
   };
-  BitBtn14.OnClick = notYet(&LaterParts::renegociacao);
   BitBtn6.OnClick = notYet(&LaterParts::boleto);
   bxgeral.OnClick = notYet(&LaterParts::bxgeral);
   BitBtn39.OnClick = guarded(&TFormctarec::BitBtn39Click);
   btnprogpto.OnClick = notYet(&LaterParts::redefinirPontos);
   btncancelabol.OnClick = notYet(&LaterParts::cancelaBoletos);
-  BitBtn9.OnClick = notYet(&LaterParts::clientes);
-  BitBtn11.OnClick = notYet(&LaterParts::promissoria);
-  for (forms::Button* b : {&bt1, &bt2, &bt3, &bt5, &btnexc, &bt7, &bt10, &bt11})
-    b->OnClick = [this, b] {
-      const std::string name = b->name();
-      core::openWindow(session, later.itens ? std::function<void()>([this, name] { later.itens(name); })
-                                            : std::function<void()>());
-    };
 }
 
 core::Tconexao& TFormctarec::dm() { return session.conexao; }
@@ -257,7 +274,7 @@ void TFormctarec::framereceberChange() {
       if (qrecebe.active()) reopenList(row);
       break;
     case kCancelados:
-      deletado.reopen();
+      BitBtn34Click();
       break;
     case kImagem:
       showPicture();

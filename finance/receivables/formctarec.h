@@ -157,6 +157,7 @@ class TFormctarec : public forms::Form {
   forms::Edit edarqremessa{tsboletos, "edarqremessa"};
   forms::BitBtn BitBtn8{tscobranca, "BitBtn8"};
   forms::BitBtn BitBtn6{tscobranca, "BitBtn6"};
+  forms::BitBtn BitBtn21{tscobranca, "BitBtn21"};  // "Cheques": the received cheques
 
   // The buttons of the list.
   forms::BitBtn BitBtn2{tscontroles, "BitBtn2"};
@@ -214,6 +215,60 @@ class TFormctarec : public forms::Form {
   forms::BitBtn bt10{tsitens, "bt10"};
   forms::BitBtn bt11{tsitens, "bt11"};
   forms::BitBtn bt6{tsitens, "bt6"};
+  // The operation box ("Operação"): the split's two quantities, or the swap's
+  // new product picked through the label "Novo Item".
+  forms::GroupBox funcitens{tsitens, "funcitens"};
+  forms::Panel pnqtde{funcitens, "pnqtde"};
+  forms::Label lEdit1{pnqtde, "lEdit1"};
+  forms::Edit Edit1{pnqtde, "Edit1"};
+  forms::Label lEdit2{pnqtde, "lEdit2"};
+  forms::Edit Edit2{pnqtde, "Edit2"};
+  forms::Panel pnpro{funcitens, "pnpro"};
+  forms::Label lnovoitem{pnpro, "lnovoitem"};
+  forms::Edit Edit3{pnpro, "Edit3"};
+  forms::BitBtn BitBtn19{funcitens, "BitBtn19"};
+  forms::BitBtn BitBtn20{funcitens, "BitBtn20"};
+  // The seller box ("Troca de vendedor").
+  forms::GroupBox vnvend{tsitens, "vnvend"};
+  forms::Label lvnvendn{vnvend, "lvnvendn"};
+  forms::DBLookupComboBox vnvendn{vnvend, "vnvendn"};
+  forms::Label lvnvendcli{vnvend, "lvnvendcli"};
+  forms::Label lvnvendped{vnvend, "lvnvendped"};
+  forms::BitBtn BitBtn16{vnvend, "BitBtn16"};
+  forms::BitBtn BitBtn23{vnvend, "BitBtn23"};
+  // "Somar": the sale's margins.
+  forms::GroupBox gbsomar{tsitens, "gbsomar"};
+  forms::Label lvdacdesc{gbsomar, "lvdacdesc"}, lvdasdesc{gbsomar, "lvdasdesc"}, lpcompra{gbsomar, "lpcompra"},
+      lpdevolucao{gbsomar, "lpdevolucao"}, lrcustovda{gbsomar, "lrcustovda"}, lrvenda{gbsomar, "lrvenda"},
+      lrcompra{gbsomar, "lrcompra"}, lrcustodev{gbsomar, "lrcustodev"}, lrdevolucao{gbsomar, "lrdevolucao"};
+  forms::Edit vdacdesc{gbsomar, "vdacdesc"}, vdasdesc{gbsomar, "vdasdesc"}, pcompra{gbsomar, "pcompra"},
+      pdevolucao{gbsomar, "pdevolucao"}, rcustovda{gbsomar, "rcustovda"}, rvenda{gbsomar, "rvenda"},
+      rcompra{gbsomar, "rcompra"}, rcustodev{gbsomar, "rcustodev"}, rdevolucao{gbsomar, "rdevolucao"};
+  forms::BitBtn btsomarsair{gbsomar, "btsomarsair"};
+  // "Transfere": the panel "Transferir para a empresa".
+  db::Query transempresa;
+  db::DataSource dtransempresa{"dtransempresa", &transempresa};
+  forms::GroupBox pntransfere{tsitens, "pntransfere"};
+  forms::Label ledtransped{pntransfere, "ledtransped"};
+  forms::Edit edtransped{pntransfere, "edtransped"};
+  forms::Label ldbtransemp{pntransfere, "ldbtransemp"};
+  forms::DBLookupComboBox dbtransemp{pntransfere, "dbtransemp"};
+  forms::ProgressBar pbtransfere{pntransfere, "pbtransfere"};
+  forms::BitBtn BitBtn35{pntransfere, "BitBtn35"};
+  forms::BitBtn BitBtn36{pntransfere, "BitBtn36"};
+  forms::BitBtn BitBtn37{pntransfere, "BitBtn37"};
+  // "Controles": the labels of the listed clients or of a sale's packages.
+  forms::BitBtn BitBtn38{tscontroles, "BitBtn38"};
+  // "Cancelados/Excluídos/Renegociados": the search by sale number.
+  forms::Label ledpedcanc{tscancelados, "ledpedcanc"};
+  forms::Edit edpedcanc{tscancelados, "edpedcanc"};
+  forms::BitBtn BitBtn28{tscancelados, "BitBtn28"};
+  forms::BitBtn BitBtn34{tscancelados, "BitBtn34"};
+  // "Reneg": a fresh number for a sale number two clients share.
+  forms::BitBtn BitBtn47{tsreneg, "BitBtn47"};
+  // "Reneg": the condition a renegotiation takes.
+  forms::Label lrecond{tsreneg, "lrecond"};
+  forms::DBLookupComboBox recond{tsreneg, "recond"};
 
   forms::DBGrid dbdeletado{tscancelados, "dbdeletado"};
   forms::DBGrid dbcheca{tsconferir, "dbcheca"};
@@ -228,9 +283,7 @@ class TFormctarec : public forms::Form {
   // operations, copies...), installed as each is built; an empty one tells the
   // user the window is not available yet.
   struct LaterParts {
-    std::function<void()> renegociacao, boleto, bxgeral, redefinirPontos, cancelaBoletos;
-    std::function<void()> clientes, promissoria;
-    std::function<void(const std::string& button)> itens;  // bt1..bt11, btnexc of the sale-lines page
+    std::function<void()> boleto, bxgeral, redefinirPontos, cancelaBoletos;
   } later;
 
   // The search (Part of every list of the window): rebuilds qrecebe from the
@@ -269,6 +322,33 @@ class TFormctarec : public forms::Form {
   void BitBtn30Click();
   void Label87Click();
   void BitBtn39Click();  // "Cópia Ped"
+  // The sale-lines page.
+  void bt1Click();
+  void bt5Click();
+  void lnovoitemClick();
+  void BitBtn19Click();
+  void bt2Click();
+  void bt3Click();
+  void btnexcClick();
+  void bt7Click();
+  void dbitensDblClick();
+  void BitBtn16Click();
+  void BitBtn9Click();   // "Clientes"
+  void BitBtn11Click();  // "Promissória"
+  // The sale behind the title: margins, transfer, labels, a fresh number and
+  // the logged cancellations.
+  void bt11Click();
+  void bt10Click();
+  void BitBtn35Click();
+  void BitBtn36Click();
+  void BitBtn38Click();
+  void BitBtn47Click();
+  void BitBtn28Click();
+  void BitBtn34Click();
+  // "Renegociação" of the terminal's marked titles into the condition chosen.
+  void BitBtn14Click();
+  // The renegotiation itself (renegocia); false when it was refused or declined.
+  bool renegocia(std::int64_t condition);
   // Leaving an edit-page box whose value the sale's lines carry too.
   void lineFieldExit(LineField field, const char* column);
 
@@ -298,7 +378,18 @@ class TFormctarec : public forms::Form {
   void endMotiveWait();
   void setWaitingForMotive(bool waiting);
 
+  // The current sale line's code; 0 when the page lists none.
+  std::int64_t currentLine();
+  // Runs one operation of the page in a savepoint; a row another workstation
+  // holds gives "Registro em uso por outro usuário" with nothing changed.
+  bool inUnit(const std::function<void()>& work);
+  void reopenLines(int recNo);
+  void installLineHooks();
+  void installOrderHooks();
+
   bool activated_ = false;
+  // The product "Novo Item" picked for the swap.
+  std::optional<std::int64_t> pickedProduct_;
   // The title "Excluir" captured while its motive is awaited.
   std::optional<TitleSnapshot> pendingDeletion_;
 };

@@ -197,10 +197,7 @@ std::optional<TitleSnapshot> readTitle(db::Transaction& tr, std::int64_t title) 
   return t;
 }
 
-namespace {
-
-// A log entry of value zero classified as the title.
-CashEntry logEntry(const TitleSnapshot& t, const Actor& who, std::int64_t registro) {
+CashEntry titleLogEntry(const TitleSnapshot& t, const Actor& who, std::int64_t registro) {
   CashEntry e;
   e.cadastro = e.vencimento = e.baixa = who.now.date;
   e.grupo = t.grupocta;
@@ -215,15 +212,13 @@ CashEntry logEntry(const TitleSnapshot& t, const Actor& who, std::int64_t regist
   return e;
 }
 
-}  // namespace
-
 Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who) {
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return Reversal::Missing;
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
   if (db::isNull(baixa) || db::toDate(baixa) < makeDate(1900, 1, 1)) return Reversal::Open;
   db::execute(tr, "update contarec set baixa=null,codcaixa=null where contarec.codigo=:vcod", {{"vcod", title}});
-  CashEntry e = logEntry(*t, who, title);
+  CashEntry e = titleLogEntry(*t, who, title);
   e.descricao = reversalDescription(t->pedido, title, who.userName);
   e.obs = "Usuario " + std::to_string(who.userCode) + " Cancelado Baixa " + toBr(who.now.date) + " " +
           timeText(who.now.time) + " ";
@@ -284,7 +279,7 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
                {"vuser", who.userCode},
                {"vnum", t.pedido},
                {"vterm", utf8Substr(who.terminal, 0, 15)}});
-  CashEntry e = logEntry(t, who, 0);
+  CashEntry e = titleLogEntry(t, who, 0);
   e.descricao = "Ped Exc Ped " + std::to_string(t.pedido) + "/" + std::to_string(t.codigo) + "/User " +
                 std::to_string(who.userCode) + " " + utf8Substr(who.userName, 0, 10);
   e.obs = who.terminal + " " + who.userName;

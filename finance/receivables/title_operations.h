@@ -17,6 +17,7 @@
 
 #include "platform/base/datetime.h"
 #include "finance/state.h"
+#include "finance/titles/cash_entry.h"
 #include "platform/base/decimal.h"
 
 #include "platform/db/value.h"
@@ -106,6 +107,10 @@ struct TitleSnapshot {
   std::optional<Date> emissao;
 };
 std::optional<TitleSnapshot> readTitle(db::Transaction& tr, std::int64_t title);
+// A ledger entry of value zero dated now and classified as the title (group,
+// nature, application, bank, portfolio, condition, company), for the logs of
+// what was done to a sale.
+CashEntry titleLogEntry(const TitleSnapshot& title, const Actor& who, std::int64_t registro);
 // The motives a sale deletion may take (CANCELAMOTIVO "Ped").
 bool hasSaleMotives(db::Transaction& tr);
 // Deletes every line, title and cash entry of the sale, recomputes the stock

@@ -47,6 +47,27 @@ TEST_F(CtarecRenderTest, ListAndEditPagesDraw) {
   EXPECT_EQ(f.DBEdit2.text(), "Cliente A");
 }
 
+TEST_F(CtarecRenderTest, SaleLinesPageWithItsOperationBoxAndTransferPanelDraws) {
+  exec("update vendedor set o029='S', o068='S'");
+  TFormctarec& f = open();
+  listAll();
+  go(57);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kItens));
+  ASSERT_EQ(f.qitens.recordCount(), 2);
+  f.bt1.userClick();
+  ASSERT_TRUE(f.funcitens.visible());
+  const QImage box = renderPng(*windows, f, "ctarec-itens-operacao.png");
+  ASSERT_FALSE(box.isNull());
+  EXPECT_GT(distinctColours(box), 20);
+  f.BitBtn20.userClick();
+  f.bt10.userClick();
+  ASSERT_TRUE(f.pntransfere.visible());
+  EXPECT_EQ(f.edtransped.text(), "1203");
+  const QImage panel = renderPng(*windows, f, "ctarec-itens-transfere.png");
+  ASSERT_FALSE(panel.isNull());
+  EXPECT_GT(distinctColours(panel), 20);
+}
+
 TEST_F(CtarecRenderTest, TitlesReceiptPageDraws) {
   TitlesReceipt r;
   r.company.nome = "Casa Bela Vista";

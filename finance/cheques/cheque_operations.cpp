@@ -1,0 +1,184 @@
+#include "finance/cheques/cheque_operations.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/db/query.h"
+#include "platform/db/sql_text.h"
+
+namespace lumenar::finance {
+namespace {
+
+bool isDate(const db::Value& v) { return !db::isNull(v) && db::toDate(v) >= makeDate(1900, 1, 1); }
+
+struct Cheque {
+  std::string seleciona, cheque, nome;
+  std::int64_t pedido = 0;
+  Decimal valor;
+  db::Value baixa, devolucao;
+};
+std::optional<Cheque> readCheque(db::Transaction& tr, std::int64_t codigo) {
+  db::Query q(tr, "cheque");
+  q.setSql("select * from chequerec where codigo=:vcod");
+  q.paramByName("vcod").setAsInteger(codigo);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  Cheque c;
+  c.seleciona = q.fieldByName("SELECIONA").asString();
+  c.cheque = q.fieldByName("CHEQUE").asString();
+  c.nome = q.fieldByName("NOME").asString();
+  c.pedido = q.fieldByName("PEDIDO").isNull() ? 0 : q.fieldByName("PEDIDO").asInt64();
+  c.valor = q.fieldByName("VALOR").isNull() ? Decimal::fromScaled(0, 2) : q.fieldByName("VALOR").asDecimal();
+  c.baixa = q.fieldByName("BAIXA").value();
+  c.devolucao = q.fieldByName("DEVOLUCAO").value();
+  return c;
+}
+
+std::string timeText(const Time& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+// The occurrence of a cheque against its sale's seller: nothing when the sale
+// has no title.
+OccurrenceResult writeOccurrence(db::Transaction& tr, const Cheque& c, const std::string& listagem,
+                                 const std::string& obs, const Timestamp& now) {
+  db::Query q(tr, "pedidos");
+  q.setSql("select first 1 vendedor, comissao from contarec where pedido=:vped order by codigo");
+  q.paramByName("vped").setAsInteger(c.pedido);
+  q.open();
+  if (q.isEmpty()) return {Occurrence::NoTitle, 0};
+  const std::int64_t seller = q.fieldByName("VENDEDOR").isNull() ? 0 : q.fieldByName("VENDEDOR").asInt64();
+  const Decimal comissao =
+      q.fieldByName("COMISSAO").isNull() ? Decimal::fromScaled(0, 2) : q.fieldByName("COMISSAO").asDecimal();
+  q.close();
+  const db::Value entry = db::executeReturning(
+      tr,
+      "insert into ocorrencias (baixa, colaborador, data, hora, listagem, obs, tipo, valor) values ('N', :vcol, "
+      ":vdata, :vhora, :vlist, :vobs, 'Oco', :vval) returning codigo",
+      {{"vcol", seller},
+       {"vdata", now.date},
+       {"vhora", timeText(now.time)},
+       {"vlist", listagem},
+       {"vobs", obs.substr(0, 200)},
+       {"vval", comissao.mulDiv(c.valor, Decimal::fromInt(100), 2)}});
+  return {Occurrence::Done, db::toInt64(entry)};
+}
+
+}  // namespace
+
+std::int64_t newCheque(db::Transaction& tr, Date today, std::int64_t user, std::int64_t empresa,
+                       const std::optional<ChequePrefill>& prefill) {
+  const bool filled = prefill.has_value();
+  return db::toInt64(db::executeReturning(
+      tr,
+      "insert into chequerec (cadastro, vendedor, empresa, nome, valor, pedido) values (:vcad, :vvend, :vemp, :vnome, "
+      ":vval, :vped) returning codigo",
+      {{"vcad", today},
+       {"vvend", filled && prefill->vendedor ? prefill->vendedor : user},
+       {"vemp", empresa},
+       {"vnome", filled ? db::Value{prefill->nome.substr(0, 50)} : db::Value{}},
+       {"vval", filled ? db::Value{prefill->valor.rescaled(2)} : db::Value{}},
+       {"vped", filled && prefill->pedido ? db::Value{prefill->pedido} : db::Value{}}}));
+}
+
+ChequeSearch buildChequeSearch(const ChequeSearchInput& in) {
+  static constexpr std::array<const char*, 3> kDates = {"cadastro", "vencimento", "baixa"};
+  static constexpr std::array<const char*, 10> kOrders = {
+      "nome", "cheque", "banco", "cadastro desc", "vencimento desc", "baixa", "origem", "destino", "valor", "codigo"};
+  const char* column = kDates.at(static_cast<std::size_t>(in.dateColumn >= 0 && in.dateColumn < 3 ? in.dateColumn : 0));
+  ChequeSearch s;
+  s.sql = std::string("select * from chequerec where chequerec.") + column + ">=:vini and chequerec." + column +
+          "<=:vfim";
+  s.params = {{"vini", in.ini}, {"vfim", in.fim}};
+  if (in.returnedOnly) s.sql += " and devolucao is not null";
+  if (in.situation == 0) s.sql += " and baixa is null";
+  if (in.situation == 1) s.sql += " and baixa is not null";
+  if (!in.text.empty()) {
+    const std::string prefix = db::likeParameter(in.text, false, 50);
+    s.sql += " and (upper(nome)" + db::likeClause("vtexto", 50) + " or upper(origem)" + db::likeClause("vtexto", 50) +
+             " or upper(destino)" + db::likeClause("vtexto", 50) + " or upper(cheque)" + db::likeClause("vfim2", 50) +
+             ")";
+    s.params.emplace_back("vtexto", db::likeParameter(in.text, true, 50));
+    s.params.emplace_back("vfim2", "%" + prefix.substr(0, prefix.size() - 1));
+  }
+  if (in.vendedor) {
+    s.sql += " and vendedor=:vvend";
+    s.params.emplace_back("vvend", *in.vendedor);
+  }
+  if (in.empresa) {
+    s.sql += " and empresa=:vemp";
+    s.params.emplace_back("vemp", *in.empresa);
+  }
+  const std::size_t order = in.order >= 0 && in.order < 10 ? static_cast<std::size_t>(in.order) : 0;
+  s.sql += std::string(" order by ") + kOrders.at(order);
+  return s;
+}
+
+ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t codigo, const std::string& terminal, bool takeOver) {
+  const std::optional<Cheque> c = readCheque(tr, codigo);
+  if (!c) return ChequeMark::Missing;
+  if (isDate(c->devolucao)) return ChequeMark::Returned;
+  const bool mine = c->seleciona == terminal;
+  if (!mine && !c->seleciona.empty() && !takeOver) return ChequeMark::OtherTerminal;
+  const db::Value mark = mine ? db::Value{std::string()} : db::Value{terminal};
+  db::execute(tr, "update chequerec set seleciona=:vsel where codigo=:vcod", {{"vsel", mark}, {"vcod", codigo}});
+  if (c->pedido > 1)
+    db::execute(tr, "update contarec set seleciona=:vsel where contarec.pedido=:vped",
+                {{"vsel", mark}, {"vped", c->pedido}});
+  return mine ? ChequeMark::Unmarked : ChequeMark::Marked;
+}
+
+int settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino, Date when) {
+  return static_cast<int>(db::execute(
+      tr, "update chequerec set destino=:vdest,baixa=:vbai,seleciona=:vsel where seleciona=:vtermi",
+      {{"vdest", destino.substr(0, 50)}, {"vbai", when}, {"vsel", std::string()}, {"vtermi", terminal}}));
+}
+
+bool reverseCheque(db::Transaction& tr, std::int64_t codigo) {
+  const std::optional<Cheque> c = readCheque(tr, codigo);
+  if (!c || !isDate(c->baixa)) return false;
+  db::execute(tr, "update chequerec set baixa=null where chequerec.codigo=:vcod", {{"vcod", codigo}});
+  return true;
+}
+
+TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const std::string& terminal, Date when) {
+  const db::Value found = db::selectValue(tr, "select count(*) from contarec where codigo=:vcod", {{"vcod", title}});
+  if (db::toInt64(found) == 0) return TitleSettlement::Missing;
+  if (isDate(db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}})))
+    return TitleSettlement::Settled;
+  db::execute(tr, "update contarec set baixa=:vdt where contarec.codigo=:vcod", {{"vdt", when}, {"vcod", title}});
+  db::execute(tr, "update contarec set seleciona=:vsel where seleciona=:vsel2",
+              {{"vsel", std::string()}, {"vsel2", terminal}});
+  return TitleSettlement::Done;
+}
+
+void reverseChequeTitle(db::Transaction& tr, std::int64_t title) {
+  db::execute(tr, "update contarec set baixa=null where contarec.codigo=:vcod", {{"vcod", title}});
+}
+
+OccurrenceResult recordBounce(db::Transaction& tr, std::int64_t codigo, Date returned, const Timestamp& now) {
+  const std::optional<Cheque> c = readCheque(tr, codigo);
+  if (!c) return {};
+  if (isDate(c->devolucao)) return {Occurrence::AlreadyReturned, 0};
+  db::execute(tr, "update chequerec set devolucao=:vdev where codigo=:vcod", {{"vdev", returned}, {"vcod", codigo}});
+  return writeOccurrence(tr, *c, "S",
+                         "Cheque devolvido " + c->cheque + " de " + c->nome + " Pedido " + std::to_string(c->pedido),
+                         now);
+}
+
+OccurrenceResult recordBouncePayment(db::Transaction& tr, std::int64_t codigo, Date paid, const Timestamp& now) {
+  const std::optional<Cheque> c = readCheque(tr, codigo);
+  if (!c) return {};
+  if (!isDate(c->devolucao)) return {Occurrence::NotReturned, 0};
+  const Date returned = db::toDate(c->devolucao);
+  if (isDate(c->baixa) && db::toDate(c->baixa) >= returned) return {Occurrence::AlreadyPaid, 0};
+  if (paid < returned) return {Occurrence::BeforeReturn, 0};
+  db::execute(tr, "update chequerec set baixa=:vbai where codigo=:vcod", {{"vbai", paid}, {"vcod", codigo}});
+  return writeOccurrence(tr, *c, "N",
+                         "Cheque Recebido " + c->cheque + " de " + c->nome + " Pedido " + std::to_string(c->pedido),
+                         now);
+}
+
+}  // namespace lumenar::finance

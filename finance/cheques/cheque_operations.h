@@ -1,0 +1,79 @@
+#pragma once
+// The register of received cheques (CHEQUEREC), free of its window: a new
+// cheque, the search, the terminal's marks (which the sale's titles follow),
+// the settlement of the marked cheques, a bounce and its later payment with
+// their occurrence entries, and the settlement of a title of their sales.
+//
+// Life of a cheque: pending (BAIXA null), marked or not (SELECIONA = the
+// terminal name), settled (BAIXA, DESTINO); bounced (DEVOLUCAO), which can no
+// longer be marked, and paid after the bounce (BAIXA on or after DEVOLUCAO).
+// A bounce and a payment each write one occurrence against the sale's seller,
+// valued at his commission on the cheque; never a second one. None commits.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::finance {
+
+// What a new cheque takes from the title or cash-desk receivable in view.
+struct ChequePrefill {
+  std::string nome;
+  Decimal valor;
+  std::int64_t pedido = 0;
+  std::int64_t vendedor = 0;
+};
+// Inserts a cheque registered now by the user; gives its CODIGO.
+std::int64_t newCheque(db::Transaction& tr, Date today, std::int64_t user, std::int64_t empresa,
+                       const std::optional<ChequePrefill>& prefill);
+
+// The search of the register.
+struct ChequeSearchInput {
+  int dateColumn = 0;  // 0 "Cadastro", 1 "Vencimento", 2 "Baixa"
+  Date ini, fim;
+  bool returnedOnly = false;  // "Devolvidos"
+  int situation = 2;          // 0 "Pendentes", 1 "Quitados", 2 "Geral"
+  std::string text;           // names, origins, destinations containing it; cheque numbers ending in it
+  std::optional<std::int64_t> vendedor, empresa;
+  int order = 0;  // index of "Nome", "Cheque", "Banco", "Cadastro Desc", "Vencimento Desc", "Baixa", "Origem", "Destino", "Valor", "Codigo"
+};
+struct ChequeSearch {
+  std::string sql;
+  db::NamedValues params;
+};
+ChequeSearch buildChequeSearch(const ChequeSearchInput& in);
+
+enum class ChequeMark { Marked, Unmarked, Returned, OtherTerminal, Missing };
+// Toggles the terminal's mark; the sale's titles (a real sale) follow it in
+// CONTAREC.SELECIONA. A cheque another terminal marked gives OtherTerminal
+// unless takeOver.
+ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t cheque, const std::string& terminal, bool takeOver);
+
+// Settles the terminal's marked cheques with the destination; gives how many.
+int settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino, Date when);
+// Reopens a settled cheque; false for an open one.
+bool reverseCheque(db::Transaction& tr, std::int64_t cheque);
+
+enum class TitleSettlement { Done, Settled, Missing };
+// Settles one title and clears every title mark of the terminal.
+TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const std::string& terminal, Date when);
+void reverseChequeTitle(db::Transaction& tr, std::int64_t title);
+
+enum class Occurrence { Done, NoTitle, AlreadyReturned, NotReturned, AlreadyPaid, BeforeReturn, Missing };
+struct OccurrenceResult {
+  Occurrence outcome = Occurrence::Missing;
+  std::int64_t entry = 0;  // the OCORRENCIAS code written
+};
+// "Devolução": the return date, then the occurrence (LISTAGEM "S").
+OccurrenceResult recordBounce(db::Transaction& tr, std::int64_t cheque, Date returned, const Timestamp& now);
+// "Pagto": the payment date, then the occurrence (LISTAGEM "N").
+OccurrenceResult recordBouncePayment(db::Transaction& tr, std::int64_t cheque, Date paid, const Timestamp& now);
+
+}  // namespace lumenar::finance

@@ -1,0 +1,40 @@
+#include "finance/receivables/user_steps.h"
+
+#include <string>
+
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/value.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::finance {
+
+std::optional<Date> askDate(forms::Dialogs& dialogs, std::string_view caption, std::string_view prompt,
+                            Date suggested) {
+  std::string typed = toBr(suggested);
+  if (!dialogs.inputQuery(caption, prompt, typed)) return std::nullopt;
+  std::string text = typed;
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  try {
+    return db::toDate(db::Value{text});
+  } catch (const db::ConversionError&) {
+    dialogs.message("'" + typed + "' não é uma data válida");
+    return std::nullopt;
+  }
+}
+
+bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work) {
+  try {
+    db::Savepoint unit(tr);
+    work();
+    unit.release();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs.message("Registro em uso por outro usuário");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lumenar::finance

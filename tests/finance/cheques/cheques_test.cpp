@@ -1,0 +1,187 @@
+// "Cheques recebidos": the register's operations and its window, over the
+// receivables fixture's shop (sale 1203 of "Cliente A", titles 57-59, seller 1).
+#include <memory>
+
+#include "core/session.h"
+#include "finance/cheques/cheque_operations.h"
+#include "finance/cheques/formcherec.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+class ChequesTest : public CtarecTest {
+ protected:
+  db::Transaction& tr() { return conexao.IB_TVKTAB; }
+  const Timestamp now{makeDate(2024, 7, 1), {10, 0, 0}};
+  std::int64_t cheque(const char* numero, std::int64_t pedido, const char* valor = "1000",
+                      const char* nome = "Cliente A") {
+    return db::toInt64(db::executeReturning(
+        tr(),
+        "insert into chequerec (cheque, pedido, valor, nome, cadastro, vencimento, empresa, vendedor) values (:n, "
+        ":p, " +
+            std::string(valor) + ", :nome, :h1, :h2, 1, 1) returning codigo",
+        {{"n", std::string(numero)}, {"p", pedido}, {"nome", std::string(nome)}, {"h1", today()}, {"h2", today()}}));
+  }
+  std::string chequeCol(const char* column, std::int64_t c) {
+    return text(std::string("select ") + column + " from chequerec where codigo=:c", {{"c", c}});
+  }
+  std::unique_ptr<TFormcherec> window(std::int64_t user = 1) {
+    state.authenticatedUserCode = user;
+    funcoes->LoadUserByCode(user);
+    auto w = forms::newForm<TFormcherec>(session);
+    w->show();
+    return w;
+  }
+};
+
+TEST_F(ChequesTest, ABounceWritesTheSellersCommissionOnceAndItsPaymentOnce) {
+  exec("update contarec set comissao=3 where pedido=1203");
+  const std::int64_t c = cheque("000777", 1203);
+  const OccurrenceResult bounced = recordBounce(tr(), c, makeDate(2024, 7, 1), now);
+  ASSERT_EQ(bounced.outcome, Occurrence::Done);
+  EXPECT_EQ(text("select valor from ocorrencias where codigo=:c", {{"c", bounced.entry}}), "30");
+  EXPECT_EQ(text("select colaborador || listagem || tipo || baixa from ocorrencias where codigo=:c",
+                 {{"c", bounced.entry}}),
+            "1SOcoN");
+  EXPECT_EQ(text("select obs from ocorrencias where codigo=:c", {{"c", bounced.entry}}),
+            "Cheque devolvido 000777 de Cliente A Pedido 1203");
+  EXPECT_EQ(recordBounce(tr(), c, makeDate(2024, 7, 2), now).outcome, Occurrence::AlreadyReturned);
+  EXPECT_EQ(chequeCol("devolucao", c), "01/07/2024");
+
+  EXPECT_EQ(recordBouncePayment(tr(), c, makeDate(2024, 6, 30), now).outcome, Occurrence::BeforeReturn);
+  const OccurrenceResult paid = recordBouncePayment(tr(), c, makeDate(2024, 7, 5), now);
+  ASSERT_EQ(paid.outcome, Occurrence::Done);
+  EXPECT_EQ(text("select listagem from ocorrencias where codigo=:c", {{"c", paid.entry}}), "N");
+  EXPECT_EQ(recordBouncePayment(tr(), c, makeDate(2024, 7, 6), now).outcome, Occurrence::AlreadyPaid);
+  EXPECT_EQ(count("select count(*) from ocorrencias"), 2);
+
+  const std::int64_t never = cheque("000778", 1203);
+  EXPECT_EQ(recordBouncePayment(tr(), never, makeDate(2024, 7, 5), now).outcome, Occurrence::NotReturned);
+  const std::int64_t orphan = cheque("000779", 4444);
+  EXPECT_EQ(recordBounce(tr(), orphan, makeDate(2024, 7, 1), now).outcome, Occurrence::NoTitle);
+  EXPECT_EQ(chequeCol("devolucao", orphan), "01/07/2024") << "the date stays without an occurrence";
+  EXPECT_EQ(count("select count(*) from ocorrencias"), 2);
+}
+
+TEST_F(ChequesTest, TheSalesTitlesFollowTheChequesMark) {
+  const std::int64_t c = cheque("1", 1203), other = cheque("2", 1300);
+  EXPECT_EQ(toggleChequeMark(tr(), c, "01-Caixa", false), ChequeMark::Marked);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and seleciona='01-Caixa'"), 3);
+  EXPECT_EQ(text("select coalesce(seleciona, '') from contarec where codigo=60"), "");
+  EXPECT_EQ(toggleChequeMark(tr(), c, "02-Vendas", false), ChequeMark::OtherTerminal);
+  EXPECT_EQ(chequeCol("seleciona", c), "01-Caixa");
+  EXPECT_EQ(toggleChequeMark(tr(), c, "01-Caixa", false), ChequeMark::Unmarked);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and seleciona<>''"), 0);
+  exec("update chequerec set devolucao='2024-07-01' where codigo=:c", {{"c", other}});
+  EXPECT_EQ(toggleChequeMark(tr(), other, "01-Caixa", false), ChequeMark::Returned);
+  const std::int64_t adjustment = cheque("3", 1);
+  EXPECT_EQ(toggleChequeMark(tr(), adjustment, "01-Caixa", false), ChequeMark::Marked);
+  EXPECT_EQ(text("select coalesce(seleciona, '') from contarec where codigo=61"), "") << "sale 1 is no sale";
+}
+
+TEST_F(ChequesTest, SearchFindsChequeNumbersEndingInTheTextAndNamesContainingIt) {
+  cheque("512", 1203, "10", "Maria");
+  cheque("125", 1203, "10", "José");
+  cheque("900", 1203, "10", "Loja 12 de Maio");
+  ChequeSearchInput in;
+  in.ini = addDays(today(), -1);
+  in.fim = today();
+  in.text = "12";
+  in.order = 1;  // "Cheque"
+  const ChequeSearch s = buildChequeSearch(in);
+  db::Query q(tr(), "q");
+  q.setSql(s.sql);
+  for (const auto& [n, v] : s.params) q.paramByName(n).setValue(v);
+  std::vector<std::string> found;
+  for (q.open(); !q.eof(); q.next()) found.push_back(q.fieldByName("CHEQUE").asString());
+  EXPECT_EQ(found, (std::vector<std::string>{"512", "900"}));
+  in.text = "x' or 1=1 --";
+  const ChequeSearch hostile = buildChequeSearch(in);
+  EXPECT_EQ(hostile.sql.find("1=1"), std::string::npos);
+}
+
+TEST_F(ChequesTest, SettlingTitlesOfTheMarkedChequesSales) {
+  const std::int64_t a = cheque("1", 1203), b = cheque("2", 1300);
+  exec("update configura set o049='S'");
+  toggleChequeMark(tr(), a, "01-Caixa", false);
+  toggleChequeMark(tr(), b, "01-Caixa", false);
+  auto w = window();
+  dialogs.expectInput("Banco do Brasil", "Destino").expectMessage("Baixe, agora, os pedidos referentes aos cheques !");
+  w->BitBtn5.userClick();
+  EXPECT_EQ(chequeCol("destino", a), "Banco do Brasil");
+  EXPECT_EQ(chequeCol("baixa", b), toBr(today()));
+  EXPECT_EQ(count("select count(*) from chequerec where seleciona='01-Caixa'"), 0);
+  ASSERT_EQ(w->framecherec.activePageIndex(), TFormcherec::kPedidos);
+  EXPECT_EQ(w->pedidos.recordCount(), 4) << "three titles of 1203 and one of 1300";
+
+  const std::int64_t title = w->pedidos.fieldByName("CODIGO").asInt64();
+  dialogs.expectMessage("Baixa efetuada com sucesso !");
+  w->BitBtn10.userClick();
+  EXPECT_EQ(text("select baixa from contarec where codigo=:c", {{"c", title}}), toBr(today()));
+  EXPECT_EQ(count("select count(*) from contarec where seleciona='01-Caixa'"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where baixa is not null"), 1);
+}
+
+TEST_F(ChequesTest, ACancelledDestinationSettlesNothing) {
+  const std::int64_t a = cheque("1", 1203);
+  toggleChequeMark(tr(), a, "01-Caixa", false);
+  auto w = window();
+  dialogs.expectInputCancel("Destino");
+  w->BitBtn5.userClick();
+  EXPECT_EQ(chequeCol("baixa", a), "");
+  EXPECT_EQ(chequeCol("seleciona", a), "01-Caixa");
+}
+
+TEST_F(ChequesTest, RightsGateTheButtonsAndTheirKeys) {
+  struct Case {
+    std::int64_t user;
+    bool control, settle;
+  } cases[] = {{1, true, true}, {2, false, true}, {3, false, false}};
+  for (const Case& c : cases) {
+    auto w = window(c.user);
+    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->BitBtn5, &w->BitBtn7, &w->BitBtn8,
+                                                                    &w->BitBtn9, &w->excCheque, &w->btnEDITAcheque})
+      EXPECT_EQ(b->enabled(), c.control) << c.user << " " << b->name();
+    EXPECT_EQ(w->BitBtn10.enabled(), c.settle) << c.user;
+    EXPECT_EQ(w->BitBtn11.enabled(), c.settle) << c.user;
+    w->close();
+  }
+}
+
+TEST_F(ChequesTest, PedidosShowsTheChequesSaleInTheReceivablesWindow) {
+  cheque("1", 55);
+  std::int64_t shown = 0;
+  session.finance.ctarecVisible = [] { return false; };
+  session.finance.showReceivablesOfSale = [&](std::int64_t pedido) { shown = pedido; };
+  auto w = window();
+  w->op3.setChecked(true);
+  w->pesqche();
+  w->BitBtn4.userClick();
+  EXPECT_EQ(shown, 55);
+  session.finance.ctarecVisible = [] { return true; };
+  auto again = window();
+  EXPECT_FALSE(again->BitBtn4.enabled()) << "the receivables window is already on screen";
+}
+
+TEST_F(ChequesTest, ANewChequeTakesTheCashDesksReceivable) {
+  session.finance.caixaVisible = [] { return true; };
+  session.finance.caixaReceivable = [] {
+    return std::optional<core::Session::FinanceWindows::CashDeskReceivable>(
+        {.codigo = 57, .pedido = 1203, .codcli = 10, .valor = Decimal::fromInt(100), .nome = "Cliente A",
+         .vendedor = 2});
+  };
+  auto w = window();
+  w->Novo.userClick();
+  EXPECT_EQ(w->framecherec.activePageIndex(), TFormcherec::kCheques);
+  w->salva();
+  EXPECT_EQ(text("select nome || '/' || valor || '/' || pedido || '/' || vendedor from chequerec"),
+            "Cliente A/100.00/1203/2");
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

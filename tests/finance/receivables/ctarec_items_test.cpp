@@ -1,0 +1,178 @@
+// The sale-lines page and the renegotiation as the receivables window drives
+// them: rights, the pick of the new product, the seller box, refusals that
+// change nothing, and the hooks to other windows.
+#include "core/staff/print_requests.h"
+#include "platform/db/statement.h"
+#include "sales/print_requests.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+class CtarecItemsTest : public CtarecTest {
+ protected:
+  // The window on the lines of sale 1203 (title 57 current).
+  TFormctarec& onLines(std::int64_t user = 1) {
+    TFormctarec& f = open(user);
+    listAll();
+    go(57);
+    EXPECT_TRUE(f.framereceber.userSelectPage(TFormctarec::kItens));
+    return f;
+  }
+  void grant(std::int64_t user, const char* flags) {
+    exec(std::string("update vendedor set ") + flags + " where cod=:c", {{"c", user}});
+  }
+};
+
+TEST_F(CtarecItemsTest, RightsOfThePageHoldForItsButtons) {
+  struct Case {
+    const char* flags;
+    bool swap, split, remove;
+  } cases[] = {{"o029='N', o068='N', o067='N'", false, false, false},
+               {"o029='S', o068='N', o067='N'", true, false, false},
+               {"o029='S', o068='S', o067='N'", true, true, false},
+               {"o029='S', o068='S', o067='S'", true, true, true},
+               {"o029='N', o068='S', o067='S'", false, false, false}};
+  for (const Case& c : cases) {
+    grant(3, c.flags);
+    TFormctarec& f = onLines(3);
+    EXPECT_EQ(f.bt5.enabled(), c.swap) << c.flags;
+    EXPECT_EQ(f.bt7.enabled(), c.swap) << c.flags;
+    EXPECT_EQ(f.bt10.enabled(), c.swap) << c.flags;
+    EXPECT_EQ(f.bt1.enabled(), c.split) << c.flags;
+    EXPECT_EQ(f.bt3.enabled(), c.split) << c.flags;
+    EXPECT_EQ(f.btnexc.enabled(), c.remove) << c.flags;
+    f.close();
+  }
+}
+
+TEST_F(CtarecItemsTest, SwapTakesTheProductFromThePickOnly) {
+  grant(1, "o029='S', o068='S'");
+  TFormctarec& f = onLines();
+  const std::int64_t line = f.qitens.fieldByName("CODIGO").asInt64();
+  const std::string before = text("select produto from itenspedido where codigo=:c", {{"c", line}});
+  f.bt5.userClick();
+  ASSERT_TRUE(f.pnpro.visible());
+  dialogs.expectMessage("Escolha o novo item");
+  f.BitBtn19.userClick();
+
+  session.products.pickProduct = [](const core::Session::ProductWindow::Pick&) {
+    return std::optional<core::Session::ProductWindow::Picked>({501, "Produto 501"});
+  };
+  f.lnovoitem.userClick();
+  EXPECT_EQ(f.Edit3.text(), "0000501-Produto 501");
+  dialogs.expectQuestion("Confirma a troca do item escolhido ?", DialogResult::No).expectMessage("item não será trocado");
+  f.BitBtn19.userClick();
+  EXPECT_EQ(text("select produto from itenspedido where codigo=:c", {{"c", line}}), before);
+  dialogs.expectQuestion("Confirma a troca do item escolhido ?", DialogResult::Yes);
+  f.BitBtn19.userClick();
+  EXPECT_EQ(text("select produto from itenspedido where codigo=:c", {{"c", line}}), "501");
+  EXPECT_FALSE(f.funcitens.visible());
+}
+
+TEST_F(CtarecItemsTest, SplitThroughTheBoxAndItsRefusal) {
+  grant(1, "o029='S', o068='S'");
+  exec("update itenspedido set qtde=10, devolucao=0 where pedido=1203");
+  TFormctarec& f = onLines();
+  f.bt1.userClick();
+  f.Edit1.setText("4");
+  f.Edit2.setText("5");
+  dialogs.expectMessage("Quantidade não corresponde com o item escolhido ou já foi conferido");
+  f.BitBtn19.userClick();
+  f.Edit2.setText("6");
+  dialogs.expectQuestion("Confirma a divisão do item escolhido ?", DialogResult::Yes);
+  f.BitBtn19.userClick();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 3);
+  EXPECT_EQ(f.qitens.recordCount(), 3);
+}
+
+TEST_F(CtarecItemsTest, SellerBoxNeedsItsRight) {
+  grant(1, "o029='S', o003='N'");
+  TFormctarec& f = onLines();
+  dialogs.expectMessage("Acesso não permitido");
+  ASSERT_TRUE(f.dbitens.userDblClickRow(0));
+  EXPECT_FALSE(f.vnvend.visible());
+  grant(1, "o003='S'");
+  funcoes->LoadUserByCode(1);
+  ASSERT_TRUE(f.dbitens.userDblClickRow(0));
+  ASSERT_TRUE(f.vnvend.visible());
+  const std::int64_t line = f.qitens.fieldByName("CODIGO").asInt64();
+  f.vnvendn.setKeyValue(std::int64_t{2});
+  dialogs.expectQuestion("Deseja alterar todo o pedido ?", DialogResult::No)
+      .expectMessage("Vendedor alterado com sucesso");
+  f.BitBtn16.userClick();
+  EXPECT_EQ(text("select vendedor from itenspedido where codigo=:c", {{"c", line}}), "2");
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and vendedor=1"), 1);
+  EXPECT_FALSE(f.vnvend.visible());
+}
+
+TEST_F(CtarecItemsTest, DeletingALineWhileASettledTitleIsCurrentChangesNothing) {
+  grant(1, "o029='S', o067='S'");
+  exec("update contarec set baixa='2024-06-01' where codigo=57");
+  TFormctarec& f = onLines();
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes)
+      .expectMessage(
+          "O título atual não cobre o valor do item: escolha um título em aberto do pedido com valor suficiente.");
+  f.btnexc.userClick();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 2);
+  EXPECT_EQ(count("select count(*) from caixa where descricao starting with 'Item exc'"), 0);
+}
+
+TEST_F(CtarecItemsTest, PromissoryNotesAskForEveryTitleOfTheSale) {
+  std::optional<sales::PaymentDocumentsRequest> asked;
+  session.sales.printPaymentDocuments = [&](const sales::PaymentDocumentsRequest& r) { asked = r; };
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  f.BitBtn11.userClick();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->pedido, 1203);
+  EXPECT_FALSE(asked->openOnly);
+}
+
+TEST_F(CtarecItemsTest, PackageLabelsWriteTheTerminalsRowsAndCaptions) {
+  std::optional<core::DeliveryLabelRequest> asked;
+  session.reports.etqentrega = [&](const core::DeliveryLabelRequest& r) { asked = r; };
+  TFormctarec& f = open();
+  listAll();
+  go(60);
+  dialogs.expectInput("2", "1-Clientes  2-Embalagens").expectInput("1000", "Quantidade de volumes")
+      .expectMessage("A quantidade de volumes deve ser um número de 1 a 999");
+  f.BitBtn38.userClick();
+  EXPECT_FALSE(asked);
+  dialogs.expectInput("2").expectInput("3").expectInput("1");
+  f.BitBtn38.userClick();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->lbctafrete, "FRETE - Destinatário (FOB)");
+  EXPECT_EQ(asked->voletqent, "/ 3");
+  EXPECT_EQ(asked->cliente, 20);
+  EXPECT_EQ(count("select count(*) from grafico where usuario='01-Caixa'"), 3);
+  dialogs.expectInputCancel();
+  f.BitBtn38.userClick();
+}
+
+TEST_F(CtarecItemsTest, RenegotiationNeedsTheEditRightAndAChosenCondition) {
+  exec("insert into condpagto (codigo, nome, parcelas, intervalo, ppv) values (5, 'Reneg', 2, 30, 'S')");
+  exec("update contarec set selecionai=1 where codigo in (57, 58)");
+  exec("update vendedor set o066='N' where cod=3");
+  TFormctarec& f = open(3);
+  dialogs.expectMessage("Acesso não permitido");
+  f.BitBtn14.userClick();
+  f.close();
+  TFormctarec& g = open(1);
+  listAll();
+  dialogs.expectMessage("Selecione a condição de pagto");
+  g.BitBtn14.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+  g.recond.setKeyValue(std::int64_t{5});
+  dialogs.expectQuestion("Confirma os pedidos para renegociação ?", DialogResult::Yes);
+  g.BitBtn14.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3) << "59 and two new instalments";
+  EXPECT_EQ(text("select sum(valor) from contarec where pedido=1203 and selecionai=1"), "200");
+  EXPECT_EQ(g.editpesquisa.text(), "Cliente A");
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

@@ -1,0 +1,131 @@
+// The sale behind a title: margins, transfer to another company and its
+// cancel, a fresh number for a shared sale number, package-label rows and the
+// search of logged cancellations.
+#include "finance/receivables/order_operations.h"
+#include "platform/db/statement.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+class OrderOperationsTest : public CtarecTest {
+ protected:
+  db::Transaction& tr() { return conexao.IB_TVKTAB; }
+  std::string stock(std::int64_t p) {
+    return text("select estoque from produtos where codigo=:c", {{"c", p}});
+  }
+  std::vector<std::string> column(const std::string& sql, const db::NamedValues& p = {}) {
+    db::Query q(tr(), "q");
+    q.setSql(sql);
+    for (const auto& [n, v] : p) q.paramByName(n).setValue(v);
+    std::vector<std::string> out;
+    for (q.open(); !q.eof(); q.next()) out.push_back(q.fields().at(0)->asString());
+    return out;
+  }
+};
+
+TEST_F(OrderOperationsTest, MarginsOfTheSaleAndNoPurchasePercentWithoutPurchaseValues) {
+  exec("delete from itenspedido where pedido=1203");
+  exec("insert into itenspedido (pedido, produto, qtde, vd, total, custo, empresa, vendedor, codpagto, codcli) values "
+       "(1203, 500, 2, 'V', 30, 10, 1, 1, 1, 10)");
+  exec("insert into itenspedido (pedido, produto, qtde, vd, total, custo, empresa, vendedor, codpagto, codcli) values "
+       "(1203, 501, 1, 'D', 8, 5, 1, 1, 1, 10)");
+  exec("update contarec set desconto=-2 where codigo=57");
+  OrderMargins m = orderMargins(tr(), 1203, 57);
+  EXPECT_EQ(m.custo, Decimal::fromInt(20));
+  EXPECT_EQ(m.venda, Decimal::fromInt(30));
+  EXPECT_EQ(*m.vendaComDesc, *Decimal::parse("50.00"));
+  EXPECT_EQ(*m.vendaSemDesc, *Decimal::parse("40.00"));
+  EXPECT_FALSE(m.compraPct) << "no purchase value: the box shows 0,00";
+  EXPECT_EQ(*m.devolucaoPct, *Decimal::parse("60.00"));
+  exec("update produtos set vlcompra=12 where codigo=500");
+  m = orderMargins(tr(), 1203, 57);
+  EXPECT_EQ(*m.compraPct, *Decimal::parse("16.67")) << "(30 - 2) / 24";
+  EXPECT_EQ(text("select compra from contarec where codigo=57"), "24");
+}
+
+TEST_F(OrderOperationsTest, TransferWritesReturnLinesRaisingStockAndItsCancelUndoesIt) {
+  exec("update produtos set estoque=10");
+  exec("delete from itenspedido where pedido=1203");
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  line(1203, 500, "3", "V");
+  line(1203, 501, "2", "V");
+  EXPECT_EQ(transferLines(tr(), 1203, 1), Transfer::SameCompany);
+  ASSERT_EQ(transferLines(tr(), 1203, 2), Transfer::Done);
+  EXPECT_EQ(column("select vd || '/' || ree || '/' || empresa || '/' || qtde from itenspedido where pedido=1 and "
+                   "orcamento=1203 order by produto"),
+            (std::vector<std::string>{"D/R/2/3.000", "D/R/2/2.000"}));
+  EXPECT_EQ(stock(500), "13");
+  EXPECT_EQ(stock(501), "12");
+  EXPECT_EQ(transferLines(tr(), 1203, 2), Transfer::AlreadyTransferred);
+  EXPECT_EQ(stock(500), "13");
+
+  EXPECT_EQ(cancelTransfer(tr(), 1203), 2);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and orcamento=1203"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1"), 1) << "the adjustment's own line stays";
+  EXPECT_EQ(stock(500), "10");
+  EXPECT_EQ(stock(501), "10");
+}
+
+TEST_F(OrderOperationsTest, TransferRefusesLinesThatMoveNoStock) {
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  exec("update itenspedido set vd='M' where pedido=1203");
+  EXPECT_EQ(transferLines(tr(), 1203, 2), Transfer::NoStockMovement);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and orcamento=1203"), 0);
+  EXPECT_EQ(transferMessage(Transfer::NoStockMovement), "Itens sem movimentação do estoque, altere a cond pagto");
+}
+
+TEST_F(OrderOperationsTest, SharedSaleNumberRenumbersOnlyTheFirstClient) {
+  title(62, 1203, 20, "01/01", "40");
+  exec("insert into itenspedido (pedido, produto, qtde, vd, codcli, empresa, vendedor, codpagto) values "
+       "(1203, 500, 1, 'V', 20, 1, 1, 1)");
+  exec("update contarec set selecionai=1 where codigo in (57, 58, 62)");
+  EXPECT_FALSE(renumberSharedSale(tr(), 2, "clientes.nome,contarec.vencto"));
+  const std::optional<Renumbered> r = renumberSharedSale(tr(), 1, "clientes.nome,contarec.vencto");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->oldPedido, 1203);
+  EXPECT_EQ(r->codcli, 10);
+  EXPECT_GT(r->newPedido, 5000);
+  const db::NamedValues n{{"n", r->newPedido}};
+  EXPECT_EQ(column("select codigo from contarec where pedido=:n order by codigo", n),
+            (std::vector<std::string>{"57", "58"}));
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=:n", n), 2);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and codcli=20"), 1);
+  EXPECT_EQ(text("select pedido from contarec where codigo=62"), "1203");
+  EXPECT_EQ(text("select pedido from contarec where codigo=59"), "1203") << "not marked";
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
+}
+
+TEST_F(OrderOperationsTest, PackageLabelRowsBelongToTheTerminal) {
+  exec("insert into grafico (sequencia, usuario) values (9, '02-Vendas')");
+  exec("insert into grafico (sequencia, usuario) values (9, '01-Caixa')");
+  fillLabelRows(tr(), "01-Caixa", 3);
+  EXPECT_EQ(column("select sequencia from grafico where usuario='01-Caixa' order by sequencia"),
+            (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(count("select count(*) from grafico where usuario='02-Vendas'"), 1);
+  EXPECT_EQ(freightText("1"), "Destinatário (FOB)");
+  EXPECT_EQ(freightText("7"), "Não definido");
+}
+
+TEST_F(OrderOperationsTest, CancelledSearchStopsAtTheNumbersEnd) {
+  const char* logs[] = {"Ped Canc 12 desistiu", "Ped Canc 123 outro", "Ped Exc Ped 12/57/User 1 Adm",
+                        "Ped Exc Ped 125/3/User 1 Adm", "Ped Reneg 12-02/05/2024-Ped.Unico 10",
+                        "Ped Reneg 10-02/05/2024-Ped.Unico 12", "Ped Reneg 10-02/05/2024-Ped.Unico 120", "Ped Canc 12"};
+  for (const char* d : logs)
+    exec("insert into caixa (credito, debito, descricao, motivo) values (0, 0, :d, 70)", {{"d", std::string(d)}});
+  const CancelledPatterns p = cancelledPatterns(12);
+  db::Query q(tr(), "q");
+  q.setSql(kCancelledSearch);
+  q.paramByName("vped").setAsString(p.vped);
+  q.paramByName("vpe2").setAsString(p.vpe2);
+  q.paramByName("vpe3").setAsString(p.vpe3);
+  q.paramByName("vpe4").setAsString(p.vpe4);
+  std::vector<std::string> found;
+  for (q.open(); !q.eof(); q.next()) found.push_back(q.fieldByName("DESCRICAO").asString());
+  EXPECT_EQ(found, (std::vector<std::string>{"Ped Canc 12", "Ped Canc 12 desistiu", "Ped Exc Ped 12/57/User 1 Adm",
+                                             "Ped Reneg 10-02/05/2024-Ped.Unico 12",
+                                             "Ped Reneg 12-02/05/2024-Ped.Unico 10"}));
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
