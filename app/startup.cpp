@@ -36,6 +36,7 @@
 #include "platform/forms/picture.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
+#include "registrations/purchases/frmcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
 #include "registrations/state.h"
@@ -119,6 +120,7 @@ Program::Program(forms::Application& app)
   auto& caixa = app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
   finance::installCashReports(s, *financeState_);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
+  app.createForm<registrations::TFrmcompras>(s, *registrations_);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
