@@ -36,7 +36,7 @@ void TFrmcompras::FormActivate() {
   if (prepared_) return;
   prepared_ = true;
   core::Tconexao& dm = session.conexao;
-  core::placeBesideMenu(*this);
+  setBounds(core::besideMenuLeft(*this), 190, 791, 415);
   pgitens.setActivePage(&tsitens);
   pgvencto.setActivePage(&tsvencto1);
   Pgclass.setActivePage(&tsfornecedor);

@@ -11,23 +11,10 @@
 namespace lumenar::registrations {
 namespace {
 
+using sales::bind;
 using sales::captioned;
 using sales::kBox;
 using sales::kCaption;
-
-template <class DataText>
-void bind(DataText& edit, db::DataSource& source, std::string field) {
-  edit.setDataSource(&source);
-  edit.setDataField(std::move(field));
-}
-
-void linkLike(forms::Label& label, const char* hint) {
-  forms::Font f = label.font();
-  f.underline = true;
-  f.color = forms::clBlue;
-  label.setFont(f);
-  label.setHint(hint);
-}
 
 // The invoice tax figures of the "Detalhamento" page, in their columns.
 constexpr std::pair<const char*, const char*> kTaxes[] = {
@@ -90,14 +77,12 @@ void TFrmcompras::layoutHeader() {
   captioned(lemissao, "Emissão", dbemissao, 84, 40, 76);
   captioned(lentrada, "Entrada", dbentrada, 164, 40, 76);
   captioned(lentrega, "Entrega", dbentrega, 244, 40, 76);
-  linkLike(lentrega, "Define a data de entrega em todos os itens");
+  sales::underlined(lentrega, "Define a data de entrega em todos os itens");
   captioned(lcondpagto, "Condição de Pagamento/Fatura", dbcondpagtocompra, 324, 40, 176);
-  tpcompra.setBounds(504, 36, 136, 38);
-  tpcompra.setColumns(2);
+  tpcompra.setBounds(504, 36, 136, 40);
   for (const char* c : {"Compra", "Orçamento"}) tpcompra.items().add(c);
   for (const char* v : {"C", "P"}) tpcompra.values().add(v);
-  tprcp.setBounds(644, 36, 140, 38);
-  tprcp.setColumns(2);
+  tprcp.setBounds(644, 36, 140, 40);
   for (const char* c : {"Reservado", "Proposta"}) tprcp.items().add(c);
   for (const char* v : {"R", "C"}) tprcp.values().add(v);
 }
@@ -116,9 +101,9 @@ void TFrmcompras::layoutClassification() {
   captioned(lobs, "Observações", dbobs, 4, 2, 210);
   dbobs.setBounds(4, 2 + kCaption, 210, 60);
   dbobs.setMaxLength(200);
+  captioned(tsdetalhe.add<forms::Label>("lfatura"), "Fatura", dbfatura, 220, 2, 210);
   dbfatura.setBounds(220, 2 + kCaption, 210, 60);
   dbfatura.setMaxLength(200);
-  dbfatura.setHint("Fatura");
   dbsituacao.setCaption("Entr. pendente");
   dbsituacao.setBounds(4, 82, 110, 17);
   dbsituacao.setValueChecked("P");

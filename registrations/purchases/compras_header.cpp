@@ -67,7 +67,7 @@ void TFrmcompras::PgclassChange() {
   if (Pgclass.activePage() == &tsdetalhe && headerCode() != 0 && header().fieldByName("FATDIR").asInt64() > 0)
     loadDirectBilling();
   const int width = wide ? 441 : 281, height = wide ? 377 : 153;
-  Pgclass.setBounds(kRightEdge - width, Pgclass.top(), width, height);
+  Pgclass.setBounds(kRightEdge - width, wide ? 4 : 78, width, height);
 }
 
 void TFrmcompras::clearInstalments(int group) {

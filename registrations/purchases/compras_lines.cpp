@@ -4,6 +4,7 @@
 // the unit prices from the products' costs. Every line action needs a current
 // line; the actions on all lines and deleting need the right of purchases.
 #include <map>
+#include <vector>
 
 #include "core/data/conexao.h"
 #include "core/layout/record_save.h"
@@ -168,6 +169,8 @@ void TFrmcompras::btcustoClick() {
       "produtos.codigo=itensorca.produto where itensorca.orcamento=:vorca");
   q.paramByName("vorca").setAsInteger(headerCode());
   q.open();
+  db::DataSet& h = header();
+  std::vector<std::pair<const char*, db::Value>> before;
   try {
     db::Savepoint unit(dm.IB_TVKTAB);
     for (; !q.eof(); q.next())
@@ -175,11 +178,16 @@ void TFrmcompras::btcustoClick() {
                   {{"vunit", packagePrice(q["CUSTO"].asDecimal(), q["QTEMBALA"].asDecimal(), byPackage)},
                    {"vcod", q["CODIGO"].asInt64()}});
     editHeader();
-    for (const char* f : {"TOTAL", "TOTALLIQ", "DESCONTO"}) header().fieldByName(f).setAsInteger(0);
-    header().post();
+    for (const char* f : {"TOTAL", "TOTALLIQ", "DESCONTO"}) {
+      before.emplace_back(f, h.fieldByName(f).value());
+      h.fieldByName(f).setAsInteger(0);
+    }
+    h.post();
     unit.release();
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
+    if (h.state() == db::DataSetState::Edit)
+      for (const auto& [f, v] : before) h.fieldByName(f).setValue(v);
     dialogs.message("Registro em uso por outro usuário. Tente novamente.");
   }
   reopenItems();

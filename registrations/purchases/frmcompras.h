@@ -101,34 +101,6 @@ class TFrmcompras : public forms::Form {
   forms::Label lcondpagto{*this, "lcondpagto"};
   forms::DBLookupComboBox dbcondpagtocompra{*this, "dbcondpagtocompra"};
 
-  // The classification page control.
-  forms::PageControl Pgclass{*this, "Pgclass"};
-  forms::TabSheet tsfornecedor{Pgclass, "tsfornecedor"};  // "Fornecedor"
-  forms::TabSheet tsdetalhe{Pgclass, "tsdetalhe"};        // "Detalhamento"
-  forms::TabSheet tsdetxml{Pgclass, "tsdetxml"};          // "Detalhe XML"
-  forms::TabSheet tsitensxml{Pgclass, "tsitensxml"};      // "Itens XML"
-  forms::Label lgrupo{tsfornecedor, "lgrupo"};
-  forms::DBLookupComboBox dbgrupo{tsfornecedor, "dbgrupo"};  // "Grupo"
-  forms::Label lconta{tsfornecedor, "lconta"};
-  forms::DBLookupComboBox dbconta{tsfornecedor, "dbconta"};  // "Conta"
-  forms::Label lsubconta{tsfornecedor, "lsubconta"};
-  forms::DBLookupComboBox dbsubconta{tsfornecedor, "dbsubconta"};  // "Sub-Conta"
-  forms::Label lbanco{tsfornecedor, "lbanco"};
-  forms::DBLookupComboBox dbbanco{tsfornecedor, "dbbanco"};  // "Banco"
-  forms::Label lcarteira{tsfornecedor, "lcarteira"};
-  forms::DBLookupComboBox dbcarteira{tsfornecedor, "dbcarteira"};  // "Carteira"
-  forms::Label lobs{tsdetalhe, "lobs"};
-  forms::DBMemo dbobs{tsdetalhe, "dbobs"};  // "Observações"
-  forms::DBMemo dbfatura{tsdetalhe, "dbfatura"};  // the invoice text of the condition
-  forms::DBCheckBox dbsituacao{tsdetalhe, "dbsituacao"};  // "Entr. pendente"
-  forms::DBRadioGroup dbtipofrete{tsdetalhe, "dbtipofrete"};  // "Pagamento do frete"
-  static constexpr int kTaxBoxes = 7;
-  std::array<forms::DBEdit*, kTaxBoxes> impostos{};  // BASE .. ORCAIPI
-  forms::Label lfatdir{tsdetalhe, "lfatdir"};
-  forms::Edit fatdir{tsdetalhe, "fatdir"};  // the direct-billing client's name
-  forms::Button btcliente{tsdetalhe, "btcliente"};  // "Cliente"
-  forms::Button btcancela{tsdetalhe, "btcancela"};  // "Cancela"
-
   // Lines.
   forms::PageControl pgitens{*this, "pgitens"};
   forms::TabSheet tsitens{pgitens, "tsitens"};    // "Itens da compra"
@@ -194,6 +166,35 @@ class TFrmcompras : public forms::Form {
   forms::Label lintervalo{gbtotal, "lintervalo"};
   forms::ComboBox veintervalo{gbtotal, "veintervalo"};  // "Intervalo"
   forms::CheckBox veentrada{gbtotal, "veentrada"};      // "C/E"
+
+  // The classification page control, declared after the boxes its wide
+  // pages cover so that it draws over them.
+  forms::PageControl Pgclass{*this, "Pgclass"};
+  forms::TabSheet tsfornecedor{Pgclass, "tsfornecedor"};  // "Fornecedor"
+  forms::TabSheet tsdetalhe{Pgclass, "tsdetalhe"};        // "Detalhamento"
+  forms::TabSheet tsdetxml{Pgclass, "tsdetxml"};          // "Detalhe XML"
+  forms::TabSheet tsitensxml{Pgclass, "tsitensxml"};      // "Itens XML"
+  forms::Label lgrupo{tsfornecedor, "lgrupo"};
+  forms::DBLookupComboBox dbgrupo{tsfornecedor, "dbgrupo"};  // "Grupo"
+  forms::Label lconta{tsfornecedor, "lconta"};
+  forms::DBLookupComboBox dbconta{tsfornecedor, "dbconta"};  // "Conta"
+  forms::Label lsubconta{tsfornecedor, "lsubconta"};
+  forms::DBLookupComboBox dbsubconta{tsfornecedor, "dbsubconta"};  // "Sub-Conta"
+  forms::Label lbanco{tsfornecedor, "lbanco"};
+  forms::DBLookupComboBox dbbanco{tsfornecedor, "dbbanco"};  // "Banco"
+  forms::Label lcarteira{tsfornecedor, "lcarteira"};
+  forms::DBLookupComboBox dbcarteira{tsfornecedor, "dbcarteira"};  // "Carteira"
+  forms::Label lobs{tsdetalhe, "lobs"};
+  forms::DBMemo dbobs{tsdetalhe, "dbobs"};  // "Observações"
+  forms::DBMemo dbfatura{tsdetalhe, "dbfatura"};  // the invoice text of the condition
+  forms::DBCheckBox dbsituacao{tsdetalhe, "dbsituacao"};  // "Entr. pendente"
+  forms::DBRadioGroup dbtipofrete{tsdetalhe, "dbtipofrete"};  // "Pagamento do frete"
+  static constexpr int kTaxBoxes = 7;
+  std::array<forms::DBEdit*, kTaxBoxes> impostos{};  // BASE .. ORCAIPI
+  forms::Label lfatdir{tsdetalhe, "lfatdir"};
+  forms::Edit fatdir{tsdetalhe, "fatdir"};  // the direct-billing client's name
+  forms::Button btcliente{tsdetalhe, "btcliente"};  // "Cliente"
+  forms::Button btcancela{tsdetalhe, "btcancela"};  // "Cancela"
 
   // Bottom row.
   forms::BitBtn btprodutos{*this, "btprodutos"};  // "Produtos"

@@ -20,7 +20,7 @@ struct Line {
   std::int64_t empresa;
 };
 
-class CodeEntryTest : public ComprasTest {
+class ComprasCodeEntryTest : public ComprasTest {
  protected:
   std::vector<Line> lines() {
     db::Query q(conexao.IB_TVKTAB, "linhas");
@@ -34,7 +34,7 @@ class CodeEntryTest : public ComprasTest {
   }
 };
 
-TEST_F(CodeEntryTest, ACodeNamesTheProductOfTheFirstMatchInOrder) {
+TEST_F(ComprasCodeEntryTest, ACodeNamesTheProductOfTheFirstMatchInOrder) {
   struct Case {
     const char* o026;
     const char* code;
@@ -84,7 +84,7 @@ TEST_F(CodeEntryTest, ACodeNamesTheProductOfTheFirstMatchInOrder) {
   }
 }
 
-TEST_F(CodeEntryTest, TheSameProductAgainAddsToItsLineOrMakesAnother) {
+TEST_F(ComprasCodeEntryTest, TheSameProductAgainAddsToItsLineOrMakesAnother) {
   addLine(7001, 202, "2", "1.00");
   conexao.IB_TVKTAB.commitRetaining();
   open();
@@ -104,7 +104,7 @@ TEST_F(CodeEntryTest, TheSameProductAgainAddsToItsLineOrMakesAnother) {
   EXPECT_EQ(written[1].produto, 202);
 }
 
-TEST_F(CodeEntryTest, ByPackageALineCostsOneClosedPackage) {
+TEST_F(ComprasCodeEntryTest, ByPackageALineCostsOneClosedPackage) {
   setSwitch("O026", "S");
   setSwitch("O047", "S");
   setSwitch("O061", "S");
@@ -118,7 +118,7 @@ TEST_F(CodeEntryTest, ByPackageALineCostsOneClosedPackage) {
   EXPECT_EQ(written[0].ree, "T");
 }
 
-TEST_F(CodeEntryTest, ACancelledOrBadQuantityWritesNothing) {
+TEST_F(ComprasCodeEntryTest, ACancelledOrBadQuantityWritesNothing) {
   open();
   dialogs.expectInputCancel();
   key("204");
@@ -136,7 +136,7 @@ TEST_F(CodeEntryTest, ACancelledOrBadQuantityWritesNothing) {
   EXPECT_EQ(written[0].qtde, dec("1"));
 }
 
-TEST_F(CodeEntryTest, TheLineBoxesWorkEachOtherOut) {
+TEST_F(ComprasCodeEntryTest, TheLineBoxesWorkEachOtherOut) {
   struct Case {
     const char* name;
     const char* o047;

@@ -17,13 +17,13 @@ constexpr const char* kBadInstalments = "Parcelas e Intervalo devem ser números
 
 Decimal dec(const char* text) { return *Decimal::parse(text); }
 
-TEST(PurchaseMoney, LineTotalsKeepTheAdjustmentInHundredths) {
+TEST(PurchaseMoneyTest, LineTotalsKeepTheAdjustmentInHundredths) {
   EXPECT_EQ(purchaseLineTotal(dec("10.00"), dec("50"), dec("3")), dec("31.50"));
   EXPECT_EQ(purchaseLineTotal(dec("10.00"), dec("5.5"), dec("3")), dec("30.16"));  // 30.165, half-even
   EXPECT_EQ(purchaseLineTotal(dec("10.00"), dec("-50"), dec("2")), dec("19.00"));
 }
 
-TEST(PurchaseMoney, DiscountChainChargesAndTypedNet) {
+TEST(PurchaseMoneyTest, DiscountChainChargesAndTypedNet) {
   struct Case {
     const char* name;
     PurchaseTotalsInput in;
@@ -64,7 +64,7 @@ TEST(PurchaseMoney, DiscountChainChargesAndTypedNet) {
   }
 }
 
-TEST(PurchaseMoney, InstalmentsAddUpAndFallDueByInterval) {
+TEST(PurchaseMoneyTest, InstalmentsAddUpAndFallDueByInterval) {
   const Date d = makeDate(2025, 3, 10);
   std::vector<Instalment> three = purchaseInstalments(dec("100.00"), 3, 30, false, d);
   ASSERT_EQ(three.size(), 3u);
@@ -79,7 +79,7 @@ TEST(PurchaseMoney, InstalmentsAddUpAndFallDueByInterval) {
   EXPECT_EQ(later[1].due, makeDate(2025, 5, 9));
 }
 
-class TotalTest : public ComprasTest {
+class ComprasTotalTest : public ComprasTest {
  protected:
   void total() { compras->BitBtn5Click(); }
   void instalments(const char* n, const char* interval, bool entry) {
@@ -91,7 +91,7 @@ class TotalTest : public ComprasTest {
   void saveAndReread() { compras->btsalvarClick(); }
 };
 
-TEST_F(TotalTest, CountsBoughtAndMarkedLinesAndLeavesSuppressedOnesOut) {
+TEST_F(ComprasTotalTest, CountsBoughtAndMarkedLinesAndLeavesSuppressedOnesOut) {
   addLine(7001, 202, "3", "10.00", "50");
   addLine(7002, 203, "3", "10.00", "5.5");
   addLine(7003, 204, "1", "99.00", "0", "S");
@@ -115,7 +115,7 @@ TEST_F(TotalTest, CountsBoughtAndMarkedLinesAndLeavesSuppressedOnesOut) {
   EXPECT_EQ(regs.purchases.totalledPurchase, kPurchase);
 }
 
-TEST_F(TotalTest, FreightStaysThroughInstalmentsAndATypedNetBecomesADiscount) {
+TEST_F(ComprasTotalTest, FreightStaysThroughInstalmentsAndATypedNetBecomesADiscount) {
   exec("delete from itensorca where codigo=9001");
   addLine(7001, 202, "10", "10.00");
   setPurchase("vl22=5");
@@ -159,7 +159,7 @@ TEST_F(TotalTest, FreightStaysThroughInstalmentsAndATypedNetBecomesADiscount) {
   EXPECT_FALSE(compras->descp.checked());
 }
 
-TEST_F(TotalTest, InstalmentsNeedNumbersBeforeAnythingIsWritten) {
+TEST_F(ComprasTotalTest, InstalmentsNeedNumbersBeforeAnythingIsWritten) {
   addLine(7001, 202, "3", "10.00");
   conexao.IB_TVKTAB.commitRetaining();
   open();
@@ -176,7 +176,7 @@ TEST_F(TotalTest, InstalmentsNeedNumbersBeforeAnythingIsWritten) {
   EXPECT_EQ(headerField("VL01").asDecimal() + headerField("VL02").asDecimal(), headerField("TOTALLIQ").asDecimal());
 }
 
-TEST_F(TotalTest, ALineLockedElsewhereChangesNothing) {
+TEST_F(ComprasTotalTest, ALineLockedElsewhereChangesNothing) {
   addLine(7001, 202, "3", "10.00");
   conexao.IB_TVKTAB.commitRetaining();
   open();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kDeleteQuestion = "Não foi definido Comprador/Fornecedor. Excluir compra ?";
 
-class WindowTest : public ComprasTest {
+class ComprasWindowTest : public ComprasTest {
  protected:
   std::vector<std::int64_t> listed() {
     std::vector<std::int64_t> codes;
@@ -24,7 +24,7 @@ class WindowTest : public ComprasTest {
   bool standOnLine(std::int64_t code) { return compras->qitensorca.locate("CODIGO", db::Value{code}); }
 };
 
-TEST_F(WindowTest, SairWithoutBuyerDeletesThisPurchaseOnly) {
+TEST_F(ComprasWindowTest, SairWithoutBuyerDeletesThisPurchaseOnly) {
   addLine(7001, 202, "1", "1.00");
   setPurchase("vendedor=null");
   conexao.IB_TVKTAB.commitRetaining();
@@ -43,7 +43,7 @@ TEST_F(WindowTest, SairWithoutBuyerDeletesThisPurchaseOnly) {
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=800"), 1);
 }
 
-TEST_F(WindowTest, ANewPurchaseWithoutSupplierAsksOnLeavingAndOneWithBothCloses) {
+TEST_F(ComprasWindowTest, ANewPurchaseWithoutSupplierAsksOnLeavingAndOneWithBothCloses) {
   showThroughHub(kPurchase, true, [&] {
     EXPECT_EQ(compras->nomefor.text(), "");
     dialogs.expectQuestion(kDeleteQuestion, forms::DialogResult::No);
@@ -59,7 +59,7 @@ TEST_F(WindowTest, ANewPurchaseWithoutSupplierAsksOnLeavingAndOneWithBothCloses)
   EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1);
 }
 
-TEST_F(WindowTest, CompanyForAllLinesKeepsOtherDocumentsAndUnchangedCompanies) {
+TEST_F(ComprasWindowTest, CompanyForAllLinesKeepsOtherDocumentsAndUnchangedCompanies) {
   addLine(7001, 202, "1", "1.00");
   addLine(7002, 203, "1", "1.00");
   addLine(7003, 204, "1", "1.00", "0", "C", 2);
@@ -84,7 +84,7 @@ TEST_F(WindowTest, CompanyForAllLinesKeepsOtherDocumentsAndUnchangedCompanies) {
   EXPECT_EQ(lineValue("EMPRESA", kMarkedLine), dec("1"));
 }
 
-TEST_F(WindowTest, DeliveryDateForAllLines) {
+TEST_F(ComprasWindowTest, DeliveryDateForAllLines) {
   addLine(7001, 202, "1", "1.00");
   conexao.IB_TVKTAB.commitRetaining();
   open();
@@ -95,7 +95,7 @@ TEST_F(WindowTest, DeliveryDateForAllLines) {
   EXPECT_EQ(text("select coalesce(dtentrega, '') from itensorca where codigo=9001"), "");
 }
 
-TEST_F(WindowTest, TheListKeepsMarkedLinesInEveryOrderAndSupToggles) {
+TEST_F(ComprasWindowTest, TheListKeepsMarkedLinesInEveryOrderAndSupToggles) {
   addLine(7001, 204, "1", "1.00");
   addLine(7002, 202, "1", "1.00");
   conexao.IB_TVKTAB.commitRetaining();
@@ -122,7 +122,7 @@ TEST_F(WindowTest, TheListKeepsMarkedLinesInEveryOrderAndSupToggles) {
   EXPECT_EQ(count("select count(*) from itensorca where codigo=7002"), 0);
 }
 
-TEST_F(WindowTest, CostPricesAsCodeEntryPricesThem) {
+TEST_F(ComprasWindowTest, CostPricesAsCodeEntryPricesThem) {
   setSwitch("O047", "S");
   addLine(7001, 201, "2", "1.00");
   addLine(7002, 202, "2", "9.00");
@@ -138,7 +138,7 @@ TEST_F(WindowTest, CostPricesAsCodeEntryPricesThem) {
   EXPECT_EQ(stored("DESCONTO"), dec("0"));
 }
 
-TEST_F(WindowTest, DirectBillingTakesOnlyAClientWithACode) {
+TEST_F(ComprasWindowTest, DirectBillingTakesOnlyAClientWithACode) {
   open();
   std::optional<core::Session::ClientWindow::Picked> picked;
   session.clients.pickClient = [&](const core::Session::ClientWindow::Pick&) { return picked; };
@@ -158,7 +158,7 @@ TEST_F(WindowTest, DirectBillingTakesOnlyAClientWithACode) {
   EXPECT_EQ(compras->fatdir.text(), "");
 }
 
-TEST_F(WindowTest, TheConditionBringsItsBankAndAccounts) {
+TEST_F(ComprasWindowTest, TheConditionBringsItsBankAndAccounts) {
   exec(
       "insert into condpagto (codigo, nome, bloqueado, banco, carteira, grupo, conta, subconta) values "
       "(30, 'Boleto 30', 'C', 3, 4, 5, 6, 7)");
@@ -170,7 +170,7 @@ TEST_F(WindowTest, TheConditionBringsItsBankAndAccounts) {
     EXPECT_EQ(headerField(column).asInt64(), v) << column;
 }
 
-TEST_F(WindowTest, AProductsWindowPickWritesAPurchaseLineOnlyWhileTheWindowShows) {
+TEST_F(ComprasWindowTest, AProductsWindowPickWritesAPurchaseLineOnlyWhileTheWindowShows) {
   installProductWindows(session);
   ItemLine confirmed;
   confirmed.quantity = "6";
