@@ -56,13 +56,13 @@ void TFrmcompras::layout() {
 }
 
 void TFrmcompras::layoutHeader() {
-  captioned(lnumorca, "Num.Orçamento", vnumorca, 4, 2, 76);
+  captioned(lnumorca, "Num.Orçamento", vnumorca, 4, 2, 86);
   vnumorca.setReadOnly(true);
   vnumorca.setTabStop(false);
-  captioned(lfornecedor, "Fornecedor", nomefor, 84, 2, 200);
+  captioned(lfornecedor, "Fornecedor", nomefor, 94, 2, 190);
   nomefor.setReadOnly(true);
   nomefor.setTabStop(false);
-  lffone.setBounds(84, 2, 200, 13);
+  lffone.setBounds(94, 2, 190, 13);
   lffone.setAlignment(forms::TextAlign::Right);
   btfornecedores.setCaption("Fornecedores");
   btfornecedores.setHint("Escolhe o fornecedor da compra");
