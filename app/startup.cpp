@@ -40,6 +40,7 @@
 #include "platform/forms/picture.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
+#include "registrations/purchases/frmcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
 #include "registrations/state.h"
@@ -127,6 +128,7 @@ Program::Program(forms::Application& app)
   finance::installCashReports(s, *financeState_);
   finance::installChequesWindow(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
+  app.createForm<registrations::TFrmcompras>(s, *registrations_);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

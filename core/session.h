@@ -287,7 +287,8 @@ struct Session {
     // TFormos, created for the call with the service order's client and
     // product names and empty notes, shown modally and freed.
     std::function<void(const std::string& cliente, const std::string& produto)> os;
-    std::function<void()> compras;  // TFrmcompras, modally
+    // TFrmcompras, modally; told whether the hub has just created the purchase.
+    std::function<void(bool newDocument)> compras;
   } editors{};
 
   // The pending-quotes hub as other windows use it; installed by the hub.

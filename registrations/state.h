@@ -36,6 +36,18 @@ struct RegistrationsState {
     std::string namePattern;
   } products;
 
+  // The purchase window's values.
+  struct Purchases {
+    // The sum of the DESC1..DESC6 adjustments of the last "Total" (0 when a
+    // typed net total won); the purchase prints show it.
+    Decimal vajustecompra;
+    // The lines as the last "Total" left them: the purchase it totalled (0
+    // when none) and a fingerprint of its lines (sales::linesFingerprint), so
+    // the entry can tell lines keyed in or changed since.
+    std::int64_t totalledPurchase = 0;
+    std::uint64_t totalledLines = 0;
+  } purchases;
+
   // The stop request of a loop that shows the price-adjustment dialog for
   // one product after another: the loop sets "n" before it starts and stops
   // when it reads "s", which the dialog's "Sair" sets.

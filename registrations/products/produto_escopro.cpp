@@ -59,7 +59,8 @@ bool TFormproduto::writeItem(const ItemLine& line) {
   db::DataSet& quote = dm().orcamento;
 
   std::string replacing = s.vescolheitem ? s.vescolheitem() : std::string();
-  if (replacing.empty()) replacing = "n";
+  // The purchase window replaces no line's product: its picks are new lines.
+  if (replacing.empty() || compras) replacing = "n";
   // A quantity of 0 only keeps the line's own quantity while its product is replaced.
   const std::optional<Decimal> typed = Decimal::parse(line.quantity);
   if (!typed || *typed < Decimal() || (typed->isZero() && replacing != "s")) {

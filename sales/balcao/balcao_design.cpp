@@ -19,14 +19,6 @@ void big(forms::Control& c, int size) {
   c.setFont(f);
 }
 
-void link(forms::Label& label, const char* hint) {
-  forms::Font f = label.font();
-  f.underline = true;
-  f.color = forms::clBlue;
-  label.setFont(f);
-  label.setHint(hint);
-}
-
 }  // namespace
 
 void TFormbalcao::layout() {
@@ -105,13 +97,13 @@ void TFormbalcao::layoutBoxes() {
   captioned(lobs, "Identificação do pedido", DBEdit1, 480, 4, 312);
 
   captioned(lcliente, "F3-Cliente", nomecli, 4, 374, 250);
-  link(lcliente, "Escolhe o cliente");
+  underlined(lcliente, "Escolhe o cliente");
   nomecli.setReadOnly(true);
   nomecli.setTabStop(false);
   captioned(lvendedor, "F8-Vendedor", dbvendedor, 258, 374, 150);
-  link(lvendedor, "Escolhe o vendedor");
+  underlined(lvendedor, "Escolhe o vendedor");
   captioned(lcondpagto, "SF2-Cond.Pagto", dbcondpagto, 412, 374, 150);
-  link(lcondpagto, "Relê as condições de pagamento");
+  underlined(lcondpagto, "Relê as condições de pagamento");
   captioned(ltabela, "Tab", listatabela, 566, 374, 40);
   listatabela.setStyle(forms::ComboStyle::DropDownList);
   for (const char* t : {"1", "2", "3", "4", "5", "6"}) listatabela.items().add(t);

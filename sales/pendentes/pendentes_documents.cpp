@@ -52,7 +52,7 @@ void TFrmpendentes::showEditor(Editor e, bool newDocument) {
       editors.balcao();
       break;
     case Editor::Compras:
-      editors.compras();
+      editors.compras(newDocument);
       break;
     case Editor::Os: {
       const bool row = orcaos.active() && !orcaos.isEmpty();

@@ -10,6 +10,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "sales/confirm/item_lines.h"
+#include "sales/document/open_line.h"
 #include "sales/state.h"
 #include "sales/totals/order_money.h"
 #include "sales/venda/condition.h"
@@ -141,14 +142,7 @@ void TFormvenda::reopenItems() {
   if (row > 0) qitensorca.setRecNo(row);
 }
 
-void TFormvenda::abreitens(std::int64_t item) {
-  db::DataSet& line = session.conexao.itensorcamento;
-  if (line.state() == db::DataSetState::Edit || line.state() == db::DataSetState::Insert) line.cancel();
-  line.close();
-  line.setSql("select * from itensorca where codigo=:vcod");
-  line.paramByName("vcod").setAsInteger(item);
-  line.open();
-}
+void TFormvenda::abreitens(std::int64_t item) { sales::abreitens(session.conexao.itensorcamento, item); }
 
 void TFormvenda::btordemClick() { applyPrintOrder(ordermimp.text()); }
 

@@ -15,20 +15,6 @@ constexpr const char* kPrintTypes[] = {"0-Laser",    "1-Matricial",    "2-Padrã
                                        "4-Proposta", "5-C. Matricial", "6-C. Laser",  "7-S/Valor",
                                        "8-Padrão 2", "9-O.F.",         "A-C.Térmica2"};
 
-void underlined(forms::Label& label, const char* hint) {
-  forms::Font f = label.font();
-  f.underline = true;
-  f.color = forms::clBlue;
-  label.setFont(f);
-  label.setHint(hint);
-}
-
-template <class DataText>
-void bind(DataText& edit, db::DataSource& source, std::string field) {
-  edit.setDataSource(&source);
-  edit.setDataField(std::move(field));
-}
-
 }  // namespace
 
 void TFormvenda::layout() {

@@ -122,7 +122,7 @@ class HubTest : public core::test::SessionTest {
         venda->showModal();
     };
     session.editors.balcao = [this] { editorCalls.push_back("balcao"); };
-    session.editors.compras = [this] { editorCalls.push_back("compras"); };
+    session.editors.compras = [this](bool) { editorCalls.push_back("compras"); };
     session.editors.os = [this](const std::string& cliente, const std::string& produto) {
       editorCalls.push_back("os " + cliente + "/" + produto);
     };

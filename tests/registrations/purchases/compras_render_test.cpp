@@ -1,0 +1,70 @@
+// The purchase window as the running program shows it: "Compras" on the main
+// menu, the hub's "F3-Editar" on a purchase of three lines, and the window
+// drawn offscreen on its list, on "Editar item" and with the instalments.
+#include "platform/db/statement.h"
+#include "registrations/purchases/frmcompras.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "tests/sales/demo_program.h"
+
+namespace lumenar::registrations::test {
+namespace {
+
+using sales::test::DemoProgram;
+using sales::test::inkPixels;
+
+TEST(ComprasRender, FromTheMenuThroughTheHub) {
+  lumenar::test::TestDatabase file;
+  sales::test::demoDatabase(file, 50, [](db::Transaction& tr) {
+    db::execute(tr,
+                "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, empresa, dtorca, entrega, vc01, vl01) "
+                "select 90001, 'C', 'C', 'R', 1, min(codigo), 1, current_date, current_date, current_date, 120 "
+                "from fornecedor");
+    db::execute(tr,
+                "insert into itensorca (orcamento, produto, qtde, unitario, total, vd, empresa) select first 3 90001, "
+                "codigo, 10, custo, 10 * custo, 'C', 1 from produtos order by codigo");
+  });
+  DemoProgram demo;
+  demo.logIn();
+  core::Session& s = demo.session();
+  auto* hub = demo.application.findForm<sales::TFrmpendentes>("TFrmpendentes");
+  auto* compras = demo.application.findForm<TFrmcompras>("TFrmcompras");
+  ASSERT_NE(compras, nullptr) << "created at start-up";
+  std::vector<std::filesystem::path> pngs;
+  auto save = [&](const char* name) {
+    pngs.push_back(lumenar::test::scratchDir() / name);
+    demo.windows.savePng(*compras, pngs.back().string());
+  };
+  demo.application.setModalHandler("TFrmcompras", [&](forms::Form&) {
+    EXPECT_EQ(compras->caption(), "Compras");
+    EXPECT_EQ(compras->headerCode(), 90001);
+    EXPECT_EQ(compras->qitensorca.recordCount(), 3);
+    EXPECT_FALSE(compras->nomefor.text().empty());
+    save("compras.png");
+    EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+    save("compras-editar-item.png");
+    EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tsitens));
+    EXPECT_TRUE(compras->pgvencto.userSelectPage(compras->tsvencto1));
+    EXPECT_TRUE(compras->Pgclass.userSelectPage(compras->tsdetalhe));
+    save("compras-vencimento1.png");
+    compras->close();
+  });
+  demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+    EXPECT_EQ(hub->caption(), "Orçamentos de compra pendentes");
+    ASSERT_TRUE(hub->btnpesquisa.userClick());
+    ASSERT_TRUE(hub->qorcamento.locate("CODIGO", db::Value{std::int64_t{90001}}));
+    ASSERT_TRUE(hub->BitBtn4.userClick());
+    hub->close();
+  });
+  ASSERT_TRUE(s.menu1->bt2.userClick());
+  ASSERT_EQ(pngs.size(), 3u);
+  for (const std::filesystem::path& png : pngs) {
+    QImage img(QString::fromStdString(png.string()));
+    ASSERT_FALSE(img.isNull()) << png;
+    EXPECT_EQ(img.width(), 791) << png;
+    EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
+  }
+  EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
