@@ -421,11 +421,6 @@ struct Session {
     // copiaped4, pedido1, pedido5c) over the positioned data. Empty: the
     // copy says the window is not available yet.
     std::function<void(const finance::OrderCopyPrint&)> printOrderCopy;
-    // The receivables window's renegotiation (renegocia): replaces the titles
-    // this terminal marked (SELECIONAI) by new instalments of the payment
-    // condition given by code. Installed by the receivables window's
-    // renegotiation; empty: the caller says the window is not available yet.
-    std::function<void(std::int64_t condicao)> renegocia;
     // The cash desk's release slip (implibera): the terminal's marked sale
     // lines as plain text to the print path the classification dialog named
     // (the finance state's vimpterminal). Empty: not available yet.

@@ -5,7 +5,6 @@
 namespace lumenar::invoices {
 namespace {
 
-constexpr int kWork = 8;  // decimals of intermediate products
 
 bool blank(std::string_view s) {
   for (char c : s)
@@ -26,7 +25,6 @@ std::optional<Decimal> number(std::string_view text) {
   return Decimal::parse(text);
 }
 
-Decimal pct(const Decimal& p) { return p.divide(Decimal::fromInt(100), kWork); }
 
 }  // namespace
 

@@ -18,6 +18,11 @@
 
 namespace lumenar::invoices {
 
+// Decimals kept by the tax arithmetic's intermediate products.
+inline constexpr int kWork = 8;
+// A rate given in per cent as a fraction (18 -> 0.18).
+inline Decimal pct(const Decimal& p) { return p.divide(Decimal::fromInt(100), kWork); }
+
 // vpardifal1..vpardifal5: the numbers at characters 20-24, 26-30, 10-14,
 // 4-8 and 16-18 of the "Est" row's OBS.
 using DifalParams = std::array<Decimal, 5>;

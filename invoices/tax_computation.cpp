@@ -5,11 +5,9 @@
 namespace lumenar::invoices {
 namespace {
 
-constexpr int kWork = 8;
 const Decimal kZero{};
 const Decimal kHundred = Decimal::fromInt(100);
 
-Decimal pct(const Decimal& p) { return p.divide(kHundred, kWork); }
 
 std::string digits(const std::string& s) {
   std::string d;

@@ -21,7 +21,7 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr std::size_t kNameLength = 50;
+constexpr std::size_t kBankNameLength = 50;
 
 std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
@@ -58,9 +58,9 @@ bool searchByName(core::Session& session, db::DataSet& list, std::string_view ta
   if (!postList(session, list)) return false;
   try {
     list.close();
-    list.setSql("select * from " + std::string(table) + " where upper(nome)" + db::likeClause("vnome", kNameLength) +
+    list.setSql("select * from " + std::string(table) + " where upper(nome)" + db::likeClause("vnome", kBankNameLength) +
                 order.clause(caption));
-    list.paramByName("vnome").setValue(db::likeParameter(typed, true, kNameLength));
+    list.paramByName("vnome").setValue(db::likeParameter(typed, true, kBankNameLength));
     list.open();
   } catch (const db::DbError& e) {
     dialogs.showException(e);

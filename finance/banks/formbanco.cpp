@@ -16,7 +16,7 @@ namespace lumenar::finance {
 namespace {
 
 const db::OrderBy kOrders{{"Nome", "nome"}, {"Codigo", "codigo"}};
-constexpr DigitColumn kDigits[] = {{"NOSSONUMEROBCO", "Sequencia do Nosso Numero"}};
+constexpr DigitColumn kBankDigits[] = {{"NOSSONUMEROBCO", "Sequencia do Nosso Numero"}};
 
 }  // namespace
 
@@ -89,7 +89,7 @@ void TFormbanco::FormActivate() {
 
 bool TFormbanco::save() {
   db::DataSet& d = session.conexao.banco;
-  return countersAccepted(session, d, kDigits, "NOSSONUMEROBCO") && postList(session, d);
+  return countersAccepted(session, d, kBankDigits, "NOSSONUMEROBCO") && postList(session, d);
 }
 
 bool TFormbanco::pesquisa() {

@@ -19,8 +19,8 @@
 namespace lumenar::finance {
 namespace {
 
-const db::OrderBy kOrders{{"Nome", "nome"}, {"Codigo", "codigo"}, {"Banco", "banco,nome"}};
-constexpr DigitColumn kDigits[] = {{"NOSSONUMCHR", "Nosso número"}, {"ARQUIVO", "Sequencia do arquivo"}};
+const db::OrderBy kPortfolioOrders{{"Nome", "nome"}, {"Codigo", "codigo"}, {"Banco", "banco,nome"}};
+constexpr DigitColumn kPortfolioDigits[] = {{"NOSSONUMCHR", "Nosso número"}, {"ARQUIVO", "Sequencia do arquivo"}};
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void TFormcarteira::FormActivate() {
   core::Tconexao& dm = session.conexao;
   core::placeBesideMenu(*this);
   paginas.setActivePage(&tscontroles);
-  listaordem.items().assign(kOrders.captions());
+  listaordem.items().assign(kPortfolioOrders.captions());
   listaordem.setItemIndex(0);
   if (!dm.carteira.active()) dm.carteira.open();
   if (!dm.banco.active()) dm.banco.open();
@@ -73,12 +73,12 @@ void TFormcarteira::FormActivate() {
 
 bool TFormcarteira::save() {
   db::DataSet& d = session.conexao.carteira;
-  return countersAccepted(session, d, kDigits, "NOSSONUMCHR") && postList(session, d);
+  return countersAccepted(session, d, kPortfolioDigits, "NOSSONUMCHR") && postList(session, d);
 }
 
 bool TFormcarteira::pesquisa() {
   if (!save()) return false;
-  return searchByName(session, session.conexao.carteira, "carteira", editpesquisa.text(), kOrders,
+  return searchByName(session, session.conexao.carteira, "carteira", editpesquisa.text(), kPortfolioOrders,
                       listaordem.text());
 }
 

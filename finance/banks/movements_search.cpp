@@ -6,7 +6,7 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr std::size_t kNameLength = 50;
+constexpr std::size_t kMovementNameLength = 50;
 
 const db::OrderBy& orders() {
   static const db::OrderBy kOrders{{"Descrição", "Bancario.nome"},
@@ -72,8 +72,8 @@ MovementQuery movementSearch(const MovementSearchInput& in) {
     q.params.emplace_back("vnche", *number);
     return q;
   }
-  q.sql = "select * from bancario where upper(bancario.nome)" + db::likeClause("vnome", kNameLength);
-  q.params.emplace_back("vnome", db::likeParameter(in.text, true, kNameLength));
+  q.sql = "select * from bancario where upper(bancario.nome)" + db::likeClause("vnome", kMovementNameLength);
+  q.params.emplace_back("vnome", db::likeParameter(in.text, true, kMovementNameLength));
   commonClauses(in, q);
   if (in.empresa) {
     q.sql += " and bancario.empresa=:vemp";

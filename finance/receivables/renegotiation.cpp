@@ -9,19 +9,15 @@
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
+#include "finance/receivables/row_values.h"
 
 namespace lumenar::finance {
 namespace {
 
-std::int64_t intOf(db::Query& q, const char* column) {
-  const db::Field& f = q.fieldByName(column);
-  return f.isNull() ? 0 : f.asInt64();
-}
-Decimal decOf(db::Query& q, const char* column) {
-  const db::Field& f = q.fieldByName(column);
-  return f.isNull() ? Decimal::fromScaled(0, 2) : f.asDecimal();
-}
-std::string textOf(db::Query& q, const char* column) { return q.fieldByName(column).asString(); }
+using rows::intOf;
+using rows::decOf;
+using rows::textOf;
+
 
 std::string trimBlanks(std::string_view s) {
   const auto first = s.find_first_not_of(' ');

@@ -6,20 +6,16 @@
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "finance/receivables/row_values.h"
 
 namespace lumenar::finance {
 namespace {
 
+using rows::intOf;
+using rows::decOf;
+
 Decimal money(const Decimal& v) { return v.rescaled(2); }
 
-std::int64_t intOf(db::Query& q, const char* column) {
-  const db::Field& f = q.fieldByName(column);
-  return f.isNull() ? 0 : f.asInt64();
-}
-Decimal decOf(db::Query& q, const char* column) {
-  const db::Field& f = q.fieldByName(column);
-  return f.isNull() ? Decimal() : f.asDecimal();
-}
 
 // The first open title of the sale and its last title, in the order the
 // receivables list shows a sale (client name, due date).

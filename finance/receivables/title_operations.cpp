@@ -10,18 +10,14 @@
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "finance/receivables/row_values.h"
 
 namespace lumenar::finance {
 namespace {
 
-std::int64_t intOf(db::Query& q, const char* column) {
-  const db::Field& f = q.fieldByName(column);
-  return f.isNull() ? 0 : f.asInt64();
-}
-std::optional<Date> dateOf(db::Query& q, const char* column) {
-  const db::Field& f = q.fieldByName(column);
-  return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate());
-}
+using rows::intOf;
+using rows::dateOf;
+
 db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
 std::string timeText(const Time& t) {
   char buf[16];

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "tests/support/decimals.h"
 #include "invoices/code_texts.h"
 
 namespace lumenar::invoices {
 namespace {
 
-Decimal d(const char* text) { return *Decimal::parse(text); }
+using lumenar::test::dec;
 
 TEST(CodeTexts, MvaTableEntries) {
   const std::string table = "SP-012 40,00-18,00-12,00 SP-013 100,00-18,00-12,00 SP-XXX 30,00-18,00-7,00 ";
@@ -28,9 +29,9 @@ TEST(CodeTexts, MvaTableEntries) {
   for (const Case& c : cases) {
     const MvaRead r = readMva("Padrão", table, c.state, c.subgroup);
     ASSERT_TRUE(r.value) << c.state << c.subgroup << r.message;
-    EXPECT_EQ(r.value->mva, d(c.mva)) << c.state << c.subgroup;
-    EXPECT_EQ(r.value->r2, d(c.r2)) << c.state << c.subgroup;
-    EXPECT_EQ(r.value->r1, d(c.r1)) << c.state << c.subgroup;
+    EXPECT_EQ(r.value->mva, dec(c.mva)) << c.state << c.subgroup;
+    EXPECT_EQ(r.value->r2, dec(c.r2)) << c.state << c.subgroup;
+    EXPECT_EQ(r.value->r1, dec(c.r1)) << c.state << c.subgroup;
     EXPECT_EQ(r.defaulted, c.defaulted);
     EXPECT_EQ(r.message, c.defaulted ? kNoMva : "");
   }
@@ -44,11 +45,11 @@ TEST(CodeTexts, DifalNumbersAtTheirPositions) {
   const std::string obs = "SP 04,00 12,00 100 18,00 02,00";
   const DifalRead r = readDifal("SP", obs);
   ASSERT_TRUE(r.params) << r.message;
-  EXPECT_EQ((*r.params)[0], d("18"));
-  EXPECT_EQ((*r.params)[1], d("2"));
-  EXPECT_EQ((*r.params)[2], d("12"));
-  EXPECT_EQ((*r.params)[3], d("4"));
-  EXPECT_EQ((*r.params)[4], d("100"));
+  EXPECT_EQ((*r.params)[0], dec("18"));
+  EXPECT_EQ((*r.params)[1], dec("2"));
+  EXPECT_EQ((*r.params)[2], dec("12"));
+  EXPECT_EQ((*r.params)[3], dec("4"));
+  EXPECT_EQ((*r.params)[4], dec("100"));
   EXPECT_EQ(readDifal("SP", "SP 04,00 12,00 100       02,00").message,
             "Não definiu DIFAL por estado. Verifique no cadastro da UF");
   EXPECT_EQ(readDifal("SP", "SP 04,00 12,00 100 18,00").message,
@@ -59,7 +60,7 @@ TEST(CodeTexts, DifalNumbersAtTheirPositions) {
 
 // B 100, MVA 40, R2 18 %, R1 12 %, own rate 12 %.
 TEST(CodeTexts, IcmsStFormulas) {
-  const Mva mva{d("40"), d("18"), d("12")};
+  const Mva mva{dec("40"), dec("18"), dec("12")};
   struct Case {
     const char* formula;
     const char* base;
@@ -70,12 +71,12 @@ TEST(CodeTexts, IcmsStFormulas) {
                         {"6", "107.32", "7.32"},  {"7", "106.02", "7.08"}, {"8", "40", "7.20"},
                         {"9", "0", "0"}};
   for (const Case& c : cases) {
-    const StValues st = icmsSt(c.formula, d("100"), mva, d("12"));
-    EXPECT_EQ(st.base, d(c.base)) << c.formula;
-    EXPECT_EQ(st.value, d(c.value)) << c.formula;
+    const StValues st = icmsSt(c.formula, dec("100"), mva, dec("12"));
+    EXPECT_EQ(st.base, dec(c.base)) << c.formula;
+    EXPECT_EQ(st.value, dec(c.value)) << c.formula;
   }
-  EXPECT_EQ(round2(d("0.125")), d("0.12"));
-  EXPECT_EQ(round2(d("0.135")), d("0.14"));
+  EXPECT_EQ(round2(dec("0.125")), dec("0.12"));
+  EXPECT_EQ(round2(dec("0.135")), dec("0.14"));
 }
 
 }  // namespace

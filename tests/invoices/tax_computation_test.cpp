@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "tests/support/decimals.h"
 #include "invoices/tax_computation.h"
 
 namespace lumenar::invoices {
 namespace {
 
-Decimal d(const char* text) { return *Decimal::parse(text); }
+using lumenar::test::dec;
 
 // A normal-regime company in SP selling to a client in SP, ICMS 18 % on
 // the nature, lines of 100,00 with CST 000.
@@ -19,15 +20,15 @@ TaxInput shop() {
   in.company.regimetrib = "3";
   in.company.destacaicms = "S";
   in.company.empipi = "S";
-  in.company.pis = d("1.65");
-  in.company.cofins = d("7.6");
+  in.company.pis = dec("1.65");
+  in.company.cofins = dec("7.6");
   in.nature.cfop = "5.102";
   in.nature.cfopFora = "6.102";
   in.nature.cfopT = "5.405";
   in.nature.cfopForaT = "6.404";
   in.nature.nassTributo = "10 60 70";
   in.nature.estados = {"SP", "RJ MG", "", ""};
-  in.nature.icms = {d("18"), d("12"), {}, {}};
+  in.nature.icms = {dec("18"), dec("12"), {}, {}};
   in.nature.oppag02 = "S";
   in.nature.oppag06 = "S";
   in.client.codigo = 10;
@@ -45,11 +46,11 @@ TaxLine line(std::int64_t code, const char* total, const char* tributo = "000") 
   l.codigo = code;
   l.codcli = 10;
   l.produto = 900 + code;
-  l.qtde = d("1");
-  l.total = d(total);
+  l.qtde = dec("1");
+  l.total = dec(total);
   l.tributo = tributo;
-  l.icmsnf = d("18");
-  l.icmsnff = d("4");
+  l.icmsnf = dec("18");
+  l.icmsnff = dec("4");
   l.subgrupo = 12;
   return l;
 }
@@ -57,45 +58,45 @@ TaxLine line(std::int64_t code, const char* total, const char* tributo = "000") 
 TEST(TaxComputation, DiscountFreightAndSurchargeShares) {
   TaxInput in = shop();
   in.lines = {line(1, "100"), line(2, "100")};
-  in.totdes = d("-150");
+  in.totdes = dec("-150");
   TaxRun r = computeTaxes(in);
   ASSERT_EQ(r.refusal, "");
-  EXPECT_EQ(r.lines[0].discount, d("100"));
-  EXPECT_EQ(r.lines[1].discount, d("50"));
-  EXPECT_EQ(r.lines[1].icmsBase, d("50"));
-  EXPECT_EQ(r.totals.desconto, d("150"));
+  EXPECT_EQ(r.lines[0].discount, dec("100"));
+  EXPECT_EQ(r.lines[1].discount, dec("50"));
+  EXPECT_EQ(r.lines[1].icmsBase, dec("50"));
+  EXPECT_EQ(r.totals.desconto, dec("150"));
 
-  in.totdes = d("-250");
+  in.totdes = dec("-250");
   EXPECT_EQ(computeTaxes(in).refusal, "O desconto de R$ 50,00 é maior que o valor dos itens da nota.");
 
-  in.totdes = d("5");
-  in.totfrete = d("10");
+  in.totdes = dec("5");
+  in.totfrete = dec("10");
   in.oDesp = true;
   r = computeTaxes(in);
-  EXPECT_EQ(r.lines[0].icmsBase, d("115"));
-  EXPECT_EQ(r.lines[1].icmsBase, d("100"));
-  EXPECT_EQ(r.lines[0].surcharge, d("5"));
-  EXPECT_EQ(r.lines[1].surcharge, d("0"));
+  EXPECT_EQ(r.lines[0].icmsBase, dec("115"));
+  EXPECT_EQ(r.lines[1].icmsBase, dec("100"));
+  EXPECT_EQ(r.lines[0].surcharge, dec("5"));
+  EXPECT_EQ(r.lines[1].surcharge, dec("0"));
   in.oDesp = false;
-  EXPECT_EQ(computeTaxes(in).lines[0].icmsBase, d("110"));
+  EXPECT_EQ(computeTaxes(in).lines[0].icmsBase, dec("110"));
 }
 
 TEST(TaxComputation, PisAndCofinsByCode) {
   TaxInput in = shop();
-  in.company.pis = d("1");
+  in.company.pis = dec("1");
   in.lines = {line(1, "12.50")};
   in.lines[0].pisName = "02 - Aliquota diferenciada";
   in.lines[0].cofinsName = "07 - Isenta";
   TaxRun r = computeTaxes(in);
-  EXPECT_EQ(r.lines[0].pisValue, d("0.12")) << "0,125 to even";
+  EXPECT_EQ(r.lines[0].pisValue, dec("0.12")) << "0,125 to even";
   EXPECT_EQ(r.lines[0].cofinsCode, "07");
-  EXPECT_EQ(r.lines[0].cofinsValue, d("0"));
+  EXPECT_EQ(r.lines[0].cofinsValue, dec("0"));
   in.lines[0] = line(1, "100", "010");
   in.lines[0].pisName = "01";
   r = computeTaxes(in);
   EXPECT_EQ(r.lines[0].pisBase, r.lines[0].icmsBase - r.lines[0].stValue - r.lines[0].icmsValue);
   in.lines[0].pisName = "50";
-  EXPECT_EQ(computeTaxes(in).lines[0].pisValue, d("0"));
+  EXPECT_EQ(computeTaxes(in).lines[0].pisValue, dec("0"));
   EXPECT_EQ(computeTaxes(in).lines[0].pisCode, "50");
 }
 
@@ -128,17 +129,17 @@ TEST(TaxComputation, ForeignOriginRateAndOtherState) {
   in.client.estado = "RJ";
   in.est = CodeRow{"RJ", "RJ 04,00 12,00 100 20,00 02,00"};
   in.lines = {line(1, "100", "300"), line(2, "100", "600")};
-  in.lines[1].icmsnf = d("18");
+  in.lines[1].icmsnf = dec("18");
   TaxRun r = computeTaxes(in);
-  EXPECT_EQ(r.lines[0].icmsRate, d("4")) << "origin 3 to another state";
-  EXPECT_EQ(r.lines[1].icmsRate, d("12")) << "origin 6 keeps the state's rate";
+  EXPECT_EQ(r.lines[0].icmsRate, dec("4")) << "origin 3 to another state";
+  EXPECT_EQ(r.lines[1].icmsRate, dec("12")) << "origin 6 keeps the state's rate";
   EXPECT_EQ(r.lines[0].cfop, "6102");
 }
 
 TEST(TaxComputation, SimplifiedRegimeKeepsNineHundredTotals) {
   TaxInput in = shop();
   in.company.regimetrib = "1";
-  in.company.icmsaproveita = d("1.25");
+  in.company.icmsaproveita = dec("1.25");
   in.company.icmssimples = "S";
   in.company.obsfixa1 = "Permite o aproveitamento do crédito";
   in.client.icmsaproveitacli = "S";
@@ -148,14 +149,14 @@ TEST(TaxComputation, SimplifiedRegimeKeepsNineHundredTotals) {
   in.lines[1].csosnName = "101 - Com permissão de crédito";
   TaxRun r = computeTaxes(in);
   ASSERT_EQ(r.refusal, "");
-  EXPECT_EQ(r.totals.base, d("100"));
+  EXPECT_EQ(r.totals.base, dec("100"));
   EXPECT_EQ(r.totals.icms, r.lines[0].icmsValue);
   EXPECT_NE(r.totals.obs.find("Valor do Crédito de ICMS R$ 2,50 indice 1,25%"), std::string::npos) << r.totals.obs;
 }
 
 TEST(TaxComputation, InvoiceValueAddsWhatTheLinesCarry) {
   TaxInput in = shop();
-  in.company.vlapimposto = d("10");
+  in.company.vlapimposto = dec("10");
   in.client.calciva = "N";
   in.client.enderecoent = "Rua da Entrega";
   in.client.endereco = "Rua Um";
@@ -163,21 +164,21 @@ TEST(TaxComputation, InvoiceValueAddsWhatTheLinesCarry) {
   in.client.cidadeent = "Campinas";
   in.lines = {line(1, "100", "010"), line(2, "60")};
   in.lines[0].calcipi = "S";
-  in.lines[0].ipi = d("10");
-  in.lines[1].qtde = d("3");  // cut from 5 on the invoice
-  in.totfrete = d("10");
-  in.totdes = d("5");
-  in.seguro = d("2");
+  in.lines[0].ipi = dec("10");
+  in.lines[1].qtde = dec("3");  // cut from 5 on the invoice
+  in.totfrete = dec("10");
+  in.totdes = dec("5");
+  in.seguro = dec("2");
   TaxRun r = computeTaxes(in);
   ASSERT_EQ(r.refusal, "");
-  EXPECT_EQ(r.lines[0].ipiValue, d("11"));
-  EXPECT_EQ(r.lines[0].stBase, d("154"));
-  EXPECT_EQ(r.lines[0].stValue, d("14.52"));
-  EXPECT_EQ(r.totals.st, d("14.52")) << "the lines' ST whatever CALCIVA says";
-  EXPECT_EQ(r.totals.totalpro, d("160"));
-  EXPECT_EQ(r.totals.valornota, d("160") + d("10") + d("5") + d("11") + d("14.52") + d("2"));
-  EXPECT_EQ(r.totals.qtde, d("4"));
-  EXPECT_EQ(r.totals.notaimp, d("11") + d("6"));
+  EXPECT_EQ(r.lines[0].ipiValue, dec("11"));
+  EXPECT_EQ(r.lines[0].stBase, dec("154"));
+  EXPECT_EQ(r.lines[0].stValue, dec("14.52"));
+  EXPECT_EQ(r.totals.st, dec("14.52")) << "the lines' ST whatever CALCIVA says";
+  EXPECT_EQ(r.totals.totalpro, dec("160"));
+  EXPECT_EQ(r.totals.valornota, dec("160") + dec("10") + dec("5") + dec("11") + dec("14.52") + dec("2"));
+  EXPECT_EQ(r.totals.qtde, dec("4"));
+  EXPECT_EQ(r.totals.notaimp, dec("11") + dec("6"));
   EXPECT_NE(r.totals.obs.find("Entrega.: R Rua da Entrega"), std::string::npos);
 }
 
@@ -185,18 +186,18 @@ TEST(TaxComputation, ComplementaryInvoiceWithDefinedValues) {
   TaxInput in = shop();
   in.type = OperationType::Complementar;
   in.definedIcms = in.definedIcmsSt = true;
-  in.typedBase = d("500");
-  in.typedIcms = d("90");
-  in.typedBaseSt = d("600");
-  in.typedSt = d("20");
+  in.typedBase = dec("500");
+  in.typedIcms = dec("90");
+  in.typedBaseSt = dec("600");
+  in.typedSt = dec("20");
   in.lines = {line(1, "100"), line(2, "100")};
   TaxRun r = computeTaxes(in);
-  EXPECT_EQ(r.lines[0].icmsValue, d("90"));
-  EXPECT_EQ(r.lines[1].icmsValue, d("0"));
-  EXPECT_EQ(r.lines[0].stValue, d("20"));
-  EXPECT_EQ(r.totals.icms, d("90"));
-  EXPECT_EQ(r.totals.totalpro, d("0"));
-  EXPECT_EQ(r.totals.valornota, d("20"));
+  EXPECT_EQ(r.lines[0].icmsValue, dec("90"));
+  EXPECT_EQ(r.lines[1].icmsValue, dec("0"));
+  EXPECT_EQ(r.lines[0].stValue, dec("20"));
+  EXPECT_EQ(r.totals.icms, dec("90"));
+  EXPECT_EQ(r.totals.totalpro, dec("0"));
+  EXPECT_EQ(r.totals.valornota, dec("20"));
 }
 
 TEST(TaxComputation, RefusedRuns) {
@@ -211,7 +212,7 @@ TEST(TaxComputation, RefusedRuns) {
        "Não definiu DIFAL por estado. Verifique no cadastro da UF"},
       {"no price", [](TaxInput& in) { in.lines[1].total = Decimal(); },
        "Item 902 sem quantidade ou preço na nota: corrija o item e calcule de novo."},
-      {"leftover discount", [](TaxInput& in) { in.totdes = d("-201"); },
+      {"leftover discount", [](TaxInput& in) { in.totdes = dec("-201"); },
        "O desconto de R$ 1,00 é maior que o valor dos itens da nota."},
       {"a table beyond the rows", [](TaxInput& in) { in.client.posiva = 4; in.lines[0].tributo = "010"; },
        "Tabela de MVA 4 do cliente não existe. Verifique em Tab-Cad-Cli-ADM-Tipo Calculo."},

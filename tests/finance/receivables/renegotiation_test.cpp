@@ -1,4 +1,5 @@
 // Renegotiation of marked titles into the instalments of a condition.
+#include "tests/support/decimals.h"
 #include "finance/receivables/renegotiation.h"
 #include "platform/db/statement.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
@@ -6,7 +7,7 @@
 namespace lumenar::finance::test {
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(text); }
+using lumenar::test::dec;
 
 class RenegotiationTest : public CtarecTest {
  protected:

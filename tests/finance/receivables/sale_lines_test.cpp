@@ -1,5 +1,6 @@
 // The sale-lines operations of the receivables window on a real database:
 // split, swap, pick-up and delivery, line deletion, cost refresh and seller.
+#include "tests/support/decimals.h"
 #include "finance/receivables/sale_line_operations.h"
 #include "finance/receivables/session_actor.h"
 #include "platform/db/statement.h"
@@ -8,7 +9,7 @@
 namespace lumenar::finance::test {
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(text); }
+using lumenar::test::dec;
 
 class SaleLinesTest : public CtarecTest {
  protected:
