@@ -4,25 +4,17 @@
 #include <tuple>
 
 #include "core/data/conexao.h"
+#include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
 #include "invoices/formdoc.h"
 
 namespace lumenar::invoices {
 namespace {
 
-constexpr int kCaption = 14, kEdit = 21, kButton = 26;
+using namespace core::design;
 
-void labelled(forms::Label& label, forms::Control& control, int left, int top, int width, std::string_view caption) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption);
-  control.setBounds(left, top + kCaption, width, kEdit);
-}
 
-void button(forms::Button& b, const char* caption, int left, int top, int width = 90, const char* hint = "") {
-  b.setCaption(caption);
-  b.setBounds(left, top, width, kButton);
-  if (*hint) b.setHint(hint);
-}
+
 
 void field(forms::DBEdit& edit, db::DataSource& source, const char* name) {
   edit.setDataSource(&source);

@@ -1,6 +1,7 @@
 // The bank movements window's designed look: the list with its filter and
 // search boxes, the edit page of a movement and the page of its payable.
 #include "core/data/conexao.h"
+#include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
 #include "finance/banks/bank_list.h"
 #include "finance/banks/formbancario.h"
@@ -8,14 +9,10 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr int kCaption = 14, kEdit = 21, kButton = 26;
+using namespace core::design;
+
 constexpr const char* kMoney = "###,###,##0.00";
 
-void labelled(forms::Label& label, forms::Control& control, int left, int top, int width, std::string_view caption) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption);
-  control.setBounds(left, top + kCaption, width, kEdit);
-}
 
 void lookupList(forms::DBLookupComboBox& box, db::DataSource& list, const char* key) {
   box.setListSource(&list);

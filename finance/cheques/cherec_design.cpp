@@ -2,10 +2,10 @@
 // cheque's fields, the titles of the marked cheques' sales.
 #include "core/data/conexao.h"
 #include "finance/cheques/formcherec.h"
-#include "finance/receivables/ctarec_design_parts.h"
+#include "core/layout/design_parts.h"
 
 namespace lumenar::finance {
-using namespace design;
+using namespace core::design;
 
 void TFormcherec::design() {
   setCaption("Cheques recebidos");

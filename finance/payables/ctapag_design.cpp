@@ -1,6 +1,7 @@
 // The designed look of the payables window: the list and its search, the
 // filter pages, the buttons, the edit page and the smaller pages.
 #include "core/data/conexao.h"
+#include "core/layout/design_parts.h"
 #include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
 #include "core/layout/window_caption.h"
@@ -10,19 +11,10 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr int kCaption = 14, kEdit = 21, kButton = 26;
+using namespace core::design;
 
-void labelled(forms::Label& label, forms::Control& control, int left, int top, int width, std::string_view caption) {
-  label.setCaption(caption);
-  label.setBounds(left, top, width, kCaption);
-  control.setBounds(left, top + kCaption, width, kEdit);
-}
 
-void button(forms::Button& b, const char* caption, int left, int top, int width = 80, const char* hint = "") {
-  b.setCaption(caption);
-  b.setBounds(left, top, width, kButton);
-  if (*hint) b.setHint(hint);
-}
+
 
 // A filter lookup: its own key, not bound to a record.
 void filter(forms::Label& label, forms::DBLookupComboBox& box, db::DataSource& list, const char* key, int left,

@@ -4,12 +4,12 @@
 #include "core/layout/due_colours.h"
 #include "core/layout/field_grid.h"
 #include "core/layout/window_caption.h"
-#include "finance/receivables/ctarec_design_parts.h"
+#include "core/layout/design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "platform/forms/application.h"
 
 namespace lumenar::finance {
-using namespace design;
+using namespace core::design;
 
 void TFormctarec::design() {
   setCaption("Contas a receber");

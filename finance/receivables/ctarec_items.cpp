@@ -5,7 +5,7 @@
 
 #include "core/data/conexao.h"
 #include "finance/receivables/user_steps.h"
-#include "finance/receivables/ctarec_design_parts.h"
+#include "core/layout/design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/sale_line_operations.h"
 #include "finance/receivables/session_actor.h"
@@ -16,7 +16,7 @@
 #include "sales/print_requests.h"
 
 namespace lumenar::finance {
-using namespace design;
+using namespace core::design;
 
 namespace {
 constexpr const char* kSplitCaption = "Operação dividir quantidade";

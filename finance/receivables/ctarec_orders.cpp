@@ -4,7 +4,7 @@
 #include "core/data/conexao.h"
 #include "core/staff/print_requests.h"
 #include "core/state.h"
-#include "finance/receivables/ctarec_design_parts.h"
+#include "core/layout/design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/order_operations.h"
 #include "finance/receivables/receivables_search.h"
@@ -16,7 +16,7 @@
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::finance {
-using namespace design;
+using namespace core::design;
 
 namespace {
 constexpr const char* kPercentMask = "#,###,##0.00;-#,###,##0.00;0.00";

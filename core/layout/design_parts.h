@@ -1,6 +1,7 @@
 #pragma once
-// The receivables window's design helpers, shared by the files that lay out
-// its pages and boxes: a caption over its control, a button, a lookup.
+// Design helpers of the windows laid out in code (receivables, payables,
+// cheques, banks, the documents desk): a caption over its control, a button,
+// a lookup, in the sizes those windows share.
 #include <string_view>
 
 #include "platform/db/datasource.h"
@@ -8,7 +9,7 @@
 #include "platform/forms/db_lookup_combo_box.h"
 #include "platform/forms/label.h"
 
-namespace lumenar::finance::design {
+namespace lumenar::core::design {
 
 inline constexpr int kCaption = 14, kEdit = 21, kButton = 26;
 
@@ -36,4 +37,4 @@ inline void lookup(forms::DBLookupComboBox& box, db::DataSource* bound, const ch
   }
 }
 
-}  // namespace lumenar::finance::design
+}  // namespace lumenar::core::design
