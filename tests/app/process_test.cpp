@@ -62,7 +62,7 @@ class ProcessTest : public ::testing::Test {
 
   // Runs the program with its own data root and no terminal on its input;
   // variables set to "" are removed. With signalAfter, SIGTERM goes that
-  // long after the start.
+  // long after the program is ready to catch it.
   Finished run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
                std::chrono::milliseconds signalAfter = {}) {
     env.try_emplace("LUMENAR_DATA_ROOT", root.string());
@@ -95,6 +95,11 @@ class ProcessTest : public ::testing::Test {
     if (spawned != 0) return f;
     Clock::time_point signalled = Clock::now();
     if (signalAfter.count() > 0) {
+      // A signal that comes while the system is still loading the program
+      // (before its handlers exist) kills it, as it would any program; the
+      // clock starts once the program catches SIGTERM.
+      for (int waited = 0; waited < 20000 && !catchesSigterm(pid); waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       std::this_thread::sleep_for(signalAfter);
       signalled = Clock::now();
       ::kill(pid, SIGTERM);
@@ -110,6 +115,14 @@ class ProcessTest : public ::testing::Test {
     f.out = slurp(root / "out");
     f.err = slurp(root / "err");
     return f;
+  }
+  // Whether the process's caught-signals mask (/proc/<pid>/status, SigCgt)
+  // holds SIGTERM.
+  static bool catchesSigterm(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
   }
   fs::path writeFile(const std::string& name, const std::string& content) {
     std::ofstream(root / name, std::ios::binary) << content;
