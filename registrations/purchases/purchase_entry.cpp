@@ -242,16 +242,16 @@ PurchaseEntry enterOnce(db::Transaction& tr, const PurchaseEntryRequest& r) {
 
 }  // namespace
 
-sales::RetryPolicy purchaseRetryPolicy() {
-  sales::RetryPolicy p;
+db::RetryPolicy purchaseRetryPolicy() {
+  db::RetryPolicy p;
   p.total = std::chrono::milliseconds(2000);
   return p;
 }
 
 PurchaseEntry enterPurchase(db::Transaction& tr, const PurchaseEntryRequest& request,
-                            const sales::RetryPolicy& policy) {
+                            const db::RetryPolicy& policy) {
   PurchaseEntry entry;
-  const bool ran = sales::runWithLockRetry(policy, [&] {
+  const bool ran = db::runWithLockRetry(policy, [&] {
     db::Savepoint unit(tr);
     entry = enterOnce(tr, request);
     if (entry.outcome != Outcome::Entered) return;

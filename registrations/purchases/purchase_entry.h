@@ -22,7 +22,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
-#include "sales/confirm/lock_retry.h"
+#include "platform/db/lock_retry.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -54,12 +54,12 @@ struct PurchaseEntry {
 };
 
 // The policy of the entry: about 2 s of retries.
-sales::RetryPolicy purchaseRetryPolicy();
+db::RetryPolicy purchaseRetryPolicy();
 
 // Any other database failure (a product gone, a trigger's refusal) undoes the
 // unit and is thrown.
 PurchaseEntry enterPurchase(db::Transaction& tr, const PurchaseEntryRequest& request,
-                            const sales::RetryPolicy& policy = purchaseRetryPolicy());
+                            const db::RetryPolicy& policy = purchaseRetryPolicy());
 
 // The fingerprint of the lines the entry would consume, as they stand: the
 // purchase's own lines and the 'C' lines marked with the terminal's name.

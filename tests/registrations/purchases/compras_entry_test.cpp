@@ -241,6 +241,26 @@ TEST_F(ComprasEntryTest, AFailingProductUpdateUndoesTheWholeEntry) {
   EXPECT_EQ(written(), "1 2 2");
 }
 
+TEST_F(ComprasEntryTest, AProductHeldByAnotherTerminalAsksToTryAgainAndWritesNothing) {
+  addLine(7001, 202, "1", "10.00");
+  totalled(1);
+  conexao.IB_TVKTAB.commitRetaining();
+  db::Database other("terminal2");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::Transaction& tr2 = other.defaultTransaction();
+  db::execute(tr2, "update produtos set nome='Porca sextavada' where codigo=202");
+  dialogs.expectQuestion(kRetry, forms::DialogResult::No);  // after about 2 s of retries
+  enter();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(written(), "0 0 0");
+  EXPECT_TRUE(compras->visible());
+  tr2.rollback();
+  dialogs.expectMessage(entered(nextNumber()));
+  enter();
+  EXPECT_EQ(written(), "1 1 1");
+}
+
 TEST_F(ComprasEntryTest, APurchaseEnteredOnAnotherTerminalIsNotEnteredAgain) {
   addLine(7001, 202, "1", "10.00");
   totalled(1);
