@@ -49,6 +49,12 @@ class ComprasEntryTest : public ComprasTest {
   std::string stock(std::int64_t product) {
     return text("select coalesce(estoque, 0) || '' from produtos where codigo=" + std::to_string(product));
   }
+  // Another workstation's attachment to the same database.
+  db::Transaction& attach(db::Database& other) {
+    other.setDatabaseName(file.path());
+    other.open();
+    return other.defaultTransaction();
+  }
   std::string written() {
     return text(
         "select (select count(*) from seqcompra) || ' ' || (select count(*) from itenscompra) || ' ' || "
@@ -225,9 +231,7 @@ TEST_F(ComprasEntryTest, AFailingProductUpdateUndoesTheWholeEntry) {
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=700"), 2);
 
   db::Database other("outro");
-  other.setDatabaseName(file.path());
-  other.open();
-  db::Transaction& tr = other.defaultTransaction();
+  db::Transaction& tr = attach(other);
   EXPECT_EQ(db::toText(db::selectValue(tr, "select (select count(*) from itenscompra) || ' ' || (select count(*) "
                                            "from contapag) || ' ' || (select count(*) from itensorca where "
                                            "orcamento=700) from rdb$database")),
@@ -246,9 +250,7 @@ TEST_F(ComprasEntryTest, AProductHeldByAnotherTerminalAsksToTryAgainAndWritesNot
   totalled(1);
   conexao.IB_TVKTAB.commitRetaining();
   db::Database other("terminal2");
-  other.setDatabaseName(file.path());
-  other.open();
-  db::Transaction& tr2 = other.defaultTransaction();
+  db::Transaction& tr2 = attach(other);
   db::execute(tr2, "update produtos set nome='Porca sextavada' where codigo=202");
   dialogs.expectQuestion(kRetry, forms::DialogResult::No);  // after about 2 s of retries
   enter();
@@ -266,9 +268,7 @@ TEST_F(ComprasEntryTest, APurchaseEnteredOnAnotherTerminalIsNotEnteredAgain) {
   totalled(1);
   conexao.IB_TVKTAB.commitRetaining();
   db::Database other("terminal2");
-  other.setDatabaseName(file.path());
-  other.open();
-  db::Transaction& tr2 = other.defaultTransaction();
+  db::Transaction& tr2 = attach(other);
   PurchaseEntryRequest r;
   r.orcamento = kPurchase;
   r.terminal = "02-Outro";

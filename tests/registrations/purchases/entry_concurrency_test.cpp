@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include "core/data/database_setup.h"
 #include "platform/db/statement.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/support/private_server.h"
+#include "tests/support/server_session.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -27,11 +27,7 @@ class EntryConcurrencyTest : public core::test::SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     if (!server.available()) GTEST_SKIP() << server.why();
-    conexao.TVKTAB.close();
-    conexao.TVKTAB.setCredentials(core::configuredCredentials());
-    conexao.TVKTAB.setDatabaseName(server.name(file.path()));
-    conexao.TVKTAB.open();
-    ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);  // for the workers
+    lumenar::test::attachThroughServer(conexao, server, file.path());
     exec("insert into produtos (codigo, nome, custo, estoque) values (101, 'Cimento', 8, 100)");
     exec("insert into produtos (codigo, nome, custo, estoque) values (102, 'Areia', 3, 50)");
     exec(
