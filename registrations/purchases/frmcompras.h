@@ -236,9 +236,10 @@ class TFrmcompras : public forms::Form {
   void BitBtn5Click();               // "Total"
   void btsalvarClick();
   void btsairClick();
-  // "Entrada", the two prints and "Imp.XML": each says it is not available
-  // until its window lands.
+  // "Entrada": stock and payables from the purchase (compras_entry.cpp).
   void canceClick();
+  // The two prints and "Imp.XML": each says it is not available until its
+  // window lands.
   void BitBtn4Click();
   void BitBtn6Click();
   void btimpxmlClick();

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
-#include "sales/confirm/lock_retry.h"
+#include "platform/db/lock_retry.h"
 #include "sales/confirm/order_print.h"
 #include "sales/totals/lines_stamp.h"
 
@@ -30,6 +30,10 @@ class Transaction;
 }
 
 namespace lumenar::sales {
+
+// The confirmation's retries on a lock conflict (platform/db/lock_retry.h).
+using db::RetryPolicy;
+using db::runWithLockRetry;
 
 struct PostingRequest {
   std::int64_t orcamento = 0;

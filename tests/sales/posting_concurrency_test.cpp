@@ -10,10 +10,10 @@
 #include <map>
 #include <sstream>
 
-#include "core/data/database_setup.h"
 #include "platform/db/statement.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/support/private_server.h"
+#include "tests/support/server_session.h"
 
 namespace lumenar::sales {
 namespace {
@@ -28,11 +28,7 @@ class PostingConcurrencyTest : public core::test::SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     if (!server.available()) GTEST_SKIP() << server.why();
-    conexao.TVKTAB.close();
-    conexao.TVKTAB.setCredentials(core::configuredCredentials());
-    conexao.TVKTAB.setDatabaseName(server.name(file.path()));
-    conexao.TVKTAB.open();
-    ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);  // for the workers
+    lumenar::test::attachThroughServer(conexao, server, file.path());
     exec("insert into configura (o001) values ('N')");
     exec("insert into vendedor (cod, nome, o041) values (1, 'Ana', 'S')");
     exec(

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/db/error.h"
-#include "sales/confirm/lock_retry.h"
+#include "platform/db/lock_retry.h"
 
-namespace lumenar::sales {
+namespace lumenar::db {
 namespace {
 
 const db::DbError kLockConflict("lock conflict on no wait transaction", -901, {335544345});
@@ -48,4 +48,4 @@ TEST(LockRetry, ARunThatGetsThroughEndsTheRetriesAndOtherErrorsGoOn) {
 }
 
 }  // namespace
-}  // namespace lumenar::sales
+}  // namespace lumenar::db

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-namespace lumenar::sales {
+namespace lumenar::db {
 
 struct RetryPolicy {
   // The pauses stop once they add up to this: eight terminals confirming at
@@ -22,4 +22,4 @@ struct RetryPolicy {
 // when the last run still met a conflict; any other error goes to the caller.
 bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& unit);
 
-}  // namespace lumenar::sales
+}  // namespace lumenar::db

@@ -1,4 +1,4 @@
-#include "sales/confirm/lock_retry.h"
+#include "platform/db/lock_retry.h"
 
 #include <algorithm>
 #include <random>
@@ -6,7 +6,7 @@
 
 #include "platform/db/error.h"
 
-namespace lumenar::sales {
+namespace lumenar::db {
 namespace {
 
 // The pause before run attempt + 1: doubling from the first up to the longest,
@@ -30,7 +30,7 @@ bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& un
     try {
       unit();
       return true;
-    } catch (const db::DbError& e) {
+    } catch (const DbError& e) {
       if (!e.isLockConflict()) throw;
       if (paused >= policy.total) return false;
     }
@@ -43,4 +43,4 @@ bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& un
   }
 }
 
-}  // namespace lumenar::sales
+}  // namespace lumenar::db

@@ -1,0 +1,68 @@
+#pragma once
+// Entering a purchase into stock and payables: the purchase number, one
+// purchase-item row (ITENSCOMPRA) per bought line, the products' stock and
+// last-purchase columns, the removal of the consumed lines, one payable per
+// dated instalment and, when no line of the purchase is left, its header. One
+// unit made durable by one commit-retaining: any failure undoes all of it.
+//
+// Life of the unit:
+//   1. the header is locked and the lines read again, so two terminals
+//      entering one purchase give one entry: the second finds the header or
+//      its bought lines gone, or the lines changed since "Total", and writes
+//      nothing;
+//   2. the number is drawn from SEQCOMPRA by this unit's own insert;
+//   3. stock moves by relative updates, never written back from a value read
+//      earlier, so concurrent entries of one product all count;
+//   4. a lock held by another terminal undoes the unit and runs it again
+//      after a pause (lock_retry.h).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+#include "platform/db/lock_retry.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::registrations {
+
+inline constexpr int kPurchaseSlots = 19;
+
+struct PurchaseEntryRequest {
+  std::int64_t orcamento = 0;
+  std::string terminal;       // lines other documents marked with it are consumed too
+  bool moveStock = true;      // "C": stock rises; "M": it stays
+  bool packages = false;      // O047 "S": lines are counted in packages of QTEMBALA
+  std::uint64_t expectedLines = 0;  // the lines as "Total" left them (sales::linesFingerprint)
+  std::string supplierName;   // the payables' NOME
+};
+
+struct PurchaseEntry {
+  enum class Outcome {
+    Entered,
+    Gone,          // the header or its bought lines are gone: entered or deleted on another terminal
+    LinesChanged,  // the lines differ from those "Total" left
+    InUse,         // another terminal held the rows through every retry
+  };
+  Outcome outcome = Outcome::Entered;
+  std::int64_t pedido = 0;
+  bool headerRemoved = false;
+};
+
+// The policy of the entry: about 2 s of retries.
+db::RetryPolicy purchaseRetryPolicy();
+
+// Any other database failure (a product gone, a trigger's refusal) undoes the
+// unit and is thrown.
+PurchaseEntry enterPurchase(db::Transaction& tr, const PurchaseEntryRequest& request,
+                            const db::RetryPolicy& policy = purchaseRetryPolicy());
+
+// The fingerprint of the lines the entry would consume, as they stand: the
+// purchase's own lines and the 'C' lines marked with the terminal's name.
+std::uint64_t purchaseLinesFingerprint(db::Transaction& tr, std::int64_t orcamento, const std::string& terminal);
+
+}  // namespace lumenar::registrations
