@@ -30,8 +30,6 @@ constexpr const char* kUndatedValue =
 constexpr const char* kGap =
     "Os vencimentos das parcelas devem começar na parcela 1 e seguir sem intervalo. Nada foi gravado.";
 
-const Date kNoDate = makeDate(2000, 1, 1);
-
 bool dated(const db::Field& f) { return !f.isNull() && f.asDate() > kNoDate; }
 
 // The refusal of the instalment slots, or empty: dated slots from the first

@@ -17,9 +17,6 @@ namespace {
 
 using Outcome = PurchaseEntry::Outcome;
 
-// Due dates on or before this one do not date an instalment.
-const Date kNoDate = makeDate(2000, 1, 1);
-
 struct Header {
   std::int64_t codcli = 0, vendedor = 0, codpagto = 0, empresa = 0, grupo = 0, conta = 0, subgrupo = 0;
   std::optional<std::int64_t> nf, banco, carteira;
@@ -83,7 +80,7 @@ std::optional<Header> lockHeader(db::Transaction& tr, std::int64_t codigo) {
 
 // The purchase's lines and the 'C' lines marked with the terminal's name, in
 // the order of entry, with what the entry needs of their products.
-std::vector<Line> readLines(db::Transaction& tr, std::int64_t orcamento, const std::string& terminal) {
+std::vector<Line> readEntryLines(db::Transaction& tr, std::int64_t orcamento, const std::string& terminal) {
   db::Query q(tr, "compraentradaitens");
   q.setSql(
       "select itensorca.codigo, itensorca.orcamento, itensorca.produto, itensorca.qtde, itensorca.unitario, "
@@ -217,7 +214,7 @@ PurchaseEntry nothingEntered(Outcome why) {
 PurchaseEntry enterOnce(db::Transaction& tr, const PurchaseEntryRequest& r) {
   const std::optional<Header> header = lockHeader(tr, r.orcamento);
   if (!header) return nothingEntered(Outcome::Gone);
-  const std::vector<Line> lines = readLines(tr, r.orcamento, r.terminal);
+  const std::vector<Line> lines = readEntryLines(tr, r.orcamento, r.terminal);
   bool anyBought = false;
   for (const Line& l : lines) anyBought = anyBought || bought(l);
   if (!anyBought) return nothingEntered(Outcome::Gone);
@@ -263,7 +260,7 @@ PurchaseEntry enterPurchase(db::Transaction& tr, const PurchaseEntryRequest& req
 }
 
 std::uint64_t purchaseLinesFingerprint(db::Transaction& tr, std::int64_t orcamento, const std::string& terminal) {
-  return fingerprintOf(readLines(tr, orcamento, terminal));
+  return fingerprintOf(readEntryLines(tr, orcamento, terminal));
 }
 
 }  // namespace lumenar::registrations

@@ -30,6 +30,9 @@ class Transaction;
 
 namespace lumenar::registrations {
 
+// A purchase's due dates on or before this one date no instalment.
+inline const Date kNoDate = makeDate(2000, 1, 1);
+
 inline constexpr int kPurchaseSlots = 19;
 
 struct PurchaseEntryRequest {
