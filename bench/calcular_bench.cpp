@@ -14,8 +14,6 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
-#include "core/funcoes/funcoes.h"
-#include "core/login/formlogin.h"
 #include "core/session.h"
 #include "invoices/formdoc.h"
 #include "invoices/state.h"
@@ -86,13 +84,7 @@ struct Ours : bench::ProgramSide {
     fill(conexao.IB_TVKTAB);
     state.vterminal = "01-Vendas";
     state.loginCompanyCode = 1;
-    state.authenticatedUserCode = 1;
-    auto& login = app.createForm<core::TFormlogin>(session);
-    session.Formlogin = &login;
-    login.config.open();
-    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = &funcoes;
-    funcoes.LoadUserByCode(1);
+    logIn(1);
     session.invoicesState = &invoices;
     desk = &app.createForm<invoices::TFormdoc>(session, invoices);
     desk->show();
@@ -267,26 +259,14 @@ void BM_Calcular50Lines(benchmark::State& state) {
   const std::string once = calcularScript(tr, ours.invoices.draftKey, reference);
   std::string script;
   for (int i = 0; i < kRepeats; ++i) script += once;
-  double mine = 0, theirs = 0, runs = 0;
-  for (auto _ : state) {
+  bench::compareWithIsqlScript(state, script, kRepeats, reference.file.path(), [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     ours.desk->BitBtn16Click();
     const double took = bench::seconds(bench::Clock::now() - t0);
-    if (!ours.invoices.computed) {
-      state.SkipWithError("\"Calcular\" refused the invoice");
-      return;
-    }
-    const double ref = bench::isqlSecondsPerRun(script, kRepeats, reference.file.path());
-    if (ref < 0) {
-      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
-      return;
-    }
-    mine += took;
-    theirs += ref;
-    ++runs;
-    state.SetIterationTime(took);
-  }
-  bench::reportComparison(state, mine, theirs, runs);
+    if (ours.invoices.computed) return took;
+    state.SkipWithError("\"Calcular\" refused the invoice");
+    return -1.0;
+  });
   state.counters["lines"] = kLines;
 }
 
