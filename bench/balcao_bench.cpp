@@ -72,13 +72,7 @@ struct Ours : bench::ProgramSide {
     state.vterminal = "01-Vendas";
     state.vtipoorca = "V";
     state.vregempresa = 1;
-    state.authenticatedUserCode = 1;
-    auto& login = app.createForm<core::TFormlogin>(session);
-    session.Formlogin = &login;
-    login.config.open();
-    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = &funcoes;
-    funcoes.LoadUserByCode(1);
+    logIn(1);
     auto& venda = app.createForm<sales::TFormvenda>(session, sales);
     app.createForm<sales::TFrmpendentes>(session, sales);
     balcao = &app.createForm<sales::TFormbalcao>(session, sales, venda);

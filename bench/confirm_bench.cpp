@@ -86,13 +86,7 @@ struct Ours : bench::ProgramSide {
   explicit Ours(int products) {
     fillShop(conexao.IB_TVKTAB, products);
     state.vterminal = "01-Vendas";
-    state.authenticatedUserCode = 1;
-    auto& login = app.createForm<core::TFormlogin>(session);
-    session.Formlogin = &login;
-    login.config.open();
-    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = &funcoes;
-    funcoes.LoadUserByCode(1);
+    logIn(1);
     venda = &app.createForm<sales::TFormvenda>(session, sales);
     conexao.empresa.open();
     dialogs.setAcceptUnscriptedMessages(true);  // "printing is not available yet"
@@ -265,23 +259,11 @@ void BM_StockRecount50Products(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
   ours.openQuote();
-  const std::string script = recountScript();
-  double mine = 0, theirs = 0, runs = 0;
-  for (auto _ : state) {
+  bench::compareWithIsqlScript(state, recountScript(), 1, reference.file.path(), [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     ours.venda->btestoqueClick();
-    const double took = bench::seconds(bench::Clock::now() - t0);
-    const double ref = bench::isqlSecondsPerRun(script, 1, reference.file.path());
-    if (ref < 0) {
-      state.SkipWithError("isql-fb failed");
-      return;
-    }
-    mine += took;
-    theirs += ref;
-    ++runs;
-    state.SetIterationTime(took);
-  }
-  bench::reportComparison(state, mine, theirs, runs);
+    return bench::seconds(bench::Clock::now() - t0);
+  });
 }
 LUMENAR_BENCH(BM_StockRecount50Products)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(5);
 

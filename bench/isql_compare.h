@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/compare.h"
 #include "platform/base/ascii.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
@@ -75,6 +76,30 @@ inline void isqlPerRun(benchmark::State& state, const std::string& database, con
     }
     state.SetIterationTime(perRun);
   }
+}
+
+// Alternates one run of ours() (it returns its seconds, or a negative
+// number once it has stopped the benchmark with its own error) and one
+// script of isql-fb holding that many runs, and reports the time per run of
+// both and their ratio; the benchmark's own time is ours.
+template <class Ours>
+void compareWithIsqlScript(benchmark::State& state, const std::string& script, int runs, const std::string& database,
+                           Ours&& ours) {
+  double mine = 0, theirs = 0, count = 0;
+  for (auto _ : state) {
+    const double took = ours();
+    if (took < 0) return;
+    const double ref = isqlSecondsPerRun(script, runs, database);
+    if (ref < 0) {
+      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
+      return;
+    }
+    mine += took;
+    theirs += ref;
+    ++count;
+    state.SetIterationTime(took);
+  }
+  reportComparison(state, mine, theirs, count);
 }
 
 }  // namespace lumenar::bench

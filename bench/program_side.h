@@ -3,6 +3,8 @@
 // connected to it and a session over a headless application, as the windows
 // under measure expect them.
 #include "core/data/conexao.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/formlogin.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/forms/application.h"
@@ -22,6 +24,19 @@ struct ProgramSide {
   ProgramSide() {
     conexao.TVKTAB.setDatabaseName(file.path());
     conexao.TVKTAB.open();
+  }
+
+  // The user logged in as the start sequence leaves it: the login window
+  // with the configuration open and the user's rights loaded (the caller
+  // links core_login and core_funcoes).
+  void logIn(std::int64_t user) {
+    state.authenticatedUserCode = user;
+    auto& login = app.createForm<core::TFormlogin>(session);
+    session.Formlogin = &login;
+    login.config.open();
+    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
+    session.frmfuncoes = &funcoes;
+    funcoes.LoadUserByCode(user);
   }
 };
 
