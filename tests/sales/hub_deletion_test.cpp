@@ -4,6 +4,7 @@
 
 #include "core/data/conexao.h"
 #include "core/state.h"
+#include "sales/document/cancelaos.h"
 #include "sales/pendentes/hub_texts.h"
 #include "tests/sales/hub_actions_fixture.h"
 
@@ -262,6 +263,33 @@ TEST_F(DeletionTest, AFailingDocumentStopsTheRunAndKeepsWhatWasDone) {
   EXPECT_EQ(db::toInt64(other.value("select count(*) from cancelaos")), 2) << "what was done is committed";
   EXPECT_EQ(db::toInt64(other.value("select count(*) from orcamento where codigo in (2001, 1012)")), 0);
   EXPECT_EQ(db::toInt64(other.value("select count(*) from orcamento where codigo=1006")), 1);
+}
+
+// The set-based run on its own: exactly a thousand documents (one full batch,
+// nothing after it), each with a line and a log row; then the rule that keeps
+// only the seller's documents this terminal marked.
+TEST_F(DeletionTest, DeleteDocumentsWorksInBatchesAndKeepsTheMarkedRule) {
+  exec("insert into orcamento (codigo, dtorca, tipo, vo, vendedor, totalliq) with recursive n(i) as (select 1 from "
+       "rdb$database union all select i + 1 from n where i < 1003) select 5000 + i, current_date, 'P', 'V', "
+       "iif(i > 1001, 2, 1), 10 from n");
+  exec("insert into itensorca (orcamento, produto, qtde) select codigo, 101, 1 from orcamento where codigo > 5000");
+  exec("update orcamento set liberado='01-Vendas' where codigo in (5001, 5002, 5003)");
+  std::vector<std::int64_t> thousand;
+  for (std::int64_t c = 5004; c <= 5003 + 1000; ++c) thousand.push_back(c);
+  db::Transaction& tr = conexao.IB_TVKTAB;
+  const Deletion who{.motivo = 2, .usuario = 1, .terminal = "01-Vendas"};
+  EXPECT_EQ(deleteDocuments(tr, thousand, who, std::nullopt), 1000);
+  EXPECT_EQ(logged(), 1000);
+  EXPECT_EQ(count("select count(*) from itensorca where orcamento between 5004 and 6003"), 0);
+  // 5001 and 5002 are Ana's and marked here; 5003 is marked but not hers
+  // (seller 1 owns 5001..6001); 1001 is hers, not marked.
+  exec("update orcamento set vendedor=3 where codigo=5003");
+  EXPECT_EQ(deleteDocuments(tr, std::vector<std::int64_t>{5001, 5002, 5003, 1001}, who, std::int64_t{1}), 2);
+  EXPECT_FALSE(exists(5001));
+  EXPECT_FALSE(exists(5002));
+  EXPECT_TRUE(exists(5003));
+  EXPECT_TRUE(exists(1001));
+  EXPECT_EQ(logged(), 1002);
 }
 
 }  // namespace
