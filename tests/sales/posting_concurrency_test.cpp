@@ -52,40 +52,16 @@ class PostingConcurrencyTest : public core::test::SessionTest {
   }
 
   void TearDown() override { conexao.TVKTAB.close(); }  // before the server stops
-
-  static std::string quotes(std::int64_t from, int n) {
-    std::string list;
-    for (int i = 0; i < n; ++i) list += " " + std::to_string(from + i);
-    return list;
-  }
 };
 
 TEST_F(PostingConcurrencyTest, TwoProcessesConfirmingAtOnceLoseNothing) {
-  const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
-                         .count();
-  const std::string shared = quotes(kFirstQuote + 2 * kEach, kShared);
-  const std::array<std::string, 2> commands{
-      std::string(LUMENAR_POSTING_WORKER) + " '" + server.name(file.path()) + "' " + std::to_string(start) +
-          " 01-Vendas" + quotes(kFirstQuote, kEach) + shared + " 2>&1",
-      std::string(LUMENAR_POSTING_WORKER) + " '" + server.name(file.path()) + "' " + std::to_string(start) +
-          " 02-Caixa" + quotes(kFirstQuote + kEach, kEach) + shared + " 2>&1"};
-  std::array<FILE*, 2> pipes{};
-  for (int i = 0; i < 2; ++i) ASSERT_NE(pipes[i] = popen(commands[i].c_str(), "r"), nullptr);
+  const std::string shared = test::codeList(kFirstQuote + 2 * kEach, kShared);
   std::map<std::int64_t, int> sold;  // quote -> sales made of it
-  for (FILE* p : pipes) {
-    std::array<char, 256> buf{};
-    std::string out;
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    EXPECT_EQ(pclose(p), 0) << out;
-    std::istringstream lines(out);
-    std::int64_t quote = 0, pedido = 0;
-    int outcome = 0;
-    while (lines >> quote >> outcome >> pedido) {
-      EXPECT_TRUE(outcome == 0 || outcome == 1) << quote << " ended " << outcome;
-      if (outcome == 0) ++sold[quote];
-    }
-  }
+  for (const test::WorkerLine& l :
+       test::runTwoWorkersAtOnce(LUMENAR_POSTING_WORKER, server.name(file.path()),
+                                 {"01-Vendas" + test::codeList(kFirstQuote, kEach) + shared,
+                                  "02-Caixa" + test::codeList(kFirstQuote + kEach, kEach) + shared}))
+    if (l.outcome == 0) ++sold[l.document];
   ASSERT_EQ(sold.size(), static_cast<std::size_t>(2 * kEach + kShared));
   for (const auto& [quote, sales] : sold) EXPECT_EQ(sales, 1) << quote;
 

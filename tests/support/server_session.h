@@ -2,8 +2,16 @@
 // The session's database reached through a private server, for the tests in
 // which worker processes share it; the workers find the password in
 // $ISC_PASSWORD.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/data/conexao.h"
 #include "core/data/database_setup.h"
@@ -17,6 +25,52 @@ inline void attachThroughServer(core::Tconexao& conexao, const PrivateServer& se
   conexao.TVKTAB.setDatabaseName(server.name(path));
   conexao.TVKTAB.open();
   ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);
+}
+
+// " 1000 1001 ..." : n document codes from `from`, as the workers take them.
+inline std::string codeList(std::int64_t from, int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i) list += " " + std::to_string(from + i);
+  return list;
+}
+
+// What a worker printed for one document: the document, how it ended (0 done,
+// 1 refused) and the number it was given.
+struct WorkerLine {
+  std::int64_t document = 0;
+  int outcome = 0;
+  std::int64_t number = 0;
+};
+
+// Two worker processes on the database through the server, each given its
+// terminal and document codes, released at the same moment (700 ms from now)
+// so they contend; both must end with status 0. Gives every line they printed.
+inline std::vector<WorkerLine> runTwoWorkersAtOnce(const std::string& worker, const std::string& database,
+                                                   const std::array<std::string, 2>& terminalAndCodes) {
+  const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
+                         .count();
+  std::array<FILE*, 2> pipes{};
+  for (int i = 0; i < 2; ++i) {
+    const std::string command =
+        worker + " '" + database + "' " + std::to_string(start) + " " + terminalAndCodes[i] + " 2>&1";
+    pipes[i] = popen(command.c_str(), "r");
+    EXPECT_NE(pipes[i], nullptr) << command;
+  }
+  std::vector<WorkerLine> lines;
+  for (FILE* p : pipes) {
+    if (!p) continue;
+    std::array<char, 256> buf{};
+    std::string out;
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    EXPECT_EQ(pclose(p), 0) << out;
+    std::istringstream in(out);
+    for (WorkerLine l; in >> l.document >> l.outcome >> l.number;) {
+      EXPECT_TRUE(l.outcome == 0 || l.outcome == 1) << l.document << " ended " << l.outcome;
+      lines.push_back(l);
+    }
+  }
+  return lines;
 }
 
 }  // namespace lumenar::test

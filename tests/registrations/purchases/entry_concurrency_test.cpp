@@ -46,44 +46,20 @@ class EntryConcurrencyTest : public core::test::SessionTest {
   }
 
   void TearDown() override { conexao.TVKTAB.close(); }
-
-  static std::string purchases(std::int64_t from, int n) {
-    std::string list;
-    for (int i = 0; i < n; ++i) list += " " + std::to_string(from + i);
-    return list;
-  }
 };
 
 TEST_F(EntryConcurrencyTest, TwoProcessesEnteringAtOnceLoseNothing) {
-  const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
-                         .count();
-  const std::string shared = purchases(kFirst + 2 * kEach, kShared);
-  const std::array<std::string, 2> commands{
-      std::string(LUMENAR_ENTRY_WORKER) + " '" + server.name(file.path()) + "' " + std::to_string(start) +
-          " 01-Compras" + purchases(kFirst, kEach) + shared + " 2>&1",
-      std::string(LUMENAR_ENTRY_WORKER) + " '" + server.name(file.path()) + "' " + std::to_string(start) +
-          " 02-Compras" + purchases(kFirst + kEach, kEach) + shared + " 2>&1"};
-  std::array<FILE*, 2> pipes{};
-  for (int i = 0; i < 2; ++i) ASSERT_NE(pipes[i] = popen(commands[i].c_str(), "r"), nullptr);
+  const std::string shared = test::codeList(kFirst + 2 * kEach, kShared);
   std::map<std::int64_t, int> entered;  // purchase -> entries made of it
   std::set<std::int64_t> numbers;
-  for (FILE* p : pipes) {
-    std::array<char, 256> buf{};
-    std::string out;
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    EXPECT_EQ(pclose(p), 0) << out;
-    std::istringstream lines(out);
-    std::int64_t purchase = 0, pedido = 0;
-    int outcome = 0;
-    while (lines >> purchase >> outcome >> pedido) {
-      EXPECT_TRUE(outcome == 0 || outcome == 1) << purchase << " ended " << outcome;
-      if (outcome == 0) {
-        ++entered[purchase];
-        EXPECT_TRUE(numbers.insert(pedido).second) << "number " << pedido << " given twice";
-      }
+  for (const test::WorkerLine& l :
+       test::runTwoWorkersAtOnce(LUMENAR_ENTRY_WORKER, server.name(file.path()),
+                                 {"01-Compras" + test::codeList(kFirst, kEach) + shared,
+                                  "02-Compras" + test::codeList(kFirst + kEach, kEach) + shared}))
+    if (l.outcome == 0) {
+      ++entered[l.document];
+      EXPECT_TRUE(numbers.insert(l.number).second) << "number " << l.number << " given twice";
     }
-  }
   const int n = 2 * kEach + kShared;
   ASSERT_EQ(entered.size(), static_cast<std::size_t>(n));
   for (const auto& [purchase, entries] : entered) EXPECT_EQ(entries, 1) << purchase;
