@@ -28,11 +28,6 @@ struct Deletion {
   Date today = lumenar::today();
 };
 
-// Writes the log row of the document current in `document`, a query with the
-// header's CODIGO, TOTALLIQ, DTORCA, VENDEDOR, CODCLI and TIPO (the hub's list
-// or an ORCAMENTO dataset). Not committed.
-void logDeletion(db::Transaction& tr, db::Query& document, const Deletion& who);
-
 // Deletes the current document's lines, logs it and deletes its header, all or
 // nothing (an error undoes the part done and is thrown on). Not committed.
 void deleteDocument(db::Transaction& tr, db::Query& document, const Deletion& who);
