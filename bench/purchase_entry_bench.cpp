@@ -63,24 +63,6 @@ Shop& shop() {
   return s;
 }
 
-void BM_Entrada(benchmark::State& state) {
-  Shop& s = shop();
-  db::Transaction& tr = s.conexao.IB_TVKTAB;
-  for (auto _ : state) {
-    state.PauseTiming();
-    registrations::PurchaseEntryRequest r;
-    r.orcamento = s.next++;
-    makePurchase(tr, r.orcamento);
-    r.terminal = "01-Compras";
-    r.supplierName = "Distribuidora Sul";
-    r.expectedLines = registrations::purchaseLinesFingerprint(tr, r.orcamento, r.terminal);
-    state.ResumeTiming();
-    if (registrations::enterPurchase(tr, r).outcome != registrations::PurchaseEntry::Outcome::Entered)
-      state.SkipWithError("not entered");
-  }
-}
-BENCHMARK(BM_Entrada)->Unit(benchmark::kMillisecond);
-
 // The entry's statements for one purchase, as literals.
 std::string isqlEntry(std::int64_t code) {
   const std::string c = std::to_string(code);
@@ -106,20 +88,43 @@ std::string isqlEntry(std::int64_t code) {
   return sql;
 }
 
-void BM_IsqlEntrada(benchmark::State& state) {
-  std::int64_t code = 5000;
+// One "Entrada" of ours per iteration, timed by hand (making the purchase is
+// not), alternating with isql-fb running the same statements for other
+// purchases of its own copy, so both meet the same load of the machine.
+void BM_Entrada(benchmark::State& state) {
+  Shop& s = shop();
+  db::Transaction& tr = s.conexao.IB_TVKTAB;
+  std::int64_t isqlCode = 5000;
+  double mine = 0, theirs = 0, count = 0;
   for (auto _ : state) {
-    std::string script;
-    for (int i = 0; i < kIsqlRuns; ++i) script += isqlEntry(code++);
-    const double perRun = bench::isqlSecondsPerRun(script, kIsqlRuns, shop().isqlFile.path());
-    if (perRun < 0) {
-      state.SkipWithError("isql-fb failed");
+    registrations::PurchaseEntryRequest r;
+    r.orcamento = s.next++;
+    makePurchase(tr, r.orcamento);
+    r.terminal = "01-Compras";
+    r.supplierName = "Distribuidora Sul";
+    r.expectedLines = registrations::purchaseLinesFingerprint(tr, r.orcamento, r.terminal);
+    const bench::Clock::time_point start = bench::Clock::now();
+    const bool entered = registrations::enterPurchase(tr, r).outcome == registrations::PurchaseEntry::Outcome::Entered;
+    const double took = bench::seconds(bench::Clock::now() - start);
+    if (!entered) {
+      state.SkipWithError("not entered");
       return;
     }
-    state.SetIterationTime(perRun);
+    std::string script;
+    for (int i = 0; i < kIsqlRuns; ++i) script += isqlEntry(isqlCode++);
+    const double ref = bench::isqlSecondsPerRun(script, kIsqlRuns, s.isqlFile.path());
+    if (ref < 0) {
+      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
+      return;
+    }
+    mine += took;
+    theirs += ref;
+    ++count;
+    state.SetIterationTime(took);
   }
+  bench::reportComparison(state, mine, theirs, count);
 }
-BENCHMARK(BM_IsqlEntrada)->UseManualTime()->Iterations(kIsqlIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Entrada)->UseManualTime()->Iterations(kIsqlIterations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
