@@ -96,7 +96,9 @@ void TFormcaixa::installHooks() {
         .pedido = qreceber.fieldByName("PEDIDO").asInt64(),
         .codcli = qreceber.fieldByName("CODCLI").asInt64(),
         .valor = qreceber.fieldByName("VALOR").asDecimal(),
-        .selecionai = qreceber.fieldByName("SELECIONAI").asInt64()};
+        .selecionai = qreceber.fieldByName("SELECIONAI").asInt64(),
+        .nome = {},
+        .vendedor = 0};
     // The list joins the client's columns too: name and seller read by key.
     db::Query q(session.conexao.IB_TVKTAB, "recebernome");
     q.setSql(

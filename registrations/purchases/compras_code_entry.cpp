@@ -98,12 +98,12 @@ bool TFrmcompras::enterCode(const std::string& code) {
   const std::int64_t purchase = headerCode();
   const db::Value first =
       db::selectValue(dm.IB_TVKTAB, kSameProduct, {{"vprod", best->codigo}, {"vorca", purchase}});
-  const std::optional<std::int64_t> existing =
-      db::isNull(first) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(first));
+  const bool chosen = !db::isNull(first);
+  const std::int64_t existing = chosen ? db::toInt64(first) : 0;
   bool add = false;
   std::string caption = "Quantidade (Emb." + db::toText(db::Value{best->qtembala}) + ")";
   std::string prompt = best->nome;
-  if (existing) {
+  if (chosen) {
     add = dialogs.confirm(kAlreadyChosen);
     caption = "Informe a qtde";
     prompt = "Qtde";
@@ -117,7 +117,7 @@ bool TFrmcompras::enterCode(const std::string& code) {
   }
   const Decimal qtde = quantity->rescaled(3);
   if (add) {
-    db::execute(dm.IB_TVKTAB, kAddQuantity, {{"vqtde", qtde}, {"vcoditens", *existing}});
+    db::execute(dm.IB_TVKTAB, kAddQuantity, {{"vqtde", qtde}, {"vcoditens", existing}});
   } else {
     db::DataSet& h = header();
     const Decimal unit = packagePrice(best->custo, best->qtembala, systemSwitch("O047") == "S");

@@ -131,7 +131,7 @@ TEST_F(BalcaoEntryTest, SettingsAndKeysWriteTheSale) {
     scan("101");
     c.act();
     c.check(sale);
-    if (balcao->visible()) ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+    if (balcao->visible()) { ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9)); }
   }
 }
 

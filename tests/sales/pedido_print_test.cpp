@@ -44,7 +44,7 @@ TEST_F(PedidoPrintTest, ALineWhoseProductLostItsBrandIsListedPrintedAndSold) {
   std::vector<std::int64_t> listed;
   for (w.qitensorca.first(); !w.qitensorca.eof(); w.qitensorca.next()) {
     listed.push_back(w.qitensorca.fieldByName("PRODUTO").asInt64());
-    if (listed.back() == kAreia) EXPECT_EQ(w.qitensorca.fieldByName("NMARCA").asString(), "");
+    if (listed.back() == kAreia) { EXPECT_EQ(w.qitensorca.fieldByName("NMARCA").asString(), ""); }
   }
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::int64_t>{kCimento, kAreia}));

@@ -25,7 +25,7 @@ class RegistersTest : public test::TablesTest {
     TFormregistro w(session, registerTraits(kind));
     TablesTest::use<TFormregistro>(w, [&](TFormregistro& f) {
       steps(f);
-      if (f.visible()) ASSERT_TRUE(f.btsair.userClick());
+      if (f.visible()) { ASSERT_TRUE(f.btsair.userClick()); }
     });
   }
   static Codes listed(db::DataSet& d) {
@@ -66,7 +66,7 @@ TEST_F(RegistersTest, EveryMemberSearchesAddsDeletesAndGivesItsListBack) {
 
       ASSERT_TRUE(f.btnovo.userClick());
       EXPECT_EQ(f.paginas.activePage(), &f.tsregistro);
-      if (typed) EXPECT_EQ(f.dataset().fieldByName("DR").asString(), traits.newExpense ? "D" : "");
+      if (typed) { EXPECT_EQ(f.dataset().fieldByName("DR").asString(), traits.newExpense ? "D" : ""); }
       f.dataset().cancel();
       f.paginas.setActivePage(&f.tscontroles);
 

@@ -70,7 +70,7 @@ TEST_F(SupplierRecordTest, DeletionHandsTheProductsToAnExistingOtherSupplier) {
     const bool deleted = c.typed == "1";
     EXPECT_EQ(suppliers(15), deleted ? 0 : 1);
     EXPECT_EQ(productSupplier(3), deleted ? 1 : 15);
-    if (deleted) EXPECT_EQ(f.listedCodes(), Codes{1}) << "the replacement is listed";
+    if (deleted) { EXPECT_EQ(f.listedCodes(), Codes{1}) << "the replacement is listed"; }
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(SuppliersTest, SearchListsByNameCityBuyerAndCnpj) {
     f.listaordem.setText(order);
     ASSERT_TRUE(f.pesqfor());
     EXPECT_EQ(f.listedCodes().size(), 6u);
-    if (order == "Fone" || order == "Endereco") EXPECT_EQ(f.listedCodes(), (Codes{11, 15, 13, 12, 1, 14}));
+    if (order == "Fone" || order == "Endereco") { EXPECT_EQ(f.listedCodes(), (Codes{11, 15, 13, 12, 1, 14})); }
   }
 
   f.vedcod.setText("13");
