@@ -9,15 +9,6 @@
 #include "sat/model/exceptions.h"
 
 namespace lumenar::sat {
-namespace {
-
-std::string_view aparado(std::string_view texto) {
-  while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= ' ') texto.remove_prefix(1);
-  while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= ' ') texto.remove_suffix(1);
-  return texto;
-}
-
-}  // namespace
 
 void TCampoXmlCFeSat::ValidarConteudo() const {
   const std::string& texto = AsString();
@@ -62,7 +53,7 @@ std::unique_ptr<nfe::TXmlFieldNFe> TqelDataSetCFeSat::CriarCampo(nfe::TXmlDataSe
 void TqelDataSetCFeSat::ValidarCamposRequeridos(nfe::TXmlDataSetNFe& parte) {
   for (std::size_t i = 0; i < parte.FieldCount(); ++i) {
     const nfe::TXmlFieldNFe& campo = parte.Campo(i);
-    if (!aparado(campo.AsString()).empty()) {
+    if (!trimBlanks(campo.AsString()).empty()) {
       campo.ValidarConteudo();
     } else if (campo.Required()) {
       throw EqelCFeSatDataSetCampoNaoPreenchidoException::CreateFmt(

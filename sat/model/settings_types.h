@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "nfe_model/nfe_settings.h"
+
 namespace lumenar::sat {
 
 // The SAT device's network settings. Each property is kept as written; read, it
@@ -60,23 +62,11 @@ class TConfigImpressaoCFe {
   std::string modeloImpressao_;
 };
 
-// The e-mail settings of the CF-e (the extract goes attached as a PDF unless
-// told otherwise).
-struct TqelEmailSettings {
-  std::string EmailRemetente;
-  std::string EmailDestinatario;
-  std::string ServidorSmtp;
-  std::string Usuario;
-  std::string Senha;
-  std::string Assunto;
-  std::string Mensagem;
-  int Porta = 0;
-  bool Autenticacao = false;
-  std::string CCo;
-  std::string CC;
-  int TimeOut = 0;
+// The e-mail settings of the CF-e: those of the NF-e, and the extract goes
+// attached as a PDF unless told otherwise (stored in the settings file beside
+// the NF-e's properties).
+struct TqelEmailSettings : nfe::TqelEmailSettings {
   bool AnexarImpressaoPDF = true;
-  bool ConteudoHtml = false;
 };
 
 }  // namespace lumenar::sat

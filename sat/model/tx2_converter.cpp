@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "nfe_model/converters/source_text.h"
+#include "platform/base/ascii.h"
 #include "nfe_model/velq_utils.h"
 #include "platform/base/paths.h"
 #include "sat/model/exceptions.h"
@@ -13,11 +14,6 @@ namespace {
 
 enum class Comando { Nenhum, Incluir, IncluirItem, SalvarItem, Salvar, Cancelar, IncluirParte, SalvarParte };
 
-std::string_view semEspacos(std::string_view texto) {
-  while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= ' ') texto.remove_prefix(1);
-  while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= ' ') texto.remove_suffix(1);
-  return texto;
-}
 
 Comando comandoDe(std::string_view linha) {
   static constexpr std::pair<std::string_view, Comando> kComandos[] = {
@@ -25,7 +21,7 @@ Comando comandoDe(std::string_view linha) {
       {"SALVAR", Comando::Salvar},     {"CANCELAR", Comando::Cancelar},         {"INCLUIRPARTE", Comando::IncluirParte},
       {"SALVARPARTE", Comando::SalvarParte},
   };
-  const std::string_view palavra = semEspacos(linha.substr(0, linha.find('=')));
+  const std::string_view palavra = trimBlanks(linha.substr(0, linha.find('=')));
   for (const auto& [nome, comando] : kComandos) {
     if (palavra == nome) return comando;
   }

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "platform/base/paths.h"
 #include "sat/model/exceptions.h"
 #include "sat/model/tx2_converter.h"
 #include "tests/sat/sat_test.h"
@@ -94,6 +95,21 @@ TEST_F(Tx2, AVersionWithoutDictionaryIsNamed) {
     EXPECT_EQ(std::string(e.what()), "Arquivo de template do conversor não encontrado: " +
                                          (root / "Templates" / "Conversor" / "ve0006" / "CFeSatDataSets.xml").string());
   }
+}
+
+TEST_F(Tx2, WithoutATemplatesFolderTheShopsCopyInTheProgramFolderWins) {
+  conversor.SetDiretorioTemplates("");
+  const fs::path copia = programDir() / "Templates" / "Conversor" / "ve0007" / "CFeSatDataSets.xml";
+  fs::create_directories(copia.parent_path());
+  std::ifstream instalado(test::dicionario(TVersaoEsquema::ve0007));
+  std::string texto((std::istreambuf_iterator<char>(instalado)), std::istreambuf_iterator<char>());
+  const std::string caixa = "nome=\"numeroCaixa_B14\"";
+  texto.replace(texto.find(caixa), caixa.size(), caixa + " requerido=\"s\"");
+  std::ofstream(copia) << texto;
+  EXPECT_EQ(test::falha<EqelCFeSatDataSetCampoNaoPreenchidoException>(
+                [&] { conversor.Converter("INCLUIR\r\nCNPJ_B11=1\r\nSALVAR", TVersaoEsquema::ve0007); }),
+            "O Campo [numeroCaixa_B14] referente a [Número do caixa] deve ser preenchido.\r\nDica: Número do caixa, "
+            "três dígitos");
 }
 
 }  // namespace
