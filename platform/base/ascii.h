@@ -29,11 +29,4 @@ inline bool containsNoCase(std::string_view text, std::string_view part) {
                      [](char x, char y) { return upperAscii(x) == upperAscii(y); }) != text.end();
 }
 
-// The text without blanks and control characters at either end.
-inline std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace lumenar

@@ -67,6 +67,12 @@ std::string comBarra(std::string caminho) {
 
 }  // namespace
 
+std::string_view AparadoCFe(std::string_view texto) {
+  while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= ' ') texto.remove_prefix(1);
+  while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= ' ') texto.remove_suffix(1);
+  return texto;
+}
+
 std::string EscaparXmlCFe(std::string_view texto) { return nfe::EscaparXml(texto); }
 
 std::string TextoXmlCFe(std::string_view texto) { return nfe::TextoXml(texto); }

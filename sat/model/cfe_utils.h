@@ -14,6 +14,9 @@ class TqelVelqUtils;
 
 namespace lumenar::sat {
 
+// The text without blanks and control characters at either end.
+std::string_view AparadoCFe(std::string_view texto);
+
 // --- XML text ---
 // The five special characters as entities, each escaped once: a text that
 // already holds one of the five entities keeps it ("&amp;" stays "&amp;"); any

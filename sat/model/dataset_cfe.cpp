@@ -53,7 +53,7 @@ std::unique_ptr<nfe::TXmlFieldNFe> TqelDataSetCFeSat::CriarCampo(nfe::TXmlDataSe
 void TqelDataSetCFeSat::ValidarCamposRequeridos(nfe::TXmlDataSetNFe& parte) {
   for (std::size_t i = 0; i < parte.FieldCount(); ++i) {
     const nfe::TXmlFieldNFe& campo = parte.Campo(i);
-    if (!trimBlanks(campo.AsString()).empty()) {
+    if (!AparadoCFe(campo.AsString()).empty()) {
       campo.ValidarConteudo();
     } else if (campo.Required()) {
       throw EqelCFeSatDataSetCampoNaoPreenchidoException::CreateFmt(

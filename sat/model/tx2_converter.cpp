@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "nfe_model/converters/source_text.h"
-#include "platform/base/ascii.h"
 #include "nfe_model/velq_utils.h"
 #include "platform/base/paths.h"
+#include "sat/model/cfe_utils.h"
 #include "sat/model/exceptions.h"
 
 namespace lumenar::sat {
@@ -21,7 +21,7 @@ Comando comandoDe(std::string_view linha) {
       {"SALVAR", Comando::Salvar},     {"CANCELAR", Comando::Cancelar},         {"INCLUIRPARTE", Comando::IncluirParte},
       {"SALVARPARTE", Comando::SalvarParte},
   };
-  const std::string_view palavra = trimBlanks(linha.substr(0, linha.find('=')));
+  const std::string_view palavra = AparadoCFe(linha.substr(0, linha.find('=')));
   for (const auto& [nome, comando] : kComandos) {
     if (palavra == nome) return comando;
   }
