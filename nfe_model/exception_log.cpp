@@ -28,14 +28,26 @@ std::string timeStamp() {
 
 }  // namespace
 
-void logException(std::string_view folderText, std::string_view fileName, std::string_view className,
-                  std::string_view message) noexcept {
+std::string exceptionLine(std::string_view stamp, std::int64_t thread, std::string_view className,
+                          std::string_view message) {
+  return FormatFmt("[%s] %d - %s : %s", {stamp, thread, className, message});
+}
+
+void appendExceptionLine(std::string_view folderText, std::string_view fileName, std::string_view line) noexcept {
   try {
-    const std::string line =
-        FormatFmt("[%s] %d - %s : %s", {timeStamp(), static_cast<std::int64_t>(::gettid()), className, message});
     const std::filesystem::path folder = folderText.empty() ? programDir() : mapProgramPath(folderText);
     std::filesystem::create_directories(folder);
     utils::AppendToFile(line, folder / fileName);
+  } catch (...) {
+    // Deliberately swallowed: logging must never replace the failure being reported.
+  }
+}
+
+void logException(std::string_view folderText, std::string_view fileName, std::string_view className,
+                  std::string_view message) noexcept {
+  try {
+    appendExceptionLine(folderText, fileName,
+                        exceptionLine(timeStamp(), static_cast<std::int64_t>(::gettid()), className, message));
   } catch (...) {
     // Deliberately swallowed: see the header.
   }

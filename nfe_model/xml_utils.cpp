@@ -1,5 +1,6 @@
 #include "nfe_model/xml_utils.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -40,6 +41,19 @@ std::string EscaparXml(std::string_view text) {
   if (out.find_first_of("'\"<>&") == std::string::npos) return out;
   for (const auto& [from, to] : kSteps) replaceAll(out, from, to);
   return out;
+}
+
+std::string TextoXml(std::string_view text) {
+  const bool simples = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' || static_cast<unsigned char>(c) < 0x20;
+  });
+  if (simples) return std::string(text);
+  std::string escapado = EscaparXml(text);
+  std::erase_if(escapado, [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
+  return escapado;
 }
 
 }  // namespace lumenar::nfe

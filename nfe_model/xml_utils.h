@@ -10,4 +10,8 @@ namespace lumenar::nfe {
 // text escaped before (by the TX2 and REC converters) is not escaped twice.
 std::string EscaparXml(std::string_view text);
 
+// The text as XML character data: escaped once (EscaparXml), without the
+// control characters XML cannot hold (tab and line breaks stay).
+std::string TextoXml(std::string_view text);
+
 }  // namespace lumenar::nfe

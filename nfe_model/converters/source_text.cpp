@@ -13,11 +13,11 @@ std::string MensagemArquivoForaDosDados(std::string_view texto) {
   return "O arquivo " + std::string(texto) + " fica fora da pasta de dados do sistema.";
 }
 
-std::string TextoOuArquivo(std::string_view texto) {
+Fonte ClassificarFonte(std::string_view texto) {
   const bool umaLinha = texto.find_first_of("\r\n") == std::string_view::npos;
   const bool absoluto = isWindowsDrivePath(texto) || texto.starts_with('/') || texto.starts_with('\\');
-  if (!umaLinha || !absoluto) return std::string(texto);
-  if (SobePasta(texto)) throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
+  if (!umaLinha || !absoluto) return {};
+  if (SobePasta(texto)) return {std::filesystem::path(), true};
   std::filesystem::path arquivo;
   if (isWindowsDrivePath(texto)) {
     arquivo = mapPath(texto);
@@ -25,13 +25,17 @@ std::string TextoOuArquivo(std::string_view texto) {
     std::string local(texto);
     for (char& c : local) c = c == '\\' ? '/' : c;
     arquivo = local;
-    if (local.starts_with("//") || !DentroDaPasta(arquivo, dataRoot())) {
-      throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
-    }
+    if (local.starts_with("//") || !DentroDaPasta(arquivo, dataRoot())) return {std::filesystem::path(), true};
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(arquivo, ec)) return std::string(texto);
-  return utils::LoadTextFile(arquivo.string());
+  if (!std::filesystem::is_regular_file(arquivo, ec)) return {};
+  return {arquivo, false};
+}
+
+std::string TextoOuArquivo(std::string_view texto) {
+  const Fonte fonte = ClassificarFonte(texto);
+  if (fonte.recusado) throw EqelNFeCheckTXT(MensagemArquivoForaDosDados(texto));
+  return fonte.arquivo.empty() ? std::string(texto) : utils::LoadTextFile(fonte.arquivo.string());
 }
 
 std::string LerArquivoEscolhido(std::string_view caminho) { return utils::LoadTextFile(caminho); }

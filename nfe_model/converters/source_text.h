@@ -6,6 +6,7 @@
 // taken as content; anything else is the content itself, so content can never
 // be swapped for a file's. A file the user picked in a file dialog is read
 // wherever the user can read it (LerArquivoEscolhido).
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,14 @@ namespace lumenar::nfe::conversor {
 
 // "O arquivo <texto> fica fora da pasta de dados do sistema."
 std::string MensagemArquivoForaDosDados(std::string_view texto);
+
+// What a text names by the rule above: a file (arquivo set), a refused path
+// (recusado), or neither: the text is the content itself.
+struct Fonte {
+  std::filesystem::path arquivo;
+  bool recusado = false;
+};
+Fonte ClassificarFonte(std::string_view texto);
 
 // The content, or the text of the file it names (UTF-8, or Windows-1252 when not
 // valid UTF-8). A refused path: EqelNFeCheckTXT with the message above.

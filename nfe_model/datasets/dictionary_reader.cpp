@@ -58,8 +58,8 @@ xml::XmlDocument TqelXMLDataSetNFe::CarregarDicionario() {
   }
 }
 
-void TqelXMLDataSetNFe::erroDicionario() const {
-  throw EqelDataSetLoadTemplateException("Erro ao criar lista de datasets.", diretorioLogErro_);
+std::exception_ptr TqelXMLDataSetNFe::ErroDicionario() const {
+  return std::make_exception_ptr(EqelDataSetLoadTemplateException("Erro ao criar lista de datasets.", diretorioLogErro_));
 }
 
 void TqelXMLDataSetNFe::CriarListaDataSets() {
@@ -85,17 +85,17 @@ std::unique_ptr<TXmlDataSetNFe> TqelXMLDataSetNFe::lerParte(const xml::XmlElemen
   auto parte = std::make_unique<TXmlDataSetNFe>();
   parte->SetName(elemento.name());
   const std::vector<xml::XmlElement> filhos = elemento.children();
-  if (filhos.size() < 2) erroDicionario();
+  if (filhos.size() < 2) std::rethrow_exception(ErroDicionario());
 
   std::set<std::string> nomes;
   for (const xml::XmlElement& definicao : filhos[0].children()) {
     const std::optional<std::string> nome = definicao.attribute("nome");
-    if (!nome || !nomeDeCampoValido(*nome) || !nomes.insert(toUpperAscii(*nome)).second) erroDicionario();
+    if (!nome || !nomeDeCampoValido(*nome) || !nomes.insert(toUpperAscii(*nome)).second) std::rethrow_exception(ErroDicionario());
     // A field without a size takes the size read last before it.
     if (const std::optional<std::string> tamanho = definicao.attribute("tamanho")) {
       ultimoTamanho = lerTamanho(*tamanho);
     }
-    if (ultimoTamanho == 0) erroDicionario();
+    if (ultimoTamanho == 0) std::rethrow_exception(ErroDicionario());
 
     std::unique_ptr<TXmlFieldNFe> campo = CriarCampo(*parte);
     campo->SetFieldName(*nome);
@@ -115,10 +115,10 @@ std::unique_ptr<TXmlDataSetNFe> TqelXMLDataSetNFe::lerParte(const xml::XmlElemen
     parte->SetCampoChave(relacao.attribute("keyfield").value_or(""));
   }
   const TXmlFieldNFe* handle = parte->FindCampo(kCampoHandle);
-  if (handle == nullptr || handle->Size() < kTamanhoMinimoChave) erroDicionario();
+  if (handle == nullptr || handle->Size() < kTamanhoMinimoChave) std::rethrow_exception(ErroDicionario());
   if (!parte->ParteMestre().empty()) {
     const TXmlFieldNFe* chave = parte->FindCampo(parte->CampoChave());
-    if (chave == nullptr || chave->Size() < kTamanhoMinimoChave) erroDicionario();
+    if (chave == nullptr || chave->Size() < kTamanhoMinimoChave) std::rethrow_exception(ErroDicionario());
   }
 
   parte->Open();

@@ -13,21 +13,6 @@ namespace {
 // Placeholders name at most this many characters of a field name.
 constexpr std::size_t kTamanhoNomePlaceholder = 100;
 
-// The text as XML character data: escaped once, and without the control
-// characters XML cannot hold (tab and line breaks stay).
-std::string textoXml(std::string_view texto) {
-  const bool simples = std::none_of(texto.begin(), texto.end(), [](char c) {
-    return c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' || static_cast<unsigned char>(c) < 0x20;
-  });
-  if (simples) return std::string(texto);
-  std::string escapado = EscaparXml(texto);
-  std::erase_if(escapado, [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 && c != '\t' && c != '\n' && c != '\r';
-  });
-  return escapado;
-}
-
 bool contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
 
 }  // namespace
@@ -36,7 +21,7 @@ std::string TqelXMLDataSetNFe::CampoXml(const TXmlFieldNFe& campo, std::string_v
   if (!campo.Visible() || equalsNoCase(texto, "NULL")) return {};
   if (texto.empty() && !campo.TagVazia()) return {};
   const std::string_view tag = campo.Tag();
-  const std::string valor = textoXml(texto);
+  const std::string valor = TextoXml(texto);
   std::string xml;
   xml.reserve(2 * tag.size() + valor.size() + 5);
   if (campo.EhElemento()) {
@@ -64,10 +49,8 @@ std::string TqelXMLDataSetNFe::ConverterListaCampos(TXmlDataSetNFe& parte, std::
   for (std::string_view nome : nomes) {
     try {
       texto += ConverterCampoPorNome(parte, nome);
-    } catch (const EqelDataSetFieldNotFoundException&) {
-      throw;
-    } catch (const std::exception&) {
-      throw EqelDataSetFieldNotFoundException::CreateFmt("Campo %s não encontrado", diretorioLogErro_, {nome});
+    } catch (const DataSetError&) {
+      std::rethrow_exception(ErroCampoNaoEncontrado(nome));
     }
     // A foreign recipient without an identifier still gets the empty element.
     if (equalsNoCase(nome, "idEstrangeiro_E03a") && !contem(texto, "<CNPJ>") && !contem(texto, "<CPF>") &&

@@ -58,21 +58,33 @@ TXmlDataSetNFe& TqelXMLDataSetNFe::GetParte(std::string_view nome) const {
   const std::string procurado = toUpperAscii(nome);
   const auto achada = partesPorNome_.find(procurado);
   if (achada != partesPorNome_.end()) return *achada->second;
-  throw EqelDataSetException::CreateFmt("Parte %s não encontrada.", diretorioLogErro_, {procurado});
+  std::rethrow_exception(ErroParteNaoEncontrada(procurado));
 }
 
 TXmlFieldNFe& TqelXMLDataSetNFe::GetCampo(std::string_view nome) const {
   const auto achado = camposPorNome_.find(nome);
   if (achado != camposPorNome_.end()) return *achado->second;
-  throw EqelDataSetFieldNotFoundException::CreateFmt("Campo %s não encontrado", diretorioLogErro_, {nome});
+  std::rethrow_exception(ErroCampoNaoEncontrado(nome));
 }
 
 TXmlFieldNFe& TqelXMLDataSetNFe::CampoDaParte(const TXmlDataSetNFe& parte, std::string_view nome) const {
   TXmlFieldNFe* campo = parte.FindCampo(nome);
-  if (campo == nullptr) {
-    throw EqelDataSetFieldNotFoundException::CreateFmt("Campo %s não encontrado", diretorioLogErro_, {nome});
-  }
+  if (campo == nullptr) std::rethrow_exception(ErroCampoNaoEncontrado(nome));
   return *campo;
+}
+
+std::exception_ptr TqelXMLDataSetNFe::ErroParteNaoEncontrada(const std::string& nome) const {
+  return std::make_exception_ptr(EqelDataSetException::CreateFmt("Parte %s não encontrada.", diretorioLogErro_, {nome}));
+}
+
+std::exception_ptr TqelXMLDataSetNFe::ErroCampoNaoEncontrado(std::string_view nome) const {
+  return std::make_exception_ptr(
+      EqelDataSetFieldNotFoundException::CreateFmt("Campo %s não encontrado", diretorioLogErro_, {nome}));
+}
+
+std::exception_ptr TqelXMLDataSetNFe::ErroLiberarMemoria(const std::string& parte) const {
+  return std::make_exception_ptr(EqelDataSetException::CreateFmt(
+      "Erro ao Liberar memória para próxima NFe em (%s) ", diretorioLogErro_, {parte}));
 }
 
 int TqelXMLDataSetNFe::ProximoHandle(TXmlDataSetNFe& parte, bool avancar) {
@@ -151,10 +163,7 @@ void TqelXMLDataSetNFe::LiberarMemoria() {
     parte->EmptyDataSet();
     parte->Close();
     parte->Open();
-    if (parte->RecordCount() > 0) {
-      throw EqelDataSetException::CreateFmt("Erro ao Liberar memória para próxima NFe em (%s) ", diretorioLogErro_,
-                                            {parte->Name()});
-    }
+    if (parte->RecordCount() > 0) std::rethrow_exception(ErroLiberarMemoria(parte->Name()));
   }
 }
 

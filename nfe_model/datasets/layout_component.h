@@ -14,6 +14,7 @@
 // visible, tpnode, enum, dica, display, rec), and the relation element
 // (attributes mastersource, masterfield, keyfield, or none for a part without
 // master). Only elements count; comments and blanks between them are ignored.
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -133,9 +134,20 @@ class TqelXMLDataSetNFe {
   // line breaks dropped.
   std::string CampoXml(const TXmlFieldNFe& campo, std::string_view texto) const;
 
+  // The failures this component raises, one hook each, so a component of
+  // another document family built on it raises its own family's exceptions:
+  // each returns the exception to throw.
+  // A dictionary that breaks the structure described above.
+  virtual std::exception_ptr ErroDicionario() const;
+  // No part of that (upper-case) name.
+  virtual std::exception_ptr ErroParteNaoEncontrada(const std::string& nome) const;
+  // No field of that name.
+  virtual std::exception_ptr ErroCampoNaoEncontrado(std::string_view nome) const;
+  // A part that still holds records after being emptied.
+  virtual std::exception_ptr ErroLiberarMemoria(const std::string& parte) const;
+
  private:
   std::unique_ptr<TXmlDataSetNFe> lerParte(const xml::XmlElement& elemento, std::size_t& ultimoTamanho);
-  [[noreturn]] void erroDicionario() const;
   // The parts in place of the ones held, with their lookups.
   void definirPartes(std::vector<std::unique_ptr<TXmlDataSetNFe>> partes);
 
