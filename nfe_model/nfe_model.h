@@ -11,6 +11,7 @@
 #include "nfe_model/cancel_recipient.h"
 #include "nfe_model/code_checks.h"
 #include "nfe_model/converters/converter_front.h"
+#include "nfe_model/converters/rec_converter.h"
 #include "nfe_model/converters/tx2_converter.h"
 #include "nfe_model/datasets/dictionary_file.h"
 #include "nfe_model/datasets/nfe_datasets.h"
