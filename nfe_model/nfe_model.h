@@ -10,6 +10,7 @@
 #include "nfe_model/access_key.h"
 #include "nfe_model/cancel_recipient.h"
 #include "nfe_model/code_checks.h"
+#include "nfe_model/converters/block_converter.h"
 #include "nfe_model/converters/converter_front.h"
 #include "nfe_model/converters/rec_converter.h"
 #include "nfe_model/converters/tx2_converter.h"

@@ -1,5 +1,6 @@
 #include "nfe_model/converters/converter_front.h"
 
+#include "nfe_model/converters/block_converter.h"
 #include "nfe_model/converters/rec_converter.h"
 #include "nfe_model/converters/source_text.h"
 #include "nfe_model/converters/tx2_converter.h"
@@ -54,8 +55,12 @@ std::string TqelNFeConverter::Converter(std::string_view texto, std::string_view
       recusarRecIncompleto(rec);
       return xml;
     }
-    case 0:
-      throw EqelNFeCheckTXT("A conversão de arquivos em blocos C|, D| e R| ainda não está disponível.");
+    case 0: {
+      TqelNFeConvDic blocos;
+      blocos.SetDiretorioTemplates(diretorioTemplates_);
+      blocos.SetArquivo(texto);
+      return blocos.ConverterArquivo(versao);
+    }
     default:
       throw EqelNFEConvertDateException("Layout de Conversão Inválido.");
   }

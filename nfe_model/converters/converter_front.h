@@ -1,9 +1,9 @@
 #pragma once
 // The one entry through which the NF-e component turns a text batch into NF-e
 // XML: layout 1 is TX2 and layout 2 REC (the saved infNFe, each followed by
-// CR LF, on the field dictionary of the templates folder). The block layout of
-// C|/D|/R| lines (0) is refused until its converter comes; any other layout is
-// invalid.
+// CR LF, on the field dictionary of the templates folder); layout 0 is the block
+// text of C|/D|/R| lines (the infNFe elements of layout 1.10, on the block
+// dictionaries of the same folder). Any other layout is invalid.
 #include <string>
 #include <string_view>
 
