@@ -53,6 +53,8 @@ std::string TqelNFeConverter::Converter(std::string_view texto, std::string_view
       rec.SetTXT(texto);
       std::string xml = rec.ObterXml();
       recusarRecIncompleto(rec);
+      // A text without any A record holds no NF-e, as an empty TX2 text.
+      if (xml.empty()) throw EqelNFeDataSetException("Conteúdo a ser convertido é inválido.");
       return xml;
     }
     case 0: {

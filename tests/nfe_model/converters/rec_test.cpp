@@ -11,6 +11,7 @@
 #include "nfe_model/datasets/nfe_datasets.h"
 #include "nfe_model/exceptions.h"
 #include "tests/nfe_model/datasets/dataset_test.h"
+#include "tests/nfe_model/converters/converter_fixture.h"
 #include "tests/nfe_model/datasets/nfe_400.h"
 #include "tests/nfe_model/nfe_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
@@ -36,13 +37,8 @@ std::string trocarLinha(std::string texto, const std::string& de, const std::str
   return texto;
 }
 
-class Rec : public ::testing::Test {
+class Rec : public test::ConversorTeste<TqelNFeRecToDs> {
  protected:
-  void SetUp() override {
-    root_ = test::useFreshDataRoot();
-    conv_.SetVersaoEsquema(TVersaoEsquema::pl_009);
-    conv_.SetXMLDicionario(test::shippedDictionary());
-  }
   std::string converter(const std::string& texto) {
     conv_.SetTXT(texto);
     return conv_.ObterXml();
@@ -56,8 +52,6 @@ class Rec : public ::testing::Test {
     front.SetDiretorioTemplates("C:\\Nfe\\Templates\\vm60");
     return front.Converter(texto, "4.00", false, TVersaoEsquema::pl_009, 2);
   }
-  fs::path root_;
-  TqelNFeRecToDs conv_;
 };
 
 TEST_F(Rec, TheRealisticNFeComesOutAsTheReviewedOne) {
@@ -145,6 +139,8 @@ TEST_F(Rec, ATextCutInsideAnItemIsRefusedByTheFront) {
   EXPECT_EQ(failure<EqelNFeCheckTXT>([&] { pelaFrente(recortado); }),
             "O arquivo REC terminou sem o registro W da NF-e iniciada na linha 2.");
   EXPECT_EQ(pelaFrente(recRealista()), revisado() + "\r\n");
+  EXPECT_EQ(failure<EqelNFeDataSetException>([&] { pelaFrente("\r\nNOTAFISCAL|1|\r\n"); }),
+            "Conteúdo a ser convertido é inválido.");
 }
 
 TEST_F(Rec, AnItemUnderAManual50aDictionarySavesTheOpenAuthorisedReaderFirst) {
