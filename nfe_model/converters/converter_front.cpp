@@ -51,7 +51,14 @@ std::string TqelNFeConverter::Converter(std::string_view texto, std::string_view
       rec.SetVersaoEsquema(esquema);
       rec.SetXMLDicionario(CaminhoDicionario(dicionario));
       rec.SetTXT(texto);
-      std::string xml = rec.ObterXml();
+      std::string xml;
+      try {
+        xml = rec.ObterXml();
+      } catch (const EqelException& e) {
+        // A record refused by the data sets is named by its line.
+        if (rec.LinhaDaFalha() == 0) throw;
+        throw EqelNFeCheckTXT("Linha " + std::to_string(rec.LinhaDaFalha()) + ": " + e.what());
+      }
       recusarRecIncompleto(rec);
       // A text without any A record holds no NF-e, as an empty TX2 text.
       if (xml.empty()) throw EqelNFeDataSetException("Conteúdo a ser convertido é inválido.");

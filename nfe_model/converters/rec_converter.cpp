@@ -76,12 +76,15 @@ void TqelNFeRecToDs::Executar(TqelNFeDataSets& dataSets) {
   errorList_.clear();
   linhasDosErros_.clear();
   linhaDaNFe_ = 0;
+  linhaDaFalha_ = 0;
   linhaDaNFeComItemAberto_ = 0;
   parser_.SetConteudo(txt_);
   parser_.Analisar();
   if (dataSets.State() == TDataSetState::dsInsert) {
     if (dataSets.StateItem() == TDataSetState::dsInsert) linhaDaNFeComItemAberto_ = linhaDaNFe_;
+    linhaDaFalha_ = linhaDaNFe_;
     dataSets.Salvar();
+    linhaDaFalha_ = 0;
   }
 }
 
@@ -102,7 +105,9 @@ void TqelNFeRecToDs::TratarRegistro(const std::string& identificador, const std:
   for (const std::string& ignorado : ignoreList_) {
     if (toUpperAscii(ignorado) == id) return;
   }
+  linhaDaFalha_ = parser_.LinhaAtual();
   acaoEstrutural(id);
+  linhaDaFalha_ = 0;
   for (const TqelRecValor& valor : valores) {
     try {
       // A value outside the field's list is refused here, where its line is
@@ -126,7 +131,12 @@ void TqelNFeRecToDs::TratarRegistro(const std::string& identificador, const std:
 void TqelNFeRecToDs::acaoEstrutural(const std::string& identificador) {
   TqelNFeDataSets& ds = *dataSets_;
   if (identificador == "A") {
-    if (ds.State() == TDataSetState::dsInsert) ds.Salvar();
+    if (ds.State() == TDataSetState::dsInsert) {
+      const int linhaDoA = linhaDaFalha_;
+      linhaDaFalha_ = linhaDaNFe_;  // a refused save belongs to the NF-e it closes
+      ds.Salvar();
+      linhaDaFalha_ = linhaDoA;
+    }
     ds.Incluir();
     linhaDaNFe_ = parser_.LinhaAtual();
     return;

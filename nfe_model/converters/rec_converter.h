@@ -54,6 +54,10 @@ class TqelNFeRecToDs {
   // The line of the A record of the last NF-e when the text ended inside one of
   // its items (no W record after its last H); 0 otherwise.
   int LinhaDaNFeComItemAberto() const { return linhaDaNFeComItemAberto_; }
+  // After Executar raised: the line of the record whose structural action
+  // failed, or of the A record of the NF-e whose save failed; 0 when the
+  // failure came before any record.
+  int LinhaDaFalha() const { return linhaDaFalha_; }
 
  private:
   void acaoEstrutural(const std::string& identificador);
@@ -70,6 +74,7 @@ class TqelNFeRecToDs {
   TqelNFeDataSets* dataSets_ = nullptr;
   int linhaDaNFe_ = 0;
   int linhaDaNFeComItemAberto_ = 0;
+  int linhaDaFalha_ = 0;
 };
 
 }  // namespace lumenar::nfe

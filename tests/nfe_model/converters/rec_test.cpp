@@ -141,6 +141,14 @@ TEST_F(Rec, ATextCutInsideAnItemIsRefusedByTheFront) {
   EXPECT_EQ(pelaFrente(recRealista()), revisado() + "\r\n");
   EXPECT_EQ(failure<EqelNFeDataSetException>([&] { pelaFrente("\r\nNOTAFISCAL|1|\r\n"); }),
             "Conteúdo a ser convertido é inválido.");
+
+  // A save refused by the data sets names the A record of its NF-e, at the
+  // next A as at the end; a refused structural record names its own line.
+  const std::string semFrete = trocarLinha(recRealista(), "X|", "");
+  const std::string erroFrete = "O Campo [modFrete_X02] referente a [Modalidade do frete] deve ser preenchido.";
+  EXPECT_EQ(failure<EqelNFeCheckTXT>([&] { pelaFrente(semFrete); }), "Linha 2: " + erroFrete);
+  EXPECT_EQ(failure<EqelNFeCheckTXT>([&] { pelaFrente(recRealista() + semFrete); }), "Linha 55: " + erroFrete);
+  EXPECT_EQ(failure<EqelNFeCheckTXT>([&] { pelaFrente(semFrete + recRealista()); }), "Linha 2: " + erroFrete);
 }
 
 TEST_F(Rec, AnItemUnderAManual50aDictionarySavesTheOpenAuthorisedReaderFirst) {
