@@ -1,8 +1,9 @@
 #pragma once
 // The one entry through which the NF-e component turns a text batch into NF-e
-// XML: layout 1 is TX2 (the saved infNFe, one per line). The REC layout (2) and
-// the block layout of C|/D|/R| lines (0) are refused until their converters
-// come; any other layout is invalid.
+// XML: layout 1 is TX2 and layout 2 REC (the saved infNFe, each followed by
+// CR LF, on the field dictionary of the templates folder); layout 0 is the block
+// text of C|/D|/R| lines (the infNFe elements of layout 1.10, on the block
+// dictionaries of the same folder). Any other layout is invalid.
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,9 @@ class TqelNFeConverter {
   std::string CaminhoDicionario(std::string_view nome) const;
 
   // The NF-e of texto (the content, or a file inside the data root) in the given
-  // layout; nothing is returned when any line fails. Layout 3 and above:
+  // layout; nothing is returned when any line fails. A REC text with values the
+  // data sets did not take, or whose last NF-e ends inside an item, is refused
+  // (EqelNFeCheckTXT naming the lines). Layout 3 and above:
   // EqelNFEConvertDateException "Layout de Conversão Inválido.".
   std::string Converter(std::string_view texto, std::string_view versao, bool exportacao, TVersaoEsquema esquema,
                         int layout);

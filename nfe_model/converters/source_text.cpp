@@ -40,6 +40,24 @@ std::string TextoOuArquivo(std::string_view texto) {
 
 std::string LerArquivoEscolhido(std::string_view caminho) { return utils::LoadTextFile(caminho); }
 
+std::string PastaComBarra(std::string_view pasta) {
+  std::string comBarra(pasta);
+  if (!comBarra.empty() && comBarra.back() != '\\' && comBarra.back() != '/') comBarra += '\\';
+  return comBarra;
+}
+
+std::string CaminhoDicionario(std::string_view pastaTemplates, std::string_view nome) {
+  const std::string relativo = "Conversor\\" + std::string(nome);
+  std::string caminho = ExpandirCaminho(std::string(pastaTemplates) + relativo);
+  if (caminho.empty()) caminho = CaminhoLocal(relativo).string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(caminho, ec)) {
+    throw EqelTemplateNotFoundException::CreateFmt("Arquivo de template do conversor não encontrado: %s", {},
+                                                   {caminho});
+  }
+  return caminho;
+}
+
 std::vector<std::string> Linhas(std::string_view texto) {
   std::vector<std::string> linhas;
   std::string atual;

@@ -31,6 +31,15 @@ std::string TextoOuArquivo(std::string_view texto);
 // The text of a file the user chose; fiscal::FiscalError when it cannot be read.
 std::string LerArquivoEscolhido(std::string_view caminho);
 
+// A templates folder as the settings name it, ending in "\\" (or "/") when not empty.
+std::string PastaComBarra(std::string_view pasta);
+
+// The dictionary file "nome" of a converter: templates folder + "Conversor\" +
+// nome, or the copy the program ships when a relative templates folder has none.
+// Missing: EqelTemplateNotFoundException "Arquivo de template do conversor não
+// encontrado: %s" (the full path).
+std::string CaminhoDicionario(std::string_view pastaTemplates, std::string_view nome);
+
 // Lines split at CR LF, LF or CR.
 std::vector<std::string> Linhas(std::string_view texto);
 

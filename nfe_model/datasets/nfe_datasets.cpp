@@ -21,6 +21,8 @@ const std::string& CampoNFe::AsString() const { return campo_->AsString(); }
 
 void CampoNFe::SetAsString(std::string_view texto) const { campo_->SetAsString(texto); }
 
+void CampoNFe::ValidarConteudo() const { campo_->ValidarConteudo(); }
+
 const std::string& ParteNFe::Name() const { return parte_->Name(); }
 
 TDataSetState ParteNFe::State() const { return parte_->State(); }

@@ -53,6 +53,9 @@ class CampoNFe {
   // Needs an open record of the field's part (DataSetError otherwise); a text
   // longer than the field's size is cut.
   void SetAsString(std::string_view texto) const;
+  // A non-empty text outside the field's allowed values: EqelDataSetException
+  // "Conteúdo %s é inválido para o campo %s [%s].%s", as a post gives it.
+  void ValidarConteudo() const;
 
  private:
   friend class TqelNFeDataSets;

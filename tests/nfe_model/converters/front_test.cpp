@@ -1,4 +1,5 @@
-// The converter front: layouts, the field dictionary under the templates folder.
+// The converter front: layouts, the field dictionary under the templates folder;
+// the same NF-e from TX2 and from REC.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,8 +36,13 @@ TEST(ConverterFront, Tx2ThroughTheTemplatesFolder) {
   EXPECT_EQ(failure<EqelNFEConvertDateException>(
                 [&] { front.Converter(tx2, "4.00", false, TVersaoEsquema::pl_009, 3); }),
             "Layout de Conversão Inválido.");
-  EXPECT_EQ(failure<EqelNFeCheckTXT>([&] { front.Converter(tx2, "4.00", false, TVersaoEsquema::pl_009, 2); }),
-            "A conversão de arquivos REC ainda não está disponível.");
+  // The same NF-e as REC, and as REC by its drive path inside the data root.
+  const std::string rec = test::readFile(std::string(NFE_TEST_DATA) + "/nfe_pl009.rec");
+  EXPECT_EQ(front.Converter(rec, "4.00", false, TVersaoEsquema::pl_009, 2),
+            test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml") + "\r\n");
+  fs::copy_file(std::string(NFE_TEST_DATA) + "/nfe_pl009.rec", root / "c/Nfe/nota.rec");
+  EXPECT_EQ(front.Converter("C:\\Nfe\\nota.rec", "4.00", false, TVersaoEsquema::pl_009, 2),
+            test::readFile(std::string(NFE_TEST_DATA) + "/infnfe_pl009.xml") + "\r\n");
 
   // A relative templates folder finds the dictionary the program ships.
   const fs::path install = root.parent_path() / (root.filename().string() + "-install");

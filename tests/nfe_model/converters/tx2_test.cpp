@@ -8,6 +8,7 @@
 
 #include "nfe_model/converters/tx2_converter.h"
 #include "nfe_model/exceptions.h"
+#include "tests/nfe_model/converters/converter_fixture.h"
 #include "tests/nfe_model/datasets/nfe_400.h"
 #include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/nfe_test.h"
@@ -42,19 +43,12 @@ std::string tx2Pequena(const std::vector<std::pair<std::string, std::string>>& t
   return out + fim + "\r\n";
 }
 
-class Tx2 : public ::testing::Test {
+class Tx2 : public test::ConversorTeste<TqelNFeConvTXTDataSet> {
  protected:
-  void SetUp() override {
-    root_ = test::useFreshDataRoot();
-    conv_.SetVersaoEsquema(TVersaoEsquema::pl_009);
-    conv_.SetXMLDicionario(test::shippedDictionary());
-  }
   std::string converter(const std::string& texto) {
     conv_.SetTX2(texto);
     return conv_.ObterXml();
   }
-  fs::path root_;
-  TqelNFeConvTXTDataSet conv_;
 };
 
 TEST_F(Tx2, TheRealisticNFeComesOutAsTheReviewedOne) {

@@ -21,9 +21,13 @@ std::string assinarNFe(const std::string& infNFe) {
 }
 
 std::string errosEsquema(const std::string& nfe) {
+  return errosEsquemaEm(nfe, std::string(SCHEMA_FOLDER) + "/nfe_v4.00.xsd");
+}
+
+std::string errosEsquemaEm(const std::string& nfe, const std::string& esquema) {
   fiscal::TqelVelqUtils utils;
   try {
-    utils.ValidateSchemaFile(nfe, kNFeNamespace, std::string(SCHEMA_FOLDER) + "/nfe_v4.00.xsd");
+    utils.ValidateSchemaFile(nfe, kNFeNamespace, esquema);
   } catch (const fiscal::FiscalError&) {
     return utils.ValidationErrors();
   }

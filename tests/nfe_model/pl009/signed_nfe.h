@@ -14,6 +14,8 @@ inline constexpr const char* kNFeNamespace = "http://www.portalfiscal.inf.br/nfe
 std::string assinarNFe(const std::string& infNFe);
 // The validator's messages for a document; empty when the schema accepts it.
 std::string errosEsquema(const std::string& nfe);
+// The same against another root schema (an older layout's package).
+std::string errosEsquemaEm(const std::string& nfe, const std::string& esquema);
 // Both steps: empty when the signed NF-e is valid.
 std::string validarInfNFe(const std::string& infNFe);
 // xmlsec1 --verify of a signed NF-e, trusting the test authority.
