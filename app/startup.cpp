@@ -41,6 +41,7 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
 #include "registrations/purchases/frmcompras.h"
+#include "registrations/purchases/frmimpcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
 #include "registrations/state.h"
@@ -129,6 +130,7 @@ Program::Program(forms::Application& app)
   finance::installChequesWindow(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   app.createForm<registrations::TFrmcompras>(s, *registrations_);
+  app.createForm<registrations::TFrmimpcompras>(s, *registrations_);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);

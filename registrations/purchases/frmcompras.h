@@ -238,10 +238,11 @@ class TFrmcompras : public forms::Form {
   void btsairClick();
   // "Entrada": stock and payables from the purchase (compras_entry.cpp).
   void canceClick();
-  // The two prints and "Imp.XML": each says it is not available until its
-  // window lands.
+  // The order print without prices ("Pedido") and with them ("Conferência"),
+  // previewed by the purchase print window (compras_print.cpp).
   void BitBtn4Click();
   void BitBtn6Click();
+  // "Imp.XML": not available until its window lands.
   void btimpxmlClick();
 
   // Reopens the line list on the same row number (also after a products-window pick).
@@ -280,6 +281,7 @@ class TFrmcompras : public forms::Form {
   void zeroNet();
   void companyForAll(std::int64_t company);
   void notAvailable();
+  void printOrder(bool prices);
 
   bool prepared_ = false;  // the activation of this showing ran
   bool removed_ = false;   // "Sair" deleted the purchase: closing writes nothing
