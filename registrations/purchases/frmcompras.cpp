@@ -115,7 +115,5 @@ std::int64_t TFrmcompras::currentLine() {
 
 void TFrmcompras::notAvailable() { session.app.dialogs().message(core::kWindowNotAvailable); }
 
-// The invoice-file import lands in a later version.
-void TFrmcompras::btimpxmlClick() { notAvailable(); }
 
 }  // namespace lumenar::registrations
