@@ -41,6 +41,7 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
 #include "registrations/purchases/frmcompras.h"
+#include "registrations/purchases/formitenscpa.h"
 #include "registrations/purchases/frmimpcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
@@ -145,6 +146,7 @@ Program::Program(forms::Application& app)
   app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
   registrations::installProductWindows(s);
   registrations::installSupplierWindows(s);
+  registrations::installPurchaseItemsBrowser(s, *registrations_);
 }
 
 Program::~Program() {
