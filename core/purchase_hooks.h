@@ -5,11 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-namespace lumenar::db {
-class Query;
-class DataSource;
-}  // namespace lumenar::db
-
 namespace lumenar::core {
 
 struct PurchaseWindows {
@@ -24,15 +19,6 @@ struct PurchaseWindows {
   // comprascopia of the purchase, reading its items, payables, company,
   // supplier and buyer itself.
   std::function<void(const CopyRequest&)> printCopy;
-};
-
-// "Preços remarcados" (layout Precosalterados of the administrative reports)
-// over the purchase items browser's list as searched, grouped by NPROD; with
-// oncePerProduct its item band bdpre2 is hidden (height 0).
-struct RemarkedPricesPrint {
-  db::Query* qitens = nullptr;
-  db::DataSource* dsitens = nullptr;
-  bool oncePerProduct = true;
 };
 
 }  // namespace lumenar::core

@@ -371,9 +371,6 @@ struct Session {
     // receber") over the cheques window's register as searched, its subtitle
     // subtitcheque in the request's title. Empty: not available yet.
     std::function<void(const FinanceReportRequest&)> chequeform;
-    // "Preços remarcados" of the purchase items browser ("Alterados",
-    // "Listagem"; core/purchase_hooks.h). Empty: not available yet.
-    std::function<void(const RemarkedPricesPrint&)> precosalterados;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

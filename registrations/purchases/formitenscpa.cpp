@@ -271,16 +271,12 @@ void TFormitenscpa::btcancelarClick() {
   dialogs.message("Nova listagem preparada com sucesso");
 }
 
-void TFormitenscpa::printRemarked(PriceFilter filter, bool oncePerProduct) {
-  const auto& print = session.reports.precosalterados;
-  if (!core::windowAvailable(session, static_cast<bool>(print))) return;
-  vfiltropreco = filter;
-  if (!pesqitenscpa()) return;
-  print({&itens, &qitens, oncePerProduct});
-}
+// "Preços remarcados" belongs to the administrative reports, which are not
+// built yet: both prints say so and change nothing.
+void TFormitenscpa::printRemarked() { core::openWindow(session, nullptr); }
 
-void TFormitenscpa::btalteradosClick() { printRemarked(PriceFilter::Remarked, true); }
-void TFormitenscpa::btlistagemClick() { printRemarked(PriceFilter::None, true); }
+void TFormitenscpa::btalteradosClick() { printRemarked(); }
+void TFormitenscpa::btlistagemClick() { printRemarked(); }
 
 void TFormitenscpa::bttrocarClick() {
   forms::Dialogs& dialogs = session.app.dialogs();

@@ -111,7 +111,7 @@ class TFormitenscpa : public forms::Form {
   // concerned before and after, as one unit.
   bool postInHand();
   void recount(const std::set<std::int64_t>& products);
-  void printRemarked(PriceFilter filter, bool oncePerProduct);
+  void printRemarked();
   bool prepared_ = false;
 };
 

@@ -33,12 +33,15 @@ struct Product {
 
 // Lowest code first; an empty barcode is left out, so it matches no product
 // whose barcodes are blank. The barcode is compared whole (a 14-digit GTIN
-// never matches the 13 first digits stored in CODBARRA1).
+// never matches the 13 first digits stored in CODBARRA1). OBS3 holds keys
+// "<supplier>-<code>/" separated by blanks or slashes: a key must start
+// there, so supplier 7's key is not found inside supplier 17's.
 std::optional<Product> findProduct(db::Transaction& tr, std::int64_t supplier, const InvoiceItem& item) {
-  const std::string key = std::to_string(supplier) + "-" + item.code + "/";
+  const std::string key = "/" + std::to_string(supplier) + "-" + item.code + "/";
   constexpr std::size_t kKeyChars = 80;
   std::string sql =
-      "select first 1 codigo, qtembala, classificacaofiscal, cest from produtos where produtos.obs3" +
+      "select first 1 codigo, qtembala, classificacaofiscal, cest from produtos where ('/' || "
+      "replace(produtos.obs3, ' ', '/'))" +
       db::likeClause("vkey", kKeyChars);
   db::NamedValues params{{"vkey", db::likeParameter(key, true, kKeyChars, false)}};
   if (!item.barcode.empty()) {

@@ -5,7 +5,8 @@
 //   item 2 60 chars   GTIN 7891234567895 (CODBARRA4), 3 at 4.00, no CEST -> 206
 //   item 3 "A%_1"     no GTIN, 1.5 at 2.1234567891, OBS3 "7-A%_1/" -> 208: total 3.19, unit 3.19 / 1.5
 //                     (207 holds "7-AXY1/" and a lower code)
-//   item 4 "SG-4"     "SEM GTIN", OBS3 "x 7-SG-4/ y" -> 209 (200, lower, has blank barcodes)
+//   item 4 "SG-4"     "SEM GTIN", OBS3 "x 7-SG-4/ y" -> 209 (200, lower, has blank barcodes;
+//                     199, lower, holds supplier 17's "17-SG-4/")
 //   item 5 "999"      unknown -> the misses file
 //   item 6 60 chars   the product of item 2 again, 1 at 5.00 -> 206: 4 at 4.25, 17.00
 #include <cstdio>
@@ -105,6 +106,7 @@ class ComprasImportTest : public ComprasTest {
     ComprasTest::SetUp();
     exec("insert into fornecedor (codigo, nome, cnpj) values (7, 'Fornecedor Norte', '12345678000195')");
     value("select gen_id(gen_fornecedor_id, 100) from rdb$database");
+    product(199, "De outro fornecedor", "1.00", "0", "obs3='17-SG-4/'");
     product(200, "Sem codigos", "1.00", "0", "codbarra1='', codbarra4='', obs3=''");
     product(206, "Prego", "1.00", "0", "codbarra4='7891234567895', cest='1234567', classificacaofiscal='73181600'");
     product(207, "Outro", "1.00", "0", "obs3='7-AXY1/'");
@@ -171,7 +173,7 @@ TEST_F(ComprasImportTest, ItemsBecomeOneLinePerProductAndTheMissesAreListed) {
       << compras->itensxml.text();
   EXPECT_NE(compras->itensxml.text().find("Item.:    6 Cod.Item XML.:" + kLong), std::string::npos);
   EXPECT_FALSE(compras->mmXML.text().empty());
-  for (std::int64_t untouchedProduct : {200, 207})
+  for (std::int64_t untouchedProduct : {199, 200, 207})
     EXPECT_EQ(count("select count(*) from itensorca where produto=" + std::to_string(untouchedProduct)), 0);
 
   // The same file again sets the same values; groups of a later note change nothing.
