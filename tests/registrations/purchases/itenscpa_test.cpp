@@ -32,6 +32,8 @@ class ItenscpaTest : public ComprasTest {
     item(4, 12, 203, "0.504", "2025-03-02");
     item(5, 13, 204, "10.00", "2025-03-03");
     item(6, 14, 205, "3.00", "2025-03-04", 99);
+    // Items made by "Novo" are numbered after these.
+    value("select gen_id(gen_itenscompra_id, 100) from rdb$database");
     exec("update vendedor set o002='S', o043='0' where cod=1");
     funcoes->LoadUserByCode(1);
     conexao.IB_TVKTAB.commitRetaining();
@@ -201,6 +203,17 @@ TEST_F(ItenscpaTest, ExcluirRecountsTheStockAndEditarTakesTheChosenRow) {
   EXPECT_EQ(w->frameitenscpa.activePage(), &w->tscontroles);
   const Decimal recounted = funcoes->StockBalance(0, 0, 201, today());
   EXPECT_EQ(stock201(), recounted) << "the edit recounted 201";
+
+  // "Novo": a new item, its stock counted with it.
+  w->btnovoClick();
+  EXPECT_EQ(w->frameitenscpa.activePage(), &w->tsitens);
+  conexao.itenscompra.fieldByName("PEDIDO").setAsInteger(15);
+  conexao.itenscompra.fieldByName("PRODUTO").setAsInteger(202);
+  conexao.itenscompra.fieldByName("QTDE").setAsDecimal(dec("7"));
+  w->btokClick();
+  EXPECT_EQ(count("select count(*) from itenscompra where pedido=15 and produto=202 and vd='C'"), 1);
+  EXPECT_EQ(db::toDecimal(value("select coalesce(estoque, 0) from produtos where codigo=202"), 3),
+            funcoes->StockBalance(0, 0, 202, today()));
 
   ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{1}}));
   dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::No);
