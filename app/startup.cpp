@@ -41,6 +41,8 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
 #include "registrations/purchases/frmcompras.h"
+#include "registrations/purchases/formitenscpa.h"
+#include "registrations/purchases/frmimpcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
 #include "registrations/state.h"
@@ -129,6 +131,7 @@ Program::Program(forms::Application& app)
   finance::installChequesWindow(s);
   s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   app.createForm<registrations::TFrmcompras>(s, *registrations_);
+  app.createForm<registrations::TFrmimpcompras>(s, *registrations_);
   s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
@@ -143,6 +146,7 @@ Program::Program(forms::Application& app)
   app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
   registrations::installProductWindows(s);
   registrations::installSupplierWindows(s);
+  registrations::installPurchaseItemsBrowser(s, *registrations_);
 }
 
 Program::~Program() {

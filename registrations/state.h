@@ -46,6 +46,9 @@ struct RegistrationsState {
     // the entry can tell lines keyed in or changed since.
     std::int64_t totalledPurchase = 0;
     std::uint64_t totalledLines = 0;
+    // The IPI the order print adds up while its lines print: 0 when a print
+    // with prices starts, -1 (nothing added, no rate shown) without prices.
+    Decimal vipicompra;
   } purchases;
 
   // The stop request of a loop that shows the price-adjustment dialog for

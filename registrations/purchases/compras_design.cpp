@@ -92,6 +92,11 @@ void TFrmcompras::layoutClassification() {
   const std::pair<forms::TabSheet*, const char*> pages[] = {
       {&tsfornecedor, "Fornecedor"}, {&tsdetalhe, "Detalhamento"}, {&tsdetxml, "Detalhe XML"}, {&tsitensxml, "Itens XML"}};
   for (auto [sheet, caption] : pages) sheet->setCaption(caption);
+  for (forms::Memo* memo : {&mmXML, &itensxml}) {
+    memo->setBounds(2, 2, 429, 345);
+    memo->setReadOnly(true);
+    memo->setWordWrap(false);
+  }
   captioned(lgrupo, "Grupo", dbgrupo, 4, 2, 130);
   captioned(lconta, "Conta", dbconta, 138, 2, 130);
   captioned(lsubconta, "Sub-Conta", dbsubconta, 4, 38, 130);

@@ -115,9 +115,5 @@ std::int64_t TFrmcompras::currentLine() {
 
 void TFrmcompras::notAvailable() { session.app.dialogs().message(core::kWindowNotAvailable); }
 
-// The prints and the invoice-file import land in later versions.
-void TFrmcompras::BitBtn4Click() { notAvailable(); }
-void TFrmcompras::BitBtn6Click() { notAvailable(); }
-void TFrmcompras::btimpxmlClick() { notAvailable(); }
 
 }  // namespace lumenar::registrations

@@ -51,6 +51,7 @@ class DataSet;
 namespace lumenar::registrations {
 
 struct RegistrationsState;
+struct InvoiceIssuer;
 
 class TFrmcompras : public forms::Form {
  public:
@@ -195,6 +196,8 @@ class TFrmcompras : public forms::Form {
   forms::Edit fatdir{tsdetalhe, "fatdir"};  // the direct-billing client's name
   forms::Button btcliente{tsdetalhe, "btcliente"};  // "Cliente"
   forms::Button btcancela{tsdetalhe, "btcancela"};  // "Cancela"
+  forms::Memo mmXML{tsdetxml, "mmXML"};         // the last imported NF-e file as read
+  forms::Memo itensxml{tsitensxml, "itensxml"};  // its items and the NCM/CEST changes
 
   // Bottom row.
   forms::BitBtn btprodutos{*this, "btprodutos"};  // "Produtos"
@@ -238,10 +241,11 @@ class TFrmcompras : public forms::Form {
   void btsairClick();
   // "Entrada": stock and payables from the purchase (compras_entry.cpp).
   void canceClick();
-  // The two prints and "Imp.XML": each says it is not available until its
-  // window lands.
+  // The order print without prices ("Pedido") and with them ("Conferência"),
+  // previewed by the purchase print window (compras_print.cpp).
   void BitBtn4Click();
   void BitBtn6Click();
+  // "Imp.XML": the purchase filled from the supplier's NF-e file (compras_import.cpp).
   void btimpxmlClick();
 
   // Reopens the line list on the same row number (also after a products-window pick).
@@ -280,6 +284,10 @@ class TFrmcompras : public forms::Form {
   void zeroNet();
   void companyForAll(std::int64_t company);
   void notAvailable();
+  void printOrder(bool prices);
+  // The issuer's supplier code: found, or registered and reviewed in the
+  // supplier window; nothing when there is none to take.
+  std::optional<std::int64_t> invoiceSupplier(const InvoiceIssuer& issuer);
 
   bool prepared_ = false;  // the activation of this showing ran
   bool removed_ = false;   // "Sair" deleted the purchase: closing writes nothing

@@ -1,7 +1,10 @@
 // The purchase window as the running program shows it: "Compras" on the main
 // menu, the hub's "F3-Editar" on a purchase of three lines, and the window
 // drawn offscreen on its list, on "Editar item" and with the instalments.
+#include "core/data/conexao.h"
+#include "platform/db/dataset.h"
 #include "platform/db/statement.h"
+#include "registrations/purchases/formitenscpa.h"
 #include "registrations/purchases/frmcompras.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "tests/sales/demo_program.h"
@@ -64,6 +67,36 @@ TEST(ComprasRender, FromTheMenuThroughTheHub) {
     EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
   }
   EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
+}
+
+// The hub's "Itens da compra" on the demo purchases, drawn on both pages.
+TEST(ComprasRender, ThePurchaseItemsBrowserFromTheHub) {
+  lumenar::test::TestDatabase file;
+  sales::test::demoDatabase(file, 50, [](db::Transaction&) {});
+  DemoProgram demo;
+  demo.logIn();
+  core::Session& s = demo.session();
+  std::vector<std::filesystem::path> pngs;
+  demo.application.setModalHandler(TFormitenscpa::kFormName, [&](forms::Form& f) {
+    auto& browser = dynamic_cast<TFormitenscpa&>(f);
+    EXPECT_GT(browser.itens.recordCount(), 0) << "the entered demo purchase's items";
+    pngs.push_back(lumenar::test::scratchDir() / "itenscpa.png");
+    demo.windows.savePng(browser, pngs.back().string());
+    EXPECT_TRUE(browser.frameitenscpa.userSelectPage(browser.tsitens));
+    EXPECT_GT(s.conexao.itenscompra.fieldByName("CODIGO").asInt64(), 0) << "the listed item in hand";
+    pngs.push_back(lumenar::test::scratchDir() / "itenscpa-item.png");
+    demo.windows.savePng(browser, pngs.back().string());
+    browser.close();
+  });
+  ASSERT_TRUE(s.tableEntries.count("menuitenscpaClick"));
+  s.tableEntries.at("menuitenscpaClick")();
+  ASSERT_EQ(pngs.size(), 2u);
+  for (const std::filesystem::path& png : pngs) {
+    QImage img(QString::fromStdString(png.string()));
+    ASSERT_FALSE(img.isNull()) << png;
+    EXPECT_EQ(img.width(), 796) << png;
+    EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// "Imp.XML": the open purchase filled from the supplier's NF-e file. The file
+// is read and checked whole first; then the supplier is found or registered
+// (with the supplier window's "Novo" right) and reviewed in the supplier
+// window; then the header's supplier and invoice number, the products' NCM
+// and CEST and the purchase lines are written as one unit, which the window's
+// own commit makes durable. The items no product matched are listed in
+// c:\txt1\itensXML.txt, which opens by itself.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/data/conexao.h"
+#include "core/layout/record_save.h"
+#include "core/session.h"
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
+#include "platform/db/dataset.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "registrations/purchases/frmcompras.h"
+#include "registrations/purchases/purchase_import.h"
+#include "registrations/purchases/supplier_invoice.h"
+#include "sales/flags/flags.h"
+
+namespace lumenar::registrations {
+namespace {
+
+constexpr const char* kAskRegister = "Fornecedor não encontrado. Deseja cadastrar?";
+constexpr const char* kNotRegistered = "Fornecedor Não cadastrado";
+constexpr const char* kMissesFile = R"(c:\txt1\itensXML.txt)";
+constexpr const char* kMissesMessage = R"(Há itens não cadastrados, verifique na pasta c:\txt1\itensXML.txt)";
+
+bool supplierExists(db::Transaction& tr, std::int64_t code) {
+  return !db::isNull(db::selectValue(tr, "select codigo from fornecedor where codigo=:c", {{"c", code}}));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> TFrmcompras::invoiceSupplier(const InvoiceIssuer& issuer) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (const std::optional<std::int64_t> found = supplierByDocument(tr, issuer.taxId)) return found;
+  if (!dialogs.confirm(kAskRegister) || sales::userFlag(session, "O052") != "S" ||
+      !session.suppliers.pickSupplier) {
+    dialogs.message(kNotRegistered);
+    return std::nullopt;
+  }
+  const std::int64_t code = registerIssuer(tr, issuer);
+  session.suppliers.pickSupplier(code);
+  // The buyer may have deleted it there.
+  if (!supplierExists(tr, code)) {
+    dialogs.message(kNotRegistered);
+    return std::nullopt;
+  }
+  return code;
+}
+
+void TFrmcompras::btimpxmlClick() {
+  if (headerCode() == 0) return;
+  forms::Dialogs& dialogs = session.app.dialogs();
+  const std::string path = dialogs.openFile("Arquivos XML|*.xml|Todos os arquivos|*.*", {}, "Importar XML da NF-e");
+  if (path.empty()) return;
+  const InvoiceReading reading = readSupplierInvoiceFile(path);
+  if (!reading.invoice) {
+    dialogs.message(reading.error);
+    return;
+  }
+  const SupplierInvoice& invoice = *reading.invoice;
+  {
+    std::ifstream in(path, std::ios::binary);
+    mmXML.setText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  core::postPending(line());
+  const std::optional<std::int64_t> supplier = invoiceSupplier(invoice.issuer);
+  if (!supplier) return;
+
+  db::DataSet& h = header();
+  const std::int64_t currentSupplier = supplierPicked_ ? h.fieldByName("CODCLI").asInt64() : 0;
+  const std::int64_t currentNf = h.fieldByName("NF").isNull() ? 0 : h.fieldByName("NF").asInt64();
+  const bool otherSupplier = currentSupplier != 0 && currentSupplier != *supplier;
+  const bool otherNf = currentNf != 0 && currentNf != invoice.number;
+  if (otherSupplier || otherNf) {
+    std::string held = otherSupplier ? "o fornecedor " + std::to_string(currentSupplier) : std::string();
+    if (otherNf) held += (held.empty() ? "" : " e ") + std::string("a nota fiscal ") + std::to_string(currentNf);
+    if (!dialogs.confirm("Esta compra já tem " + held + ". Trocar pelo fornecedor " + std::to_string(*supplier) +
+                         " e pela nota " + std::to_string(invoice.number) + " do XML?"))
+      return;
+  }
+
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const ImportPlanning planning = planImport(tr, *supplier, invoice);
+  if (!planning.plan) {
+    dialogs.message(planning.error);
+    return;
+  }
+  const ImportPlan& plan = *planning.plan;
+  ImportTarget target;
+  target.purchase = headerCode();
+  target.empresa = h.fieldByName("EMPRESA").isNull() ? 0 : h.fieldByName("EMPRESA").asInt64();
+  if (!h.fieldByName("ENTREGA").isNull()) target.entrega = h.fieldByName("ENTREGA").asDate();
+  // The misses file first: a folder that cannot take it stops the import before any write.
+  const std::filesystem::path misses = mapPath(kMissesFile);
+  std::filesystem::create_directories(misses.parent_path());
+  writeFileAtomically(misses, missesFileBytes(plan));
+  {
+    db::Savepoint unit(tr);
+    editHeader();
+    h.fieldByName("CODCLI").setAsInteger(*supplier);
+    h.fieldByName("NF").setAsInteger(invoice.number);
+    h.post();
+    writeImport(tr, target, plan);
+    unit.release();
+  }
+  supplierPicked_ = true;
+  loadSupplier();
+  itensxml.setText(importReport(plan));
+  if (!plan.misses.empty()) {
+    dialogs.message(kMissesMessage);
+    dialogs.openDocument(misses.string());
+  }
+  reopenItems();
+}
+
+}  // namespace lumenar::registrations

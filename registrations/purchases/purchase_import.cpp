@@ -1,0 +1,202 @@
+#include "registrations/purchases/purchase_import.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/base/codepage.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/statement.h"
+#include "platform/db/value.h"
+
+namespace lumenar::registrations {
+namespace {
+
+// The text as the WIN1252 database can hold it, cut to the column.
+db::Value storable(const std::string& text, std::size_t width) {
+  if (text.empty()) return db::Value{};
+  return utf8Substr(win1252ToUtf8(utf8ToWin1252(text)), 0, width);
+}
+
+std::string maskedDocument(const std::string& s) {
+  if (s.size() == 14)
+    return s.substr(0, 2) + "." + s.substr(2, 3) + "." + s.substr(5, 3) + "/" + s.substr(8, 4) + "-" + s.substr(12, 2);
+  if (s.size() == 11) return s.substr(0, 3) + "." + s.substr(3, 3) + "." + s.substr(6, 3) + "-" + s.substr(9, 2);
+  return s;
+}
+
+struct Product {
+  std::int64_t codigo = 0;
+  Decimal qtembala;
+  std::string ncm, cest;
+};
+
+// Lowest code first; an empty barcode is left out, so it matches no product
+// whose barcodes are blank. The barcode is compared whole (a 14-digit GTIN
+// never matches the 13 first digits stored in CODBARRA1). OBS3 holds keys
+// "<supplier>-<code>/" separated by blanks or slashes: a key must start
+// there, so supplier 7's key is not found inside supplier 17's.
+std::optional<Product> findProduct(db::Transaction& tr, std::int64_t supplier, const InvoiceItem& item) {
+  const std::string key = "/" + std::to_string(supplier) + "-" + item.code + "/";
+  constexpr std::size_t kKeyChars = 80;
+  std::string sql =
+      "select first 1 codigo, qtembala, classificacaofiscal, cest from produtos where ('/' || "
+      "replace(produtos.obs3, ' ', '/'))" +
+      db::likeClause("vkey", kKeyChars);
+  db::NamedValues params{{"vkey", db::likeParameter(key, true, kKeyChars, false)}};
+  if (!item.barcode.empty()) {
+    sql += " or produtos.codbarra1=cast(:vbar as varchar(20)) or produtos.codbarra4=cast(:vbar as varchar(20))";
+    params.emplace_back("vbar", item.barcode);
+  }
+  db::Query q(tr, "achapro");
+  q.setSql(sql + " order by codigo");
+  for (const auto& [name, value] : params) q.setParam(name, value);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  Product p;
+  p.codigo = q.fieldByName("CODIGO").asInt64();
+  const db::Field& pack = q.fieldByName("QTEMBALA");
+  p.qtembala = pack.isNull() ? Decimal() : db::toDecimal(pack.value(), 3);
+  p.ncm = q.fieldByName("CLASSIFICACAOFISCAL").asString();
+  p.cest = q.fieldByName("CEST").asString();
+  return p;
+}
+
+struct Sum {
+  std::int64_t produto = 0;
+  Decimal pack;
+  Decimal quantity, total;
+  int firstItem = 0;
+  std::string firstCode;
+};
+
+void noteChange(ImportPlan& plan, const Product& p, const char* column, const std::string& before,
+                const std::optional<std::string>& after, std::map<std::pair<std::int64_t, std::string>, bool>& seen) {
+  // A chapter alone (two digits) says less than the product's own NCM.
+  if (!after || after->empty() || *after == before) return;
+  if (std::string_view(column) == "CLASSIFICACAOFISCAL" && after->size() == 2) return;
+  if (seen[{p.codigo, column}]) {
+    for (ImportPlan::Change& c : plan.changes)
+      if (c.produto == p.codigo && std::string_view(c.column) == column) c.after = *after;
+    return;
+  }
+  seen[{p.codigo, column}] = true;
+  plan.changes.push_back({p.codigo, column, before, *after});
+}
+
+}  // namespace
+
+std::optional<std::int64_t> supplierByDocument(db::Transaction& tr, const std::string& digits) {
+  const db::Value v = db::selectValue(
+      tr,
+      "select min(codigo) from fornecedor where replace(replace(replace(replace(cnpj, '.', ''), '/', ''), '-', ''), "
+      "' ', '')=:vdigitos",
+      {{"vdigitos", digits}});
+  return db::isNull(v) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(v));
+}
+
+std::int64_t registerIssuer(db::Transaction& tr, const InvoiceIssuer& e) {
+  return db::toInt64(db::executeReturning(
+      tr,
+      "insert into fornecedor (nome, endereco, bairro, cidade, estado, cep, fone, cnpj, logra, numero, cadastro) "
+      "values (:nome, :endereco, :bairro, :cidade, :estado, :cep, :fone, :cnpj, :logra, :numero, :cadastro) "
+      "returning codigo",
+      {{"nome", storable(e.name, 50)},
+       {"endereco", storable(e.street, 50)},
+       {"bairro", storable(e.district, 30)},
+       {"cidade", storable(e.city, 30)},
+       {"estado", storable(e.uf, 2)},
+       {"cep", storable(e.cep, 10)},
+       {"fone", storable(e.phone, 50)},
+       {"cnpj", maskedDocument(e.taxId)},
+       {"logra", storable(e.street, 3)},
+       {"numero", storable(e.number, 5)},
+       {"cadastro", today()}}));
+}
+
+std::string importItemLine(int nItem, const std::string& code) {
+  std::string n = std::to_string(nItem);
+  if (n.size() < 5) n.insert(0, 5 - n.size(), ' ');
+  return "Item.:" + n + " Cod.Item XML.:" + code;
+}
+
+ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice) {
+  ImportPlan plan;
+  std::vector<Sum> sums;
+  std::map<std::pair<std::int64_t, std::string>, bool> seen;
+  for (const InvoiceItem& item : invoice.items) {
+    plan.itemLines.push_back(importItemLine(item.nItem, item.code));
+    const std::optional<Product> p = findProduct(tr, supplier, item);
+    if (!p) {
+      plan.misses.push_back(plan.itemLines.back());
+      continue;
+    }
+    noteChange(plan, *p, "CLASSIFICACAOFISCAL", p->ncm, item.ncm, seen);
+    noteChange(plan, *p, "CEST", p->cest, item.cest, seen);
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& s) { return s.produto == p->codigo; });
+    if (it == sums.end()) {
+      sums.push_back({p->codigo, p->qtembala, {}, {}, item.nItem, item.code});
+      it = sums.end() - 1;
+    }
+    it->quantity = it->quantity + item.quantity;
+    it->total = it->total + item.quantity.mulDiv(item.unitPrice, Decimal::fromInt(1), 2);
+  }
+  for (const Sum& s : sums) {
+    if (s.quantity.isZero())
+      return {std::nullopt, "NF-e não importada: as quantidades do item " + std::to_string(s.firstItem) + " (código " +
+                                s.firstCode + ") somam zero. Nada foi gravado."};
+    ImportPlan::Line line;
+    line.produto = s.produto;
+    const Decimal units = s.pack > Decimal::fromInt(1) ? s.quantity * s.pack : s.quantity;
+    line.qtde = units.rescaled(3);
+    line.total = s.total;
+    line.unitario = s.total.divide(units, 4);
+    plan.lines.push_back(line);
+  }
+  return {std::move(plan), {}};
+}
+
+void writeImport(db::Transaction& tr, const ImportTarget& target, const ImportPlan& plan) {
+  for (const ImportPlan::Change& c : plan.changes)
+    db::execute(tr, std::string("update produtos set ") + c.column + "=:v where codigo=:c",
+                {{"v", c.after}, {"c", c.produto}});
+  const db::Value entrega = target.entrega ? db::Value{*target.entrega} : db::Value{};
+  for (const ImportPlan::Line& l : plan.lines) {
+    const db::Value existing = db::selectValue(
+        tr, "select min(codigo) from itensorca where orcamento=:o and produto=:p", {{"o", target.purchase}, {"p", l.produto}});
+    const db::NamedValues values{{"q", l.qtde},           {"u", l.unitario},        {"t", l.total},
+                                 {"d", entrega},          {"e", target.empresa}, {"o", target.purchase},
+                                 {"p", l.produto}};
+    if (db::isNull(existing)) {
+      db::execute(tr,
+                  "insert into itensorca (orcamento, produto, qtde, unitario, total, ree, vd, dtentrega, empresa) "
+                  "values (:o, :p, :q, :u, :t, 'R', 'C', :d, :e)",
+                  values);
+    } else {
+      db::NamedValues update = values;
+      update.emplace_back("c", db::toInt64(existing));
+      db::execute(tr,
+                  "update itensorca set qtde=:q, unitario=:u, total=:t, ree='R', vd='C', dtentrega=:d, empresa=:e "
+                  "where codigo=:c and orcamento=:o and produto=:p",
+                  update);
+    }
+  }
+}
+
+std::string missesFileBytes(const ImportPlan& plan) {
+  std::string text;
+  for (const std::string& line : plan.misses) text += line + "\r\n";
+  text += "\r\n";
+  return utf8ToWin1252(text);
+}
+
+std::string importReport(const ImportPlan& plan) {
+  std::string text;
+  for (const std::string& line : plan.itemLines) text += line + "\n";
+  for (const ImportPlan::Change& c : plan.changes)
+    text += std::string(std::string_view(c.column) == "CEST" ? "CEST" : "NCM") + " do produto " +
+            std::to_string(c.produto) + ": " + (c.before.empty() ? "(vazio)" : c.before) + " -> " + c.after + "\n";
+  return text;
+}
+
+}  // namespace lumenar::registrations

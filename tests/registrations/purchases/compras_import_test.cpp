@@ -1,0 +1,314 @@
+// "Imp.XML" of the purchase window on a hand-written procNFe 4.00 of six
+// items, checked here by xmllint against the official schema the program
+// ships (dummy signature). Supplier 7 is stored with a bare CNPJ.
+//   item 1 "1"        GTIN 7890000000011, 2 at 60.00     -> 201 (packages of 12): 24 at 5.00, 120.00
+//   item 2 60 chars   GTIN 7891234567895 (CODBARRA4), 3 at 4.00, no CEST -> 206
+//   item 3 "A%_1"     no GTIN, 1.5 at 2.1234567891, OBS3 "7-A%_1/" -> 208: total 3.19, unit 3.19 / 1.5
+//                     (207 holds "7-AXY1/" and a lower code)
+//   item 4 "SG-4"     "SEM GTIN", OBS3 "x 7-SG-4/ y" -> 209 (200, lower, has blank barcodes;
+//                     199, lower, holds supplier 17's "17-SG-4/")
+//   item 5 "999"      unknown -> the misses file
+//   item 6 60 chars   the product of item 2 again, 1 at 5.00 -> 206: 4 at 4.25, 17.00
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/paths.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "tests/registrations/purchases/compras_fixture.h"
+#include "tests/support/read_file.h"
+#include "tests/support/reference_file.h"
+
+namespace lumenar::registrations::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "35250112345678000195550010000012341000012345";
+constexpr const char* kMisses = "Há itens não cadastrados, verifique na pasta c:\\txt1\\itensXML.txt";
+const std::string kLong(60, 'L');
+
+struct Item {
+  std::string code, ean, qty, price, ncm = "73181500", cest = "1001500", extra;
+};
+
+std::string det(int n, const Item& i) {
+  std::string fiscal = "<NCM>" + i.ncm + "</NCM>" + (i.cest.empty() ? "" : "<CEST>" + i.cest + "</CEST>");
+  return "<det nItem=\"" + std::to_string(n) + "\"><prod><cProd>" + i.code + "</cProd><cEAN>" + i.ean +
+         "</cEAN><xProd>Item " + std::to_string(n) + "</xProd>" + fiscal +
+         "<CFOP>5102</CFOP><uCom>UN</uCom><qCom>" + i.qty + "</qCom><vUnCom>" + i.price +
+         "</vUnCom><vProd>0.00</vProd><cEANTrib>" + i.ean + "</cEANTrib><uTrib>UN</uTrib><qTrib>" + i.qty +
+         "</qTrib><vUnTrib>" + i.price +
+         "</vUnTrib><indTot>1</indTot></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC>"
+         "<vBC>0.00</vBC><pICMS>18.00</pICMS><vICMS>0.00</vICMS></ICMS00></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS>"
+         "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>" +
+         i.extra + "</imposto></det>";
+}
+
+std::vector<Item> sixItems() {
+  return {{"1", "7890000000011", "2.0000", "60.00"},
+          {kLong, "7891234567895", "3", "4.00", "73181600", ""},
+          {"A%_1", "", "1.5", "2.1234567891"},
+          {"SG-4", "SEM GTIN", "10", "0.5"},
+          {"999", "7899999999999", "1", "1"},
+          {kLong, "7891234567895", "1", "5.00", "73181600", ""}};
+}
+
+std::string nfe(const std::vector<Item>& items, const std::string& emit = "<CNPJ>12345678000195</CNPJ>",
+                const std::string& street = "Rua das Industrias", const std::string& nro = "1500") {
+  std::string dets;
+  for (std::size_t i = 0; i < items.size(); ++i) dets += det(static_cast<int>(i + 1), items[i]);
+  const std::string key = kKey;
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+         "versao=\"4.00\"><NFe><infNFe Id=\"NFe" + key + "\" versao=\"4.00\">"
+         "<ide><cUF>35</cUF><cNF>00001234</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>1234</nNF>"
+         "<dhEmi>2025-01-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
+         "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
+         "<indPres>9</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide><emit>" + emit +
+         "<xNome>Fornecedor Norte Ltda</xNome><enderEmit><xLgr>" + street + "</xLgr><nro>" + nro +
+         "</nro><xBairro>Distrito</xBairro><cMun>3550308</cMun><xMun>São Paulo</xMun><UF>SP</UF><CEP>01001000</CEP>"
+         "<fone>1133334444</fone></enderEmit><IE>123456789012</IE><CRT>3</CRT></emit>"
+         "<dest><CNPJ>98765432000110</CNPJ><xNome>Matriz</xNome><enderDest><xLgr>Rua Um</xLgr><nro>10</nro>"
+         "<xBairro>Centro</xBairro><cMun>3509502</cMun><xMun>Campinas</xMun><UF>SP</UF></enderDest>"
+         "<indIEDest>9</indIEDest></dest>" + dets +
+         "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
+         "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>0.00</vProd>"
+         "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
+         "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>0.00</vNF>"
+         "</ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>90</tPag><vPag>0.00</vPag>"
+         "</detPag></pag></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+         "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/><SignatureMethod "
+         "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#NFe" + key +
+         "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/><Transform "
+         "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms><DigestMethod "
+         "Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</DigestValue>"
+         "</Reference></SignedInfo><SignatureValue>AAAA</SignatureValue><KeyInfo><X509Data><X509Certificate>AAAA"
+         "</X509Certificate></X509Data></KeyInfo></Signature></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+         "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" + key +
+         "</chNFe><dhRecbto>2025-01-10T10:05:00-03:00</dhRecbto><nProt>135250000000001</nProt>"
+         "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+         "</infProt></protNFe></nfeProc>";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class ComprasImportTest : public ComprasTest {
+ protected:
+  std::vector<std::int64_t> reviewed;  // suppliers shown in the supplier window
+
+  void SetUp() override {
+    ComprasTest::SetUp();
+    exec("insert into fornecedor (codigo, nome, cnpj) values (7, 'Fornecedor Norte', '12345678000195')");
+    value("select gen_id(gen_fornecedor_id, 100) from rdb$database");
+    product(199, "De outro fornecedor", "1.00", "0", "obs3='17-SG-4/'");
+    product(200, "Sem codigos", "1.00", "0", "codbarra1='', codbarra4='', obs3=''");
+    product(206, "Prego", "1.00", "0", "codbarra4='7891234567895', cest='1234567', classificacaofiscal='73181600'");
+    product(207, "Outro", "1.00", "0", "obs3='7-AXY1/'");
+    product(208, "Chave", "1.00", "0", "obs3='1-Z/ 7-A%_1/'");
+    product(209, "Lixa", "1.00", "0", "obs3='x 7-SG-4/ y'");
+    exec("delete from itensorca where codigo=9001");
+    // A purchase without supplier or invoice number yet.
+    setPurchase("codcli=null");
+    conexao.IB_TVKTAB.commitRetaining();
+    session.suppliers.pickSupplier = [this](std::int64_t code) {
+      reviewed.push_back(code);
+      return std::optional<core::SupplierWindows::Picked>{};
+    };
+    fs::remove(mapPath(R"(c:\txt1\itensXML.txt)"));
+  }
+
+  fs::path file(const std::string& xml, const char* name = "nfe.xml") {
+    const fs::path p = lumenar::test::scratchFile(std::string("compras-import-") + std::to_string(::getpid()) + name);
+    std::ofstream(p, std::ios::binary) << xml;
+    return p;
+  }
+  // The file chosen in the open-file box, then the boxes expect() scripts.
+  void import(const std::string& xml, const std::function<void()>& expect = {}) {
+    dialogs.expectOpenFile(file(xml).string());
+    if (expect) expect();
+    compras->btimpxmlClick();
+  }
+  std::string lines() {
+    return text(
+        "select list(produto || ':' || qtde || ':' || unitario || ':' || total || ':' || ree || vd, ' ') from "
+        "(select produto, qtde, unitario, total, ree, vd from itensorca where orcamento=700 order by produto)");
+  }
+  std::string untouched() { return text("select coalesce(codcli, 0) || '/' || coalesce(nf, 0) from orcamento where codigo=700"); }
+};
+
+TEST_F(ComprasImportTest, TheFixtureIsAValidNFeOfTheShippedSchema) {
+  const fs::path xml = file(nfe(sixItems()), "schema.xml");
+  const std::string command = "xmllint --noout --schema '" +
+                              (fs::path(LUMENAR_SOURCE_DIR) / "platform/fiscal/schemas/PL_009_V4/procNFe_v4.00.xsd").string() +
+                              "' '" + xml.string() + "' 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+  }
+  EXPECT_NE(out.find("validates"), std::string::npos) << out;
+}
+
+TEST_F(ComprasImportTest, ItemsBecomeOneLinePerProductAndTheMissesAreListed) {
+  open();
+  import(nfe(sixItems()), [&] { dialogs.expectMessage(kMisses).expectOpenDocument(mapPath(R"(c:\txt1\itensXML.txt)").string()); });
+  const std::string expected =
+      "201:24.000:5.0000:120.00:RC 206:4.000:4.2500:17.00:RC 208:1.500:2.1267:3.19:RC 209:10.000:0.5000:5.00:RC";
+  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(untouched(), "7/1234");
+  EXPECT_EQ(compras->nomefor.text(), "Fornecedor Norte");
+  EXPECT_EQ(lumenar::test::readFile(mapPath(R"(c:\txt1\itensXML.txt)")), "Item.:    5 Cod.Item XML.:999\r\n\r\n");
+  // NCM refreshed and listed; a product without CEST in the file keeps its own.
+  EXPECT_EQ(text("select classificacaofiscal || '/' || coalesce(cest, '') from produtos where codigo=201"),
+            "73181500/1001500");
+  EXPECT_EQ(text("select classificacaofiscal || '/' || cest from produtos where codigo=206"), "73181600/1234567");
+  EXPECT_NE(compras->itensxml.text().find("NCM do produto 201: (vazio) -> 73181500"), std::string::npos)
+      << compras->itensxml.text();
+  EXPECT_NE(compras->itensxml.text().find("Item.:    6 Cod.Item XML.:" + kLong), std::string::npos);
+  EXPECT_FALSE(compras->mmXML.text().empty());
+  for (std::int64_t untouchedProduct : {199, 200, 207})
+    EXPECT_EQ(count("select count(*) from itensorca where produto=" + std::to_string(untouchedProduct)), 0);
+
+  // The same file again sets the same values; groups of a later note change nothing.
+  std::vector<Item> reform = sixItems();
+  reform[0].extra = "<IBSCBS><CST>000</CST></IBSCBS>";
+  import(nfe(reform), [&] { dialogs.expectMessage(kMisses).expectOpenDocument(); });
+  EXPECT_EQ(lines(), expected);
+}
+
+TEST_F(ComprasImportTest, AValueOutsideItsSchemaTypeNamesItsItemAndTagAndWritesNothing) {
+  const std::string base = nfe(sixItems());
+  struct Case {
+    std::string xml;
+    std::string message;
+  };
+  const std::string refused = "NF-e não importada: ";
+  const std::vector<Case> cases = {
+      {replaced(base, "<qCom>2.0000</qCom>", "<qCom>2,0000</qCom>"),
+       refused + "no item 1, o valor \"2,0000\" da tag <qCom> não é uma quantidade com até quatro casas decimais após "
+                 "um ponto. Nada foi gravado."},
+      {replaced(base, "<vUnCom>0.5</vUnCom>", "<vUnCom>-0.5</vUnCom>"),
+       refused + "no item 4, o valor \"-0.5\" da tag <vUnCom> não é um valor com até dez casas decimais após um ponto. "
+                 "Nada foi gravado."},
+      {replaced(base, "<cEAN>7890000000011</cEAN>", "<cEAN>789</cEAN>"),
+       refused + "no item 1, o valor \"789\" da tag <cEAN> não é um GTIN de 8, 12, 13 ou 14 dígitos ou SEM GTIN. "
+                 "Nada foi gravado."},
+      {replaced(base, "<NCM>73181600</NCM>", "<NCM>7318</NCM>"),
+       refused + "no item 2, o valor \"7318\" da tag <NCM> não é um NCM de 2 ou 8 dígitos. Nada foi gravado."},
+      {replaced(base, "<CEST>1001500</CEST>", "<CEST>10015</CEST>"),
+       refused + "no item 1, o valor \"10015\" da tag <CEST> não é um CEST de 7 dígitos. Nada foi gravado."},
+      {replaced(base, "<cProd>999</cProd>", "<cProd>" + std::string(61, '9') + "</cProd>"),
+       refused + "no item 5, o valor \"" + std::string(61, '9') +
+           "\" da tag <cProd> não é um código de 1 a 60 caracteres. Nada foi gravado."},
+      {replaced(base, "<nNF>1234</nNF>", "<nNF>0</nNF>"),
+       refused + "o valor \"0\" da tag <nNF> não é um número de 1 a 9 dígitos. Nada foi gravado."},
+      {replaced(base, "<CNPJ>12345678000195</CNPJ>", "<CNPJ>1234567800019</CNPJ>"),
+       refused + "o valor \"1234567800019\" da tag <CNPJ> não é um CNPJ de 14 dígitos. Nada foi gravado."},
+      {replaced(base, "<infNFe Id=\"NFe" + std::string(kKey) + "\" versao=\"4.00\">",
+                "<infNFe Id=\"NFe" + std::string(kKey) + "\" versao=\"2.00\">"),
+       refused + "a versão \"2.00\" da NF-e não é aceita (somente 3.10 e 4.00). Nada foi gravado."},
+      // 3.10 knew no "SEM GTIN".
+      {replaced(base, "versao=\"4.00\"><ide>", "versao=\"3.10\"><ide>"),
+       refused + "no item 4, o valor \"SEM GTIN\" da tag <cEAN> não é um GTIN de 8, 12, 13 ou 14 dígitos. Nada foi "
+                 "gravado."},
+      {"<lista><item/></lista>", refused + "o arquivo não é uma NF-e. Nada foi gravado."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    open();
+    import(c.xml, [&] { dialogs.expectMessage(c.message); });
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(lines(), "");
+    EXPECT_EQ(untouched(), "0/0");
+    compras->close();
+  }
+  // Not XML, and an entity naming a local file, which is never read.
+  for (const std::string& xml : {std::string("isto não é xml"),
+                                 std::string("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY s SYSTEM \"file:///etc/passwd\">]>"
+                                 "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">&s;</nfeProc>")}) {
+    open();
+    import(xml, [&] { dialogs.expectMessage(); });
+    const std::string shown = dialogs.shown().back().text;
+    EXPECT_EQ(shown.rfind("O arquivo não é um XML válido", 0), 0u) << shown;
+    EXPECT_EQ(shown.find("root:"), std::string::npos) << shown;
+    EXPECT_EQ(lines(), "");
+    compras->close();
+  }
+}
+
+TEST_F(ComprasImportTest, AVersion310FileAndAGtin14ThatOnlyStartsLikeAStoredBarcode) {
+  exec("update produtos set codbarra1='1789123456789' where codigo=203");
+  std::vector<Item> items = {{"1", "7890000000011", "1", "30"}, {"G14", "17891234567895", "1", "1"}};
+  const std::string xml = replaced(nfe(items), "versao=\"4.00\"><ide>", "versao=\"3.10\"><ide>");
+  // Another supplier and invoice on the purchase: asked first, No writes nothing.
+  setPurchase("codcli=1, nf=55");
+  conexao.IB_TVKTAB.commitRetaining();
+  const char* replace = "Esta compra já tem o fornecedor 1 e a nota fiscal 55. Trocar pelo fornecedor 7 e pela nota 1234 do XML?";
+  open();
+  import(xml, [&] { dialogs.expectQuestion(replace, forms::DialogResult::No); });
+  EXPECT_EQ(lines(), "");
+  EXPECT_EQ(untouched(), "1/55");
+  compras->close();
+  open();
+  import(xml, [&] { dialogs.expectQuestion(replace, forms::DialogResult::Yes).expectMessage(kMisses).expectOpenDocument(); });
+  EXPECT_EQ(lines(), "201:12.000:2.5000:30.00:RC");
+  EXPECT_EQ(lumenar::test::readFile(mapPath(R"(c:\txt1\itensXML.txt)")), "Item.:    2 Cod.Item XML.:G14\r\n\r\n");
+}
+
+TEST_F(ComprasImportTest, AnUnknownIssuerIsRegisteredOnlyWhenTheUserMayAndStillExistsAfterReview) {
+  const std::vector<Item> one = {{"1", "7890000000011", "1", "30"}};
+  const std::string byCpf = nfe(one, "<CPF>12345678909</CPF>", "Avenida Muito Comprida", "1234567");
+  const char* ask = "Fornecedor não encontrado. Deseja cadastrar?";
+  const char* none = "Fornecedor Não cadastrado";
+  auto registered = [this] { return count("select count(*) from fornecedor where cnpj='123.456.789-09'"); };
+
+  // No, and Yes without the supplier window's "Novo" right: nothing.
+  for (const char* o052 : {"S", "N"}) {
+    exec("update vendedor set o052=:v where cod=1", {{"v", std::string(o052)}});
+    funcoes->LoadUserByCode(1);
+    open();
+    import(byCpf, [&] { dialogs.expectQuestion(ask, std::string(o052) == "S" ? forms::DialogResult::No : forms::DialogResult::Yes)
+        .expectMessage(none); });
+    EXPECT_EQ(registered(), 0);
+    EXPECT_EQ(lines(), "");
+    compras->close();
+  }
+
+  // Yes with the right: registered (the number cut to its column) and shown.
+  exec("update vendedor set o052='S' where cod=1");
+  funcoes->LoadUserByCode(1);
+  open();
+  import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::Yes); });
+  ASSERT_EQ(registered(), 1);
+  const std::int64_t code = count("select codigo from fornecedor where cnpj='123.456.789-09'");
+  EXPECT_EQ(reviewed, std::vector<std::int64_t>{code});
+  EXPECT_EQ(text("select numero || '/' || logra || '/' || cidade from fornecedor where codigo=" + std::to_string(code)),
+            "12345/Ave/São Paulo");
+  EXPECT_EQ(untouched(), std::to_string(code) + "/1234");
+  EXPECT_EQ(lines(), "201:12.000:2.5000:30.00:RC");
+  compras->close();
+
+  // Deleted in the supplier window: nothing written.
+  exec("delete from itensorca where orcamento=700");
+  exec("update orcamento set codcli=null, nf=null where codigo=700");
+  exec("delete from fornecedor where codigo=:c", {{"c", code}});
+  session.suppliers.pickSupplier = [this](std::int64_t c) {
+    exec("delete from fornecedor where codigo=:c", {{"c", c}});
+    return std::optional<core::SupplierWindows::Picked>{};
+  };
+  open();
+  import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::Yes).expectMessage(none); });
+  EXPECT_EQ(registered(), 0);
+  EXPECT_EQ(lines(), "");
+  EXPECT_EQ(untouched(), "0/0");
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
