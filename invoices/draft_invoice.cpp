@@ -56,8 +56,8 @@ db::NamedValues recipientParams(const Recipient& r) {
   return p;
 }
 
-// Locks the company's row against every other numbering; false when another
-// attachment keeps it through all tries.
+}  // namespace
+
 bool lockCompany(db::Transaction& tr, std::int64_t company) {
   for (int attempt = 1;; ++attempt) {
     try {
@@ -72,6 +72,8 @@ bool lockCompany(db::Transaction& tr, std::int64_t company) {
     std::this_thread::sleep_for(kLockPause);
   }
 }
+
+namespace {
 
 struct FirstReceivable {
   std::int64_t codcli = 0, condpagto = 0, vendedor = 0, entrega = 0;

@@ -71,6 +71,10 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& request);
 // when another terminal or the numbering repair deleted it.
 bool lockDraft(db::Transaction& tr, std::int64_t draftKey);
 
+// Locks the company's EMPRESA row against every other numbering, trying for
+// about two seconds; false when another attachment keeps it.
+bool lockCompany(db::Transaction& tr, std::int64_t company);
+
 // The first 15 characters of a terminal name: the mark of its drafts.
 std::string draftMark(std::string_view terminal);
 
