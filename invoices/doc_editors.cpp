@@ -19,6 +19,7 @@ LineEditorBox::LineEditorBox(forms::Control& parent, const std::string& name, co
       unitario(group, "edunitario2" + suffix),
       ok(group, okName) {
   group.setCaption("Iten da nota");
+  group.setColor(forms::clBtnFace);  // opaque over the grid it covers
   group.setVisible(false);
 }
 
@@ -41,6 +42,7 @@ InstalmentEditorBox::InstalmentEditorBox(forms::Control& parent, const std::stri
     v[i] = std::make_unique<forms::Edit>(group, "v" + n + suffix);
   }
   group.setCaption("Vencimentos");
+  group.setColor(forms::clBtnFace);  // opaque over the grid it covers
   group.setVisible(false);
 }
 

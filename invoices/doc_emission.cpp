@@ -28,7 +28,7 @@ bool TFormdoc::askReferencedKeys(const std::string& oppag11) {
   state.vchaveref2.clear();
   state.vchaveref3.clear();
   if (oppag11 != "S") return true;
-  std::string* slots[] = {&state.vchaveref1, &state.vchaveref2, &state.vchaveref3};
+  std::string* boxes[] = {&state.vchaveref1, &state.vchaveref2, &state.vchaveref3};
   for (int i = 0; i < 3; ++i) {
     std::string typed;
     for (;;) {
@@ -38,7 +38,7 @@ bool TFormdoc::askReferencedKeys(const std::string& oppag11) {
       if (acceptableReferencedKey(typed)) break;
       dialogs().message(kBadReferencedKey);
     }
-    *slots[i] = typed;
+    *boxes[i] = typed;
     if (typed.empty() || typed == "SEM REF") break;
   }
   return true;

@@ -27,7 +27,7 @@ void TFormdoc::linesChanged() {
 
 void TFormdoc::DBGrid3DblClick() {
   const int me = terminalNo();
-  if (me <= 0 || state.draftKey == 0) return;
+  if (me <= 0 || state.draftKey == 0 || !draftStillThere()) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const bool onLine = qitensnf.active() && !qitensnf.isEmpty();
   if (onLine && dialogs().confirm("Cancelar a emissão da nota desse item ?")) {
@@ -71,10 +71,11 @@ void TFormdoc::BitBtn25Click() {
     dialogs().message(typed.refusal);
     return;
   }
+  if (!draftStillThere()) return;
   const LineOutcome outcome = saveLine(session.conexao.IB_TVKTAB, terminalNo(), e.line, *typed.values);
   if (outcome == LineOutcome::Gone) {
     e.group.setVisible(false);
-    dialogs().message(kDraftGone);
+    dialogs().message(kLineGone);
     linesChanged();
     return;
   }
@@ -84,8 +85,9 @@ void TFormdoc::BitBtn25Click() {
 }
 
 void TFormdoc::BitBtn26Click() {
-  if (terminalNo() <= 0) return;
+  if (terminalNo() <= 0 || state.draftKey == 0) return;
   if (!dialogs().confirm("Deseja realmente refazer os preços?")) return;
+  if (!draftStillThere()) return;
   restorePrices(session.conexao.IB_TVKTAB, terminalNo());
   linesChanged();
 }
@@ -113,9 +115,9 @@ void TFormdoc::vencimentos() {
   const Decimal value =
       db::toDecimal(db::selectValue(tr, "select coalesce(valornota,0) from notas where codigo=:k", {{"k", state.draftKey}}), 2);
   const Decimal first = adjustedFirst(plan, value);
-  if (first != plan.slots[0].value) {
+  if (first != plan.entries[0].value) {
     const bool calciva = dclientes.active() && !dclientes.isEmpty() && dclientes.fieldByName("CALCIVA").asString() == "S";
-    if (calciva || dialogs().confirm(adjustQuestion(first - plan.slots[0].value))) plan.slots[0].value = first;
+    if (calciva || dialogs().confirm(adjustQuestion(first - plan.entries[0].value))) plan.entries[0].value = first;
   }
   db::execute(tr, "update notas set venctos=:v where codigo=:k", {{"v", venctosText(plan)}, {"k", state.draftKey}});
   tr.commitRetaining();

@@ -20,8 +20,8 @@ InstalmentPlan receivablesPlan(db::Transaction& tr, int terminal) {
   q.setParam("vtermi", std::int64_t{terminal});
   q.open();
   for (int i = 0; i < kInstalments && !q.eof(); ++i, q.next()) {
-    if (!q.fieldByName("VENCTO").isNull()) plan.slots[i].due = q.fieldByName("VENCTO").asDate();
-    plan.slots[i].value = q.fieldByName("VALOR").asDecimal().rescaled(2);
+    if (!q.fieldByName("VENCTO").isNull()) plan.entries[i].due = q.fieldByName("VENCTO").asDate();
+    plan.entries[i].value = q.fieldByName("VALOR").asDecimal().rescaled(2);
   }
   return plan;
 }
@@ -33,9 +33,9 @@ ParsedPlan parseInstalments(const TypedInstalments& typed) {
     const std::string n = std::to_string(i + 1);
     const std::string& v = typed.values[i];
     if (v.find_first_not_of(' ') == std::string::npos) {
-      plan.slots[i].value = kNoAmount;
+      plan.entries[i].value = kNoAmount;
     } else if (const std::optional<Decimal> d = Decimal::parse(v)) {
-      plan.slots[i].value = d->rescaled(2);
+      plan.entries[i].value = d->rescaled(2);
     } else {
       out.refusal = "Valor inválido na parcela " + n + ": digite um número.";
       return out;
@@ -47,7 +47,7 @@ ParsedPlan parseInstalments(const TypedInstalments& typed) {
       out.refusal = "Data inválida na parcela " + n + ": digite no formato dd/mm/aaaa.";
       return out;
     }
-    plan.slots[i].due = due;
+    plan.entries[i].due = due;
   }
   out.plan = plan;
   return out;
@@ -56,7 +56,7 @@ ParsedPlan parseInstalments(const TypedInstalments& typed) {
 TypedInstalments typedFrom(const InstalmentPlan& plan) {
   TypedInstalments t;
   for (int i = 0; i < kInstalments; ++i) {
-    const Instalment& s = plan.slots[i];
+    const Instalment& s = plan.entries[i];
     if (s.due && *s.due > makeDate(1900, 1, 1)) t.dates[i] = toBr(*s.due);
     t.values[i] = s.value.formatBr(2, false);
   }
@@ -65,8 +65,8 @@ TypedInstalments typedFrom(const InstalmentPlan& plan) {
 
 Decimal adjustedFirst(const InstalmentPlan& plan, const Decimal& invoiceValue) {
   Decimal sum = kNoAmount;
-  for (const Instalment& s : plan.slots) sum = sum + s.value;
-  return (invoiceValue - sum + plan.slots[0].value).rescaled(2);
+  for (const Instalment& s : plan.entries) sum = sum + s.value;
+  return (invoiceValue - sum + plan.entries[0].value).rescaled(2);
 }
 
 std::string adjustQuestion(const Decimal& difference) {
@@ -76,7 +76,7 @@ std::string adjustQuestion(const Decimal& difference) {
 std::string venctosText(const InstalmentPlan& plan) {
   std::string text;
   for (int i = 0; i < kInstalments; ++i) {
-    const Instalment& s = plan.slots[i];
+    const Instalment& s = plan.entries[i];
     if (!(s.value > kNoAmount)) continue;
     if (i > 0) text += ' ';
     text += (s.due ? toBr(*s.due) : std::string()) + " R$" + s.value.formatBr(2);

@@ -25,7 +25,7 @@ struct Instalment {
 };
 
 struct InstalmentPlan {
-  std::array<Instalment, kInstalments> slots{};
+  std::array<Instalment, kInstalments> entries{};
   // The editor's confirm ran on this draft: VENCTOS holds its text.
   bool confirmed = false;
 };

@@ -50,6 +50,7 @@ LineOutcome saveLine(db::Transaction& tr, int terminal, std::int64_t line, const
 // Restores every copy of the terminal's lines from the order's values.
 void restorePrices(db::Transaction& tr, int terminal);
 
+inline constexpr const char* kLineGone = "Este item saiu da nota em outro terminal: confira os itens.";
 inline constexpr const char* kQuantityCapped = "Qtde não pode ser maior que a do pedido";
 
 }  // namespace lumenar::invoices

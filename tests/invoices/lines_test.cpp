@@ -192,8 +192,8 @@ TEST_F(InstalmentsTest, AMalformedAmountStoresNothing) {
 
 TEST(InstalmentText, ZeroFirstStillLeadsWithABlank) {
   InstalmentPlan plan;
-  plan.slots[1] = {makeDate(2027, 2, 10), *Decimal::parse("1234.5")};
-  plan.slots[11] = {makeDate(2027, 12, 10), *Decimal::parse("5")};
+  plan.entries[1] = {makeDate(2027, 2, 10), *Decimal::parse("1234.5")};
+  plan.entries[11] = {makeDate(2027, 12, 10), *Decimal::parse("5")};
   EXPECT_EQ(venctosText(plan), " 10/02/2027 R$1.234,50 10/12/2027 R$5,00");
   EXPECT_EQ(adjustedFirst(plan, *Decimal::parse("1239.5")), Decimal());
 }
