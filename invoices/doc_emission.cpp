@@ -165,8 +165,14 @@ void TFormdoc::handOver(const Issued& issued, bool paper) {
   back.chave = paper ? std::string() : state.vchavenfe.substr(0, 50);
   back.protocolo = paper ? std::string() : state.vprotocolo.substr(0, 30);
   back.fcpst = state.vtotfcpst;
-  if (!writeBack(tr, back)) {
+  const WriteBackOutcome written = writeBack(tr, back);
+  if (written == WriteBackOutcome::Gone) {
     dialogs().message(kDraftGone);
+    return;
+  }
+  if (written == WriteBackOutcome::Busy) {
+    keepKey(tr, back);
+    dialogs().message(keptKeyMessage(back.chave));
     return;
   }
   state.draftKey = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
@@ -235,7 +237,9 @@ void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view t
   unit.endedByCommit();
 }
 
-bool writeBack(db::Transaction& tr, const WriteBackRequest& req) {
+namespace {
+
+bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
   db::Savepoint unit(tr);
   db::Query n(tr, "writeback");
   n.setSql("select nota,emissao,empresa,valornota from notas where codigo=:k with lock");
@@ -266,6 +270,34 @@ bool writeBack(db::Transaction& tr, const WriteBackRequest& req) {
   tr.commitRetaining();
   unit.endedByCommit();
   return true;
+}
+
+}  // namespace
+
+WriteBackOutcome writeBack(db::Transaction& tr, const WriteBackRequest& req) {
+  constexpr int kTries = 5;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return writeBackOnce(tr, req) ? WriteBackOutcome::Written : WriteBackOutcome::Gone;
+    } catch (const db::DbError& e) {
+      if (!e.isLockConflict()) throw;
+      if (attempt == kTries) return WriteBackOutcome::Busy;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+}
+
+void keepKey(db::Transaction& tr, const WriteBackRequest& req) {
+  db::Savepoint unit(tr);
+  db::execute(tr, "update notas set chave=:vchave,protocolo=:vprot where codigo=:vcod",
+              {{"vchave", req.chave}, {"vprot", req.protocolo}, {"vcod", req.key}});
+  tr.commitRetaining();
+  unit.endedByCommit();
+}
+
+std::string keptKeyMessage(std::string_view key) {
+  return "A chave " + std::string(key) +
+         " foi gravada na nota, mas títulos e itens estão em uso por outro usuário e ficaram sem o número da nota.";
 }
 
 }  // namespace lumenar::invoices

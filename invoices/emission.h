@@ -119,8 +119,14 @@ struct WriteBackRequest {
   std::string chave, protocolo;
   Decimal fcpst;
 };
-// False when the invoice row is gone.
-bool writeBack(db::Transaction& tr, const WriteBackRequest& request);
+enum class WriteBackOutcome { Written, Gone, Busy };
+// Tries for about two seconds while another attachment holds one of the rows;
+// Busy when it kept them, with nothing written.
+WriteBackOutcome writeBack(db::Transaction& tr, const WriteBackRequest& request);
+// The key and protocol on the invoice row alone, when the write-back stayed
+// busy: an authorised key is never left only in memory.
+void keepKey(db::Transaction& tr, const WriteBackRequest& request);
+std::string keptKeyMessage(std::string_view key);
 
 inline constexpr const char* kTotalize = "Totalize a nota fiscal";
 inline constexpr const char* kNoIssueDate = "Informe a data de emissão da nota";

@@ -82,6 +82,20 @@ TEST_F(EmissionTest, AKeyWithoutProtocolIsStoredAndTold) {
   EXPECT_EQ(marked(), 0);
 }
 
+TEST_F(EmissionTest, AKeyIsKeptWhenItsReceivablesStayInUse) {
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  duringWindow = [&] { db::execute(other.defaultTransaction(), "update contarec set obs='outro' where codigo=2"); };
+  dialogs.expectMessage(keptKeyMessage(kKey));
+  desk->btnnfeClick();
+  other.defaultTransaction().rollback();
+  EXPECT_EQ(invoice("chave"), kKey);
+  EXPECT_EQ(invoice("protocolo"), "135240000000001");
+  EXPECT_EQ(count("select count(*) from contarec where nota=1"), 0) << "all of the write-back or none of it";
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=1"), 0);
+}
+
 TEST_F(EmissionTest, PaperFormGetsItsLineCountAndAnEmptyKey) {
   exec("update empresa set nnf2=13 where codigo=1");
   conexao.IB_TVKTAB.commitRetaining();
