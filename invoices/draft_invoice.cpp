@@ -81,10 +81,8 @@ struct FirstReceivable {
 
 std::optional<FirstReceivable> firstReceivable(db::Transaction& tr, int terminal) {
   db::Query q(tr, "first");
-  q.setSql(
-      "select first 1 contarec.codcli,contarec.condpagto,contarec.vendedor,contarec.entrega from contarec join "
-      "clientes on contarec.codcli=clientes.codigo where contarec.selecionai=:vtermi order by "
-      "contarec.vencto,clientes.nome,contarec.pedido");
+  q.setSql(std::string("select first 1 contarec.codcli,contarec.condpagto,contarec.vendedor,contarec.entrega") +
+           kMarkedReceivables);
   q.setParam("vtermi", std::int64_t{terminal});
   q.open();
   if (q.isEmpty()) return std::nullopt;

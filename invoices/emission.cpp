@@ -87,9 +87,7 @@ std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draft
   }
 
   db::Query r(tr, "emissionfirst");
-  r.setSql(
-      "select first 1 contarec.codigo,contarec.vencto from contarec join clientes on contarec.codcli=clientes.codigo "
-      "where contarec.selecionai=:vtermi order by contarec.vencto,clientes.nome,contarec.pedido");
+  r.setSql(std::string("select first 1 contarec.codigo,contarec.vencto") + kMarkedReceivables);
   r.setParam("vtermi", std::int64_t{terminal});
   r.open();
   if (!r.isEmpty()) {

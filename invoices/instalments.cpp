@@ -1,5 +1,6 @@
 #include "invoices/instalments.h"
 
+#include "invoices/draft_invoice.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -14,9 +15,7 @@ const Decimal kNoAmount = Decimal::fromInt(0);
 InstalmentPlan receivablesPlan(db::Transaction& tr, int terminal) {
   InstalmentPlan plan;
   db::Query q(tr, "instalments");
-  q.setSql(
-      "select contarec.vencto,contarec.valor from contarec join clientes on contarec.codcli=clientes.codigo where "
-      "contarec.selecionai=:vtermi order by contarec.vencto,clientes.nome,contarec.pedido");
+  q.setSql(std::string("select contarec.vencto,contarec.valor") + kMarkedReceivables);
   q.setParam("vtermi", std::int64_t{terminal});
   q.open();
   for (int i = 0; i < kInstalments && !q.eof(); ++i, q.next()) {

@@ -1,5 +1,6 @@
 #include "invoices/invoice_lines.h"
 
+#include "invoices/draft_invoice.h"
 #include "platform/base/datetime.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -38,10 +39,9 @@ void dropLines(db::Transaction& tr, int terminal, std::optional<std::int64_t> li
 
 bool addLine(db::Transaction& tr, int terminal, std::int64_t product) {
   db::Query first(tr, "firstreceivable");
-  first.setSql(
-      "select first 1 contarec.vendedor,contarec.codcli,contarec.orcamento,contarec.pedido,contarec.empresa,"
-      "contarec.condpagto from contarec join clientes on contarec.codcli=clientes.codigo where "
-      "contarec.selecionai=:vtermi order by contarec.vencto,clientes.nome,contarec.pedido");
+  first.setSql(std::string("select first 1 contarec.vendedor,contarec.codcli,contarec.orcamento,contarec.pedido,"
+                           "contarec.empresa,contarec.condpagto") +
+               kMarkedReceivables);
   first.setParam("vtermi", std::int64_t{terminal});
   first.open();
   if (first.isEmpty()) return false;

@@ -87,6 +87,18 @@ class EmissionTest : public DeskTest {
     return out;
   }
 
+  // Number 1 goes to the NF-e window; meanwhile another terminal issues
+  // number 2; the window hands back no NF-e.
+  void issueWhileAnotherTerminalTakesTheNext() {
+    duringWindow = [this] {
+      exec("insert into notas (empresa, nota, seleciona, emissao) values (1, 2, '02-Caixa', current_date)");
+      conexao.IB_TVKTAB.commitRetaining();
+    };
+    returnKey.clear();
+    dialogs.expectMessage(kNoNfe);
+    desk->btnnfeClick();
+  }
+
   std::string invoice(const char* column) {
     return text(std::string("select ") + column + " from notas where codigo=:k", {{"k", key}});
   }

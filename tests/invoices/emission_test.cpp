@@ -308,14 +308,7 @@ TEST_F(FinalNumberTest, AnAbandonedDraftLeavesNoGap) {
 }
 
 TEST_F(EmissionTest, ADraftBackAfterLaterNumbersKeepsItsNumber) {
-  // While the window is open another terminal issues number 2.
-  duringWindow = [this] {
-    exec("insert into notas (empresa, nota, seleciona, emissao) values (1, 2, '02-Caixa', current_date)");
-    conexao.IB_TVKTAB.commitRetaining();
-  };
-  returnKey.clear();
-  dialogs.expectMessage(kNoNfe);
-  desk->btnnfeClick();
+  issueWhileAnotherTerminalTakesTheNext();
   EXPECT_EQ(invoice("cancelada"), "X");
   EXPECT_EQ(invoice("nota"), "1");
   duringWindow = nullptr;
@@ -326,13 +319,7 @@ TEST_F(EmissionTest, ADraftBackAfterLaterNumbersKeepsItsNumber) {
 }
 
 TEST_F(EmissionTest, LeavingADraftBelowIssuedNumbersWarns) {
-  duringWindow = [this] {
-    exec("insert into notas (empresa, nota, seleciona, emissao) values (1, 2, '02-Caixa', current_date)");
-    conexao.IB_TVKTAB.commitRetaining();
-  };
-  returnKey.clear();
-  dialogs.expectMessage(kNoNfe);
-  desk->btnnfeClick();
+  issueWhileAnotherTerminalTakesTheNext();
   dialogs.expectMessage(
       "O número 1 ficou sem uso entre as notas emitidas: emita esta nota ou inutilize o número na tela da NF-e.");
   desk->BitBtn21Click();
