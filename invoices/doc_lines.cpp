@@ -92,7 +92,10 @@ void TFormdoc::BitBtn26Click() {
   linesChanged();
 }
 
-void TFormdoc::BitBtn27Click() { instalmentEditor().show(typedFrom(state.instalments)); }
+void TFormdoc::BitBtn27Click() {
+  if (state.draftKey == 0) return;
+  instalmentEditor().show(typedFrom(state.instalments));
+}
 
 void TFormdoc::BitBtn28Click() {
   InstalmentEditorBox& e = instalmentEditor();
