@@ -19,6 +19,20 @@ struct InvoiceWindows {
   std::function<void(const std::string& handler)> step;
   // Whether a step's handler is installed; empty counts as none.
   std::function<bool(const std::string& handler)> hasStep;
+
+  // The NF-e window TfrmExemplo, shown modally over the invoice the desk's
+  // emission issued: it reads the hand-over in the invoices state (referenced
+  // keys, vdescnfe, vpardifal) and the desk's data sets, and leaves there the
+  // access key (vchavenfe), the authorisation protocol (vprotocolo) and the
+  // FCP-ST total (vtotfcpst), all emptied by the desk before the call.
+  // Installed by the NF-e window; empty: the emission of a company without
+  // the paper form says the window is not available yet and asks nothing.
+  std::function<void()> nfeWindow;
+  // The pre-printed paper form nffatura13 over the desk's invoice lines,
+  // previewed modally; told how many lines it prints, so its totals show on
+  // the last form. Installed by the invoice register; empty: the emission of
+  // a company whose NNF2 is 13 says the window is not available yet.
+  std::function<void(int printedLines)> printPaperInvoice;
 };
 
 }  // namespace lumenar::core

@@ -208,7 +208,8 @@ void TFormdoc::designDetails() {
                                                             {&tsitensnf, "Itens"},
                                                             {&tstransporte, "Transporte"},
                                                             {&tstotais, "Totais"},
-                                                            {&tsobs, "Observações"}};
+                                                            {&tsobs, "Observações"},
+                                                            {&tscobranca, "Cobrança"}};
   for (const auto& [sheet, caption] : pages) sheet->setCaption(caption);
   labelled(ldvnnotaEmissao, dvnnotaEmissao, 4, 4, 80, "Nota");
   field(dvnnotaEmissao, n, "NOTA");
@@ -245,7 +246,8 @@ void TFormdoc::designDetails() {
   calcicms.setCaption("Valor ICMS");
   calcicms.setBounds(340, 140, 100, 17);
   button(BitBtn16, "Calcular", 4, 330, 90);
-  button(BitBtn13, "Emitir", 98, 330, 90);
+  button(btnnfe, "Emitir", 98, 330, 90,
+         "Campo Tipo de Formulário no cadastro da empresa  DEFINE a impressão de NF-e (13) ou Formulário contínuo (2)");
   button(BitBtn21, "Sair", 192, 330, 90, "Abortar a emissão da NFe/Cupom");
 
   labelled(lcomitens, comitens, 4, 4, 140, "Itens");
@@ -253,7 +255,11 @@ void TFormdoc::designDetails() {
   for (const char* item : {"0-Geral", "1-Entregas", "2-Entrega def.", "3-S/Devolução", "4-Retirados", "5-Encomendas"})
     comitens.items().add(item);
   comitens.setItemIndex(0);
-  gridItensNf.setBounds(2, 42, 804, 326);
+  gridItensNf.setBounds(2, 42, 804, 296);
+  gridItensNf.setHint("Duplo click desmarca item");
+  button(BitBtn24, "Editar item da nota", 4, 342, 150);
+  button(BitBtn26, "Atualiza preços com os originais do pedido", 160, 342, 290);
+  edpreco.place(150, 60);
   gridItensNf.setDataSource(&ditensnf);
   const std::tuple<const char*, const char*, int> columns[] = {
       {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 240}, {"NMARCA", "Marca", 90}, {"UNIDPRO", "Un", 36},
@@ -306,6 +312,8 @@ void TFormdoc::designDetails() {
   dbobs.setDataSource(&n);
   dbobs.setDataField("OBS");
   dbobs.setMaxLength(500);
+  button(BitBtn27, "Vencimentos", 4, 4, 110);
+  edparcela.place(4, 36);
 }
 
 void TFormdoc::designNfe() {
@@ -329,6 +337,7 @@ void TFormdoc::designNfe() {
   labelled(lnfecond, DBLookupComboBox12, 602, 44, 200, "Condição");
   DBLookupComboBox12.bind(&n, "CONDPAGTO", &qcondpag, "CODIGO", "NOME");
   gridnfe.setBounds(4, 84, 804, 270);
+  gridnfe.setHint("Duplo click desmarca item");
   gridnfe.setDataSource(&ditensnf);
   const std::tuple<const char*, const char*, int> columns[] = {
       {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 280}, {"UNIDPRO", "Un", 36}, {"QTDE2", "Qtde", 64},
@@ -338,7 +347,13 @@ void TFormdoc::designNfe() {
   field(dbnfetotal, n, "VALORNOTA");
   dbnfetotal.setReadOnly(true);
   button(BitBtn30, "Calcular", 520, 368, 90);
-  button(btnemitenfe, "Emitir NF-e", 614, 368, 100);
+  button(BitBtn37, "Editar item", 112, 368, 100);
+  button(BitBtn36, "Preços do pedido", 216, 368, 130, "Atualiza preços com os originais do pedido");
+  button(BitBtn38, "Vencimentos", 350, 368, 100);
+  button(BitBtn34, "Emitir NF-e", 614, 368, 100,
+         "Campo Tipo de Formulário no cadastro da empresa  DEFINE a impressão de NF-e (13) ou Formulário contínuo (2)");
+  GroupBox1.place(140, 120);
+  GroupBox2.place(120, 100);
   button(btnsairNFe, "Sair", 718, 368, 90, "Abortar a emissão da NFe/Cupom");
 }
 

@@ -6,6 +6,9 @@
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "invoices/draft_invoice.h"
+#include "invoices/emission.h"
+#include "invoices/instalments.h"
+#include "invoices/invoice_lines.h"
 #include "invoices/formdoc.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
@@ -21,10 +24,6 @@
 
 namespace lumenar::invoices {
 namespace {
-
-// The invoice lines' filters of the combo "comitens", by index.
-constexpr const char* kLineFilters[] = {"", " and i.status=2", " and i.status=3", " and i.vd<>'D'",
-                                        " and i.status=1", " and i.status=7"};
 
 // The user's O049: the order of the invoice lines.
 std::string linesOrder(const std::string& flag) {
@@ -68,21 +67,22 @@ void TFormdoc::BitBtn1Click() {
   }
   state.recipient = RecipientOrigin::Sale;
   state.vclientealterado.clear();
+  warnUnusedNumber();
   if (!proxnf()) return;
+  state.instalments = receivablesPlan(session.conexao.IB_TVKTAB, *me);
   seleitens(0);
   pgdoc.setActivePageIndex(kNfe);
   pgnfe.setActivePageIndex(0);
 }
 
 void TFormdoc::seleitens(int filter) {
-  if (filter < 0 || filter >= static_cast<int>(std::size(kLineFilters))) filter = 0;
   state.vordemitensnf = linesOrder(userFlag("O049"));
   const bool ownCompany = configSwitch("O078") == "S";
   linesSql_ = std::string(
                   "select i.*,p.nome nprod,p.unidade unidpro,p.codfabrica,p.tributo tributopro,m.nome nmarca,i.obs "
                   "obsitem,i.tributo tributoitem,p.ptcp clfis,p.ipi ipipro,i.icms icmsitem from itenspedido i join "
                   "produtos p on i.produto=p.codigo left join marca m on p.marca=m.codigo where i.selecionai=:vsel ") +
-              kLineFilters[filter] + (ownCompany ? " and i.empresa=:vemp" : "") +
+              lineFilter(filter) + (ownCompany ? " and i.empresa=:vemp" : "") +
               " and (i.nota=0 or i.nota is null) order by " + state.vordemitensnf;
   qitensnf.close();
   qitensnf.setSql(linesSql_);
@@ -296,6 +296,7 @@ void TFormdoc::BitBtn21Click() {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   db::DataSet& nota = session.conexao.nota;
   if (state.draftKey != 0 && !draftStillThere()) return;
+  warnUnusedNumber();
   const int me = terminalNo();
   const std::int64_t firstOrder =
       qcontarec.active() && !qcontarec.isEmpty() ? qcontarec.fieldByName("PEDIDO").asInt64() : 0;

@@ -56,8 +56,8 @@ db::NamedValues recipientParams(const Recipient& r) {
   return p;
 }
 
-// Locks the company's row against every other numbering; false when another
-// attachment keeps it through all tries.
+}  // namespace
+
 bool lockCompany(db::Transaction& tr, std::int64_t company) {
   for (int attempt = 1;; ++attempt) {
     try {
@@ -73,16 +73,16 @@ bool lockCompany(db::Transaction& tr, std::int64_t company) {
   }
 }
 
+namespace {
+
 struct FirstReceivable {
   std::int64_t codcli = 0, condpagto = 0, vendedor = 0, entrega = 0;
 };
 
 std::optional<FirstReceivable> firstReceivable(db::Transaction& tr, int terminal) {
   db::Query q(tr, "first");
-  q.setSql(
-      "select first 1 contarec.codcli,contarec.condpagto,contarec.vendedor,contarec.entrega from contarec join "
-      "clientes on contarec.codcli=clientes.codigo where contarec.selecionai=:vtermi order by "
-      "contarec.vencto,clientes.nome,contarec.pedido");
+  q.setSql(std::string("select first 1 contarec.codcli,contarec.condpagto,contarec.vendedor,contarec.entrega") +
+           kMarkedReceivables);
   q.setParam("vtermi", std::int64_t{terminal});
   q.open();
   if (q.isEmpty()) return std::nullopt;

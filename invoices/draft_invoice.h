@@ -71,6 +71,17 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& request);
 // when another terminal or the numbering repair deleted it.
 bool lockDraft(db::Transaction& tr, std::int64_t draftKey);
 
+// Locks the company's EMPRESA row against every other numbering, trying for
+// about two seconds; false when another attachment keeps it.
+bool lockCompany(db::Transaction& tr, std::int64_t company);
+
+// The FROM, WHERE and ORDER BY of the receivables a terminal (:vtermi)
+// marked, in the order the desk lists them: its first row is "the first
+// receivable" every invoice step reads.
+inline constexpr const char* kMarkedReceivables =
+    " from contarec join clientes on contarec.codcli=clientes.codigo where contarec.selecionai=:vtermi order by "
+    "contarec.vencto,clientes.nome,contarec.pedido";
+
 // The first 15 characters of a terminal name: the mark of its drafts.
 std::string draftMark(std::string_view terminal);
 

@@ -142,9 +142,21 @@ void TFormdoc::connectHandlers() {
   for (forms::Control* c : std::initializer_list<forms::Control*>{&ODesp, &defVLICMS, &defVLICMSST})
     c->OnClick = [this] { state.computed = false; };
   topera.OnChange = [this] { state.computed = false; };
+  for (forms::DBGrid* g : {&gridItensNf, &gridnfe}) g->OnDblClick = guarded(&TFormdoc::DBGrid3DblClick);
+  for (forms::Button* b : std::initializer_list<forms::Button*>{&BitBtn24, &BitBtn37})
+    b->OnClick = guarded(&TFormdoc::BitBtn24Click);
+  for (forms::Button* b : std::initializer_list<forms::Button*>{&edpreco.ok, &GroupBox1.ok})
+    b->OnClick = guarded(&TFormdoc::BitBtn25Click);
+  for (forms::Button* b : std::initializer_list<forms::Button*>{&BitBtn26, &BitBtn36})
+    b->OnClick = guarded(&TFormdoc::BitBtn26Click);
+  for (forms::Button* b : std::initializer_list<forms::Button*>{&BitBtn27, &BitBtn38})
+    b->OnClick = guarded(&TFormdoc::BitBtn27Click);
+  for (forms::Button* b : std::initializer_list<forms::Button*>{&edparcela.ok, &GroupBox2.ok})
+    b->OnClick = guarded(&TFormdoc::BitBtn28Click);
+  for (forms::Button* b : std::initializer_list<forms::Button*>{&btnnfe, &BitBtn34})
+    b->OnClick = guarded(&TFormdoc::btnnfeClick);
   const std::pair<forms::Button*, const char*> later[] = {
-      {&BitBtn13, "BitBtn13Click"},
-      {&btnemitenfe, "BitBtn13Click"}, {&BitBtn5, "BitBtn5Click"}, {&BitBtn6, "BitBtn6Click"},
+      {&BitBtn5, "BitBtn5Click"}, {&BitBtn6, "BitBtn6Click"},
       {&btnatvalor, "btnatvalorClick"}, {&btnboleto, "btnboletoClick"}, {&btndupl, "btnduplClick"},
       {&btncobra, "btncobraClick"}, {&btnfatura, "btnfaturaClick"}, {&btnsat, "btnsatClick"}};
   for (const auto& [button, handler] : later) {
@@ -240,6 +252,7 @@ void TFormdoc::FormActivate() {
 
 void TFormdoc::FormClose() {
   core::Tconexao& d = session.conexao;
+  warnUnusedNumber();
   if (!session.state.vterminal.empty())
     db::execute(d.IB_TVKTAB, "delete from notas where notas.cancelada='X' and notas.seleciona=:vterm",
                 {{"vterm", draftMark(session.state.vterminal)}});

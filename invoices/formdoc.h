@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "invoices/doc_editors.h"
 #include "invoices/doc_search.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
@@ -44,6 +45,8 @@ class Dialogs;
 namespace lumenar::invoices {
 
 struct InvoicesState;
+struct EmissionData;
+struct Issued;
 
 class TFormdoc : public forms::Form {
  public:
@@ -162,6 +165,7 @@ class TFormdoc : public forms::Form {
   forms::TabSheet tstransporte{pgnfe, "tstransporte"};
   forms::TabSheet tstotais{pgnfe, "tstotais"};
   forms::TabSheet tsobs{pgnfe, "tsobs"};
+  forms::TabSheet tscobranca{pgnfe, "tscobranca"};
   forms::Label ldvnnotaEmissao{tsdados, "ldvnnotaEmissao"};
   forms::DBEdit dvnnotaEmissao{tsdados, "dvnnotaEmissao"};
   forms::Label lvnemp{tsdados, "lvnemp"};
@@ -193,11 +197,15 @@ class TFormdoc : public forms::Form {
   forms::DBLookupComboBox dbcondpg{tsdados, "dbcondpg"};
   forms::CheckBox calcicms{tsdados, "calcicms"};
   forms::BitBtn BitBtn16{tsdados, "BitBtn16"};  // "Calcular"
-  forms::BitBtn BitBtn13{tsdados, "BitBtn13"};  // "Emitir"
+  // The emission (btnnfeClick); its twin on "NF-e" is BitBtn34.
+  forms::BitBtn btnnfe{tsdados, "btnnfe"};  // "Emitir"
   forms::BitBtn BitBtn21{tsdados, "BitBtn21"};  // "Sair"
   forms::Label lcomitens{tsitensnf, "lcomitens"};
   forms::ComboBox comitens{tsitensnf, "comitens"};
   forms::DBGrid gridItensNf{tsitensnf, "gridItensNf"};
+  forms::BitBtn BitBtn24{tsitensnf, "BitBtn24"};  // "Editar item da nota"
+  forms::BitBtn BitBtn26{tsitensnf, "BitBtn26"};  // "Atualiza preços com os originais do pedido"
+  LineEditorBox edpreco{tsitensnf, "edpreco", "", "BitBtn25"};
   forms::Label Label38{tstransporte, "Label38"};  // "Transportadora"
   forms::DBLookupComboBox vntransp{tstransporte, "vntransp"};
   forms::Label ldbpagtofrete{tstransporte, "ldbpagtofrete"};
@@ -214,6 +222,8 @@ class TFormdoc : public forms::Form {
   forms::CheckBox defVLICMSST{tstotais, "defVLICMSST"};
   forms::CheckBox somacofins{tstotais, "somacofins"};
   forms::DBMemo dbobs{tsobs, "dbobs"};
+  forms::BitBtn BitBtn27{tscobranca, "BitBtn27"};  // "Vencimentos"
+  InstalmentEditorBox edparcela{tscobranca, "edparcela", "", "BitBtn28"};
 
   // "NF-e": the condensed page of the main road.
   forms::Label lnfenota{tsnfe, "lnfenota"};
@@ -235,8 +245,13 @@ class TFormdoc : public forms::Form {
   forms::Label lnfetotal{tsnfe, "lnfetotal"};
   forms::DBEdit dbnfetotal{tsnfe, "dbnfetotal"};
   forms::BitBtn BitBtn30{tsnfe, "BitBtn30"};      // "Calcular"
-  forms::BitBtn btnemitenfe{tsnfe, "btnemitenfe"};  // "Emitir NF-e"
+  forms::BitBtn BitBtn34{tsnfe, "BitBtn34"};  // "Emitir NF-e"
   forms::BitBtn btnsairNFe{tsnfe, "btnsairNFe"};  // "Sair"
+  forms::BitBtn BitBtn37{tsnfe, "BitBtn37"};  // "Editar item"
+  forms::BitBtn BitBtn36{tsnfe, "BitBtn36"};  // "Preços do pedido"
+  forms::BitBtn BitBtn38{tsnfe, "BitBtn38"};  // "Vencimentos"
+  LineEditorBox GroupBox1{tsnfe, "GroupBox1", "n", "BitBtn41"};
+  InstalmentEditorBox GroupBox2{tsnfe, "GroupBox2", "n", "BitBtn42"};
 
   // The search: rebuilds qcontarec from the filter controls. False, with a
   // message and the list as it was, when a typed number is not one.
@@ -278,6 +293,19 @@ class TFormdoc : public forms::Form {
   void BitBtn29Click();
   // "Calcular": the taxes of every line and the invoice's totals.
   void BitBtn16Click();
+  // The invoice lines: a double click drops one or all, or adds a product;
+  // the line editor; the order's values back.
+  void DBGrid3DblClick();
+  void BitBtn24Click();
+  void BitBtn25Click();
+  void BitBtn26Click();
+  // The instalments: the editor, its confirm, and VENCTOS from them.
+  void BitBtn27Click();
+  void BitBtn28Click();
+  void vencimentos();
+  // The emission: issues the draft, hands it to the paper form or the NF-e
+  // window and writes number, date and key back.
+  void btnnfeClick();
 
  private:
   void design();
@@ -308,6 +336,17 @@ class TFormdoc : public forms::Form {
   std::int64_t draftCompany();
   // One of the invoice steps of later issues, by its handler's name.
   void laterStep(const std::string& handler);
+  // The editors of the page on screen ("NF-e" or the detail's).
+  LineEditorBox& lineEditor();
+  InstalmentEditorBox& instalmentEditor();
+  void linesChanged();
+  // Drops the terminal's draft after warning when its number would be left
+  // unused between issued invoices.
+  void warnUnusedNumber();
+  // The emission's steps before the issue; false ends it.
+  bool askReferencedKeys(const std::string& oppag11);
+  bool askConsumerCpf(const EmissionData& e, std::optional<std::string>& cpf);
+  void handOver(const Issued& issued, bool paper);
 
   bool activated_ = false;
   std::string linesSql_;

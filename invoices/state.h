@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "invoices/instalments.h"
 #include "platform/base/decimal.h"
 
 namespace lumenar::invoices {
@@ -39,6 +40,11 @@ struct InvoicesState {
   bool computed = false;
   // The lines the last run computed, read by the emission and the NF-e fill.
   int vcontaitens = 0;
+
+  // The draft's instalments ("Vencimentos"): reset at each "N.F." to the
+  // selected receivables' due dates and values; VENCTOS follows them at issue
+  // unless the editor's confirm wrote it.
+  InstalmentPlan instalments;
 
   // Handed to the NF-e window by the emission step and the tax computation.
   std::string vchaveref1, vchaveref2, vchaveref3;

@@ -25,6 +25,29 @@ std::string toBr(Date d) {
   return buf;
 }
 
+std::optional<Date> parseBr(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  int parts[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int at = 0;
+  for (const char c : text) {
+    if (c == '/') {
+      if (++at > 2) return std::nullopt;
+    } else if (c >= '0' && c <= '9') {
+      parts[at] = parts[at] * 10 + (c - '0');
+      if (++digits[at] > 4) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (at != 2 || digits[0] < 1 || digits[0] > 2 || digits[1] < 1 || digits[1] > 2 || digits[2] != 4)
+    return std::nullopt;
+  const Date d = makeDate(parts[2], static_cast<unsigned>(parts[1]), static_cast<unsigned>(parts[0]));
+  if (!d.ok()) return std::nullopt;
+  return d;
+}
+
 namespace {
 std::tm localNow() {
   std::time_t now = std::time(nullptr);

@@ -2,6 +2,8 @@
 // Calendar date and time of day as the database keeps them (DATE and TIME are
 // separate columns; no column holds a combined timestamp).
 #include <chrono>
+#include <optional>
+#include <string_view>
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -41,6 +43,9 @@ std::string toIso(Date d);
 std::string toIso(Time t);
 // Brazilian display form "12/12/2026".
 std::string toBr(Date d);
+// The date a user typed as "dd/mm/aaaa" (day and month of one or two digits,
+// blanks around ignored); nothing when it is not a real date in that form.
+std::optional<Date> parseBr(std::string_view text);
 
 Date today();
 Time timeNow();

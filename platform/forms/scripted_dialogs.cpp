@@ -105,7 +105,7 @@ DialogReply ScriptedDialogs::show(const DialogRequest& request) {
   std::string what = describe(request.kind, request.caption, request.text);
   if (next_ >= expected_.size()) {
     if (acceptMessages_ && request.kind == DialogKind::Message) {
-      shown_.push_back(Record{request.kind, request.caption, request.text, {}, request.details});
+      shown_.push_back(Record{request.kind, request.caption, request.text, {}, request.details, request.value});
       return {};
     }
     fail("unexpected " + what + ": the script expected no more dialogs");
@@ -119,7 +119,7 @@ DialogReply ScriptedDialogs::show(const DialogRequest& request) {
   if (request.kind == DialogKind::YesNo && e.reply.result == DialogResult::Cancel)
     fail("the script answers Cancel to the " + what + ", which has no Cancel button");
   ++next_;
-  shown_.push_back(Record{request.kind, request.caption, request.text, e.reply, request.details});
+  shown_.push_back(Record{request.kind, request.caption, request.text, e.reply, request.details, request.value});
   return e.reply;
 }
 

@@ -28,6 +28,7 @@ class ScriptedDialogs : public Dialogs {
     std::string text;
     DialogReply reply;
     std::string details;  // an error box's "Detalhes"
+    std::string value;    // the text an input box showed when it opened
   };
 
   // A text given must equal the dialog's text (for inputs, its prompt).

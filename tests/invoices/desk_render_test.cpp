@@ -1,6 +1,8 @@
 // The documents desk drawn offscreen: the list page with marked orders and
-// the draft invoice's "NF-e" page; the PNGs are left in the test's scratch
-// folder for review.
+// the draft invoice's "NF-e" page, also with its instalment editor open; the
+// PNGs are left in the test's scratch folder for review.
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QTableView>
 
 #include "tests/invoices/desk_fixture.h"
@@ -46,6 +48,18 @@ TEST_F(DeskRenderTest, ListAndInvoicePagesDraw) {
   EXPECT_EQ(lines->model()->rowCount(), 2);
   EXPECT_EQ(d.dbnfenota.text(), "1");
   EXPECT_EQ(d.dbnfenome.text(), "D'Ávila Comércio");
+
+  // The instalment editor over the "NF-e" page, prefilled from the receivables.
+  d.BitBtn38.click();
+  const QImage editor = renderPng(*windows, d, "doc-nfe-vencimentos.png");
+  ASSERT_FALSE(editor.isNull());
+  auto* box = windows->window(d).findChild<QGroupBox*>("GroupBox2");
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isVisible());
+  auto* first = windows->window(d).findChild<QLineEdit*>("v01n");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text(), "100,00");
+  EXPECT_TRUE(first->isVisible());
 }
 
 }  // namespace

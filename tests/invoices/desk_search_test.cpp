@@ -153,15 +153,15 @@ TEST_F(DeskTest, HooksFollowTheDeskOnScreen) {
 
 TEST_F(DeskTest, LaterStepsSayTheyAreNotAvailable) {
   open();
-  for (forms::Button* b : {&desk->BitBtn13, &desk->btnemitenfe, &desk->BitBtn5, &desk->btnboleto, &desk->btnsat}) {
+  for (forms::Button* b : {&desk->BitBtn5, &desk->btnboleto, &desk->btnsat}) {
     dialogs.expectMessage("Esta função ainda não está disponível nesta versão.");
     b->click();
   }
   std::vector<std::string> ran;
   session.invoiceWindows.step = [&](const std::string& h) { ran.push_back(h); };
-  session.invoiceWindows.hasStep = [](const std::string& h) { return h == "BitBtn13Click"; };
-  desk->btnemitenfe.click();
-  EXPECT_EQ(ran, std::vector<std::string>{"BitBtn13Click"});
+  session.invoiceWindows.hasStep = [](const std::string& h) { return h == "BitBtn5Click"; };
+  desk->BitBtn5.click();
+  EXPECT_EQ(ran, std::vector<std::string>{"BitBtn5Click"});
 }
 
 }  // namespace

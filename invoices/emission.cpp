@@ -1,0 +1,301 @@
+#include "invoices/emission.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "core/routines/text_routines.h"
+#include "invoices/draft_invoice.h"
+#include "invoices/invoice_lines.h"
+#include "nfe_model/access_key.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::invoices {
+namespace {
+
+bool blankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string textOf(db::Query& q, const char* column) { return q.fieldByName(column).asString(); }
+Decimal moneyOf(db::Query& q, const char* column) {
+  return q.fieldByName(column).isNull() ? Decimal() : q.fieldByName(column).asDecimal();
+}
+
+// The highest number of the company's issued or cancelled rows (not drafts).
+std::int64_t highestIssued(db::Transaction& tr, std::int64_t company) {
+  return db::toInt64(db::selectValue(
+      tr, "select coalesce(max(nota),0) from notas where empresa=:e and coalesce(cancelada,'')<>'X'", {{"e", company}}));
+}
+
+bool issuedWithNumber(db::Transaction& tr, std::int64_t company, std::int64_t number, std::int64_t except) {
+  return !db::isNull(db::selectValue(
+      tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
+      {{"e", company}, {"n", number}, {"k", except}}));
+}
+
+}  // namespace
+
+std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draftKey, std::int64_t client,
+                                         int terminal) {
+  db::Query q(tr, "emission");
+  q.setSql(
+      "select n.codigo,n.nota,n.empresa,n.emissao,n.nome,n.totalpro,n.icms,n.valoricmssub,n.valornota,n.saientr,"
+      "n.pagtofrete,n.transporte,c.oppag11,c.sovaloricm,e.orgao,e.serie,e.nnf1,e.nnf2 from notas n left join "
+      "condpagto c on c.codigo=n.nfop left join empresa e on e.codigo=n.empresa where n.codigo=:k");
+  q.setParam("k", draftKey);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  EmissionData e;
+  e.key = draftKey;
+  e.nota = q.fieldByName("NOTA").asInt64();
+  e.empresa = q.fieldByName("EMPRESA").asInt64();
+  if (!q.fieldByName("EMISSAO").isNull()) e.emissao = q.fieldByName("EMISSAO").asDate();
+  e.nome = textOf(q, "NOME");
+  e.totalpro = moneyOf(q, "TOTALPRO");
+  e.icms = moneyOf(q, "ICMS");
+  e.valoricmssub = moneyOf(q, "VALORICMSSUB");
+  e.valornota = moneyOf(q, "VALORNOTA");
+  e.saientr = textOf(q, "SAIENTR");
+  e.pagtofrete = textOf(q, "PAGTOFRETE");
+  e.transporte = q.fieldByName("TRANSPORTE").asInt64();
+  e.oppag11 = textOf(q, "OPPAG11");
+  e.sovaloricm = textOf(q, "SOVALORICM");
+  e.orgao = textOf(q, "ORGAO");
+  e.serie = textOf(q, "SERIE");
+  e.nnf1 = static_cast<int>(q.fieldByName("NNF1").asInt64());
+  e.nnf2 = static_cast<int>(q.fieldByName("NNF2").asInt64());
+
+  db::Query c(tr, "emissionclient");
+  c.setSql("select cpf,ibgecliend,estado,ibgeclient,enderecoent,calciva from clientes where codigo=:c");
+  c.setParam("c", client);
+  c.open();
+  if (!c.isEmpty()) {
+    e.clientCpf = textOf(c, "CPF");
+    e.ibgecliend = textOf(c, "IBGECLIEND");
+    e.estado = textOf(c, "ESTADO");
+    e.ibgeclient = textOf(c, "IBGECLIENT");
+    e.enderecoent = textOf(c, "ENDERECOENT");
+    e.calciva = textOf(c, "CALCIVA");
+  }
+
+  db::Query r(tr, "emissionfirst");
+  r.setSql(std::string("select first 1 contarec.codigo,contarec.vencto") + kMarkedReceivables);
+  r.setParam("vtermi", std::int64_t{terminal});
+  r.open();
+  if (!r.isEmpty()) {
+    e.firstReceivable = r.fieldByName("CODIGO").asInt64();
+    if (!r.fieldByName("VENCTO").isNull()) e.firstDue = r.fieldByName("VENCTO").asDate();
+  }
+  return e;
+}
+
+bool asksConsumerCpf(const EmissionData& e) {
+  std::string upper = e.nome;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  return upper.find("CONSUMIDOR") != std::string::npos && e.estado != "EX";
+}
+
+bool validCpf(std::string_view typed) {
+  if (typed.size() != 11 || !allDigits(typed)) return false;
+  return core::CpfCnpjCheckDigits(typed.substr(0, 9)) == typed;
+}
+
+bool acceptableReferencedKey(std::string_view typed) {
+  if (typed.empty() || typed == "SEM REF") return true;
+  return typed.size() == 44 && allDigits(typed) && nfe::ValidarChaveNFe(typed, nfe::TVersaoManual::vm40);
+}
+
+std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& in) {
+  const auto refuse = [](std::string m) { return std::optional<Refusal>(Refusal{std::move(m), false}); };
+  if (e.oppag11 == "S" && in.firstReferencedKey.empty()) return refuse("informe a chave da nfe referenciada");
+  if (e.totalpro.isZero() && !in.complementar) return refuse(kTotalize);
+  if (e.icms.isZero() && e.valoricmssub.isZero() && e.sovaloricm == "S") return refuse(kTotalize);
+  if (blankText(e.saientr)) return refuse("Defina o tipo de operação");
+  if (e.transporte <= 0) return refuse("Defina a transportadora");
+  if (blankText(e.pagtofrete)) return refuse("Defina o pagamento do frete");
+  if (in.numberOnReceivables) return refuse(kNumberExists);
+  if (blankText(e.orgao)) return refuse("Emitente sem código IBGE");
+  if (blankText(e.ibgecliend) && e.estado != "EX") return refuse("Destinatário sem código IBGE");
+  if (blankText(e.serie)) return refuse("Informe o número de série da nota");
+  if (blankText(e.ibgeclient) && !blankText(e.enderecoent)) return refuse("Destinatário sem código IBGE na cidade de entrega");
+  if (e.firstDue && *e.firstDue < in.today)
+    return Refusal{"Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " + toBr(in.today),
+                   true};
+  return std::nullopt;
+}
+
+std::string formCountNotice(int lines, int linesPerForm) {
+  if (linesPerForm <= 0) return {};
+  const int forms = (lines + linesPerForm - 1) / linesPerForm;
+  if (forms <= 10) return {};
+  return "Serão necessários " + std::to_string(forms) + " Formulários de notas fiscais";
+}
+
+std::int64_t finalNumber(db::Transaction& tr, std::int64_t company, std::int64_t draftKey, std::int64_t draftNumber) {
+  const std::int64_t h = highestIssued(tr, company);
+  if (draftNumber >= 1 && draftNumber <= h + 1 && !issuedWithNumber(tr, company, draftNumber, draftKey))
+    return draftNumber;
+  return h + 1;
+}
+
+bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number) {
+  return !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where empresa=:vemp and nota=:vnota",
+                                     {{"vemp", company}, {"vnota", number}}));
+}
+
+std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t draftKey) {
+  if (draftKey == 0) return std::nullopt;
+  db::Query q(tr, "unused");
+  q.setSql("select nota,empresa from notas where codigo=:k and cancelada='X'");
+  q.setParam("k", draftKey);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  const std::int64_t n = q.fieldByName("NOTA").asInt64();
+  const std::int64_t company = q.fieldByName("EMPRESA").asInt64();
+  q.close();
+  if (n <= 0 || n >= highestIssued(tr, company)) return std::nullopt;
+  const db::Value other = db::selectValue(tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k",
+                                          {{"e", company}, {"n", n}, {"k", draftKey}});
+  if (!db::isNull(other)) return std::nullopt;
+  return n;
+}
+
+std::string unusedNumberWarning(std::int64_t number) {
+  return "O número " + std::to_string(number) +
+         " ficou sem uso entre as notas emitidas: emita esta nota ou inutilize o número na tela da NF-e.";
+}
+
+IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
+  IssueResult out;
+  db::Savepoint unit(tr);
+  const db::Value company =
+      db::selectValue(tr, "select empresa from notas where codigo=:k and cancelada='X'", {{"k", req.draftKey}});
+  if (db::isNull(company)) {
+    unit.rollback();
+    out.outcome = IssueOutcome::Gone;
+    return out;
+  }
+  const std::int64_t empresa = db::toInt64(company);
+  if (!lockCompany(tr, empresa)) {
+    unit.rollback();
+    out.outcome = IssueOutcome::CompanyBusy;
+    return out;
+  }
+  if (!lockDraft(tr, req.draftKey)) {
+    unit.rollback();
+    out.outcome = IssueOutcome::Gone;
+    return out;
+  }
+  const std::int64_t draftNumber =
+      db::toInt64(db::selectValue(tr, "select coalesce(nota,0) from notas where codigo=:k", {{"k", req.draftKey}}));
+  const std::int64_t number = finalNumber(tr, empresa, req.draftKey, draftNumber);
+  if (numberOnReceivables(tr, empresa, number)) {
+    unit.rollback();
+    out.outcome = IssueOutcome::NumberTaken;
+    return out;
+  }
+  db::execute(tr, "update notas set nota=:n,seleciona=:vterm,cancelada=null where codigo=:k",
+              {{"n", number}, {"vterm", draftMark(req.terminal)}, {"k", req.draftKey}});
+  if (req.cpf) db::execute(tr, "update notas set cpf=:c where codigo=:k", {{"c", *req.cpf}, {"k", req.draftKey}});
+  if (req.venctos)
+    db::execute(tr, "update notas set venctos=:v where codigo=:k", {{"v", *req.venctos}, {"k", req.draftKey}});
+  Issued& issued = out.issued;
+  issued.key = req.draftKey;
+  issued.nota = number;
+  issued.renumbered = number != draftNumber;
+  if (req.chargeSt && req.firstReceivable != 0) {
+    const db::Value st =
+        db::selectValue(tr, "select coalesce(valoricmssub,0) from notas where codigo=:k", {{"k", req.draftKey}});
+    issued.charge = db::toDecimal(st, 2);
+    issued.chargedReceivable = req.firstReceivable;
+    db::execute(tr, "update contarec set contarec.valor=contarec.valor+:vvl where contarec.codigo=:vcod",
+                {{"vvl", issued.charge}, {"vcod", req.firstReceivable}});
+  }
+  tr.commitRetaining();
+  unit.endedByCommit();
+  return out;
+}
+
+void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view terminal) {
+  db::Savepoint unit(tr);
+  db::execute(tr, "update notas set cancelada='X',seleciona=:vterm where codigo=:k and chave is null",
+              {{"vterm", draftMark(terminal)}, {"k", issued.key}});
+  if (issued.chargedReceivable != 0)
+    db::execute(tr, "update contarec set contarec.valor=contarec.valor-:vvl where contarec.codigo=:vcod",
+                {{"vvl", issued.charge}, {"vcod", issued.chargedReceivable}});
+  tr.commitRetaining();
+  unit.endedByCommit();
+}
+
+namespace {
+
+bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
+  db::Savepoint unit(tr);
+  db::Query n(tr, "writeback");
+  n.setSql("select nota,emissao,empresa,valornota from notas where codigo=:k with lock");
+  n.setParam("k", req.key);
+  n.open();
+  if (n.isEmpty()) {
+    unit.rollback();
+    return false;
+  }
+  const db::Value nota = n.fieldByName("NOTA").value();
+  const db::Value emissao = n.fieldByName("EMISSAO").value();
+  const db::Value empresa = n.fieldByName("EMPRESA").value();
+  const Decimal valor = moneyOf(n, "VALORNOTA") + req.fcpst;
+  n.close();
+  const std::int64_t me = req.terminal;
+  db::execute(tr,
+              "update contarec set contarec.nota=:vnot,contarec.dtnota=:vdtnf,contarec.chavenfe=:vchave,"
+              "contarec.empresa=:vemp,contarec.selecionai=null where contarec.selecionai=:vter",
+              {{"vnot", nota}, {"vdtnf", emissao}, {"vchave", req.chave}, {"vemp", empresa}, {"vter", me}});
+  db::execute(tr,
+              std::string("update itenspedido i set i.empresa=:vemp,i.nota=:vnf,i.baixa=:vbx where i.selecionai=:vsel") +
+                  lineFilter(req.lineFilter) + " and (i.nota=0 or i.nota is null) and i.imprime=:vim1",
+              {{"vemp", empresa}, {"vnf", nota}, {"vbx", emissao}, {"vsel", me}, {"vim1", std::string("S")}});
+  db::execute(tr, "update itenspedido set selecionai=null,imprime=:vimp where selecionai=:vsel2",
+              {{"vimp", std::string("N")}, {"vsel2", me}});
+  db::execute(tr, "update notas set notas.chave=:vchave,notas.protocolo=:vprot,notas.valornota=:vlnfe where notas.codigo=:vcod",
+              {{"vchave", req.chave}, {"vprot", req.protocolo}, {"vlnfe", valor}, {"vcod", req.key}});
+  tr.commitRetaining();
+  unit.endedByCommit();
+  return true;
+}
+
+}  // namespace
+
+WriteBackOutcome writeBack(db::Transaction& tr, const WriteBackRequest& req) {
+  constexpr int kTries = 5;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return writeBackOnce(tr, req) ? WriteBackOutcome::Written : WriteBackOutcome::Gone;
+    } catch (const db::DbError& e) {
+      if (!e.isLockConflict()) throw;
+      if (attempt == kTries) return WriteBackOutcome::Busy;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+}
+
+void keepKey(db::Transaction& tr, const WriteBackRequest& req) {
+  db::Savepoint unit(tr);
+  db::execute(tr, "update notas set chave=:vchave,protocolo=:vprot where codigo=:vcod",
+              {{"vchave", req.chave}, {"vprot", req.protocolo}, {"vcod", req.key}});
+  tr.commitRetaining();
+  unit.endedByCommit();
+}
+
+std::string keptKeyMessage(std::string_view key) {
+  return "A chave " + std::string(key) +
+         " foi gravada na nota, mas títulos e itens estão em uso por outro usuário e ficaram sem o número da nota.";
+}
+
+}  // namespace lumenar::invoices

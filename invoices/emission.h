@@ -1,0 +1,139 @@
+#pragma once
+// The emission of the draft invoice, in the pieces the desk (and the NF-e
+// written as text) runs in order:
+//
+//   readEmission     the draft, its nature, company, client and first
+//                    receivable, read afresh by key
+//   emissionRefusal  the twelve checks, in their order
+//   issueDraft       one unit under the company's lock: the final number
+//                    (no gap, never another invoice's), CANCELADA null,
+//                    the consumer's CPF, VENCTOS, the ICMS-ST charge on the
+//                    first instalment; committed before any window opens
+//   returnToDraft    one unit undoing issueDraft when no NF-e came out: the
+//                    row is a draft again keeping its number
+//   writeBack        one unit: number, date, key and company on the
+//                    receivables and lines, the terminal's marks released,
+//                    key, protocol and value on the invoice
+//
+// Life of an invoice row: draft (CANCELADA "X", SELECIONA the terminal) →
+// issued (CANCELADA null) → written back (CHAVE, PROTOCOLO, VALORNOTA + FCP-ST).
+// An issued row goes back to draft only through returnToDraft.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::invoices {
+
+struct EmissionData {
+  std::int64_t key = 0, nota = 0, empresa = 0;
+  std::optional<Date> emissao;
+  std::string nome;
+  Decimal totalpro, icms, valoricmssub, valornota;
+  std::string saientr, pagtofrete;
+  std::int64_t transporte = 0;
+  // The nature of operation (NOTAS.NFOP).
+  std::string oppag11, sovaloricm;
+  // The company.
+  std::string orgao, serie;
+  int nnf1 = 0, nnf2 = 0;
+  // The client of the desk.
+  std::string clientCpf, ibgecliend, estado, ibgeclient, enderecoent, calciva;
+  // The first receivable the terminal marked, in the desk's order.
+  std::int64_t firstReceivable = 0;
+  std::optional<Date> firstDue;
+};
+
+// Nothing when the draft is gone.
+std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draftKey, std::int64_t client,
+                                         int terminal);
+
+// Whether the consumer's CPF is asked: the invoice's name holds "CONSUMIDOR"
+// and the client is not abroad.
+bool asksConsumerCpf(const EmissionData& e);
+// A typed CPF: eleven digits whose last two are its check digits.
+bool validCpf(std::string_view typed);
+// A referenced key as typed: empty, "SEM REF", or 44 digits with their check digit.
+bool acceptableReferencedKey(std::string_view typed);
+
+struct CheckInput {
+  bool complementar = false;      // the operation type is "Complementar"
+  std::string firstReferencedKey;
+  bool numberOnReceivables = false;  // the number the invoice will take is on a receivable already
+  Date today;
+};
+struct Refusal {
+  std::string message;
+  bool leavesDetail = false;  // the due-date check leaves the detail as "Sair"
+};
+// The first check that fails, in the checks' order; nothing when all pass.
+std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& in);
+
+// "Serão necessários n Formulários de notas fiscais" when the paper forms of
+// the lines are more than ten; empty otherwise.
+std::string formCountNotice(int lines, int linesPerForm);
+
+// The number the draft takes at issue: its own while it is at most one above
+// the company's highest issued number and no issued row has it, else that
+// highest plus one.
+std::int64_t finalNumber(db::Transaction& tr, std::int64_t company, std::int64_t draftKey, std::int64_t draftNumber);
+bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number);
+// The draft's number when deleting the draft leaves it unused between issued
+// invoices (it went back to draft after later numbers were issued).
+std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t draftKey);
+std::string unusedNumberWarning(std::int64_t number);
+
+struct IssueRequest {
+  std::int64_t draftKey = 0;
+  std::string terminal;             // its first 15 characters mark the row, as the draft's
+  std::optional<std::string> cpf;   // the consumer's CPF as confirmed; nothing: unchanged
+  std::optional<std::string> venctos;  // the instalment text when the editor never wrote it
+  bool chargeSt = false;            // the client's CALCIVA is "S"
+  std::int64_t firstReceivable = 0;
+};
+enum class IssueOutcome { Issued, Gone, NumberTaken, CompanyBusy };
+struct Issued {
+  std::int64_t key = 0, nota = 0;
+  bool renumbered = false;
+  std::int64_t chargedReceivable = 0;  // 0: no charge
+  Decimal charge;
+};
+struct IssueResult {
+  IssueOutcome outcome = IssueOutcome::Issued;
+  Issued issued;
+};
+IssueResult issueDraft(db::Transaction& tr, const IssueRequest& request);
+void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view terminal);
+
+struct WriteBackRequest {
+  std::int64_t key = 0;
+  int terminal = 0;
+  int lineFilter = 0;  // the desk's combo "comitens"
+  std::string chave, protocolo;
+  Decimal fcpst;
+};
+enum class WriteBackOutcome { Written, Gone, Busy };
+// Tries for about two seconds while another attachment holds one of the rows;
+// Busy when it kept them, with nothing written.
+WriteBackOutcome writeBack(db::Transaction& tr, const WriteBackRequest& request);
+// The key and protocol on the invoice row alone, when the write-back stayed
+// busy: an authorised key is never left only in memory.
+void keepKey(db::Transaction& tr, const WriteBackRequest& request);
+std::string keptKeyMessage(std::string_view key);
+
+inline constexpr const char* kTotalize = "Totalize a nota fiscal";
+inline constexpr const char* kNoIssueDate = "Informe a data de emissão da nota";
+inline constexpr const char* kNumberExists = "Número de nota já existe !!";
+inline constexpr const char* kBadReferencedKey = "Chave de acesso inválida: digite os 44 números da chave ou SEM REF";
+inline constexpr const char* kNoNfe = "NF-e não gerada; a nota continua em rascunho.";
+inline constexpr const char* kNoProtocol =
+    "NF-e sem protocolo de autorização: consulte o recibo na tela da NF-e.";
+
+}  // namespace lumenar::invoices
