@@ -165,10 +165,17 @@ TEST_P(PromptTest, AnswersDecide) {
   desk->btnnfeClick();
   EXPECT_EQ(nfeCalls.size(), c.issued ? 1u : 0u);
   EXPECT_EQ(invoice("coalesce(cpf,'')"), c.cpf);
-  if (c.issued && !nfeCalls.empty()) EXPECT_EQ(nfeCalls[0].ref1, c.ref1);
-  if (!c.issued) EXPECT_EQ(invoice("cancelada"), "X");
-  for (const auto& shown : dialogs.shown())
-    if (shown.kind == forms::DialogKind::Input) EXPECT_EQ(shown.value, "") << shown.text << " opens empty";
+  if (c.issued && !nfeCalls.empty()) {
+    EXPECT_EQ(nfeCalls[0].ref1, c.ref1);
+  }
+  if (!c.issued) {
+    EXPECT_EQ(invoice("cancelada"), "X");
+  }
+  for (const auto& shown : dialogs.shown()) {
+    if (shown.kind == forms::DialogKind::Input) {
+      EXPECT_EQ(shown.value, "") << shown.text << " opens empty";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

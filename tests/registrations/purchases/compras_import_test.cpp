@@ -30,7 +30,7 @@ constexpr const char* kMisses = "Há itens não cadastrados, verifique na pasta 
 const std::string kLong(60, 'L');
 
 struct Item {
-  std::string code, ean, qty, price, ncm = "73181500", cest = "1001500", extra;
+  std::string code, ean, qty, price, ncm = "73181500", cest = "1001500", extra = "";
 };
 
 std::string det(int n, const Item& i) {
