@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "finance/receivables/title_operations.h"
 #include "finance/titles/receivable_title.h"
@@ -152,6 +154,27 @@ std::int64_t chargeInterestAndFine(db::Transaction& tr, std::span<const std::int
           " or " + room + ")",
       titles, when);
   return noRoom;
+}
+
+CodesCopy copyPisCofinsCodes(db::Transaction& main, db::Transaction& backup) {
+  // One update per pair of codes over the products that share it.
+  std::map<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>, std::vector<std::int64_t>> byCodes;
+  db::Query q(backup, "bkprodutos");
+  q.setSql("select codigo, codstpis, codstcofins from produtos");
+  const auto code = [&q](const char* column) {
+    const db::Field& f = q.fieldByName(column);
+    return f.isNull() ? std::nullopt : std::optional<std::int64_t>(f.asInt64());
+  };
+  for (q.open(); !q.eof(); q.next())
+    byCodes[{code("CODSTPIS"), code("CODSTCOFINS")}].push_back(q.fieldByName("CODIGO").asInt64());
+  CodesCopy done;
+  for (const auto& [codes, products] : byCodes) {
+    const auto value = [](const std::optional<std::int64_t>& v) { return v ? db::Value{*v} : db::Value{}; };
+    done.copied += db::executeForKeys(main, "update produtos set codstpis=:vpis, codstcofins=:vcofins where codigo in (:keys)",
+                                      products, {{"vpis", value(codes.first)}, {"vcofins", value(codes.second)}});
+  }
+  done.missing = db::toInt64(db::selectValue(main, "select count(*) from produtos")) - done.copied;
+  return done;
 }
 
 }  // namespace lumenar::finance

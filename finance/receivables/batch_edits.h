@@ -71,4 +71,12 @@ void toggleTitlesAndPrintLines(db::Transaction& tr, std::span<const std::int64_t
 inline constexpr std::string_view kUpdatedMark = " Atualizado vl orig ";
 std::int64_t chargeInterestAndFine(db::Transaction& tr, std::span<const std::int64_t> titles, Date today);
 
+// The hidden maintenance button of the commission page: every product of the
+// database takes the PIS and COFINS situation codes the backup database holds
+// for it; a product the backup lacks is left as it was and counted.
+struct CodesCopy {
+  std::int64_t copied = 0, missing = 0;
+};
+CodesCopy copyPisCofinsCodes(db::Transaction& main, db::Transaction& backup);
+
 }  // namespace lumenar::finance

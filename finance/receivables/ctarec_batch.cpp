@@ -2,11 +2,18 @@
 // client blocks, interest, bank and portfolio, commission status, marks) and
 // the points programme of the current sale.
 #include "core/data/conexao.h"
+#include "core/login/formlogin.h"
 #include "core/login/login_text.h"
+#include "finance/receivables/collection_mail.h"
 #include "finance/receivables/batch_edits.h"
 #include "finance/receivables/formctarec.h"
+#include "finance/receivables/order_operations.h"
 #include "finance/state.h"
 #include "finance/titles/receivable_title.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -279,6 +286,83 @@ void TFormctarec::BitBtn46Click() {
   dialogs.message(noRoom == 0 ? std::string("Valores atualizados")
                               : "Valores atualizados. " + std::to_string(noRoom) +
                                     " título(s) sem espaço nas observações não foram atualizados.");
+}
+
+// A user with O036 changes the number of the whole sale: its lines and
+// every title follow the title being edited.
+void TFormctarec::dbpedidoExit() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  db::DataSet& t = dm().contarec;
+  if (userFlag("O036") != "S" || !t.active() || t.isEmpty() || !qrecebe.active() || qrecebe.isEmpty()) return;
+  const std::int64_t old = qrecebe.fieldByName("PEDIDO").asInt64();
+  const db::Field& field = t.fieldByName("PEDIDO");
+  if (field.isNull() || !isRealSale(old)) return;
+  const std::int64_t typed = field.asInt64();
+  if (typed == old || typed <= 1) return;
+  if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;
+  db::Transaction& tr = dm().IB_TVKTAB;
+  bool done = false;
+  {
+    db::Savepoint unit(tr);
+    done = renumberSale(tr, old, typed);
+    unit.release();
+  }
+  if (!done) {
+    dialogs.message("O pedido " + std::to_string(typed) + " já existe: escolha outro número.");
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(old);
+  }
+  if (t.state() != db::DataSetState::Browse) t.post();
+  if (done) tr.commitRetaining();
+}
+
+void TFormctarec::BitBtn18Click() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (userFlag("O036") != "S") return;
+  db::Database& backup = dm().bkdb;
+  if (!backup.connected()) {
+    try {
+      backup.open();
+    } catch (const db::DbError&) {
+      dialogs.message("O segundo banco de dados não está disponível: " + backup.databaseName());
+      return;
+    }
+  }
+  db::Transaction& tr = dm().IB_TVKTAB;
+  CodesCopy done;
+  {
+    db::Savepoint unit(tr);
+    done = copyPisCofinsCodes(tr, dm().bktr);
+    tr.commitRetaining();
+    unit.endedByCommit();
+  }
+  dialogs.message("Situações de PIS e COFINS copiadas em " + std::to_string(done.copied) + " produto(s)." +
+                  (done.missing ? " " + std::to_string(done.missing) +
+                                      " produto(s) sem cadastro no segundo banco ficaram como estavam."
+                                : std::string()));
+}
+
+// "Email": one collection notice per open listed title; the clients without
+// an address go to the error list.
+void TFormctarec::BitBtn43Click() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  const mail::SmtpSettings base = session.Formlogin ? session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{};
+  const CollectionMailReport report = sendCollectionMails(dm().IB_TVKTAB, listedTitles(), base, today());
+  std::string errors;
+  for (const std::string& line : report.errorLines) errors += line + "\r\n";
+  const std::filesystem::path list = mapPath("c:\\txt1\\erros1.txt");
+  std::error_code ec;
+  std::filesystem::create_directories(list.parent_path(), ec);
+  writeFileAtomically(list, utf8ToWin1252(errors));
+  for (const std::string& m : report.messages) dialogs.message(m);
+  if (report.stopped) {
+    std::string codes;
+    for (std::int64_t t : report.notSent) codes += (codes.empty() ? "" : ", ") + std::to_string(t);
+    dialogs.message("Envio interrompido. Títulos não enviados: " + codes);
+    return;
+  }
+  dialogs.message("Email enviado");
 }
 
 }  // namespace lumenar::finance

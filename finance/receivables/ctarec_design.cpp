@@ -210,7 +210,7 @@ void TFormctarec::designEditPage() {
   DBEdit2.setBounds(92, 18, 300, kEdit);
   DBEdit2.setReadOnly(true);
   core::FieldGrid top(edtctarec1, d.ds_contarec, 5, 150, 8, 44);
-  top.edit("Pedido", "PEDIDO");
+  top.edit("Pedido", "PEDIDO").OnExit = [this] { application().guarded([this] { dbpedidoExit(); }); };
   top.edit("Parcela", "PARCELA");
   top.edit("Cadastro", "EMISSAO");
   top.edit("Vencimento", "VENCTO");

@@ -150,6 +150,8 @@ void TFormctarec::connectHandlers() {
   BitBtn44.OnClick = guarded(&TFormctarec::BitBtn44Click);
   BitBtn45.OnClick = guarded(&TFormctarec::BitBtn45Click);
   BitBtn46.OnClick = guarded(&TFormctarec::BitBtn46Click);
+  BitBtn43.OnClick = guarded(&TFormctarec::BitBtn43Click);
+  BitBtn18.OnClick = guarded(&TFormctarec::BitBtn18Click);
   BitBtn39.OnClick = guarded(&TFormctarec::BitBtn39Click);
 }
 

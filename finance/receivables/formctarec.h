@@ -341,6 +341,9 @@ class TFormctarec : public forms::Form {
   void BitBtn44Click();
   void BitBtn45Click();
   void BitBtn46Click();
+  void BitBtn18Click();  // PIS/COFINS codes of every product from the backup database
+  void dbpedidoExit();  // the edit page's order number: the sale's lines and titles follow
+  void BitBtn43Click();  // "Email": collection notices of the open listed titles
   // The receipt of the titles just settled (one per client).
   void emiterecibo(const std::vector<SettledTitle>& titles);
 

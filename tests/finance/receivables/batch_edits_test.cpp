@@ -2,8 +2,10 @@
 // dates, client blocks, interest and fine, bank and portfolio, commission
 // status, the two bulk marks, and the points programme of the current sale.
 #include "finance/receivables/batch_edits.h"
+#include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/support/test_db.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -248,6 +250,60 @@ TEST_F(BatchEditsTest, RedefinirMovesTheSalesPointsToTheClientTyped) {
   frm->pgfiltro.userSelectPage(kVend);
   EXPECT_EQ(frm->Edit5.text(), "20");
   EXPECT_EQ(frm->Edit6.text(), "Cliente B");
+}
+
+TEST_F(BatchEditsTest, ANewOrderNumberMovesTheWholeSaleAndAUsedOneIsRefused) {
+  listClientA();
+  go(57);
+  frm->framereceber.setActivePageIndex(TFormctarec::kEditar);
+  frm->framereceberChange();
+  db::DataSet& t = conexao.contarec;
+  const auto typeOrder = [&](std::int64_t pedido) {
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(pedido);
+  };
+  typeOrder(5555);
+  dialogs.expectQuestion("Deseja realmente alterar o número do pedido ?", DialogResult::Yes);
+  frm->dbpedidoExit();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=5555"), 3) << "every title of the sale";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=5555"), 2);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 0);
+
+  frm->framereceber.setActivePageIndex(TFormctarec::kControles);
+  frm->btnpesqClick();
+  go(57);
+  frm->framereceber.setActivePageIndex(TFormctarec::kEditar);
+  frm->framereceberChange();
+  typeOrder(1300);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes)
+      .expectMessage("O pedido 1300 já existe: escolha outro número.");
+  frm->dbpedidoExit();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=5555"), 3);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1300"), 1);
+}
+
+TEST_F(BatchEditsTest, PisCofinsCodesComeFromTheBackupAndMissingProductsStayAsTheyWere) {
+  lumenar::test::TestDatabase backup;
+  {
+    db::Database bk;
+    bk.setDatabaseName(backup.path());
+    bk.open();
+    db::execute(bk.defaultTransaction(),
+                "insert into produtos (codigo, nome, codstpis, codstcofins) values (500, 'Produto 500', 1, 2)");
+    bk.defaultTransaction().commit();
+  }
+  exec("update produtos set codstpis=7, codstcofins=8");
+  conexao.bkdb.setDatabaseName(backup.path());
+  open();
+  frm->pgfiltro.userSelectPage(kComissao);
+  ASSERT_TRUE(frm->BitBtn18.visible()) << "shown for O036";
+  dialogs.expectMessage(
+      "Situações de PIS e COFINS copiadas em 1 produto(s). 1 produto(s) sem cadastro no segundo banco ficaram como "
+      "estavam.");
+  ASSERT_TRUE(frm->BitBtn18.userClick());
+  EXPECT_EQ(text("select codstpis || '/' || codstcofins from produtos where codigo=500"), "1/2");
+  EXPECT_EQ(text("select codstpis || '/' || codstcofins from produtos where codigo=501"), "7/8");
+  conexao.bkdb.close();
 }
 
 }  // namespace
