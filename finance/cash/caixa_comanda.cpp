@@ -176,6 +176,21 @@ void TFormcaixa::edcodigoExit() {
                                  q.fieldByName("VALOR1").isNull() ? Decimal() : q.fieldByName("VALOR1").asDecimal()));
 }
 
+bool TFormcaixa::comandaUnit(const std::function<void()>& work) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  try {
+    db::Savepoint unit(tr);
+    work();
+    tr.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs().message("Registro em uso por outro usuário. Nada foi gravado.");
+    return false;
+  }
+  return true;
+}
+
 void TFormcaixa::BitBtn44Click() {
   cash.vmodoitem = "i";
   panelitem.setCaption("Incluir Pedido");
@@ -236,16 +251,8 @@ void TFormcaixa::incluir() {
   }
   const ComandaActor who{settle::settler(tr, session.state.authenticatedUserCode).name, session.state.vterminal,
                          terminalNo(), Timestamp{today(), timeNow()}};
-  try {
-    db::Savepoint unit(tr);
-    includeComandaOrder(tr, *owner, NewItem{produto, *qtde, *unitario, cash.vcustoitem}, who);
-    tr.commitRetaining();
-    unit.endedByCommit();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    dialogs().message("Registro em uso por outro usuário. Nada foi gravado.");
+  if (!comandaUnit([&] { includeComandaOrder(tr, *owner, NewItem{produto, *qtde, *unitario, cash.vcustoitem}, who); }))
     return;
-  }
   panelitem.setVisible(false);
   reopenItens();
   reopenAt(qreceber, qreceber.recNo());
@@ -261,16 +268,8 @@ void TFormcaixa::alterar() {
   if (!itens.active() || itens.isEmpty()) return;
   const int row = itens.recNo();
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  try {
-    db::Savepoint unit(tr);
-    changeComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), *qtde, *unitario);
-    tr.commitRetaining();
-    unit.endedByCommit();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    dialogs().message("Registro em uso por outro usuário. Nada foi gravado.");
+  if (!comandaUnit([&] { changeComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), *qtde, *unitario); }))
     return;
-  }
   reopenItens();
   if (row > 0 && !itens.isEmpty()) itens.setRecNo(row);
   reopenAt(qreceber, qreceber.recNo());
@@ -291,16 +290,8 @@ void TFormcaixa::BitBtn31Click() {
   const ComandaActor who{settle::settler(tr, session.state.authenticatedUserCode).name, session.state.vterminal,
                          terminalNo(), Timestamp{today(), timeNow()}};
   ComandaDeletionResult done;
-  try {
-    db::Savepoint unit(tr);
-    done = deleteComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), classification, who);
-    tr.commitRetaining();
-    unit.endedByCommit();
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    dialogs().message("Registro em uso por outro usuário. Nada foi excluído.");
+  if (!comandaUnit([&] { done = deleteComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), classification, who); }))
     return;
-  }
   if (done.outcome == ComandaDeletion::Instalments)
     dialogs().message("Este item pertence a um pedido com várias parcelas: exclua-o pelo contas a receber.");
   reopenItens();

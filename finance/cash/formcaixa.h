@@ -419,6 +419,9 @@ class TFormcaixa : public forms::Form {
   void reopenItens();
   void imprimeRecibo();
   void designComanda();
+  // One comanda write as one unit; a row another workstation holds changes
+  // nothing ("Registro em uso por outro usuário. Nada foi gravado.").
+  bool comandaUnit(const std::function<void()>& work);
   void connectComanda();
   // The items and release slip outside a settlement, by the user's O055.
   void printItems();

@@ -118,18 +118,7 @@ void TFormctarec::bxgeralClick() {
   r.company = readCompanyBlock(tr, first ? first->empresa : loginCompany());
   r.total = *received;
   for (const GeneralSettlementResult::Line& l : done.settled) r.titulo.push_back(generalReceiptLine(l));
-  db::Query c(tr, "clienterecibo");
-  c.setSql("select * from clientes where clientes.codigo=:vcod");
-  c.paramByName("vcod").setAsInteger(clients.front());
-  c.open();
-  if (!c.isEmpty()) {
-    const auto text = [&](const char* column) { return c.fieldByName(column).asString(); };
-    r.lnome = text("NOME");
-    r.lende = text("LOGRA") + " " + text("ENDERECO") + " " + text("NUMERO") + " " + text("CIDADE") + " " +
-              text("ESTADO") + " " + text("BAIRRO") + " " + text("CEP");
-    r.lcpf = text("CPF");
-    r.lrg = text("RG");
-  }
+  receiptClient(r, clients.front());
   r.usuario = who.userName;
   report::Report receipt = recibocxReport(r);
   report::preview::preview(session.app, receipt, true, "Recibo");

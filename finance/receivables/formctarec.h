@@ -48,6 +48,7 @@ class Tconexao;
 namespace lumenar::finance {
 
 struct FinanceState;
+struct TitlesReceipt;
 
 class TFormctarec : public forms::Form {
  public:
@@ -444,6 +445,8 @@ class TFormctarec : public forms::Form {
   // The edit right (O066 not "N"); its refusal otherwise.
   bool mayEdit();
   void clientBlock(const char* question, const char* code);
+  // The client's name, address, CPF and RG on a receipt.
+  void receiptClient(TitlesReceipt& r, std::int64_t client);
 
   bool activated_ = false;
   // The product "Novo Item" picked for the swap.
