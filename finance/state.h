@@ -61,6 +61,9 @@ struct FinanceState {
   // "s"/"n": the bank-slip routines e-mail the slip; the receivables window
   // resets it to "n" each time it opens.
   std::string vemailboleto = "n";
+  // The bank and portfolio "Banco" of the receivables window last gave the
+  // listed titles: the slips the documents desk issues next take them.
+  std::optional<std::int64_t> slipBank, slipPortfolio;
   // The cash desk's settlement values (its classification dialog reads them).
   CashDeskState caixa;
 };

@@ -73,10 +73,10 @@ void TFormcaixa::PageCaixaChange() {
       if (postLedger()) protectDescription();
       break;
     case kItemsPage:
-      core::openWindow(session, later.itens);
+      reopenItens();
       break;
     case kProductsPage:
-      core::openWindow(session, later.produtos);
+      showProducts();
       break;
     default:
       postLedger();

@@ -63,7 +63,8 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
       sele(s.conexao.IB_TVKTAB, "sele"),
       via2(s.conexao.IB_TVKTAB, "via2"),
       qsomacopia(s.conexao.IB_TVKTAB, "qsomacopia"),
-      itens(s.conexao.IB_TVKTAB, "itens") {
+      itens(s.conexao.IB_TVKTAB, "itens"),
+      qproduto(s.conexao.IB_TVKTAB, "qproduto") {
   setCaption("Controle de caixa");
   setKeyPreview(true);
   layout();
@@ -71,6 +72,7 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
   layoutLedger();
   layoutEntry();
   designReversals();
+  designComanda();
   bindData();
   connectEvents();
   installHooks();
@@ -84,11 +86,13 @@ TFormcaixa::~TFormcaixa() {
   session.finance.caixaSelectedTotal = nullptr;
   session.finance.qvia2 = nullptr;
   session.finance.imprimeCopiaPedido = nullptr;
+  session.finance.implibera = nullptr;
 }
 
 void TFormcaixa::installHooks() {
   session.menuWindows.caixa = [this] { showModal(); };
   session.finance.caixaVisible = [this] { return visible(); };
+  session.finance.implibera = [this] { implibera(); };
   session.finance.caixaReceivable = [this]() -> std::optional<core::Session::FinanceWindows::CashDeskReceivable> {
     if (!listHasRow(qreceber)) return std::nullopt;
     core::Session::FinanceWindows::CashDeskReceivable r{
@@ -411,7 +415,7 @@ void TFormcaixa::connectEvents() {
   btnbaixa.OnClick = [this] { baixar(); };
   btnbxitens.OnClick = [this] { baixar(); };
   btnestorno.OnClick = [this] { btnestornoClick(); };
-  opens(btnrecibo, later.recibo);
+  btnrecibo.OnClick = [this] { application().guarded([this] { btnreciboClick(); }); };
   btnvia2.OnClick = [this] { btnvia2Click(); };
   btnbaixap.OnClick = [this] { baixarPagar(); };
   btnestornop.OnClick = [this] { btnestornopClick(); };
@@ -419,11 +423,7 @@ void TFormcaixa::connectEvents() {
   btnfechar.OnClick = [this] { btnfecharClick(); };
   btntotcx.OnClick = [this] { btntotcxClick(); };
   btnajustes.OnClick = [this] { btnajustesClick(); };
-  F4.setShortCut("F4");
-  F4.OnExecute = [this] { core::openWindow(session, later.produtos); };
-  F6.setShortCut("F6");
-  F8.setShortCut("F8");
-  for (forms::Action* a : {&F6, &F8}) a->OnExecute = [this] { core::openWindow(session, later.itens); };
+  connectComanda();
 }
 
 }  // namespace lumenar::finance

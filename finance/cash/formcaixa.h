@@ -19,14 +19,13 @@
 // no condition, bank or portfolio. Entries whose description records a
 // cancelled or deleted document keep their description and are never deleted.
 //
-// Buttons of later work (the release slip "Recibo" and the comanda pages)
-// are on the window and reach their handlers through TFormcaixa::later; an
-// empty one says the window is not available yet.
+// Comanda: see finance/cash/comanda.h; the release slip: release_slip.h.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/session.h"
 #include "finance/cash/order_copy.h"
@@ -67,11 +66,10 @@ class TFormcaixa : public forms::Form {
   core::Session& session;
   CashDeskState& cash;
 
-  // Work of later issues, each reached from its buttons and keys.
-  struct LaterParts {
-    std::function<void()> recibo;           // page "A Receber"
-    std::function<void()> itens, produtos;  // pages 4 and 5, F4, F6, F8
-  } later;
+  // Where the release slip may go and how a raw job reaches a queue; the
+  // system's spooler unless a test replaces them.
+  std::function<std::vector<std::string>()> printQueues;
+  std::function<void(const std::string& queue, std::string_view bytes)> rawJob;
 
   db::Query qreceber;
   db::DataSource dreceber{"dreceber", &qreceber};
@@ -262,8 +260,31 @@ class TFormcaixa : public forms::Form {
 
   // Pages 4 and 5, the comanda's items and the product pick list.
   forms::TabSheet tsitens{PageCaixa, "tsitens"};
+  forms::DBGrid griditens{tsitens, "griditens"};
+  forms::Label ltotalitens{tsitens, "ltotalitens"};  // "Total R$"
+  forms::Edit edtotalitens{tsitens, "edtotalitens"};
   forms::BitBtn btnbxitens{tsitens, "btnbxitens"};  // "Baixar"
+  forms::BitBtn BitBtn31{tsitens, "BitBtn31"};      // "Excluir"
+  forms::BitBtn BitBtn44{tsitens, "BitBtn44"};      // "Inc.Pedido"
+  forms::BitBtn BitBtn48{tsitens, "BitBtn48"};      // "Editar"
+  forms::BitBtn BitBtn45{tsitens, "BitBtn45"};      // "Imprimir"
+  forms::BitBtn BitBtn49{tsitens, "BitBtn49"};      // "Sair"
+  // The item panel ("Inserir item", "Incluir Pedido", "Alterar item").
+  forms::GroupBox panelitem{tsitens, "panelitem"};
+  forms::Label ledcodigo{panelitem, "ledcodigo"};  // "Código produto-F4": shows "Produtos"
+  forms::Edit edcodigo{panelitem, "edcodigo"};
+  forms::Label lqtdeprod{panelitem, "lqtdeprod"};
+  forms::Edit qtdeprod{panelitem, "qtdeprod"};
+  forms::Label ledvalor{panelitem, "ledvalor"};
+  forms::Edit edvalor{panelitem, "edvalor"};
+  forms::Label lbproduto{panelitem, "lbproduto"};
+  forms::BitBtn btnokcx{panelitem, "btnokcx"};  // "OK-F6"
+  forms::BitBtn BitBtn47{panelitem, "BitBtn47"};  // "Sair"
   forms::TabSheet tsprodutos{PageCaixa, "tsprodutos"};
+  db::Query qproduto;  // the products whose names start with what the cashier typed
+  db::DataSource dqproduto{"dqproduto", &qproduto};
+  forms::DBGrid gridproduto{tsprodutos, "gridproduto"};
+  forms::Label lpesq{tsprodutos, "lpesq"};
 
   forms::ActionList teclas{*this, "teclas"};
   forms::Action F2{teclas, "F2"};
@@ -329,6 +350,22 @@ class TFormcaixa : public forms::Form {
                           std::string_view ree4, CopyValues values);
   void btnvia2Click();  // "2ª. Via": the copy, with values, of the current title's order
 
+  // The comanda (pages "Itens" and "Produtos").
+  void BitBtn44Click();  // "Inc.Pedido"
+  void BitBtn48Click();  // "Editar"
+  void btnokcxClick();   // "OK-F6" and F6
+  void incluir();
+  void alterar();
+  void BitBtn31Click();  // "Excluir"
+  void edcodigoExit();
+  void produtosKeyPress(char32_t& key);
+  void showProducts();
+  // "Recibo" (page "A Receber") and "Imprimir" (page "Itens").
+  void btnreciboClick();
+  void BitBtn45Click();
+  // The release slip of the terminal's marked items to the terminal's print path.
+  void implibera();
+
   // Reversals: "Estorno" shows the panel of reasons; its "Ok" reopens the
   // settled titles this terminal marked, as one unit.
   void btnestornoClick();   // "A Receber"
@@ -381,6 +418,14 @@ class TFormcaixa : public forms::Form {
   bool pay(const settle::MarkedRows& start);
   void reopenItens();
   void imprimeRecibo();
+  void designComanda();
+  // One comanda write as one unit; a row another workstation holds changes
+  // nothing ("Registro em uso por outro usuário. Nada foi gravado.").
+  bool comandaUnit(const std::function<void()>& work);
+  void connectComanda();
+  // The items and release slip outside a settlement, by the user's O055.
+  void printItems();
+  void previewAccountClosing(const std::string& clientName, std::int64_t empresa);
   void autenticar(std::int64_t entry);
 };
 

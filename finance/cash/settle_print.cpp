@@ -60,9 +60,13 @@ void TFormcaixa::imprimeRecibo() {
   report::preview::preview(session.app, receipt, true, "Recibo");
 
   if (userFlag("O059") != "S") return;
+  previewAccountClosing(r.lnome, qreceber.fieldByName("EMPRESA").asInt64());
+}
+
+void TFormcaixa::previewAccountClosing(const std::string& clientName, std::int64_t empresa) {
   AccountClosing closing;
-  closing.company = r.company;
-  closing.clientName = r.lnome;
+  closing.company = readCompanyBlock(session.conexao.IB_TVKTAB, empresa);
+  closing.clientName = clientName;
   if (!session.state.vlogo.empty() && std::filesystem::exists(mapPath(session.state.vlogo)))
     closing.picture = mapPath(session.state.vlogo).string();
   Decimal running;

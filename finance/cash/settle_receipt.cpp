@@ -110,6 +110,7 @@ void TFormcaixa::baixar() {
         imprimeRecibo();
     }
   }
+  cash.tender.reset();
   if (settle::configSwitch(tr, "O056") == "S" && dialogs().confirm("Imprimir Cupom/SAT ?"))
     core::openWindow(session, session.menuWindows.sat);
   db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi", {{"vtermi", n}});

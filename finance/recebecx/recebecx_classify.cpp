@@ -100,6 +100,7 @@ Classification TFrmRecebeCx::classify(const ClassifyRequest& request) {
   }
   c.commission = statuscomi.text().empty() ? "P" : statuscomi.text().substr(0, 1);
   c.serviceRate = boxValue(ed10);
+  if (c.completed) cash.tender = CashDeskState::Tender{boxValue(recebido), boxValue(troco), c.serviceRate};
   lanc.close();
   return c;
 }

@@ -126,6 +126,39 @@ void TFormctarec::designFilters() {
   edarqremessa.setBounds(4, 24, 180, kEdit);
   button(BitBtn8, "Listagem", 4, 4, 80, "Emite listagem com fone e endereço para cobrança");
   button(BitBtn6, "Boleto", 88, 4, 80);
+  designBatchEdits();
+}
+
+void TFormctarec::designBatchEdits() {
+  button(BitBtn3, "Sel.Geral", 190, 88, 80, "Seleciona os títulos listados e os itens para impressão");
+  button(BitBtn42, "Vencto", 4, 32, 80, "Troca o vencimento de todos os pedidos listados");
+  button(BitBtn44, "Restrição", 88, 32, 80, "Coloca restrição no cadastro do cliente");
+  button(BitBtn45, "Bloquear", 172, 32, 80, "Coloca bloqueio no cadastro do cliente");
+  button(BitBtn43, "Email", 4, 60, 80, "Envia email de cobrança");
+  button(BitBtn46, "Atualizar", 88, 60, 80, "Atualiza valor com Juros e multa da carteira");
+  lookup(bcoboleto, nullptr, "", dlistabanco, "CODIGO", "NOME");
+  lookup(cartboleto, nullptr, "", dlistacart, "CODIGO", "NOME");
+  labelled(lbcoboleto, bcoboleto, 4, 50, 128, "Banco");
+  labelled(lcartboleto, cartboleto, 136, 50, 128, "Carteira");
+  button(BitBtn27, "Banco", 190, 20, 74, "Define banco e carteira de todos os títulos listados");
+  labelled(lEdit5, Edit5, 4, 110, 60, "Programa de pontos");
+  Edit6.setBounds(68, 124, 130, kEdit);
+  Edit6.setReadOnly(true);
+  button(BitBtn17, "Clientes", 202, 122, 64);
+  const std::vector<std::string> statuses{"Pendente", "Bloqueado", "Quitado"};
+  for (forms::ComboBox* box : {&stat, &stad}) {
+    box->setStyle(forms::ComboStyle::DropDownList);
+    box->items().assign(statuses);
+    box->setItemIndex(0);
+  }
+  labelled(lstat, stat, 4, 2, 110, "Situação atual");
+  labelled(lstad, stad, 4, 40, 110, "Situação a definir");
+  button(BitBtn13, "Pesquisar", 120, 16, 70);
+  button(BitBtn31, "Definir", 120, 54, 70);
+  button(BitBtn33, "Selecionar", 196, 16, 74);
+  button(BitBtn32, "SelecTudo", 196, 54, 74);
+  button(BitBtn18, "BitBtn18", 4, 86, 70);
+  prog.setBounds(80, 92, 186, 12);
 }
 
 void TFormctarec::designButtons() {
@@ -177,7 +210,7 @@ void TFormctarec::designEditPage() {
   DBEdit2.setBounds(92, 18, 300, kEdit);
   DBEdit2.setReadOnly(true);
   core::FieldGrid top(edtctarec1, d.ds_contarec, 5, 150, 8, 44);
-  top.edit("Pedido", "PEDIDO");
+  top.edit("Pedido", "PEDIDO").OnExit = [this] { application().guarded([this] { dbpedidoExit(); }); };
   top.edit("Parcela", "PARCELA");
   top.edit("Cadastro", "EMISSAO");
   top.edit("Vencimento", "VENCTO");
@@ -191,6 +224,7 @@ void TFormctarec::designEditPage() {
   };
   lvendedorrec.setCaption("Vendedor");
   lvendedorrec.setBounds(400, 4, 200, kCaption);
+  core::windowCaption(session, &lvendedorrec, &core::Session::SharedWindows::colabora, d.colabora);
   DBLookupComboBox4.bind(&d.ds_contarec, "VENDEDOR", &d.ds_colabora, "COD", "NOME");
   DBLookupComboBox4.setBounds(400, 18, 250, kEdit);
   core::FieldGrid bottom(edtctarec2, d.ds_contarec, 5, 150, 8, 4);

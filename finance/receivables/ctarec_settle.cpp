@@ -105,6 +105,20 @@ void TFormctarec::bxindClick() {
   finish();
 }
 
+void TFormctarec::receiptClient(TitlesReceipt& r, std::int64_t client) {
+  db::Query c(dm().IB_TVKTAB, "clienterecibo");
+  c.setSql("select * from clientes where clientes.codigo=:vcod");
+  c.paramByName("vcod").setAsInteger(client);
+  c.open();
+  if (c.isEmpty()) return;
+  const auto text = [&](const char* column) { return c.fieldByName(column).asString(); };
+  r.lnome = text("NOME");
+  r.lende = text("LOGRA") + " " + text("ENDERECO") + " " + text("NUMERO") + " " + text("CIDADE") + " " +
+            text("ESTADO") + " " + text("BAIRRO") + " " + text("CEP");
+  r.lcpf = text("CPF");
+  r.lrg = text("RG");
+}
+
 void TFormctarec::emiterecibo(const std::vector<SettledTitle>& titles) {
   db::Transaction& tr = dm().IB_TVKTAB;
   std::vector<std::int64_t> clients;
@@ -123,19 +137,7 @@ void TFormctarec::emiterecibo(const std::vector<SettledTitle>& titles) {
       r.total += t.valor;
       r.titulo.push_back(receiptTitleLine(t.pedido, t.nota, t.emissao, t.vencto));
     }
-    db::Query c(tr, "clienterecibo");
-    c.setSql("select * from clientes where clientes.codigo=:vcod");
-    c.paramByName("vcod").setAsInteger(client);
-    c.open();
-    if (!c.isEmpty()) {
-      const auto text = [&](const char* column) { return c.fieldByName(column).asString(); };
-      r.lnome = text("NOME");
-      r.lende = text("LOGRA") + " " + text("ENDERECO") + " " + text("NUMERO") + " " + text("CIDADE") + " " +
-                text("ESTADO") + " " + text("BAIRRO") + " " + text("CEP");
-      r.lcpf = text("CPF");
-      r.lrg = text("RG");
-    }
-    c.close();
+    receiptClient(r, client);
     r.usuario = actor().userName;
     report::Report receipt = recibocxReport(r);
     report::preview::preview(session.app, receipt, true, "Recibo");

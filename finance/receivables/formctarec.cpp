@@ -135,10 +135,24 @@ void TFormctarec::connectHandlers() {
     return [this, hook] { core::openWindow(session, later.*hook); };
   };
   BitBtn6.OnClick = notYet(&LaterParts::boleto);
-  bxgeral.OnClick = notYet(&LaterParts::bxgeral);
+  bxgeral.OnClick = guarded(&TFormctarec::bxgeralClick);
+  btnprogpto.OnClick = guarded(&TFormctarec::btnprogptoClick);
+  btncancelabol.OnClick = guarded(&TFormctarec::btncancelabolClick);
+  pgfiltro.OnChange = guarded(&TFormctarec::pgfiltroChange);
+  BitBtn17.OnClick = guarded(&TFormctarec::BitBtn17Click);
+  BitBtn3.OnClick = guarded(&TFormctarec::BitBtn3Click);
+  BitBtn32.OnClick = guarded(&TFormctarec::BitBtn32Click);
+  BitBtn33.OnClick = guarded(&TFormctarec::BitBtn29Click);
+  BitBtn13.OnClick = guarded(&TFormctarec::BitBtn13Click);
+  BitBtn31.OnClick = guarded(&TFormctarec::BitBtn31Click);
+  BitBtn27.OnClick = guarded(&TFormctarec::BitBtn27Click);
+  BitBtn42.OnClick = guarded(&TFormctarec::BitBtn42Click);
+  BitBtn44.OnClick = guarded(&TFormctarec::BitBtn44Click);
+  BitBtn45.OnClick = guarded(&TFormctarec::BitBtn45Click);
+  BitBtn46.OnClick = guarded(&TFormctarec::BitBtn46Click);
+  BitBtn43.OnClick = guarded(&TFormctarec::BitBtn43Click);
+  BitBtn18.OnClick = guarded(&TFormctarec::BitBtn18Click);
   BitBtn39.OnClick = guarded(&TFormctarec::BitBtn39Click);
-  btnprogpto.OnClick = notYet(&LaterParts::redefinirPontos);
-  btncancelabol.OnClick = notYet(&LaterParts::cancelaBoletos);
 }
 
 core::Tconexao& TFormctarec::dm() { return session.conexao; }
@@ -216,8 +230,14 @@ void TFormctarec::applyRights() {
   statuscomi.setEnabled(notNo("O051"));
   edtctarec1.setEnabled(notNo("O066"));
   edtctarec2.setEnabled(notNo("O066"));
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnprogpto, &btnresumo, &btncancelabol})
-    c->setEnabled(yes("O036"));
+  btnresumo.setEnabled(yes("O036"));
+  BitBtn18.setVisible(yes("O036"));
+  // The batch edits of the listed titles need the window's edit right.
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnprogpto, &btncancelabol, &BitBtn27, &BitBtn42,
+                                                                   &BitBtn44, &BitBtn45, &BitBtn43, &BitBtn46})
+    c->setEnabled(notNo("O066"));
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&BitBtn13, &BitBtn31, &BitBtn33, &BitBtn32})
+    c->setEnabled(notNo("O051"));
   lobs.setReadOnly(!yes("O089"));
   dbvalorrec.setEnabled(notNo("O087"));
   BitBtn39.setEnabled(yes("O021"));

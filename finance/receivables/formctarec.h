@@ -48,6 +48,7 @@ class Tconexao;
 namespace lumenar::finance {
 
 struct FinanceState;
+struct TitlesReceipt;
 
 class TFormctarec : public forms::Form {
  public:
@@ -104,6 +105,7 @@ class TFormctarec : public forms::Form {
   forms::CheckBox semrec{gppesquisa, "semrec"};
   forms::CheckBox opseparc{gppesquisa, "opseparc"};
   forms::BitBtn BtnSelecionados{gppesquisa, "BtnSelecionados"};
+  forms::BitBtn BitBtn3{gppesquisa, "BitBtn3"};  // "Sel.Geral" with the lines for printing
 
   forms::PageControl pgfiltro{tscontroles, "pgfiltro"};
   forms::TabSheet tsperiodo{pgfiltro, "tsperiodo"};
@@ -158,6 +160,34 @@ class TFormctarec : public forms::Form {
   forms::BitBtn BitBtn8{tscobranca, "BitBtn8"};
   forms::BitBtn BitBtn6{tscobranca, "BitBtn6"};
   forms::BitBtn BitBtn21{tscobranca, "BitBtn21"};  // "Cheques": the received cheques
+  // "Cobrança": due dates, client blocks, e-mails and the interest update of the listed titles.
+  forms::BitBtn BitBtn42{tscobranca, "BitBtn42"};  // "Vencto"
+  forms::BitBtn BitBtn44{tscobranca, "BitBtn44"};  // "Restrição"
+  forms::BitBtn BitBtn45{tscobranca, "BitBtn45"};  // "Bloquear"
+  forms::BitBtn BitBtn43{tscobranca, "BitBtn43"};  // "Email"
+  forms::BitBtn BitBtn46{tscobranca, "BitBtn46"};  // "Atualizar"
+  // "Boletos": bank and portfolio for every listed title.
+  forms::Label lbcoboleto{tsboletos, "lbcoboleto"};
+  forms::DBLookupComboBox bcoboleto{tsboletos, "bcoboleto"};
+  forms::Label lcartboleto{tsboletos, "lcartboleto"};
+  forms::DBLookupComboBox cartboleto{tsboletos, "cartboleto"};
+  forms::BitBtn BitBtn27{tsboletos, "BitBtn27"};  // "Banco"
+  // "Vend": the points-programme client of the current sale.
+  forms::Label lEdit5{tsvend, "lEdit5"};
+  forms::Edit Edit5{tsvend, "Edit5"};
+  forms::Edit Edit6{tsvend, "Edit6"};
+  forms::BitBtn BitBtn17{tsvend, "BitBtn17"};  // "Clientes"
+  // "Comissão": the commission status of the listed titles.
+  forms::Label lstat{tscomissao, "lstat"};
+  forms::ComboBox stat{tscomissao, "stat"};
+  forms::Label lstad{tscomissao, "lstad"};
+  forms::ComboBox stad{tscomissao, "stad"};
+  forms::BitBtn BitBtn13{tscomissao, "BitBtn13"};  // "Pesquisar"
+  forms::BitBtn BitBtn31{tscomissao, "BitBtn31"};  // "Definir"
+  forms::BitBtn BitBtn33{tscomissao, "BitBtn33"};  // "Selecionar"
+  forms::BitBtn BitBtn32{tscomissao, "BitBtn32"};  // "SelecTudo"
+  forms::BitBtn BitBtn18{tscomissao, "BitBtn18"};  // PIS/COFINS codes from the second database
+  forms::ProgressBar prog{tscomissao, "prog"};
 
   // The buttons of the list.
   forms::BitBtn BitBtn2{tscontroles, "BitBtn2"};
@@ -283,7 +313,7 @@ class TFormctarec : public forms::Form {
   // operations, copies...), installed as each is built; an empty one tells the
   // user the window is not available yet.
   struct LaterParts {
-    std::function<void()> boleto, bxgeral, redefinirPontos, cancelaBoletos;
+    std::function<void()> boleto;
   } later;
 
   // The search (Part of every list of the window): rebuilds qrecebe from the
@@ -294,6 +324,27 @@ class TFormctarec : public forms::Form {
   void filtra();
   // The total of the titles the search would list, into somacta (VALORT).
   bool somactar();
+  // The codes of the listed titles, in list order (the list keeps its row).
+  std::vector<std::int64_t> listedTitles();
+  // "Baixa Geral": the open listed titles of one client against one amount.
+  void bxgeralClick();
+  // The batch edits of the listed titles and the filter pages' buttons.
+  void pgfiltroChange();
+  void btnprogptoClick();
+  void btncancelabolClick();
+  void BitBtn17Click();
+  void BitBtn3Click();
+  void BitBtn32Click();
+  void BitBtn13Click();
+  void BitBtn31Click();
+  void BitBtn27Click();
+  void BitBtn42Click();
+  void BitBtn44Click();
+  void BitBtn45Click();
+  void BitBtn46Click();
+  void BitBtn18Click();  // PIS/COFINS codes of every product from the backup database
+  void dbpedidoExit();  // the edit page's order number: the sale's lines and titles follow
+  void BitBtn43Click();  // "Email": collection notices of the open listed titles
   // The receipt of the titles just settled (one per client).
   void emiterecibo(const std::vector<SettledTitle>& titles);
 
@@ -386,6 +437,16 @@ class TFormctarec : public forms::Form {
   void reopenLines(int recNo);
   void installLineHooks();
   void installOrderHooks();
+  void designBatchEdits();
+  // Runs a batch edit over the listed titles in one savepoint and re-runs the
+  // search; a title another workstation holds gives "Registro em uso por
+  // outro usuário" with nothing changed. False when it did not run.
+  bool overListed(const std::function<void(const std::vector<std::int64_t>&)>& work);
+  // The edit right (O066 not "N"); its refusal otherwise.
+  bool mayEdit();
+  void clientBlock(const char* question, const char* code);
+  // The client's name, address, CPF and RG on a receipt.
+  void receiptClient(TitlesReceipt& r, std::int64_t client);
 
   bool activated_ = false;
   // The product "Novo Item" picked for the swap.

@@ -164,4 +164,15 @@ CancelledPatterns cancelledPatterns(std::int64_t pedido) {
   return {"Ped Canc " + x, "Ped Exc Ped " + x, "Ped Reneg " + x, "%Ped.Unico " + x};
 }
 
+bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido) {
+  const db::NamedValues taken{{"vped", newPedido}};
+  if (!db::isNull(db::selectValue(tr, "select first 1 1 from itenspedido where pedido=:vped", taken)) ||
+      !db::isNull(db::selectValue(tr, "select first 1 1 from contarec where pedido=:vped", taken)))
+    return false;
+  const db::NamedValues numbers{{"vped", newPedido}, {"vped2", oldPedido}};
+  db::execute(tr, "update itenspedido set pedido=:vped where pedido=:vped2", numbers);
+  db::execute(tr, "update contarec set pedido=:vped where pedido=:vped2", numbers);
+  return true;
+}
+
 }  // namespace lumenar::finance

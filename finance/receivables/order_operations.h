@@ -47,6 +47,11 @@ struct Renumbered {
 // number. The terminal's marks are cleared. Nothing when none is marked.
 std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, const std::string& order);
 
+// The order number typed on the edit page: every line and every title of
+// sale oldPedido take newPedido. False, with nothing changed, when newPedido
+// is already some sale's number.
+bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido);
+
 // The terminal's scratch rows of the package labels: 1..count.
 void fillLabelRows(db::Transaction& tr, const std::string& terminal, int count);
 // The freight text of a label ("Destinatário (FOB)" for 1).

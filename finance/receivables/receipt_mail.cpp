@@ -19,7 +19,7 @@ void note(ReceiptMailReport& r, const std::string& text) {
 
 }  // namespace
 
-CompanyMail readCompanyMail(db::Transaction& tr, std::int64_t empresa) {
+CompanyMail readCompanyMail(db::Transaction& tr, std::int64_t empresa, MailAccount order) {
   CompanyMail c;
   db::Query q(tr, "ctaempresa");
   q.setSql("select * from empresa where codigo=:vcod");
@@ -31,17 +31,17 @@ CompanyMail readCompanyMail(db::Transaction& tr, std::int64_t empresa) {
   c.fone = text("FONE");
   c.email = trimmed(text("EMAIL"));
   const std::string second = trimmed(text("EMAIL2"));
-  if (!second.empty()) {
+  const auto take = [&](const std::string& address, const char* password, const char* host) {
     c.hasAccount = true;
-    c.user = c.address = second;
-    c.password = text("SENHA2");
-    c.host = trimmed(text("SMTP2"));
-  } else if (!c.email.empty()) {
-    c.hasAccount = true;
-    c.user = c.address = c.email;
-    c.password = text("SENHAEMAIL");
-    c.host = trimmed(text("SMTP"));
-  }
+    c.user = c.address = address;
+    c.password = text(password);
+    c.host = trimmed(text(host));
+  };
+  const bool useSecond = order == MailAccount::SecondFirst ? !second.empty() : c.email.empty() && !second.empty();
+  if (useSecond)
+    take(second, "SENHA2", "SMTP2");
+  else if (!c.email.empty())
+    take(c.email, "SENHAEMAIL", "SMTP");
   return c;
 }
 

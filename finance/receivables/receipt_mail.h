@@ -17,15 +17,18 @@ class Transaction;
 
 namespace lumenar::finance {
 
-// The company's name, phone, e-mail and the account its receipts go from:
-// EMAIL2 (SENHA2, SMTP2) when filled, else EMAIL (SENHAEMAIL, SMTP); no
-// account when both are empty.
+// The company's name, phone, e-mail and the account its mail goes from:
+// receipts take EMAIL2 (SENHA2, SMTP2) when filled, else EMAIL (SENHAEMAIL,
+// SMTP); collection notices take EMAIL first, then EMAIL2. No account when
+// both are empty.
 struct CompanyMail {
   std::string nome, fone, email;
   bool hasAccount = false;
   std::string host, user, password, address;
 };
-CompanyMail readCompanyMail(db::Transaction& tr, std::int64_t empresa);
+enum class MailAccount { SecondFirst, FirstFirst };
+CompanyMail readCompanyMail(db::Transaction& tr, std::int64_t empresa,
+                            MailAccount order = MailAccount::SecondFirst);
 
 // The receipt's body: one "Pedido n. ... foi identificado como quitado" line
 // per title, a blank line, the company's name, phone and e-mail (CRLF breaks).

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "finance/receivables/batch_edits.h"
 #include "finance/titles/cash_entry.h"
 #include "platform/base/codepage.h"
 #include "platform/db/key_list.h"
@@ -53,41 +54,16 @@ bool toggleTitleAndLines(db::Transaction& tr, std::int64_t title, int terminal) 
 }
 
 void toggleTitlesAndLines(db::Transaction& tr, std::span<const std::int64_t> titles, int terminal) {
-  struct Read {
-    bool marked;  // carries this terminal's number
-    std::int64_t pedido;
-  };
-  std::map<std::int64_t, Read> read;
-  for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
-    const std::size_t count = std::min(db::kKeysPerStatement, titles.size() - first);
-    db::Query q(tr, "titulos");
-    q.setSql("select codigo, selecionai, coalesce(pedido, 0) pedido from contarec where codigo in " +
-             db::keyListParams(count));
-    for (std::size_t i = 0; i < count; ++i) q.paramByName("vkey" + std::to_string(i)).setAsInteger(titles[first + i]);
-    for (q.open(); !q.eof(); q.next()) {
-      const db::Field& mark = q.fieldByName("SELECIONAI");
-      read[q.fieldByName("CODIGO").asInt64()] = {!mark.isNull() && mark.asInt64() == terminal,
-                                                 q.fieldByName("PEDIDO").asInt64()};
-    }
-  }
-  std::vector<std::int64_t> mark, unmark;
-  std::map<std::int64_t, bool> saleMarked;  // by sale: the outcome of its last listed title
-  for (std::int64_t title : titles) {
-    const auto found = read.find(title);
-    if (found == read.end()) continue;  // deleted meanwhile: nothing to toggle
-    const bool marks = !found->second.marked;
-    (marks ? mark : unmark).push_back(title);
-    if (isRealSale(found->second.pedido)) saleMarked[found->second.pedido] = marks;
-  }
-  std::vector<std::int64_t> markSales, unmarkSales;
-  for (const auto& [pedido, marks] : saleMarked) (marks ? markSales : unmarkSales).push_back(pedido);
+  const TogglePlan plan = planToggle(tr, titles, "selecionai", [terminal](const db::Field& f) {
+    return !f.isNull() && f.asInt64() == terminal;
+  });
   const db::NamedValues number{{"vtermi", std::int64_t{terminal}}};
-  db::executeForKeys(tr, "update contarec set selecionai=:vtermi where codigo in (:keys)", mark, number);
-  db::executeForKeys(tr, "update contarec set selecionai=null where codigo in (:keys)", unmark);
+  db::executeForKeys(tr, "update contarec set selecionai=:vtermi where codigo in (:keys)", plan.mark, number);
+  db::executeForKeys(tr, "update contarec set selecionai=null where codigo in (:keys)", plan.unmark);
   db::executeForKeys(tr, "update itenspedido set itenspedido.selecionai=:vtermi where itenspedido.pedido in (:keys)",
-                     markSales, number);
+                     plan.markSales, number);
   db::executeForKeys(tr, "update itenspedido set itenspedido.selecionai=null where itenspedido.pedido in (:keys)",
-                     unmarkSales);
+                     plan.unmarkSales);
 }
 
 void clearTerminalMarks(db::Transaction& tr, int terminal) {

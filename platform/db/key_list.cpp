@@ -12,12 +12,17 @@ std::string keyListParams(std::size_t count) {
   return list + ")";
 }
 
-std::int64_t executeForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
-                            const NamedValues& params) {
+namespace {
+
+// Runs one statement per batch of keys, its "(:keys)" replaced by the batch's
+// parameter list; gives the sum of what each run gives.
+template <class Run>
+std::int64_t forKeyBatches(std::string_view sql, std::span<const std::int64_t> keys, const NamedValues& params,
+                           Run run) {
   constexpr std::string_view kMarker = "(:keys)";
   const std::size_t at = sql.find(kMarker);
-  if (at == std::string_view::npos) throw DbError("executeForKeys: the statement has no (:keys)");
-  std::int64_t touched = 0;
+  if (at == std::string_view::npos) throw DbError("the statement over a key list has no (:keys)");
+  std::int64_t total = 0;
   for (std::size_t first = 0; first < keys.size(); first += kKeysPerStatement) {
     const std::size_t count = std::min(kKeysPerStatement, keys.size() - first);
     std::string text(sql.substr(0, at));
@@ -25,9 +30,25 @@ std::int64_t executeForKeys(Transaction& tr, std::string_view sql, std::span<con
     text += sql.substr(at + kMarker.size());
     NamedValues all = params;
     for (std::size_t i = 0; i < count; ++i) all.emplace_back("vkey" + std::to_string(i), keys[first + i]);
-    touched += execute(tr, text, all);
+    total += run(text, all);
   }
-  return touched;
+  return total;
+}
+
+}  // namespace
+
+std::int64_t executeForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
+                            const NamedValues& params) {
+  return forKeyBatches(sql, keys, params,
+                       [&tr](const std::string& text, const NamedValues& all) { return execute(tr, text, all); });
+}
+
+std::int64_t countForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
+                          const NamedValues& params) {
+  return forKeyBatches(sql, keys, params, [&tr](const std::string& text, const NamedValues& all) {
+    const Value v = selectValue(tr, text, all);
+    return isNull(v) ? std::int64_t{0} : toInt64(v);
+  });
 }
 
 }  // namespace lumenar::db

@@ -24,5 +24,9 @@ std::string keyListParams(std::size_t count);
 // for an empty list. Gives the rows touched in all.
 std::int64_t executeForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
                             const NamedValues& params = {});
+// As executeForKeys for a select of one count ("select count(*) ... in (:keys)"):
+// gives the sum of the batches' counts.
+std::int64_t countForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
+                          const NamedValues& params = {});
 
 }  // namespace lumenar::db

@@ -230,13 +230,12 @@ TEST_F(CashTest, OpenersObeyTheMenuFlagsAndLaterButtonsSayNotAvailable) {
       ASSERT_TRUE(later->userClick());
     }
     ASSERT_TRUE(w.PageCaixa.userSelectPage(0));
-    for (forms::BitBtn* later : {&w.btnbaixa, &w.btnrecibo, &w.btnvia2, &w.BitBtn23, &w.btp2}) {
+    for (forms::BitBtn* later : {&w.btnbaixa, &w.btnvia2, &w.BitBtn23, &w.btp2}) {
       dialogs.expectMessage(core::kWindowNotAvailable);
       ASSERT_TRUE(later->userClick()) << later->name();
     }
     EXPECT_FALSE(w.btnecf.visible());
-    dialogs.expectMessage(core::kWindowNotAvailable);
-    ASSERT_TRUE(w.PageCaixa.userSelectPage(4));
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(4));  // the comanda's items
   });
   EXPECT_FALSE(session.finance.caixaVisible());
   exec("update vendedor set o082='N' where cod=1");

@@ -309,7 +309,6 @@ TEST_F(SettleTest, BaixarOfTheItemsPageReceivesTheMarkedTitles) {
       ASSERT_TRUE(d.BitBtn1.userClick());
     });
     withDesk([&](TFormcaixa& w) {
-      if (c.items) dialogs.expectMessage(core::kWindowNotAvailable);  // the page's comanda list
       ASSERT_TRUE(w.PageCaixa.userSelectPage(c.items ? 4 : 0));
       ASSERT_TRUE((c.items ? w.btnbxitens : w.btnbaixa).userClick());
       EXPECT_EQ(w.PageCaixa.activePageIndex(), 0);

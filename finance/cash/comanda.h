@@ -1,0 +1,77 @@
+#pragma once
+// The comanda at the cash desk: the items (sale lines) of a client's open tab
+// that carry this terminal's mark, added, changed and removed by the cashier.
+//
+// Life of a comanda order. "Inc.Pedido" + "OK-F6" opens a new order (the
+// atomic sale number) with one line ('V', 'R', marked) and one receivable
+// ("01/01", "Incluído no caixa", marked): both join the terminal's running
+// selection until the settlement takes them or the cashier deletes the item.
+// A change moves the receivable by the change of the line's total and the
+// stock by the change of its quantity. A deletion gives the stock back,
+// lowers or deletes the order's one receivable and, when that receivable was
+// settled in the last 100 days, pays the item back from the cash ledger.
+// Inclusions ("Cxi") and deletions ("Cxe") are logged in OCORRENCIAS for the
+// cash adjustments report. Each operation is one unit: the caller runs it in
+// a savepoint; stock moves are relative updates, safe beside other terminals.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::finance {
+
+// The receivable current on the cash desk's list: the client, seller and
+// classification a new comanda order takes.
+struct ComandaOwner {
+  std::int64_t codigo = 0, pedido = 0, codcli = 0, vendedor = 0, empresa = 0, condpagto = 0;
+  std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0;
+};
+// Reads the receivable; nothing when it is gone.
+std::optional<ComandaOwner> readComandaOwner(db::Transaction& tr, std::int64_t title);
+
+struct ComandaActor {
+  std::string userName;
+  std::string terminal;  // the terminal name
+  int terminalNumber = 0;
+  Timestamp now{};
+};
+
+// "Inc. " / "Exc. " + the user's name padded to 15 + " Cli." + the client
+// with zeros to 6 + " R$ " and the amount, padded on the left to 15.
+std::string occurrenceNote(std::string_view kind, const std::string& userName, std::int64_t client,
+                           const Decimal& amount);
+
+struct NewItem {
+  std::int64_t produto = 0;
+  Decimal qtde, unitario, custo;  // custo: the product's unit cost
+};
+// A new comanda order for the owner's client: sale line, receivable, stock
+// and the "Cxi" log. Gives the new order number.
+std::int64_t includeComandaOrder(db::Transaction& tr, const ComandaOwner& owner, const NewItem& item,
+                                 const ComandaActor& who);
+
+// Changes quantity and unit price of one line; the order's "01/01" receivable
+// follows the total, the stock the quantity. False when the line is gone.
+bool changeComandaItem(db::Transaction& tr, std::int64_t line, const Decimal& qtde, const Decimal& unitario);
+
+enum class ComandaDeletion {
+  Done,
+  Missing,       // the line is gone
+  Instalments,   // its order is not a comanda order (not exactly one "01/01" receivable)
+};
+struct ComandaDeletionResult {
+  ComandaDeletion outcome = ComandaDeletion::Missing;
+  std::optional<std::int64_t> refundEntry;  // the cash entry paying the item back
+};
+// Deletes one line of a comanda order. classification: the ledger
+// classification of the refund (the current receivable of the list).
+ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, const ComandaOwner& classification,
+                                        const ComandaActor& who);
+
+}  // namespace lumenar::finance

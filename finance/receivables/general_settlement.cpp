@@ -1,0 +1,145 @@
+#include "finance/receivables/general_settlement.h"
+
+#include <algorithm>
+#include <map>
+
+#include "finance/receivables/row_values.h"
+#include "finance/titles/cash_entry.h"
+#include "finance/titles/receivable_title.h"
+#include "platform/base/codepage.h"
+#include "platform/base/number_format.h"
+#include "platform/db/key_list.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
+constexpr std::size_t kObsLength = 200;
+
+// The columns a split title copies from the title paid in part.
+constexpr const char* kSplitColumns =
+    "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, desconto, entrega, "
+    "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, quitacomissao, tabela, cupom, tipodesc, "
+    "pedinterno, confirmaentrega, parcela, codcaixa";
+
+Decimal cents(const Decimal& v) { return v.rescaled(2); }
+
+}  // namespace
+
+std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
+  std::map<std::int64_t, GeneralSettlementTitle> read;
+  for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
+    const std::size_t count = std::min(db::kKeysPerStatement, titles.size() - first);
+    db::Query q(tr, "titulos");
+    q.setSql("select codigo, pedido, codcli, valor, vencto, baixa, quitacomissao from contarec where codigo in " +
+             db::keyListParams(count));
+    for (std::size_t i = 0; i < count; ++i) q.paramByName("vkey" + std::to_string(i)).setAsInteger(titles[first + i]);
+    for (q.open(); !q.eof(); q.next()) {
+      GeneralSettlementTitle t;
+      t.codigo = rows::intOf(q, "CODIGO");
+      t.pedido = rows::intOf(q, "PEDIDO");
+      t.codcli = rows::intOf(q, "CODCLI");
+      t.valor = rows::decOf(q, "VALOR");
+      t.vencto = rows::dateOf(q, "VENCTO");
+      t.open = isOpen(rows::dateOf(q, "BAIXA"));
+      t.blockedCommission = rows::textOf(q, "QUITACOMISSAO") == comissao::kBloqueado;
+      read[t.codigo] = t;
+    }
+  }
+  std::vector<GeneralSettlementTitle> ordered;
+  ordered.reserve(read.size());
+  for (std::int64_t code : titles) {
+    const auto found = read.find(code);
+    if (found == read.end()) continue;
+    ordered.push_back(found->second);
+    read.erase(found);  // a title listed twice counts once
+  }
+  return ordered;
+}
+
+std::vector<std::int64_t> openTitlesClients(const std::vector<GeneralSettlementTitle>& titles) {
+  std::vector<std::int64_t> clients;
+  for (const GeneralSettlementTitle& t : titles)
+    if (t.open && std::find(clients.begin(), clients.end(), t.codcli) == clients.end()) clients.push_back(t.codcli);
+  return clients;
+}
+
+Decimal openTitlesSum(const std::vector<GeneralSettlementTitle>& titles) {
+  Decimal sum = Decimal::fromScaled(0, 2);
+  for (const GeneralSettlementTitle& t : titles)
+    if (t.open) sum += t.valor;
+  return sum;
+}
+
+std::string splitNewNote(const Decimal& paid, Date date) {
+  return " Dif pagto de " + formatWithMask(kMoneyMask, paid) + " Dia " + toBr(date);
+}
+
+std::string splitSettledNote(const Decimal& formerValue) {
+  return " Parcial Vl Original " + formatWithMask(kMoneyMask, formerValue);
+}
+
+GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::int64_t> titles,
+                                      const GeneralSettlement& how) {
+  // Locks every listed row before reading it again.
+  db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", titles);
+  const std::vector<GeneralSettlementTitle> listed = readListedTitles(tr, titles);
+
+  GeneralSettlementResult result;
+  Decimal rest = how.received;
+  std::vector<std::int64_t> whole;
+  std::optional<GeneralSettlementTitle> partial;
+  for (const GeneralSettlementTitle& t : listed) {
+    if (!t.open) continue;
+    if (cents(rest) <= Decimal::fromScaled(0, 2)) break;
+    if (cents(rest) >= cents(t.valor)) {
+      whole.push_back(t.codigo);
+      result.settled.push_back({t.codigo, t.pedido, t.vencto, t.valor, false});
+      rest -= t.valor;
+    } else {
+      partial = t;
+      result.settled.push_back({t.codigo, t.pedido, t.vencto, cents(rest), true});
+      break;
+    }
+  }
+
+  db::executeForKeys(tr, "update contarec set baixa=:vbai where codigo in (:keys)", whole, {{"vbai", how.date}});
+  // Blocked commissions are released on the titles settled whole and on their sales' lines.
+  std::vector<std::int64_t> released, sales;
+  for (const GeneralSettlementTitle& t : listed) {
+    if (!t.blockedCommission || std::find(whole.begin(), whole.end(), t.codigo) == whole.end()) continue;
+    released.push_back(t.codigo);
+    if (isRealSale(t.pedido) && std::find(sales.begin(), sales.end(), t.pedido) == sales.end()) sales.push_back(t.pedido);
+  }
+  db::executeForKeys(tr, "update contarec set quitacomissao='L' where codigo in (:keys)", released);
+  db::executeForKeys(tr, "update itenspedido set comissaostatus='L' where pedido in (:keys)", sales);
+
+  if (partial) {
+    const Decimal paid = cents(rest);
+    const Decimal difference = cents(partial->valor) - paid;
+    const std::string obs = db::toText(
+        db::selectValue(tr, "select coalesce(obs, '') from contarec where codigo=:vcod", {{"vcod", partial->codigo}}));
+    result.splitTitle = db::toInt64(db::executeReturning(
+        tr,
+        std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " + kSplitColumns +
+            ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
+        {{"vvl", difference},
+         {"vobs", utf8Substr(obs + splitNewNote(paid, how.date), 0, kObsLength)},
+         {"vcod", partial->codigo}}));
+    result.splitValue = difference;
+    db::execute(tr, "update contarec set baixa=:vbai,valor=:vvl,obs=:vobs where contarec.codigo=:vcod",
+                {{"vbai", how.date},
+                 {"vvl", paid},
+                 {"vobs", utf8Substr(obs + splitSettledNote(partial->valor), 0, kObsLength)},
+                 {"vcod", partial->codigo}});
+  }
+  if (how.cashEntry) result.cashEntry = insertCashEntry(tr, *how.cashEntry);
+  if (how.terminal)
+    db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi",
+                {{"vtermi", std::int64_t{*how.terminal}}});
+  return result;
+}
+
+}  // namespace lumenar::finance

@@ -1,0 +1,76 @@
+#pragma once
+// "Baixa Geral": the open titles a search lists are settled, in list order,
+// against one amount received. The money settles whole titles while it lasts;
+// the title it no longer covers is split: it keeps its code, is settled for
+// what was left and a new open title (same sale, client, classification and
+// due date) carries the difference. Blocked commissions ('B') of a title
+// settled whole are released ('L') on the title and on its sale's lines.
+//
+// The whole run is one unit: the rows are locked and read again first (a title
+// another workstation holds throws the lock conflict before anything is
+// written), the cash entry and the clearing of the terminal's title marks go
+// with it. Amounts are compared at cents.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "finance/receivables/title_operations.h"
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::finance {
+
+struct GeneralSettlementTitle {
+  std::int64_t codigo = 0, pedido = 0, codcli = 0;
+  Decimal valor;  // before the settlement
+  std::optional<Date> vencto;
+  bool open = false;
+  bool blockedCommission = false;  // QUITACOMISSAO 'B'
+};
+
+// The listed titles read again, in the order given; titles gone meanwhile are left out.
+std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::span<const std::int64_t> titles);
+
+// The clients of the open titles among them (each once).
+std::vector<std::int64_t> openTitlesClients(const std::vector<GeneralSettlementTitle>& titles);
+// The sum of VALOR over the open ones.
+Decimal openTitlesSum(const std::vector<GeneralSettlementTitle>& titles);
+
+struct GeneralSettlement {
+  Date date{};
+  Decimal received;
+  Actor who;
+  std::optional<int> terminal;         // whose title marks are cleared (none for a terminal without a number)
+  std::optional<CashEntry> cashEntry;  // written with the unit when the cash desk is shown
+};
+
+struct GeneralSettlementResult {
+  struct Line {
+    std::int64_t codigo = 0, pedido = 0;
+    std::optional<Date> vencto;
+    Decimal paid;      // what this title took of the money
+    bool split = false;
+  };
+  std::vector<Line> settled;               // in list order
+  std::optional<std::int64_t> splitTitle;  // the new open title
+  Decimal splitValue;
+  std::optional<std::int64_t> cashEntry;
+};
+
+// Settles the open titles among those given (list order). Locks and reads
+// them again first; run it in one savepoint.
+GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::int64_t> titles,
+                                      const GeneralSettlement& how);
+
+// The notes of a split: " Dif pagto de <paid> Dia <date>" on the new title,
+// " Parcial Vl Original <former value>" on the settled part.
+std::string splitNewNote(const Decimal& paid, Date date);
+std::string splitSettledNote(const Decimal& formerValue);
+
+}  // namespace lumenar::finance
