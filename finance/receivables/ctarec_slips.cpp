@@ -121,6 +121,6 @@ void TFormctarec::BitBtn24Click() {
 }
 
 // The remittance file comes with the CNAB 400 writer; until then the button says so.
-void TFormctarec::btnremessaClick() { core::openWindow(session, std::function<void()>{}); }
+void TFormctarec::btnremessaClick() { session.app.dialogs().message(kRemittanceNotYet); }
 
 }  // namespace lumenar::finance

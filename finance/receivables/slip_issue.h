@@ -51,6 +51,8 @@ struct SlipIssue {
 inline constexpr const char* kOtherPortfolios =
     "Os títulos listados são de carteiras diferentes: emita os boletos de uma carteira por vez.";
 
+inline constexpr const char* kRemittanceNotYet = "A remessa de boletos ainda não está disponível nesta versão.";
+
 // The titles in list order (grouping expects those of one client and due date
 // next to each other). Commits the numbers and stamps it wrote.
 SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& titles, SlipRun run,
