@@ -1,0 +1,119 @@
+#pragma once
+// "Duplicatas": the register of the trade bills the documents desk issues.
+// Page "Controle" finds them by client name or by sequence or invoice number;
+// "Editar Duplicata" edits the due date, the sequence and the settlement date
+// of one (the data module's dupl).
+//
+// Life of a duplicata: open -> "Baixa" settles it and its open receivables on
+// one date, in one unit (a receivable already paid at the cash desk keeps its
+// own date) -> "Estorno" reopens it and only the receivables it settled (same
+// date). "Cancelar" refuses a settled duplicata and otherwise frees its
+// receivables (CONTAREC.DUPL = 0) and removes it. The edit group and every
+// action need O003 not "N". Created by the tables hub, shown modally, freed.
+#include <cstdint>
+#include <string>
+
+#include "core/session.h"
+#include "finance/slip_registers/register_search.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/forms/button.h"
+#include "platform/forms/check_box.h"
+#include "platform/forms/date_time_picker.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/page_control.h"
+
+namespace lumenar::core {
+class Tconexao;
+}
+
+namespace lumenar::finance {
+
+class TFrmdupl : public forms::Form {
+ public:
+  explicit TFrmdupl(core::Session& session);
+
+  core::Session& session;
+  db::Query qdupl, bancos, carteiras;
+  db::DataSource dqdupl{"qdupl", &qdupl};
+  db::DataSource dbancos{"dbancos", &bancos};
+  db::DataSource dcarteiras{"dcarteiras", &carteiras};
+
+  enum Page { kControle, kEditar };
+  forms::PageControl PageControl1{*this, "PageControl1"};
+  forms::TabSheet tscontrole{PageControl1, "tscontrole"};
+  forms::TabSheet tseditar{PageControl1, "tseditar"};
+
+  forms::DBGrid DBGrid1{tscontrole, "DBGrid1"};
+  forms::Label lEdit9{tscontrole, "lEdit9"};
+  forms::Edit Edit9{tscontrole, "Edit9"};
+  forms::CheckBox pesq{tscontrole, "pesq"};
+  forms::Label lEdit1{tscontrole, "lEdit1"};
+  forms::Edit Edit1{tscontrole, "Edit1"};
+  forms::BitBtn BitBtn15{tscontrole, "BitBtn15"};
+  forms::GroupBox gpperiodo{tscontrole, "gpperiodo"};
+  forms::RadioButton op1{gpperiodo, "op1"}, op2{gpperiodo, "op2"}, op3{gpperiodo, "op3"};
+  forms::DateTimePicker PeriodoI{gpperiodo, "PeriodoI"};
+  forms::DateTimePicker PeriodoF{gpperiodo, "PeriodoF"};
+  forms::GroupBox gpsituacao{tscontrole, "gpsituacao"};
+  forms::RadioButton op4{gpsituacao, "op4"}, op5{gpsituacao, "op5"}, op6{gpsituacao, "op6"};
+  forms::GroupBox gpfiltro{tscontrole, "gpfiltro"};
+  forms::Label lbanco{gpfiltro, "lbanco"};
+  forms::DBLookupComboBox dbbanco{gpfiltro, "dbbanco"};
+  forms::Label lcarteira{gpfiltro, "lcarteira"};
+  forms::DBLookupComboBox dbcarteira{gpfiltro, "dbcarteira"};
+  forms::Label ldtbx{tscontrole, "ldtbx"};
+  forms::DateTimePicker dtbx{tscontrole, "dtbx"};
+  forms::BitBtn BitBtn9{tscontrole, "BitBtn9"};
+  forms::BitBtn BitBtn10{tscontrole, "BitBtn10"};
+  forms::BitBtn BitBtn2{tscontrole, "BitBtn2"};
+  forms::BitBtn BitBtn6{tscontrole, "BitBtn6"};
+  forms::BitBtn BitBtn8{tscontrole, "BitBtn8"};
+  forms::BitBtn BitBtn12{tscontrole, "BitBtn12"};
+
+  // "Editar Duplicata".
+  forms::GroupBox gpeditar{tseditar, "gpeditar"};
+  forms::Label lcliente{gpeditar, "lcliente"};
+  forms::Edit cliente{gpeditar, "cliente"};
+  forms::Label lvencimento{gpeditar, "lvencimento"};
+  forms::DBEdit dbvencimento{gpeditar, "dbvencimento"};
+  forms::Label lnformulario{gpeditar, "lnformulario"};
+  forms::DBEdit dbnformulario{gpeditar, "dbnformulario"};
+  forms::Label lbaixa{gpeditar, "lbaixa"};
+  forms::DBEdit dbbaixa{gpeditar, "dbbaixa"};
+
+  void FormActivate();
+  void PageControl1Change();
+  void pesqdupl();
+  void BitBtn15Click();           // "Pesquisar": the default order, then the search
+  void DBGrid1TitleClick();       // the order of the focused column, then the search
+  void BitBtn9Click();            // "Baixa"
+  void BitBtn10Click();           // "Estorno"
+  void BitBtn2Click();            // "Cancelar"
+  void BitBtn6Click();            // "Imprimir"
+  void BitBtn8Click();            // "Filtro"
+  void BitBtn12Click();           // "Sair"
+
+  // The list's order text.
+  const std::string& order() const { return order_; }
+
+ private:
+  void design();
+  void connectHandlers();
+  core::Tconexao& dm();
+  std::int64_t currentDupl();
+  bool allowed();
+  // Posts the edits of the edit page; false, with the database's message, when refused.
+  bool postEdits();
+  void reopenList();
+  std::string order_;
+  std::string searchSql_;
+  db::NamedValues searchParams_;
+};
+
+}  // namespace lumenar::finance
