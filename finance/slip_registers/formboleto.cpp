@@ -13,7 +13,7 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr const char* kSelect =
+constexpr const char* kBoletoSelect =
     "select boleto.*,clientes.nome ncli,clientes.endereco,clientes.cidade,clientes.bairro,empresa.nome nemp from "
     "boleto,clientes,empresa where boleto.empresa=empresa.codigo and boleto.cliente=clientes.codigo";
 
@@ -32,13 +32,10 @@ TFormboleto::TFormboleto(core::Session& s)
       qboleto(s.conexao.IB_TVKTAB, "boleto"),
       bolpedido(s.conexao.IB_TVKTAB, "bolpedido"),
       bolitens(s.conexao.IB_TVKTAB, "bolitens"),
-      bancos(s.conexao.IB_TVKTAB, "bancos"),
-      carteiras(s.conexao.IB_TVKTAB, "carteiras") {
-  qboleto.setSql(std::string(kSelect) + " order by clientes.nome");
+      search(tscontrole, s.conexao.IB_TVKTAB, "nome") {
+  qboleto.setSql(std::string(kBoletoSelect) + " order by clientes.nome");
   bolpedido.setSql(kBolPedido);
   bolitens.setSql(kBolItens);
-  bancos.setSql("select * from banco order by nome");
-  carteiras.setSql("select * from carteira order by nome");
   design();
   connectHandlers();
 }
@@ -63,39 +60,9 @@ void TFormboleto::design() {
       {"VENCIMENTO", "Vencimento", 70}, {"VALOR", "Valor", 70},      {"BAIXA", "Recebimento", 70},
       {"PEDIDO", "Pedido", 60},        {"NEMP", "Empresa", 100}};
   for (const auto& [field, title, width] : columns) DBGrid1.addColumn(field, title, width);
-  labelled(lEdit9, Edit9, 568, 2, 214, "Nome");
-  pesq.setCaption("Pesquisar em qualquer parte do nome");
-  pesq.setBounds(568, 40, 214, 17);
-  labelled(lEdit1, Edit1, 568, 58, 120, "Código Boleto");
+  search.design("Código Boleto", dm().ds_codigos);
   btnpesqbol.setCaption("Pesquisar");
   btnpesqbol.setBounds(692, 72, 90, kButton);
-  gpperiodo.setCaption("Período");
-  gpperiodo.setBounds(568, 100, 214, 64);
-  op1.setCaption("Cadastro");
-  op1.setBounds(4, 14, 70, 17);
-  op2.setCaption("Vencimento");
-  op2.setBounds(74, 14, 80, 17);
-  op3.setCaption("Baixa");
-  op3.setBounds(156, 14, 54, 17);
-  op2.setChecked(true);
-  PeriodoI.setBounds(4, 36, 100, kEdit);
-  PeriodoF.setBounds(110, 36, 100, kEdit);
-  gpsituacao.setCaption("Situação");
-  gpsituacao.setBounds(568, 166, 214, 36);
-  op4.setCaption("Pendentes");
-  op4.setBounds(4, 14, 78, 17);
-  op5.setCaption("Quitados");
-  op5.setBounds(84, 14, 70, 17);
-  op6.setCaption("Geral");
-  op6.setBounds(156, 14, 54, 17);
-  op4.setChecked(true);
-  gpfiltro.setCaption("Filtro SQL");
-  gpfiltro.setBounds(568, 204, 214, 86);
-  labelled(lbanco, dbbanco, 4, 14, 204, "Banco");
-  lookup(dbbanco, &dm().ds_codigos, "BANCO", dbancos, "CODIGO", "NOME");
-  labelled(lcarteira, dbcarteira, 4, 48, 204, "Carteira");
-  lookup(dbcarteira, &dm().ds_codigos, "CARTEIRA", dcarteiras, "CODIGO", "NOME");
-  labelled(ldtbx, dtbx, 568, 292, 100, "Data para Baixa");
   const std::tuple<forms::BitBtn*, const char*, int, int> buttons[] = {
       {&BitBtn1, "Consultar", 2, 336},   {&BitBtn4, "Pedidos", 84, 336},  {&BitBtn3, "Itens", 166, 336},
       {&BitBtn9, "Baixa", 248, 336},      {&BitBtn10, "Estorno", 330, 336}, {&BitBtn2, "Cancelar", 412, 336},
@@ -159,15 +126,15 @@ void TFormboleto::connectHandlers() {
 
 void TFormboleto::FormActivate() {
   core::Tconexao& d = dm();
-  PeriodoI.setDate(addDays(today(), -30));
-  PeriodoF.setDate(today());
-  dtbx.setDate(today());
-  for (db::Query* q : {&bancos, &carteiras}) q->reopen();
+  search.PeriodoI.setDate(addDays(today(), -30));
+  search.PeriodoF.setDate(today());
+  search.dtbx.setDate(today());
+  search.reopenLists();
   if (!d.codigos.active()) d.codigos.open();
   core::placeBesideMenu(*this);
   PageControl1.setActivePageIndex(kControle);
   qboleto.reopen();
-  Edit1.setFocus();
+  search.Edit1.setFocus();
 }
 
 void TFormboleto::FormClose() {
@@ -182,32 +149,18 @@ std::int64_t TFormboleto::currentSlip() {
 }
 
 void TFormboleto::pesqbol() {
-  const std::string typed = Edit1.text();
-  if (typed.find_first_not_of(' ') != std::string::npos) {
-    const std::optional<std::int64_t> n = registerNumber(typed);
-    if (!n) {
-      qboleto.close();
-      session.app.dialogs().message("'" + typed + "' não é um número válido");
-      return;
-    }
-    searchSql_ = std::string(kSelect) + " and (boleto.nossonumero=:vnnumtxt or boleto.codigo=:vnnum) order by clientes.nome";
+  std::optional<std::int64_t> n;
+  if (!search.typedNumber(session, qboleto, n)) return;
+  if (n) {
     // The nosso número as typed (its leading zeros matter), the code as a number.
-    const std::string digits = typed.substr(typed.find_first_not_of(' '), typed.find_last_not_of(' ') - typed.find_first_not_of(' ') + 1);
-    searchParams_ = {{"vnnumtxt", digits}, {"vnnum", *n}};
+    const std::string typed = search.Edit1.text();
+    const std::size_t b = typed.find_first_not_of(' ');
+    searchSql_ = std::string(kBoletoSelect) +
+                 " and (boleto.nossonumero=:vnnumtxt or boleto.codigo=:vnnum) order by clientes.nome";
+    searchParams_ = {{"vnnumtxt", typed.substr(b, typed.find_last_not_of(' ') - b + 1)}, {"vnnum", *n}};
   } else {
-    RegisterFilter f;
-    f.name = Edit9.text();
-    f.anywhere = pesq.checked();
-    f.period = op1.checked() ? RegisterPeriod::Cadastro : op2.checked() ? RegisterPeriod::Vencimento : RegisterPeriod::Baixa;
-    f.from = PeriodoI.date();
-    f.to = PeriodoF.date();
-    f.situation = op4.checked() ? RegisterSituation::Pendentes
-                  : op5.checked() ? RegisterSituation::Quitados
-                                  : RegisterSituation::Geral;
-    f.banco = chosenCode(session, "BANCO");
-    f.carteira = chosenCode(session, "CARTEIRA");
-    const RegisterSql s = registerClauses("boleto", f);
-    searchSql_ = std::string(kSelect) + s.where + " order by clientes.nome";
+    const RegisterSql s = registerClauses("boleto", search.filter(session));
+    searchSql_ = std::string(kBoletoSelect) + s.where + " order by clientes.nome";
     searchParams_ = s.params;
   }
   openWith(qboleto, searchSql_, searchParams_);
@@ -264,7 +217,7 @@ void TFormboleto::BitBtn9Click() {
     return;
   }
   const std::int64_t slip = currentSlip();
-  const Date day = dtbx.date();
+  const Date day = search.dtbx.date();
   if (!registerUnit(session, [&](db::Transaction& tr) {
         db::execute(tr, "update boleto set baixa=:vbaixa where codigo=:vcod", {{"vbaixa", day}, {"vcod", slip}});
       }))
@@ -312,7 +265,7 @@ void TFormboleto::BitBtn6Click() {
     return;
   }
   core::FinanceReportRequest request;
-  request.sql = searchSql_.empty() ? std::string(kSelect) + " order by clientes.nome" : searchSql_;
+  request.sql = searchSql_.empty() ? std::string(kBoletoSelect) + " order by clientes.nome" : searchSql_;
   request.params = searchParams_;
   request.title = "Relação dos boletos cadastrados";
   session.reports.relboleto(request);

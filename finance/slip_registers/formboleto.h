@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/session.h"
-#include "finance/slip_registers/register_search.h"
+#include "finance/slip_registers/search_panel.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/forms/button.h"
@@ -38,12 +38,10 @@ class TFormboleto : public forms::Form {
   explicit TFormboleto(core::Session& session);
 
   core::Session& session;
-  db::Query qboleto, bolpedido, bolitens, bancos, carteiras;
+  db::Query qboleto, bolpedido, bolitens;
   db::DataSource dqboleto{"qboleto", &qboleto};
   db::DataSource dbolpedido{"dbolpedido", &bolpedido};
   db::DataSource dbolitens{"dbolitens", &bolitens};
-  db::DataSource dbancos{"dbancos", &bancos};
-  db::DataSource dcarteiras{"dcarteiras", &carteiras};
 
   enum Page { kControle, kBoleto, kPedidos, kItens };
   forms::PageControl PageControl1{*this, "PageControl1"};
@@ -53,25 +51,8 @@ class TFormboleto : public forms::Form {
   forms::TabSheet tsitens{PageControl1, "tsitens"};
 
   forms::DBGrid DBGrid1{tscontrole, "DBGrid1"};
-  forms::Label lEdit9{tscontrole, "lEdit9"};
-  forms::Edit Edit9{tscontrole, "Edit9"};
-  forms::CheckBox pesq{tscontrole, "pesq"};
-  forms::Label lEdit1{tscontrole, "lEdit1"};
-  forms::Edit Edit1{tscontrole, "Edit1"};
+  RegisterSearchPanel search;
   forms::BitBtn btnpesqbol{tscontrole, "btnpesqbol"};
-  forms::GroupBox gpperiodo{tscontrole, "gpperiodo"};
-  forms::RadioButton op1{gpperiodo, "op1"}, op2{gpperiodo, "op2"}, op3{gpperiodo, "op3"};
-  forms::DateTimePicker PeriodoI{gpperiodo, "PeriodoI"};
-  forms::DateTimePicker PeriodoF{gpperiodo, "PeriodoF"};
-  forms::GroupBox gpsituacao{tscontrole, "gpsituacao"};
-  forms::RadioButton op4{gpsituacao, "op4"}, op5{gpsituacao, "op5"}, op6{gpsituacao, "op6"};
-  forms::GroupBox gpfiltro{tscontrole, "gpfiltro"};
-  forms::Label lbanco{gpfiltro, "lbanco"};
-  forms::DBLookupComboBox dbbanco{gpfiltro, "dbbanco"};
-  forms::Label lcarteira{gpfiltro, "lcarteira"};
-  forms::DBLookupComboBox dbcarteira{gpfiltro, "dbcarteira"};
-  forms::Label ldtbx{tscontrole, "ldtbx"};
-  forms::DateTimePicker dtbx{tscontrole, "dtbx"};
   forms::BitBtn BitBtn1{tscontrole, "BitBtn1"};
   forms::BitBtn BitBtn4{tscontrole, "BitBtn4"};
   forms::BitBtn BitBtn3{tscontrole, "BitBtn3"};

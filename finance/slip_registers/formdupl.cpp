@@ -18,15 +18,15 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr const char* kSelect =
+constexpr const char* kDuplSelect =
     "select dupl.*,clientes.nome ncli,clientes.codigo codcli,vendedor.nome nvende,empresa.nome nempre,banco.nome "
     "nbco,carteira.nome ncar from dupl,clientes,vendedor,empresa,banco,carteira where dupl.banco=banco.codigo and "
     "dupl.carteira=carteira.codigo and dupl.empresa=empresa.codigo and dupl.cliente=clientes.codigo and "
     "dupl.vendedor=vendedor.cod";
-constexpr const char* kDefaultOrder = "Clientes.nome,dupl.emissao,dupl.vencimento,dupl.baixa";
+constexpr const char* kDuplDefaultOrder = "Clientes.nome,dupl.emissao,dupl.vencimento,dupl.baixa";
 
 // The focused column's field to its fixed order; the client column (and any other) gives the default.
-constexpr std::array<std::pair<const char*, const char*>, 7> kColumnOrders = {{
+constexpr std::array<std::pair<const char*, const char*>, 7> kDuplColumnOrders = {{
     {"CODIGO", "dupl.CODIGO,clientes.nome,dupl.codigo"},
     {"NFORMULARIO", "dupl.NFORMULARIO,clientes.nome,dupl.codigo"},
     {"VALOR", "dupl.VALOR,clientes.nome,dupl.codigo"},
@@ -42,12 +42,9 @@ TFrmdupl::TFrmdupl(core::Session& s)
     : Form(s.app, "TFrmdupl"),
       session(s),
       qdupl(s.conexao.IB_TVKTAB, "dupl"),
-      bancos(s.conexao.IB_TVKTAB, "bancos"),
-      carteiras(s.conexao.IB_TVKTAB, "carteiras"),
-      order_(kDefaultOrder) {
-  qdupl.setSql(std::string(kSelect) + " order by emissao");
-  bancos.setSql("select  * from banco order by nome");
-  carteiras.setSql("select * from carteira order by carteira");
+      search(tscontrole, s.conexao.IB_TVKTAB, "carteira"),
+      order_(kDuplDefaultOrder) {
+  qdupl.setSql(std::string(kDuplSelect) + " order by emissao");
   design();
   connectHandlers();
 }
@@ -69,39 +66,9 @@ void TFrmdupl::design() {
       {"VALOR", "Valor", 70},        {"VENCIMENTO", "Vencimento", 70}, {"BAIXA", "Baixa", 70},
       {"EMISSAO", "Emissão", 70},    {"NOTA", "Nota", 60}};
   for (const auto& [field, title, width] : columns) DBGrid1.addColumn(field, title, width);
-  labelled(lEdit9, Edit9, 568, 2, 214, "Nome");
-  pesq.setCaption("Pesquisar em qualquer parte do nome");
-  pesq.setBounds(568, 40, 214, 17);
-  labelled(lEdit1, Edit1, 568, 58, 120, "Código Duplicata/Nota");
+  search.design("Código Duplicata/Nota", dm().ds_codigos);
   BitBtn15.setCaption("Pesquisar");
   BitBtn15.setBounds(692, 72, 90, kButton);
-  gpperiodo.setCaption("Período");
-  gpperiodo.setBounds(568, 100, 214, 64);
-  op1.setCaption("Cadastro");
-  op1.setBounds(4, 14, 70, 17);
-  op2.setCaption("Vencimento");
-  op2.setBounds(74, 14, 80, 17);
-  op3.setCaption("Baixa");
-  op3.setBounds(156, 14, 54, 17);
-  op2.setChecked(true);
-  PeriodoI.setBounds(4, 36, 100, kEdit);
-  PeriodoF.setBounds(110, 36, 100, kEdit);
-  gpsituacao.setCaption("Situação");
-  gpsituacao.setBounds(568, 166, 214, 36);
-  op4.setCaption("Pendentes");
-  op4.setBounds(4, 14, 78, 17);
-  op5.setCaption("Quitados");
-  op5.setBounds(84, 14, 70, 17);
-  op6.setCaption("Geral");
-  op6.setBounds(156, 14, 54, 17);
-  op4.setChecked(true);
-  gpfiltro.setCaption("Filtro SQL");
-  gpfiltro.setBounds(568, 204, 214, 86);
-  labelled(lbanco, dbbanco, 4, 14, 204, "Banco");
-  lookup(dbbanco, &dm().ds_codigos, "BANCO", dbancos, "CODIGO", "NOME");
-  labelled(lcarteira, dbcarteira, 4, 48, 204, "Carteira");
-  lookup(dbcarteira, &dm().ds_codigos, "CARTEIRA", dcarteiras, "CODIGO", "NOME");
-  labelled(ldtbx, dtbx, 568, 292, 100, "Data para Baixa");
   const std::tuple<forms::BitBtn*, const char*, int> buttons[] = {
       {&BitBtn9, "Baixa", 2},     {&BitBtn10, "Estorno", 84}, {&BitBtn2, "Cancelar", 166},
       {&BitBtn6, "Imprimir", 248}, {&BitBtn8, "Filtro", 330},  {&BitBtn12, "Sair", 700}};
@@ -141,10 +108,10 @@ void TFrmdupl::FormActivate() {
   core::placeBesideMenu(*this);
   gpeditar.setEnabled(session.frmfuncoes == nullptr || session.frmfuncoes->UserFlag("O003") != "N");
   PageControl1.setActivePageIndex(kControle);
-  dtbx.setDate(today());
-  PeriodoI.setDate(today());
-  PeriodoF.setDate(today());
-  for (db::Query* q : {&bancos, &carteiras}) q->reopen();
+  search.dtbx.setDate(today());
+  search.PeriodoI.setDate(today());
+  search.PeriodoF.setDate(today());
+  search.reopenLists();
   if (!dm().codigos.active()) dm().codigos.open();
   qdupl.reopen();
 }
@@ -155,45 +122,29 @@ std::int64_t TFrmdupl::currentDupl() {
 }
 
 void TFrmdupl::BitBtn15Click() {
-  order_ = kDefaultOrder;
+  order_ = kDuplDefaultOrder;
   pesqdupl();
 }
 
 void TFrmdupl::DBGrid1TitleClick() {
   const int col = DBGrid1.selectedIndex();
   const auto& columns = DBGrid1.columns();
-  order_ = kDefaultOrder;
+  order_ = kDuplDefaultOrder;
   if (col >= 0 && col < static_cast<int>(columns.size()))
-    for (const auto& [field, clause] : kColumnOrders)
+    for (const auto& [field, clause] : kDuplColumnOrders)
       if (columns[static_cast<std::size_t>(col)].fieldName == field) order_ = clause;
   pesqdupl();
 }
 
 void TFrmdupl::pesqdupl() {
-  const std::string typed = Edit1.text();
-  if (typed.find_first_not_of(' ') != std::string::npos) {
-    const std::optional<std::int64_t> n = registerNumber(typed);
-    if (!n) {
-      qdupl.close();
-      session.app.dialogs().message("'" + typed + "' não é um número válido");
-      return;
-    }
-    searchSql_ = std::string(kSelect) + " and (dupl.nformulario=:vnnum or dupl.nota=:vnota) order by dupl.emissao";
+  std::optional<std::int64_t> n;
+  if (!search.typedNumber(session, qdupl, n)) return;
+  if (n) {
+    searchSql_ = std::string(kDuplSelect) + " and (dupl.nformulario=:vnnum or dupl.nota=:vnota) order by dupl.emissao";
     searchParams_ = {{"vnnum", *n}, {"vnota", *n}};
   } else {
-    RegisterFilter f;
-    f.name = Edit9.text();
-    f.anywhere = pesq.checked();
-    f.period = op1.checked() ? RegisterPeriod::Cadastro : op2.checked() ? RegisterPeriod::Vencimento : RegisterPeriod::Baixa;
-    f.from = PeriodoI.date();
-    f.to = PeriodoF.date();
-    f.situation = op4.checked() ? RegisterSituation::Pendentes
-                  : op5.checked() ? RegisterSituation::Quitados
-                                  : RegisterSituation::Geral;
-    f.banco = chosenCode(session, "BANCO");
-    f.carteira = chosenCode(session, "CARTEIRA");
-    const RegisterSql s = registerClauses("dupl", f);
-    searchSql_ = std::string(kSelect) + s.where + " order by " + order_;
+    const RegisterSql s = registerClauses("dupl", search.filter(session));
+    searchSql_ = std::string(kDuplSelect) + s.where + " order by " + order_;
     searchParams_ = s.params;
   }
   openWith(qdupl, searchSql_, searchParams_);
@@ -238,7 +189,7 @@ void TFrmdupl::BitBtn9Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::int64_t dupl = currentDupl();
   if (!dialogs.confirm("Deseja quitar este documento " + qdupl.fieldByName("NFORMULARIO").asString())) return;
-  const Date day = dtbx.date();
+  const Date day = search.dtbx.date();
   if (!registerUnit(session, [&](db::Transaction& tr) {
         db::execute(tr, "update contarec set baixa=:vbai where dupl=:vdupl and baixa is null",
                     {{"vbai", day}, {"vdupl", dupl}});
@@ -288,7 +239,7 @@ void TFrmdupl::BitBtn6Click() {
     return;
   }
   core::FinanceReportRequest request;
-  request.sql = searchSql_.empty() ? std::string(kSelect) + " order by emissao" : searchSql_;
+  request.sql = searchSql_.empty() ? std::string(kDuplSelect) + " order by emissao" : searchSql_;
   request.params = searchParams_;
   request.title = "Duplicatas";
   session.reports.duplicatas(request);

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/session.h"
-#include "finance/slip_registers/register_search.h"
+#include "finance/slip_registers/search_panel.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/forms/button.h"
@@ -39,10 +39,8 @@ class TFrmdupl : public forms::Form {
   explicit TFrmdupl(core::Session& session);
 
   core::Session& session;
-  db::Query qdupl, bancos, carteiras;
+  db::Query qdupl;
   db::DataSource dqdupl{"qdupl", &qdupl};
-  db::DataSource dbancos{"dbancos", &bancos};
-  db::DataSource dcarteiras{"dcarteiras", &carteiras};
 
   enum Page { kControle, kEditar };
   forms::PageControl PageControl1{*this, "PageControl1"};
@@ -50,25 +48,8 @@ class TFrmdupl : public forms::Form {
   forms::TabSheet tseditar{PageControl1, "tseditar"};
 
   forms::DBGrid DBGrid1{tscontrole, "DBGrid1"};
-  forms::Label lEdit9{tscontrole, "lEdit9"};
-  forms::Edit Edit9{tscontrole, "Edit9"};
-  forms::CheckBox pesq{tscontrole, "pesq"};
-  forms::Label lEdit1{tscontrole, "lEdit1"};
-  forms::Edit Edit1{tscontrole, "Edit1"};
+  RegisterSearchPanel search;
   forms::BitBtn BitBtn15{tscontrole, "BitBtn15"};
-  forms::GroupBox gpperiodo{tscontrole, "gpperiodo"};
-  forms::RadioButton op1{gpperiodo, "op1"}, op2{gpperiodo, "op2"}, op3{gpperiodo, "op3"};
-  forms::DateTimePicker PeriodoI{gpperiodo, "PeriodoI"};
-  forms::DateTimePicker PeriodoF{gpperiodo, "PeriodoF"};
-  forms::GroupBox gpsituacao{tscontrole, "gpsituacao"};
-  forms::RadioButton op4{gpsituacao, "op4"}, op5{gpsituacao, "op5"}, op6{gpsituacao, "op6"};
-  forms::GroupBox gpfiltro{tscontrole, "gpfiltro"};
-  forms::Label lbanco{gpfiltro, "lbanco"};
-  forms::DBLookupComboBox dbbanco{gpfiltro, "dbbanco"};
-  forms::Label lcarteira{gpfiltro, "lcarteira"};
-  forms::DBLookupComboBox dbcarteira{gpfiltro, "dbcarteira"};
-  forms::Label ldtbx{tscontrole, "ldtbx"};
-  forms::DateTimePicker dtbx{tscontrole, "dtbx"};
   forms::BitBtn BitBtn9{tscontrole, "BitBtn9"};
   forms::BitBtn BitBtn10{tscontrole, "BitBtn10"};
   forms::BitBtn BitBtn2{tscontrole, "BitBtn2"};

@@ -87,9 +87,9 @@ class SlipRegistersTest : public core::test::SessionTest {
     logIn(user);
     holder = forms::newForm<Form>(session);
     holder->show();
-    holder->PeriodoI.setDate(makeDate(2026, 1, 1));
-    holder->PeriodoF.setDate(makeDate(2026, 12, 31));
-    holder->op1.setChecked(true);
+    holder->search.PeriodoI.setDate(makeDate(2026, 1, 1));
+    holder->search.PeriodoF.setDate(makeDate(2026, 12, 31));
+    holder->search.op1.setChecked(true);
     return *holder;
   }
   std::unique_ptr<TFormboleto> boletos;

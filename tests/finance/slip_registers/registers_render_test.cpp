@@ -26,11 +26,11 @@ class SlipRegistersRenderTest : public SlipRegistersTest {
 
 TEST_F(SlipRegistersRenderTest, BothRegistersDraw) {
   TFormboleto& b = open(boletos);
-  b.op6.setChecked(true);
+  b.search.op6.setChecked(true);
   b.pesqbol();
   drawn(b, "boletos-controle.png");
   TFrmdupl& d = open(duplicatas);
-  d.op6.setChecked(true);
+  d.search.op6.setChecked(true);
   d.pesqdupl();
   drawn(d, "duplicatas-controle.png");
 }

@@ -32,10 +32,10 @@ TEST_F(SlipRegistersTest, SlipSearchBySituationNameCodeAndBank) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "/" + c.code);
-    f.Edit9.setText(c.name);
-    f.pesq.setChecked(c.anywhere);
-    f.Edit1.setText(c.code);
-    (c.situation == 0 ? f.op4 : c.situation == 1 ? f.op5 : f.op6).setChecked(true);
+    f.search.Edit9.setText(c.name);
+    f.search.pesq.setChecked(c.anywhere);
+    f.search.Edit1.setText(c.code);
+    (c.situation == 0 ? f.search.op4 : c.situation == 1 ? f.search.op5 : f.search.op6).setChecked(true);
     if (conexao.codigos.state() == db::DataSetState::Browse) conexao.codigos.edit();
     conexao.codigos.fieldByName("BANCO").setValue(c.banco ? db::Value{c.banco} : db::Value{});
     f.pesqbol();
@@ -43,7 +43,7 @@ TEST_F(SlipRegistersTest, SlipSearchBySituationNameCodeAndBank) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.found);
   }
-  f.Edit1.setText("12x");
+  f.search.Edit1.setText("12x");
   dialogs.expectMessage("'12x' não é um número válido");
   f.pesqbol();
   EXPECT_FALSE(f.qboleto.active());
@@ -53,10 +53,10 @@ TEST_F(SlipRegistersTest, SlipSearchBySituationNameCodeAndBank) {
 
 TEST_F(SlipRegistersTest, SlipSettleReverseAndCancel) {
   TFormboleto& f = open(boletos);
-  f.op6.setChecked(true);
+  f.search.op6.setChecked(true);
   f.pesqbol();
   ASSERT_TRUE(f.qboleto.locate("CODIGO", db::Value{std::int64_t{100}}));
-  f.dtbx.setDate(makeDate(2026, 3, 12));
+  f.search.dtbx.setDate(makeDate(2026, 3, 12));
   dialogs.expectMessage("Documento baixado !");
   f.BitBtn9.userClick();
   EXPECT_EQ(text("select baixa from boleto where codigo=100"), "12/03/2026");
@@ -84,7 +84,7 @@ TEST_F(SlipRegistersTest, SlipSettleReverseAndCancel) {
 
 TEST_F(SlipRegistersTest, WithoutReceivablesAccessNoPageNorActionOfTheSlips) {
   TFormboleto& f = open(boletos, 2);
-  f.op6.setChecked(true);
+  f.search.op6.setChecked(true);
   f.pesqbol();
   ASSERT_TRUE(f.qboleto.locate("CODIGO", db::Value{std::int64_t{102}}));
   dialogs.expectMessage(kNoReceivablesAccess);
@@ -101,7 +101,7 @@ TEST_F(SlipRegistersTest, WithoutReceivablesAccessNoPageNorActionOfTheSlips) {
   // With access, "Pedidos" lists the receivables the slip covers.
   boletos.reset();
   TFormboleto& g = open(boletos);
-  g.op6.setChecked(true);
+  g.search.op6.setChecked(true);
   g.pesqbol();
   ASSERT_TRUE(g.qboleto.locate("CODIGO", db::Value{std::int64_t{100}}));
   g.BitBtn4.userClick();
@@ -112,10 +112,10 @@ TEST_F(SlipRegistersTest, WithoutReceivablesAccessNoPageNorActionOfTheSlips) {
 
 TEST_F(SlipRegistersTest, DuplicataSettlesItsOpenReceivablesAndReversesOnlyThose) {
   TFrmdupl& f = open(duplicatas);
-  f.op6.setChecked(true);
+  f.search.op6.setChecked(true);
   f.pesqdupl();
   ASSERT_TRUE(f.qdupl.locate("CODIGO", db::Value{std::int64_t{300}}));
-  f.dtbx.setDate(makeDate(2026, 3, 12));
+  f.search.dtbx.setDate(makeDate(2026, 3, 12));
   dialogs.expectQuestion("Deseja quitar este documento 5001", DialogResult::No);
   f.BitBtn9.userClick();
   EXPECT_EQ(text("select baixa from dupl where codigo=300"), "");
@@ -139,7 +139,7 @@ TEST_F(SlipRegistersTest, DuplicataSettlesItsOpenReceivablesAndReversesOnlyThose
 
 TEST_F(SlipRegistersTest, DuplicataSearchOrderByFocusedColumnAndNumber) {
   TFrmdupl& f = open(duplicatas);
-  f.op6.setChecked(true);
+  f.search.op6.setChecked(true);
   const auto columnOf = [&f](const char* field) {
     for (std::size_t i = 0; i < f.DBGrid1.columns().size(); ++i)
       if (f.DBGrid1.columns()[i].fieldName == field) return static_cast<int>(i);
@@ -153,18 +153,18 @@ TEST_F(SlipRegistersTest, DuplicataSearchOrderByFocusedColumnAndNumber) {
   f.DBGrid1.userTitleClick(columnOf("VALOR"));
   EXPECT_EQ(f.order(), "Clientes.nome,dupl.emissao,dupl.vencimento,dupl.baixa");
   EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{300, 301}));
-  f.Edit1.setText("881");
-  f.op4.setChecked(true);
+  f.search.Edit1.setText("881");
+  f.search.op4.setChecked(true);
   f.BitBtn15.userClick();
   EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{301})) << "the invoice number, whatever the filters";
-  f.Edit1.setText("5001");
+  f.search.Edit1.setText("5001");
   f.BitBtn15.userClick();
   EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{300}));
 }
 
 TEST_F(SlipRegistersTest, DuplicataEditsArePostedOnPageChangeAndSairStaysOnARefusedPost) {
   TFrmdupl& f = open(duplicatas);
-  f.op6.setChecked(true);
+  f.search.op6.setChecked(true);
   f.pesqdupl();
   ASSERT_TRUE(f.qdupl.locate("CODIGO", db::Value{std::int64_t{301}}));
   ASSERT_TRUE(f.PageControl1.userSelectPage(f.tseditar));
@@ -187,7 +187,7 @@ TEST_F(SlipRegistersTest, DuplicataEditsArePostedOnPageChangeAndSairStaysOnARefu
   duplicatas.reset();
   TFrmdupl& g = open(duplicatas, 2);
   EXPECT_FALSE(g.gpeditar.enabled());
-  g.op6.setChecked(true);
+  g.search.op6.setChecked(true);
   g.pesqdupl();
   for (forms::BitBtn* b : {&g.BitBtn9, &g.BitBtn10, &g.BitBtn2}) {
     dialogs.expectMessage(kNoReceivablesAccess);
