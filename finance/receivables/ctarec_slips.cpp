@@ -35,10 +35,11 @@ void TFormctarec::designSlipPage() {
   opimpbol.items().add("Agrupar vencimentos iguais");
   opimpbol.setItemIndex(0);
   forms::CheckBox* obs[] = {&chobs1, &chobs2, &chobs3, &chobs4, &chobs5};
-  for (int i = 0; i < 5; ++i) check(*obs[i], ("Obs" + std::to_string(i + 1)).c_str(), 4 + 54 * i, 72, 52);
+  // Two rows of "Obs": the buttons take the page's right column.
+  for (int i = 0; i < 5; ++i) check(*obs[i], ("Obs" + std::to_string(i + 1)).c_str(), 4 + 54 * (i % 3), i < 3 ? 72 : 92, 52);
   opcarteira.setCaption("Carteira");
-  opcarteira.setBounds(4, 92, 70, 17);
-  opccarteira.setBounds(76, 90, 108, 21);
+  opcarteira.setBounds(112, 92, 76, 17);
+  opccarteira.setBounds(112, 109, 76, 19);
   confcod.setVisible(false);
   BitBtn15.setCaption("Boleto");
   BitBtn15.setHint("Gera Boleto dos titulos listados");

@@ -71,8 +71,9 @@ void TFrmdupl::design() {
   BitBtn15.setBounds(692, 72, 90, kButton);
   const std::tuple<forms::BitBtn*, const char*, int> buttons[] = {
       {&BitBtn9, "Baixa", 2},     {&BitBtn10, "Estorno", 84}, {&BitBtn2, "Cancelar", 166},
-      {&BitBtn6, "Imprimir", 248}, {&BitBtn8, "Filtro", 330},  {&BitBtn12, "Sair", 700}};
+      {&BitBtn6, "Imprimir", 248}, {&BitBtn8, "Filtro", 330}};
   for (const auto& [b, caption, x] : buttons) button(*b, caption, x, 336, 80);
+  button(BitBtn12, "Sair", 704, 360, 80);
   gpeditar.setBounds(8, 8, 500, 140);
   labelled(lcliente, cliente, 8, 16, 300, "Cliente");
   cliente.setEnabled(false);

@@ -46,6 +46,8 @@ class TFrmdupl : public forms::Form {
   forms::PageControl PageControl1{*this, "PageControl1"};
   forms::TabSheet tscontrole{PageControl1, "tscontrole"};
   forms::TabSheet tseditar{PageControl1, "tseditar"};
+  // "Sair" stands on the window, over both pages: it saves the edit page's changes.
+  forms::BitBtn BitBtn12{*this, "BitBtn12"};
 
   forms::DBGrid DBGrid1{tscontrole, "DBGrid1"};
   RegisterSearchPanel search;
@@ -55,7 +57,6 @@ class TFrmdupl : public forms::Form {
   forms::BitBtn BitBtn2{tscontrole, "BitBtn2"};
   forms::BitBtn BitBtn6{tscontrole, "BitBtn6"};
   forms::BitBtn BitBtn8{tscontrole, "BitBtn8"};
-  forms::BitBtn BitBtn12{tscontrole, "BitBtn12"};
 
   // "Editar Duplicata".
   forms::GroupBox gpeditar{tseditar, "gpeditar"};

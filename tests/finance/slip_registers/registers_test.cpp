@@ -189,9 +189,11 @@ TEST_F(SlipRegistersTest, DuplicataEditsArePostedOnPageChangeAndSairStaysOnARefu
   EXPECT_FALSE(g.gpeditar.enabled());
   g.search.op6.setChecked(true);
   g.pesqdupl();
+  ASSERT_EQ(g.PageControl1.activePageIndex(), TFrmdupl::kControle);
+  ASSERT_TRUE(g.qdupl.active() && !g.qdupl.isEmpty());
   for (forms::BitBtn* b : {&g.BitBtn9, &g.BitBtn10, &g.BitBtn2}) {
     dialogs.expectMessage(kNoReceivablesAccess);
-    b->userClick();
+    EXPECT_TRUE(b->userClick()) << b->caption();
   }
 }
 
