@@ -22,6 +22,7 @@
 #include "core/registers/install.h"
 #include "core/tables/install.h"
 #include "finance/banks/install.h"
+#include "finance/slip_registers/formboleto.h"
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash_reports/cash_reports.h"
@@ -140,6 +141,7 @@ Program::Program(forms::Application& app)
   core::installTablesWindows(s);
   core::installRegisterWindows(s);
   finance::installBankWindows(s);
+  finance::installSlipRegisters(s);
   // A stop asked by the system: nothing half-typed is posted, the terminal
   // is freed, what was posted is committed.
   app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };

@@ -371,6 +371,12 @@ struct Session {
     // receber") over the cheques window's register as searched, its subtitle
     // subtitcheque in the request's title. Empty: not available yet.
     std::function<void(const FinanceReportRequest&)> chequeform;
+    // The bank-slip register's list relboleto ("Relação dos boletos
+    // cadastrados") and the duplicatas register's list Duplicatas, each over
+    // the register's search as run. Installed by the reports subsystem; empty:
+    // "Imprimir" says it is not available yet.
+    std::function<void(const FinanceReportRequest&)> relboleto;
+    std::function<void(const FinanceReportRequest&)> duplicatas;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -25,6 +25,7 @@ void TFormctarec::design() {
   designButtons();
   designEditPage();
   designOtherPages();
+  designSlipPage();
 }
 
 void TFormctarec::designSearch() {

@@ -25,6 +25,7 @@
 
 #include "core/session.h"
 #include "finance/receivables/receivables_search.h"
+#include "finance/receivables/slip_issue.h"
 #include "finance/receivables/title_operations.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
@@ -157,6 +158,19 @@ class TFormctarec : public forms::Form {
   forms::BitBtn BitBtn30{tsreneg, "BitBtn30"};
   forms::CheckBox opremessa{tsboletos, "opremessa"};
   forms::Edit edarqremessa{tsboletos, "edarqremessa"};
+  // "Boletos": how the slips of the listed titles are issued.
+  forms::CheckBox anexabol{tsboletos, "anexabol"};
+  forms::CheckBox vrecibo{tsboletos, "vrecibo"};
+  forms::ComboBox combolayout{tsboletos, "combolayout"};
+  forms::ComboBox opimpbol{tsboletos, "opimpbol"};
+  forms::CheckBox chobs1{tsboletos, "chobs1"}, chobs2{tsboletos, "chobs2"}, chobs3{tsboletos, "chobs3"},
+      chobs4{tsboletos, "chobs4"}, chobs5{tsboletos, "chobs5"};
+  forms::CheckBox opcarteira{tsboletos, "opcarteira"};
+  forms::Edit opccarteira{tsboletos, "opccarteira"};
+  forms::Memo confcod{tsboletos, "confcod"};  // hidden: the personalised receipt's HTML
+  forms::BitBtn BitBtn15{tsboletos, "BitBtn15"};
+  forms::BitBtn BitBtn24{tsboletos, "BitBtn24"};
+  forms::BitBtn btnremessa{tsboletos, "btnremessa"};
   forms::BitBtn BitBtn8{tscobranca, "BitBtn8"};
   forms::BitBtn BitBtn6{tscobranca, "BitBtn6"};
   forms::BitBtn BitBtn21{tscobranca, "BitBtn21"};  // "Cheques": the received cheques
@@ -373,6 +387,10 @@ class TFormctarec : public forms::Form {
   void BitBtn30Click();
   void Label87Click();
   void BitBtn39Click();  // "Cópia Ped"
+  // "Boletos": print or e-mail the slips of the listed titles; the remittance file.
+  void BitBtn15Click();
+  void BitBtn24Click();
+  void btnremessaClick();
   // The sale-lines page.
   void bt1Click();
   void bt5Click();
@@ -447,6 +465,9 @@ class TFormctarec : public forms::Form {
   void clientBlock(const char* question, const char* code);
   // The client's name, address, CPF and RG on a receipt.
   void receiptClient(TitlesReceipt& r, std::int64_t client);
+  void designSlipPage();
+  // The slips of the listed titles: false when refused or nothing was issued.
+  std::optional<slips::SlipAccountSettings> issueListedSlips(SlipRun run);
 
   bool activated_ = false;
   // The product "Novo Item" picked for the swap.

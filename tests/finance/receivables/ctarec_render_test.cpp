@@ -47,6 +47,16 @@ TEST_F(CtarecRenderTest, ListAndEditPagesDraw) {
   EXPECT_EQ(f.DBEdit2.text(), "Cliente A");
 }
 
+TEST_F(CtarecRenderTest, SlipPageDraws) {
+  TFormctarec& f = open();
+  listAll();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  const QImage page = renderPng(*windows, f, "ctarec-boletos.png");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(distinctColours(page), 20);
+  EXPECT_EQ(f.combolayout.items().count(), 21);
+}
+
 TEST_F(CtarecRenderTest, SaleLinesPageWithItsOperationBoxAndTransferPanelDraws) {
   exec("update vendedor set o029='S', o068='S'");
   TFormctarec& f = open();

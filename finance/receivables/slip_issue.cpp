@@ -1,0 +1,307 @@
+#include "finance/receivables/slip_issue.h"
+
+#include <algorithm>
+
+#include "core/routines/text_routines.h"
+#include "finance/slips/compensation.h"
+#include "finance/slips/slip_report.h"
+#include "finance/titles/nosso_numero.h"
+#include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::finance {
+namespace {
+
+using slips::SlipDocument;
+
+// The receivables' "Atualizar" mark: the title's value already holds its fine.
+constexpr const char* kUpdatedMark = " Atualizado vl orig ";
+
+std::string trim(std::string s) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
+}
+
+struct Title {
+  std::int64_t codigo = 0, codcli = 0, empresa = 0, banco = 0, carteira = 0;
+  std::string parcela, obs, nossonumero;
+  Decimal valor;
+  std::int64_t nota = 0, pedido = 0;
+  Date emissao{}, vencto{};
+};
+
+Title readSlipTitle(db::Transaction& tr, std::int64_t codigo) {
+  db::Query q(tr, "qrecebe");
+  q.setSql(
+      "select codigo, codcli, empresa, bancocart, cartbanco, parcela, obs, nossonumero, valor, nota, pedido, emissao, "
+      "vencto from contarec where codigo=:c");
+  q.paramByName("c").setAsInteger(codigo);
+  q.open();
+  if (q.isEmpty()) throw db::DbError("Título " + std::to_string(codigo) + " não encontrado");
+  const auto i64 = [&q](const char* c) { return q.fieldByName(c).isNull() ? 0 : q.fieldByName(c).asInt64(); };
+  Title t;
+  t.codigo = codigo;
+  t.codcli = i64("CODCLI");
+  t.empresa = i64("EMPRESA");
+  t.banco = i64("BANCOCART");
+  t.carteira = i64("CARTBANCO");
+  t.parcela = q.fieldByName("PARCELA").asString();
+  t.obs = q.fieldByName("OBS").asString();
+  t.nossonumero = trim(q.fieldByName("NOSSONUMERO").asString());
+  t.valor = q.fieldByName("VALOR").asDecimal();
+  t.nota = i64("NOTA");
+  t.pedido = i64("PEDIDO");
+  t.emissao = q.fieldByName("EMISSAO").asDate();
+  t.vencto = q.fieldByName("VENCTO").asDate();
+  return t;
+}
+
+// One row of a register by code, its columns read by name.
+struct Row {
+  db::Query q;
+  Row(db::Transaction& tr, const std::string& table, std::int64_t codigo) : q(tr, table) {
+    q.setSql("select * from " + table + " where codigo=:c");
+    q.paramByName("c").setAsInteger(codigo);
+    q.open();
+  }
+  bool found() { return !q.isEmpty(); }
+  std::string text(const char* c) { return trim(q.fieldByName(c).asString()); }
+  Decimal number(const char* c) { return q.fieldByName(c).isNull() ? Decimal() : q.fieldByName(c).asDecimal(); }
+};
+
+std::string localPagamento(const std::string& bank) {
+  if (bank == "341") return "Até o vencimento, preferencialmente no Itaú. Após o vencimento, somente no Itaú ";
+  if (bank == "237") return "Pagável preferencialmente nas agências do Banco Bradesco e Bradesco Expresso";
+  if (bank == "104") return "PREFERENCIALMENTE NAS CASA LOTERICAS E AGENCIAS DA CAIXA";
+  return "Pagável em qualquer banco até o vencimento";
+}
+
+// The account settings of the run; a refusal when a check fails.
+std::string accountSettings(db::Transaction& tr, const Title& first, const SlipPageOptions& page,
+                            slips::SlipAccountSettings& a) {
+  Row bank(tr, "banco", first.banco), portfolio(tr, "carteira", first.carteira), company(tr, "empresa", first.empresa);
+  if (!bank.found() || !portfolio.found()) return "Defina o banco e a carteira dos títulos listados";
+  const std::string number = bank.text("CODANTES").substr(0, 3);
+  if (!slips::bankSupported(number))
+    return "Esta versão emite boletos dos bancos 104, 237 e 341; o banco " + number + " não está disponível.";
+  const std::string layout = portfolio.text("TIPOREMESSA");
+  if (layout != "CNAB400" && layout != "FEBRABAN240") return "informe o formato correto do arquivo CNAB400 ou FEBRABAN240";
+  const std::string o083 = trim(db::toText(db::selectValue(tr, "select first 1 o083 from configura")));
+  if (o083 != "S" && o083 != "N")
+    return "Defina se NOSSONUMERO será por banco ou por carteira (opção 83 conf. do Sistema)";
+  if (portfolio.text("NOSSONUMCHR").empty() || bank.text("NOSSONUMEROBCO").empty())
+    return "Defina o numero de sequência na carteira ou no banco";
+
+  a.account.bank = number;
+  a.account.agency = portfolio.text("AGENCIA");
+  a.account.account = portfolio.text("CONTA");
+  const std::string cedente = portfolio.text("CEDENTE");
+  a.account.beneficiary = cedente.find('/') == std::string::npos ? "" : trim(cedente.substr(0, cedente.find('/')));
+  a.account.portfolio = portfolio.text("CARTEIRA");
+  a.nextNossoNumero =
+      nextCounter(o083 == "S" ? portfolio.text("NOSSONUMCHR") : bank.text("NOSSONUMEROBCO")).value_or("");
+  a.outroDado1 = portfolio.text("CONF01");
+  a.outroDado2 = portfolio.text("CONF02");
+  a.localPagamento = localPagamento(number);
+  a.remessa.layout = layout;
+  a.remessa.skipDetail[1] = portfolio.text("REGISTRO") == "S";
+  for (std::size_t i = 0; i < 5; ++i) a.remessa.skipDetail[i] = !page.obs[i];
+
+  const std::string nome = company.found() ? company.text("NOME") : std::string();
+  a.beneficiaryName = nome;
+  slips::EmailDefaults& e = a.defaults.email;
+  if (company.found()) {
+    e.server = company.text("SMTP");
+    e.user = e.fromAddress = company.text("EMAIL");
+    e.password = company.q.fieldByName("SENHAEMAIL").asString();
+    e.fromName = nome;
+    e.message = "Segue anexo o boleto com vencto no dia (ver o boleto)\n\r" + nome + "\n\r" + company.text("FONE") +
+                "\n\r" + company.text("EMAIL");
+    a.defaults.beneficiaryIdentification = trim(core::RemoveAccents(nome).substr(0, 30)) + " <br> " +
+                                           company.text("LOGRA") + " " + company.text("ENDERECO") + " " +
+                                           company.text("NUMERO") + " <br> " + company.text("CIDADE") + "-" +
+                                           company.text("ESTADO") + " <br> CEP " + company.text("CEP") + " <br> ";
+  }
+  e.subject = "Boleto de cobrança";
+  e.attach = page.anexa;
+  slips::PrintDefaults& p = a.defaults.print;
+  const std::vector<std::string>& names = slips::layoutNames();
+  if (page.layoutIndex == 0 && page.recibo) {
+    p.layout = "PadrãoReciboPersonalizado";
+    p.personalisedReceipt = page.confcod;
+  } else if (page.layoutIndex >= 1 && page.layoutIndex <= 19) {
+    p.layout = names[static_cast<std::size_t>(page.layoutIndex)];
+  }
+  p.topMargin = page.margin;
+  return {};
+}
+
+struct Payer {
+  bool skip = false;
+  std::string notice;
+};
+
+// The client's data into the document; a payer without the postal code of the address used is left out.
+Payer fillPayer(db::Transaction& tr, std::int64_t codcli, SlipDocument& d) {
+  Row c(tr, "clientes", codcli);
+  if (!c.found()) return {true, "Cliente " + std::to_string(codcli) + " não encontrado"};
+  const std::string nome = c.text("NOME");
+  const bool billing = !c.text("ENDERECOCOB").empty();
+  const char* suffix = billing ? "COB" : "";
+  const auto col = [&](const char* base) { return c.text((std::string(base) + suffix).c_str()); };
+  if (col("CEP").empty()) return {true, (billing ? "Sem CEP de cobrança " : "Sem CEP do endereço ") + nome};
+  d.nomeSacado = nome;
+  const std::string doc = core::DigitsOnly(c.text("CPF"));
+  (doc.size() < 12 ? d.cpfSacado : d.cnpjSacado) = doc;
+  d.enderecoSacado = col("LOGRA") + " " + col("ENDERECO") + " " + col("NUMERO");
+  d.bairroSacado = col("BAIRRO");
+  d.cidadeSacado = col("CIDADE").substr(0, 30);
+  d.estadoSacado = col("ESTADO");
+  d.cepSacado = core::DigitsOnly(col("CEP"));
+  std::string address;
+  for (const char* column : {"EMAIL2", "EMAIL", "EMAIL3"})
+    if (address.empty()) address = c.text(column);
+  d.emails.push_back({nome, address});
+  return {};
+}
+
+std::string documentNumber(const Title& t, const std::string& suffix) {
+  return std::to_string(t.nota >= 1 ? t.nota : t.pedido) + suffix;
+}
+
+// One run of the unit on its savepoint.
+void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun run, const SlipPageOptions& page,
+               Date day, SlipIssue& out) {
+  slips::SlipAccountSettings& a = *out.account;
+  a.documents.clear();
+  out.notices.clear();
+  out.leftOut.clear();
+  out.withoutAddress.clear();
+  Row portfolio(tr, "carteira", titles.front().carteira);
+  for (std::size_t i = 0; i < titles.size();) {
+    const Title& t = titles[i];
+    std::vector<const Title*> group{&t};
+    std::size_t next = i + 1;
+    if (page.grouping)
+      for (; next < titles.size() && titles[next].codcli == t.codcli && titles[next].vencto == t.vencto; ++next)
+        group.push_back(&titles[next]);
+    i = next;
+
+    SlipDocument d;
+    const Payer payer = fillPayer(tr, t.codcli, d);
+    if (payer.skip) {
+      out.notices.push_back(payer.notice);
+      continue;
+    }
+    std::string suffix = page.grouping ? "" : "-" + t.parcela.substr(0, 2) + (t.parcela.size() > 3 ? t.parcela.substr(3, 2) : "");
+    std::string remark = page.grouping ? "" : t.obs;
+    Decimal value;
+    bool updated = false;
+    for (const Title* g : group) {
+      value = value + g->valor;
+      if (page.grouping) remark = trim(remark + " " + trim(g->obs));
+      updated = updated || g->obs.find(kUpdatedMark) != std::string::npos;
+    }
+    d.aceite = portfolio.text("ACEITE") == "S" ? "Sim" : "Nao";
+    if (a.account.bank == "104") d.meusDados.push_back({"FormaCadastramento", "1"});
+    d.instrucao3 = portfolio.text("CONF03");
+    const std::string conf04 = portfolio.text("CONF04");
+    if (conf04 == "1")
+      d.bancoGeraNossoNumero = d.bancoEmiteBoleto = true;
+    else
+      d.valorInstrucao4 = conf04;
+    d.numeroDocumento = documentNumber(t, suffix);
+    if (a.account.bank == "104") d.numeroControle = d.numeroDocumento;
+    d.dataDocumento = t.emissao;
+    d.dataVencimento = t.vencto;
+    d.dataProcessamento = day;
+    d.valorDocumento = value;
+    if (portfolio.number("JUROSDIA") > Decimal()) d.percentualJurosDia = portfolio.number("JUROSDIA");
+    if (portfolio.number("MULTA") > Decimal() && !updated) d.percentualMulta = portfolio.number("MULTA");
+    d.diasProtesto = static_cast<int>(std::max<std::int64_t>(0, portfolio.number("PROTESTO").rescaled(0).raw()));
+    if (page.obs[1]) {
+      d.demonstrativo = remark;
+      d.instrucoesCaixa = portfolio.text("MSGINSTRUCAO");
+    }
+    if (page.carteira && page.carteiraText.find('=') != std::string::npos)
+      d.acaoCobrancaRemessa = trim(page.carteiraText.substr(page.carteiraText.find('=') + 2, 2));
+    for (const Title* g : group) d.titles.push_back(g->codigo);
+
+    // The number: the title's own, or the counter's next one, given back when the slip cannot be drawn with it.
+    db::Savepoint draw(tr);
+    std::string number = t.nossonumero;
+    if (number.empty()) {
+      const NossoNumero drawn = nextNossoNumero(tr, t.carteira);
+      if (!drawn.number) throw db::DbError(drawn.refusal);
+      number = *drawn.number;
+    }
+    const slips::SlipCode code = slips::compensationCode(a.account, number, t.vencto, value);
+    if (!code.ok()) {
+      draw.rollback();
+      out.leftOut.push_back("Título " + std::to_string(t.codigo) + ": " + code.refusal);
+      continue;
+    }
+    d.nossoNumero = number;
+    for (const Title* g : group)
+      db::execute(tr, "update contarec set nossonumero=:n, dtboleto=:d where codigo=:c",
+                  {{"n", number}, {"d", day}, {"c", g->codigo}});
+    draw.release();
+    if (run == SlipRun::Email && d.emails.front().address.empty()) {
+      out.notices.push_back("Cliente " + d.nomeSacado + " não tem email cadastrado");
+      out.withoutAddress.push_back(d.nomeSacado);
+    }
+    a.documents.push_back(std::move(d));
+  }
+}
+
+}  // namespace
+
+SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes, SlipRun run,
+                     const SlipPageOptions& page, Date day) {
+  SlipIssue out;
+  if (codes.empty()) {
+    out.refusal = "Não há títulos listados";
+    return out;
+  }
+  std::vector<Title> titles;
+  for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
+  const Title& first = titles.front();
+  for (const Title& t : titles)
+    if (t.empresa != first.empresa || t.banco != first.banco || t.carteira != first.carteira) {
+      out.refusal = kOtherPortfolios;
+      return out;
+    }
+  slips::SlipAccountSettings account;
+  out.refusal = accountSettings(tr, first, page, account);
+  if (!out.refusal.empty()) return out;
+  out.account = std::move(account);
+  bool ran = false;
+  std::string failure;
+  ran = db::runWithLockRetry({}, [&] {
+    db::Savepoint unit(tr);
+    try {
+      issueOnce(tr, titles, run, page, day, out);
+    } catch (const db::DbError& e) {
+      if (e.isLockConflict()) throw;
+      unit.rollback();
+      failure = e.what();
+      return;
+    }
+    tr.commitRetaining();
+    unit.endedByCommit();
+  });
+  if (!ran) failure = "Registro em uso por outro usuário. Tente novamente.";
+  if (!failure.empty()) {
+    out.refusal = failure;
+    out.account.reset();
+  }
+  return out;
+}
+
+}  // namespace lumenar::finance

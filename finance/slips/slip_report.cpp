@@ -1,0 +1,329 @@
+#include "finance/slips/slip_report.h"
+
+
+#include "finance/slips/compensation.h"
+#include "platform/base/number_format.h"
+#include "platform/report/data.h"
+
+namespace lumenar::finance::slips {
+namespace {
+
+using report::BandKind;
+using report::Element;
+using report::mmToUnits;
+using report::Rect;
+
+Rect mm(double x, double y, double w, double h) { return {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)}; }
+
+// The receipt and the slip as boxes with a small caption and a value bound to
+// a field of the slips' table, so one table row draws one slip.
+class Drawer {
+ public:
+  explicit Drawer(std::vector<Element>& out) : out_(out) {}
+
+  void cell(double x, double y, double w, double h, const std::string& caption, const std::string& field,
+            report::HAlign align = report::HAlign::Left, double size = 8, bool bold = false) {
+    Element box = report::makeBox("b" + std::to_string(out_.size()), mm(x, y, w, h), 0.5);
+    box.stretch = false;
+    out_.push_back(box);
+    Element c = report::makeLabel("c" + std::to_string(out_.size()), mm(x + 0.8, y + 0.3, w - 1.6, 2.6), caption);
+    c.font.size = 5.5;
+    out_.push_back(c);
+    if (field.empty()) return;
+    Element v = report::makeField(field + std::to_string(out_.size()), mm(x + 0.8, y + 2.6, w - 1.6, h - 2.8), field);
+    v.font.size = size;
+    v.font.bold = bold;
+    v.align = align;
+    v.wordWrap = false;
+    out_.push_back(v);
+  }
+
+  void memo(double x, double y, double w, double h, const std::string& caption, const std::string& field) {
+    cell(x, y, w, h, caption, {});
+    Element v = report::makeField(field + std::to_string(out_.size()), mm(x + 0.8, y + 3, w - 1.6, h - 3.4), field);
+    v.kind = report::ElementKind::Memo;
+    v.stretch = false;
+    v.font.size = 7;
+    out_.push_back(v);
+  }
+
+  void text(double x, double y, double w, double h, const std::string& field, double size, bool bold,
+            report::HAlign align = report::HAlign::Left) {
+    Element v = report::makeField(field + std::to_string(out_.size()), mm(x, y, w, h), field);
+    v.font.size = size;
+    v.font.bold = bold;
+    v.align = align;
+    v.wordWrap = false;
+    out_.push_back(v);
+  }
+
+  void label(double x, double y, double w, double h, const std::string& t, double size,
+             report::HAlign align = report::HAlign::Left) {
+    Element v = report::makeLabel("l" + std::to_string(out_.size()), mm(x, y, w, h), t);
+    v.font.size = size;
+    v.align = align;
+    out_.push_back(v);
+  }
+
+  void dashed(double x, double y, double w) {
+    for (double p = x; p < x + w; p += 3) {
+      Element l = report::makeLine("d" + std::to_string(out_.size()), mm(p, y, 1.5, 0), 0.4);
+      l.stretch = false;
+      out_.push_back(l);
+    }
+  }
+
+  // The header of both parts: bank name, bank code and, beside it, the line.
+  void bankHead(double x, double y, double w, const std::string& right) {
+    text(x, y + 2, 38, 6, "BANCONOME", 10, true);
+    Element code = report::makeField("bcode" + std::to_string(out_.size()), mm(x + 40, y + 1.5, 18, 6.5), "BANCOCOD");
+    code.font.size = 12;
+    code.font.bold = true;
+    code.align = report::HAlign::Center;
+    code.borders = {0.8, 0, 0.8, 0, {}};
+    out_.push_back(code);
+    text(x + 60, y + 2.5, w - 60, 6, right, right == "LINHA" ? 10.5 : 9, true, report::HAlign::Right);
+    Element rule = report::makeLine("r" + std::to_string(out_.size()), mm(x, y + 8, w, 0), 1);
+    rule.stretch = false;
+    out_.push_back(rule);
+  }
+
+  // The compensation slip: 103 mm from y, w wide.
+  void compensation(double x, double y, double w) {
+    bankHead(x, y, w, "LINHA");
+    const double r = w - 50;  // the right column
+    double t = y + 8;
+    cell(x, t, r, 7, "Local de pagamento", "LOCAL", report::HAlign::Left, 7);
+    cell(x + r, t, 50, 7, "Vencimento", "VENCTO", report::HAlign::Right, 8, true);
+    t += 7;
+    cell(x, t, r, 7, "Cedente", "CEDENTE");
+    cell(x + r, t, 50, 7, "Agência/Código cedente", "AGCOD", report::HAlign::Right);
+    t += 7;
+    const double q = r / 5;
+    cell(x, t, q, 7, "Data do documento", "DATADOC");
+    cell(x + q, t, q, 7, "Nº do documento", "NUMDOC");
+    cell(x + 2 * q, t, q, 7, "Espécie doc.", "ESPECIEDOC");
+    cell(x + 3 * q, t, q, 7, "Aceite", "ACEITE");
+    cell(x + 4 * q, t, q, 7, "Data processamento", "DATAPROC");
+    cell(x + r, t, 50, 7, "Nosso número", "NOSSONUM", report::HAlign::Right);
+    t += 7;
+    cell(x, t, q, 7, "Uso do banco", {});
+    cell(x + q, t, q, 7, "Carteira", "CARTEIRA");
+    cell(x + 2 * q, t, q, 7, "Espécie", "MOEDA");
+    cell(x + 3 * q, t, q, 7, "Quantidade", {});
+    cell(x + 4 * q, t, q, 7, "(x) Valor", {});
+    cell(x + r, t, 50, 7, "(=) Valor do documento", "VALOR", report::HAlign::Right, 8, true);
+    t += 7;
+    memo(x, t, r, 35, "Instruções (texto de responsabilidade do cedente)", "INSTRUCOES");
+    const char* right[] = {"(-) Desconto/Abatimento", "(-) Outras deduções", "(+) Mora/Multa", "(+) Outros acréscimos",
+                           "(=) Valor cobrado"};
+    for (int i = 0; i < 5; ++i) cell(x + r, t + 7 * i, 50, 7, right[i], {});
+    t += 35;
+    cell(x, t, w, 14, "Sacado", {});
+    text(x + 12, t + 0.8, w - 14, 4, "SACADO", 8, true);
+    text(x + 12, t + 4.8, w - 14, 4, "ENDERECO", 7.5, false);
+    text(x + 12, t + 8.8, w - 14, 4, "CIDADE", 7.5, false);
+    t += 14;
+    label(x + w - 70, t + 0.5, 70, 3, "Autenticação mecânica - Ficha de Compensação", 6, report::HAlign::Right);
+    // The bars: 103 mm by 13 mm, as the interbank rules ask, with quiet zones in the band.
+    Element bars = report::makeBarcode("codbarras", mm(x, t + 1.5, 103, 13), report::Symbology::Interleaved2of5,
+                                       "CODBARRAS");
+    bars.wideRatio = 3;
+    out_.push_back(bars);
+  }
+
+  // The payer's receipt, 60 mm from y (or the carnê stub, narrower).
+  void receipt(double x, double y, double w, bool personalised) {
+    bankHead(x, y, w, personalised ? "TITULO_RECIBO" : "LINHA");
+    double t = y + 8;
+    const double c = w / 3;
+    cell(x, t, 2 * c, 7, "Cedente", "CEDENTE");
+    cell(x + 2 * c, t, c, 7, "Agência/Código cedente", "AGCOD");
+    t += 7;
+    cell(x, t, c, 7, "Vencimento", "VENCTO", report::HAlign::Left, 8, true);
+    cell(x + c, t, c, 7, "Número do documento", "NUMDOC");
+    cell(x + 2 * c, t, c, 7, "Nosso número", "NOSSONUM");
+    t += 7;
+    cell(x, t, w, 7, "Sacado", "SACADO");
+    t += 7;
+    const double s = w / 4;
+    cell(x, t, s, 7, "(=) Valor do documento", "VALOR", report::HAlign::Right, 8, true);
+    cell(x + s, t, s, 7, "(-) Desconto", {});
+    cell(x + 2 * s, t, s, 7, "(+) Outros acréscimos", {});
+    cell(x + 3 * s, t, s, 7, "(=) Valor cobrado", {});
+    t += 7;
+    memo(x, t, w, 20, "Demonstrativo", "DEMONSTRATIVO");
+    label(x + w - 60, t + 20.5, 60, 3, "Autenticação mecânica - Recibo do Sacado", 6, report::HAlign::Right);
+  }
+
+ private:
+  std::vector<Element>& out_;
+};
+
+const std::vector<std::string> kFields = {"BANCONOME", "BANCOCOD", "LINHA", "LOCAL", "VENCTO", "CEDENTE", "AGCOD",
+                                          "DATADOC", "NUMDOC", "ESPECIEDOC", "ACEITE", "DATAPROC", "NOSSONUM",
+                                          "CARTEIRA", "MOEDA", "VALOR", "INSTRUCOES", "SACADO", "ENDERECO",
+                                          "CIDADE", "CODBARRAS", "DEMONSTRATIVO", "TITULO_RECIBO"};
+
+std::string bankName(std::string_view bank) {
+  if (bank == "104") return "CAIXA";
+  if (bank == "237") return "Bradesco";
+  if (bank == "341") return "Banco Itaú";
+  return std::string(bank);
+}
+
+std::string percent(const Decimal& d) { return formatWithMask("0.00##", d); }
+
+// The instructions block: the cashier's text, then the charges the portfolio sets.
+std::string instructions(const SlipDocument& d) {
+  std::string text = d.instrucoesCaixa;
+  const auto line = [&text](const std::string& l) { text += (text.empty() ? "" : "\n") + l; };
+  if (d.percentualMulta > Decimal()) line("Após o vencimento cobrar multa de " + percent(d.percentualMulta) + "%");
+  if (d.percentualJurosDia > Decimal())
+    line("Após o vencimento cobrar juros de " + percent(d.percentualJurosDia) + "% ao dia");
+  if (d.diasProtesto > 0) line("Protestar " + std::to_string(d.diasProtesto) + " dias após o vencimento");
+  return text;
+}
+
+std::vector<db::Value> rowOf(const SlipAccountSettings& a, const SlipDocument& d) {
+  const SlipCode code = compensationCode(a.account, d.nossoNumero, d.dataVencimento, d.valorDocumento);
+  const std::string doc = !d.cpfSacado.empty() ? " CPF " + d.cpfSacado : !d.cnpjSacado.empty() ? " CNPJ " + d.cnpjSacado : "";
+  std::string agcod = a.account.bank == "104" ? a.account.agency + "/" + a.account.beneficiary
+                                                : a.account.agency + "/" + a.account.account;
+  return {bankName(a.account.bank),
+          bankCodeShown(a.account.bank),
+          code.line,
+          a.localPagamento,
+          toBr(d.dataVencimento),
+          a.beneficiaryName,
+          agcod,
+          toBr(d.dataDocumento),
+          d.numeroDocumento,
+          d.tipoDocumento,
+          d.aceite == "Sim" ? "S" : "N",
+          toBr(d.dataProcessamento),
+          code.nossoNumeroShown,
+          a.account.portfolio,
+          "R$",
+          formatMoney(d.valorDocumento),
+          instructions(d),
+          d.nomeSacado + doc,
+          d.enderecoSacado + (d.bairroSacado.empty() ? "" : " - " + d.bairroSacado),
+          d.cepSacado + " " + d.cidadeSacado + (d.estadoSacado.empty() ? "" : "-" + d.estadoSacado),
+          code.barcode,
+          d.demonstrativo,
+          "Recibo do Sacado"};
+}
+
+report::Band addressPage() {
+  std::vector<Element> e;
+  Drawer draw(e);
+  draw.label(20, 100, 150, 5, "Destinatário", 8);
+  draw.text(20, 106, 150, 6, "SACADO", 11, true);
+  draw.text(20, 113, 150, 6, "ENDERECO", 10, false);
+  draw.text(20, 120, 150, 6, "CIDADE", 10, false);
+  report::Band b = report::makeBand(BandKind::Detail, "verso", mmToUnits(140), e);
+  b.newPageAfter = true;
+  return b;
+}
+
+}  // namespace
+
+const std::vector<std::string>& layoutNames() {
+  static const std::vector<std::string> names = {"Normal",
+                                                 "Padrão ",
+                                                 "PadrãoEndereçadoVerso ",
+                                                 "PadrãoHTML ",
+                                                 "InvertidoEndereçadoVerso ",
+                                                 "PadrãoReciboPersonalizadoHTML ",
+                                                 "PadrãoEndereçadoVersoReciboPersonalizado ",
+                                                 "Invertido ",
+                                                 "InvertidoEndereçadoVersoReciboPersonalizado ",
+                                                 "CarnetReciboLateralDireita",
+                                                 "PadrãoVersoPersonalizado ",
+                                                 "CarnetReciboLateralEsquerda ",
+                                                 "InvertidoVersoPersonalizado ",
+                                                 "PadrãoReciboPersonalizado",
+                                                 "PadrãoVersoPersonalizadoReciboPersonalizado ",
+                                                 "InvertidoReciboPersonalizado ",
+                                                 "InvertidoVersoPersonalizadoReciboPersonalizado ",
+                                                 "CarnetReciboLateralDireitaPersonalizado",
+                                                 "CarnetReciboTopo ",
+                                                 "CarnetReciboLateralEsquerdaPersonalizado ",
+                                                 "CarnetReciboTopoPersonalizado"};
+  return names;
+}
+
+SlipDrawing drawingOf(std::string_view name) {
+  const auto has = [name](std::string_view part) { return name.find(part) != std::string_view::npos; };
+  SlipDrawing d;
+  d.slipFirst = has("Invertido");
+  d.personalisedReceipt = has("ReciboPersonalizado") || has("ReciboLateralDireitaPersonalizado") ||
+                          has("ReciboLateralEsquerdaPersonalizado") || has("ReciboTopoPersonalizado");
+  d.addressOnBack = has("Verso");
+  if (has("Carnet")) d.carne = has("Direita") ? SlipDrawing::Stub::Right
+                               : has("Esquerda") ? SlipDrawing::Stub::Left
+                                                 : SlipDrawing::Stub::Top;
+  return d;
+}
+
+std::string bankCodeShown(std::string_view bank) {
+  if (bank == "104") return "104-0";
+  if (bank == "237") return "237-2";
+  if (bank == "341") return "341-7";
+  return std::string(bank);
+}
+
+report::PageModel drawSlips(const SlipAccountSettings& a, const report::RunOptions& options) {
+  const SlipDrawing drawing = drawingOf(a.defaults.print.layout);
+  report::Layout l;
+  l.name = "boleto";
+  l.dataSource = "boletos";
+  std::vector<Element> e;
+  Drawer draw(e);
+  double height = 0;
+  switch (drawing.carne) {
+    case SlipDrawing::Stub::None: {
+      const double top = drawing.slipFirst ? 0 : 66;
+      draw.receipt(0, drawing.slipFirst ? 109 : 0, 190, drawing.personalisedReceipt);
+      draw.dashed(0, drawing.slipFirst ? 106 : 63, 190);
+      draw.compensation(0, top, 190);
+      height = 172;
+      break;
+    }
+    case SlipDrawing::Stub::Top:
+      draw.receipt(0, 0, 190, drawing.personalisedReceipt);
+      draw.dashed(0, 63, 190);
+      draw.compensation(0, 66, 190);
+      height = 172;
+      break;
+    case SlipDrawing::Stub::Right:
+    case SlipDrawing::Stub::Left: {
+      // The stub is a narrow receipt beside the slip; three slips a page.
+      const bool left = drawing.carne == SlipDrawing::Stub::Left;
+      draw.receipt(left ? 0 : 150, 0, 48, drawing.personalisedReceipt);
+      draw.compensation(left ? 52 : 0, 0, 146);
+      height = 93;
+      l.page.setMarginsMm(6, 3, 6, 3);
+      break;
+    }
+  }
+  if (drawing.carne == SlipDrawing::Stub::None || drawing.carne == SlipDrawing::Stub::Top) {
+    const std::optional<Decimal> margin = Decimal::parse(a.defaults.print.topMargin);
+    l.page.setMarginsMm(10, margin ? margin->toDouble() : 10, 10, 5);
+  }
+  report::Band slip = report::makeBand(BandKind::Detail, "boleto", mmToUnits(height), e);
+  slip.keepTogether = true;
+  slip.newPageAfter = drawing.carne == SlipDrawing::Stub::None || drawing.carne == SlipDrawing::Stub::Top;
+  l.body.details.push_back(slip);
+  if (drawing.addressOnBack && drawing.carne == SlipDrawing::Stub::None) l.body.details.push_back(addressPage());
+
+  report::MemoryTable table(kFields);
+  for (const SlipDocument& d : a.documents) table.append(rowOf(a, d));
+  table.first();
+  report::Report r(std::move(l));
+  r.setData("boletos", table);
+  return r.run(options);
+}
+
+}  // namespace lumenar::finance::slips

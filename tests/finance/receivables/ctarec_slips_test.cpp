@@ -1,0 +1,228 @@
+// The page "Boletos": the account checks that stop a run before any number,
+// the documents built from titles and clients, the nosso número drawn once
+// and kept, grouping, the left-out titles, the printed slips and the e-mail
+// run against a loopback SMTP server.
+#include <cstdlib>
+
+#include "finance/receivables/slip_issue.h"
+#include "finance/receivables/slip_mail.h"
+#include "platform/report/export.h"
+#include "platform/report/preview/preview.h"
+#include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/platform/mail/smtp_test_server.h"
+#include "tests/support/gui_app.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+using mail::testing::SmtpServerOptions;
+using mail::testing::SmtpTestServer;
+
+class SlipsTest : public CtarecTest {
+ protected:
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
+  void SetUp() override {
+    CtarecTest::SetUp();
+    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (1, 'Bradesco', '237', '0000000')");
+    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'Brasil', '001', '0000000')");
+    exec(
+        "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, nossonumchr, tiporemessa, "
+        "multa, jurosdia, aceite, msginstrucao) values (1, 'Cobrança', 1, '1234-5', '0012345-6', '09', "
+        "'123456/0', '00000099', 'CNAB400', 2, 0.0330, 'N', 'Não receber após 30 dias')");
+    exec(
+        "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, nossonumchr, tiporemessa) "
+        "values (2, 'Outra', 1, '1234', '77', '19', '1/0', '5', 'CNAB400')");
+    exec("update configura set o083='S'");
+    exec("update contarec set bancocart=1, cartbanco=1, vencto='2026-03-10'");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  SlipIssue issue(std::vector<std::int64_t> titles, const SlipPageOptions& page = {}, SlipRun run = SlipRun::Print) {
+    return issueSlips(conexao.IB_TVKTAB, titles, run, page, makeDate(2026, 2, 1));
+  }
+  std::string nosso(std::int64_t t) { return text("select nossonumero from contarec where codigo=:c", {{"c", t}}); }
+  std::string counter() { return text("select nossonumchr from carteira where codigo=1"); }
+  std::int64_t numbered() { return count("select count(*) from contarec where nossonumero is not null"); }
+};
+
+TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
+  struct Case {
+    const char* setup;
+    const char* refusal;  // empty: issued
+  } const cases[] = {
+      {"update carteira set tiporemessa='CNAB400' where codigo=1", ""},
+      {"update carteira set tiporemessa='FEBRABAN240' where codigo=1", ""},
+      {"update carteira set tiporemessa='CNAB 400' where codigo=1",
+       "informe o formato correto do arquivo CNAB400 ou FEBRABAN240"},
+      {"update carteira set tiporemessa='400' where codigo=1",
+       "informe o formato correto do arquivo CNAB400 ou FEBRABAN240"},
+      {"update configura set o083='X'",
+       "Defina se NOSSONUMERO será por banco ou por carteira (opção 83 conf. do Sistema)"},
+      {"update carteira set nossonumchr='' where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
+      {"update banco set nossonumerobco=null where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
+      {"update contarec set bancocart=2",
+       "Esta versão emite boletos dos bancos 104, 237 e 341; o banco 001 não está disponível."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    exec("update contarec set nossonumero=null, dtboleto=null, bancocart=1");
+    exec("update carteira set tiporemessa='CNAB400', nossonumchr='00000099', banco=1 where codigo=1");
+    exec("update banco set nossonumerobco='0000000' where codigo=1");
+    exec("update configura set o083='S'");
+    exec(c.setup);
+    const std::string before = counter();
+    const SlipIssue r = issue({57});
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(numbered(), *c.refusal ? 0 : 1);
+    EXPECT_EQ(counter(), *c.refusal ? before : "00000100");
+  }
+}
+
+TEST_F(SlipsTest, DocumentsCarryTitleAndPayerAndNumbersAreDrawnOnce) {
+  exec("update contarec set nossonumero='00000042' where codigo=59");
+  exec("update contarec set nota=0 where codigo=57");
+  exec("update contarec set nota=881 where codigo=58");
+  exec("update clientes set cpf='12.345.678/0001-95' where codigo=20");
+  exec(
+      "update clientes set logracob='Av', enderecocob='Brasil', numerocob='500', bairrocob='Jardim', "
+      "cidadecob='Sorocaba', estadocob='SP', cepcob='18000-100' where codigo=20");
+  exec("update clientes set cep='' where codigo=30");
+  exec("update contarec set obs='Parcela renegociada Atualizado vl orig 90,00' where codigo=60");
+  const SlipIssue r = issue({57, 58, 59, 60, 61});
+  ASSERT_EQ(r.refusal, "");
+  EXPECT_EQ(r.notices, (std::vector<std::string>{"Sem CEP do endereço Cliente C"}));
+  ASSERT_TRUE(r.account);
+  const auto& docs = r.account->documents;
+  ASSERT_EQ(docs.size(), 4u);
+  EXPECT_EQ(docs[0].numeroDocumento, "1203-0103") << "invoice 0: the sale number";
+  EXPECT_EQ(docs[1].numeroDocumento, "881-0203");
+  EXPECT_EQ(docs[0].cpfSacado, "12345678909");
+  EXPECT_EQ(docs[3].cnpjSacado, "12345678000195");
+  EXPECT_EQ(docs[3].enderecoSacado, "Av Brasil 500");
+  EXPECT_EQ(docs[3].cidadeSacado, "Sorocaba");
+  EXPECT_EQ(docs[3].cepSacado, "18000100");
+  EXPECT_EQ(docs[0].percentualMulta, *Decimal::parse("2"));
+  EXPECT_TRUE(docs[3].percentualMulta.isZero()) << "the updated value already holds the fine";
+  EXPECT_EQ(docs[0].instrucoesCaixa, "Não receber após 30 dias");
+  EXPECT_EQ(r.account->localPagamento,
+            "Pagável preferencialmente nas agências do Banco Bradesco e Bradesco Expresso");
+  // Consecutive numbers, the counter stored; the numbered title keeps its own; no CEP, no number.
+  EXPECT_EQ(nosso(57), "00000100");
+  EXPECT_EQ(nosso(58), "00000101");
+  EXPECT_EQ(nosso(59), "00000042");
+  EXPECT_EQ(nosso(60), "00000102");
+  EXPECT_EQ(nosso(61), "");
+  EXPECT_EQ(counter(), "00000102");
+  EXPECT_EQ(text("select dtboleto from contarec where codigo=57"), "01/02/2026");
+  // Issued again: the same numbers, the counter untouched.
+  issue({57, 58});
+  EXPECT_EQ(nosso(57), "00000100");
+  EXPECT_EQ(counter(), "00000102");
+}
+
+TEST_F(SlipsTest, GroupingGivesOneSlipPerClientAndDueDateStampedOnEveryTitle) {
+  exec("update contarec set vencto='2026-04-10' where codigo=59");
+  SlipPageOptions page;
+  page.grouping = true;
+  const SlipIssue r = issue({57, 58, 59, 60}, page);
+  ASSERT_TRUE(r.account);
+  const auto& docs = r.account->documents;
+  ASSERT_EQ(docs.size(), 3u);
+  EXPECT_EQ(docs[0].valorDocumento, *Decimal::parse("200"));
+  EXPECT_EQ(docs[0].titles, (std::vector<std::int64_t>{57, 58}));
+  EXPECT_EQ(docs[0].numeroDocumento, "1203") << "no instalment suffix";
+  EXPECT_EQ(nosso(57), "00000100");
+  EXPECT_EQ(nosso(58), "00000100");
+  EXPECT_EQ(nosso(59), "00000101") << "the next group is not skipped";
+  EXPECT_EQ(nosso(60), "00000102");
+}
+
+TEST_F(SlipsTest, MixedPortfoliosAndUnfitTitlesAreRefusedWithoutNumbers) {
+  exec("update contarec set cartbanco=2 where codigo=58");
+  EXPECT_EQ(issue({57, 58}).refusal, kOtherPortfolios);
+  EXPECT_EQ(numbered(), 0);
+
+  exec("update contarec set cartbanco=1 where codigo=58");
+  exec("update contarec set valor=0 where codigo=58");
+  const SlipIssue r = issue({57, 58, 59});
+  ASSERT_EQ(r.leftOut.size(), 1u);
+  EXPECT_NE(r.leftOut[0].find("Título 58: valor"), std::string::npos) << r.leftOut[0];
+  EXPECT_EQ(nosso(58), "");
+  EXPECT_EQ(nosso(59), "00000101") << "the refused title gave its number back";
+
+  exec("update banco set codantes='341' where codigo=1");
+  exec("update carteira set carteira='198', conta='12345' where codigo=1");
+  const SlipIssue itau = issue({60});
+  ASSERT_EQ(itau.leftOut.size(), 1u);
+  EXPECT_NE(itau.leftOut[0].find("A carteira 198 do banco 341"), std::string::npos);
+  EXPECT_EQ(nosso(60), "");
+}
+
+TEST_F(SlipsTest, TheButtonPrintsTheListedTitlesSlipsAndNeedsTheRightToChangeTitles) {
+  std::vector<report::PageModel> shown;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
+    p.close();
+  });
+  TFormctarec& f = open();
+  listAll();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  f.BitBtn15.userClick();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].pageCount(), 5);
+  const std::string text = report::toPlainText(shown[0]);
+  EXPECT_NE(text.find("09/00000000100-"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cliente A"), std::string::npos);
+  EXPECT_EQ(numbered(), 5);
+
+  dialogs.expectMessage(kRemittanceNotYet);
+  f.btnremessa.userClick();
+
+  exec("update vendedor set o066='N' where cod=1");
+  exec("update contarec set nossonumero=null");
+  f.hide();
+  open();
+  listAll();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  dialogs.expectMessage("Acesso não permitido. Acesso 66");
+  f.BitBtn15.userClick();
+  EXPECT_EQ(numbered(), 0);
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(SlipsTest, EmailSendsEachSlipAsPdfInBatchesAndListsPayersWithoutAddress) {
+  // Twelve titles of client B (address) and one of client C (none), marked by this terminal.
+  for (int i = 0; i < 11; ++i) title(200 + i, 1400 + i, 20, "01/01", "10");
+  exec("update contarec set bancocart=1, cartbanco=1, vencto='2026-03-10', selecionai=1 where codigo>=200");
+  exec("update contarec set selecionai=1 where codigo in (60, 61)");
+  SmtpServerOptions options;
+  options.sessions = 12;
+  options.offerStartTls = true;
+  SmtpTestServer server(options);
+  mail::SmtpSettings& s = login->IdSMTP.settings();
+  s.port = server.port();
+  s.verifyCertificate = false;
+  s.connectTimeout = s.responseTimeout = std::chrono::seconds(5);
+  TFormctarec& f = open();
+  dialogs.setAcceptUnscriptedMessages(true);
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  f.BitBtn24.userClick();
+  const std::vector<std::string> messages = dialogs.texts(forms::DialogKind::Message);
+  const std::vector<std::string> expected = {"Cliente Cliente C não tem email cadastrado", "Enviar próximo lote ?",
+                                             "12 boleto(s) enviado(s) por email; não foram enviados:\nCliente C"};
+  EXPECT_EQ(messages, expected);
+  const auto& sessions = server.sessions();
+  ASSERT_EQ(sessions.size(), 12u);
+  for (const auto& session : sessions) {
+    EXPECT_EQ(session.rcptTo.front(), "b@cliente.example");
+    EXPECT_NE(session.data.find("application/pdf"), std::string::npos);
+    EXPECT_EQ(session.data.find("http"), std::string::npos);
+    EXPECT_EQ(session.data.find("segredo1"), std::string::npos);
+    EXPECT_EQ(session.authPassword, "segredo1");
+  }
+  for (const std::string& m : messages) EXPECT_EQ(m.find("segredo1"), std::string::npos);
+  EXPECT_EQ(numbered(), 13) << "client C's slip is numbered; only its e-mail failed";
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

@@ -1,0 +1,201 @@
+// The registers of issued slips and duplicatas: the search (a number ignores
+// the filters; names bound; bank and portfolio), the situations, settlement
+// and its reversal, cancellation and its refusals, the receivables access,
+// the duplicatas' title-click order and their edit page.
+#include "finance/slip_registers/register_common.h"
+#include "tests/finance/slip_registers/registers_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+using forms::DialogResult;
+
+TEST_F(SlipRegistersTest, SlipSearchBySituationNameCodeAndBank) {
+  TFormboleto& f = open(boletos);
+  struct Case {
+    const char* name;
+    bool anywhere;
+    const char* code;
+    int situation;  // 0 Pendentes, 1 Quitados, 2 Geral
+    std::int64_t banco;
+    std::vector<std::int64_t> found;
+  } const cases[] = {
+      {"", false, "", 0, 0, {100, 102}},
+      {"", false, "", 1, 0, {101}},
+      {"", false, "", 2, 0, {100, 101, 102}},
+      {"bru", false, "", 2, 0, {101, 102}},
+      {"avila", false, "", 2, 0, {}},
+      {"D'AV", true, "", 2, 0, {101, 102}},
+      {"", false, "", 2, 2, {101}},
+      {"zz", false, "000777", 0, 2, {102}},  // the nosso número, whatever the filters
+      {"zz", false, "101", 0, 0, {101}},  // the code
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "/" + c.code);
+    f.search.Edit9.setText(c.name);
+    f.search.pesq.setChecked(c.anywhere);
+    f.search.Edit1.setText(c.code);
+    (c.situation == 0 ? f.search.op4 : c.situation == 1 ? f.search.op5 : f.search.op6).setChecked(true);
+    if (conexao.codigos.state() == db::DataSetState::Browse) conexao.codigos.edit();
+    conexao.codigos.fieldByName("BANCO").setValue(c.banco ? db::Value{c.banco} : db::Value{});
+    f.pesqbol();
+    std::vector<std::int64_t> got = codes(f.qboleto);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.found);
+  }
+  f.search.Edit1.setText("12x");
+  dialogs.expectMessage("'12x' não é um número válido");
+  f.pesqbol();
+  EXPECT_FALSE(f.qboleto.active());
+  f.BitBtn8.userClick();
+  EXPECT_TRUE(conexao.codigos.fieldByName("BANCO").isNull()) << "\"Filtro\" clears the lookups";
+}
+
+TEST_F(SlipRegistersTest, SlipSettleReverseAndCancel) {
+  TFormboleto& f = open(boletos);
+  f.search.op6.setChecked(true);
+  f.pesqbol();
+  ASSERT_TRUE(f.qboleto.locate("CODIGO", db::Value{std::int64_t{100}}));
+  f.search.dtbx.setDate(makeDate(2026, 3, 12));
+  dialogs.expectMessage("Documento baixado !");
+  f.BitBtn9.userClick();
+  EXPECT_EQ(text("select baixa from boleto where codigo=100"), "12/03/2026");
+  EXPECT_EQ(f.qboleto.fieldByName("CODIGO").asInt64(), 100) << "the list is reread on the same slip";
+  dialogs.expectMessage("Documento já baixado !");
+  f.BitBtn9.userClick();
+  dialogs.expectMessage(kSettledFirst);
+  f.BitBtn2.userClick();
+  EXPECT_EQ(count("select count(*) from boleto where codigo=100"), 1);
+  dialogs.expectMessage("Documento estornado !");
+  f.BitBtn10.userClick();
+  EXPECT_EQ(text("select baixa from boleto where codigo=100"), "");
+  dialogs.expectMessage("Documento em aberto: não há baixa a estornar.");
+  f.BitBtn10.userClick();
+
+  dialogs.expectQuestion("Deseja cancelar o boleto 100 ?", DialogResult::No);
+  f.BitBtn2.userClick();
+  EXPECT_EQ(count("select count(*) from boleto where codigo=100"), 1);
+  dialogs.expectQuestion("Deseja cancelar o boleto 100 ?", DialogResult::Yes).expectMessage("Documento cancelado !");
+  f.BitBtn2.userClick();
+  EXPECT_EQ(count("select count(*) from boleto where codigo=100"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where boleto=100"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where boleto=0"), 2);
+}
+
+TEST_F(SlipRegistersTest, WithoutReceivablesAccessNoPageNorActionOfTheSlips) {
+  TFormboleto& f = open(boletos, 2);
+  f.search.op6.setChecked(true);
+  f.pesqbol();
+  ASSERT_TRUE(f.qboleto.locate("CODIGO", db::Value{std::int64_t{102}}));
+  dialogs.expectMessage(kNoReceivablesAccess);
+  f.PageControl1.userSelectPage(f.tsboleto);
+  EXPECT_EQ(f.PageControl1.activePageIndex(), TFormboleto::kControle);
+  for (forms::BitBtn* b : {&f.BitBtn1, &f.BitBtn9, &f.BitBtn10, &f.BitBtn2}) {
+    SCOPED_TRACE(b->caption());
+    dialogs.expectMessage(kNoReceivablesAccess);
+    b->userClick();
+  }
+  EXPECT_EQ(count("select count(*) from boleto where baixa is not null"), 1);
+  EXPECT_EQ(count("select count(*) from boleto"), 3);
+
+  // With access, "Pedidos" lists the receivables the slip covers.
+  boletos.reset();
+  TFormboleto& g = open(boletos);
+  g.search.op6.setChecked(true);
+  g.pesqbol();
+  ASSERT_TRUE(g.qboleto.locate("CODIGO", db::Value{std::int64_t{100}}));
+  g.BitBtn4.userClick();
+  std::vector<std::int64_t> covered = codes(g.bolpedido);
+  std::sort(covered.begin(), covered.end());
+  EXPECT_EQ(covered, (std::vector<std::int64_t>{500, 501}));
+}
+
+TEST_F(SlipRegistersTest, DuplicataSettlesItsOpenReceivablesAndReversesOnlyThose) {
+  TFrmdupl& f = open(duplicatas);
+  f.search.op6.setChecked(true);
+  f.pesqdupl();
+  ASSERT_TRUE(f.qdupl.locate("CODIGO", db::Value{std::int64_t{300}}));
+  f.search.dtbx.setDate(makeDate(2026, 3, 12));
+  dialogs.expectQuestion("Deseja quitar este documento 5001", DialogResult::No);
+  f.BitBtn9.userClick();
+  EXPECT_EQ(text("select baixa from dupl where codigo=300"), "");
+  dialogs.expectQuestion("Deseja quitar este documento 5001", DialogResult::Yes).expectMessage("Documento quitado !");
+  f.BitBtn9.userClick();
+  EXPECT_EQ(text("select baixa from dupl where codigo=300"), "12/03/2026");
+  EXPECT_EQ(text("select baixa from contarec where codigo=500"), "12/03/2026");
+  EXPECT_EQ(text("select baixa from contarec where codigo=501"), "20/02/2026") << "paid at the cash desk earlier";
+  dialogs.expectMessage(kSettledFirst);
+  f.BitBtn2.userClick();
+  f.BitBtn10.userClick();
+  EXPECT_EQ(text("select baixa from dupl where codigo=300"), "");
+  EXPECT_EQ(text("select baixa from contarec where codigo=500"), "");
+  EXPECT_EQ(text("select baixa from contarec where codigo=501"), "20/02/2026") << "stays paid";
+
+  dialogs.expectQuestion("Deseja excluir o documento 5001", DialogResult::Yes).expectMessage("Documento cancelado !");
+  f.BitBtn2.userClick();
+  EXPECT_EQ(count("select count(*) from dupl where codigo=300"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where dupl=0"), 2);
+}
+
+TEST_F(SlipRegistersTest, DuplicataSearchOrderByFocusedColumnAndNumber) {
+  TFrmdupl& f = open(duplicatas);
+  f.search.op6.setChecked(true);
+  const auto columnOf = [&f](const char* field) {
+    for (std::size_t i = 0; i < f.DBGrid1.columns().size(); ++i)
+      if (f.DBGrid1.columns()[i].fieldName == field) return static_cast<int>(i);
+    return -1;
+  };
+  f.DBGrid1.setSelectedIndex(columnOf("VALOR"));
+  f.DBGrid1.userTitleClick(columnOf("NOTA"));
+  EXPECT_EQ(f.order(), "dupl.VALOR,clientes.nome,dupl.codigo");
+  EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{301, 300}));
+  f.DBGrid1.setSelectedIndex(columnOf("NCLI"));
+  f.DBGrid1.userTitleClick(columnOf("VALOR"));
+  EXPECT_EQ(f.order(), "Clientes.nome,dupl.emissao,dupl.vencimento,dupl.baixa");
+  EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{300, 301}));
+  f.search.Edit1.setText("881");
+  f.search.op4.setChecked(true);
+  f.BitBtn15.userClick();
+  EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{301})) << "the invoice number, whatever the filters";
+  f.search.Edit1.setText("5001");
+  f.BitBtn15.userClick();
+  EXPECT_EQ(codes(f.qdupl), (std::vector<std::int64_t>{300}));
+}
+
+TEST_F(SlipRegistersTest, DuplicataEditsArePostedOnPageChangeAndSairStaysOnARefusedPost) {
+  TFrmdupl& f = open(duplicatas);
+  f.search.op6.setChecked(true);
+  f.pesqdupl();
+  ASSERT_TRUE(f.qdupl.locate("CODIGO", db::Value{std::int64_t{301}}));
+  ASSERT_TRUE(f.PageControl1.userSelectPage(f.tseditar));
+  EXPECT_EQ(f.cliente.text(), "Bruno D'Avila");
+  db::DataSet& d = conexao.dupl;
+  d.edit();
+  d.fieldByName("VENCIMENTO").setValue(db::Value{makeDate(2026, 4, 15)});
+  ASSERT_TRUE(f.PageControl1.userSelectPage(f.tscontrole));
+  EXPECT_EQ(text("select vencimento from dupl where codigo=301"), "15/04/2026") << "kept over the page change";
+
+  ASSERT_TRUE(f.PageControl1.userSelectPage(f.tseditar));
+  d.edit();
+  d.fieldByName("CODIGO").clear();  // the database refuses a duplicata without its key
+  dialogs.expectMessage();
+  f.BitBtn12.userClick();
+  EXPECT_TRUE(f.visible()) << "a refused post keeps the window open";
+  d.cancel();
+
+  // Without receivables access the edit group is disabled and no action runs.
+  duplicatas.reset();
+  TFrmdupl& g = open(duplicatas, 2);
+  EXPECT_FALSE(g.gpeditar.enabled());
+  g.search.op6.setChecked(true);
+  g.pesqdupl();
+  ASSERT_EQ(g.PageControl1.activePageIndex(), TFrmdupl::kControle);
+  ASSERT_TRUE(g.qdupl.active() && !g.qdupl.isEmpty());
+  for (forms::BitBtn* b : {&g.BitBtn9, &g.BitBtn10, &g.BitBtn2}) {
+    dialogs.expectMessage(kNoReceivablesAccess);
+    EXPECT_TRUE(b->userClick()) << b->caption();
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

@@ -1,0 +1,138 @@
+// The drawn slips read back by independent tools: zbar reads the bars of a
+// page rendered at 300 dpi and the test's own reader of the interbank rules
+// checks them against the printed line; pdftotext finds line and nosso
+// número in the PDF. Layout names map to their drawings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "finance/slips/compensation.h"
+#include "finance/slips/slip_report.h"
+#include "platform/report/render/render.h"
+#include "tests/finance/slips/slip_checker.h"
+#include "tests/platform/report/zbar_reader.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/read_file.h"
+#include "tests/support/reference_file.h"
+
+namespace lumenar::finance::slips {
+namespace {
+
+SlipDocument document(Date due, const char* number) {
+  SlipDocument d;
+  d.numeroDocumento = "1501-0103";
+  d.nomeSacado = "José da Silva";
+  d.cpfSacado = "12345678909";
+  d.enderecoSacado = "Rua das Flores 10";
+  d.bairroSacado = "Centro";
+  d.cidadeSacado = "Campinas";
+  d.estadoSacado = "SP";
+  d.cepSacado = "13010000";
+  d.dataDocumento = makeDate(2025, 1, 20);
+  d.dataVencimento = due;
+  d.dataProcessamento = makeDate(2025, 1, 21);
+  d.valorDocumento = *Decimal::parse("1234.56");
+  d.percentualMulta = *Decimal::parse("2");
+  d.nossoNumero = number;
+  d.demonstrativo = "Parcela 1 de 3";
+  return d;
+}
+
+SlipAccountSettings account(const SlipAccount& a, const char* layout) {
+  SlipAccountSettings s;
+  s.account = a;
+  s.beneficiaryName = "Casa Modelo Ltda";
+  s.localPagamento = "Pagável em qualquer banco até o vencimento";
+  s.defaults.print.layout = layout;
+  return s;
+}
+
+// The symbols zbar reads around the bars of one page.
+std::vector<report::test::Symbol> barsOf(const report::PageModel& m, int page) {
+  double x0 = 1e9, y0 = 1e9, x1 = 0, y1 = 0;
+  for (const report::PageItem& item : m.pages.at(static_cast<std::size_t>(page)).items)
+    if (const auto* box = std::get_if<report::BoxItem>(&item.shape); box && item.element == "codbarras") {
+      x0 = std::min(x0, box->rect.x);
+      y0 = std::min(y0, box->rect.y);
+      x1 = std::max(x1, box->rect.x + box->rect.w);
+      y1 = std::max(y1, box->rect.y + box->rect.h);
+    }
+  const double quiet = report::mmToUnits(4);
+  const report::render::PageImage image = report::render::renderPage(m, page, 300);
+  return report::test::readSymbols(report::test::crop(
+      image.argb, image.width, {x0 - quiet, y0 - quiet, x1 - x0 + 2 * quiet, y1 - y0 + 2 * quiet}, 300));
+}
+
+TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
+  const SlipAccount accounts[] = {{"237", "1234-5", "0012345-6", "", "09"},
+                                  {"341", "0057", "12345-7", "", "109"},
+                                  {"104", "1234", "", "123456", "14"}};
+  const struct {
+    Date due;
+    const char* factor;
+  } dues[] = {{makeDate(2025, 2, 21), "9999"}, {makeDate(2025, 2, 22), "1000"}};
+  lumenar::test::ensureGuiApplication();
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  for (const SlipAccount& a : accounts) {
+    SlipAccountSettings s = account(a, "Normal");
+    for (const auto& d : dues) s.documents.push_back(document(d.due, "12345"));
+    const report::PageModel m = drawSlips(s, options);
+    ASSERT_EQ(m.pageCount(), 2) << "one slip a page";
+    const std::string pdf = lumenar::test::scratchFile("slips-" + a.bank + ".pdf").string();
+    report::render::writePdf(m, pdf, "Boletos");
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+    const std::string text = lumenar::test::readFile(pdf + ".txt");
+    for (int page = 0; page < 2; ++page) {
+      SCOPED_TRACE(a.bank + " " + dues[page].factor);
+      const std::vector<report::test::Symbol> read = barsOf(m, page);
+      ASSERT_EQ(read.size(), 1u);
+      EXPECT_EQ(read[0].type, "I2/5");
+      const std::string& bars = read[0].data;
+      const SlipCode code = compensationCode(a, "12345", dues[page].due, *Decimal::parse("1234.56"));
+      const test::CheckedCode checked = test::checkSlipCode(bars, code.line);
+      EXPECT_EQ(checked.problem, "");
+      EXPECT_EQ(checked.bank, a.bank);
+      EXPECT_EQ(checked.factor, dues[page].factor);
+      EXPECT_EQ(checked.amount, "0000123456");
+      EXPECT_NE(text.find(code.line), std::string::npos) << "the printed line " << code.line;
+      EXPECT_NE(text.find(code.nossoNumeroShown), std::string::npos);
+    }
+    EXPECT_NE(text.find("Após o vencimento cobrar multa de 2"), std::string::npos);
+    EXPECT_NE(text.find("José da Silva CPF 12345678909"), std::string::npos);
+  }
+}
+
+TEST(SlipReport, LayoutNamesPickTheirDrawing) {
+  lumenar::test::ensureGuiApplication();
+  ASSERT_EQ(layoutNames().size(), 21u);
+  using Stub = SlipDrawing::Stub;
+  struct Case {
+    const char* name;
+    bool slipFirst, personalised, addressOnBack;
+    Stub carne;
+    int pages;  // for four slips
+  } const cases[] = {
+      {"Normal", false, false, false, Stub::None, 4},
+      {"PadrãoEndereçadoVerso ", false, false, true, Stub::None, 8},
+      {"InvertidoEndereçadoVersoReciboPersonalizado ", true, true, true, Stub::None, 8},
+      {"PadrãoReciboPersonalizado", false, true, false, Stub::None, 4},
+      {"CarnetReciboLateralDireita", false, false, false, Stub::Right, 2},
+      {"CarnetReciboLateralEsquerdaPersonalizado ", false, true, false, Stub::Left, 2},
+      {"CarnetReciboTopo ", false, false, false, Stub::Top, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SlipDrawing d = drawingOf(c.name);
+    EXPECT_EQ(d.slipFirst, c.slipFirst);
+    EXPECT_EQ(d.personalisedReceipt, c.personalised);
+    EXPECT_EQ(d.addressOnBack, c.addressOnBack);
+    EXPECT_EQ(d.carne, c.carne);
+    SlipAccountSettings s = account({"237", "1234", "12345", "", "09"}, c.name);
+    for (int i = 0; i < 4; ++i) s.documents.push_back(document(makeDate(2026, 3, 10), "77"));
+    EXPECT_EQ(drawSlips(s).pageCount(), c.pages);
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::finance::slips
