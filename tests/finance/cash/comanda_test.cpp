@@ -254,7 +254,9 @@ TEST_F(ReleaseSlipTest, ThePrintPathIsAQueueOrAFileOfTheDataFolderAndNothingElse
     }
     ASSERT_TRUE(caixa->btnrecibo.userClick());
     EXPECT_EQ(jobs.size(), outcome == "queue" ? 1u : 0u);
-    if (outcome == "queue") EXPECT_NE(jobs[0].second.find("L I B E R A C A O"), std::string::npos);
+    if (outcome == "queue") {
+      EXPECT_NE(jobs[0].second.find("L I B E R A C A O"), std::string::npos);
+    }
     EXPECT_EQ(std::filesystem::exists(written()), outcome == "file");
   }
   EXPECT_FALSE(std::filesystem::exists("/etc/lumenar-slip"));
