@@ -6,9 +6,12 @@ endfunction()
 # Test code needs no -O2 and no full debug types: at -O1 with line tables only
 # its half of the cold build compiles about 40% faster, the program's own code
 # keeps the build type's flags, and backtraces still name file and line. The
-# flags come after the build type's, so they win.
+# flags come after the build type's, so they win. At -O1 GCC 12 reports
+# "may be used uninitialized" inside std::variant's own string storage (its
+# flow analysis stops short there); that one warning is off for test code.
 function(lumenar_test_code target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g1>
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
 endfunction()
 
 option(LUMENAR_UNITY_BUILD "Compile each target's sources in batches: a much shorter cold build" ON)
