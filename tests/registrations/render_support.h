@@ -2,10 +2,13 @@
 // Drawing a registration window offscreen in its tests: one Qt application
 // per test process, the window saved as a PNG in the test's scratch folder
 // (left there for review) and read back, and a measure of what it shows.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QSet>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/forms/form.h"
@@ -43,5 +46,24 @@ inline int distinctColours(const QImage& image) {
     for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
   return static_cast<int>(seen.size());
 }
+
+// A window fixture (Base, with its `app`) whose tests also draw: drawn() saves
+// the window's PNG and checks it is the full 800 pixels wide and not blank.
+template <class Base>
+class Rendering : public Base {
+ protected:
+  void TearDown() override {
+    windows.reset();
+    Base::TearDown();
+  }
+  std::unique_ptr<qt::Renderer> windows = std::make_unique<qt::Renderer>(renderApplication(), this->app);
+
+  void drawn(forms::Form& f, const char* file) {
+    const QImage image = renderPng(*windows, f, file);
+    ASSERT_FALSE(image.isNull()) << file;
+    EXPECT_EQ(image.width(), 800) << file;
+    EXPECT_GT(distinctColours(image), 20) << file;
+  }
+};
 
 }  // namespace lumenar::registrations::test

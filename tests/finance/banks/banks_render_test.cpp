@@ -10,25 +10,7 @@
 namespace lumenar::finance::test {
 namespace {
 
-using registrations::test::distinctColours;
-using registrations::test::renderApplication;
-using registrations::test::renderPng;
-
-class BanksRenderTest : public BanksTest {
- protected:
-  void TearDown() override {
-    windows.reset();
-    BanksTest::TearDown();
-  }
-  std::unique_ptr<qt::Renderer> windows = std::make_unique<qt::Renderer>(renderApplication(), app);
-
-  void drawn(forms::Form& f, const char* file) {
-    const QImage image = renderPng(*windows, f, file);
-    ASSERT_FALSE(image.isNull()) << file;
-    EXPECT_EQ(image.width(), 800) << file;
-    EXPECT_GT(distinctColours(image), 20) << file;
-  }
-};
+class BanksRenderTest : public registrations::test::Rendering<BanksTest> {};
 
 TEST_F(BanksRenderTest, ListsAndThePortfolioSettingsDraw) {
   logIn(1);
