@@ -4,6 +4,7 @@
 // bar code checked by a reader of the rules written here, apart from the library.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "finance/slips/compensation.h"
@@ -96,6 +97,8 @@ TEST(SlipCode, RefusalsLeaveTheTitleWithoutACode) {
     EXPECT_TRUE(code.barcode.empty());
   }
   EXPECT_TRUE(compensationCode({"237", "1", "1", "", "09"}, "1", due, value).ok());
+  // A letter that got past the checks never becomes a check digit.
+  for (const char* digits : {"12A4", "/123", "123:"}) EXPECT_THROW(modulo10(digits), std::invalid_argument) << digits;
 }
 
 // A title of each bank due on both sides of the roll-over, value 1.234,56:
