@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bench/compare.h"
 #include "platform/base/ascii.h"
@@ -80,16 +81,18 @@ inline void isqlPerRun(benchmark::State& state, const std::string& database, con
 
 // Alternates one run of ours() (it returns its seconds, or a negative
 // number once it has stopped the benchmark with its own error) and one
-// script of isql-fb holding that many runs, and reports the time per run of
-// both and their ratio; the benchmark's own time is ours.
-template <class Ours>
-void compareWithIsqlScript(benchmark::State& state, const std::string& script, int runs, const std::string& database,
-                           Ours&& ours) {
+// script of isql-fb holding that many runs, script() giving each iteration's
+// script (statements that consume their rows need fresh ones each time), and
+// reports the time per run of both and their ratio; the benchmark's own time
+// is ours.
+template <class Ours, class Script>
+void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, const std::string& database,
+                            Ours&& ours) {
   double mine = 0, theirs = 0, count = 0;
   for (auto _ : state) {
     const double took = ours();
     if (took < 0) return;
-    const double ref = isqlSecondsPerRun(script, runs, database);
+    const double ref = isqlSecondsPerRun(script(), runs, database);
     if (ref < 0) {
       state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
       return;
@@ -100,6 +103,13 @@ void compareWithIsqlScript(benchmark::State& state, const std::string& script, i
     state.SetIterationTime(took);
   }
   reportComparison(state, mine, theirs, count);
+}
+
+// The same with one script for every iteration.
+template <class Ours>
+void compareWithIsqlScript(benchmark::State& state, const std::string& script, int runs, const std::string& database,
+                           Ours&& ours) {
+  compareWithIsqlScripts(state, [&] { return script; }, runs, database, std::forward<Ours>(ours));
 }
 
 }  // namespace lumenar::bench

@@ -95,8 +95,12 @@ void BM_Entrada(benchmark::State& state) {
   Shop& s = shop();
   db::Transaction& tr = s.conexao.IB_TVKTAB;
   std::int64_t isqlCode = 5000;
-  double mine = 0, theirs = 0, count = 0;
-  for (auto _ : state) {
+  const auto isqlScript = [&] {
+    std::string script;
+    for (int i = 0; i < kIsqlRuns; ++i) script += isqlEntry(isqlCode++);
+    return script;
+  };
+  bench::compareWithIsqlScripts(state, isqlScript, kIsqlRuns, s.isqlFile.path(), [&]() -> double {
     registrations::PurchaseEntryRequest r;
     r.orcamento = s.next++;
     makePurchase(tr, r.orcamento);
@@ -108,21 +112,10 @@ void BM_Entrada(benchmark::State& state) {
     const double took = bench::seconds(bench::Clock::now() - start);
     if (!entered) {
       state.SkipWithError("not entered");
-      return;
+      return -1;
     }
-    std::string script;
-    for (int i = 0; i < kIsqlRuns; ++i) script += isqlEntry(isqlCode++);
-    const double ref = bench::isqlSecondsPerRun(script, kIsqlRuns, s.isqlFile.path());
-    if (ref < 0) {
-      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
-      return;
-    }
-    mine += took;
-    theirs += ref;
-    ++count;
-    state.SetIterationTime(took);
-  }
-  bench::reportComparison(state, mine, theirs, count);
+    return took;
+  });
 }
 BENCHMARK(BM_Entrada)->UseManualTime()->Iterations(kIsqlIterations)->Unit(benchmark::kMillisecond);
 

@@ -106,12 +106,8 @@ CollectionMailReport sendCollectionMails(db::Transaction& tr, std::span<const st
     }
     m.subject = "Pendencias";
     m.textBody = collectionBody({t.pedido, t.vencto.value_or(today), t.valor}, company, today);
-    mail::SmtpSettings s = base;
-    s.host = company.host;
-    s.userName = company.user;
-    s.password = company.password;
     try {
-      mail::SmtpClient(s).send(m);
+      mail::SmtpClient(company.smtp(base)).send(m);
       ++report.sent;
     } catch (const mail::MailError& e) {
       if (e.isConnectionFailure()) {

@@ -91,12 +91,8 @@ ReceiptMailReport sendReceipts(db::Transaction& tr, const std::vector<SettledTit
     if (!company.email.empty()) m.bcc = {{company.email, {}}};
     m.subject = "Comprovante de pagamento";
     m.textBody = receiptBody(titles, company);
-    mail::SmtpSettings s = base;
-    s.host = company.host;
-    s.userName = company.user;
-    s.password = company.password;
     try {
-      mail::SmtpClient(s).send(m);
+      mail::SmtpClient(company.smtp(base)).send(m);
       ++report.sent;
     } catch (const mail::MailError& e) {
       note(report, e.isConnectionFailure() ? std::string(kCannotConnect) : std::string(e.what()));

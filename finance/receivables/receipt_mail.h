@@ -25,6 +25,13 @@ struct CompanyMail {
   std::string nome, fone, email;
   bool hasAccount = false;
   std::string host, user, password, address;
+  // The base settings (port, security, timeouts) with this account's server and login.
+  mail::SmtpSettings smtp(mail::SmtpSettings base) const {
+    base.host = host;
+    base.userName = user;
+    base.password = password;
+    return base;
+  }
 };
 enum class MailAccount { SecondFirst, FirstFirst };
 CompanyMail readCompanyMail(db::Transaction& tr, std::int64_t empresa,
