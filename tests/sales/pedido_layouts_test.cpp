@@ -1,13 +1,12 @@
 // The other order layouts, each printed from the document it names, and the
 // page text a PDF reader finds in a saved order.
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include <unistd.h>
 
 #include "platform/db/query.h"
 #include "tests/sales/pedido_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::sales::test {
@@ -33,12 +32,7 @@ class PedidoLayoutsTest : public PedidoPrintTest {
   static std::string pdfText(const PageModel& m) {
     const fs::path pdf = lumenar::test::scratchDir() / ("pedido-" + std::to_string(::getpid()) + ".pdf");
     report::preview::saveReport(m, pdf.string());
-    std::string out;
-    if (FILE* p = popen(("pdftotext -layout '" + pdf.string() + "' - 2>&1").c_str(), "r")) {
-      std::array<char, 4096> buf;
-      while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-      pclose(p);
-    }
+    std::string out = lumenar::test::pdfText(pdf);
     fs::remove(pdf);
     return out;
   }

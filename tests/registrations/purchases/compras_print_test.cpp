@@ -8,8 +8,6 @@
 // at 0.50 without a factory code (2.00, IPI 5 %); DESC1 -10 %: net 64.80,
 // IPI 3.10, three instalments.
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,6 +19,7 @@
 #include "registrations/purchases/frmimpcompras.h"
 #include "tests/registrations/purchases/compras_fixture.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 #include "tests/support/reference_file.h"
 
@@ -113,12 +112,7 @@ class ComprasPrintTest : public ComprasTest {
   static std::string pdfText(const report::PageModel& m) {
     const fs::path pdf = lumenar::test::scratchFile("compras-" + std::to_string(::getpid()) + ".pdf");
     report::preview::saveReport(m, pdf.string());
-    std::string out;
-    if (FILE* p = popen(("pdftotext -layout '" + pdf.string() + "' - 2>&1").c_str(), "r")) {
-      std::array<char, 4096> buf;
-      while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-      pclose(p);
-    }
+    std::string out = lumenar::test::pdfText(pdf);
     fs::remove(pdf);
     return out;
   }
