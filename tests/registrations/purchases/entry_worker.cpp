@@ -13,18 +13,15 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "registrations/purchases/purchase_entry.h"
+#include "tests/support/worker_start.h"
 
 int main(int argc, char** argv) {
   using namespace lumenar;
   if (argc < 5) return 2;
   try {
     db::Database database("entry-worker");
-    if (const char* password = std::getenv("ISC_PASSWORD")) database.setCredentials({"SYSDBA", password});
-    database.setDatabaseName(argv[1]);
-    database.open();
+    test::attachAndWaitForStart(database, argv[1], argv[2]);
     db::Transaction& tr = database.defaultTransaction();
-    const std::chrono::system_clock::time_point start{std::chrono::milliseconds(std::stoll(argv[2]))};
-    std::this_thread::sleep_until(start);
     for (int i = 4; i < argc; ++i) {
       registrations::PurchaseEntryRequest r;
       r.orcamento = std::stoll(argv[i]);
