@@ -1,12 +1,12 @@
 #include "registrations/clients/cliente_layout.h"
 
+#include "platform/base/ascii.h"
+
 namespace lumenar::registrations::layout {
 namespace {
 
 std::string controlName(const std::string& field) {
-  std::string name = "db";
-  for (char c : field) name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return name;
+  return "db" + toLowerAscii(field);
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ std::string TqelConversorCFeSat::GerarXmlCFe() {
 
 std::string TqelConversorCFeSat::ConvInfCFe() {
   const std::string chCanc = x("A", "chCanc_A06");
-  std::string versao = x("A", "Versao_A03");
-  for (char& c : versao) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string versao = toLowerAscii(x("A", "Versao_A03"));
   // The attribute texts that are set, one blank between them.
   const auto abertura = [](std::initializer_list<std::string> atributos) {
     std::string texto = "<infCFe";

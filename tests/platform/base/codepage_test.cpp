@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/ascii.h"
+
 namespace lumenar {
 namespace {
 
@@ -67,6 +69,14 @@ TEST(Codepage, UpperCaseKnowsAccentedLetters) {
   EXPECT_EQ(utf8ToUpper("ação, pé, öl, œuvre"), "AÇÃO, PÉ, ÖL, ŒUVRE");
   EXPECT_EQ(utf8ToUpper("÷ 123"), "÷ 123");
   EXPECT_EQ(utf8ToUpper("日本 abc"), "日本 ABC");
+}
+
+// Identifiers change case letter by letter at the ends of the alphabet too;
+// the bytes beside them and UTF-8 letters stay as they are.
+TEST(Codepage, AsciiCaseTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(toLowerAscii("@AZ[`az{VE0008"), "@az[`az{ve0008");
+  EXPECT_EQ(toUpperAscii("@AZ[`az{ve0008"), "@AZ[`AZ{VE0008");
+  EXPECT_EQ(toLowerAscii("AÇÃO"), "aÇÃo");
 }
 
 }  // namespace
