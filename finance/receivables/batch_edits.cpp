@@ -29,15 +29,11 @@ TogglePlan planToggle(db::Transaction& tr, std::span<const std::int64_t> titles,
     std::int64_t pedido;
   };
   std::map<std::int64_t, Read> read;
-  for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
-    const std::size_t count = std::min(db::kKeysPerStatement, titles.size() - first);
-    db::Query q(tr, "titulos");
-    q.setSql(std::string("select codigo, ") + markColumn + " marca, coalesce(pedido, 0) pedido from contarec where "
-             "codigo in " + db::keyListParams(count));
-    for (std::size_t i = 0; i < count; ++i) q.paramByName("vkey" + std::to_string(i)).setAsInteger(titles[first + i]);
-    for (q.open(); !q.eof(); q.next())
-      read[q.fieldByName("CODIGO").asInt64()] = {mine(q.fieldByName("MARCA")), q.fieldByName("PEDIDO").asInt64()};
-  }
+  const std::string sql = std::string("select codigo, ") + markColumn +
+                          " marca, coalesce(pedido, 0) pedido from contarec where codigo in (:keys)";
+  db::selectForKeys(tr, sql, titles, [&](db::Query& q) {
+    read[q.fieldByName("CODIGO").asInt64()] = {mine(q.fieldByName("MARCA")), q.fieldByName("PEDIDO").asInt64()};
+  });
   TogglePlan plan;
   std::map<std::int64_t, bool> saleMarked;  // by sale: the outcome of its last listed title
   for (std::int64_t title : titles) {

@@ -31,30 +31,24 @@ void note(CollectionMailReport& r, const std::string& text) {
 
 std::vector<Listed> readListed(db::Transaction& tr, std::span<const std::int64_t> titles) {
   std::map<std::int64_t, Listed> read;
-  for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
-    const std::size_t count = std::min(db::kKeysPerStatement, titles.size() - first);
-    db::Query q(tr, "cobranca");
-    q.setSql(
-        "select contarec.codigo, contarec.pedido, contarec.codcli, contarec.empresa, contarec.valor, contarec.vencto, "
-        "contarec.baixa, clientes.nome, clientes.email, clientes.email2, clientes.email3 from contarec join clientes "
-        "on contarec.codcli=clientes.codigo where contarec.codigo in " +
-        db::keyListParams(count));
-    for (std::size_t i = 0; i < count; ++i) q.paramByName("vkey" + std::to_string(i)).setAsInteger(titles[first + i]);
-    for (q.open(); !q.eof(); q.next()) {
-      Listed l;
-      l.codigo = rows::intOf(q, "CODIGO");
-      l.pedido = rows::intOf(q, "PEDIDO");
-      l.codcli = rows::intOf(q, "CODCLI");
-      l.empresa = rows::intOf(q, "EMPRESA");
-      l.valor = rows::decOf(q, "VALOR");
-      l.vencto = rows::dateOf(q, "VENCTO");
-      l.open = isOpen(rows::dateOf(q, "BAIXA"));
-      l.nome = rows::textOf(q, "NOME");
-      for (const char* column : {"EMAIL3", "EMAIL", "EMAIL2"})
-        if (l.recipient.empty()) l.recipient = trimmed(rows::textOf(q, column));
-      read[l.codigo] = l;
-    }
-  }
+  const char* sql =
+      "select contarec.codigo, contarec.pedido, contarec.codcli, contarec.empresa, contarec.valor, contarec.vencto, "
+      "contarec.baixa, clientes.nome, clientes.email, clientes.email2, clientes.email3 from contarec join clientes "
+      "on contarec.codcli=clientes.codigo where contarec.codigo in (:keys)";
+  db::selectForKeys(tr, sql, titles, [&](db::Query& q) {
+    Listed l;
+    l.codigo = rows::intOf(q, "CODIGO");
+    l.pedido = rows::intOf(q, "PEDIDO");
+    l.codcli = rows::intOf(q, "CODCLI");
+    l.empresa = rows::intOf(q, "EMPRESA");
+    l.valor = rows::decOf(q, "VALOR");
+    l.vencto = rows::dateOf(q, "VENCTO");
+    l.open = isOpen(rows::dateOf(q, "BAIXA"));
+    l.nome = rows::textOf(q, "NOME");
+    for (const char* column : {"EMAIL3", "EMAIL", "EMAIL2"})
+      if (l.recipient.empty()) l.recipient = trimmed(rows::textOf(q, column));
+    read[l.codigo] = l;
+  });
   std::vector<Listed> ordered;
   for (std::int64_t code : titles)
     if (const auto found = read.find(code); found != read.end()) ordered.push_back(found->second);

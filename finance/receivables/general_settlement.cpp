@@ -30,24 +30,19 @@ Decimal cents(const Decimal& v) { return v.rescaled(2); }
 
 std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
   std::map<std::int64_t, GeneralSettlementTitle> read;
-  for (std::size_t first = 0; first < titles.size(); first += db::kKeysPerStatement) {
-    const std::size_t count = std::min(db::kKeysPerStatement, titles.size() - first);
-    db::Query q(tr, "titulos");
-    q.setSql("select codigo, pedido, codcli, valor, vencto, baixa, quitacomissao from contarec where codigo in " +
-             db::keyListParams(count));
-    for (std::size_t i = 0; i < count; ++i) q.paramByName("vkey" + std::to_string(i)).setAsInteger(titles[first + i]);
-    for (q.open(); !q.eof(); q.next()) {
-      GeneralSettlementTitle t;
-      t.codigo = rows::intOf(q, "CODIGO");
-      t.pedido = rows::intOf(q, "PEDIDO");
-      t.codcli = rows::intOf(q, "CODCLI");
-      t.valor = rows::decOf(q, "VALOR");
-      t.vencto = rows::dateOf(q, "VENCTO");
-      t.open = isOpen(rows::dateOf(q, "BAIXA"));
-      t.blockedCommission = rows::textOf(q, "QUITACOMISSAO") == comissao::kBloqueado;
-      read[t.codigo] = t;
-    }
-  }
+  const char* sql =
+      "select codigo, pedido, codcli, valor, vencto, baixa, quitacomissao from contarec where codigo in (:keys)";
+  db::selectForKeys(tr, sql, titles, [&](db::Query& q) {
+    GeneralSettlementTitle t;
+    t.codigo = rows::intOf(q, "CODIGO");
+    t.pedido = rows::intOf(q, "PEDIDO");
+    t.codcli = rows::intOf(q, "CODCLI");
+    t.valor = rows::decOf(q, "VALOR");
+    t.vencto = rows::dateOf(q, "VENCTO");
+    t.open = isOpen(rows::dateOf(q, "BAIXA"));
+    t.blockedCommission = rows::textOf(q, "QUITACOMISSAO") == comissao::kBloqueado;
+    read[t.codigo] = t;
+  });
   std::vector<GeneralSettlementTitle> ordered;
   ordered.reserve(read.size());
   for (std::int64_t code : titles) {

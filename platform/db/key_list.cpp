@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 
 namespace lumenar::db {
 
@@ -48,6 +49,17 @@ std::int64_t countForKeys(Transaction& tr, std::string_view sql, std::span<const
   return forKeyBatches(sql, keys, params, [&tr](const std::string& text, const NamedValues& all) {
     const Value v = selectValue(tr, text, all);
     return isNull(v) ? std::int64_t{0} : toInt64(v);
+  });
+}
+
+void selectForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
+                   const std::function<void(Query&)>& onRow, const NamedValues& params) {
+  forKeyBatches(sql, keys, params, [&](const std::string& text, const NamedValues& all) {
+    Query q(tr, "chaves");
+    q.setSql(text);
+    for (const auto& [name, value] : all) q.setParam(name, value);
+    for (q.open(); !q.eof(); q.next()) onRow(q);
+    return std::int64_t{0};
   });
 }
 

@@ -6,6 +6,7 @@
 // statement.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "platform/db/statement.h"
 
 namespace lumenar::db {
+
+class Query;
 
 inline constexpr std::size_t kKeysPerStatement = 1000;
 
@@ -28,5 +31,10 @@ std::int64_t executeForKeys(Transaction& tr, std::string_view sql, std::span<con
 // gives the sum of the batches' counts.
 std::int64_t countForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
                           const NamedValues& params = {});
+
+// Opens the select once per batch of keys (its "(:keys)" as above) and hands
+// every row to onRow; rows come batch by batch, not in the keys' order.
+void selectForKeys(Transaction& tr, std::string_view sql, std::span<const std::int64_t> keys,
+                   const std::function<void(Query&)>& onRow, const NamedValues& params = {});
 
 }  // namespace lumenar::db

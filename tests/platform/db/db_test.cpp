@@ -4,11 +4,15 @@
 // lock conflicts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/key_list.h"
+#include "platform/db/query.h"
 #include "platform/db/search_open.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -33,6 +37,35 @@ class DbTest : public ::testing::Test {
     other.open();
   }
 };
+
+// Work over a list of keys goes in batches the server accepts; every key is
+// reached once whatever the list's size, and an empty list runs nothing.
+TEST_F(DbTest, KeyListsRunInBatchesThatReachEveryKeyOnce) {
+  for (const char* base : {"0", "1000", "2000"}) {  // a recursive select goes 1,024 deep at most
+    const std::string code = std::string("i + ") + base;
+    execute(tr, "insert into marca (codigo, nome) with recursive n(i) as (select 1 from rdb$database union all "
+                "select i + 1 from n where i < 1000) select " + code + ", 'M' || (" + code + ") from n where " + code +
+                    " <= 2500");
+  }
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kKeysPerStatement, kKeysPerStatement + 1,
+                                 std::size_t{2500}}) {
+    SCOPED_TRACE(size);
+    std::vector<std::int64_t> keys;
+    for (std::size_t i = 1; i <= size; ++i) keys.push_back(static_cast<std::int64_t>(i));
+    EXPECT_EQ(countForKeys(tr, "select count(*) from marca where codigo in (:keys)", keys), std::int64_t(size));
+    std::vector<std::int64_t> seen;
+    selectForKeys(tr, "select codigo from marca where codigo in (:keys) and nome starting with :p", keys,
+                  [&](Query& q) { seen.push_back(q.fieldByName("CODIGO").asInt64()); }, {{"p", std::string("M")}});
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, keys);
+    EXPECT_EQ(executeForKeys(tr, "update marca set nome=:n where codigo in (:keys)", keys, {{"n", std::string("X")}}),
+              std::int64_t(size));
+    EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from marca where nome='X'")), std::int64_t(size));
+    execute(tr, "update marca set nome='M' || codigo");
+  }
+  EXPECT_THROW(executeForKeys(tr, "update marca set nome='X' where codigo in (1)", std::vector<std::int64_t>{1}),
+               DbError);
+}
 
 TEST_F(DbTest, AccentedTextRoundTripsAndIsStoredAsWin1252) {
   DataSet marca(tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID");
