@@ -17,6 +17,12 @@ LUMENAR_NFE_PACOTE(TqelDS_pl005b, TqelDS_pl005a)
 class TqelDS_pl005c : public TqelDS_pl005b {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl005c, TqelDS_pl005b)
+
+  // ICMS with only the fields of the CST's group; the ICMS element is always
+  // written, empty for a CST outside the table.
+  std::string ConvPartN() override;
+  // The fuel's own ICMS as ICMSComb, or nothing.
+  std::string ConvPartL110(TXmlDataSetNFe& parte) override;
 };
 
 LUMENAR_NFE_PACOTE(TqelDS_pl005d, TqelDS_pl005c)
@@ -25,6 +31,11 @@ LUMENAR_NFE_PACOTE(TqelDS_pl005d, TqelDS_pl005c)
 class TqelDS_pl005f : public TqelDS_pl005d {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl005f, TqelDS_pl005d)
+
+  // PIS and COFINS by the 32 codes of layout 1.10's last package (no 05);
+  // the wrapper is always written.
+  std::string ConvPartQ() override;
+  std::string ConvPartS() override;
 };
 
 // Layout 2.00: new groups throughout. Its emit, transp and infAdic writers,
@@ -35,6 +46,29 @@ class TqelDS_pl006e : public TqelDS_pl005d {
 
   // The parent's parts, with CANA added at the end of the NF-e part list.
   void CriarListaDataSets() override;
+  // Opening of infNFe. Builds the key with the emission type from the typed
+  // fields (the document is CNPJ_D02 only beside an issuer's CPF, else
+  // CNPJ_C02) and writes it back: Id_A03, cNF_B03 zero-filled to 8 digits,
+  // cDV_B23. A key the fields cannot make stops before Id_A03 changes.
+  std::string ConvPartA() override;
+  // ide with the exit time, the references in the middle and the contingency.
+  std::string ConvPartB() override;
+  // dest with the recipient's e-mail.
+  std::string ConvPartE() override;
+  // Every det: prod, imposto (ISSQN after II), infAdProd.
+  std::string ConvPartItens() override;
+  // prod with its fields listed, the order fields after DI.
+  std::string ConvPartI() override;
+  // comb with UFCons and CIDE; no fuel ICMS groups.
+  std::string ConvPartL1() override;
+  // ICMS by CST, the partition when a UF of ST is given, replaced by the
+  // Simples group of a listed CSOSN; nothing for a code outside the tables.
+  std::string ConvPartN() override;
+  // IPI with clEnq: IPITrib or IPINT by CST, nothing for other codes.
+  std::string ConvPartO() override;
+  // One NFref per NREF record: a key, a paper invoice, a rural producer's
+  // invoice, a CT-e key or a fiscal coupon, the first that gives text.
+  std::string ConvPartRef() override;
   // emit with the issuer's CPF and tax regime (CRT).
   std::string ConvPartC() override;
   // transp with the wagon and ferry identifications after the trailers.
@@ -69,6 +103,10 @@ class TqelDS_pl006r : public TqelDS_pl006q {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl006r, TqelDS_pl006q)
 
+  // Every det with vTotTrib first in imposto.
+  std::string ConvPartItens() override;
+  // total with vTotTrib last in ICMSTot.
+  std::string ConvPartW() override;
   // vTotTrib of the item's part M, bare (the first member of imposto).
   std::string ConvPartM();
 };
@@ -77,6 +115,9 @@ class TqelDS_pl006r : public TqelDS_pl006q {
 class TqelDS_pl006s : public TqelDS_pl006r {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl006s, TqelDS_pl006r)
+
+  // prod with nFCI after the order fields.
+  std::string ConvPartI() override;
 };
 
 LUMENAR_NFE_PACOTE(TqelDS_pl006t, TqelDS_pl006s)

@@ -11,8 +11,32 @@ class TqelDS_pl008a : public TqelDS_pl006s {
  public:
   LUMENAR_NFE_PACOTE_MEMBROS(TqelDS_pl008a, TqelDS_pl006s)
 
+  // Opening of infNFe: the key as layout 2.00 builds it, from dhEmi_B09 and
+  // with CNPJ_D02, else CNPJ_C02, as the document (the issuer's CPF plays no
+  // part).
+  std::string ConvPartA() override;
+  // ide with dhEmi, dhSaiEnt, idDest, indFinal, indPres; references last.
+  std::string ConvPartB() override;
   // dest with the foreign id, the IE indicator, IM and e-mail; always written.
   std::string ConvPartE() override;
+  // retirada and entrega, always with an identifier element (an empty CNPJ
+  // when neither CNPJ nor CPF was typed), or nothing.
+  std::string ConvPartF() override;
+  std::string ConvPartG() override;
+  // Every det: prod, imposto (vTotTrib first), impostoDevol, infAdProd.
+  std::string ConvPartItens() override;
+  // prod with NVE, detExport and the RECOPI number.
+  std::string ConvPartI() override;
+  // comb with the LA ids and the natural-gas share, and CIDE.
+  std::string ConvPartL1() override;
+  // ICMS of layout 2.00 with the exempted ICMS and the deferral fields.
+  std::string ConvPartN() override;
+  // total: ICMSTot always, ISSQNtot and retTrib when given.
+  std::string ConvPartW() override;
+  void AddDataSetsListaItemNFe() override;
+  void AddDataSetsListaNFE() override;
+  // The whole infNFe: autXML after entrega.
+  std::string ConverterAuto() override;
   // nRECOPI of part L2, bare, or nothing.
   std::string ConvPartL2() override;
   // PIS and COFINS by the 33-code table, wrapped only when a form was chosen.
@@ -46,6 +70,14 @@ class TqelDS_pl008g : public TqelDS_pl008f {
   // Every det: prod, imposto (vTotTrib first, ICMSUFDest last),
   // impostoDevol, infAdProd.
   std::string ConvPartItens() override;
+  // prod with CEST before EXTIPI.
+  std::string ConvPartI() override;
+  // comb with the pump reading (encerrante).
+  std::string ConvPartL1() override;
+  // ICMSTot with the interstate partition totals after vICMSDeson.
+  std::string ConvPartW() override;
+  // The item parts with NA after N.
+  void AddDataSetsListaItemNFe() override;
   // ICMSUFDest of part NA, or nothing.
   virtual std::string ConvPartNA();
 };

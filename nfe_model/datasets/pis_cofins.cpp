@@ -31,6 +31,10 @@ FormaPisCofins FormaPisCofins33(std::string_view cst) {
   return FormaPisCofinsBase(cst);
 }
 
+FormaPisCofins FormaPisCofins32(std::string_view cst) {
+  return cst == "05" ? FormaPisCofins::nenhuma : FormaPisCofins33(cst);
+}
+
 std::string_view ModeloPIS(FormaPisCofins forma) {
   switch (forma) {
     case FormaPisCofins::aliquota:

@@ -2,9 +2,7 @@
 // access key, ide with its references, emit, avulsa, dest, retirada, entrega.
 #include "nfe_model/access_key.h"
 #include "nfe_model/datasets/custom_dataset.h"
-#include "nfe_model/exceptions.h"
-#include "nfe_model/format.h"
-#include "nfe_model/velq_utils.h"
+#include "nfe_model/datasets/key_fields.h"
 
 namespace lumenar::nfe {
 
@@ -22,24 +20,12 @@ std::string TqelNFeCustomDataSet::ConvPartA() {
                                                   GetCampo("mod_B06").AsString(), GetCampo("serie_B07").AsString(),
                                                   GetCampo("nNF_B08").AsString(), GetCampo("cNF_B03").AsString());
   ValidarTamanhoChave(chave);
-  TXmlFieldNFe& id = GetCampo("Id_A03");
-  id.SetAsString("NFe" + chave);
-  a.Post();
-
-  b.Edit();
-  TXmlFieldNFe& cNF = GetCampo("cNF_B03");
-  cNF.SetAsString(utils::PadLeftWithZeros(cNF.AsString(), 9));
-  GetCampo("cDV_B23").SetAsString(id.AsString().substr(id.AsString().size() - 1));
-  b.Post();
-  return FormatFmt("<infNFe %s %s>", {ConverterCampoPorNome(a, "Id_A03"), ConverterCampoPorNome(a, "versao_A02")});
+  return GravarChaveNFe(*this, chave, 9);
 }
 
 std::string TqelNFeCustomDataSet::ConvPartB() {
+  ExigirParteB(*this);
   TXmlDataSetNFe& b = Parte('B');
-  if (b.IsEmpty()) {
-    throw EqelNFeDataSetException("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida.",
-                                  DiretorioLogErro());
-  }
   std::string texto = ConverterCampos(b, {"cUF_B02", "cNF_B03", "natOp_B04", "indPag_B05", "mod_B06", "serie_B07",
                                           "nNF_B08", "dEmi_B09", "dSaiEnt_B10", "tpNF_B11", "cMunFG_B12"});
   texto += ConvPartRef();

@@ -2,9 +2,9 @@
 // infNFe, the access key, ide, the pick-up and delivery places, the totals,
 // the payment and the technical responsible.
 #include "nfe_model/access_key.h"
+#include "nfe_model/datasets/key_fields.h"
+#include "nfe_model/datasets/local_group.h"
 #include "nfe_model/datasets/package_pl009.h"
-#include "nfe_model/exceptions.h"
-#include "nfe_model/velq_utils.h"
 #include "platform/base/ascii.h"
 
 namespace lumenar::nfe {
@@ -69,24 +69,12 @@ std::string TqelDS_pl009::ConvPartA() {
                                           GetCampo("mod_B06").AsString(), GetCampo("serie_B07").AsString(),
                                           GetCampo("nNF_B08").AsString(), GetCampo("tpEmis_B22").AsString(),
                                           GetCampo("cNF_B03").AsString());
-  TXmlFieldNFe& id = GetCampo("Id_A03");
-  id.SetAsString("NFe" + chave);
-  a.Post();
-
-  b.Edit();
-  TXmlFieldNFe& cNF = GetCampo("cNF_B03");
-  cNF.SetAsString(utils::PadLeftWithZeros(cNF.AsString(), 8));
-  GetCampo("cDV_B23").SetAsString(id.AsString().substr(id.AsString().size() - 1));
-  b.Post();
-  return "<infNFe " + ConverterCampoPorNome(a, "Id_A03") + " " + ConverterCampoPorNome(a, "versao_A02") + ">";
+  return GravarChaveNFe(*this, chave, 8);
 }
 
 std::string TqelDS_pl009::ConvPartB() {
+  ExigirParteB(*this);
   TXmlDataSetNFe& b = Parte('B');
-  if (b.IsEmpty()) {
-    throw EqelNFeDataSetException("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida.",
-                                  DiretorioLogErro());
-  }
   std::string ide = ConverterCampos(b, {"cUF_B02", "cNF_B03", "natOp_B04", "mod_B06", "serie_B07", "nNF_B08",
                                         "dhEmi_B09", "dhSaiEnt_B10", "tpNF_B11", "idDest_B11a", "cMunFG_B12"});
   ide += ConverterCampos(b, {"tpImp_B21", "tpEmis_B22", "cDV_B23", "tpAmb_B24", "finNFe_B25", "indFinal_B25a",
@@ -95,28 +83,15 @@ std::string TqelDS_pl009::ConvPartB() {
   return "<ide>" + ide + "</ide>";
 }
 
-namespace {
-
-// The place's group; one typed without CNPJ or CPF gets an empty CNPJ first,
-// so it always carries the identifier element its group requires.
-std::string local(std::string_view tag, const std::string& campos) {
-  if (campos.empty()) return {};
-  const std::string nome(tag);
-  const bool identificado = campos.find("<CNPJ>") != std::string::npos || campos.find("<CPF>") != std::string::npos;
-  return "<" + nome + ">" + (identificado ? "" : "<CNPJ/>") + campos + "</" + nome + ">";
-}
-
-}  // namespace
-
 std::string TqelDS_pl009::ConvPartF() {
-  return local("retirada", ConverterCampos(Parte('F'), {"CNPJ_F02", "CPF_F02a", "xNome_F02b", "xLgr_F03", "nro_F04",
+  return GrupoLocal("retirada", ConverterCampos(Parte('F'), {"CNPJ_F02", "CPF_F02a", "xNome_F02b", "xLgr_F03", "nro_F04",
                                                         "xCpl_F05", "xBairro_F06", "cMun_F07", "xMun_F08", "UF_F09",
                                                         "CEP_F10", "cPais_F11", "xPais_F12", "fone_F13", "email_F14",
                                                         "IE_F15"}));
 }
 
 std::string TqelDS_pl009::ConvPartG() {
-  return local("entrega", ConverterCampos(Parte('G'), {"CNPJ_G02", "CPF_G02a", "xNome_G02b", "xLgr_G03", "nro_G04",
+  return GrupoLocal("entrega", ConverterCampos(Parte('G'), {"CNPJ_G02", "CPF_G02a", "xNome_G02b", "xLgr_G03", "nro_G04",
                                                        "xCpl_G05", "xBairro_G06", "cMun_G07", "xMun_G08", "UF_G09",
                                                        "CEP_G10", "cPais_G11", "xPais_G12", "fone_G13", "email_G14",
                                                        "IE_G15"}));

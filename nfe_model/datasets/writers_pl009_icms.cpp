@@ -6,6 +6,7 @@
 #include <span>
 
 #include "nfe_model/datasets/fuel_codes.h"
+#include "nfe_model/datasets/icms_groups.h"
 #include "nfe_model/datasets/package_pl009.h"
 
 namespace lumenar::nfe {
@@ -65,12 +66,6 @@ constexpr std::string_view kSN900[] = {"orig_N11",  "CSOSN_N12a", "modBC_N13",  
 #undef LUMENAR_ICMS_EFETIVO
 #undef LUMENAR_ICMS_ST_RETIDO
 
-struct GrupoICMS {
-  std::string_view codigo;
-  std::string_view tag;
-  Campos campos;
-};
-
 // CST 41 and 60 choose between two groups; they are decided apart.
 constexpr GrupoICMS kPorCST[] = {{"00", "ICMS00", kICMS00}, {"10", "ICMS10", kICMS10}, {"20", "ICMS20", kICMS20},
                              {"30", "ICMS30", kICMS30}, {"40", "ICMS40", kICMS40}, {"50", "ICMS40", kICMS40},
@@ -81,29 +76,18 @@ constexpr GrupoICMS kPorCSOSN[] = {{"101", "ICMSSN101", kSN101}, {"102", "ICMSSN
                                {"202", "ICMSSN202", kSN202}, {"203", "ICMSSN202", kSN202},
                                {"500", "ICMSSN500", kSN500}, {"900", "ICMSSN900", kSN900}};
 
-template <std::size_t N>
-const GrupoICMS* achar(const GrupoICMS (&tabela)[N], std::string_view codigo) {
-  for (const GrupoICMS& grupo : tabela) {
-    if (grupo.codigo == codigo) return &grupo;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 std::string TqelDS_pl009::ConvPartN() {
   TXmlDataSetNFe& n = Parte('N');
   // Each chosen group is written even when its fields give no text.
-  const auto grupo = [&](std::string_view tag, Campos campos) {
-    const std::string nome(tag);
-    return "<" + nome + ">" + ConverterListaCampos(n, campos) + "</" + nome + ">";
-  };
+  const auto grupo = [&](std::string_view tag, Campos campos) { return GrupoICMSCompleto(*this, n, tag, campos); };
   const std::string& cst = CampoDaParte(n, "CST_N12").AsString();
   const bool comDestino =
       !CampoDaParte(n, "vBCSTDest_N31").AsString().empty() || !CampoDaParte(n, "vICMSSTDest_N32").AsString().empty();
 
   std::string texto;
-  if (const GrupoICMS* porCST = achar(kPorCST, cst)) {
+  if (const GrupoICMS* porCST = AcharGrupoICMS(kPorCST, cst)) {
     texto = grupo(porCST->tag, porCST->campos);
   } else if (cst == "41") {
     texto = comDestino ? grupo("ICMSST", kICMSST) : grupo("ICMS40", kICMS40);
@@ -114,7 +98,7 @@ std::string TqelDS_pl009::ConvPartN() {
   if ((cst == "10" || cst == "90") && !CampoDaParte(n, "UFST_N24").AsString().empty()) {
     texto = grupo("ICMSPart", kICMSPart);
   }
-  if (const GrupoICMS* porCSOSN = achar(kPorCSOSN, CampoDaParte(n, "CSOSN_N12a").AsString())) {
+  if (const GrupoICMS* porCSOSN = AcharGrupoICMS(kPorCSOSN, CampoDaParte(n, "CSOSN_N12a").AsString())) {
     texto = grupo(porCSOSN->tag, porCSOSN->campos);
   }
   return Envolver("ICMS", texto);

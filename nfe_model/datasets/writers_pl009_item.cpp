@@ -1,5 +1,6 @@
 // The layout 4.00 writers of an item: prod with its batch tracking, medicine
 // and fuel groups, IPI, and the destination state's ICMS.
+#include "nfe_model/datasets/ipi_group.h"
 #include "nfe_model/datasets/package_pl009.h"
 
 namespace lumenar::nfe {
@@ -55,20 +56,7 @@ std::string TqelDS_pl009::ConvPartNA() {
 }
 
 std::string TqelDS_pl009::ConvPartO() {
-  TXmlDataSetNFe& o = Parte('O');
-  const std::string& cst = CampoDaParte(o, "CST_O09").AsString();
-  std::string forma;
-  if (cst == "00" || cst == "49" || cst == "50" || cst == "99") {
-    forma = "<IPITrib>" +
-            ConverterCampos(o, {"CST_O09", "vBC_O10", "pIPI_O13", "qUnid_O11", "vUnid_O12", "vIPI_O14"}) +
-            "</IPITrib>";
-  } else if (cst == "01" || cst == "02" || cst == "03" || cst == "04" || cst == "05" || cst == "51" || cst == "52" ||
-             cst == "53" || cst == "54" || cst == "55") {
-    forma = "<IPINT>" + ConverterCampoPorNome(o, "CST_O09") + "</IPINT>";
-  } else {
-    return {};
-  }
-  return "<IPI>" + ConverterCampos(o, {"CNPJProd_O03", "cSelo_O04", "qSelo_O05", "cEnq_O06"}) + forma + "</IPI>";
+  return GrupoIPI(*this, {"CNPJProd_O03", "cSelo_O04", "qSelo_O05", "cEnq_O06"});
 }
 
 }  // namespace lumenar::nfe

@@ -18,6 +18,8 @@ inline const std::vector<Valor> kNFeMinima = {{"versao_A02", "1.10"},
                                               {"serie_B07", "1"},
                                               {"nNF_B08", "123"},
                                               {"dEmi_B09", "2024-03-15"},
+                                              // The packages of layout 3.10 key on the date and time.
+                                              {"dhEmi_B09", "2024-03-15T10:30:00-03:00"},
                                               {"tpNF_B11", "1"},
                                               {"cMunFG_B12", "3550308"},
                                               {"tpImp_B21", "1"},

@@ -129,7 +129,9 @@ TEST(SchemaPackages, PISAndCOFINSByTheCodesOfLayout200) {
 // A younger package's writer is in force inside the writers it inherits.
 class PackageWithOwnICMS : public TqelDS_pl009 {
  public:
-  std::string ConvPartN() override { return "<ICMS><ICMSSN102>" + Parent::ConvPartN() + "</ICMSSN102></ICMS>"; }
+  std::string ConvPartN() override {
+    return "<ICMS><ICMSSN102>" + TqelDS_pl009::ConvPartN() + "</ICMSSN102></ICMS>";
+  }
   std::string ConvPartRef() override { return "<NFref><refECF/></NFref>"; }
 };
 
