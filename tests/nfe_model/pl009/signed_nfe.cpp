@@ -1,6 +1,7 @@
 #include "tests/nfe_model/pl009/signed_nfe.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/fiscal/fiscal_error.h"
@@ -35,6 +36,31 @@ std::string errosEsquemaEm(const std::string& nfe, const std::string& esquema) {
 }
 
 std::string validarInfNFe(const std::string& infNFe) { return errosEsquema(assinarNFe(infNFe)); }
+
+std::string pacoteDaVersao(TVersaoEsquema versao) {
+  using enum TVersaoEsquema;
+  if (versao <= pl_005f) return "PL_005f";
+  if (versao <= pl_006j) return "PL_006j";
+  if (versao <= pl_006v) return "PL_006s";
+  if (versao <= pl_008f) return "PL_008f";
+  if (versao <= pl_008i2) return "PL_008i2";
+  return "PL_009_V4";
+}
+
+std::string esquemaDaVersao(TVersaoEsquema versao) {
+  using enum TVersaoEsquema;
+  if (versao == pl_009) return std::string(SCHEMA_FOLDER) + "/nfe_v4.00.xsd";
+  const char* raiz = versao <= pl_005f ? "nfe_v1.10.xsd" : versao <= pl_006v ? "nfe_v2.00.xsd" : "nfe_v3.10.xsd";
+  return std::string(SHARED_SCHEMAS) + "/" + pacoteDaVersao(versao) + "/" + raiz;
+}
+
+std::string validarInfNFe(const std::string& infNFe, TVersaoEsquema versao) {
+  const std::string esquema = esquemaDaVersao(versao);
+  if (!std::filesystem::is_regular_file(esquema)) {
+    return "official schema package missing: " + std::filesystem::path(esquema).parent_path().string();
+  }
+  return errosEsquemaEm(assinarNFe(infNFe), esquema);
+}
 
 bool assinaturaConfere(const std::string& nfe) {
   const std::filesystem::path arquivo = fiscal::testing::scratchFolder("nfe-assinada") / "nfe.xml";

@@ -5,6 +5,8 @@
 // nfe_v4.00.xsd (read once per test process).
 #include <string>
 
+#include "nfe_model/enums.h"
+
 namespace lumenar::nfe::test {
 
 inline constexpr const char* kNFeNamespace = "http://www.portalfiscal.inf.br/nfe";
@@ -18,6 +20,14 @@ std::string errosEsquema(const std::string& nfe);
 std::string errosEsquemaEm(const std::string& nfe, const std::string& esquema);
 // Both steps: empty when the signed NF-e is valid.
 std::string validarInfNFe(const std::string& infNFe);
+// The official package that checks an NF-e of a schema version (layout 1.10
+// against PL_005f, 2.00 against PL_006j or PL_006s, 3.10 against PL_008f or
+// PL_008i2, 4.00 against PL_009_V4), and the root schema in it.
+std::string pacoteDaVersao(TVersaoEsquema versao);
+std::string esquemaDaVersao(TVersaoEsquema versao);
+// Wrapped, signed and validated against the package of its version: empty
+// when valid. A package missing from its folder is an error naming the folder.
+std::string validarInfNFe(const std::string& infNFe, TVersaoEsquema versao);
 // xmlsec1 --verify of a signed NF-e, trusting the test authority.
 bool assinaturaConfere(const std::string& nfe);
 
