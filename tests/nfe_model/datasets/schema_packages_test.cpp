@@ -147,12 +147,15 @@ TEST(SchemaPackages, InheritedWritersCallTheOverrides) {
 }
 
 // The identification group is the first one every NF-e needs: each writer of
-// it refuses an empty part B, the base's and layout 4.00's own.
+// it refuses an empty part B, the base's, layouts 2.00's and 3.10's and layout 4.00's own.
 TEST(SchemaPackages, EveryIdentificationWriterRefusesAnEmptyPartB) {
   const struct {
     TVersaoEsquema versao;
     std::string dictionary;
-  } cases[] = {{TVersaoEsquema::pl_005a, test::baseDictionary()}, {TVersaoEsquema::pl_009, test::shippedDictionary()}};
+  } cases[] = {{TVersaoEsquema::pl_005a, test::baseDictionary()},
+               {TVersaoEsquema::pl_006e, test::baseDictionary()},
+               {TVersaoEsquema::pl_008a, test::baseDictionary()},
+               {TVersaoEsquema::pl_009, test::shippedDictionary()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.versao));
     test::useFreshDataRoot();
