@@ -46,4 +46,16 @@ class Typist {
   TqelNFeCustomDataSet& ds_;
 };
 
+// Every visible field of every open record: the first allowed value, or "1"
+// (the dictionaries' completeness tests fill a whole NF-e so).
+inline void preencherTudo(TqelNFeCustomDataSet& ds) {
+  for (const auto& parte : ds.ListDataSets()) {
+    if (!parte->EmEdicao()) continue;
+    for (std::size_t i = 0; i < parte->FieldCount(); ++i) {
+      TXmlFieldNFe& campo = parte->Campo(i);
+      if (campo.Visible()) campo.SetAsString(campo.Enum().empty() ? "1" : campo.Enum().front());
+    }
+  }
+}
+
 }  // namespace lumenar::nfe::test

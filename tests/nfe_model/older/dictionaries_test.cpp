@@ -63,17 +63,6 @@ TEST(OlderDictionaries, PartsFieldsAndRelations) {
   }
 }
 
-// Every visible field of every open record: the first allowed value, or "1".
-void preencherTudo(TqelNFeCustomDataSet& ds) {
-  for (const auto& parte : ds.ListDataSets()) {
-    if (!parte->EmEdicao()) continue;
-    for (std::size_t i = 0; i < parte->FieldCount(); ++i) {
-      TXmlFieldNFe& campo = parte->Campo(i);
-      if (campo.Visible()) campo.SetAsString(campo.Enum().empty() ? "1" : campo.Enum().front());
-    }
-  }
-}
-
 TEST(OlderDictionaries, EveryCodeConvertsWithEveryFieldFilled) {
   const std::vector<std::string> csts = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90", ""};
   const std::vector<std::string> csosns = {"101", "102", "103", "300", "400", "201", "202", "203", "500", "900"};
@@ -95,7 +84,7 @@ TEST(OlderDictionaries, EveryCodeConvertsWithEveryFieldFilled) {
       typist.item();
       for (const char* parte : {"NREF", "DUP", "OBSFISCO"}) typist.record(parte);
       if (versao >= pl_006e) typist.record("FORDIA").record("DEDUC");
-      preencherTudo(*ds);
+      test::preencherTudo(*ds);
       typist.set({{"cNF_B03", "4815"}, {"CNPJ_C02", "31572604000136"}, {"CNPJ_D02", "11222333000181"}});
       typist.set({{comData ? "dEmi_B09" : "dhEmi_B09", comData ? "2013-06-14" : "2016-03-15T10:30:00-03:00"}});
       typist.set(valores);
@@ -111,7 +100,9 @@ TEST(OlderDictionaries, EveryCodeConvertsWithEveryFieldFilled) {
     for (const std::string& cst : csts) {
       SCOPED_TRACE("CST " + cst);
       const std::string xml = converter({{"CST_N12", cst}});
-      if (!cst.empty()) EXPECT_NE(xml.find("<ICMS><ICMS"), std::string::npos);
+      if (!cst.empty()) {
+        EXPECT_NE(xml.find("<ICMS><ICMS"), std::string::npos);
+      }
     }
     if (versao >= pl_006e) {
       for (const std::string& csosn : csosns) {

@@ -80,17 +80,6 @@ TEST(Layout400Dictionary, RequiredFieldsAndListedValuesAreRefusedByTheirLabels) 
   EXPECT_EQ(ds.LoteNFe().size(), 2u);
 }
 
-// Every visible field of every open record: the first allowed value, or "1".
-void preencherTudo(TqelNFeCustomDataSet& ds) {
-  for (const auto& parte : ds.ListDataSets()) {
-    if (!parte->EmEdicao()) continue;
-    for (std::size_t i = 0; i < parte->FieldCount(); ++i) {
-      TXmlFieldNFe& campo = parte->Campo(i);
-      if (campo.Visible()) campo.SetAsString(campo.Enum().empty() ? "1" : campo.Enum().front());
-    }
-  }
-}
-
 TEST(Layout400Dictionary, EveryCodeConvertsWithEveryFieldFilled) {
   test::useFreshDataRoot();
   const auto ds = layout400();
@@ -99,7 +88,7 @@ TEST(Layout400Dictionary, EveryCodeConvertsWithEveryFieldFilled) {
     typist.start();
     typist.item();
     for (const char* parte : {"NREF", "DUP", "FORDIA", "DEDUC", "OBSFISCO"}) typist.record(parte);
-    preencherTudo(*ds);
+    test::preencherTudo(*ds);
     typist.set({{"dhEmi_B09", "2024-03-15T10:30:00-03:00"}, {"CNPJ_D02", "11222333000181"}}).set(valores);
     try {
       return typist.save();
