@@ -377,6 +377,7 @@ TqelNFEInterface& TqelCustomNFe::GetInterface() {
   }
   GetServidor();
   if (!interface_) throw EqelNFeConfigException("Versão do Manual não definida", PastaExcecoes());
+  CarregarServidores();
   return *interface_;
 }
 

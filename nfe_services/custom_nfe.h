@@ -148,7 +148,7 @@ class TqelCustomNFe {
   fiscal::TqelVelqX& GetServidor();
   fiscal::TqelVelqUtils& GetUtils();
   // The interface of the manual version, after checking the servers file of
-  // the environment (EqelNFeConfigException).
+  // the environment (EqelNFeConfigException), with Dados() refreshed.
   TqelNFEInterface& GetInterface();
   TNFeData& Dados() { return dados_; }
   // The servers file (reopened when its name changes); missing:

@@ -135,3 +135,31 @@ TEST_F(Pastas, SchemaPackagesBelongToTheirManual) {
 
 }  // namespace
 }  // namespace lumenar::nfe::test
+
+namespace lumenar::nfe::test {
+namespace {
+
+TEST_F(Pastas, A50aStatusRequestIsCheckedAgainstThePackageOfItsManual) {
+  const std::string pasta = program_ + "Esquemas310/vm50a/";
+  fs::create_directories(pasta);
+  for (const auto& e : fs::directory_iterator(std::string(SHARED_SCHEMAS) + "/PL_008i2")) {
+    fs::copy_file(e.path(), pasta + e.path().filename().string());
+  }
+  escrever("Esquemas310/vm50a/Mapping.txt", "[ValidarXML]\r\nSTATUS=consStatServ_v3.10.xsd\r\n");
+  TqelNFe nfe;
+  nfe.SetVersaoManual(TVersaoManual::vm50a);
+  nfe.SetUF("SP");
+  nfe.SetDiretorioEsquemas("Esquemas310\\vm60\\");
+  EXPECT_EQ(nfe.DiretorioEsquemas(), pasta);
+  std::string status;
+  nfe.GetTemplate("pedido_status.xml", status);
+  status = FormatFmt(status, {"2", "35"});
+  EXPECT_NE(status.find("versao=\"3.10\""), std::string::npos);
+  EXPECT_NO_THROW(nfe.ValidarXML(status, "STATUS"));
+  status.replace(status.find("<cUF>35"), 7, "<cUF>99");
+  EXPECT_THROW(nfe.ValidarXML(status, "STATUS"), EqelSchemaValidationException);
+  EXPECT_NE(nfe.ErrosValidador().find("cUF"), std::string::npos) << nfe.ErrosValidador();
+}
+
+}  // namespace
+}  // namespace lumenar::nfe::test
