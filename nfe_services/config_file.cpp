@@ -122,7 +122,8 @@ void TqelCustomNFe::SaveConfigContent(IniFile* ini) {
   SalvarConfiguracoes();
 }
 
-std::string TqelCustomNFe::lerSegredo(const IniFile& ini, std::string_view secao, std::string_view chave, bool) {
+// The PIN's encoding is the same seal as the other secrets'.
+std::string TqelCustomNFe::lerSegredo(const IniFile& ini, std::string_view secao, std::string_view chave) {
   fiscal::OpenedSecret aberto = fiscal::openSecret(ini.ReadString(secao, chave));
   if (!aberto.notice.empty()) avisos_.push_back(std::string(chave) + ": " + aberto.notice);
   return aberto.value;
@@ -156,23 +157,23 @@ void TqelCustomNFe::CarregarConfiguracoes() {
     ValidarEsquemaAntesEnvio = ini.ReadBool(s, "ValidarEsquema", false);
     IgnoreInvalidCertificates = ini.ReadBool(s, "IgnoreInvalidCertificates", false);
     NomeCertificado().SetText(ini.ReadString(s, "NomeCertificado"));
-    PinCode = lerSegredo(ini, s, "PinCode", true);
+    PinCode = lerSegredo(ini, s, "PinCode");
     ConexaoSegura = ini.ReadBool(s, "ConexaoSegura", true);
     Proxy = ini.ReadString(s, "Proxy");
-    Senha = lerSegredo(ini, s, "Senha", false);
+    Senha = lerSegredo(ini, s, "Senha");
     Usuario = ini.ReadString(s, "Usuario");
     TimeOut = ini.ReadInteger(s, "TimeOut", 0);
     CaracteresRemoverAcentos = ini.ReadString(s, "CaracteresRemoverAcentos", kCaracteresRemoverAcentos);
     SetUF(ini.ReadString(s, "UF", "SP"));
     CaminhoCertificado = ini.ReadString(s, "CaminhoCertificado");
-    SenhaCertificado = lerSegredo(ini, s, "SenhaCertificado", false);
+    SenhaCertificado = lerSegredo(ini, s, "SenhaCertificado");
     SetDiretorioTemporario(ini.ReadString(s, "DiretorioTemporario"));
     ModoOperacao = StrToModoOperacao(ini.ReadString(s, "ModoOperacao", "Normal"));
     SetSalvarLogsEmDisco(ini.ReadBool(s, "SalvarLogsEmDisco", true));
     AnexarDanfePDF = ini.ReadBool(s, "AnexarDanfePDF", true);
     AtualizarArquivoServidores = ini.ReadBool(s, "AtualizarArquivoServidores", true);
     IdCSRT = ini.ReadString(s, "IdCSRT");
-    CSRT = lerSegredo(ini, s, "CSRT", false);
+    CSRT = lerSegredo(ini, s, "CSRT");
 
     TqelEmailSettings& m = EmailSettings();
     m.ServidorSmtp = ini.ReadString("MAIL", "Servidor");
@@ -181,7 +182,7 @@ void TqelCustomNFe::CarregarConfiguracoes() {
     m.Assunto = ini.ReadString("MAIL", "Assunto");
     m.Mensagem = ini.ReadString("MAIL", "Mensagem");
     m.Usuario = ini.ReadString("MAIL", "Usuario");
-    m.Senha = lerSegredo(ini, "MAIL", "Senha", false);
+    m.Senha = lerSegredo(ini, "MAIL", "Senha");
     m.Porta = ini.ReadInteger("MAIL", "Porta", 0);
     m.Autenticacao = ini.ReadBool("MAIL", "Autenticacao", false);
     m.TimeOut = ini.ReadInteger("MAIL", "TimeOut", 30000);

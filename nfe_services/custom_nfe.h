@@ -119,7 +119,12 @@ class TqelCustomNFe {
   const std::vector<std::string>& AvisosConfiguracao() const { return avisos_; }
 
   // --- Settings file ---
-  // The settings file a name means (see the rules in the .cpp).
+  // The settings file a name means, by the first rule that applies: empty, the
+  // program folder's "nfeConfig.ini"; an existing file, itself; an existing
+  // folder, "nfeConfig.ini" in it; a name whose folder exists, the name; a name
+  // the program folder holds, that file; a bare name, in the program folder;
+  // else the program folder's "nfeConfig.ini". A name outside the data root:
+  // EqelNFeConfigException.
   std::string ResolverArquivoConfig(std::string_view nome);
   virtual void LoadConfig(std::string_view arquivo);
   virtual void SaveConfig(std::string_view arquivo);
@@ -174,7 +179,7 @@ class TqelCustomNFe {
   bool ServidorCriado() const { return servidor_ != nullptr; }
 
  private:
-  std::string lerSegredo(const IniFile& ini, std::string_view secao, std::string_view chave, bool pin);
+  std::string lerSegredo(const IniFile& ini, std::string_view secao, std::string_view chave);
   void gravarSegredo(IniFile& ini, std::string_view secao, std::string_view chave, const std::string& valor, bool pin);
   std::string resolverPastaVersao(std::string& armazenado, std::string_view padrao);
 
