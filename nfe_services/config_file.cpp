@@ -90,12 +90,14 @@ void TqelCustomNFe::SaveConfig(std::string_view arquivo) {
   }
 }
 
-void TqelCustomNFe::LoadConfigContent(IniFile* ini) {
+void TqelCustomNFe::comObjetoDoChamador(IniFile* ini, std::string_view operacao, void (TqelCustomNFe::*passo)()) {
   if (ini == nullptr) {
-    throw EqelConfigINIException("O parâmetro não pode ser nil para realizar o LoadConfig", PastaExcecoes());
+    throw EqelConfigINIException("O parâmetro não pode ser nil para realizar o " + std::string(operacao),
+                                 PastaExcecoes());
   }
   configIni_.reset();
   emUso_ = ini;
+  // Afterwards, also after a failure, the component holds an empty object of its own.
   struct Fim {
     TqelCustomNFe& c;
     ~Fim() {
@@ -103,23 +105,15 @@ void TqelCustomNFe::LoadConfigContent(IniFile* ini) {
       c.configIni_ = std::make_unique<IniFile>();
     }
   } fim{*this};
-  CarregarConfiguracoes();
+  (this->*passo)();
+}
+
+void TqelCustomNFe::LoadConfigContent(IniFile* ini) {
+  comObjetoDoChamador(ini, "LoadConfig", &TqelCustomNFe::CarregarConfiguracoes);
 }
 
 void TqelCustomNFe::SaveConfigContent(IniFile* ini) {
-  if (ini == nullptr) {
-    throw EqelConfigINIException("O parâmetro não pode ser nil para realizar o SaveConfig", PastaExcecoes());
-  }
-  configIni_.reset();
-  emUso_ = ini;
-  struct Fim {
-    TqelCustomNFe& c;
-    ~Fim() {
-      c.emUso_ = nullptr;
-      c.configIni_ = std::make_unique<IniFile>();
-    }
-  } fim{*this};
-  SalvarConfiguracoes();
+  comObjetoDoChamador(ini, "SaveConfig", &TqelCustomNFe::SalvarConfiguracoes);
 }
 
 // The PIN's encoding is the same seal as the other secrets'.

@@ -179,6 +179,8 @@ class TqelCustomNFe {
   bool ServidorCriado() const { return servidor_ != nullptr; }
 
  private:
+  // Runs passo (virtual) on the caller's object.
+  void comObjetoDoChamador(IniFile* ini, std::string_view operacao, void (TqelCustomNFe::*passo)());
   std::string lerSegredo(const IniFile& ini, std::string_view secao, std::string_view chave);
   void gravarSegredo(IniFile& ini, std::string_view secao, std::string_view chave, const std::string& valor, bool pin);
   std::string resolverPastaVersao(std::string& armazenado, std::string_view padrao);

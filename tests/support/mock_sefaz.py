@@ -16,11 +16,13 @@ import io
 import json
 import http.server
 import re
-import ssl
 import sys
 import threading
 import xml.etree.ElementTree as ET
 import zipfile
+
+sys.dont_write_bytecode = True  # no cache files beside the sources
+from loopback_tls import serve, tls_server  # noqa: E402
 
 W = "http://www.portalfiscal.inf.br/nfe/wsdl/"
 NFE = "http://www.portalfiscal.inf.br/nfe"
@@ -126,17 +128,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    cert, key, client_ca, Handler.log_file = sys.argv[1:5]
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.minimum_version = ssl.TLSVersion.TLSv1_2
-    context.load_cert_chain(cert, key)
-    context.load_verify_locations(client_ca)
-    context.verify_mode = ssl.CERT_REQUIRED
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    server.daemon_threads = True
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+    Handler.log_file = sys.argv[4]
+    serve(tls_server(Handler, *sys.argv[1:4]))
 
 
 if __name__ == "__main__":
