@@ -1,5 +1,8 @@
 #include <zlib.h>
 
+#include <cstdlib>
+#include <map>
+
 #include "nfe_model/exceptions.h"
 #include "nfe_services/address_policy.h"
 #include "nfe_services/ws_interface.h"
@@ -54,6 +57,12 @@ TEST_F(Interfaces, EveryOperationOfManual60PostsThePublishedAction) {
       {[&] { return ws.ConsultarCadastro("SP", "<CNPJ>12345678000195</CNPJ>"); }, "/sp/CadConsulta4",
        "CadConsultaCadastro4/consultaCadastro", "retConsCad"},
   };
+  // The messages that go as XML are checked by xmllint against the official package.
+  const std::map<std::string, std::string> esquemas{{"/sp/NfeStatusServico4", "consStatServ_v4.00.xsd"},
+                                                    {"/sp/NfeConsulta4", "consSitNFe_v4.00.xsd"},
+                                                    {"/sp/NfeRetRecepcao4", "consReciNFe_v4.00.xsd"},
+                                                    {"/sp/CadConsulta4", "consCad_v2.00.xsd"}};
+  const fs::path pasta = fiscal::testing::scratchFolder("mensagens-60");
   std::size_t vistos = 0;
   for (const auto& c : casos) {
     const std::string resposta = c.chamar();
@@ -68,6 +77,15 @@ TEST_F(Interfaces, EveryOperationOfManual60PostsThePublishedAction) {
     EXPECT_EQ(corpo.find("nfeCabecMsg"), std::string::npos) << corpo;  // no cUF header in 6.0
     EXPECT_EQ(corpo.find("\r\n"), std::string::npos) << corpo;
     EXPECT_EQ(corpo.find("<?xml version=\"1.0\"?>"), std::string::npos) << corpo;
+    if (const auto e = esquemas.find(c.caminho); e != esquemas.end()) {
+      const std::size_t inicio = corpo.find("<", corpo.find("nfeDadosMsg") + 1);
+      const std::size_t fim = corpo.rfind("</", corpo.rfind("nfeDadosMsg"));
+      const fs::path arquivo = pasta / e->second;
+      std::ofstream(arquivo) << corpo.substr(inicio, fim - inicio);
+      const std::string comando = "xmllint --noout --schema '" + std::string(SCHEMA_FOLDER) + "/" + e->second +
+                                  "' '" + arquivo.string() + "' >/dev/null 2>&1";
+      EXPECT_EQ(std::system(comando.c_str()), 0) << ler(arquivo);
+    }
   }
 }
 
