@@ -296,6 +296,9 @@ fiscal::TqelVelqX& TqelCustomNFe::GetServidor() {
     servidor_->OnCheckCertificate = [this](std::string& nome) {
       if (OnCheckCertificate) OnCheckCertificate(nome);
     };
+    servidor_->OnLog = [this](const std::string& nome, const std::string& id, const std::string& arquivo) {
+      if (OnLog) OnLog(nome, id, arquivo);
+    };
     servidor_->SignatureOption = 3;
     IgnoreInvalidCertificates = true;
     TipoCertificado = TCertificadoKind::ckFile;
