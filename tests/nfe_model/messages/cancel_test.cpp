@@ -11,7 +11,7 @@
 #include "platform/fiscal/tqel_velq_x.h"
 #include "tests/nfe_model/messages/messages_test.h"
 #include "tests/nfe_model/nfe_test.h"
-#include "tests/platform/fiscal/test_pki.h"
+#include "tests/support/test_pki.h"
 
 namespace lumenar::nfe {
 namespace {

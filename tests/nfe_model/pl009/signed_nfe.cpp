@@ -7,7 +7,7 @@
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
-#include "tests/platform/fiscal/test_pki.h"
+#include "tests/support/test_pki.h"
 
 namespace lumenar::nfe::test {
 

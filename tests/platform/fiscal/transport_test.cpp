@@ -8,8 +8,8 @@
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
 #include "platform/net/net_error.h"
-#include "test_pki.h"
-#include "test_server.h"
+#include "tests/support/test_pki.h"
+#include "tests/support/test_server.h"
 
 namespace lumenar::fiscal {
 namespace {
@@ -34,7 +34,7 @@ class FiscalTransport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ =
-        new TestServer({testPki().serverCertPem.string(), testPki().serverKeyPem.string(), testPki().caPem.string()});
+        new TestServer(FISCAL_TEST_SERVER, {testPki().serverCertPem.string(), testPki().serverKeyPem.string(), testPki().caPem.string()});
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -125,7 +125,7 @@ TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
 
 TEST_F(FiscalTransport, ServerCertificatesAreVerifiedWhateverTheSwitchSays) {
   TestServer rogue(
-      {testPki().rogueServerCertPem.string(), testPki().rogueServerKeyPem.string(), testPki().caPem.string()});
+      FISCAL_TEST_SERVER, {testPki().rogueServerCertPem.string(), testPki().rogueServerKeyPem.string(), testPki().caPem.string()});
   const std::string refused = failure([&] { x.PostSoap(rogue.url("/echo"), kSoap12, kAction); });
   EXPECT_NE(refused.find("localhost"), std::string::npos) << refused;
   EXPECT_NE(refused.find("fiscal_ca_bundle"), std::string::npos) << refused;
@@ -135,7 +135,7 @@ TEST_F(FiscalTransport, ServerCertificatesAreVerifiedWhateverTheSwitchSays) {
 }
 
 TEST_F(FiscalTransport, AProxyDemandingCredentialsPassesWithThem) {
-  TestServer proxy({"--proxy", "loja", kProxyPassword});
+  TestServer proxy(FISCAL_TEST_SERVER, {"--proxy", "loja", kProxyPassword});
   x.Connection.Proxy = "127.0.0.1:" + std::to_string(proxy.port());
   x.Connection.ProxyUser = "loja";
   x.Connection.ProxyPassword = kProxyPassword;

@@ -9,7 +9,7 @@
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/sealed_secret.h"
 #include "platform/fiscal/tqel_velq_utils.h"
-#include "test_pki.h"
+#include "tests/support/test_pki.h"
 
 namespace lumenar::fiscal {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the Python test server (https_test_server.py) as a child process for the
-// life of the object and stops it by its PID.
+// Runs a Python test server (a script that prints its port once it listens) as
+// a child process for the life of the object and stops it by its PID.
 #include <sys/types.h>
 
 #include <string>
@@ -10,7 +10,7 @@ namespace lumenar::fiscal::testing {
 
 class TestServer {
  public:
-  explicit TestServer(const std::vector<std::string>& arguments);
+  TestServer(const std::string& script, const std::vector<std::string>& arguments);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;

@@ -9,11 +9,13 @@ import http.server
 import io
 import select
 import socket
-import ssl
 import sys
 import threading
 import time
 import zipfile
+
+sys.dont_write_bytecode = True  # no cache files beside the sources
+from loopback_tls import serve, tls_server  # noqa: E402
 
 SOAP11_FAULT = (b'<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>'
                 b'<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Rejeicao: CNPJ do emitente invalido'
@@ -112,17 +114,8 @@ def main():
         Proxy.expected = base64.b64encode(("%s:%s" % (sys.argv[2], sys.argv[3])).encode()).decode()
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Proxy)
     else:
-        cert, key, client_ca = sys.argv[1:4]
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.minimum_version = ssl.TLSVersion.TLSv1_2
-        context.load_cert_chain(cert, key)
-        context.load_verify_locations(client_ca)
-        context.verify_mode = ssl.CERT_REQUIRED
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-    server.daemon_threads = True
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+        server = tls_server(Handler, *sys.argv[1:4])
+    serve(server)
 
 
 if __name__ == "__main__":

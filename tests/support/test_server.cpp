@@ -1,4 +1,4 @@
-#include "test_server.h"
+#include "tests/support/test_server.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,12 +9,12 @@
 
 namespace lumenar::fiscal::testing {
 
-TestServer::TestServer(const std::vector<std::string>& arguments) {
+TestServer::TestServer(const std::string& script, const std::vector<std::string>& arguments) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   // The system's interpreter starts fastest; version-manager shims add seconds.
   const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  std::vector<std::string> args{python, FISCAL_TEST_SERVER};
+  std::vector<std::string> args{python, script};
   args.insert(args.end(), arguments.begin(), arguments.end());
   pid_ = ::fork();
   if (pid_ == 0) {
