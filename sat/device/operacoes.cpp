@@ -282,10 +282,12 @@ std::string TqelCFeSat::executarMFe(const Operacao& op, int sessao, std::string_
 std::string TqelCFeSat::AtivarSAT(int sessao, std::uint8_t subComando) {
   static const Operacao op{"AtivarSAT", "ret-ativar-cfe", "Execução do método AtivarSAT concluído",
                            "Problema ao atualizar o SAT: ", lancar<EqelCFeSatAtivarSatException>};
+  preparar(sessao);
+  anunciar(op, sessao);
   const int comando = subComando;
+  const int uf = GetCodigoUFCFe(uf_);  // a state: VerificarParametros checked it
   const std::string codigo = CodigoAtivacao, cnpj = CnpjContribuinte;
-  const int uf = uf_.size() == 2 ? GetCodigoUFCFe(uf_) : 0;
-  return executar(op, sessao, [=](const FuncoesSat& f) {
+  return chamarBiblioteca(op, sessao, [=](const FuncoesSat& f) {
     return f.AtivarSAT(sessao, comando, codigo.c_str(), cnpj.c_str(), uf);
   });
 }

@@ -188,3 +188,60 @@ TEST_F(ConfiguracaoSat, AMissingFileIsReportedWithTheResolvedName) {
 
 }  // namespace
 }  // namespace lumenar::sat
+
+namespace lumenar::sat {
+namespace {
+
+using ConversaoSat = test::DispositivoSat;
+
+TEST_F(ConversaoSat, ATx2BatchBecomesTheSaleTheDeviceAccepts) {
+  std::string xml;
+  // Without the dictionaries beside the program, the converter's own failure passes unchanged.
+  EXPECT_THROW(sat->ConverterLoteParaXml("INCLUIR\r\nSALVAR\r\n", TVersaoEsquema::ve0007, xml),
+               EqelCFeSatConverterArquivoTemplateNaoEncontradoException);
+  std::filesystem::create_directories(programDir() / "Templates");
+  std::filesystem::copy(std::string(SAT_TEMPLATES) + "/Conversor", programDir() / "Templates" / "Conversor",
+                        std::filesystem::copy_options::recursive);
+  const std::string lote = test::tx2({test::cmd("INCLUIR"),
+                                      {"versaoDadosEnt_A03", "0.07"},
+                                      {"CNPJ_B11", "16716114000172"},
+                                      {"signAC_B12", "ASSINATURA"},
+                                      {"numeroCaixa_B14", "002"},
+                                      {"CNPJ_C02", "08723218000186"},
+                                      {"IE_C12", "149626224113"},
+                                      {"cRegTribISSQN_C15", "1"},
+                                      {"indRatISSQN_C16", "N"},
+                                      {"cMP_WA03", "01"},
+                                      {"vMP_WA04", "5.00"},
+                                      test::cmd("INCLUIRITEM"),
+                                      {"nItem_H02", "1"},
+                                      {"cProd_I02", "7"},
+                                      {"xProd_I04", "Café"},
+                                      {"NCM_I05", "09012100"},
+                                      {"CFOP_I06", "5102"},
+                                      {"uCom_I07", "UN"},
+                                      {"qCom_I08", "1.0000"},
+                                      {"vUnCom_I09", "5.00"},
+                                      {"indRegra_I11", "A"},
+                                      {"Orig_N06", "0"},
+                                      {"CSOSN_N10", "102"},
+                                      {"CST_Q07", "07"},
+                                      {"CST_S07", "07"},
+                                      test::cmd("SALVARITEM"),
+                                      test::cmd("SALVAR")});
+  sat->ConverterLoteParaXml(lote, TVersaoEsquema::ve0007, xml);
+  const std::string resposta = sat->EnviarDadosVenda(2024, xml);
+  EXPECT_EQ(resposta.substr(0, 11), "2024|06000|");
+}
+
+TEST_F(ConversaoSat, CertificatesAreListedIntoAGivenList) {
+  EXPECT_EQ(test::falha<EqelCFeSatParamsException>([&] { sat->ListarCertificados(nullptr); }),
+            "A lista do certificado não foi instanciada.");
+  std::vector<std::string> lista{"antigo"};
+  sat->ListarCertificados(&lista);
+  EXPECT_TRUE(lista.empty()) << "no certificate file is set";
+  EXPECT_EQ(progresso.back(), "Listagem dos certificados concluída.");
+}
+
+}  // namespace
+}  // namespace lumenar::sat
