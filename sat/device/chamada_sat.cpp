@@ -114,7 +114,8 @@ std::string ChamadaSat::Executar(int sessao, int segundos, std::function<std::st
   estado_->sessao = sessao;
   estado_->chamada = std::move(chamada);
   estado_->sinal.notify_all();
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(segundos > 0 ? segundos : 1);
+  if (segundos <= 0) segundos = kEsperaPadrao;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
   if (!estado_->sinal.wait_until(trava, limite, [&] { return estado_->pronta; })) {
     estado_->abandonada = true;
     estado_->tarde = std::move(tarde);

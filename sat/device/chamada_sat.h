@@ -17,6 +17,9 @@ namespace lumenar::sat {
 
 class ChamadaSat {
  public:
+  // The wait when none is set (0 or less).
+  static constexpr int kEsperaPadrao = 60;
+
   ChamadaSat();
   // A call still running is left to finish alone: the thread is detached and
   // keeps what the call needs alive.
@@ -29,7 +32,7 @@ class ChamadaSat {
   void ExigirLivre() const;
 
   // Runs chamada on the worker and returns its answer. When it takes longer
-  // than segundos: arranges for tarde(answer) to run on the worker when the
+  // than segundos (0 or less: kEsperaPadrao): arranges for tarde(answer) to run on the worker when the
   // answer comes, and throws EqelCFeSatTempoEsgotadoException "O SAT não
   // respondeu em %d segundos (sessão %d). Consulte esta sessão antes de repetir
   // a operação.". tarde must not need the caller's objects.

@@ -115,6 +115,8 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
       try {
         resultado = LerRetornoMFe(resposta, sessao);
       } catch (const std::exception&) {
+        // Taken meanwhile by the caller of its session (another terminal): not ours.
+        if (!fs::exists(resposta, ec)) continue;
         std::this_thread::sleep_for(kPausaReleitura);
         resultado = LerRetornoMFe(resposta, sessao);
       }
@@ -148,7 +150,12 @@ std::string TqelCFeSat::LerRetornoMFe(const fs::path& arquivo, std::string_view 
     if (!numero) return std::string(kNumeroInvalido);
     if (!equalsNoCase(identificador, sessao)) return std::string(kSessaoDiferente);
     std::string resultado = !resposta.empty() && resposta.substr(0, 6) == sessao.substr(0, 6) ? resposta : texto;
-    moverParaLog(arquivo);
+    try {
+      moverParaLog(arquivo);
+    } catch (const std::exception& e) {
+      // The answer is the caller's all the same; the file stays where the integrator left it.
+      progresso("O arquivo de retorno " + arquivo.string() + " não foi movido para o log: " + e.what());
+    }
     return resultado;
   } catch (const std::exception& e) {
     return containsNoCase(e.what(), kXmlIlegivel) ? std::string(e.what()) : std::string();

@@ -59,7 +59,12 @@ std::string decodificarLogs(const std::string& resposta, int sessao) {
   const std::string campo = removerQuebras(RespostaSat(resposta, sessao).Campo(6));
   if (campo.empty()) return resposta;
   fiscal::TqelVelqUtils utils;
-  const std::string bruto = utils.DecodeBase64(campo);
+  std::string bruto;
+  try {
+    bruto = utils.DecodeBase64(campo);
+  } catch (const std::exception&) {
+    return resposta;  // a garbled log: the answer as it came, never lost
+  }
   std::string texto;
   for (const char c : bruto) {
     if (c == '\n' && (texto.empty() || texto.back() != '\r')) texto += '\r';
@@ -128,6 +133,16 @@ std::string cfeEmBase64(std::string_view xml) {
   std::terminate();  // lancar always throws
 }
 
+void TqelCFeSat::registrarPedido(const Operacao& op, std::string_view conteudo, std::string_view sufixo,
+                                 std::string_view extensao, int sessao) {
+  // The device has not acted yet: a request that cannot be logged is not sent.
+  try {
+    GerarArquivoLog(conteudo, sufixo, DiretorioLog(), extensao, std::to_string(sessao));
+  } catch (const std::exception& e) {
+    embrulhar(op, e);
+  }
+}
+
 void TqelCFeSat::preparar(int sessao) {
   chamada_->ExigirLivre();
   if (std::optional<std::string> aviso = chamada_->AvisoAtrasado()) progresso(*aviso);
@@ -190,7 +205,7 @@ void TqelCFeSat::registrarResposta(const Operacao& op, int sessao, const std::st
   }
 }
 
-void TqelCFeSat::copiarCupom(const std::string& resposta, int) {
+void TqelCFeSat::copiarCupom(const std::string& resposta) {
   const std::string campo = GetCampoRespostaSAT(resposta, 7);
   if (campo.empty()) return;
   try {
@@ -244,7 +259,7 @@ std::string TqelCFeSat::chamarBiblioteca(const Operacao& op, int sessao, const C
     embrulhar(op, e);
   }
   registrarResposta(op, sessao, t.log);
-  if (tratamento == Tratamento::Venda) copiarCupom(t.resultado, sessao);
+  if (tratamento == Tratamento::Venda) copiarCupom(t.resultado);
   return t.resultado;
 }
 
@@ -457,11 +472,7 @@ std::string TqelCFeSat::ConsultarNumeroSessao(int sessao, int sessaoConsultada) 
     return executarMFe(op, sessao, op.modeloMFe, {s, s, EscaparXmlCFe(CodigoAtivacao), std::to_string(sessaoConsultada)});
   }
   anunciar(op, sessao);
-  try {
-    GerarArquivoLog(std::to_string(sessaoConsultada), "conssessao-cfe", DiretorioLog(), "txt", s);
-  } catch (const std::exception& e) {
-    embrulhar(op, e);
-  }
+  registrarPedido(op, std::to_string(sessaoConsultada), "conssessao-cfe", "txt", sessao);
   const std::string codigo = CodigoAtivacao;
   return chamarBiblioteca(op, sessao, [=](const FuncoesSat& f) {
     return f.ConsultarNumeroSessao(sessao, codigo.c_str(), sessaoConsultada);
@@ -484,11 +495,7 @@ std::string TqelCFeSat::TesteFimAFim(int sessao, std::string_view xml) {
     }
     return executarMFe(op, sessao, op.modeloMFe, {s, s, EscaparXmlCFe(CodigoAtivacao), base64});
   }
-  try {
-    GerarArquivoLog(venda, "testefimafim-cfe", DiretorioLog(), "xml", s);
-  } catch (const std::exception& e) {
-    embrulhar(op, e);
-  }
+  registrarPedido(op, venda, "testefimafim-cfe", "xml", sessao);
   const std::string codigo = CodigoAtivacao;
   return chamarBiblioteca(op, sessao, [=](const FuncoesSat& f) {
     return f.TesteFimAFim(sessao, codigo.c_str(), venda.c_str());
@@ -539,14 +546,10 @@ std::string TqelCFeSat::EnviarDadosVenda(int sessao, std::string_view xml) {
       if (ehFalhaRespostaMFe(e)) throw;
       embrulhar(op, e);
     }
-    copiarCupom(resposta, sessao);
+    copiarCupom(resposta);
     return resposta;
   }
-  try {
-    GerarArquivoLog(venda, "env-cfe", DiretorioLog(), "xml", s);
-  } catch (const std::exception& e) {
-    embrulhar(op, e);
-  }
+  registrarPedido(op, venda, "env-cfe", "xml", sessao);
   const std::string codigo = CodigoAtivacao;
   return chamarBiblioteca(op, sessao, [=](const FuncoesSat& f) {
     return f.EnviarDadosVenda(sessao, codigo.c_str(), venda.c_str());

@@ -194,9 +194,11 @@ class TqelCFeSat {
   std::string chamarBiblioteca(const Operacao& op, int sessao, const Chamada& chamada);
   [[noreturn]] static void embrulhar(const Operacao& op, const std::exception& e);
   void preparar(int sessao);
+  void registrarPedido(const Operacao& op, std::string_view conteudo, std::string_view sufixo,
+                       std::string_view extensao, int sessao);
   void anunciar(const Operacao& op, int sessao);
   void registrarResposta(const Operacao& op, int sessao, const std::string& conteudo);
-  void copiarCupom(const std::string& resposta, int sessao);
+  void copiarCupom(const std::string& resposta);
   std::string montarXmlInterfaceDeRede(int sessao, bool mascarar);
   void validarEsquemaXml(std::string_view xml);
   std::string diretorioTemplatesUF();

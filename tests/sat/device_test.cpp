@@ -50,6 +50,7 @@ TEST_F(DispositivoSat, SettingsAreCheckedInOrderBeforeTheDeviceIsCalled) {
        std::string("Não encontrou a função CancelarUltimaVenda na DLL ") + FAKE_SAT_SEM_CANCELAR},
       {"cópia que o grupo pode alterar", [&](TqelCFeSat& s) { s.SetNomeDllSat(copiaAberta.string()); }, 1,
        "A biblioteca do SAT " + copiaAberta.string() + " não é um arquivo ou pode ser alterada por outros usuários."},
+      {"layout 0.08 binda ConsultarUltimaSessaoFiscal", [](TqelCFeSat& s) { s.VersaoEsquema = TVersaoEsquema::ve0008; }, 1, ""},
       {"caminho relativo", [](TqelCFeSat& s) { s.SetNomeDllSat("fake.so"); }, 1, "A DLL: fake.so não foi encontrada."},
   };
   for (const Caso& caso : casos) {

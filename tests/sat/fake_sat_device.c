@@ -39,11 +39,16 @@ EXPORT void fake_sat_set(const char *chave, const char *valor) {
 EXPORT const char *fake_sat_calls(void) { return chamadas ? chamadas : ""; }
 
 static void registrar(const char *nome, const char *formato, ...) __attribute__((format(printf, 2, 3)));
+/* A new text of a format, or NULL. */
+static char *formatar(const char *formato, va_list args) {
+  char *texto = NULL;
+  return vasprintf(&texto, formato, args) < 0 ? NULL : texto;
+}
+
 static void registrar(const char *nome, const char *formato, ...) {
-  char *linha = NULL;
   va_list args;
   va_start(args, formato);
-  if (vasprintf(&linha, formato, args) < 0) linha = NULL;
+  char *linha = formatar(formato, args);
   va_end(args);
   pthread_mutex_lock(&trava);
   size_t atual = chamadas ? strlen(chamadas) : 0;
@@ -72,10 +77,9 @@ static void esperar(void) {
 /* The answer stays the library's until the next call, as the manual says. */
 static const char *responder(const char *formato, ...) __attribute__((format(printf, 1, 2)));
 static const char *responder(const char *formato, ...) {
-  char *texto = NULL;
   va_list args;
   va_start(args, formato);
-  if (vasprintf(&texto, formato, args) < 0) texto = NULL;
+  char *texto = formatar(formato, args);
   va_end(args);
   pthread_mutex_lock(&trava);
   free(resposta);
