@@ -267,7 +267,9 @@ TEST_F(DispositivoSat, AComponentDestroyedDuringASlowCallDoesNotWaitForIt) {
   sat.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(300));
   // The call finishes alone; the library stays loaded until it does.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (int i = 0; i < 50 && terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   EXPECT_EQ(terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").size(), 1u);
 }
 
