@@ -269,6 +269,13 @@ std::string TqelCFeSat::executar(const Operacao& op, int sessao, const Chamada& 
   return chamarBiblioteca(op, sessao, chamada);
 }
 
+std::string TqelCFeSat::consultar(const Operacao& op, int sessao, const std::vector<std::string>& valoresMFe,
+                                  const Chamada& chamada) {
+  preparar(sessao);
+  anunciar(op, sessao);
+  return UtilizarMFe ? executarMFe(op, sessao, op.modeloMFe, valoresMFe) : chamarBiblioteca(op, sessao, chamada);
+}
+
 std::string TqelCFeSat::executarMFe(const Operacao& op, int sessao, std::string_view modelo,
                                     const std::vector<std::string>& valores) {
   const std::string sess = std::to_string(sessao);
@@ -424,13 +431,8 @@ std::string TqelCFeSat::ConsultarSAT(int sessao) {
                            "Problema ao consultar status de comunicação do AC com o aparelho SAT: ",
                            lancar<EqelCFeSatConsultarSatException>, Tratamento::Nenhum, "ret-conssat-mfe-cfe",
                            "conssat-mfe-cfe", "consulta_mfe.xml"};
-  if (UtilizarMFe) {
-    preparar(sessao);
-    anunciar(op, sessao);
-    const std::string s = std::to_string(sessao);
-    return executarMFe(op, sessao, op.modeloMFe, {s, s});
-  }
-  return executar(op, sessao, [=](const FuncoesSat& f) { return f.ConsultarSAT(sessao); });
+  const std::string s = std::to_string(sessao);
+  return consultar(op, sessao, {s, s}, [=](const FuncoesSat& f) { return f.ConsultarSAT(sessao); });
 }
 
 std::string TqelCFeSat::ConsultarStatusOperacional(int sessao) {
@@ -439,26 +441,18 @@ std::string TqelCFeSat::ConsultarStatusOperacional(int sessao) {
                            "Problema ao consultar status operacional do SAT: ",
                            lancar<EqelCFeSatConsultarStatusOperacionalException>, Tratamento::Nenhum,
                            "ret-statusoper-mfe-cfe", "env-statusoper-mfe-cfe", "consultaStatusOperacional_mfe.xml"};
-  if (UtilizarMFe) {
-    preparar(sessao);
-    anunciar(op, sessao);
-    const std::string s = std::to_string(sessao);
-    return executarMFe(op, sessao, op.modeloMFe, {s, s, EscaparXmlCFe(CodigoAtivacao)});
-  }
-  return executar(op, sessao, chamadaSimples(&FuncoesSat::ConsultarStatusOperacional, sessao, CodigoAtivacao));
+  const std::string s = std::to_string(sessao);
+  return consultar(op, sessao, {s, s, EscaparXmlCFe(CodigoAtivacao)},
+                   chamadaSimples(&FuncoesSat::ConsultarStatusOperacional, sessao, CodigoAtivacao));
 }
 
 std::string TqelCFeSat::ExtrairLogs(int sessao) {
   static const Operacao op{"ExtrairLogs", "ret-extrairlogs-cfe", "Execução do método ExtrairLogs concluído",
                            "Problema ao extrair os logs: ", lancar<EqelCFeSatExtrairLogsException>,
                            Tratamento::DecodificarLogs, "ret-extrairlogs-mfe-cfe", "", "ExtrairLogs_mfe.xml"};
-  if (UtilizarMFe) {
-    preparar(sessao);
-    anunciar(op, sessao);
-    const std::string s = std::to_string(sessao);
-    return executarMFe(op, sessao, op.modeloMFe, {s, s, EscaparXmlCFe(CodigoAtivacao)});
-  }
-  return executar(op, sessao, chamadaSimples(&FuncoesSat::ExtrairLogs, sessao, CodigoAtivacao));
+  const std::string s = std::to_string(sessao);
+  return consultar(op, sessao, {s, s, EscaparXmlCFe(CodigoAtivacao)},
+                   chamadaSimples(&FuncoesSat::ExtrairLogs, sessao, CodigoAtivacao));
 }
 
 std::string TqelCFeSat::ConsultarNumeroSessao(int sessao, int sessaoConsultada) {

@@ -190,6 +190,9 @@ class TqelCFeSat {
   std::vector<std::string> segredos() const;
   void carregarBiblioteca();
   std::string executar(const Operacao& op, int sessao, const Chamada& chamada);
+  // The queries that either road serves: the integrator when UtilizarMFe is set.
+  std::string consultar(const Operacao& op, int sessao, const std::vector<std::string>& valoresMFe,
+                        const Chamada& chamada);
   std::string executarMFe(const Operacao& op, int sessao, std::string_view modelo, const std::vector<std::string>& valores);
   std::string chamarBiblioteca(const Operacao& op, int sessao, const Chamada& chamada);
   [[noreturn]] static void embrulhar(const Operacao& op, const std::exception& e);
