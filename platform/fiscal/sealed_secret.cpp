@@ -130,7 +130,10 @@ bool isSealedSettingKey(std::string_view section, std::string_view key) {
   if (equalsNoCase(section, "NFE")) {
     return equalsNoCase(key, "SenhaCertificado") || equalsNoCase(key, "Senha");
   }
-  if (equalsNoCase(section, "CFESAT")) return equalsNoCase(key, "SenhaCertificado");
+  if (equalsNoCase(section, "CFESAT")) {
+    return equalsNoCase(key, "SenhaCertificado") || equalsNoCase(key, "CodigoAtivacao");
+  }
+  if (equalsNoCase(section, "CFESATNETWORK")) return equalsNoCase(key, "Senha") || equalsNoCase(key, "Proxy_senha");
   return false;
 }
 

@@ -28,8 +28,9 @@ struct OpenedSecret {
 OpenedSecret openSecret(std::string_view stored);
 
 // True for the settings keys whose values are kept sealed: section NFE keys
-// SenhaCertificado and Senha; CFESAT SenhaCertificado; MAIL Senha (of either
-// file). Sections and keys compare without regard to case. The PIN (PinCode)
+// SenhaCertificado and Senha; CFESAT SenhaCertificado and CodigoAtivacao (the
+// SAT device's activation code); CFESATNETWORK Senha and Proxy_senha; MAIL
+// Senha (of either file). Sections and keys compare without regard to case. The PIN (PinCode)
 // goes through EncodePinCode and DecodePinCode, the same seal.
 bool isSealedSettingKey(std::string_view section, std::string_view key);
 

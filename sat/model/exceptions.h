@@ -121,6 +121,9 @@ LUMENAR_CFE_CLASS(EqelCFeSatPrintExcedeTamanhoInfNaoFiscaisCFeException, EqelCFe
 LUMENAR_CFE_CLASS(EqelCFeSatDirNotFoundException, EqelCFeSatException)
 LUMENAR_CFE_CLASS(EqelCFeSatRetornaCampoRespostaSATException, EqelCFeSatException)
 LUMENAR_CFE_CLASS(EqelCFeSatStrToVersaoEsquemaException, EqelCFeSatException)
+// The device did not answer within TimeOutSAT, or is still busy with a call it
+// did not answer in time.
+LUMENAR_CFE_CLASS(EqelCFeSatTempoEsgotadoException, EqelCFeSatException)
 // The data sets' branch and its children.
 LUMENAR_CFE_CLASS(EqelCFeSatDataSetException, EqelCFeSatException)
 LUMENAR_CFE_CLASS(EqelCFeSatConteudoInvalidoException, EqelCFeSatDataSetException)

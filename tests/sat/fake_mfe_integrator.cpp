@@ -1,0 +1,87 @@
+// A fake MF-e integrator for the tests: it watches a request folder, parses
+// every request it takes (recording "ok|method|identifier", or "erro|file"
+// for one it cannot read), and leaves an answer in the answer folder the way
+// the mode says:
+//   normal   the request's identifier, written in two halves 400 ms apart,
+//            echoing the request's parameters as a real integrator does;
+//   outra    the identifier of another session;
+//   letra    first an identifier with a letter, then, 500 ms later, the right one.
+// Usage: fake_mfe_integrator <request folder> <answer folder> <mode> <record file>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/fiscal/tqel_velq_utils.h"
+
+namespace fs = std::filesystem;
+using lumenar::fiscal::kNodeText;
+using lumenar::fiscal::kNodeXml;
+using lumenar::fiscal::TqelVelqUtils;
+
+namespace {
+
+void pausar(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string resposta(const std::string& id, const std::string& parametros, const std::string& retorno) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Integrador><Identificador><Valor>" + id +
+         "</Valor></Identificador><Componente Nome=\"MF-e\"><Metodo>" + parametros +
+         "</Metodo></Componente><Resposta><retorno>" + retorno + "</retorno></Resposta></Integrador>";
+}
+
+void gravar(const fs::path& arquivo, const std::string& texto) {
+  std::ofstream saida(arquivo, std::ios::binary);
+  saida << texto;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "uso: fake_mfe_integrator <entrada> <saida> <modo> <registro>\n";
+    return 2;
+  }
+  const fs::path entrada = argv[1], saida = argv[2], registro = argv[4];
+  const std::string modo = argv[3];
+  TqelVelqUtils utils;
+  int contador = 0;
+  for (;;) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(entrada, ec)) {
+      if (e.path().extension() != ".xml") continue;
+      std::ifstream arquivo(e.path(), std::ios::binary);
+      std::ostringstream texto;
+      texto << arquivo.rdbuf();
+      arquivo.close();
+      fs::remove(e.path(), ec);
+      std::string id, metodo, parametros;
+      const bool lido =
+          utils.IsValidXml(texto.str()) &&
+          utils.XPathValue(texto.str(), "//*[local-name()='Identificador']/*[local-name()='Valor']", kNodeText, {}, id) &&
+          utils.XPathValue(texto.str(), "//*[local-name()='Metodo']/@Nome", kNodeText, {}, metodo) &&
+          utils.XPathValue(texto.str(), "//*[local-name()='Parametros']", kNodeXml, {}, parametros);
+      std::ofstream(registro, std::ios::app) << (lido ? "ok|" + metodo + "|" + id : "erro|" + e.path().filename().string())
+                                             << "\n";
+      if (!lido) continue;
+      const std::string nome = "resposta-" + std::to_string(++contador) + ".xml";
+      const std::string retorno = id + "|08000|SAT em operação||";
+      if (modo == "outra") {
+        const std::string outro = std::to_string(std::stoi(id) + 1);
+        gravar(saida / nome, resposta(outro, {}, outro + "|08000|SAT em operação||"));
+      } else if (modo == "letra") {
+        gravar(saida / ("letra-" + nome), resposta("12a456", {}, "12a456|08000|x||"));
+        pausar(500);
+        gravar(saida / nome, resposta(id, {}, retorno));
+      } else {
+        const std::string inteira = resposta(id, parametros, retorno);
+        std::ofstream metade(saida / nome, std::ios::binary);
+        metade << inteira.substr(0, inteira.size() / 2) << std::flush;
+        pausar(400);
+        metade << inteira.substr(inteira.size() / 2);
+      }
+    }
+    pausar(50);
+  }
+}

@@ -1,0 +1,309 @@
+/* A SAT device of the tests: a shared library exporting the sixteen functions
+ * of the maker's published manual, answering in the manual's published form
+ * (session|code|...|message|...). Like a device, it checks the session and the
+ * activation code, and checks a sale's XML against the element order of the
+ * CF-e layout (ide, emit, dest, entrega, det, total, pgto, infAdic, and the
+ * issuer's fields of ide); it answers a good sale with an authorised CF-e whose
+ * key carries a right check digit. Tests set it up through fake_sat_set and read
+ * what it was given through fake_sat_calls. Built once without
+ * CancelarUltimaVenda, to show that such a library is refused. */
+#define _GNU_SOURCE
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define EXPORT __attribute__((visibility("default")))
+
+static pthread_mutex_t trava = PTHREAD_MUTEX_INITIALIZER;
+static char codigo[64] = "12345678";
+static int atraso_ms = 0;
+static char campo7[16] = "";  /* "", "vazio", "lixo", "naocfe" */
+static int quebras = 0;       /* CR LF inside answers */
+static char *chamadas = NULL;
+static char *resposta = NULL;
+
+EXPORT void fake_sat_set(const char *chave, const char *valor) {
+  pthread_mutex_lock(&trava);
+  if (strcmp(chave, "codigo") == 0) snprintf(codigo, sizeof codigo, "%s", valor);
+  else if (strcmp(chave, "atraso_ms") == 0) atraso_ms = atoi(valor);
+  else if (strcmp(chave, "campo7") == 0) snprintf(campo7, sizeof campo7, "%s", valor);
+  else if (strcmp(chave, "quebras") == 0) quebras = atoi(valor);
+  else if (strcmp(chave, "limpar") == 0) { free(chamadas); chamadas = NULL; }
+  pthread_mutex_unlock(&trava);
+}
+
+/* Every call so far, one line each: name|argument|argument... */
+EXPORT const char *fake_sat_calls(void) { return chamadas ? chamadas : ""; }
+
+static void registrar(const char *nome, const char *formato, ...) __attribute__((format(printf, 2, 3)));
+/* A new text of a format, or NULL. */
+static char *formatar(const char *formato, va_list args) {
+  char *texto = NULL;
+  return vasprintf(&texto, formato, args) < 0 ? NULL : texto;
+}
+
+static void registrar(const char *nome, const char *formato, ...) {
+  va_list args;
+  va_start(args, formato);
+  char *linha = formatar(formato, args);
+  va_end(args);
+  pthread_mutex_lock(&trava);
+  size_t atual = chamadas ? strlen(chamadas) : 0;
+  size_t novo = atual + strlen(nome) + 1 + (linha ? strlen(linha) : 0) + 2;
+  chamadas = realloc(chamadas, novo);
+  if (atual == 0) chamadas[0] = '\0';
+  strcat(chamadas, nome);
+  strcat(chamadas, "|");
+  if (linha) strcat(chamadas, linha);
+  strcat(chamadas, "\n");
+  pthread_mutex_unlock(&trava);
+  free(linha);
+}
+
+static void esperar(void) {
+  int ms;
+  pthread_mutex_lock(&trava);
+  ms = atraso_ms;
+  pthread_mutex_unlock(&trava);
+  if (ms > 0) {
+    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&t, NULL);
+  }
+}
+
+/* The answer stays the library's until the next call, as the manual says. */
+static const char *responder(const char *formato, ...) __attribute__((format(printf, 1, 2)));
+static const char *responder(const char *formato, ...) {
+  va_list args;
+  va_start(args, formato);
+  char *texto = formatar(formato, args);
+  va_end(args);
+  pthread_mutex_lock(&trava);
+  free(resposta);
+  resposta = texto;
+  pthread_mutex_unlock(&trava);
+  return resposta;
+}
+
+static int sessao_valida(int sessao) { return sessao >= 1 && sessao <= 999999; }
+
+static int codigo_certo(const char *dado) {
+  int certo;
+  pthread_mutex_lock(&trava);
+  certo = dado != NULL && strcmp(dado, codigo) == 0;
+  pthread_mutex_unlock(&trava);
+  return certo;
+}
+
+/* The common refusals: a bad session or a wrong activation code. */
+static const char *recusa(int sessao, const char *codigo_dado, int grupo) {
+  if (!sessao_valida(sessao)) return responder("%d|%02d098|Número de sessão inválido||", sessao, grupo);
+  if (codigo_dado != NULL && !codigo_certo(codigo_dado)) {
+    return responder("%d|%02d001|Código de ativação inválido||", sessao, grupo);
+  }
+  return NULL;
+}
+
+static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+static char *base64(const char *dados) {
+  size_t n = strlen(dados);
+  char *saida = malloc(4 * ((n + 2) / 3) + 1);
+  size_t j = 0;
+  for (size_t i = 0; i < n; i += 3) {
+    unsigned v = (unsigned char)dados[i] << 16;
+    if (i + 1 < n) v |= (unsigned char)dados[i + 1] << 8;
+    if (i + 2 < n) v |= (unsigned char)dados[i + 2];
+    saida[j++] = alfabeto[(v >> 18) & 63];
+    saida[j++] = alfabeto[(v >> 12) & 63];
+    saida[j++] = i + 1 < n ? alfabeto[(v >> 6) & 63] : '=';
+    saida[j++] = i + 2 < n ? alfabeto[v & 63] : '=';
+  }
+  saida[j] = '\0';
+  return saida;
+}
+
+/* The CF-e key for a session: state 35, 2412, issuer, model 59, device serial,
+ * coupon number (the session), code, and its modulo-11 check digit. */
+static void chave_para(int sessao, char chave[45]) {
+  snprintf(chave, 45, "%s%06d123456", "3524121111111111111159900004019", sessao % 1000000);
+  int soma = 0, peso = 2;
+  for (int i = 42; i >= 0; --i) {
+    soma += (chave[i] - '0') * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  int resto = soma % 11;
+  chave[43] = (char)('0' + (resto < 2 ? 0 : 11 - resto));
+  chave[44] = '\0';
+}
+
+/* Where each element of the sale must stand, in layout order. */
+static const char *const ordem_cfe[] = {"<CFe>", "<infCFe", "<ide>", "<CNPJ>", "<signAC>", "<numeroCaixa>",
+                                        "</ide>", "<emit>", "</emit>", "<dest", "<det ", "<prod>", "<imposto>",
+                                        "</det>", "<total", "<pgto>", "<MP>", "</pgto>", "</infCFe>", "</CFe>"};
+
+static int venda_em_ordem(const char *xml) {
+  const char *em = xml;
+  for (size_t i = 0; i < sizeof ordem_cfe / sizeof ordem_cfe[0]; ++i) {
+    const char *achado = strstr(em, ordem_cfe[i]);
+    if (achado == NULL) return 0;
+    em = achado;
+  }
+  /* entrega between dest and det, infAdic between pgto and the end. */
+  const char *entrega = strstr(xml, "<entrega>");
+  if (entrega && (entrega < strstr(xml, "<dest") || entrega > strstr(xml, "<det "))) return 0;
+  const char *adic = strstr(xml, "<infAdic>");
+  if (adic && adic < strstr(xml, "</pgto>")) return 0;
+  return 1;
+}
+
+EXPORT const char *AtivarSAT(int sessao, int subComando, const char *cod, const char *cnpj, int cUF) {
+  registrar("AtivarSAT", "%d|%d|%s|%s|%d", sessao, subComando, cod, cnpj, cUF);
+  esperar();
+  const char *r = recusa(sessao, cod, 4);
+  return r ? r : responder("%d|04000|SAT ativado com sucesso||", sessao);
+}
+
+#define SIMPLES(nome, grupo, texto)                               \
+  EXPORT const char *nome(int sessao, const char *cod) {          \
+    registrar(#nome, "%d|%s", sessao, cod);                       \
+    esperar();                                                    \
+    const char *r = recusa(sessao, cod, grupo);                   \
+    return r ? r : responder("%d|%02d000|" texto "||", sessao, grupo); \
+  }
+
+SIMPLES(BloquearSAT, 16, "Equipamento SAT bloqueado com sucesso.")
+SIMPLES(DesbloquearSAT, 17, "Equipamento SAT desbloqueado com sucesso.")
+SIMPLES(AtualizarSoftwareSAT, 14, "Software atualizado com sucesso.")
+SIMPLES(ConsultarUltimaSessaoFiscal, 19, "Consulta realizada.")
+
+EXPORT const char *ConsultarStatusOperacional(int sessao, const char *cod) {
+  registrar("ConsultarStatusOperacional", "%d|%s", sessao, cod);
+  esperar();
+  const char *r = recusa(sessao, cod, 10);
+  return r ? r : responder("%d|10000|Resposta com Sucesso.|||900004019|DHCP|10.0.0.5||||||", sessao);
+}
+
+EXPORT const char *ConsultarSAT(int sessao) {
+  registrar("ConsultarSAT", "%d", sessao);
+  esperar();
+  const char *r = recusa(sessao, NULL, 8);
+  return r ? r : responder("%d|08000|SAT em operação||", sessao);
+}
+
+EXPORT const char *ExtrairLogs(int sessao, const char *cod) {
+  registrar("ExtrairLogs", "%d|%s", sessao, cod);
+  esperar();
+  const char *r = recusa(sessao, cod, 15);
+  if (r) return r;
+  char *log = base64("20241205120000|SAT|info|ligado\n20241205120001|SAT|info|em operação\n");
+  r = responder("%d|15000|Transferência completa|||%s", sessao, log);
+  free(log);
+  return r;
+}
+
+EXPORT const char *ConsultarNumeroSessao(int sessao, const char *cod, int consultada) {
+  registrar("ConsultarNumeroSessao", "%d|%s|%d", sessao, cod, consultada);
+  esperar();
+  const char *r = recusa(sessao, cod, 11);
+  if (r) return r;
+  return quebras ? responder("%d|08000|SAT em\r\n operação||", consultada)
+                 : responder("%d|08000|SAT em operação||", consultada);
+}
+
+EXPORT const char *ConfigurarInterfaceDeRede(int sessao, const char *cod, const char *xml) {
+  registrar("ConfigurarInterfaceDeRede", "%d|%s|%s", sessao, cod, xml);
+  esperar();
+  const char *r = recusa(sessao, cod, 12);
+  if (r) return r;
+  if (xml == NULL || strncmp(xml, "<?xml", 5) != 0 || strstr(xml, "<config>") == NULL) {
+    return responder("%d|12003|Erro na formatação do XML||", sessao);
+  }
+  return responder("%d|12000|Rede Configurada com Sucesso||", sessao);
+}
+
+EXPORT const char *TrocarCodigoDeAtivacao(int sessao, const char *cod, int opcao, const char *novo,
+                                          const char *confirmacao) {
+  registrar("TrocarCodigoDeAtivacao", "%d|%s|%d|%s|%s", sessao, cod, opcao, novo, confirmacao);
+  esperar();
+  const char *r = recusa(sessao, cod, 18);
+  if (r) return r;
+  if (strcmp(novo, confirmacao) != 0) return responder("%d|18003|Confirmação do código diferente||", sessao);
+  return responder("%d|18000|Código de ativação alterado com sucesso.||", sessao);
+}
+
+EXPORT const char *ComunicarCertificadoICPBRASIL(int sessao, const char *cod, const char *certificado) {
+  registrar("ComunicarCertificadoICPBRASIL", "%d|%s|%s", sessao, cod, certificado);
+  esperar();
+  const char *r = recusa(sessao, cod, 5);
+  return r ? r : responder("%d|05000|Certificado transmitido com sucesso||", sessao);
+}
+
+EXPORT const char *AssociarAssinatura(int sessao, const char *cod, const char *cnpjs, const char *assinatura) {
+  registrar("AssociarAssinatura", "%d|%s|%s|%s", sessao, cod, cnpjs, assinatura);
+  esperar();
+  const char *r = recusa(sessao, cod, 13);
+  if (r) return r;
+  if (strlen(cnpjs) != 28 || assinatura == NULL || assinatura[0] == '\0') {
+    return responder("%d|13002|Erro de validação do conteúdo.||", sessao);
+  }
+  return responder("%d|13000|Assinatura do AC Registrada||", sessao);
+}
+
+#ifndef FAKE_SAT_WITHOUT_CANCEL
+EXPORT const char *CancelarUltimaVenda(int sessao, const char *cod, const char *chave, const char *xml) {
+  registrar("CancelarUltimaVenda", "%d|%s|%s|%s", sessao, cod, chave, xml);
+  return responder("%d|07007|Função não usada pelos testes||", sessao);
+}
+#endif
+
+EXPORT const char *TesteFimAFim(int sessao, const char *cod, const char *xml) {
+  registrar("TesteFimAFim", "%d|%s|%s", sessao, cod, xml);
+  esperar();
+  const char *r = recusa(sessao, cod, 9);
+  if (r) return r;
+  if (!venda_em_ordem(xml)) return responder("%d|09098|Erro de validação do conteúdo||", sessao);
+  return responder("%d|09000|Emitido com sucesso em modo de teste||", sessao);
+}
+
+EXPORT const char *EnviarDadosVenda(int sessao, const char *cod, const char *xml) {
+  registrar("EnviarDadosVenda", "%d|%s|%s", sessao, cod, xml);
+  esperar();
+  const char *r = recusa(sessao, cod, 6);
+  if (r) return r;
+  if (!venda_em_ordem(xml)) return responder("%d|06098|1999|Rejeição: Erro de validação do conteúdo||||", sessao);
+  char chave[45];
+  chave_para(sessao, chave);
+  char cupom[1024];
+  snprintf(cupom, sizeof cupom,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe Id=\"CFe%s\" versao=\"0.07\" "
+           "versaoDadosEnt=\"0.07\" versaoSB=\"010000\"><ide><cUF>35</cUF><nCFe>%06d</nCFe></ide><emit>"
+           "<CNPJ>11111111111111</CNPJ><xNome>Loja de Teste</xNome></emit><total><vCFe>10.00</vCFe></total>"
+           "</infCFe></CFe>",
+           chave, sessao % 1000000);
+  char modo[16];
+  pthread_mutex_lock(&trava);
+  snprintf(modo, sizeof modo, "%s", campo7);
+  int crlf = quebras;
+  pthread_mutex_unlock(&trava);
+  char *b64 = NULL;
+  if (strcmp(modo, "vazio") == 0) b64 = strdup("");
+  else if (strcmp(modo, "lixo") == 0) b64 = strdup("%%%nao-e-base64%%%");
+  else if (strcmp(modo, "naocfe") == 0) b64 = base64("<x>sem cupom</x>");
+  else b64 = base64(cupom);
+  if (crlf && strlen(b64) > 10) {
+    char *com = malloc(strlen(b64) + 3);
+    memcpy(com, b64, 10);
+    memcpy(com + 10, "\r\n", 2);
+    strcpy(com + 12, b64 + 10);
+    free(b64);
+    b64 = com;
+  }
+  r = responder("%d|06000|0000|Emitido com sucesso + conteúdo notas.|||%s|20241205120000|CFe%s|10.00||QRCODE", sessao,
+                b64, chave);
+  free(b64);
+  return r;
+}

@@ -1,0 +1,123 @@
+// The MF-e integrator's folders, with a fake integrator process over a
+// temporary data root: a request appears whole, the answer of the session
+// comes back and moves into the log folder with the activation code masked,
+// answers of other sessions stay, and a half-written answer is read once whole.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+
+#include "tests/sat/device_fixture.h"
+
+extern char** environ;
+
+namespace lumenar::sat {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::lerArquivo;
+using test::terminadosEm;
+
+class IntegradorMFe : public test::DispositivoSat {
+ protected:
+  void SetUp() override {
+    DispositivoSat::SetUp();
+    entrada = dataRoot() / "c" / "Integrador" / "Input";
+    saida = dataRoot() / "c" / "Integrador" / "Output";
+    fs::create_directories(entrada);
+    fs::create_directories(saida);
+    fs::create_directories(programDir() / "Templates");
+    fs::copy(std::string(SAT_TEMPLATES) + "/CE", programDir() / "Templates" / "CE");
+    sat->SetUF("CE");
+    sat->UtilizarMFe = true;
+    sat->SetDiretorioArquivoMFe("c:\\Integrador\\Input");
+    sat->SetDiretorioArquivoRetornoMFe("c:\\Integrador\\Output");
+    sat->TimeOutMFe = 1500;  // 1000 or more: milliseconds
+  }
+  void TearDown() override {
+    parar();
+    DispositivoSat::TearDown();
+  }
+
+  void iniciar(const std::string& modo) {
+    const std::string registroTexto = registro().string();
+    const char* const argv[] = {FAKE_MFE, entrada.c_str(), saida.c_str(), modo.c_str(), registroTexto.c_str(), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid, FAKE_MFE, nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  }
+  void parar() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    pid = 0;
+  }
+  fs::path registro() const { return root / "integrador.txt"; }
+
+  fs::path entrada, saida;
+  pid_t pid = 0;
+};
+
+TEST_F(IntegradorMFe, TheAnswerOfTheSessionComesBackWholeAndMovesToTheLog) {
+  iniciar("normal");
+  const std::string resposta = sat->ConsultarStatusOperacional(321321);
+  EXPECT_EQ(resposta, "321321|08000|SAT em operação||");
+  EXPECT_TRUE(test::arquivosEm(saida).empty());
+  const std::vector<fs::path> movida = terminadosEm(pastaLog(), "resposta-1.xml");
+  ASSERT_EQ(movida.size(), 1u);
+  // The integrator echoed the activation code: the log holds the mask.
+  EXPECT_EQ(lerArquivo(movida[0]).find(test::kCodigo), std::string::npos);
+  EXPECT_NE(lerArquivo(movida[0]).find("********"), std::string::npos);
+  EXPECT_EQ(terminadosEm(pastaLog(), "-321321-env-statusoper-mfe-cfe.xml").size(), 1u);
+  EXPECT_EQ(terminadosEm(pastaLog(), "-321321-ret-statusoper-mfe-cfe.xml").size(), 1u);
+  semSegredoEmArquivos(test::kCodigo);
+  EXPECT_EQ(sat->ConsultarSAT(322322), "322322|08000|SAT em operação||");
+  parar();
+  EXPECT_EQ(lerArquivo(registro()), "ok|ConsultarStatusOperacional|321321\nok|ConsultarSAT|322322\n");
+  EXPECT_EQ(chamadas(), "") << "the library is not called on the integrator's road";
+}
+
+TEST_F(IntegradorMFe, AnotherSessionsAnswerStaysAndTheWaitEndsNotFound) {
+  iniciar("outra");
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(test::falha<EqelCFeSatArquivoDeSaidaNaoEncontradoException>([&] { sat->ConsultarSAT(500); }),
+            "Arquivo de saída do Integrador com o número sessão: 500 não encontrado.");
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
+  EXPECT_EQ(test::arquivosEm(saida).size(), 1u);
+}
+
+TEST_F(IntegradorMFe, AnIdentifierWithALetterKeepsTheWaitGoing) {
+  iniciar("letra");
+  EXPECT_EQ(sat->ConsultarSAT(777777), "777777|08000|SAT em operação||");
+  EXPECT_EQ(test::arquivosEm(saida).size(), 1u) << "the answer with a letter stays";
+}
+
+TEST_F(IntegradorMFe, ASaleGoesAsBase64OfItsCFeElement) {
+  iniciar("normal");
+  sat->NumeroDocumento = "99";
+  const std::string resposta = sat->EnviarDadosVenda(888888, test::vendaXml());
+  EXPECT_EQ(resposta, "888888|08000|SAT em operação||");
+  const std::vector<fs::path> pedido = terminadosEm(pastaLog(), "-888888-env-mfe-cfe.xml");
+  ASSERT_EQ(pedido.size(), 1u);
+  const std::string texto = lerArquivo(pedido[0]);
+  EXPECT_NE(texto.find("<Nome>codigoDeAtivacao</Nome>\n          <Valor>********</Valor>"), std::string::npos);
+  EXPECT_NE(texto.find("<Valor>99</Valor>"), std::string::npos);
+  parar();
+  EXPECT_EQ(lerArquivo(registro()), "ok|EnviarDadosVenda|888888\n");
+}
+
+TEST_F(IntegradorMFe, EmptyIntegratorFoldersAreRefusedBeforeAnyFileIsWritten) {
+  sat->SetDiretorioArquivoRetornoMFe("");
+  const std::string m = test::falha<EqelCFeSatConsultarSatException>([&] { sat->ConsultarSAT(1); });
+  EXPECT_NE(m.find("não podem ser vazias se a propriedade \"UtilizarMFe\" estiver setada"), std::string::npos) << m;
+  sat->SetDiretorioArquivoRetornoMFe("c:\\Integrador\\Nenhuma");
+  EXPECT_NE(test::falha<EqelCFeSatConsultarSatException>([&] { sat->ConsultarSAT(1); })
+                .find("O diretório Output não existe: c:\\Integrador\\Nenhuma"),
+            std::string::npos);
+  EXPECT_TRUE(test::arquivosEm(entrada).empty());
+}
+
+}  // namespace
+}  // namespace lumenar::sat
