@@ -64,6 +64,13 @@ struct FinanceState {
   // The bank and portfolio "Banco" of the receivables window last gave the
   // listed titles: the slips the documents desk issues next take them.
   std::optional<std::int64_t> slipBank, slipPortfolio;
+  // "Retorno": the return file last chosen (kept between runs), the settlement
+  // date typed for the run ("99/99/9999": each line's own date), and the paid
+  // amount minus the title's value of the line being settled (0 when the
+  // layout gives no amount).
+  std::string varqretorno;
+  std::string vdtbaixaret = "99/99/9999";
+  Decimal vdifpago;
   // The cash desk's settlement values (its classification dialog reads them).
   CashDeskState caixa;
 };

@@ -56,14 +56,10 @@ void TFormctarec::designSlipPage() {
   BitBtn15.OnClick = guarded(&TFormctarec::BitBtn15Click);
   BitBtn24.OnClick = guarded(&TFormctarec::BitBtn24Click);
   btnremessa.OnClick = guarded(&TFormctarec::btnremessaClick);
+  designRemittance();
 }
 
-std::optional<slips::SlipAccountSettings> TFormctarec::issueListedSlips(SlipRun run) {
-  forms::Dialogs& dialogs = session.app.dialogs();
-  if (userFlag("O066") == "N") {
-    dialogs.message("Acesso não permitido. Acesso 66");
-    return std::nullopt;
-  }
+SlipPageOptions TFormctarec::slipPage() {
   SlipPageOptions page;
   page.anexa = anexabol.checked();
   page.recibo = vrecibo.checked();
@@ -75,6 +71,16 @@ std::optional<slips::SlipAccountSettings> TFormctarec::issueListedSlips(SlipRun 
   for (std::size_t i = 0; i < 5; ++i) page.obs[i] = obs[i]->checked();
   page.carteira = opcarteira.checked();
   page.carteiraText = opccarteira.text();
+  return page;
+}
+
+std::optional<slips::SlipAccountSettings> TFormctarec::issueListedSlips(SlipRun run) {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (userFlag("O066") == "N") {
+    dialogs.message("Acesso não permitido. Acesso 66");
+    return std::nullopt;
+  }
+  const SlipPageOptions page = slipPage();
   if (page.grouping) {
     // Titles of one client and due date next to each other.
     listaordem.setItemIndex(0);
@@ -120,8 +126,5 @@ void TFormctarec::BitBtn24Click() {
   for (const std::string& e : report.errors) dialogs.message(e);
   dialogs.message(slipMailOutcome(report));
 }
-
-// The remittance file comes with the CNAB 400 writer; until then the button says so.
-void TFormctarec::btnremessaClick() { session.app.dialogs().message(kRemittanceNotYet); }
 
 }  // namespace lumenar::finance

@@ -171,6 +171,9 @@ class TFormctarec : public forms::Form {
   forms::BitBtn BitBtn15{tsboletos, "BitBtn15"};
   forms::BitBtn BitBtn24{tsboletos, "BitBtn24"};
   forms::BitBtn btnremessa{tsboletos, "btnremessa"};
+  forms::BitBtn BitBtn26{tsboletos, "BitBtn26"};  // "Retorno"
+  forms::BitBtn BitBtn40{tsboletos, "BitBtn40"};  // picks the remittance file of the filter
+  forms::BitBtn BitBtn41{tsreneg, "BitBtn41"};    // "Cancelar Remessa"
   forms::BitBtn BitBtn8{tscobranca, "BitBtn8"};
   forms::BitBtn BitBtn6{tscobranca, "BitBtn6"};
   forms::BitBtn BitBtn21{tscobranca, "BitBtn21"};  // "Cheques": the received cheques
@@ -391,6 +394,13 @@ class TFormctarec : public forms::Form {
   void BitBtn15Click();
   void BitBtn24Click();
   void btnremessaClick();
+  // "Retorno": settles the listed titles a bank's return file reports paid.
+  void BitBtn26Click();
+  // The remittance-file filter: pick a file (its name only), or empty it.
+  void BitBtn40Click();
+  void edarqremessaDblClick();
+  // "Cancelar Remessa": the listed titles lose their remittance file's mark.
+  void BitBtn41Click();
   // The sale-lines page.
   void bt1Click();
   void bt5Click();
@@ -466,6 +476,9 @@ class TFormctarec : public forms::Form {
   // The client's name, address, CPF and RG on a receipt.
   void receiptClient(TitlesReceipt& r, std::int64_t client);
   void designSlipPage();
+  void designRemittance();
+  // The page "Boletos"'s choices for the slips of a run.
+  SlipPageOptions slipPage();
   // The slips of the listed titles: false when refused or nothing was issued.
   std::optional<slips::SlipAccountSettings> issueListedSlips(SlipRun run);
 

@@ -76,6 +76,24 @@ std::string splitSettledNote(const Decimal& formerValue) {
   return " Parcial Vl Original " + formatWithMask(kMoneyMask, formerValue);
 }
 
+std::int64_t settleInPart(db::Transaction& tr, std::int64_t codigo, const Decimal& formerValue, const Decimal& paid,
+                          Date date) {
+  const Decimal difference = cents(formerValue) - cents(paid);
+  const std::string obs = db::toText(
+      db::selectValue(tr, "select coalesce(obs, '') from contarec where codigo=:vcod", {{"vcod", codigo}}));
+  const std::int64_t split = db::toInt64(db::executeReturning(
+      tr,
+      std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " + kSplitColumns +
+          ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
+      {{"vvl", difference}, {"vobs", utf8Substr(obs + splitNewNote(paid, date), 0, kObsLength)}, {"vcod", codigo}}));
+  db::execute(tr, "update contarec set baixa=:vbai,valor=:vvl,obs=:vobs where contarec.codigo=:vcod",
+              {{"vbai", date},
+               {"vvl", cents(paid)},
+               {"vobs", utf8Substr(obs + splitSettledNote(formerValue), 0, kObsLength)},
+               {"vcod", codigo}});
+  return split;
+}
+
 GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::int64_t> titles,
                                       const GeneralSettlement& how) {
   // Locks every listed row before reading it again.
@@ -112,23 +130,8 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
   db::executeForKeys(tr, "update itenspedido set comissaostatus='L' where pedido in (:keys)", sales);
 
   if (partial) {
-    const Decimal paid = cents(rest);
-    const Decimal difference = cents(partial->valor) - paid;
-    const std::string obs = db::toText(
-        db::selectValue(tr, "select coalesce(obs, '') from contarec where codigo=:vcod", {{"vcod", partial->codigo}}));
-    result.splitTitle = db::toInt64(db::executeReturning(
-        tr,
-        std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " + kSplitColumns +
-            ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
-        {{"vvl", difference},
-         {"vobs", utf8Substr(obs + splitNewNote(paid, how.date), 0, kObsLength)},
-         {"vcod", partial->codigo}}));
-    result.splitValue = difference;
-    db::execute(tr, "update contarec set baixa=:vbai,valor=:vvl,obs=:vobs where contarec.codigo=:vcod",
-                {{"vbai", how.date},
-                 {"vvl", paid},
-                 {"vobs", utf8Substr(obs + splitSettledNote(partial->valor), 0, kObsLength)},
-                 {"vcod", partial->codigo}});
+    result.splitValue = cents(partial->valor) - cents(rest);
+    result.splitTitle = settleInPart(tr, partial->codigo, partial->valor, cents(rest), how.date);
   }
   if (how.cashEntry) result.cashEntry = insertCashEntry(tr, *how.cashEntry);
   if (how.terminal)

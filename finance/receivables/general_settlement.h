@@ -68,6 +68,12 @@ struct GeneralSettlementResult {
 GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::int64_t> titles,
                                       const GeneralSettlement& how);
 
+// Splits a title paid in part: it is settled on date for paid, with the
+// settled note, and a new open title (same columns) carries the rest with the
+// new note. Gives the new title's code.
+std::int64_t settleInPart(db::Transaction& tr, std::int64_t codigo, const Decimal& formerValue, const Decimal& paid,
+                          Date date);
+
 // The notes of a split: " Dif pagto de <paid> Dia <date>" on the new title,
 // " Parcial Vl Original <former value>" on the settled part.
 std::string splitNewNote(const Decimal& paid, Date date);

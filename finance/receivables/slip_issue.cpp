@@ -263,7 +263,7 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
 }  // namespace
 
 SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes, SlipRun run,
-                     const SlipPageOptions& page, Date day) {
+                     const SlipPageOptions& page, Date day, const std::function<void(SlipIssue&)>& lastStep) {
   SlipIssue out;
   if (codes.empty()) {
     out.refusal = "Não há títulos listados";
@@ -287,8 +287,13 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
     db::Savepoint unit(tr);
     try {
       issueOnce(tr, titles, run, page, day, out);
+      if (lastStep) lastStep(out);
     } catch (const db::DbError& e) {
       if (e.isLockConflict()) throw;
+      unit.rollback();
+      failure = e.what();
+      return;
+    } catch (const SlipRunRefused& e) {
       unit.rollback();
       failure = e.what();
       return;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ struct SlipPageOptions {
   std::string carteiraText; // opccarteira: "description= XX"
 };
 
-enum class SlipRun { Print, Email };
+// Remittance: the documents of a remittance file (no e-mail checks).
+enum class SlipRun { Print, Email, Remittance };
 
 struct SlipIssue {
   std::string refusal;                        // the run stopped before numbering anything
@@ -51,11 +53,18 @@ struct SlipIssue {
 inline constexpr const char* kOtherPortfolios =
     "Os títulos listados são de carteiras diferentes: emita os boletos de uma carteira por vez.";
 
-inline constexpr const char* kRemittanceNotYet = "A remessa de boletos ainda não está disponível nesta versão.";
+// Thrown by a run's last step to undo the whole run with its message.
+class SlipRunRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The titles in list order (grouping expects those of one client and due date
-// next to each other). Commits the numbers and stamps it wrote.
+// next to each other). Commits the numbers and stamps it wrote. lastStep, when
+// given, runs inside the same unit after the documents were built (a
+// remittance writes its file there); its SlipRunRefused undoes the run.
 SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& titles, SlipRun run,
-                     const SlipPageOptions& page, Date day);
+                     const SlipPageOptions& page, Date day,
+                     const std::function<void(SlipIssue&)>& lastStep = {});
 
 }  // namespace lumenar::finance

@@ -3,9 +3,14 @@
 // folder for review.
 #include <QTableView>
 
+#include <filesystem>
+#include <fstream>
+
 #include "finance/receipts/receipt_layouts.h"
 #include "platform/report/render/render.h"
+#include "platform/base/paths.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/finance/slips/return_lines.h"
 #include "tests/registrations/render_support.h"
 
 namespace lumenar::finance::test {
@@ -55,6 +60,26 @@ TEST_F(CtarecRenderTest, SlipPageDraws) {
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(distinctColours(page), 20);
   EXPECT_EQ(f.combolayout.items().count(), 21);
+}
+
+TEST_F(CtarecRenderTest, SlipPageDrawsAfterAReturnSettledATitle) {
+  exec("insert into banco (codigo, nome, codantes) values (1, 'Bradesco', '237')");
+  exec("update contarec set nossonumero='00000057', bancocart=1 where codigo=57");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::filesystem::path retFile = mapPath("c:\\retornos") / "render.RET";
+  std::filesystem::create_directories(retFile.parent_path());
+  std::ofstream(retFile, std::ios::binary)
+      << returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000"), trailer()});
+  TFormctarec& f = open();
+  listAll();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  f.bcoboleto.setKeyValue(db::Value{std::int64_t{1}});
+  dialogs.expectOpenFile(retFile.string()).expectInput("99/99/9999", "Dt.Baixa").expectMessage("Titulos baixados, confira!");
+  ASSERT_TRUE(f.BitBtn26.userClick());
+  EXPECT_EQ(text("select baixa from contarec where codigo=57"), "10/03/2026");
+  const QImage page = renderPng(*windows, f, "ctarec-boletos-retorno.png");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(distinctColours(page), 20);
 }
 
 TEST_F(CtarecRenderTest, SaleLinesPageWithItsOperationBoxAndTransferPanelDraws) {

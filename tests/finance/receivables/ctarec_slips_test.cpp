@@ -175,9 +175,6 @@ TEST_F(SlipsTest, TheButtonPrintsTheListedTitlesSlipsAndNeedsTheRightToChangeTit
   EXPECT_NE(text.find("Cliente A"), std::string::npos);
   EXPECT_EQ(numbered(), 5);
 
-  dialogs.expectMessage(kRemittanceNotYet);
-  f.btnremessa.userClick();
-
   exec("update vendedor set o066='N' where cod=1");
   exec("update contarec set nossonumero=null");
   f.hide();

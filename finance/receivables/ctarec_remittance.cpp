@@ -1,0 +1,193 @@
+// The bank's side of the page "Boletos": "Remessa" sends this terminal's
+// marked titles in a CNAB 400 file, "Retorno" settles the listed titles a
+// return file reports paid, "Cancelar Remessa" lets titles go again, and the
+// remittance-file filter picks the file whose titles the search lists.
+#include <fstream>
+#include <iterator>
+
+#include "core/data/conexao.h"
+#include "core/layout/design_parts.h"
+#include "core/login/login_text.h"
+#include "finance/receivables/formctarec.h"
+#include "finance/receivables/remittance.h"
+#include "finance/receivables/return_settlement.h"
+#include "finance/state.h"
+#include "platform/base/paths.h"
+#include "platform/db/key_list.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::finance {
+namespace {
+
+// A return file is a few thousand lines; anything far larger is not one.
+constexpr std::uintmax_t kMaxReturnFile = 32u * 1024 * 1024;
+
+std::string withoutFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+using core::login::trimmed;
+
+// The file's bytes, or the reason it cannot be read.
+std::optional<std::string> readReturnBytes(const std::string& path, std::string& problem) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    problem = "Não foi possível ler o arquivo retorno " + path + ": " + ec.message();
+    return std::nullopt;
+  }
+  if (size > kMaxReturnFile) {
+    problem = "O arquivo " + path + " é grande demais para um arquivo retorno (" + std::to_string(size / 1048576) +
+              " MB).";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    problem = "Não foi possível ler o arquivo retorno " + path;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TFormctarec::designRemittance() {
+  BitBtn26.setCaption("Retorno");
+  BitBtn26.setHint("Baixa os titulos contidos no arquivo retorno");
+  BitBtn40.setCaption("...");
+  BitBtn40.setHint("Localizar arquivo de backup");
+  BitBtn41.setCaption("Cancelar Remessa");
+  BitBtn41.setHint("Os títulos listados voltam a ir na próxima remessa");
+  BitBtn41.setBounds(128, 74, 130, 22);
+  // The page's right column: the file filter, then one button per action.
+  opremessa.setBounds(190, 0, 80, 16);
+  edarqremessa.setBounds(190, 16, 58, 18);
+  BitBtn40.setBounds(249, 16, 21, 18);
+  forms::Control* buttons[] = {&BitBtn27, &BitBtn15, &BitBtn24, &btnremessa, &BitBtn26};
+  for (int i = 0; i < 5; ++i) buttons[i]->setBounds(190, 35 + 18 * i, 80, 17);
+  // Bank and portfolio of the slips stay left of that column.
+  core::design::labelled(lbcoboleto, bcoboleto, 4, 50, 90, "Banco");
+  core::design::labelled(lcartboleto, cartboleto, 98, 50, 88, "Carteira");
+  const auto guarded = [this](void (TFormctarec::*handler)()) {
+    return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
+  };
+  BitBtn26.OnClick = guarded(&TFormctarec::BitBtn26Click);
+  BitBtn40.OnClick = guarded(&TFormctarec::BitBtn40Click);
+  BitBtn41.OnClick = guarded(&TFormctarec::BitBtn41Click);
+  edarqremessa.OnDblClick = [this] { edarqremessaDblClick(); };
+}
+
+void TFormctarec::btnremessaClick() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!mayEdit() || !terminalOrRefuse()) return;
+  BtnSelecionadosClick();
+  const std::vector<std::int64_t> titles = listedTitles();
+  if (titles.empty()) {
+    dialogs.message("Não há títulos selecionados para a remessa.");
+    return;
+  }
+  SlipPageOptions page = slipPage();
+  page.grouping = false;  // the file carries one record per title
+  const int row = qrecebe.recNo();
+  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, today());
+  reopenList(row);
+  if (!r.refusal.empty()) {
+    dialogs.message(r.refusal);
+    return;
+  }
+  for (const std::string& n : r.notices) dialogs.message(n);
+  dialogs.message(remittanceOutcomeMessage(r));
+  dialogs.message("Arquivo de Remessa gerado");
+}
+
+void TFormctarec::BitBtn26Click() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (userFlag("O067") != "S") {
+    dialogs.message("Usuário sem permissão para baixar títulos. Verifique a opção 67 do perfil do usuário");
+    return;
+  }
+  db::Transaction& tr = dm().IB_TVKTAB;
+  std::string number, name;
+  if (!db::isNull(bcoboleto.keyValue())) {
+    db::Query bank(tr, "banco");
+    bank.setSql("select codantes, nome from banco where codigo=:c");
+    bank.paramByName("c").setAsInteger(db::toInt64(bcoboleto.keyValue()));
+    bank.open();
+    if (!bank.isEmpty()) {
+      number = bank.fieldByName("CODANTES").asString();
+      name = bank.fieldByName("NOME").asString();
+    }
+  }
+  if (number.empty() && name.empty()) {
+    dialogs.message("Escolha o banco relacionado ao arquivo retorno");
+    return;
+  }
+  const std::optional<slips::ReturnLayout> layout = slips::returnLayoutOf(number, name);
+  if (!layout) {
+    dialogs.message(slips::returnBankRefusal(trimmed(name).empty() ? number : name));
+    return;
+  }
+  const std::string chosen =
+      dialogs.openFile("Arquivos retorno|*.ret;*.RET;*.txt;*.TXT|Todos os arquivos|*.*",
+                       mapPath(kRemittanceFolder).string(), "Arquivo retorno");
+  if (chosen.empty()) return;
+  state.varqretorno = chosen;
+  const std::vector<std::int64_t> titles = listedTitles();
+  if (titles.empty()) {
+    dialogs.message("Escolha o arquivo retorno ou pesquise títulos pendentes");
+    return;
+  }
+  std::string typed = "99/99/9999";
+  if (!dialogs.inputQuery("99/99/9999 = usará a data do arquivo", "Dt.Baixa", typed)) return;
+  state.vdtbaixaret = trimmed(typed);
+  std::optional<Date> date;
+  if (state.vdtbaixaret != "99/99/9999") {
+    date = parseBr(state.vdtbaixaret);
+    if (!date) {
+      dialogs.message("Data de baixa inválida: " + state.vdtbaixaret);
+      return;
+    }
+  }
+  std::string problem;
+  const std::optional<std::string> bytes = readReturnBytes(state.varqretorno, problem);
+  if (!bytes) {
+    dialogs.message(problem);
+    return;
+  }
+  const int row = qrecebe.recNo();
+  const ReturnOutcome r =
+      settleFromReturn(tr, titles, *layout, *bytes, state.varqretorno, date, &state.vdifpago);
+  reopenList(row);
+  dialogs.message(r.refusal.empty() ? returnOutcomeMessage(r) : r.refusal);
+}
+
+void TFormctarec::BitBtn40Click() {
+  const std::string chosen =
+      session.app.dialogs().openFile("Arquivos remessa|*.REM;*.rem|Todos os arquivos|*.*",
+                                     mapPath(kRemittanceFolder).string(), "Arquivo remessa");
+  if (!chosen.empty()) edarqremessa.setText(withoutFolder(chosen));
+}
+
+void TFormctarec::edarqremessaDblClick() { edarqremessa.setText(""); }
+
+void TFormctarec::BitBtn41Click() {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!dialogs.confirm("Deseja realmente cancelar a Remessa dos boletos ?")) {
+    dialogs.message("Remessa não será cancelada");
+    pesqcta();
+    return;
+  }
+  if (!overListed([&](const std::vector<std::int64_t>& titles) {
+        db::executeForKeys(dm().IB_TVKTAB, "update contarec set arqrem=null where codigo in (:keys)", titles);
+      }))
+    return;
+  pesqcta();
+}
+
+}  // namespace lumenar::finance

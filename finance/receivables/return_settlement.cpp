@@ -1,0 +1,173 @@
+#include "finance/receivables/return_settlement.h"
+
+#include <map>
+
+#include "finance/receivables/general_settlement.h"
+#include "finance/receivables/remittance.h"
+#include "finance/receivables/row_values.h"
+#include "finance/titles/receivable_title.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
+#include "platform/base/number_format.h"
+#include "platform/base/paths.h"
+#include "platform/db/error.h"
+#include "platform/db/key_list.h"
+#include "platform/db/lock_retry.h"
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr const char* kMoney = "#,###,##0.00;-#,###,##0.00;0.00";
+constexpr int kReportsPerDay = 99;
+
+// The columns a difference title copies from the title settled.
+constexpr const char* kDifferenceColumns =
+    "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, condpagto, empresa, codcli, "
+    "pedido, orcamento, dtboleto";
+
+struct Listed {
+  std::string nossoNumero;
+  Decimal valor;
+  std::optional<Date> baixa;
+};
+
+class RunRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Run {
+  ReturnOutcome out;
+  std::string report;
+};
+
+void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, slips::ReturnLayout layout,
+                std::string_view bytes, std::string_view fileName, std::optional<Date> typedDate,
+                Decimal* difference, Run& run) {
+  run = {};
+  db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", listed);  // locks
+  std::map<std::int64_t, Listed> titles;
+  db::selectForKeys(tr, "select codigo, nossonumero, valor, baixa from contarec where codigo in (:keys)", listed,
+                    [&](db::Query& q) {
+                      titles[rows::intOf(q, "CODIGO")] = {rows::textOf(q, "NOSSONUMERO"), rows::decOf(q, "VALOR"),
+                                                          rows::dateOf(q, "BAIXA")};
+                    });
+  std::vector<slips::ReturnTitle> index;
+  for (std::int64_t c : listed)
+    if (const auto f = titles.find(c); f != titles.end()) index.push_back({c, f->second.nossoNumero});
+  const slips::ReturnReading reading = slips::readReturnFile(bytes, layout, index);
+  if (!reading.refusal.empty()) throw RunRefused(reading.refusal);
+
+  std::string& r = run.report;
+  r = "Arquivo retorno " + std::string(fileName) + "\r\n";
+  std::map<std::int64_t, int> settledBy;  // title -> line
+  for (const slips::ReturnLine& l : reading.details) {
+    std::string line = "Linha " + std::to_string(l.line) + ": nosso número " +
+                       (l.nossoNumero.empty() ? std::string("-") : l.nossoNumero) + ": ";
+    std::string problem = l.kind == slips::ReturnLine::Kind::Unusable ? l.reason : std::string();
+    if (l.kind == slips::ReturnLine::Kind::NotPaid) {
+      r += line + "sem pagamento (ocorrência " + l.reason + ")\r\n";
+      continue;
+    }
+    if (problem.empty()) {
+      const Listed& t = titles.at(*l.title);
+      const std::string title = "título " + std::to_string(*l.title);
+      if (const auto by = settledBy.find(*l.title); by != settledBy.end())
+        problem = title + " já baixado pela linha " + std::to_string(by->second);
+      else if (isSettled(t.baixa))
+        problem = title + " já estava baixado em " + toBr(*t.baixa);
+      else if (l.paid && l.paid->rescaled(2).isZero())
+        problem = "valor pago zero";
+      if (problem.empty()) {
+        const Date date = typedDate.value_or(l.date);
+        const Decimal dif = l.paid ? l.paid->rescaled(2) - t.valor.rescaled(2) : Decimal::fromScaled(0, 2);
+        if (difference) *difference = dif;
+        const std::optional<std::int64_t> other = facabaixa(tr, *l.title, date, dif);
+        settledBy[*l.title] = l.line;
+        ++run.out.settled;
+        line += title + " baixado em " + toBr(date);
+        if (l.paid) line += ", pago " + formatWithMask(kMoney, *l.paid);
+        if (other && dif > Decimal())
+          line += " (diferença de " + formatWithMask(kMoney, dif) + " no título " + std::to_string(*other) + ", baixado)";
+        else if (other)
+          line += " (falta de " + formatWithMask(kMoney, -dif) + " no título " + std::to_string(*other) + ", em aberto)";
+        r += line + "\r\n";
+        continue;
+      }
+    }
+    ++run.out.unused;
+    r += line + "não usada: " + problem + "\r\n";
+  }
+  r += "Títulos baixados: " + std::to_string(run.out.settled) + ". Linhas não usadas: " +
+       std::to_string(run.out.unused) + ".\r\n";
+
+  const std::filesystem::path folder = mapPath(kRemittanceFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw RunRefused("Não foi possível criar a pasta " + folder.string() + ": " + ec.message());
+  const std::string ddmm = dayMonth(lumenar::today());
+  try {
+    const std::optional<std::filesystem::path> taken =
+        publishNewFile(folder, utf8ToWin1252(r), [&](int i) { return "Ret-" + ddmm + "-" + (i < 9 ? "0" : "") + std::to_string(i + 1) + ".TXT"; },
+                       kReportsPerDay);
+    if (!taken) throw RunRefused("Não há nome livre para o relatório do retorno de hoje em " + folder.string() + ".");
+    run.out.report = *taken;
+  } catch (const FileWriteError& e) {
+    throw RunRefused(e.what());
+  }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, Date date, const Decimal& vdifpago) {
+  if (vdifpago < Decimal()) {
+    const Decimal value =
+        db::toDecimal(db::selectValue(tr, "select valor from contarec where codigo=:c", {{"c", codigo}}), 2);
+    return settleInPart(tr, codigo, value, value + vdifpago, date);
+  }
+  db::execute(tr, "update contarec set contarec.baixa=:vbxa where contarec.codigo=:c", {{"vbxa", date}, {"c", codigo}});
+  if (!(vdifpago > Decimal())) return std::nullopt;
+  return db::toInt64(db::executeReturning(
+      tr,
+      std::string("insert into contarec (") + kDifferenceColumns + ", baixa, valor, obs, parcela) select " +
+          kDifferenceColumns + ", :b, :v, 'diferença de recebimento boleto', '01/01' from contarec where codigo=:c "
+          "returning codigo",
+      {{"b", date}, {"v", vdifpago}, {"c", codigo}}));
+}
+
+ReturnOutcome settleFromReturn(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                               slips::ReturnLayout layout, std::string_view bytes, std::string_view fileName,
+                               std::optional<Date> typedDate, Decimal* difference) {
+  Run run;
+  std::string failure;
+  const bool ran = db::runWithLockRetry({}, [&] {
+    db::Savepoint unit(tr);
+    try {
+      settleOnce(tr, listed, layout, bytes, fileName, typedDate, difference, run);
+      tr.commitRetaining();
+      unit.endedByCommit();
+    } catch (const RunRefused& e) {
+      unit.rollback();
+      failure = e.what();
+    } catch (...) {
+      std::error_code ec;
+      if (!run.out.report.empty()) std::filesystem::remove(run.out.report, ec);
+      throw;
+    }
+  });
+  if (!ran) failure = "Registro em uso por outro usuário. Tente novamente.";
+  if (!failure.empty()) return ReturnOutcome{failure, 0, 0, {}};
+  return run.out;
+}
+
+std::string returnOutcomeMessage(const ReturnOutcome& r) {
+  if (r.unused == 0) return "Titulos baixados, confira!";
+  return "Títulos baixados: " + std::to_string(r.settled) + ". Linhas não usadas: " + std::to_string(r.unused) +
+         "; veja " + r.report.string() + ".";
+}
+
+}  // namespace lumenar::finance

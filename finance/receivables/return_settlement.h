@@ -1,0 +1,52 @@
+#pragma once
+// "Retorno": the listed titles a bank's return file reports paid are settled,
+// all in one unit with the report of the run ("Ret-ddmm-nn.TXT" under
+// c:\boleto), which names every detail line with its nosso número and outcome.
+//
+// A paid line settles its title once: on the typed date, or the line's own
+// when the date was left at "99/99/9999". Where the layout gives the paid
+// amount, more than the value settles the title and adds a settled
+// difference title; less settles the title at the amount paid and leaves the
+// rest in a new open title. A line that is malformed, names no listed title,
+// or pays a title already settled (before or by an earlier line) settles
+// nothing and is counted as not used. No cash entry is written and the
+// commission status is left as it was.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "finance/slips/bank_return.h"
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::finance {
+
+// Settles one title on date; vdifpago is the paid amount minus its value.
+// Above 0: a settled difference title "diferença de recebimento boleto" of
+// that amount (its code returned); below 0: the title keeps the amount paid
+// and a new open title the rest (its code returned).
+std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, Date date, const Decimal& vdifpago);
+
+struct ReturnOutcome {
+  std::string refusal;  // nothing settled, no report
+  int settled = 0;
+  int unused = 0;
+  std::filesystem::path report;
+};
+
+// The listed titles in list order; typedDate empty means each line's date.
+// Reads vdifpago into *difference for each line settled (the last one stays).
+ReturnOutcome settleFromReturn(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                               slips::ReturnLayout layout, std::string_view fileBytes, std::string_view fileName,
+                               std::optional<Date> typedDate, Decimal* difference = nullptr);
+
+std::string returnOutcomeMessage(const ReturnOutcome& r);
+
+}  // namespace lumenar::finance
