@@ -22,7 +22,6 @@ namespace {
 constexpr int kNamesPerDay = 99;
 
 using core::login::trimmed;
-std::string trim(std::string_view s) { return trimmed(s); }
 
 std::string twoDigits(unsigned v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -69,18 +68,18 @@ Portfolio readPortfolio(db::Transaction& tr, std::int64_t firstTitle) {
   Portfolio p;
   if (q.isEmpty()) return p;
   p.codigo = rows::intOf(q, "CODIGO");
-  p.tipoRemessa = trim(rows::textOf(q, "TIPOREMESSA"));
-  p.arquivo = trim(rows::textOf(q, "ARQUIVO"));
+  p.tipoRemessa = trimmed(rows::textOf(q, "TIPOREMESSA"));
+  p.arquivo = trimmed(rows::textOf(q, "ARQUIVO"));
   p.remessa = rows::intOf(q, "REMESSA");
   p.cvt = rows::textOf(q, "CVT");
   p.carteira = rows::textOf(q, "CARTEIRA");
   p.agencia = rows::textOf(q, "AGENCIA");
   p.conta = rows::textOf(q, "CONTA");
-  p.nossonumchr = trim(rows::textOf(q, "NOSSONUMCHR"));
-  p.bankNumber = trim(rows::textOf(q, "CODANTES")).substr(0, 3);
+  p.nossonumchr = trimmed(rows::textOf(q, "NOSSONUMCHR"));
+  p.bankNumber = trimmed(rows::textOf(q, "CODANTES")).substr(0, 3);
   p.bankName = rows::textOf(q, "BNOME");
   p.empresa = rows::intOf(q, "EMPRESA");
-  p.arqrem = trim(rows::textOf(q, "ARQREM"));
+  p.arqrem = trimmed(rows::textOf(q, "ARQREM"));
   return p;
 }
 
@@ -88,7 +87,7 @@ Portfolio readPortfolio(db::Transaction& tr, std::int64_t firstTitle) {
 std::string precheck(const Portfolio& p) {
   if (p.bankNumber != "237")
     return "O arquivo remessa desta versão segue o CNAB 400 do Bradesco; o banco " +
-           (p.bankNumber.empty() ? trim(p.bankName) : p.bankNumber) + " não está disponível.";
+           (p.bankNumber.empty() ? trimmed(p.bankName) : p.bankNumber) + " não está disponível.";
   if (p.tipoRemessa == "FEBRABAN240") return "O formato FEBRABAN240 ainda não está disponível nesta versão.";
   if (!p.arquivo.empty() && !isDigits(p.arquivo))
     return "A sequência de remessa da carteira (\"" + p.arquivo + "\") não é um número: corrija-a no cadastro da carteira.";
@@ -112,7 +111,7 @@ std::vector<slips::Cnab400Title> fileTitles(db::Transaction& tr, const std::vect
         t.agency = p.agencia;
         t.account = p.conta;
         t.portfolioCounter = !p.nossonumchr.empty();
-        t.nossoNumero = trim(rows::textOf(q, "NOSSONUMERO"));
+        t.nossoNumero = trimmed(rows::textOf(q, "NOSSONUMERO"));
         const std::int64_t nota = rows::intOf(q, "NOTA");
         t.document = nota > 0 ? nota : rows::intOf(q, "PEDIDO");
         t.vencto = rows::dateOf(q, "VENCTO").value_or(Date{});
@@ -125,11 +124,11 @@ std::vector<slips::Cnab400Title> fileTitles(db::Transaction& tr, const std::vect
         t.cep = rows::textOf(q, "CEP");
         const std::string client = "Cliente " + std::to_string(rows::intOf(q, "CODCLI"));
         std::vector<std::string>& m = missing[t.codigo];
-        if (trim(p.agencia).empty()) m.push_back("Falta agencia");
-        if (trim(p.conta).empty()) m.push_back("Falta Conta");
-        if (trim(t.cpf).empty()) m.push_back(client + " sem CPF/CNPJ");
-        if (trim(t.endereco).empty()) m.push_back(client + " sem Endereco");
-        if (trim(t.cep).empty()) m.push_back(client + " sem CEP");
+        if (trimmed(p.agencia).empty()) m.push_back("Falta agencia");
+        if (trimmed(p.conta).empty()) m.push_back("Falta Conta");
+        if (trimmed(t.cpf).empty()) m.push_back(client + " sem CPF/CNPJ");
+        if (trimmed(t.endereco).empty()) m.push_back(client + " sem Endereco");
+        if (trimmed(t.cep).empty()) m.push_back(client + " sem CEP");
         read[t.codigo] = std::move(t);
       });
   std::vector<slips::Cnab400Title> out;

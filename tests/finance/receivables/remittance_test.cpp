@@ -193,7 +193,9 @@ TEST_F(RemittanceTest, ARefusedOrFailedRunChangesNothing) {
     EXPECT_EQ(portfolio("arquivo"), c.what == std::string("sequence") ? "12a" : "7");
     EXPECT_EQ(portfolio("nossonumchr"), "00000099");
     EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
-    if (c.what != std::string("no free name")) EXPECT_FALSE(fs::exists(folder / name(1)));
+    if (c.what != std::string("no free name")) {
+      EXPECT_FALSE(fs::exists(folder / name(1)));
+    }
   }
   fs::remove_all(folder);
 }
