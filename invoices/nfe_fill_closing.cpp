@@ -108,7 +108,8 @@ void NfeFill::preenchePagamento() {
 
   if (cond.text("IGVENCTO") != "N" || noMoney) return;
   // One duplicate per due date, in date order; the first takes what the
-  // receivables miss of the invoice's value.
+  // receivables miss of the invoice's value (what they hold beyond it comes
+  // off the first dates), so the duplicates add up to the net billing.
   std::map<Date, Decimal> byDate;
   Decimal received;
   for (const SourceRow& r : src_.receivables) {
@@ -120,7 +121,7 @@ void NfeFill::preenchePagamento() {
   Decimal difference = liquid - received.rescaled(2);
   for (const auto& [due, value] : byDate) {
     const Decimal amount = value + difference;
-    difference = kZero;
+    difference = amount < kZero ? amount : kZero;
     if (amount <= kZero) continue;
     ++vcontadup;
     ds_.IncluirCobranca();
