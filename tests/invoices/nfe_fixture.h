@@ -33,7 +33,7 @@ class NfeTest : public DeskTest {
         "update condpagto set oppag06='S', estado1='SP RJ MG', icms1=18, formapagto='15-Boleto', parcelas=3, "
         "dias1pagto=30, igvencto='N', oppag11='N'");
     exec("update configura set o082='S'");
-    exec("update clientes set ibgecliend='3509502', calciva='N', logra='Rua', cep='13000-000'");
+    exec("update clientes set ibgecliend='3509502', calciva='N', cep='13000-000'");
     exec("update contarec set vencto=current_date+30*cast(parcela as integer) where pedido=500");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (60, 'Stp', '01 - Tributável')");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (61, 'Bci', '3 - Valor da operação')");

@@ -177,6 +177,44 @@ TEST_F(NfeGenerationTest, AReturnCarriesItsReferencedKeyAndGivesTheIpiBack) {
   EXPECT_TRUE(x.all("//cobr/dup").empty());
 }
 
+TEST_F(NfeGenerationTest, AnInterstateSaleToAConsumerSharesTheDifferenceButNotOnFuel) {
+  exec("update clientes set estado='RJ' where codigo=10");
+  exec("update produtos set tributo='060', ncm='210203001', obs2='Oleo diesel S10' where codigo=901");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/idDest"), "2");
+  EXPECT_EQ(x.one("//ide/indFinal"), "1");
+  EXPECT_EQ(x.all("//det/imposto/ICMSUFDest/vBCUFDest"), std::vector<std::string>{"20.00"});
+  EXPECT_EQ(x.one("//det[1]/imposto/ICMSUFDest/vICMSUFDest"), "1.20");
+  EXPECT_EQ(x.one("//det[1]/imposto/ICMSUFDest/pICMSInter"), "12.00");
+  EXPECT_EQ(x.one("//det[1]/imposto/ICMS/ICMS00/vFCP"), "0.40");
+  EXPECT_EQ(x.one("//det[2]/prod/comb/cProdANP"), "210203001");
+  EXPECT_EQ(x.total("vICMSUFDest"), dec("1.20"));
+}
+
+TEST_F(NfeGenerationTest, AOneLineComplementaryInvoice) {
+  open();
+  listAll();
+  gotoTitle(1);
+  desk->DBGrid1DblClick();
+  desk->BitBtn1Click();
+  exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->topera.setItemIndex(1);
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/finNFe"), "2");
+  EXPECT_EQ(x.all("//det/prod/vProd"), std::vector<std::string>{"0.00"});
+  EXPECT_EQ(x.one("//det/prod/qCom"), "2.00");
+  EXPECT_EQ(x.one("//pag/detPag/vPag"), "0.00");
+}
+
 TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) {
   prepare();
   const std::filesystem::path lacking = std::filesystem::temp_directory_path() / "lumenar-nfe-dictionary-without-natop.xml";
