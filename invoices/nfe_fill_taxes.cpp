@@ -241,7 +241,7 @@ void NfeFill::itemIpi(const SourceRow& line) {
   if (!oneOf(cst, {"00", "49", "50", "99"})) return;
   if (line.text("P_IPIREAL") == "R") {
     set("qUnid_O11", quantity(line.number("IPIB")));
-    set("vUnid_O12", quantity(line.number("IPI")));
+    set("vUnid_O12", line.number("IPI").rescaled(4).toString());  // the layout asks four decimals
   } else {
     set("vBC_O10", money(line.number("IPIB")));
     set("pIPI_O13", money(line.number("IPI")));

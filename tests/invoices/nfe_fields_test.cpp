@@ -91,6 +91,17 @@ TEST_F(NfeFieldsTest, IdentificationAndRecipient) {
 }
 
 TEST_F(NfeFieldsTest, ItemTaxes) {
+  // "Real" IPI: so much per unit of the line's base quantity.
+  const auto perUnitIpi = [](NfeSource& s) {
+    s.nota.set("IPI", dec("3"));
+    s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("3"));
+    s.lines[0].set("P_CODIPI", std::string("50"));
+    s.lines[0].set("P_IPIREAL", std::string("R"));
+    s.lines[0].set("IPIB", dec("10"));
+    s.lines[0].set("IPI", dec("0.30"));
+    s.lines[0].set("IPIVL", dec("3"));
+    s.lines[1].set("P_CODIPI", std::string("53"));
+  };
   run({
       {"pFCP 2 on 100,00", [](NfeSource&) {}, "//det[1]/imposto/ICMS/ICMS00/vFCP", "2.00"},
       {"FCP-ST: 2 % of 150,00 less the FCP",
@@ -120,7 +131,9 @@ TEST_F(NfeFieldsTest, ItemTaxes) {
        "//det[1]/imposto/PIS/PISNT/CST", "04"},
       {"PIS empty", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string()); },
        "//det[1]/imposto/PIS/PISNT/CST", "08"},
-      {"CST 61 is refused elsewhere; 41 writes ICMS40",
+      {"IPI per unit", perUnitIpi, "//det[1]/imposto/IPI/IPITrib/vUnid", "0.3000"},
+      {"IPI per unit: the quantity", perUnitIpi, "//det[1]/imposto/IPI/IPITrib/qUnid", "10.00"},
+      {"CST 41 writes ICMS40",
        [](NfeSource& s) { s.lines[0].set("TRIBUTO", std::string("041")); }, "//det[1]/imposto/ICMS/ICMS40/CST", "41"},
   });
 }

@@ -63,14 +63,9 @@ class NfeTest : public DeskTest {
   }
 
   NfeSource source() {
-    NfeSourceKeys keys;
-    keys.draftKey = invoices.draftKey;
-    keys.client = 10;
-    keys.terminal = 1;
-    std::optional<NfeSource> s = readNfeSource(conexao.IB_TVKTAB, keys);
+    std::optional<NfeSource> s = desk->nfeSource(false);
     EXPECT_TRUE(s.has_value());
-    s->topera = desk->topera.itemIndex();
-    return *s;
+    return s ? *s : NfeSource();
   }
 
   NfeGenerated generate(const NfeSource& s, const std::string& dictionary = NFE_DICTIONARY) {
