@@ -79,6 +79,7 @@ class NfeFill {
   void itemPisCofins(const SourceRow& line);
   void itemInterstate(const SourceRow& line, const Decimal& value, const Decimal& fcpValue);
   void effectiveTaxation(const Decimal& value);
+  void retainedAtFixedRate(const Decimal& value);
   std::string timeZone() const;
   bool complementar() const;
   int finNFe() const;

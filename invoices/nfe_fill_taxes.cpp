@@ -58,6 +58,18 @@ void NfeFill::relief(const Decimal& amount) {
   sums.vICMSDeson += amount.rescaled(2);
 }
 
+// The ST retained before, at the fixed 18 % the invoice keeps for it, with
+// the effective taxation of a consumer.
+void NfeFill::retainedAtFixedRate(const Decimal& value) {
+  set("pST_N26a", "18.00");
+  set("vBCSTRet_N26", money(value));
+  set("vBCSTDest_N31", money(value));
+  set("vICMSSTDest_N32", money(percentOf(k18, value)));
+  set("vICMSSubstituto_N26b", "0.00");
+  set("vICMSSTRet_N27", "0.00");
+  effectiveTaxation(value);
+}
+
 void NfeFill::effectiveTaxation(const Decimal& value) {
   const std::string doc = core::DigitsOnly(src_.nota.text("CPF"));
   const std::string rg = trim(src_.cliente.text("RG"));
@@ -123,18 +135,12 @@ Decimal NfeFill::itemIcmsCst(const SourceRow& line, const Decimal& value, int nu
     fcp = kZero;
     const bool fuel = !trim(line.text("P_NCM")).empty();
     if (!fuel || get("indFinal_B25a") == "0") {
-      set("pST_N26a", "18.00");
-      set("vBCSTRet_N26", money(value));
-      set("vBCSTDest_N31", money(value));
-      set("vICMSSTDest_N32", money(percentOf(k18, value)));
-      set("vICMSSubstituto_N26b", "0.00");
-      set("vICMSSTRet_N27", "0.00");
+      retainedAtFixedRate(value);
       if (pFcpSt > kZero) {
         set("vBCFCPSTRet_N27a", "0.00");
         set("pFCPSTRet_N27b", money(pFcpSt));
         set("vFCPSTRet_N27d", "0.00");
       }
-      effectiveTaxation(value);
     } else {
       set("pST_N26a", money(line.number("ICMS") + pFcp));
       set("vBCSTRet_N26", money(line.number("ICMSBST")));
@@ -176,13 +182,7 @@ void NfeFill::itemIcmsCsosn(const SourceRow& line, const Decimal& value, int num
   if (csosn == "101") {
     creditFields();
   } else if (csosn == "500") {
-    set("pST_N26a", "18.00");
-    set("vBCSTRet_N26", money(value));
-    set("vBCSTDest_N31", money(value));
-    set("vICMSSTDest_N32", money(percentOf(k18, value)));
-    set("vICMSSubstituto_N26b", "0.00");
-    set("vICMSSTRet_N27", "0.00");
-    effectiveTaxation(value);
+    retainedAtFixedRate(value);
   } else if (csosn == "201") {
     stFields();
     creditFields();

@@ -51,13 +51,17 @@ class NfeTest : public DeskTest {
          {{"uf", std::string(uf)}});
   }
 
-  // "N.F." and "Calcular" on order 500, as the desk runs them.
-  void prepare() {
+  // "N.F." on order 500, as the desk runs it.
+  void draft() {
     open();
     listAll();
     gotoTitle(1);
     desk->DBGrid1DblClick();
     desk->BitBtn1Click();
+  }
+  // ... and "Calcular".
+  void prepare() {
+    draft();
     desk->BitBtn16Click();
     ASSERT_TRUE(invoices.computed);
   }

@@ -113,11 +113,7 @@ TEST_F(NfeGenerationTest, NormalRegimeToAContributorInAnotherState) {
   exec("update contarec set vlfrete=5 where codigo=1");
   exec("update contarec set desconto=-4 where codigo=2");
   conexao.IB_TVKTAB.commitRetaining();
-  open();
-  listAll();
-  gotoTitle(1);
-  desk->DBGrid1DblClick();
-  desk->BitBtn1Click();
+  draft();
   exec("update notas set seguro=3, ii=10 where codigo=:k", {{"k", invoices.draftKey}});
   conexao.IB_TVKTAB.commitRetaining();
   desk->BitBtn16Click();
@@ -196,11 +192,7 @@ TEST_F(NfeGenerationTest, AnInterstateSaleToAConsumerSharesTheDifferenceButNotOn
 }
 
 TEST_F(NfeGenerationTest, AOneLineComplementaryInvoice) {
-  open();
-  listAll();
-  gotoTitle(1);
-  desk->DBGrid1DblClick();
-  desk->BitBtn1Click();
+  draft();
   exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
   conexao.IB_TVKTAB.commitRetaining();
   desk->topera.setItemIndex(1);
