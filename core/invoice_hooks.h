@@ -33,6 +33,11 @@ struct InvoiceWindows {
   // the last form. Installed by the invoice register; empty: the emission of
   // a company whose NNF2 is 13 says the window is not available yet.
   std::function<void(int printedLines)> printPaperInvoice;
+  // The NF-e component's ConverterLoteParaXml: the TX2 file (a local path)
+  // converted with conversion layout 1 or 2 into the NF-e lot's XML; throws
+  // when the text does not convert. Installed by the NF-e services; empty:
+  // "Gerar via Tx2" says the conversion is not available yet and asks nothing.
+  std::function<std::string(const std::string& file, int layout)> converterTx2;
 };
 
 }  // namespace lumenar::core

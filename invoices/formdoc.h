@@ -23,6 +23,7 @@
 #include "core/session.h"
 #include "invoices/doc_editors.h"
 #include "invoices/doc_search.h"
+#include "invoices/nfe_source.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/forms/button.h"
@@ -306,6 +307,10 @@ class TFormdoc : public forms::Form {
   // The emission: issues the draft, hands it to the paper form or the NF-e
   // window and writes number, date and key back.
   void btnnfeClick();
+  // What the NF-e generation reads of the desk: its invoice, client, marks,
+  // lines in the desk's order and the operation-kind box; `producao` is the
+  // NF-e window's environment. Nothing when the invoice is gone.
+  std::optional<NfeSource> nfeSource(bool producao);
 
  private:
   void design();

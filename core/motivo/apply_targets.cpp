@@ -20,8 +20,10 @@ constexpr std::array kTargets = {
     product("Cla", "codclasse", "produtos.codclasse is null or produtos.codclasse=0"),
     product("Stp", "codstpis", "produtos.codstpis is null or produtos.codstpis=0"),
     product("Stc", "codstcofins", "produtos.codstcofins is null or produtos.codstcofins=0"),
-    // A text column: compared as text, so an empty or odd code is not a conversion error.
-    ApplyTarget{"Qip", ApplyTable::Products, "codipi", ApplyValue::Code,
+    // The products keep the IPI situation itself ("50"), read by the NF-e;
+    // a text column, compared as text, so an empty or odd value is not a
+    // conversion error.
+    ApplyTarget{"Qip", ApplyTable::Products, "codipi", ApplyValue::IpiSituation,
                 "produtos.codipi is null or trim(produtos.codipi) in ('', '0')", "", 3, "Enquadramento de IPI"},
     ApplyTarget{"Ric", ApplyTable::Clients, "reduz", ApplyValue::Name,
                 "clientes.reduz is null and clientes.reducao='S'", "", 0, ""},

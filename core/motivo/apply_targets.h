@@ -11,7 +11,8 @@
 namespace lumenar::core {
 
 enum class ApplyTable { Products, Clients };
-enum class ApplyValue { Code, Name };          // the chosen row's CODIGO or NOME
+// The chosen row's CODIGO or NOME, or the IPI situation its NOME starts with.
+enum class ApplyValue { Code, Name, IpiSituation };
 enum class ApplyScope { All, Blank, Listed };  // "T", "B", "P"
 
 struct ApplyTarget {

@@ -6,6 +6,7 @@
 #include "core/data/conexao.h"
 #include "core/motivo/apply_targets.h"
 #include "core/motivo/motivo.h"
+#include "core/routines/ipi_situation.h"
 #include "core/state.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -22,9 +23,27 @@ void TFormmotivo::aplicaClick() {
   const ApplyTarget* target = findApplyTarget(session.state.vtipomotivo);
   if (!target || list().isEmpty()) return;
   forms::Dialogs& dialogs = session.app.dialogs();
-  // Checked before anything is asked: the column would refuse the code only
+  db::Value value;
+  switch (target->value) {
+    case ApplyValue::Code:
+      value = list().fieldByName("CODIGO").asInt64();
+      break;
+    case ApplyValue::Name:
+      value = list().fieldByName("NOME").asString();
+      break;
+    case ApplyValue::IpiSituation: {
+      const std::optional<std::string> code = IpiSituationOfName(list().fieldByName("NOME").asString());
+      if (!code) {
+        dialogs.message(kQipNameWithoutSituation);
+        return;
+      }
+      value = *code;
+      break;
+    }
+  }
+  // Checked before anything is asked: the column would refuse the value only
   // after the user chose a scope, with the engine's truncation error.
-  if (const std::string misfit = applyValueMisfit(*target, list().fieldByName("CODIGO").asString()); !misfit.empty()) {
+  if (const std::string misfit = applyValueMisfit(*target, db::toText(value)); !misfit.empty()) {
     dialogs.message(misfit);
     return;
   }
@@ -37,8 +56,6 @@ void TFormmotivo::aplicaClick() {
     return;
   }
 
-  const db::Value value = target->value == ApplyValue::Code ? db::Value(list().fieldByName("CODIGO").asInt64())
-                                                            : db::Value(list().fieldByName("NOME").asString());
   db::Statement& sele = dm().sele;
   sele.close();
   sele.sql().setText(applyStatement(*target, *scope));

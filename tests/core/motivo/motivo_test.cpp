@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/motivo/motivo.h"
+#include "core/routines/ipi_situation.h"
 #include "tests/core/funcoes/session_fixture.h"
 
 namespace lumenar::core {
@@ -171,7 +172,8 @@ TEST_F(MotivoTest, ApplyWritesTheChosenRowOverTheScopeAnswered) {
   const std::string sto = std::to_string(addRow("Sto", "0 - Nacional"));
   const std::string tcl = std::to_string(addRow("Tcl", "Atacado"));
   addRow("Ric", "12,5");
-  const std::string qip = std::to_string(addRow("Qip", "IPI 00"));
+  addRow("Qip", "00 - Saída tributada");
+  const std::string qip = "00";  // the situation the row's name starts with
   session.products.listedCodes = [] { return std::vector<std::int64_t>{3, 1}; };
   session.clients.listedCodes = [] { return std::vector<std::int64_t>{3, 2}; };
   struct Case {
@@ -226,16 +228,23 @@ TEST_F(MotivoTest, ApplyWritesTheChosenRowOverTheScopeAnswered) {
   EXPECT_EQ(dialogs.shown()[2].caption, "T-B-P");
 }
 
-TEST_F(MotivoTest, ApplyRefusesAnIpiCodeTooLongForTheProductsColumn) {
-  exec("set generator cancelamotivo to 1233");
-  const std::int64_t code = addRow("Qip", "IPI 50");
+TEST_F(MotivoTest, ApplyOfAnIpiRowWritesTheSituationItsNameStartsWith) {
   exec("insert into produtos (codigo, codipi) values (1, '')");
-  dialogs.expectMessage("O código " + std::to_string(code) +
-                        " não cabe no campo \"Enquadramento de IPI\" dos produtos (até 3 dígitos). Nenhum produto foi "
-                        "alterado.");
+  addRow("Qip", "Saída tributada");
+  dialogs.expectMessage(kQipNameWithoutSituation);
   motivo->aplica.setEnabled(true);
   use("Qip", [](TFormmotivo& m) { ASSERT_TRUE(m.aplica.userClick()); });
   EXPECT_EQ(text("select codipi from produtos where codigo=1"), "");
+
+  exec("delete from cancelamotivo where tipo='Qip'");
+  addRow("Qip", "50 - Saída tributada");
+  dialogs.expectMessage("Essa opção altera os itens para a opção que está escolhido na tela")
+      .expectQuestion("Deseja realmente definir essa opção nos itens ?", DialogResult::Yes)
+      .expectInput("T", "T-Todos / B-Não preenchidos / P-Pesquisados")
+      .expectMessage("Campo atualizado");
+  motivo->aplica.setEnabled(true);
+  use("Qip", [](TFormmotivo& m) { ASSERT_TRUE(m.aplica.userClick()); });
+  EXPECT_EQ(text("select codipi from produtos where codigo=1"), "50");
 }
 
 TEST_F(MotivoTest, DeleteAsksAndAnEmptyListRefuses) {

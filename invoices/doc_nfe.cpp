@@ -1,0 +1,23 @@
+// The desk's side of the NF-e generation: the snapshot of its invoice.
+#include "core/data/conexao.h"
+#include "invoices/formdoc.h"
+#include "invoices/state.h"
+
+namespace lumenar::invoices {
+
+std::optional<NfeSource> TFormdoc::nfeSource(bool producao) {
+  NfeSourceKeys keys;
+  keys.draftKey = state.draftKey;
+  keys.client = dclientes.active() && !dclientes.isEmpty() ? dclientes.fieldByName("CODIGO").asInt64()
+                                                           : session.conexao.nota.fieldByName("CLIENTE").asInt64();
+  keys.terminal = terminalNo();
+  keys.linesOrder = state.vordemitensnf;
+  keys.ownCompanyLines = configSwitch("O078") == "S";
+  std::optional<NfeSource> source = readNfeSource(session.conexao.IB_TVKTAB, keys);
+  if (!source) return std::nullopt;
+  source->topera = topera.itemIndex();
+  source->producao = producao;
+  return source;
+}
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,135 @@
+// The NF-e's totals (from its items as written), transport, additional
+// information, payment, billing and duplicates.
+#include <map>
+
+#include "core/routines/text_routines.h"
+#include "invoices/nfe_fill.h"
+#include "nfe_model/datasets/nfe_datasets.h"
+
+namespace lumenar::invoices::nfefill {
+namespace {
+
+
+bool accepted(std::string_view code) {
+  for (const char* c : {"01", "02", "03", "04", "05", "10", "11", "12", "13", "14", "15", "90", "99"})
+    if (code == c) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string NfeFill::paymentCode() const {
+  // A return or an adjustment moves no money: the state asks for code 90.
+  if (finNFe() == 3 || finNFe() == 4) return "90";
+  const std::string code = chars(src_.condicao.text("FORMAPAGTO"), 1, 2);
+  return accepted(code) ? code : std::string();
+}
+
+void NfeFill::preencheTotais() {
+  const SourceRow& n = src_.nota;
+  const Decimal expected = n.number("VALORNOTA").rescaled(2) + sums.vFCPST;
+  if (sums.vNF() != expected)
+    throw Refused("Total da NF-e R$ " + sums.vNF().formatBr(2) + " difere do valor da nota R$ " +
+                  expected.formatBr(2) + ": calcule a nota de novo.");
+  const std::pair<const char*, Decimal> totals[] = {
+      {"vBC_W03", sums.vBC},           {"vICMS_W04", sums.vICMS},         {"vICMSDeson_W04a", sums.vICMSDeson},
+      {"vFCPUFDest_W04c", sums.vFCPUFDest}, {"vICMSUFDest_W04e", sums.vICMSUFDest},
+      {"vICMSUFRemet_W04g", sums.vICMSUFRemet}, {"vFCP_W04h", sums.vFCP}, {"vBCST_W05", sums.vBCST},
+      {"vST_W06", sums.vST},           {"vFCPST_W06a", sums.vFCPST},     {"vFCPSTRet_W06b", sums.vFCPSTRet},
+      {"vProd_W07", sums.vProd},       {"vFrete_W08", sums.vFrete},      {"vSeg_W09", sums.vSeg},
+      {"vDesc_W10", sums.vDesc},       {"vII_W11", sums.vII},            {"vIPI_W12", sums.vIPI},
+      {"vIPIDevol_W12a", sums.vIPIDevol}, {"vPIS_W13", sums.vPIS},       {"vCOFINS_W14", sums.vCOFINS},
+      {"vOutro_W15", sums.vOutro},     {"vNF_W16", sums.vNF()},          {"vTotTrib_W16a", sums.vTotTrib}};
+  for (const auto& [field, value] : totals) set(field, money(value));
+
+  const std::string modFrete = trim(n.text("PAGTOFRETE"));
+  set("modFrete_X02", modFrete);
+  if (modFrete == "9") return;
+  const SourceRow& t = src_.transportadora;
+  if (!t.empty()) {
+    set("xNome_X06", plain(t.text("NOME")));
+    const std::string doc = core::DigitsOnly(t.text("CNPJ"));
+    if (doc.size() > 11) {
+      set("CNPJ_X04", doc);
+      set("IE_X07", core::DigitsOnly(t.text("IE")));
+    } else {
+      set("CPF_X05", doc);
+    }
+    set("xEnder_X08", plain(t.text("ENDERECO")));
+    set("xMun_X09", plain(t.text("CIDADE")));
+    set("UF_X10", plain(t.text("ESTADO")));
+    set("Placa_X23", plain(t.text("PLACA")));
+    set("UF_X24", plain(t.text("PLACAUF")));
+    set("RNTC_X25", plain(t.text("RNTT")));
+  }
+  set("qVol_X27", std::to_string(n.number("QTDE").rescaled(0, Decimal::Rounding::Truncate).raw()));
+  set("Esp_X28", plain(n.text("ESPECIE")));
+  set("Marca_X29", plain(n.text("MARCA")));
+  if (n.integer("NUMERO") > 0) set("nVol_X30", std::to_string(n.integer("NUMERO")));
+  set("PesoL_X31", weight(n.number("PESOLIQUIDO")));
+  set("PesoB_x32", weight(n.number("PESOBRUTO")));
+  set("nLacre_x34", trim(n.text("LACRE")));
+}
+
+void NfeFill::preencheInfAdic() {
+  std::string text = plain(src_.nota.text("OBS"));
+  if (sums.vFCPST > kZero) text = trim(text + " FCPST RS " + sums.vFCPST.formatBr(2));
+  set("infCpl_Z03", text);
+}
+
+void NfeFill::preenchePagamento() {
+  const SourceRow& n = src_.nota;
+  const SourceRow& cond = src_.condicao;
+  std::string code = paymentCode();
+  ds_.IncluirParte("YA");
+  if (code.empty()) {
+    code = "01";
+    set("indPag_YA01b", "0");
+    notices.push_back(kPaymentAsCash);
+  } else {
+    set("indPag_YA01b", cond.integer("PARCELAS") == 1 && cond.integer("DIAS1PAGTO") == 0 ? "0" : "1");
+  }
+  set("tPag_YA02", code);
+  const bool noMoney = code == "90" || code == "99";
+  const bool zeroBilling = src_.config.text("O082") == "N" || noMoney || complementar();
+  const Decimal liquid = n.number("VALORNOTA").rescaled(2) + sums.vFCPST;
+  set("vPag_YA03", zeroBilling ? "0.00" : money(liquid));
+  ds_.SalvarParte("YA");
+
+  set("nFat_Y03", std::to_string(n.integer("NOTA")));
+  if (zeroBilling) {
+    for (const char* f : {"vOrig_Y04", "vDesc_Y05", "vLiq_Y06"}) set(f, "0.00");
+  } else {
+    const Decimal discount = n.number("DESCONTO").abs().rescaled(2);
+    set("vOrig_Y04", money(liquid + discount));
+    set("vDesc_Y05", money(discount));
+    set("vLiq_Y06", money(liquid));
+  }
+
+  if (cond.text("IGVENCTO") != "N" || noMoney) return;
+  // One duplicate per due date, in date order; the first takes what the
+  // receivables miss of the invoice's value (what they hold beyond it comes
+  // off the first dates), so the duplicates add up to the net billing.
+  std::map<Date, Decimal> byDate;
+  Decimal received;
+  for (const SourceRow& r : src_.receivables) {
+    const std::optional<Date> due = r.date("VENCTO");
+    if (!due) continue;
+    byDate[*due] += r.number("VALOR");
+    received += r.number("VALOR");
+  }
+  Decimal difference = liquid - received.rescaled(2);
+  for (const auto& [due, value] : byDate) {
+    const Decimal amount = value + difference;
+    difference = amount < kZero ? amount : kZero;
+    if (amount <= kZero) continue;
+    ++vcontadup;
+    ds_.IncluirCobranca();
+    set("nDup_Y08", core::PadLeftZeros(2, std::to_string(vcontadup)));
+    set("dVenc_Y09", toIso(due));
+    set("vDup_Y10", money(amount));
+    ds_.SalvarCobranca();
+  }
+}
+
+}  // namespace lumenar::invoices::nfefill

@@ -1,0 +1,62 @@
+#include "invoices/nfe_generation.h"
+
+#include <exception>
+
+#include "invoices/nfe_fill.h"
+#include "invoices/state.h"
+#include "nfe_model/datasets/nfe_datasets.h"
+
+namespace lumenar::invoices {
+
+NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& ds,
+                      std::string_view dictionary, Timestamp now) {
+  NfeGenerated out;
+  nfefill::NfeFill fill(source, handOver, ds, now);
+  try {
+    ds.SetVersaoEsquema(nfe::TVersaoEsquema::pl_009);
+    ds.SetXMLDicionario(dictionary);
+    ds.SetValidaRegrasNegocio(false);
+    ds.SetValidaRegrasNegocioVusta(false);
+    ds.LoteNFe().clear();
+    ds.Incluir();
+    out.imprimirDuplicata = source.condicao.text("IGVENCTO") == "N" && source.config.text("O082") == "S";
+    fill.preencheIde();
+    fill.preencheEmitente(source.empresa.text("CNPJ"));
+    fill.preencheDestinatario();
+    fill.preencheItens();
+    fill.preencheTotais();
+    fill.preencheInfAdic();
+    fill.preenchePagamento();
+    ds.Salvar();
+  } catch (const std::exception& e) {
+    // Whatever stopped the run leaves no lot behind: a later save must not
+    // carry this NF-e.
+    if (ds.State() == nfe::TDataSetState::dsInsert) ds.Cancelar();
+    ds.LoteNFe().clear();
+    out.refusal = e.what();
+    out.notices = fill.notices;
+    return out;
+  }
+  out.notices = fill.notices;
+  for (const std::string& entry : ds.LoteNFe()) out.lote += entry;
+  const std::string id = ds.Campo("Id_A03").AsString();
+  out.key = id.size() >= 47 ? id.substr(3, 44) : std::string();
+  out.fcpst = fill.sums.vFCPST;
+  return out;
+}
+
+NfeGenerated gerarNFe(const NfeSource& source, InvoicesState& state, nfe::TqelNFeDataSets& ds,
+                      std::string_view dictionary, Timestamp now) {
+  NfeHandOver hand;
+  hand.referencedKeys = {state.vchaveref1, state.vchaveref2, state.vchaveref3};
+  hand.lineCount = state.vcontaitens;
+  hand.difal = state.vpardifal;
+  NfeGenerated out = gerarNFe(source, hand, ds, dictionary, now);
+  if (out.refusal.empty()) {
+    state.vchavenfe = out.key;
+    state.vtotfcpst = out.fcpst;
+  }
+  return out;
+}
+
+}  // namespace lumenar::invoices

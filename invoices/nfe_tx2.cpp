@@ -1,0 +1,58 @@
+#include "invoices/nfe_tx2.h"
+
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#include "core/invoice_hooks.h"
+#include "nfe_model/access_key.h"
+#include "platform/forms/dialogs.h"
+#include "platform/xml/xml_document.h"
+
+namespace lumenar::invoices {
+
+std::string keyOfConvertedXml(const std::string& xml) {
+  std::vector<std::string> ids;
+  try {
+    ids = xml::XmlDocument::parse(xml).select("(//*[local-name()='infNFe'])[1]/@Id", "", xml::NodeOutput::Text, 1);
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (ids.empty() || ids.front().size() != 47 || ids.front().compare(0, 3, "NFe") != 0) return {};
+  const std::string key = ids.front().substr(3);
+  if (key.find_first_not_of("0123456789") != std::string::npos) return {};
+  if (nfe::CalcularDigitoModulo11(key.substr(0, 43), 9, false) != key.substr(43)) return {};
+  return key;
+}
+
+void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialogs, Tx2Boxes& boxes) {
+  if (!windows.converterTx2) {
+    dialogs.message(kTx2NotAvailable);
+    return;
+  }
+  const char* home = std::getenv("HOME");
+  std::string lote = "1";
+  if (!dialogs.inputQuery("NF-e", "Insira o número do lote:", lote)) lote = "1";
+  boxes.numeroLote = lote;
+  const std::string file = dialogs.openFile("Arquivos TX2 (*.tx2)|*.tx2|Todos os arquivos (*.*)|*.*", home ? home : "");
+  if (file.empty()) return;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream raw;
+  raw << in.rdbuf();
+  boxes.mmXML = raw.str();
+  try {
+    try {
+      boxes.mmXML = windows.converterTx2(file, 1);
+    } catch (const std::exception&) {
+      boxes.mmXML = windows.converterTx2(file, 2);
+    }
+  } catch (const std::exception& e) {
+    dialogs.message(e.what());
+    return;
+  }
+  boxes.edtIdNota = keyOfConvertedXml(boxes.mmXML);
+  if (boxes.edtIdNota.empty()) dialogs.message(kTx2NoKey);
+}
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,175 @@
+// The NF-e's fields case by case: each row changes one thing of an invoice
+// the desk prepared and computed (product 900 of 100,00 under CST 00, 901 of
+// 20,00) and reads one field; every document is still signed and valid.
+#include <functional>
+
+#include "tests/invoices/nfe_fixture.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+class NfeFieldsTest : public NfeTest {
+ protected:
+  void SetUp() override {
+    NfeTest::SetUp();
+    exec("update itenspedido set qtde=10, unitario=10, total=100 where pedido=500 and produto=900");
+    conexao.IB_TVKTAB.commitRetaining();
+    prepare();
+  }
+
+  struct Case {
+    const char* name;
+    std::function<void(NfeSource&)> change;
+    std::string path;
+    std::string expected;  // "(none)": no such element
+  };
+
+  void run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      NfeSource s = source();
+      c.change(s);
+      const NfeGenerated out = generate(s);
+      ASSERT_EQ(out.refusal, "");
+      EXPECT_EQ(Xml(out.lote).one(c.path), c.expected);
+      EXPECT_EQ(nfe::test::validarInfNFe(out.lote), "");
+    }
+  }
+  // A line given ICMS-ST the invoice's value carries.
+  static void withSt(NfeSource& s, const char* tributo, const char* base, const char* st) {
+    s.lines[0].set("TRIBUTO", std::string(tributo));
+    s.lines[0].set("ICMSBST", dec(base));
+    s.lines[0].set("ICMSVST", dec(st));
+    s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec(st));
+  }
+};
+
+TEST_F(NfeFieldsTest, IdentificationAndRecipient) {
+  const auto cnpj = [](const char* rg) {
+    return [rg](NfeSource& s) {
+      s.nota.set("CPF", std::string("11.222.333/0001-81"));
+      s.cliente.set("RG", std::string(rg));
+    };
+  };
+  run({
+      {"tpNF E", [](NfeSource& s) { s.nota.set("SAIENTR", std::string("E")); }, "//ide/tpNF", "0"},
+      {"tpNF S", [](NfeSource& s) { s.nota.set("SAIENTR", std::string("S")); }, "//ide/tpNF", "1"},
+      {"tpNF D", [](NfeSource& s) { s.nota.set("SAIENTR", std::string("D")); }, "//ide/tpNF", "1"},
+      {"idDest delivery in the company's state",
+       [](NfeSource& s) {
+         s.cliente.set("ESTADO", std::string("RJ"));
+         s.cliente.set("ESTADOENT", std::string("SP"));
+       },
+       "//ide/idDest", "1"},
+      {"idDest other state", [](NfeSource& s) { s.cliente.set("ESTADO", std::string("MG")); }, "//ide/idDest", "2"},
+      {"CPF", [](NfeSource&) {}, "//dest/indIEDest", "9"},
+      {"CPF final", [](NfeSource&) {}, "//ide/indFinal", "1"},
+      {"CPF no IE", [](NfeSource&) {}, "//dest/IE", "(none)"},
+      {"CNPJ ISENTO", cnpj("ISENTO"), "//dest/indIEDest", "2"},
+      {"CNPJ ISENTO no IE", cnpj("ISENTO"), "//dest/IE", "(none)"},
+      {"CNPJ NC", cnpj("NC"), "//dest/indIEDest", "9"},
+      {"CNPJ NC final", cnpj("NC"), "//ide/indFinal", "1"},
+      {"contributor", cnpj("123.456.789.110"), "//dest/indIEDest", "1"},
+      {"contributor not final", cnpj("123.456.789.110"), "//ide/indFinal", "0"},
+      {"contributor IE", cnpj("123.456.789.110"), "//dest/IE", "123456789110"},
+      {"finNFe first index of either box",
+       [](NfeSource& s) {
+         s.topera = 3;
+         s.topera1 = 0;
+       },
+       "//ide/finNFe", "1"},
+      {"no exit date", [](NfeSource& s) { s.nota.set("SAIDA", db::Value{}); }, "//ide/dhSaiEnt", "(none)"},
+      {"exit without hour",
+       [](NfeSource& s) {
+         s.nota.set("SAIDA", db::Value{makeDate(2026, 12, 14)});
+         s.nota.set("HORA", db::Value{});
+       },
+       "//ide/dhSaiEnt", "2026-12-14T00:00:00-03:00"},
+      {"phone too short", [](NfeSource& s) { s.empresa.set("FONE", std::string("1234")); }, "//emit/enderEmit/fone",
+       "(none)"},
+  });
+}
+
+TEST_F(NfeFieldsTest, ItemTaxes) {
+  // "Real" IPI: so much per unit of the line's base quantity.
+  const auto perUnitIpi = [](NfeSource& s) {
+    s.nota.set("IPI", dec("3"));
+    s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("3"));
+    s.lines[0].set("P_CODIPI", std::string("50"));
+    s.lines[0].set("P_IPIREAL", std::string("R"));
+    s.lines[0].set("IPIB", dec("10"));
+    s.lines[0].set("IPI", dec("0.30"));
+    s.lines[0].set("IPIVL", dec("3"));
+    s.lines[1].set("P_CODIPI", std::string("53"));
+  };
+  run({
+      {"pFCP 2 on 100,00", [](NfeSource&) {}, "//det[1]/imposto/ICMS/ICMS00/vFCP", "2.00"},
+      {"FCP-ST: 2 % of 150,00 less the FCP",
+       [](NfeSource& s) { withSt(s, "010", "150", "9"); }, "//det[1]/imposto/ICMS/ICMS10/vFCPST", "1.00"},
+      {"FCP-ST in the total", [](NfeSource& s) { withSt(s, "010", "150", "9"); }, "//total/ICMSTot/vFCPST", "1.00"},
+      {"FCP-ST in the additional text", [](NfeSource& s) { withSt(s, "010", "150", "9"); }, "//infAdic/infCpl",
+       "FCPST RS 1,00"},
+      {"CST 40 relieved",
+       [](NfeSource& s) {
+         s.lines[0].set("TRIBUTO", std::string("040"));
+         s.cliente.set("DESTIVA", std::string("S"));
+       },
+       "//det[1]/imposto/ICMS/ICMS40/vICMSDeson", "18.00"},
+      {"CSOSN 203 with its ST",
+       [](NfeSource& s) {
+         s.empresa.set("REGIMETRIB", std::string("1"));
+         s.lines[0].set("ITEMCSOSN", std::string("203"));
+         s.lines[1].set("ITEMCSOSN", std::string("102"));
+         withSt(s, "000", "150", "9");
+       },
+       "//det[1]/imposto/ICMS/ICMSSN202/vICMSST", "9.00"},
+      {"PIS 41", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("41")); }, "count(//det[1]/imposto/PIS)",
+       "0"},
+      {"PIS 07", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("07")); },
+       "//det[1]/imposto/PIS/PISNT/CST", "07"},
+      {"PIS 04", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("04")); },
+       "//det[1]/imposto/PIS/PISNT/CST", "04"},
+      {"PIS empty", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string()); },
+       "//det[1]/imposto/PIS/PISNT/CST", "08"},
+      {"IPI per unit", perUnitIpi, "//det[1]/imposto/IPI/IPITrib/vUnid", "0.3000"},
+      {"IPI per unit: the quantity", perUnitIpi, "//det[1]/imposto/IPI/IPITrib/qUnid", "10.00"},
+      {"CST 41 writes ICMS40",
+       [](NfeSource& s) { s.lines[0].set("TRIBUTO", std::string("041")); }, "//det[1]/imposto/ICMS/ICMS40/CST", "41"},
+  });
+}
+
+TEST_F(NfeFieldsTest, Payment) {
+  const auto code = [](const char* forma, std::int64_t parcelas, std::int64_t dias) {
+    return [=](NfeSource& s) {
+      s.condicao.set("FORMAPAGTO", std::string(forma));
+      s.condicao.set("PARCELAS", parcelas);
+      s.condicao.set("DIAS1PAGTO", dias);
+    };
+  };
+  run({
+      {"14 stays 14", code("14-Duplicata Mercantil", 3, 30), "//pag/detPag/tPag", "14"},
+      {"90 without duplicates", code("90-Sem Pagamento", 1, 0), "count(//cobr/dup)", "0"},
+      {"90 pays nothing", code("90-Sem Pagamento", 1, 0), "//pag/detPag/vPag", "0.00"},
+      {"cash in one", code("01-Dinheiro", 1, 0), "//pag/detPag/indPag", "0"},
+      {"cash in two", code("01-Dinheiro", 2, 0), "//pag/detPag/indPag", "1"},
+      {"IGVENCTO S: no duplicate",
+       [](NfeSource& s) { s.condicao.set("IGVENCTO", std::string("S")); }, "count(//cobr/dup)", "0"},
+      {"IGVENCTO S: billing kept",
+       [](NfeSource& s) { s.condicao.set("IGVENCTO", std::string("S")); }, "//cobr/fat/vLiq", "120.00"},
+      // 300,00 received against 120,00: the excess comes off the first dates.
+      {"receivables above the invoice", [](NfeSource&) {}, "//cobr/dup[1]/vDup", "20.00"},
+  });
+}
+
+TEST_F(NfeFieldsTest, AnUnknownPaymentCodeBecomesCashWithAMessage) {
+  NfeSource s = source();
+  s.condicao.set("FORMAPAGTO", std::string("77-Outra"));
+  const NfeGenerated out = generate(s);
+  ASSERT_EQ(out.refusal, "");
+  EXPECT_EQ(out.notices, std::vector<std::string>{kPaymentAsCash});
+  EXPECT_EQ(Xml(out.lote).one("//pag/detPag/tPag"), "01");
+  EXPECT_EQ(Xml(out.lote).one("//pag/detPag/indPag"), "0");
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test

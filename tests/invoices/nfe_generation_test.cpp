@@ -1,0 +1,301 @@
+// The NF-e generation over invoices the desk prepared and computed: each
+// document signed and valid against the official schema, its totals summed
+// again from its items, and every refusal leaving the desk's key as it was.
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/invoices/nfe_fixture.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+// Modulo 11, weights 2 to 9 from the right: the key's last digit.
+std::string checkDigit(const std::string& digits43) {
+  int sum = 0, weight = 2;
+  for (auto it = digits43.rbegin(); it != digits43.rend(); ++it) {
+    sum += (*it - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int r = sum % 11;
+  return std::to_string(r < 2 ? 0 : 11 - r);
+}
+
+class NfeGenerationTest : public NfeTest {
+ protected:
+  Decimal invoiceValue() {
+    return db::toDecimal(value("select valornota from notas where codigo=:k", {{"k", invoices.draftKey}}), 2);
+  }
+
+  // Valid and signed; every total the sum of its item field; vNF by the
+  // layout's rule and equal to the invoice's value with its FCP-ST; the
+  // duplicates adding up to the net billing; the key's check digit.
+  void checkDocument(const NfeGenerated& out) {
+    ASSERT_EQ(out.refusal, "");
+    EXPECT_EQ(nfe::test::validarInfNFe(out.lote), "");
+    EXPECT_TRUE(nfe::test::assinaturaConfere(nfe::test::assinarNFe(out.lote)));
+    const Xml x(out.lote);
+    const std::pair<const char*, const char*> sums[] = {
+        {"vBC", "//det/imposto/ICMS/*/vBC"},
+        {"vICMS", "//det/imposto/ICMS/*/vICMS"},
+        {"vICMSDeson", "//det/imposto/ICMS/*/vICMSDeson"},
+        {"vFCPUFDest", "//det/imposto/ICMSUFDest/vFCPUFDest"},
+        {"vICMSUFDest", "//det/imposto/ICMSUFDest/vICMSUFDest"},
+        {"vICMSUFRemet", "//det/imposto/ICMSUFDest/vICMSUFRemet"},
+        {"vFCP", "//det/imposto/ICMS/*/vFCP"},
+        {"vBCST", "//det/imposto/ICMS/*/vBCST"},
+        {"vST", "//det/imposto/ICMS/*/vICMSST"},
+        {"vFCPST", "//det/imposto/ICMS/*/vFCPST"},
+        {"vFCPSTRet", "//det/imposto/ICMS/*/vFCPSTRet"},
+        {"vProd", "//det/prod[indTot='1']/vProd"},
+        {"vFrete", "//det/prod/vFrete"},
+        {"vSeg", "//det/prod/vSeg"},
+        {"vDesc", "//det/prod/vDesc"},
+        {"vII", "//det/imposto/II/vII"},
+        {"vIPI", "//det/imposto/IPI/IPITrib/vIPI"},
+        {"vIPIDevol", "//det/impostoDevol/IPI/vIPIDevol"},
+        {"vPIS", "//det/imposto/PIS/*/vPIS"},
+        {"vCOFINS", "//det/imposto/COFINS/*/vCOFINS"},
+        {"vOutro", "//det/prod/vOutro"},
+        {"vTotTrib", "//det/imposto/vTotTrib"},
+    };
+    for (const auto& [total, items] : sums) EXPECT_EQ(x.total(total), x.sum(items)) << total;
+    const Decimal vNF = x.total("vProd") - x.total("vDesc") + x.total("vST") + x.total("vFCPST") +
+                        x.total("vFrete") + x.total("vSeg") + x.total("vOutro") + x.total("vII") + x.total("vIPI") +
+                        x.total("vIPIDevol");
+    EXPECT_EQ(x.total("vNF"), vNF);
+    EXPECT_EQ(vNF, invoiceValue() + x.total("vFCPST"));
+    if (!x.all("//cobr/dup").empty()) {
+      EXPECT_EQ(x.sum("//cobr/dup/vDup"), x.sum("//cobr/fat/vLiq"));
+      EXPECT_EQ(x.sum("//cobr/fat/vLiq"), x.sum("//cobr/fat/vOrig") - x.sum("//cobr/fat/vDesc"));
+    }
+    const std::string id = x.one("/infNFe/@Id");
+    ASSERT_EQ(id.size(), 47u);
+    EXPECT_EQ(id.substr(46), checkDigit(id.substr(3, 43)));
+    EXPECT_EQ(out.key, id.substr(3));
+    EXPECT_EQ(invoices.vchavenfe, out.key);
+  }
+};
+
+TEST_F(NfeGenerationTest, SimplesNationalSaleToAConsumerInTheSameState) {
+  exec("update empresa set regimetrib='1'");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (62, 'Cso', '102 - Sem crédito')");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (63, 'Cso', '101 - Com crédito')");
+  exec("update produtos set codgenero=62 where codigo=900");
+  exec("update produtos set codgenero=63 where codigo=901");
+  exec("update condpagto set formapagto='01-Dinheiro', parcelas=1, dias1pagto=0, igvencto='S'");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.all("//det/imposto/ICMS/*/CSOSN"), (std::vector<std::string>{"102", "101"}));
+  EXPECT_EQ(x.one("//det[2]/imposto/ICMS/ICMSSN101/vCredICMSSN"), "0.25");
+  EXPECT_EQ(x.one("//dest/CPF"), "12345678909");
+  EXPECT_EQ(x.one("//dest/indIEDest"), "9");
+  EXPECT_EQ(x.one("//ide/indFinal"), "1");
+  EXPECT_EQ(x.one("//ide/idDest"), "1");
+  EXPECT_EQ(x.one("//ide/cNF"), "13140509");
+  EXPECT_EQ(x.one("//pag/detPag/tPag"), "01");
+  EXPECT_EQ(x.one("//pag/detPag/indPag"), "0");
+  EXPECT_EQ(x.total("vNF"), *Decimal::parse(x.one("//pag/detPag/vPag")));
+  EXPECT_TRUE(x.all("//cobr/dup").empty());
+  EXPECT_FALSE(out.imprimirDuplicata);
+}
+
+TEST_F(NfeGenerationTest, NormalRegimeToAContributorInAnotherState) {
+  line(500, 904, "V", 0);
+  exec("update clientes set estado='RJ', cpf='11.222.333/0001-81', rg='12345678', somaiva='N' where codigo=10");
+  exec("update produtos set calcipi='S', ipi=10, codipi='50' where codigo=900");
+  exec("update produtos set tributo='020', valorbasern=10, codipi='53' where codigo=901");
+  exec("update produtos set tributo='060', codipi='99', calcipi='S', ipi=5 where codigo=904");
+  exec("update condpagto set oppag02='S'");
+  exec("update contarec set valor=10 where pedido=500");
+  exec("update contarec set vlfrete=5 where codigo=1");
+  exec("update contarec set desconto=-4 where codigo=2");
+  conexao.IB_TVKTAB.commitRetaining();
+  draft();
+  exec("update notas set seguro=3, ii=10 where codigo=:k", {{"k", invoices.draftKey}});
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/idDest"), "2");
+  EXPECT_EQ(x.one("//dest/indIEDest"), "1");
+  EXPECT_EQ(x.one("//dest/IE"), "12345678");
+  EXPECT_EQ(x.one("//ide/indFinal"), "0");
+  EXPECT_EQ(x.all("//det/imposto/ICMS/*/CST"), (std::vector<std::string>{"00", "20", "60"}));
+  EXPECT_EQ(x.all("//det/imposto/II/vII"), (std::vector<std::string>{"3.34", "3.33", "3.33"}));
+  EXPECT_EQ(x.one("//det[1]/imposto/IPI/IPITrib/CST"), "50");
+  EXPECT_EQ(x.one("//det[2]/imposto/IPI/IPINT/CST"), "53");
+  EXPECT_EQ(x.one("//det[1]/prod/vFrete"), "5.00");
+  EXPECT_EQ(x.one("//det[1]/prod/vSeg"), "3.00");
+  EXPECT_EQ(x.all("//cobr/dup/nDup"), (std::vector<std::string>{"001", "002", "003"}));
+  EXPECT_EQ(x.one("//pag/detPag/tPag"), "15");
+  EXPECT_EQ(x.one("//pag/detPag/indPag"), "1");
+  EXPECT_TRUE(out.imprimirDuplicata);
+}
+
+TEST_F(NfeGenerationTest, AClientAbroadWithoutCityCode) {
+  exec("update clientes set estado='EX', ibgecliend='', cpf='', rg='AR-20304050', pais='ARGENTINA' where codigo=10");
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (64, 'Pai', 'ARGENTINA', '0639 Argentina')");
+  state("EX");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/idDest"), "3");
+  EXPECT_EQ(x.one("//dest/idEstrangeiro"), "20304050");
+  EXPECT_EQ(x.one("//dest/enderDest/cMun"), "9999999");
+  EXPECT_EQ(x.one("//dest/enderDest/xMun"), "EXTERIOR");
+  EXPECT_EQ(x.one("//dest/enderDest/cPais"), "0639");
+  EXPECT_TRUE(x.all("//DI").empty());
+}
+
+TEST_F(NfeGenerationTest, AReturnCarriesItsReferencedKeyAndGivesTheIpiBack) {
+  exec("update produtos set calcipi='S', ipi=10, codipi='50'");
+  exec("update condpagto set oppag02='S', oppag11='S'");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  NfeSource s = source();
+  s.topera = 3;
+  invoices.vchaveref1 = "35240311222333000181550010000001231123456788";
+  const NfeGenerated out = generate(s);
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/finNFe"), "4");
+  EXPECT_EQ(x.one("//ide/NFref/refNFe"), invoices.vchaveref1);
+  EXPECT_EQ(x.total("vIPI"), Decimal());
+  EXPECT_EQ(x.total("vIPIDevol"), dec("4.00"));
+  EXPECT_EQ(x.one("//pag/detPag/tPag"), "90");
+  EXPECT_TRUE(x.all("//cobr/dup").empty());
+}
+
+TEST_F(NfeGenerationTest, AnInterstateSaleToAConsumerSharesTheDifferenceButNotOnFuel) {
+  exec("update clientes set estado='RJ' where codigo=10");
+  exec("update produtos set tributo='060', ncm='210203001', obs2='Oleo diesel S10' where codigo=901");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/idDest"), "2");
+  EXPECT_EQ(x.one("//ide/indFinal"), "1");
+  EXPECT_EQ(x.all("//det/imposto/ICMSUFDest/vBCUFDest"), std::vector<std::string>{"20.00"});
+  EXPECT_EQ(x.one("//det[1]/imposto/ICMSUFDest/vICMSUFDest"), "1.20");
+  EXPECT_EQ(x.one("//det[1]/imposto/ICMSUFDest/pICMSInter"), "12.00");
+  EXPECT_EQ(x.one("//det[1]/imposto/ICMS/ICMS00/vFCP"), "0.40");
+  EXPECT_EQ(x.one("//det[2]/prod/comb/cProdANP"), "210203001");
+  EXPECT_EQ(x.total("vICMSUFDest"), dec("1.20"));
+}
+
+TEST_F(NfeGenerationTest, AOneLineComplementaryInvoice) {
+  draft();
+  exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->topera.setItemIndex(1);
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/finNFe"), "2");
+  EXPECT_EQ(x.all("//det/prod/vProd"), std::vector<std::string>{"0.00"});
+  EXPECT_EQ(x.one("//det/prod/qCom"), "2.00");
+  EXPECT_EQ(x.one("//pag/detPag/vPag"), "0.00");
+}
+
+TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) {
+  prepare();
+  const std::filesystem::path lacking = std::filesystem::temp_directory_path() / "lumenar-nfe-dictionary-without-natop.xml";
+  {
+    std::ifstream in(NFE_DICTIONARY);
+    std::ofstream outFile(lacking);
+    for (std::string l; std::getline(in, l);)
+      if (l.find("\"natOp_B04\"") == std::string::npos) outFile << l << "\n";
+  }
+  struct Case {
+    const char* name;
+    std::function<void(NfeSource&)> change;
+    std::string message;
+    std::string dictionary = NFE_DICTIONARY;
+  } const cases[] = {
+      {"time zone", [](NfeSource& s) { s.empresa.set("FONECONTADOR", std::string()); }, kNoTimeZone},
+      {"series", [](NfeSource& s) { s.empresa.set("SERIE", std::string("A1")); }, kBadSeries},
+      {"no lines", [this](NfeSource&) { invoices.vcontaitens = 0; }, "Totalize a nota fiscal"},
+      {"CST 61", [](NfeSource& s) { s.lines[1].set("TRIBUTO", std::string("061")); },
+       "Item 2 (901): situação tributária 61 não é emitida nesta versão."},
+      {"value off", [](NfeSource& s) { s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("0.01")); },
+       "Total da NF-e R$ 40,00 difere do valor da nota R$ 40,01: calcule a nota de novo."},
+      {"return", [](NfeSource& s) { s.topera = 3; }, kReturnWithoutReference},
+      {"dictionary", [](NfeSource&) {}, "Campo natOp_B04 não encontrado", lacking.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NfeSource s = source();
+    const int lines = invoices.vcontaitens;
+    c.change(s);
+    invoices.vchavenfe = "anterior";
+    const NfeGenerated out = generate(s, c.dictionary);
+    EXPECT_EQ(out.refusal, c.message);
+    EXPECT_TRUE(out.lote.empty());
+    EXPECT_EQ(invoices.vchavenfe, "anterior");
+    invoices.vcontaitens = lines;
+  }
+  std::filesystem::remove(lacking);
+}
+
+TEST_F(NfeGenerationTest, TwoRunsGiveTwoKeysAndTheSameTotals) {
+  exec("update configura set o091='N'");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  const NfeGenerated first = generate();
+  clock.time.second = 10;
+  const NfeGenerated second = generate();
+  ASSERT_EQ(first.refusal, "");
+  ASSERT_EQ(second.refusal, "");
+  EXPECT_NE(first.key, second.key);
+  EXPECT_EQ(Xml(first.lote).total("vNF"), Xml(second.lote).total("vNF"));
+  EXPECT_EQ(Xml(first.lote).total("vFCP"), Xml(second.lote).total("vFCP"));
+  EXPECT_EQ(invoices.vchavenfe, second.key);
+}
+
+TEST_F(NfeGenerationTest, TheIpiSituationComesFromTheProductOrItsCodeTableRow) {
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (70, 'Qip', '50 - Saída tributada')");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (73, 'Qip', 'Saída tributada')");
+  exec("update produtos set calcipi='S', ipi=10");
+  exec("update condpagto set oppag02='S'");
+  conexao.IB_TVKTAB.commitRetaining();
+  prepare();
+  struct Case {
+    const char* codipi;
+    std::string cst;  // of the first item; "" none
+    std::string refusal;
+  } const cases[] = {
+      {"50", "50", ""},
+      {"70", "50", ""},
+      {"73", "", "Produto 900: enquadramento de IPI 73 não é uma situação tributária do IPI. Corrija o cadastro do produto."},
+      {"53", "", "Produto 900: enquadramento de IPI 53 não é uma situação tributária do IPI. Corrija o cadastro do produto."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codipi);
+    exec("update produtos set codipi=:c", {{"c", std::string(c.codipi)}});
+    const NfeGenerated out = generate();
+    EXPECT_EQ(out.refusal, c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(Xml(out.lote).one("//det[1]/imposto/IPI/IPITrib/CST"), c.cst);
+    }
+  }
+  // Without IPI on the invoice no item has the group, whatever its product says.
+  exec("update produtos set codipi='', calcipi='N'");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->BitBtn16Click();
+  const NfeGenerated out = generate();
+  ASSERT_EQ(out.refusal, "");
+  EXPECT_TRUE(Xml(out.lote).all("//IPI").empty());
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test

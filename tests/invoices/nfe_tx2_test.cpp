@@ -1,0 +1,90 @@
+// "Gerar via Tx2" with a fake converter in place of the NF-e component's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/invoice_hooks.h"
+#include "invoices/nfe_tx2.h"
+#include "platform/forms/scripted_dialogs.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+const std::string kGoodKey = "35240311222333000181550010000001231123456788";
+const std::string kBadKey = "35240311222333000181550010000001231123456781";
+
+std::string converted(const std::string& key) {
+  return "<enviNFe><NFe><infNFe Id=\"NFe" + key + "\" versao=\"4.00\"><ide/></infNFe></NFe></enviNFe>";
+}
+
+class Tx2Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = std::filesystem::temp_directory_path() / "lumenar-nota.tx2";
+    std::ofstream(file) << "formato=tx2\nINCLUIR\n";
+  }
+  void TearDown() override {
+    dialogs.verifyAllConsumed();
+    std::filesystem::remove(file);
+  }
+  std::filesystem::path file;
+  forms::ScriptedDialogs dialogs;
+  core::InvoiceWindows windows;
+  Tx2Boxes boxes;
+  std::vector<int> layouts;
+};
+
+TEST_F(Tx2Test, ConvertsWithLayoutOneThenTwoAndReadsTheKey) {
+  struct Case {
+    const char* name;
+    bool oneWorks, twoWorks;
+    std::string key;
+    std::string xmlKey, message;
+  } const cases[] = {
+      {"layout 1", true, false, kGoodKey, kGoodKey, ""},
+      {"layout 2", false, true, kGoodKey, kGoodKey, ""},
+      {"wrong check digit", true, false, "", kBadKey, kTx2NoKey},
+      {"both fail", false, false, "previous", kGoodKey, "conversão falhou"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layouts.clear();
+    boxes = Tx2Boxes{};
+    boxes.edtIdNota = "previous";
+    windows.converterTx2 = [&](const std::string& path, int layout) {
+      EXPECT_EQ(path, file.string());
+      layouts.push_back(layout);
+      if ((layout == 1 && c.oneWorks) || (layout == 2 && c.twoWorks)) return converted(c.xmlKey);
+      throw std::runtime_error("conversão falhou");
+    };
+    dialogs.expectInput("7", "Insira o número do lote:").expectOpenFile(file.string());
+    if (*c.message.c_str()) dialogs.expectMessage(c.message);
+    btnGerarTx2Click(windows, dialogs, boxes);
+    EXPECT_EQ(boxes.numeroLote, "7");
+    EXPECT_EQ(boxes.edtIdNota, c.key);
+    if (c.oneWorks || c.twoWorks)
+      EXPECT_EQ(boxes.mmXML, converted(c.xmlKey));
+    else
+      EXPECT_EQ(boxes.mmXML, "formato=tx2\nINCLUIR\n");
+    const std::vector<int> expected = c.oneWorks ? std::vector<int>{1} : std::vector<int>{1, 2};
+    EXPECT_EQ(layouts, expected);
+  }
+}
+
+TEST_F(Tx2Test, ACancelledLotBoxGivesOneAndAnEmptyHookAsksNothing) {
+  windows.converterTx2 = [&](const std::string&, int) { return converted(kGoodKey); };
+  dialogs.expectInputCancel("Insira o número do lote:").expectOpenFile("");
+  boxes.mmXML = "before";
+  btnGerarTx2Click(windows, dialogs, boxes);
+  EXPECT_EQ(boxes.numeroLote, "1");
+  EXPECT_EQ(boxes.mmXML, "before");
+
+  windows.converterTx2 = nullptr;
+  dialogs.expectMessage(kTx2NotAvailable);
+  btnGerarTx2Click(windows, dialogs, boxes);
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test
