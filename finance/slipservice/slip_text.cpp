@@ -70,7 +70,8 @@ std::vector<std::string> slipBlock(const SlipTitle& t, const SlipPortfolio& p, c
   l.push_back("SacadoEnderecoCEP=" + DigitsOnly(billing ? t.cepcob : t.cep));
   l.push_back("SacadoEnderecoBairro=" + (billing ? t.bairrocob : t.bairro));
   l.push_back("SacadoEnderecoCidade=" + (billing ? t.cidadecob : t.cidade));
-  l.push_back("SacadoEnderecoLogradouro=" + (billing ? t.logracob + " " + t.enderecocob : t.logra + " " + t.endereco));
+  l.push_back("SacadoEnderecoLogradouro=" +
+              trim(billing ? t.logracob + " " + t.enderecocob : t.logra + " " + t.endereco));
   l.push_back("SacadoEnderecoUF=" + (billing ? t.estadocob : t.estado));
   l.push_back("SacadoEnderecoPais=" + t.pais);
   l.push_back("SacadoTelefone=" + phone);
