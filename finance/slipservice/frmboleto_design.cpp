@@ -13,7 +13,7 @@ void labelled(forms::Label& l, forms::Control& box, const char* caption, int x, 
 
 void TfrmBoleto::design() {
   setCaption("Emissão de Boletos Bancários");
-  setBounds(0, 0, 1010, 710);
+  setBounds(0, 0, 1100, 710);
 
   rgAmbiente.setCaption(" Ambiente do Envio ");
   rgAmbiente.setBounds(8, 8, 220, 64);
@@ -22,7 +22,7 @@ void TfrmBoleto::design() {
   rgAmbiente.setItemIndex(0);
 
   gbConfiguracoes.setCaption(" Configurações ");
-  gbConfiguracoes.setBounds(236, 8, 766, 64);
+  gbConfiguracoes.setBounds(236, 8, 856, 64);
   labelled(lCNPJSoftwareHouse, edtCNPJSoftwareHouse, "CNPJ Software House", 8, 18, 150);
   edtCNPJSoftwareHouse.setReadOnly(true);
   lTokenSoftwareHouse.setCaption("Token Software House");
@@ -30,10 +30,10 @@ void TfrmBoleto::design() {
   lblTokenSoftwareHouse.setBounds(166, 38, 150, 17);
   labelled(lCNPJCedente, edtCNPJCedente, "CNPJ do Cedente", 324, 18, 150);
   yfx.setCaption("Carregar Configurações");
-  yfx.setBounds(600, 30, 158, 25);
+  yfx.setBounds(690, 30, 158, 25);
 
   gbIncluir.setCaption(" Incluir e Consultar Boletos ");
-  gbIncluir.setBounds(8, 78, 994, 60);
+  gbIncluir.setBounds(8, 78, 1084, 60);
   const struct {
     forms::Button* b;
     const char* caption;
@@ -47,11 +47,11 @@ void TfrmBoleto::design() {
     s.b->setBounds(x, 26, 130, 25);
     x += 136;
   }
-  labelled(lIdIntegracao, edtIdIntegracao, "IdIntegração", 560, 16, 426);
+  labelled(lIdIntegracao, edtIdIntegracao, "IdIntegração", 560, 16, 516);
   edtIdIntegracao.setHint("Lista dos IdIntegracao que serão usados na consulta");
 
   gbImpressao.setCaption(" Impressão Individual  e Impressão em Lote");
-  gbImpressao.setBounds(8, 144, 994, 96);
+  gbImpressao.setBounds(8, 144, 1084, 96);
   labelled(lIdImpressao, edtIdImpressao, "ID Integracao (Impressão):", 8, 16, 200);
   edtIdImpressao.setHint("IdIntegracao que será Impresso/Exportado para PDF");
   labelled(lImpressora, cbbImpressora, "Impressora:", 216, 16, 240);
@@ -59,7 +59,7 @@ void TfrmBoleto::design() {
   labelled(lTipoImpressao, cbbTipoImpressao, "Tipo de Impressão: ", 464, 16, 140);
   cbbTipoImpressao.setStyle(forms::ComboStyle::DropDownList);
   for (const char* t : {"Normal", "Carnet", "Personalizada"}) cbbTipoImpressao.items().add(t);
-  labelled(lProtocoloLote, edtProtocoloRetornoImpressaoLote, "Procoloco de Impressão: ", 612, 16, 374);
+  labelled(lProtocoloLote, edtProtocoloRetornoImpressaoLote, "Procoloco de Impressão: ", 612, 16, 464);
   const struct {
     forms::Button* b;
     const char* caption;
@@ -71,48 +71,48 @@ void TfrmBoleto::design() {
   x = 8;
   for (const auto& p : printButtons) {
     p.b->setCaption(p.caption);
-    p.b->setBounds(x, 62, 190, 25);
-    x += 196;
+    p.b->setBounds(x, 62, 208, 25);
+    x += 214;
   }
 
   gbRemessa.setCaption(" Remessa e Retorno ");
-  gbRemessa.setBounds(8, 246, 560, 120);
+  gbRemessa.setBounds(8, 246, 600, 120);
   btnGerarRemessa.setCaption("4 - Gerar Remessa");
-  btnGerarRemessa.setBounds(8, 32, 130, 25);
+  btnGerarRemessa.setBounds(8, 32, 140, 25);
   btnUploadRetorno.setCaption("5 - Upload Retorno");
-  btnUploadRetorno.setBounds(144, 32, 130, 25);
-  labelled(lProtocoloRetorno, edtProtocoloRetornoProcessamento, "Protocolo de upload Retorno:", 280, 16, 272);
+  btnUploadRetorno.setBounds(152, 32, 140, 25);
+  labelled(lProtocoloRetorno, edtProtocoloRetornoProcessamento, "Protocolo de upload Retorno:", 296, 16, 296);
   btnConsultarMovimentacao.setCaption("6 - Consultar Movimentação");
-  btnConsultarMovimentacao.setBounds(8, 76, 180, 25);
-  labelled(lDataInicial, medtDataInicial, "Data Inicial", 194, 62, 80);
-  labelled(lDataFinal, medtDataFinal, "Data Final", 280, 62, 80);
+  btnConsultarMovimentacao.setBounds(8, 76, 170, 25);
+  labelled(lDataInicial, medtDataInicial, "Data Inicial", 184, 62, 80);
+  labelled(lDataFinal, medtDataFinal, "Data Final", 270, 62, 80);
   for (forms::MaskEdit* m : {&medtDataInicial, &medtDataFinal}) m->setEditMask("!99/99/0000;1;_");
   btnConsultarRetorno.setCaption("5.1 - Consultar Retorno Processamento");
-  btnConsultarRetorno.setBounds(366, 76, 186, 25);
+  btnConsultarRetorno.setBounds(356, 76, 236, 25);
 
   gbAlteracao.setCaption(" Alteração de Remessa  e Baixa");
-  gbAlteracao.setBounds(576, 246, 426, 120);
+  gbAlteracao.setBounds(616, 246, 476, 120);
   btnGerarAlteracao.setCaption("Gerar Remessa de alteração");
-  btnGerarAlteracao.setBounds(8, 32, 136, 25);
+  btnGerarAlteracao.setBounds(8, 32, 170, 25);
   btnConsultarAlteracao.setCaption("Consultar Remessa Alteração");
-  btnConsultarAlteracao.setBounds(148, 32, 140, 25);
-  labelled(lProtocoloAlteracao, edtProtocoloRetornoRemessaAlteracao, "Protocolo de alteração:", 292, 16, 126);
+  btnConsultarAlteracao.setBounds(182, 32, 170, 25);
+  labelled(lProtocoloAlteracao, edtProtocoloRetornoRemessaAlteracao, "Protocolo de alteração:", 356, 16, 112);
   btnGerarBaixa.setCaption("Gerar Baixa");
-  btnGerarBaixa.setBounds(8, 76, 136, 25);
+  btnGerarBaixa.setBounds(8, 76, 170, 25);
   btnConsultarBaixa.setCaption("Consultar Remessa Baixada");
-  btnConsultarBaixa.setBounds(148, 76, 140, 25);
-  labelled(lProtocoloBaixa, edtProcotoloRemessaBaixada, "Protocolo de Baixa: ", 292, 62, 126);
+  btnConsultarBaixa.setBounds(182, 76, 170, 25);
+  labelled(lProtocoloBaixa, edtProcotoloRemessaBaixada, "Protocolo de Baixa: ", 356, 62, 112);
 
   lTX2.setCaption("Entrada:");
-  lTX2.setBounds(8, 372, 330, 15);
-  mmoTX2.setBounds(8, 388, 330, 290);
+  lTX2.setBounds(8, 372, 356, 15);
+  mmoTX2.setBounds(8, 388, 356, 290);
   lResposta.setCaption("Resposta:");
-  lResposta.setBounds(344, 372, 330, 15);
-  mmoResposta.setBounds(344, 388, 330, 290);
+  lResposta.setBounds(370, 372, 356, 15);
+  mmoResposta.setBounds(370, 388, 356, 290);
   mmoResposta.setReadOnly(true);
   lMensagens.setCaption("Mensagens:");
-  lMensagens.setBounds(680, 372, 322, 15);
-  mmoMensagens.setBounds(680, 388, 322, 290);
+  lMensagens.setBounds(732, 372, 360, 15);
+  mmoMensagens.setBounds(732, 388, 360, 290);
   mmoMensagens.setReadOnly(true);
   for (forms::Memo* m : {&mmoTX2, &mmoResposta, &mmoMensagens}) m->setWordWrap(false);
   lblTempoDeResposta.setCaption("Tempo de Resposta:");
