@@ -9,7 +9,6 @@
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
 #include "platform/db/query.h"
-#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -157,21 +156,8 @@ SlipTextRun buildSlipText(db::Transaction& tr, const std::vector<std::int64_t>& 
       return out;
     }
   const std::uint64_t legacy = legacyNext(legacyCounter);
-  std::string failure;
-  const bool ran = db::runWithLockRetry({}, [&] {
-    db::Savepoint unit(tr);
-    try {
-      numberOnce(tr, titles, settings, today, legacy, out);
-    } catch (const db::DbError& e) {
-      if (e.isLockConflict()) throw;
-      unit.rollback();
-      failure = e.what();
-      return;
-    }
-    tr.commitRetaining();
-    unit.endedByCommit();
-  });
-  if (!ran) failure = "Registro em uso por outro usuário. Tente novamente.";
+  const std::string failure =
+      db::runCommittedUnit(tr, [&] { numberOnce(tr, titles, settings, today, legacy, out); });
   if (!failure.empty()) {
     out.refusal = failure;
     out.lines.clear();

@@ -1,6 +1,7 @@
 #include "finance/titles/nosso_numero.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
@@ -94,11 +95,10 @@ NossoNumero nextNossoNumero(db::Transaction& tr, std::int64_t carteira) {
 std::string raiseNossoNumero(db::Transaction& tr, std::int64_t carteira, std::uint64_t next) {
   const LockedCounter c = lockCounter(tr, carteira);
   if (!c.refusal.empty()) return c.refusal;
-  if (next == 0) return {};
+  std::uint64_t current = 0;
+  std::from_chars(c.value.data(), c.value.data() + c.value.size(), current);  // an empty counter is 0
+  if (next == 0 || next - 1 <= current) return {};
   const std::string wanted = std::to_string(next - 1);
-  const std::string current = c.value.substr(std::min(c.value.find_first_not_of('0'), c.value.size()));
-  const bool lower = current.size() < wanted.size() || (current.size() == wanted.size() && current < wanted);
-  if (!lower) return {};
   if (wanted.size() > kCounterWidth) return "O nosso número " + std::to_string(next) + " passa de 15 dígitos.";
   const std::string value = std::string(c.value.size() > wanted.size() ? c.value.size() - wanted.size() : 0, '0') + wanted;
   db::execute(tr, "update " + c.table + " set " + c.column + "=:v where codigo=:c", {{"v", value}, {"c", c.key}});
