@@ -1,5 +1,8 @@
 #include "finance/slipservice/frmboleto.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace lumenar::finance::slipservice {
 namespace {
 
@@ -7,6 +10,16 @@ void labelled(forms::Label& l, forms::Control& box, const char* caption, int x, 
   l.setCaption(caption);
   l.setBounds(x, y, w, 15);
   box.setBounds(x, y + 16, w, 21);
+}
+
+// Buttons side by side from the group's left edge, 6 units apart.
+void buttonRow(std::initializer_list<std::pair<forms::Button*, const char*>> buttons, int top, int width) {
+  int x = 8;
+  for (const auto& [button, caption] : buttons) {
+    button->setCaption(caption);
+    button->setBounds(x, top, width, 25);
+    x += width + 6;
+  }
 }
 
 }  // namespace
@@ -34,19 +47,11 @@ void TfrmBoleto::design() {
 
   gbIncluir.setCaption(" Incluir e Consultar Boletos ");
   gbIncluir.setBounds(8, 78, 1084, 60);
-  const struct {
-    forms::Button* b;
-    const char* caption;
-  } slipButtons[] = {{&btnGerarBoleto, "1 - Gerar Boleto"},
-                     {&btnIncluirBoleto, "2 - Incluir Boleto"},
-                     {&btnConsultarBoleto, "3 - Consultar Boleto"},
-                     {&btnEnviarEmail, "4 - Enviar E-mail"}};
-  int x = 8;
-  for (const auto& s : slipButtons) {
-    s.b->setCaption(s.caption);
-    s.b->setBounds(x, 26, 130, 25);
-    x += 136;
-  }
+  buttonRow({{&btnGerarBoleto, "1 - Gerar Boleto"},
+             {&btnIncluirBoleto, "2 - Incluir Boleto"},
+             {&btnConsultarBoleto, "3 - Consultar Boleto"},
+             {&btnEnviarEmail, "4 - Enviar E-mail"}},
+            26, 130);
   labelled(lIdIntegracao, edtIdIntegracao, "IdIntegração", 560, 16, 516);
   edtIdIntegracao.setHint("Lista dos IdIntegracao que serão usados na consulta");
 
@@ -60,20 +65,12 @@ void TfrmBoleto::design() {
   cbbTipoImpressao.setStyle(forms::ComboStyle::DropDownList);
   for (const char* t : {"Normal", "Carnet", "Personalizada"}) cbbTipoImpressao.items().add(t);
   labelled(lProtocoloLote, edtProtocoloRetornoImpressaoLote, "Procoloco de Impressão: ", 612, 16, 464);
-  const struct {
-    forms::Button* b;
-    const char* caption;
-  } printButtons[] = {{&btnImprimirBoleto, "1- Imprimir 1 Boleto"},
-                      {&btnSalvarPdf, "2 - Salvar PDF 1 Boleto"},
-                      {&btnSolicitarLote, "3 - Solicitar impressão em Lote"},
-                      {&btnImprimirLote, "4 - Imprimir Lote de Boletos"},
-                      {&btnSalvarPdfLote, "5 - Salvar PDF Lote"}};
-  x = 8;
-  for (const auto& p : printButtons) {
-    p.b->setCaption(p.caption);
-    p.b->setBounds(x, 62, 208, 25);
-    x += 214;
-  }
+  buttonRow({{&btnImprimirBoleto, "1- Imprimir 1 Boleto"},
+             {&btnSalvarPdf, "2 - Salvar PDF 1 Boleto"},
+             {&btnSolicitarLote, "3 - Solicitar impressão em Lote"},
+             {&btnImprimirLote, "4 - Imprimir Lote de Boletos"},
+             {&btnSalvarPdfLote, "5 - Salvar PDF Lote"}},
+            62, 208);
 
   gbRemessa.setCaption(" Remessa e Retorno ");
   gbRemessa.setBounds(8, 246, 600, 120);
