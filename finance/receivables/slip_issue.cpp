@@ -281,8 +281,22 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
   out.refusal = accountSettings(tr, first, page, account);
   if (!out.refusal.empty()) return out;
   out.account = std::move(account);
-  const std::string failure =
-      db::runCommittedUnit(tr, [&] { issueOnce(tr, titles, run, page, day, out); });
+  bool ran = false;
+  std::string failure;
+  ran = db::runWithLockRetry({}, [&] {
+    db::Savepoint unit(tr);
+    try {
+      issueOnce(tr, titles, run, page, day, out);
+    } catch (const db::DbError& e) {
+      if (e.isLockConflict()) throw;
+      unit.rollback();
+      failure = e.what();
+      return;
+    }
+    tr.commitRetaining();
+    unit.endedByCommit();
+  });
+  if (!ran) failure = "Registro em uso por outro usuário. Tente novamente.";
   if (!failure.empty()) {
     out.refusal = failure;
     out.account.reset();
