@@ -64,12 +64,17 @@ class SlipWindowTest : public finance::test::CtarecTest {
     std::filesystem::remove(programDir() / kLegacyCounterFile);
 
     log = fiscal::testing::scratchFolder("slipservice") / "requests.log";
-    server = std::make_unique<fiscal::testing::TestServer>(std::vector<std::string>{
-        fiscal::testing::testPki().serverCertPem.string(), fiscal::testing::testPki().serverKeyPem.string(),
-        log.string()});
+    startMock(fiscal::testing::testPki().serverCertPem, fiscal::testing::testPki().serverKeyPem);
     Settings::instance().set(kProductionSetting, server->url("/api"));
     Settings::instance().set(kHomologationSetting, server->url("/homolog"));
     Settings::instance().set("fiscal_ca_bundle", fiscal::testing::testPki().caPem.string());
+  }
+
+  // The mock slip service, certified by cert; it logs what it receives.
+  void startMock(const std::filesystem::path& cert, const std::filesystem::path& key) {
+    server.reset();
+    server = std::make_unique<fiscal::testing::TestServer>(
+        std::vector<std::string>{cert.string(), key.string(), log.string()});
   }
 
   // The receivables window lists this terminal's marked titles; the slip window opens over it.

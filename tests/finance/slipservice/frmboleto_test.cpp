@@ -101,9 +101,7 @@ TEST_F(SlipWindowTest, WithoutTheTokenOrAnHttpsAddressNothingOfTheServiceIsReach
 }
 
 TEST_F(SlipWindowTest, AServerOfAnUnknownAuthorityIsRefusedBeforeAnythingIsSent) {
-  server = std::make_unique<fiscal::testing::TestServer>(std::vector<std::string>{
-      fiscal::testing::testPki().rogueServerCertPem.string(), fiscal::testing::testPki().rogueServerKeyPem.string(),
-      log.string()});
+  startMock(fiscal::testing::testPki().rogueServerCertPem, fiscal::testing::testPki().rogueServerKeyPem);
   Settings::instance().set(kProductionSetting, server->url("/api"));
   TfrmBoleto& b = loaded();
   b.edtIdIntegracao.setText("id1");
