@@ -30,6 +30,7 @@
 #include "finance/payables/formctapag.h"
 #include "finance/recebecx/frmrecebecx.h"
 #include "finance/receivables/formctarec.h"
+#include "finance/slipservice/install.h"
 #include "finance/state.h"
 #include "invoices/formdoc.h"
 #include "invoices/state.h"
@@ -119,7 +120,8 @@ Program::Program(forms::Application& app)
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
   financeState_ = std::make_unique<finance::FinanceState>();
   s.financeState = financeState_.get();
-  app.createForm<finance::TFormctarec>(s, *financeState_);
+  auto& ctarec = app.createForm<finance::TFormctarec>(s, *financeState_);
+  finance::installSlipServiceWindow(s, ctarec);
   finance::installPayablesWindow(s, *financeState_);
   salesState_ = std::make_unique<sales::SalesState>();
   auto& venda = app.createForm<sales::TFormvenda>(s, *salesState_);

@@ -1,8 +1,5 @@
 #include "finance/cash/release_slip.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -11,6 +8,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
+#include "platform/report/spool.h"
 
 namespace lumenar::finance {
 namespace {
@@ -107,30 +105,7 @@ std::vector<std::string> systemPrintQueues() {
 }
 
 void sendRawJob(const std::string& queue, std::string_view bytes) {
-  int in[2];
-  if (::pipe(in) != 0) throw std::runtime_error("Não foi possível enviar à impressora " + queue);
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("Não foi possível enviar à impressora " + queue);
-  if (child == 0) {
-    ::dup2(in[0], 0);
-    ::close(in[0]);
-    ::close(in[1]);
-    // The queue travels as one argument: no shell reads it.
-    ::execlp("lp", "lp", "-s", "-o", "raw", "-d", queue.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::write(in[1], bytes.data() + sent, bytes.size() - sent);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  ::close(in[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (sent != bytes.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("A impressora " + queue + " recusou o comprovante de liberação");
+  report::spoolJob(queue, bytes, report::JobKind::Raw, "A impressora " + queue + " recusou o comprovante de liberação");
 }
 
 }  // namespace lumenar::finance

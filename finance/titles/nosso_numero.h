@@ -27,6 +27,12 @@ struct NossoNumero {
 // The portfolio's code; its bank is read from CARTEIRA.BANCO.
 NossoNumero nextNossoNumero(db::Transaction& tr, std::int64_t carteira);
 
+// Raises the portfolio's counter (as nextNossoNumero picks it) so that the
+// next number drawn is at least `next`, keeping its width; a counter already
+// there is left alone. Used once, when a workstation's old counter file ran
+// ahead of the database. Empty, or the refusal as nextNossoNumero words it.
+std::string raiseNossoNumero(db::Transaction& tr, std::int64_t carteira, std::uint64_t next);
+
 // The counter text after value: value plus one, keeping the width; nothing
 // for a value that is not digits or whose next number needs more than 15.
 std::optional<std::string> nextCounter(const std::string& value);

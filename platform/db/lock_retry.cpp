@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "platform/db/error.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/transaction.h"
 
 namespace lumenar::db {
 namespace {
@@ -41,6 +43,25 @@ bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& un
     else
       std::this_thread::sleep_for(wait);
   }
+}
+
+std::string runCommittedUnit(Transaction& tr, const std::function<void()>& unit, const RetryPolicy& policy) {
+  std::string failure;
+  const bool ran = runWithLockRetry(policy, [&] {
+    failure.clear();
+    Savepoint point(tr);
+    try {
+      unit();
+    } catch (const DbError& e) {
+      if (e.isLockConflict()) throw;
+      point.rollback();
+      failure = e.what();
+      return;
+    }
+    tr.commitRetaining();
+    point.endedByCommit();
+  });
+  return ran ? failure : kBusyTryAgain;
 }
 
 }  // namespace lumenar::db

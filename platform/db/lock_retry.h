@@ -6,6 +6,7 @@
 // pauses add up to the policy's total.
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace lumenar::db {
 
@@ -21,5 +22,15 @@ struct RetryPolicy {
 // Runs unit; a lock conflict runs it again as the policy allows. Gives false
 // when the last run still met a conflict; any other error goes to the caller.
 bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& unit);
+
+class Transaction;
+
+inline constexpr const char* kBusyTryAgain = "Registro em uso por outro usuário. Tente novamente.";
+
+// One action's unit of work on its own savepoint of tr, committed (retaining)
+// when it ends: a lock conflict runs it again as runWithLockRetry does, any
+// other DbError undoes it. Gives that error's text, kBusyTryAgain when the
+// conflicts outlasted the policy, or empty when the unit was committed.
+std::string runCommittedUnit(Transaction& tr, const std::function<void()>& unit, const RetryPolicy& policy = {});
 
 }  // namespace lumenar::db

@@ -59,6 +59,23 @@ TEST_F(NossoNumeroTest, NextNumberKeepsTheCounterWidthByPortfolioOrByBank) {
   EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "100000000000000") << "'N' leaves the portfolio's";
 }
 
+TEST_F(NossoNumeroTest, AnOldCounterAheadRaisesTheCounterKeepingItsWidthAndNeverLowersIt) {
+  struct Case {
+    const char* counter;
+    std::uint64_t next;
+    const char* after;
+  } const cases[] = {{"000044", 60, "000059"}, {"44", 60, "59"}, {"000123", 60, "000123"}, {"", 1, ""},
+                     {"", 2, "1"}, {"099", 1000, "999"}, {"9", 101, "100"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.counter) + " " + std::to_string(c.next));
+    set("update carteira set nossonumchr=:v where codigo=2", c.counter);
+    EXPECT_EQ(raiseNossoNumero(*tr, 2, c.next), "");
+    EXPECT_EQ(text("select coalesce(nossonumchr, '') from carteira where codigo=2"), c.after);
+  }
+  set("update carteira set nossonumchr=:v where codigo=2", "12a");
+  EXPECT_NE(raiseNossoNumero(*tr, 2, 60), "") << "a counter that is not a number is not touched";
+}
+
 TEST_F(NossoNumeroTest, RefusalsGiveNoNumberAndLeaveTheCounter) {
   struct Case {
     const char* o083;

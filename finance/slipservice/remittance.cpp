@@ -1,0 +1,79 @@
+#include "finance/slipservice/remittance.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::finance::slipservice {
+namespace {
+
+constexpr int kMaxSameSecond = 999;
+
+std::string stampOf(Timestamp t) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(t.date.year()),
+                static_cast<unsigned>(t.date.month()), static_cast<unsigned>(t.date.day()), t.time.hour % 100,
+                t.time.minute % 100, t.time.second % 100);
+  return s;
+}
+
+}  // namespace
+
+RemittanceOutcome saveRemittance(db::Transaction& tr, const SlipResult& r, const std::vector<std::int64_t>& listed,
+                                 const std::map<std::string, std::string>& idToNosso, Timestamp now) {
+  RemittanceOutcome out;
+  const std::filesystem::path folder = mapPath(R"(c:\boleto)");
+  std::filesystem::create_directories(folder);
+  const std::string stamp = stampOf(now);
+  for (const SlipItem& item : r.items) {
+    const auto name = [&stamp](int i) { return "Remessa" + stamp + (i == 0 ? "" : "-" + std::to_string(i + 1)) + ".txt"; };
+    const std::optional<std::filesystem::path> file = publishNewFile(folder, item.remessa, name, kMaxSameSecond);
+    if (!file) throw FileWriteError(folder / name(0), EEXIST);
+    out.files.push_back(*file);
+  }
+  // Which listed receivable each item names, by nosso número.
+  std::map<std::string, std::int64_t> byNosso;
+  for (std::int64_t code : listed) {
+    const std::string nosso = db::toText(
+        db::selectValue(tr, "select trim(coalesce(nossonumero, '')) from contarec where codigo=:c", {{"c", code}}));
+    if (!nosso.empty()) byNosso.emplace(nosso, code);
+  }
+  std::set<std::int64_t> done;
+  db::Savepoint unit(tr);
+  for (const SlipItem& item : r.items)
+    for (const std::string& id : item.idsIntegracao) {
+      const auto nosso = idToNosso.find(id);
+      if (nosso == idToNosso.end()) continue;
+      const auto title = byNosso.find(nosso->second);
+      if (title == byNosso.end() || !done.insert(title->second).second) continue;
+      db::execute(tr, "update contarec set contarec.arqrem=:a, contarec.dtboleto=:d where contarec.codigo=:c",
+                  {{"a", stamp}, {"d", now.date}, {"c", title->second}});
+    }
+  tr.commitRetaining();
+  unit.endedByCommit();
+  out.stamped = static_cast<int>(done.size());
+  for (std::int64_t code : listed)
+    if (!done.contains(code)) out.unstamped.push_back(code);
+  return out;
+}
+
+std::vector<std::filesystem::path> saveLowRemittances(const SlipResult& r) {
+  std::vector<std::filesystem::path> files;
+  int n = 0;
+  for (const SlipItem& item : r.items) {
+    ++n;
+    const std::filesystem::path file =
+        mapPath(n == 1 ? std::string(R"(c:\remessa.txt)") : R"(c:\remessa-)" + std::to_string(n) + ".txt");
+    std::filesystem::create_directories(file.parent_path());
+    writeFileAtomically(file, item.remessa);
+    files.push_back(file);
+  }
+  return files;
+}
+
+}  // namespace lumenar::finance::slipservice
