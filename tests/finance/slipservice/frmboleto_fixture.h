@@ -22,8 +22,8 @@
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
-#include "tests/platform/fiscal/test_pki.h"
-#include "tests/platform/fiscal/test_server.h"
+#include "tests/support/test_pki.h"
+#include "tests/support/test_server.h"
 #include "tests/support/read_file.h"
 
 namespace lumenar::finance::slipservice::test {
@@ -74,7 +74,7 @@ class SlipWindowTest : public finance::test::CtarecTest {
   void startMock(const std::filesystem::path& cert, const std::filesystem::path& key) {
     server.reset();
     server = std::make_unique<fiscal::testing::TestServer>(
-        std::vector<std::string>{cert.string(), key.string(), log.string()});
+        SLIPSERVICE_MOCK, std::vector<std::string>{cert.string(), key.string(), log.string()});
   }
 
   // The receivables window lists this terminal's marked titles; the slip window opens over it.
