@@ -8,18 +8,9 @@
 
 namespace lumenar::core {
 
-// The text of a desk button whose step is not built yet.
-inline constexpr const char* kFunctionNotAvailable = "Esta função ainda não está disponível nesta versão.";
+struct RentalInvoicePrint;
 
 struct InvoiceWindows {
-  // The desk's later steps, by the handler name of their button
-  // ("BitBtn16Click" for "Calcular", "BitBtn5Click" for "Cancelar"...).
-  // Installed by the issue that builds each step; the desk reads the draft
-  // and its marks afresh after each call.
-  std::function<void(const std::string& handler)> step;
-  // Whether a step's handler is installed; empty counts as none.
-  std::function<bool(const std::string& handler)> hasStep;
-
   // The NF-e window TfrmExemplo, shown modally over the invoice the desk's
   // emission issued: it reads the hand-over in the invoices state (referenced
   // keys, vdescnfe, vpardifal) and the desk's data sets, and leaves there the
@@ -38,6 +29,11 @@ struct InvoiceWindows {
   // when the text does not convert. Installed by the NF-e services; empty:
   // "Gerar via Tx2" says the conversion is not available yet and asks nothing.
   std::function<std::string(const std::string& file, int layout)> converterTx2;
+  // One copy of the rental invoice nffatura2 (core/desk_prints.h), previewed
+  // modally; the desk calls it once per copy. Installed by the invoice
+  // register; empty: "Fatura" says the window is not available yet and
+  // creates no contract number.
+  std::function<void(const RentalInvoicePrint&)> printRentalInvoice;
 };
 
 }  // namespace lumenar::core

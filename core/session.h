@@ -62,6 +62,9 @@ struct ReceiptRequest;
 struct FinanceReportRequest;
 struct BankStatementRequest;
 struct DeliveryLabelRequest;
+struct SlipPrint;
+struct DuplicataPrint;
+struct CollectionPrint;
 
 struct Session {
   forms::Application& app;
@@ -377,6 +380,13 @@ struct Session {
     // "Imprimir" says it is not available yet.
     std::function<void(const FinanceReportRequest&)> relboleto;
     std::function<void(const FinanceReportRequest&)> duplicatas;
+    // The documents desk's prints (core/desk_prints.h): the bank slip
+    // Boleto4, the duplicata dppadrao and the collection list cobranca, each
+    // previewed modally. Installed by the reports subsystem; empty: the desk
+    // says the window is not available yet before it numbers or writes anything.
+    std::function<void(const SlipPrint&)> boleto4;
+    std::function<void(const DuplicataPrint&)> dppadrao;
+    std::function<void(const CollectionPrint&)> cobranca;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

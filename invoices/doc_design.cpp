@@ -52,6 +52,7 @@ void TFormdoc::design() {
   designDocument();
   designDetails();
   designNfe();
+  designOrderTools();
 }
 
 void TFormdoc::designList() {
@@ -168,10 +169,9 @@ void TFormdoc::designButtons() {
   button(BitBtn6, "Cópia Ped", 74, 4, 70);
   button(BitBtn8, "Cópia Exp", 148, 4, 70);
   button(btnatvalor, "Atualizar Valores", 4, 32, 120);
-  button(btnboleto, "Boleto", 128, 32, 60);
-  button(btndupl, "Duplicata", 192, 32, 70);
-  button(btncobra, "Cobrança", 4, 60, 70);
-  button(btnfatura, "Fatura", 78, 60, 60);
+  button(BitBtn4, "Boleto", 128, 32, 60);
+  button(BitBtn2, "Duplicata", 192, 32, 70);
+  button(BitBtn9, "Listagem", 4, 60, 70);
   button(BitBtn14, "Sair", 734, 374, 80);
 }
 

@@ -36,7 +36,8 @@ TFormdoc::TFormdoc(core::Session& s, InvoicesState& st)
       qsoma(s.conexao.IB_TVKTAB, "qsoma"),
       qsomadev(s.conexao.IB_TVKTAB, "qsomadev"),
       banco(s.conexao.IB_TVKTAB, "banco"),
-      carteira(s.conexao.IB_TVKTAB, "carteira") {
+      carteira(s.conexao.IB_TVKTAB, "carteira"),
+      vcancelamot(s.conexao.IB_TVKTAB, "vcancelamot") {
   DocSearchInput designed;
   designed.today = today();
   qcontarec.setSql(buildDocSearch(designed).sql);
@@ -134,8 +135,7 @@ void TFormdoc::connectHandlers() {
   BitBtn21.OnClick = guarded(&TFormdoc::BitBtn21Click);
   btnsairNFe.OnClick = guarded(&TFormdoc::BitBtn21Click);
   comitens.OnChange = [this] { application().guarded([this] { seleitens(comitens.itemIndex()); }); };
-  // The steps of later issues: the tax computation, the emission, the order
-  // cancellation and copies, bank slips, collections, rental invoices, SAT.
+  // The tax computation and the emission.
   BitBtn16.OnClick = guarded(&TFormdoc::BitBtn16Click);
   BitBtn30.OnClick = guarded(&TFormdoc::BitBtn16Click);
   // Switches that change what "Calcular" gives.
@@ -155,23 +155,7 @@ void TFormdoc::connectHandlers() {
     b->OnClick = guarded(&TFormdoc::BitBtn28Click);
   for (forms::Button* b : std::initializer_list<forms::Button*>{&btnnfe, &BitBtn34})
     b->OnClick = guarded(&TFormdoc::btnnfeClick);
-  const std::pair<forms::Button*, const char*> later[] = {
-      {&BitBtn5, "BitBtn5Click"}, {&BitBtn6, "BitBtn6Click"},
-      {&btnatvalor, "btnatvalorClick"}, {&btnboleto, "btnboletoClick"}, {&btndupl, "btnduplClick"},
-      {&btncobra, "btncobraClick"}, {&btnfatura, "btnfaturaClick"}, {&btnsat, "btnsatClick"}};
-  for (const auto& [button, handler] : later) {
-    const std::string name = handler;
-    button->OnClick = [this, name] { application().guarded([this, name] { laterStep(name); }); };
-  }
-}
-
-void TFormdoc::laterStep(const std::string& handler) {
-  const core::InvoiceWindows& w = session.invoiceWindows;
-  if (!w.step || !w.hasStep || !w.hasStep(handler)) {
-    dialogs().message(core::kFunctionNotAvailable);
-    return;
-  }
-  w.step(handler);
+  connectOrderTools();
 }
 
 forms::Dialogs& TFormdoc::dialogs() { return session.app.dialogs(); }
@@ -282,6 +266,9 @@ void TFormdoc::pgdocChange() {
       d.contarec.paramByName("vcod").setAsInteger(row ? qcontarec.fieldByName("CODIGO").asInt64() : -1);
       d.contarec.open();
       BitBtn12.setEnabled(row && qcontarec.fieldByName("SELECIONAI").asInt64() == terminalNo() && terminalNo() > 0);
+      dbcupom.setText(row && !qcontarec.fieldByName("CUPOM").isNull() ? qcontarec.fieldByName("CUPOM").asString()
+                                                                       : std::string());
+      dbempresadoc.setKeyValue(row ? qcontarec.fieldByName("EMPRESA").value() : db::Value{});
       break;
     case kItens:
       qitens.close();

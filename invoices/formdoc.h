@@ -147,15 +147,33 @@ class TFormdoc : public forms::Form {
   forms::BitBtn BitBtn6{tsopped, "BitBtn6"};       // "Cópia Ped"
   forms::BitBtn BitBtn8{tsopped, "BitBtn8"};       // "Cópia Exp"
   forms::BitBtn btnatvalor{tsopped, "btnatvalor"}; // "Atualizar Valores"
-  forms::BitBtn btnboleto{tsopped, "btnboleto"};   // "Boleto"
-  forms::BitBtn btndupl{tsopped, "btndupl"};       // "Duplicata"
-  forms::BitBtn btncobra{tsopped, "btncobra"};     // "Cobrança"
-  forms::BitBtn btnfatura{tsopped, "btnfatura"};   // "Fatura"
+  forms::BitBtn BitBtn4{tsopped, "BitBtn4"};       // "Boleto"
+  forms::BitBtn BitBtn2{tsopped, "BitBtn2"};       // "Duplicata"
+  forms::BitBtn BitBtn9{tsopped, "BitBtn9"};       // "Listagem"
   forms::BitBtn BitBtn14{tspedidos, "BitBtn14"};   // "Sair"
+  // The order tools: "Selec.Geral" and "SemNFe", the pages "Período" and
+  // "Contrato" (the rental invoice in nvias copies), and the reason panel of
+  // the order cancellation over the "Ped" reasons.
+  forms::BitBtn BitBtn32{tspesq, "BitBtn32"};      // "Selec.Geral"
+  forms::BitBtn BitBtn3{tsopnota, "BitBtn3"};      // "SemNFe"
+  forms::TabSheet tsperiodo{pgopdoc, "tsperiodo"};
+  forms::TabSheet tscontrato{pgopdoc, "tscontrato"};
+  forms::Label lnvias{tscontrato, "lnvias"};
+  forms::ComboBox nvias{tscontrato, "nvias"};
+  forms::BitBtn btncertificado{tscontrato, "btncertificado"};  // "Fatura"
+  forms::GroupBox gpcance{tspedidos, "gpcance"};
+  forms::Label ldbmotivocancela{gpcance, "ldbmotivocancela"};
+  forms::DBLookupComboBox dbmotivocancela{gpcance, "dbmotivocancela"};
+  forms::BitBtn BitBtn22{gpcance, "BitBtn22"};  // "Ok"
+  forms::BitBtn BitBtn23{gpcance, "BitBtn23"};  // "Sair"
 
   // "Documento": the current receivable as a record.
   forms::GroupBox eddoc{tsdocumento, "eddoc"};
   forms::BitBtn BitBtn12{tsdocumento, "BitBtn12"};  // "Desmarcar"
+  forms::Label ldbcupom{tsdocumento, "ldbcupom"};
+  forms::Edit dbcupom{tsdocumento, "dbcupom"};  // the order's coupon number
+  forms::Label ldbempresadoc{tsdocumento, "ldbempresadoc"};
+  forms::DBLookupComboBox dbempresadoc{tsdocumento, "dbempresadoc"};  // the order's company
   // "Itens": the current order's lines.
   forms::DBGrid gridItens{tsitens, "gridItens"};
 
@@ -224,6 +242,9 @@ class TFormdoc : public forms::Form {
   forms::CheckBox somacofins{tstotais, "somacofins"};
   forms::DBMemo dbobs{tsobs, "dbobs"};
   forms::BitBtn BitBtn27{tscobranca, "BitBtn27"};  // "Vencimentos"
+  forms::BitBtn BitBtn31{tscobranca, "BitBtn31"};  // "Novo Vencto"
+  forms::Label ldbhora{tsdados, "ldbhora"};
+  forms::DBEdit DBEdit14{tsdados, "DBEdit14"};  // the exit hour HORA
   InstalmentEditorBox edparcela{tscobranca, "edparcela", "", "BitBtn28"};
 
   // "NF-e": the condensed page of the main road.
@@ -251,6 +272,7 @@ class TFormdoc : public forms::Form {
   forms::BitBtn BitBtn37{tsnfe, "BitBtn37"};  // "Editar item"
   forms::BitBtn BitBtn36{tsnfe, "BitBtn36"};  // "Preços do pedido"
   forms::BitBtn BitBtn38{tsnfe, "BitBtn38"};  // "Vencimentos"
+  forms::BitBtn BitBtn43{tsnfe, "BitBtn43"};  // "Novo Vencto"
   LineEditorBox GroupBox1{tsnfe, "GroupBox1", "n", "BitBtn41"};
   InstalmentEditorBox GroupBox2{tsnfe, "GroupBox2", "n", "BitBtn42"};
 
@@ -312,6 +334,36 @@ class TFormdoc : public forms::Form {
   // NF-e window's environment. Nothing when the invoice is gone.
   std::optional<NfeSource> nfeSource(bool producao);
 
+  // The order's tools: cancellation ("Cancelar", its "Ok" and "Sair"), the
+  // order copy, the bank slip, the duplicata, the collection run and the
+  // rental invoice.
+  void BitBtn5Click();
+  void BitBtn22Click();
+  void BitBtn23Click();
+  void BitBtn6Click();
+  void BitBtn4Click();
+  void BitBtn2Click();
+  void BitBtn9Click();
+  void btncertificadoClick();
+  // The small tools of the list, the document, the items and the draft.
+  void BitBtn32Click();
+  void BitBtn3Click();
+  void dbcupomExit();
+  void dbempresadocExit();
+  void btnatvalorClick();
+  void BitBtn31Click();
+  void DBEdit13DblClick();
+  void DBEdit36DblClick();
+  void DBEdit14DblClick();
+  void pgdocChanging(bool& allow);
+  void pgopdocChange();
+  void DBMemo1DblClick();
+  void Label20Click();
+  void BitBtn33Click();
+
+  db::Query vcancelamot;
+  db::DataSource dvcancelamot{"dvcancelamot", &vcancelamot};
+
  private:
   void design();
   void designList();
@@ -322,6 +374,12 @@ class TFormdoc : public forms::Form {
   void designNfe();
   void connectHandlers();
   void installHooks();
+  void designOrderTools();
+  void connectOrderTools();
+  // The terminal's marked receivables in the desk's list, by client and due date.
+  void listMarked();
+  // Clears one field of this terminal's draft (a double click on it).
+  void clearDraftField(const char* column);
 
   forms::Dialogs& dialogs();
   std::string userFlag(std::string_view column) const;
@@ -339,8 +397,6 @@ class TFormdoc : public forms::Form {
   bool draftStillThere();
   void openDraft();
   std::int64_t draftCompany();
-  // One of the invoice steps of later issues, by its handler's name.
-  void laterStep(const std::string& handler);
   // The editors of the page on screen ("NF-e" or the detail's).
   LineEditorBox& lineEditor();
   InstalmentEditorBox& instalmentEditor();

@@ -1,6 +1,8 @@
 // The documents desk drawn offscreen: the list page with marked orders and
-// the draft invoice's "NF-e" page, also with its instalment editor open; the
+// the draft invoice's "NF-e" page, also with its instalment editor open, the
+// order cancellation's reason panel and the "Contrato" tab; the
 // PNGs are left in the test's scratch folder for review.
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -60,6 +62,32 @@ TEST_F(DeskRenderTest, ListAndInvoicePagesDraw) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->text(), "100,00");
   EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(DeskRenderTest, CancellationPanelAndContractTabDraw) {
+  exec("update vendedor set o008='S' where cod=1");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (81, 'Ped', 'Cliente desistiu')");
+  TFormdoc& d = open();
+  listAll();
+  gotoTitle(1);
+  d.DBGrid1DblClick();
+  d.BitBtn5Click();
+  const QImage panel = renderPng(*windows, d, "doc-cancelamento.png");
+  ASSERT_FALSE(panel.isNull());
+  EXPECT_GT(distinctColours(panel), 20);
+  auto* box = windows->window(d).findChild<QGroupBox*>("gpcance");
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->title(), "Motivo de cancelamento");
+  d.BitBtn23Click();
+
+  d.pgopdoc.setActivePageIndex(3);
+  const QImage contract = renderPng(*windows, d, "doc-contrato.png");
+  ASSERT_FALSE(contract.isNull());
+  auto* copies = windows->window(d).findChild<QComboBox*>("nvias");
+  ASSERT_TRUE(copies);
+  EXPECT_TRUE(copies->isVisible());
+  EXPECT_EQ(copies->currentText(), "2 Vias");
 }
 
 }  // namespace

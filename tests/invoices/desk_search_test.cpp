@@ -151,17 +151,22 @@ TEST_F(DeskTest, HooksFollowTheDeskOnScreen) {
   EXPECT_EQ(session.windows.docCurrentMark(), 0);
 }
 
-TEST_F(DeskTest, LaterStepsSayTheyAreNotAvailable) {
+TEST_F(DeskTest, PrintsNotYetInstalledSayTheWindowIsNotAvailableAndNumberNothing) {
   open();
-  for (forms::Button* b : {&desk->BitBtn5, &desk->btnboleto, &desk->btnsat}) {
-    dialogs.expectMessage("Esta função ainda não está disponível nesta versão.");
+  exec("insert into carteira (codigo, nome, nossonumero, seqdupl) values (1, 'Carteira', 10, 20)");
+  exec("update contarec set cartbanco=1, bancocart=1");
+  listAll();
+  gotoTitle(1);
+  desk->DBGrid1DblClick();
+  for (forms::Button* b : {&desk->BitBtn4, &desk->BitBtn2, &desk->btncertificado}) {
+    dialogs.expectMessage("Esta janela ainda não está disponível nesta versão.");
     b->click();
   }
-  std::vector<std::string> ran;
-  session.invoiceWindows.step = [&](const std::string& h) { ran.push_back(h); };
-  session.invoiceWindows.hasStep = [](const std::string& h) { return h == "BitBtn5Click"; };
-  desk->BitBtn5.click();
-  EXPECT_EQ(ran, std::vector<std::string>{"BitBtn5Click"});
+  EXPECT_EQ(count("select nossonumero + seqdupl from carteira"), 30);
+  EXPECT_EQ(count("select count(*) from boleto") + count("select count(*) from dupl") +
+                count("select count(*) from retornobco"),
+            0);
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 3) << "the marks stay";
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// What the documents desk hands the layouts that print its bank slip, its
+// duplicata, its collection list and its rental invoice. The desk numbers and
+// writes first, then calls the print hook with the request; the layouts read
+// the desk's positioned datasets named here.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lumenar::db {
+class Query;
+}
+
+namespace lumenar::core {
+
+// The slip Boleto4: one BOLETO row covering the listed receivables.
+struct SlipPrint {
+  std::int64_t boleto = 0;         // BOLETO.CODIGO
+  std::string nossoNumero;         // as written on the row
+  std::string nnotas;              // vdocumentosboleto: "NF 12 Ped 500 " ...
+  db::Query* contarec = nullptr;   // the first covered receivable alone (dcontarec)
+  db::Query* cliente = nullptr;    // its client (dqclientes)
+};
+
+// The duplicata dppadrao of one receivable.
+struct DuplicataPrint {
+  std::int64_t dupl = 0;          // DUPL.CODIGO
+  std::int64_t nformulario = 0;   // the printed number (CARTEIRA.SEQDUPL)
+  std::string extdppad;           // the amount in words
+  std::string logo;               // vlogo: the company logo's Windows path, empty when missing
+  db::Query* contarec = nullptr;  // the receivable alone (dcontarec)
+  db::Query* empresa = nullptr;   // its company (qdocempresa)
+  db::Query* cliente = nullptr;   // its client (dqclientes)
+};
+
+// The direct-collection list cobranca over the terminal's marked receivables.
+struct CollectionPrint {
+  std::string sql;         // the list's full statement, no parameters
+  bool address = false;    // the client band RLBand47 at 81 (else 16)
+  std::string groupField;  // RLGroup12 breaks on it: "codcli", "pedido" or "vencto"
+  std::string title;       // titcobranca
+};
+
+// One copy of the rental invoice nffatura2.
+struct RentalInvoicePrint {
+  int copy = 1;             // 1..4
+  std::string nvias2;       // "1a. Via - Cliente" ...
+  std::string aviso2, obs1;
+  std::string imageFatura;  // the logo's Windows path (c:\txt1\logo{emp}.jpg or logo1.jpg)
+  std::string lnpedido;     // "No. " + the contract number
+  // fat012, fat022, fat032 (first instalment), fat042, fat052, fat062 (second).
+  std::array<std::string, 6> fat{};
+  db::Query* itens = nullptr;     // ditens
+  db::Query* cliente = nullptr;   // dqclientes
+  db::Query* contarec = nullptr;  // dcontarec, on the first receivable
+  db::Query* empresa = nullptr;   // qdocempresa
+  db::Query* transp = nullptr;    // qtransp
+};
+
+}  // namespace lumenar::core

@@ -1,0 +1,128 @@
+#include "invoices/desk_tools.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::invoices {
+namespace {
+
+constexpr const char* kOpenLines = " and itenspedido.vd<>'C' and (itenspedido.nota=0 or itenspedido.nota is null)";
+
+std::int64_t markOf(db::Transaction& tr, std::int64_t codigo) {
+  return db::toInt64(db::selectValue(tr, "select coalesce(selecionai,0) from contarec where codigo=:c", {{"c", codigo}}));
+}
+
+// Runs `work` as one unit committed at its end.
+template <class Work>
+void unit(db::Transaction& tr, Work&& work) {
+  db::Savepoint sp(tr);
+  work();
+  tr.commitRetaining();
+  sp.endedByCommit();
+}
+
+}  // namespace
+
+bool othersMarkListed(db::Transaction& tr, const std::vector<ListedMark>& listed, int terminal) {
+  return std::any_of(listed.begin(), listed.end(), [&](const ListedMark& m) {
+    const std::int64_t mark = markOf(tr, m.codigo);
+    return mark != 0 && mark != terminal;
+  });
+}
+
+bool toggleListedMarks(db::Transaction& tr, const std::vector<ListedMark>& listed, int terminal, bool takeOthers) {
+  if (!takeOthers && othersMarkListed(tr, listed, terminal)) return false;
+  const std::int64_t me = terminal;
+  unit(tr, [&] {
+    for (const ListedMark& m : listed) {
+      const bool mine = markOf(tr, m.codigo) == me;
+      db::execute(tr, "update contarec set selecionai=:s where codigo=:c",
+                  {{"s", mine ? db::Value{} : db::Value{me}}, {"c", m.codigo}});
+      db::execute(tr,
+                  std::string("update itenspedido set selecionai=:s,imprime=:vimp,unitario2=unitario,total2=total,"
+                              "qtde2=qtde where pedido=:p") + kOpenLines,
+                  {{"s", mine ? db::Value{} : db::Value{me}},
+                   {"vimp", mine ? db::Value{} : db::Value{std::string("S")}},
+                   {"p", m.pedido}});
+    }
+  });
+  return true;
+}
+
+int copyLineInvoiceNumbers(db::Transaction& tr, const std::vector<std::int64_t>& orders) {
+  int copied = 0;
+  unit(tr, [&] {
+    for (std::int64_t pedido : orders) {
+      const db::Value nota = db::selectValue(
+          tr, "select first 1 nota from itenspedido where pedido=:p order by codigo", {{"p", pedido}});
+      if (db::isNull(nota) || db::toInt64(nota) <= 0) continue;
+      db::execute(tr, "update contarec set nota=:n where pedido=:p and (nota=0 or nota is null)",
+                  {{"n", nota}, {"p", pedido}});
+      ++copied;
+    }
+  });
+  return copied;
+}
+
+std::optional<std::int64_t> parseCoupon(std::string_view typed) {
+  const auto b = typed.find_first_not_of(' ');
+  if (b == std::string_view::npos) return std::nullopt;
+  const std::string_view t = typed.substr(b, typed.find_last_not_of(' ') - b + 1);
+  if (t.size() > 18 || !std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+    return std::nullopt;
+  return std::stoll(std::string(t));
+}
+
+void setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable, std::int64_t cupom) {
+  unit(tr, [&] {
+    db::execute(tr, "update itenspedido set cupom=:c where pedido=:p", {{"c", cupom}, {"p", pedido}});
+    db::execute(tr, "update contarec set cupom=:c where codigo=:r", {{"c", cupom}, {"r", receivable}});
+  });
+}
+
+void setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa) {
+  unit(tr, [&] {
+    db::execute(tr, "update itenspedido set empresa=:e where pedido=:p and (nota=0 or nota is null)",
+                {{"e", empresa}, {"p", pedido}});
+  });
+}
+
+void restoreSaleValues(db::Transaction& tr, std::int64_t pedido) {
+  unit(tr, [&] {
+    db::execute(tr,
+                "update itenspedido set unitario2=unitario,total2=total,qtde2=qtde where pedido=:p and (nota=0 or "
+                "nota is null)",
+                {{"p", pedido}});
+  });
+}
+
+std::optional<std::int64_t> rentalContract(db::Transaction& tr, std::int64_t pedido) {
+  std::optional<std::int64_t> contract;
+  unit(tr, [&] {
+    db::Query q(tr, "rentaltitles");
+    q.setSql("select first 2 codigo,contrato from contarec where pedido=:p order by pedido,codigo with lock");
+    q.setParam("p", pedido);
+    q.open();
+    if (q.isEmpty()) return;
+    std::int64_t number = q.fieldByName("CONTRATO").asInt64();
+    if (number <= 0) {
+      number = db::toInt64(db::selectValue(tr, "select gen_id(RETORNOBANCO,1) from rdb$database"));
+      std::string padded = std::to_string(number);
+      if (padded.size() < 6) padded.insert(0, 6 - padded.size(), '0');
+      db::execute(tr, "insert into retornobco (codigo,motivo) values (:c,:m)",
+                  {{"c", number}, {"m", "Contrato " + padded}});
+    }
+    for (q.first(); !q.eof(); q.next())
+      db::execute(tr, "update contarec set contrato=:n where codigo=:c",
+                  {{"n", number}, {"c", q.fieldByName("CODIGO").asInt64()}});
+    contract = number;
+  });
+  return contract;
+}
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,198 @@
+#include "invoices/order_cancel.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "finance/titles/cash_entry.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::invoices {
+namespace {
+
+const Date kNoSettlement = makeDate(1900, 1, 1);
+
+struct Receivable {
+  std::int64_t codigo = 0, pedido = 0, nota = 0;
+  std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0, condpagto = 0, empresa = 0;
+  Decimal valor;
+  std::optional<Date> baixa, vencto;
+  std::string obs;
+};
+
+std::int64_t cancelInt(db::Query& q, const char* c) { return q.fieldByName(c).asInt64(); }
+std::optional<Date> cancelDate(db::Query& q, const char* c) {
+  if (q.fieldByName(c).isNull()) return std::nullopt;
+  return q.fieldByName(c).asDate();
+}
+
+// The terminal's marked receivables, locked, by due date and code.
+std::vector<Receivable> lockMarked(db::Transaction& tr, int terminal) {
+  db::Query q(tr, "cancelmarked");
+  q.setSql(
+      "select codigo,pedido,nota,grupocta,ctagrupo,subctagpo,bancocart,cartbanco,condpagto,empresa,valor,baixa,"
+      "vencto,obs from contarec where selecionai=:vtermi with lock");
+  q.setParam("vtermi", std::int64_t{terminal});
+  q.open();
+  std::vector<Receivable> rows;
+  for (q.first(); !q.eof(); q.next()) {
+    Receivable r;
+    r.codigo = cancelInt(q, "CODIGO");
+    r.pedido = cancelInt(q, "PEDIDO");
+    r.nota = cancelInt(q, "NOTA");
+    r.grupocta = cancelInt(q, "GRUPOCTA");
+    r.ctagrupo = cancelInt(q, "CTAGRUPO");
+    r.subctagpo = cancelInt(q, "SUBCTAGPO");
+    r.bancocart = cancelInt(q, "BANCOCART");
+    r.cartbanco = cancelInt(q, "CARTBANCO");
+    r.condpagto = cancelInt(q, "CONDPAGTO");
+    r.empresa = cancelInt(q, "EMPRESA");
+    r.valor = q.fieldByName("VALOR").isNull() ? Decimal() : q.fieldByName("VALOR").asDecimal();
+    r.baixa = cancelDate(q, "BAIXA");
+    r.vencto = cancelDate(q, "VENCTO");
+    r.obs = q.fieldByName("OBS").asString();
+    rows.push_back(std::move(r));
+  }
+  std::sort(rows.begin(), rows.end(), [](const Receivable& a, const Receivable& b) {
+    if (a.vencto != b.vencto) return a.vencto < b.vencto;
+    return a.codigo < b.codigo;
+  });
+  return rows;
+}
+
+std::string refusalOf(db::Transaction& tr, const std::vector<Receivable>& rows, int terminal) {
+  if (rows.empty()) return kNoOrderMarked;
+  std::set<std::int64_t> orders;
+  for (const Receivable& r : rows) orders.insert(r.pedido);
+  if (orders.size() > 1) return kSeveralOrders;
+  const std::int64_t pedido = rows.front().pedido;
+  const auto unmarked = db::toInt64(db::selectValue(
+      tr, "select count(*) from contarec where pedido=:p and (selecionai is null or selecionai<>:t)",
+      {{"p", pedido}, {"t", std::int64_t{terminal}}}));
+  if (unmarked > 0) return kNotWholeOrder;
+  const auto lines = db::toInt64(db::selectValue(tr, "select count(*) from itenspedido where pedido=:p", {{"p", pedido}}));
+  if (lines == 0) return kNoOrderLines;
+  // Locks the lines as well: nobody invoices or changes them meanwhile.
+  db::execute(tr, "update itenspedido set pedido=pedido where pedido=:p", {{"p", pedido}});
+  const bool invoicedTitle = std::any_of(rows.begin(), rows.end(), [](const Receivable& r) { return r.nota > 0; });
+  const auto invoicedLines = db::toInt64(
+      db::selectValue(tr, "select count(*) from itenspedido where pedido=:p and nota>0", {{"p", pedido}}));
+  if (invoicedTitle || invoicedLines > 0) return kInvoicedOrder;
+  return {};
+}
+
+void logCancellation(db::Transaction& tr, const Receivable& first, const CancelRequest& rq) {
+  db::execute(tr,
+              "insert into cancelaos (codigo,motivo,valor,dataos,datacancela,vendedor,cliente,usuario,numorc,terminal,"
+              "tipo) select gen_id(CANCELAOS,1),:m,valor,emissao,:d,vendedor,codcli,:u,pedido,:term,'Ped.Venda' "
+              "from contarec where codigo=:c",
+              {{"m", rq.motivo},
+               {"d", rq.day},
+               {"u", rq.usuario},
+               {"term", rq.terminalName.substr(0, 15)},
+               {"c", first.codigo}});
+}
+
+std::int64_t newQuote(db::Transaction& tr, const Receivable& first) {
+  const std::int64_t quote =
+      db::toInt64(db::selectValue(tr, "select gen_id(GEN_ORCAMENTO_ID,1) from rdb$database"));
+  db::execute(tr,
+              "insert into orcamento (codigo,dtorca,emissao,vo,tabela,vendedor,comissao,obs,codcli,codpagto,rcp,"
+              "desconto,empresa,banco,tipo,situacao,subgrupo,grupo,conta,carteira,valorfrete) select :q,emissao,"
+              "emissao,'V',tabela,vendedor,comissao,obs,codcli,condpagto,'C',desconto,empresa,bancocart,'P','P',"
+              "subctagpo,grupocta,ctagrupo,cartbanco,vlfrete from contarec where codigo=:c",
+              {{"q", quote}, {"c", first.codigo}});
+  return quote;
+}
+
+void cashTrace(db::Transaction& tr, const Receivable& r, const CancelRequest& rq) {
+  finance::CashEntry e;
+  e.credito = Decimal();
+  e.debito = r.baixa && *r.baixa > kNoSettlement ? r.valor : Decimal();
+  e.descricao = "Ped Canc " + std::to_string(r.pedido) + "/" + std::to_string(r.codigo) + " " +
+                firstNameForCash(rq.usuarioNome);
+  e.cadastro = e.vencimento = e.baixa = rq.day;
+  e.grupo = r.grupocta;
+  e.conta = r.ctagrupo;
+  e.subconta = r.subctagpo;
+  e.banco = r.bancocart;
+  e.carteira = r.cartbanco;
+  e.pagto = r.condpagto;
+  e.empresa = r.empresa;
+  e.registro = r.codigo;
+  e.motivo = rq.motivo;
+  e.obs = r.obs + " Usuario " + std::to_string(rq.usuario) + " Cancelado Baixa " + toBr(rq.day) + " " +
+          toIso(rq.hour).substr(0, 8) + " " + rq.motivoNome;
+  e.pedinterno = rq.terminalName;
+  finance::insertCashEntry(tr, e);
+}
+
+// The lines back as quote items, and their stock moved back relatively.
+void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, const Receivable& current) {
+  db::execute(tr,
+              "insert into itensorca (codigo,produto,qtde,desconto,orcamento,unitario,ree,vd,total,cc,nat,apl,vencto,"
+              "qts,empresa,dtentrega,comissao) select gen_id(GEN_ITENSORCA_ID,1),produto,qtde,desconto,:q,unitario,"
+              "ree,iif(vd='M','V',vd),total,:cc,:nat,:apl,:venc,qs,empresa,dtentrega,comissao from itenspedido "
+              "where pedido=:p order by codigo",
+              {{"q", quote},
+               {"cc", current.grupocta},
+               {"nat", current.ctagrupo},
+               {"apl", current.subctagpo},
+               {"venc", current.vencto ? db::Value{*current.vencto} : db::Value{}},
+               {"p", pedido}});
+  db::Query lines(tr, "cancellines");
+  lines.setSql("select produto,vd,sum(qtde) q from itenspedido where pedido=:p and vd in ('V','D') group by produto,vd");
+  lines.setParam("p", pedido);
+  lines.open();
+  for (lines.first(); !lines.eof(); lines.next()) {
+    const bool sale = lines.fieldByName("VD").asString() == "V";
+    db::execute(tr,
+                sale ? "update produtos set estoque=coalesce(estoque,0)+:q where codigo=:c"
+                     : "update produtos set estoque=coalesce(estoque,0)-:q where codigo=:c",
+                {{"q", lines.fieldByName("Q").asDecimal()}, {"c", lines.fieldByName("PRODUTO").asInt64()}});
+  }
+}
+
+}  // namespace
+
+std::string firstNameForCash(const std::string& name) {
+  const auto blank = name.find(' ');
+  return blank == std::string::npos ? name : name.substr(0, blank + 1);
+}
+
+CancelResult cancelMarkedOrder(db::Transaction& tr, const CancelRequest& rq) {
+  CancelResult result;
+  try {
+    db::Savepoint unit(tr);
+    const std::vector<Receivable> rows = lockMarked(tr, rq.terminal);
+    result.message = refusalOf(tr, rows, rq.terminal);
+    if (!result.message.empty()) {
+      unit.rollback();
+      return result;
+    }
+    const Receivable& first = rows.front();
+    const std::int64_t pedido = first.pedido;
+    logCancellation(tr, first, rq);
+    result.quote = newQuote(tr, first);
+    for (const Receivable& r : rows) cashTrace(tr, r, rq);
+    returnLines(tr, pedido, result.quote, rows.back());
+    db::execute(tr, "delete from contarec where selecionai=:t and pedido=:p",
+                {{"t", std::int64_t{rq.terminal}}, {"p", pedido}});
+    db::execute(tr, "delete from itenspedido where pedido=:p", {{"p", pedido}});
+    db::execute(tr, "delete from entregas where pedido=:p", {{"p", pedido}});
+    tr.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    return {CancelOutcome::InUse, kRowInUse, 0};
+  }
+  result.outcome = CancelOutcome::Cancelled;
+  result.message = "Pedido cancelado. Lançado nos orcamentos pendentes. Número " + std::to_string(result.quote);
+  return result;
+}
+
+}  // namespace lumenar::invoices

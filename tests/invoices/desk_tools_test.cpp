@@ -1,0 +1,122 @@
+// The desk's small tools: marking every listed receivable, invoice numbers
+// from the lines, coupon and company of an order, the sale values back, the
+// reset instalments and the draft's cleared dates.
+#include "invoices/desk_tools.h"
+#include "invoices/draft_invoice.h"
+#include "tests/invoices/order_tools_fixture.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+using forms::DialogResult;
+
+constexpr const char* kSelectAll = "Deseja selecionar todos os titulos listados ?";
+
+TEST_F(OrderToolsTest, SelectingAllTwiceLeavesEveryMarkAsItWas) {
+  exec("update contarec set selecionai=1 where codigo=4");
+  open(3);
+  listCodes("1,4,70");
+  for (int round = 0; round < 2; ++round) {
+    dialogs.expectQuestion(kSelectAll, DialogResult::Yes);
+    desk->BitBtn32Click();
+  }
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 1);
+  EXPECT_EQ(count("select selecionai from contarec where codigo=4"), 1);
+  dialogs.expectQuestion(kSelectAll, DialogResult::Yes);
+  desk->BitBtn32Click();
+  EXPECT_EQ(count("select count(*) from contarec where codigo in (1,70) and selecionai=1"), 2);
+  EXPECT_EQ(count("select coalesce(selecionai,0) from contarec where codigo=4"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=700 and selecionai=1 and imprime='S'"), 4);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and nota=77 and selecionai is null"), 1);
+}
+
+TEST_F(OrderToolsTest, SelectingAllAsksOnceBeforeTakingAnotherTerminalsRows) {
+  open(3);
+  listCodes("1,72");
+  dialogs.expectQuestion(kSelectAll, DialogResult::Yes).expectQuestion(kTakeOthersQuestion, DialogResult::No);
+  desk->BitBtn32Click();
+  EXPECT_EQ(count("select coalesce(selecionai,0) from contarec where codigo=1"), 0);
+  EXPECT_EQ(count("select selecionai from contarec where codigo=72"), 2);
+  dialogs.expectQuestion(kSelectAll, DialogResult::Yes).expectQuestion(kTakeOthersQuestion, DialogResult::Yes);
+  desk->BitBtn32Click();
+  EXPECT_EQ(count("select count(*) from contarec where codigo in (1,72) and selecionai=1"), 2);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=701 and selecionai=1"), 1);
+}
+
+TEST_F(OrderToolsTest, InvoiceNumbersComeOnlyFromTheOrdersFirstLine) {
+  exec("update itenspedido set nota=55 where pedido=700 and produto=903");
+  open(3);
+  listCodes("70,71");
+  dialogs.expectQuestion("Deseja verificar as notas dos pedidos ?", DialogResult::Yes)
+      .expectMessage("Notas verificadas, pesquise novamente para atualizar os campos");
+  desk->BitBtn3Click();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=700 and nota>0"), 0);
+  exec("update itenspedido set nota=66 where pedido=700 and produto=900");
+  dialogs.expectQuestion("Deseja verificar as notas dos pedidos ?", DialogResult::Yes)
+      .expectMessage("Notas verificadas, pesquise novamente para atualizar os campos");
+  desk->BitBtn3Click();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=700 and nota=66"), 2);
+  open(2);
+  dialogs.expectMessage("Opção não permitida");
+  desk->BitBtn3Click();
+}
+
+TEST_F(OrderToolsTest, TheCouponIsAWholeNumber) {
+  exec("update contarec set cupom=5 where codigo=70");
+  open(3);
+  listAll();
+  gotoTitle(70);
+  for (const char* typed : {"", "12a", "1.5"}) {
+    desk->dbcupom.setText(typed);
+    dialogs.expectMessage(kBadCoupon);
+    desk->dbcupomExit();
+  }
+  EXPECT_EQ(count("select count(*) from itenspedido where cupom is not null"), 0);
+  desk->dbcupom.setText(" 123 ");
+  desk->dbcupomExit();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=700 and cupom=123"), 4);
+  EXPECT_EQ(count("select cupom from contarec where codigo=70"), 123);
+}
+
+TEST_F(OrderToolsTest, ACompanyChangeAndTheSaleValuesLeaveInvoicedLines) {
+  exec("update itenspedido set qtde2=1, unitario2=1, total2=1 where pedido=500");
+  open(3);
+  listAll();
+  gotoTitle(1);
+  desk->dbempresadoc.setKeyValue(db::Value{std::int64_t{2}});
+  desk->dbempresadocExit();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and empresa=2"), 2);
+  EXPECT_EQ(count("select empresa from itenspedido where pedido=500 and nota=77"), 1);
+  dialogs.expectMessage("Valores atualizados");
+  desk->btnatvalorClick();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and qtde2=qtde and total2=total and "
+                  "unitario2=unitario"),
+            2);
+  EXPECT_EQ(count("select total2 from itenspedido where pedido=500 and nota=77"), 1) << "an invoice's copy stays";
+}
+
+TEST_F(OrderToolsTest, NewDueDatesAndClearedDatesActOnThisTerminalsDraft) {
+  open(3);
+  markOrderOf(70);
+  desk->BitBtn1Click();
+  ASSERT_NE(invoices.draftKey, 0);
+  conexao.nota.edit();
+  conexao.nota.fieldByName("VALORNOTA").setValue(db::Value{Decimal::fromInt(250)});
+  desk->BitBtn31Click();
+  EXPECT_EQ(invoices.instalments.entries[0].due, today());
+  EXPECT_EQ(invoices.instalments.entries[0].value, Decimal::fromInt(250));
+  for (std::size_t i = 1; i < invoices.instalments.entries.size(); ++i) {
+    EXPECT_FALSE(invoices.instalments.entries[i].due) << i;
+    EXPECT_TRUE(invoices.instalments.entries[i].value.isZero()) << i;
+  }
+  desk->DBEdit36DblClick();
+  desk->DBEdit14DblClick();
+  EXPECT_TRUE(conexao.nota.fieldByName("EMISSAO").isNull());
+  EXPECT_TRUE(conexao.nota.fieldByName("HORA").isNull());
+  exec("delete from notas where codigo=:k", {{"k", invoices.draftKey}});
+  dialogs.expectMessage(kDraftGone);
+  desk->DBEdit13DblClick();
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test
