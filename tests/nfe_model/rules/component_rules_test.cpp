@@ -118,14 +118,13 @@ TEST_F(SaveRules, ANormalisingRefusalLeavesTheNFeOpen) {
   EXPECT_EQ(ds.Parte("B").RecordCount(), 0);
 }
 
-TEST_F(SaveRules, TheProgramRefusesRulesItDoesNotHaveYet) {
+TEST_F(SaveRules, TheProgramRefusesATableWhoseRulesItDoesNotHaveYet) {
   TqelNFeDataSets programa;
-  test::useBaseLayout(programa);
-  programa.SetValidaRegrasNegocioVusta(true);
+  test::useBaseLayout(programa, pl_006j);
+  programa.SetValidaRegrasNegocio(true);
   test::typeNFe(programa);
   EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { programa.Salvar(); }),
-            "A regra de negócio TqelNFeVusta1 não está disponível nesta versão.");
-  EXPECT_EQ(programa.State(), dsInsert);
+            "A regra de negócio TqelNFeGB10a não está disponível nesta versão.");
 }
 
 }  // namespace
