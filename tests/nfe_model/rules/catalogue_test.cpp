@@ -434,6 +434,51 @@ TEST_F(CatalogueRunner, DecidedBehavioursAndTheClock) {
   }
 }
 
+// Item values spread over the open item and a third one.
+Digitar doisItens(std::vector<test::Valor> segundo, std::vector<test::Valor> terceiro) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
+    test::set(ds, std::span<const test::Valor>(segundo));
+    test::digitarItem(ds, t, "3", "TIN-03", "0.00", "0.00", "0.00");
+    test::set(ds, std::span<const test::Valor>(terceiro));
+  };
+}
+
+TEST_F(CatalogueRunner, RulesThatLookAtEveryItem) {
+  const struct {
+    TVersaoManual tabela;
+    std::string_view classe;
+    Digitar itens;
+    std::vector<test::Valor> total;
+    bool recusa;
+  } cases[] = {
+      // Freight adds up exactly in decimals.
+      {vm50, "TqelNFeGW08_NT003_2012", doisItens({{"vFrete_I15", "10.10"}}, {{"vFrete_I15", "20.20"}}),
+       {{"vFrete_W08", "30.30"}}, false},
+      {vm50, "TqelNFeGW08_NT003_2012", doisItens({{"vFrete_I15", "10.10"}}, {{"vFrete_I15", "20.20"}}),
+       {{"vFrete_W08", "30.31"}}, true},
+      // The exemption of every item, CST 40 and 41 alike.
+      {vm50a, "TqelNFeGW04a",
+       doisItens({{"CST_N12", "40"}, {"vICMSDeson_N27a", "5.00"}}, {{"CST_N12", "41"}, {"vICMSDeson_N27a", "5.00"}}),
+       {{"vICMSDeson_W04a", "10.00"}}, false},
+      {vm50a, "TqelNFeGW04a",
+       doisItens({{"CST_N12", "40"}, {"vICMSDeson_N27a", "5.00"}}, {{"CST_N12", "41"}, {"vICMSDeson_N27a", "5.00"}}),
+       {{"vICMSDeson_W04a", "5.00"}}, true},
+      // ISSQN on an earlier item needs the municipal registration too.
+      {vm50a, "TqelNFeGU01", doisItens({{"vBC_U02", "10.00"}, {"vISSQN_U04", "0.50"}}, {}), {}, true},
+      {vm50a, "TqelNFeGU01", doisItens({{"vBC_U02", "10.00"}, {"vISSQN_U04", "0.50"}}, {}), {{"IM_C19", "12345"}},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.classe) + (c.recusa ? " recusa" : " passa"));
+    const RuleEntry& e = entradaDe(c.tabela, c.classe);
+    try {
+      EXPECT_EQ(executar(c.tabela, e, c.total, c.itens, {}), c.recusa ? recusa(e) : "");
+    } catch (const std::exception& erro) {
+      ADD_FAILURE() << erro.what();
+    }
+  }
+}
+
 TEST_F(CatalogueRunner, FailuresOfTheRoutinesARuleCallsPassThrough) {
   EXPECT_THROW(executar(vm40, entradaDe(vm40, "TqelNFeGB12"), {{"cMunFG_B12", "35O9502"}}, {}, {}),
                std::invalid_argument);

@@ -9,8 +9,10 @@ using namespace std::chrono;
 
 bool layout310(TVersaoManual tabela) { return tabela == TVersaoManual::vm50a; }
 
-void item(TqelNFeDataSets& ds, TVersaoManual tabela, const char* numero, const char* codigo, const char* valor,
-          const char* icms, const char* tributos) {
+}  // namespace
+
+void digitarItem(TqelNFeDataSets& ds, TVersaoManual tabela, const char* numero, const char* codigo,
+                 const char* valor, const char* icms, const char* tributos) {
   ds.IncluirItem();
   set(ds, {{"nItem_H02", numero},
            {"cProd_I02", codigo},
@@ -37,8 +39,6 @@ void item(TqelNFeDataSets& ds, TVersaoManual tabela, const char* numero, const c
            {"CST_S06", "07"}});
   if (tabela != TVersaoManual::vm40) set(ds, {{"vTotTrib_M02", tributos}});
 }
-
-}  // namespace
 
 TVersaoEsquema versaoDaTabela(TVersaoManual tabela) {
   switch (tabela) {
@@ -107,8 +107,8 @@ void digitarNFeValida(TqelNFeDataSets& ds, TVersaoManual tabela) {
   if (tabela != TVersaoManual::vm40) set(ds, {{"vTotTrib_W16a", "30.00"}});
   set(ds, {{"modFrete_X02", "0"}, {"CNPJ_X04", "99888777000100"}, {"xNome_X06", "Transportes Rápido Ltda"},
            {"IE_X07", "111222333444"}, {"xMun_X09", "Sumaré"}, {"UF_X10", "SP"}});
-  item(ds, tabela, "1", "TIN-01", "100.00", "12.00", "10.00");
-  item(ds, tabela, "2", "TIN-02", "200.00", "24.00", "20.00");
+  digitarItem(ds, tabela, "1", "TIN-01", "100.00", "12.00", "10.00");
+  digitarItem(ds, tabela, "2", "TIN-02", "200.00", "24.00", "20.00");
 }
 
 }  // namespace lumenar::nfe::test

@@ -33,5 +33,8 @@ void usarTabela(TqelNFeDataSets& ds, TVersaoManual tabela);
 // Types the valid NF-e; its second item stays open, so a caller may change
 // document and item fields before saving.
 void digitarNFeValida(TqelNFeDataSets& ds, TVersaoManual tabela);
+// One more item of ICMS CST 00 at 12%, CFOP 6102, left open.
+void digitarItem(TqelNFeDataSets& ds, TVersaoManual tabela, const char* numero, const char* codigo,
+                 const char* valor, const char* icms, const char* tributos);
 
 }  // namespace lumenar::nfe::test
