@@ -43,6 +43,8 @@ void TqelNFeDataSets::SetLoteNFe(std::vector<std::string> lote) { esquema_->SetL
 void TqelNFeDataSets::SetVersaoEsquema(TVersaoEsquema versao) {
   std::unique_ptr<TqelNFeCustomDataSet> novo = CriarDataSetEsquema(versao);
   novo->SetUsarDatasetExportacao(esquema_->UsarDatasetExportacao());
+  // The normalising rules tell layout 4.00 from the older ones by it.
+  novo->SetVersaoManual(VersaoEsquemaToVersaoManual(versao));
   esquema_ = std::move(novo);
   porPosicao_.reset();
   versaoEsquema_ = versao;
@@ -127,6 +129,8 @@ void TqelNFeDataSets::salvarEmEdicao() {
     parte->First();
   }
 }
+
+TqelXMLDataSetNFe& TqelNFeDataSets::DataSetRegras() const { return *esquema_; }
 
 void TqelNFeDataSets::executarRegras(int tipo) {
   TqelControllerRulesNFe controlador(*ruleRegistry_);

@@ -42,6 +42,7 @@ namespace lumenar::nfe {
 
 class RuleRegistry;
 class TqelNFeCustomDataSet;
+class TqelXMLDataSetNFe;
 class TXmlDataSetNFe;
 class TXmlFieldNFe;
 
@@ -126,6 +127,8 @@ class TqelNFeDataSets {
   // The rule classes the rules are created from: the program's by default.
   // The registry must outlive the component.
   void SetRuleRegistry(const RuleRegistry& registry) { ruleRegistry_ = &registry; }
+  // The layout data sets of the NF-e, as the business rules read them.
+  TqelXMLDataSetNFe& DataSetRegras() const;
 
   // Starts a new NF-e: hands the log folder to the schema object, empties every
   // part and appends one record to each NF-e part. A failure sets State to

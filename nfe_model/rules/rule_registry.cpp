@@ -1,5 +1,7 @@
 #include "nfe_model/rules/rule_registry.h"
 
+#include "nfe_model/rules/rule_kit.h"
+
 namespace lumenar::nfe {
 
 void RuleRegistry::Register(std::string_view classe, Factory factory) {
@@ -12,9 +14,16 @@ const RuleRegistry::Factory* RuleRegistry::Find(std::string_view classe) const {
 }
 
 const RuleRegistry& ProgramRuleRegistry() {
-  // Each unit of the rule catalogue adds its classes here as it arrives; until
-  // then a table naming one of them is refused whole (see the controller).
-  static const RuleRegistry registry;
+  // Each unit of the rule catalogue adds its classes; a table naming a class
+  // not yet here is refused whole (see the controller).
+  static const RuleRegistry registry = [] {
+    RuleRegistry todas;
+    RegistrarRegrasIdentificacao(todas);
+    RegistrarRegrasParticipantes(todas);
+    RegistrarRegrasItens(todas);
+    RegistrarRegrasTotais(todas);
+    return todas;
+  }();
   return registry;
 }
 

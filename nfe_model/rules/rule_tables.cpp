@@ -1,6 +1,11 @@
 // The rule tables in their run order.
 #include "nfe_model/rules/rule_tables.h"
 
+#include <optional>
+#include <vector>
+
+#include "nfe_model/rules/catalogue.h"
+
 namespace lumenar::nfe {
 namespace {
 
@@ -333,21 +338,54 @@ constexpr RuleEntry kVm50a[] = {
     {"TqelNFeI08_190_NT015_002", vm50a},
 };
 
+// A table's entries with the values of their catalogue rows; an entry whose
+// class has no row yet keeps its empty values.
+std::vector<RuleEntry> preencher(std::span<const RuleEntry> entradas, unsigned tabela) {
+  std::vector<RuleEntry> tabelaPreenchida(entradas.begin(), entradas.end());
+  for (RuleEntry& entrada : tabelaPreenchida) {
+    if (const std::optional<CatalogueRow> linha = LinhaCatalogo(entrada.Classe, tabela)) {
+      entrada.Name = linha->Name;
+      entrada.FieldName = linha->FieldName;
+      entrada.Codigo = linha->Codigo;
+      entrada.Mensagem = linha->Mensagem;
+    }
+  }
+  return tabelaPreenchida;
+}
+
 }  // namespace
 
-std::span<const RuleEntry> NormalisingRuleTable() { return kNormalizacao; }
+std::span<const RuleEntry> NormalisingRuleTable() {
+  static const std::vector<RuleEntry> tabela = preencher(kNormalizacao, kTabelaNormalizacao);
+  return tabela;
+}
 
 std::span<const RuleEntry> RuleTable(TVersaoManual versao) {
   switch (versao) {
-    case vm40:
-      return kVm40;
-    case vm50:
-      return kVm50;
-    case vm50a:
-      return kVm50a;
+    case vm40: {
+      static const std::vector<RuleEntry> tabela = preencher(kVm40, kTabelaVm40);
+      return tabela;
+    }
+    case vm50: {
+      static const std::vector<RuleEntry> tabela = preencher(kVm50, kTabelaVm50);
+      return tabela;
+    }
+    case vm50a: {
+      static const std::vector<RuleEntry> tabela = preencher(kVm50a, kTabelaVm50a);
+      return tabela;
+    }
     default:
       return {};
   }
+}
+
+std::optional<CatalogueRow> LinhaCatalogo(std::string_view classe, unsigned tabela) {
+  for (const auto catalogo : {CatalogoIdentificacao(), CatalogoParticipantes(), CatalogoItens(), CatalogoTotais()}) {
+    for (const CatalogueRow& linha : catalogo) {
+      if (linha.Classe == classe && (linha.Tabelas & tabela) != 0) return linha;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumenar::nfe

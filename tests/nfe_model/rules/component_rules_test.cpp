@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,14 +119,35 @@ TEST_F(SaveRules, ANormalisingRefusalLeavesTheNFeOpen) {
   EXPECT_EQ(ds.Parte("B").RecordCount(), 0);
 }
 
-TEST_F(SaveRules, TheProgramRefusesRulesItDoesNotHaveYet) {
+TEST_F(SaveRules, Layout400GetsARandomCodeThatIsNotTheInvoiceNumber) {
   TqelNFeDataSets programa;
-  test::useBaseLayout(programa);
+  test::useLayout400(programa);
   programa.SetValidaRegrasNegocioVusta(true);
+  std::set<std::string> codigos;
+  for (int i = 0; i < 3; ++i) {
+    test::typeNFe400(programa);
+    test::set(programa, {{"cNF_B03", "0"}});
+    programa.Salvar();
+    const std::string codigo = programa.Campo("cNF_B03").AsString();
+    std::string numero = programa.Campo("nNF_B08").AsString();
+    numero.insert(0, 8 - numero.size(), '0');
+    EXPECT_EQ(codigo.size(), 8u);
+    EXPECT_NE(codigo, numero);
+    EXPECT_NE(programa.LoteNFe().back().find("<cNF>" + codigo + "</cNF>"), std::string::npos);
+    const std::size_t id = programa.LoteNFe().back().find("Id=\"NFe") + 7;
+    EXPECT_TRUE(ValidarChaveNFe(programa.LoteNFe().back().substr(id, 44), TVersaoManual::vm60));
+    codigos.insert(codigo);
+  }
+  EXPECT_GT(codigos.size(), 1u);
+}
+
+TEST_F(SaveRules, TheProgramRefusesATableWhoseRulesItDoesNotHaveYet) {
+  TqelNFeDataSets programa;
+  test::useBaseLayout(programa, pl_006j);
+  programa.SetValidaRegrasNegocio(true);
   test::typeNFe(programa);
   EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { programa.Salvar(); }),
-            "A regra de negócio TqelNFeVusta1 não está disponível nesta versão.");
-  EXPECT_EQ(programa.State(), dsInsert);
+            "A regra de negócio TqelNFeGB10a não está disponível nesta versão.");
 }
 
 }  // namespace
