@@ -74,9 +74,6 @@ Digitar complementar(Digitar mais = {}) {
     if (mais) mais(ds, t);
   };
 }
-Digitar campo(const char* campo200, const char* campo310, const char* valor) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) { ds.Campo(n(t, campo200, campo310)).SetAsString(valor); };
-}
 // Repeated records of a part under the open item (declarations, additions) or the NF-e (instalments).
 Digitar declaracoes(int quantas, int adicoes) {
   return [=](TqelNFeDataSets& ds, TVersaoManual t) {
@@ -139,7 +136,7 @@ std::string outroDigito(std::string texto) {
 
 const std::map<std::string, Caso, std::less<>>& casos() {
   static const std::map<std::string, Caso, std::less<>> tabela = {
-      {"TqelNFeGA03", {.depoisQuebra = trocar("B", "cDV_B23", outroDigito)}},
+      {"TqelNFeGA03", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("B", "cDV_B23", outroDigito)}},
       {"TqelNFeGB07", {{{"serie_B07", "890"}}, {{"serie_B07", "889"}}}},
       {"TqelNFeGB09", {{{"dEmi_B09", "2013-05-14"}}, {{"dEmi_B09", "2013-05-15"}}}},
       {"TqelNFeGB10_2", {{{"dSaiEnt_B10", "2013-06-13"}}, {{"dSaiEnt_B10", "2013-06-14"}}}},
@@ -147,27 +144,27 @@ const std::map<std::string, Caso, std::less<>>& casos() {
       {"TqelNFeGB12", {{{"cMunFG_B12", "3556207"}}, {}}},
       {"TqelNFeGB12_1", {{{"cMunFG_B12", "3106200"}}, {{"cMunFG_B12", "3550308"}}}},
       {"TqelNFeGB13",
-       {.antesQuebra = chaveReferida("35130531572604000136550010000000991000000993",
+       {.quebra = {}, .passa = {}, .antesQuebra = chaveReferida("35130531572604000136550010000000991000000993",
                                      "35160231572604000136550010000000991000000993"),
         .antesPassa = chaveReferida("35130531572604000136550010000000991000000992",
                                     "35160231572604000136550010000000991000000997")}},
-      {"TqelNFeGB17", {.antesQuebra = nfReferida("31572604000137"), .antesPassa = nfReferida("31572604000136")}},
+      {"TqelNFeGB17", {.quebra = {}, .passa = {}, .antesQuebra = nfReferida("31572604000137"), .antesPassa = nfReferida("31572604000136")}},
       {"TqelNFeGB20d",
-       {.antesQuebra = produtor("CNPJ_B20d", "CNPJ_BA13", "12345678000196"),
+       {.quebra = {}, .passa = {}, .antesQuebra = produtor("CNPJ_B20d", "CNPJ_BA13", "12345678000196"),
         .antesPassa = produtor("CNPJ_B20d", "CNPJ_BA13", "12345678000195")}},
       {"TqelNFeGB20e",
-       {.antesQuebra = produtor("CPF_B20e", "CPF_BA14", "12345678900"),
+       {.quebra = {}, .passa = {}, .antesQuebra = produtor("CPF_B20e", "CPF_BA14", "12345678900"),
         .antesPassa = produtor("CPF_B20e", "CPF_BA14", "12345678909")}},
       {"TqelNFeGB20i",
-       {.antesQuebra = cteReferido("35130599888777000100570010000012341000012340"),
+       {.quebra = {}, .passa = {}, .antesQuebra = cteReferido("35130599888777000100570010000012341000012340"),
         .antesPassa = cteReferido("35130599888777000100570010000012341000012347")}},
       {"TqelNFeGB22", {{{"dhCont_B28", "2013-06-14T09:00:00"}, {"xJust_B29", "Falha de comunicação com a SEFAZ"}}, {}}},
-      {"TqelNFeGB22_1", {.passa = {{"tpEmis_B22", "1"}}, .depoisQuebra = trocar("B", "tpEmis_B22", [](std::string) { return "9"; })}},
-      {"TqelNFeGB23", {.depoisQuebra = trocar("A", "ID_A03", outroDigito)}},
+      {"TqelNFeGB22_1", {.quebra = {}, .passa = {{"tpEmis_B22", "1"}}, .depoisQuebra = trocar("B", "tpEmis_B22", [](std::string) { return "9"; })}},
+      {"TqelNFeGB23", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("A", "ID_A03", outroDigito)}},
       {"TqelNFeGB25",
-       {.antesQuebra = complementar(), .antesPassa = complementar(), .depoisQuebra = esvaziar("NREF")}},
+       {.quebra = {}, .passa = {}, .antesQuebra = complementar(), .antesPassa = complementar(), .depoisQuebra = esvaziar("NREF")}},
       {"TqelNFeGB28",
-       {.antesQuebra = contingencia("2013-06-15T09:00:00", "2016-03-15T10:30:06-03:00"),
+       {.quebra = {}, .passa = {}, .antesQuebra = contingencia("2013-06-15T09:00:00", "2016-03-15T10:30:06-03:00"),
         .antesPassa = contingencia("2013-06-14T09:00:00", "2016-03-15T10:30:05-03:00")}},
       {"TqelNFeGU01", {{{"vBC_U02", "10.00"}, {"vISSQN_U04", "0.50"}}, {}}},
       {"TqelNFeGU05", {{{"vBC_U02", "10.00"}, {"cMunFG_U05", "3556207"}}, {}}},
@@ -184,15 +181,15 @@ const std::map<std::string, Caso, std::less<>>& casos() {
       {"TqelNFeW04c_10_NT003_2015", {{{"vFCPUFDest_NA13", "1.00"}, {"vFCPUFDest_W04c", "2.01"}}, {}}},
       {"TqelNFeW04e_10_NT003_2015", {{{"vICMSUFDest_NA15", "1.00"}, {"vICMSUFDest_W04e", "2.01"}}, {}}},
       {"TqelNFeW04g_10_NT003_2015", {{{"vICMSUFRemet_NA17", "1.00"}, {"vICMSUFRemet_W04g", "2.01"}}, {}}},
-      {"TqelNFeGB25_1", {.antesQuebra = complementar(nfReferida("31572604000136")), .antesPassa = complementar()}},
-      {"TqelNFeGB25_2", {.antesQuebra = complementar(nfReferida("12345678000195")), .antesPassa = complementar()}},
+      {"TqelNFeGB25_1", {.quebra = {}, .passa = {}, .antesQuebra = complementar(nfReferida("31572604000136")), .antesPassa = complementar()}},
+      {"TqelNFeGB25_2", {.quebra = {}, .passa = {}, .antesQuebra = complementar(nfReferida("12345678000195")), .antesPassa = complementar()}},
       {"TqelNFeGB26", {{{"procEmi_B26", "1"}}, {{"procEmi_B26", "3"}}}},
       {"TqelNFeGC02", {{{"CNPJ_C02", "31572604000137"}}, {}}},
       {"TqelNFeGC02_a", {{{"CPF_C02a", "12345678909"}}, {}}},
       {"TqelNFeGC02_a1", {{{"CPF_C02a", "12345678900"}}, {}}},
       {"TqelNFeGC10", {{{"cMun_C10", "3556207"}}, {}}},
       {"TqelNFeGC10_1", {{{"cMun_C10", "3106200"}}, {}}},
-      {"TqelNFeGC17", {.depoisQuebra = deixarAberto("C", "IE_C17", "")}},
+      {"TqelNFeGC17", {.quebra = {}, .passa = {}, .depoisQuebra = deixarAberto("C", "IE_C17", "")}},
       {"TqelNFeGD01", {{{"xOrgao_D03", "Secretaria da Fazenda"}}, {}}},
       {"TqelNFeGE02", {{{"UF_E12", "EX"}}, {}}},
       {"TqelNFeGE02_1", {{{"CNPJ_E02", ""}}, {{"CNPJ_E02", ""}, {"CPF_E03", "12345678909"}}}},
@@ -223,9 +220,9 @@ const std::map<std::string, Caso, std::less<>>& casos() {
       {"TqelNFeGI08_7", {{{"CFOP_I08", "3102"}}, {}}},
       {"TqelNFeGI08_8", {{{"CFOP_I08", "7101"}}, {}}},
       {"TqelNFeGN12", {{{"CFOP_I08", "7101"}}, {}}},
-      {"TqelNFeGI01", {.antesQuebra = declaracoes(101, 1), .antesPassa = declaracoes(100, 1)}},
-      {"TqelNFeGI18", {.antesQuebra = declaracoes(1, 101), .antesPassa = declaracoes(1, 100)}},
-      {"TqelNFeGY01", {.antesQuebra = duplicatas(121), .antesPassa = duplicatas(120)}},
+      {"TqelNFeGI01", {.quebra = {}, .passa = {}, .antesQuebra = declaracoes(101, 1), .antesPassa = declaracoes(100, 1)}},
+      {"TqelNFeGI18", {.quebra = {}, .passa = {}, .antesQuebra = declaracoes(1, 101), .antesPassa = declaracoes(1, 100)}},
+      {"TqelNFeGY01", {.quebra = {}, .passa = {}, .antesQuebra = duplicatas(121), .antesPassa = duplicatas(120)}},
       {"TqelNFeGX04", {{{"CNPJ_X04", "99888777000101"}}, {}}},
       {"TqelNFeGX05", {{{"CNPJ_X04", ""}, {"CPF_X05", "12345678900"}}, {{"CNPJ_X04", ""}, {"CPF_X05", "12345678909"}}}},
       {"TqelNFeGX07", {{{"UF_X10", ""}}, {}}},
