@@ -12,7 +12,9 @@
 #include "nfe_services/issuing_texts.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/ascii.h"
+#include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/tqel_velq_utils.h"
+#include "platform/net/net_error.h"
 #include "platform/fiscal/tqel_velq_x.h"
 
 namespace lumenar::nfe {
@@ -223,11 +225,8 @@ void TqelNFe::EnviarNF(std::string_view numeroLote, std::string_view notas, std:
   const std::string idLog = GetUtils().LogId("env-lot", numeroLote);
   GravarLog(envelope, "env-lot", idLog, numeroLote);
   GravarMarcadoresNFe(idLog, envelope);
-  try {
-    retorno = GetInterface().EnviarLote(numeroLote, envelope, compactar);
-  } catch (const std::exception& e) {
-    throw EqelNFeException("Erro ao enviar NF-e: " + std::string(e.what()), PastaExcecoes());
-  }
+  retorno = EnviarEnvelope("Erro ao enviar NF-e: ", envelope,
+                           [&] { return GetInterface().EnviarLote(numeroLote, envelope, compactar); });
   GravarLog(retorno, "rec", "", numeroLote);
   if (SalvarLogsEmDisco()) MarcarRecibo(retorno, idLog);
   LiberarRejeitadas(envelope, retorno);
@@ -252,17 +251,39 @@ void TqelNFe::EnviarNFSincrono(std::string_view numeroLote, std::string_view not
   const std::string idLog = GetUtils().LogId("env-sinc-lot", chave);
   GravarLog(envelope, "env-sinc-lot", idLog, chave);
   GravarMarcadoresNFe(idLog, envelope);
-  try {
-    retorno = GetInterface().EnviarLoteSincrono(numeroLote, envelope, compactar);
-  } catch (const std::exception& e) {
-    throw EqelNFeException("Erro ao enviar NF-e (síncrono): " + std::string(e.what()), PastaExcecoes());
-  }
+  retorno = EnviarEnvelope("Erro ao enviar NF-e (síncrono): ", envelope,
+                           [&] { return GetInterface().EnviarLoteSincrono(numeroLote, envelope, compactar); });
   const std::string cStat = GetUtils().TagValue("cStat", retorno, "infProt");
   const std::string idRetorno = GetUtils().LogId("env-sinc-ret", chave);
   GravarLog(retorno, "rec-sinc", idRetorno, chave);
   if (SalvarLogsEmDisco()) MarcarRecibo(retorno, idLog);
   LiberarRejeitadas(envelope, retorno);
   if (SalvarLogsEmDisco() && AutorizadaOuDenegada(cStat)) GerarXmlDestinatarioConsulta(chave, idRetorno);
+}
+
+std::string TqelNFe::EnviarEnvelope(const std::string& prefixo, std::string_view envelope,
+                                    const std::function<std::string()>& enviar) {
+  std::string retorno;
+  std::string motivo;
+  try {
+    retorno = enviar();
+    if (!GetValorTag("cStat", retorno).empty()) return retorno;
+    GravarLog(retorno, "rec", "", "");
+    motivo = "resposta sem cStat";
+  } catch (const net::NetError& e) {
+    if (!e.requestSent()) throw EqelNFeException(prefixo + e.what(), PastaExcecoes());
+    motivo = e.what();
+  } catch (const fiscal::FiscalError& e) {
+    motivo = e.what();  // a SOAP fault: the state read the request
+  } catch (const std::exception& e) {
+    throw EqelNFeException(prefixo + e.what(), PastaExcecoes());
+  }
+  // Never posted again: its outcome is learnt by consulting each key.
+  throw EqelNFeException(prefixo + motivo +
+                             " A NF-e pode ter sido recebida pela SEFAZ: consulte-a pela chave antes de gerar ou "
+                             "enviar outra." +
+                             RecuperarPorConsulta(envelope),
+                         PastaExcecoes());
 }
 
 void TqelNFe::ConsultarRecibo(std::string_view recibo, std::string& retorno) {

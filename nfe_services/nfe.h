@@ -3,6 +3,8 @@
 // it holds the recipient-XML and downloads folders, the batch size limit and the
 // schema package check; the NF-e operations (sign, send, query, events, DANFE)
 // stand on the services its base offers.
+#include <chrono>
+
 #include "nfe_services/custom_nfe.h"
 
 namespace lumenar::nfe {
@@ -22,6 +24,8 @@ class TqelNFe : public TqelCustomNFe {
   // Largest batch, in units of 1000 characters.
   int MaxSizeLoteEnvio = 500;
   TOnXmlDestinatarioEvent OnXmlDestinatario;
+  // The pause before consulting the keys of a send whose outcome is unknown (tests set it).
+  std::function<void(std::chrono::milliseconds)> Esperar;
   TOnXmlDestinatarioEvent OnXmlCanDestinatario;
   TOnXmlDestinatarioEvent OnDownloadNFe;
 
@@ -99,6 +103,13 @@ class TqelNFe : public TqelCustomNFe {
   // The receipt marker, only for a receipt of 15 digits.
   void MarcarRecibo(std::string_view retorno, std::string_view idLog);
   std::string CaminhoMarcador(std::string_view nome);
+  // After a send whose outcome is unknown: each key of the envelope consulted
+  // as ConsultarNF does, one line per key for the message.
+  std::string RecuperarPorConsulta(std::string_view envelope);
+  // Posts the envelope; a failure after the request may have reached the
+  // state raises prefixo + reason + the recovery's lines.
+  std::string EnviarEnvelope(const std::string& prefixo, std::string_view envelope,
+                             const std::function<std::string()>& enviar);
 
   std::string diretorioXmlDestinatario_ = "XmlDestinatario\\";
   std::string diretorioDownloads_;

@@ -142,6 +142,27 @@ void TqelNFe::TratarNaoEncontrada(std::string_view chave) {
   fs::last_write_time(marcador, enviado, ec);
 }
 
+std::string TqelNFe::RecuperarPorConsulta(std::string_view envelope) {
+  if (Esperar) Esperar(std::chrono::seconds(3));
+  std::string linhas;
+  for (const std::string& chave : chavesDoEnvelope(envelope)) {
+    std::string retorno;
+    try {
+      ConsultarNF(chave, retorno);
+    } catch (const std::exception&) {
+      retorno.clear();
+    }
+    const std::string cStat = GetValorTag("cStat", retorno);
+    if (cStat.empty()) {
+      linhas += "\n" + chave + ": sem resposta da SEFAZ";
+      break;
+    }
+    linhas += "\n" + chave + (cStat == "217" ? std::string(": ainda não consta na SEFAZ; consulte de novo em alguns minutos.")
+                                             : ": " + cStat + " - " + GetValorTag("xMotivo", retorno));
+  }
+  return linhas;
+}
+
 void TqelNFe::GerarXMLEnvioDestinatario(std::string_view chave, std::string_view logEnvio, std::string& xml,
                                         std::string_view arquivoSaida, std::string_view logRetorno) {
   CarregarServidores();

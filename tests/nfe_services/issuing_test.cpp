@@ -173,6 +173,66 @@ TEST_F(Fluxo, OneNumberGoesOutUnderOneKeyOnly) {
                 ": consulte essa chave antes de enviar outra.");
 }
 
+TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
+  nfe_.TimeOut = 1000;
+  std::vector<std::chrono::milliseconds> esperas;
+  nfe_.Esperar = [&](std::chrono::milliseconds t) { esperas.push_back(t); };
+  const std::string chave = kChaveReal;
+  const struct {
+    const char* nome;
+    const char* cenario;
+    bool sincrono;
+    std::string linha;  // the consultation's answer in the message
+    bool arquivo;       // the nfeProc written by the consultation
+  } casos[] = {
+      {"drop after reading, authorised", R"({"falha": "queda"})", false, chave + ": 100 - Autorizado o uso da NF-e",
+       true},
+      {"synchronous time-out, authorised", R"({"falha": "lento", "espera": 2})", true,
+       chave + ": 100 - Autorizado o uso da NF-e", true},
+      {"time-out, not processed yet", R"({"falha": "lento", "espera": 2, "memorizar": false})", false,
+       chave + ": ainda não consta na SEFAZ; consulte de novo em alguns minutos.", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(*log_);
+    for (const auto& e : fs::directory_iterator(nfe_.DiretorioXmlDestinatario())) fs::remove(e.path());
+    cenario(c.cenario);
+    std::string ret;
+    const auto inicio = std::chrono::steady_clock::now();
+    const std::string erro = failure<EqelNFeException>([&] {
+      if (c.sincrono) {
+        nfe_.EnviarNFSincrono("1", assinada(nota()), ret, false);
+      } else {
+        nfe_.EnviarNF("1", assinada(nota()), ret, false);
+      }
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
+    EXPECT_NE(erro.find("A NF-e pode ter sido recebida pela SEFAZ: consulte-a pela chave antes de gerar ou enviar "
+                        "outra.\n" + c.linha),
+              std::string::npos)
+        << erro;
+    EXPECT_EQ(lotesRecebidos(), 1u);
+    EXPECT_EQ(fs::exists(destinatario(chave + "-nfe.xml")), c.arquivo);
+    EXPECT_EQ(fs::exists(destinatario(chave)), !c.arquivo);  // the marker ends only with the nfeProc
+  }
+  EXPECT_EQ(esperas, std::vector<std::chrono::milliseconds>(3, std::chrono::seconds(3)));
+
+  // Not processed yet: the number stays bound until a 217 comes 30 minutes after the send.
+  cenario("{}");
+  std::string outra, ret;
+  const std::string segunda = assinada(regenerada(nota(), outra));
+  EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", segunda, ret, false); }), "(no failure)");
+  const auto enviado = fs::last_write_time(destinatario(chave));
+  nfe_.Relogio = [&] { return enviado + std::chrono::minutes(29); };
+  nfe_.ConsultarNF(chave, ret);
+  EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", segunda, ret, false); }), "(no failure)");
+  nfe_.Relogio = [&] { return enviado + std::chrono::minutes(31); };
+  nfe_.ConsultarNF(chave, ret);
+  EXPECT_NE(ler(destinatario(chave)).find("liberada="), std::string::npos);
+  nfe_.EnviarNF("2", segunda, ret, false);
+  EXPECT_EQ(GetValorTag("cStat", ret), "103");
+}
+
 TEST_F(Fluxo, RejectionsBuildNothingAndFreeTheNumber) {
   std::string ret;
   // A batch rejected by the state frees the number.

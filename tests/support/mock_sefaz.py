@@ -16,7 +16,10 @@ REQUEST_LOG is missing (each test removes it). Switches are read on every
 request from the JSON object in REQUEST_LOG.cenario (missing: none):
 "protocolo" (cStat of new protocols, default "100"), "lote" (cStat of every
 batch answer), "sincrono" ("103": a synchronous send answered as an
-asynchronous one).
+asynchronous one), "falha" on the authorisation service ("queda": the
+connection closes unanswered after the request was read; "lento": the answer
+waits "espera" seconds, default 3), "memorizar" (false: a failed batch is
+not remembered, as if the state had not processed it yet).
 
 POST: the SOAP action must be one the services publish and the body's first
 element must be in that service's WSDL namespace; anything else gets a SOAP
@@ -35,6 +38,7 @@ import http.server
 import re
 import sys
 import threading
+import time
 import xml.etree.ElementTree as ET
 import zipfile
 
@@ -270,7 +274,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         handler = HANDLERS.get(service[1])
         with LOCK:
-            self.reply(200, handler(first, service) if handler else answer(*service))
+            failure = SWITCHES.get("falha") if service[1] == "retEnviNFe" else None
+            if failure and not SWITCHES.get("memorizar", True):
+                saved = (dict(KEYS), dict(NUMBERS))
+            body = handler(first, service) if handler else answer(*service)
+            if failure and not SWITCHES.get("memorizar", True):
+                KEYS.clear(), NUMBERS.clear()
+                KEYS.update(saved[0]), NUMBERS.update(saved[1])
+        if failure == "queda":  # the request was read; the connection drops unanswered
+            self.close_connection = True
+            return
+        if failure == "lento":
+            time.sleep(float(SWITCHES.get("espera", 3)))
+        self.reply(200, body)
 
 
 def main():
