@@ -79,7 +79,7 @@ void TqelNFe::ConverterLoteParaXml(std::string_view origem, int layout, std::str
     }
   }
   TqelNFeConverter conversor;
-  conversor.SetDiretorioTemplates(DiretorioTemplatesBase());
+  conversor.SetDiretorioTemplates(DiretorioTemplates());
   xml = conversor.Converter(origem, GetVersaoLote(), exportacao, esquema, layout);
 }
 

@@ -100,6 +100,7 @@ TEST_F(Fluxo, AsynchronousSendFollowsTheReceiptToTheRecipientXml) {
   std::string ret;
   nfe_.EnviarNF("1", lote, ret, false);
   EXPECT_EQ(GetValorTag("cStat", ret), "103") << ret;
+  EXPECT_TRUE(valeNoEsquema(ret, "retEnviNFe_v4.00.xsd")) << ret;
   const std::string nRec = GetNRec(ret);
   ASSERT_EQ(nRec.size(), 15u);
   EXPECT_EQ(logs("env-lot"), 1u);
@@ -113,6 +114,7 @@ TEST_F(Fluxo, AsynchronousSendFollowsTheReceiptToTheRecipientXml) {
 
   nfe_.ConsultarRecibo(nRec, ret);
   EXPECT_EQ(GetValorTag("cStat", ret), "104") << ret;
+  EXPECT_TRUE(valeNoEsquema(ret, "retConsReciNFe_v4.00.xsd")) << ret;
   const std::string arquivo = destinatario(std::string(kChaveReal) + "-nfe.xml");
   ASSERT_TRUE(fs::exists(arquivo));
   const std::string proc = ler(arquivo);
@@ -166,6 +168,7 @@ TEST_F(Fluxo, OneNumberGoesOutUnderOneKeyOnly) {
   // The consultation of the key recovers the protocol.
   nfe_.ConsultarNF(kChaveReal, ret);
   EXPECT_EQ(GetValorTag("cStat", ret), "100");
+  EXPECT_TRUE(valeNoEsquema(ret, "retConsSitNFe_v4.00.xsd")) << ret;
   EXPECT_TRUE(fs::exists(destinatario(std::string(kChaveReal) + "-nfe.xml")));
   // Authorised, the number stays with its key.
   EXPECT_EQ(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("4", segunda, ret, false); }),
@@ -325,6 +328,37 @@ TEST_F(Fluxo, TheCsrtGoesIntoTheResponsibleGroupOnlyWhenBothAreSet) {
             std::string::npos);
   EXPECT_TRUE(assinaturaConfere(lote));
   EXPECT_EQ(errosEsquema(lote), "");
+}
+
+TEST_F(Fluxo, NoSecretReachesAFileOrAMessage) {
+  nfe_.DiagnosticMode = true;
+  nfe_.IdCSRT = "01";
+  nfe_.CSRT = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
+  std::vector<std::string> textos;
+  nfe_.OnLogConteudo = [&](const std::string&, const std::string&, const std::string& conteudo, const std::string&) {
+    textos.push_back(conteudo);
+  };
+  std::string ret;
+  nfe_.EnviarNFSincrono("1", assinada(nota()), ret, false);
+  textos.push_back(failure<EqelException>([&] { nfe_.EnviarNFSincrono("1", assinada(nota()), ret, false); }));
+  nfe_.SenhaCertificado = "errada-" + nfe_.CSRT;
+  textos.push_back(failure<EqelException>([&] { nfe_.StatusDoServico(ret); }));
+  for (const auto& e : fs::recursive_directory_iterator(root_)) {
+    if (e.is_regular_file()) textos.push_back(ler(e.path()));
+  }
+  ASSERT_GT(textos.size(), 4u);
+  for (const std::string& t : textos) {
+    EXPECT_EQ(t.find(fiscal::testing::kA1Password), std::string::npos) << t;
+    EXPECT_EQ(t.find(nfe_.CSRT), std::string::npos) << t;
+  }
+}
+
+TEST_F(Fluxo, AnExpiredCertificateIsRefusedWithItsDate) {
+  nfe_.CaminhoCertificado = fiscal::testing::testPki().expiredPfx.string();
+  std::string ret;
+  const std::string erro = failure<EqelCertStoreException>([&] { nfe_.StatusDoServico(ret); });
+  EXPECT_NE(erro.find("venceu em"), std::string::npos) << erro;
+  EXPECT_TRUE(pedidos().empty());
 }
 
 TEST_F(Fluxo, EmissionTypeRules) {
