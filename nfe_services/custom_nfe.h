@@ -148,6 +148,14 @@ class TqelCustomNFe {
                         std::string_view chave);
   void ValidarXML(std::string_view mensagem, std::string_view comando);
 
+  // Emission type and contingency rules of one NF-e text.
+  void ValidarTipoEmissao(std::string_view nfe);
+  void StatusDoServico(std::string& retorno);
+  // Fills the caller's list with the names the server can sign with.
+  void ListarCertificados(std::vector<std::string>* lista);
+  // EqelCertStoreException with the server's reason.
+  void CheckCertificate();
+
   // --- Server, utilities and the web-service interface ---
   // The server object, its settings pushed (creates it on first use).
   fiscal::TqelVelqX& GetServidor();

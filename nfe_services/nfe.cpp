@@ -1,6 +1,7 @@
 #include "nfe_services/nfe.h"
 
 #include <filesystem>
+#include <thread>
 
 #include "nfe_model/exceptions.h"
 #include "nfe_model/folders.h"
@@ -43,7 +44,7 @@ void criar(const std::string& pasta) {
 
 }  // namespace
 
-TqelNFe::TqelNFe() {
+TqelNFe::TqelNFe() : Esperar([](std::chrono::milliseconds tempo) { std::this_thread::sleep_for(tempo); }) {
   AnexarDanfePDF = true;
   AtualizarArquivoServidores = true;
   DiagnosticMode = true;

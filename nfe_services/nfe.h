@@ -3,6 +3,8 @@
 // it holds the recipient-XML and downloads folders, the batch size limit and the
 // schema package check; the NF-e operations (sign, send, query, events, DANFE)
 // stand on the services its base offers.
+#include <chrono>
+
 #include "nfe_services/custom_nfe.h"
 
 namespace lumenar::nfe {
@@ -22,6 +24,8 @@ class TqelNFe : public TqelCustomNFe {
   // Largest batch, in units of 1000 characters.
   int MaxSizeLoteEnvio = 500;
   TOnXmlDestinatarioEvent OnXmlDestinatario;
+  // The pause before consulting the keys of a send whose outcome is unknown (tests set it).
+  std::function<void(std::chrono::milliseconds)> Esperar;
   TOnXmlDestinatarioEvent OnXmlCanDestinatario;
   TOnXmlDestinatarioEvent OnDownloadNFe;
 
@@ -40,10 +44,72 @@ class TqelNFe : public TqelCustomNFe {
   // Every "º" of the NF-e text becomes "o", then the text fills "assinar_nota.xml".
   virtual void GetTemplateAssinatura(std::string& texto);
 
+  // --- Issuing: convert, sign, check, send, follow the receipt ---
+  // A TX2 (layout 1) or REC (layout 2) batch, a text or a file, as NF-e XML of
+  // the schema package, which must fit the manual version.
+  void ConverterLoteParaXml(std::string_view origem, int layout, std::string& xml, bool exportacao,
+                            std::string_view pacote);
+  // The versao attribute of the batch envelope's template.
+  std::string GetVersaoLote();
+  // Every NF-e of the batch signed with the configured A1, joined without separator.
+  virtual void AssinarNota(std::string_view lote, std::string& assinado);
+  // Base64 SHA-1 of CSRT + key; a CSRT that is not 36 characters: EqelNFeCheckParams.
+  std::string GerarHashCSRT(std::string_view chave, std::string_view csrt);
+  // The envelope enviNFe of a signed batch, checked (number, size, signature, schema).
+  void ValidarLoteParaEnvio(std::string_view numeroLote, std::string_view notas, std::string& envelope);
+  void ValidarTamanhoArquivoEnvio(std::string_view notas);
+  // Asynchronous send: the reply holds the receipt (nRec) on 103.
+  virtual void EnviarNF(std::string_view numeroLote, std::string_view notas, std::string& retorno, bool compactar);
+  // Synchronous send of one NF-e (manual 5.0a on): the reply holds its protocol.
+  void EnviarNFSincrono(std::string_view numeroLote, std::string_view nota, std::string& retorno, bool compactar);
+  void ConsultarRecibo(std::string_view recibo, std::string& retorno);
+
+  // --- Queries ---
+  void ConsultarNF(std::string_view chave, std::string& retorno);
+  // tipo: "CNPJ", "CPF" or "IE" (case matters); an empty UF is the component's.
+  void ConsultaCadastro(std::string_view documento, std::string_view tipo, std::string& retorno,
+                        std::string_view uf = {});
+  static std::string MontarTagDocumento(std::string_view documento, std::string_view tipo);
+
+  // --- Recipient XML (nfeProc) ---
+  // On request, from the sent-batch log and a reply log (names or paths).
+  void GerarXMLEnvioDestinatario(std::string_view chave, std::string_view logEnvio, std::string& xml,
+                                 std::string_view arquivoSaida, std::string_view logRetorno);
+  void GerarXMLCancelamentoDestinatario(std::string_view chave, std::string_view logPedido, std::string& xml,
+                                        std::string_view arquivoSaida, std::string_view logRetorno);
+  // The automatic paths after a query, a synchronous send or a receipt query;
+  // only an NF-e this installation sent (its marker) gets its file.
+  void GerarXmlDestinatarioConsulta(std::string_view chave, std::string_view idLogRetorno);
+  void GerarXmlDestinatarioRecibo(std::string_view recibo, std::string_view idLogRetorno);
+
+  // The marker of each NF-e of a sent envelope ("env-lot=" + the batch's log
+  // when logs are kept), written whatever the log setting: it binds the
+  // NF-e's number to its key until the state answers.
+  void GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope);
+  void GravarMarcadorLote(std::string_view nome, std::string_view idLog);
+
  private:
   void secaoPadrao() {
     if (SectionINI.empty()) SectionINI = "NFE";
   }
+
+  // Refuses a batch holding an NF-e whose number went out under another key
+  // the state may still hold (an unreleased marker or a recipient file).
+  void VerificarNumeracao(std::string_view envelope);
+  // Markers of the keys the reply refused end, freeing their numbers.
+  void LiberarRejeitadas(std::string_view envelope, std::string_view retorno);
+  // A 217 answer releases the key's number once its last send is 30 minutes old.
+  void TratarNaoEncontrada(std::string_view chave);
+  // The receipt marker, only for a receipt of 15 digits.
+  void MarcarRecibo(std::string_view retorno, std::string_view idLog);
+  std::string CaminhoMarcador(std::string_view nome);
+  // After a send whose outcome is unknown: each key of the envelope consulted
+  // as ConsultarNF does, one line per key for the message.
+  std::string RecuperarPorConsulta(std::string_view envelope);
+  // Posts the envelope; a failure after the request may have reached the
+  // state raises prefixo + reason + the recovery's lines.
+  std::string EnviarEnvelope(const std::string& prefixo, std::string_view envelope,
+                             const std::function<std::string()>& enviar);
 
   std::string diretorioXmlDestinatario_ = "XmlDestinatario\\";
   std::string diretorioDownloads_;

@@ -18,6 +18,8 @@ PACKAGES=(
 # checks, test certificates and the loopback TLS server of the fiscal layer.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev firebird3.0-server poppler-utils libzbar-dev xvfb xauth)
 TEST_PACKAGES+=(xmlsec1 openssl python3)
+# The NF-e tests and the mock SEFAZ check messages against the official schemas.
+TEST_PACKAGES+=(libxml2-utils)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

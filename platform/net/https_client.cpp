@@ -88,7 +88,7 @@ std::string withoutSecret(std::string text, const std::string& secret) {
 }
 
 [[noreturn]] void fail(const std::string& url, CURLcode code, const char* detail, const Exchange& exchange,
-                       long proxyStatus) {
+                       long proxyStatus, bool requestSent) {
   const std::string host = hostOf(url);
   std::string text;
   if (proxyStatus == 407) {
@@ -123,7 +123,7 @@ std::string withoutSecret(std::string text, const std::string& secret) {
     default:
       text = "Falha na comunicação com " + host + ": " + (*detail != '\0' ? detail : curl_easy_strerror(code));
   }
-  throw NetError(withoutSecret(text, exchange.settings->proxyPassword));
+  throw NetError(withoutSecret(text, exchange.settings->proxyPassword), 0, requestSent);
 }
 
 void set(CURL* h, CURLoption option, auto value) {
@@ -200,7 +200,11 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
     if (settings.progress) settings.progress("Falha: " + withoutSecret(detail, settings.proxyPassword));
     long proxyStatus = 0;
     curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
-    fail(url, code, detail, exchange, proxyStatus);
+    // Whether the server read the whole request: curl's count of bytes sent.
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    const bool sent = postBody != nullptr && uploaded >= static_cast<curl_off_t>(postBody->size());
+    fail(url, code, detail, exchange, proxyStatus, sent);
   }
   HttpsReply reply;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);

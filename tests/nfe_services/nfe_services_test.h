@@ -64,7 +64,8 @@ class ComMockSefaz : public NFeServicos {
     log_ = new fs::path(fiscal::testing::scratchFolder("mock-sefaz") / "requests.log");
     const auto& pki = fiscal::testing::testPki();
     server_ = new fiscal::testing::TestServer(
-        MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string()});
+        MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string(),
+                   std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
   }
   static void TearDownTestSuite() {
     delete server_;

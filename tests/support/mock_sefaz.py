@@ -1,9 +1,25 @@
 """Loopback mock of a state's NF-e services (SOAP 1.2 over TLS, client
 certificate required) and of the store the servers files come from.
 
-Usage: mock_sefaz.py CERT KEY CLIENT_CA REQUEST_LOG
+Usage: mock_sefaz.py CERT KEY CLIENT_CA REQUEST_LOG [SCHEMAS]
 Prints its port, then serves until terminated. Every request is appended to
 REQUEST_LOG as one JSON line (method, path, content type, SOAP action, body).
+
+The authorisation services remember what they received: each enviNFe (checked
+by xmllint against SCHEMAS/enviNFe_v4.00.xsd when SCHEMAS is given: 225 when
+invalid) is answered 103 with a receipt, or at once when indSinc is 1; a
+receipt answers 105 on its first query, then 104 with one protocol per NF-e
+(digVal the received DigestValue). A key received before gets 204, a number
+received before under another key 539; the situation query answers from that
+memory (217 for a key it never received). The memory is forgotten whenever
+REQUEST_LOG is missing (each test removes it). Switches are read on every
+request from the JSON object in REQUEST_LOG.cenario (missing: none):
+"protocolo" (cStat of new protocols, default "100"), "lote" (cStat of every
+batch answer), "sincrono" ("103": a synchronous send answered as an
+asynchronous one), "falha" on the authorisation service ("queda": the
+connection closes unanswered after the request was read; "lento": the answer
+waits "espera" seconds, default 3), "memorizar" (false: a failed batch is
+not remembered, as if the state had not processed it yet).
 
 POST: the SOAP action must be one the services publish and the body's first
 element must be in that service's WSDL namespace; anything else gets a SOAP
@@ -13,11 +29,16 @@ a zipped servers file: mode "ok" (valid), "semendereco" (no portal line),
 "recusado" (an address outside the tax authorities); anything else is 404.
 """
 import io
+import itertools
 import json
+import os
+import subprocess
+import tempfile
 import http.server
 import re
 import sys
 import threading
+import time
 import xml.etree.ElementTree as ET
 import zipfile
 
@@ -46,6 +67,22 @@ SERVICES = {
 PORTAL = {"Prod": "https://www.nfe.fazenda.gov.br/portal/webServices.aspx",
           "Hom": "https://hom.nfe.fazenda.gov.br/portal/webServices.aspx"}
 LOCK = threading.Lock()
+DSIG = "http://www.w3.org/2000/09/xmldsig#"
+SCHEMAS = ""
+SWITCHES = {}
+KEYS = {}       # key -> (cStat, xMotivo, nProt, digVal) of its protocol
+NUMBERS = {}    # issuer, model, series and number -> key
+RECEIPTS = {}   # nRec -> [queries so far, protocols]
+COUNTER = itertools.count(1)
+MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso",
+           "104": "Lote processado", "105": "Lote em processamento",
+           "204": "Rejeicao: Duplicidade de NF-e",
+           "217": "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
+           "225": "Rejeicao: Falha no Schema XML do lote de NFe",
+           "302": "Uso Denegado: Irregularidade fiscal do destinatario",
+           "539": "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"}
+HEAD = "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+DH = "2024-03-15T10:31:00-03:00"
 
 
 def servers_file(mode, kind):
@@ -73,6 +110,106 @@ def answer(wsdl, element, version):
             '</soap:Body></soap:Envelope>' % (SOAP12, W, wsdl, element, version, NFE, element)).encode()
 
 
+def wrap(wsdl, element, inner, version="4.00"):
+    return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="%s"><soap:Body>'
+            '<nfeResultMsg xmlns="%s%s"><%s versao="%s" xmlns="%s">%s</%s></nfeResultMsg>'
+            '</soap:Body></soap:Envelope>' % (SOAP12, W, wsdl, element, version, NFE, inner, element)).encode()
+
+
+def prot_xml(key, prot):
+    cstat, motivo, nprot, digval = prot
+    inner = HEAD + "<chNFe>%s</chNFe><dhRecbto>%s</dhRecbto>" % (key, DH)
+    if nprot:
+        inner += "<nProt>%s</nProt>" % nprot
+    if digval:
+        inner += "<digVal>%s</digVal>" % digval
+    inner += "<cStat>%s</cStat><xMotivo>%s</xMotivo>" % (cstat, motivo)
+    return '<protNFe versao="4.00"><infProt>%s</infProt></protNFe>' % inner
+
+
+def process(nfe):
+    """The protocol of one received NF-e, remembered."""
+    inf = nfe.find("{%s}infNFe" % NFE)
+    key = inf.get("Id", "")[3:]
+    digest = nfe.find(".//{%s}DigestValue" % DSIG)
+    digval = digest.text if digest is not None else ""
+    if key in KEYS:
+        return key, ("204", MOTIVOS["204"], "", "")
+    number = key[6:34]
+    if number in NUMBERS and NUMBERS[number] != key:
+        return key, ("539", MOTIVOS["539"], "", "")
+    cstat = SWITCHES.get("protocolo", "100")
+    prot = (cstat, MOTIVOS.get(cstat, "Rejeicao"), "", "")
+    if cstat in ("100", "110", "150", "301", "302"):
+        prot = (cstat, MOTIVOS.get(cstat, "Autorizado"), "1352400000%05d" % next(COUNTER), digval)
+        KEYS[key] = prot
+        NUMBERS[number] = key
+    return key, prot
+
+
+def schema_errors(envi):
+    if not SCHEMAS:
+        return ""
+    with tempfile.NamedTemporaryFile("wb", suffix=".xml", delete=False) as f:
+        f.write(ET.tostring(envi))
+    try:
+        run = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(SCHEMAS, "enviNFe_v4.00.xsd"), f.name],
+                             capture_output=True, text=True)
+        return "" if run.returncode == 0 else run.stderr
+    finally:
+        os.unlink(f.name)
+
+
+def authorisation(first, service):
+    envi = first.find("{%s}enviNFe" % NFE)
+    if envi is None:
+        return answer(*service)
+    inner = HEAD
+    forced = SWITCHES.get("lote")
+    if forced or schema_errors(envi):
+        cstat = forced or "225"
+        return wrap(service[0], "retEnviNFe", inner + "<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                    "<dhRecbto>%s</dhRecbto>" % (cstat, MOTIVOS.get(cstat, "Rejeicao"), DH))
+    results = [process(n) for n in envi.findall("{%s}NFe" % NFE)]
+    sync = (envi.findtext("{%s}indSinc" % NFE) == "1") and SWITCHES.get("sincrono") != "103"
+    if sync:
+        key, prot = results[0]
+        return wrap(service[0], "retEnviNFe", inner + "<cStat>104</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                    "<dhRecbto>%s</dhRecbto>%s" % (MOTIVOS["104"], DH, prot_xml(key, prot)))
+    nrec = "35100000%07d" % next(COUNTER)
+    RECEIPTS[nrec] = [0, results]
+    return wrap(service[0], "retEnviNFe", inner + "<cStat>103</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                "<dhRecbto>%s</dhRecbto><infRec><nRec>%s</nRec><tMed>1</tMed></infRec>" % (MOTIVOS["103"], DH, nrec))
+
+
+def receipt(first, service):
+    nrec = first.findtext(".//{%s}nRec" % NFE) or ""
+    inner = HEAD + "<nRec>%s</nRec>" % nrec
+    if nrec not in RECEIPTS:
+        return wrap(service[0], "retConsReciNFe", inner + "<cStat>106</cStat><xMotivo>Rejeicao: Lote nao "
+                    "localizado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>" % DH)
+    RECEIPTS[nrec][0] += 1
+    if RECEIPTS[nrec][0] == 1:
+        return wrap(service[0], "retConsReciNFe", inner + "<cStat>105</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                    "<dhRecbto>%s</dhRecbto>" % (MOTIVOS["105"], DH))
+    prots = "".join(prot_xml(k, p) for k, p in RECEIPTS[nrec][1])
+    return wrap(service[0], "retConsReciNFe", inner + "<cStat>104</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                "<dhRecbto>%s</dhRecbto>%s" % (MOTIVOS["104"], DH, prots))
+
+
+def situation(first, service):
+    key = first.findtext(".//{%s}chNFe" % NFE) or ""
+    if key not in KEYS:
+        return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>217</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                    "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>" % (MOTIVOS["217"], DH, key))
+    prot = KEYS[key]
+    return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
+                "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s" % (prot[0], prot[1], DH, key, prot_xml(key, prot)))
+
+
+HANDLERS = {"retEnviNFe": authorisation, "retConsReciNFe": receipt, "retConsSitNFe": situation}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_file = ""
@@ -81,6 +218,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def record(self, body=b""):
+        with LOCK:
+            if not os.path.exists(Handler.log_file):
+                KEYS.clear()
+                NUMBERS.clear()
+                RECEIPTS.clear()
+            SWITCHES.clear()
+            try:
+                with open(Handler.log_file + ".cenario", encoding="utf-8") as f:
+                    SWITCHES.update(json.load(f))
+            except (OSError, ValueError):
+                pass
         content_type = self.headers.get("Content-Type", "")
         match = re.search(r'action="([^"]*)"', content_type)
         action = match.group(1) if match else self.headers.get("SOAPAction", "").strip('"')
@@ -124,11 +272,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if first.tag.split("}")[0].lstrip("{") != W + service[0]:
             self.reply(500, fault("Namespace do corpo nao confere com a acao: " + first.tag))
             return
-        self.reply(200, answer(*service))
+        handler = HANDLERS.get(service[1])
+        with LOCK:
+            failure = SWITCHES.get("falha") if service[1] == "retEnviNFe" else None
+            if failure and not SWITCHES.get("memorizar", True):
+                saved = (dict(KEYS), dict(NUMBERS))
+            body = handler(first, service) if handler else answer(*service)
+            if failure and not SWITCHES.get("memorizar", True):
+                KEYS.clear(), NUMBERS.clear()
+                KEYS.update(saved[0]), NUMBERS.update(saved[1])
+        if failure == "queda":  # the request was read; the connection drops unanswered
+            self.close_connection = True
+            return
+        if failure == "lento":
+            time.sleep(float(SWITCHES.get("espera", 3)))
+        self.reply(200, body)
 
 
 def main():
+    global SCHEMAS
     Handler.log_file = sys.argv[4]
+    SCHEMAS = sys.argv[5] if len(sys.argv) > 5 else ""
     serve(tls_server(Handler, *sys.argv[1:4]))
 
 

@@ -123,6 +123,24 @@ TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
+// Whether the server may have acted on a failed request: a refused connection
+// never reached it; a time-out after it read the whole request may have.
+TEST_F(FiscalTransport, AFailureTellsWhetherTheRequestHadGoneOut) {
+  const auto enviado = [&](const std::string& url) {
+    try {
+      x.PostSoap(url, kSoap12, kAction);
+    } catch (const net::NetError& e) {
+      return e.requestSent();
+    }
+    ADD_FAILURE() << url << " did not fail with a network error";
+    return false;
+  };
+  x.Connection.TimeOut = 500;
+  EXPECT_TRUE(enviado(server_->url("/slow")));
+  EXPECT_FALSE(enviado("https://localhost:1/echo"));
+  EXPECT_TRUE(enviado(server_->url("/nada")));  // answered 404
+}
+
 TEST_F(FiscalTransport, ServerCertificatesAreVerifiedWhateverTheSwitchSays) {
   TestServer rogue(
       FISCAL_TEST_SERVER, {testPki().rogueServerCertPem.string(), testPki().rogueServerKeyPem.string(), testPki().caPem.string()});

@@ -1,0 +1,235 @@
+// The recipient XML (nfeProc) of the NF-e this installation sent, and the
+// marker files that bind each sent NF-e to its batch log and its number to
+// its key until the state has answered for it.
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "nfe_model/cancel_recipient.h"
+#include "nfe_model/exceptions.h"
+#include "nfe_model/folders.h"
+#include "nfe_model/recipient_xml.h"
+#include "nfe_model/xml_logs.h"
+#include "nfe_model/xml_readers.h"
+#include "nfe_services/issuing_texts.h"
+#include "nfe_services/nfe.h"
+#include "platform/base/ascii.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+
+namespace lumenar::nfe {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kLiberada = "liberada=";
+constexpr auto kEsperaLiberar = std::chrono::minutes(30);
+
+std::vector<std::string> chavesDoEnvelope(std::string_view envelope) {
+  static const std::regex id(R"re(<infNFe[^>]*\sId="NFe(\d{44})")re");
+  std::vector<std::string> chaves;
+  const std::string texto(envelope);
+  for (auto it = std::sregex_iterator(texto.begin(), texto.end(), id); it != std::sregex_iterator(); ++it) {
+    chaves.push_back((*it)[1]);
+  }
+  return chaves;
+}
+
+// Issuer, model, series and number: what one number means.
+std::string_view numeracao(std::string_view chave) { return chave.substr(6, 28); }
+
+std::string lerTexto(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each protocol of a reply: (chNFe, cStat).
+std::vector<std::pair<std::string, std::string>> protocolos(std::string_view retorno) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::size_t at = retorno.find("<infProt"); at != std::string_view::npos;
+       at = retorno.find("<infProt", at + 1)) {
+    const std::size_t fim = retorno.find("</infProt>", at);
+    if (fim == std::string_view::npos) break;
+    const std::string_view prot = retorno.substr(at, fim - at);
+    out.emplace_back(GetValorTag("chNFe", prot), GetValorTag("cStat", prot));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string TqelNFe::CaminhoMarcador(std::string_view nome) { return DiretorioXmlDestinatario() + std::string(nome); }
+
+void TqelNFe::GravarMarcadorLote(std::string_view nome, std::string_view idLog) {
+  GetUtils().SaveFile("env-lot=" + std::string(idLog), CaminhoMarcador(nome));
+}
+
+void TqelNFe::GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope) {
+  const std::string texto = SalvarLogsEmDisco() ? std::string(idLog) : std::string();
+  for (const std::string& chave : chavesDoEnvelope(envelope)) GravarMarcadorLote(chave, texto);
+}
+
+void TqelNFe::MarcarRecibo(std::string_view retorno, std::string_view idLog) {
+  const std::string nRec = GetNRec(retorno);
+  // A receipt read from a reply names a file only as 15 digits.
+  if (nRec.size() == 15 && SoDigitos(nRec)) GravarMarcadorLote(nRec, idLog);
+}
+
+void TqelNFe::VerificarNumeracao(std::string_view envelope) {
+  const std::vector<std::string> chaves = chavesDoEnvelope(envelope);
+  if (chaves.empty()) return;
+  std::error_code ec;
+  for (const auto& entrada : fs::directory_iterator(DiretorioXmlDestinatario(), ec)) {
+    const std::string nome = entrada.path().filename().string();
+    std::string outra;
+    if (nome.size() == 44 && SoDigitos(nome)) {
+      if (lerTexto(entrada.path()).find(kLiberada) != std::string::npos) continue;
+      outra = nome;
+    } else if (nome.size() == 52 && SoDigitos(nome.substr(0, 44)) &&
+               (nome.ends_with("-nfe.xml") || nome.ends_with("-den.xml"))) {
+      outra = nome.substr(0, 44);
+    } else {
+      continue;
+    }
+    for (const std::string& chave : chaves) {
+      if (chave != outra && numeracao(chave) == numeracao(outra)) {
+        throw EqelNFeCheckParams(
+            "A NF-e " + std::to_string(std::stoull(chave.substr(25, 9))) + " série " +
+                std::to_string(std::stoull(chave.substr(22, 3))) + " já foi enviada com a chave " + outra +
+                ": consulte essa chave antes de enviar outra.",
+            PastaExcecoes());
+      }
+    }
+  }
+}
+
+void TqelNFe::LiberarRejeitadas(std::string_view envelope, std::string_view retorno) {
+  std::error_code ec;
+  if (retorno.find("retEnviNFe") != std::string_view::npos) {
+    const std::string cStat = GetValorTag("cStat", retorno);
+    if (cStat != "103" && cStat != "104") {
+      for (const std::string& chave : chavesDoEnvelope(envelope)) fs::remove(CaminhoMarcador(chave), ec);
+      return;
+    }
+  }
+  for (const auto& [chave, cStat] : protocolos(retorno)) {
+    if (chave.size() != 44 || !SoDigitos(chave)) continue;
+    if (cStat == "204" || AutorizadaOuDenegada(cStat)) continue;
+    fs::remove(CaminhoMarcador(chave), ec);
+  }
+}
+
+void TqelNFe::TratarNaoEncontrada(std::string_view chave) {
+  const std::string marcador = CaminhoMarcador(chave);
+  std::error_code ec;
+  const auto enviado = fs::last_write_time(marcador, ec);
+  if (ec) return;
+  const std::string texto = lerTexto(marcador);
+  if (texto.find(kLiberada) != std::string::npos) return;
+  const auto agora = Relogio();
+  // The state may still be processing the batch: the number stays bound.
+  if (agora - enviado < kEsperaLiberar) return;
+  const std::time_t t = std::chrono::system_clock::to_time_t(
+      std::chrono::system_clock::now() +
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(agora - fs::file_time_type::clock::now()));
+  std::tm partes{};
+  localtime_r(&t, &partes);
+  char quando[32];
+  std::strftime(quando, sizeof quando, "%Y-%m-%dT%H:%M:%S", &partes);
+  GetUtils().SaveFile(texto + "\r\n" + std::string(kLiberada) + quando, marcador);
+  // Rewriting keeps the time of the last send, which the release was measured from.
+  fs::last_write_time(marcador, enviado, ec);
+}
+
+std::string TqelNFe::RecuperarPorConsulta(std::string_view envelope) {
+  if (Esperar) Esperar(std::chrono::seconds(3));
+  std::string linhas;
+  for (const std::string& chave : chavesDoEnvelope(envelope)) {
+    std::string retorno;
+    try {
+      ConsultarNF(chave, retorno);
+    } catch (const std::exception&) {
+      retorno.clear();
+    }
+    const std::string cStat = GetValorTag("cStat", retorno);
+    if (cStat.empty()) {
+      linhas += "\n" + chave + ": sem resposta da SEFAZ";
+      break;
+    }
+    linhas += "\n" + chave + (cStat == "217" ? std::string(": ainda não consta na SEFAZ; consulte de novo em alguns minutos.")
+                                             : ": " + cStat + " - " + GetValorTag("xMotivo", retorno));
+  }
+  return linhas;
+}
+
+void TqelNFe::GerarXMLEnvioDestinatario(std::string_view chave, std::string_view logEnvio, std::string& xml,
+                                        std::string_view arquivoSaida, std::string_view logRetorno) {
+  CarregarServidores();
+  if (logRetorno.empty()) throw EqelCheckParams("Log de consulta de Recibo não informado", PastaExcecoes());
+  std::string modelo;
+  GetTemplate("envioxml_dest.xml", modelo);
+  const std::string pastaLog = IncluirBarraFinal(CaminhoLocal(DiretorioLog()).string());
+  TqelNFeXmlDestinatario builder;
+  builder.SetTemplate(modelo);
+  builder.SetChave(chave);
+  builder.SetDiretorioXmlDestinatario(DiretorioXmlDestinatario());
+  builder.SetDiretorioLog(pastaLog);
+  builder.SetTexto(TqelNFeXMLLogs::LerLog(logEnvio, pastaLog));
+  const std::string resposta = toUpperAscii(TqelNFeXMLLogs::LerLog(logRetorno, pastaLog));
+  if (resposta.find("RETCONSRECINFE") != std::string::npos) {
+    builder.SetLogRecibo(logRetorno);
+  } else if (resposta.find("RETCONSSITNFE") != std::string::npos || resposta.find("RETENVINFE") != std::string::npos) {
+    builder.SetLogConsulta(logRetorno);
+  }
+  builder.SetSalvarArquivo(SalvarLogsEmDisco());
+  builder.SetArquivoDestino(arquivoSaida);
+  xml = GetUtils().NormalizeXml(builder.GerarXml());
+}
+
+void TqelNFe::GerarXMLCancelamentoDestinatario(std::string_view chave, std::string_view logPedido, std::string& xml,
+                                               std::string_view arquivoSaida, std::string_view logRetorno) {
+  CarregarServidores();
+  xml = GerarXmlCancelamentoDestinatario(chave, logPedido, logRetorno, VersaoManual(), arquivoSaida,
+                                         DiretorioXmlDestinatario(), UF(), DiretorioTemplatesBase(), DiretorioLog());
+}
+
+void TqelNFe::GerarXmlDestinatarioConsulta(std::string_view chave, std::string_view idLogRetorno) {
+  // Only the NF-e this installation sent has a marker.
+  if (!fs::exists(CaminhoMarcador(chave))) return;
+  std::string modelo;
+  GetTemplate("envioxml_dest.xml", modelo);
+  const std::string pastaLog = IncluirBarraFinal(CaminhoLocal(DiretorioLog()).string());
+  TqelNFeXmlDestinatario builder;
+  builder.SetOnXmlDestinatario([this](const std::string& arquivo) {
+    if (OnXmlDestinatario) OnXmlDestinatario(arquivo);
+  });
+  builder.SetTemplate(modelo);
+  builder.SetChave(chave);
+  builder.SetDiretorioXmlDestinatario(DiretorioXmlDestinatario());
+  builder.SetDiretorioLog(pastaLog);
+  builder.SetLogConsulta(pastaLog + std::string(idLogRetorno));
+  builder.SetArquivoDestino(DiretorioXmlDestinatario() + std::string(chave) + "-nfe.xml");
+  builder.GerarPorNumero(chave);
+  builder.SetOnXmlDestinatario(nullptr);
+}
+
+void TqelNFe::GerarXmlDestinatarioRecibo(std::string_view recibo, std::string_view idLogRetorno) {
+  CheckConfig();
+  if (idLogRetorno.empty()) throw EqelCheckParams("Log de consulta de Recibo não informado", PastaExcecoes());
+  std::string modelo;
+  GetTemplate("envioxml_dest.xml", modelo);
+  const std::string pastaLog = IncluirBarraFinal(CaminhoLocal(DiretorioLog()).string());
+  TqelNFeXmlDestinatario builder;
+  builder.SetOnXmlDestinatario([this](const std::string& arquivo) {
+    if (OnXmlDestinatario) OnXmlDestinatario(arquivo);
+  });
+  builder.SetTemplate(modelo);
+  builder.SetDiretorioXmlDestinatario(DiretorioXmlDestinatario());
+  builder.SetDiretorioLog(pastaLog);
+  builder.SetLogRecibo(pastaLog + std::string(idLogRetorno));
+  builder.GerarPorNumero(recibo);
+  builder.SetOnXmlDestinatario(nullptr);
+}
+
+}  // namespace lumenar::nfe
