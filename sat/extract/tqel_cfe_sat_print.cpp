@@ -1,5 +1,6 @@
 #include "sat/extract/tqel_cfe_sat_print.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -141,9 +142,14 @@ void registrarManipuladores(report::Report& r, const TqelCFeSatPrintDados& dados
         });
       } else if (h == "meioPagamento") {
         r.setHandler(h, [=](report::PrintEvent& ev) { ev.element->text = meioPagamento(valor(ev, "PagamentoCodMP")); });
-      } else if (h == "itemTexto") {
+      } else if (h == "itemTexto" || h == "itemTextoLinha") {
+        // The text layouts keep an item on one line: a character grid has no
+        // room for a description's own line breaks.
+        const bool linha = h == "itemTextoLinha";
         r.setHandler(h, [=](report::PrintEvent& ev) {
-          ev.element->text = valor(ev, "Item") + " " + valor(ev, "ItemCodigo") + " " + valor(ev, "ItemDescricao");
+          std::string descricao = valor(ev, "ItemDescricao");
+          if (linha) std::replace(descricao.begin(), descricao.end(), '\r', ' ');
+          ev.element->text = valor(ev, "Item") + " " + valor(ev, "ItemCodigo") + " " + descricao;
         });
       } else if (h == "obsFisco") {
         r.setHandler(h, [=](report::PrintEvent& ev) {
@@ -294,7 +300,7 @@ int TqelCFeSatPrint::Exportar() {
       case 3: {
         report::TextGrid grade;
         grade.charWidth = report::kUnitsPerInch / 17;
-        grade.lineHeight = report::kUnitsPerInch / 8;
+        grade.lineHeight = 10.314;  // the text layout's line step (a 7-point line)
         GetVelqUtils().SaveFile(report::toPlainText(modelo, grade), caminho);
         break;
       }

@@ -16,6 +16,8 @@
 // Besides the fields of the six tables they may use these band handlers:
 //   "seCampo:F1;F2"  the band prints only when one of the fields is not empty
 //   "seIgual:F=V"    the band prints only when field F holds V
+// element handlers "grupos4:F" (a key in groups of four), "dataHora:D;H",
+// "meioPagamento", "itemTexto" (itemTextoLinha: on one line), "obsFisco",
 // and an image element named "logotipo" receives the issuer's logo.
 #include <string>
 #include <string_view>
