@@ -19,8 +19,6 @@ const db::Value* find(const PrintRow& row, std::string_view column) {
   return it == row.end() ? nullptr : &it->second;
 }
 
-constexpr std::uintmax_t kLargestPicture = 32u << 20;
-
 }  // namespace
 
 
@@ -122,29 +120,6 @@ std::string logoPath(std::int64_t company) { return "c:\\txt1\\logo" + std::to_s
 
 std::string missingLogoMessage(std::int64_t company) {
   return "Logotipo da empresa c:\\txt1\\logo" + std::to_string(company) + ".jpg não existe no arquivo c:\\txt1";
-}
-
-bool loadPicture(report::Element& image, std::string_view storedPath) {
-  image.imageData = nullptr;
-  image.file.clear();
-  const std::string path = trimmed(storedPath);
-  if (path.empty()) return false;
-  try {
-    const std::filesystem::path file = mapPath(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kLargestPicture)
-      return false;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in.good() && !in.eof()) return false;
-    auto data = std::make_shared<const std::string>(bytes.str());
-    if (!report::imageSize(*data)) return false;
-    image.imageData = std::move(data);
-    return true;
-  } catch (const std::exception&) {
-    return false;  // a path the data root refuses names no picture
-  }
 }
 
 bool catchAllProduct(std::string_view productName) {

@@ -9,6 +9,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
+#include "platform/report/picture_file.h"
 #include "sales/confirm/order_print.h"
 
 namespace lumenar::report {
@@ -60,10 +61,9 @@ Validity validity(ValidityStyle style, std::string_view o011, std::string_view v
 // for a missing one.
 std::string logoPath(std::int64_t company);
 std::string missingLogoMessage(std::int64_t company);
-// Loads a picture named by a stored path into an image element: a Windows
-// path maps under the data root, and only a readable JPEG or PNG file is
-// taken. Anything else clears the element, so no earlier picture prints.
-bool loadPicture(report::Element& image, std::string_view storedPath);
+// Loads a picture named by a stored path into an image element (a Windows
+// path, a JPEG or PNG file); anything else clears the element.
+using report::loadPicture;
 
 // Rule 5: the catch-all product, whose line prints its own note.
 bool catchAllProduct(std::string_view productName);

@@ -7,6 +7,7 @@
 #include "sat/device/chamada_sat.h"
 #include "sat/device/ini_file.h"
 #include "sat/device/pastas.h"
+#include "sat/extract/tqel_cfe_sat_print.h"
 #include "sat/model/exceptions.h"
 #include "sat/model/tx2_converter.h"
 

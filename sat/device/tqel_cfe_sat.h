@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sat/model/cfe_datasets.h"
@@ -33,6 +34,9 @@
 namespace lumenar::fiscal {
 class TqelVelqX;
 }
+namespace lumenar::forms {
+class Application;
+}
 
 namespace lumenar::sat {
 
@@ -41,6 +45,7 @@ struct FuncoesSat;
 class ChamadaSat;
 class TIniTexto;
 class TqelCFeSatConverter;
+class TqelCFeSatPrint;
 
 // Fired after each exchange log file is written: the suffix, the session
 // number text, the file name without its folder, the content.
@@ -164,6 +169,33 @@ class TqelCFeSat {
   // when the text holds no coupon with a valid key.
   std::string SalvarXMLCopiaSeguranca(std::string_view base64, std::string_view tipo);
 
+  // --- The coupon's extract (sale, or cancelled sale with its cancellation) ---
+  // An empty template means ModeloImpressao; an empty printer the workstation's
+  // printer (setting sat_printer). Failures: EqelCFeSatImprimirCFeSatException
+  // and its siblings with the operation's prefix; a bad pair of sale and
+  // cancellation fails ValidarADeADC before anything prints.
+  void ImprimirCFeSAT(std::string_view xml, std::string_view modelo = {}, std::string_view impressora = {});
+  void ImprimirCFeSATCancelada(std::string_view xml, std::string_view xmlCancelamento, std::string_view modelo = {},
+                               std::string_view impressora = {});
+  void VisualizarCFeSAT(std::string_view xml, std::string_view modelo = {});
+  void VisualizarCFeSATCancelada(std::string_view xml, std::string_view xmlCancelamento, std::string_view modelo = {});
+  void EditarCFeSAT(std::string_view xml, std::string_view modelo = {});
+  void EditarCFeSATCancelada(std::string_view xml, std::string_view xmlCancelamento, std::string_view modelo = {});
+  // Formats 1 PDF, 2 HTML, 3 text; an empty file asks for one (a cancelled
+  // dialog writes nothing and ends quietly).
+  void ExportarCFeSAT(std::string_view xml, std::string_view modelo, int formato, std::string_view arquivo);
+  void ExportarCFeSATCancelada(std::string_view xml, std::string_view xmlCancelamento, std::string_view modelo,
+                               int formato, std::string_view arquivo);
+  // The print parameters as they were last handed to the print component.
+  std::string Params() const;
+  void CarregarParamsImpressao();
+  void SelecionarModeloImpressao(std::string_view modelo, int formato);
+  static void ValidarADeADC(std::string_view xml, std::string_view xmlCancelamento);
+  std::string SelecionarArquivoExportacao(int formato, std::string_view arquivo);
+  // The window previews and the save box belong to.
+  void SetAplicacao(forms::Application* aplicacao) { aplicacao_ = aplicacao; }
+  TqelCFeSatPrint& Impressao();
+
   // --- MF-e integrator ---
   std::string CarregarTemplate(std::string_view nome);
   std::string TrocarArquivosMFe(std::string_view requisicao, std::string_view sessao);
@@ -181,6 +213,7 @@ class TqelCFeSat {
   // arguments owned by the closure (it may outlive the caller's wait).
   using Chamada = std::function<const char*(const FuncoesSat&)>;
   struct Operacao;
+  struct OperacaoExtrato;
 
  private:
   void carregarConfiguracoes(const TIniTexto& ini);
@@ -221,6 +254,14 @@ class TqelCFeSat {
   std::unique_ptr<fiscal::TqelVelqX> servidor_;
   std::shared_ptr<BibliotecaSat> biblioteca_;
   std::unique_ptr<ChamadaSat> chamada_;
+  // The print parameters, key=value in the order they were set.
+  std::vector<std::pair<std::string, std::string>> params_;
+  void SetParam(std::string_view chave, std::string_view valor);
+  void RemoverParam(std::string_view chave);
+  void extrato(const OperacaoExtrato& op, std::string_view xml, std::string_view xmlCancelamento, std::string_view modelo,
+               std::string_view impressora, int formato, std::string_view arquivo);
+  forms::Application* aplicacao_ = nullptr;
+  std::unique_ptr<TqelCFeSatPrint> impressao_;
 };
 
 }  // namespace lumenar::sat
