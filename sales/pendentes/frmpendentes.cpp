@@ -296,9 +296,12 @@ void TFrmpendentes::connectEvents() {
   orcpend.OnDrawColumnCell = [this](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
     rowColour(row, style);
   };
-  // Copies, listings and files come with their own windows.
+  btncopiar.OnClick = [this] { btncopiarClick(); };
+  btnjuntar.OnClick = [this] { btnjuntarClick(); };
+  btnarqped.OnClick = [this] { btnarqpedClick(); };
+  // Listings and files come with their own windows.
   for (forms::Button* later :
-       {&btncopiar, &btnjuntar, &btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq, &btnarqped})
+       {&btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq})
     later->OnClick = [this] { notYet(); };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
     grid->OnDblClick = [this] {

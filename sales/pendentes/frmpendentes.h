@@ -275,6 +275,9 @@ class TFrmpendentes : public forms::Form {
   void cliigual2Click();
   void btnexcregClick();
   void btnexcgeralClick();
+  void btncopiarClick();
+  void btnjuntarClick();
+  void btnarqpedClick();
 
   // The search the "Pesquisa" button and Enter run in the current mode.
   void pesquisa();
