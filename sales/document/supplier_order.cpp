@@ -38,7 +38,7 @@ std::string number(const Decimal& value, std::size_t width) {
 
 std::string date(const std::optional<Date>& d) {
   if (!d) return "  /  /  ";
-  char out[9];
+  char out[16];
   std::snprintf(out, sizeof out, "%02u/%02u/%02d", static_cast<unsigned>(d->day()),
                 static_cast<unsigned>(d->month()), static_cast<int>(d->year()) % 100);
   return out;
