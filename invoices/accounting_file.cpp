@@ -136,9 +136,9 @@ class Writer {
     std::string phone = core::DigitsOnly(n["FONE"].asString());
     if (!phone.empty()) phone = "(" + phone.substr(0, 2) + ")" + (phone.size() > 2 ? phone.substr(2, 9) : "");
     Line e010("E010", nota);
-    e010.z(20, client, "client code").b(100, n["NOME"].asString()).f(Line::ymd(registered))
+    e010.z(20, client, "código do cliente").b(100, n["NOME"].asString()).f(Line::ymd(registered))
         .f("Rua            ").b(100, n["ENDERECO"].asString()).b(10, "01").blanks(50).b(30, n["BAIRRO"].asString())
-        .b(2, n["ESTADO"].asString()).z(7, trim(db::toText(city)), "city code")
+        .b(2, n["ESTADO"].asString()).z(7, trim(db::toText(city)), "código da cidade")
         .z(8, core::DigitsOnly(n["CEP"].asString()), "CEP").f("01058").b(14, cpf.empty() ? "99999999999999" : cpf)
         .b(18, cpf.size() <= 11 ? std::string("ISENTO") : core::DigitsOnly(n["RG"].asString()))
         .b(14, core::DigitsOnly(n["IE_MUNICIPAL"].asString())).blanks(9).b(35, n["CONTATO"].asString())
@@ -161,11 +161,11 @@ class Writer {
 
     // E200, the invoice.
     Line e200("E200", nota);
-    e200.f(doc).b(3, serie).b(2, subserie).z(10, nota, "NOTA").z(10, exitNumber, "NOTA").z(20, client, "client code")
+    e200.f(doc).b(3, serie).b(2, subserie).z(10, nota, "NOTA").z(10, exitNumber, "NOTA").z(20, client, "código do cliente")
         .date(n["EMISSAO"]).date(n["SAIDA"]).b(2, n["ESTADO"].asString()).f("01P00").blanks(254).time(n["HORA"])
         .time(n["HORA"]).b(1, n["PAGTOFRETE"].asString())
         .z(14, cents(n["VALORNOTA"].asDecimal() - n["FRETE"].asDecimal()), "VALORNOTA")
-        .blanks(2).blanks(50).z(2, std::to_string(items.size()), "item count");
+        .blanks(2).blanks(50).z(2, std::to_string(items.size()), "quantidade de itens");
     emit(e200);
 
     // E201, the item taxes.
@@ -178,30 +178,30 @@ class Writer {
       const Decimal reducedBase = (i.total2 * (hundred - i.vb)).divide(hundred, 2);
       std::string code = !taxed && !st ? "000" : st ? "511" : i.vb == rn4167 ? "515" : i.vb == rn6111 ? "516" : "520";
       Line r("E201", nota);
-      r.f(doc).b(3, serie).b(2, subserie).z(10, nota, "NOTA").z(20, client, "client code")
+      r.f(doc).b(3, serie).b(2, subserie).z(10, nota, "NOTA").z(20, client, "código do cliente")
           .b(4, cfop.size() > 4 && st ? cfop.substr(4, 4) : cfop.substr(0, 4)).f(term ? "02" : "01")
-          .f(term ? "2" : "1").z(14, taxed && !st && !exempt ? cents(reducedBase) : "0", "ICMS base").f(code)
-          .z(6, taxed && !st && i.vb != rn6111 && i.vb != rn4167 ? thousandths(i.vb) : "0", "reduction")
+          .f(term ? "2" : "1").z(14, taxed && !st && !exempt ? cents(reducedBase) : "0", "base do ICMS").f(code)
+          .z(6, taxed && !st && i.vb != rn6111 && i.vb != rn4167 ? thousandths(i.vb) : "0", "redução")
           .z(7, taxed && !st ? plain(i.icms) : "0", "ICMS")
           .z(14, taxed && !st && !exempt ? cents((i.total2 * (hundred - i.vb) * i.icms).divide(
-                                                Decimal::fromInt(10000), 2)) : "0", "ICMS value")
+                                                Decimal::fromInt(10000), 2)) : "0", "valor do ICMS")
           .z(14, taxed ? "0" : cents(i.total2), "TOTAL2")
           .z(14, i.tributo == "010" ? cents(i.total2)
                  : !st && !exempt && i.vb > Decimal() ? cents((i.total2 * i.vb).divide(hundred, 2)) : "0",
-             "reduced amount")
+             "valor reduzido")
           .zeros(14).zeros(14).zeros(14).f(" ").zeros(14).zeros(14).zeros(14)
           .f(cpf.size() <= 11 ? "N" : (saientr == "S" || saientr == "E") ? "S" : "N").blanks(30)
-          .z(2, std::to_string(++seq), "item number").blanks(3).zeros(14).zeros(14).f("S").blanks(8).f("0");
+          .z(2, std::to_string(++seq), "número do item").blanks(3).zeros(14).zeros(14).f("S").blanks(8).f("0");
       emit(r);
     }
 
     // E221, totals and transport.
     Line e221("E221", nota);
-    e221.b(1, saientr).f("NF   ").b(3, serie).b(2, subserie).z(10, exitNumber, "NOTA").z(20, client, "client code")
+    e221.b(1, saientr).f("NF   ").b(3, serie).b(2, subserie).z(10, exitNumber, "NOTA").z(20, client, "código do cliente")
         .z(14, cents(n["FRETE"].asDecimal()), "FRETE").z(14, cents(n["SEGURO"].asDecimal()), "SEGURO")
-        .z(14, cents(n["DESPESA"].asDecimal()), "DESPESA").z(3, std::to_string(items.size()), "item count").zeros(14)
+        .z(14, cents(n["DESPESA"].asDecimal()), "DESPESA").z(3, std::to_string(items.size()), "quantidade de itens").zeros(14)
         .z(13, thousandths(n["PESOBRUTO"].asDecimal()), "PESOBRUTO")
-        .z(13, thousandths(n["PESOLIQUIDO"].asDecimal()), "PESOLIQUIDO").f("1").z(20, client, "client code")
+        .z(13, thousandths(n["PESOLIQUIDO"].asDecimal()), "PESOLIQUIDO").f("1").z(20, client, "código do cliente")
         .b(15, n["PLACA"].asString()).b(18, n["IE_MUNICIPAL"].asString())
         .z(15, thousandths(n["QTDE"].asDecimal()), "QTDE").b(10, n["ESPECIE"].asString())
         .b(18, "").b(2, "").b(2, "").b(15, "").b(2, "").b(15, "").b(2, "").f("0")
@@ -214,20 +214,20 @@ class Writer {
       const bool st = i.tributo == "060";
       const bool hasRn = i.vb > Decimal();
       Line r("E222", nota);
-      r.b(1, saientr).f("NF   ").b(3, serie).b(2, subserie).z(10, exitNumber, "NOTA").z(20, client, "client code")
-          .z(3, std::to_string(++seq), "item number")
+      r.b(1, saientr).f("NF   ").b(3, serie).b(2, subserie).z(10, exitNumber, "NOTA").z(20, client, "código do cliente")
+          .z(3, std::to_string(++seq), "número do item")
           .b(4, st ? cfop.substr(0, 4) : cfop.size() > 4 ? cfop.substr(4, 4) : cfop.substr(0, 4)).b(14, i.produto)
           .z(7, plain(i.icms), "ICMS").z(14, thousandths(i.qtde2), "QTDE2").z(14, cents(i.total2), "TOTAL2")
           .z(14, cents(i.desconto.abs()), "DESCONTO").z(14, st ? "0" : cents(i.total2), "TOTAL2").zeros(14)
           .zeros(14).z(14, plain(i.unitario2), "UNITARIO2").f("0000000000").zeros(14)
-          .z(14, st ? "0" : cents((i.total2 * i.icms).divide(hundred, 2)), "ICMS value").zeros(14).zeros(14)
+          .z(14, st ? "0" : cents((i.total2 * i.icms).divide(hundred, 2)), "valor do ICMS").zeros(14).zeros(14)
           .zeros(10).zeros(14).f("S").zeros(14).zeros(14).zeros(14).zeros(14).zeros(14).f("N").f(" ").f("N")
           .b(6, utf8ToUpper(i.unidade)).blanks(10).blanks(50).zeros(14).zeros(6).b(6, i.tributo).blanks(50)
           .z(14, cents(n["FRETE"].asDecimal()), "FRETE").f("S").z(14, cents(n["SEGURO"].asDecimal()), "SEGURO")
           .f("S").z(14, cents(n["DESPESA"].asDecimal()), "DESPESA").f("S")
           .z(14, cents(n["DESCONTO"].asDecimal().abs()), "DESCONTO").z(7, st ? "0" : plain(i.vb), "VALORBASERN")
-          .z(14, hasRn ? cents((i.total2 * i.vb).divide(hundred, 2)) : "0", "reduced amount").zeros(14)
-          .z(14, hasRn ? cents((i.total2 * (hundred - i.vb)).divide(hundred, 2)) : "0", "ICMS base")
+          .z(14, hasRn ? cents((i.total2 * i.vb).divide(hundred, 2)) : "0", "valor reduzido").zeros(14)
+          .z(14, hasRn ? cents((i.total2 * (hundred - i.vb)).divide(hundred, 2)) : "0", "base do ICMS")
           .f(st ? "3" : "1");
       emit(r);
     }
