@@ -1,6 +1,7 @@
 #include "core/maintenance/install.h"
 
 #include "core/maintenance/bulk_corrections.h"
+#include "core/maintenance/sale_line_repairs.h"
 
 namespace lumenar::core::maintenance {
 
@@ -16,6 +17,11 @@ void installMaintenanceUtilities(Session& session, std::function<Progress()> pro
       {"ZerarcampodedeImpostosnocadastrodosprodutos1Click", clearTaxPercent},
       {"Bloqueartodososclientespravenda1Click", blockAllClients},
       {"InserirEmpresanositens1Click", fillLineDefaults},
+      {"Acertodonumerodacarganopedidodevenda1Click", copyLoadNumbers},
+      {"AbrirBDE1Click", fillPurchaseValues},
+      {"Inserirnumerodanota1Click", fillInvoiceNumbers},
+      {"AcertodaStTribdositensvendidos1Click", fixSoldTaxSituations},
+      {"DefinirquetodosositenstemreduodeBasedeICMS1Click", raiseLineKeys},
   };
   for (const auto& [handler, utility] : simple)
     session.tableEntries[handler] = [&session, utility] { utility(session); };
