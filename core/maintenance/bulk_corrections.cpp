@@ -13,8 +13,6 @@
 namespace lumenar::core::maintenance {
 namespace {
 
-forms::Dialogs& dialogs(Session& session) { return session.app.dialogs(); }
-
 // A utility of fixed statements without parameters, then its message.
 void runFixed(Session& session, std::initializer_list<std::string_view> statements, std::string_view done) {
   const bool ran = runUtility(session, [&](db::Transaction& tr) {

@@ -1,6 +1,8 @@
 #include "core/maintenance/install.h"
 
 #include "core/maintenance/bulk_corrections.h"
+#include "core/maintenance/quote_lines.h"
+#include "core/maintenance/receivable_walks.h"
 #include "core/maintenance/sale_line_repairs.h"
 
 namespace lumenar::core::maintenance {
@@ -22,6 +24,7 @@ void installMaintenanceUtilities(Session& session, std::function<Progress()> pro
       {"Inserirnumerodanota1Click", fillInvoiceNumbers},
       {"AcertodaStTribdositensvendidos1Click", fixSoldTaxSituations},
       {"DefinirquetodosositenstemreduodeBasedeICMS1Click", raiseLineKeys},
+      {"AcertatodosositensqueestoOramentospraVendas1Click", convertQuoteLines},
   };
   for (const auto& [handler, utility] : simple)
     session.tableEntries[handler] = [&session, utility] { utility(session); };
@@ -31,6 +34,9 @@ void installMaintenanceUtilities(Session& session, std::function<Progress()> pro
       {"CriarRegies1Click", createRegions},
       {"Criarcadastrodecidades1Click", createCities},
       {"AcertodaSTnocadastrodosprodutos1Click", fixTaxSituations},
+      {"Acertodascondpagtodositensdospedidos1Click", fixLinePaymentConditions},
+      {"Verificaseaempresacadastradanositensamesmadopedido1Click", fixLineCompanies},
+      {"Recalcularcustodospedidos1Click", recomputeOrderCosts},
   };
   for (const auto& [handler, utility] : loops)
     session.tableEntries[handler] = [&session, utility, progress] {

@@ -57,17 +57,10 @@ void reopenSectorList(Session& session, const char* type) {
   qsetor->open();
 }
 
-// Runs a loop utility with the bar shown, hidden again whatever happens.
-bool runWithBar(Session& session, Progress& progress, const std::function<bool(db::Transaction&)>& body) {
-  const bool ran = runUtility(session, body);
-  progress.finish();
-  return ran;
-}
-
 }  // namespace
 
 void createRegions(Session& session, Progress& progress) {
-  const bool ran = runWithBar(session, progress, [&](db::Transaction& tr) {
+  const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
     const std::vector<ClientPlace> places = clientPlaces(tr);
     progress.start(static_cast<int>(places.size()));
     std::map<std::string, std::int64_t> sectors;
@@ -86,7 +79,7 @@ void createRegions(Session& session, Progress& progress) {
 }
 
 void createCities(Session& session, Progress& progress) {
-  const bool ran = runWithBar(session, progress, [&](db::Transaction& tr) {
+  const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
     const std::vector<ClientPlace> places = clientPlaces(tr);
     progress.start(static_cast<int>(places.size()));
     std::map<std::string, std::int64_t> cities, states;
@@ -109,7 +102,7 @@ void createCities(Session& session, Progress& progress) {
 // TRIBUTO rather than get a shorter code; the message counts them.
 void fixTaxSituations(Session& session, Progress& progress) {
   int kept = 0;
-  const bool ran = runWithBar(session, progress, [&](db::Transaction& tr) {
+  const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
     struct Product {
       std::int64_t codigo;
       std::string origin, taxation;

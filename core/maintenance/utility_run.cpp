@@ -43,4 +43,12 @@ bool runUtility(Session& session, const std::function<bool(db::Transaction&)>& b
   }
 }
 
+bool runUtility(Session& session, Progress& progress, const std::function<bool(db::Transaction&)>& body) {
+  const bool ran = runUtility(session, body);
+  progress.finish();
+  return ran;
+}
+
+forms::Dialogs& dialogs(Session& session) { return session.app.dialogs(); }
+
 }  // namespace lumenar::core::maintenance

@@ -12,6 +12,9 @@
 namespace lumenar::db {
 class Transaction;
 }
+namespace lumenar::forms {
+class Dialogs;
+}
 
 namespace lumenar::core::maintenance {
 
@@ -34,5 +37,9 @@ class Progress {
 // and returns false. Body returns false when the user cancelled: the unit is
 // undone quietly.
 bool runUtility(Session& session, const std::function<bool(db::Transaction&)>& body);
+// As runUtility, hiding the bar at the end whatever happened.
+bool runUtility(Session& session, Progress& progress, const std::function<bool(db::Transaction&)>& body);
+
+forms::Dialogs& dialogs(Session& session);
 
 }  // namespace lumenar::core::maintenance

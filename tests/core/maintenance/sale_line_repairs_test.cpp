@@ -1,6 +1,13 @@
 // The hub's repairs of sale lines from receivables and products: each touches
 // only the lines its rule names, and the key generators move forward once.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/base/paths.h"
 
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
@@ -100,6 +107,47 @@ TEST_F(SaleLineRepairsTest, KeysMoveForwardOnceAndInsertsStayConsecutive) {
   EXPECT_EQ(text("select list(codigo, '|') from (select codigo from itenspedido where codigo > 5 order by codigo)"),
             "900|901|902");
   EXPECT_EQ(text("select max(codigo) from contarec"), "401");
+}
+
+TEST_F(SaleLineRepairsTest, QuoteLinesAreListedThenConvertedOnlyOnYes) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("lumenar-veritens-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  // The list goes under a root of its own; the next tests keep theirs.
+  struct Restore {
+    std::filesystem::path previous = dataRoot(), ours;
+    ~Restore() {
+      setDataRoot(previous);
+      std::filesystem::remove_all(ours);
+    }
+  } restore{dataRoot(), root};
+  setDataRoot(root);
+  const auto list = [&] {
+    std::ifstream in(root / "c" / "txt1" / "veritens.txt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  const std::string question =
+      "Antes de continuar, Verifique se criou a lista de produtos para verificação na pasta C:\\TXT1";
+
+  dialogs.expectQuestion(question, forms::DialogResult::No).expectMessage("Itens nao foram ajustados");
+  choose("AcertatodosositensqueestoOramentospraVendas1");
+  EXPECT_EQ(list(),
+            "\xEF\xBB\xBFLista de itens finalizados como orcamentos\r\nNao ha itens finalizados como orcamentos\r\n");
+
+  exec("update produtos set nome='Pincel Açaí' where codigo=2");
+  exec("update itenspedido set vd='O' where codigo in (2, 3, 4)");
+  dialogs.expectQuestion(question, forms::DialogResult::No).expectMessage("Itens nao foram ajustados");
+  choose("AcertatodosositensqueestoOramentospraVendas1");
+  EXPECT_EQ(list(),
+            "\xEF\xBB\xBFLista de itens finalizados como orcamentos\r\n0000001  Tinta\r\n0000002  Pincel Açaí\r\n");
+  EXPECT_EQ(text("select count(*) from itenspedido where vd='O'"), "3");
+
+  dialogs.expectQuestion(question, forms::DialogResult::Yes).expectMessage("Itens ajustados");
+  choose("AcertatodosositensqueestoOramentospraVendas1");
+  EXPECT_EQ(text("select count(*) from itenspedido where vd='O'"), "0");
+  EXPECT_EQ(text("select count(*) from itenspedido where vd='V'"), "3");
 }
 
 }  // namespace
