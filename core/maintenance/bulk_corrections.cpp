@@ -13,15 +13,6 @@
 namespace lumenar::core::maintenance {
 namespace {
 
-// A utility of fixed statements without parameters, then its message.
-void runFixed(Session& session, std::initializer_list<std::string_view> statements, std::string_view done) {
-  const bool ran = runUtility(session, [&](db::Transaction& tr) {
-    for (std::string_view sql : statements) db::execute(tr, sql);
-    return true;
-  });
-  if (ran && !done.empty()) dialogs(session).message(done);
-}
-
 std::optional<int> parseInt(std::string text) {
   text.erase(0, text.find_first_not_of(' '));
   text.erase(text.find_last_not_of(' ') + 1);
@@ -38,11 +29,11 @@ int priceScale(int level) { return level == 1 ? 4 : 2; }
 }  // namespace
 
 void activatePendingPurchases(Session& session) {
-  runFixed(session,
-           {"update itenscompra set vd='C' where itenscompra.vd='P' or itenscompra.vd='V'",
-            "update contapag set confirmaentrega='S' where contapag.confirmaentrega='N' or "
-            "contapag.confirmaentrega is null"},
-           {});
+  runStatements(session,
+                {{"update itenscompra set vd='C' where itenscompra.vd='P' or itenscompra.vd='V'"},
+                 {"update contapag set confirmaentrega='S' where contapag.confirmaentrega='N' or "
+                  "contapag.confirmaentrega is null"}},
+                {});
 }
 
 // The level picks one of six fixed columns; the value is bound at the
@@ -72,40 +63,36 @@ void setPriceLevel(Session& session) {
     dialogs(session).message("'" + valueText + "' não é um valor válido");
     return;
   }
-  const std::string column = "valor" + std::to_string(*level);
-  const bool ran = runUtility(session, [&](db::Transaction& tr) {
-    db::execute(tr, "update produtos set " + column + "=:vval", {{"vval", value->rescaled(priceScale(*level))}});
-    return true;
-  });
-  if (ran) dialogs(session).message("Tabela " + std::to_string(*level) + " Alterada");
+  const std::string n = std::to_string(*level);
+  runStatements(session,
+                {{"update produtos set valor" + n + "=:vval", {{"vval", value->rescaled(priceScale(*level))}}}},
+                "Tabela " + n + " Alterada");
 }
 
 void copyInvoiceIcms(Session& session) {
-  runFixed(session, {"update produtos set produtos.icmsnff=produtos.icmsnf"}, "ICMS Alterada");
+  runStatements(session, {{"update produtos set produtos.icmsnff=produtos.icmsnf"}}, "ICMS Alterada");
 }
 
 void copySatIcms(Session& session) {
-  runFixed(session, {"update produtos set produtos.icmssat=produtos.icmscupom"}, "ICMS Alterada");
+  runStatements(session, {{"update produtos set produtos.icmssat=produtos.icmscupom"}}, "ICMS Alterada");
 }
 
 // "53" where the code is empty: read as the IPI situation 53 by the NF-e.
 void fillIpiCode(Session& session) {
-  const bool ran = runUtility(session, [](db::Transaction& tr) {
-    db::execute(tr,
-                "update produtos set produtos.codipi=:vcipi where produtos.codipi is null or trim(produtos.codipi)=''",
-                {{"vcipi", std::string("53")}});
-    return true;
-  });
-  if (ran) dialogs(session).message("Campo Codigo IPI acertado");
+  runStatements(
+      session,
+      {{"update produtos set produtos.codipi=:vcipi where produtos.codipi is null or trim(produtos.codipi)=''",
+        {{"vcipi", std::string("53")}}}},
+      "Campo Codigo IPI acertado");
 }
 
 void fillDefaultSupplier(Session& session) {
-  runFixed(session, {"update produtos set produtos.fornecedor=1 where produtos.fornecedor is null"},
-           "Inserido fornecedores nos itens. Confirme se há fornecedor número 1 cadastrado");
+  runStatements(session, {{"update produtos set produtos.fornecedor=1 where produtos.fornecedor is null"}},
+                "Inserido fornecedores nos itens. Confirme se há fornecedor número 1 cadastrado");
 }
 
 void clearTaxPercent(Session& session) {
-  runFixed(session, {"update produtos set produtos.precomedio=0"}, "% de Impostos zerado");
+  runStatements(session, {{"update produtos set produtos.precomedio=0"}}, "% de Impostos zerado");
 }
 
 // Clients marked "N" are never blocked nor released.
@@ -114,12 +101,10 @@ void blockAllClients(Session& session) {
       dialogs(session).askYesNoCancel("Bloquear=Sim   -  Desbloquear=Não  -  Nenhuma Ação=Cancelar", "Atenção");
   if (answer == forms::DialogResult::Cancel) return;
   const bool block = answer == forms::DialogResult::Yes;
-  const bool ran = runUtility(session, [&](db::Transaction& tr) {
-    db::execute(tr, "update clientes set bloqueio=:vblo where bloqueio<>'N' or bloqueio is null",
-                {{"vblo", std::string(block ? "R" : "A")}});
-    return true;
-  });
-  if (ran) dialogs(session).message(block ? "Todos os clientes estão bloqueados !!" : "Finalizado !!");
+  runStatements(session,
+                {{"update clientes set bloqueio=:vblo where bloqueio<>'N' or bloqueio is null",
+                  {{"vblo", std::string(block ? "R" : "A")}}}},
+                block ? "Todos os clientes estão bloqueados !!" : "Finalizado !!");
 }
 
 // Defaults of sale and purchase lines, payment conditions, products and
@@ -127,7 +112,7 @@ void blockAllClients(Session& session) {
 void fillLineDefaults(Session& session) {
   using db::Value;
   const std::string empty;
-  const std::pair<std::string_view, db::NamedValues> statements[] = {
+  const std::vector<Step> statements = {
       {"update itenscompra set empresa=:vemp where (empresa is null or empresa=0)", {{"vemp", Value{std::int64_t{1}}}}},
       {"update itenspedido set empresa=:vemp where (empresa is null or empresa=0)", {{"vemp", Value{std::int64_t{1}}}}},
       {"update itenspedido set vd='V' where vd='O'", {}},
@@ -157,11 +142,7 @@ void fillLineDefaults(Session& session) {
       {"update clientes set rg=:vrg where rg=:vrg2 or rg is null",
        {{"vrg", Value{std::string("ISENTO")}}, {"vrg2", Value{empty}}}},
   };
-  const bool ran = runUtility(session, [&](db::Transaction& tr) {
-    for (const auto& [sql, params] : statements) db::execute(tr, sql, params);
-    return true;
-  });
-  if (ran) dialogs(session).message("Empresa definida nos itens");
+  runStatements(session, statements, "Empresa definida nos itens");
 }
 
 }  // namespace lumenar::core::maintenance

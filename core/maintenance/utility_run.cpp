@@ -51,4 +51,13 @@ bool runUtility(Session& session, Progress& progress, const std::function<bool(d
 
 forms::Dialogs& dialogs(Session& session) { return session.app.dialogs(); }
 
+bool runStatements(Session& session, const std::vector<Step>& steps, std::string_view done) {
+  const bool ran = runUtility(session, [&](db::Transaction& tr) {
+    for (const Step& step : steps) db::execute(tr, step.sql, step.params);
+    return true;
+  });
+  if (ran && !done.empty()) dialogs(session).message(done);
+  return ran;
+}
+
 }  // namespace lumenar::core::maintenance

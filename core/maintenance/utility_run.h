@@ -5,13 +5,14 @@
 // statement fails everything it wrote is undone and the error is shown, so a
 // half-run correction never becomes durable when the hub closes.
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/session.h"
+#include "platform/db/statement.h"
 #include "platform/forms/label.h"
 
-namespace lumenar::db {
-class Transaction;
-}
 namespace lumenar::forms {
 class Dialogs;
 }
@@ -41,5 +42,13 @@ bool runUtility(Session& session, const std::function<bool(db::Transaction&)>& b
 bool runUtility(Session& session, Progress& progress, const std::function<bool(db::Transaction&)>& body);
 
 forms::Dialogs& dialogs(Session& session);
+
+// A utility of statements run in order as one unit, then its message (none
+// when done is empty); false when it failed.
+struct Step {
+  std::string sql;
+  db::NamedValues params{};
+};
+bool runStatements(Session& session, const std::vector<Step>& steps, std::string_view done);
 
 }  // namespace lumenar::core::maintenance
