@@ -7,25 +7,18 @@
 #include <vector>
 
 #include "core/maintenance/install.h"
-#include "core/tables/install.h"
-#include "core/tables/tabela.h"
 #include "platform/db/database.h"
-#include "tests/core/tables/tables_fixture.h"
+#include "tests/core/maintenance/hub_utility_fixture.h"
 
 namespace lumenar::core {
 namespace {
 
 using forms::DialogResult;
 
-class BulkCorrectionsTest : public test::TablesTest {
+class BulkCorrectionsTest : public test::HubUtilityTest {
  protected:
-  TFormtabela* hub = nullptr;
-
   void SetUp() override {
-    TablesTest::SetUp();
-    hub = &app.createForm<TFormtabela>(session);
-    session.Formtabela = hub;
-    installTablesWindows(session);
+    HubUtilityTest::SetUp();
     exec("insert into cancelamotivo (codigo, tipo, nome) values (501, 'Sto', '0 - Nacional')");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (502, 'Stt', '60 - Cobrado anteriormente')");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (503, 'Set', 'CAMPINAS')");
@@ -63,15 +56,6 @@ class BulkCorrectionsTest : public test::TablesTest {
     conexao.IB_TVKTAB.commitRetaining();
   }
 
-  // Picks the entry on the shown hub, then closes it.
-  void choose(const char* entry) {
-    use<TFormtabela>(*hub, [&](TFormtabela& h) {
-      ASSERT_TRUE(h.entry(entry)->enabled()) << entry;
-      ASSERT_TRUE(h.entry(entry)->userClick()) << entry;
-      EXPECT_FALSE(h.pro1.visible());
-      ASSERT_TRUE(h.entry("Sair1")->userClick());
-    });
-  }
   // One column of every row, in key order, joined by "|".
   std::string column(const std::string& table, const std::string& col) {
     return text("select list(coalesce(cast(" + col + " as varchar(40)), '-'), '|') from (select " + col + " from " +

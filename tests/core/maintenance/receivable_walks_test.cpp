@@ -3,22 +3,15 @@
 // share of the order's cost.
 #include <string>
 
-#include "core/tables/install.h"
-#include "core/tables/tabela.h"
-#include "tests/core/tables/tables_fixture.h"
+#include "tests/core/maintenance/hub_utility_fixture.h"
 
 namespace lumenar::core {
 namespace {
 
-class ReceivableWalksTest : public test::TablesTest {
+class ReceivableWalksTest : public test::HubUtilityTest {
  protected:
-  TFormtabela* hub = nullptr;
-
   void SetUp() override {
-    TablesTest::SetUp();
-    hub = &app.createForm<TFormtabela>(session);
-    session.Formtabela = hub;
-    installTablesWindows(session);
+    HubUtilityTest::SetUp();
     exec("insert into condpagto (codigo, nome, parcelas) values (1, 'Vista', 1)");
     exec("insert into condpagto (codigo, nome, parcelas) values (3, '3x', 3)");
     exec("update vendedor set comissao=5 where cod=1");
@@ -43,13 +36,6 @@ class ReceivableWalksTest : public test::TablesTest {
         "insert into itenspedido (codigo, pedido, produto, qtde, empresa, codpagto, datavenda) "
         "values (:c, :p, 1, :q, :e, 0, :d)",
         {{"c", code}, {"p", order}, {"q", std::string(qtde)}, {"e", company}, {"d", today()}});
-  }
-  void choose(const char* entry) {
-    use<TFormtabela>(*hub, [&](TFormtabela& h) {
-      ASSERT_TRUE(h.entry(entry)->userClick()) << entry;
-      EXPECT_FALSE(h.pro1.visible());
-      ASSERT_TRUE(h.entry("Sair1")->userClick());
-    });
   }
 };
 

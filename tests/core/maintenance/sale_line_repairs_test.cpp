@@ -9,22 +9,15 @@
 
 #include "platform/base/paths.h"
 
-#include "core/tables/install.h"
-#include "core/tables/tabela.h"
-#include "tests/core/tables/tables_fixture.h"
+#include "tests/core/maintenance/hub_utility_fixture.h"
 
 namespace lumenar::core {
 namespace {
 
-class SaleLineRepairsTest : public test::TablesTest {
+class SaleLineRepairsTest : public test::HubUtilityTest {
  protected:
-  TFormtabela* hub = nullptr;
-
   void SetUp() override {
-    TablesTest::SetUp();
-    hub = &app.createForm<TFormtabela>(session);
-    session.Formtabela = hub;
-    installTablesWindows(session);
+    HubUtilityTest::SetUp();
     exec("insert into produtos (codigo, nome, tributo, vlcompra, custo) values (1, 'Tinta', '060', 4, 3)");
     exec("insert into produtos (codigo, nome, tributo, vlcompra, custo) values (2, 'Rolo', '  ', 0, 2.5)");
     const Date t = today();
@@ -61,12 +54,6 @@ class SaleLineRepairsTest : public test::TablesTest {
     conexao.IB_TVKTAB.commitRetaining();
   }
 
-  void choose(const char* entry) {
-    use<TFormtabela>(*hub, [&](TFormtabela& h) {
-      ASSERT_TRUE(h.entry(entry)->userClick()) << entry;
-      ASSERT_TRUE(h.entry("Sair1")->userClick());
-    });
-  }
   std::string column(const std::string& col) {
     return text("select list(coalesce(cast(v as varchar(40)), '-'), '|') from (select " + col +
                 " v from itenspedido order by codigo)");
