@@ -2,6 +2,7 @@
 
 #include "core/conditions/condpag.h"
 #include "core/funcoes/funcoes.h"
+#include "core/maintenance/install.h"
 #include "core/tables/tabela.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -23,6 +24,8 @@ void installTablesWindows(Session& session) {
   session.windows.colabora = [&session] {
     if (session.Formtabela) session.Formtabela->Colaboradores1Click();
   };
+  maintenance::installMaintenanceUtilities(
+      session, [&session] { return maintenance::Progress(session.Formtabela->pro1, session.Formtabela->lpro1); });
 }
 
 }  // namespace lumenar::core

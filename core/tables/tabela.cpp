@@ -4,13 +4,13 @@
 #include "core/company/login_company.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
-#include "core/window_place.h"
 #include "core/login/formlogin.h"
 #include "core/maintenance/ibge_fill.h"
 #include "core/settings/configura.h"
 #include "core/staff/colabora.h"
 #include "core/state.h"
 #include "core/tables/tabela_menu.h"
+#include "core/window_place.h"
 #include "platform/forms/application.h"
 
 namespace lumenar::core {
@@ -19,6 +19,11 @@ TFormtabela::TFormtabela(Session& s) : Form(s.app, "TFormtabela"), session(s) {
   setCaption("Tabelas do banco de dados");
   setBounds(18, 190, 800, 415);
   buildMenu();
+  lpro1.setCaption("Progresso dos processos");
+  lpro1.setBounds(16, 330, 200, 16);
+  pro1.setBounds(16, 348, 760, 18);
+  lpro1.setVisible(false);
+  pro1.setVisible(false);
   const std::pair<forms::Action*, void (TFormtabela::*)()> keys[] = {{&F4, &TFormtabela::F4Execute},
                                                                      {&F5, &TFormtabela::F5Execute},
                                                                      {&F6, &TFormtabela::F6Execute},

@@ -19,6 +19,7 @@
 #include "core/session.h"
 #include "platform/forms/action.h"
 #include "platform/forms/form.h"
+#include "platform/forms/label.h"
 #include "platform/forms/menu.h"
 
 namespace lumenar::core {
@@ -38,6 +39,9 @@ class TFormtabela : public forms::Form {
   forms::Action F5{ActionList1, "F5"};
   forms::Action F6{ActionList1, "F6"};
   forms::Action F7{ActionList1, "F7"};
+  // The maintenance utilities' progress, hidden while none runs.
+  forms::ProgressBar pro1{*this, "pro1"};
+  forms::Label lpro1{*this, "lpro1"};
 
   // An entry by its component name ("Clientes1", "Utilitarios1"); null for none.
   forms::MenuItem* entry(std::string_view name) const;
