@@ -115,8 +115,9 @@ TEST_F(InvoiceFileTest, TotalIsRoundedWithinTwoCentsAndCheckedBeyond) {
     EXPECT_EQ(r40, std::string("40|100,00|18,00|0,00|0,00|100,00|10,00|0,00|5,00|0,00|2,00|") + k.field12 +
                        "|0,00|0,00|0,00");
     EXPECT_EQ(c.result.errors.size(), k.error ? 1u : 0u);
-    if (k.error)
+    if (k.error) {
       EXPECT_EQ(c.result.errors[0], "Valor não confere. Verifique se todos os itens da NF 10 consta o numero da nf");
+    }
   }
 }
 
