@@ -129,6 +129,10 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int fal
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
+  // Files typed by hand or by other programs may say "true"/"false".
+  const Line* l = findKey(section, key);
+  if (l && equalsNoCase(l->value, "true")) return true;
+  if (l && equalsNoCase(l->value, "false")) return false;
   return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 

@@ -40,7 +40,8 @@ class IniFile {
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
   // fallback also when the value is no decimal integer.
   int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
-  // Any integer other than 0 is true; fallback when the value is no integer.
+  // Any integer other than 0 is true, as is "true" in any case ("false" is
+  // false); fallback for any other value.
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
   // A new section goes to the end; a new key to the end of its section.

@@ -6,7 +6,7 @@
 
 #include "platform/fiscal/sealed_secret.h"
 #include "platform/base/paths.h"
-#include "sat/device/ini_file.h"
+#include "platform/base/ini_file.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/model/exceptions.h"
 #include "sat/model/tx2_converter.h"
@@ -60,7 +60,7 @@ void TqelCFeSat::LoadConfig(std::string_view arquivo) {
     if (!arquivoExiste(resolvido)) {
       throw EqelCFeSatConfigINIException("Arquivo " + resolvido + " não foi encontrado");
     }
-    ini_ = std::make_unique<TIniTexto>(resolvido);
+    ini_ = std::make_unique<IniFile>(resolvido);
     carregarConfiguracoes(*ini_);
   } catch (const std::exception& e) {
     throw EqelCFeSatLoadConfigException(std::string("Problema ao carregar configurações: ") + e.what());
@@ -71,118 +71,118 @@ void TqelCFeSat::LoadConfig(std::string_view arquivo) {
 void TqelCFeSat::SaveConfig(std::string_view arquivo) {
   progresso("Salvando configurações. " + std::string(arquivo));
   try {
-    ini_ = std::make_unique<TIniTexto>(ResolverArquivoConfig(arquivo));
+    ini_ = std::make_unique<IniFile>(ResolverArquivoConfig(arquivo));
     salvarConfiguracoes(*ini_);
-    ini_->Gravar();
+    ini_->UpdateFile();
   } catch (const std::exception& e) {
     throw EqelCFeSatSaveConfigException(std::string("Problema ao salvar configurações: ") + e.what());
   }
   progresso("Finalizou salvamento das configurações. " + std::string(arquivo));
 }
 
-void TqelCFeSat::carregarConfiguracoes(const TIniTexto& ini) {
+void TqelCFeSat::carregarConfiguracoes(const IniFile& ini) {
   const auto segredo = [&](std::string_view secao, std::string_view chave) {
-    fiscal::OpenedSecret aberto = fiscal::openSecret(ini.LerTexto(secao, chave, {}));
+    fiscal::OpenedSecret aberto = fiscal::openSecret(ini.ReadString(secao, chave, {}));
     if (!aberto.notice.empty()) progresso(aberto.notice);
     return aberto.value;
   };
-  SetDiretorioTemplates(ini.LerTexto(kSat, "DiretorioTemplates", "\\Templates"));
-  SetDiretorioEsquemas(ini.LerTexto(kSat, "DiretorioEsquemas", "\\Esquemas"));
-  SetDiretorioLog(ini.LerTexto(kSat, "DiretorioLog", "\\Log"));
-  SetDiretorioLogErro(ini.LerTexto(kSat, "DiretorioLogErro", ""));
-  SetDiretorioCopiaSeguranca(ini.LerTexto(kSat, "DiretorioCopiaSeguranca", "\\CopiaSeguranca"));
-  SetNomeDllSat(ini.LerTexto(kSat, "NomeDllSat", ""));
+  SetDiretorioTemplates(ini.ReadString(kSat, "DiretorioTemplates", "\\Templates"));
+  SetDiretorioEsquemas(ini.ReadString(kSat, "DiretorioEsquemas", "\\Esquemas"));
+  SetDiretorioLog(ini.ReadString(kSat, "DiretorioLog", "\\Log"));
+  SetDiretorioLogErro(ini.ReadString(kSat, "DiretorioLogErro", ""));
+  SetDiretorioCopiaSeguranca(ini.ReadString(kSat, "DiretorioCopiaSeguranca", "\\CopiaSeguranca"));
+  SetNomeDllSat(ini.ReadString(kSat, "NomeDllSat", ""));
   CodigoAtivacao = segredo(kSat, "CodigoAtivacao");
-  CnpjSoftwareHouse = ini.LerTexto(kSat, "CnpjSoftwareHouse", "");
-  CnpjContribuinte = ini.LerTexto(kSat, "CnpjContribuinte", "");
-  NomeCertificado = ini.LerTexto(kSat, "NomeCertificado", "");
-  ValidarEsquemaAntesEnvio = ini.LerBooleano(kSat, "ValidarEsquemaAntesEnvio", false);
-  UtilizarEmuladorSefaz = ini.LerBooleano(kSat, "UtilizarEmuladorSefaz", false);
-  SetUF(ini.LerTexto(kSat, "UF", "SP"));
-  CaracteresRemoverAcentos = ini.LerTexto(kSat, "CaracteresRemoverAcentos", kCaracteresAcentuados);
-  VersaoEsquema = StrToVersaoEsquemaCFe(ini.LerTexto(kSat, "VersaoEsquema", VersaoEsquemaCFeToStr(VersaoEsquema)));
-  CaminhoCertificado = ini.LerTexto(kSat, "CaminhoCertificado", "");
+  CnpjSoftwareHouse = ini.ReadString(kSat, "CnpjSoftwareHouse", "");
+  CnpjContribuinte = ini.ReadString(kSat, "CnpjContribuinte", "");
+  NomeCertificado = ini.ReadString(kSat, "NomeCertificado", "");
+  ValidarEsquemaAntesEnvio = ini.ReadBool(kSat, "ValidarEsquemaAntesEnvio", false);
+  UtilizarEmuladorSefaz = ini.ReadBool(kSat, "UtilizarEmuladorSefaz", false);
+  SetUF(ini.ReadString(kSat, "UF", "SP"));
+  CaracteresRemoverAcentos = ini.ReadString(kSat, "CaracteresRemoverAcentos", kCaracteresAcentuados);
+  VersaoEsquema = StrToVersaoEsquemaCFe(ini.ReadString(kSat, "VersaoEsquema", VersaoEsquemaCFeToStr(VersaoEsquema)));
+  CaminhoCertificado = ini.ReadString(kSat, "CaminhoCertificado", "");
   SenhaCertificado = segredo(kSat, "SenhaCertificado");
-  UtilizarMFe = ini.LerBooleano(kSat, "UtilizarMFe", false);
-  SetDiretorioArquivoMFe(ini.LerTexto(kSat, "DiretorioArquivoMFe", ""));
-  SetDiretorioArquivoRetornoMFe(ini.LerTexto(kSat, "DiretorioArquivoRetornoMFe", ""));
-  NumeroDocumento = ini.LerTexto(kSat, "NumeroDocumento", "");
-  TimeOutMFe = ini.LerInteiro(kSat, "TimeOutMFe", 30);
-  TimeOutSAT = ini.LerInteiro(kSat, "TimeOutSAT", 60);
+  UtilizarMFe = ini.ReadBool(kSat, "UtilizarMFe", false);
+  SetDiretorioArquivoMFe(ini.ReadString(kSat, "DiretorioArquivoMFe", ""));
+  SetDiretorioArquivoRetornoMFe(ini.ReadString(kSat, "DiretorioArquivoRetornoMFe", ""));
+  NumeroDocumento = ini.ReadString(kSat, "NumeroDocumento", "");
+  TimeOutMFe = ini.ReadInteger(kSat, "TimeOutMFe", 30);
+  TimeOutSAT = ini.ReadInteger(kSat, "TimeOutSAT", 60);
 
   TConfigImpressaoCFe& p = configImpressao_;
-  p.LogotipoEmitente = ini.LerTexto(kPrint, "LogotipoEmitente", "");
-  p.LineDelimiter = ini.LerTexto(kPrint, "LineDelimiter", p.LineDelimiter);
-  p.QtdeCopias = ini.LerInteiro(kPrint, "QtdeCopias", 1);
-  p.SetModeloImpressao(ini.LerTexto(kPrint, "ModeloImpressao", p.ModeloImpressao()));
-  p.ParamsAvancados = ini.LerTexto(kPrint, "ParamsAvancados", p.ParamsAvancados);
-  p.ExibirDetalhamento = ini.LerBooleano(kPrint, "ExibirDetalhamento", p.ExibirDetalhamento);
-  p.InformacoesNaoFiscais = ini.LerTexto(kPrint, "InformacoesNaoFiscais", p.InformacoesNaoFiscais);
+  p.LogotipoEmitente = ini.ReadString(kPrint, "LogotipoEmitente", "");
+  p.LineDelimiter = ini.ReadString(kPrint, "LineDelimiter", p.LineDelimiter);
+  p.QtdeCopias = ini.ReadInteger(kPrint, "QtdeCopias", 1);
+  p.SetModeloImpressao(ini.ReadString(kPrint, "ModeloImpressao", p.ModeloImpressao()));
+  p.ParamsAvancados = ini.ReadString(kPrint, "ParamsAvancados", p.ParamsAvancados);
+  p.ExibirDetalhamento = ini.ReadBool(kPrint, "ExibirDetalhamento", p.ExibirDetalhamento);
+  p.InformacoesNaoFiscais = ini.ReadString(kPrint, "InformacoesNaoFiscais", p.InformacoesNaoFiscais);
   conversor_->SetDiretorioTemplates(DiretorioTemplates());
 
   for (std::size_t i = 0; i < TInterfaceRede::kQuantidade; ++i) {
     const auto prop = static_cast<TInterfaceRede::Propriedade>(i);
     const std::string_view chave = TInterfaceRede::Chave(prop);
     interfaceRede_.Escrever(prop, fiscal::isSealedSettingKey(kRede, chave)
-                                      ? (ini.ValorExiste(kRede, chave) ? segredo(kRede, chave) : interfaceRede_.Valor(prop))
-                                      : ini.LerTexto(kRede, chave, interfaceRede_.Valor(prop)));
+                                      ? (ini.ValueExists(kRede, chave) ? segredo(kRede, chave) : interfaceRede_.Valor(prop))
+                                      : ini.ReadString(kRede, chave, interfaceRede_.Valor(prop)));
   }
 
   TqelEmailSettings& m = email_;
-  m.ServidorSmtp = ini.LerTexto(kMail, "ServidorSmtp", "");
-  m.EmailRemetente = ini.LerTexto(kMail, "EmailRemetente", "");
-  m.EmailDestinatario = ini.LerTexto(kMail, "EmailDestinatario", "");
-  m.Assunto = ini.LerTexto(kMail, "Assunto", "");
-  m.Mensagem = ini.LerTexto(kMail, "Mensagem", "");
-  m.Usuario = ini.LerTexto(kMail, "Usuario", "");
+  m.ServidorSmtp = ini.ReadString(kMail, "ServidorSmtp", "");
+  m.EmailRemetente = ini.ReadString(kMail, "EmailRemetente", "");
+  m.EmailDestinatario = ini.ReadString(kMail, "EmailDestinatario", "");
+  m.Assunto = ini.ReadString(kMail, "Assunto", "");
+  m.Mensagem = ini.ReadString(kMail, "Mensagem", "");
+  m.Usuario = ini.ReadString(kMail, "Usuario", "");
   m.Senha = segredo(kMail, "Senha");
-  m.Porta = ini.LerInteiro(kMail, "Porta", 0);
-  m.Autenticacao = ini.LerBooleano(kMail, "Autenticacao", false);
-  m.TimeOut = ini.LerInteiro(kMail, "TimeOut", 30000);
-  m.CCo = ini.LerTexto(kMail, "CCo", "");
-  m.CC = ini.LerTexto(kMail, "CC", "");
-  m.ConteudoHtml = ini.LerBooleano(kMail, "ConteudoHtml", false);
-  m.AnexarImpressaoPDF = ini.LerBooleano(kMail, "AnexarImpressaoPDF", true);
+  m.Porta = ini.ReadInteger(kMail, "Porta", 0);
+  m.Autenticacao = ini.ReadBool(kMail, "Autenticacao", false);
+  m.TimeOut = ini.ReadInteger(kMail, "TimeOut", 30000);
+  m.CCo = ini.ReadString(kMail, "CCo", "");
+  m.CC = ini.ReadString(kMail, "CC", "");
+  m.ConteudoHtml = ini.ReadBool(kMail, "ConteudoHtml", false);
+  m.AnexarImpressaoPDF = ini.ReadBool(kMail, "AnexarImpressaoPDF", true);
 }
 
-void TqelCFeSat::salvarConfiguracoes(TIniTexto& ini) {
+void TqelCFeSat::salvarConfiguracoes(IniFile& ini) {
   const auto selado = [&](std::string_view secao, std::string_view chave, std::string_view valor) {
-    ini.EscreverTexto(secao, chave, fiscal::sealSecret(valor));
+    ini.WriteString(secao, chave, fiscal::sealSecret(valor));
   };
   std::string certificado = NomeCertificado;
   if (const std::size_t quebra = certificado.find("\r\n"); quebra != std::string::npos) certificado.erase(quebra, 2);
-  ini.EscreverTexto(kSat, "DiretorioTemplates", DiretorioTemplates());
-  ini.EscreverTexto(kSat, "DiretorioEsquemas", DiretorioEsquemas());
-  ini.EscreverTexto(kSat, "DiretorioLog", DiretorioLog());
-  ini.EscreverTexto(kSat, "DiretorioLogErro", DiretorioLogErro());
-  ini.EscreverTexto(kSat, "DiretorioCopiaSeguranca", DiretorioCopiaSeguranca());
-  ini.EscreverTexto(kSat, "NomeDllSat", nomeDllSat_);
+  ini.WriteString(kSat, "DiretorioTemplates", DiretorioTemplates());
+  ini.WriteString(kSat, "DiretorioEsquemas", DiretorioEsquemas());
+  ini.WriteString(kSat, "DiretorioLog", DiretorioLog());
+  ini.WriteString(kSat, "DiretorioLogErro", DiretorioLogErro());
+  ini.WriteString(kSat, "DiretorioCopiaSeguranca", DiretorioCopiaSeguranca());
+  ini.WriteString(kSat, "NomeDllSat", nomeDllSat_);
   selado(kSat, "CodigoAtivacao", CodigoAtivacao);
-  ini.EscreverTexto(kSat, "CnpjSoftwareHouse", CnpjSoftwareHouse);
-  ini.EscreverTexto(kSat, "CnpjContribuinte", CnpjContribuinte);
-  ini.EscreverTexto(kSat, "NomeCertificado", certificado);
-  ini.EscreverBooleano(kSat, "ValidarEsquemaAntesEnvio", ValidarEsquemaAntesEnvio);
-  ini.EscreverBooleano(kSat, "UtilizarEmuladorSefaz", UtilizarEmuladorSefaz);
-  ini.EscreverTexto(kSat, "UF", uf_);
-  ini.EscreverTexto(kSat, "CaracteresRemoverAcentos", CaracteresRemoverAcentos);
-  ini.EscreverTexto(kSat, "VersaoEsquema", VersaoEsquemaCFeToStr(VersaoEsquema));
-  ini.EscreverTexto(kSat, "CaminhoCertificado", CaminhoCertificado);
+  ini.WriteString(kSat, "CnpjSoftwareHouse", CnpjSoftwareHouse);
+  ini.WriteString(kSat, "CnpjContribuinte", CnpjContribuinte);
+  ini.WriteString(kSat, "NomeCertificado", certificado);
+  ini.WriteBool(kSat, "ValidarEsquemaAntesEnvio", ValidarEsquemaAntesEnvio);
+  ini.WriteBool(kSat, "UtilizarEmuladorSefaz", UtilizarEmuladorSefaz);
+  ini.WriteString(kSat, "UF", uf_);
+  ini.WriteString(kSat, "CaracteresRemoverAcentos", CaracteresRemoverAcentos);
+  ini.WriteString(kSat, "VersaoEsquema", VersaoEsquemaCFeToStr(VersaoEsquema));
+  ini.WriteString(kSat, "CaminhoCertificado", CaminhoCertificado);
   selado(kSat, "SenhaCertificado", SenhaCertificado);
-  ini.EscreverBooleano(kSat, "UtilizarMFe", UtilizarMFe);
-  ini.EscreverTexto(kSat, "DiretorioArquivoMFe", diretorioArquivoMFe_);
-  ini.EscreverTexto(kSat, "DiretorioArquivoRetornoMFe", diretorioArquivoRetornoMFe_);
-  ini.EscreverTexto(kSat, "NumeroDocumento", NumeroDocumento);
-  ini.EscreverInteiro(kSat, "TimeOutMFe", TimeOutMFe);
-  ini.EscreverInteiro(kSat, "TimeOutSAT", TimeOutSAT);
+  ini.WriteBool(kSat, "UtilizarMFe", UtilizarMFe);
+  ini.WriteString(kSat, "DiretorioArquivoMFe", diretorioArquivoMFe_);
+  ini.WriteString(kSat, "DiretorioArquivoRetornoMFe", diretorioArquivoRetornoMFe_);
+  ini.WriteString(kSat, "NumeroDocumento", NumeroDocumento);
+  ini.WriteInteger(kSat, "TimeOutMFe", TimeOutMFe);
+  ini.WriteInteger(kSat, "TimeOutSAT", TimeOutSAT);
 
   TConfigImpressaoCFe& p = configImpressao_;
-  ini.EscreverTexto(kPrint, "LogotipoEmitente", p.LogotipoEmitente);
-  ini.EscreverTexto(kPrint, "ModeloImpressao", p.ModeloImpressao());
-  ini.EscreverTexto(kPrint, "LineDelimiter", p.LineDelimiter);
-  ini.EscreverInteiro(kPrint, "QtdeCopias", p.QtdeCopias);
-  ini.EscreverTexto(kPrint, "ParamsAvancados", p.ParamsAvancados);
-  ini.EscreverBooleano(kPrint, "ExibirDetalhamento", p.ExibirDetalhamento);
-  ini.EscreverTexto(kPrint, "InformacoesNaoFiscais", p.InformacoesNaoFiscais);
+  ini.WriteString(kPrint, "LogotipoEmitente", p.LogotipoEmitente);
+  ini.WriteString(kPrint, "ModeloImpressao", p.ModeloImpressao());
+  ini.WriteString(kPrint, "LineDelimiter", p.LineDelimiter);
+  ini.WriteInteger(kPrint, "QtdeCopias", p.QtdeCopias);
+  ini.WriteString(kPrint, "ParamsAvancados", p.ParamsAvancados);
+  ini.WriteBool(kPrint, "ExibirDetalhamento", p.ExibirDetalhamento);
+  ini.WriteString(kPrint, "InformacoesNaoFiscais", p.InformacoesNaoFiscais);
 
   for (std::size_t i = 0; i < TInterfaceRede::kQuantidade; ++i) {
     const auto prop = static_cast<TInterfaceRede::Propriedade>(i);
@@ -190,25 +190,25 @@ void TqelCFeSat::salvarConfiguracoes(TIniTexto& ini) {
     if (fiscal::isSealedSettingKey(kRede, chave)) {
       selado(kRede, chave, interfaceRede_.Valor(prop));
     } else {
-      ini.EscreverTexto(kRede, chave, interfaceRede_.Valor(prop));
+      ini.WriteString(kRede, chave, interfaceRede_.Valor(prop));
     }
   }
 
   const TqelEmailSettings& m = email_;
-  ini.EscreverTexto(kMail, "ServidorSmtp", m.ServidorSmtp);
-  ini.EscreverTexto(kMail, "EmailRemetente", m.EmailRemetente);
-  ini.EscreverTexto(kMail, "Assunto", m.Assunto);
-  ini.EscreverTexto(kMail, "Mensagem", m.Mensagem);
-  ini.EscreverTexto(kMail, "Usuario", m.Usuario);
+  ini.WriteString(kMail, "ServidorSmtp", m.ServidorSmtp);
+  ini.WriteString(kMail, "EmailRemetente", m.EmailRemetente);
+  ini.WriteString(kMail, "Assunto", m.Assunto);
+  ini.WriteString(kMail, "Mensagem", m.Mensagem);
+  ini.WriteString(kMail, "Usuario", m.Usuario);
   selado(kMail, "Senha", m.Senha);
-  ini.EscreverInteiro(kMail, "TimeOut", m.TimeOut);
-  ini.EscreverTexto(kMail, "EmailDestinatario", m.EmailDestinatario);
-  ini.EscreverTexto(kMail, "CCo", m.CCo);
-  ini.EscreverTexto(kMail, "CC", m.CC);
-  ini.EscreverBooleano(kMail, "Autenticacao", m.Autenticacao);
-  ini.EscreverInteiro(kMail, "Porta", m.Porta);
-  ini.EscreverBooleano(kMail, "ConteudoHtml", m.ConteudoHtml);
-  ini.EscreverBooleano(kMail, "AnexarImpressaoPDF", m.AnexarImpressaoPDF);
+  ini.WriteInteger(kMail, "TimeOut", m.TimeOut);
+  ini.WriteString(kMail, "EmailDestinatario", m.EmailDestinatario);
+  ini.WriteString(kMail, "CCo", m.CCo);
+  ini.WriteString(kMail, "CC", m.CC);
+  ini.WriteBool(kMail, "Autenticacao", m.Autenticacao);
+  ini.WriteInteger(kMail, "Porta", m.Porta);
+  ini.WriteBool(kMail, "ConteudoHtml", m.ConteudoHtml);
+  ini.WriteBool(kMail, "AnexarImpressaoPDF", m.AnexarImpressaoPDF);
 }
 
 }  // namespace lumenar::sat

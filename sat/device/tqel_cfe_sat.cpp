@@ -5,7 +5,7 @@
 #include "sat/device/arquivos_troca.h"
 #include "sat/device/biblioteca_sat.h"
 #include "sat/device/chamada_sat.h"
-#include "sat/device/ini_file.h"
+#include "platform/base/ini_file.h"
 #include "sat/device/pastas.h"
 #include "sat/extract/tqel_cfe_sat_print.h"
 #include "sat/model/exceptions.h"

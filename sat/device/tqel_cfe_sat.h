@@ -37,13 +37,15 @@ class TqelVelqX;
 namespace lumenar::forms {
 class Application;
 }
+namespace lumenar {
+class IniFile;
+}
 
 namespace lumenar::sat {
 
 class BibliotecaSat;
 struct FuncoesSat;
 class ChamadaSat;
-class TIniTexto;
 class TqelCFeSatConverter;
 class TqelCFeSatPrint;
 
@@ -216,8 +218,8 @@ class TqelCFeSat {
   struct OperacaoExtrato;
 
  private:
-  void carregarConfiguracoes(const TIniTexto& ini);
-  void salvarConfiguracoes(TIniTexto& ini);
+  void carregarConfiguracoes(const IniFile& ini);
+  void salvarConfiguracoes(IniFile& ini);
   std::string pasta(std::string& valor, std::string_view chave, std::string_view padrao);
   void progresso(const std::string& texto);
   std::vector<std::string> segredos() const;
@@ -250,7 +252,7 @@ class TqelCFeSat {
   TqelEmailSettings email_;
   std::vector<std::string> segredosExtras_;
   std::unique_ptr<TqelCFeSatConverter> conversor_;
-  std::unique_ptr<TIniTexto> ini_;
+  std::unique_ptr<IniFile> ini_;
   std::unique_ptr<fiscal::TqelVelqX> servidor_;
   std::shared_ptr<BibliotecaSat> biblioteca_;
   std::unique_ptr<ChamadaSat> chamada_;

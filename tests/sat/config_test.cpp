@@ -1,7 +1,7 @@
 // The settings file cfesatConfig.ini: every key round-trips, secrets are
 // sealed, keys and sections the component does not know survive a save, and
 // folders stay inside the data root.
-#include "sat/device/ini_file.h"
+#include "platform/base/ini_file.h"
 #include "sat/device/pastas.h"
 #include "tests/sat/device_fixture.h"
 
