@@ -47,7 +47,9 @@ bool TFormvenda::importAppOrder() {
   if (text.empty() || headerCode() == 0) return true;
   forms::Dialogs& dialogs = session.app.dialogs();
   try {
-    writeFileAtomically(mapPath(kWorkingFile), text + "\r\n");
+    const std::filesystem::path file = mapPath(kWorkingFile);
+    std::filesystem::create_directories(file.parent_path());
+    writeFileAtomically(file, text + "\r\n");
   } catch (const std::exception& e) {
     dialogs.message(std::string("Não foi possível gravar o arquivo do pedido do aplicativo: ") + e.what());
     return false;
