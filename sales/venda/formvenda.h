@@ -250,6 +250,8 @@ class TFormvenda : public forms::Form {
   void vtotvda();
   void F5Execute();
   void bt11Click();
+  // The "Vda APP" memo's order into the open quote; false when it was refused.
+  bool importAppOrder();
   void vimppedvda();
   void btnimppedClick();
   // The last vimppedvda went through to its print: a sale posted or a quote logged.

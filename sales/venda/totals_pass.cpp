@@ -342,9 +342,9 @@ void TFormvenda::F5Execute() {
   vtotvda();
 }
 
-// "F5-Total": back to the items tab first.
+// "F5-Total": the app order pasted in "Vda APP" first, then back to the items tab.
 void TFormvenda::bt11Click() {
-  if (headerCode() == 0) return;
+  if (headerCode() == 0 || !importAppOrder()) return;
   if (pgitens.activePageIndex() != 0) {
     reopenItems();
     pgitens.setActivePage(&tsitens);
