@@ -8,6 +8,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 #include "platform/base/file_write.h"
+#include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -16,20 +17,9 @@ namespace lumenar::invoices {
 // Named rather than anonymous: the build joins this folder's sources.
 namespace notas2 {
 
-// The shortest decimal text of a value, with the comma: 18 -> "18", 7.5 -> "7,5".
-std::string plain(const Decimal& v) {
-  std::string s = v.toString();
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
 // Money in cents, rounded to two places (ties to even) first.
 std::string cents(const Decimal& v) { return std::to_string(v.rescaled(2).raw()); }
-std::string thousandths(const Decimal& v) { return plain(v * Decimal::fromInt(1000)); }
+std::string thousandths(const Decimal& v) { return plainNumber(v * Decimal::fromInt(1000)); }
 
 class Line {
  public:
@@ -152,9 +142,9 @@ class Writer {
       r.b(14, i.produto).b(60, i.nome).f(dt).blanks(8).f(dt).blanks(8).blanks(14).b(2, i.genre).b(2, i.type)
           .f(i.ctr7 ? "0000" : "0001").b(15, i.ncm).b(100, i.codbarra1).f("N").blanks(4).blanks(9)
           .b(6, utf8ToUpper(i.unidade)).b(6, utf8ToUpper(i.unidade)).f("00000000000000").f("000")
-          .f("00000000000000").f("00000").z(5, plain(i.ipi * Decimal::fromInt(100)), "IPI").f("53").blanks(5)
-          .blanks(50).z(7, plain(i.icms), "ICMS").f("0000000").f("N").z(7, plain(i.vb), "VALORBASERN")
-          .z(14, plain(i.unitario2), "UNITARIO2").b(1, i.tributo.empty() ? "0" : i.tributo.substr(0, 1))
+          .f("00000000000000").f("00000").z(5, plainNumber(i.ipi * Decimal::fromInt(100)), "IPI").f("53").blanks(5)
+          .blanks(50).z(7, plainNumber(i.icms), "ICMS").f("0000000").f("N").z(7, plainNumber(i.vb), "VALORBASERN")
+          .z(14, plainNumber(i.unitario2), "UNITARIO2").b(1, i.tributo.empty() ? "0" : i.tributo.substr(0, 1))
           .b(2, i.tributo.empty() ? "00" : utf8Substr(i.tributo, 1, 2)).f("0101");
       emit(r);
     }
@@ -182,7 +172,7 @@ class Writer {
           .b(4, cfop.size() > 4 && st ? cfop.substr(4, 4) : cfop.substr(0, 4)).f(term ? "02" : "01")
           .f(term ? "2" : "1").z(14, taxed && !st && !exempt ? cents(reducedBase) : "0", "base do ICMS").f(code)
           .z(6, taxed && !st && i.vb != rn6111 && i.vb != rn4167 ? thousandths(i.vb) : "0", "redução")
-          .z(7, taxed && !st ? plain(i.icms) : "0", "ICMS")
+          .z(7, taxed && !st ? plainNumber(i.icms) : "0", "ICMS")
           .z(14, taxed && !st && !exempt ? cents((i.total2 * (hundred - i.vb) * i.icms).divide(
                                                 Decimal::fromInt(10000), 2)) : "0", "valor do ICMS")
           .z(14, taxed ? "0" : cents(i.total2), "TOTAL2")
@@ -217,15 +207,15 @@ class Writer {
       r.b(1, saientr).f("NF   ").b(3, serie).b(2, subserie).z(10, exitNumber, "NOTA").z(20, client, "código do cliente")
           .z(3, std::to_string(++seq), "número do item")
           .b(4, st ? cfop.substr(0, 4) : cfop.size() > 4 ? cfop.substr(4, 4) : cfop.substr(0, 4)).b(14, i.produto)
-          .z(7, plain(i.icms), "ICMS").z(14, thousandths(i.qtde2), "QTDE2").z(14, cents(i.total2), "TOTAL2")
+          .z(7, plainNumber(i.icms), "ICMS").z(14, thousandths(i.qtde2), "QTDE2").z(14, cents(i.total2), "TOTAL2")
           .z(14, cents(i.desconto.abs()), "DESCONTO").z(14, st ? "0" : cents(i.total2), "TOTAL2").zeros(14)
-          .zeros(14).z(14, plain(i.unitario2), "UNITARIO2").f("0000000000").zeros(14)
+          .zeros(14).z(14, plainNumber(i.unitario2), "UNITARIO2").f("0000000000").zeros(14)
           .z(14, st ? "0" : cents((i.total2 * i.icms).divide(hundred, 2)), "valor do ICMS").zeros(14).zeros(14)
           .zeros(10).zeros(14).f("S").zeros(14).zeros(14).zeros(14).zeros(14).zeros(14).f("N").f(" ").f("N")
           .b(6, utf8ToUpper(i.unidade)).blanks(10).blanks(50).zeros(14).zeros(6).b(6, i.tributo).blanks(50)
           .z(14, cents(n["FRETE"].asDecimal()), "FRETE").f("S").z(14, cents(n["SEGURO"].asDecimal()), "SEGURO")
           .f("S").z(14, cents(n["DESPESA"].asDecimal()), "DESPESA").f("S")
-          .z(14, cents(n["DESCONTO"].asDecimal().abs()), "DESCONTO").z(7, st ? "0" : plain(i.vb), "VALORBASERN")
+          .z(14, cents(n["DESCONTO"].asDecimal().abs()), "DESCONTO").z(7, st ? "0" : plainNumber(i.vb), "VALORBASERN")
           .z(14, hasRn ? cents((i.total2 * i.vb).divide(hundred, 2)) : "0", "valor reduzido").zeros(14)
           .z(14, hasRn ? cents((i.total2 * (hundred - i.vb)).divide(hundred, 2)) : "0", "base do ICMS")
           .f(st ? "3" : "1");

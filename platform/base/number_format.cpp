@@ -223,4 +223,16 @@ std::string formatWithMask(std::string_view mask, const Decimal& value,
 
 std::string formatMoney(const Decimal& value) { return formatWithMask(kMoneyMask, value); }
 
+std::string plainNumber(const Decimal& value) {
+  std::string s = value.toString();
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  for (char& c : s) {
+    if (c == '.') c = ',';
+  }
+  return s;
+}
+
 }  // namespace lumenar

@@ -36,4 +36,8 @@ std::string formatWithMask(std::string_view mask, const Decimal& value,
 inline constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
 std::string formatMoney(const Decimal& value);
 
+// A number as the system writes it without a mask, the shortest decimal text
+// with the comma: "10", "2,5".
+std::string plainNumber(const Decimal& value);
+
 }  // namespace lumenar

@@ -52,17 +52,6 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-std::string plainNumber(const Decimal& d) {
-  std::string s = d.toString();
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
-
 std::string documentCaption(std::string_view vo, std::int64_t orcamento, std::int64_t pedido,
                             const std::optional<CopyLine>& copy) {
   if (copy) {

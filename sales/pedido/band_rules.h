@@ -9,6 +9,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
+#include "platform/base/number_format.h"
 #include "platform/report/picture_file.h"
 #include "sales/confirm/order_print.h"
 
@@ -34,8 +35,7 @@ std::int64_t integer(const PrintRow& row, std::string_view column);
 // Null, or on or before 01/01/1900 (the empty date of older rows): nothing.
 std::optional<Date> date(const PrintRow& row, std::string_view column);
 std::string trimmed(std::string_view s);
-// A number as the system writes it without a mask: "10", "2,5".
-std::string plainNumber(const Decimal& d);
+using lumenar::plainNumber;
 
 // Rule 1: the order-number caption of the full orders. A copy names the
 // copied sale (and its invoice when it has one).
