@@ -281,27 +281,16 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
   out.refusal = accountSettings(tr, first, page, account);
   if (!out.refusal.empty()) return out;
   out.account = std::move(account);
-  bool ran = false;
   std::string failure;
-  ran = db::runWithLockRetry({}, [&] {
-    db::Savepoint unit(tr);
-    try {
+  try {
+    failure = db::runCommittedUnit(tr, [&] {
       issueOnce(tr, titles, run, page, day, out);
       if (lastStep) lastStep(out);
-    } catch (const db::DbError& e) {
-      if (e.isLockConflict()) throw;
-      unit.rollback();
-      failure = e.what();
-      return;
-    } catch (const SlipRunRefused& e) {
-      unit.rollback();
-      failure = e.what();
-      return;
-    }
-    tr.commitRetaining();
-    unit.endedByCommit();
-  });
-  if (!ran) failure = "Registro em uso por outro usuário. Tente novamente.";
+    });
+  } catch (const SlipRunRefused& e) {
+    // The unit's savepoint was undone on the way out.
+    failure = e.what();
+  }
   if (!failure.empty()) {
     out.refusal = failure;
     out.account.reset();
