@@ -111,6 +111,23 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheFileWithTheirNumbersAndStamps) {
   EXPECT_EQ(portfolio("arquivo"), "4");
 }
 
+// A stored file mark is reused only as a plain name inside the slip folder;
+// anything else (a path, a hidden name) gets the day's next free name.
+TEST_F(RemittanceTest, AStoredMarkThatIsNoPlainNameGetsANewFile) {
+  for (const char* stored : {"../fora.REM", "sub/x.REM", ".oculto"}) {
+    SCOPED_TRACE(stored);
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("update contarec set arqrem='" + std::string(stored) + "' where codigo=57");
+    fs::remove_all(mapPath(kRemittanceFolder));
+    mark({57});
+    open();
+    remessa({"Arquivo gerado com sucesso", "Arquivo de Remessa gerado"});
+    EXPECT_EQ(arqrem(57), name(1));
+    EXPECT_EQ(remittanceFile(1).records.size(), 3u);
+    EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / stored));
+  }
+}
+
 TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
   exec("insert into clientes (codigo, nome) values (12, 'Sem Cadastro')");
   exec(
