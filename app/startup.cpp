@@ -34,6 +34,7 @@
 #include "finance/state.h"
 #include "invoices/formdoc.h"
 #include "invoices/state.h"
+#include "nfe_services/install.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -151,6 +152,7 @@ Program::Program(forms::Application& app)
   registrations::installProductWindows(s);
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
+  nfe::installNfeServices(s);
 }
 
 Program::~Program() {

@@ -54,7 +54,11 @@ std::filesystem::path CaminhoLocal(std::string_view texto) {
   try {
     if (isWindowsDrivePath(texto)) return mapPath(texto);
     if (texto.starts_with('/')) {
-      const std::filesystem::path caminho = std::filesystem::path(texto).lexically_normal();
+      // A resolved folder joined with a Windows-style name ("Conversor\x.xml"):
+      // "\" separates here as in every other form of the rule.
+      std::string barras(texto);
+      for (char& c : barras) c = c == '\\' ? '/' : c;
+      const std::filesystem::path caminho = std::filesystem::path(barras).lexically_normal();
       if (DentroDaPasta(caminho, dataRoot()) || DentroDaPasta(caminho, installDir())) return caminho;
       recusar(texto);
     }

@@ -1,13 +1,22 @@
-// "Gerar via Tx2" with a fake converter in place of the NF-e component's.
+// "Gerar via Tx2" with a fake converter in place of the NF-e component's, and
+// with the NF-e services' own converter as the program installs it.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "core/data/conexao.h"
 #include "core/invoice_hooks.h"
+#include "core/session.h"
+#include "core/state.h"
 #include "invoices/nfe_tx2.h"
+#include "nfe_services/install.h"
+#include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "tests/nfe_model/nfe_test.h"
+#include "tests/nfe_model/pl009/signed_nfe.h"
 
 namespace lumenar::invoices::test {
 namespace {
@@ -84,6 +93,34 @@ TEST_F(Tx2Test, ACancelledLotBoxGivesOneAndAnEmptyHookAsksNothing) {
   windows.converterTx2 = nullptr;
   dialogs.expectMessage(kTx2NotAvailable);
   btnGerarTx2Click(windows, dialogs, boxes);
+}
+
+TEST_F(Tx2Test, TheInstalledConverterTurnsTheChosenFileIntoASignableNFe) {
+  nfe::test::useFreshDataRoot();
+  ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
+  forms::Application app{dialogs};
+  core::CoreState state;
+  core::Tconexao conexao{state};
+  core::Session session{.app = app, .conexao = conexao, .state = state};
+  nfe::installNfeServices(session);
+  // The chosen file lies outside the data root, where the user keeps it.
+  std::filesystem::copy_file(std::string(NFE_TEST_DATA) + "/nfe_pl009.tx2", file,
+                             std::filesystem::copy_options::overwrite_existing);
+  dialogs.expectInput("7", "Insira o número do lote:").expectOpenFile(file.string());
+  btnGerarTx2Click(session.invoiceWindows, dialogs, boxes);
+  EXPECT_EQ(boxes.edtIdNota, "35240331572604000136550010000001231000048154");
+  std::string infNFe = boxes.mmXML;
+  while (!infNFe.empty() && (infNFe.back() == '\n' || infNFe.back() == '\r')) infNFe.pop_back();
+  EXPECT_EQ(nfe::test::validarInfNFe(infNFe), "");
+
+  // A file neither layout converts: the message, and the file's own text stays shown.
+  std::ofstream(file, std::ios::binary) << "INCLUIR\r\nnada_Z99=1\r\n";
+  boxes = Tx2Boxes{};
+  dialogs.expectInput("8", "Insira o número do lote:").expectOpenFile(file.string()).expectMessage("Conteúdo a ser convertido é inválido.");
+  btnGerarTx2Click(session.invoiceWindows, dialogs, boxes);
+  EXPECT_EQ(boxes.mmXML, "INCLUIR\r\nnada_Z99=1\r\n");
+  EXPECT_EQ(boxes.edtIdNota, "");
+  ::unsetenv("LUMENAR_INSTALL_DIR");
 }
 
 }  // namespace
