@@ -19,7 +19,11 @@ batch answer), "sincrono" ("103": a synchronous send answered as an
 asynchronous one), "falha" on the authorisation service ("queda": the
 connection closes unanswered after the request was read; "lento": the answer
 waits "espera" seconds, default 3), "memorizar" (false: a failed batch is
-not remembered, as if the state had not processed it yet).
+not remembered, as if the state had not processed it yet), "em_processamento"
+(receipt queries answered 105 before the batch is processed, default 1) and
+"processar_apos" (seconds after its arrival before the batch is processed,
+default 0): a receipt answers 104 only once both have passed. The registry
+query answers retConsCad 2.00 with one taxpayer of the queried state.
 
 POST: the SOAP action must be one the services publish and the body's first
 element must be in that service's WSDL namespace; anything else gets a SOAP
@@ -177,7 +181,7 @@ def authorisation(first, service):
         return wrap(service[0], "retEnviNFe", inner + "<cStat>104</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                     "<dhRecbto>%s</dhRecbto>%s" % (MOTIVOS["104"], DH, prot_xml(key, prot)))
     nrec = "35100000%07d" % next(COUNTER)
-    RECEIPTS[nrec] = [0, results]
+    RECEIPTS[nrec] = [0, results, time.monotonic()]
     return wrap(service[0], "retEnviNFe", inner + "<cStat>103</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                 "<dhRecbto>%s</dhRecbto><infRec><nRec>%s</nRec><tMed>1</tMed></infRec>" % (MOTIVOS["103"], DH, nrec))
 
@@ -189,7 +193,9 @@ def receipt(first, service):
         return wrap(service[0], "retConsReciNFe", inner + "<cStat>106</cStat><xMotivo>Rejeicao: Lote nao "
                     "localizado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>" % DH)
     RECEIPTS[nrec][0] += 1
-    if RECEIPTS[nrec][0] == 1:
+    queries, _, arrival = RECEIPTS[nrec]
+    if (queries <= int(SWITCHES.get("em_processamento", 1))
+            or time.monotonic() - arrival < float(SWITCHES.get("processar_apos", 0))):
         return wrap(service[0], "retConsReciNFe", inner + "<cStat>105</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                     "<dhRecbto>%s</dhRecbto>" % (MOTIVOS["105"], DH))
     prots = "".join(prot_xml(k, p) for k, p in RECEIPTS[nrec][1])
@@ -208,6 +214,30 @@ def situation(first, service):
 
 
 HANDLERS = {"retEnviNFe": authorisation, "retConsReciNFe": receipt, "retConsSitNFe": situation}
+
+
+def registry(first, service):
+    """One active taxpayer of the queried state, by the document asked."""
+    info = first.find(".//{%s}infCons" % NFE)
+    uf = info.findtext("{%s}UF" % NFE) if info is not None else ""
+    asked = [(tag, info.findtext("{%s}%s" % (NFE, tag))) for tag in ("CNPJ", "CPF", "IE")
+             if info is not None and info.find("{%s}%s" % (NFE, tag)) is not None] or [("CNPJ", "31572604000136")]
+    tag, document = asked[0]
+    ie = document if tag == "IE" else "123456789110"
+    holder = "<CPF>%s</CPF>" % document if tag == "CPF" else "<CNPJ>%s</CNPJ>" % (
+        document if tag == "CNPJ" else "31572604000136")
+    inner = ("<infCons><verAplic>%s_CAD_V2</verAplic><cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorrencia"
+             "</xMotivo><UF>%s</UF><%s>%s</%s><dhCons>%s</dhCons><cUF>%s</cUF><infCad><IE>%s</IE>%s<UF>%s</UF>"
+             "<cSit>1</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>Bela Vista Tintas e Ferragens "
+             "Ltda</xNome><xRegApur>NORMAL - REGIME PERIODICO DE APURACAO</xRegApur><CNAE>4744099</CNAE>"
+             "<dIniAtiv>2010-05-03</dIniAtiv><dUltSit>2010-05-03</dUltSit><ender><xLgr>Rua Dom Pedro II</xLgr>"
+             "<nro>345</nro><xBairro>Centro</xBairro><cMun>3556206</cMun><xMun>Valinhos</xMun><CEP>13270050</CEP>"
+             "</ender></infCad></infCons>" % (uf, uf, tag, document, tag, DH, UF_CODES.get(uf, "35"), ie, holder, uf))
+    return wrap(service[0], "retConsCad", inner, "2.00")
+
+
+UF_CODES = {"SP": "35", "MG": "31", "RJ": "33", "PR": "41", "RS": "43", "SC": "42", "BA": "29"}
+HANDLERS["retConsCad"] = registry
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
