@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "invoices/nfe_tx2.h"
 #include "nfe_services/install.h"
+#include "platform/base/paths.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/nfe_model/nfe_test.h"
@@ -96,7 +97,7 @@ TEST_F(Tx2Test, ACancelledLotBoxGivesOneAndAnEmptyHookAsksNothing) {
 }
 
 TEST_F(Tx2Test, TheInstalledConverterTurnsTheChosenFileIntoASignableNFe) {
-  nfe::test::useFreshDataRoot();
+  const std::filesystem::path root = nfe::test::useFreshDataRoot();
   ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
   forms::Application app{dialogs};
   core::CoreState state;
@@ -120,6 +121,22 @@ TEST_F(Tx2Test, TheInstalledConverterTurnsTheChosenFileIntoASignableNFe) {
   btnGerarTx2Click(session.invoiceWindows, dialogs, boxes);
   EXPECT_EQ(boxes.mmXML, "INCLUIR\r\nnada_Z99=1\r\n");
   EXPECT_EQ(boxes.edtIdNota, "");
+
+  // The shop's NF-e settings name the templates folder the dictionary is read from.
+  std::filesystem::copy_file(std::string(NFE_TEST_DATA) + "/nfe_pl009.tx2", file,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(programDir() / "nfeConfig.ini", std::ios::binary)
+      << "[NFE]\r\nDiretorioTemplates=C:\\Loja\\Templates\\\r\n";
+  const std::filesystem::path dictionary = root / "c/Loja/Templates/vm60/Conversor/NFeDataSets.xml";
+  dialogs.expectInput("9", "Insira o número do lote:")
+      .expectOpenFile(file.string())
+      .expectMessage("Arquivo de template do conversor não encontrado: " + dictionary.string());
+  btnGerarTx2Click(session.invoiceWindows, dialogs, boxes);
+  std::filesystem::create_directories(dictionary.parent_path());
+  std::filesystem::copy_file(NFE_DICTIONARY, dictionary);
+  dialogs.expectInput("9", "Insira o número do lote:").expectOpenFile(file.string());
+  btnGerarTx2Click(session.invoiceWindows, dialogs, boxes);
+  EXPECT_EQ(boxes.edtIdNota, "35240331572604000136550010000001231000048154");
   ::unsetenv("LUMENAR_INSTALL_DIR");
 }
 
