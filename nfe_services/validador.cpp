@@ -64,7 +64,7 @@ std::string TqelValidadorClientX::EsquemaDaRaiz(std::string_view pasta, std::str
 std::string TqelValidadorClientX::Validar(std::string_view xml, std::string_view separador) {
   GetControle();
   const std::string pasta =
-      DiretorioEsquemas.empty() ? IncluirBarraFinal(GetDiretorioAtual()) + "nfe/Esquemas/vm60/" : DiretorioEsquemas;
+      IncluirBarraFinal(ExpandirCaminho(DiretorioEsquemas.empty() ? "nfe\\Esquemas\\vm60\\" : DiretorioEsquemas));
   std::vector<std::string> erros;
   fiscal::TqelVelqUtils utils;
   if (!utils.IsValidXml(xml)) {
