@@ -5,6 +5,7 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/folders.h"
 #include "nfe_model/velq_utils.h"
+#include "nfe_services/event_xml.h"
 #include "nfe_services/eventos.h"
 #include "nfe_services/issuing_texts.h"
 #include "nfe_services/nfe.h"
@@ -35,6 +36,12 @@ class NoAmbienteNacional {
   std::string uf_;
   TModoOperacao modo_ = eventos_.ModoOperacao;
 };
+
+// A justification in one line, accents replaced, cleaned; the events
+// component escapes it for XML.
+std::string PrepararJustificativa(fiscal::TqelVelqUtils& u, std::string_view texto, std::string_view acentos) {
+  return u.CleanText(u.ReplaceAccentChars(TqelEventosXMLUtils::UmaLinha(texto), acentos));
+}
 
 }  // namespace
 
@@ -75,27 +82,12 @@ void TqelNFe::ConfigurarEventos() {
   e.ImpressaoCCeSettings.LineDelimiter = d.LineDelimiter;
 }
 
-namespace {
-
-// CR LF and lone line breaks as one blank.
-std::string numaLinha(std::string_view texto) {
-  std::string out;
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
-    out += (texto[i] == '\r' || texto[i] == '\n') ? ' ' : texto[i];
-  }
-  return out;
-}
-
-}  // namespace
-
 void TqelNFe::EnviarCCe(std::string_view chave, std::string_view texto, std::string& retorno, std::string_view fuso,
                         int sequencia, std::string_view idLote, std::string_view cOrgao, std::string_view dataHora) {
   ConfigurarEventos();
   try {
     const std::string preparado = GetUtils().ReplaceAccentChars(texto, CaracteresRemoverAcentos);
-    GetEventos().EnviarCCe(idLote.empty() ? "1" : idLote, chave, preparado, fuso, sequencia, cOrgao, dataHora,
-                           retorno);
+    GetEventos().EnviarCCe(idLote.empty() ? "1" : idLote, chave, preparado, fuso, sequencia, cOrgao, dataHora, retorno);
   } catch (const std::exception& e) {
     throw EqelNFeException(std::string("Erro ao enviar CCe: ") + e.what(), PastaExcecoes());
   }
@@ -105,21 +97,18 @@ void TqelNFe::CancelarNFeEvento(std::string_view chave, std::string_view nProt, 
                                 std::string_view idLote, std::string_view fuso, int sequencia,
                                 std::string_view dataHora, std::string_view xJust) {
   ConfigurarEventos();
-  fiscal::TqelVelqUtils& u = GetUtils();
-  const std::string justificativa = u.CleanText(u.ReplaceAccentChars(numaLinha(xJust), CaracteresRemoverAcentos));
+  const std::string justificativa = PrepararJustificativa(GetUtils(), xJust, CaracteresRemoverAcentos);
   GetEventos().CancelarNFeEvento(idLote, chave, nProt, justificativa, dataHora, sequencia, fuso, retorno);
 }
 
 void TqelNFe::EnviarManifestacaoDestinatario(int tipo, std::string_view chave, std::string& retorno,
                                              std::string_view cOrgao, std::string_view fuso, int sequencia,
-                                             std::string_view dataHora, std::string_view xJust,
-                                             std::string_view cnpj) {
+                                             std::string_view dataHora, std::string_view xJust, std::string_view cnpj) {
   ConfigurarEventos();
   TqelNFeEventos& eventos = GetEventos();
   std::optional<NoAmbienteNacional> nacional;
   if (cOrgao == "91") nacional.emplace(eventos, UF());
-  fiscal::TqelVelqUtils& u = GetUtils();
-  const std::string justificativa = u.CleanText(u.ReplaceAccentChars(numaLinha(xJust), CaracteresRemoverAcentos));
+  const std::string justificativa = PrepararJustificativa(GetUtils(), xJust, CaracteresRemoverAcentos);
   eventos.EnviarManifestacaoDestinatario(tipo, chave, sequencia, fuso, dataHora, justificativa, cnpj, retorno);
 }
 
@@ -152,7 +141,8 @@ std::string TqelNFe::GerarIdCCe(std::string_view chave, int sequencia) {
   if (chave.empty() || chave.size() != 44) {
     throw EqelNFeGerarIdCCeException("Chave inválida para Gerar ID da CCe.", PastaExcecoes());
   }
-  if (sequencia <= 0) throw EqelNFeGerarIdCCeException("Sequência Evento inválida para Gerar ID da CCe.", PastaExcecoes());
+  if (sequencia <= 0)
+    throw EqelNFeGerarIdCCeException("Sequência Evento inválida para Gerar ID da CCe.", PastaExcecoes());
   std::string seq = std::to_string(sequencia);
   if (seq.size() < 2) seq.insert(0, "0");
   return "ID110110" + std::string(chave) + seq;
@@ -219,43 +209,41 @@ void TqelNFe::EntregarEPEC(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao,
   (DanfeComponente.*operacao)(PrepararXml(xml), texto);
 }
 
+namespace {
+
+// The DANFE lines of an EPEC print: the template as both orientations when
+// given, then the EPEC protocol and its date-time.
+std::vector<std::string> comEPEC(std::vector<std::string> params, std::string_view modelo, std::string_view protocolo,
+                                 std::string_view dataHora) {
+  if (!modelo.empty()) {
+    params.push_back("ModeloRetrato=" + std::string(modelo));
+    params.push_back("ModeloPaisagem=" + std::string(modelo));
+  }
+  params.push_back("ProtocoloEPEC=" + std::string(protocolo));
+  params.push_back("DataHoraEPEC=" + std::string(dataHora));
+  return params;
+}
+
+}  // namespace
+
 void TqelNFe::ImprimirEPEC(std::string_view xml, std::string_view protocolo, std::string_view impressora,
                            std::string_view modelo, std::string_view dataHora) {
   ValidarParametrosEPEC(xml, protocolo, dataHora);
   std::vector<std::string> params = CarregarParamsDanfe();
   params.push_back("Impressora=" + std::string(impressora));
-  params.push_back("ProtocoloEPEC=" + std::string(protocolo));
-  params.push_back("DataHoraEPEC=" + std::string(dataHora));
-  if (!modelo.empty()) {
-    params.push_back("ModeloRetrato=" + std::string(modelo));
-    params.push_back("ModeloPaisagem=" + std::string(modelo));
-  }
-  EntregarEPEC(&TqelNFeDanfe::Imprimir, std::move(params), xml);
+  EntregarEPEC(&TqelNFeDanfe::Imprimir, comEPEC(std::move(params), modelo, protocolo, dataHora), xml);
 }
 
 void TqelNFe::VisualizarEPEC(std::string_view xml, std::string_view protocolo, std::string_view modelo,
                              std::string_view dataHora) {
   ValidarParametrosEPEC(xml, protocolo, dataHora);
-  std::vector<std::string> params = CarregarParamsDanfe();
-  if (!modelo.empty()) {
-    params.push_back("ModeloRetrato=" + std::string(modelo));
-    params.push_back("ModeloPaisagem=" + std::string(modelo));
-  }
-  params.push_back("ProtocoloEPEC=" + std::string(protocolo));
-  params.push_back("DataHoraEPEC=" + std::string(dataHora));
-  EntregarEPEC(&TqelNFeDanfe::Visualizar, std::move(params), xml);
+  EntregarEPEC(&TqelNFeDanfe::Visualizar, comEPEC(CarregarParamsDanfe(), modelo, protocolo, dataHora), xml);
 }
 
 void TqelNFe::ExportarEPEC(std::string_view xml, std::string_view protocolo, std::string_view arquivo, int formato,
                            std::string_view modelo, std::string_view dataHora) {
   ValidarParametrosEPEC(xml, protocolo, dataHora);
-  std::vector<std::string> params = CarregarParamsDanfe();
-  if (!modelo.empty()) {
-    params.push_back("ModeloRetrato=" + std::string(modelo));
-    params.push_back("ModeloPaisagem=" + std::string(modelo));
-  }
-  params.push_back("ProtocoloEPEC=" + std::string(protocolo));
-  params.push_back("DataHoraEPEC=" + std::string(dataHora));
+  std::vector<std::string> params = comEPEC(CarregarParamsDanfe(), modelo, protocolo, dataHora);
   params.push_back("FormatoExportacao=" + std::to_string(formato));
   std::string destino(arquivo);
   if (destino.empty() && !(DanfeComponente.SalvarComo && DanfeComponente.SalvarComo(destino))) return;

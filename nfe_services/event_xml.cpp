@@ -14,7 +14,8 @@ namespace lumenar::nfe {
 
 namespace {
 
-std::vector<std::string> listaEventos(std::string_view xml, std::string_view caminho, std::string_view declaracao = {}) {
+std::vector<std::string> listaEventos(std::string_view xml, std::string_view caminho,
+                                      std::string_view declaracao = {}) {
   try {
     return utils::XPathList(xml, caminho, declaracao);
   } catch (const std::exception&) {
@@ -80,13 +81,29 @@ bool TqelEventosXMLUtils::ConfereMascara(std::string_view texto, std::string_vie
   for (std::size_t i = 0; i < texto.size(); ++i) {
     const char c = texto[i];
     switch (mascara[i]) {
-      case '#': if (c < '0' || c > '9') return false; break;
-      case '&': if (c < 'a' || c > 'z') return false; break;
-      case '@': if (c < 'A' || c > 'Z') return false; break;
-      default: if (c != mascara[i]) return false;
+      case '#':
+        if (c < '0' || c > '9') return false;
+        break;
+      case '&':
+        if (c < 'a' || c > 'z') return false;
+        break;
+      case '@':
+        if (c < 'A' || c > 'Z') return false;
+        break;
+      default:
+        if (c != mascara[i]) return false;
     }
   }
   return true;
+}
+
+std::string TqelEventosXMLUtils::UmaLinha(std::string_view texto) {
+  std::string out;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+    out += (texto[i] == '\r' || texto[i] == '\n') ? ' ' : texto[i];
+  }
+  return out;
 }
 
 std::string TqelEventosXMLLogs::LerLog(std::string_view log, std::string_view pasta) {

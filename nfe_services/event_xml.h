@@ -30,6 +30,8 @@ class TqelEventosXMLUtils {
   // "#" a digit, "&" a lower-case letter, "@" an upper-case letter, any other
   // mask character itself; the lengths must match.
   static bool ConfereMascara(std::string_view texto, std::string_view mascara);
+  // CR LF and lone line breaks each become one blank: free text in one line.
+  static std::string UmaLinha(std::string_view texto);
 };
 
 class TqelEventosXMLLogs {

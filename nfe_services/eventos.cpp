@@ -78,9 +78,12 @@ IniFile& TqelEventos::GetServidores() {
 namespace {
 std::string secaoDoModo(TModoOperacao modo, const std::string& ufws) {
   switch (modo) {
-    case TModoOperacao::moSVCAN: return "SVCAN";
-    case TModoOperacao::moSVCRS: return "SVCRS";
-    default: return ufws;
+    case TModoOperacao::moSVCAN:
+      return "SVCAN";
+    case TModoOperacao::moSVCRS:
+      return "SVCRS";
+    default:
+      return ufws;
   }
 }
 }  // namespace
@@ -226,8 +229,8 @@ void TqelEventos::EnviarEvento(std::string_view idLote, std::string_view nomeTem
   const std::string sufRetorno = sufixoRetorno.empty() ? "rec" : std::string(sufixoRetorno);
   std::string modelo;
   LerTemplate(nomeTemplate, modelo);
-  const std::string pedido = TqelEventosXMLUtils::GetElementoRaiz(PreencherModelo(modelo, {std::string(idLote),
-                                                                                          std::string(eventos)}));
+  const std::string pedido =
+      TqelEventosXMLUtils::GetElementoRaiz(PreencherModelo(modelo, {std::string(idLote), std::string(eventos)}));
   ValidarEvento(pedido, comando);
   const std::string idEnvio = GravarLog(pedido, sufEnvio, idLote);
   GetNomeServicoEvento(utils_.CleanText(pedido), retorno);
@@ -247,8 +250,8 @@ void TqelEventos::EnviarCancelamentoEvento(std::string_view idLote, std::string_
     }
     std::string modelo;
     LerTemplate("evento_enviocancelar.xml", modelo);
-    const std::string pedido = TqelEventosXMLUtils::GetElementoRaiz(
-        PreencherModelo(modelo, {std::string(idLote), std::string(eventos)}));
+    const std::string pedido =
+        TqelEventosXMLUtils::GetElementoRaiz(PreencherModelo(modelo, {std::string(idLote), std::string(eventos)}));
     ValidarEvento(pedido, "ENVIOCANCEVENTO");
     GravarLog(pedido, sufEnvio, chave);
     GetNomeServicoEvento(utils_.CleanText(pedido), retorno);

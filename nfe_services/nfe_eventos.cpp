@@ -34,16 +34,8 @@ bool orgaoValido(std::string_view c) {
          (n >= 50 && n <= 53) || n == 90 || n == 91;
 }
 
-// Free text for an element value: CR LF and lone line breaks as one blank,
-// then escaped for XML once.
-std::string textoXml(std::string_view texto) {
-  std::string linha;
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
-    linha += (texto[i] == '\r' || texto[i] == '\n') ? ' ' : texto[i];
-  }
-  return EscaparXml(linha);
-}
+// Free text for an element value: in one line, escaped for XML once.
+std::string textoXml(std::string_view texto) { return EscaparXml(TqelEventosXMLUtils::UmaLinha(texto)); }
 
 std::vector<std::string> nosEvento(std::string_view xml, std::string_view caminho) {
   try {
@@ -129,9 +121,9 @@ std::string TqelNFeEventos::RetEventoRegistrado(std::string_view resposta, std::
     return aceito && !Trim(GetValorTag("nProt", ret)).empty() ? ret : std::string();
   }
   if (outraChave) {
-    throw EqelEventoRetException("A resposta da SEFAZ não corresponde à chave " + std::string(chave) +
-                                     " enviada; nenhum arquivo foi gravado.",
-                                 DiretorioLogErro);
+    throw EqelEventoRetException(
+        "A resposta da SEFAZ não corresponde à chave " + std::string(chave) + " enviada; nenhum arquivo foi gravado.",
+        DiretorioLogErro);
   }
   return {};
 }
@@ -171,9 +163,9 @@ std::string TqelNFeEventos::GerarXmlCCe(std::string_view chave, std::string_view
       modelo = TqelEventosXMLUtils::LerArquivoTemplate(
           IncluirBarraFinal(RemoverVersaoManualDiretorio(DiretorioTemplates) + "cce/" + GetUF()) + "eventoCCe.xml");
     }
-    return PreencherModelo(modelo, {GerarIdEvento(chave, sequencia), std::string(cOrgao), AmbienteToStr(Ambiente),
-                                    Autor(), std::string(chave), dh + fusoUsado, std::to_string(sequencia),
-                                    textoXml(texto)});
+    return PreencherModelo(modelo,
+                           {GerarIdEvento(chave, sequencia), std::string(cOrgao), AmbienteToStr(Ambiente), Autor(),
+                            std::string(chave), dh + fusoUsado, std::to_string(sequencia), textoXml(texto)});
   } catch (const std::exception& e) {
     throw EqelEventosException(
         std::string("Um problema foi encontrado durante a geração do XML de envio: \"") + e.what() + "\"",
@@ -198,8 +190,8 @@ void TqelNFeEventos::TransmitirCCe(std::string_view idLote, std::string_view ass
     throw EqelEventoCheckParams::CreateFmt("Numero do Lote não pode conter acentos: %s", DiretorioLogErro, {idLote});
   }
   std::string modelo = LerTemplateEvento("envioCCe.xml");
-  const std::string pedido = TqelEventosXMLUtils::GetElementoRaiz(
-      PreencherModelo(modelo, {std::string(idLote), std::string(assinado)}));
+  const std::string pedido =
+      TqelEventosXMLUtils::GetElementoRaiz(PreencherModelo(modelo, {std::string(idLote), std::string(assinado)}));
   ValidarEvento(pedido, "ENVIOCCE");
   GravarLog(utils_.NormalizeXml(pedido), "env-lot", idLote);
   GetNomeServicoEvento(utils_.CleanText(pedido), retorno);
@@ -207,6 +199,7 @@ void TqelNFeEventos::TransmitirCCe(std::string_view idLote, std::string_view ass
   GravarLog(utils_.NormalizeXml(retorno), "rec", idLote);
 
   const std::string chave = GetValorTag("chNFe", assinado);
+  if (chave.size() != 44 || !SoDigitos(chave)) return;  // only a key names a file
   const std::string ret = RetEventoRegistrado(retorno, chave, {"135"});
   if (ret.empty() || !SalvarLogsEmDisco) return;
   if (!EventoAutorizado(ret)) {
@@ -225,8 +218,8 @@ void TqelNFeEventos::TransmitirCCe(std::string_view idLote, std::string_view ass
 }
 
 void TqelNFeEventos::EnviarCCe(std::string_view idLote, std::string_view chave, std::string_view texto,
-                               std::string_view fuso, int sequencia, std::string_view cOrgao,
-                               std::string_view dataHora, std::string& retorno) {
+                               std::string_view fuso, int sequencia, std::string_view cOrgao, std::string_view dataHora,
+                               std::string& retorno) {
   tpEvento_ = "110110";
   const std::string xml = GerarXmlCCe(chave, texto, fuso, sequencia, cOrgao, dataHora);
   std::string assinado;
@@ -249,10 +242,10 @@ void TqelNFeEventos::CancelarNFeEvento(std::string_view idLote, std::string_view
   std::string modelo;
   LerTemplate("evento_cancelar.xml", modelo);
   const std::string autor = VersaoManual == TVersaoManual::vm60 ? Autor() : CNPJ;
-  const std::string xml = PreencherModelo(
-      modelo, {GerarIdEvento(chave, sequencia), CodigoUF(GetUF()), AmbienteToStr(Ambiente), autor,
-               std::string(chave), DataHoraEvento(dataHora) + fusoUsado, "110111", std::to_string(sequencia),
-               std::string(nProt), textoXml(xJust)});
+  const std::string xml =
+      PreencherModelo(modelo, {GerarIdEvento(chave, sequencia), CodigoUF(GetUF()), AmbienteToStr(Ambiente), autor,
+                               std::string(chave), DataHoraEvento(dataHora) + fusoUsado, "110111",
+                               std::to_string(sequencia), std::string(nProt), textoXml(xJust)});
   std::string assinado;
   AssinarEvento(xml, assinado);
   assinado = CompactarAssinatura(assinado);
@@ -307,13 +300,19 @@ void TqelNFeEventos::EnviarManifestacaoDestinatario(int tipo, std::string_view c
     tpEvento_ = tipoEvento;
     std::string modelo;
     LerTemplate(nomeModelo, modelo);
-    const std::string base[] = {GerarIdEvento(chave, 1), CodigoUF(GetUF()), AmbienteToStr(Ambiente), doc,
-                                std::string(chave), DataHoraEvento(dataHora) + fusoUsado, tipoEvento, "1",
+    const std::string base[] = {GerarIdEvento(chave, 1),
+                                CodigoUF(GetUF()),
+                                AmbienteToStr(Ambiente),
+                                doc,
+                                std::string(chave),
+                                DataHoraEvento(dataHora) + fusoUsado,
+                                tipoEvento,
+                                "1",
                                 DescricaoManifestacao(std::stoi(tipoEvento))};
     std::string xml;
     if (tipo == 4) {
-      xml = PreencherModelo(modelo, {base[0], base[1], base[2], base[3], base[4], base[5], base[6], base[7], base[8],
-                                     textoXml(xJust)});
+      xml = PreencherModelo(
+          modelo, {base[0], base[1], base[2], base[3], base[4], base[5], base[6], base[7], base[8], textoXml(xJust)});
     } else {
       for (std::size_t at = modelo.find("<xJust>%s</xJust>"); at != std::string::npos;
            at = modelo.find("<xJust>%s</xJust>")) {
@@ -345,8 +344,7 @@ void TqelNFeEventos::EnviarManifestacaoDestinatario(int tipo, std::string_view c
     if (OnXmlManDestinatario) OnXmlManDestinatario(arquivo);
   } catch (const std::exception& e) {
     throw EqelNFeEventosException(
-        std::string("Um problema foi encontrado durante o Envio de Manifestação do Destinatário: \"") + e.what() +
-            "\"",
+        std::string("Um problema foi encontrado durante o Envio de Manifestação do Destinatário: \"") + e.what() + "\"",
         DiretorioLogErro);
   }
 }
@@ -399,9 +397,9 @@ std::string TqelNFeEventos::MontarEventoEPEC(const std::string& infNFe, std::str
     if (!SoDigitos(chave)) throw std::runtime_error("Chave da NF-e deve conter apenas números.");
     if (chave.size() != 44) throw std::runtime_error("Chave da NF-e deve conter exatamente 44 dígitos.");
     const std::string modelo = LerTemplateEvento("evento_epec.xml");
-    return PreencherModelo(modelo, {GerarIdEvento(chave, 1), AmbienteToStr(Ambiente), tagEmit, chave,
-                                    dhEvento + std::string(fuso), cOrgaoAutor, dhEmi, tpNF, valor("emit", "IE"),
-                                    ufDest, tagDest, tagIE, vNF, vICMS, vST});
+    return PreencherModelo(
+        modelo, {GerarIdEvento(chave, 1), AmbienteToStr(Ambiente), tagEmit, chave, dhEvento + std::string(fuso),
+                 cOrgaoAutor, dhEmi, tpNF, valor("emit", "IE"), ufDest, tagDest, tagIE, vNF, vICMS, vST});
   } catch (const EqelException&) {
     throw;
   } catch (const std::exception& e) {
@@ -459,7 +457,8 @@ void TqelNFeEventos::EnviarEPEC(std::string_view assinado, std::string& retorno)
   ValidarTamanhoLote(assinado, kLimiteLoteKB);
   if (!PossuiAssinatura(assinado)) throw EqelEventoInvalidSigner("A nota não possui assinatura", DiretorioLogErro);
   if (ValidarEsquemaAntesEnvio) {
-    const std::string xsd = IncluirBarraFinal(RemoverVersaoManualDiretorio(DiretorioEsquemas)) + "epec/envEPEC_v1.00.xsd";
+    const std::string xsd =
+        IncluirBarraFinal(RemoverVersaoManualDiretorio(DiretorioEsquemas)) + "epec/envEPEC_v1.00.xsd";
     try {
       utils_.ValidateSchemaFile(assinado, GetNamespace(), CaminhoLocal(xsd).string());
     } catch (const std::exception& e) {
@@ -475,6 +474,7 @@ void TqelNFeEventos::EnviarEPEC(std::string_view assinado, std::string& retorno)
   // One document per key of the lot the state registered, each from its own evento.
   for (const std::string& evento : nosEvento(assinado, "//*[local-name()=\"evento\"]")) {
     const std::string chave = GetValorTag("chNFe", evento);
+    if (chave.size() != 44 || !SoDigitos(chave)) continue;  // only a key names a file
     const std::string ret = RetEventoRegistrado(retorno, chave, {"136"});
     if (ret.empty()) continue;
     TqelEventosXmlDestinatario builder;

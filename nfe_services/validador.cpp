@@ -78,9 +78,8 @@ std::string TqelValidadorClientX::Validar(std::string_view xml, std::string_view
       try {
         utils.ValidateSchemaFile(xml, "http://www.portalfiscal.inf.br/nfe", xsd);
       } catch (const std::exception& e) {
-        for (const std::string& linha : utils.SplitText(utils.ValidationErrors().empty() ? e.what()
-                                                                                           : utils.ValidationErrors(),
-                                                        "\n")) {
+        for (const std::string& linha :
+             utils.SplitText(utils.ValidationErrors().empty() ? e.what() : utils.ValidationErrors(), "\n")) {
           if (!linha.empty()) erros.push_back(linha);
         }
       }

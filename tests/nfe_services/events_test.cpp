@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <tuple>
 
 #include "nfe_model/access_key.h"
 #include "nfe_model/exceptions.h"
 #include "nfe_model/xml_readers.h"
+#include "nfe_services/event_xml.h"
 #include "nfe_services/eventos.h"
 #include "nfe_services/validador.h"
 #include "nfe_services_test.h"
@@ -139,19 +141,30 @@ struct Caminho {
 TEST_F(Eventos, EachEventIsSignedValidSentAndKeptAsItsRecipientDocument) {
   const std::string k(kK);
   std::vector<Caminho> casos = {
-      {"CC-e 1", [](TqelNFe& n, std::string& r) { n.EnviarCCe(kK, "Corrigir o endereço de entrega", r, "-03:00", 1, "1", "35", kDh); },
+      {"CC-e 1",
+       [](TqelNFe& n, std::string& r) {
+         n.EnviarCCe(kK, "Corrigir o endereço de entrega", r, "-03:00", 1, "1", "35", kDh);
+       },
        "ID110110" + k + "01", "envCCe_v1.00.xsd", "procCCeNFe_v1.00.xsd", "-cce.xml", "/sp/"},
-      {"CC-e 20", [](TqelNFe& n, std::string& r) { n.EnviarCCe(kK, "Corrigir o endereço de entrega", r, "-03:00", 20, "1", "35", kDh); },
+      {"CC-e 20",
+       [](TqelNFe& n, std::string& r) {
+         n.EnviarCCe(kK, "Corrigir o endereço de entrega", r, "-03:00", 20, "1", "35", kDh);
+       },
        "ID110110" + k + "20", "envCCe_v1.00.xsd", "procCCeNFe_v1.00.xsd", "-cce.xml", "/sp/"},
-      {"cancelamento", [](TqelNFe& n, std::string& r) { n.CancelarNFeEvento(kK, "135240000012345", r, "1", "-03:00", 1, kDh, "Venda desfeita a pedido do cliente"); },
+      {"cancelamento",
+       [](TqelNFe& n, std::string& r) {
+         n.CancelarNFeEvento(kK, "135240000012345", r, "1", "-03:00", 1, kDh, "Venda desfeita a pedido do cliente");
+       },
        "ID110111" + k + "01", "envEventoCancNFe_v1.00.xsd", "procEventoCancNFe_v1.00.xsd", "-caneve.xml", "/sp/"},
   };
   const char* tipos[] = {"210200", "210210", "210220", "210240"};
   const char* sufixos[] = {"-co-mde.xml", "-ci-mde.xml", "-do-mde.xml", "-or-mde.xml"};
   for (int tipo = 1; tipo <= 4; ++tipo) {
     for (const char* doc : {kCnpjDest, kCpfDest}) {
-      casos.push_back({"manifesto", [tipo, doc](TqelNFe& n, std::string& r) {
-                         n.EnviarManifestacaoDestinatario(tipo, kK, r, "91", "-03:00", 1, kDh, "Mercadoria nao recebida", doc);
+      casos.push_back({"manifesto",
+                       [tipo, doc](TqelNFe& n, std::string& r) {
+                         n.EnviarManifestacaoDestinatario(tipo, kK, r, "91", "-03:00", 1, kDh,
+                                                          "Mercadoria nao recebida", doc);
                        },
                        "ID" + std::string(tipos[tipo - 1]) + k + "01", "envConfRecebto_v1.00.xsd",
                        "procConfRecebtoNFe_v1.00.xsd", sufixos[tipo - 1], "/an/"});
@@ -180,8 +193,8 @@ TEST_F(Eventos, EachEventIsSignedValidSentAndKeptAsItsRecipientDocument) {
 
 TEST_F(Eventos, EpecOfALotOfTwoGoesToTheNationalEnvironmentAndKeepsOneDocumentPerKey) {
   const std::string l2 = outraChave(124);
-  const std::string lote = "<enviNFe xmlns=\"" + std::string(kNS) + "\">" + notaEPEC(true, kK) + notaEPEC(false, l2) +
-                           "</enviNFe>";
+  const std::string lote =
+      "<enviNFe xmlns=\"" + std::string(kNS) + "\">" + notaEPEC(true, kK) + notaEPEC(false, l2) + "</enviNFe>";
   nfe_.ModoOperacao = TModoOperacao::moEPEC;
   std::string epec, assinado, ret;
   nfe_.MontarEPEC("1", lote, epec, "-03:00", kDh);
@@ -222,7 +235,8 @@ TEST_F(Eventos, RefusalsReturnTheStateAnswerAndWriteNothing) {
     cenario(c.json);
     fs::remove(*log_);
     std::string ret;
-    nfe_.CancelarNFeEvento(c.chave, "135240000012345", ret, "1", "-03:00", 1, kDh, "Venda desfeita a pedido do cliente");
+    nfe_.CancelarNFeEvento(c.chave, "135240000012345", ret, "1", "-03:00", 1, kDh,
+                           "Venda desfeita a pedido do cliente");
     const std::string retEvento = entre(ret, "<retEvento", "</retEvento>");
     EXPECT_EQ(GetValorTag("cStat", retEvento), c.cStat);
     EXPECT_FALSE(GetValorTag("xMotivo", retEvento).empty());
@@ -256,8 +270,7 @@ TEST_F(Eventos, TheJustificationIsEscapedOnceAndStaysSigned) {
   std::string ret;
   nfe_.CancelarNFeEvento(kK, "135240000012345", ret, "1", "-03:00", 1, kDh, "Devolução & troca <urgente>\r\nD'Ávila");
   const std::string enviado = ultimoEnvio();
-  EXPECT_NE(enviado.find("<xJust>Devolucao &amp; troca &lt;urgente&gt; D'Avila</xJust>"), std::string::npos)
-      << enviado;
+  EXPECT_NE(enviado.find("<xJust>Devolucao &amp; troca &lt;urgente&gt; D'Avila</xJust>"), std::string::npos) << enviado;
   EXPECT_TRUE(esquemaValido(enviado, "envEventoCancNFe_v1.00.xsd"));
   EXPECT_TRUE(assinaturasConferem(enviado));
   EXPECT_TRUE(esquemaValido(ler(destino(std::string(kK) + "-caneve.xml")), "procEventoCancNFe_v1.00.xsd"));
@@ -278,20 +291,35 @@ TEST_F(Eventos, ChecksRefuseBeforeAnythingIsSent) {
     return [&ev, texto, seq, orgao, fuso, dh] { ev.GerarXmlCCe(kK, texto, fuso, seq, orgao, dh); };
   };
   std::vector<Caso> casos = {
-      {"texto 14", cce("Corrigir o CE.", 1, "35", "-03:00", kDh), "O Texto de Correção deve ter no mínimo 15 Caracteres"},
+      {"texto 14", cce("Corrigir o CE.", 1, "35", "-03:00", kDh),
+       "O Texto de Correção deve ter no mínimo 15 Caracteres"},
       {"texto 15", cce(texto15, 1, "35", "-03:00", kDh), ""},
       {"sequência 0", cce(texto15, 0, "35", "-03:00", kDh), "Sequência mínima de 1 e máxima de 20."},
       {"sequência 21", cce(texto15, 21, "35", "-03:00", kDh), "Sequência mínima de 1 e máxima de 20."},
       {"órgão 3X", cce(texto15, 1, "3X", "-03:00", kDh), "Código do Órgão incorreto."},
       {"órgão 99", cce(texto15, 1, "99", "-03:00", kDh), "Código do Órgão incorreto."},
-      {"fuso -3:00", cce(texto15, 1, "35", "-3:00", kDh), "Fuso Horario do evento inválido, o valor deve ser no formato -HH:MM"},
+      {"fuso -3:00", cce(texto15, 1, "35", "-3:00", kDh),
+       "Fuso Horario do evento inválido, o valor deve ser no formato -HH:MM"},
       {"data local", cce(texto15, 1, "35", "-03:00", "31/05/2024 14:05:09"), ""},
       {"amanhã", cce(texto15, 1, "35", "-03:00", "amanhã"), "Data/Hora do evento inválida"},
-      {"manifesto 4 curto", [&] { std::string r; nfe_.EnviarManifestacaoDestinatario(4, kK, r, "91", "-03:00", 1, kDh, "Nao recebemos.", kCnpjDest); },
+      {"manifesto 4 curto",
+       [&] {
+         std::string r;
+         nfe_.EnviarManifestacaoDestinatario(4, kK, r, "91", "-03:00", 1, kDh, "Nao recebemos.", kCnpjDest);
+       },
        "Justificativa deve possuir no mínimo 15 caracteres."},
-      {"CPF errado", [&] { std::string r; nfe_.EnviarManifestacaoDestinatario(1, kK, r, "91", "-03:00", 1, kDh, "", "52998224726"); },
+      {"CPF errado",
+       [&] {
+         std::string r;
+         nfe_.EnviarManifestacaoDestinatario(1, kK, r, "91", "-03:00", 1, kDh, "", "52998224726");
+       },
        "CPF é inválido."},
-      {"idLote 1a", [&] { std::string e; nfe_.MontarEPEC("1a", "<x/>", e, "-03:00", kDh); }, "idLote deve conter apenas números."},
+      {"idLote 1a",
+       [&] {
+         std::string e;
+         nfe_.MontarEPEC("1a", "<x/>", e, "-03:00", kDh);
+       },
+       "idLote deve conter apenas números."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -318,6 +346,7 @@ TEST_F(Eventos, A404IsPostedOnceMoreAndTheNationalEnvironmentEndsWithTheCall) {
   cenario("{\"evento404\": 1}");
   cce(1);
   EXPECT_EQ(pedidos().size(), 2u);
+  EXPECT_NE(ultimoEnvio().find("<xCorrecao>Corrigir o endereco de entrega</xCorrecao>"), std::string::npos);
   EXPECT_TRUE(fs::exists(destino(std::string(kK) + "-cce.xml")));
 
   fs::remove(*log_);
@@ -427,6 +456,11 @@ TEST_F(Eventos, PrintsHandOverOnlyAuthorisedDocuments) {
   EXPECT_NE(entregues.back().find("FormatoExportacao=2"), std::string::npos);
 
   const std::string nfe = notaEPEC(false, kK);
+  nfe_.ExportarEPEC(nfe, "135240000000001", "", 1, "", kDh);  // the dialog cancelled: nothing, no error
+  EXPECT_EQ(entregues.size(), 3u);
+  nfe_.ExportarEPEC(nfe, "135240000000001", "epec.pdf", 1, "", kDh);
+  EXPECT_NE(entregues.back().find("ProtocoloEPEC=135240000000001\r\nDataHoraEPEC="), std::string::npos)
+      << entregues.back();
   struct Caso {
     std::string xml, protocolo, dataHora, mensagem;
   } casos[] = {
@@ -443,6 +477,57 @@ TEST_F(Eventos, PrintsHandOverOnlyAuthorisedDocuments) {
     } catch (const EqelException& e) {
       EXPECT_EQ(std::string(e.what()), c.mensagem);
     }
+  }
+}
+
+// --- The events component's small pieces ---
+
+TEST_F(Eventos, PiecesOfTheEventsComponent) {
+  nfe_.ConfigurarEventos();
+  TqelNFeEventos& ev = nfe_.GetEventos();
+  EXPECT_EQ(TqelEventosXMLUtils::ContarEventos("<a><b/></a>"), 0);
+  std::string assinado = "x";
+  ev.AssinarEvento("<a><b/></a>", assinado);
+  EXPECT_EQ(assinado, "");
+  EXPECT_TRUE(ev.ValidarTamanhoLote(std::string(500000, 'a'), 500));
+  try {
+    ev.ValidarTamanhoLote(std::string(500001, 'a'), 500);
+    ADD_FAILURE();
+  } catch (const EqelException& e) {
+    EXPECT_EQ(std::string(e.what()), "O Lote do Evento possui 500,001 KB ultrapassando o limite de 500 KB.");
+  }
+  for (const auto& [texto, mascara, confere] :
+       std::vector<std::tuple<std::string, std::string, bool>>{{"2024-03-15T11:00:00", "####-##-##T##:##:##", true},
+                                                               {"2024-03-15 11:00:00", "####-##-##T##:##:##", false},
+                                                               {"aZ9", "&@#", true},
+                                                               {"Az9", "&@#", false},
+                                                               {"123", "####", false}}) {
+    EXPECT_EQ(TqelEventosXMLUtils::ConfereMascara(texto, mascara), confere) << texto << " " << mascara;
+  }
+  EXPECT_EQ(TqelEventosXMLUtils::ExtrairCorpoSoap("sem xml"), "sem xml");
+  const std::string xml = ev.GerarXmlCCe(kK, "Corrigir o endereço", "-03:00", 2, "35", kDh);
+  EXPECT_EQ(ev.GetIdEvento(xml), "#ID110110" + std::string(kK) + "02");
+
+  // The recipient document: an answer without retEvento leaves its place
+  // empty; a log that is neither a file nor XML holds no evento.
+  std::string evento;
+  ev.AssinarCCe(xml, evento);
+  const std::string doc = ev.GerarXmlDestinatarioEvento("ID110110" + std::string(kK) + "02", evento, "<retEnvEvento/>",
+                                                        "", "cancxmlevento_dest.xml");
+  EXPECT_NE(doc.find("</evento></procEventoNFe>"), std::string::npos) << doc;
+  try {
+    ev.GerarXmlDestinatarioEvento("ID1", "nao-existe.xml", "<retEnvEvento/>", "", "");
+    ADD_FAILURE();
+  } catch (const EqelException& e) {
+    EXPECT_NE(std::string(e.what()).find("inválido"), std::string::npos) << e.what();
+  }
+  ev.UFWS = "MG";
+  try {
+    ev.GetUrlServidor("nfeRecepcaoEvento4");
+    ADD_FAILURE();
+  } catch (const EqelEventosAddressException& e) {
+    EXPECT_NE(std::string(e.what()).find("Servidor para nfeRecepcaoEvento4 não definido no arquivo: "),
+              std::string::npos);
   }
 }
 
