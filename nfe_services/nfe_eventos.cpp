@@ -361,6 +361,14 @@ std::string TqelNFeEventos::MontarEventoEPEC(const std::string& infNFe, std::str
     const auto valor = [&](std::string_view externa, std::string_view tag) {
       return utils_.TagValue(tag, infNFe, externa);
     };
+    // The party's CNPJ (14) or, without one, CPF (11) in its element.
+    const auto tagDocumento = [&](std::string_view grupo, const char* invalido) {
+      std::string doc = valor(grupo, "CNPJ");
+      if (doc.empty()) doc = valor(grupo, "CPF");
+      if (doc.size() == 11) return "<CPF>" + doc + "</CPF>";
+      if (doc.size() == 14) return "<CNPJ>" + doc + "</CNPJ>";
+      throw std::runtime_error(invalido);
+    };
     const std::string vNF = valor("ICMSTot", "vNF"), vST = valor("ICMSTot", "vST"), vICMS = valor("ICMSTot", "vICMS");
     const std::string tpNF = valor("ide", "tpNF");
     std::string dhEmi = valor("ide", "dhEmi");
@@ -370,29 +378,12 @@ std::string TqelNFeEventos::MontarEventoEPEC(const std::string& infNFe, std::str
     if (toUpperAscii(ufDest) == "EX") {
       tagDest = "<idEstrangeiro>" + valor("dest", "idEstrangeiro") + "</idEstrangeiro>";
     } else {
-      std::string doc = valor("dest", "CNPJ");
-      if (doc.empty()) doc = valor("dest", "CPF");
-      if (doc.size() == 11) {
-        tagDest = "<CPF>" + doc + "</CPF>";
-      } else if (doc.size() == 14) {
-        tagDest = "<CNPJ>" + doc + "</CNPJ>";
-      } else {
-        throw std::runtime_error("CNPJ/CPF do destinatário é inválido");
-      }
+      tagDest = tagDocumento("dest", "CNPJ/CPF do destinatário é inválido");
       const std::string ie = valor("dest", "IE");
       if (!ie.empty() && toUpperAscii(ie) != "ISENTO") tagIE = "<IE>" + ie + "</IE>";
     }
     if (dhEmi.empty()) dhEmi = valor("ide", "dEmi") + "T" + dhEvento.substr(11, 8) + std::string(fuso);
-    std::string docEmit = valor("emit", "CNPJ");
-    if (docEmit.empty()) docEmit = valor("emit", "CPF");
-    std::string tagEmit;
-    if (docEmit.size() == 11) {
-      tagEmit = "<CPF>" + docEmit + "</CPF>";
-    } else if (docEmit.size() == 14) {
-      tagEmit = "<CNPJ>" + docEmit + "</CNPJ>";
-    } else {
-      throw std::runtime_error("CNPJ/CPF do emitente é inválido");
-    }
+    const std::string tagEmit = tagDocumento("emit", "CNPJ/CPF do emitente é inválido");
     if (Trim(chave).empty()) throw std::runtime_error("Chave da NF-e está vazia.");
     if (!SoDigitos(chave)) throw std::runtime_error("Chave da NF-e deve conter apenas números.");
     if (chave.size() != 44) throw std::runtime_error("Chave da NF-e deve conter exatamente 44 dígitos.");
