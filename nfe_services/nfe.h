@@ -6,14 +6,18 @@
 #include <chrono>
 
 #include "nfe_services/custom_nfe.h"
+#include "nfe_services/print_handover.h"
 
 namespace lumenar::nfe {
+
+class TqelNFeEventos;
 
 using TOnXmlDestinatarioEvent = std::function<void(const std::string& arquivo)>;
 
 class TqelNFe : public TqelCustomNFe {
  public:
   TqelNFe();
+  ~TqelNFe() override;
 
   // Expanded, ending in "/", created when missing ("XmlDestinatario\" by default).
   std::string DiretorioXmlDestinatario();
@@ -88,6 +92,44 @@ class TqelNFe : public TqelCustomNFe {
   void GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope);
   void GravarMarcadorLote(std::string_view nome, std::string_view idLog);
 
+  // --- Events (CC-e, cancellation, recipient's manifest, EPEC) and their prints ---
+  // The events component, created on first use; ConfigurarEventos copies this
+  // component's settings into it (done by every event operation).
+  TqelNFeEventos& GetEventos();
+  void ConfigurarEventos();
+  // The DANFE print component's hand-over (see print_handover.h).
+  TqelNFeDanfe DanfeComponente;
+  void EnviarCCe(std::string_view chave, std::string_view texto, std::string& retorno, std::string_view fuso,
+                 int sequencia, std::string_view idLote, std::string_view cOrgao, std::string_view dataHora);
+  void CancelarNFeEvento(std::string_view chave, std::string_view nProt, std::string& retorno,
+                         std::string_view idLote, std::string_view fuso, int sequencia, std::string_view dataHora,
+                         std::string_view xJust);
+  // tipo 1-4; cOrgao "91" sends to the national environment ("AN").
+  void EnviarManifestacaoDestinatario(int tipo, std::string_view chave, std::string& retorno,
+                                      std::string_view cOrgao, std::string_view fuso, int sequencia,
+                                      std::string_view dataHora, std::string_view xJust, std::string_view cnpj);
+  virtual void ImprimirCCe(std::string_view xml, std::string_view impressora);
+  virtual void VisualizarCCe(std::string_view xml);
+  virtual void EditarModeloCCe(std::string_view xml);
+  virtual void ExportarCCe(std::string_view xml, std::string_view arquivo);
+  virtual std::string GerarIdCCe(std::string_view chave, int sequencia);
+  [[noreturn]] void ConsultarNFeDestinadas();
+  [[noreturn]] void DownloadNFe();
+  // EPEC: built, signed and sent to the national environment ("AN").
+  void MontarEPEC(std::string_view idLote, std::string_view lote, std::string& epec, std::string_view fuso,
+                  std::string_view dataHora);
+  void AssinarEPEC(std::string_view epec, std::string& assinado);
+  void EnviarEPEC(std::string_view assinado, std::string& retorno);
+  void ValidarParametrosEPEC(std::string_view xml, std::string_view protocolo, std::string_view dataHora);
+  void ImprimirEPEC(std::string_view xml, std::string_view protocolo, std::string_view impressora,
+                    std::string_view modelo, std::string_view dataHora);
+  void VisualizarEPEC(std::string_view xml, std::string_view protocolo, std::string_view modelo,
+                      std::string_view dataHora);
+  void ExportarEPEC(std::string_view xml, std::string_view protocolo, std::string_view arquivo, int formato,
+                    std::string_view modelo, std::string_view dataHora);
+  // The DANFE parameter lines; the DANFE front fills them when it lands.
+  virtual std::vector<std::string> CarregarParamsDanfe() { return {}; }
+
  private:
   void secaoPadrao() {
     if (SectionINI.empty()) SectionINI = "NFE";
@@ -111,6 +153,10 @@ class TqelNFe : public TqelCustomNFe {
   std::string EnviarEnvelope(const std::string& prefixo, std::string_view envelope,
                              const std::function<std::string()>& enviar);
 
+  std::string PrepararXml(std::string_view xml);
+  void EntregarEPEC(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao, std::vector<std::string> params,
+                    std::string_view xml);
+  std::unique_ptr<TqelNFeEventos> eventos_;
   std::string diretorioXmlDestinatario_ = "XmlDestinatario\\";
   std::string diretorioDownloads_;
 };

@@ -25,6 +25,13 @@ not remembered, as if the state had not processed it yet), "em_processamento"
 default 0): a receipt answers 104 only once both have passed. The registry
 query answers retConsCad 2.00 with one taxpayer of the queried state.
 
+The event reception (NFeRecepcaoEvento4) checks each envEvento against the
+schema of its event type (215 when invalid) and answers 128 with one retEvento
+per evento: 135, 136 for an EPEC, 573 for an event Id registered before.
+Switches: "rejeitar" ({key: cStat}), "cancelamento" (cStat of a cancellation),
+"sem_nprot" (no nProt), "chave_resposta" (the key every answer names),
+"evento404" (the first N event posts get HTTP 404).
+
 POST: the SOAP action must be one the services publish and the body's first
 element must be in that service's WSDL namespace; anything else gets a SOAP
 fault. The answer is the service's ret* element inside nfeResultMsg.
@@ -62,6 +69,7 @@ SERVICES = {
     "NFeAutorizacao4/nfeAutorizacaoLoteZip": ("NFeAutorizacao4", "retEnviNFe", "4.00"),
     "NFeRetAutorizacao4/nfeRetAutorizacaoLote": ("NFeRetAutorizacao4", "retConsReciNFe", "4.00"),
     "CadConsultaCadastro4/consultaCadastro": ("CadConsultaCadastro4", "retConsCad", "2.00"),
+    "NFeRecepcaoEvento4/nfeRecepcaoEvento": ("NFeRecepcaoEvento4", "retEnvEvento", "1.00"),
     # Layout 3.10 (manual 5.0a): the status service answered under its 3.10 header.
     "NfeStatusServico3/nfeStatusServicoNF": ("NfeStatusServico2", "retConsStatServ", "3.10"),
     # Layout 2.00 (manual 4.0), as the shop's own templates write it.
@@ -77,6 +85,8 @@ SWITCHES = {}
 KEYS = {}       # key -> (cStat, xMotivo, nProt, digVal) of its protocol
 NUMBERS = {}    # issuer, model, series and number -> key
 RECEIPTS = {}   # nRec -> [queries so far, protocols]
+EVENTS = set()  # Ids of the events registered
+EVENT_404 = [0]  # event posts answered 404 so far
 COUNTER = itertools.count(1)
 MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso",
            "104": "Lote processado", "105": "Lote em processamento",
@@ -84,7 +94,14 @@ MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso"
            "217": "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
            "225": "Rejeicao: Falha no Schema XML do lote de NFe",
            "302": "Uso Denegado: Irregularidade fiscal do destinatario",
-           "539": "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"}
+           "539": "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso",
+           "128": "Lote de Evento Processado", "135": "Evento registrado e vinculado a NF-e",
+           "136": "Evento registrado, mas nao vinculado a NF-e",
+           "155": "Cancelamento homologado fora de prazo",
+           "215": "Rejeicao: Falha no schema XML",
+           "501": "Rejeicao: Prazo de cancelamento superior ao previsto na Legislacao",
+           "573": "Rejeicao: Duplicidade de Evento",
+           "580": "Rejeicao: O evento exige uma NF-e autorizada"}
 HEAD = "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
 DH = "2024-03-15T10:31:00-03:00"
 
@@ -151,13 +168,13 @@ def process(nfe):
     return key, prot
 
 
-def schema_errors(envi):
+def schema_errors(envi, xsd="enviNFe_v4.00.xsd"):
     if not SCHEMAS:
         return ""
     with tempfile.NamedTemporaryFile("wb", suffix=".xml", delete=False) as f:
         f.write(ET.tostring(envi))
     try:
-        run = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(SCHEMAS, "enviNFe_v4.00.xsd"), f.name],
+        run = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(SCHEMAS, xsd), f.name],
                              capture_output=True, text=True)
         return "" if run.returncode == 0 else run.stderr
     finally:
@@ -213,7 +230,60 @@ def situation(first, service):
                 "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s" % (prot[0], prot[1], DH, key, prot_xml(key, prot)))
 
 
-HANDLERS = {"retEnviNFe": authorisation, "retConsReciNFe": receipt, "retConsSitNFe": situation}
+EVENT_SCHEMAS = {"110110": "envCCe_v1.00.xsd", "110111": "envEventoCancNFe_v1.00.xsd",
+                 "210200": "envConfRecebto_v1.00.xsd", "210210": "envConfRecebto_v1.00.xsd",
+                 "210220": "envConfRecebto_v1.00.xsd", "210240": "envConfRecebto_v1.00.xsd",
+                 "110140": "envEPEC_v1.00.xsd"}
+EVENT_NAMES = {"110110": "Carta de Correcao", "110111": "Cancelamento", "110140": "EPEC registrado",
+               "210200": "Confirmacao da Operacao", "210210": "Ciencia da Operacao",
+               "210220": "Desconhecimento da Operacao", "210240": "Operacao nao Realizada"}
+
+
+def event_reception(first, service):
+    """retEnvEvento: 128 for the lot and one retEvento per evento (switches:
+    "rejeitar" {key: cStat}, "cancelamento" cStat of a cancellation, default
+    135, "sem_nprot" true, "chave_resposta" the key every answer names)."""
+    env = first.find("{%s}envEvento" % NFE)
+    if env is None:
+        return answer(*service)
+    head = "<idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>" % env.findtext(
+        "{%s}idLote" % NFE, "")
+    eventos = env.findall("{%s}evento" % NFE)
+    tp = eventos[0].findtext("{%s}infEvento/{%s}tpEvento" % (NFE, NFE), "") if eventos else ""
+    cOrgao = eventos[0].findtext("{%s}infEvento/{%s}cOrgao" % (NFE, NFE), "35") if eventos else "35"
+    if not eventos or schema_errors(env, EVENT_SCHEMAS.get(tp, "envEvento_v1.00.xsd")):
+        return wrap(service[0], "retEnvEvento", head + "<cOrgao>%s</cOrgao><cStat>215</cStat><xMotivo>%s</xMotivo>"
+                    % (cOrgao, MOTIVOS["215"]), "1.00")
+    rets = ""
+    for evento in eventos:
+        inf = evento.find("{%s}infEvento" % NFE)
+        key = inf.findtext("{%s}chNFe" % NFE, "")
+        tpev = inf.findtext("{%s}tpEvento" % NFE, "")
+        ident = inf.get("Id", "")
+        cstat = {"110140": "136", "110111": SWITCHES.get("cancelamento", "135")}.get(tpev, "135")
+        cstat = SWITCHES.get("rejeitar", {}).get(key, cstat)
+        if ident in EVENTS:
+            cstat = "573"
+        autor = ""
+        if tpev == "110140":  # the EPEC answer names the issuer's state
+            autor = "<cOrgaoAutor>%s</cOrgaoAutor>" % inf.findtext(
+                "{%s}detEvento/{%s}cOrgaoAutor" % (NFE, NFE), "")
+        nprot = ""
+        if cstat in ("135", "136", "155"):
+            EVENTS.add(ident)
+            if not SWITCHES.get("sem_nprot"):
+                nprot = "<nProt>1352400%08d</nProt>" % next(COUNTER)
+        rets += ('<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>'
+                 '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe><tpEvento>%s</tpEvento>'
+                 '<xEvento>%s</xEvento><nSeqEvento>%s</nSeqEvento>%s<dhRegEvento>%s</dhRegEvento>%s'
+                 '</infEvento></retEvento>' % (inf.findtext("{%s}cOrgao" % NFE, ""), cstat, MOTIVOS.get(cstat, "Rejeicao"),
+                                   SWITCHES.get("chave_resposta", key), tpev, EVENT_NAMES.get(tpev, ""),
+                                   inf.findtext("{%s}nSeqEvento" % NFE, ""), autor, DH, nprot))
+    return wrap(service[0], "retEnvEvento", head + "<cOrgao>%s</cOrgao><cStat>128</cStat><xMotivo>%s</xMotivo>%s"
+                % (cOrgao, MOTIVOS["128"], rets), "1.00")
+
+
+HANDLERS = {"retEnviNFe": authorisation, "retEnvEvento": event_reception, "retConsReciNFe": receipt, "retConsSitNFe": situation}
 
 
 def registry(first, service):
@@ -253,6 +323,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 KEYS.clear()
                 NUMBERS.clear()
                 RECEIPTS.clear()
+                EVENTS.clear()
+                EVENT_404[0] = 0
             SWITCHES.clear()
             try:
                 with open(Handler.log_file + ".cenario", encoding="utf-8") as f:
@@ -301,6 +373,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if first.tag.split("}")[0].lstrip("{") != W + service[0]:
             self.reply(500, fault("Namespace do corpo nao confere com a acao: " + first.tag))
+            return
+        if service[1] == "retEnvEvento" and EVENT_404[0] < int(SWITCHES.get("evento404", 0)):
+            EVENT_404[0] += 1
+            self.reply(404, b"Not Found", "text/plain")
             return
         handler = HANDLERS.get(service[1])
         with LOCK:
