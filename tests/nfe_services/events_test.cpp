@@ -246,7 +246,7 @@ TEST_F(Eventos, RefusalsReturnTheStateAnswerAndWriteNothing) {
 }
 
 TEST_F(Eventos, AnAnswerNamingAnotherKeyWritesNoFileAnywhere) {
-  for (const std::string outra : {outraChave(300), std::string("../../x")}) {
+  for (const std::string& outra : {outraChave(300), std::string("../../x")}) {
     SCOPED_TRACE(outra);
     cenario("{\"chave_resposta\": \"" + outra + "\"}");
     fs::remove(*log_);
