@@ -5,6 +5,9 @@
 #include "core/session.h"
 #include "nfe_model/converters/source_text.h"
 #include "nfe_services/nfe.h"
+#include "nfe_services/validador.h"
+#include "nfe_services/validator_window.h"
+#include "platform/forms/application.h"
 
 namespace lumenar::nfe {
 
@@ -26,6 +29,11 @@ std::string converterTx2(const std::string& arquivo, int layout) {
 
 }  // namespace
 
-void installNfeServices(core::Session& session) { session.invoiceWindows.converterTx2 = converterTx2; }
+void installNfeServices(core::Session& session) {
+  session.invoiceWindows.converterTx2 = converterTx2;
+  TqelValidadorClientX::DefinirJanelaPadrao([&app = session.app](const std::string& resposta, int largura, int altura) {
+    forms::newForm<TFormErrosValidador>(app, resposta, largura, altura)->showModal();
+  });
+}
 
 }  // namespace lumenar::nfe

@@ -32,9 +32,18 @@ std::string nomeDaRaiz(std::string_view xml) {
   return {};
 }
 
+TExibirRespostaValidador& janelaPadrao() {
+  static TExibirRespostaValidador janela;
+  return janela;
+}
+
 }  // namespace
 
-TqelValidadorClientX::TqelValidadorClientX() = default;
+TqelValidadorClientX::TqelValidadorClientX() : Exibir(janelaPadrao()) {}
+
+void TqelValidadorClientX::DefinirJanelaPadrao(TExibirRespostaValidador janela) {
+  janelaPadrao() = std::move(janela);
+}
 
 const std::string& TqelValidadorClientX::Servidor() {
   if (servidor_.empty()) servidor_ = "http://127.0.0.1/validadorgui/validar";

@@ -18,7 +18,8 @@ enum class TLinguagem { tlHtml, tlJavaScript };
 enum class TModoValidador { moLocal, moCliente };
 
 // The findings window: the answer text in a modal window of width × height
-// (0: a size of its own). Installed by the NF-e window ("Ver Erros"); empty:
+// (0: a size of its own). A new validator takes the program's window
+// (DefinirJanelaPadrao, set by installNfeServices at start); empty:
 // ExibirResposta raises "A janela de erros do validador ainda não está
 // disponível nesta versão." and shows nothing.
 using TExibirRespostaValidador = std::function<void(const std::string& resposta, int largura, int altura)>;
@@ -50,6 +51,8 @@ class TqelValidadorClientX {
   int Timeout = 30000;
 
   TExibirRespostaValidador Exibir;
+  // The window every validator made from now on shows its findings in.
+  static void DefinirJanelaPadrao(TExibirRespostaValidador janela);
 
   // The findings joined by separador ("" when the XML is valid), or, with
   // trJSON, {"valido":bool,"erros":[...]}. Text that is no XML gives one finding.
