@@ -126,5 +126,17 @@ TEST_F(OrderChecksTest, EveryUtilityEntryOfTheHubRunsOne) {
     }
 }
 
+// The cash desk's cheques and bank windows are the hub's too: one opener each.
+TEST_F(OrderChecksTest, ChequesAndBankEntriesOpenTheFinanceWindows) {
+  std::vector<std::string> opened;
+  session.finance.cheques = [&] { opened.push_back("cheques"); };
+  session.finance.bancario = [&] { opened.push_back("bancario"); };
+  use<TFormtabela>(*hub, [&](TFormtabela& h) {
+    for (const char* entry : {"Chequesrecebidos1", "Chequesemitidos1"}) ASSERT_TRUE(h.entry(entry)->userClick());
+    ASSERT_TRUE(h.entry("Sair1")->userClick());
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{"cheques", "bancario"}));
+}
+
 }  // namespace
 }  // namespace lumenar::core
