@@ -123,17 +123,26 @@ class Export {
         error(q.fieldByName("NOME").asString() + " Não informado o código da cidade");
   }
 
+  // One pass: the query's rows under the bar, the label naming the pass;
+  // perRow gives a row's records, or nothing for a row left out.
+  template <class PerRow>
+  std::string pass(db::Query& q, const char* caption, const char* header, PerRow perRow) {
+    q.open();
+    progress_.start(q.recordCount());
+    progress_.caption(caption);
+    std::vector<std::string> records;
+    for (int row = 1; !q.eof(); q.next(), ++row) {
+      progress_.at(row);
+      if (std::optional<std::string> r = perRow()) records.push_back(versionLine() + *r);
+    }
+    return file(header, records);
+  }
+
   // A client lacking any of these (null or blank) is listed, not exported.
   void exportClients() {
     db::Query q(tr_, "cliente");
     q.setSql("select c.*, upper(c.cidade) cidadeu from clientes c order by c.codigo");
-    q.open();
-    const int count = q.recordCount();
-    progress_.start(count);
-    progress_.caption("Exportando Clientes");
-    std::vector<std::string> records;
-    for (int row = 1; !q.eof(); q.next(), ++row) {
-      progress_.at(row);
+    clients = pass(q, "Exportando Clientes", "CLIENTE", [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
       auto missing = [&](const char* col) { return trimmed(text(col)).empty(); };
       const std::string code = text("CODIGO");
@@ -145,20 +154,17 @@ class Export {
         if (missing("NOME")) error("Cliente " + code + " Sem Nome");
         if (missing("ENDERECO")) error("Cliente " + code + " Sem Endereco");
         if (missing("BAIRRO")) error("Cliente " + code + " Sem Bairro");
-        continue;
+        return std::nullopt;
       }
       const std::string document = trimmed(DO(text("CPF")));
       const std::string kind = document.size() == 11 ? "CPF" : document.size() == 14 ? "CNPJ" : "NAOI";
       const std::string city = cityCode(text("CIDADEU"));
       if (city.empty()) error("Cliente " + code + " Sem código IBGE da cidade " + text("CIDADE"));
-      records.push_back(
-          versionLine() +
-          record("E", {kind, document, RA(text("NOME")), document.size() > 11 ? DO(text("RG")) : "ISENTO",
-                       DO(text("ISUFRAMA")), RA(text("LOGRA")) + " " + RA(text("ENDERECO")), text("NUMERO"), "",
-                       RA(text("BAIRRO")), city, RA(text("CIDADE")), RA(text("ESTADO")), DO(text("CEP")), "1058",
-                       "BRASIL", first(DO(text("FONE")), 10)}));
-    }
-    clients = file("CLIENTE", records);
+      return record("E", {kind, document, RA(text("NOME")), document.size() > 11 ? DO(text("RG")) : "ISENTO",
+                          DO(text("ISUFRAMA")), RA(text("LOGRA")) + " " + RA(text("ENDERECO")), text("NUMERO"), "",
+                          RA(text("BAIRRO")), city, RA(text("CIDADE")), RA(text("ESTADO")), DO(text("CEP")), "1058",
+                          "BRASIL", first(DO(text("FONE")), 10)});
+    });
   }
 
   void exportEmitters() {
@@ -166,23 +172,15 @@ class Export {
     q.setSql(
         "select e.*, upper(e.cidade) cidadeu from empresa e where e.cnpj is not null and e.nome is not null "
         "order by e.codigo");
-    q.open();
-    progress_.start(q.recordCount());
-    progress_.caption("Exportando Emitentes");
-    std::vector<std::string> records;
-    for (int row = 1; !q.eof(); q.next(), ++row) {
-      progress_.at(row);
+    emitters = pass(q, "Exportando Emitentes", "EMITENTE", [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
       const std::string city = cityCode(text("CIDADEU"));
       if (city.empty()) error("Empresa " + text("CODIGO") + " Sem código IBGE da cidade " + text("CIDADE"));
-      records.push_back(
-          versionLine() +
-          record("C", {"CNPJ", DO(text("CNPJ")), RA(text("NOME")), text("SLOGAN"), DO(text("IE")), DO(text("IEST")),
-                       DO(text("IM")), DO(text("REGISTRO")), text("LOGRA") + " " + RA(text("ENDERECO")), text("NUMERO"),
-                       "", RA(text("BAIRRO")), RA(city), RA(text("CIDADE")), text("ESTADO"), DO(text("CEP")), "1058",
-                       "BRASIL", DO(text("FONE"))}));
-    }
-    emitters = file("EMITENTE", records);
+      return record("C", {"CNPJ", DO(text("CNPJ")), RA(text("NOME")), text("SLOGAN"), DO(text("IE")), DO(text("IEST")),
+                          DO(text("IM")), DO(text("REGISTRO")), text("LOGRA") + " " + RA(text("ENDERECO")),
+                          text("NUMERO"), "", RA(text("BAIRRO")), RA(city), RA(text("CIDADE")), text("ESTADO"),
+                          DO(text("CEP")), "1058", "BRASIL", DO(text("FONE"))});
+    });
   }
 
   // The IPI situation of the "O" record, by the rule the NF-e uses: CODIPI
@@ -206,8 +204,7 @@ class Export {
     const Decimal price = number("VALOR1");
     const Decimal reduced = price * (Decimal::fromInt(1) - number("VALORBASERN").divide(Decimal::fromInt(100), 8));
     const bool ipi = text("CALCIPI") == "S";
-    std::string lines = versionLine();
-    lines += record(
+    std::string lines = record(
         "I", {code, RA(text("NOME")), text("CODBARRA1"), text("NCM"), text("CODEXTIPI"), first(genre.value_or(""), 2),
               RA(text("UNIDADE")), FN4(price), text("CODBARRA1"), RA(text("UNIDADE")), FN4(reduced), FN4(price)});
     lines += ipi ? "M|1|1|\r\n" : "M|0|1|\r\n";
@@ -236,33 +233,19 @@ class Export {
     db::Query q(tr_, "produtos");
     q.setSql("select * from produtos where nome is not null and nome<>:vcopia order by codigo");
     q.paramByName("vcopia").setAsString("Cópia");
-    q.open();
-    progress_.start(q.recordCount());
-    progress_.caption("Exportando Produtos");
-    std::vector<std::string> records;
-    for (int row = 1; !q.eof(); q.next(), ++row) {
-      progress_.at(row);
-      records.push_back(productRecords(q));
-    }
-    products = file("PRODUTO", records);
+    products =
+        pass(q, "Exportando Produtos", "PRODUTO", [&]() -> std::optional<std::string> { return productRecords(q); });
   }
 
   void exportCarriers() {
     db::Query q(tr_, "transportadora");
     q.setSql("select * from transportadora where nome is not null and cnpj is not null order by nome, codigo");
-    q.open();
-    progress_.start(q.recordCount());
-    progress_.caption("Exportando Transportadoras");
-    std::vector<std::string> records;
-    for (int row = 1; !q.eof(); q.next(), ++row) {
-      progress_.at(row);
+    carriers = pass(q, "Exportando Transportadoras", "TRANSPORTADORA", [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
       const std::string document = DO(text("CNPJ"));
-      records.push_back(versionLine() +
-                        record("X", {document.size() > 11 ? "CNPJ" : "CPF", document, RA(text("NOME")), DO(text("IE")),
-                                     RA(text("ENDERECO")), RA(text("CIDADE")), text("ESTADO")}));
-    }
-    carriers = file("TRANSPORTADORA", records);
+      return record("X", {document.size() > 11 ? "CNPJ" : "CPF", document, RA(text("NOME")), DO(text("IE")),
+                          RA(text("ENDERECO")), RA(text("CIDADE")), text("ESTADO")});
+    });
   }
 
   Session& session_;
