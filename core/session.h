@@ -65,6 +65,7 @@ struct DeliveryLabelRequest;
 struct SlipPrint;
 struct DuplicataPrint;
 struct CollectionPrint;
+struct OrderCheckPrint;
 
 struct Session {
   forms::Application& app;
@@ -387,6 +388,11 @@ struct Session {
     std::function<void(const SlipPrint&)> boleto4;
     std::function<void(const DuplicataPrint&)> dppadrao;
     std::function<void(const CollectionPrint&)> cobranca;
+    // The tables hub's order check: the report Checagemped over the request's
+    // rows, previewed modally (core/order_check_print.h). Installed by the
+    // reports subsystem; empty: "Pedidos a conferir" says it is not available
+    // yet before it asks anything.
+    std::function<void(const OrderCheckPrint&)> checagemped;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

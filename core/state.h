@@ -33,6 +33,9 @@ struct CoreState {
   // program stopped, the connection lost): vterminal is then the terminal
   // this workstation marked, and only the next successful login changes it.
   bool sessionOpen = false;
+  // Which check the tables hub's order-check report prints: "p" (orders
+  // without sale lines) or "i" (sale lines without receivables).
+  std::string vtipochecagem;
 };
 
 }  // namespace lumenar::core

@@ -1,35 +1,51 @@
 #include "core/funcoes/stock_balance_preview.h"
 
+#include <string>
+
 #include "platform/db/statement.h"
 
 namespace lumenar::core {
 namespace {
 
-// By sale date and purchase date. The blanks are as the statement has always had them.
-constexpr std::string_view kBySaleDate =
-    " select coalesce( (select SUM(case    when ip.VD = 'V' then (-1)*ip.QTDE    when ip.VD = 'T' then "
-    "(-1)*ip.QTDE    when ip.VD = 'B' then (-1)*ip.QTDE    when ip.VD = 'O' then (-1)*ip.QTDE    when ip.VD = "
-    "'D' then ip.QTDE    else 0  end)   from ITENSPEDIDO ip   where ip.PRODUTO = p.CODIGO   and (ip.EMPRESA = "
-    ":vemp or :vemp = 0)   and (coalesce (ip.nota,0)+coalesce (ip.cupom,0) > 0 or :vnota = 0)  and "
-    "ip.datavenda<=:vdta     ), 0)  +   coalesce( (select SUM(case         when ic.VD = 'C' then ic.QTDE "
-    "else 0 end)      from  ITENSCOMPRA ic  where ic.PRODUTO = p.CODIGO    and (ic.EMPRESA = :vemp or :vemp "
-    "= 0)    and (coalesce (ic.nota,0) > 0 or :vnota = 0)   and ic.datacompra<=:vdta                ), 0)    "
-    "          QTESTOQUE              from produtos p   where p.codigo=:vpro ";
+// What one sale or purchase line adds to its product's stock: sales, transfers,
+// write-offs and finished quotes take it away, returns give it back, purchases
+// add it. The blanks are as the statement has always had them.
+constexpr std::string_view kSaleLineEffect =
+    "case    when ip.VD = 'V' then (-1)*ip.QTDE    when ip.VD = 'T' then (-1)*ip.QTDE    when ip.VD = 'B' then "
+    "(-1)*ip.QTDE    when ip.VD = 'O' then (-1)*ip.QTDE    when ip.VD = 'D' then ip.QTDE    else 0  end";
+constexpr std::string_view kPurchaseLineEffect = "case         when ic.VD = 'C' then ic.QTDE else 0 end";
+
+// By sale date and purchase date.
+const std::string& bySaleDate() {
+  static const std::string text =
+      " select coalesce( (select SUM(" + std::string(kSaleLineEffect) +
+      ")   from ITENSPEDIDO ip   where ip.PRODUTO = p.CODIGO   and (ip.EMPRESA = "
+      ":vemp or :vemp = 0)   and (coalesce (ip.nota,0)+coalesce (ip.cupom,0) > 0 or :vnota = 0)  and "
+      "ip.datavenda<=:vdta     ), 0)  +   coalesce( (select SUM(" +
+      std::string(kPurchaseLineEffect) +
+      ")      from  ITENSCOMPRA ic  where ic.PRODUTO = p.CODIGO    and (ic.EMPRESA = :vemp or :vemp "
+      "= 0)    and (coalesce (ic.nota,0) > 0 or :vnota = 0)   and ic.datacompra<=:vdta                ), 0)    "
+      "          QTESTOQUE              from produtos p   where p.codigo=:vpro ";
+  return text;
+}
 
 }  // namespace
 
-std::string_view stockBalanceStatement() { return kBySaleDate; }
+std::string_view stockBalanceStatement() { return bySaleDate(); }
+
+std::string_view saleLineStockEffect() { return kSaleLineEffect; }
+std::string_view purchaseLineStockEffect() { return kPurchaseLineEffect; }
 
 std::string productsBalanceStatement(std::string_view keyList) {
   constexpr std::string_view kHead = " select ", kOne = "where p.codigo=:vpro ";
-  std::string text(kBySaleDate);
+  std::string text(bySaleDate());
   text.replace(text.find(kOne), kOne.size(), "where p.codigo in " + std::string(keyList));
   return text.replace(0, kHead.size(), " select p.codigo, ");
 }
 
 Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo) {
   const db::Value balance = db::selectValue(
-      tr, kBySaleDate,
+      tr, bySaleDate(),
       {{"vemp", std::int64_t{company}}, {"vpro", product}, {"vnota", std::int64_t{invoicedOnly}}, {"vdta", upTo}});
   return db::toDecimal(balance, 3);
 }

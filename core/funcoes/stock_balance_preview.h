@@ -27,6 +27,12 @@ std::string_view stockBalanceStatement();
 // and QTESTOQUE; parameters vemp, vnota and vdta as above.
 std::string productsBalanceStatement(std::string_view keyList);
 
+// The count's term for one line: over ITENSPEDIDO ip and over ITENSCOMPRA
+// ic. Statements that must agree with the count (a purge that keeps every
+// product's stock) sum the same terms.
+std::string_view saleLineStockEffect();
+std::string_view purchaseLineStockEffect();
+
 Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo);
 
 }  // namespace lumenar::core

@@ -16,12 +16,16 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-// A city's row of the code table, matched by name whatever its type; the IBGE
+// A city's row of the code table: only "Cid" rows, the name compared in upper
+// case, so a sector named like a city never gives an empty code. The IBGE
 // code of a city is its OBS. Leaves cancelamotivo on the first row found.
 void lookUpCity(db::DataSet& cancelamotivo, const std::string& city) {
   cancelamotivo.close();
-  cancelamotivo.setSql("select * from cancelamotivo where cancelamotivo.nome=:vcid");
+  cancelamotivo.setSql(
+      "select * from cancelamotivo where upper(cancelamotivo.nome)=upper(:vcid) and cancelamotivo.tipo=:vtipo "
+      "order by cancelamotivo.codigo");
   cancelamotivo.paramByName("vcid").setAsString(city);
+  cancelamotivo.paramByName("vtipo").setAsString("Cid");
   cancelamotivo.open();
 }
 

@@ -1,6 +1,9 @@
 #include "core/maintenance/install.h"
 
 #include "core/maintenance/bulk_corrections.h"
+#include "core/maintenance/nfe_export.h"
+#include "core/maintenance/order_checks.h"
+#include "core/maintenance/purges.h"
 #include "core/maintenance/quote_lines.h"
 #include "core/maintenance/receivable_walks.h"
 #include "core/maintenance/sale_line_repairs.h"
@@ -25,6 +28,7 @@ void installMaintenanceUtilities(Session& session, std::function<Progress()> pro
       {"AcertodaStTribdositensvendidos1Click", fixSoldTaxSituations},
       {"DefinirquetodosositenstemreduodeBasedeICMS1Click", raiseLineKeys},
       {"AcertatodosositensqueestoOramentospraVendas1Click", convertQuoteLines},
+      {"Pedidosaconferir1Click", checkOrders},
   };
   for (const auto& [handler, utility] : simple)
     session.tableEntries[handler] = [&session, utility] { utility(session); };
@@ -37,6 +41,11 @@ void installMaintenanceUtilities(Session& session, std::function<Progress()> pro
       {"Acertodascondpagtodositensdospedidos1Click", fixLinePaymentConditions},
       {"Verificaseaempresacadastradanositensamesmadopedido1Click", fixLineCompanies},
       {"Recalcularcustodospedidos1Click", recomputeOrderCosts},
+      {"DadosparaNFe1Click", exportNfeRegistrations},
+      {"Excluircadastro1Click", purgeUnfinishedQuotes},
+      {"Organizartabelas1Click", organizeTables},
+      {"Excluirhistricodevendasantigas1Click", purgeSalesHistory},
+      {"Itenssempedido1Click", listLinesWithoutOrder},
   };
   for (const auto& [handler, utility] : loops)
     session.tableEntries[handler] = [&session, utility, progress] {

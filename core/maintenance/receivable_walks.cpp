@@ -16,16 +16,6 @@ namespace {
 
 constexpr int kPauseEvery = 500;
 
-// A date typed in an input box; nothing when cancelled or not a date (then
-// the user was told).
-std::optional<Date> askDate(Session& session, std::string_view caption, std::string_view prompt) {
-  std::string typed = toBr(today());
-  if (!dialogs(session).inputQuery(caption, prompt, typed)) return std::nullopt;
-  const std::optional<Date> date = parseBr(typed);
-  if (!date) dialogs(session).message("'" + typed + "' não é uma data válida (dd/mm/aaaa)");
-  return date;
-}
-
 std::optional<std::int64_t> askCode(Session& session, std::string_view caption, std::string_view prompt,
                                     std::string typed) {
   if (!dialogs(session).inputQuery(caption, prompt, typed)) return std::nullopt;

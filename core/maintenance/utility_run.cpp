@@ -20,7 +20,10 @@ void Progress::start(int max) {
 
 void Progress::at(int row) { bar_.setPosition(std::min(row, bar_.max())); }
 
+void Progress::caption(std::string_view text) { label_.setCaption(text); }
+
 void Progress::finish() {
+  label_.setCaption(kProgressCaption);
   bar_.setPosition(0);
   bar_.setVisible(false);
   label_.setVisible(false);
@@ -50,6 +53,14 @@ bool runUtility(Session& session, Progress& progress, const std::function<bool(d
 }
 
 forms::Dialogs& dialogs(Session& session) { return session.app.dialogs(); }
+
+std::optional<Date> askDate(Session& session, std::string_view caption, std::string_view prompt, std::string typed) {
+  if (typed.empty()) typed = toBr(today());
+  if (!dialogs(session).inputQuery(caption, prompt, typed)) return std::nullopt;
+  const std::optional<Date> date = parseBr(typed);
+  if (!date) dialogs(session).message("'" + typed + "' não é uma data válida (dd/mm/aaaa)");
+  return date;
+}
 
 bool runStatements(Session& session, const std::vector<Step>& steps, std::string_view done) {
   const bool ran = runUtility(session, [&](db::Transaction& tr) {

@@ -5,11 +5,13 @@
 // statement fails everything it wrote is undone and the error is shown, so a
 // half-run correction never becomes durable when the hub closes.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/session.h"
+#include "platform/base/datetime.h"
 #include "platform/db/statement.h"
 #include "platform/forms/label.h"
 
@@ -19,6 +21,8 @@ class Dialogs;
 
 namespace lumenar::core::maintenance {
 
+inline constexpr const char* kProgressCaption = "Progresso dos processos";
+
 // The hub's bar pro1 and its label lpro1 ("Progresso dos processos"), hidden
 // while no utility runs.
 class Progress {
@@ -27,6 +31,8 @@ class Progress {
   void start(int max);
   // Kept at the maximum once the row number passes it.
   void at(int row);
+  // What the label says while a step runs; finish() puts its usual text back.
+  void caption(std::string_view text);
   void finish();
 
  private:
@@ -42,6 +48,11 @@ bool runUtility(Session& session, const std::function<bool(db::Transaction&)>& b
 bool runUtility(Session& session, Progress& progress, const std::function<bool(db::Transaction&)>& body);
 
 forms::Dialogs& dialogs(Session& session);
+
+// A date typed in an input box (today offered unless typed says otherwise);
+// nothing when cancelled or not a date (then the user was told).
+std::optional<Date> askDate(Session& session, std::string_view caption, std::string_view prompt,
+                            std::string typed = {});
 
 // A utility of statements run in order as one unit, then its message (none
 // when done is empty); false when it failed.

@@ -24,6 +24,10 @@ void installTablesWindows(Session& session) {
   session.windows.colabora = [&session] {
     if (session.Formtabela) session.Formtabela->Colaboradores1Click();
   };
+  // One window lights the cash desk's button and the hub's entry: the finance
+  // windows install their opener once, in the finance hooks.
+  session.tableEntries["Chequesrecebidos1Click"] = [&session] { openWindow(session, session.finance.cheques); };
+  session.tableEntries["Chequesemitidos1Click"] = [&session] { openWindow(session, session.finance.bancario); };
   maintenance::installMaintenanceUtilities(
       session, [&session] { return maintenance::Progress(session.Formtabela->pro1, session.Formtabela->lpro1); });
 }

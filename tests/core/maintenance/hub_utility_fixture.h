@@ -1,11 +1,40 @@
 #pragma once
 // The tables hub of TablesTest with its utilities installed, and a step that
 // picks one entry on the shown hub and closes it again.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "core/tables/install.h"
 #include "core/tables/tabela.h"
+#include "platform/base/paths.h"
 #include "tests/core/tables/tables_fixture.h"
+#include "tests/support/read_file.h"
 
 namespace lumenar::core::test {
+
+// The files a utility writes go under a data root of the test's own, removed
+// afterwards; the next tests keep theirs.
+class OwnDataRoot {
+ public:
+  explicit OwnDataRoot(const std::string& tag)
+      : previous_(dataRoot()),
+        root_(std::filesystem::temp_directory_path() / ("lumenar-" + tag + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(root_);
+    setDataRoot(root_);
+  }
+  ~OwnDataRoot() {
+    setDataRoot(previous_);
+    std::filesystem::remove_all(root_);
+  }
+  const std::filesystem::path& root() const { return root_; }
+  // The bytes of the file a Windows path names.
+  std::string read(const char* windowsPath) const { return lumenar::test::readFile(mapPath(windowsPath)); }
+
+ private:
+  std::filesystem::path previous_, root_;
+};
 
 class HubUtilityTest : public TablesTest {
  protected:

@@ -30,6 +30,8 @@ class IbgeFillTest : public ::testing::Test {
     conexao.TVKTAB.setDatabaseName(file.path());
     conexao.TVKTAB.open();
     const char* rows[] = {
+        // A sector named like a city, registered first: its empty code is never a city's.
+        "insert into cancelamotivo (nome, tipo, obs) values ('Campinas', 'Set', '')",
         "insert into cancelamotivo (nome, tipo, obs) values ('Campinas', 'Cid', '3509502')",
         "insert into cancelamotivo (nome, tipo, obs) values ('Santa Bárbara d''Oeste', 'Cid', ' 3545803 ')",
         // c1: every address filled in; the delivery address is empty, so its code stays.
@@ -40,7 +42,7 @@ class IbgeFillTest : public ::testing::Test {
         "(2, 'Cliente Dois', 'Atlântida', '7777777', 'Campinas', '1111111')",
         "insert into fornecedor (codigo, nome, ibgefor) values (1, 'Sem cidade', '5555555')",
         "insert into fornecedor (codigo, nome, cidade) values (2, 'Forn Campinas A', 'Campinas')",
-        "insert into fornecedor (codigo, nome, cidade) values (3, 'Forn Campinas B', 'Campinas')",
+        "insert into fornecedor (codigo, nome, cidade) values (3, 'Forn Campinas B', 'CAMPINAS')",
         "insert into fornecedor (codigo, nome, cidade) values (4, 'Forn SBO', 'Santa Bárbara d''Oeste')",
         "insert into caixa (codigo, descricao) values (1, 'Ped Reneg 10')",
         "insert into caixa (codigo, descricao, motivo) values (2, 'Ped Reneg 11', 77)",

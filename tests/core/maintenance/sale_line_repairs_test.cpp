@@ -1,13 +1,8 @@
 // The hub's repairs of sale lines from receivables and products: each touches
 // only the lines its rule names, and the key generators move forward once.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/base/paths.h"
+#include "core/maintenance/quote_lines.h"
 
 #include "tests/core/maintenance/hub_utility_fixture.h"
 
@@ -97,24 +92,8 @@ TEST_F(SaleLineRepairsTest, KeysMoveForwardOnceAndInsertsStayConsecutive) {
 }
 
 TEST_F(SaleLineRepairsTest, QuoteLinesAreListedThenConvertedOnlyOnYes) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("lumenar-veritens-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
-  // The list goes under a root of its own; the next tests keep theirs.
-  struct Restore {
-    std::filesystem::path previous = dataRoot(), ours;
-    ~Restore() {
-      setDataRoot(previous);
-      std::filesystem::remove_all(ours);
-    }
-  } restore{dataRoot(), root};
-  setDataRoot(root);
-  const auto list = [&] {
-    std::ifstream in(root / "c" / "txt1" / "veritens.txt", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  };
+  const test::OwnDataRoot root("veritens");
+  const auto list = [&] { return root.read(maintenance::kQuoteLinesList); };
   const std::string question =
       "Antes de continuar, Verifique se criou a lista de produtos para verificação na pasta C:\\TXT1";
 

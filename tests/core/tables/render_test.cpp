@@ -80,6 +80,19 @@ TEST_F(RenderTest, HubAndWindowsDrawAtTheirSize) {
     EXPECT_GT(inkPixels(img), s.ink) << "looks blank";
     s.form->close();
   }
+
+  // A running utility shows its bar and label under the menu.
+  hub->pro1.setRange(0, 10);
+  hub->pro1.setPosition(5);
+  hub->pro1.setVisible(true);
+  hub->lpro1.setVisible(true);
+  hub->show();
+  const fs::path busy = lumenar::test::scratchDir() / "tables-hub-progress.png";
+  windows.savePng(*hub, busy.string());
+  const QImage idle(QString::fromStdString((lumenar::test::scratchDir() / "tables-hub.png").string()));
+  EXPECT_GT(inkPixels(QImage(QString::fromStdString(busy.string()))), inkPixels(idle) + 500)
+      << "the bar and its label are drawn";
+  hub->close();
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+#include "core/maintenance/nfe_export.h"
+
+#include <exception>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data/conexao.h"
+#include "core/routines/ipi_situation.h"
+#include "core/routines/text_routines.h"
+#include "platform/base/codepage.h"
+#include "platform/base/decimal.h"
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
+#include "platform/db/query.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::core::maintenance {
+namespace {
+
+std::string trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+// A bar, CR or LF inside a value would split its record: each becomes a blank.
+std::string cleaned(std::string value) {
+  for (char& c : value)
+    if (c == '|' || c == '\r' || c == '\n') c = ' ';
+  return value;
+}
+
+std::string RA(std::string_view s) { return RemoveAccents(s); }
+std::string DO(std::string_view s) { return DigitsOnly(s); }
+std::string FN4(const Decimal& v) { return FormatNumber("######0.0000;-######0.0000;0.0000", "", v.rescaled(4)); }
+std::string FN2(const Decimal& v) { return FormatNumber("##0.00;-##0.00;0.00", "", v.rescaled(2)); }
+std::string first(std::string_view s, std::size_t n) { return utf8Substr(s, 0, n); }
+
+// A record: its letter and every field, each followed by a bar.
+std::string record(std::string_view letter, std::initializer_list<std::string> fields) {
+  std::string line = std::string(letter) + "|";
+  for (const std::string& f : fields) line += cleaned(f) + "|";
+  return line + "\r\n";
+}
+
+bool oneOf(const std::string& v, std::initializer_list<const char*> set) {
+  for (const char* s : set)
+    if (v == s) return true;
+  return false;
+}
+
+struct CodeRow {
+  std::string tipo, nome;
+};
+
+class Export {
+ public:
+  Export(Session& session, Progress& progress)
+      : session_(session), tr_(session.conexao.IB_TVKTAB), progress_(progress) {
+    db::DataSet& empresa = session.conexao.empresa;
+    if (empresa.active() && !empresa.isEmpty()) version_ = cleaned(empresa.fieldByName("VERSAOLCAD").asString());
+    loadCodeTable();
+  }
+
+  std::string errors;
+  std::string clients, emitters, products, carriers;
+
+  void run() {
+    checkCities();
+    exportClients();
+    exportEmitters();
+    exportProducts();
+    exportCarriers();
+  }
+
+ private:
+  void error(const std::string& line) { errors += line + "\r\n"; }
+
+  std::string versionLine() const { return "A|" + version_ + "\r\n"; }
+
+  static std::string file(std::string_view header, const std::vector<std::string>& records) {
+    std::string text = std::string(header) + "|" + std::to_string(records.size()) + "|\r\n";
+    for (const std::string& r : records) text += r;
+    return text;
+  }
+
+  // Every code-table row by its key, and the city codes by the city's name
+  // in upper case: only "Cid" rows count, the first of a name, and a blank
+  // code is no code.
+  void loadCodeTable() {
+    db::Query q(tr_, "cancelamotivo");
+    q.setSql("select codigo, tipo, nome, upper(nome) nomeu, obs from cancelamotivo order by codigo");
+    for (q.open(); !q.eof(); q.next()) {
+      codes_[q.fieldByName("CODIGO").asInt64()] = {q.fieldByName("TIPO").asString(), q.fieldByName("NOME").asString()};
+      if (q.fieldByName("TIPO").asString() == "Cid")
+        cityCodes_.try_emplace(q.fieldByName("NOMEU").asString(), trimmed(q.fieldByName("OBS").asString()));
+    }
+  }
+
+  std::optional<std::string> codeName(const db::Field& key) const {
+    if (key.isNull()) return std::nullopt;
+    const auto it = codes_.find(key.asInt64());
+    if (it == codes_.end()) return std::nullopt;
+    return it->second.nome;
+  }
+  std::string codeNameOrEmpty(const db::Field& key) const { return codeName(key).value_or(""); }
+
+  std::string cityCode(const std::string& upperName) const {
+    const auto it = cityCodes_.find(upperName);
+    return it == cityCodes_.end() ? std::string() : it->second;
+  }
+
+  void checkCities() {
+    db::Query q(tr_, "cancelamotivo");
+    q.setSql("select nome, obs from cancelamotivo where tipo='Cid' order by codigo");
+    for (q.open(); !q.eof(); q.next())
+      if (trimmed(q.fieldByName("OBS").asString()).empty())
+        error(q.fieldByName("NOME").asString() + " Não informado o código da cidade");
+  }
+
+  // One pass: the query's rows under the bar, the label naming the pass;
+  // perRow gives a row's records, or nothing for a row left out.
+  template <class PerRow>
+  std::string pass(db::Query& q, const char* caption, const char* header, PerRow perRow) {
+    q.open();
+    progress_.start(q.recordCount());
+    progress_.caption(caption);
+    std::vector<std::string> records;
+    for (int row = 1; !q.eof(); q.next(), ++row) {
+      progress_.at(row);
+      if (std::optional<std::string> r = perRow()) records.push_back(versionLine() + *r);
+    }
+    return file(header, records);
+  }
+
+  // A client lacking any of these (null or blank) is listed, not exported.
+  void exportClients() {
+    db::Query q(tr_, "cliente");
+    q.setSql("select c.*, upper(c.cidade) cidadeu from clientes c order by c.codigo");
+    clients = pass(q, "Exportando Clientes", "CLIENTE", [&]() -> std::optional<std::string> {
+      auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
+      auto missing = [&](const char* col) { return trimmed(text(col)).empty(); };
+      const std::string code = text("CODIGO");
+      if (missing("NOME") || missing("ENDERECO") || missing("CEP") || missing("ESTADO") || missing("CPF") ||
+          missing("BAIRRO")) {
+        if (trimmed(DO(text("CPF"))).empty()) error("Cliente " + code + " Sem CPF ou CNPJ ");
+        if (missing("ESTADO")) error("Cliente " + code + " Sem estado");
+        if (missing("CEP")) error("Cliente " + code + " Sem cep");
+        if (missing("NOME")) error("Cliente " + code + " Sem Nome");
+        if (missing("ENDERECO")) error("Cliente " + code + " Sem Endereco");
+        if (missing("BAIRRO")) error("Cliente " + code + " Sem Bairro");
+        return std::nullopt;
+      }
+      const std::string document = trimmed(DO(text("CPF")));
+      const std::string kind = document.size() == 11 ? "CPF" : document.size() == 14 ? "CNPJ" : "NAOI";
+      const std::string city = cityCode(text("CIDADEU"));
+      if (city.empty()) error("Cliente " + code + " Sem código IBGE da cidade " + text("CIDADE"));
+      return record("E", {kind, document, RA(text("NOME")), document.size() > 11 ? DO(text("RG")) : "ISENTO",
+                          DO(text("ISUFRAMA")), RA(text("LOGRA")) + " " + RA(text("ENDERECO")), text("NUMERO"), "",
+                          RA(text("BAIRRO")), city, RA(text("CIDADE")), RA(text("ESTADO")), DO(text("CEP")), "1058",
+                          "BRASIL", first(DO(text("FONE")), 10)});
+    });
+  }
+
+  void exportEmitters() {
+    db::Query q(tr_, "ctaempresa");
+    q.setSql(
+        "select e.*, upper(e.cidade) cidadeu from empresa e where e.cnpj is not null and e.nome is not null "
+        "order by e.codigo");
+    emitters = pass(q, "Exportando Emitentes", "EMITENTE", [&]() -> std::optional<std::string> {
+      auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
+      const std::string city = cityCode(text("CIDADEU"));
+      if (city.empty()) error("Empresa " + text("CODIGO") + " Sem código IBGE da cidade " + text("CIDADE"));
+      return record("C", {"CNPJ", DO(text("CNPJ")), RA(text("NOME")), text("SLOGAN"), DO(text("IE")), DO(text("IEST")),
+                          DO(text("IM")), DO(text("REGISTRO")), text("LOGRA") + " " + RA(text("ENDERECO")),
+                          text("NUMERO"), "", RA(text("BAIRRO")), RA(city), RA(text("CIDADE")), text("ESTADO"),
+                          DO(text("CEP")), "1058", "BRASIL", DO(text("FONE"))});
+    });
+  }
+
+  // The IPI situation of the "O" record, by the rule the NF-e uses: CODIPI
+  // itself, or the situation its "Qip" row's name starts with.
+  std::optional<std::string> ipiSituation(const std::string& codipi) const {
+    return IpiSituation(codipi, [this](std::int64_t key) -> std::optional<std::string> {
+      const auto it = codes_.find(key);
+      if (it == codes_.end() || it->second.tipo != "Qip") return std::nullopt;
+      return it->second.nome;
+    });
+  }
+
+  std::string productRecords(db::Query& q) {
+    auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
+    auto number = [&](const char* col) {
+      return q.fieldByName(col).isNull() ? Decimal() : q.fieldByName(col).asDecimal();
+    };
+    const std::string code = text("CODIGO");
+    const std::optional<std::string> genre = codeName(q.fieldByName("CODGENERO"));
+    if (!genre) error("Produto " + code + " Sem genero definido pela Tabela de Capítulos da NCM");
+    const Decimal price = number("VALOR1");
+    const Decimal reduced = price * (Decimal::fromInt(1) - number("VALORBASERN").divide(Decimal::fromInt(100), 8));
+    const bool ipi = text("CALCIPI") == "S";
+    std::string lines = record(
+        "I", {code, RA(text("NOME")), text("CODBARRA1"), text("NCM"), text("CODEXTIPI"), first(genre.value_or(""), 2),
+              RA(text("UNIDADE")), FN4(price), text("CODBARRA1"), RA(text("UNIDADE")), FN4(reduced), FN4(price)});
+    lines += ipi ? "M|1|1|\r\n" : "M|0|1|\r\n";
+    if (ipi) {
+      const std::optional<std::string> situation = ipiSituation(text("CODIPI"));
+      if (!situation)
+        error("Produto " + code + ": enquadramento de IPI " + trimmed(text("CODIPI")) +
+              " não é uma situação tributária do IPI. Corrija o cadastro do produto.");
+      lines += record("O", {text("CLAIPI"), "", situation.value_or("")});
+    }
+    const std::string cst = first(codeNameOrEmpty(q.fieldByName("CODSTT")), 2);
+    auto when = [&](std::initializer_list<const char*> set, std::string value) {
+      return oneOf(cst, set) ? value : std::string();
+    };
+    lines += record("N", {cst, oneOf(cst, {"41", "50"}) ? "" : first(codeNameOrEmpty(q.fieldByName("CODSTO")), 1),
+                          when({"00", "10", "20", "70", "90"}, first(codeNameOrEmpty(q.fieldByName("CODICMS")), 1)),
+                          when({"00", "10", "20", "70", "90", "51"}, FN2(number("ICMSNF"))),
+                          when({"20", "70", "90", "30", "51"}, FN2(number("VALORBASERN"))),
+                          when({"10", "70", "90"}, first(codeNameOrEmpty(q.fieldByName("CODICMSST")), 1)),
+                          when({"10", "30", "70", "90"}, FN2(number("VALORBASERN"))),
+                          when({"10", "70", "90"}, FN2(number("IVASB")))});
+    return lines;
+  }
+
+  void exportProducts() {
+    db::Query q(tr_, "produtos");
+    q.setSql("select * from produtos where nome is not null and nome<>:vcopia order by codigo");
+    q.paramByName("vcopia").setAsString("Cópia");
+    products =
+        pass(q, "Exportando Produtos", "PRODUTO", [&]() -> std::optional<std::string> { return productRecords(q); });
+  }
+
+  void exportCarriers() {
+    db::Query q(tr_, "transportadora");
+    q.setSql("select * from transportadora where nome is not null and cnpj is not null order by nome, codigo");
+    carriers = pass(q, "Exportando Transportadoras", "TRANSPORTADORA", [&]() -> std::optional<std::string> {
+      auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
+      const std::string document = DO(text("CNPJ"));
+      return record("X", {document.size() > 11 ? "CNPJ" : "CPF", document, RA(text("NOME")), DO(text("IE")),
+                          RA(text("ENDERECO")), RA(text("CIDADE")), text("ESTADO")});
+    });
+  }
+
+  Session& session_;
+  db::Transaction& tr_;
+  Progress& progress_;
+  std::string version_;
+  std::map<std::int64_t, CodeRow> codes_;
+  std::map<std::string, std::string> cityCodes_;
+};
+
+}  // namespace
+
+void exportNfeRegistrations(Session& session, Progress& progress) {
+  forms::Dialogs& dialogs = session.app.dialogs();
+  std::string errors;
+  try {
+    Export exp(session, progress);
+    exp.run();
+    errors = exp.errors;
+    const std::filesystem::path list = mapPath(kNfeErrorList);
+    std::filesystem::create_directories(list.parent_path());
+    const std::pair<const char*, const std::string*> files[] = {{kNfeErrorList, &exp.errors},
+                                                                {kNfeClients, &exp.clients},
+                                                                {kNfeEmitters, &exp.emitters},
+                                                                {kNfeProducts, &exp.products},
+                                                                {kNfeCarriers, &exp.carriers}};
+    for (const auto& [name, text] : files) writeFileAtomically(mapPath(name), utf8ToWin1252(*text));
+  } catch (const std::exception& e) {
+    progress.finish();
+    dialogs.showException(e);
+    return;
+  }
+  progress.finish();
+  if (errors.empty())
+    dialogs.message("Exportação de dados realizada com sucesso");
+  else
+    dialogs.message("Exportação de dados realizada mas contem erros em alguns registros, verifique em " +
+                    mapPath(kNfeErrorList).string());
+}
+
+}  // namespace lumenar::core::maintenance

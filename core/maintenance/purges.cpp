@@ -1,0 +1,208 @@
+#include "core/maintenance/purges.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/funcoes/funcoes.h"
+#include "core/funcoes/stock_balance_preview.h"
+#include "platform/base/decimal.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::core::maintenance {
+namespace {
+
+constexpr int kKeptSequenceRows = 30;
+
+// Per product and company (null stays null: the all-company count sees it),
+// what the lines up to the cut-off add to the stock count.
+using Effects = std::map<std::pair<std::int64_t, std::optional<std::int64_t>>, Decimal>;
+
+void addEffects(db::Transaction& tr, Effects& effects, std::string_view sql, Date cut) {
+  db::Query q(tr, "efeitos");
+  q.setSql(sql);
+  q.paramByName("vdta").setValue(cut);
+  for (q.open(); !q.eof(); q.next()) {
+    const db::Field& company = q.fieldByName("EMPRESA");
+    effects[{q.fieldByName("PRODUTO").asInt64(), company.isNull() ? std::nullopt : std::optional(company.asInt64())}] +=
+        q.fieldByName("QT").asDecimal();
+  }
+}
+
+// Deletes every sale and purchase line dated up to cut and writes, for each
+// product and company whose deleted lines moved its stock, one balancing
+// line of that company dated at the cut-off. The stock count sums the same
+// terms, so any count up to the cut-off or later is unchanged.
+void purgeLinesKeepingStock(db::Transaction& tr, Date cut, std::int64_t condition) {
+  Effects effects;
+  addEffects(tr, effects,
+             "select ip.produto, ip.empresa, sum(" + std::string(saleLineStockEffect()) +
+                 ") qt from itenspedido ip where ip.datavenda<=:vdta and ip.produto is not null group by ip.produto, "
+                 "ip.empresa",
+             cut);
+  addEffects(tr, effects,
+             "select ic.produto, ic.empresa, sum(" + std::string(purchaseLineStockEffect()) +
+                 ") qt from itenscompra ic where ic.datacompra<=:vdta and ic.produto is not null group by ic.produto, "
+                 "ic.empresa",
+             cut);
+  db::execute(tr, "delete from itenspedido where itenspedido.datavenda<=:vdta", {{"vdta", cut}});
+  db::execute(tr, "delete from itenscompra where itenscompra.datacompra<=:vdta", {{"vdta", cut}});
+  for (const auto& [key, effect] : effects) {
+    if (effect.raw() == 0) continue;
+    const bool adds = effect > Decimal();
+    db::execute(tr,
+                "insert into itenspedido (codigo, datavenda, dtentrega, vendedor, entregador, vd, qtde, codcli, "
+                "produto, pedido, ree, empresa, codpagto) values (gen_id(gen_itenspedido_id, 1), :vdta, :vdta, 1, 1, "
+                ":vvd, :vqtde, 1, :vpro, 1, 'R', :vemp, :vcond)",
+                {{"vdta", cut},
+                 {"vvd", std::string(adds ? "D" : "V")},
+                 {"vqtde", adds ? effect : -effect},
+                 {"vpro", key.first},
+                 {"vemp", key.second ? db::Value(*key.second) : db::Value()},
+                 {"vcond", condition}});
+  }
+}
+
+// Every product's all-company count stored as its stock.
+void storeStock(Session& session, db::Transaction& tr) {
+  if (!session.frmfuncoes) return;
+  std::vector<std::int64_t> products;
+  db::Query q(tr, "produtos");
+  q.setSql("select codigo from produtos");
+  for (q.open(); !q.eof(); q.next()) products.push_back(q.fieldByName("CODIGO").asInt64());
+  session.frmfuncoes->RecalcProductsStock(0, 0, products, today());
+}
+
+std::string stockPromise(Date cut) {
+  return "O estoque de cada produto, em cada empresa e no total, contado até " + toBr(cut) +
+         " ou depois com todos os itens (não só os com nota), continua o mesmo.";
+}
+
+void deleteSettledTitles(db::Transaction& tr, Date cut) {
+  for (const char* table : {"contarec", "contapag"})
+    db::execute(tr,
+                std::string("delete from ") + table + " where emissao<=:vemi and baixa is not null and baixa>=:vbxa",
+                {{"vemi", cut}, {"vbxa", makeDate(1900, 1, 1)}});
+}
+
+// Keeps the newest sale or purchase numbers: codes up to the highest less 30 go.
+void trimSequence(db::Transaction& tr, const std::string& table) {
+  const db::Value highest = db::selectValue(tr, "select max(codigo) from " + table);
+  if (db::isNull(highest)) return;
+  db::execute(tr, "delete from " + table + " where codigo<=:vcod",
+              {{"vcod", db::toInt64(highest) - kKeptSequenceRows}});
+}
+
+std::optional<int> askDays(Session& session) {
+  std::string typed = "30";
+  if (!dialogs(session).inputQuery("Anterior a quantos dias ?", "Dias", typed)) return std::nullopt;
+  const std::optional<Decimal> days = Decimal::parse(typed);
+  if (!days || days->scale() != 0 || days->raw() < 0 || days->raw() > 100000) {
+    dialogs(session).message("'" + typed + "' não é um número de dias válido");
+    return std::nullopt;
+  }
+  return static_cast<int>(days->raw());
+}
+
+}  // namespace
+
+// Documents of kind O, V or D: closed ("C") ones dated up to the cut-off,
+// item-less ("R") ones and D ones without seller or client dated before it.
+// Nameless registrations go only when nothing names them; of the invoices
+// only drafts and unnumbered rows dated before the cut-off.
+void purgeUnfinishedQuotes(Session& session, Progress& progress) {
+  if (dialogs(session).askYesNo("Deseja realmente excluir os orçamentos cotação ?", "Atenção") !=
+      forms::DialogResult::Yes)
+    return;
+  const std::optional<int> days = askDays(session);
+  if (!days) return;
+  const Date cut = addDays(today(), -*days);
+  const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
+    const db::NamedValues at{{"vdt", cut}};
+    db::execute(tr,
+                "delete from orcamento o where o.vo in ('O','V','D') and ((o.rcp='C' and o.dtorca<=:vdt) or "
+                "(o.rcp='R' and o.dtorca<:vdt and not exists (select 1 from itensorca i where "
+                "i.orcamento=o.codigo)) or (o.vo='D' and (o.vendedor=0 or o.codcli=0) and o.dtorca<:vdt))",
+                at);
+    db::execute(tr,
+                "delete from produtos p where (p.nome is null or p.nome=:vnom or p.nome like :vcopia) and not exists "
+                "(select 1 from itenspedido i where i.produto=p.codigo) and not exists (select 1 from itenscompra i "
+                "where i.produto=p.codigo) and not exists (select 1 from itensorca i where i.produto=p.codigo) and "
+                "not exists (select 1 from vinculo v where v.principal=p.codigo or v.secundario=p.codigo)",
+                {{"vnom", std::string()}, {"vcopia", std::string("Cópia")}});
+    db::execute(tr,
+                "delete from clientes c where (c.nome is null or c.nome=:vnom) and c.cadastro<:vdt and not exists "
+                "(select 1 from contarec r where r.codcli=c.codigo) and not exists (select 1 from itenspedido i "
+                "where i.codcli=c.codigo) and not exists (select 1 from orcamento o where o.codcli=c.codigo)",
+                {{"vnom", std::string()}, {"vdt", cut}});
+    db::execute(tr,
+                "delete from notas where (cancelada='X' or nota is null or nota=0) and emissao<:vdt and "
+                "coalesce(cancelada, '')<>'S'",
+                at);
+    db::execute(tr, "delete from itensorca i where not exists (select 1 from orcamento o where o.codigo=i.orcamento)");
+    trimSequence(tr, "seqvenda");
+    trimSequence(tr, "seqcompra");
+    progress.start(static_cast<int>(db::toInt64(db::selectValue(tr, "select count(*) from orcamento"))));
+    return true;
+  });
+  if (ran) dialogs(session).message("Orçamentos excluídos");
+}
+
+void organizeTables(Session& session, Progress& progress) {
+  for (const char* question : {"Deseja organizar arquivos ?", "Já fez o backup ?"})
+    if (dialogs(session).askYesNo(question, "Atenção") != forms::DialogResult::Yes) {
+      dialogs(session).message("Tabelas não serão organizadas");
+      return;
+    }
+  const std::optional<Date> cut = askDate(session, "Reorganizar até:", "Data");
+  if (!cut) return;
+  const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
+    progress.start(3);
+    purgeLinesKeepingStock(tr, *cut, 1);
+    progress.at(1);
+    deleteSettledTitles(tr, *cut);
+    progress.at(2);
+    storeStock(session, tr);
+    return true;
+  });
+  if (ran) dialogs(session).message("Tabelas organizadas até " + toBr(*cut) + ". " + stockPromise(*cut));
+}
+
+void purgeSalesHistory(Session& session, Progress& progress) {
+  const int year = static_cast<int>(today().year());
+  const std::optional<Date> movement =
+      askDate(session, "Excluir movimento até o dia", "Data", "31/12/" + std::to_string(year - 2));
+  if (!movement) return;
+  const std::optional<Date> documents =
+      askDate(session, "Excluir orçamentos até o dia", "Data", "31/12/" + std::to_string(year - 1));
+  if (!documents) return;
+  if (dialogs(session).askYesNo("Foi feito Backup ?", "Atenção") != forms::DialogResult::Yes) return;
+  const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
+    progress.start(8);
+    progress.at(4);
+    deleteSettledTitles(tr, *movement);
+    progress.at(6);
+    const db::Value condition =
+        db::selectValue(tr, "select first 1 codigo from condpagto where upper(nome)=upper(:vnome) order by codigo",
+                        {{"vnome", std::string("Acerto de estoque")}});
+    purgeLinesKeepingStock(tr, *movement, db::isNull(condition) ? 0 : db::toInt64(condition));
+    progress.at(7);
+    db::execute(tr,
+                "delete from itensorca i where exists (select 1 from orcamento o where o.codigo=i.orcamento and "
+                "o.dtorca<=:vemi)",
+                {{"vemi", *documents}});
+    db::execute(tr, "delete from orcamento where orcamento.dtorca<=:vemi", {{"vemi", *documents}});
+    db::execute(tr, "delete from grafico");
+    storeStock(session, tr);
+    progress.at(8);
+    return true;
+  });
+  if (ran) dialogs(session).message("Movimento excluido. " + stockPromise(*movement));
+}
+
+}  // namespace lumenar::core::maintenance
