@@ -65,6 +65,7 @@ struct DeliveryLabelRequest;
 struct SlipPrint;
 struct DuplicataPrint;
 struct CollectionPrint;
+struct InvoiceListingRequest;
 
 struct Session {
   forms::Application& app;
@@ -387,6 +388,11 @@ struct Session {
     std::function<void(const SlipPrint&)> boleto4;
     std::function<void(const DuplicataPrint&)> dppadrao;
     std::function<void(const CollectionPrint&)> cobranca;
+    // The invoice register's "Listagem" (relnotas) and "Somar ST" (somast)
+    // of the report module (core/desk_prints.h), previewed modally.
+    // Installed by the reports subsystem; empty: not available yet.
+    std::function<void(const InvoiceListingRequest&)> relnotas;
+    std::function<void(const InvoiceListingRequest&)> somast;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
