@@ -312,6 +312,15 @@ std::optional<std::int64_t> TFormnota::actedInvoice() {
   return std::nullopt;
 }
 
+std::optional<RegisterInvoice> TFormnota::actedInvoiceRow(std::string_view right) {
+  if (!allowed(right)) return std::nullopt;
+  const std::optional<std::int64_t> codigo = actedInvoice();
+  if (!codigo) return std::nullopt;
+  std::optional<RegisterInvoice> inv = readRegisterInvoice(session.conexao.IB_TVKTAB, *codigo);
+  if (!inv) dialogs().message(kGone);
+  return inv;
+}
+
 void TFormnota::afterAction() {
   reopenList(qnotas.active() ? qnotas.recNo() : 0);
   if (nfproblema.active()) {
@@ -323,15 +332,10 @@ void TFormnota::afterAction() {
 }
 
 void TFormnota::BitBtn2Click() {
-  if (!allowed("O087")) return;
-  const std::optional<std::int64_t> codigo = actedInvoice();
-  if (!codigo) return;
+  const std::optional<RegisterInvoice> inv = actedInvoiceRow("O087");
+  if (!inv) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  const std::optional<RegisterInvoice> inv = readRegisterInvoice(tr, *codigo);
-  if (!inv) {
-    dialogs().message(kGone);
-    return;
-  }
+  const std::int64_t codigo = inv->codigo;
   if (inv->cancelada == "S") {
     dialogs().message("Nota fiscal já cancelada");
     return;
@@ -347,7 +351,7 @@ void TFormnota::BitBtn2Click() {
                          "Continuar?"))
     return;
   RegisterOutcome outcome = RegisterOutcome::Gone;
-  const std::string failed = db::runCommittedUnit(tr, [&] { outcome = cancelInvoice(tr, *codigo); });
+  const std::string failed = db::runCommittedUnit(tr, [&] { outcome = cancelInvoice(tr, codigo); });
   if (!failed.empty()) {
     dialogs().message(failed);
     return;
@@ -367,21 +371,16 @@ void TFormnota::BitBtn2Click() {
 }
 
 void TFormnota::BitBtn10Click() {
-  if (!allowed("O002")) return;
-  const std::optional<std::int64_t> codigo = actedInvoice();
-  if (!codigo) return;
+  const std::optional<RegisterInvoice> inv = actedInvoiceRow("O002");
+  if (!inv) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  const std::optional<RegisterInvoice> inv = readRegisterInvoice(tr, *codigo);
-  if (!inv) {
-    dialogs().message(kGone);
-    return;
-  }
+  const std::int64_t codigo = inv->codigo;
   if (!dialogs().confirm("Deseja realmente EXCLUIR a NF " + numberText(inv->nota) + " ?")) {
     dialogs().message("Nota Fiscal não será excluída");
     return;
   }
   RegisterOutcome outcome = RegisterOutcome::Gone;
-  const std::string failed = db::runCommittedUnit(tr, [&] { outcome = deleteInvoice(tr, *codigo); });
+  const std::string failed = db::runCommittedUnit(tr, [&] { outcome = deleteInvoice(tr, codigo); });
   if (!failed.empty()) {
     dialogs().message(failed);
     return;

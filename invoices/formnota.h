@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "invoices/register_actions.h"
 #include "invoices/register_search.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -37,8 +38,6 @@ class Dialogs;
 }
 
 namespace lumenar::invoices {
-
-struct RegisterInvoice;
 
 class TFormnota : public forms::Form {
  public:
@@ -178,6 +177,9 @@ class TFormnota : public forms::Form {
   // The invoice an action works on: the fiscal-record page's row when that
   // list is open and has one, else the register's; nothing when neither.
   std::optional<std::int64_t> actedInvoice();
+  // The acted invoice read again by key, once the user has the right; nothing
+  // (and the reason said) when he has not or it is gone.
+  std::optional<RegisterInvoice> actedInvoiceRow(std::string_view right);
   void afterAction();
   std::optional<std::int64_t> chosenCompany() const;
 

@@ -100,6 +100,8 @@ TEST_F(RegisterTest, RightsGuardEveryChangeWhateverRouteShowsIt) {
     }
     (reg->*c.button).click();
   }
+  dialogs.expectMessage("Opção não permitida");
+  reg->gridItensDblClick();  // the items grid's repair of working copies
   EXPECT_FALSE(reg->gpcabecalho.enabled()) << "the header group follows O087";
   EXPECT_TRUE(reg->dbchave->readOnly()) << "the key follows O036";
   EXPECT_EQ(count("select count(*) from notas where cancelada='S'"), 1);
