@@ -33,6 +33,8 @@
 #include "finance/slipservice/install.h"
 #include "finance/state.h"
 #include "invoices/formdoc.h"
+#include "invoices/formnota.h"
+#include "invoices/frmimpnota.h"
 #include "invoices/state.h"
 #include "nfe_services/install.h"
 #include "platform/base/codepage.h"
@@ -117,7 +119,9 @@ Program::Program(forms::Application& app)
   app.createForm<registrations::TFormcliente>(s, *registrations_);
   invoicesState_ = std::make_unique<invoices::InvoicesState>();
   s.invoicesState = invoicesState_.get();
-  app.createForm<invoices::TFormdoc>(s, *invoicesState_);
+  auto& doc = app.createForm<invoices::TFormdoc>(s, *invoicesState_);
+  app.createForm<invoices::TFormnota>(s);
+  app.createForm<invoices::TFrmimpnota>(s, doc);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
   financeState_ = std::make_unique<finance::FinanceState>();
   s.financeState = financeState_.get();

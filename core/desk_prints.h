@@ -57,4 +57,25 @@ struct RentalInvoicePrint {
   db::Query* transp = nullptr;    // qtransp
 };
 
+// The print of an NF-e correction-letter event, over the corrected invoice.
+struct CorrectionLetterPrint {
+  std::int64_t invoice = 0;       // NOTAS.CODIGO of the corrected invoice
+  std::string logo;               // logoempcc: a Windows path, empty for none
+  std::array<std::string, 6> company{};  // cc1..cc5 and cce5: name, address, city-UF, CNPJ-IE, CEP-district, phone
+  std::string chave;              // the 44-digit access key (ccchavenumero and the barcode)
+  std::string nnota;              // nnotacorrecao
+  std::string protocolo, lote, orgao;  // ccprot, cclote, vccorgao
+  std::string correcao;           // cccorrecao: the correction text
+};
+
+// The invoice register's listings relnotas and somast over the register's
+// open list (for somast, one row per sale line, TRIB and VLTRIB): the title
+// (titrelnotas / ltitsoma) and, for relnotas, whether the due dates print
+// (band bandanf 45 high, else 15).
+struct InvoiceListingRequest {
+  db::Query* rows = nullptr;
+  std::string title;
+  bool dueDates = false;
+};
+
 }  // namespace lumenar::core

@@ -9,6 +9,7 @@
 namespace lumenar::core {
 
 struct RentalInvoicePrint;
+struct CorrectionLetterPrint;
 
 struct InvoiceWindows {
   // The NF-e window TfrmExemplo, shown modally over the invoice the desk's
@@ -34,6 +35,10 @@ struct InvoiceWindows {
   // register; empty: "Fatura" says the window is not available yet and
   // creates no contract number.
   std::function<void(const RentalInvoicePrint&)> printRentalInvoice;
+  // The correction-letter print cartacorrecao of one NF-e event
+  // (core/desk_prints.h), previewed modally; for the NF-e window's
+  // "Visualizar". Installed by the invoice prints; empty: not available yet.
+  std::function<void(const CorrectionLetterPrint&)> printCorrectionLetter;
 };
 
 }  // namespace lumenar::core

@@ -66,6 +66,7 @@ struct SlipPrint;
 struct DuplicataPrint;
 struct CollectionPrint;
 struct OrderCheckPrint;
+struct InvoiceListingRequest;
 
 struct Session {
   forms::Application& app;
@@ -393,6 +394,11 @@ struct Session {
     // reports subsystem; empty: "Pedidos a conferir" says it is not available
     // yet before it asks anything.
     std::function<void(const OrderCheckPrint&)> checagemped;
+    // The invoice register's "Listagem" (relnotas) and "Somar ST" (somast)
+    // of the report module (core/desk_prints.h), previewed modally.
+    // Installed by the reports subsystem; empty: not available yet.
+    std::function<void(const InvoiceListingRequest&)> relnotas;
+    std::function<void(const InvoiceListingRequest&)> somast;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -61,6 +61,11 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   ASSERT_EQ(application.mainForm(), s.Formlogin);
   EXPECT_EQ(application.title(), "Lumenar");
   EXPECT_TRUE(program.conexao().TVKTAB.connected());
+  // The invoice register and the paper prints are installed at start-up.
+  EXPECT_TRUE(s.menuWindows.arqnotas);
+  EXPECT_TRUE(s.invoiceWindows.printPaperInvoice);
+  EXPECT_TRUE(s.invoiceWindows.printRentalInvoice);
+  EXPECT_TRUE(s.invoiceWindows.printCorrectionLetter);
   s.Formlogin->show();
   fs::path loginPng = test::scratchDir() / "startup-login.png";
   windows.savePng(*s.Formlogin, loginPng.string());

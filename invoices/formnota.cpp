@@ -1,0 +1,512 @@
+// The invoice register's life and actions: creation and its hooks, the
+// activation once per showing, the search, the page changes, cancel, delete,
+// the repairs, the listings and the two accounting files.
+#include "invoices/formnota.h"
+
+#include <algorithm>
+
+#include "core/company/login_company.h"
+#include "core/data/conexao.h"
+#include "core/desk_prints.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/login_text.h"
+#include "core/state.h"
+#include "core/window_place.h"
+#include "invoices/accounting_file.h"
+#include "invoices/doc_search.h"
+#include "invoices/invoice_file.h"
+#include "invoices/register_actions.h"
+#include "platform/base/datetime.h"
+#include "platform/db/lock_retry.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::invoices {
+namespace formnota_parts {
+
+constexpr const char* kNoRight = "Opção não permitida";
+constexpr const char* kGone = "A nota não existe mais: outro terminal a excluiu.";
+
+constexpr const char* kSomaStSql =
+    "select notas.*,itenspedido.total vltrib,clientes.*,vendedor.nome nvende,empresa.nome nempre,condpagto.*,"
+    "transportadora.nome ntransp,transportadora.*,itenspedido.tributo trib from notas "
+    "join itenspedido on itenspedido.nota=notas.nota and itenspedido.empresa=notas.empresa "
+    "left join clientes on clientes.codigo=notas.cliente left join vendedor on vendedor.cod=notas.vendedor "
+    "left join empresa on empresa.codigo=notas.empresa left join condpagto on condpagto.codigo=notas.nfop "
+    "left join transportadora on transportadora.codigo=notas.transporte "
+    "where (notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X')) "
+    "and notas.emissao>=:vdtini and notas.emissao<=:vdtfim and notas.empresa=:vemp "
+    "order by notas.nota,itenspedido.tributo";
+
+std::string numberText(std::int64_t n) { return std::to_string(n); }
+
+}  // namespace formnota_parts
+using namespace formnota_parts;
+
+TFormnota::TFormnota(core::Session& s)
+    : Form(s.app, kFormName),
+      session(s),
+      qnotas(s.conexao.IB_TVKTAB, "qnotas"),
+      nota(s.conexao.IB_TVKTAB, "nota", "NOTAS", "CODIGO", "GEN_NOTA_ID"),
+      qitens(s.conexao.IB_TVKTAB, "qitens"),
+      qsomaitens(s.conexao.IB_TVKTAB, "qsomaitens"),
+      itemdet(s.conexao.IB_TVKTAB, "itemdet"),
+      nfproblema(s.conexao.IB_TVKTAB, "nfproblema", "NOTAS", "CODIGO", "GEN_NOTA_ID"),
+      empresa(s.conexao.IB_TVKTAB, "empresa"),
+      qvende(s.conexao.IB_TVKTAB, "qvende"),
+      pagto(s.conexao.IB_TVKTAB, "pagto"),
+      natureza(s.conexao.IB_TVKTAB, "natureza"),
+      transportadora(s.conexao.IB_TVKTAB, "transportadora") {
+  nota.setSql("select * from notas where codigo=:vcod");
+  // Plain joins: an item whose product lacks a brand or group still lists.
+  qitens.setSql(
+      "select itenspedido.*,produtos.nome nprod,produtos.codfabrica from itenspedido left join produtos on "
+      "produtos.codigo=itenspedido.produto where itenspedido.nota=:vnota and itenspedido.empresa=:vemp "
+      "order by produtos.nome,itenspedido.codigo");
+  qsomaitens.setSql(
+      "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
+      "itenspedido.empresa=:vemp");
+  itemdet.setSql(
+      "select itenspedido.*,produtos.nome nprod,produtos.classificacaofiscal,produtos.codbarra1,produtos.codipi,"
+      "produtos.ipireal from itenspedido left join produtos on produtos.codigo=itenspedido.produto where "
+      "itenspedido.codigo=:vcod");
+  nfproblema.setSql(kFiscalRecordSql);
+  empresa.setSql("select codigo,nome from empresa order by empresa.nome");
+  qvende.setSql("select cod,nome from vendedor order by vendedor.nome");
+  pagto.setSql("select codigo,nome,natureza from condpagto order by nome");
+  natureza.setSql("select codigo,nome,natureza from condpagto order by natureza");
+  transportadora.setSql("select codigo,nome,frota from transportadora order by nome");
+  design();
+  connectHandlers();
+  session.menuWindows.arqnotas = [this] { showModal(); };
+}
+
+TFormnota::~TFormnota() { session.menuWindows.arqnotas = nullptr; }
+
+void TFormnota::connectHandlers() {
+  OnShow = [this] { activated_ = false; };
+  OnActivate = [this] { application().guarded([this] { FormActivate(); }); };
+  OnClose = [this](forms::CloseAction&) { application().guarded([this] { FormClose(); }); };
+  framenota.OnChange = [this] { application().guarded([this] { framenotaChange(); }); };
+  const auto guarded = [this](void (TFormnota::*handler)()) {
+    return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
+  };
+  BitBtn15.OnClick = guarded(&TFormnota::BitBtn15Click);
+  BitBtn1.OnClick = guarded(&TFormnota::BitBtn1Click);
+  BitBtn2.OnClick = guarded(&TFormnota::BitBtn2Click);
+  BitBtn13.OnClick = guarded(&TFormnota::BitBtn2Click);
+  BitBtn10.OnClick = guarded(&TFormnota::BitBtn10Click);
+  BitBtn14.OnClick = guarded(&TFormnota::BitBtn10Click);
+  BitBtn3.OnClick = guarded(&TFormnota::BitBtn3Click);
+  BitBtn9.OnClick = guarded(&TFormnota::BitBtn9Click);
+  BitBtn6.OnClick = guarded(&TFormnota::BitBtn6Click);
+  BitBtn8.OnClick = guarded(&TFormnota::BitBtn8Click);
+  BitBtn7.OnClick = guarded(&TFormnota::BitBtn7Click);
+  BitBtn11.OnClick = guarded(&TFormnota::BitBtn11Click);
+  BitBtn16.OnClick = guarded(&TFormnota::BitBtn16Click);
+  Btnnumero.OnClick = guarded(&TFormnota::BtnnumeroClick);
+  gridItens.OnDblClick = guarded(&TFormnota::gridItensDblClick);
+  BitBtn12.OnClick = [this] { close(); };
+}
+
+forms::Dialogs& TFormnota::dialogs() { return session.app.dialogs(); }
+
+bool TFormnota::allowed(std::string_view flag) {
+  if (session.frmfuncoes && session.frmfuncoes->UserFlag(flag) == "S") return true;
+  dialogs().message(kNoRight);
+  return false;
+}
+
+bool TFormnota::listHasRow() { return qnotas.active() && !qnotas.isEmpty() && qnotas.recNo() > 0; }
+
+void TFormnota::reopenList(int recNo) {
+  if (!qnotas.active()) return;
+  qnotas.close();
+  qnotas.open();
+  if (recNo > 0 && !qnotas.isEmpty()) qnotas.setRecNo(std::min(recNo, qnotas.recordCount()));
+}
+
+std::optional<std::int64_t> TFormnota::chosenCompany() const {
+  const db::Value& v = cbempresa.keyValue();
+  if (db::isNull(v)) return std::nullopt;
+  return db::toInt64(v);
+}
+
+// Runs once per showing: coming back from a window the register opened
+// keeps the user's list, page and filters.
+void TFormnota::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  for (db::Query* q : {&qvende, &pagto, &natureza, &empresa, &transportadora}) q->reopen();
+  nfproblema.close();
+  cbvendedor.setKeyValue(db::Value{});
+  cbnatureza.setKeyValue(db::Value{});
+  const bool keyEditable = session.frmfuncoes && session.frmfuncoes->UserFlag("O036") == "S";
+  if (dbchave) dbchave->setReadOnly(!keyEditable);
+  gpcabecalho.setEnabled(session.frmfuncoes && session.frmfuncoes->UserFlag("O087") == "S");
+  setBounds(core::besideMenuLeft(*this) + 17, 190, 828, 456);
+  framenota.setActivePageIndex(kNotas);
+  if (db::isNull(cbempresa.keyValue())) {
+    const std::int64_t login = session.state.loginCompanyCode;
+    if (login > 0 && empresa.locate("CODIGO", db::Value{login}))
+      cbempresa.setKeyValue(login);
+    else if (!empresa.isEmpty())
+      cbempresa.setKeyValue(empresa.fieldByName("CODIGO").value());
+  }
+  const Date day = today();
+  dtini.setDate(day);
+  dtfim.setDate(day);
+}
+
+void TFormnota::FormClose() {
+  if (nota.state() == db::DataSetState::Edit || nota.state() == db::DataSetState::Insert) nota.cancel();
+  session.conexao.IB_TVKTAB.commitRetaining();
+}
+
+RegisterFilter TFormnota::filter() const {
+  RegisterFilter f;
+  f.number = ednota.text();
+  f.name = ednome.text();
+  f.company = chosenCompany();
+  f.from = dtini.date();
+  f.to = dtfim.date();
+  f.order = ordem.text();
+  f.status = situacao.itemIndex() == 0   ? RegisterStatus::Geral
+             : situacao.itemIndex() == 1 ? RegisterStatus::Canceladas
+                                         : RegisterStatus::Validas;
+  f.kind = tipo.itemIndex() == 0 ? RegisterKind::ComFatura
+           : tipo.itemIndex() == 1 ? RegisterKind::SemFatura
+                                   : RegisterKind::Geral;
+  f.value = edvalor.text();
+  f.cfop = edcfop.text();
+  f.classes = {classe1.text(), classe2.text(), classe3.text()};
+  f.seller = db::isNull(cbvendedor.keyValue()) ? 0 : db::toInt64(cbvendedor.keyValue());
+  f.nature = db::isNull(cbnatureza.keyValue()) ? 0 : db::toInt64(cbnatureza.keyValue());
+  return f;
+}
+
+void TFormnota::BitBtn15Click() {
+  const RegisterSearch search = buildRegisterSearch(filter());
+  if (!search.error.empty()) {
+    dialogs().message(search.error);
+    return;
+  }
+  qnotas.close();
+  qnotas.setSql(search.sql);
+  for (const auto& [name, value] : search.params) qnotas.setParam(name, value);
+  qnotas.open();
+  if (qnotas.isEmpty() && search.number) {
+    dialogs().message("Não localizado verifique na tabela de registros");
+    nfproblema.close();
+    nfproblema.setParam("vnota", *search.number);
+    nfproblema.open();
+    framenota.setActivePageIndex(kRegistro);
+  }
+}
+
+void TFormnota::openHeader(std::int64_t codigo) {
+  if (nota.state() == db::DataSetState::Edit || nota.state() == db::DataSetState::Insert) nota.cancel();
+  nota.close();
+  nota.setParam("vcod", codigo);
+  nota.open();
+  headerCompany_ = nota.isEmpty() || nota.fieldByName("EMPRESA").isNull() ? 0 : nota.fieldByName("EMPRESA").asInt64();
+}
+
+void TFormnota::openItems() {
+  const bool row = listHasRow();
+  const std::int64_t n = row && !qnotas.fieldByName("NOTA").isNull() ? qnotas.fieldByName("NOTA").asInt64() : -1;
+  const std::int64_t e = row && !qnotas.fieldByName("EMPRESA").isNull() ? qnotas.fieldByName("EMPRESA").asInt64() : -1;
+  // A draft shares its number with nothing it owns: its items are not listed.
+  const bool draft = row && qnotas.fieldByName("CANCELADA").asString() == "X";
+  for (db::Query* q : {&qitens, &qsomaitens}) {
+    q->close();
+    q->setParam("vnota", draft ? std::int64_t{-1} : n);
+    q->setParam("vemp", e);
+    q->open();
+  }
+}
+
+void TFormnota::framenotaChange() {
+  const bool o087 = session.frmfuncoes && session.frmfuncoes->UserFlag("O087") == "S";
+  gpcabecalho.setEnabled(o087);
+  switch (framenota.activePageIndex()) {
+    case kEditar:
+      openHeader(listHasRow() ? qnotas.fieldByName("CODIGO").asInt64() : -1);
+      break;
+    case kItens:
+      openItems();
+      break;
+    case kDetalhe:
+      itemdet.close();
+      itemdet.setParam("vcod", qitens.active() && !qitens.isEmpty() ? qitens.fieldByName("CODIGO").asInt64()
+                                                                    : std::int64_t{-1});
+      itemdet.open();
+      reopenList(qnotas.active() ? qnotas.recNo() : 0);
+      break;
+    case kVerificar:
+      checkReceivables();
+      break;
+    default:
+      reopenList(qnotas.active() ? qnotas.recNo() : 0);
+      break;
+  }
+}
+
+void TFormnota::checkReceivables() {
+  corrigir.items().clear();
+  std::vector<CheckedInvoice> rows;
+  if (qnotas.active()) {
+    const int at = qnotas.recNo();
+    for (qnotas.first(); !qnotas.eof(); qnotas.next())
+      rows.push_back({qnotas.fieldByName("CODIGO").asInt64(),
+                      qnotas.fieldByName("NOTA").isNull() ? 0 : qnotas.fieldByName("NOTA").asInt64(),
+                      qnotas.fieldByName("EMPRESA").isNull() ? 0 : qnotas.fieldByName("EMPRESA").asInt64(),
+                      qnotas.fieldByName("NOME").asString()});
+    if (at > 0) qnotas.setRecNo(at);
+  }
+  progverifica.setRange(0, static_cast<int>(rows.size()));
+  progverifica.setPosition(0);
+  const ConsistencyResult result = invoices::checkReceivables(session.conexao.IB_TVKTAB, rows);
+  for (std::int64_t codigo : result.withoutNumber) dialogs().message("Registro " + numberText(codigo) + " com proglema");
+  corrigir.items().assign(result.lines);
+  progverifica.setPosition(static_cast<int>(rows.size()));
+}
+
+void TFormnota::BitBtn1Click() {
+  if (listHasRow()) openHeader(qnotas.fieldByName("CODIGO").asInt64());
+  framenota.setActivePageIndex(kEditar);
+}
+
+void TFormnota::BitBtn9Click() {
+  if (!allowed("O087")) return;
+  openHeader(-1);
+  nota.append();
+  framenota.setActivePageIndex(kEditar);
+}
+
+void TFormnota::BitBtn16Click() {
+  if (!allowed("O087")) return;
+  if (!nota.active() || (nota.state() != db::DataSetState::Edit && nota.state() != db::DataSetState::Insert)) return;
+  const bool inserting = nota.state() == db::DataSetState::Insert;
+  const std::int64_t number = nota.fieldByName("NOTA").isNull() ? 0 : nota.fieldByName("NOTA").asInt64();
+  const std::int64_t company = nota.fieldByName("EMPRESA").isNull() ? 0 : nota.fieldByName("EMPRESA").asInt64();
+  const bool draft = nota.fieldByName("CANCELADA").asString() == "X";
+  const std::int64_t from = headerCompany_;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  db::Savepoint unit(tr);
+  nota.post();
+  // The invoice's own lines follow it to its new company; a draft owns none.
+  if (!inserting && !draft && from != 0 && company != 0 && company != from) moveInvoiceLines(tr, number, from, company);
+  tr.commitRetaining();
+  unit.endedByCommit();
+  headerCompany_ = company;
+  reopenList(qnotas.active() ? qnotas.recNo() : 0);
+}
+
+std::optional<std::int64_t> TFormnota::actedInvoice() {
+  if (nfproblema.active() && !nfproblema.isEmpty() && nfproblema.recNo() > 0)
+    return nfproblema.fieldByName("CODIGO").asInt64();
+  if (listHasRow()) return qnotas.fieldByName("CODIGO").asInt64();
+  return std::nullopt;
+}
+
+std::optional<RegisterInvoice> TFormnota::actedInvoiceRow(std::string_view right) {
+  if (!allowed(right)) return std::nullopt;
+  const std::optional<std::int64_t> codigo = actedInvoice();
+  if (!codigo) return std::nullopt;
+  std::optional<RegisterInvoice> inv = readRegisterInvoice(session.conexao.IB_TVKTAB, *codigo);
+  if (!inv) dialogs().message(kGone);
+  return inv;
+}
+
+void TFormnota::afterAction() {
+  reopenList(qnotas.active() ? qnotas.recNo() : 0);
+  if (nfproblema.active()) {
+    const int at = nfproblema.recNo();
+    nfproblema.close();
+    nfproblema.open();
+    if (at > 0 && !nfproblema.isEmpty()) nfproblema.setRecNo(std::min(at, nfproblema.recordCount()));
+  }
+}
+
+void TFormnota::BitBtn2Click() {
+  const std::optional<RegisterInvoice> inv = actedInvoiceRow("O087");
+  if (!inv) return;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::int64_t codigo = inv->codigo;
+  if (inv->cancelada == "S") {
+    dialogs().message("Nota fiscal já cancelada");
+    return;
+  }
+  if (inv->draft()) {
+    dialogs().message("Esta nota é um rascunho de um terminal: exclua-a.");
+    return;
+  }
+  if (!dialogs().confirm("Deseja realmente cancelar a NF " + numberText(inv->nota) + " ?")) return;
+  if (inv->authorisedNfe() &&
+      !dialogs().confirm("Esta nota tem NF-e autorizada (chave " + inv->chave +
+                         "). Cancelar aqui não cancela a NF-e na SEFAZ: registre o evento de cancelamento. "
+                         "Continuar?"))
+    return;
+  RegisterOutcome outcome = RegisterOutcome::Gone;
+  const std::string failed = db::runCommittedUnit(tr, [&] { outcome = cancelInvoice(tr, codigo); });
+  if (!failed.empty()) {
+    dialogs().message(failed);
+    return;
+  }
+  switch (outcome) {
+    case RegisterOutcome::Done:
+      dialogs().message("Nota fiscal cancelada !!");
+      break;
+    case RegisterOutcome::AlreadyCancelled:
+      dialogs().message("Nota fiscal já cancelada");
+      break;
+    default:
+      dialogs().message(kGone);
+      break;
+  }
+  afterAction();
+}
+
+void TFormnota::BitBtn10Click() {
+  const std::optional<RegisterInvoice> inv = actedInvoiceRow("O002");
+  if (!inv) return;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::int64_t codigo = inv->codigo;
+  if (!dialogs().confirm("Deseja realmente EXCLUIR a NF " + numberText(inv->nota) + " ?")) {
+    dialogs().message("Nota Fiscal não será excluída");
+    return;
+  }
+  RegisterOutcome outcome = RegisterOutcome::Gone;
+  const std::string failed = db::runCommittedUnit(tr, [&] { outcome = deleteInvoice(tr, codigo); });
+  if (!failed.empty()) {
+    dialogs().message(failed);
+    return;
+  }
+  if (outcome == RegisterOutcome::NotCancelled) {
+    dialogs().message("Nota Fiscal não foi cancelada !!");
+    return;
+  }
+  afterAction();
+  dialogs().message(outcome == RegisterOutcome::Done ? "Nota Fiscal excluída !!" : kGone);
+}
+
+void TFormnota::BitBtn3Click() {
+  if (!allowed("O087")) return;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::string failed = db::runCommittedUnit(tr, [&] { repairQuantities(tr); });
+  dialogs().message(failed.empty() ? "Alteração realizada" : failed);
+}
+
+void TFormnota::gridItensDblClick() {
+  if (!listHasRow() || !allowed("O087")) return;
+  if (qnotas.fieldByName("CANCELADA").asString() == "X") return;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::int64_t n = qnotas.fieldByName("NOTA").asInt64(), e = qnotas.fieldByName("EMPRESA").asInt64();
+  const std::string failed = db::runCommittedUnit(tr, [&] { repairWorkingCopies(tr, e, n); });
+  if (!failed.empty()) dialogs().message(failed);
+  openItems();
+}
+
+void TFormnota::BtnnumeroClick() {
+  if (!allowed("O087")) return;
+  dialogs().message("Nenhum terminal pode estar emitindo Notas");
+  if (!dialogs().confirm("Deseja realmente acertar a numeração ?")) return;
+  const std::optional<std::int64_t> company = chosenCompany();
+  std::optional<std::int64_t> number;
+  if (!core::login::trimmed(ednota.text()).empty() && company) {
+    number = typedInteger(ednota.text());
+    if (!number) {
+      dialogs().message(notAnInteger(ednota.text()));
+      return;
+    }
+  }
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (number && numberIssued(tr, *company, *number)) {
+    dialogs().message("A nota " + numberText(*number) + " está emitida: cancele-a antes de acertar a numeração.");
+    return;
+  }
+  if (nota.state() == db::DataSetState::Edit || nota.state() == db::DataSetState::Insert) nota.post();
+  const std::string failed =
+      db::runCommittedUnit(tr, [&] { repairNumbering(tr, number ? company : std::nullopt, number); });
+  if (!failed.empty()) dialogs().message(failed);
+  afterAction();
+}
+
+void TFormnota::BitBtn6Click() {
+  if (!core::windowAvailable(session, static_cast<bool>(session.reports.relnotas))) return;
+  core::InvoiceListingRequest r;
+  r.dueDates = dialogs().confirm("Deseja imprimir os vencimentos das notas ?");
+  r.title = "Relação de Notas Fiscais no período de " + toBr(dtini.date()) + " a " + toBr(dtfim.date());
+  r.rows = &qnotas;
+  session.reports.relnotas(r);
+}
+
+void TFormnota::BitBtn8Click() {
+  if (!core::windowAvailable(session, static_cast<bool>(session.reports.somast))) return;
+  const std::optional<std::int64_t> company = chosenCompany();
+  if (!company) {
+    dialogs().message("Informe a empresa");
+    return;
+  }
+  qnotas.close();
+  qnotas.setSql(kSomaStSql);
+  qnotas.setParam("vemp", *company);
+  qnotas.setParam("vdtini", dtini.date());
+  qnotas.setParam("vdtfim", dtfim.date());
+  qnotas.open();
+  core::InvoiceListingRequest r;
+  r.title = cbempresa.text() + " - Notas fiscais por ST " + toBr(dtini.date()) + " a " + toBr(dtfim.date());
+  r.rows = &qnotas;
+  session.reports.somast(r);
+}
+
+namespace formnota_parts {
+
+std::vector<std::int64_t> listedKeys(db::Query& q) {
+  std::vector<std::int64_t> keys;
+  if (!q.active()) return keys;
+  const int at = q.recNo();
+  for (q.first(); !q.eof(); q.next()) {
+    const std::int64_t k = q.fieldByName("CODIGO").asInt64();
+    // "Somar ST" lists an invoice once per line: each invoice goes once.
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+  }
+  if (at > 0) q.setRecNo(at);
+  return keys;
+}
+
+}  // namespace formnota_parts
+using namespace formnota_parts;
+
+void TFormnota::BitBtn7Click() {
+  const std::optional<std::int64_t> company = chosenCompany();
+  InvoiceFileRequest rq;
+  rq.empresa = static_cast<int>(company.value_or(0));
+  rq.from = dtini.date();
+  rq.to = dtfim.date();
+  rq.invoices = listedKeys(qnotas);
+  prog1.setRange(0, static_cast<int>(rq.invoices.size()));
+  const InvoiceFileResult result = writeInvoiceFile(session.conexao.IB_TVKTAB, rq);
+  prog1.setPosition(static_cast<int>(rq.invoices.size()));
+  dialogs().message(result.message);
+}
+
+void TFormnota::BitBtn11Click() {
+  const std::optional<std::int64_t> company = chosenCompany();
+  AccountingFileRequest rq;
+  rq.empresa = static_cast<int>(company.value_or(0));
+  rq.invoices = listedKeys(qnotas);
+  prog1.setRange(0, static_cast<int>(rq.invoices.size()));
+  try {
+    const AccountingFileContent result = writeAccountingFile(session.conexao.IB_TVKTAB, rq);
+    prog1.setPosition(static_cast<int>(rq.invoices.size()));
+    dialogs().message(result.message);
+  } catch (const AccountingFieldTooLong& e) {
+    dialogs().message(e.what());
+  }
+}
+
+}  // namespace lumenar::invoices

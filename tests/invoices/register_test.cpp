@@ -1,0 +1,270 @@
+// The invoice register: its search and refusals, the rights on its actions,
+// cancel, delete, the company of an invoice, the check against the
+// receivables, the numbering repair and the two files it writes.
+#include <filesystem>
+
+#include "core/desk_prints.h"
+#include "invoices/accounting_file.h"
+#include "invoices/invoice_file.h"
+#include "platform/base/paths.h"
+#include "tests/invoices/register_fixture.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+using forms::DialogResult;
+
+TEST_F(RegisterTest, SearchListsByStatusNumberNameAndRefusesWhatIsNotAValue) {
+  struct Case {
+    const char* what;
+    int status;  // 0 Geral, 1 Canc., 2 Válidas
+    const char* number;
+    const char* name;
+    const char* valor;
+    const char* ordem;
+    const char* classe1;
+    const char* classe2;
+    std::vector<std::int64_t> rows;
+    const char* message;  // shown instead of (or, for a number not found, before) the list
+  };
+  const Case cases[] = {
+      {"valid", 2, "", "", "0", "Notas.Codigo", "", "", {10, 12, 13, 14}, nullptr},
+      {"cancelled", 1, "", "", "0", "Notas.Codigo", "", "", {11}, nullptr},
+      {"all, the draft too", 0, "", "", "0", "Notas.Codigo", "", "", {10, 11, 12, 13, 14, 113}, nullptr},
+      {"a number ignores the status", 2, "13", "", "0", "Notas.Codigo", "", "", {13, 113}, nullptr},
+      {"an apostrophe in the name", 2, "", "d'Ávila", "0", "Notas.Codigo", "", "", {10, 12, 14}, nullptr},
+      {"lowest value", 0, "", "", "100,01", "Notas.Codigo", "", "", {}, nullptr},
+      {"the second code alone counts", 2, "", "", "0", "Notas.Codigo", "", "2", {13}, nullptr},
+      {"an order that is not offered", 2, "", "", "0", "notas.nome; delete from notas", "", "", {13, 10, 12, 14},
+       nullptr},
+      {"a value that is not one", 2, "", "", "1 or 1=1", "Notas.Codigo", "", "", {},
+       "'1 or 1=1' não é um valor numérico válido"},
+      {"a code that is not one", 2, "", "", "0", "Notas.Codigo", "1)", "", {}, "'1)' não é um valor inteiro válido"},
+      {"a number that is not one", 2, "13 or 1=1", "", "0", "Notas.Codigo", "", "", {},
+       "'13 or 1=1' não é um valor inteiro válido"},
+  };
+  TFormnota& w = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.qnotas.close();
+    w.situacao.setItemIndex(c.status);
+    w.ednota.setText(c.number);
+    w.ednome.setText(c.name);
+    w.edvalor.setText(c.valor);
+    w.ordem.setText(c.ordem);
+    w.classe1.setText(c.classe1);
+    w.classe2.setText(c.classe2);
+    if (c.message) dialogs.expectMessage(c.message);
+    search();
+    EXPECT_EQ(listed(), c.rows);
+    EXPECT_EQ(count("select count(*) from notas"), 8) << "nothing typed ran";
+  }
+}
+
+TEST_F(RegisterTest, ANumberOfAnotherCompanyShowsTheFiscalRecordAndNoCompanyIsAskedFor) {
+  TFormnota& w = open();
+  w.ednota.setText("20");
+  dialogs.expectMessage("Não localizado verifique na tabela de registros");
+  search();
+  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(w.framenota.activePageIndex(), TFormnota::kRegistro);
+  ASSERT_EQ(w.nfproblema.recordCount(), 1);
+  EXPECT_EQ(w.nfproblema.fieldByName("CODIGO").asInt64(), 220);
+  EXPECT_EQ(w.nfproblema.fieldByName("EMPRESA").asInt64(), 2);
+
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kNotas));
+  w.cbempresa.setKeyValue(db::Value{});
+  dialogs.expectMessage("Informe a empresa");
+  search();
+}
+
+TEST_F(RegisterTest, RightsGuardEveryChangeWhateverRouteShowsIt) {
+  struct Case {
+    const char* flag;
+    forms::BitBtn TFormnota::*button;
+  };
+  const Case cases[] = {{"O087", &TFormnota::BitBtn2},  {"O087", &TFormnota::BitBtn13}, {"O087", &TFormnota::BitBtn3},
+                        {"O087", &TFormnota::BitBtn9},  {"O087", &TFormnota::BitBtn16}, {"O087", &TFormnota::Btnnumero},
+                        {"O002", &TFormnota::BitBtn10}, {"O002", &TFormnota::BitBtn14}};
+  open(2);
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flag) + " " + (reg->*c.button).caption());
+    dialogs.expectMessage("Opção não permitida");
+    if (c.button == &TFormnota::BitBtn16) {
+      // "Consultar", then the header typed into and saved.
+      ASSERT_TRUE(reg->BitBtn1.userClick());
+      reg->nota.edit();
+      reg->nota.fieldByName("NOME").setAsString("Outro nome");
+    }
+    (reg->*c.button).click();
+  }
+  dialogs.expectMessage("Opção não permitida");
+  reg->gridItensDblClick();  // the items grid's repair of working copies
+  EXPECT_FALSE(reg->gpcabecalho.enabled()) << "the header group follows O087";
+  EXPECT_TRUE(reg->dbchave->readOnly()) << "the key follows O036";
+  EXPECT_EQ(count("select count(*) from notas where cancelada='S'"), 1);
+  EXPECT_EQ(count("select count(*) from notas where nome='Outro nome'"), 0);
+  EXPECT_EQ(count("select count(*) from notas"), 8);
+}
+
+TEST_F(RegisterTest, CancelTakesTheStOffTheFirstInstalmentAndFreesLinesAndReceivables) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(13);
+  dialogs.expectQuestion("Deseja realmente cancelar a NF 13 ?", DialogResult::Yes)
+      .expectMessage("Nota fiscal cancelada !!");
+  ASSERT_TRUE(reg->BitBtn2.userClick());
+  EXPECT_EQ(text("select cancelada from notas where codigo=13"), "S");
+  EXPECT_EQ(text("select cancelada from notas where codigo=113"), "X") << "the draft of the same number";
+  EXPECT_EQ(value("select valor from contarec where codigo=7"), db::Value{Decimal::parse("100.00").value()});
+  EXPECT_EQ(value("select valor from contarec where codigo=8"), db::Value{Decimal::parse("100.00").value()});
+  EXPECT_EQ(value("select valor from contarec where codigo=6"), db::Value{Decimal::parse("60.00").value()});
+  EXPECT_EQ(count("select count(*) from contarec where nota=13"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=13"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=0 and empresa=1"), 1);
+
+  reg->situacao.setItemIndex(0);
+  search();
+  dialogs.expectMessage("Nota fiscal já cancelada");
+  gotoInvoice(11);
+  ASSERT_TRUE(reg->BitBtn2.userClick());
+}
+
+TEST_F(RegisterTest, AnAuthorisedNfeAsksOnceMoreAndKeepsItsKey) {
+  const std::string key(44, '3');
+  exec("update notas set chave=:k, protocolo='135260000000001' where codigo=10", {{"k", key}});
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(10);
+  const std::string question = "Esta nota tem NF-e autorizada (chave " + key +
+                               "). Cancelar aqui não cancela a NF-e na SEFAZ: registre o evento de cancelamento. "
+                               "Continuar?";
+  dialogs.expectQuestion("Deseja realmente cancelar a NF 10 ?", DialogResult::Yes)
+      .expectQuestion(question, DialogResult::No);
+  ASSERT_TRUE(reg->BitBtn2.userClick());
+  EXPECT_EQ(text("select coalesce(cancelada, '') from notas where codigo=10"), "");
+  dialogs.expectQuestion("Deseja realmente cancelar a NF 10 ?", DialogResult::Yes)
+      .expectQuestion(question, DialogResult::Yes)
+      .expectMessage("Nota fiscal cancelada !!");
+  ASSERT_TRUE(reg->BitBtn2.userClick());
+  EXPECT_EQ(text("select cancelada || chave || protocolo from notas where codigo=10"), "S" + key + "135260000000001");
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=2"), 1) << "company 2's invoice 10";
+}
+
+TEST_F(RegisterTest, ADraftIsNeverCancelledAndItsDeleteLeavesTheIssuedInvoiceOfItsNumber) {
+  open();
+  reg->situacao.setItemIndex(0);
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(113);
+  dialogs.expectMessage("Esta nota é um rascunho de um terminal: exclua-a.");
+  ASSERT_TRUE(reg->BitBtn2.userClick());
+  gotoInvoice(10);
+  dialogs.expectQuestion("Deseja realmente EXCLUIR a NF 10 ?", DialogResult::Yes)
+      .expectMessage("Nota Fiscal não foi cancelada !!");
+  ASSERT_TRUE(reg->BitBtn10.userClick());
+  gotoInvoice(12);
+  dialogs.expectQuestion("Deseja realmente EXCLUIR a NF 12 ?", DialogResult::No)
+      .expectMessage("Nota Fiscal não será excluída");
+  ASSERT_TRUE(reg->BitBtn10.userClick());
+  gotoInvoice(113);
+  dialogs.expectQuestion("Deseja realmente EXCLUIR a NF 13 ?", DialogResult::Yes)
+      .expectMessage("Nota Fiscal excluída !!");
+  ASSERT_TRUE(reg->BitBtn10.userClick());
+  EXPECT_EQ(count("select count(*) from notas where codigo=113"), 0);
+  EXPECT_EQ(count("select count(*) from notas"), 7);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=13 and empresa=1"), 1);
+  EXPECT_EQ(count("select count(*) from contarec where nota=13 and empresa=1"), 3);
+}
+
+TEST_F(RegisterTest, MovingAnInvoiceToAnotherCompanyMovesItsOwnLinesWhenSaved) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(10);
+  ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+  EXPECT_TRUE(reg->gpcabecalho.enabled());
+  EXPECT_FALSE(reg->dbchave->readOnly());
+  reg->nota.edit();
+  reg->nota.fieldByName("EMPRESA").setAsInteger(3);
+  EXPECT_EQ(count("select count(*) from itenspedido where empresa=3"), 0) << "nothing moves before the save";
+  ASSERT_TRUE(reg->BitBtn16.userClick());
+  EXPECT_EQ(count("select empresa from notas where codigo=10"), 3);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=3"), 1);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=2"), 1) << "company 2's invoice 10";
+}
+
+TEST_F(RegisterTest, TheCheckNamesTheListedInvoicesWithoutReceivables) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kVerificar));
+  EXPECT_EQ(reg->corrigir.items().lines(),
+            (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
+  EXPECT_EQ(reg->progverifica.position(), 4);
+}
+
+TEST_F(RegisterTest, TheNumberingRepairRemovesDraftsAndRefusesAnIssuedNumber) {
+  open();
+  reg->ednota.setText("12");
+  dialogs.expectMessage("Nenhum terminal pode estar emitindo Notas")
+      .expectQuestion("Deseja realmente acertar a numeração ?", DialogResult::Yes)
+      .expectMessage("A nota 12 está emitida: cancele-a antes de acertar a numeração.");
+  reg->Btnnumero.click();
+  EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 1) << "nothing ran";
+
+  reg->ednota.setText("11");
+  dialogs.expectMessage("Nenhum terminal pode estar emitindo Notas")
+      .expectQuestion("Deseja realmente acertar a numeração ?", DialogResult::Yes);
+  reg->Btnnumero.click();
+  EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=11"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where nota=11"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where nota=12"), 1);
+}
+
+TEST_F(RegisterTest, TheFilesAreWrittenForTheListedInvoicesAndTheListingsWaitForTheirWindow) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  std::filesystem::remove(mapPath("c:\\notas1.txt"));
+  std::filesystem::remove(mapPath("c:\\notas2.fml"));
+  dialogs.expectMessage();
+  ASSERT_TRUE(reg->BitBtn7.userClick());
+  ASSERT_TRUE(std::filesystem::exists(mapPath("c:\\notas1.txt")));
+  dialogs.expectMessage(kAccountingCompanyIncomplete);
+  ASSERT_TRUE(reg->BitBtn11.userClick());
+  ASSERT_TRUE(std::filesystem::exists(mapPath("c:\\notas2.fml")));
+
+  dialogs.expectMessage(core::kWindowNotAvailable).expectMessage(core::kWindowNotAvailable);
+  ASSERT_TRUE(reg->BitBtn6.userClick());
+  ASSERT_TRUE(reg->BitBtn8.userClick());
+  EXPECT_EQ(listed(), (std::vector<std::int64_t>{10, 12, 13, 14})) << "the list stays";
+
+  std::vector<std::string> titles;
+  std::vector<int> rows;
+  session.reports.somast = [&](const core::InvoiceListingRequest& r) {
+    titles.push_back(r.title);
+    rows.push_back(r.rows->recordCount());
+  };
+  session.reports.relnotas = [&](const core::InvoiceListingRequest& r) {
+    titles.push_back(r.title + (r.dueDates ? " +vencimentos" : ""));
+    rows.push_back(r.rows->recordCount());
+  };
+  dialogs.expectQuestion("Deseja imprimir os vencimentos das notas ?", DialogResult::Yes);
+  ASSERT_TRUE(reg->BitBtn6.userClick());
+  exec("insert into itenspedido (pedido, produto, qtde, total, vd, nota, empresa, tributo) values (1, 900, 1, 7, "
+       "'V', 14, 1, '060')");
+  ASSERT_TRUE(reg->BitBtn8.userClick());
+  EXPECT_EQ(titles, (std::vector<std::string>{
+                        "Relação de Notas Fiscais no período de 31/10/2026 a 02/11/2026 +vencimentos",
+                        "Loja Centro - Notas fiscais por ST 31/10/2026 a 02/11/2026"}));
+  EXPECT_EQ(rows, (std::vector<int>{4, 5})) << "one row per line of the valid invoices, cancelled 11 left out";
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test
