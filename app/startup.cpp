@@ -53,6 +53,8 @@
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
+#include "sat/window/frmprincipal.h"
+#include "sat/window/sat_state.h"
 
 namespace lumenar::app {
 
@@ -151,6 +153,8 @@ Program::Program(forms::Application& app)
   registrations::installProductWindows(s);
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
+  satState_ = std::make_unique<sat::SatState>();
+  sat::installSatWindow(s, *satState_);
 }
 
 Program::~Program() {
