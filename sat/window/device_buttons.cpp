@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kTituloCodigo = "Trocar Código de ativação";
 constexpr std::uintmax_t kMaiorArquivo = 4 * 1024 * 1024;
 
-
 }  // namespace
 
 template <class Chamada>
@@ -36,7 +35,8 @@ std::optional<std::string> Tfrmprincipal::arquivoEscolhido(std::string_view filt
   if (arquivo.empty()) return std::nullopt;
   std::error_code ec;
   const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, ec);
-  if (ec || !std::filesystem::is_regular_file(arquivo, ec)) throw std::runtime_error("O arquivo " + arquivo + " não pôde ser lido.");
+  if (ec || !std::filesystem::is_regular_file(arquivo, ec))
+    throw std::runtime_error("O arquivo " + arquivo + " não pôde ser lido.");
   if (tamanho > kMaiorArquivo) throw std::runtime_error("O arquivo " + arquivo + " é grande demais para o SAT.");
   std::ifstream entrada(arquivo, std::ios::binary);
   std::ostringstream texto;
@@ -81,11 +81,11 @@ void Tfrmprincipal::btnAssociarAssinaturaClick() {
 
 void Tfrmprincipal::btnComunicarCertificadoICPClick() {
   if (!administrador()) return;
-  const std::optional<std::string> certificado = arquivoEscolhido("Certificados (*.cer;*.pem;*.txt)|*.cer;*.pem;*.txt|Todos (*.*)|*.*");
+  const std::optional<std::string> certificado =
+      arquivoEscolhido("Certificados (*.cer;*.pem;*.txt)|*.cer;*.pem;*.txt|Todos (*.*)|*.*");
   if (!certificado) return;
-  operacao([&certificado](TqelCFeSat& sat, int sessao) {
-    return sat.ComunicarCertificadoICPBRASIL(sessao, *certificado);
-  });
+  operacao(
+      [&certificado](TqelCFeSat& sat, int sessao) { return sat.ComunicarCertificadoICPBRASIL(sessao, *certificado); });
 }
 
 void Tfrmprincipal::btnTesteFimAFimClick() {

@@ -122,7 +122,8 @@ void Tfrmprincipal::btnValidaXMLClick() {
     dialogs().message("O endereço de validação " + endereco + " não é um endereço http ou https (sat_validation_url).");
     return;
   }
-  if (!dialogs().openDocument(endereco)) dialogs().message("Não há navegador nesta estação para abrir " + endereco + ".");
+  if (!dialogs().openDocument(endereco))
+    dialogs().message("Não há navegador nesta estação para abrir " + endereco + ".");
 }
 
 }  // namespace lumenar::sat

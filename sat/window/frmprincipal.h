@@ -29,6 +29,10 @@
 #include "platform/forms/label.h"
 #include "platform/forms/page_control.h"
 
+namespace lumenar::forms {
+class Dialogs;
+}
+
 namespace lumenar::sat {
 
 class TqelCFeSat;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/base/file_write.h"

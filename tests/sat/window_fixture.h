@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "core/funcoes/funcoes.h"
@@ -23,6 +21,7 @@
 #include "sat/window/sat_state.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/read_file.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::sat::test {
@@ -33,12 +32,7 @@ inline constexpr const char* kCodigoAtual = "Segredo#Ativa123";
 // The key of the extract tests' coupon (tests/sat/data/extrato/venda.xml).
 inline constexpr const char* kChave = "35260311111111111111590000012300004512345672";
 
-inline std::string lerTexto(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lumenar::test::readFile;
 
 class JanelaSat : public core::test::SessionTest {
  protected:

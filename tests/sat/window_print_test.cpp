@@ -18,7 +18,7 @@ report::test::GreyImage paginaPdf(const fs::path& pdf) {
   const fs::path base = pdf.parent_path() / (pdf.stem().string() + "-pagina");
   const std::string comando = "pdftoppm -r 300 -gray -singlefile '" + pdf.string() + "' '" + base.string() + "'";
   if (std::system(comando.c_str()) != 0) return {};
-  const std::string pgm = lerTexto(base.string() + ".pgm");
+  const std::string pgm = readFile(base.string() + ".pgm");
   report::test::GreyImage imagem;
   int maximo = 0, lidos = 0;
   if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &imagem.width, &imagem.height, &maximo, &lidos) != 3) return {};
@@ -106,7 +106,7 @@ TEST_F(ImpressaoSat, TheExportFormatIsOneOrTwo) {
     dialogs.expectOpenFile(venda).expectInput("2").expectSaveFile(html.string());
     w.btnExportar.userClick();
   }));
-  EXPECT_NE(lerTexto(html).find("000045"), std::string::npos);
+  EXPECT_NE(readFile(html).find("000045"), std::string::npos);
 }
 
 TEST_F(ImpressaoSat, TheValidationPageIsTheWorkstationsSetting) {

@@ -25,7 +25,8 @@ std::string ultimaChamada(const std::string& chamadas) {
   const std::size_t fim = chamadas.find_last_of('\n');
   if (fim == std::string::npos) return {};
   const std::size_t inicio = chamadas.find_last_of('\n', fim - 1);
-  return chamadas.substr(inicio == std::string::npos ? 0 : inicio + 1, fim - (inicio == std::string::npos ? 0 : inicio + 1));
+  return chamadas.substr(inicio == std::string::npos ? 0 : inicio + 1,
+                         fim - (inicio == std::string::npos ? 0 : inicio + 1));
 }
 
 TEST_F(JanelaSat, RightsDecideWhoOpensTheWindowAndWhoAdministersTheDevice) {
@@ -37,7 +38,7 @@ TEST_F(JanelaSat, RightsDecideWhoOpensTheWindowAndWhoAdministersTheDevice) {
   const Caso casos[] = {{3, false, false}, {2, true, false}, {1, true, true}};
   core::Tmenu1& menu = app.createForm<core::Tmenu1>(session);
   session.menu1 = &menu;
-  const std::string original = lerTexto(arquivoConfig());
+  const std::string original = readFile(arquivoConfig());
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.usuario);
     entrar(c.usuario);
@@ -85,27 +86,24 @@ TEST_F(JanelaSat, RightsDecideWhoOpensTheWindowAndWhoAdministersTheDevice) {
       EXPECT_TRUE(fs::exists(pdf));
     });
     EXPECT_TRUE(aberta);
-    const bool gravou = lerTexto(arquivoConfig()).find("11222333000181") != std::string::npos;
+    const bool gravou = readFile(arquivoConfig()).find("11222333000181") != std::string::npos;
     EXPECT_EQ(gravou, c.administra);
     if (!c.administra) {
-      EXPECT_EQ(lerTexto(arquivoConfig()), original);
+      EXPECT_EQ(readFile(arquivoConfig()), original);
     }
     definir("limpar", "");
   }
 }
 
-
 TEST_F(JanelaSat, EachDeviceButtonAsksRefusesOrCallsWithAFreshSession) {
   const fs::path rede = lumenar::test::scratchDir() / "sat-rede.xml";
-  {
-    std::ofstream(rede) << "<?xml version=\"1.0\"?><config><tipoInter>ETHE</tipoInter></config>";
-  }
+  { std::ofstream(rede) << "<?xml version=\"1.0\"?><config><tipoInter>ETHE</tipoInter></config>"; }
   struct Caso {
     const char* nome;
     std::function<void(forms::ScriptedDialogs&)> roteiro;
     forms::BitBtn Tfrmprincipal::*botao;
-    const char* chamada;  // the call the library records, after "nome|sessão"; null: no call
-    const char* leitura;  // the memo's first line after "...sessão <n>: "
+    const char* chamada;               // the call the library records, after "nome|sessão"; null: no call
+    const char* leitura;               // the memo's first line after "...sessão <n>: "
     const char* sessaoLida = nullptr;  // the answer's session when not the one sent
   };
   const std::string invalidaOpcao = "Opcao do certificado de ativação deve ser 1 ,2 ou 3";
@@ -117,8 +115,8 @@ TEST_F(JanelaSat, EachDeviceButtonAsksRefusesOrCallsWithAFreshSession) {
       {"ativar, cancelado", [](auto& d) { d.expectInputCancel(); }, &Tfrmprincipal::btnAtivarSat, nullptr, nullptr},
       {"rede", [&](auto& d) { d.expectOpenFile(rede.string()); }, &Tfrmprincipal::btnConfigurarInterfaceDeRede,
        "ConfigurarInterfaceDeRede|%s|Segredo#Ativa123|<?xml", "12000 - Rede Configurada com Sucesso"},
-      {"rede sem arquivo", [](auto& d) { d.expectOpenFile(""); }, &Tfrmprincipal::btnConfigurarInterfaceDeRede,
-       nullptr, nullptr},
+      {"rede sem arquivo", [](auto& d) { d.expectOpenFile(""); }, &Tfrmprincipal::btnConfigurarInterfaceDeRede, nullptr,
+       nullptr},
       {"consultar", [](auto&) {}, &Tfrmprincipal::btnConsultarSAT, "ConsultarSAT|%s", "08000 - SAT em operação"},
       {"status", [](auto&) {}, &Tfrmprincipal::btnConsultarStatusOperacional,
        "ConsultarStatusOperacional|%s|Segredo#Ativa123", "10000 - Resposta com Sucesso."},
@@ -130,8 +128,10 @@ TEST_F(JanelaSat, EachDeviceButtonAsksRefusesOrCallsWithAFreshSession) {
        "14000 - Software atualizado com sucesso."},
       {"trocar código, opção 3",
        [](auto& d) {
-         d.expectPassword("CodigoNovo#42").expectPassword("CodigoNovo#42").expectInput("3").expectMessage(
-             "Opcao do código de ativação deve ser 1 ou 2");
+         d.expectPassword("CodigoNovo#42")
+             .expectPassword("CodigoNovo#42")
+             .expectInput("3")
+             .expectMessage("Opcao do código de ativação deve ser 1 ou 2");
        },
        &Tfrmprincipal::btnTrocarCodigoDeAtivacao, nullptr, nullptr},
       {"trocar código de 7 caracteres",
@@ -142,8 +142,9 @@ TEST_F(JanelaSat, EachDeviceButtonAsksRefusesOrCallsWithAFreshSession) {
        &Tfrmprincipal::btnTrocarCodigoDeAtivacao, nullptr, nullptr},
       {"trocar código, confirmação diferente",
        [](auto& d) {
-         d.expectPassword("CodigoNovo#42").expectPassword("CodigoNovo#43").expectMessage(
-             "A confirmação não confere com o novo código de ativação");
+         d.expectPassword("CodigoNovo#42")
+             .expectPassword("CodigoNovo#43")
+             .expectMessage("A confirmação não confere com o novo código de ativação");
        },
        &Tfrmprincipal::btnTrocarCodigoDeAtivacao, nullptr, nullptr},
       {"sessão 12x", [](auto& d) { d.expectInput("12x").expectMessage("'12x' não é um número de sessão válido"); },
@@ -226,10 +227,10 @@ TEST_F(JanelaSat, ANewActivationCodeIsKeptSealedOnlyWhenTheDeviceTookIt) {
     modoAvancado(w);
     w.pgcPaginasSAT.setActivePage(&w.tsConfiguracao);
     // A refusal of the device changes nothing.
-    const std::string antes = lerTexto(arquivoConfig());
+    const std::string antes = readFile(arquivoConfig());
     definir("forcar", "{s}|18001|Código de ativação inválido||");
     trocar(w);
-    EXPECT_EQ(lerTexto(arquivoConfig()), antes);
+    EXPECT_EQ(readFile(arquivoConfig()), antes);
     EXPECT_TRUE(w.mmoRetornoSat.text().starts_with("Resposta do SAT à sessão " + w.edtSessao.text() +
                                                    ": 18001 - Código de ativação inválido"));
     // Success for the session sent: stored, sealed, and carried by the next call.
@@ -245,7 +246,7 @@ TEST_F(JanelaSat, ANewActivationCodeIsKeptSealedOnlyWhenTheDeviceTookIt) {
       EXPECT_EQ(t.find(kCodigoAtual), std::string::npos);
     }
   }));
-  EXPECT_EQ(lerTexto(arquivoConfig()).find(novo), std::string::npos) << "sealed";
+  EXPECT_EQ(readFile(arquivoConfig()).find(novo), std::string::npos) << "sealed";
   TqelCFeSat lido;
   lido.LoadConfig("");
   EXPECT_EQ(lido.CodigoAtivacao, novo);
@@ -272,7 +273,7 @@ TEST_F(JanelaSat, SettingsLoadIntoTheBoxesAndSaveTheCompanysState) {
     w.edtNovoCodigoAtivacao.setText("OutroCodigo#77");
     w.btnSalvarConfiguracoes.userClick();
     EXPECT_EQ(w.edtNovoCodigoAtivacao.text(), "");
-    const std::string salvo = lerTexto(arquivoConfig());
+    const std::string salvo = readFile(arquivoConfig());
     EXPECT_NE(salvo.find("UF=MG"), std::string::npos) << salvo;
     EXPECT_EQ(salvo.find("OutroCodigo#77"), std::string::npos);
     TqelCFeSat lido;
@@ -287,9 +288,10 @@ TEST_F(JanelaSat, SettingsLoadIntoTheBoxesAndSaveTheCompanysState) {
     exec("update empresa set estado='XX' where codigo=1");
     w.empresa.close();
     w.empresa.open();
-    dialogs.expectMessage("O estado da empresa XX não é uma UF válida: corrija o cadastro da empresa. Nada foi gravado.");
+    dialogs.expectMessage(
+        "O estado da empresa XX não é uma UF válida: corrija o cadastro da empresa. Nada foi gravado.");
     w.btnSalvarConfiguracoes.userClick();
-    EXPECT_EQ(lerTexto(arquivoConfig()), salvo);
+    EXPECT_EQ(readFile(arquivoConfig()), salvo);
   }));
 }
 
@@ -316,7 +318,7 @@ TEST_F(JanelaSat, SessionNumbersNeverRepeatTheRecentOnes) {
     EXPECT_TRUE(vistos.insert(n).second) << n;
   }
   // The last hundred are kept for the next draw, of this or another program.
-  const std::string historico = lerTexto(SessionNumbers::arquivo());
+  const std::string historico = readFile(SessionNumbers::arquivo());
   EXPECT_EQ(std::count(historico.begin(), historico.end(), '\n'), 100);
   EXPECT_TRUE(historico.ends_with(std::to_string(ultimo) + "\n"));
 }
