@@ -56,6 +56,8 @@
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
+#include "sat/window/frmprincipal.h"
+#include "sat/window/sat_state.h"
 
 namespace lumenar::app {
 
@@ -157,6 +159,8 @@ Program::Program(forms::Application& app)
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
   nfe::installNfeServices(s);
+  satState_ = std::make_unique<sat::SatState>();
+  sat::installSatWindow(s, *satState_);
 }
 
 Program::~Program() {

@@ -26,6 +26,9 @@ struct RegistrationsState;
 namespace lumenar::invoices {
 struct InvoicesState;
 }
+namespace lumenar::sat {
+struct SatState;
+}
 
 namespace lumenar::app {
 
@@ -51,6 +54,7 @@ class Program {
   std::unique_ptr<registrations::RegistrationsState> registrations_;
   std::unique_ptr<finance::FinanceState> financeState_;
   std::unique_ptr<invoices::InvoicesState> invoicesState_;
+  std::unique_ptr<sat::SatState> satState_;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

@@ -39,6 +39,9 @@ struct OrderCopyPrint;
 namespace lumenar::invoices {
 struct InvoicesState;
 }
+namespace lumenar::sat {
+struct SatState;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
 struct ItemEntry;
@@ -156,6 +159,9 @@ struct Session {
   // The unit values of the invoices subsystem (the documents desk and the
   // invoice steps); set by the start sequence.
   invoices::InvoicesState* invoicesState = nullptr;
+  // The unit values of the SAT subsystem (session numbers, the coupon
+  // road's filters); set by the SAT window's installation.
+  sat::SatState* satState = nullptr;
 
   // The sales windows as the clients window's pick (escolhecli) and the
   // products window's item writing (defineprod, escopro) drive them: the order
@@ -242,7 +248,10 @@ struct Session {
     std::function<void()> contabilidade;  // TFormrelatorios, then left on its inventory page
     std::function<void()> documentos;     // TFormdoc with "N.F." enabled and opcob10 unchecked
     std::function<void()> clientes;       // TFormcliente
-    std::function<void()> sat;            // a new Tfrmprincipal
+    // A new Tfrmprincipal, the SAT window; also the cash desk's "SAT" and its
+    // question after a receipt, and the documents desk's "SAT". Installed by
+    // the SAT window, which refuses users without O086 itself.
+    std::function<void()> sat;
     std::function<void()> receber;        // TFormctarec
     std::function<void()> pagar;          // a new TFormctapag with nempresa open
     std::function<void()> arqnotas;       // TFormnota

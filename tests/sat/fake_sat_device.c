@@ -22,6 +22,9 @@ static char codigo[64] = "12345678";
 static int atraso_ms = 0;
 static char campo7[16] = "";  /* "", "vazio", "lixo", "naocfe" */
 static int quebras = 0;       /* CR LF inside answers */
+/* The next answer, whatever the call: "{s}" becomes the session sent, "{o}"
+ * another session. Used once, then forgotten. */
+static char forcada[256] = "";
 static char *chamadas = NULL;
 static char *resposta = NULL;
 
@@ -31,7 +34,8 @@ EXPORT void fake_sat_set(const char *chave, const char *valor) {
   else if (strcmp(chave, "atraso_ms") == 0) atraso_ms = atoi(valor);
   else if (strcmp(chave, "campo7") == 0) snprintf(campo7, sizeof campo7, "%s", valor);
   else if (strcmp(chave, "quebras") == 0) quebras = atoi(valor);
-  else if (strcmp(chave, "limpar") == 0) { free(chamadas); chamadas = NULL; }
+  else if (strcmp(chave, "forcar") == 0) snprintf(forcada, sizeof forcada, "%s", valor);
+  else if (strcmp(chave, "limpar") == 0) { free(chamadas); chamadas = NULL; forcada[0] = '\0'; }
   pthread_mutex_unlock(&trava);
 }
 
@@ -98,8 +102,31 @@ static int codigo_certo(const char *dado) {
   return certo;
 }
 
-/* The common refusals: a bad session or a wrong activation code. */
+/* The forced answer, when a test set one. */
+static const char *resposta_forcada(int sessao) {
+  char texto[512] = "";
+  pthread_mutex_lock(&trava);
+  int tem = forcada[0] != '\0';
+  size_t n = 0;
+  for (const char *p = forcada; *p && n + 16 < sizeof texto; ++p) {
+    if (p[0] == '{' && (p[1] == 's' || p[1] == 'o') && p[2] == '}') {
+      n += (size_t)snprintf(texto + n, sizeof texto - n, "%d", p[1] == 's' ? sessao : sessao % 999999 + 1);
+      p += 2;
+    } else {
+      texto[n++] = *p;
+      texto[n] = '\0';
+    }
+  }
+  forcada[0] = '\0';
+  pthread_mutex_unlock(&trava);
+  return tem ? responder("%s", texto) : NULL;
+}
+
+/* The common refusals: a bad session or a wrong activation code; or the
+ * answer a test forced. */
 static const char *recusa(int sessao, const char *codigo_dado, int grupo) {
+  const char *forcada_ = resposta_forcada(sessao);
+  if (forcada_) return forcada_;
   if (!sessao_valida(sessao)) return responder("%d|%02d098|Número de sessão inválido||", sessao, grupo);
   if (codigo_dado != NULL && !codigo_certo(codigo_dado)) {
     return responder("%d|%02d001|Código de ativação inválido||", sessao, grupo);

@@ -3,6 +3,8 @@
 // into a portfolio that settles at once or not, the service charge, the client
 // block, giving up, refusals and a failure half-way.
 #include "platform/forms/keys.h"
+#include "sat/window/frmprincipal.h"
+#include "sat/window/sat_state.h"
 #include "tests/finance/cash/settle_fixture.h"
 
 namespace lumenar::finance::test {
@@ -358,6 +360,21 @@ TEST_F(SettleTest, TheSatStepFollowsAReceiptWhenTheShopHasACouponPrinter) {
     ASSERT_TRUE(d.BitBtn2.userClick());
   });
   EXPECT_EQ(sat, 1);
+}
+
+TEST_F(SettleTest, TheSatWindowRefusesACashierWithoutItsRightAfterAReceipt) {
+  exec("update configura set o056='S'");
+  exec("update vendedor set o086='N' where cod=1");
+  funcoes->LoadUserByCode(1);
+  sat::SatState satState;
+  sat::installSatWindow(session, satState);
+  const char* refusal = "Opção não permitida para o usuário. Acesso 86";
+  mark({1001});
+  dialogs.expectQuestion(kPrintQuestion, DialogResult::No)
+      .expectQuestion("Imprimir Cupom/SAT ?", DialogResult::Yes)
+      .expectMessage(refusal);
+  receive([&](TFrmRecebeCx& d) { ASSERT_TRUE(d.BitBtn1.userClick()); });
+  EXPECT_FALSE(baixa(1001).empty()) << "the receipt stands";
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The SAT window drawn offscreen: the settings with the printing page, and
+// "Modo Avançado" ticked by an administrator with each device page. The PNGs
+// are left in the test's scratch folder for review.
+#include "platform/forms/application.h"
+#include "tests/registrations/render_support.h"
+#include "tests/sat/window_fixture.h"
+
+namespace lumenar::sat::test {
+namespace {
+
+using JanelaSatDesenhada = registrations::test::Rendering<JanelaSat>;
+
+TEST_F(JanelaSatDesenhada, SettingsAndEveryPageDraw) {
+  auto w = forms::newForm<Tfrmprincipal>(session, satState);
+  w->show();
+  EXPECT_EQ(w->edtCodigoAtivacao.text(), "Definido");
+  const QImage impressao = registrations::test::renderPng(*windows, *w, "sat-impressao.png");
+  ASSERT_FALSE(impressao.isNull());
+  EXPECT_EQ(impressao.width(), 800);
+  EXPECT_GT(registrations::test::distinctColours(impressao), 20);
+  modoAvancado(*w);
+  for (forms::TabSheet* pagina : {&w->tsAtivacao, &w->tsConfiguracao}) {
+    ASSERT_TRUE(w->pgcPaginasSAT.userSelectPage(*pagina));
+    const std::string nome = "sat-" + pagina->name() + ".png";
+    const QImage imagem = registrations::test::renderPng(*windows, *w, nome.c_str());
+    ASSERT_FALSE(imagem.isNull());
+    EXPECT_GT(registrations::test::distinctColours(imagem), 20);
+    EXPECT_NE(imagem, impressao);
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::sat::test
