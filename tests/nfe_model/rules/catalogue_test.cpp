@@ -35,6 +35,11 @@ struct Caso {
   Digitar antesQuebra = {};
   Digitar antesPassa = {};
   Depois depoisQuebra = {};
+  // Changes the rules see on the passing document after it was written (an
+  // earlier item, which the component no longer types).
+  Depois depoisPassa = {};
+  // A rule no NF-e of its table can break: its passing document is checked only.
+  bool nuncaRecusa = false;
 };
 
 // Fields of layout 2.00 or 3.10 by table.
@@ -231,6 +236,320 @@ const std::map<std::string, Caso, std::less<>>& casos() {
   return tabela;
 }
 
+// One import declaration of layout 3.10 with one addition.
+Digitar declaracao310(std::vector<test::Valor> campos, std::vector<test::Valor> adicao = {}) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual) {
+    ds.IncluirParte("DI");
+    test::set(ds, {{"nDI_I19", "1601234567"}, {"dDI_I20", "2016-03-01"}, {"xLocDesemb_I21", "Santos"},
+                   {"UFDesemb_I22", "SP"}, {"dDesemb_I23", "2016-03-03"}, {"tpViaTransp_I23a", "7"},
+                   {"tpIntermedio_I23c", "1"}, {"cExportador_I24", "EXP01"}});
+    test::set(ds, std::span<const test::Valor>(campos));
+    ds.IncluirParte("ADI");
+    test::set(ds, {{"nAdicao_I26", "1"}, {"nSeqAdic_I27", "1"}, {"cFabricante_I28", "FAB01"}});
+    test::set(ds, std::span<const test::Valor>(adicao));
+    ds.SalvarParte("ADI");
+    ds.SalvarParte("DI");
+  };
+}
+// The export detail the open item was given, with an indirect export when a key is given.
+Digitar exportacao(const char* drawback, const char* chave = nullptr) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual) {
+    if (drawback) test::set(ds, {{"nDraw_I51", drawback}});
+    if (chave) test::set(ds, {{"nRE_I53", "160012345678"}, {"chNFe_I54", chave}, {"qExport_I55", "1.0000"}});
+  };
+}
+// Fuel of the open item, in the table's field names.
+Digitar combustivel(const char* anp, std::vector<test::Valor> mais = {}) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
+    test::set(ds, {{n(t, "cProdANP_L102", "cProdANP_LA02"), anp}, {n(t, "UFCons_L120", "UFCons_LA06"), "MG"}});
+    test::set(ds, std::span<const test::Valor>(mais));
+  };
+}
+Digitar juntos(Digitar a, Digitar b) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
+    a(ds, t);
+    b(ds, t);
+  };
+}
+Digitar nfModelo1(const char* uf, const char* numero) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
+    referencia(ds, t, {{"cUF_B15", uf}, {"AAMM_B16", "1302"}, {"CNPJ_B17", "31572604000136"}, {"mod_B18", "01"},
+                       {"serie_B19", "1"}, {"nNF_B20", numero}});
+  };
+}
+Digitar cupom() {
+  return [](TqelNFeDataSets& ds, TVersaoManual t) {
+    referencia(ds, t, {{"mod_B20k", "2D"}, {"nECF_B20l", "001"}, {"nCOO_B20m", "000123"}});
+  };
+}
+// The own key of the NF-e, as the writer put it in the Id, as its reference.
+Depois referirPropria() {
+  return [](TqelXMLDataSetNFe& x) {
+    TXmlDataSetNFe& a = x.GetParte("A");
+    a.First();
+    const std::string chave = a.FieldByName("Id_A03").AsString().substr(3);
+    trocar("NREF", "refNFe_BA02", [chave](std::string) { return chave; })(x);
+  };
+}
+// The emission (and exit) of the table's layout.
+Digitar emissao(const char* dia200, const char* momento310, const char* saida310) {
+  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
+    if (t == vm50a) {
+      test::set(ds, {{"dhEmi_B09", momento310}, {"dhSaiEnt_B10", saida310}});
+    } else {
+      test::set(ds, {{"dEmi_B09", dia200}, {"dSaiEnt_B10", dia200}});
+    }
+  };
+}
+// A change on the first item.
+Depois noPrimeiroItem(Depois mudar) {
+  return [=](TqelXMLDataSetNFe& x) {
+    x.GetParte("H").First();
+    mudar(x);
+  };
+}
+// The year of the key in the Id.
+Depois anoDaChave(const char* ano) {
+  return trocar("A", "Id_A03", [ano](std::string id) { return id.replace(5, 2, ano); });
+}
+// An interstate sale to a final consumer who pays no ICMS, on or after the
+// partition's day, and the group for the destination state of the open item.
+// The day before the partition applies, when asked.
+std::vector<test::Valor> naoContribuinte(std::vector<test::Valor> mais, bool vespera = false) {
+  std::vector<test::Valor> campos = {{"dhEmi_B09", vespera ? "2016-06-30T10:00:00-03:00" : "2016-07-01T10:00:00-03:00"},
+                                     {"dhSaiEnt_B10", vespera ? "2016-06-30T14:00:00-03:00" : "2016-07-01T14:00:00-03:00"},
+                                     {"indFinal_B25a", "1"},
+                                     {"indIEDest_E16a", "9"},
+                                     {"IE_E17", ""}};
+  campos.insert(campos.end(), mais.begin(), mais.end());
+  return campos;
+}
+std::vector<test::Valor> partilha(std::vector<test::Valor> mais) {
+  std::vector<test::Valor> campos = {{"vBCUFDest_NA03", "200.00"},    {"pFCPUFDest_NA05", "0.00"},
+                                     {"pICMSUFDest_NA07", "18.00"},   {"pICMSInter_NA09", "12.00"},
+                                     {"pICMSInterPart_NA11", "40.00"}, {"vFCPUFDest_NA13", "0.00"},
+                                     {"vICMSUFDest_NA15", "4.80"},    {"vICMSUFRemet_NA17", "7.20"}};
+  for (const auto& m : mais) {
+    bool trocado = false;
+    for (auto& c : campos) {
+      if (c.first == m.first) c.second = m.second, trocado = true;
+    }
+    if (!trocado) campos.push_back(m);
+  }
+  return campos;
+}
+std::vector<test::Valor> mais(std::vector<test::Valor> a, const std::vector<test::Valor>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const char* const kChave310 = "35160231572604000136550010000000991000000997";
+const std::vector<test::Valor> kIsencao = {{"CST_N12", "40"}, {"motDesICMS_N28", "7"}};
+// Layout 3.10 writes no ICMS value in an exempt item.
+const std::vector<test::Valor> kSemIcms = {{"CST_N12", "40"}, {"modBC_N13", ""}, {"vBC_N15", ""}, {"pICMS_N16", ""},
+                                           {"vICMS_N17", ""}, {"vICMSDeson_N27a", "0.00"}};
+const std::vector<test::Valor> kIsencao310 = mais(kSemIcms, {{"motDesICMS_N28", "7"}});
+// The free-zone exemption of the open item in the table's layout.
+Digitar isencao() {
+  return [](TqelNFeDataSets& ds, TVersaoManual t) {
+    test::set(ds, std::span<const test::Valor>(t == vm50a ? kIsencao310 : kIsencao));
+  };
+}
+const std::vector<test::Valor> kExterior = {{"idDest_B11a", "3"}};
+const std::vector<test::Valor> kEstrangeiro = {{"CNPJ_E02", ""}, {"idEstrangeiro_E03a", "UY2145367"}};
+const std::vector<test::Valor> kDiferido = {{"CST_N12", "51"}, {"vBC_N15", "1000.00"}, {"pICMS_N16", "18.00"},
+                                            {"vICMSOp_N16a", "180.00"}, {"pDif_N16b", "50.00"},
+                                            {"vICMSDif_N16c", "90.00"}, {"vICMS_N17", "90.00"}};
+const std::vector<test::Valor> kEncerrante = {{"nBico_LA12", "1"}, {"nTanque_LA14", "1"},
+                                              {"vEncIni_LA15", "100.000"}, {"vEncFin_LA16", "200.000"}};
+const std::vector<test::Valor> kComSt = {{"dhEmi_B09", "2016-04-01T10:00:00-03:00"},
+                                         {"dhSaiEnt_B10", "2016-04-01T14:00:00-03:00"},
+                                         {"CST_N12", "10"}, {"modBCST_N18", "4"}, {"vBCST_N21", "100.00"},
+                                         {"pICMSST_N22", "10.00"}, {"vICMSST_N23", "10.00"}};
+
+// The rules of the technical notes of 2012 and 2013 and of layout 3.10.
+const std::map<std::string, Caso, std::less<>>& casosNotasE310() {
+  static const std::map<std::string, Caso, std::less<>> tabela = {
+      {"TqelNFeGN28", {mais(kIsencao, {}), mais(kIsencao, {{"ISUF_E18", "123456789"}})}},
+      {"TqelNFeGN28_1", {mais(kIsencao, {{"ISUF_E18", "123456789"}}), mais(kIsencao, {{"ISUF_E18", "123456789"}, {"CFOP_I08", "6110"}})}},
+      {"TqelNFeGN28_NT003_2012",
+       {.quebra = {}, .passa = {{"CFOP_I08", "2203"}}, .antesQuebra = isencao(), .antesPassa = isencao()}},
+      {"TqelNFeGN28_1_NT003_2012",
+       {.quebra = {}, .passa = {{"CFOP_I08", "5910"}}, .antesQuebra = isencao(), .antesPassa = isencao()}},
+      {"TqelNFeGN28_2", {.quebra = {}, .passa = kIsencao, .nuncaRecusa = true}},
+      {"TqelNFeGI03", {{{"cEAN_I03", "7891234567890"}}, {{"cEAN_I03", "7891234567895"}}}},
+      {"TqelNFeGI12", {{{"cEANTrib_I12", "7891234567890"}}, {{"cEANTrib_I12", "7891234567895"}}}},
+      {"TqelNFeGI05_2", {{{"NCM_I05", "00"}}, {}}},
+      {"TqelNFeGI05_3", {{{"NCM_I05", "00"}}, {{"NCM_I05", "00"}, {"finNFe_B25", "3"}}}},
+      {"TqelNFeGN17", {{{"vICMS_N17", "25.01"}}, {{"vICMS_N17", "25.00"}}}},
+      {"TqelNFeGB10a", {{{"hSaiEnt_B10a", "14:00:00"}, {"dSaiEnt_B10", ""}}, {{"hSaiEnt_B10a", "14:00:00"}}}},
+      // 31 and 30 whole days before the table's moment.
+      {"TqelNFeGB09_1_NT003_2012",
+       {.quebra = {}, .passa = {},
+        .antesQuebra = emissao("2013-05-14", "2016-02-13T10:30:00-03:00", "2016-03-15T14:00:00-03:00"),
+        .antesPassa = emissao("2013-05-15", "2016-02-14T10:30:00-03:00", "2016-03-15T14:00:00-03:00")}},
+      {"TqelNFeJ02_c_NT003_2012", {.quebra = {}, .passa = {}, .depoisQuebra = anoDaChave("05")}},
+      {"TqelNFeGL101_NT003_2012",
+       {.quebra = {{"CFOP_I08", "6651"}}, .passa = {{"CFOP_I08", "6651"}}, .antesPassa = combustivel("320102001")}},
+      {"TqelNFeGN16_NT005_2012", {{{"orig_N11", "1"}}, {{"orig_N11", "1"}, {"pICMS_N16", "4.00"}, {"vICMS_N17", "8.00"}}}},
+      {"TqelNFeGN16_NT006_2013", {{{"orig_N11", "1"}}, {{"orig_N11", "1"}, {"pICMS_N16", "4.00"}, {"vICMS_N17", "8.00"}}}},
+      {"TqelNFeGN16_04", {{{"orig_N11", "1"}}, {{"orig_N11", "1"}, {"pICMS_N16", "4.00"}, {"vICMS_N17", "8.00"}}}},
+      {"TqelNFeGB13a_NT003_2013",
+       {.quebra = {}, .passa = {}, .antesQuebra = chaveReferida("35130531572604000136650010000000991000000992", "")}},
+      {"TqelNFeGB13b_NT003_2013",
+       {.quebra = {}, .passa = {}, .antesQuebra = chaveReferida("35130531572604000136550010000000991000000992", ""),
+        .antesPassa = chaveReferida("35130531572604000136550010000000981000000985", "")}},
+      {"TqelNFeGB20_NT003_2013",
+       {.quebra = {}, .passa = {}, .antesQuebra = juntos(nfModelo1("35", "12"), nfModelo1("35", "12")),
+        .antesPassa = juntos(nfModelo1("35", "12"), nfModelo1("35", "123"))}},
+      {"TqelNFeGB20ha_NT003_2013",
+       {.quebra = {}, .passa = {},
+        .antesQuebra = juntos(produtor("CPF_B20e", "", "12345678909"), produtor("CPF_B20e", "", "12345678909")),
+        .antesPassa = produtor("CPF_B20e", "", "12345678909")}},
+      {"TqelNFeGB20ia_NT003_2013",
+       {.quebra = {}, .passa = {}, .antesQuebra = cteReferido("35130599888777000100550010000012341000012347"),
+        .antesPassa = cteReferido("35130599888777000100570010000012341000012347")}},
+      {"TqelNFeGB20m_NT003_2013", {.quebra = {}, .passa = {}, .antesQuebra = juntos(cupom(), cupom()), .antesPassa = cupom()}},
+      {"TqelNFeGB25_3_NT003_2013",
+       {.quebra = {}, .passa = {}, .antesQuebra = complementar(nfModelo1("33", "12")), .antesPassa = complementar()}},
+      // Layout 3.10, the NF-e as a whole.
+      {"TqelNFeGB06", {.quebra = {}, .passa = {}, .depoisQuebra = deixarAberto("B", "mod_B06", "01")}},
+      {"TqelNFeGB06_1", {{{"mod_B06", "65"}}, {}}},
+      {"TqelNFeGB26_1", {{{"procEmi_B26", "1"}, {"tpEmis_B22", "2"}}, {}}},
+      {"TqelNFeGD01_2", {{{"procEmi_B26", "2"}}, {{"procEmi_B26", "3"}}}},
+      {"TqelNFeGB21_2", {{{"tpImp_B21", "4"}}, {{"tpImp_B21", "2"}}}},
+      {"TqelNFeGB22_3", {{{"tpEmis_B22", "6"}}, {}}},
+      {"TqelNFeGB09_2", {{{"dhEmi_B09", "2016-03-15T10:30:06-03:00"}}, {{"dhEmi_B09", "2016-03-15T10:30:05-03:00"}}}},
+      {"TqelNFeB09_30_NT015_002",
+       {{{"dhEmi_B09", "2006-09-13T10:00:00-03:00"}}, {{"dhEmi_B09", "2006-09-14T10:00:00-03:00"}}}},
+      {"TqelNFeGB25b", {{{"indPres_B25b", "4"}}, {{"indPres_B25b", "1"}}}},
+      {"TqelNFeGB25_3",
+       {.quebra = {}, .passa = {}, .antesQuebra = complementar(), .antesPassa = complementar(), .depoisQuebra = esvaziar("NREF")}},
+      {"TqelNFeGB25_4",
+       {.quebra = {}, .passa = {}, .antesQuebra = complementar(chaveReferida("", kChave310)), .antesPassa = complementar()}},
+      {"TqelNFeGB25_7", {.quebra = {{"finNFe_B25", "4"}}, .passa = {{"finNFe_B25", "4"}}, .depoisQuebra = esvaziar("NREF")}},
+      {"TqelNFeBA02_40_NT015_002", {.quebra = {}, .passa = {}, .depoisQuebra = referirPropria()}},
+      {"TqelNFeI08_190_NT015_002",
+       {.quebra = {{"CFOP_I08", "7501"}}, .passa = {{"CFOP_I08", "7501"}}, .depoisQuebra = esvaziar("NREF")}},
+      {"TqelNFeGC18_14", {mais(kExterior, {{"IEST_C18", "123456789"}}), {{"IEST_C18", "123456789"}}}},
+      {"TqelNFeGC18_40", {{{"IEST_C18", "0623079040081"}}, {{"IEST_C18", "123456789"}}}},
+      {"TqelNFeGE01", {.quebra = {}, .passa = {}, .depoisQuebra = esvaziar("E")}},
+      {"TqelNFeGE05", {.quebra = {}, .passa = {}, .depoisQuebra = esvaziar("E")}},
+      {"TqelNFeGE04", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("E", "xNome_E04", [](std::string) { return ""; })}},
+      {"TqelNFeGE03a", {kExterior, mais(kExterior, kEstrangeiro)}},
+      {"TqelNFeGE03a_1", {kEstrangeiro, {}}},
+      {"TqelNFeGE03a_2", {mais(kEstrangeiro, {{"idDest_B11a", "1"}, {"indFinal_B25a", "1"}}),
+                          mais(kEstrangeiro, {{"idDest_B11a", "1"}, {"indFinal_B25a", "1"}, {"indPres_B25b", "1"}})}},
+      {"TqelNFeGE03a_3", {mais(kEstrangeiro, {{"idDest_B11a", "1"}}),
+                          mais(kEstrangeiro, {{"idDest_B11a", "1"}, {"indFinal_B25a", "1"}})}},
+      {"TqelNFeGE12", {kExterior, {}}},
+      {"TqelNFeGE12_1", {{{"UF_E12", "EX"}}, {}}},
+      {"TqelNFeGE12_2", {{{"UF_E12", "sp"}, {"cMun_E10", "3550308"}}, {}}},
+      {"TqelNFeGE12_3", {{{"idDest_B11a", "1"}}, {}}},
+      {"TqelNFeGE10_2_NT005_2013", {kExterior, {}}},
+      {"TqelNFeGE14_NT005_2013", {kExterior, {}}},
+      {"TqelNFeGE14_1_NT005_2013", {{{"cPais_E14", "0639"}, {"xPais_E15", "Argentina"}}, {}}},
+      {"TqelNFeGE16a", {kExterior, {}}},
+      {"TqelNFeGE17_1", {{{"IE_E17", ""}}, {}}},
+      {"TqelNFeGE17_2", {{{"indIEDest_E16a", "2"}}, {{"indIEDest_E16a", "2"}, {"IE_E17", ""}}}},
+      {"TqelNFeGE17_3", {{{"UF_E12", "EX"}}, {}}},
+      {"TqelNFeGU05_10", {{{"vBC_U02", "10.00"}, {"cMunFG_U05", "3556207"}}, {}}},
+      {"TqelNFeU14_10_NT015_002", {{{"vBC_U02", "10.00"}, {"cMun_U14", "3556207"}}, {}}},
+      {"TqelNFeG07_20_NT015_002", {{{"UF_G09", "MG"}, {"cMun_G07", "3106201"}}, {}}},
+      {"TqelNFeGX04_1", {{{"CFOP_I08", "5656"}, {"CNPJ_X04", ""}}, {{"CFOP_I08", "5656"}}}},
+      {"TqelNFeGZA01", {kExterior, mais(kExterior, {{"UFSaidaPais_ZA02", "SP"}, {"xLocExporta_ZA03", "Santos"}})}},
+      {"TqelNFeGZA01_1", {{{"UFSaidaPais_ZA02", "SP"}, {"xLocExporta_ZA03", "Santos"}},
+                          mais(kExterior, {{"UFSaidaPais_ZA02", "SP"}, {"xLocExporta_ZA03", "Santos"}})}},
+      {"TqelNFeGZB02", {mais(kSemIcms, {{"motDesICMS_N28", "8"}}),
+                        mais(kSemIcms, {{"motDesICMS_N28", "8"}, {"xNEmp_ZB02", "2016NE000123"}})}},
+      // Layout 3.10, the items.
+      {"TqelNFeGI08_5_NT005_2013", {{{"CFOP_I08", "5102"}, {"UF_E12", "SP"}, {"cMun_E10", "3550308"}}, {{"CFOP_I08", "5102"}}}},
+      {"TqelNFeGI08_8_NT005_2013",
+       {{{"CFOP_I08", "7101"}}, {{"CFOP_I08", "7101"}, {"UFSaidaPais_ZA02", "SP"}, {"xLocExporta_ZA03", "Santos"}}}},
+      {"TqelNFeGI08_9", {{{"CFOP_I08", "3102"}}, {{"CFOP_I08", "7102"}}}},
+      {"TqelNFeGI08_10", {{{"idDest_B11a", "1"}}, {}}},
+      {"TqelNFeGI08_12", {.quebra = {{"finNFe_B25", "4"}}, .passa = {{"finNFe_B25", "4"}, {"CFOP_I08", "6202"}},
+                          .depoisPassa = noPrimeiroItem(trocar("I", "CFOP_I08", [](std::string) { return "6202"; }))}},
+      {"TqelNFeGI08_13", {{{"CFOP_I08", "1202"}}, {{"CFOP_I08", "1202"}, {"finNFe_B25", "2"}}}},
+      {"TqelNFeGI08_120_NT005_2013", {{{"CFOP_I08", "3102"}}, {{"CFOP_I08", "3949"}}}},
+      {"TqelNFeGI08_130_NT005_2013", {{{"CFOP_I08", "3102"}}, {{"CFOP_I08", "3202"}}}},
+      {"TqelNFeGI05_10", {{{"NCM_I05", "3209101"}}, {{"NCM_I05", "00"}}}},
+      {"TqelNFeGI17_10", {{{"vDesc_I17", "200.01"}}, {{"vDesc_I17", "200.00"}}}},
+      {"TqelNFeGI23_b", {.quebra = {}, .passa = {}, .antesQuebra = declaracao310({{"tpViaTransp_I23a", "1"}}),
+                         .antesPassa = declaracao310({{"tpViaTransp_I23a", "1"}, {"vAFRMM_I23b", "10.00"}})}},
+      {"TqelNFeGI23_d", {.quebra = {}, .passa = {}, .antesQuebra = declaracao310({{"tpIntermedio_I23c", "2"}}),
+                         .antesPassa = declaracao310({{"tpIntermedio_I23c", "2"}, {"CNPJ_I23d", "12345678000195"},
+                                                      {"UFTerceiro_I23e", "MG"}})}},
+      {"TqelNFeGI23d_1", {.quebra = {}, .passa = {},
+                          .antesQuebra = declaracao310({{"tpIntermedio_I23c", "2"}, {"CNPJ_I23d", "12345678000196"}}),
+                          .antesPassa = declaracao310({{"tpIntermedio_I23c", "2"}, {"CNPJ_I23d", "12345678000195"},
+                                                       {"UFTerceiro_I23e", "MG"}})}},
+      {"TqelNFeGI23_e", {.quebra = {}, .passa = {},
+                         .antesQuebra = declaracao310({{"tpIntermedio_I23c", "3"}, {"CNPJ_I23d", "12345678000195"}}),
+                         .antesPassa = declaracao310({{"tpIntermedio_I23c", "3"}, {"CNPJ_I23d", "12345678000195"},
+                                                      {"UFTerceiro_I23e", "MG"}})}},
+      {"TqelNFeGI23_10", {.quebra = {}, .passa = {}, .antesQuebra = declaracao310({{"dDesemb_I23", "2016-03-16"}}),
+                          .antesPassa = declaracao310({{"dDesemb_I23", "2016-03-15"}})}},
+      {"TqelNFeGI29_a", {.quebra = {{"CFOP_I08", "3127"}}, .passa = {{"CFOP_I08", "3127"}},
+                         .antesQuebra = declaracao310({}),
+                         .antesPassa = declaracao310({}, {{"nDraw_I29a", "20160000001"}})}},
+      {"TqelNFeGI50", {.quebra = {}, .passa = {{"CFOP_I08", "7101"}}, .antesQuebra = exportacao("20160000001"),
+                       .antesPassa = exportacao("20160000001")}},
+      {"TqelNFeGI51", {.quebra = {{"CFOP_I08", "7127"}}, .passa = {{"CFOP_I08", "7127"}},
+                       .antesPassa = exportacao("20160000001")}},
+      {"TqelNFeGI54", {.quebra = {{"CFOP_I08", "7101"}}, .passa = {{"CFOP_I08", "7101"}},
+                       .antesQuebra = exportacao(nullptr, "35160231572604000136550010000000991000000993"),
+                       .antesPassa = exportacao(nullptr, kChave310)}},
+      {"TqelNFeGI54_1", {.quebra = {{"CFOP_I08", "7101"}}, .passa = {{"CFOP_I08", "7101"}},
+                         .antesQuebra = exportacao(nullptr, "35160231572604000136650010000000991000000997"),
+                         .antesPassa = exportacao(nullptr, kChave310)}},
+      {"TqelNFeGL102a", {.quebra = {}, .passa = {}, .antesQuebra = combustivel("320102001", {{"pMixGN_LA03", "10.00"}}),
+                         .antesPassa = combustivel("210203001", {{"pMixGN_LA03", "10.00"}})}},
+      {"TqelNFeGLA11_10", {.quebra = {}, .passa = {{"CFOP_I08", "5656"}}, .antesQuebra = combustivel("320102001", kEncerrante),
+                           .antesPassa = combustivel("320102001", kEncerrante)}},
+      {"TqelNFeGLA16_10", {.quebra = {{"CFOP_I08", "5656"}, {"vEncFin_LA16", "99.999"}},
+                           .passa = {{"CFOP_I08", "5656"}, {"vEncFin_LA16", "100.000"}},
+                           .antesQuebra = combustivel("320102001", kEncerrante),
+                           .antesPassa = combustivel("320102001", kEncerrante)}},
+      {"TqelNFeGLB01_3", {{{"nRECOPI_LB01", "1234567890123456789"}}, {{"nRECOPI_LB01", "12345678901234567890"}}}},
+      {"TqelNFeGN16a", {mais(kDiferido, {{"vICMSOp_N16a", "181.01"}}), mais(kDiferido, {{"vICMSOp_N16a", "181.00"}})}},
+      {"TqelNFeGN16c", {mais(kDiferido, {{"vICMSDif_N16c", "91.01"}}), mais(kDiferido, {{"vICMSDif_N16c", "91.00"}})}},
+      {"TqelNFeGN17_NT005_2013", {mais(kDiferido, {{"vICMS_N17", "91.01"}}), mais(kDiferido, {{"vICMS_N17", "89.00"}})}},
+      {"TqelNFeGN17_2", {{{"vICMS_N17", "25.01"}}, {{"vICMS_N17", "23.00"}}}},
+      {"TqelNFeGN28_2_NT005_2013", {kIsencao310, mais(kIsencao310, {{"CFOP_I08", "6651"}})}},
+      {"TqelNFeGO09_10", {{{"cEnq_O06", "999"}, {"CST_O09", "52"}}, {{"cEnq_O06", "301"}, {"CST_O09", "52"}}}},
+      {"TqelNFeGQ01_2", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("Q", "CST_Q06", [](std::string) { return ""; })}},
+      {"TqelNFeGS01_2", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("S", "CST_S06", [](std::string) { return ""; })}},
+      // The interstate partition of 2015.
+      {"TqelNFeNA01_20_NT003_2015", {naoContribuinte({}), naoContribuinte({}, true)}},
+      {"TqelNFeNA01_30_NT003_2015",
+       {partilha({}), mais(partilha({}), {{"dhEmi_B09", "2015-12-31T10:00:00-03:00"}, {"dhSaiEnt_B10", "2015-12-31T14:00:00-03:00"}})}},
+      {"TqelNFeNA09_10_NT003_2015",
+       {naoContribuinte(partilha({{"pICMSInter_NA09", "4.00"}})), naoContribuinte(partilha({{"pICMSInter_NA09", "4.00"}, {"orig_N11", "1"}}))}},
+      {"TqelNFeNA09_20_NT003_2015", {naoContribuinte(partilha({{"orig_N11", "1"}})), naoContribuinte(partilha({}))}},
+      {"TqelNFeNA09_30_NT003_2015",
+       {naoContribuinte(partilha({{"pICMSInter_NA09", "18.00"}})), naoContribuinte(partilha({{"pICMSInter_NA09", "7.00"}}))}},
+      {"TqelNFeN16_20_NT003_2015", {partilha({{"pICMSInter_NA09", "12.01"}}), partilha({})}},
+      {"TqelNFeNA11_10_NT003_2015", {partilha({{"pICMSInterPart_NA11", "60.00"}}), partilha({})}},
+      {"TqelNFeNA13_10_NT003_2015",
+       {partilha({{"vBCUFDest_NA03", "1000.00"}, {"pFCPUFDest_NA05", "2.00"}, {"vFCPUFDest_NA13", "20.02"}}),
+        partilha({{"vBCUFDest_NA03", "1000.00"}, {"pFCPUFDest_NA05", "2.00"}, {"vFCPUFDest_NA13", "20.01"}})}},
+      {"TqelNFeE16a_30_NT003_2015",
+       {naoContribuinte({{"indIEDest_E16a", "2"}, {"indFinal_B25a", "0"}}),
+        naoContribuinte({{"indIEDest_E16a", "2"}, {"indFinal_B25a", "0"}, {"UF_E12", "RJ"}, {"cMun_E10", "3304557"},
+                         {"xMun_E11", "Rio de Janeiro"}})}},
+      {"TqelNFeN12_70_NT003_2015", {naoContribuinte({{"CST_N12", "51"}}), naoContribuinte({{"CST_N12", "51"}, {"CFOP_I08", "6916"}})}},
+      {"TqelNFeN12_80_NT003_2015",
+       {naoContribuinte({{"indIEDest_E16a", "2"}, {"CST_N12", "51"}}),
+        naoContribuinte(mais(kSemIcms, {{"indIEDest_E16a", "2"}, {"CST_N12", "50"}, {"CFOP_I08", "6915"},
+                                        {"motDesICMS_N28", "9"}}))}},
+      {"TqelNFeN12a_70_NT003_2015",
+       {naoContribuinte({{"CST_N12", ""}, {"CSOSN_N12a", "101"}}), naoContribuinte({})}},
+      {"TqelNFeN23_10_NT003_2015", {kComSt, mais(kComSt, {{"CEST_I05c", "2800100"}})}},
+  };
+  return tabela;
+}
+
 // The same break for every totals rule: 0.51 (0.50 tolerance) or 1.01 (1.00)
 // more than the items add up to; the bound passes.
 struct CasoTotal {
@@ -262,6 +581,7 @@ const std::map<std::string, CasoTotal, std::less<>> kTotais = {
 
 std::optional<Caso> casoDe(std::string_view classe) {
   if (const auto achado = casos().find(classe); achado != casos().end()) return achado->second;
+  if (const auto achado = casosNotasE310().find(classe); achado != casosNotasE310().end()) return achado->second;
   std::string_view id = classe.substr(7);
   const bool nota2012 = id.ends_with("_NT003_2012");
   if (nota2012) id.remove_suffix(11);
@@ -348,9 +668,11 @@ TEST_F(CatalogueRunner, EveryEntryRefusesItsBreakAndPassesItsBound) {
                                  std::string(entrada.Mensagem) + ".\r\nVerifique o Campo: " +
                                  std::string(entrada.FieldName);
     try {
-      EXPECT_EQ(executar(tabela, entrada, caso->quebra, caso->antesQuebra, caso->depoisQuebra), esperado);
+      if (!caso->nuncaRecusa) {
+        EXPECT_EQ(executar(tabela, entrada, caso->quebra, caso->antesQuebra, caso->depoisQuebra), esperado);
+      }
       std::string xml;
-      EXPECT_EQ(executar(tabela, entrada, caso->passa, caso->antesPassa, {}, &xml), "");
+      EXPECT_EQ(executar(tabela, entrada, caso->passa, caso->antesPassa, caso->depoisPassa, &xml), "");
       EXPECT_EQ(test::validarInfNFe(xml, test::versaoDaTabela(tabela)), "");
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
@@ -532,12 +854,11 @@ TEST_F(CatalogueRunner, TheNormalisingRulesAdjustTheNFeBeforeItIsWritten) {
   EXPECT_EQ(xml.find("12345678000195"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<CPF>12345678909</CPF>"), std::string::npos) << xml;
 
-  // Off and on pl_006j, the version table refuses a class of the next catalogue.
+  // Off and on pl_006j, the whole version table runs and accepts the valid NF-e.
   ds.SetValidaRegrasNegocioVusta(false);
   ds.SetValidaRegrasNegocio(true);
   test::digitarNFeValida(ds, vm40);
-  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }),
-            "A regra de negócio TqelNFeGB10a não está disponível nesta versão.");
+  EXPECT_NO_THROW(ds.Salvar());
 }
 
 TEST_F(CatalogueRunner, OneExceptionSkipsBothRulesOfTheSameId) {
