@@ -85,7 +85,8 @@ TEST_F(SaveRules, AVersionRefusalComesAfterTheNFeJoinedTheBatch) {
   ds.SetValidaRegrasNegocio(true);
   ds.SetLoteNFe({"<infNFe>anterior</infNFe>"});
   test::typeNFe(ds);
-  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }), "[]:  - .\r\nVerifique o Campo: ");
+  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }),
+            "[GB06]: 765 - Rejeição: Lote só poderá conter NF-e ou NFC-e.\r\nVerifique o Campo: mod_B06");
   EXPECT_EQ(rules.ran, (std::vector<std::string>{"TqelNFeGA03", "TqelNFeGB06"}));
   EXPECT_EQ(ds.LoteNFe().size(), 2u);
   EXPECT_EQ(ds.State(), dsBrowse);
