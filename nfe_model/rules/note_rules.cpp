@@ -118,13 +118,11 @@ void RegistrarRegrasNotasTecnicas(RuleRegistry& reg) {
     const int anoCorrente = static_cast<int>(year_month_day{HojeRegras()}.year()) % 100;
     return ano < 6 || ano > anoCorrente;
   });
-  // Layout 3.10 compares the moments (a date-time of 31 days ahead is
-  // refused); layout 2.00 has the date only.
+  // Whole days between the calendar dates, either way: 31 days ahead is as
+  // far as 31 days ago, whatever the hour.
   RegistrarDocumento(reg, "TqelNFeGB09_1_NT003_2012", [](RegraDocumento& r) {
-    const std::string emissao = r.Texto(r.FieldName());
-    const seconds diferenca = r.Layout310() ? seconds{floor<seconds>(AgoraRegras()) - InstanteNFe(emissao)}
-                                            : seconds{AgoraLocalRegras() - InicioDoDiaNFe(emissao)};
-    const bool distante = std::abs(duration_cast<days>(diferenca).count()) > 30;
+    const local_days emissao{sys_days{DataNFeToDate(r.Texto(r.FieldName()))}.time_since_epoch()};
+    const bool distante = std::abs((HojeRegras() - emissao).count()) > 30;
     return distante && UmDe(r.Texto("tpEmis_B22"), {"1", "3", "6", "7"});
   });
   RegistrarItem(reg, "TqelNFeGL101_NT003_2012", [](RegraItem& r) {

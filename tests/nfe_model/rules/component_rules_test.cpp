@@ -142,13 +142,15 @@ TEST_F(SaveRules, Layout400GetsARandomCodeThatIsNotTheInvoiceNumber) {
   EXPECT_GT(codigos.size(), 1u);
 }
 
-TEST_F(SaveRules, TheProgramRefusesATableWhoseRulesItDoesNotHaveYet) {
+// The program holds every class of its tables: an NF-e of a past month is
+// refused by the table's date rule, not for a missing class.
+TEST_F(SaveRules, TheProgramRunsItsWholeTable) {
   TqelNFeDataSets programa;
   test::useBaseLayout(programa, pl_006j);
   programa.SetValidaRegrasNegocio(true);
   test::typeNFe(programa);
   EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { programa.Salvar(); }),
-            "A regra de negócio TqelNFeGB10a não está disponível nesta versão.");
+            "[GB09.1]: 228 - Rejeição: Data de Emissão muito atrasada.\r\nVerifique o Campo: dEmi_B09");
 }
 
 }  // namespace
