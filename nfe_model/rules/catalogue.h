@@ -21,6 +21,7 @@ enum TabelaRegras : unsigned {
 inline constexpr unsigned kTodas = kTabelaVm40 | kTabelaVm50 | kTabelaVm50a;
 inline constexpr unsigned k200 = kTabelaVm40 | kTabelaVm50;
 inline constexpr unsigned k50 = kTabelaVm50 | kTabelaVm50a;
+inline constexpr unsigned k310 = kTabelaVm50a;
 
 struct CatalogueRow {
   std::string_view Classe;
@@ -39,9 +40,15 @@ std::span<const CatalogueRow> CatalogoParticipantes();
 std::span<const CatalogueRow> CatalogoItens();
 // Totals against the sum of the items.
 std::span<const CatalogueRow> CatalogoTotais();
+// The technical notes of 2012 and 2013 for layout 2.00 (most kept in 3.10).
+std::span<const CatalogueRow> CatalogoNotasTecnicas();
+// Layout 3.10: the NF-e as a whole, its items, and the interstate partition of 2015.
+std::span<const CatalogueRow> CatalogoDocumento310();
+std::span<const CatalogueRow> CatalogoItens310();
+std::span<const CatalogueRow> CatalogoPartilha();
 
 // The row of a class in a table (kTabela...), from every catalogue; nothing
-// for a class whose catalogue has not arrived.
+// for a class no catalogue holds.
 std::optional<CatalogueRow> LinhaCatalogo(std::string_view classe, unsigned tabela);
 
 }  // namespace lumenar::nfe

@@ -18,44 +18,7 @@ namespace {
 
 using namespace std::chrono;
 
-// The 44 characters of the key after the "NFe" prefix of the document Id.
-std::string ChaveDoId(const RegraDocumento& r) {
-  const std::string id = r.Texto("ID_A03");
-  return id.size() > 3 ? id.substr(3, 44) : std::string();
-}
-
-// A date (or the date of a date-time) of the NF-e as a local moment at midnight.
-local_seconds InicioDoDia(std::string_view data) { return local_days{sys_days{DataNFeToDate(data)}.time_since_epoch()}; }
-
-// Now, on the wall clock of this workstation.
-local_seconds AgoraLocal() {
-  const std::time_t agora = system_clock::to_time_t(AgoraRegras());
-  std::tm local{};
-  localtime_r(&agora, &local);
-  return local_seconds{seconds{agora + local.tm_gmtoff}};
-}
-
-// A date-time of layout 3.10 ("2024-03-05T14:07:09-03:00") as an instant.
-sys_seconds Instante(std::string_view dataHora) {
-  const std::string hora = StrToHoraNFe(dataHora);  // raises for any other form
-  const sys_seconds meiaNoite{sys_days{DataNFeToDate(dataHora)}};
-  const seconds noDia = hours{std::stoi(hora.substr(0, 2))} + minutes{std::stoi(hora.substr(3, 2))} +
-                        seconds{std::stoi(hora.substr(6, 2))};
-  const std::string_view fuso = dataHora.substr(19);
-  const int sinal = fuso.front() == '-' ? -1 : 1;
-  const minutes deslocamento = hours{std::stoi(std::string(fuso.substr(1, 2)))} + minutes{std::stoi(std::string(fuso.substr(4, 2)))};
-  return meiaNoite + noDia - sinal * deslocamento;
-}
-
-// Walks the referenced documents; true at the first that breaks the test.
-template <typename Teste>
-bool AlgumaReferencia(RegraDocumento& r, Teste teste) {
-  TXmlDataSetNFe& referencias = r.ParteNFe("NREF");
-  for (referencias.First(); !referencias.Eof(); referencias.Next()) {
-    if (teste()) return true;
-  }
-  return false;
-}
+std::string ChaveDoId(const RegraDocumento& r) { return ChaveDoIdNFe(r.Texto("ID_A03")); }
 
 }  // namespace
 
@@ -69,7 +32,7 @@ void RegistrarRegrasIdentificacao(RuleRegistry& reg) {
   });
   // More than 30 whole days between the emission date and now, either way.
   const auto emissaoDistante = [](RegraDocumento& r) {
-    const auto diferenca = AgoraLocal() - InicioDoDia(r.Texto(r.FieldName()));
+    const auto diferenca = AgoraLocalRegras() - InicioDoDiaNFe(r.Texto(r.FieldName()));
     return std::abs(duration_cast<days>(diferenca).count()) > 30;
   };
   RegistrarDocumento(reg, "TqelNFeGB09", emissaoDistante);
@@ -158,7 +121,7 @@ void RegistrarRegrasIdentificacao(RuleRegistry& reg) {
     if (contingencia.empty()) return false;
     if (!r.Layout310()) return DataNFeToDate(r.Texto("dEmi_B09")) < DataNFeToDate(contingencia);
     const auto agora = floor<seconds>(AgoraRegras());
-    if (Instante(contingencia) - agora > seconds{5}) return true;
+    if (InstanteNFe(contingencia) - agora > seconds{5}) return true;
     return DataNFeToDate(r.Texto("dhEmi_B09")) < DataNFeToDate(contingencia);
   });
 }

@@ -14,16 +14,6 @@ bool Um(char c, std::string_view digitos) { return c != '\0' && digitos.find(c) 
 
 std::string_view UFConsumo(const RegraItem& r) { return r.Nome("UFCons_L120", "UFCons_LA06"); }
 
-// Walks the items; true at the first that breaks the test ("H" stays on it).
-template <typename Teste>
-bool AlgumItem(RegraDocumento& r, Teste teste) {
-  TXmlDataSetNFe& itens = r.ParteNFe("H");
-  for (itens.First(); !itens.Eof(); itens.Next()) {
-    if (teste()) return true;
-  }
-  return false;
-}
-
 // Codes layout 4.00 refuses as cNF: one digit repeated and the two counting runs.
 bool CodigoNumericoRecusado(const std::string& codigo, const std::string& numero) {
   if (codigo == numero) return true;

@@ -46,6 +46,8 @@ long InteiroNFe(std::string_view texto) {
   return std::stol(std::string(texto));
 }
 
+std::string ChaveDoIdNFe(std::string_view id) { return id.size() > 3 ? std::string(id.substr(3, 44)) : std::string(); }
+
 std::string Maiusculas(std::string_view texto) {
   std::string maiusculas(texto);
   std::transform(maiusculas.begin(), maiusculas.end(), maiusculas.begin(),

@@ -4,14 +4,17 @@
 // a per-item rule whose condition says whether the current item passes. Both
 // read the NF-e through the framework's lookups, field by field, at each use.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "nfe_model/datasets/layout_component.h"
+#include "nfe_model/datasets/record_set.h"
 #include "nfe_model/rules/rule.h"
 #include "nfe_model/rules/rule_registry.h"
 #include "platform/base/decimal.h"
+#include "platform/fiscal/tqel_velq_utils.h"
 
 namespace lumenar::nfe {
 
@@ -67,6 +70,37 @@ class RegraItem : public RegraComCondicao<TqelNFeTemplateItem> {
   Condicao condicao_;
 };
 
+// Walks the items; true at the first for which the test holds ("H" stays on it).
+template <typename Teste>
+bool AlgumItem(RegraDocumento& r, Teste teste) {
+  TXmlDataSetNFe& itens = r.ParteNFe("H");
+  for (itens.First(); !itens.Eof(); itens.Next()) {
+    if (teste()) return true;
+  }
+  return false;
+}
+
+// Walks the referenced documents; true at the first for which the test holds.
+template <typename Regra, typename Teste>
+bool AlgumaReferencia(Regra& r, Teste teste) {
+  TXmlDataSetNFe& referencias = r.ParteNFe("NREF");
+  for (referencias.First(); !referencias.Eof(); referencias.Next()) {
+    if (teste()) return true;
+  }
+  return false;
+}
+
+// Walks the product records (part "I") of the item "H" stands on; true at the
+// first for which the test holds.
+template <typename Regra, typename Teste>
+bool AlgumProduto(Regra& r, Teste teste) {
+  TXmlDataSetNFe& produtos = r.ParteNFe("I");
+  for (produtos.First(); !produtos.Eof(); produtos.Next()) {
+    if (teste()) return true;
+  }
+  return false;
+}
+
 void RegistrarDocumento(RuleRegistry& registro, std::string_view classe, RegraDocumento::Condicao condicao);
 void RegistrarItem(RuleRegistry& registro, std::string_view classe, RegraItem::Condicao condicao);
 
@@ -75,10 +109,26 @@ void RegistrarRegrasIdentificacao(RuleRegistry& registro);
 void RegistrarRegrasParticipantes(RuleRegistry& registro);
 void RegistrarRegrasItens(RuleRegistry& registro);
 void RegistrarRegrasTotais(RuleRegistry& registro);
+void RegistrarRegrasNotasTecnicas(RuleRegistry& registro);
+void RegistrarRegrasDocumento310(RuleRegistry& registro);
+void RegistrarRegrasItens310(RuleRegistry& registro);
+void RegistrarRegrasPartilha(RuleRegistry& registro);
 
 // The integer of a field's text; anything else throws the conversion error
 // std::invalid_argument "'text' is not a valid integer value".
 long InteiroNFe(std::string_view texto);
+
+// True when the text is one of the values (exact comparison).
+inline bool UmDe(std::string_view valor, std::initializer_list<std::string_view> valores) {
+  for (std::string_view v : valores) {
+    if (valor == v) return true;
+  }
+  return false;
+}
+
+// The 44 characters of the access key after the "NFe" prefix of the document
+// Id; empty when the Id holds no more than the prefix.
+std::string ChaveDoIdNFe(std::string_view id);
 
 // The upper-case form of an ASCII text ("null" -> "NULL").
 std::string Maiusculas(std::string_view texto);

@@ -15,13 +15,17 @@ const RuleRegistry::Factory* RuleRegistry::Find(std::string_view classe) const {
 
 const RuleRegistry& ProgramRuleRegistry() {
   // Each unit of the rule catalogue adds its classes; a table naming a class
-  // not yet here is refused whole (see the controller).
+  // not here is refused whole (see the controller).
   static const RuleRegistry registry = [] {
     RuleRegistry todas;
     RegistrarRegrasIdentificacao(todas);
     RegistrarRegrasParticipantes(todas);
     RegistrarRegrasItens(todas);
     RegistrarRegrasTotais(todas);
+    RegistrarRegrasNotasTecnicas(todas);
+    RegistrarRegrasDocumento310(todas);
+    RegistrarRegrasItens310(todas);
+    RegistrarRegrasPartilha(todas);
     return todas;
   }();
   return registry;

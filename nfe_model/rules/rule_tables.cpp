@@ -338,8 +338,7 @@ constexpr RuleEntry kVm50a[] = {
     {"TqelNFeI08_190_NT015_002", vm50a},
 };
 
-// A table's entries with the values of their catalogue rows; an entry whose
-// class has no row yet keeps its empty values.
+// A table's entries with the values of their catalogue rows.
 std::vector<RuleEntry> preencher(std::span<const RuleEntry> entradas, unsigned tabela) {
   std::vector<RuleEntry> tabelaPreenchida(entradas.begin(), entradas.end());
   for (RuleEntry& entrada : tabelaPreenchida) {
@@ -380,7 +379,9 @@ std::span<const RuleEntry> RuleTable(TVersaoManual versao) {
 }
 
 std::optional<CatalogueRow> LinhaCatalogo(std::string_view classe, unsigned tabela) {
-  for (const auto catalogo : {CatalogoIdentificacao(), CatalogoParticipantes(), CatalogoItens(), CatalogoTotais()}) {
+  for (const auto catalogo : {CatalogoIdentificacao(), CatalogoParticipantes(), CatalogoItens(), CatalogoTotais(),
+                               CatalogoNotasTecnicas(), CatalogoDocumento310(), CatalogoItens310(),
+                               CatalogoPartilha()}) {
     for (const CatalogueRow& linha : catalogo) {
       if (linha.Classe == classe && (linha.Tabelas & tabela) != 0) return linha;
     }

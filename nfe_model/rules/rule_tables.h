@@ -15,9 +15,8 @@ struct RuleEntry {
   std::string_view Classe;
   TVersaoManual VersaoManual;
   // The rule's id ("GA03"), the field its message names, the rejection code
-  // and message, from the catalogue row of the class in this table; empty for
-  // a class whose catalogue has not arrived. An empty id is never skipped by
-  // ExcecoesDeRegras.
+  // and message, from the catalogue row of the class in this table. An empty
+  // id is never skipped by ExcecoesDeRegras.
   std::string_view Name = {};
   std::string_view FieldName = {};
   std::string_view Codigo = {};

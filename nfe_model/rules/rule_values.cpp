@@ -34,6 +34,10 @@ Decimal ValorNumerico(std::string_view texto) {
   return *valor;
 }
 
+Decimal PercentualDe(const Decimal& percentual, const Decimal& base) {
+  return percentual * base * Decimal::fromScaled(1, 2);
+}
+
 bool DataMaior(std::string_view primeira, std::string_view segunda) {
   return DataNFeToDate(segunda) > DataNFeToDate(primeira);
 }

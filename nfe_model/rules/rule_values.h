@@ -13,6 +13,11 @@ namespace lumenar::nfe {
 // "'text' is not a valid floating point value".
 Decimal ValorNumerico(std::string_view texto);
 
+// percentual % of base (ICMS of a base at a rate), exact.
+Decimal PercentualDe(const Decimal& percentual, const Decimal& base);
+// The tolerance of the value checks of the technical notes.
+inline const Decimal kToleranciaUm = Decimal::fromInt(1);
+
 // True when the second NF-e date ("2024-03-02", or a date-time) is later than
 // the first; a text that is no date raises EqelNFEConvertDateException.
 bool DataMaior(std::string_view primeira, std::string_view segunda);

@@ -20,267 +20,13 @@
 #include "tests/nfe_model/rules/valid_nfe.h"
 #include "tests/nfe_model/datasets/dataset_test.h"
 #include "tests/nfe_model/nfe_test.h"
+#include "tests/nfe_model/rules/catalogue_cases.h"
 
 namespace lumenar::nfe {
 namespace {
 
 using enum TVersaoManual;
-using Digitar = std::function<void(TqelNFeDataSets&, TVersaoManual)>;
-using Depois = std::function<void(TqelXMLDataSetNFe&)>;
-
-// What makes the valid NF-e break a rule, and what just keeps it within.
-struct Caso {
-  std::vector<test::Valor> quebra;
-  std::vector<test::Valor> passa;
-  Digitar antesQuebra = {};
-  Digitar antesPassa = {};
-  Depois depoisQuebra = {};
-};
-
-// Fields of layout 2.00 or 3.10 by table.
-const char* n(TVersaoManual t, const char* v200, const char* v310) { return t == vm50a ? v310 : v200; }
-
-void referencia(TqelNFeDataSets& ds, TVersaoManual t, std::vector<test::Valor> campos) {
-  ds.IncluirParte("NREF");
-  for (const auto& [campo, valor] : campos) ds.Campo(campo).SetAsString(valor);
-  ds.SalvarParte("NREF");
-}
-Digitar chaveReferida(const char* chave200, const char* chave310) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    referencia(ds, t, {{n(t, "refNFe_B13", "refNFe_BA02"), n(t, chave200, chave310)}});
-  };
-}
-Digitar nfReferida(const char* cnpj) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    referencia(ds, t, {{n(t, "cUF_B15", "cUF_BA04"), "35"}, {n(t, "AAMM_B16", "AAMM_BA05"), "1302"},
-                       {n(t, "CNPJ_B17", "CNPJ_BA06"), cnpj}, {n(t, "mod_B18", "mod_BA07"), "01"},
-                       {n(t, "serie_B19", "serie_BA08"), "1"}, {n(t, "nNF_B20", "nNF_BA09"), "4567"}});
-  };
-}
-Digitar produtor(const char* campo200, const char* campo310, const char* valor) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    referencia(ds, t, {{n(t, "cUF_B20b", "cUF_BA11"), "31"}, {n(t, "AAMM_B20c", "AAMM_BA12"), "1302"},
-                       {n(t, campo200, campo310), valor}, {n(t, "IE_B20f", "IE_BA15"), "ISENTO"},
-                       {n(t, "mod_B20g", "mod_BA16"), "04"}, {n(t, "serie_B20h", "serie_BA17"), "0"},
-                       {n(t, "nNF_B20ha", "nNF_BA18"), "321"}});
-  };
-}
-Digitar cteReferido(const char* chave) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) { referencia(ds, t, {{n(t, "refCTe_B20i", "refCTe_BA19"), chave}}); };
-}
-Digitar complementar(Digitar mais = {}) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    ds.Campo("finNFe_B25").SetAsString("2");
-    if (mais) mais(ds, t);
-  };
-}
-// Repeated records of a part under the open item (declarations, additions) or the NF-e (instalments).
-Digitar declaracoes(int quantas, int adicoes) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    for (int i = 1; i <= quantas; ++i) {
-      ds.IncluirParte("DI");
-      test::set(ds, {{"nDI_I19", "1301234567"}, {"dDI_I20", "2013-06-01"}, {"xLocDesemb_I21", "Santos"},
-                     {"UFDesemb_I22", "SP"}, {"dDesemb_I23", "2013-06-03"}, {"cExportador_I24", "EXP01"}});
-      if (t == vm50a) test::set(ds, {{"tpViaTransp_I23a", "7"}, {"tpIntermedio_I23c", "1"}});
-      for (int a = 1; a <= adicoes; ++a) {
-        ds.IncluirParte("ADI");
-        test::set(ds, {{"nAdicao_I26", "1"}, {"nSeqAdic_I27", std::to_string(a)}, {"cFabricante_I28", "FAB01"}});
-        ds.SalvarParte("ADI");
-      }
-      ds.SalvarParte("DI");
-    }
-  };
-}
-Digitar duplicatas(int quantas) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual) {
-    for (int i = 1; i <= quantas; ++i) {
-      ds.IncluirCobranca();
-      test::set(ds, {{"nDup_Y08", std::to_string(i)}, {"dVenc_Y09", "2013-07-14"}, {"vDup_Y10", "1.00"}});
-    }
-    ds.SalvarCobranca();
-  };
-}
-// A field changed after the save (the writer recomputes the key's fields).
-Depois trocar(const char* parte, const char* nome, std::function<std::string(std::string)> novo) {
-  return [=](TqelXMLDataSetNFe& x) {
-    TXmlDataSetNFe& p = x.GetParte(parte);
-    p.First();
-    p.Edit();
-    p.FieldByName(nome).SetAsString(novo(p.FieldByName(nome).AsString()));
-    p.Post();
-  };
-}
-Depois esvaziar(const char* parte) {
-  return [=](TqelXMLDataSetNFe& x) { x.GetParte(parte).EmptyDataSet(); };
-}
-Digitar contingencia(const char* v200, const char* v310) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    ds.Campo("dhCont_B28").SetAsString(n(t, v200, v310));
-    ds.Campo("xJust_B29").SetAsString("Falha de comunicação com a SEFAZ");
-  };
-}
-// A value the component refuses to type (a required field left empty), left
-// in the open record the rule reads.
-Depois deixarAberto(const char* parte, const char* nome, const char* valor) {
-  return [=](TqelXMLDataSetNFe& x) {
-    TXmlDataSetNFe& p = x.GetParte(parte);
-    p.First();
-    p.Edit();
-    p.FieldByName(nome).SetAsString(valor);
-  };
-}
-std::string outroDigito(std::string texto) {
-  texto.back() = texto.back() == '1' ? '2' : '1';
-  return texto;
-}
-
-const std::map<std::string, Caso, std::less<>>& casos() {
-  static const std::map<std::string, Caso, std::less<>> tabela = {
-      {"TqelNFeGA03", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("B", "cDV_B23", outroDigito)}},
-      {"TqelNFeGB07", {{{"serie_B07", "890"}}, {{"serie_B07", "889"}}}},
-      {"TqelNFeGB09", {{{"dEmi_B09", "2013-05-14"}}, {{"dEmi_B09", "2013-05-15"}}}},
-      {"TqelNFeGB10_2", {{{"dSaiEnt_B10", "2013-06-13"}}, {{"dSaiEnt_B10", "2013-06-14"}}}},
-      {"TqelNFeGB10_3", {{{"dhSaiEnt_B10", "2016-03-14T23:00:00-03:00"}}, {{"dhSaiEnt_B10", "2016-03-15T08:00:00-03:00"}}}},
-      {"TqelNFeGB12", {{{"cMunFG_B12", "3556207"}}, {}}},
-      {"TqelNFeGB12_1", {{{"cMunFG_B12", "3106200"}}, {{"cMunFG_B12", "3550308"}}}},
-      {"TqelNFeGB13",
-       {.quebra = {}, .passa = {}, .antesQuebra = chaveReferida("35130531572604000136550010000000991000000993",
-                                     "35160231572604000136550010000000991000000993"),
-        .antesPassa = chaveReferida("35130531572604000136550010000000991000000992",
-                                    "35160231572604000136550010000000991000000997")}},
-      {"TqelNFeGB17", {.quebra = {}, .passa = {}, .antesQuebra = nfReferida("31572604000137"), .antesPassa = nfReferida("31572604000136")}},
-      {"TqelNFeGB20d",
-       {.quebra = {}, .passa = {}, .antesQuebra = produtor("CNPJ_B20d", "CNPJ_BA13", "12345678000196"),
-        .antesPassa = produtor("CNPJ_B20d", "CNPJ_BA13", "12345678000195")}},
-      {"TqelNFeGB20e",
-       {.quebra = {}, .passa = {}, .antesQuebra = produtor("CPF_B20e", "CPF_BA14", "12345678900"),
-        .antesPassa = produtor("CPF_B20e", "CPF_BA14", "12345678909")}},
-      {"TqelNFeGB20i",
-       {.quebra = {}, .passa = {}, .antesQuebra = cteReferido("35130599888777000100570010000012341000012340"),
-        .antesPassa = cteReferido("35130599888777000100570010000012341000012347")}},
-      {"TqelNFeGB22", {{{"dhCont_B28", "2013-06-14T09:00:00"}, {"xJust_B29", "Falha de comunicação com a SEFAZ"}}, {}}},
-      {"TqelNFeGB22_1", {.quebra = {}, .passa = {{"tpEmis_B22", "1"}}, .depoisQuebra = trocar("B", "tpEmis_B22", [](std::string) { return "9"; })}},
-      {"TqelNFeGB23", {.quebra = {}, .passa = {}, .depoisQuebra = trocar("A", "ID_A03", outroDigito)}},
-      {"TqelNFeGB25",
-       {.quebra = {}, .passa = {}, .antesQuebra = complementar(), .antesPassa = complementar(), .depoisQuebra = esvaziar("NREF")}},
-      {"TqelNFeGB28",
-       {.quebra = {}, .passa = {}, .antesQuebra = contingencia("2013-06-15T09:00:00", "2016-03-15T10:30:06-03:00"),
-        .antesPassa = contingencia("2013-06-14T09:00:00", "2016-03-15T10:30:05-03:00")}},
-      {"TqelNFeGU01", {{{"vBC_U02", "10.00"}, {"vISSQN_U04", "0.50"}}, {}}},
-      {"TqelNFeGU05", {{{"vBC_U02", "10.00"}, {"cMunFG_U05", "3556207"}}, {}}},
-      {"TqelNFeGW04a", {{{"vICMSDeson_W04a", "0.51"}}, {{"vICMSDeson_W04a", "0.50"}}}},
-      {"TqelNFeGW16_NT003_2012", {{{"vNF_W16", "300.51"}}, {{"vNF_W16", "300.50"}}}},
-      {"TqelNFeGW16_NT005_2013", {{{"vNF_W16", "301.01"}}, {{"vNF_W16", "301.00"}}}},
-      {"TqelNFeGW16b_NT003_2013", {{{"vTotTrib_W16a", "31.01"}}, {{"vTotTrib_W16a", "31.00"}}}},
-      {"TqelNFeGW16a", {{{"vTotTrib_W16a", "31.01"}}, {{"vTotTrib_W16a", "31.00"}}}},
-      {"TqelNFeGW22b", {{{"vDeducao_U07", "1.00"}, {"vDeducao_W22b", "2.01"}}, {}}},
-      {"TqelNFeGW22c", {{{"vOutro_U08", "1.00"}, {"vOutro_W22c", "2.01"}}, {}}},
-      {"TqelNFeGW22d", {{{"vDescIncond_U09", "1.00"}, {"vDescIncond_W22d", "2.01"}}, {}}},
-      {"TqelNFeGW22e", {{{"vDescCond_U10", "1.00"}, {"vDescCond_W22e", "2.01"}}, {}}},
-      {"TqelNFeGW22f", {{{"vISSRet_U11", "1.00"}, {"vISSRet_W22f", "2.01"}}, {}}},
-      {"TqelNFeW04c_10_NT003_2015", {{{"vFCPUFDest_NA13", "1.00"}, {"vFCPUFDest_W04c", "2.01"}}, {}}},
-      {"TqelNFeW04e_10_NT003_2015", {{{"vICMSUFDest_NA15", "1.00"}, {"vICMSUFDest_W04e", "2.01"}}, {}}},
-      {"TqelNFeW04g_10_NT003_2015", {{{"vICMSUFRemet_NA17", "1.00"}, {"vICMSUFRemet_W04g", "2.01"}}, {}}},
-      {"TqelNFeGB25_1", {.quebra = {}, .passa = {}, .antesQuebra = complementar(nfReferida("31572604000136")), .antesPassa = complementar()}},
-      {"TqelNFeGB25_2", {.quebra = {}, .passa = {}, .antesQuebra = complementar(nfReferida("12345678000195")), .antesPassa = complementar()}},
-      {"TqelNFeGB26", {{{"procEmi_B26", "1"}}, {{"procEmi_B26", "3"}}}},
-      {"TqelNFeGC02", {{{"CNPJ_C02", "31572604000137"}}, {}}},
-      {"TqelNFeGC02_a", {{{"CPF_C02a", "12345678909"}}, {}}},
-      {"TqelNFeGC02_a1", {{{"CPF_C02a", "12345678900"}}, {}}},
-      {"TqelNFeGC10", {{{"cMun_C10", "3556207"}}, {}}},
-      {"TqelNFeGC10_1", {{{"cMun_C10", "3106200"}}, {}}},
-      {"TqelNFeGC17", {.quebra = {}, .passa = {}, .depoisQuebra = deixarAberto("C", "IE_C17", "")}},
-      {"TqelNFeGD01", {{{"xOrgao_D03", "Secretaria da Fazenda"}}, {}}},
-      {"TqelNFeGE02", {{{"UF_E12", "EX"}}, {}}},
-      {"TqelNFeGE02_1", {{{"CNPJ_E02", ""}}, {{"CNPJ_E02", ""}, {"CPF_E03", "12345678909"}}}},
-      {"TqelNFeGE02_2", {{{"CNPJ_E02", "12345678000196"}}, {}}},
-      {"TqelNFeGE03", {{{"CNPJ_E02", ""}, {"CPF_E03", "12345678900"}}, {{"CNPJ_E02", ""}, {"CPF_E03", "12345678909"}}}},
-      {"TqelNFeGE10", {{{"cMun_E10", "3106201"}}, {}}},
-      {"TqelNFeGE10_1", {{{"cMun_E10", "3556206"}}, {}}},
-      {"TqelNFeGE10_2", {{{"UF_E12", "EX"}}, {}}},
-      {"TqelNFeGE14", {{{"UF_E12", "EX"}}, {}}},
-      {"TqelNFeGE14_1", {{{"cPais_E14", "0639"}}, {{"cPais_E14", ""}, {"xPais_E15", ""}}}},
-      {"TqelNFeGE17", {{{"UF_E12", "EX"}}, {}}},
-      {"TqelNFeGF02", {{{"CNPJ_F02", "12345678000196"}}, {}}},
-      {"TqelNFeGF02_a", {{{"CPF_F02a", "12345678900"}}, {}}},
-      {"TqelNFeGF07", {{{"UF_F09", "EX"}, {"cMun_F07", "3106200"}}, {}}},
-      {"TqelNFeGF07_1", {{{"UF_F09", "MG"}, {"cMun_F07", "3106201"}}, {}}},
-      {"TqelNFeGF07_2", {{{"UF_F09", "SP"}, {"cMun_F07", "3106200"}}, {}}},
-      {"TqelNFeGG02", {{{"CNPJ_G02", "12345678000196"}}, {}}},
-      {"TqelNFeGG02_a", {{{"CPF_G02a", "12345678900"}}, {}}},
-      {"TqelNFeGG07", {{{"UF_G09", "EX"}, {"cMun_G07", "3106200"}}, {}}},
-      {"TqelNFeGG07_1", {{{"UF_G09", "MG"}, {"cMun_G07", "3106201"}}, {}}},
-      {"TqelNFeGG07_2", {{{"UF_G09", "SP"}, {"cMun_G07", "3106200"}}, {}}},
-      {"TqelNFeGI08", {{{"CFOP_I08", "2102"}}, {}}},
-      {"TqelNFeGI08_1", {{{"tpNF_B11", "0"}}, {}}},
-      {"TqelNFeGI08_2", {{{"CFOP_I08", "7101"}}, {}}},
-      {"TqelNFeGI08_3", {{{"CFOP_I08", "5102"}}, {}}},
-      {"TqelNFeGI08_4", {{{"CFOP_I08", "1102"}}, {}}},
-      {"TqelNFeGI08_5", {{{"UF_E12", "SP"}, {"cMun_E10", "3550308"}}, {}}},
-      {"TqelNFeGI08_7", {{{"CFOP_I08", "3102"}}, {}}},
-      {"TqelNFeGI08_8", {{{"CFOP_I08", "7101"}}, {}}},
-      {"TqelNFeGN12", {{{"CFOP_I08", "7101"}}, {}}},
-      {"TqelNFeGI01", {.quebra = {}, .passa = {}, .antesQuebra = declaracoes(101, 1), .antesPassa = declaracoes(100, 1)}},
-      {"TqelNFeGI18", {.quebra = {}, .passa = {}, .antesQuebra = declaracoes(1, 101), .antesPassa = declaracoes(1, 100)}},
-      {"TqelNFeGY01", {.quebra = {}, .passa = {}, .antesQuebra = duplicatas(121), .antesPassa = duplicatas(120)}},
-      {"TqelNFeGX04", {{{"CNPJ_X04", "99888777000101"}}, {}}},
-      {"TqelNFeGX05", {{{"CNPJ_X04", ""}, {"CPF_X05", "12345678900"}}, {{"CNPJ_X04", ""}, {"CPF_X05", "12345678909"}}}},
-      {"TqelNFeGX07", {{{"UF_X10", ""}}, {}}},
-      {"TqelNFeGX17", {{{"cMunFG_X17", "3556207"}, {"vServ_X12", "10.00"}}, {}}},
-  };
-  return tabela;
-}
-
-// The same break for every totals rule: 0.51 (0.50 tolerance) or 1.01 (1.00)
-// more than the items add up to; the bound passes.
-struct CasoTotal {
-  const char* total;
-  const char* quebra1;  // tolerance 1.00
-  const char* passa1;
-  const char* quebra05;  // tolerance 0.50
-  const char* passa05;
-};
-const std::map<std::string, CasoTotal, std::less<>> kTotais = {
-    {"GW03", {"vBC_W03", "301.01", "301.00", "300.51", "300.50"}},
-    {"GW04", {"vICMS_W04", "37.01", "37.00", "36.51", "36.50"}},
-    {"GW05", {"vBCST_W05", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW06", {"vST_W06", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW07", {"vProd_W07", "301.01", "301.00", "300.51", "300.50"}},
-    {"GW09", {"vSeg_W09", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW10", {"vDesc_W10", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW11", {"vII_W11", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW12", {"vIPI_W12", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW13", {"vPIS_W13", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW14", {"vCOFINS_W14", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW15", {"vOutro_W15", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW18", {"vServ_W18", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW19", {"vBC_W19", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW20", {"vISS_W20", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW21", {"vPIS_W21", "1.01", "1.00", "0.51", "0.50"}},
-    {"GW22", {"vCOFINS_W22", "1.01", "1.00", "0.51", "0.50"}},
-};
-
-std::optional<Caso> casoDe(std::string_view classe) {
-  if (const auto achado = casos().find(classe); achado != casos().end()) return achado->second;
-  std::string_view id = classe.substr(7);
-  const bool nota2012 = id.ends_with("_NT003_2012");
-  if (nota2012) id.remove_suffix(11);
-  if (id == "GW08") {
-    // Exact in the 2012 note; 1.00 in manual 4.0.
-    if (nota2012) return Caso{{{"vFrete_W08", "0.01"}}, {{"vFrete_W08", "0.00"}}};
-    return Caso{{{"vFrete_W08", "1.01"}}, {{"vFrete_W08", "1.00"}}};
-  }
-  if (const auto total = kTotais.find(id); total != kTotais.end()) {
-    const CasoTotal& c = total->second;
-    // Layout 3.10 writes the ISSQN totals only with the service date: the
-    // bound is shown in the other tables.
-    const bool issqn = id == "GW18" || id == "GW19" || id == "GW20" || id == "GW21" || id == "GW22";
-    if (nota2012 && issqn) return Caso{{{c.total, c.quebra05}}, {}};
-    return nota2012 ? Caso{{{c.total, c.quebra05}}, {{c.total, c.passa05}}}
-                    : Caso{{{c.total, c.quebra1}}, {{c.total, c.passa1}}};
-  }
-  return std::nullopt;
-}
+using namespace test;
 
 // The entries of the three tables whose class these catalogues hold.
 struct Entrada {
@@ -296,37 +42,6 @@ std::vector<Entrada> entradasDoCatalogo() {
   }
   return entradas;
 }
-
-class CatalogueRunner : public ::testing::Test {
- protected:
-  void SetUp() override { root = test::useFreshDataRoot(); }
-
-  // Types the valid NF-e with the changes, saves it with the rules off and
-  // runs the entry alone: the refusal's text, or empty.
-  std::string executar(TVersaoManual tabela, const RuleEntry& entrada, const std::vector<test::Valor>& campos,
-                       const Digitar& antes, const Depois& depois, std::string* xml = nullptr) {
-    test::RelogioFixo relogio(test::momentoDaTabela(tabela));
-    TqelNFeDataSets ds;
-    test::usarTabela(ds, tabela);
-    test::digitarNFeValida(ds, tabela);
-    if (antes) antes(ds, tabela);
-    test::set(ds, std::span<const test::Valor>(campos));
-    ds.Salvar();
-    if (xml) *xml = ds.LoteNFe().back();
-    if (depois) depois(ds.DataSetRegras());
-    TqelControllerRulesNFe controlador;
-    controlador.SetDataSet(&ds.DataSetRegras());
-    controlador.SetVersaoEsquema(test::versaoDaTabela(tabela));
-    try {
-      controlador.Executar(std::span<const RuleEntry>(&entrada, 1));
-    } catch (const EqelNFeRuleException& e) {
-      return e.what();
-    }
-    return {};
-  }
-
-  std::filesystem::path root;
-};
 
 // Classes without a case row: none may be left.
 const std::set<std::string_view> kSemCaso = {};
@@ -348,9 +63,11 @@ TEST_F(CatalogueRunner, EveryEntryRefusesItsBreakAndPassesItsBound) {
                                  std::string(entrada.Mensagem) + ".\r\nVerifique o Campo: " +
                                  std::string(entrada.FieldName);
     try {
-      EXPECT_EQ(executar(tabela, entrada, caso->quebra, caso->antesQuebra, caso->depoisQuebra), esperado);
+      if (!caso->nuncaRecusa) {
+        EXPECT_EQ(executar(tabela, entrada, caso->quebra, caso->antesQuebra, caso->depoisQuebra), esperado);
+      }
       std::string xml;
-      EXPECT_EQ(executar(tabela, entrada, caso->passa, caso->antesPassa, {}, &xml), "");
+      EXPECT_EQ(executar(tabela, entrada, caso->passa, caso->antesPassa, caso->depoisPassa, &xml), "");
       EXPECT_EQ(test::validarInfNFe(xml, test::versaoDaTabela(tabela)), "");
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
@@ -358,18 +75,6 @@ TEST_F(CatalogueRunner, EveryEntryRefusesItsBreakAndPassesItsBound) {
   }
   std::set<std::string> esperados(kSemCaso.begin(), kSemCaso.end());
   EXPECT_EQ(semCaso, esperados);
-}
-
-const RuleEntry& entradaDe(TVersaoManual tabela, std::string_view classe) {
-  for (const RuleEntry& e : RuleTable(tabela)) {
-    if (e.Classe == classe) return e;
-  }
-  throw std::runtime_error("no entry " + std::string(classe));
-}
-
-std::string recusa(const RuleEntry& e) {
-  return "[" + std::string(e.Name) + "]: " + std::string(e.Codigo) + " - " + std::string(e.Mensagem) +
-         ".\r\nVerifique o Campo: " + std::string(e.FieldName);
 }
 
 TEST(CatalogueTexts, AsTheCatalogueWritesThem) {
@@ -392,8 +97,31 @@ TEST(CatalogueTexts, AsTheCatalogueWritesThem) {
       {vm50a, "TqelNFeGC10", "[GC10]: 272 - Rejeição: Código Município deo emitente: Dígito inválido.\r\nVerifique o Campo: cMun_C10"},
       {vm40, "TqelNFeGB26", "[GB25.2]: 451 - Rejeição: Processo de Emissão informado inválido.\r\nVerifique o Campo: procEmi_B26"},
       {vm50a, "TqelNFeGB26", "[GB25.2]: 451 - Rejeição: Processo de Emissão informado inválido.\r\nVerifique o Campo: procEmi_B26"},
+      {vm50, "TqelNFeGN16_NT005_2012",
+       "[GN16]: 663 -  Rejeição: Alíquota do ICMS com valor superior a 4 por cento na operação de saída interestadual "
+       "com produtos importados.\r\nVerifique o Campo: orig_N11"},
+      {vm40, "TqelNFeGB10a",
+       "[GB10a]: NT 2011.004 (Item 2.1) - Rejeição: Hora Saída (hSaiEnt_B10a) não pode ser informada sem sua "
+       "respectiva Data de Saída (dSaiEnt_B10).\r\nVerifique o Campo: hSaiEnt_B10a"},
+      {vm50, "TqelNFeGB25_3_NT003_2013",
+       "[GB25.3]: 678 - Rejeição: NF referenciada com UF diferente da NF-e complementar.\r\nVerifique o Campo: "
+       "retNFe_B13 ou cUF_B15"},
+      {vm50a, "TqelNFeGI08_120_NT005_2013",
+       "[GI08.20]: 597 - Rejeição: CFPO de importação e não informado dados de IPI.\r\nVerifique o Campo: "},
+      {vm50a, "TqelNFeGD01_2",
+       "[GD01.2]: 369 - Rejeição: Não informado o grupo avulsa na emissão pelo Fisco.\r\nVerifique o Campo: ProcEmi"},
+      {vm50a, "TqelNFeGB09_2",
+       "[GB09.2]: 703 - Rejeição: Data-Hora de Emissão posterior ao horário de recebimento .\r\nVerifique o Campo: "
+       "dhEmi_B09"},
+      {vm50a, "TqelNFeNA09_10_NT003_2015",
+       "[GNA09.10]: 697 - Rejeição: Alíquota interestadual do ICMS para produtos importados com origem diferente dos "
+       "previstos .\r\nVerifique o Campo: pICMSInter_NA09"},
   };
   for (const auto& c : cases) EXPECT_EQ(recusa(entradaDe(c.tabela, c.classe)), c.texto) << c.classe;
+  // Every class the tables name is in the program's registry.
+  for (TVersaoManual tabela : {vm40, vm50, vm50a}) {
+    for (const RuleEntry& e : RuleTable(tabela)) EXPECT_NE(ProgramRuleRegistry().Find(e.Classe), nullptr) << e.Classe;
+  }
   // Every entry of a class of this catalogue carries its values; Vusta has none.
   for (const RuleEntry& e : NormalisingRuleTable()) EXPECT_EQ(recusa(e), "[" + std::string(e.Name) + "]:  - .\r\nVerifique o Campo: ");
   EXPECT_EQ(entradaDe(vm40, "TqelNFeGW03").Codigo, "531");
@@ -431,14 +159,7 @@ TEST_F(CatalogueRunner, DecidedBehavioursAndTheClock) {
   }
 }
 
-// Item values spread over the open item and a third one.
-Digitar doisItens(std::vector<test::Valor> segundo, std::vector<test::Valor> terceiro) {
-  return [=](TqelNFeDataSets& ds, TVersaoManual t) {
-    test::set(ds, std::span<const test::Valor>(segundo));
-    test::digitarItem(ds, t, "3", "TIN-03", "0.00", "0.00", "0.00");
-    test::set(ds, std::span<const test::Valor>(terceiro));
-  };
-}
+
 
 TEST_F(CatalogueRunner, RulesThatLookAtEveryItem) {
   const struct {
@@ -532,12 +253,11 @@ TEST_F(CatalogueRunner, TheNormalisingRulesAdjustTheNFeBeforeItIsWritten) {
   EXPECT_EQ(xml.find("12345678000195"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<CPF>12345678909</CPF>"), std::string::npos) << xml;
 
-  // Off and on pl_006j, the version table refuses a class of the next catalogue.
+  // Off and on pl_006j, the whole version table runs and accepts the valid NF-e.
   ds.SetValidaRegrasNegocioVusta(false);
   ds.SetValidaRegrasNegocio(true);
   test::digitarNFeValida(ds, vm40);
-  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }),
-            "A regra de negócio TqelNFeGB10a não está disponível nesta versão.");
+  EXPECT_NO_THROW(ds.Salvar());
 }
 
 TEST_F(CatalogueRunner, OneExceptionSkipsBothRulesOfTheSameId) {

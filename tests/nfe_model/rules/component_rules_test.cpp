@@ -85,7 +85,8 @@ TEST_F(SaveRules, AVersionRefusalComesAfterTheNFeJoinedTheBatch) {
   ds.SetValidaRegrasNegocio(true);
   ds.SetLoteNFe({"<infNFe>anterior</infNFe>"});
   test::typeNFe(ds);
-  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }), "[]:  - .\r\nVerifique o Campo: ");
+  EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { ds.Salvar(); }),
+            "[GB06]: 765 - Rejeição: Lote só poderá conter NF-e ou NFC-e.\r\nVerifique o Campo: mod_B06");
   EXPECT_EQ(rules.ran, (std::vector<std::string>{"TqelNFeGA03", "TqelNFeGB06"}));
   EXPECT_EQ(ds.LoteNFe().size(), 2u);
   EXPECT_EQ(ds.State(), dsBrowse);
@@ -141,13 +142,15 @@ TEST_F(SaveRules, Layout400GetsARandomCodeThatIsNotTheInvoiceNumber) {
   EXPECT_GT(codigos.size(), 1u);
 }
 
-TEST_F(SaveRules, TheProgramRefusesATableWhoseRulesItDoesNotHaveYet) {
+// The program holds every class of its tables: an NF-e of a past month is
+// refused by the table's date rule, not for a missing class.
+TEST_F(SaveRules, TheProgramRunsItsWholeTable) {
   TqelNFeDataSets programa;
   test::useBaseLayout(programa, pl_006j);
   programa.SetValidaRegrasNegocio(true);
   test::typeNFe(programa);
   EXPECT_EQ(test::failure<EqelNFeRuleException>([&] { programa.Salvar(); }),
-            "A regra de negócio TqelNFeGB10a não está disponível nesta versão.");
+            "[GB09.1]: 228 - Rejeição: Data de Emissão muito atrasada.\r\nVerifique o Campo: dEmi_B09");
 }
 
 }  // namespace
