@@ -299,9 +299,10 @@ void TFrmpendentes::connectEvents() {
   btncopiar.OnClick = [this] { btncopiarClick(); };
   btnjuntar.OnClick = [this] { btnjuntarClick(); };
   btnarqped.OnClick = [this] { btnarqpedClick(); };
+  btnrestaura.OnClick = [this] { btnrestauraClick(); };
   // Listings and files come with their own windows.
   for (forms::Button* later :
-       {&btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq})
+       {&btnlistorc, &btnlistaorca, &BitBtn8, &btnarq})
     later->OnClick = [this] { notYet(); };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
     grid->OnDblClick = [this] {

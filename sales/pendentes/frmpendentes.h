@@ -278,6 +278,7 @@ class TFrmpendentes : public forms::Form {
   void btncopiarClick();
   void btnjuntarClick();
   void btnarqpedClick();
+  void btnrestauraClick();
 
   // The search the "Pesquisa" button and Enter run in the current mode.
   void pesquisa();
