@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/delivery_hooks.h"
 #include "core/invoice_hooks.h"
 #include "core/purchase_hooks.h"
 #include "core/supplier_hooks.h"
@@ -387,6 +388,10 @@ struct Session {
     std::function<void(const SlipPrint&)> boleto4;
     std::function<void(const DuplicataPrint&)> dppadrao;
     std::function<void(const CollectionPrint&)> cobranca;
+    // The deliveries control's "Listagem" (core/delivery_hooks.h), previewed
+    // modally. Installed by the reports subsystem; empty: "Listagem" says the
+    // window is not available yet.
+    std::function<void(const DeliveryConferencePrint&)> acerto2;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
