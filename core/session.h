@@ -15,6 +15,7 @@
 #include "core/delivery_hooks.h"
 #include "core/invoice_hooks.h"
 #include "core/purchase_hooks.h"
+#include "core/quote_report_hooks.h"
 #include "core/supplier_hooks.h"
 #include "platform/base/decimal.h"
 
@@ -392,6 +393,14 @@ struct Session {
     // modally. Installed by the reports subsystem; empty: "Listagem" says the
     // window is not available yet.
     std::function<void(const DeliveryConferencePrint&)> acerto2;
+    // The pending-quotes hub's "Lista Orç." (listaorca), "Listagem"
+    // (Orcamentos) and "Totalizar" (relitenspend, previcompra), requests in
+    // core/quote_report_hooks.h, each previewed modally. Installed by the
+    // reports subsystem; empty: the button says the window is not available yet.
+    std::function<void(const QuoteListingPrint&)> listaorca;
+    std::function<void(const QuoteListingPrint&)> Orcamentos;
+    std::function<void(const QuoteItemsTotalsPrint&)> relitenspend;
+    std::function<void(const PendingByMonthPrint&)> previcompra;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

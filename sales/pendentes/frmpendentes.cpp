@@ -300,14 +300,13 @@ void TFrmpendentes::connectEvents() {
   btnjuntar.OnClick = [this] { btnjuntarClick(); };
   btnarqped.OnClick = [this] { btnarqpedClick(); };
   btnrestaura.OnClick = [this] { btnrestauraClick(); };
-  // Listings and files come with their own windows.
-  for (forms::Button* later :
-       {&btnlistorc, &btnlistaorca, &BitBtn8, &btnarq})
-    later->OnClick = [this] { notYet(); };
+  // The stock file comes with its own window.
+  btnlistorc.OnClick = [this] { btnlistorcClick(); };
+  btnlistaorca.OnClick = [this] { btnlistaorcaClick(); };
+  BitBtn8.OnClick = [this] { BitBtn8Click(); };
+  btnarq.OnClick = [this] { notYet(); };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
-    grid->OnDblClick = [this] {
-      if (!purchases()) notYet();
-    };
+    grid->OnDblClick = [this, grid] { printQuote(grid == &DBGrid1); };
 
   // The function keys obey their buttons and radios as a click would.
   F2.OnExecute = [this] {
