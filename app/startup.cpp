@@ -50,6 +50,7 @@
 #include "registrations/purchases/frmimpcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
+#include "sales/entrega/formentrega.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
@@ -158,6 +159,7 @@ Program::Program(forms::Application& app)
   registrations::installProductWindows(s);
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
+  sales::installDeliveriesControl(s);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);

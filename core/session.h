@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/delivery_hooks.h"
 #include "core/invoice_hooks.h"
 #include "core/purchase_hooks.h"
+#include "core/quote_report_hooks.h"
 #include "core/supplier_hooks.h"
 #include "platform/base/decimal.h"
 
@@ -408,6 +410,18 @@ struct Session {
     // Installed by the reports subsystem; empty: not available yet.
     std::function<void(const InvoiceListingRequest&)> relnotas;
     std::function<void(const InvoiceListingRequest&)> somast;
+    // The deliveries control's "Listagem" (core/delivery_hooks.h), previewed
+    // modally. Installed by the reports subsystem; empty: "Listagem" says the
+    // window is not available yet.
+    std::function<void(const DeliveryConferencePrint&)> acerto2;
+    // The pending-quotes hub's "Lista Orç." (listaorca), "Listagem"
+    // (Orcamentos) and "Totalizar" (relitenspend, previcompra), requests in
+    // core/quote_report_hooks.h, each previewed modally. Installed by the
+    // reports subsystem; empty: the button says the window is not available yet.
+    std::function<void(const QuoteListingPrint&)> listaorca;
+    std::function<void(const QuoteListingPrint&)> Orcamentos;
+    std::function<void(const QuoteItemsTotalsPrint&)> relitenspend;
+    std::function<void(const PendingByMonthPrint&)> previcompra;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -2,12 +2,11 @@
 // operations run over (abreqpro) and the restore of prices from a backup
 // copy of the database, which is opened with the configured credentials and
 // only read.
-#include <filesystem>
 #include <set>
 
+#include "core/data/backup_open.h"
 #include "core/data/conexao.h"
 #include "platform/db/database.h"
-#include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -90,21 +89,8 @@ void TFormproduto::BitBtn16Click() {
 }
 
 bool TFormproduto::openBackup(const std::string& path) {
-  namespace fs = std::filesystem;
-  db::Database& backup = dm().bkdb;
-  backup.close();
-  backup.setDatabaseName(path);
-  const std::string target = db::Database::resolveName(path);
-  const bool local = target.find(':') == std::string::npos || target.front() == '/';
-  std::error_code ec;
-  if (local && !fs::is_regular_file(target, ec)) {
-    session.app.dialogs().message("Arquivo de backup não encontrado: " + path);
-    return false;
-  }
-  try {
-    backup.open();
-  } catch (const db::DbError&) {
-    session.app.dialogs().message("O arquivo de backup não é um banco de dados que o sistema consiga abrir: " + path);
+  if (const std::optional<std::string> refusal = core::openBackupDatabase(dm().bkdb, path)) {
+    session.app.dialogs().message(*refusal);
     return false;
   }
   return true;

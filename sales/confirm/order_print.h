@@ -34,6 +34,10 @@ struct OrderPrint {
   // A reprint declared a copy of a sold order: the caption of the full orders
   // then names the cash window's copied sale (Session::finance.qvia2).
   bool copy = false;
+  // The logo the full-page quote prints, named by the pending-quotes hub's
+  // print (a Windows path, loaded only when it is a picture); empty: the
+  // document's company logo, with its message when missing.
+  std::string logo;
   PrintRow header;
   // The printed lines: every line but the suppressed ones, with their product,
   // brand, group, sub-group and control, in delivery and print order.

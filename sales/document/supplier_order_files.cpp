@@ -7,6 +7,7 @@
 
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
+#include "platform/db/dataset.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::sales {
@@ -31,6 +32,12 @@ std::optional<std::string> otherDocument(const std::filesystem::path& fi7, const
 }
 
 }  // namespace
+
+std::string companyAccountingCode(db::DataSet& empresa) {
+  if (!empresa.active() || empresa.isEmpty()) return {};
+  db::Field* f = empresa.findField("CODCONTABILIDADE");
+  return f ? f->asString() : std::string();
+}
 
 void writeSupplierOrderFiles(db::Transaction& tr, forms::Dialogs& dialogs, std::int64_t codigo,
                              const std::string& codcontabilidade, std::string_view folder, DiscountSign sign) {

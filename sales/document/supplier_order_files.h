@@ -8,6 +8,7 @@
 #include "sales/document/supplier_order.h"
 
 namespace lumenar::db {
+class DataSet;
 class Transaction;
 }
 namespace lumenar::forms {
@@ -20,6 +21,10 @@ namespace lumenar::sales {
 // under the data root and created when missing. The document is read as
 // stored. An FI7 file of another document is replaced only when the user
 // says so.
+// The logged company's accounting code from the data module's company list
+// (current on the logged company); "" when the list is closed or empty.
+std::string companyAccountingCode(db::DataSet& empresa);
+
 void writeSupplierOrderFiles(db::Transaction& tr, forms::Dialogs& dialogs, std::int64_t codigo,
                              const std::string& codcontabilidade, std::string_view folder, DiscountSign sign);
 

@@ -104,7 +104,10 @@ void installPedido3Header(report::Report& r, PrintContext& c) {
     validityLine(ev["validadeorcaPedido3TXT"], ValidityStyle::Order, ev, c);
     r.element("linha3").visible = c.config("O052") == "S";
     icmsColumn(r, c, "icms3", "licms3", "nmarca3", "Emb/Crt");
-    companyLogo(ev["logoped3"], integer(c.header(), "EMPRESA"), ev, c);
+    if (c.order.logo.empty())
+      companyLogo(ev["logoped3"], integer(c.header(), "EMPRESA"), ev, c);
+    else
+      ev["logoped3"].visible = loadPicture(ev["logoped3"], c.order.logo);
   });
   r.onBeforePrint("RLBand16", [&c](report::PrintEvent& ev) {
     deliveryGroup(ev, c, "vngrupo3", c.config("O001") == "S" && c.vo() != "O", true);

@@ -299,14 +299,14 @@ void TFrmpendentes::connectEvents() {
   btncopiar.OnClick = [this] { btncopiarClick(); };
   btnjuntar.OnClick = [this] { btnjuntarClick(); };
   btnarqped.OnClick = [this] { btnarqpedClick(); };
-  // Listings and files come with their own windows.
-  for (forms::Button* later :
-       {&btnrestaura, &btnlistorc, &btnlistaorca, &BitBtn8, &btnarq})
-    later->OnClick = [this] { notYet(); };
+  btnrestaura.OnClick = [this] { btnrestauraClick(); };
+  // The stock file comes with its own window.
+  btnlistorc.OnClick = [this] { btnlistorcClick(); };
+  btnlistaorca.OnClick = [this] { btnlistaorcaClick(); };
+  BitBtn8.OnClick = [this] { BitBtn8Click(); };
+  btnarq.OnClick = [this] { notYet(); };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
-    grid->OnDblClick = [this] {
-      if (!purchases()) notYet();
-    };
+    grid->OnDblClick = [this, grid] { printQuote(grid == &DBGrid1); };
 
   // The function keys obey their buttons and radios as a click would.
   F2.OnExecute = [this] {

@@ -278,6 +278,12 @@ class TFrmpendentes : public forms::Form {
   void btncopiarClick();
   void btnjuntarClick();
   void btnarqpedClick();
+  void btnrestauraClick();
+  // The selected sale document on the full-page quote layout.
+  void printQuote(bool fromGeral);
+  void btnlistorcClick();    // "Lista Orç."
+  void btnlistaorcaClick();  // "Listagem"
+  void BitBtn8Click();       // "Totalizar"
 
   // The search the "Pesquisa" button and Enter run in the current mode.
   void pesquisa();
@@ -310,6 +316,10 @@ class TFrmpendentes : public forms::Form {
   void newDocument();
   void newServiceOrder();
   void notYet();
+  // The search fields for a listing; nothing when a date is not one (told).
+  std::optional<QuoteSearch> listingFields();
+  // The document becomes a quote under a row lock; false when it is gone or held (told).
+  bool turnIntoQuote(std::int64_t codigo);
   void rowColour(const forms::GridRow& row, forms::CellStyle& style);
   // "Geral": insert, delete and renumber by number.
   void geralInclui();

@@ -10,14 +10,6 @@
 
 namespace lumenar::sales {
 
-namespace {
-std::string companyAccountingCode(core::Tconexao& dm) {
-  if (!dm.empresa.active() || dm.empresa.isEmpty()) return {};
-  db::Field* f = dm.empresa.findField("CODCONTABILIDADE");
-  return f ? f->asString() : std::string();
-}
-}  // namespace
-
 void TFrmpendentes::btnarqpedClick() {
   const std::int64_t codigo = qorcamentoCODIGO();
   if (codigo == 0) {
@@ -25,7 +17,7 @@ void TFrmpendentes::btnarqpedClick() {
     return;
   }
   writeSupplierOrderFiles(session.conexao.IB_TVKTAB, session.app.dialogs(), codigo,
-                          companyAccountingCode(session.conexao), "c:\\pedidos", DiscountSign::Negated);
+                          companyAccountingCode(session.conexao.empresa), "c:\\pedidos", DiscountSign::Negated);
 }
 
 }  // namespace lumenar::sales

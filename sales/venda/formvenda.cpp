@@ -149,6 +149,7 @@ void TFormvenda::connectEvents() {
   btpadraoobs.OnClick = [this] { btpadraoobsClick(); };
   btdefineitem.OnClick = [this] { btdefineitemClick(); };
   btestoque.OnClick = [this] { btestoqueClick(); };
+  BitBtn7.OnClick = [this] { BitBtn7Click(); };
   bt11.OnClick = [this] { bt11Click(); };
   btf6.OnClick = [this] { btnimppedClick(); };
 

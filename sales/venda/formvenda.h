@@ -220,6 +220,7 @@ class TFormvenda : public forms::Form {
   forms::DBEdit dbtotalliq{*this, "dbtotalliq"};
   forms::Label pvda{*this, "pvda"};             // the order's margin
   forms::BitBtn btestoque{*this, "btestoque"};  // the stock of every line recounted
+  forms::BitBtn BitBtn7{*this, "BitBtn7"};      // "Gerar arquivo texto": the supplier's order files
 
   forms::ActionList teclas{*this, "teclas"};
   forms::Action F2{teclas, "F2"}, F3{teclas, "F3"}, F4{teclas, "F4"}, F5{teclas, "F5"}, F6{teclas, "F6"},
@@ -290,6 +291,7 @@ class TFormvenda : public forms::Form {
   void btpadraoobsClick();
   void btdefineitemClick();
   void btestoqueClick();
+  void BitBtn7Click();
   void lcondpagtoClick();
   void lvendedorClick();
   void lbtranspClick();

@@ -50,6 +50,9 @@ void TFormvenda::layout() {
   btestoque.setCaption("Estoque");
   btestoque.setHint("Verifica saldo em estoque dos itens selecionados");
   btestoque.setBounds(616, 360, 70, 27);
+  BitBtn7.setCaption("Gerar arquivo texto");
+  BitBtn7.setHint("Gera os arquivos do pedido para o sistema de pedidos do fornecedor");
+  BitBtn7.setBounds(690, 360, 104, 27);
   Edit1.setBounds(732, 363, 56, kBox);
   Edit1.setPasswordChar(U'*');
   Edit1.setVisible(false);

@@ -1,13 +1,16 @@
 // The sales window's shell: activation by the user's rights, the keys, the
 // header's radios and boxes, the notes group, abandon and close.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/paths.h"
 #include "platform/db/value.h"
 #include "platform/forms/application.h"
 #include "platform/forms/picture.h"
 #include "sales/pendentes/quote_search.h"
 #include "tests/sales/venda_fixture.h"
+#include "tests/support/read_file.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::sales::test {
@@ -376,6 +379,36 @@ TEST_F(VendaTest, TheHubOpensANewDocumentWithoutWaitingAndAnOpenedOneModally) {
   session.editors.venda(false);
   EXPECT_EQ(modal, std::vector<bool>{true});
   EXPECT_TRUE(session.sales.vendaVisible && !session.sales.vendaVisible());
+}
+
+// "Gerar arquivo texto" writes the document as stored, at the drive root,
+// with its discounts unsigned; the hub's list is left as it was.
+TEST_F(VendaTest, TheSupplierFilesOfTheOpenDocument) {
+  namespace fs = std::filesystem;
+  const fs::path fi7 = mapPath("c:\\FI7500.txt"), fi8 = mapPath("c:\\FI8500.txt");
+  fs::remove(fi7);
+  fs::remove(fi8);
+  TFormvenda& w = open();
+  EXPECT_EQ(w.BitBtn7.caption(), "Gerar arquivo texto");
+  dialogs.expectMessage("Cliente sem código WEB do fornecedor");
+  ASSERT_TRUE(w.BitBtn7.userClick());
+  EXPECT_FALSE(fs::exists(fi7));
+
+  setOrder("fatdir=77, desc1=5.5, emissao='2025-01-10'");
+  conexao.IB_TVKTAB.commitRetaining();
+  headerField("DESC1").setAsString("9");  // typed, not posted: not written
+  openQuery(hub->qorcamento, singleDocument(kOtherOrder, std::nullopt));
+  dialogs.expectMessage("Arquivo gerado em " + fi7.string() + " e " + fi8.string());
+  ASSERT_TRUE(w.BitBtn7.userClick());
+  const std::string header = lumenar::test::readFile(fi7);
+  ASSERT_EQ(header.size(), 341u);
+  EXPECT_EQ(header.substr(0, 12), "0019  000500");
+  EXPECT_EQ(header.substr(309, 30), "05.5000.0000.0000.0000.0000.00");
+  EXPECT_EQ(header.substr(34, 6), "000077");
+  const std::string lines = lumenar::test::readFile(fi8);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+  EXPECT_EQ(lines.substr(0, 28), "0022  000500" + std::string(14, ' ') + "01");
+  EXPECT_EQ(hub->qorcamento.fieldByName("CODIGO").asInt64(), kOtherOrder);
 }
 
 }  // namespace
