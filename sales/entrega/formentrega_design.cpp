@@ -4,6 +4,18 @@
 
 namespace lumenar::sales {
 
+namespace {
+
+forms::GridColumn deliveryColumn(std::string field, std::string title, int width) {
+  forms::GridColumn c;
+  c.fieldName = std::move(field);
+  c.title = std::move(title);
+  c.width = width;
+  return c;
+}
+
+}  // namespace
+
 void TFormentrega::layout() {
   setCaption("Controle de Entregas");
   setBounds(18, 190, 800, 415);
@@ -53,21 +65,21 @@ void TFormentrega::layoutHalf(Half& half, int left) {
   half.gridlista.setBounds(2, 68, 380, 250);
   half.gridlista.setDataSource(&half.dlista);
   half.gridlista.setRowSelect(true);
-  half.gridlista.setColumns({{"SELECIONA", "Selecionado", 70},
-                             {"PEDIDO", "Pedido", 56},
-                             {"TVO", "VD", 24},
-                             {"NOME", "Cliente", 112},
-                             {"EMISSAO", "Dt.Emissão", 70}});
+  half.gridlista.setColumns({deliveryColumn("SELECIONA", "Selecionado", 70),
+                             deliveryColumn("PEDIDO", "Pedido", 56),
+                             deliveryColumn("TVO", "VD", 24),
+                             deliveryColumn("NOME", "Cliente", 112),
+                             deliveryColumn("EMISSAO", "Dt.Emissão", 70)});
   half.griditens.setBounds(2, 2, 380, 316);
   half.griditens.setDataSource(&half.ditens);
   half.griditens.setRowSelect(true);
-  half.griditens.setColumns({{"QTDE", "Qtde", 50},
-                             {"UNIDADE", "Un", 28},
-                             {"UNITARIO", "Unitário", 60},
-                             {"TOTAL", "Total", 60},
-                             {"NOME", "Descrição", 150},
-                             {"PRODUTO", "CodPro", 50},
-                             {"NOME1", "Marca", 80}});
+  half.griditens.setColumns({deliveryColumn("QTDE", "Qtde", 50),
+                             deliveryColumn("UNIDADE", "Un", 28),
+                             deliveryColumn("UNITARIO", "Unitário", 60),
+                             deliveryColumn("TOTAL", "Total", 60),
+                             deliveryColumn("NOME", "Descrição", 150),
+                             deliveryColumn("PRODUTO", "CodPro", 50),
+                             deliveryColumn("NOME1", "Marca", 80)});
 }
 
 }  // namespace lumenar::sales

@@ -42,7 +42,9 @@ class HubPrintTest : public HubActionsTest {
   void doubleClick(bool geral) {
     use(false, [&](TFrmpendentes& h) {
       listAndSelect(h, 2001);
-      if (geral) ASSERT_TRUE(h.pgorcamentos.userSelectPage(h.tsgeral));
+      if (geral) {
+        ASSERT_TRUE(h.pgorcamentos.userSelectPage(h.tsgeral));
+      }
       forms::DBGrid& grid = geral ? h.DBGrid1 : h.orcpend;
       ASSERT_TRUE(grid.userDblClickRow(0));
       if (geral) {
