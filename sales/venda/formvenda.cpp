@@ -128,6 +128,7 @@ void TFormvenda::connectEvents() {
   btordem.OnClick = [this] { btordemClick(); };
   pgobsped.OnChange = [this] { pgobspedChange(); };
   btlocalizar.OnClick = [this] { btlocalizarClick(); };
+  btvolume.OnClick = [this] { btvolumeClick(); };
   pesqcod.OnEnter = [this] { pesqcodEnter(); };
   pesqcod.OnClick = [this] { pesqpro.setFocus(); };
   lcondpagto.OnClick = [this] { lcondpagtoClick(); };

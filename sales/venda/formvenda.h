@@ -189,6 +189,7 @@ class TFormvenda : public forms::Form {
   forms::DBCheckBox dbdestacafrete{tsfrete, "dbdestacafrete"};
   forms::Label lvalorfrete{tsfrete, "lvalorfrete"};
   forms::DBEdit dbvalorfrete{tsfrete, "dbvalorfrete"};
+  forms::Button btvolume{tsfrete, "btvolume"};  // "Volume": the carrier's label
   forms::DBEdit dbpastaimagem{tsimagem, "dbpastaimagem"};
   forms::Button btlocalizar{tsimagem, "btlocalizar"};  // "Localizar arquivo"
   forms::Image imagem{tsimagem, "imagem"};
@@ -253,6 +254,8 @@ class TFormvenda : public forms::Form {
   // The "Vda APP" memo's order into the open quote; false when it was refused.
   bool importAppOrder();
   void vimppedvda();
+  // "Volume": the quote's weights, cubic metres, volumes and pieces to the carrier's label.
+  void btvolumeClick();
   void btnimppedClick();
   // The last vimppedvda went through to its print: a sale posted or a quote logged.
   bool confirmed() const { return confirmed_; }
