@@ -129,6 +129,13 @@ void TFormvenda::connectEvents() {
   pgobsped.OnChange = [this] { pgobspedChange(); };
   btlocalizar.OnClick = [this] { btlocalizarClick(); };
   btvolume.OnClick = [this] { btvolumeClick(); };
+  btentregas.OnClick = [this] { btentregasClick(); };
+  btaviso.OnClick = [this] { btavisoClick(); };
+  dbentregar.OnDblClick = [this] { dbentregarDblClick(); };
+  dbaguardar.OnDblClick = [this] { dbaguardarDblClick(); };
+  pgentrega.OnChange = [this] { pgentregaChange(); };
+  dbdep.OnDblClick = [this] { dbdepDblClick(); };
+  dbdep.OnTitleClick = [this](const forms::GridColumn& column) { dbdepTitleClick(column); };
   pesqcod.OnEnter = [this] { pesqcodEnter(); };
   pesqcod.OnClick = [this] { pesqpro.setFocus(); };
   lcondpagto.OnClick = [this] { lcondpagtoClick(); };

@@ -30,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/layout/whole_number_edit.h"
 #include "core/session.h"
@@ -119,6 +121,9 @@ class TFormvenda : public forms::Form {
   forms::DBEdit dbdesconto{*this, "dbdesconto"};
   // Under the operation radio: the current line takes the radio's letter.
   forms::Button btdefineitem{*this, "btdefineitem"};
+  // Beside it: every line or the current one to deliver, or to wait for the arrival notice.
+  forms::Button btentregas{*this, "btentregas"};
+  forms::Button btaviso{*this, "btaviso"};
   forms::Label lfone{*this, "lfone"};  // the client's phone
   forms::Edit Edit1{*this, "Edit1"};   // hidden password box of later checks
 
@@ -170,6 +175,16 @@ class TFormvenda : public forms::Form {
   forms::Label lordermimp{tsordem, "lordermimp"};
   forms::ComboBox ordermimp{tsordem, "ordermimp"};
   forms::Button btordem{tsordem, "btordem"};
+  // "Entregar": the lines by delivery letter, one sub-tab each.
+  forms::PageControl pgentrega{tsentregar, "pgentrega"};
+  forms::TabSheet tsentrega{pgentrega, "tsentrega"};
+  forms::TabSheet tsaviso{pgentrega, "tsaviso"};
+  forms::TabSheet tsretira{pgentrega, "tsretira"};
+  forms::DBGrid dbentregar{tsentrega, "dbentregar"};
+  forms::DBGrid dbaguardar{tsaviso, "dbaguardar"};
+  forms::DBGrid dbretira{tsretira, "dbretira"};
+  // "Dep.": the deposit mark of each line.
+  forms::DBGrid dbdep{tsdep, "dbdep"};
 
   // "F9-Observações".
   forms::GroupBox gbobs{*this, "gbobs"};
@@ -294,6 +309,14 @@ class TFormvenda : public forms::Form {
   void btdefineitemClick();
   void btestoqueClick();
   void lcondpagtoClick();
+  // Delivery and deposit marks.
+  void btentregasClick();
+  void btavisoClick();
+  void dbentregarDblClick();
+  void dbaguardarDblClick();
+  void pgentregaChange();
+  void dbdepDblClick();
+  void dbdepTitleClick(const forms::GridColumn& column);
   void lvendedorClick();
   void lbtranspClick();
   void F10Execute();
@@ -304,6 +327,7 @@ class TFormvenda : public forms::Form {
   void layoutHeader();
   void layoutItems();
   void layoutLineTabs();
+  void layoutMarks();
   void layoutNotes();
   void layoutInstalments();
   void bindData();
@@ -345,6 +369,13 @@ class TFormvenda : public forms::Form {
   void splitLine(const Decimal& kept);
   std::int64_t lineCompany();
   void showNotAvailable();
+  // "Definir <mark> em todos os itens ?": Yes gives allLines, No the current
+  // line's condition; empty when there is no current line to mark.
+  std::string markScope(std::string_view mark, std::string_view allLines);
+  // An update of this quote's lines (its :vorca bound here); the list is
+  // reopened on its row, within the delivery sub-tab shown. False when refused.
+  bool updateLines(const std::string& sql, std::vector<std::pair<std::string, db::Value>> params);
+  void reopenShownItems();
   // The user's right to sell on a price table.
   Right rightOn(int table);
   // Re-prices the lines of the header on a table, with an interest in the

@@ -106,6 +106,10 @@ void TFormvenda::pgitensChange() {
     const std::string order = userFlag("O047");
     const char c = order.empty() ? ' ' : order.front();
     ordermimp.setItemIndex(c >= '1' && c <= '4' ? c - '1' : 4);
+  } else if (page == &tsentregar) {
+    core::postPending(dm.itensorcamento);
+    pgentrega.setActivePage(&tsentrega);
+    reopenShownItems();
   } else if (page == &tsdep || page == &tsleg) {
     core::postPending(dm.itensorcamento);
     openItems(sales.vordemitens);
