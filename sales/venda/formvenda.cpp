@@ -130,6 +130,8 @@ void TFormvenda::connectEvents() {
   btlocalizar.OnClick = [this] { btlocalizarClick(); };
   btvolume.OnClick = [this] { btvolumeClick(); };
   btentregas.OnClick = [this] { btentregasClick(); };
+  btescolheitem.OnClick = [this] { btescolheitemClick(); };
+  btcriaorca.OnClick = [this] { btcriaorcaClick(); };
   btaviso.OnClick = [this] { btavisoClick(); };
   dbentregar.OnDblClick = [this] { dbentregarDblClick(); };
   dbaguardar.OnDblClick = [this] { dbaguardarDblClick(); };

@@ -183,6 +183,11 @@ class TFormvenda : public forms::Form {
   forms::DBGrid dbentregar{tsentrega, "dbentregar"};
   forms::DBGrid dbaguardar{tsaviso, "dbaguardar"};
   forms::DBGrid dbretira{tsretira, "dbretira"};
+  // "Trocar": the current line's product replaced, or the quote copied in a brand.
+  forms::Button btescolheitem{tstrocar, "btescolheitem"};
+  forms::Label lmarcatroca{tstrocar, "lmarcatroca"};
+  forms::DBLookupComboBox cbmarca{tstrocar, "cbmarca"};
+  forms::Button btcriaorca{tstrocar, "btcriaorca"};
   // "Dep.": the deposit mark of each line.
   forms::DBGrid dbdep{tsdep, "dbdep"};
 
@@ -317,6 +322,9 @@ class TFormvenda : public forms::Form {
   void pgentregaChange();
   void dbdepDblClick();
   void dbdepTitleClick(const forms::GridColumn& column);
+  // "Trocar".
+  void btescolheitemClick();
+  void btcriaorcaClick();
   void lvendedorClick();
   void lbtranspClick();
   void F10Execute();

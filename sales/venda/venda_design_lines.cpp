@@ -88,8 +88,17 @@ void TFormvenda::layoutLineTabs() {
 
   layoutMarks();
 
-  // The brand swap, the points client, the group commission and the summary come later.
-  for (forms::TabSheet* later : {&tstrocar, &tsresumo, &tspontos, &tscomis}) {
+  button(btescolheitem, "Escolher item", "Troca o produto do item atual", 8, 12, 110);
+  lmarcatroca.setCaption("Marca");
+  lmarcatroca.setBounds(8, 48, 200, 13);
+  cbmarca.setBounds(8, 64, 200, 21);
+  cbmarca.setListSource(&session.conexao.ds_marca);
+  cbmarca.setKeyField("CODIGO");
+  cbmarca.setListField("NOME");
+  button(btcriaorca, "Criar orçamento", "Cria um orçamento com os produtos vinculados da marca escolhida", 212, 62, 120);
+
+  // The points client, the group commission and the summary come later.
+  for (forms::TabSheet* later : {&tsresumo, &tspontos, &tscomis}) {
     auto& note = later->add<forms::Label>("lnd" + later->name());
     note.setCaption(kFunctionNotAvailable);
     note.setBounds(12, 12, 560, 16);
