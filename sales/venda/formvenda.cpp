@@ -130,6 +130,8 @@ void TFormvenda::connectEvents() {
   btlocalizar.OnClick = [this] { btlocalizarClick(); };
   btvolume.OnClick = [this] { btvolumeClick(); };
   btentregas.OnClick = [this] { btentregasClick(); };
+  btaplicagrupo.OnClick = [this] { btaplicagrupoClick(); };
+  btsomar.OnClick = [this] { btsomarClick(); };
   btescolheitem.OnClick = [this] { btescolheitemClick(); };
   btcriaorca.OnClick = [this] { btcriaorcaClick(); };
   btaviso.OnClick = [this] { btavisoClick(); };

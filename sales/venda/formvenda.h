@@ -188,6 +188,15 @@ class TFormvenda : public forms::Form {
   forms::Label lmarcatroca{tstrocar, "lmarcatroca"};
   forms::DBLookupComboBox cbmarca{tstrocar, "cbmarca"};
   forms::Button btcriaorca{tstrocar, "btcriaorca"};
+  // "Comis.": the line's commission, applied to every line of its product group.
+  forms::Label lcomisproduto{tscomis, "lcomisproduto"};
+  forms::Label lcomisgrupo{tscomis, "lcomisgrupo"};
+  forms::Label lcomissaoitem{tscomis, "lcomissaoitem"};
+  forms::Edit edcomissaoitem{tscomis, "edcomissaoitem"};
+  forms::Button btaplicagrupo{tscomis, "btaplicagrupo"};
+  // "Resumo": cost, sale and purchase of the quote and their margins.
+  forms::Button btsomar{tsresumo, "btsomar"};
+  std::array<forms::Edit*, 9> resumo{};  // the boxes in kSummaryBoxes order
   // "Dep.": the deposit mark of each line.
   forms::DBGrid dbdep{tsdep, "dbdep"};
 
@@ -322,6 +331,8 @@ class TFormvenda : public forms::Form {
   void pgentregaChange();
   void dbdepDblClick();
   void dbdepTitleClick(const forms::GridColumn& column);
+  void btaplicagrupoClick();
+  void btsomarClick();
   // "Trocar".
   void btescolheitemClick();
   void btcriaorcaClick();
@@ -336,6 +347,9 @@ class TFormvenda : public forms::Form {
   void layoutItems();
   void layoutLineTabs();
   void layoutMarks();
+  void layoutCommissionSummary();
+  void showCommissionTab();
+  void clearSummary();
   void layoutNotes();
   void layoutInstalments();
   void bindData();

@@ -97,8 +97,10 @@ void TFormvenda::layoutLineTabs() {
   cbmarca.setListField("NOME");
   button(btcriaorca, "Criar orçamento", "Cria um orçamento com os produtos vinculados da marca escolhida", 212, 62, 120);
 
-  // The points client, the group commission and the summary come later.
-  for (forms::TabSheet* later : {&tsresumo, &tspontos, &tscomis}) {
+  layoutCommissionSummary();
+
+  // The points client comes later.
+  for (forms::TabSheet* later : {&tspontos}) {
     auto& note = later->add<forms::Label>("lnd" + later->name());
     note.setCaption(kFunctionNotAvailable);
     note.setBounds(12, 12, 560, 16);

@@ -99,9 +99,12 @@ void TFormvenda::pgitensChange() {
     if (userFlag("O020") != "S") {
       session.app.dialogs().message("Opção não permitida");
       pgitens.setActivePage(&tsitens);
+    } else {
+      clearSummary();
     }
   } else if (page == &tsobs || page == &tscomis) {
     openLine(code);
+    if (page == &tscomis) showCommissionTab();
   } else if (page == &tsordem) {
     const std::string order = userFlag("O047");
     const char c = order.empty() ? ' ' : order.front();
