@@ -30,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/layout/whole_number_edit.h"
 #include "core/session.h"
@@ -119,6 +121,9 @@ class TFormvenda : public forms::Form {
   forms::DBEdit dbdesconto{*this, "dbdesconto"};
   // Under the operation radio: the current line takes the radio's letter.
   forms::Button btdefineitem{*this, "btdefineitem"};
+  // Beside it: every line or the current one to deliver, or to wait for the arrival notice.
+  forms::Button btentregas{*this, "btentregas"};
+  forms::Button btaviso{*this, "btaviso"};
   forms::Label lfone{*this, "lfone"};  // the client's phone
   forms::Edit Edit1{*this, "Edit1"};   // hidden password box of later checks
 
@@ -170,6 +175,30 @@ class TFormvenda : public forms::Form {
   forms::Label lordermimp{tsordem, "lordermimp"};
   forms::ComboBox ordermimp{tsordem, "ordermimp"};
   forms::Button btordem{tsordem, "btordem"};
+  // "Entregar": the lines by delivery letter, one sub-tab each.
+  forms::PageControl pgentrega{tsentregar, "pgentrega"};
+  forms::TabSheet tsentrega{pgentrega, "tsentrega"};
+  forms::TabSheet tsaviso{pgentrega, "tsaviso"};
+  forms::TabSheet tsretira{pgentrega, "tsretira"};
+  forms::DBGrid dbentregar{tsentrega, "dbentregar"};
+  forms::DBGrid dbaguardar{tsaviso, "dbaguardar"};
+  forms::DBGrid dbretira{tsretira, "dbretira"};
+  // "Trocar": the current line's product replaced, or the quote copied in a brand.
+  forms::Button btescolheitem{tstrocar, "btescolheitem"};
+  forms::Label lmarcatroca{tstrocar, "lmarcatroca"};
+  forms::DBLookupComboBox cbmarca{tstrocar, "cbmarca"};
+  forms::Button btcriaorca{tstrocar, "btcriaorca"};
+  // "Comis.": the line's commission, applied to every line of its product group.
+  forms::Label lcomisproduto{tscomis, "lcomisproduto"};
+  forms::Label lcomisgrupo{tscomis, "lcomisgrupo"};
+  forms::Label lcomissaoitem{tscomis, "lcomissaoitem"};
+  forms::Edit edcomissaoitem{tscomis, "edcomissaoitem"};
+  forms::Button btaplicagrupo{tscomis, "btaplicagrupo"};
+  // "Resumo": cost, sale and purchase of the quote and their margins.
+  forms::Button btsomar{tsresumo, "btsomar"};
+  std::array<forms::Edit*, 9> resumo{};  // the boxes in kSummaryBoxes order
+  // "Dep.": the deposit mark of each line.
+  forms::DBGrid dbdep{tsdep, "dbdep"};
 
   // "F9-Observações".
   forms::GroupBox gbobs{*this, "gbobs"};
@@ -189,6 +218,7 @@ class TFormvenda : public forms::Form {
   forms::DBCheckBox dbdestacafrete{tsfrete, "dbdestacafrete"};
   forms::Label lvalorfrete{tsfrete, "lvalorfrete"};
   forms::DBEdit dbvalorfrete{tsfrete, "dbvalorfrete"};
+  forms::Button btvolume{tsfrete, "btvolume"};  // "Volume": the carrier's label
   forms::DBEdit dbpastaimagem{tsimagem, "dbpastaimagem"};
   forms::Button btlocalizar{tsimagem, "btlocalizar"};  // "Localizar arquivo"
   forms::Image imagem{tsimagem, "imagem"};
@@ -254,6 +284,8 @@ class TFormvenda : public forms::Form {
   // The "Vda APP" memo's order into the open quote; false when it was refused.
   bool importAppOrder();
   void vimppedvda();
+  // "Volume": the quote's weights, cubic metres, volumes and pieces to the carrier's label.
+  void btvolumeClick();
   void btnimppedClick();
   // The last vimppedvda went through to its print: a sale posted or a quote logged.
   bool confirmed() const { return confirmed_; }
@@ -293,6 +325,19 @@ class TFormvenda : public forms::Form {
   void btestoqueClick();
   void BitBtn7Click();
   void lcondpagtoClick();
+  // Delivery and deposit marks.
+  void btentregasClick();
+  void btavisoClick();
+  void dbentregarDblClick();
+  void dbaguardarDblClick();
+  void pgentregaChange();
+  void dbdepDblClick();
+  void dbdepTitleClick(const forms::GridColumn& column);
+  void btaplicagrupoClick();
+  void btsomarClick();
+  // "Trocar".
+  void btescolheitemClick();
+  void btcriaorcaClick();
   void lvendedorClick();
   void lbtranspClick();
   void F10Execute();
@@ -303,6 +348,10 @@ class TFormvenda : public forms::Form {
   void layoutHeader();
   void layoutItems();
   void layoutLineTabs();
+  void layoutMarks();
+  void layoutCommissionSummary();
+  void showCommissionTab();
+  void clearSummary();
   void layoutNotes();
   void layoutInstalments();
   void bindData();
@@ -344,6 +393,13 @@ class TFormvenda : public forms::Form {
   void splitLine(const Decimal& kept);
   std::int64_t lineCompany();
   void showNotAvailable();
+  // "Definir <mark> em todos os itens ?": Yes gives allLines, No the current
+  // line's condition; empty when there is no current line to mark.
+  std::string markScope(std::string_view mark, std::string_view allLines);
+  // An update of this quote's lines (its :vorca bound here); the list is
+  // reopened on its row, within the delivery sub-tab shown. False when refused.
+  bool updateLines(const std::string& sql, std::vector<std::pair<std::string, db::Value>> params);
+  void reopenShownItems();
   // The user's right to sell on a price table.
   Right rightOn(int table);
   // Re-prices the lines of the header on a table, with an interest in the

@@ -185,6 +185,9 @@ void TFormvenda::layoutNotes() {
   lvalorfrete.setCaption("Valor");
   lvalorfrete.setBounds(2, 46, 40, 13);
   dbvalorfrete.setBounds(44, 42, 80, kBox);
+  btvolume.setCaption("Volume");
+  btvolume.setHint("Etiqueta de volumes para a transportadora");
+  btvolume.setBounds(2, 68, 70, 25);
   dbpastaimagem.setBounds(2, 2, 500, kBox);
   btlocalizar.setCaption("Localizar arquivo");
   btlocalizar.setBounds(506, 0, 110, 25);

@@ -2,6 +2,7 @@
 // margin and the line's buttons), "Obs" (note, series, lot, company), "Leg."
 // (what the list's colours say), the grid's colours themselves, and the tabs
 // whose tools come later.
+#include <tuple>
 #include <utility>
 
 #include "core/data/conexao.h"
@@ -85,13 +86,59 @@ void TFormvenda::layoutLineTabs() {
       if (!db::isNull(qt1) && db::toDecimal(qt1, 0) == Decimal::fromInt(f.qt1)) style.text = f.colour;
   };
 
-  // The delivery marks, the deposit, the brand swap, the points client, the
-  // group commission and the summary come later.
-  for (forms::TabSheet* later : {&tstrocar, &tsresumo, &tspontos, &tsdep, &tscomis, &tsentregar}) {
+  layoutMarks();
+
+  button(btescolheitem, "Escolher item", "Troca o produto do item atual", 8, 12, 110);
+  lmarcatroca.setCaption("Marca");
+  lmarcatroca.setBounds(8, 48, 200, 13);
+  cbmarca.setBounds(8, 64, 200, 21);
+  cbmarca.setListSource(&session.conexao.ds_marca);
+  cbmarca.setKeyField("CODIGO");
+  cbmarca.setListField("NOME");
+  button(btcriaorca, "Criar orçamento", "Cria um orçamento com os produtos vinculados da marca escolhida", 212, 62, 120);
+
+  layoutCommissionSummary();
+
+  // The points client comes later.
+  for (forms::TabSheet* later : {&tspontos}) {
     auto& note = later->add<forms::Label>("lnd" + later->name());
     note.setCaption(kFunctionNotAvailable);
     note.setBounds(12, 12, 560, 16);
   }
+}
+
+// The delivery marks under the operation radio, the "Entregar" sub-tabs and
+// the deposit grid; all grids show the item list.
+void TFormvenda::layoutMarks() {
+  button(btentregas, "Entregas", "Define Iitens para ENTREGAS", 118, 130, 88);
+  btentregas.setBounds(118, 130, 88, 17);
+  button(btaviso, "Aguardar Aviso", "Define itens para AGUARDAR AVISO", 210, 130, 88);
+  btaviso.setBounds(210, 130, 88, 17);
+  pgentrega.setAlign(forms::Align::Client);
+  const std::tuple<forms::TabSheet*, const char*, forms::DBGrid*, const char*> subTabs[] = {
+      {&tsentrega, "Entregar", &dbentregar, "Produtos a Entregar"},
+      {&tsaviso, "Aguardar Aviso", &dbaguardar, "Produtos Aguardando aviso de chegada"},
+      {&tsretira, "Retira", &dbretira, "Produtos Retirados"}};
+  for (const auto& [sheet, caption, grid, title] : subTabs) {
+    sheet->setCaption(caption);
+    grid->setAlign(forms::Align::Client);
+    grid->setRowSelect(true);
+    grid->setDataSource(&dqitensorca);
+    grid->addColumn("NOME1", title, 240);
+    grid->addColumn("QTDE", "Quantidade", 70).displayFormat = "#,##0.000";
+    grid->addColumn("DTENTREGA", "Dta.Entrega", 76);
+    grid->addColumn("NMARCA", "Marca", 90);
+    grid->addColumn("UNIDADE", "Unidade", 44);
+  }
+  for (forms::DBGrid* back : {&dbentregar, &dbaguardar}) back->setHint("Duplo clique volta pra Retira");
+  dbdep.setAlign(forms::Align::Client);
+  dbdep.setDataSource(&dqitensorca);
+  const std::tuple<const char*, const char*, int> depColumns[] = {
+      {"DEPOSITO", "D", 20}, {"NOME1", "Produto", 260}, {"QTDE", "Quantidade", 70}, {"NMARCA", "Marca", 90},
+      {"UNIDADE", "Unidade", 44}};
+  for (const auto& [field, title, width] : depColumns) dbdep.addColumn(field, title, width);
+  dbdep.setColumnFormat(2, "#,##0.000");
+  dbdep.setHint("Duplo clique marca o item para o depósito; clique no título D marca todos");
 }
 
 }  // namespace lumenar::sales

@@ -99,13 +99,20 @@ void TFormvenda::pgitensChange() {
     if (userFlag("O020") != "S") {
       session.app.dialogs().message("Opção não permitida");
       pgitens.setActivePage(&tsitens);
+    } else {
+      clearSummary();
     }
   } else if (page == &tsobs || page == &tscomis) {
     openLine(code);
+    if (page == &tscomis) showCommissionTab();
   } else if (page == &tsordem) {
     const std::string order = userFlag("O047");
     const char c = order.empty() ? ' ' : order.front();
     ordermimp.setItemIndex(c >= '1' && c <= '4' ? c - '1' : 4);
+  } else if (page == &tsentregar) {
+    core::postPending(dm.itensorcamento);
+    pgentrega.setActivePage(&tsentrega);
+    reopenShownItems();
   } else if (page == &tsdep || page == &tsleg) {
     core::postPending(dm.itensorcamento);
     openItems(sales.vordemitens);
