@@ -28,6 +28,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::invoices::test {
 
@@ -86,11 +87,7 @@ class DeskTest : public core::test::SessionTest {
 
     state.vterminal = "01-Vendas";
     state.loginCompanyCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     session.invoicesState = &invoices;
     desk = &app.createForm<TFormdoc>(session, invoices);
   }

@@ -21,6 +21,7 @@
 #include "invoices/formnota.h"
 #include "platform/db/dataset.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::invoices::test {
 
@@ -69,11 +70,7 @@ class RegisterTest : public core::test::SessionTest {
     conexao.IB_TVKTAB.commitRetaining();
 
     state.loginCompanyCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     reg = &app.createForm<TFormnota>(session);
   }
 

@@ -34,6 +34,7 @@
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::sales::test {
 
@@ -99,11 +100,7 @@ class VendaTest : public core::test::SessionTest {
     state.vterminal = "01-Vendas";
     state.vregempresa = 1;
     state.authenticatedUserCode = kAna;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     funcoes->LoadUserByCode(kAna);
     session.registrations = &regs;
     clients = &app.createForm<registrations::TFormcliente>(session, regs);

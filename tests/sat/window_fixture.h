@@ -23,6 +23,7 @@
 #include "tests/support/gui_app.h"
 #include "tests/support/read_file.h"
 #include "tests/support/test_db.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::sat::test {
 
@@ -55,11 +56,7 @@ class JanelaSat : public core::test::SessionTest {
     conexao.IB_TVKTAB.commitRetaining();
     state.vterminal = "01-Caixa";
     state.loginCompanyCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     installSatWindow(session, satState);
 
     biblioteca = ::dlopen(FAKE_SAT, RTLD_NOW);

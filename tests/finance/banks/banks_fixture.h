@@ -28,6 +28,7 @@
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::finance::test {
 
@@ -78,11 +79,7 @@ class BanksTest : public core::test::SessionTest {
 
     state.vterminal = "01-Caixa";
     state.loginCompanyCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     conexao.codigos.open();
   }
 

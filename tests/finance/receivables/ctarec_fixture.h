@@ -24,6 +24,7 @@
 #include "finance/state.h"
 #include "platform/db/dataset.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::finance::test {
 
@@ -68,11 +69,7 @@ class CtarecTest : public core::test::SessionTest {
 
     state.vterminal = "01-Caixa";
     state.loginCompanyCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     session.financeState = &finance;
     frm = &app.createForm<TFormctarec>(session, finance);
   }

@@ -16,6 +16,7 @@
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::finance::test {
 
@@ -49,11 +50,7 @@ class SlipRegistersTest : public core::test::SessionTest {
     dupl(301, 20, 5002, 881, "90", "2026-03-01");
     conexao.IB_TVKTAB.commitRetaining();
     state.loginCompanyCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     conexao.codigos.open();
   }
   void TearDown() override { dialogs.verifyAllConsumed(); }

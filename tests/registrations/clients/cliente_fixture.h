@@ -30,6 +30,7 @@
 #include "registrations/clients/formcliente.h"
 #include "registrations/state.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::registrations::test {
 
@@ -85,11 +86,7 @@ class ClientesTest : public core::test::SessionTest {
     exec("insert into configura (o001, o027) values ('N', '1')");
     conexao.IB_TVKTAB.commitRetaining();
 
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     session.registrations = &regs;
     frm = &app.createForm<TFormcliente>(session, regs);
     sales.install(session);

@@ -37,6 +37,7 @@
 #include "registrations/products/item_entry.h"
 #include "registrations/state.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::registrations::test {
 
@@ -147,11 +148,7 @@ class ProductsTest : public core::test::SessionTest {
     value("select gen_id(gen_produtos_id, 100) from rdb$database");
     conexao.IB_TVKTAB.commitRetaining();
 
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     session.registrations = &regs;
     conexao.empresa.open();
     conexao.orcamento.setSql("select * from orcamento where codigo=:vcod");

@@ -25,6 +25,7 @@
 #include "registrations/purchases/frmcompras.h"
 #include "registrations/state.h"
 #include "tests/core/funcoes/session_fixture.h"
+#include "tests/core/login/login_forms.h"
 
 namespace lumenar::registrations::test {
 
@@ -72,11 +73,7 @@ class ComprasTest : public core::test::SessionTest {
     state.vterminal = kTerminal;
     state.vregempresa = 1;
     state.authenticatedUserCode = 1;
-    login = &app.createForm<core::TFormlogin>(session);
-    session.Formlogin = login;
-    login->config.open();
-    funcoes = &app.createForm<core::Tfrmfuncoes>(session);
-    session.frmfuncoes = funcoes;
+    core::test::openLoginForms(app, session, login, funcoes);
     funcoes->LoadUserByCode(1);
     session.registrations = &regs;
     compras = &app.createForm<TFrmcompras>(session, regs);
