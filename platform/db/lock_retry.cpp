@@ -64,4 +64,6 @@ std::string runCommittedUnit(Transaction& tr, const std::function<void()>& unit,
   return ran ? failure : kBusyTryAgain;
 }
 
+std::string unitFailureText(const DbError& error) { return error.isLockConflict() ? kRowInUse : error.what(); }
+
 }  // namespace lumenar::db

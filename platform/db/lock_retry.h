@@ -24,6 +24,13 @@ struct RetryPolicy {
 bool runWithLockRetry(const RetryPolicy& policy, const std::function<void()>& unit);
 
 class Transaction;
+class DbError;
+
+// What a unit that met another terminal's lock tells the user when it is not run again.
+inline constexpr const char* kRowInUse = "Registro em uso por outro usuário";
+
+// The text a failed unit shows: kRowInUse for a lock conflict, the error's own otherwise.
+std::string unitFailureText(const DbError& error);
 
 inline constexpr const char* kBusyTryAgain = "Registro em uso por outro usuário. Tente novamente.";
 

@@ -7,6 +7,7 @@
 
 #include "core/data/conexao.h"
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -19,7 +20,6 @@
 namespace lumenar::sales {
 
 namespace {
-constexpr const char* kInUse = "Registro em uso por outro usuário";
 
 // The typed document number: digits only, above 0.
 std::optional<std::int64_t> wholeNumber(std::string text) {
@@ -120,7 +120,7 @@ void TFrmpendentes::btnjuntarClick() {
       dialogs.message("Orçamento " + std::to_string(*outro) + " não encontrado");
       return;
     case Merge::InUse:
-      dialogs.message(kInUse);
+      dialogs.message(db::kRowInUse);
       return;
     case Merge::Done:
       break;

@@ -7,6 +7,7 @@
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -41,7 +42,7 @@ bool TFrmpendentes::turnIntoQuote(std::int64_t codigo) {
   } catch (const db::DbError& e) {
     unit.rollback();
     if (!e.isLockConflict()) throw;
-    session.app.dialogs().message("Registro em uso por outro usuário");
+    session.app.dialogs().message(db::kRowInUse);
     return false;
   }
   tr.commitRetaining();

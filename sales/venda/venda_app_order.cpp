@@ -9,6 +9,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -24,7 +25,6 @@ namespace lumenar::sales {
 namespace {
 
 constexpr const char* kWorkingFile = "c:\\txt1\\vdaAPP.txt";
-constexpr const char* kInUse = "Registro em uso por outro usuário";
 constexpr const char* kFindLine = "select first 1 codigo from itensorca where produto=:vprod and orcamento=:vorca order by codigo";
 constexpr const char* kInsertLine =
     "insert into itensorca (orcamento,produto,ree,vd,empresa,qtde,unitario,desconto,total) "
@@ -118,7 +118,7 @@ bool TFormvenda::importAppOrder() {
     }
     unit.release();
   } catch (const db::DbError& e) {
-    dialogs.message(e.isLockConflict() ? std::string(kInUse) : std::string(e.what()));
+    dialogs.message(db::unitFailureText(e));
     return false;
   }
   // The lines are in; the header takes its fields and is stored with the totals.

@@ -7,6 +7,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -18,7 +19,6 @@
 namespace lumenar::sales {
 namespace {
 
-constexpr const char* kInUse = "Registro em uso por outro usuário";
 constexpr const char* kAllLines = "and itensorca.orcamento>0";
 constexpr const char* kSetLetter =
     "update itensorca set itensorca.dtentrega=:vdt,itensorca.ree=:vree where itensorca.orcamento=:vorca ";
@@ -42,7 +42,7 @@ bool TFormvenda::updateLines(const std::string& sql, std::vector<std::pair<std::
     unit.release();
     dm.IB_TVKTAB.commitRetaining();
   } catch (const db::DbError& e) {
-    session.app.dialogs().message(e.isLockConflict() ? std::string(kInUse) : std::string(e.what()));
+    session.app.dialogs().message(db::unitFailureText(e));
     return false;
   }
   reopenShownItems();

@@ -5,6 +5,7 @@
 #include "core/layout/record_save.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -112,7 +113,7 @@ void TFormvenda::btcriaorcaClick() {
     unit.release();
     tr.commitRetaining();
   } catch (const db::DbError& e) {
-    dialogs.message(e.isLockConflict() ? std::string("Registro em uso por outro usuário") : std::string(e.what()));
+    dialogs.message(db::unitFailureText(e));
     return;
   }
   dialogs.message("Orçamento criado " + std::to_string(created));
