@@ -28,6 +28,8 @@ TEST(ValidatorWindow, ReadsBothFormsOfTheAnswer) {
       {.resposta = R"({"valido":false,"erros":["falta xNome","cUF inválido"]})",
        .achados = {"falta xNome", "cUF inválido"}},
       {.resposta = "", .achados = {}},
+      // An object without the findings list is no answer of the validator: shown as it came.
+      {.resposta = R"({"valido":true})", .achados = {R"({"valido":true})"}},
       {.resposta = "falta xNome|cUF inválido", .achados = {"falta xNome", "cUF inválido"}},
       {.resposta = "linha 3: falta xNome\r\nlinha 9: cUF | ", .achados = {"linha 3: falta xNome", "linha 9: cUF "}},
   };

@@ -92,7 +92,13 @@ TEST_F(PurgesTest, OrganizingKeepsEveryCountAndDeletesOnlySettledTitles) {
   purchaseLine(2, "C", "7", 2, makeDate(2024, 8, 1));
   purchaseLine(3, "C", "2", 1, makeDate(2024, 1, 1));
   purchaseLine(3, "P", "9", 1, makeDate(2024, 1, 1));
+  purchaseLine(2, "C", "1", 1, kCut);  // the cut-off day itself goes into the balance
   titles();
+  // Issued and settled on the cut-off day: deleted with the older ones.
+  exec("insert into contarec (codigo, emissao, baixa) values (4, :d, :d)", {{"d", kCut}});
+  exec("insert into contapag (codigo, grupocta, ctagrupo, subctagpo, condpagto, emissao, baixa) values (4, 1, 1, 1, 1, "
+       ":d, :d)",
+       {{"d", kCut}});
   conexao.IB_TVKTAB.commitRetaining();
   const auto before = counts();
 
@@ -107,14 +113,15 @@ TEST_F(PurgesTest, OrganizingKeepsEveryCountAndDeletesOnlySettledTitles) {
   EXPECT_EQ(counts(), before);
   EXPECT_EQ(balancingRows(),
             "1:1:D:5.000:2024-06-30:2024-06-30:1 1:2:V:2.000:2024-06-30:2024-06-30:1 "
-            "2:-:V:5.000:2024-06-30:2024-06-30:1 3:1:D:2.000:2024-06-30:2024-06-30:1");
+            "2:-:V:5.000:2024-06-30:2024-06-30:1 2:1:D:1.000:2024-06-30:2024-06-30:1 "
+            "3:1:D:2.000:2024-06-30:2024-06-30:1");
   EXPECT_EQ(text("select count(*) from itenspedido where datavenda<='2024-06-30' and ree is distinct from 'R'"), "0");
   EXPECT_EQ(text("select count(*) from itenscompra"), "1");
   EXPECT_EQ(text("select list(codigo, ',') from (select codigo from contarec order by codigo)"), "2,3");
   EXPECT_EQ(text("select list(codigo, ',') from (select codigo from contapag order by codigo)"), "2,3");
   EXPECT_EQ(text("select list(cast(estoque as numeric(18,3)), ',') from (select estoque from produtos order by "
                  "codigo)"),
-            "4.000,2.000,2.000")
+            "4.000,3.000,2.000")
       << "the all-company count is stored";
 }
 
@@ -137,6 +144,9 @@ TEST_F(PurgesTest, HistoryPurgeKeepsEachCompanysCountAndNamesTheAdjustmentCondit
     exec("insert into orcamento (codigo, dtorca, vo) values (2, '2024-02-01', 'O')");
     exec("insert into itensorca (codigo, orcamento, produto) values (1, 1, 1)");
     exec("insert into itensorca (codigo, orcamento, produto) values (2, 2, 1)");
+    // Dated on the documents' cut-off day: it goes too.
+    exec("insert into orcamento (codigo, dtorca, vo) values (3, '2023-12-31', 'O')");
+    exec("insert into itensorca (codigo, orcamento, produto) values (3, 3, 1)");
     exec("insert into grafico (codigo) values (1)");
     conexao.IB_TVKTAB.commitRetaining();
     const auto before = counts();
