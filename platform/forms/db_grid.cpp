@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/forms/application.h"
 #include "platform/forms/display_format.h"
+#include "platform/forms/field_link.h"
+#include "platform/forms/storable_text.h"
 
 namespace lumenar::forms {
 
@@ -215,6 +218,67 @@ bool DBGrid::userDblClickRow(int row) {
   return true;
 }
 
+void DBGrid::setCellEditing(bool e) {
+  cellEditing_ = e;
+  changed(Change::ReadOnly);
+}
+
+bool DBGrid::canEditCell(int col) const {
+  db::Query* q = dataSet();
+  if (!cellEditing_ || !acceptsInput() || !q || col < 0 || col >= columnCount()) return false;
+  return canModifyField(q, q->findField(visibleColumn(col).fieldName));
+}
+
+std::string DBGrid::editText(int row, int col) {
+  db::Query* q = dataSet();
+  if (!q || col < 0 || col >= columnCount()) return {};
+  db::Field* f = q->findField(visibleColumn(col).fieldName);
+  if (!f) return {};
+  if (row == currentRow()) return fieldText(*f);
+  if (row >= q->fetchedRows()) q->fetchTo(row);
+  return displayText(q->valueAt(row, f->index()), "");
+}
+
+bool DBGrid::rowEditing() const {
+  db::Query* q = dataSet();
+  return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+}
+
+bool DBGrid::userEditCell(int row, int col, std::string_view text) {
+  if (!canEditCell(col) || row < 0 || !dataSet()->fetchTo(row)) return false;
+  bool done = false;
+  application().guarded([&] {
+    if (!setFocus()) return;
+    if (row != currentRow()) moveTo(row);
+    if (row != currentRow()) return;  // the row left could not be posted
+    setSelectedIndex(col);
+    auto* ds = static_cast<db::DataSet*>(dataSet());
+    db::Field& f = *ds->findField(visibleColumn(col).fieldName);
+    const std::string typed(text);
+    checkStorable(f, typed);
+    if (!rowEditing()) ds->edit();
+    f.setValue(db::Value(typed));
+    done = true;
+  });
+  return done;
+}
+
+bool DBGrid::userPostRow() {
+  if (!cellEditing_ || !acceptsInput() || !rowEditing()) return false;
+  bool done = false;
+  application().guarded([&] {
+    static_cast<db::DataSet*>(dataSet())->post();
+    done = true;
+  });
+  return done;
+}
+
+bool DBGrid::userCancelRow() {
+  if (!cellEditing_ || !acceptsInput() || !rowEditing()) return false;
+  application().guarded([&] { static_cast<db::DataSet*>(dataSet())->cancel(); });
+  return true;
+}
+
 bool DBGrid::userTitleClick(int col) {
   if (!acceptsInput() || col < 0 || col >= columnCount()) return false;
   application().guarded([&] {
@@ -230,6 +294,14 @@ void DBGrid::handleKey(KeyCode& key, ShiftState shift) {
   // the move goes, except to the very end.
   int row = currentRow();
   switch (key) {
+    case VK_RETURN:
+      if (!cellEditing_ || !rowEditing()) return;
+      static_cast<db::DataSet*>(q)->post();
+      break;
+    case VK_ESCAPE:
+      if (!cellEditing_ || !rowEditing()) return;
+      static_cast<db::DataSet*>(q)->cancel();
+      break;
     case VK_UP:
       moveTo(std::max(row - 1, 0));
       break;

@@ -10,6 +10,11 @@
 // cell of a row not fetched yet fetches up to it. Only rowCount(), Ctrl+End
 // and the window's own calls fetch the whole result.
 //
+// Cell editing is off unless the window turns it on: a cell of a column the
+// dataset's table owns takes typed text into the dataset's current record
+// (the dataset goes into edit mode first); the row is posted by Enter or when
+// the grid leaves the row (the dataset posts before it moves), Esc cancels it.
+//
 // Multi-select keeps the selected rows as record numbers (the dataset's
 // recNo, 1-based), the way windows walk them back with setRecNo; reopening
 // the dataset or inserting or deleting a row clears the selection.
@@ -111,6 +116,24 @@ class DBGrid : public Control, private db::DataObserver {
   void setRowSelected(int row, bool s);
   void clearSelection();
 
+  // Cell editing (off by default).
+  bool cellEditing() const { return cellEditing_; }
+  void setCellEditing(bool e);
+  // The column's cells take typed text now: editing on, the grid takes input
+  // and the column is a writable column of the dataset's table.
+  bool canEditCell(int col) const;
+  // The text an editor opens with: the field's own text, without the
+  // column's display format, so it reads back as the same value.
+  std::string editText(int row, int col);
+  // Writes typed text into a cell: moves to its row (posting the edit of the
+  // row left), puts the dataset into edit mode and sets the field, checked as
+  // the data-aware edits check it. A text the field cannot take shows the
+  // error and leaves the field as it was. The row stays in edit mode.
+  bool userEditCell(int row, int col, std::string_view text);
+  // Posts the current row's pending edit (Enter) or cancels it (Esc).
+  bool userPostRow();
+  bool userCancelRow();
+
   std::function<void(const GridColumn& column)> OnTitleClick;
   std::function<void(const GridColumn& column)> OnCellClick;
   // Colours and font of a cell, from the row's values.
@@ -130,11 +153,13 @@ class DBGrid : public Control, private db::DataObserver {
   void dataEvent(db::Query& q, db::DataEvent e, const db::Field* f) override;
   std::vector<GridColumn> shownColumns() const;
   void moveTo(int row);
+  bool rowEditing() const;
 
   db::DataSource* source_ = nullptr;
   std::vector<GridColumn> columns_;
   bool rowSelect_ = false;
   bool multiSelect_ = false;
+  bool cellEditing_ = false;
   int selectedIndex_ = 0;
   std::set<int> selected_;
   int anchor_ = -1;

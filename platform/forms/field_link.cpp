@@ -49,11 +49,12 @@ bool FieldLink::editing() const {
   return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
 }
 
-bool FieldLink::canModify() const {
-  auto* ds = dynamic_cast<db::DataSet*>(dataSet());
-  db::Field* f = field();
+bool canModifyField(db::Query* q, const db::Field* f) {
+  auto* ds = dynamic_cast<db::DataSet*>(q);
   return ds && f && !f->readOnly() && !f->column().empty() && sameName(f->relation(), ds->tableName());
 }
+
+bool FieldLink::canModify() const { return canModifyField(dataSet(), field()); }
 
 bool FieldLink::edit() {
   if (!canModify()) return false;

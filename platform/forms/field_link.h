@@ -11,6 +11,10 @@
 
 namespace lumenar::forms {
 
+// The field is a column of the dataset's own table that may be written: the
+// dataset is editable and the field neither read-only nor from a join.
+bool canModifyField(db::Query* q, const db::Field* f);
+
 enum class LinkEvent { DataChanged, EditingChanged, UpdateRecord };
 
 class FieldLink : private db::DataObserver {

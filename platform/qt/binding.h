@@ -28,6 +28,7 @@ enum class KeyRole {
   Model,   // the model alone: key down, then the character (grids, lists, buttons)
   Native,  // key down in the model, then the widget's own editing (caret keys)
   Typed,   // key down, the key-press handlers, then the widget types what they left
+  Widget,  // the widget alone (an editor open inside a grid cell)
 };
 
 class Binding {

@@ -76,6 +76,7 @@ bool FormWindow::keyPressed(Binding* b, QWidget& receiver, QKeyEvent& e) {
     if (!self || form_.activeControl() != &b->control()) return true;
   }
   KeyRole role = b ? b->keyRole(k, ch) : KeyRole::Model;
+  if (role == KeyRole::Widget) return false;
   if (role == KeyRole::Model) {
     userAction([&] {
       if (k.key)

@@ -1,7 +1,9 @@
 // The DB grid: a table view over the grid's content (columns, titles, cell
 // texts and styles read from the model), its current row and selection the
 // model's. The view selects nothing by itself; clicks, double clicks and
-// title clicks go to the model.
+// title clicks go to the model. A grid that edits cells opens the view's
+// editor on a double click, F2 or a typed character; the editor's text goes
+// to the model when it closes, and Enter in it posts the row.
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/forms/db_grid.h"
@@ -53,6 +56,27 @@ class GridContent : public FetchedRows<QAbstractTableModel> {
     return index.isValid() ? safely([&] { return cell(index, role); }, QVariant()) : QVariant();
   }
 
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && safely([&] { return grid_.canEditCell(index.column()); }, false)) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  // The editor's text when it closes, and Enter's post: the binding sends
+  // them to the model as the user's.
+  std::function<bool(int row, int col, const std::string& text)> edited;
+  std::function<void()> submitted;
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid() || role != Qt::EditRole || !edited) return false;
+    return edited(index.row(), index.column(), toStd(value.toString()));
+  }
+
+  bool submit() override {
+    if (submitted) submitted();
+    return true;
+  }
+
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= grid_.columnCount()) return {};
     return toQString(grid_.titleText(section));
@@ -68,6 +92,8 @@ class GridContent : public FetchedRows<QAbstractTableModel> {
     switch (role) {
       case Qt::DisplayRole:
         return toQString(grid_.cellText(index.row(), index.column()));
+      case Qt::EditRole:
+        return toQString(grid_.editText(index.row(), index.column()));
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(grid_.cellAlignment(index.column())));
       case Qt::BackgroundRole:
@@ -102,6 +128,13 @@ class GridContent : public FetchedRows<QAbstractTableModel> {
   mutable forms::CellStyle style_;
 };
 
+// The table view, telling whether an editor is open in one of its cells.
+class GridView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  bool editing() const { return state() == EditingState; }
+};
+
 forms::ShiftState heldShift() {
   Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
   return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
@@ -110,7 +143,7 @@ forms::ShiftState heldShift() {
 class GridBinding : public Binding {
  public:
   GridBinding(FormWindow& window, forms::DBGrid& grid, QWidget* area)
-      : Binding(window, grid, new QTableView(area)), grid_(grid), content_(grid) {
+      : Binding(window, grid, new GridView(area)), grid_(grid), content_(grid) {
     QTableView* v = view();
     v->setModel(&content_);
     v->setSelectionMode(QAbstractItemView::NoSelection);
@@ -119,6 +152,12 @@ class GridBinding : public Binding {
     v->setWordWrap(false);
     v->horizontalHeader()->setHighlightSections(false);
     v->horizontalHeader()->setSectionsClickable(true);
+    content_.edited = [this](int row, int col, const std::string& text) {
+      bool ok = false;
+      committing([&] { fromUser([&] { ok = grid_.userEditCell(row, col, text); }); });
+      return ok;
+    };
+    content_.submitted = [this] { committing([&] { fromUser([this] { grid_.userPostRow(); }); }); };
     QObject::connect(v, &QAbstractItemView::pressed, context(), [this](const QModelIndex& i) {
       fromUser([this, row = i.row(), col = i.column()] { grid_.userClickCell(row, col, heldShift()); });
     });
@@ -137,6 +176,16 @@ class GridBinding : public Binding {
   bool stretches() const override { return true; }
   QPalette::ColorRole textRole() const override { return QPalette::Text; }
   QPalette::ColorRole backgroundRole() const override { return QPalette::Base; }
+
+  // An open editor takes every key; F2 and a typed character open one on an
+  // editable current cell; the rest goes to the model.
+  KeyRole keyRole(const KeyStroke& key, char32_t ch) const override {
+    if (static_cast<GridView*>(view())->editing()) return KeyRole::Widget;
+    if (!grid_.cellEditing() || !grid_.canEditCell(grid_.selectedIndex()) || grid_.currentRow() < 0)
+      return KeyRole::Model;
+    const bool opens = key.key == forms::VK_F2 || (typesInText(key, ch) && key.key != forms::VK_BACK);
+    return opens ? KeyRole::Native : KeyRole::Model;
+  }
 
   // A column is never narrower than its title, nor a date column than a
   // date, in the font the grid shows them in; wider designs stay.
@@ -159,6 +208,12 @@ class GridBinding : public Binding {
     switch (what) {
       case Change::Content:
       case Change::Items:
+        // A cell written from the editor changes values, not rows: a reset
+        // now would drop the editor the view is still closing.
+        if (committing_) {
+          content_.restyle();
+          break;
+        }
         content_.resetRows();
         sizeColumns();
         showCurrent();
@@ -166,6 +221,13 @@ class GridBinding : public Binding {
       case Change::CurrentRow:
       case Change::Selection:
         showCurrent();
+        break;
+      case Change::ReadOnly:
+        Binding::sync(what);
+        view()->setEditTriggers(grid_.cellEditing() ? QAbstractItemView::DoubleClicked |
+                                                          QAbstractItemView::EditKeyPressed |
+                                                          QAbstractItemView::AnyKeyPressed
+                                                    : QAbstractItemView::NoEditTriggers);
         break;
       case Change::Appearance:
         Binding::sync(what);
@@ -184,6 +246,13 @@ class GridBinding : public Binding {
   QTableView* view() const { return static_cast<QTableView*>(widget()); }
 
   void syncAfterUser() override { showCurrent(); }
+
+  void committing(const std::function<void()>& action) {
+    const bool was = committing_;
+    committing_ = true;
+    action();
+    committing_ = was;
+  }
 
   // The current row (or cell) and the rows picked with Ctrl and Shift show selected.
   void showCurrent() {
@@ -214,6 +283,7 @@ class GridBinding : public Binding {
 
   forms::DBGrid& grid_;
   GridContent content_;
+  bool committing_ = false;
 };
 
 }  // namespace

@@ -265,6 +265,80 @@ TEST_F(DbControlsTest, GridFormatsNumbersColoursRowsAndKeepsASelection) {
   EXPECT_TRUE(grid.selectedRecNos().empty());
 }
 
+// A grid over a table's rows that edits cells: typed text goes into the
+// current record, Enter or leaving the row posts it, Esc cancels, and
+// nothing typed that the column cannot hold reaches the row.
+TEST_F(DbControlsTest, GridCellsTakeTypedTextOnlyWhenTheWindowLetsThem) {
+  db::execute(tr, "insert into produtos (codigo, nome, valor1, marca) values (1, 'Serra', 1234.5, :m)",
+              {{"m", marcaCode("Bosch")}});
+  db::execute(tr, "insert into produtos (codigo, nome, valor1) values (2, 'Lixa', 0.75)");
+  tr.commitRetaining();
+  Form frm(app, "TFormproduto");
+  db::DataSet produtos(tr, "produtos", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID");
+  produtos.setSql(
+      "select produtos.*, marca.nome nmarca from produtos left join marca on marca.codigo = produtos.marca "
+      "order by produtos.codigo");
+  db::DataSource dsprodutos("dsprodutos", &produtos);
+  DBGrid grid(frm, "grid");
+  grid.setDataSource(&dsprodutos);
+  grid.addColumn("NOME", "Produto");
+  grid.addColumn("VALOR1", "Preço").displayFormat = "#,##0.00";
+  grid.addColumn("NMARCA", "Marca");
+  produtos.open();
+  frm.show();
+  auto stored = [&](int codigo, const char* column) {
+    return db::toText(db::selectValue(tr, std::string("select ") + column + " from produtos where codigo = :c",
+                                      {{"c", std::int64_t{codigo}}}));
+  };
+
+  EXPECT_FALSE(grid.canEditCell(0)) << "a grid lists unless the window turns editing on";
+  EXPECT_FALSE(grid.userEditCell(0, 0, "Nada"));
+  grid.setCellEditing(true);
+  EXPECT_TRUE(grid.canEditCell(0));
+  EXPECT_FALSE(grid.canEditCell(2)) << "a joined column is not the table's";
+  EXPECT_FALSE(grid.userEditCell(0, 2, "Makita"));
+  EXPECT_EQ(grid.editText(0, 1), "1234,5") << "the value as typed back, without the grouping";
+
+  // Enter posts; the row shows the new value meanwhile.
+  ASSERT_TRUE(grid.userEditCell(0, 1, "99,90"));
+  EXPECT_EQ(produtos.state(), db::DataSetState::Edit);
+  EXPECT_EQ(grid.cellText(0, 1), "99,90");
+  EXPECT_EQ(stored(1, "valor1"), "1234,5") << "nothing posted before Enter";
+  frm.userPressKey(VK_RETURN);
+  EXPECT_EQ(produtos.state(), db::DataSetState::Browse);
+  EXPECT_EQ(stored(1, "valor1"), "99,9");
+
+  // Leaving the row posts it.
+  ASSERT_TRUE(grid.userEditCell(0, 0, "Serra tico-tico"));
+  ASSERT_TRUE(grid.userEditCell(1, 0, "Lixa 120"));
+  EXPECT_EQ(stored(1, "nome"), "Serra tico-tico");
+  EXPECT_EQ(grid.currentRow(), 1);
+
+  // Esc takes the row back as it was.
+  frm.userPressKey(VK_ESCAPE);
+  EXPECT_EQ(grid.cellText(1, 0), "Lixa");
+  EXPECT_EQ(stored(2, "nome"), "Lixa");
+
+  // Text the column cannot hold: the error, the field untouched.
+  struct Bad {
+    int col;
+    std::string text;
+  };
+  for (const Bad& bad : {Bad{1, "abc"}, Bad{0, std::string(51, 'x')}}) {
+    SCOPED_TRACE(bad.text);
+    dialogs.expectError();
+    EXPECT_FALSE(grid.userEditCell(1, bad.col, bad.text));
+    EXPECT_EQ(grid.cellText(1, 1), "0,75");
+    EXPECT_EQ(grid.cellText(1, 0), "Lixa");
+    EXPECT_EQ(dialogs.pending(), 0u);
+  }
+  grid.userPostRow();
+  EXPECT_EQ(stored(2, "valor1"), "0,75");
+
+  frm.setEnabled(false);
+  EXPECT_FALSE(grid.canEditCell(0)) << "a disabled window takes no typing";
+}
+
 TEST_F(DbControlsTest, LookupComboStoresTheKeyAndShowsTheListField) {
   db::execute(tr, "insert into produtos (codigo, nome, marca) values (1, 'Serra', :m)", {{"m", marcaCode("Bosch")}});
   db::execute(tr, "insert into produtos (codigo, nome) values (2, 'Lixa')");

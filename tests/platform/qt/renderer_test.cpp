@@ -331,6 +331,48 @@ TEST_F(RendererDbTest, GridFollowsTheDatasetAndMovesIt) {
   EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
+// A grid that edits cells: a double click or a typed key opens the view's
+// editor on the current cell, Enter in it writes the text and posts the row,
+// Esc in it leaves the row as it was; a grid that lists opens no editor.
+TEST_F(RendererDbTest, GridEditsACellInPlaceAndEnterPostsIt) {
+  auto* grid = widget<QTableView>(*frm, "grid");
+  const QModelIndex nome = grid->model()->index(1, 1);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(nome).center());
+  EXPECT_EQ(grid->indexWidget(nome), nullptr) << "editing is off unless the window turns it on";
+
+  frm->grid.setCellEditing(true);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(nome).center());
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(nome));
+  ASSERT_TRUE(editor) << "the editor opens in the cell";
+  EXPECT_EQ(editor->text(), "Makita");
+  editor->selectAll();
+  QTest::keyClicks(editor, "Vonder");
+  EXPECT_EQ(editor->text(), "Vonder") << "the keys go to the editor, not to the grid";
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the view commits and closes its editor queued
+  EXPECT_EQ(grid->indexWidget(nome), nullptr);
+  EXPECT_EQ(frm->marca.state(), db::DataSetState::Browse) << "Enter posted the row";
+  EXPECT_EQ(frm->marca["NOME"].asString(), "Vonder");
+  EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "Vonder");
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select count(*) from marca where nome = 'Vonder'")), "1");
+
+  // A typed character opens the editor too; Esc there keeps the row.
+  QTest::keyClick(grid, Qt::Key_X);
+  editor = qobject_cast<QLineEdit*>(grid->indexWidget(nome));
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "x") << "the key typed starts the text";
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->indexWidget(nome), nullptr);
+  EXPECT_EQ(frm->marca["NOME"].asString(), "Vonder");
+  EXPECT_EQ(frm->marca.state(), db::DataSetState::Browse);
+
+  // Only writable columns of the table offer an editor.
+  frm->marca.fieldByName("CODIGO").setReadOnly(true);
+  EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 0)).testFlag(Qt::ItemIsEditable));
+  EXPECT_TRUE(grid->model()->flags(grid->model()->index(1, 1)).testFlag(Qt::ItemIsEditable));
+}
+
 TEST_F(RendererDbTest, GridShowsAPageAndFetchesMoreAtTheEnd) {
   db::execute(tr,
               "insert into marca (codigo, nome) select 100 + i, 'Marca' from"
