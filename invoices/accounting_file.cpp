@@ -283,8 +283,12 @@ AccountingFileContent buildAccountingFile(db::Transaction& tr, const AccountingF
   notas2::Line header("E001", "");
   header.z(4, utf8Substr(code, 0, 4), "CODCONTABILIDADE").f(version).f("0");
   w.emit(header);
-  if (out.complete)
-    for (std::int64_t key : rq.invoices) w.invoice(key);
+  if (out.complete) {
+    for (size_t i = 0; i < rq.invoices.size(); ++i) {
+      if (rq.progress) rq.progress(static_cast<int>(i) + 1);
+      w.invoice(rq.invoices[i]);
+    }
+  }
   out.bytes = utf8ToWin1252(w.text());
   out.message = out.complete ? kAccountingFileDone : kAccountingCompanyIncomplete;
   return out;

@@ -6,6 +6,7 @@
 // table's length; a number too long for its field stops the run. The file is
 // written whole (a failure leaves the previous one); the database is not touched.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class AccountingFieldTooLong : public std::runtime_error {
 struct AccountingFileRequest {
   int empresa = 0;
   std::vector<std::int64_t> invoices;  // NOTAS.CODIGO of the listed invoices, in list order
+  // Told the invoice's place in the list (from 1) as each invoice is written.
+  std::function<void(int invoice)> progress;
 };
 
 struct AccountingFileContent {

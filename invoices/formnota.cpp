@@ -52,7 +52,8 @@ TFormnota::TFormnota(core::Session& s)
       nota(s.conexao.IB_TVKTAB, "nota", "NOTAS", "CODIGO", "GEN_NOTA_ID"),
       qitens(s.conexao.IB_TVKTAB, "qitens"),
       qsomaitens(s.conexao.IB_TVKTAB, "qsomaitens"),
-      itemdet(s.conexao.IB_TVKTAB, "itemdet"),
+      itemdet(s.conexao.IB_TVKTAB, "itemdet", "ITENSPEDIDO", "CODIGO", "GEN_ITENSPEDIDO_ID"),
+      proddet(s.conexao.IB_TVKTAB, "proddet", "PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID"),
       nfproblema(s.conexao.IB_TVKTAB, "nfproblema", "NOTAS", "CODIGO", "GEN_NOTA_ID"),
       empresa(s.conexao.IB_TVKTAB, "empresa"),
       qvende(s.conexao.IB_TVKTAB, "qvende"),
@@ -69,10 +70,12 @@ TFormnota::TFormnota(core::Session& s)
       "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
       "itenspedido.empresa=:vemp");
   itemdet.setSql(
-      "select itenspedido.*,produtos.nome nprod,produtos.classificacaofiscal,produtos.codbarra1,produtos.codipi,"
-      "produtos.ipireal from itenspedido left join produtos on produtos.codigo=itenspedido.produto where "
-      "itenspedido.codigo=:vcod");
+      "select itenspedido.*,produtos.nome nprod from itenspedido left join produtos on "
+      "produtos.codigo=itenspedido.produto where itenspedido.codigo=:vcod");
+  proddet.setSql("select codigo,classificacaofiscal,codbarra1,codipi,ipireal from produtos where codigo=:vcod");
   nfproblema.setSql(kFiscalRecordSql);
+  // A row typed on the fiscal-record grid is its own short unit.
+  nfproblema.afterPost = [this](db::DataSet&) { session.conexao.IB_TVKTAB.commitRetaining(); };
   empresa.setSql("select codigo,nome from empresa order by empresa.nome");
   qvende.setSql("select cod,nome from vendedor order by vendedor.nome");
   pagto.setSql("select codigo,nome,natureza from condpagto order by nome");
@@ -106,6 +109,15 @@ void TFormnota::connectHandlers() {
   BitBtn7.OnClick = guarded(&TFormnota::BitBtn7Click);
   BitBtn11.OnClick = guarded(&TFormnota::BitBtn11Click);
   BitBtn16.OnClick = guarded(&TFormnota::BitBtn16Click);
+  BitBtn17.OnClick = guarded(&TFormnota::BitBtn17Click);
+  const auto filtersPicked = [this] {
+    application().guarded([this] {
+      const auto code = [](const db::Value& v) { return db::isNull(v) ? std::int64_t{0} : db::toInt64(v); };
+      saveFilters(code(cbvendedor.keyValue()), code(cbnatureza.keyValue()));
+    });
+  };
+  cbvendedor.OnClick = filtersPicked;
+  cbnatureza.OnClick = filtersPicked;
   Btnnumero.OnClick = guarded(&TFormnota::BtnnumeroClick);
   gridItens.OnDblClick = guarded(&TFormnota::gridItensDblClick);
   BitBtn12.OnClick = [this] { close(); };
@@ -117,6 +129,48 @@ bool TFormnota::allowed(std::string_view flag) {
   if (session.frmfuncoes && session.frmfuncoes->UserFlag(flag) == "S") return true;
   dialogs().message(kNoRight);
   return false;
+}
+
+bool TFormnota::headerRight() { return session.frmfuncoes && session.frmfuncoes->UserFlag("O087") == "S"; }
+
+void TFormnota::applyEditRights() {
+  const bool o087 = headerRight();
+  gpcabecalho.setEnabled(o087);
+  gpdetalhe.setEnabled(o087);
+  gridRegistro.setCellEditing(o087);
+}
+
+namespace formnota_parts {
+
+bool editing(const db::Query& q) {
+  return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
+}
+
+}  // namespace formnota_parts
+
+bool TFormnota::saveItemDetail() {
+  if (!editing(itemdet) && !editing(proddet)) return true;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::string failed = db::runCommittedUnit(tr, [&] {
+    if (editing(itemdet)) itemdet.post();
+    if (editing(proddet)) proddet.post();
+  });
+  if (failed.empty()) return true;
+  dialogs().message(failed);
+  return false;
+}
+
+bool TFormnota::postFiscalRecord() {
+  if (!editing(nfproblema)) return true;
+  application().guarded([this] { nfproblema.post(); });
+  return !editing(nfproblema);
+}
+
+void TFormnota::saveFilters(std::int64_t seller, std::int64_t nature) {
+  const std::int64_t user = session.state.authenticatedUserCode;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::string failed = db::runCommittedUnit(tr, [&] { saveRegisterFilters(tr, user, seller, nature); });
+  if (!failed.empty()) dialogs().message(failed);
 }
 
 bool TFormnota::listHasRow() { return qnotas.active() && !qnotas.isEmpty() && qnotas.recNo() > 0; }
@@ -143,9 +197,10 @@ void TFormnota::FormActivate() {
   nfproblema.close();
   cbvendedor.setKeyValue(db::Value{});
   cbnatureza.setKeyValue(db::Value{});
+  saveFilters(0, 0);
   const bool keyEditable = session.frmfuncoes && session.frmfuncoes->UserFlag("O036") == "S";
   if (dbchave) dbchave->setReadOnly(!keyEditable);
-  gpcabecalho.setEnabled(session.frmfuncoes && session.frmfuncoes->UserFlag("O087") == "S");
+  applyEditRights();
   setBounds(core::besideMenuLeft(*this) + 17, 190, 828, 456);
   framenota.setActivePageIndex(kNotas);
   if (db::isNull(cbempresa.keyValue())) {
@@ -162,6 +217,8 @@ void TFormnota::FormActivate() {
 
 void TFormnota::FormClose() {
   if (nota.state() == db::DataSetState::Edit || nota.state() == db::DataSetState::Insert) nota.cancel();
+  saveItemDetail();
+  postFiscalRecord();
   session.conexao.IB_TVKTAB.commitRetaining();
 }
 
@@ -229,8 +286,10 @@ void TFormnota::openItems() {
 }
 
 void TFormnota::framenotaChange() {
-  const bool o087 = session.frmfuncoes && session.frmfuncoes->UserFlag("O087") == "S";
-  gpcabecalho.setEnabled(o087);
+  // What was typed on the page left is kept, as a grid keeps a row it leaves.
+  saveItemDetail();
+  postFiscalRecord();
+  applyEditRights();
   switch (framenota.activePageIndex()) {
     case kEditar:
       openHeader(listHasRow() ? qnotas.fieldByName("CODIGO").asInt64() : -1);
@@ -243,6 +302,11 @@ void TFormnota::framenotaChange() {
       itemdet.setParam("vcod", qitens.active() && !qitens.isEmpty() ? qitens.fieldByName("CODIGO").asInt64()
                                                                     : std::int64_t{-1});
       itemdet.open();
+      proddet.close();
+      proddet.setParam("vcod", itemdet.isEmpty() || itemdet.fieldByName("PRODUTO").isNull()
+                                   ? std::int64_t{-1}
+                                   : itemdet.fieldByName("PRODUTO").asInt64());
+      proddet.open();
       reopenList(qnotas.active() ? qnotas.recNo() : 0);
       break;
     case kVerificar:
@@ -305,6 +369,11 @@ void TFormnota::BitBtn16Click() {
   reopenList(qnotas.active() ? qnotas.recNo() : 0);
 }
 
+void TFormnota::BitBtn17Click() {
+  if (!allowed("O087")) return;
+  if (saveItemDetail()) openItems();
+}
+
 std::optional<std::int64_t> TFormnota::actedInvoice() {
   if (nfproblema.active() && !nfproblema.isEmpty() && nfproblema.recNo() > 0)
     return nfproblema.fieldByName("CODIGO").asInt64();
@@ -313,7 +382,7 @@ std::optional<std::int64_t> TFormnota::actedInvoice() {
 }
 
 std::optional<RegisterInvoice> TFormnota::actedInvoiceRow(std::string_view right) {
-  if (!allowed(right)) return std::nullopt;
+  if (!allowed(right) || !postFiscalRecord()) return std::nullopt;
   const std::optional<std::int64_t> codigo = actedInvoice();
   if (!codigo) return std::nullopt;
   std::optional<RegisterInvoice> inv = readRegisterInvoice(session.conexao.IB_TVKTAB, *codigo);
@@ -411,7 +480,7 @@ void TFormnota::gridItensDblClick() {
 }
 
 void TFormnota::BtnnumeroClick() {
-  if (!allowed("O087")) return;
+  if (!allowed("O087") || !postFiscalRecord()) return;
   dialogs().message("Nenhum terminal pode estar emitindo Notas");
   if (!dialogs().confirm("Deseja realmente acertar a numeração ?")) return;
   const std::optional<std::int64_t> company = chosenCompany();
@@ -481,6 +550,16 @@ std::vector<std::int64_t> listedKeys(db::Query& q) {
 }  // namespace formnota_parts
 using namespace formnota_parts;
 
+std::function<void(int)> TFormnota::fileProgress(int invoices) {
+  prog1.setRange(0, invoices);
+  prog1.setStep(1);
+  prog1.setPosition(0);
+  return [this](int invoice) {
+    prog1.setPosition(invoice);
+    if (OnFileProgress) OnFileProgress(invoice);
+  };
+}
+
 void TFormnota::BitBtn7Click() {
   const std::optional<std::int64_t> company = chosenCompany();
   InvoiceFileRequest rq;
@@ -488,9 +567,9 @@ void TFormnota::BitBtn7Click() {
   rq.from = dtini.date();
   rq.to = dtfim.date();
   rq.invoices = listedKeys(qnotas);
-  prog1.setRange(0, static_cast<int>(rq.invoices.size()));
+  rq.progress = fileProgress(static_cast<int>(rq.invoices.size()));
   const InvoiceFileResult result = writeInvoiceFile(session.conexao.IB_TVKTAB, rq);
-  prog1.setPosition(static_cast<int>(rq.invoices.size()));
+  prog1.setPosition(0);
   dialogs().message(result.message);
 }
 
@@ -499,12 +578,13 @@ void TFormnota::BitBtn11Click() {
   AccountingFileRequest rq;
   rq.empresa = static_cast<int>(company.value_or(0));
   rq.invoices = listedKeys(qnotas);
-  prog1.setRange(0, static_cast<int>(rq.invoices.size()));
+  rq.progress = fileProgress(static_cast<int>(rq.invoices.size()));
   try {
     const AccountingFileContent result = writeAccountingFile(session.conexao.IB_TVKTAB, rq);
-    prog1.setPosition(static_cast<int>(rq.invoices.size()));
+    prog1.setPosition(0);
     dialogs().message(result.message);
   } catch (const AccountingFieldTooLong& e) {
+    prog1.setPosition(0);
     dialogs().message(e.what());
   }
 }

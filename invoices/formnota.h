@@ -10,6 +10,7 @@
 // Every action reads its invoice again by key and runs as one committed unit;
 // drafts of the desk ("X") are never reached through their number.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,10 +52,12 @@ class TFormnota : public forms::Form {
   db::DataSource dqnotas{"dqnotas", &qnotas};
   db::DataSet nota;  // the header of page 1
   db::DataSource dnota{"dnota", &nota};
-  db::Query qitens, qsomaitens, itemdet;
+  db::Query qitens, qsomaitens;
   db::DataSource dqitens{"dqitens", &qitens};
   db::DataSource dqsomaitens{"dqsomaitens", &qsomaitens};
+  db::DataSet itemdet, proddet;  // the item of page 3 and its product
   db::DataSource ditemdet{"ditemdet", &itemdet};
+  db::DataSource dproddet{"dproddet", &proddet};
   db::DataSet nfproblema;
   db::DataSource dnfproblema{"dnfproblema", &nfproblema};
   db::Query empresa, qvende, pagto, natureza, transportadora;
@@ -129,6 +132,7 @@ class TFormnota : public forms::Form {
   forms::Label ltotal{tsitens, "ltotal"};
   forms::DBEdit dbtotal{tsitens, "dbtotal"};
   forms::GroupBox gpdetalhe{tsdetalhe, "gpdetalhe"};
+  forms::BitBtn BitBtn17{tsdetalhe, "BitBtn17"};  // "Salvar" the item and its product
 
   // "Notas a Verificar".
   forms::Label lcorrigir{tsverificar, "lcorrigir"};
@@ -152,9 +156,14 @@ class TFormnota : public forms::Form {
   void BitBtn7Click();   // notas1.txt
   void BitBtn11Click();  // notas2.fml
   void BitBtn16Click();  // save the header
+  void BitBtn17Click();  // save the item detail
   void BtnnumeroClick();
   void gridItensDblClick();
   void framenotaChange();
+
+  // Told each invoice's place as the accounting files are written, after
+  // prog1 shows it (tests watch the bar step).
+  std::function<void(int invoice)> OnFileProgress;
 
   // The filters as typed.
   RegisterFilter filter() const;
@@ -181,6 +190,17 @@ class TFormnota : public forms::Form {
   // (and the reason said) when he has not or it is gone.
   std::optional<RegisterInvoice> actedInvoiceRow(std::string_view right);
   void afterAction();
+  bool headerRight();
+  // The rights the page's edits need, given to the controls that edit.
+  void applyEditRights();
+  // Posts what the user typed on the item detail or the fiscal-record grid,
+  // each as one committed unit; false (the reason said) when it failed.
+  bool saveItemDetail();
+  bool postFiscalRecord();
+  // The seller and nature filters into the user's CODIGOS row.
+  void saveFilters(std::int64_t seller, std::int64_t nature);
+  // prog1 set for a file run over that many invoices, and what steps it.
+  std::function<void(int)> fileProgress(int invoices);
   std::optional<std::int64_t> chosenCompany() const;
 
   bool activated_ = false;

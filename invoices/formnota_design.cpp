@@ -1,10 +1,12 @@
 // The designed look of the invoice register: the list page with its search,
 // filter pages and actions, the header page over the invoice's NOTAS row, the
 // items, an item's detail, the check's result and the fiscal-record page.
+#include <string_view>
 #include <tuple>
 
 #include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
+#include "platform/forms/db_combo_box.h"
 #include "invoices/formnota.h"
 #include "invoices/register_search.h"
 
@@ -176,14 +178,14 @@ void TFormnota::designItems() {
   dbtotal.setDisplayFormat(kMoney);
   dbtotal.setReadOnly(true);
 
-  gpdetalhe.setBounds(2, 2, 812, 396);
+  gpdetalhe.setBounds(2, 2, 812, 360);
   gpdetalhe.setCaption("Dados e tributos do item");
   core::FieldGrid d(gpdetalhe, ditemdet, 8, 98, 6, 16);
   d.edit("Código", "PRODUTO");
   d.edit("Descrição", "NPROD", 3);
-  d.edit("NCM", "CLASSIFICACAOFISCAL");
+  d.edit("NCM", "CLASSIFICACAOFISCAL").setDataSource(&dproddet);
   d.edit("Unidade", "UNIDADE");
-  d.edit("EAN (Cód.Barras)", "CODBARRA1", 2);
+  d.edit("EAN (Cód.Barras)", "CODBARRA1", 2).setDataSource(&dproddet);
   d.newRow();
   d.edit("Qtde", "QTDE2");
   d.edit("Valor Unitário", "UNITARIO2");
@@ -205,14 +207,20 @@ void TFormnota::designItems() {
   d.edit("Qtde IPI", "IPIUN");
   d.edit("IPI unidade", "IPIVLUN");
   d.edit("Valor IPI", "IPIVL");
-  d.edit("Cód. IPI", "CODIPI");
-  d.edit("IPI Real/Perc.", "IPIREAL");
+  d.edit("Cód. IPI", "CODIPI").setDataSource(&dproddet);
+  auto& ipireal = gpdetalhe.add<forms::DBComboBox>("dbIPIREAL");
+  d.place("IPI Real/Perc.", ipireal);
+  ipireal.setDataSource(&dproddet);
+  ipireal.setDataField("IPIREAL");
+  ipireal.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"Real", "Percentual"}) ipireal.items().add(item);
+  ipireal.setStoreFirstChar(true);
   d.newRow();
   d.edit("Base PIS", "PISB");
   d.edit("Valor PIS", "PISV");
   d.edit("Base Cofins", "COFINSB");
   d.edit("Valor Cofins", "COFINSV");
-  gpdetalhe.setEnabled(false);
+  button(BitBtn17, "Salvar", 700, 368, 100, "Salva alterações");
 
   lcorrigir.setCaption("Notas a corrigir");
   lcorrigir.setBounds(4, 2, 400, kCaption);
@@ -221,14 +229,15 @@ void TFormnota::designItems() {
 
   gridRegistro.setBounds(2, 2, 812, 360);
   gridRegistro.setDataSource(&dnfproblema);
-  gridRegistro.setRowSelect(true);
+  gridRegistro.setRowSelect(false);
   for (const char* c :
        {"CODIGO", "SAIENTR", "NOTA", "SERIE", "NFOP", "CFOP", "CLIENTE", "EMISSAO", "SAIDA", "HORA", "BASE", "ICMS",
         "BASEICMSSUB", "VALORICMSSUB", "TOTALPRO", "FRETE", "SEGURO", "DESPESA", "IPI", "VALORNOTA", "TRANSPORTE",
         "CANCELADA", "QTDE", "ESPECIE", "MARCA", "NUMERO", "PESOBRUTO", "PESOLIQUIDO", "OBSCANCELADA", "PAGTOFRETE",
         "EMPRESA", "PLACA", "DESCONTO", "SELECIONA", "VENDEDOR", "CONDPAGTO", "ENDERECO", "CIDADE", "BAIRRO", "CEP",
         "ESTADO", "FONE", "CPF", "RG", "NOME", "DESCONTO2"})
-    gridRegistro.addColumn(c, c, 64);
+    // The key names the row every action and post goes by: it is not typed over.
+    gridRegistro.addColumn(c, c, 64).readOnly = std::string_view(c) == "CODIGO";
   button(BitBtn13, "Cancelar", 440, 368, 120);
   button(BitBtn14, "Excluir", 566, 368, 120);
   button(Btnnumero, "Numeração", 692, 368, 120, "Acerta a numeração das notas");

@@ -220,7 +220,10 @@ InvoiceFileContent buildInvoiceFile(db::Transaction& tr, const InvoiceFileReques
   if (cnpj.empty()) {
     b.error(kCompanyWithoutCnpj);
   } else {
-    for (std::int64_t key : rq.invoices) b.invoice(key);
+    for (size_t i = 0; i < rq.invoices.size(); ++i) {
+      if (rq.progress) rq.progress(static_cast<int>(i) + 1);
+      b.invoice(rq.invoices[i]);
+    }
   }
   const int n = out.result.invoices;
   notas1::Record trailer("90");

@@ -5,6 +5,7 @@
 // and its transport 50, and a trailer of counts. Both files are written whole
 // (a failure leaves the previous ones); nothing in the database changes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct InvoiceFileRequest {
   int empresa = 0;       // the register's chosen company
   Date from, to;         // the register's period
   std::vector<std::int64_t> invoices;  // NOTAS.CODIGO of the listed invoices, in list order
+  // Told the invoice's place in the list (from 1) as each invoice is written.
+  std::function<void(int invoice)> progress;
 };
 
 struct InvoiceFileResult {

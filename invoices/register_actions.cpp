@@ -112,6 +112,12 @@ void moveInvoiceLines(db::Transaction& tr, std::int64_t nota, std::int64_t from,
               {{"vnova", to}, {"vnota", nota}, {"vemp", from}});
 }
 
+void saveRegisterFilters(db::Transaction& tr, std::int64_t user, std::int64_t seller, std::int64_t nature) {
+  const auto orNull = [](std::int64_t v) { return v > 0 ? db::Value{v} : db::Value{}; };
+  db::execute(tr, "update codigos set vendedor=:vvend, contagpo=:vcpg where usuario=:vusu",
+              {{"vvend", orNull(seller)}, {"vcpg", orNull(nature)}, {"vusu", user}});
+}
+
 ConsistencyResult checkReceivables(db::Transaction& tr, const std::vector<CheckedInvoice>& invoices) {
   ConsistencyResult out;
   for (const CheckedInvoice& inv : invoices) {

@@ -51,6 +51,10 @@ void repairWorkingCopies(db::Transaction& tr, std::int64_t company, std::int64_t
 // another company. Not committed.
 void moveInvoiceLines(db::Transaction& tr, std::int64_t nota, std::int64_t from, std::int64_t to);
 
+// The user's seller and nature filters, kept in his CODIGOS row (VENDEDOR,
+// CONTAGPO); 0 clears one. Not committed.
+void saveRegisterFilters(db::Transaction& tr, std::int64_t user, std::int64_t seller, std::int64_t nature);
+
 // The consistency check over the listed invoices.
 struct CheckedInvoice {
   std::int64_t codigo = 0, nota = 0, empresa = 0;

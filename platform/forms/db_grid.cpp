@@ -226,7 +226,8 @@ void DBGrid::setCellEditing(bool e) {
 bool DBGrid::canEditCell(int col) const {
   db::Query* q = dataSet();
   if (!cellEditing_ || !acceptsInput() || !q || col < 0 || col >= columnCount()) return false;
-  return canModifyField(q, q->findField(visibleColumn(col).fieldName));
+  const GridColumn c = visibleColumn(col);
+  return !c.readOnly && canModifyField(q, q->findField(c.fieldName));
 }
 
 std::string DBGrid::editText(int row, int col) {

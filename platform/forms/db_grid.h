@@ -38,6 +38,7 @@ struct GridColumn {
   std::optional<TextAlign> alignment;  // unset: numbers right, the rest left
   std::string displayFormat;           // see formatNumber
   Color color = clDefault;
+  bool readOnly = false;  // with cell editing on, this column still takes no typing
 };
 
 struct CellStyle {

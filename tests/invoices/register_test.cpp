@@ -233,9 +233,14 @@ TEST_F(RegisterTest, TheFilesAreWrittenForTheListedInvoicesAndTheListingsWaitFor
   search();
   std::filesystem::remove(mapPath("c:\\notas1.txt"));
   std::filesystem::remove(mapPath("c:\\notas2.fml"));
+  std::vector<std::pair<int, int>> steps;  // the invoice told, the bar's position then
+  reg->OnFileProgress = [&](int invoice) { steps.emplace_back(invoice, reg->prog1.position()); };
   dialogs.expectMessage();
   ASSERT_TRUE(reg->BitBtn7.userClick());
   ASSERT_TRUE(std::filesystem::exists(mapPath("c:\\notas1.txt")));
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}})) << "one step per invoice";
+  EXPECT_EQ(reg->prog1.max(), 4);
+  EXPECT_EQ(reg->prog1.position(), 0) << "back to empty when the run ends";
   dialogs.expectMessage(kAccountingCompanyIncomplete);
   ASSERT_TRUE(reg->BitBtn11.userClick());
   ASSERT_TRUE(std::filesystem::exists(mapPath("c:\\notas2.fml")));
@@ -264,6 +269,117 @@ TEST_F(RegisterTest, TheFilesAreWrittenForTheListedInvoicesAndTheListingsWaitFor
                         "Relação de Notas Fiscais no período de 31/10/2026 a 02/11/2026 +vencimentos",
                         "Loja Centro - Notas fiscais por ST 31/10/2026 a 02/11/2026"}));
   EXPECT_EQ(rows, (std::vector<int>{4, 5})) << "one row per line of the valid invoices, cancelled 11 left out";
+}
+
+// The fiscal-record grid edits its rows cell by cell for a user with the
+// header's right; Enter, another row and leaving the page post, each row one
+// committed unit. The key stays; a user without the right types nothing.
+TEST_F(RegisterTest, TheFiscalRecordGridEditsRowsWithTheHeaderRight) {
+  struct Case {
+    std::int64_t user;
+    bool edits;
+  };
+  for (const Case c : {Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.user);
+    TFormnota& w = open(c.user);
+    w.ednota.setText("10");
+    w.cbempresa.setKeyValue(db::Value{std::int64_t{3}});
+    dialogs.expectMessage("Não localizado verifique na tabela de registros");
+    search();
+    ASSERT_EQ(w.nfproblema.recordCount(), 2) << "invoice 10 of companies 1 and 2";
+    forms::DBGrid& grid = w.gridRegistro;
+    const auto column = [&](const char* name) {
+      for (int i = 0; i < grid.columnCount(); ++i)
+        if (grid.visibleColumn(i).fieldName == name) return i;
+      return -1;
+    };
+    EXPECT_FALSE(grid.canEditCell(column("CODIGO"))) << "the key is never typed over";
+    EXPECT_EQ(grid.canEditCell(column("NOME")), c.edits);
+    EXPECT_EQ(grid.userEditCell(0, column("NOME"), "Nome novo"), c.edits);
+    EXPECT_EQ(w.userPressKey(forms::VK_RETURN), true);
+    EXPECT_EQ(text("select nome from notas where codigo=10"), c.edits ? "Nome novo" : "D'Ávila Comércio");
+    if (!c.edits) {
+      reg->close();
+      continue;
+    }
+    EXPECT_EQ(w.nfproblema.state(), db::DataSetState::Browse);
+    // Another row, then leaving the page, post what was typed.
+    ASSERT_TRUE(grid.userEditCell(0, column("CFOP"), "6102"));
+    ASSERT_TRUE(grid.userEditCell(1, column("SERIE"), "2"));
+    EXPECT_EQ(text("select cfop from notas where codigo=10"), "6102");
+    ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kNotas));
+    EXPECT_EQ(text("select serie from notas where codigo=210"), "2");
+    conexao.IB_TVKTAB.rollbackRetaining();
+    EXPECT_EQ(text("select nome || cfop from notas where codigo=10"), "Nome novo6102") << "committed";
+    EXPECT_EQ(text("select serie from notas where codigo=210"), "2");
+  }
+}
+
+// The item detail edits the line's taxes and its product's codes for a user
+// with the header's right: "Salvar" or leaving the page saves both at once.
+TEST_F(RegisterTest, TheItemDetailSavesTheLineAndItsProductWithTheHeaderRight) {
+  struct Case {
+    std::int64_t user;
+    bool leaveByPage;  // saved by leaving the page, else by "Salvar"
+    bool saves;
+  };
+  for (const Case c : {Case{2, false, false}, Case{1, false, true}, Case{1, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.user) + (c.leaveByPage ? " page" : " button"));
+    exec("update itenspedido set icms=18 where nota=10 and empresa=1");
+    exec("update produtos set classificacaofiscal='73181500' where codigo=900");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormnota& w = open(c.user);
+    w.ordem.setText("Notas.Codigo");
+    search();
+    gotoInvoice(10);
+    ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
+    ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kDetalhe));
+    const auto detail = [&](const char* name) -> forms::DBEdit* {
+      for (forms::Control* child : w.gpdetalhe.children())
+        if (child->name() == name) return dynamic_cast<forms::DBEdit*>(child);
+      return nullptr;
+    };
+    forms::DBEdit* icms = detail("dbICMS");
+    forms::DBEdit* ncm = detail("dbCLASSIFICACAOFISCAL");
+    ASSERT_TRUE(icms && ncm);
+    EXPECT_EQ(ncm->text(), "73181500");
+    EXPECT_EQ(w.gpdetalhe.enabled(), c.saves);
+    icms->userSetText("12");
+    ncm->userSetText("73182200");
+    if (c.leaveByPage) {
+      ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
+    } else {
+      if (!c.saves) dialogs.expectMessage("Opção não permitida");
+      ASSERT_TRUE(w.BitBtn17.userClick());
+    }
+    conexao.IB_TVKTAB.rollbackRetaining();
+    EXPECT_EQ(text("select cast(icms as integer) from itenspedido where nota=10 and empresa=1"),
+              c.saves ? "12" : "18");
+    EXPECT_EQ(text("select classificacaofiscal from produtos where codigo=900"), c.saves ? "73182200" : "73181500");
+    EXPECT_EQ(text("select cast(icms as integer) from itenspedido where nota=10 and empresa=2"), "18");
+    reg->close();
+  }
+}
+
+// The seller and nature filters live in the user's CODIGOS row: showing the
+// register clears them, a pick writes it at once, and the search follows.
+TEST_F(RegisterTest, TheSellerAndNatureFiltersAreKeptInTheUsersCodigosRow) {
+  open();
+  reg->close();
+  exec("update codigos set vendedor=2, contagpo=1 where usuario=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  EXPECT_EQ(text("select coalesce(vendedor, 0) || '/' || coalesce(contagpo, 0) from codigos where usuario=1"), "0/0");
+  ASSERT_TRUE(reg->pgfiltro.userSelectPage(reg->tsconfig2));
+  ASSERT_TRUE(reg->cbnatureza.userSelectText("Remessa"));
+  ASSERT_TRUE(reg->cbvendedor.userSelectText("Gerente"));
+  conexao.IB_TVKTAB.rollbackRetaining();
+  EXPECT_EQ(text("select vendedor || '/' || contagpo from codigos where usuario=1"), "1/2") << "committed";
+  search();
+  EXPECT_EQ(listed(), std::vector<std::int64_t>{14});
+  ASSERT_TRUE(reg->cbvendedor.userSelectText("Balconista"));
+  search();
+  EXPECT_TRUE(listed().empty());
 }
 
 }  // namespace

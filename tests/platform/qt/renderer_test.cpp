@@ -368,7 +368,11 @@ TEST_F(RendererDbTest, GridEditsACellInPlaceAndEnterPostsIt) {
   EXPECT_EQ(frm->marca.state(), db::DataSetState::Browse);
 
   // Only writable columns of the table offer an editor.
-  frm->marca.fieldByName("CODIGO").setReadOnly(true);
+  frm->grid.setColumns([&] {
+    std::vector<GridColumn> columns = frm->grid.columns();
+    columns.front().readOnly = true;
+    return columns;
+  }());
   EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 0)).testFlag(Qt::ItemIsEditable));
   EXPECT_TRUE(grid->model()->flags(grid->model()->index(1, 1)).testFlag(Qt::ItemIsEditable));
 }
