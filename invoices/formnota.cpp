@@ -298,6 +298,7 @@ void TFormnota::framenotaChange() {
       openItems();
       break;
     case kDetalhe:
+      if (editing(itemdet) || editing(proddet)) break;  // a save that failed keeps what was typed
       itemdet.close();
       itemdet.setParam("vcod", qitens.active() && !qitens.isEmpty() ? qitens.fieldByName("CODIGO").asInt64()
                                                                     : std::int64_t{-1});
@@ -370,8 +371,7 @@ void TFormnota::BitBtn16Click() {
 }
 
 void TFormnota::BitBtn17Click() {
-  if (!allowed("O087")) return;
-  if (saveItemDetail()) openItems();
+  if (allowed("O087")) saveItemDetail();
 }
 
 std::optional<std::int64_t> TFormnota::actedInvoice() {

@@ -1,5 +1,6 @@
 // The invoice register drawn offscreen: the list, the header and the fiscal
 // record; the PNGs are left in the test's scratch folder for review.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -50,6 +51,26 @@ TEST_F(RegisterRenderTest, ListHeaderAndFiscalRecordDraw) {
   auto* rows = windows->window(w).findChild<QTableView*>("gridRegistro");
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->model()->rowCount(), 1);
+  EXPECT_FALSE(rows->model()->flags(rows->model()->index(0, 0)).testFlag(Qt::ItemIsEditable)) << "CODIGO";
+  EXPECT_TRUE(rows->model()->flags(rows->model()->index(0, 44)).testFlag(Qt::ItemIsEditable)) << "NOME";
+  EXPECT_EQ(rows->model()->headerData(44, Qt::Horizontal).toString().toStdString(), "NOME");
+
+  // The item detail: the line's taxes and its product's codes.
+  exec("update produtos set ipireal='R', classificacaofiscal='73181500' where codigo=900");
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kNotas));
+  w.ednota.setText("");
+  search();
+  gotoInvoice(10);
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kDetalhe));
+  const QImage detail = renderPng(*windows, w, "notas-detalhe.png");
+  ASSERT_FALSE(detail.isNull());
+  auto* ipireal = windows->window(w).findChild<QComboBox*>("dbIPIREAL");
+  ASSERT_TRUE(ipireal);
+  EXPECT_EQ(ipireal->currentText().toStdString(), "Real");
+  auto* ncm = windows->window(w).findChild<QLineEdit*>("dbCLASSIFICACAOFISCAL");
+  ASSERT_TRUE(ncm);
+  EXPECT_EQ(ncm->text().toStdString(), "73181500");
 }
 
 }  // namespace
