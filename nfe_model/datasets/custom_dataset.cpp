@@ -29,7 +29,11 @@ void TqelNFeCustomDataSet::CriarListaDataSets() {
   cache_.fill(nullptr);
   listaNFe_.clear();
   listaItemNFe_.clear();
+  detalhes_.clear();
   TqelXMLDataSetNFe::CriarListaDataSets();
+  for (const auto& parte : ListDataSets()) {
+    if (!parte->ParteMestre().empty()) detalhes_[&GetParte(parte->ParteMestre())].push_back(parte.get());
+  }
   for (char letra = 'A'; letra <= 'Z'; ++letra) {
     cache_[static_cast<std::size_t>(letra - 'A')] = &GetParte(std::string_view(&letra, 1));
   }
@@ -48,6 +52,44 @@ void TqelNFeCustomDataSet::IniciarNFe() {
     state_ = TDataSetState::dsBrowse;
     throw;
   }
+}
+
+void TqelNFeCustomDataSet::AntesIncluirRegistro(TXmlDataSetNFe& parte) {
+  bool dadosAbaixo = false;
+  for (TXmlDataSetNFe* detalhe : detalhes_[&parte]) {
+    if (fecharComDetalhes(*detalhe)) dadosAbaixo = true;
+  }
+  // A record whose details were just posted beneath it is kept, empty or not.
+  if (dadosAbaixo && parte.EmEdicao()) {
+    parte.Post();
+    return;
+  }
+  TqelXMLDataSetNFe::AntesIncluirRegistro(parte);
+}
+
+void TqelNFeCustomDataSet::IncluirRegistroParte(std::string_view nome) { GetParte(nome).Append(); }
+
+void TqelNFeCustomDataSet::SalvarRegistrosItem() {
+  for (TXmlDataSetNFe* parte : listaItemNFe_) {
+    if (parte->EmEdicao()) parte->Post();
+  }
+  for (TXmlDataSetNFe* parte : listaItemNFe_) {
+    for (TXmlDataSetNFe* detalhe : detalhes_[parte]) fecharComDetalhes(*detalhe);
+  }
+}
+
+bool TqelNFeCustomDataSet::fecharComDetalhes(TXmlDataSetNFe& parte) {
+  bool dadosAbaixo = false;
+  for (TXmlDataSetNFe* detalhe : detalhes_[&parte]) {
+    if (fecharComDetalhes(*detalhe)) dadosAbaixo = true;
+  }
+  if (!parte.EmEdicao()) return false;
+  if (dadosAbaixo || PossuiDados(parte)) {
+    parte.Post();
+    return true;
+  }
+  parte.Cancel();
+  return false;
 }
 
 void TqelNFeCustomDataSet::DefinirListaNFe(std::initializer_list<std::string_view> nomes) {

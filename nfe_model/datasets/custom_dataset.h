@@ -19,6 +19,7 @@
 // cDV_B23). After that the records stay readable until the next IniciarNFe.
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,20 @@ class TqelNFeCustomDataSet : public TqelXMLDataSetNFe {
   // Empties every part, sets State to insert and appends one record to each
   // NF-e part; a data-set failure sets State to browse and passes on.
   void IniciarNFe() override;
+  // A record left open beneath a part (an item's export detail, a
+  // declaration's addition) belongs to the part's record it was opened under.
+  // When the part opens another record they are closed with it: posted when
+  // they hold data, or have data posted beneath them, else dropped. A field
+  // set afterwards on such a group lands on a record opened under the new one
+  // or is refused, never on a record of an earlier one.
+  void AntesIncluirRegistro(TXmlDataSetNFe& parte) override;
+  // Opens a record of the part (Append): the open one is posted when it, or a
+  // record beneath it, holds data, else dropped.
+  void IncluirRegistroParte(std::string_view nome) override;
+  // Posts every item part's open record (an empty one too), then closes what
+  // is still open beneath the item, in the parts the package does not append
+  // per item: posted when it holds data, else dropped.
+  void SalvarRegistrosItem();
 
   // --- Group writers, each returning its group's text ---
   // Opening of infNFe with its Id and versao; builds the access key.
@@ -144,6 +159,13 @@ class TqelNFeCustomDataSet : public TqelXMLDataSetNFe {
   static std::string Envolver(std::string_view tag, const std::string& texto);
 
  private:
+  // Closes the open records beneath the part, then the part's own: a record is
+  // posted when it holds data or one beneath it was posted, else dropped.
+  // True when the part's record was posted.
+  bool fecharComDetalhes(TXmlDataSetNFe& parte);
+
+  // The parts linked to each part as its details, in dictionary order.
+  std::map<const TXmlDataSetNFe*, std::vector<TXmlDataSetNFe*>> detalhes_;
   std::vector<std::string> loteNFe_;
   std::vector<TXmlDataSetNFe*> listaNFe_;
   std::vector<TXmlDataSetNFe*> listaItemNFe_;

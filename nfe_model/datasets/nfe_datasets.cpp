@@ -156,9 +156,7 @@ void TqelNFeDataSets::IncluirItem() {
 
 void TqelNFeDataSets::SalvarItem() {
   verificarDicionario();
-  for (TXmlDataSetNFe* parte : esquema_->ListaItemNFe()) {
-    if (parte->EmEdicao()) parte->Post();
-  }
+  esquema_->SalvarRegistrosItem();
   esquema_->SetStateItem(TDataSetState::dsBrowse);
 }
 

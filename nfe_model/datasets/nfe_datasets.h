@@ -21,8 +21,13 @@
 // has an open record: NF-e parts from Incluir until Salvar, item parts from
 // IncluirItem until SalvarItem, part DUP from IncluirCobranca until
 // SalvarCobranca, other parts from IncluirParte until SalvarParte; otherwise
-// setting it raises DataSetError. After Salvar the records stay readable until
-// the next Incluir or Cancelar.
+// setting it raises DataSetError. A group of an item (export detail, import
+// declaration and what hangs beneath them) belongs to the item, or the
+// record, it was opened under: SalvarItem and every new record of its master
+// close it (posted when it holds data, else dropped), so a field set later
+// lands on a record of the open item or is refused, never on an earlier
+// item's. After Salvar the records stay readable until the next Incluir or
+// Cancelar.
 //
 // Inside, the component holds one schema object, the package class of the
 // chosen version; the parts, LoteNFe, XMLDicionario, the states and
@@ -155,11 +160,14 @@ class TqelNFeDataSets {
   // to each item part; a refused post while appending raises
   // EqelNFeDataSetException.
   void IncluirItem();
-  // Posts every item part's open record; failures pass unchanged.
+  // Posts every item part's open record, then closes the item's groups the
+  // package does not append per item (posted when holding data, else dropped);
+  // failures pass unchanged.
   void SalvarItem();
   // A record of part DUP, and of any part by name (any case: "nref" is NREF):
-  // the open record is posted when it holds data, else dropped, and a new one
-  // opened; saving posts the open record. Failures pass unchanged.
+  // the open record is posted when it (or a record beneath it) holds data,
+  // else dropped, with the records open beneath it, and a new one opened;
+  // saving posts the open record. Failures pass unchanged.
   void IncluirCobranca();
   void SalvarCobranca();
   void IncluirParte(std::string_view nome);
