@@ -50,6 +50,7 @@
 #include "registrations/purchases/frmimpcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
+#include "sales/locacao/formlocacao.h"
 #include "sales/entrega/formentrega.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
@@ -160,6 +161,7 @@ Program::Program(forms::Application& app)
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
   sales::installDeliveriesControl(s);
+  sales::installExternalSales(s, *salesState_);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);

@@ -53,6 +53,9 @@ struct SalesState {
   // that sale's rows for its coupon.
   std::int64_t vultimavenda = 0;
   CounterState balcao;
+  // The external-sales window's device program, set by the tables hub's
+  // entry that opens it: "p" PalmTop, "m" the order application.
+  std::string vmodolocacao = "p";
 
   // The print choices the order layouts read ("s" or "n"): prices and totals
   // shown, the ICMS column shown (a copy of CONFIGURA.O045), and the hub

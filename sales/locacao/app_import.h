@@ -1,0 +1,61 @@
+#pragma once
+// The order application's import: new orders ("ORC" with their "ITE" lines)
+// and new clients ("CLI") of one seller's file. An order already imported
+// (its identification in FATURA) is skipped with its item lines; an existing
+// client is left as it is. The whole file is checked before anything is written.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::sales::exchange {
+
+struct AppImportSettings {
+  bool alwaysDeliver = false;  // CONFIGURA.O061 "S"
+  std::int64_t company = 0;
+  Date today{};
+};
+
+struct AppOrder {
+  std::string fatura;
+  Date dtorca{}, emissao{};
+  std::int64_t vendedor = 0, codcli = 0, codpagto = 0;
+  std::string obs;
+};
+
+struct AppItem {
+  std::string fatura;
+  Decimal unitario, qtde;
+  std::int64_t produto = 0;
+  std::string vd, obs;
+};
+
+struct AppClient {
+  std::int64_t codigo = 0;
+  db::NamedValues columns;
+};
+
+// The records to write, in the file's order.
+struct AppRecord {
+  enum class Kind { Order, Item, Client } kind;
+  std::size_t index = 0;  // into orders, items or clients
+};
+
+struct AppBatch {
+  std::vector<AppOrder> orders;
+  std::vector<AppItem> items;
+  std::vector<AppClient> clients;
+  std::vector<AppRecord> records;
+  int lines = 0;
+};
+
+// Reads and checks the file's bytes; throws BadLine.
+AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::string_view bytes);
+
+void applyAppBatch(db::Transaction& tr, const AppBatch& batch, const AppImportSettings& s);
+
+}  // namespace lumenar::sales::exchange

@@ -1,0 +1,94 @@
+#include "sales/locacao/import_support.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::sales::exchange {
+
+namespace {
+
+bool exists(db::Transaction& tr, std::string_view sql, std::int64_t code) {
+  return !db::isNull(db::selectValue(tr, sql, {{"vcod", code}}));
+}
+
+}  // namespace
+
+std::int64_t documentCompany(db::Transaction& tr, std::int64_t loginCompany) {
+  const db::Value v = db::selectValue(
+      tr, "select coalesce(nullif(empresapadrao,0), codigo) from empresa where codigo=:vcod", {{"vcod", loginCompany}});
+  return db::isNull(v) ? loginCompany : db::toInt64(v);
+}
+
+std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool clientExists(db::Transaction& tr, std::int64_t code) {
+  return exists(tr, "select 1 from clientes where codigo=:vcod", code);
+}
+bool sellerExists(db::Transaction& tr, std::int64_t code) {
+  return exists(tr, "select 1 from vendedor where cod=:vcod", code);
+}
+bool conditionExists(db::Transaction& tr, std::int64_t code) {
+  return exists(tr, "select 1 from condpagto where codigo=:vcod", code);
+}
+bool productExists(db::Transaction& tr, std::int64_t code) {
+  return exists(tr, "select 1 from produtos where codigo=:vcod", code);
+}
+
+bool clientHasMovement(db::Transaction& tr, std::int64_t code) {
+  return exists(tr,
+                "select 1 from rdb$database where exists(select 1 from contarec where codcli=:vcod) or "
+                "exists(select 1 from itenspedido where codcli=:vcod) or "
+                "exists(select 1 from orcamento where codcli=:vcod and coalesce(vo,'')<>'C')",
+                code);
+}
+
+void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& columns, bool updateExisting,
+                  const db::NamedValues& newDefaults) {
+  db::NamedValues params = columns;
+  params.emplace_back("vcod", code);
+  if (clientExists(tr, code)) {
+    if (!updateExisting || columns.empty()) return;
+    std::string sql = "update clientes set ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      sql += (i ? ", " : "") + columns[i].first + "=:" + columns[i].first;
+    db::execute(tr, sql + " where codigo=:vcod", params);
+    return;
+  }
+  std::string names = "codigo", values = ":vcod";
+  for (const auto& [name, value] : newDefaults) {
+    const bool given = std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c.first == name; });
+    if (!given) params.emplace_back(name, value);
+  }
+  for (const auto& [name, value] : params) {
+    if (name == "vcod") continue;
+    names += ", " + name;
+    values += ", :" + name;
+  }
+  db::execute(tr, "insert into clientes (" + names + ") values (" + values + ")", params);
+}
+
+void moveClientGeneratorPast(db::Transaction& tr, const std::set<std::int64_t>& codes) {
+  if (codes.empty()) return;
+  const std::int64_t highest = *codes.rbegin();
+  const std::int64_t current = db::toInt64(db::selectValue(tr, "select gen_id(gen_clientes_id, 0) from rdb$database"));
+  if (current < highest)
+    db::selectValue(tr, "select gen_id(gen_clientes_id, cast(:vstep as bigint)) from rdb$database", {{"vstep", highest - current}});
+}
+
+std::string codeList(const std::vector<std::int64_t>& codes) {
+  std::string s;
+  for (std::int64_t c : codes) s += (s.empty() ? "" : ", ") + std::to_string(c);
+  return s;
+}
+
+}  // namespace lumenar::sales::exchange

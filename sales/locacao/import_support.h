@@ -1,0 +1,50 @@
+#pragma once
+// What both imports share: the rows they look up while checking a file, the
+// company their documents take, and the client rows they write.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/statement.h"
+#include "sales/locacao/fixed_record.h"
+
+namespace lumenar::sales::exchange {
+
+// A text column of an imported record and its positions (1-based, inclusive).
+struct TextColumn {
+  const char* column;
+  int from, to;
+};
+
+// The company of imported documents and lines: the logged company's
+// EMPRESAPADRAO when not 0, else its code.
+std::int64_t documentCompany(db::Transaction& tr, std::int64_t loginCompany);
+
+// The whole file in its bytes; nothing when it cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& file);
+
+bool clientExists(db::Transaction& tr, std::int64_t code);
+bool sellerExists(db::Transaction& tr, std::int64_t code);
+bool conditionExists(db::Transaction& tr, std::int64_t code);
+bool productExists(db::Transaction& tr, std::int64_t code);
+// A client with receivables, sale lines or documents (open purchases aside).
+bool clientHasMovement(db::Transaction& tr, std::int64_t code);
+
+// Updates the client's columns, or inserts the client with its code and
+// `newDefaults` first when there is none. Column names come from this
+// program's own tables, never from a file.
+void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& columns, bool updateExisting,
+                  const db::NamedValues& newDefaults = {});
+
+// Clients inserted with their own codes: the generator is moved past them,
+// so the next client registered in the shop does not take one of them.
+void moveClientGeneratorPast(db::Transaction& tr, const std::set<std::int64_t>& codes);
+
+// "1, 2, 3"
+std::string codeList(const std::vector<std::int64_t>& codes);
+
+}  // namespace lumenar::sales::exchange
