@@ -75,6 +75,7 @@ class EqelException : public std::runtime_error {
 LUMENAR_EQEL_BRANCH(EqelNFeException, "nfe_exception.log")
 LUMENAR_EQEL_BRANCH(EqelNFeEventosException, "nfeeventos_exception.log")
 LUMENAR_EQEL_CLASS(EqelNFeConfigException, EqelNFeException)
+LUMENAR_EQEL_CLASS(EqelNFeReportException, EqelNFeException)
 LUMENAR_EQEL_CLASS(EqelNFeReportNotFoundException, EqelNFeException)
 LUMENAR_EQEL_CLASS(EqelNFeLogNotFoundException, EqelNFeException)
 LUMENAR_EQEL_CLASS(EqelNFeAddressException, EqelNFeException)

@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "nfe_model/converters/source_text.h"
+#include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
 #include "nfe_services/validador.h"
 #include "nfe_services/validator_window.h"
@@ -31,6 +32,7 @@ std::string converterTx2(const std::string& arquivo, int layout) {
 
 void installNfeServices(core::Session& session) {
   session.invoiceWindows.converterTx2 = converterTx2;
+  InstalarDanfe(session.app);
   TqelValidadorClientX::DefinirJanelaPadrao([&app = session.app](const std::string& resposta, int largura, int altura) {
     forms::newForm<TFormErrosValidador>(app, resposta, largura, altura)->showModal();
   });

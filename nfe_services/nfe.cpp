@@ -48,6 +48,7 @@ TqelNFe::TqelNFe() : Esperar([](std::chrono::milliseconds tempo) { std::this_thr
   AnexarDanfePDF = true;
   AtualizarArquivoServidores = true;
   DiagnosticMode = true;
+  InstalarDanfePadrao(DanfeComponente);
 }
 
 std::string TqelNFe::DiretorioXmlDestinatario() {

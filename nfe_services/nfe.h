@@ -127,8 +127,27 @@ class TqelNFe : public TqelCustomNFe {
                       std::string_view dataHora);
   void ExportarEPEC(std::string_view xml, std::string_view protocolo, std::string_view arquivo, int formato,
                     std::string_view modelo, std::string_view dataHora);
-  // The DANFE parameter lines; the DANFE front fills them when it lands.
-  virtual std::vector<std::string> CarregarParamsDanfe() { return {}; }
+  // --- DANFE ---
+  // The DANFE parameter lines from DanfeSettings, rebuilt before every print.
+  virtual std::vector<std::string> CarregarParamsDanfe();
+  // Template choice: a given template for both orientations; the simplified
+  // DANFE (DanfeSimplificado) only for tpEmis 1 and 3.
+  void ConfigurarModeloDanfe(std::vector<std::string>& params, std::string_view modelo, std::string_view xml);
+  // An XML that joins an NF-e (nfeProc) with its cancellation event.
+  bool IsNotaCancelada(std::string_view xml);
+  // The nfeProc of such an XML, once its cancellation is the state's answer
+  // for the same key.
+  std::string MontarXmlCancelado(std::string_view xml);
+  bool IsEventoCancelamento(std::string_view xml);
+  // The batch number is accepted and not used.
+  void ImprimirDanfe(std::string_view lote, std::string_view xml, std::string_view modelo, std::string_view impressora);
+  void VisualizarDanfe(std::string_view lote, std::string_view xml, std::string_view modelo);
+  // Preview of an NF-e not yet signed or authorised.
+  void PreverDANFE(std::string_view xml, std::string_view modelo);
+  // formato 1 PDF, 2 HTML; no file name: the save dialog asks, cancelled exports nothing.
+  void ExportarDANFE(std::string_view lote, std::string_view xml, std::string_view modelo, int formato,
+                     std::string_view arquivo);
+  void EditarModeloDanfe(std::string_view lote, std::string_view xml, std::string_view modelo);
 
  private:
   void secaoPadrao() {
@@ -154,6 +173,12 @@ class TqelNFe : public TqelCustomNFe {
                              const std::function<std::string()>& enviar);
 
   std::string PrepararXml(std::string_view xml);
+  // The cancellation handling shared by the four DANFE operations: returns
+  // the XML to print and adjusts the template lines.
+  std::string TratarCancelamento(std::vector<std::string>& params, std::string_view xml, std::string_view modelo,
+                                 bool visualizacao);
+  void EntregarDanfe(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao, const std::vector<std::string>& params,
+                     const std::string& xml);
   void EntregarEPEC(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao, std::vector<std::string> params,
                     std::string_view xml);
   std::unique_ptr<TqelNFeEventos> eventos_;

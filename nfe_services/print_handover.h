@@ -25,4 +25,10 @@ struct TqelNFeDanfe {
   TSalvarComoDialog SalvarComo;
 };
 
+// The print component every NF-e component gets when it is created: the
+// program installs it when it starts (InstalarDanfe); until then, and in tests
+// that install none, the four operations stay empty.
+void DefinirDanfePadrao(std::function<void(TqelNFeDanfe&)> instalar);
+void InstalarDanfePadrao(TqelNFeDanfe& entrega);
+
 }  // namespace lumenar::nfe

@@ -272,6 +272,10 @@ void RecordSet::SetMasterLink(RecordSet& master, std::string_view masterField, s
   showRecords();
 }
 
+std::string RecordSet::MasterFieldName() const { return masterField_ ? masterField_->FieldName() : std::string(); }
+
+std::string RecordSet::KeyFieldName() const { return master_ ? fields_[keyIndex_]->FieldName() : std::string(); }
+
 void RecordSet::ClearMasterLink() {
   if (master_ == nullptr) return;
   std::erase(master_->details_, this);

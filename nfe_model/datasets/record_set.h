@@ -137,6 +137,11 @@ class RecordSet {
   void SetMasterLink(RecordSet& master, std::string_view masterField, std::string_view keyField);
   void ClearMasterLink();
   RecordSet* MasterSource() const { return master_; }
+  // The detail sets linked to this one, in the order they were linked.
+  const std::vector<RecordSet*>& Details() const { return details_; }
+  // The link's field names; empty when the set is not linked.
+  std::string MasterFieldName() const;
+  std::string KeyFieldName() const;
 
  private:
   friend class RecordField;

@@ -37,4 +37,13 @@ inline bool containsNoCase(std::string_view text, std::string_view part) {
                      [](char x, char y) { return upperAscii(x) == upperAscii(y); }) != text.end();
 }
 
+// Every occurrence of from (not empty) replaced by to, left to right.
+inline std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t hit; !from.empty() && (hit = text.find(from, at)) != std::string_view::npos; at = hit + from.size())
+    out.append(text.substr(at, hit - at)).append(to);
+  return out.append(text.substr(at));
+}
+
 }  // namespace lumenar

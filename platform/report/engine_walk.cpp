@@ -248,7 +248,10 @@ void Engine::runSubDetail(Section& sub) {
   if (!loop.eof() || sub.printIfEmpty) {
     resetSums(SumScope::Loop, loop.name);
     printBodyBands(sub.headers, loop);
+    // Its headers marked printOnEveryPage repeat on the pages its records continue on.
+    groups_.push_back({&sub, &loop, groupKey(sub, loop)});
     runRecords(loop, sub.body);
+    groups_.pop_back();
     printBodyBands(sub.footers, loop);
   }
 }

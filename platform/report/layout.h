@@ -107,8 +107,8 @@ struct Band {
   bool newPageBefore = false;
   bool newPageAfter = false;
   bool keepTogether = false;  // a stretched band moves whole to the next page instead of splitting
-  // Column headers (default yes) and group headers (default no): printed again
-  // at the top of every page the data continues on.
+  // Column headers (default yes), group and sub-detail headers (default no):
+  // printed again at the top of every page the data continues on.
   std::optional<bool> printOnEveryPage;
   std::string beforePrint;  // handler names
   std::string afterPrint;

@@ -21,9 +21,11 @@ void print(const PageModel& model, const PrintOptions& o) {
   const int last = (o.toPage > 0 ? std::min(o.toPage, model.pageCount()) : model.pageCount()) - 1;
   if (first > last) return;
   if (!o.outputFile.empty()) {
-    // A file is written whole or not at all, like every other save.
+    // A file is written whole or not at all, like every other save; it holds
+    // every copy a printer would have printed, collated.
     PageModel range;
-    range.pages.assign(model.pages.begin() + first, model.pages.begin() + last + 1);
+    for (int c = 0; c < std::max(o.copies, 1); ++c)
+      range.pages.insert(range.pages.end(), model.pages.begin() + first, model.pages.begin() + last + 1);
     writePdf(range, o.outputFile, o.documentName);
     return;
   }

@@ -59,7 +59,7 @@ struct PrintOptions {
   int fromPage = 0;          // 1-based range; 0 prints from the first / to the last page
   int toPage = 0;
   std::string documentName;  // the job's name in the print queue
-  std::string outputFile;    // set: the pages of the range into this PDF file (as writePdf) instead of a printer
+  std::string outputFile;    // set: the pages of the range, once per copy, into this PDF file (as writePdf) instead of a printer
 };
 void print(const PageModel& model, const PrintOptions& options);
 std::vector<std::string> printerNames();

@@ -1,0 +1,181 @@
+#include "nfe_services/danfe/servidor_relatorio.h"
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "nfe_model/exceptions.h"
+#include "platform/base/paths.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/report/export.h"
+#include "platform/report/layout_json.h"
+#include "platform/report/picture_file.h"
+#include "platform/report/preview/preview.h"
+#include "platform/report/render/render.h"
+#include "platform/report/report.h"
+
+namespace lumenar::nfe {
+
+namespace {
+
+using Tabelas = std::map<std::string, std::unique_ptr<report::MemoryTable>>;
+
+// Reads one set's rows (and, recursively, its details) into the tables. A
+// row whose values are all empty is the writer's stand-in for "no rows".
+void lerConjunto(const nlohmann::json& conj, Tabelas& tabelas, const report::MemoryTable* mestre) {
+  const std::string nome = conj.at("Name").get<std::string>();
+  for (const nlohmann::json& linha : conj.at("Items")) {
+    std::vector<std::string> campos;
+    std::vector<db::Value> valores;
+    bool vazia = true;
+    for (const nlohmann::json& item : linha) {
+      if (item.value("Type", "string") == "dataset") continue;
+      campos.push_back(item.at("Name").get<std::string>());
+      const std::string v = item.at("Value").get<std::string>();
+      vazia = vazia && v.empty();
+      valores.emplace_back(v);
+    }
+    auto& tabela = tabelas[nome];
+    if (!tabela) {
+      tabela = std::make_unique<report::MemoryTable>(campos);
+      if (mestre && conj.contains("IndexFieldNames"))
+        tabela->setMaster(mestre, conj.at("IndexFieldNames").get<std::string>(),
+                          conj.at("MasterFields").get<std::string>());
+    }
+    if (!vazia) tabela->append(std::move(valores));
+    for (const nlohmann::json& item : linha)
+      if (item.value("Type", "string") == "dataset") lerConjunto(item, tabelas, tabela.get());
+  }
+}
+
+std::string valor(const report::PrintEvent& ev, const std::string& campo) {
+  const db::Value* v = ev.data ? ev.data->find(campo) : nullptr;
+  if (!v) v = ev.report.data(ev.report.layout().dataSource) ? ev.report.data(ev.report.layout().dataSource)->find(campo) : nullptr;
+  return v ? db::toText(*v) : std::string();
+}
+
+std::vector<std::string> regras(const std::string& regra) {
+  std::vector<std::string> partes;
+  for (std::size_t ini = 0; ini <= regra.size();) {
+    auto fim = regra.find(';', ini);
+    if (fim == std::string::npos) fim = regra.size();
+    partes.push_back(regra.substr(ini, fim - ini));
+    ini = fim + 1;
+  }
+  return partes;
+}
+
+void registrarManipuladores(report::Report& r) {
+  auto alturas = std::make_shared<std::map<const report::Band*, double>>();
+  r.layout().forEachBand([&](report::Band& b) { (*alturas)[&b] = b.height; });
+  r.layout().forEachBand([&](report::Band& b) {
+    if (b.beforePrint == "primeiraPagina" && !r.handler(b.beforePrint)) {
+      r.setHandler(b.beforePrint, [=](report::PrintEvent& ev) {
+        ev.band.height = ev.page == 1 ? alturas->at(&ev.band) : 0;
+      });
+    } else if (b.beforePrint.starts_with("seCampo:") && !r.handler(b.beforePrint)) {
+      const std::vector<std::string> campos = regras(b.beforePrint.substr(8));
+      r.setHandler(b.beforePrint, [=](report::PrintEvent& ev) {
+        bool imprime = false;
+        for (const std::string& c : campos) imprime = imprime || !valor(ev, c).empty();
+        ev.band.height = imprime ? alturas->at(&ev.band) : 0;
+      });
+    }
+    for (const report::Element& e : b.elements) {
+      if (e.beforePrint.starts_with("dataHoraXml:") && !r.handler(e.beforePrint)) {
+        const std::string c = e.beforePrint.substr(12);
+        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
+          const std::string v = valor(ev, c);
+          // "2026-03-10T10:16:02-03:00" -> "10/03/2026 10:16:02"; other texts as they stand.
+          ev.element->text = v.size() >= 19 && v[4] == '-' && v[10] == 'T'
+                                 ? v.substr(8, 2) + "/" + v.substr(5, 2) + "/" + v.substr(0, 4) + " " + v.substr(11, 8)
+                                 : v;
+        });
+      } else if (e.beforePrint.starts_with("grupos4:") && !r.handler(e.beforePrint)) {
+        const std::string c = e.beforePrint.substr(8);
+        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
+          const std::string chave = valor(ev, c);
+          std::string out;
+          for (std::size_t i = 0; i < chave.size(); i += 4) out += (out.empty() ? "" : " ") + chave.substr(i, 4);
+          ev.element->text = out;
+        });
+      }
+    }
+  });
+}
+
+}  // namespace
+
+report::PageModel TqelReportServer::Montar() {
+  const TqelReportSettings& s = ReportSettings;
+  report::Layout layout;
+  try {
+    layout = report::loadLayout(s.Template);
+  } catch (const std::exception&) {
+    throw EqelNFeReportException("O modelo " + s.Template + " não é um modelo de impressão desta versão.");
+  }
+  Tabelas tabelas;
+  if (!s.JsonData.empty()) {
+    for (const nlohmann::json& conj : nlohmann::json::parse(s.JsonData)) lerConjunto(conj, tabelas, nullptr);
+  }
+  report::Report r(std::move(layout));
+  for (auto& [nome, tabela] : tabelas) {
+    tabela->first();
+    r.setData(nome, *tabela);
+  }
+  registrarManipuladores(r);
+  if (report::Element* logo = r.layout().findElement("logotipo")) logo->visible = report::loadPicture(*logo, s.Logo);
+  report::RunOptions opcoes;
+  opcoes.metrics = &report::render::fontMetrics();
+  return r.run(opcoes);
+}
+
+void TqelReportServer::PrintReport() {
+  const report::PageModel modelo = Montar();
+  report::render::PrintOptions opcoes;
+  opcoes.documentName = ReportSettings.Title;
+  opcoes.copies = ReportSettings.Copies < 1 ? 1 : ReportSettings.Copies;
+  opcoes.duplex = ReportSettings.Duplex == 1   ? report::render::Duplex::LongEdge
+                  : ReportSettings.Duplex == 2 ? report::render::Duplex::ShortEdge
+                                               : report::render::Duplex::None;
+  const std::string& destino = ReportSettings.Printer;
+  if (destino.size() > 4 && destino.ends_with(".pdf"))
+    opcoes.outputFile = mapPath(destino).string();
+  else
+    opcoes.printer = destino;
+  report::render::print(modelo, opcoes);
+}
+
+void TqelReportServer::PreviewReport() {
+  report::PageModel modelo = Montar();
+  if (!Aplicacao) throw EqelNFeReportException("Não há janela onde visualizar a impressão.");
+  report::preview::preview(*Aplicacao, std::move(modelo), true, ReportSettings.Title);
+}
+
+void TqelReportServer::DesignReport() {
+  report::PageModel modelo = Montar();
+  if (!Aplicacao) throw EqelNFeReportException("Não há janela onde visualizar a impressão.");
+  Aplicacao->dialogs().message("O modelo de impressão é o arquivo " + ReportSettings.Template +
+                               "; ele pode ser alterado num editor de textos e vale na próxima impressão.");
+  report::preview::preview(*Aplicacao, std::move(modelo), true, ReportSettings.Title);
+}
+
+void TqelReportServer::ExportReport() {
+  const report::PageModel modelo = Montar();
+  std::string caminho;
+  try {
+    caminho = mapPath(ReportSettings.ExportFile).string();
+  } catch (const std::invalid_argument&) {
+    throw EqelNFeReportException("O arquivo " + ReportSettings.ExportFile + " fica fora da pasta de dados do sistema.");
+  }
+  if (ReportSettings.ExportFormat == 2) {
+    fiscal::TqelVelqUtils u;
+    u.SaveFile(report::toHtml(modelo, ReportSettings.Title), caminho);
+  } else {
+    report::render::writePdf(modelo, caminho, ReportSettings.Title);
+  }
+}
+
+}  // namespace lumenar::nfe
