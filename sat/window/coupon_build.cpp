@@ -7,12 +7,11 @@
 
 #include "core/routines/text_routines.h"
 #include "platform/base/decimal.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/model/cfe_datasets.h"
+#include "sat/window/coupon_sale.h"
 
 namespace lumenar::sat {
 namespace {
@@ -45,53 +44,15 @@ std::string semAcentos(const std::string& t) {
   return core::RemoveAccents(GetVelqUtils().ReplaceAccentChars(t, TqelCFeSat::kCaracteresAcentuados));
 }
 
-struct Conta {
-  std::int64_t codigo = 0, pedido = 0, empresa = 0, codcli = 0, vendedor = 0, cupom = 0;
-  Decimal valor;
-  std::string obs, condicao;
-};
-
-// The first receivable's client and payment condition, as the build reads them.
-struct Cliente {
-  std::string nome, cpf, logra, endereco, numero, bairro, cidade, estado;
-};
-struct Condicao {
-  std::string formapagto, nas, nas1, nas2, cf, cft, cft1, cft2, cff, cfft, cfft1, cfft2;
-};
-
-struct Item {
-  std::int64_t codigo = 0, produto = 0;
-  Decimal qtde, unitario, total, icmssat, precomedio;
-  std::string vd, codbarra, nome, ncm, unidade, tributo, ncsosn, npis;
-};
-
-struct Empresa {
-  std::string nome, estado, cnpj, ie, iest, cpfcontador, cnpjsh2, assinatura, assinatura2, versao;
-  Decimal icmsaproveita, pis, cofins;
-};
-
-Decimal dec(db::Query& q, std::string_view campo) {
-  db::Field& f = q.fieldByName(campo);
-  return f.isNull() ? Decimal() : f.asDecimal();
-}
-std::int64_t inteiro(db::Query& q, std::string_view campo) {
-  db::Field& f = q.fieldByName(campo);
-  return f.isNull() ? 0 : f.asDecimal().rescaled(0).raw();
-}
-std::string texto(db::Query& q, std::string_view campo) { return q.fieldByName(campo).asString(); }
-
 class Montagem {
  public:
   Montagem(const ContextoCupom& c, const SelecaoCupom& s) : c_(c), s_(s) {}
   std::optional<CupomMontado> executar();
 
  private:
-  char chaveAssinatura();
-  bool lerContas();
-  bool lerEmpresa();
+  bool verificarContas();
   std::optional<std::string> cnpjSoftwareHouse(char chave);
   std::optional<std::string> perguntarDocumento();
-  void lerItens();
   std::string cfop(const std::string& cst) const;
   void cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& cnpjSh, const std::string& documento);
   Decimal itens(TqelCFeSatDataSets& ds, Decimal& lei);
@@ -99,66 +60,17 @@ class Montagem {
 
   const ContextoCupom& c_;
   const SelecaoCupom& s_;
-  std::vector<Conta> contas_;
-  Cliente cliente_;
-  Condicao condicao_;
-  Empresa empresa_;
-  std::vector<Item> itens_;
+  VendaCupom venda_;
+  // Views of the sale read.
+  const std::vector<ContaCupom>& contas_ = venda_.contas;
+  const ClienteCupom& cliente_ = venda_.cliente;
+  const CondicaoCupom& condicao_ = venda_.condicao;
+  EmpresaCupom empresa_;
+  const std::vector<ItemCupom>& itens_ = venda_.itens;
   CupomMontado cupom_;
 };
 
-char Montagem::chaveAssinatura() {
-  // The terminal's own row, named exactly: "contains" would take another
-  // terminal whose name holds this one.
-  db::Query q(c_.tr, "terminalSat");
-  q.setSql("select first 1 codoficial from cancelamotivo where tipo = 'Ter' and nome = :nome order by nome");
-  q.setParam("nome", c_.vterminal);
-  q.open();
-  if (q.isEmpty()) return '\0';
-  const std::string codigo = texto(q, "CODOFICIAL");
-  return codigo.empty() ? '\0' : codigo[0];
-}
-
-bool Montagem::lerContas() {
-  db::Query q(c_.tr, "pedido");
-  std::string filtro;
-  if (s_.origem == SelecaoCupom::Origem::MarcasDoTerminal) {
-    filtro = "r.selecionai = :n";
-  } else {
-    filtro = "r.pedido = :n and r.empresa = :e";
-  }
-  q.setSql(
-      "select r.codigo, r.pedido, r.empresa, r.codcli, r.vendedor, r.cupom, r.valor, r.obs, "
-      "c.nome clinome, c.cpf, c.logra, c.endereco, c.numero, c.bairro, c.cidade, c.estado, "
-      "p.nome condnome, p.formapagto, p.nasstributo, p.nasstributo1, p.nasstributo2, p.operacaofiscal, "
-      "p.operacaofiscalt, p.operacaofiscalt1, p.operacaofiscalt2, p.operacaofiscalfora, p.operacaofiscalforat, "
-      "p.operacaofiscalforat1, p.operacaofiscalforat2 "
-      "from contarec r join clientes c on c.codigo = r.codcli join condpagto p on p.codigo = r.condpagto where " +
-      filtro + " order by r.vencto, r.codigo");
-  q.setParam("n", s_.numero);
-  if (s_.origem == SelecaoCupom::Origem::Pedido) q.setParam("e", s_.empresa);
-  q.open();
-  for (q.first(); !q.eof(); q.next()) {
-    Conta conta;
-    conta.codigo = inteiro(q, "CODIGO");
-    conta.pedido = inteiro(q, "PEDIDO");
-    conta.empresa = inteiro(q, "EMPRESA");
-    conta.codcli = inteiro(q, "CODCLI");
-    conta.vendedor = inteiro(q, "VENDEDOR");
-    conta.cupom = inteiro(q, "CUPOM");
-    conta.valor = dec(q, "VALOR");
-    conta.obs = texto(q, "OBS");
-    conta.condicao = texto(q, "CONDNOME");
-    if (contas_.empty()) {
-      cliente_ = {texto(q, "CLINOME"), texto(q, "CPF"),    texto(q, "LOGRA"),  texto(q, "ENDERECO"),
-                  texto(q, "NUMERO"),  texto(q, "BAIRRO"), texto(q, "CIDADE"), texto(q, "ESTADO")};
-      condicao_ = {texto(q, "FORMAPAGTO"),         texto(q, "NASSTRIBUTO"),         texto(q, "NASSTRIBUTO1"),
-                   texto(q, "NASSTRIBUTO2"),       texto(q, "OPERACAOFISCAL"),      texto(q, "OPERACAOFISCALT"),
-                   texto(q, "OPERACAOFISCALT1"),   texto(q, "OPERACAOFISCALT2"),    texto(q, "OPERACAOFISCALFORA"),
-                   texto(q, "OPERACAOFISCALFORAT"), texto(q, "OPERACAOFISCALFORAT1"), texto(q, "OPERACAOFISCALFORAT2")};
-    }
-    contas_.push_back(std::move(conta));
-  }
+bool Montagem::verificarContas() {
   const std::string pedido = std::to_string(s_.origem == SelecaoCupom::Origem::Pedido
                                                 ? s_.numero
                                                 : (contas_.empty() ? 0 : contas_.front().pedido));
@@ -168,34 +80,22 @@ bool Montagem::lerContas() {
   }
   // Any title of the selection already couponed refuses the whole build: a
   // second coupon of the same sale must never be issued.
-  if (std::any_of(contas_.begin(), contas_.end(), [](const Conta& x) { return x.cupom > 0; })) {
+  if (std::any_of(contas_.begin(), contas_.end(), [](const ContaCupom& x) { return x.cupom > 0; })) {
     c_.dialogs.message("Pedido " + pedido + " já foi feito cupom");
     return false;
   }
   cupom_.pedido = contas_.front().pedido;
   cupom_.empresa = contas_.front().empresa;
-  for (const Conta& conta : contas_) {
+  for (const ContaCupom& conta : contas_) {
     cupom_.contas.push_back(conta.codigo);
     cupom_.clientesDiferentes = cupom_.clientesDiferentes || conta.codcli != contas_.front().codcli;
   }
-  return true;
-}
-
-bool Montagem::lerEmpresa() {
-  db::Query q(c_.tr, "empresa");
-  q.setSql(
-      "select nome, estado, cnpj, ie, iest, cpfcontador, cnpjsh2, assinatura, assinatura2, versaolcad, icmsaproveita, "
-      "pis, cofins from empresa where codigo = :e");
-  q.setParam("e", cupom_.empresa);
-  q.open();
-  if (q.isEmpty()) {
+  for (const ItemCupom& item : itens_) cupom_.itens.push_back(item.codigo);
+  if (!venda_.empresa) {
     c_.dialogs.message("A empresa " + std::to_string(cupom_.empresa) + " do pedido não está cadastrada.");
     return false;
   }
-  empresa_ = {texto(q, "NOME"),        texto(q, "ESTADO"),  texto(q, "CNPJ"),       texto(q, "IE"),
-              texto(q, "IEST"),        texto(q, "CPFCONTADOR"), texto(q, "CNPJSH2"), texto(q, "ASSINATURA"),
-              texto(q, "ASSINATURA2"), texto(q, "VERSAOLCAD"), dec(q, "ICMSAPROVEITA"), dec(q, "PIS"),
-              dec(q, "COFINS")};
+  empresa_ = *venda_.empresa;
   cupom_.nomeEmpresa = empresa_.nome;
   return true;
 }
@@ -227,46 +127,8 @@ std::optional<std::string> Montagem::perguntarDocumento() {
   }
 }
 
-void Montagem::lerItens() {
-  db::Query q(c_.tr, "itens");
-  const std::string filtro = s_.origem == SelecaoCupom::Origem::MarcasDoTerminal
-                                 ? "i.selecionai = :n"
-                                 : "i.pedido = :n and i.empresa = :e";
-  // A product without a genre row still goes: its CSOSN is simply empty.
-  q.setSql(
-      "select i.codigo, i.produto, i.qtde, i.unitario, i.total, i.vd, pr.codbarra1, pr.nome, "
-      "pr.classificacaofiscal, pr.unidade, pr.tributo, pr.icmssat, pr.precomedio, g.nome ncsosn, ps.nome npis "
-      "from itenspedido i join produtos pr on pr.codigo = i.produto "
-      "left join cancelamotivo g on g.codigo = pr.codgenero "
-      "left join cancelamotivo ps on ps.codigo = pr.codstpis where " +
-      filtro + " order by i.produto, i.codigo");
-  q.setParam("n", s_.numero);
-  if (s_.origem == SelecaoCupom::Origem::Pedido) q.setParam("e", s_.empresa);
-  q.open();
-  for (q.first(); !q.eof(); q.next()) {
-    Item item;
-    item.codigo = inteiro(q, "CODIGO");
-    item.produto = inteiro(q, "PRODUTO");
-    item.qtde = dec(q, "QTDE");
-    item.unitario = dec(q, "UNITARIO");
-    item.total = dec(q, "TOTAL");
-    item.icmssat = dec(q, "ICMSSAT");
-    item.precomedio = dec(q, "PRECOMEDIO");
-    item.vd = aparar(texto(q, "VD"));
-    item.codbarra = texto(q, "CODBARRA1");
-    item.nome = texto(q, "NOME");
-    item.ncm = texto(q, "CLASSIFICACAOFISCAL");
-    item.unidade = texto(q, "UNIDADE");
-    item.tributo = texto(q, "TRIBUTO");
-    item.ncsosn = texto(q, "NCSOSN");
-    item.npis = texto(q, "NPIS");
-    cupom_.itens.push_back(item.codigo);
-    itens_.push_back(std::move(item));
-  }
-}
-
 std::string Montagem::cfop(const std::string& cst) const {
-  const Condicao& p = condicao_;
+  const CondicaoCupom& p = condicao_;
   const bool dentro = aparar(cliente_.estado).empty() || aparar(cliente_.estado) == aparar(empresa_.estado);
   std::string valor;
   if (contem(p.nas, cst)) valor = dentro ? p.cft : p.cfft;
@@ -304,7 +166,7 @@ void Montagem::cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& 
 }
 
 // The PIS and COFINS fields of an item by its code.
-void contribuicoes(TqelCFeSatDataSets& ds, const std::string& codigo, const Item& item, const Empresa& e) {
+void contribuicoes(TqelCFeSatDataSets& ds, const std::string& codigo, const ItemCupom& item, const EmpresaCupom& e) {
   const auto campo = [&ds](const char* nome, const std::string& valor) { ds.Campo(nome).SetAsString(valor); };
   const auto vazios = [&](std::initializer_list<const char*> nomes) {
     for (const char* n : nomes) campo(n, "");
@@ -355,8 +217,8 @@ Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
   Decimal soma = Decimal::fromScaled(0, 2);
   lei = Decimal::fromScaled(0, 2);
   int numero = 0;
-  for (const Item& item : itens_) {
-    if (item.vd == "D") continue;  // a returned line is no part of the sale
+  for (const ItemCupom& item : itens_) {
+    if (aparar(item.vd) == "D") continue;  // a returned line is no part of the sale
     ++numero;
     const std::string cst = copia(item.tributo, 2, 2);
     const bool stPermitida = cst.size() == 2 && contem(kListaSt, cst);
@@ -419,7 +281,7 @@ void Montagem::pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens
   }
   ds.Campo("cMP_WA03").SetAsString(meio);
   Decimal total = Decimal::fromScaled(0, 2);
-  for (const Conta& conta : contas_) total = total + conta.valor;
+  for (const ContaCupom& conta : contas_) total = total + conta.valor;
   ds.Campo("vMP_WA04").SetAsString(duas(total));
   ds.Campo("cAdmC_WA05").SetAsString("");
   ds.SalvarParte("PAGAMENTO");
@@ -430,20 +292,20 @@ void Montagem::pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens
   ds.Campo("vDescSubtot_W20").SetAsString(diferenca < Decimal() ? duas(-diferenca) : "");
   ds.Campo("vAcresSubtot_W21").SetAsString(diferenca > Decimal() ? duas(diferenca) : "");
   ds.Campo("vCFeLei12741_W22").SetAsString(duas(lei));
-  const Conta& ultima = contas_.back();
+  const ContaCupom& ultima = contas_.back();
   ds.Campo("infCpl_Z02")
       .SetAsString("P" + std::to_string(cupom_.pedido) + " " + aparar(semAcentos(ultima.obs + " " + ultima.condicao)));
 }
 
 std::optional<CupomMontado> Montagem::executar() {
-  const char chave = chaveAssinatura();
-  if (!lerContas() || !lerEmpresa()) return std::nullopt;
+  venda_ = lerVendaCupom(c_.tr, s_, c_.vterminal);
+  const char chave = venda_.chaveAssinatura;
+  if (!verificarContas()) return std::nullopt;
   const std::optional<std::string> cnpjSh = cnpjSoftwareHouse(chave);
   if (!cnpjSh) return std::nullopt;
   const std::optional<std::string> documento = perguntarDocumento();
   if (!documento) return std::nullopt;
-  lerItens();
-  if (std::none_of(itens_.begin(), itens_.end(), [](const Item& i) { return i.vd != "D"; })) {
+  if (std::none_of(itens_.begin(), itens_.end(), [](const ItemCupom& i) { return aparar(i.vd) != "D"; })) {
     c_.dialogs.message("O pedido " + std::to_string(cupom_.pedido) + " não tem itens para o cupom.");
     return std::nullopt;
   }
