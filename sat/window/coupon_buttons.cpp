@@ -65,8 +65,9 @@ std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom() {
 }
 
 void Tfrmprincipal::btnGerarViaDataSetClick() {
-  // No earlier build's rows outlive a new build.
+  // No earlier build's rows or flag outlive a new build.
   satState.montagem.reset();
+  satState.vclientesdiferentes = "n";
   const std::optional<SelecaoCupom> selecao = selecaoDoCupom();
   if (!selecao) return;
   const ContextoCupom contexto{session.conexao.IB_TVKTAB, dialogs(), session.state.vterminal,
