@@ -137,7 +137,9 @@ std::string roteiro() {
 void BM_CouponDatabasePartAgainstIsql(benchmark::State& state) {
   Banco& b = banco();
   db::Transaction& tr = b.lado.conexao.IB_TVKTAB;
-  constexpr int kVezes = 5;
+  // Enough runs per script that isql-fb's start-up (seconds on a loaded
+  // machine, taken off) does not swamp the statements.
+  constexpr int kVezes = 40;
   std::string script;
   for (int i = 0; i < kVezes; ++i) script += roteiro();
   sat::CupomMontado cupom;
@@ -162,4 +164,10 @@ void BM_CouponDatabasePartAgainstIsql(benchmark::State& state) {
 }  // namespace
 
 LUMENAR_BENCH(BM_CouponRoadThirtyItems);
-LUMENAR_BENCH(BM_CouponDatabasePartAgainstIsql);
+// One iteration per repetition: each runs isql-fb twice.
+BENCHMARK(BM_CouponDatabasePartAgainstIsql)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);

@@ -73,8 +73,6 @@ bool Dialogs::runProgram(std::string_view program) {
   return ask(request(DialogKind::RunProgram, {}, program)).result == DialogResult::Ok;
 }
 
-void Dialogs::copyText(std::string_view text) { ask(request(DialogKind::CopyText, {}, text)); }
-
 void Dialogs::showError(std::string_view text) { ask(request(DialogKind::Error, {}, text)); }
 
 void Dialogs::showException(const std::exception& e) {

@@ -20,7 +20,6 @@ enum class DialogKind {
   SaveFile,
   OpenDocument,  // a web address, a "mailto:" address or a file, opened by the desktop's handler
   RunProgram,    // a program started and waited for; the windows keep painting and take no input meanwhile
-  CopyText,      // the text placed on the desktop's clipboard
 };
 
 enum class DialogResult { Ok, Cancel, Yes, No };
@@ -69,8 +68,6 @@ class Dialogs {
   // Starts the program (a path) and returns when it has ended; false when it
   // could not be started.
   bool runProgram(std::string_view program);
-  // Places the text on the desktop's clipboard.
-  void copyText(std::string_view text);
   void showError(std::string_view text);
   // The error box for a failure: a short Portuguese text for the engine
   // errors a user can meet, the engine's words under "Detalhes"

@@ -41,8 +41,6 @@ const char* dialogKindName(DialogKind kind) {
       return "document opening";
     case DialogKind::RunProgram:
       return "program run";
-    case DialogKind::CopyText:
-      return "clipboard copy";
   }
   return "dialog";
 }
@@ -96,10 +94,6 @@ ScriptedDialogs& ScriptedDialogs::expectOpenDocument(std::optional<std::string> 
 
 ScriptedDialogs& ScriptedDialogs::expectRunProgram(std::optional<std::string> program, bool started) {
   return expect(DialogKind::RunProgram, std::move(program), {started ? DialogResult::Ok : DialogResult::Cancel, {}});
-}
-
-ScriptedDialogs& ScriptedDialogs::expectCopyText(std::optional<std::string> text) {
-  return expect(DialogKind::CopyText, std::move(text), {});
 }
 
 void ScriptedDialogs::fail(const std::string& message) {

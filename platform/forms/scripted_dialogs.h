@@ -46,8 +46,6 @@ class ScriptedDialogs : public Dialogs {
   ScriptedDialogs& expectOpenDocument(std::optional<std::string> target = std::nullopt);
   // A program run to its end; started false answers as a program that could not start.
   ScriptedDialogs& expectRunProgram(std::optional<std::string> program = std::nullopt, bool started = true);
-  // A text placed on the clipboard.
-  ScriptedDialogs& expectCopyText(std::optional<std::string> text = std::nullopt);
 
   // Information boxes nobody scripted are recorded and answered instead of
   // failing, for tests that look only at data.

@@ -1,7 +1,6 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
@@ -199,9 +198,6 @@ DialogReply QtDialogs::show(const DialogRequest& request) {
       return openOnDesktop(request);
     case DialogKind::RunProgram:
       return runAndWait(request);
-    case DialogKind::CopyText:
-      QGuiApplication::clipboard()->setText(toQString(request.text));
-      return {};
     default:
       return askBox(request);
   }

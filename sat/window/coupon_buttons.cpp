@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "platform/base/integer_text.h"
 #include "platform/base/paths.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/dialogs.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/model/exceptions.h"
@@ -197,6 +198,6 @@ void Tfrmprincipal::btnConverteTx2ParaXmlClick() {
   mmoRetornoSat.setText(xml);
 }
 
-void Tfrmprincipal::btnCopiarClipboardClick() { dialogs().copyText(mmoRetornoSat.text()); }
+void Tfrmprincipal::btnCopiarClipboardClick() { forms::setClipboardText(mmoRetornoSat.text()); }
 
 }  // namespace lumenar::sat

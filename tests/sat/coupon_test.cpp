@@ -11,6 +11,7 @@
 #include "platform/db/lock_retry.h"
 #include "platform/db/statement.h"
 #include "platform/fiscal/tqel_velq_utils.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/sat/coupon_fixture.h"
 #include "tests/sat/sat_test.h"
@@ -280,8 +281,8 @@ TEST_F(CupomSat, ACouponNotBuiltFromAnOrderIsRecordedNowhere) {
                                                "pedido foi gravado.");
     EXPECT_EQ(comCupom("contarec", 300) + comCupom("itenspedido", 300), 0);
     // "Copiar conteúdo" hands the memo to the clipboard.
-    dialogs.expectCopyText(w.mmoRetornoSat.text());
     w.btnCopiarClipboard.userClick();
+    EXPECT_EQ(forms::clipboardText(), w.mmoRetornoSat.text());
   }));
 }
 
