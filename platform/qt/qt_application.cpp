@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QFontInfo>
 #include <QLibraryInfo>
@@ -15,6 +16,8 @@
 #include <vector>
 #include <stdexcept>
 
+#include "platform/forms/clipboard.h"
+#include "platform/qt/convert.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/window_manager.h"
@@ -98,7 +101,10 @@ struct QtApplication::Impl {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(&toolkit);
     QCoreApplication::installTranslator(&texts);
+    forms::setClipboardHandler(
+        [](std::string_view text) { QGuiApplication::clipboard()->setText(toQString(text)); });
   }
+  ~Impl() { forms::setClipboardHandler(nullptr); }
   StartWatch watch;
   QApplication app;
   QTranslator toolkit;

@@ -30,8 +30,8 @@ void Tfrmprincipal::operacao(Chamada&& chamada, std::optional<int> sessaoConsult
   mmoRetornoSat.setText(textoResposta(resposta, sessao, sessaoConsultada));
 }
 
-std::optional<std::string> Tfrmprincipal::arquivoEscolhido(std::string_view filtro) {
-  const std::string arquivo = dialogs().openFile(filtro, programDir().string());
+std::optional<std::string> Tfrmprincipal::arquivoEscolhido(std::string_view filtro, const std::string& pasta) {
+  const std::string arquivo = dialogs().openFile(filtro, pasta.empty() ? programDir().string() : pasta);
   if (arquivo.empty()) return std::nullopt;
   std::error_code ec;
   const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, ec);

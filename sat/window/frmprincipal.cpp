@@ -45,6 +45,10 @@ void Tfrmprincipal::connectHandlers() {
   const auto on = [this](void (Tfrmprincipal::*handler)()) {
     return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
   };
+  btnConverteTx2ParaXml.OnClick = on(&Tfrmprincipal::btnConverteTx2ParaXmlClick);
+  btnGerarViaDataSet.OnClick = on(&Tfrmprincipal::btnGerarViaDataSetClick);
+  btnEnviarDadosVenda.OnClick = on(&Tfrmprincipal::btnEnviarDadosVendaClick);
+  btnCopiarClipboard.OnClick = on(&Tfrmprincipal::btnCopiarClipboardClick);
   btnAbrirIni.OnClick = on(&Tfrmprincipal::btnAbrirIniClick);
   btnConfigurarDemo.OnClick = on(&Tfrmprincipal::btnConfigurarDemoClick);
   btnSalvarConfiguracoes.OnClick = on(&Tfrmprincipal::btnSalvarConfiguracoesClick);

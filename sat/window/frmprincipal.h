@@ -37,6 +37,9 @@ namespace lumenar::sat {
 
 class TqelCFeSat;
 struct SatState;
+struct SelecaoCupom;
+struct CupomMontado;
+struct EnvioPendente;
 
 class Tfrmprincipal : public forms::Form {
  public:
@@ -68,6 +71,13 @@ class Tfrmprincipal : public forms::Form {
   forms::BitBtn btnConfigurarDemo{gbConfiguracoes, "btnConfigurarDemo"};
   forms::BitBtn btnSalvarConfiguracoes{gbConfiguracoes, "btnSalvarConfiguracoes"};
   forms::CheckBox CheckBox1{gbConfiguracoes, "CheckBox1"};
+
+  // The sale's coupon: built, sent and recorded on its order.
+  forms::GroupBox gbCupom{*this, "gbCupom"};
+  forms::BitBtn btnConverteTx2ParaXml{gbCupom, "btnConverteTx2ParaXml"};
+  forms::BitBtn btnGerarViaDataSet{gbCupom, "btnGerarViaDataSet"};
+  forms::BitBtn btnEnviarDadosVenda{gbCupom, "btnEnviarDadosVenda"};
+  forms::BitBtn btnCopiarClipboard{gbCupom, "btnCopiarClipboard"};
 
   forms::Label lblUltimoID{*this, "lblUltimoID"};
   forms::Edit edtUltimoID{*this, "edtUltimoID"};
@@ -118,6 +128,11 @@ class Tfrmprincipal : public forms::Form {
   // Field n of an answer split at "|", counted from 0; empty past the last.
   static std::string campoRetorno(std::string_view resposta, int n);
 
+  // The sale's coupon.
+  void btnConverteTx2ParaXmlClick();
+  void btnGerarViaDataSetClick();
+  void btnEnviarDadosVendaClick();
+  void btnCopiarClipboardClick();
   // Settings.
   void btnAbrirIniClick();
   void btnConfigurarDemoClick();
@@ -163,9 +178,9 @@ class Tfrmprincipal : public forms::Form {
   // One device call: a new session, the call, its answer into the memo.
   template <class Chamada>
   void operacao(Chamada&& chamada, std::optional<int> sessaoConsultada = std::nullopt);
-  // A file chosen in an open box of the program folder, read whole; nothing
-  // when none was chosen.
-  std::optional<std::string> arquivoEscolhido(std::string_view filtro);
+  // A file chosen in an open box of the folder (empty: the program folder),
+  // read whole; nothing when none was chosen.
+  std::optional<std::string> arquivoEscolhido(std::string_view filtro, const std::string& pasta = {});
   // The sale XML of the printing buttons: the stored copy of edtUltimoID, or
   // a chosen file; nothing when none was chosen.
   std::optional<std::string> xmlParaImpressao(bool& doUltimoID);
@@ -173,6 +188,15 @@ class Tfrmprincipal : public forms::Form {
   std::optional<std::pair<std::string, std::string>> xmlsCancelados();
   // The export format box; nothing when cancelled.
   std::optional<int> formatoExportacao();
+  // The coupon road (coupon_buttons.cpp).
+  std::optional<SelecaoCupom> selecaoDoCupom();
+  std::string dicionarioCupom();
+  void enviarVenda(const std::string& xml, const CupomMontado* montagem);
+  void retomarEnvio(const EnvioPendente& pendente);
+  void concluirVenda(const std::string& resposta, int sessao, const CupomMontado* montagem,
+                     std::optional<int> consultada);
+  void guardarPendente(const CupomMontado& montagem, int sessao, const std::string& resposta);
+  void esquecerPendente(const CupomMontado& montagem);
 };
 
 // Installs the opener the menu, the cash desk and the documents desk call.

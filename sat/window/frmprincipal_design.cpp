@@ -27,7 +27,7 @@ void coluna(std::initializer_list<Botao> botoes, int esquerda, int largura) {
 
 void Tfrmprincipal::design() {
   setCaption("Módulo S@T");
-  setBounds(0, 0, 800, 600);
+  setBounds(0, 0, 800, 676);
   setPosition(forms::FormPosition::ScreenCenter);
 
   gbConfiguracoes.setCaption("Configurações do SAT");
@@ -52,7 +52,14 @@ void Tfrmprincipal::design() {
   labelled(lblSessao, edtSessao, 336, 258, 102, "Última Sessão");
   edtSessao.setReadOnly(true);
 
-  pgcPaginasSAT.setBounds(8, 300, 430, 290);
+  gbCupom.setCaption("Cupom da venda");
+  gbCupom.setBounds(8, 300, 430, 72);
+  button(btnConverteTx2ParaXml, "1 - Gerar via arquivo TXT", 10, 16, 200);
+  button(btnGerarViaDataSet, "2 - Gerar Cupom S@T", 220, 16, 200);
+  button(btnEnviarDadosVenda, "4 - Enviar Dados Venda", 10, 44, 200);
+  button(btnCopiarClipboard, "Copiar conteúdo", 220, 44, 200);
+
+  pgcPaginasSAT.setBounds(8, 376, 430, 290);
   tsAtivacao.setCaption("Ativação");
   tsConfiguracao.setCaption("Configuração");
   tsImpressao.setCaption("Impressão");
@@ -89,10 +96,10 @@ void Tfrmprincipal::design() {
 
   lblRetornoSat.setCaption("Retorno do SAT:");
   lblRetornoSat.setBounds(444, 4, 346, kCaption);
-  mmoRetornoSat.setBounds(444, 4 + kCaption, 346, 330);
+  mmoRetornoSat.setBounds(444, 4 + kCaption, 346, 400);
   lblLogs.setCaption("Logs:");
-  lblLogs.setBounds(444, 354, 346, kCaption);
-  mmoLogs.setBounds(444, 354 + kCaption, 346, 212);
+  lblLogs.setBounds(444, 424, 346, kCaption);
+  mmoLogs.setBounds(444, 424 + kCaption, 346, 228);
   mmoLogs.setReadOnly(true);
 }
 

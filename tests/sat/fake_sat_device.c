@@ -24,9 +24,34 @@ static char campo7[16] = "";  /* "", "vazio", "lixo", "naocfe" */
 static int quebras = 0;       /* CR LF inside answers */
 /* The next answer, whatever the call: "{s}" becomes the session sent, "{o}"
  * another session. Used once, then forgotten. */
-static char forcada[256] = "";
+static char forcada[4096] = "";
 static char *chamadas = NULL;
 static char *resposta = NULL;
+/* The answers of the last sales, by session, for ConsultarNumeroSessao. */
+#define VENDAS_GUARDADAS 8
+static int vendas_sessao[VENDAS_GUARDADAS];
+static char *vendas_resposta[VENDAS_GUARDADAS];
+static int vendas_proxima = 0;
+
+static void guardar_venda(int sessao, const char *texto) {
+  pthread_mutex_lock(&trava);
+  free(vendas_resposta[vendas_proxima]);
+  vendas_sessao[vendas_proxima] = sessao;
+  vendas_resposta[vendas_proxima] = strdup(texto);
+  vendas_proxima = (vendas_proxima + 1) % VENDAS_GUARDADAS;
+  pthread_mutex_unlock(&trava);
+}
+
+/* A copy of the answer the sale of that session got, or NULL. */
+static char *venda_guardada(int sessao) {
+  char *texto = NULL;
+  pthread_mutex_lock(&trava);
+  for (int i = 0; i < VENDAS_GUARDADAS; ++i) {
+    if (vendas_resposta[i] && vendas_sessao[i] == sessao) texto = strdup(vendas_resposta[i]);
+  }
+  pthread_mutex_unlock(&trava);
+  return texto;
+}
 
 EXPORT void fake_sat_set(const char *chave, const char *valor) {
   pthread_mutex_lock(&trava);
@@ -35,7 +60,15 @@ EXPORT void fake_sat_set(const char *chave, const char *valor) {
   else if (strcmp(chave, "campo7") == 0) snprintf(campo7, sizeof campo7, "%s", valor);
   else if (strcmp(chave, "quebras") == 0) quebras = atoi(valor);
   else if (strcmp(chave, "forcar") == 0) snprintf(forcada, sizeof forcada, "%s", valor);
-  else if (strcmp(chave, "limpar") == 0) { free(chamadas); chamadas = NULL; forcada[0] = '\0'; }
+  else if (strcmp(chave, "limpar") == 0) {
+    free(chamadas);
+    chamadas = NULL;
+    forcada[0] = '\0';
+    for (int i = 0; i < VENDAS_GUARDADAS; ++i) {
+      free(vendas_resposta[i]);
+      vendas_resposta[i] = NULL;
+    }
+  }
   pthread_mutex_unlock(&trava);
 }
 
@@ -104,7 +137,7 @@ static int codigo_certo(const char *dado) {
 
 /* The forced answer, when a test set one. */
 static const char *resposta_forcada(int sessao) {
-  char texto[512] = "";
+  char texto[8192] = "";
   pthread_mutex_lock(&trava);
   int tem = forcada[0] != '\0';
   size_t n = 0;
@@ -237,6 +270,12 @@ EXPORT const char *ConsultarNumeroSessao(int sessao, const char *cod, int consul
   esperar();
   const char *r = recusa(sessao, cod, 11);
   if (r) return r;
+  char *venda = venda_guardada(consultada);
+  if (venda) {
+    r = responder("%s", venda);
+    free(venda);
+    return r;
+  }
   return quebras ? responder("%d|08000|SAT em\r\n operação||", consultada)
                  : responder("%d|08000|SAT em operação||", consultada);
 }
@@ -332,5 +371,6 @@ EXPORT const char *EnviarDadosVenda(int sessao, const char *cod, const char *xml
   r = responder("%d|06000|0000|Emitido com sucesso + conteúdo notas.|||%s|20241205120000|CFe%s|10.00||QRCODE", sessao,
                 b64, chave);
   free(b64);
+  guardar_venda(sessao, r);
   return r;
 }

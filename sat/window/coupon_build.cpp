@@ -1,0 +1,347 @@
+// The coupon build: selection, receivables, consumer, items and company, each
+// step refusing with its message; then the CF-e data sets field by field and
+// their XML. Every value read from the database is bound, never spliced.
+#include "sat/window/coupon_build.h"
+
+#include <algorithm>
+
+#include "core/routines/text_routines.h"
+#include "platform/base/decimal.h"
+#include "platform/forms/dialogs.h"
+#include "platform/fiscal/tqel_velq_utils.h"
+#include "sat/device/tqel_cfe_sat.h"
+#include "sat/model/cfe_datasets.h"
+#include "sat/window/coupon_sale.h"
+
+namespace lumenar::sat {
+namespace {
+
+constexpr const char* kListaSt = "00 20 90 40 41 50 60";
+constexpr const char* kMeiosPagamento = "01-02-03-04-05-10-11-12-13-99";
+constexpr const char* kSemSoftwareHouse = "Informe o CNPJ da software house nas configurações do SAT.";
+
+std::string aparar(std::string_view t) {
+  const auto inicio = t.find_first_not_of(" \t\r\n");
+  if (inicio == std::string_view::npos) return {};
+  return std::string(t.substr(inicio, t.find_last_not_of(" \t\r\n") - inicio + 1));
+}
+
+std::string duas(const Decimal& d) { return d.rescaled(2).toString(); }
+std::string quatro(const Decimal& d) { return d.rescaled(4).toString(); }
+
+// Characters from..from+n-1 (1-based), as Copy takes them.
+std::string copia(const std::string& t, std::size_t de, std::size_t n) {
+  return de - 1 < t.size() ? t.substr(de - 1, n) : std::string();
+}
+
+bool contem(const std::string& lista, const std::string& valor) {
+  return !valor.empty() && lista.find(valor) != std::string::npos;
+}
+
+// Plain letters for every accented one the CF-e component knows ("Açúcar"
+// becomes "Acucar"), then the shop's own plain-text rule for the rest.
+std::string semAcentos(const std::string& t) {
+  return core::RemoveAccents(GetVelqUtils().ReplaceAccentChars(t, TqelCFeSat::kCaracteresAcentuados));
+}
+
+class Montagem {
+ public:
+  Montagem(const ContextoCupom& c, const SelecaoCupom& s) : c_(c), s_(s) {}
+  std::optional<CupomMontado> executar();
+
+ private:
+  bool verificarContas();
+  std::optional<std::string> cnpjSoftwareHouse(char chave);
+  std::optional<std::string> perguntarDocumento();
+  std::string cfop(const std::string& cst) const;
+  void cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& cnpjSh, const std::string& documento);
+  Decimal itens(TqelCFeSatDataSets& ds, Decimal& lei);
+  void pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens, const Decimal& lei);
+
+  const ContextoCupom& c_;
+  const SelecaoCupom& s_;
+  VendaCupom venda_;
+  // Views of the sale read.
+  const std::vector<ContaCupom>& contas_ = venda_.contas;
+  const ClienteCupom& cliente_ = venda_.cliente;
+  const CondicaoCupom& condicao_ = venda_.condicao;
+  EmpresaCupom empresa_;
+  const std::vector<ItemCupom>& itens_ = venda_.itens;
+  CupomMontado cupom_;
+};
+
+bool Montagem::verificarContas() {
+  const std::string pedido = std::to_string(s_.origem == SelecaoCupom::Origem::Pedido
+                                                ? s_.numero
+                                                : (contas_.empty() ? 0 : contas_.front().pedido));
+  if (contas_.empty()) {
+    c_.dialogs.message("Informe o Pedido correto");
+    return false;
+  }
+  // Any title of the selection already couponed refuses the whole build: a
+  // second coupon of the same sale must never be issued.
+  if (std::any_of(contas_.begin(), contas_.end(), [](const ContaCupom& x) { return x.cupom > 0; })) {
+    c_.dialogs.message("Pedido " + pedido + " já foi feito cupom");
+    return false;
+  }
+  cupom_.pedido = contas_.front().pedido;
+  cupom_.empresa = contas_.front().empresa;
+  for (const ContaCupom& conta : contas_) {
+    cupom_.contas.push_back(conta.codigo);
+    cupom_.clientesDiferentes = cupom_.clientesDiferentes || conta.codcli != contas_.front().codcli;
+  }
+  for (const ItemCupom& item : itens_) cupom_.itens.push_back(item.codigo);
+  if (!venda_.empresa) {
+    c_.dialogs.message("A empresa " + std::to_string(cupom_.empresa) + " do pedido não está cadastrada.");
+    return false;
+  }
+  empresa_ = *venda_.empresa;
+  cupom_.nomeEmpresa = empresa_.nome;
+  return true;
+}
+
+std::optional<std::string> Montagem::cnpjSoftwareHouse(char chave) {
+  std::string cnpj;
+  if (!aparar(empresa_.cpfcontador).empty() && chave == '1') {
+    cnpj = core::DigitsOnly(empresa_.cpfcontador);
+  } else if (!aparar(empresa_.cpfcontador).empty() && chave == '2') {
+    cnpj = core::DigitsOnly(empresa_.cnpjsh2);
+  } else {
+    // Where a fixed software house stood, the one the SAT settings name.
+    cnpj = core::DigitsOnly(c_.cnpjSoftwareHouse);
+  }
+  if (cnpj.empty()) {
+    c_.dialogs.message(kSemSoftwareHouse);
+    return std::nullopt;
+  }
+  return cnpj;
+}
+
+std::optional<std::string> Montagem::perguntarDocumento() {
+  std::string resposta = cliente_.cpf;
+  for (;;) {
+    if (!c_.dialogs.inputQuery("Informe o CPF/CNPJ ?", "CPF/CNPJ", resposta)) return std::nullopt;
+    const std::string digitos = core::DigitsOnly(aparar(resposta));
+    if (digitos.empty() || documentoConsumidorValido(digitos)) return digitos;
+    c_.dialogs.message("CPF/CNPJ Inválido");
+  }
+}
+
+std::string Montagem::cfop(const std::string& cst) const {
+  const CondicaoCupom& p = condicao_;
+  const bool dentro = aparar(cliente_.estado).empty() || aparar(cliente_.estado) == aparar(empresa_.estado);
+  std::string valor;
+  if (contem(p.nas, cst)) valor = dentro ? p.cft : p.cfft;
+  else if (contem(p.nas1, cst)) valor = dentro ? p.cft1 : p.cfft1;
+  else if (contem(p.nas2, cst)) valor = dentro ? p.cft2 : p.cfft2;
+  else valor = dentro ? p.cf : p.cff;
+  return core::DigitsOnly(valor);
+}
+
+void Montagem::cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& cnpjSh, const std::string& documento) {
+  const std::string versao = aparar(empresa_.versao);
+  ds.Campo("versaoDadosEnt_A03").SetAsString(versao == "0.06" || versao == "0.07" ? versao : "0.06");
+  ds.Campo("CNPJ_B11").SetAsString(cnpjSh);
+  if (chave == '1') ds.Campo("signAC_B12").SetAsString(empresa_.assinatura);
+  else if (chave == '2') ds.Campo("signAC_B12").SetAsString(empresa_.assinatura2);
+  else if (chave == '0')
+    c_.dialogs.message("Não foi definido qual assinatura usar. Verifique no cadastro do Terminal " + c_.vterminal);
+  std::string caixa = std::to_string(contas_.front().vendedor);
+  if (caixa.size() < 3) caixa.insert(0, 3 - caixa.size(), '0');
+  ds.Campo("numeroCaixa_B14").SetAsString(caixa.size() > 3 ? "001" : caixa);
+  ds.Campo("CNPJ_C02").SetAsString(core::DigitsOnly(empresa_.cnpj));
+  ds.Campo("IE_C12").SetAsString(core::DigitsOnly(empresa_.ie));
+  ds.Campo("IM_C13").SetAsString(core::DigitsOnly(empresa_.iest));
+  ds.Campo("cRegTribISSQN_C15").SetAsString("");
+  ds.Campo("indRatISSQN_C16").SetAsString("N");
+  ds.Campo("CNPJ_E02").SetAsString(documento.size() >= 12 ? documento : "");
+  if (documento.size() <= 11) ds.Campo("CPF_E03").SetAsString(documento);
+  ds.Campo("xNome_E04").SetAsString(semAcentos(cliente_.nome));
+  ds.Campo("xLgr_G02").SetAsString(semAcentos(cliente_.logra) + " " + semAcentos(cliente_.endereco));
+  ds.Campo("nro_G03").SetAsString(cliente_.numero);
+  ds.Campo("xCpl_G04").SetAsString("");
+  ds.Campo("xBairro_G05").SetAsString(semAcentos(cliente_.bairro));
+  ds.Campo("xMun_G06").SetAsString(semAcentos(cliente_.cidade));
+  ds.Campo("UF_G07").SetAsString(semAcentos(cliente_.estado));
+}
+
+// The PIS and COFINS fields of an item by its code.
+void contribuicoes(TqelCFeSatDataSets& ds, const std::string& codigo, const ItemCupom& item, const EmpresaCupom& e) {
+  const auto campo = [&ds](const char* nome, const std::string& valor) { ds.Campo(nome).SetAsString(valor); };
+  const auto vazios = [&](std::initializer_list<const char*> nomes) {
+    for (const char* n : nomes) campo(n, "");
+  };
+  const Decimal cem = Decimal::fromInt(100);
+  if (codigo == "08") {
+    campo("CST_Q07", "08");
+    campo("CST_S07", "08");
+    vazios({"vBC_Q08", "pPIS_Q09", "qBCProd_Q11", "vAliqProd_Q12", "vBC_S08", "pCOFINS_S09", "qBCProd_S11",
+            "vAliqProd_S12", "vBC_T02", "pCOFINS_T03", "qBCProd_T04", "vAliqProd_T05"});
+  } else if (codigo == "01" || codigo == "02" || codigo == "03" || codigo == "04" || codigo == "49") {
+    const std::string cofins = quatro(e.cofins.divide(cem, 4));
+    campo("CST_Q07", codigo);
+    campo("vBC_Q08", duas(item.total));
+    campo("pPIS_Q09", quatro(e.pis.divide(cem, 4)));
+    vazios({"qBCProd_Q11", "vAliqProd_Q12"});
+    campo("CST_S07", codigo);
+    campo("vBC_S08", duas(item.total));
+    campo("pCOFINS_S09", cofins);
+    vazios({"qBCProd_S11", "vAliqProd_S12", "qBCProd_T04", "vAliqProd_T05"});
+    const bool st = aparar(item.tributo) == "10";
+    campo("vBC_T02", st ? duas(item.total) : "");
+    campo("pCOFINS_T03", st ? cofins : "");
+  } else if (codigo == "06") {
+    campo("CST_Q07", codigo);
+    campo("vBC_Q08", duas(item.total));
+    campo("pPIS_Q09", "0.0000");
+    vazios({"qBCProd_Q11", "vAliqProd_Q12", "qBCProd_S11", "vAliqProd_S12", "qBCProd_T04", "vAliqProd_T05"});
+    campo("CST_S07", codigo);
+    campo("vBC_S08", duas(item.unitario));
+    campo("pCOFINS_S09", "0.0000");
+    campo("vBC_T02", duas(item.unitario));
+    campo("pCOFINS_T03", "0.0000");
+  }
+}
+
+// The three-digit code a CSOSN row's name starts with ("102 - Tributada..."),
+// empty when it starts with none.
+std::string csosnDe(const std::string& nome) {
+  const std::string codigo = nome.substr(0, 3);
+  if (codigo.size() != 3 || !std::all_of(codigo.begin(), codigo.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    return {};
+  if (nome.size() > 3 && nome[3] >= '0' && nome[3] <= '9') return {};
+  return codigo;
+}
+
+Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
+  Decimal soma = Decimal::fromScaled(0, 2);
+  lei = Decimal::fromScaled(0, 2);
+  int numero = 0;
+  for (const ItemCupom& item : itens_) {
+    if (aparar(item.vd) == "D") continue;  // a returned line is no part of the sale
+    ++numero;
+    const std::string cst = copia(item.tributo, 2, 2);
+    const bool stPermitida = cst.size() == 2 && contem(kListaSt, cst);
+    const Decimal unitario = item.unitario.rescaled(2);
+    // The device's rule "A" rounds each item's value to the cent.
+    const Decimal valor = (unitario * item.qtde).rescaled(2);
+    const Decimal tributos = valor.mulDiv(item.precomedio, Decimal::fromInt(100), 2);
+    soma = soma + valor;
+    lei = lei + tributos;
+    ds.IncluirItem();
+    const auto campo = [&ds](const char* nome, const std::string& v) { ds.Campo(nome).SetAsString(v); };
+    campo("nItem_H02", std::to_string(numero));
+    campo("cProd_I02", std::to_string(item.produto));
+    campo("cEAN_I03", core::DigitsOnly(item.codbarra));
+    campo("xProd_I04", semAcentos(item.nome));
+    campo("NCM_I05", core::DigitsOnly(item.ncm));
+    campo("CFOP_I06", cfop(cst));
+    campo("uCom_I07", item.unidade);
+    campo("qCom_I08", quatro(item.qtde));
+    campo("vUnCom_I09", duas(unitario));
+    campo("indRegra_I11", "A");
+    campo("vDesc_I12", "0.00");
+    campo("vOutro_I13", "0.00");
+    campo("vItem12741_M02", duas(tributos));
+    campo("Orig_N06", copia(item.tributo, 1, 1));
+    campo("CST_N07", stPermitida ? cst : "60");
+    campo("CSOSN_N10", csosnDe(item.ncsosn));
+    if (!stPermitida) {
+      campo("pICMS_N08", duas(item.icmssat));
+      c_.dialogs.message("Produto " + std::to_string(item.produto) + " com ST " + cst + " nao permitido pro SAT");
+    } else if (item.icmssat == Decimal::fromInt(8)) {
+      campo("pICMS_N08", duas(empresa_.icmsaproveita));
+    } else if (item.icmssat == Decimal::fromInt(9)) {
+      campo("pICMS_N08", "");
+    } else {
+      campo("pICMS_N08", duas(item.icmssat));
+    }
+    std::string codigo = item.npis.substr(0, 2);
+    if (!aparar(condicao_.cfft2).empty()) codigo = aparar(condicao_.cfft2).substr(0, 2);
+    contribuicoes(ds, codigo, item, empresa_);
+    for (const char* nome : {"vDeducISSQN_U02", "vAliq_U04", "cMunFG_U06", "cListServ_U07", "cServTribMun_U08",
+                             "cNatOp_U09", "indIncFisc_U10", "infAdProd_V01"})
+      campo(nome, "");
+    ds.SalvarItem();
+  }
+  return soma;
+}
+
+void Montagem::pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens, const Decimal& lei) {
+  ds.IncluirParte("PAGAMENTO");
+  const std::string forma = condicao_.formapagto;
+  std::string meio = copia(forma, 4, 2);
+  if (meio.size() != 2 || !contem(kMeiosPagamento, meio)) {
+    meio = copia(forma, 1, 2);
+    if (meio.size() != 2 || !contem(kMeiosPagamento, meio)) {
+      meio = "01";
+      c_.dialogs.message(
+          "Não foi definido a forma de pagamento nessa cond. pagto. Será definido nesse Cupom como 01-Dinheiro");
+    }
+  }
+  ds.Campo("cMP_WA03").SetAsString(meio);
+  Decimal total = Decimal::fromScaled(0, 2);
+  for (const ContaCupom& conta : contas_) total = total + conta.valor;
+  ds.Campo("vMP_WA04").SetAsString(duas(total));
+  ds.Campo("cAdmC_WA05").SetAsString("");
+  ds.SalvarParte("PAGAMENTO");
+
+  // The discount or surcharge on the subtotal brings the coupon to the
+  // receivables' total, to the cent.
+  const Decimal diferenca = (total - somaItens).rescaled(2);
+  ds.Campo("vDescSubtot_W20").SetAsString(diferenca < Decimal() ? duas(-diferenca) : "");
+  ds.Campo("vAcresSubtot_W21").SetAsString(diferenca > Decimal() ? duas(diferenca) : "");
+  ds.Campo("vCFeLei12741_W22").SetAsString(duas(lei));
+  const ContaCupom& ultima = contas_.back();
+  ds.Campo("infCpl_Z02")
+      .SetAsString("P" + std::to_string(cupom_.pedido) + " " + aparar(semAcentos(ultima.obs + " " + ultima.condicao)));
+}
+
+std::optional<CupomMontado> Montagem::executar() {
+  venda_ = lerVendaCupom(c_.tr, s_, c_.vterminal);
+  const char chave = venda_.chaveAssinatura;
+  if (!verificarContas()) return std::nullopt;
+  const std::optional<std::string> cnpjSh = cnpjSoftwareHouse(chave);
+  if (!cnpjSh) return std::nullopt;
+  const std::optional<std::string> documento = perguntarDocumento();
+  if (!documento) return std::nullopt;
+  if (std::none_of(itens_.begin(), itens_.end(), [](const ItemCupom& i) { return aparar(i.vd) != "D"; })) {
+    c_.dialogs.message("O pedido " + std::to_string(cupom_.pedido) + " não tem itens para o cupom.");
+    return std::nullopt;
+  }
+  TqelCFeSatDataSets ds;
+  ds.SetVersaoEsquema(TVersaoEsquema::ve0006);
+  ds.SetArquivoConversorXml(c_.dicionario);
+  ds.LoteCFeSat().clear();
+  ds.Incluir();
+  cabecalho(ds, chave, *cnpjSh, *documento);
+  Decimal lei;
+  const Decimal somaItens = itens(ds, lei);
+  pagamentoETotais(ds, somaItens, lei);
+  ds.Salvar();
+  if (ds.LoteCFeSat().empty()) throw std::runtime_error("O cupom não foi gerado.");
+  cupom_.xml = ds.LoteCFeSat().back();
+  return cupom_;
+}
+
+}  // namespace
+
+std::int64_t numeroDoTerminal(const std::string& vterminal) {
+  std::int64_t numero = 0;
+  for (char ch : vterminal.substr(0, 2)) {
+    if (ch < '0' || ch > '9') break;
+    numero = numero * 10 + (ch - '0');
+  }
+  return numero;
+}
+
+bool documentoConsumidorValido(const std::string& digitos) {
+  if (digitos.size() != 11 && digitos.size() != 14) return false;
+  return core::CpfCnpjCheckDigits(digitos.substr(0, digitos.size() - 2)) == digitos;
+}
+
+std::optional<CupomMontado> montarCupom(const ContextoCupom& contexto, const SelecaoCupom& selecao) {
+  return Montagem(contexto, selecao).executar();
+}
+
+}  // namespace lumenar::sat
