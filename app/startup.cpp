@@ -50,6 +50,8 @@
 #include "registrations/purchases/frmimpcompras.h"
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
+#include "reports/install.h"
+#include "reports/state.h"
 #include "sales/entrega/formentrega.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
@@ -163,6 +165,8 @@ Program::Program(forms::Application& app)
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
+  reportsState_ = std::make_unique<reports::ReportsState>();
+  reports::installReportsWindow(s, *reportsState_);
 }
 
 Program::~Program() {

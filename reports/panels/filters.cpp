@@ -1,0 +1,42 @@
+#include "reports/panels/filters.h"
+
+#include "platform/db/value.h"
+
+namespace lumenar::reports {
+
+void resetLookup(forms::DBLookupComboBox& box, std::int64_t key) { box.setKeyValue(db::Value{key}); }
+
+std::optional<std::int64_t> chosenKey(forms::DBLookupComboBox& box) {
+  if (box.listSource() == nullptr || box.itemIndex() < 0) return std::nullopt;
+  const db::Value& key = box.keyValue();
+  if (db::isNull(key)) return std::nullopt;
+  return db::toInt64(key);
+}
+
+std::string shownText(forms::DBLookupComboBox& box) {
+  const int i = box.listSource() ? box.itemIndex() : -1;
+  return i < 0 ? std::string() : box.itemText(i);
+}
+
+}  // namespace lumenar::reports
+
+#include <charconv>
+
+#include "core/routines/text_routines.h"
+
+namespace lumenar::reports {
+
+std::string pickText(std::int64_t code, const std::string& name) {
+  return core::PadLeftZeros(5, std::to_string(code)) + "-" + name;
+}
+
+std::optional<std::int64_t> pickedCode(const std::string& text) {
+  std::size_t n = 0;
+  while (n < text.size() && n < 18 && text[n] >= '0' && text[n] <= '9') ++n;
+  if (n == 0) return std::nullopt;
+  std::int64_t code = 0;
+  std::from_chars(text.data(), text.data() + n, code);
+  return code;
+}
+
+}  // namespace lumenar::reports
