@@ -32,22 +32,11 @@ void ChequesPanel::design() {
   lper.setBounds(8, 16, 100, 14);
   dtini.setBounds(8, 30, 100, 21);
   dtfim.setBounds(112, 30, 100, 21);
-  const auto radios = [](forms::GroupBox& g, const char* caption, int left, int top,
-                         std::initializer_list<std::pair<forms::RadioButton*, const char*>> items) {
-    g.setCaption(caption);
-    g.setBounds(left, top, 200, 20 + 19 * static_cast<int>(items.size()));
-    int y = 16;
-    for (const auto& [rb, text] : items) {
-      rb->setCaption(text);
-      rb->setBounds(8, y, 180, 17);
-      y += 19;
-    }
-  };
-  radios(gpperiodo, "Período", 8, 56, {{&opc1, "Cadastro"}, {&opc2, "Vencimento"}, {&opc3, "Baixa"}});
-  radios(gptabela, "Tabela", 216, 12,
+  radioColumn(gpperiodo, "Período", 8, 56, 200, {{&opc1, "Cadastro"}, {&opc2, "Vencimento"}, {&opc3, "Baixa"}});
+  radioColumn(gptabela, "Tabela", 216, 12, 200,
          {{&opc5, "Cheques Recebidos"}, {&opc4, "Cheques Emitidos"}, {&opc9, "Controle Bancário"},
           {&opc10, "Cheques Devolvidos"}});
-  radios(gpregistros, "Registros", 216, 112, {{&opc6, "Pendentes"}, {&opc7, "Quitados"}, {&opc8, "Geral"}});
+  radioColumn(gpregistros, "Registros", 216, 112, 200, {{&opc6, "Pendentes"}, {&opc7, "Quitados"}, {&opc8, "Geral"}});
   opc2.setChecked(true);
   opc6.setChecked(true);
   d::labelled(lordem, ordem, 424, 12, 240, "Ordem de impressão");
@@ -143,10 +132,7 @@ void ChequesPanel::BitBtn7Click() {
   w.writeSlots({{"BANCO", in.bank.value_or(0)}, {"CARTEIRA", in.wallet}});
   const ChequesQuery q = buildChequesQuery(in);
   db::Query& data = q.query.name == "chequesr" ? chequesr : chequese;
-  data.close();
-  data.setSql(q.query.sql);
-  for (const auto& [name, value] : q.query.params) data.setParam(name, value);
-  data.open();
+  runQuery(data, q.query);
   LayoutRun run;
   run.layout = q.layout;
   run.queries.push_back(q.query);

@@ -110,10 +110,7 @@ CommissionBasis CommissionPanel::basis() const {
 }
 
 void CommissionPanel::open(db::Query& q, const LayoutQuery& lq) {
-  q.close();
-  q.setSql(lq.sql);
-  for (const auto& [name, value] : lq.params) q.setParam(name, value);
-  q.open();
+  runQuery(q, lq);
   opened_.push_back(lq);
 }
 

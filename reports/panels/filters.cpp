@@ -23,6 +23,8 @@ std::string shownText(forms::DBLookupComboBox& box) {
 #include <charconv>
 
 #include "core/routines/text_routines.h"
+#include "platform/db/query.h"
+#include "reports/layout_run.h"
 
 namespace lumenar::reports {
 
@@ -37,6 +39,25 @@ std::optional<std::int64_t> pickedCode(const std::string& text) {
   std::int64_t code = 0;
   std::from_chars(text.data(), text.data() + n, code);
   return code;
+}
+
+void runQuery(db::Query& query, const LayoutQuery& statement) {
+  query.close();
+  query.setSql(statement.sql);
+  for (const auto& [name, value] : statement.params) query.setParam(name, value);
+  query.open();
+}
+
+void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, int width,
+                 std::initializer_list<std::pair<forms::RadioButton*, const char*>> items) {
+  box.setCaption(caption);
+  box.setBounds(left, top, width, 20 + 19 * static_cast<int>(items.size()));
+  int y = 16;
+  for (const auto& [button, text] : items) {
+    button->setCaption(text);
+    button->setBounds(8, y, width - 20, 17);
+    y += 19;
+  }
 }
 
 }  // namespace lumenar::reports

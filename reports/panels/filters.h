@@ -6,7 +6,16 @@
 #include <optional>
 #include <string>
 
+#include <initializer_list>
+#include <utility>
+
+#include "platform/forms/check_box.h"
 #include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/label.h"
+
+namespace lumenar::db {
+class Query;
+}
 
 namespace lumenar::reports {
 
@@ -27,6 +36,12 @@ namespace lumenar::reports {
 std::string pickText(std::int64_t code, const std::string& name);
 // The code a pick edit shows: its leading digits; nothing when it has none.
 std::optional<std::int64_t> pickedCode(const std::string& text);
+struct LayoutQuery;
+// Runs a panel's query on the statement it hands its layout.
+void runQuery(db::Query& query, const LayoutQuery& statement);
+// A radio group drawn as a group box of radio buttons, one a line.
+void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, int width,
+                 std::initializer_list<std::pair<forms::RadioButton*, const char*>> items);
 // "S" or "N", as the layouts read a check box or radio button.
 inline std::string yesNo(bool on) { return on ? "S" : "N"; }
 

@@ -1,5 +1,7 @@
 #include "reports/panels/forecast.h"
 
+#include <tuple>
+
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/routines/text_routines.h"
@@ -40,23 +42,19 @@ void ForecastPanel::design() {
   lper.setBounds(8, 16, 100, 14);
   ini.setBounds(8, 30, 90, 21);
   fim.setBounds(102, 30, 90, 21);
-  gpdata.setBounds(8, 54, 184, 36);
-  const std::pair<forms::RadioButton*, const char*> dates[] = {{&op4, "Emissão"}, {&op5, "Vencimento"}, {&op6, "Baixa"}};
-  int x = 4;
-  for (const auto& [rb, caption] : dates) {
-    rb->setCaption(caption);
-    rb->setBounds(x, 14, 60, 17);
-    x += 60;
-  }
+  // Two rows of three choices, each as wide as its caption.
+  const auto row = [](forms::GroupBox& g, int top, std::initializer_list<std::tuple<forms::RadioButton*, const char*, int>> items) {
+    g.setBounds(8, top, 192, 36);
+    int x = 4;
+    for (const auto& [rb, caption, width] : items) {
+      rb->setCaption(caption);
+      rb->setBounds(x, 14, width, 17);
+      x += width;
+    }
+  };
+  row(gpdata, 54, {{&op4, "Emissão", 62}, {&op5, "Vencimento", 76}, {&op6, "Baixa", 50}});
   op4.setChecked(true);
-  gpsit.setBounds(8, 92, 184, 36);
-  const std::pair<forms::RadioButton*, const char*> sit[] = {{&op1, "Pendentes"}, {&op2, "Quitados"}, {&op3, "Geral"}};
-  x = 4;
-  for (const auto& [rb, caption] : sit) {
-    rb->setCaption(caption);
-    rb->setBounds(x, 14, 60, 17);
-    x += 60;
-  }
+  row(gpsit, 92, {{&op1, "Pendentes", 70}, {&op2, "Quitados", 66}, {&op3, "Geral", 52}});
   op3.setChecked(true);
   gparq.setCaption("Arquivo");
   gparq.setBounds(8, 130, 184, 36);
@@ -115,18 +113,18 @@ void ForecastPanel::design() {
   edncli.setBounds(204, 184, 432, 21);
   edncli.setReadOnly(true);
   gpimp.setCaption("Imprimir");
-  gpimp.setBounds(204, 208, 280, 36);
+  gpimp.setBounds(204, 208, 320, 36);
   const std::pair<forms::CheckBox*, const char*> prints[] = {
       {&op9, "Lançamentos"}, {&op10, "Ano"}, {&op11, "Dia"}, {&op16, "Mês"}, {&op17, "Obs"}};
-  x = 4;
+  int x = 4;
   for (const auto& [cb, caption] : prints) {
     cb->setCaption(caption);
-    cb->setBounds(x, 14, 54, 17);
+    cb->setBounds(x, 14, cb == &op9 ? 86 : 46, 17);
     cb->setChecked(cb != &op17);
-    x += 55;
+    x += cb == &op9 ? 86 : 46;
   }
   gpcomi.setCaption("Comissão");
-  gpcomi.setBounds(488, 208, 150, 70);
+  gpcomi.setBounds(528, 208, 150, 70);
   op14.setCaption("Comissão (Lucro Bruto)");
   op14.setBounds(4, 14, 142, 17);
   op13.setCaption("Comissão (preço venda)");
@@ -134,11 +132,11 @@ void ForecastPanel::design() {
   op15.setCaption("Comissão (Não definida)");
   op15.setBounds(4, 50, 142, 17);
   gpcusto.setCaption("Custo");
-  gpcusto.setBounds(640, 208, 130, 36);
+  gpcusto.setBounds(682, 208, 88, 54);
   op12.setCaption("Custo");
-  op12.setBounds(4, 14, 60, 17);
+  op12.setBounds(4, 14, 80, 17);
   op12c.setCaption("Compra");
-  op12c.setBounds(64, 14, 62, 17);
+  op12c.setBounds(4, 32, 80, 17);
   d::button(BitBtn1, "Imprimir", 204, 250);
   d::button(BitBtn60, "Filtro", 288, 250);
   d::button(BitBtn2, "Sair", 372, 250);
@@ -336,11 +334,8 @@ void ForecastPanel::BitBtn1Click() {
                 {"ROTA", in.rota}});
   LayoutRun run = layoutRun(in);
   const ForecastQuery q = buildForecastQuery(in);
-  qprevisao.close();
-  qprevisao.setSql(q.sql);
-  for (const auto& [name, value] : q.params) qprevisao.setParam(name, value);
-  qprevisao.open();
   run.queries.push_back({"qprevisao", q.sql, q.params});
+  runQuery(qprevisao, run.queries.back());
   w.state.totals.clear();
   w.preview(run);
 }

@@ -25,19 +25,8 @@ SpreadsheetPanel::SpreadsheetPanel(TFormrelatorios& window)
 }
 
 void SpreadsheetPanel::design() {
-  const auto radios = [](forms::GroupBox& g, const char* caption, int top,
-                         std::initializer_list<std::pair<forms::RadioButton*, const char*>> items) {
-    g.setCaption(caption);
-    g.setBounds(8, top, 200, 78);
-    int y = 16;
-    for (const auto& [rb, text] : items) {
-      rb->setCaption(text);
-      rb->setBounds(8, y, 180, 17);
-      y += 19;
-    }
-  };
-  radios(gpperiodo, "Período", 16, {{&oppla1, "Emissão"}, {&oppla2, "Vencimento"}, {&oppla3, "Dt. Baixa"}});
-  radios(gpordem, "Ordem de impressão", 98,
+  radioColumn(gpperiodo, "Período", 8, 16, 200, {{&oppla1, "Emissão"}, {&oppla2, "Vencimento"}, {&oppla3, "Dt. Baixa"}});
+  radioColumn(gpordem, "Ordem de impressão", 8, 98, 200,
          {{&opplaord1, "Alfabética"}, {&opplaord2, "Total decrescente"}, {&opplaord3, "Total crescente"}});
   oppla2.setChecked(true);
   opplaord1.setChecked(true);
@@ -107,10 +96,7 @@ void SpreadsheetPanel::BitBtn3Click() {
   const SheetInput in = input();
   w.writeSlots({{"VENDEDOR", in.seller}, {"BANCO", in.classKey}, {"SETOR", in.sector}, {"ROTA", std::nullopt}});
   const LayoutQuery q = buildSheetQuery(in);
-  qnomes.close();
-  qnomes.setSql(q.sql);
-  for (const auto& [name, value] : q.params) qnomes.setParam(name, value);
-  qnomes.open();
+  runQuery(qnomes, q);
   LayoutRun run;
   run.layout = "planilhavda";
   run.wait = false;
