@@ -51,6 +51,8 @@
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
 #include "sales/locacao/formlocacao.h"
+#include "reports/install.h"
+#include "reports/state.h"
 #include "sales/entrega/formentrega.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
@@ -165,6 +167,8 @@ Program::Program(forms::Application& app)
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
+  reportsState_ = std::make_unique<reports::ReportsState>();
+  reports::installReportsWindow(s, *reportsState_);
 }
 
 Program::~Program() {

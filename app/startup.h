@@ -29,6 +29,9 @@ struct InvoicesState;
 namespace lumenar::sat {
 struct SatState;
 }
+namespace lumenar::reports {
+struct ReportsState;
+}
 
 namespace lumenar::app {
 
@@ -55,6 +58,7 @@ class Program {
   std::unique_ptr<finance::FinanceState> financeState_;
   std::unique_ptr<invoices::InvoicesState> invoicesState_;
   std::unique_ptr<sat::SatState> satState_;
+  std::unique_ptr<reports::ReportsState> reportsState_;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

@@ -44,6 +44,9 @@ struct InvoicesState;
 namespace lumenar::sat {
 struct SatState;
 }
+namespace lumenar::reports {
+struct ReportsState;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
 struct ItemEntry;
@@ -164,6 +167,9 @@ struct Session {
   // The unit values of the SAT subsystem (session numbers, the coupon
   // road's filters); set by the SAT window's installation.
   sat::SatState* satState = nullptr;
+  // The unit values of the reports subsystem (the layouts' switches and
+  // running totals, the layout table); set by the reports window's installation.
+  reports::ReportsState* reportsState = nullptr;
 
   // The sales windows as the clients window's pick (escolhecli) and the
   // products window's item writing (defineprod, escopro) drive them: the order

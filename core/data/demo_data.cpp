@@ -16,6 +16,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadReceivables(tr, keys);
   demo::loadPurchases(tr, keys);
   demo::loadBankMovements(tr, keys);
+  demo::loadReportSamples(tr, keys);
   tr.commitRetaining();
 }
 

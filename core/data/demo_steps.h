@@ -47,5 +47,6 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys);  // GRUPOCTA.., CONTAR
 void loadReceivables(db::Transaction& tr, const DemoKeys& keys);              // SEQVENDA, CONTAREC
 void loadPurchases(db::Transaction& tr, const DemoKeys& keys);  // FORNECEDOR, SEQCOMPRA, ITENSCOMPRA, CONTAPAG
 void loadBankMovements(db::Transaction& tr, const DemoKeys& keys);  // BANCO, CARTEIRA, RETORNOBCO, BANCARIO
+void loadReportSamples(db::Transaction& tr, const DemoKeys& keys);  // PRODUTOS levels, CONTAREC, CONTAPAG, CHEQUEREC
 
 }  // namespace lumenar::core::demo

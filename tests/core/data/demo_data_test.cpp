@@ -102,5 +102,19 @@ TEST_F(DemoDataTest, RegistrationsHoldTogether) {
       << "each company has its counter-sale client and condition";
 }
 
+
+// The reports find a year of months with revenue and expense under the
+// cost centres, and received cheques, one returned.
+TEST_F(DemoDataTest, ReportsFindAYearOfTitlesAndCheques) {
+  EXPECT_GE(count("select count(distinct extract(year from emissao) * 100 + extract(month from emissao)) from "
+                  "contarec c join grupocta g on g.codigo = c.grupocta where c.baixa is not null"),
+            12);
+  EXPECT_GE(count("select count(*) from contapag p join grupocta g on g.codigo = p.grupocta where p.baixa is not null"),
+            12);
+  EXPECT_EQ(count("select count(*) from chequerec where devolucao is not null"), 1);
+  EXPECT_EQ(count("select count(*) from produtos where comissao1 > comissao2 and comissao2 > comissao3"),
+            count("select count(*) from produtos where valor1 > 0"));
+}
+
 }  // namespace
 }  // namespace lumenar::core

@@ -1,0 +1,130 @@
+#pragma once
+// The reports window: a menu of reports (report_menu.h) and the page control
+// pgrel with one page per report family (report_pages.h), each page holding
+// one filter panel. Created at start-up and kept for the run; the main
+// menu's "Relatórios" and "Contabilidade" show it modally.
+//
+// States. Bare menu (pgrel hidden) -> a menu item runs its panel's opener,
+// which shows pgrel on the panel's page with its filters reset -> "Imprimir"
+// runs the panel's statements and previews a layout; the panel stays -> the
+// panel's "Sair" hides it and pgrel. Closing the window hides pgrel too, so
+// every opening starts from the bare menu.
+//
+// Panels register their openers here by the menu handler's name; an item
+// whose opener is not registered says the window is not available yet.
+// Every write of the window (the user's filter slots) is one short unit of
+// its own; closing commits nothing of other windows.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/session.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/page_control.h"
+#include "reports/state.h"
+
+namespace lumenar::reports {
+
+class ForecastPanel;
+class CommissionPanel;
+class ChequesPanel;
+class SpreadsheetPanel;
+
+// A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
+// nothing clears it (all).
+using SlotValues = std::vector<std::pair<std::string_view, std::optional<std::int64_t>>>;
+
+class TFormrelatorios : public forms::Form {
+ public:
+  TFormrelatorios(core::Session& session, ReportsState& state);
+  ~TFormrelatorios() override;
+
+  core::Session& session;
+  ReportsState& state;
+
+  // The shared lookups of the panels.
+  db::Query listaEmpresa;
+  db::Query tipocola;
+  db::Query qsetor;
+  db::Query qrota;
+  db::Query vende;
+  db::DataSource qlistaempresa{"qlistaempresa", &listaEmpresa};
+  db::DataSource qtipocola{"qtipocola", &tipocola};
+  db::DataSource dqsetor{"dqsetor", &qsetor};
+  db::DataSource dqrota{"dqrota", &qrota};
+  db::DataSource qvende{"qvende", &vende};
+
+  forms::MainMenu menurelatorios{*this, "menurelatorios"};
+  forms::PageControl pgrel{*this, "pgrel"};
+  // Shown while a report fills the scratch table GRAFICO.
+  forms::Label Label32{*this, "Label32"};
+  forms::Label lprogtemp{*this, "lprogtemp"};
+  forms::ProgressBar progtemp{*this, "progtemp"};
+
+  // A menu entry by its component name ("Financeiro1", "Vendas2"); null for none.
+  forms::MenuItem* item(std::string_view name) const;
+  forms::TabSheet& page(int index) const { return pgrel.page(index); }
+  forms::GroupBox& panel(int index) const { return *panels_.at(static_cast<std::size_t>(index)); }
+
+  // Registers the opener of a menu handler ("Vendas2Click").
+  void addOpener(std::string handler, std::function<void()> opener);
+  bool hasOpener(std::string_view handler) const;
+  // Runs a handler as its menu item would; false when it is not available yet.
+  bool runOpener(std::string_view handler);
+  // Steps the main menu's "Relatórios" runs before it shows the window
+  // (the period pickers set to today).
+  void addMenuReset(std::function<void()> reset) { menuResets_.push_back(std::move(reset)); }
+
+  // What every opener and "Sair" do: pgrel shown on the panel's page with the
+  // panel visible; the panel and pgrel hidden.
+  void showPanel(int pageIndex);
+  void hidePanel(int pageIndex);
+
+  // Writes the user's filter slots in one unit of their own, committed.
+  void writeSlots(const SlotValues& slots);
+  // Reopens the authenticated user's rows (fusuario, CODIGOS), leaving
+  // CODIGOS in browse.
+  void reloadUser();
+  // Previews the layout the run names; says the window is not available yet
+  // when its layout has not landed. Gives whether it was previewed.
+  bool preview(const LayoutRun& run);
+
+  // The main menu's "Relatórios" (period pickers today) and "Contabilidade"
+  // (the inventory page prepared when its panel exists).
+  void showFromMenu();
+  void showForAccounting();
+
+  void FormActivate();
+  void FormClose(forms::CloseAction& action);
+  void Sair1Click();
+
+ private:
+  void buildMenu();
+  void buildPages();
+  void applyRights();
+
+  std::vector<std::unique_ptr<forms::MenuItem>> items_;
+  std::vector<std::unique_ptr<forms::TabSheet>> sheets_;
+  std::vector<std::unique_ptr<forms::GroupBox>> panels_;
+  std::map<std::string, std::function<void()>, std::less<>> openers_;
+  std::vector<std::function<void()>> menuResets_;
+
+ public:
+  // The panels, each in its own file under reports/panels/.
+  std::unique_ptr<ForecastPanel> forecast;
+  std::unique_ptr<CommissionPanel> commission;
+  std::unique_ptr<ChequesPanel> cheques;
+  std::unique_ptr<SpreadsheetPanel> spreadsheet;
+};
+
+}  // namespace lumenar::reports

@@ -1,0 +1,28 @@
+#include "reports/install.h"
+
+#include "core/session.h"
+#include "core/staff/print_requests.h"
+#include "platform/forms/application.h"
+#include "reports/formrelatorios.h"
+#include "reports/layouts.h"
+
+namespace lumenar::reports {
+
+TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& state) {
+  session.reportsState = &state;
+  auto& window = session.app.createForm<TFormrelatorios>(session, state);
+  session.menuWindows.relatorios = [&window] { window.showFromMenu(); };
+  session.menuWindows.contabilidade = [&window] { window.showForAccounting(); };
+  // The staff window's commission by settlement prints on the commission
+  // query of this window, titled as the staff window says.
+  session.reports.commissionBySettlement = [&session, &state](const core::CommissionReportRequest& r) {
+    LayoutRun run;
+    run.layout = "comidtbaipg";
+    run.queries.push_back({"qcomissao", r.sql, r.params});
+    run.captions["titcomiquita"] = r.title;
+    previewLayout(session, state, run);
+  };
+  return window;
+}
+
+}  // namespace lumenar::reports

@@ -1,0 +1,48 @@
+#pragma once
+// What the report panels share about their lookups: a free lookup is reset
+// by a key no list holds (99999, some panels 999999), so it shows no text;
+// its filter applies only while it shows one, on the key of the row shown.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <initializer_list>
+#include <utility>
+
+#include "platform/forms/check_box.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "platform/forms/label.h"
+
+namespace lumenar::db {
+class Query;
+}
+
+namespace lumenar::reports {
+
+inline constexpr std::int64_t kNoSelection = 99999;
+inline constexpr std::int64_t kNoSelection6 = 999999;
+
+void resetLookup(forms::DBLookupComboBox& box, std::int64_t key = kNoSelection);
+// The key of the row the lookup shows; nothing when it shows no text.
+std::optional<std::int64_t> chosenKey(forms::DBLookupComboBox& box);
+// The text it shows; empty when none.
+std::string shownText(forms::DBLookupComboBox& box);
+
+}  // namespace lumenar::reports
+
+namespace lumenar::reports {
+
+// A pick shown in a read-only edit: "000012-Nome" (code left-filled to six).
+std::string pickText(std::int64_t code, const std::string& name);
+// The code a pick edit shows: its leading digits; nothing when it has none.
+std::optional<std::int64_t> pickedCode(const std::string& text);
+struct LayoutQuery;
+// Runs a panel's query on the statement it hands its layout.
+void runQuery(db::Query& query, const LayoutQuery& statement);
+// A radio group drawn as a group box of radio buttons, one a line.
+void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, int width,
+                 std::initializer_list<std::pair<forms::RadioButton*, const char*>> items);
+// "S" or "N", as the layouts read a check box or radio button.
+inline std::string yesNo(bool on) { return on ? "S" : "N"; }
+
+}  // namespace lumenar::reports

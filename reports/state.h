@@ -1,0 +1,43 @@
+#pragma once
+// What the reports subsystem shares between its window, its panels and the
+// layouts that print for them: the unit switches the layouts read
+// (vquitacomissao, vtipoconsumo), the running totals the layouts' bands keep
+// across bands, and the table of layouts a panel previews by name.
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "reports/layout_run.h"
+
+namespace lumenar::reports {
+
+// The layouts' running money totals: cleared by the window on each
+// activation and by a panel before it previews, added to by the bands.
+struct RunningTotals {
+  std::array<double, 8> money{};
+  std::array<double, 14> values{};
+  int counter = 0;
+  void clear() { *this = RunningTotals{}; }
+};
+
+// A layout's preview over what a panel hands it. Installed per layout name by
+// the subsystem that draws the layout; a name without one says the window is
+// not available yet.
+using LayoutPreview = std::function<void(const LayoutRun&)>;
+
+struct ReportsState {
+  // "s": the commission layouts pay off what they print; "n" otherwise.
+  std::string vquitacomissao = "n";
+  // The consumption panel's side: "c" sales, "f" purchases ("d" when reset).
+  std::string vtipoconsumo = "d";
+  RunningTotals totals;
+  // Captions of the financial layouts that the window clears on activation
+  // (impvlctotg, totgpo, totocorre), read by the layouts that print them.
+  std::map<std::string, std::string, std::less<>> layoutCaptions;
+  // The financial, stock and administrative layouts by name ("previsao",
+  // "comissao", "planilhavda").
+  std::map<std::string, LayoutPreview, std::less<>> layouts;
+};
+
+}  // namespace lumenar::reports
