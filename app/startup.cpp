@@ -55,6 +55,7 @@
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/reconta/frmreconta.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
 #include "sat/window/frmprincipal.h"
@@ -160,6 +161,7 @@ Program::Program(forms::Application& app)
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
   sales::installDeliveriesControl(s);
+  sales::installRecount(s);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
