@@ -55,6 +55,7 @@
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/os/formos.h"
 #include "sales/reconta/frmreconta.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
@@ -162,6 +163,7 @@ Program::Program(forms::Application& app)
   registrations::installPurchaseItemsBrowser(s, *registrations_);
   sales::installDeliveriesControl(s);
   sales::installRecount(s);
+  sales::installServiceOrder(s);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
