@@ -13,17 +13,12 @@
 #include "registrations/clients/cliente_layout.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/credit_bureau/bureau_session.h"
+#include "registrations/record_edit.h"
 
 namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kAnswerSaved = "Salvo com sucesso no campo OBS do cadastro do cliente";
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \r\n\t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \r\n\t") - first + 1);
-}
 
 }  // namespace
 
@@ -45,7 +40,6 @@ ClienteSpc::ClienteSpc(TFormcliente& f)
       Limpar(f.tsspc, "Limpar") {
   using layout::labelled;
   core::Tconexao& dm = f.session.conexao;
-  qconsulta.setSql("select * from cancelamotivo where tipo='Spc' order by nome");
   labelled(ltipoconsulta, tipoconsulta, 8, 4, 300, "Tipo de consulta");
   tipoconsulta.bind(&dm.ds_codigos, "SPC", &dsconsulta, "CODIGO", "NOME");
   int left = 316;
@@ -86,12 +80,7 @@ void ClienteSpc::show() {
   Resposta.clear();
   cheque.clear();
   qtde.clear();
-  if (dm.codigos.active() && !dm.codigos.isEmpty()) {
-    if (dm.codigos.state() == db::DataSetState::Browse) dm.codigos.edit();
-    if (dm.empresa.active() && !dm.empresa.isEmpty()) dm.codigos.fieldByName("SPC").setValue(dm.empresa.fieldByName("SPCCONSULTA").value());
-  }
-  qconsulta.close();
-  qconsulta.open();
+  openBureauKinds(dm.codigos, dm.empresa, qconsulta);
 }
 
 void ClienteSpc::consultar() {

@@ -8,6 +8,7 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "platform/base/datetime.h"
+#include "registrations/clients/cliente_address_lookup.h"
 #include "registrations/clients/cliente_spc.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
@@ -85,6 +86,7 @@ TFormcliente::TFormcliente(core::Session& s, RegistrationsState& st)
   connectHandlers();
   captionShortcuts();
   spc = std::make_unique<ClienteSpc>(*this);
+  installAddressLookups(*this);
 
   session.menuWindows.clientes = [this] { showModal(); };
   core::Session::ClientWindow& w = session.clients;

@@ -4,6 +4,7 @@
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
+#include "registrations/record_edit.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -14,12 +15,6 @@ std::string zeros(std::size_t width, const std::string& text) {
 
 std::string blanks(std::size_t width, const std::string& text) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::string firstCharacters(const std::string& text, std::size_t count) { return utf8Substr(text, 0, count); }

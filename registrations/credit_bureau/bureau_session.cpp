@@ -16,6 +16,16 @@ BureauCompany readBureauCompany(db::DataSet& empresa) {
   return c;
 }
 
+void openBureauKinds(db::DataSet& codigos, db::DataSet& empresa, db::Query& kinds) {
+  if (codigos.active() && !codigos.isEmpty()) {
+    if (codigos.state() == db::DataSetState::Browse) codigos.edit();
+    if (empresa.active() && !empresa.isEmpty()) codigos.fieldByName("SPC").setValue(empresa.fieldByName("SPCCONSULTA").value());
+  }
+  kinds.close();
+  kinds.setSql("select * from cancelamotivo where tipo='Spc' order by nome");
+  kinds.open();
+}
+
 std::string queryBureau(const BureauCompany& company, BureauRequest request, const BureauRun& run) {
   if (!documentIsValid(request.document)) return "CPF/CNPJ inválido";
   request.memberCode = company.memberCode;

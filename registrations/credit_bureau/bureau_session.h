@@ -12,6 +12,7 @@
 
 namespace lumenar::db {
 class DataSet;
+class Query;
 }
 
 namespace lumenar::registrations {
@@ -26,6 +27,10 @@ struct BureauCompany {
 
 // The current row of the data module's company list.
 BureauCompany readBureauCompany(db::DataSet& empresa);
+
+// The consultation kinds (code list "Spc") opened in kinds, and the user's
+// settings row put in edit with SPC := the company's default kind.
+void openBureauKinds(db::DataSet& codigos, db::DataSet& empresa, db::Query& kinds);
 
 struct BureauRun {
   // Before connecting: the request as shown, password masked.

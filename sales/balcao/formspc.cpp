@@ -20,7 +20,6 @@ TFormspc::TFormspc(core::Session& s, std::function<std::string()> clientName)
   setBounds(18, 190, 640, 400);
   tspc.setBounds(0, 0, 632, 370);
   tspc.setCaption("");
-  qconsulta.setSql("select * from cancelamotivo where tipo='Spc' order by nome");
   dbconsulta.bind(&s.conexao.ds_codigos, "SPC", &dsconsulta, "CODIGO", "NOME");
   captioned(lconsulta, "Consulta", dbconsulta, 8, 4, 300);
   captioned(lcpf, "CPF/CNPJ", edcpf, 8, 44, 150);
@@ -62,14 +61,7 @@ TFormspc::TFormspc(core::Session& s, std::function<std::string()> clientName)
 }
 
 void TFormspc::open() {
-  core::Tconexao& dm = session.conexao;
-  if (dm.codigos.active() && !dm.codigos.isEmpty()) {
-    if (dm.codigos.state() == db::DataSetState::Browse) dm.codigos.edit();
-    if (dm.empresa.active() && !dm.empresa.isEmpty())
-      dm.codigos.fieldByName("SPC").setValue(dm.empresa.fieldByName("SPCCONSULTA").value());
-  }
-  qconsulta.close();
-  qconsulta.open();
+  registrations::openBureauKinds(session.conexao.codigos, session.conexao.empresa, qconsulta);
   showModal();
 }
 
