@@ -58,6 +58,8 @@
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "sales/os/formos.h"
+#include "sales/reconta/frmreconta.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
 #include "sat/window/frmprincipal.h"
@@ -164,6 +166,8 @@ Program::Program(forms::Application& app)
   registrations::installPurchaseItemsBrowser(s, *registrations_);
   sales::installDeliveriesControl(s);
   sales::installExternalSales(s, *salesState_);
+  sales::installRecount(s);
+  sales::installServiceOrder(s);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);

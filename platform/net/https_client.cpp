@@ -1,17 +1,13 @@
 #include "platform/net/https_client.h"
 
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 
 #include "platform/base/ascii.h"
-#include "platform/base/settings.h"
 #include "platform/net/net_error.h"
+#include "platform/net/tls_setup.h"
 
 namespace lumenar::net {
 namespace {
@@ -25,10 +21,9 @@ struct CurlFree {
 
 struct Exchange {
   const HttpsSettings* settings = nullptr;
-  std::string caBundle;
+  TlsSetup tls;
   std::string body;
   bool tooLarge = false;
-  std::string tlsFailure;  // set when the client certificate or the bundle could not be used
 };
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
@@ -40,30 +35,6 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
   }
   exchange->body.append(data, n);
   return n;
-}
-
-// Runs inside curl before the handshake: the extra authorities join the
-// system's, and the client certificate is installed.
-CURLcode prepareTls(CURL*, void* sslCtx, void* user) {
-  auto* exchange = static_cast<Exchange*>(user);
-  if (!exchange->caBundle.empty()) {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
-    if (X509_STORE_load_file(store, exchange->caBundle.c_str()) != 1) {
-      ERR_clear_error();
-      exchange->tlsFailure = "Não foi possível ler as autoridades certificadoras de " + exchange->caBundle +
-                             " (configuração " + kCaBundleSetting + ")";
-      return CURLE_SSL_CACERT_BADFILE;
-    }
-  }
-  if (exchange->settings->configureTls) {
-    try {
-      exchange->settings->configureTls(sslCtx);
-    } catch (const std::exception& e) {
-      exchange->tlsFailure = e.what();
-      return CURLE_SSL_CERTPROBLEM;
-    }
-  }
-  return CURLE_OK;
 }
 
 std::string hostOf(const std::string& url) {
@@ -115,7 +86,7 @@ std::string withoutSecret(std::string text, const std::string& secret) {
       break;
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CACERT_BADFILE:
-      text = exchange.tlsFailure.empty() ? "Certificado inválido para a conexão com " + host : exchange.tlsFailure;
+      text = exchange.tls.failure.empty() ? "Certificado inválido para a conexão com " + host : exchange.tls.failure;
       break;
     case CURLE_WRITE_ERROR:
       text = exchange.tooLarge ? "Resposta grande demais de " + host : "Falha ao receber a resposta de " + host;
@@ -126,12 +97,6 @@ std::string withoutSecret(std::string text, const std::string& secret) {
   throw NetError(withoutSecret(text, exchange.settings->proxyPassword), 0, requestSent);
 }
 
-void set(CURL* h, CURLoption option, auto value) {
-  if (curl_easy_setopt(h, option, value) != CURLE_OK) {
-    throw NetError("A biblioteca de comunicação recusou uma configuração da conexão");
-  }
-}
-
 HttpsReply perform(const std::string& url, const std::string* postBody, const std::vector<std::string>& headers,
                    const HttpsSettings& settings) {
   // Every fiscal, bank and bureau exchange carries documents, certificates or
@@ -139,15 +104,15 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
   if (!startsWithNoCase(url, "https://")) {
     throw NetError("A conexão segura exige um endereço https: " + redactedUrl(url));
   }
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  initialiseCurl();
   const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
   if (!curl) throw NetError("Não foi possível iniciar a comunicação");
   CURL* h = curl.get();
 
   Exchange exchange;
   exchange.settings = &settings;
-  exchange.caBundle = !settings.caBundle.empty() ? settings.caBundle : Settings::instance().get(kCaBundleSetting);
+  exchange.tls.caBundle = caBundleOrSetting(settings.caBundle);
+  exchange.tls.configureTls = settings.configureTls;
   std::unique_ptr<curl_slist, CurlFree> headerList;
   for (const std::string& header : headers) {
     curl_slist* grown = curl_slist_append(headerList.get(), header.c_str());
@@ -158,35 +123,31 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
   char detail[CURL_ERROR_SIZE] = {};
   const long timeoutMs = settings.timeout.count() > 0 ? static_cast<long>(settings.timeout.count()) : 60000L;
 
-  set(h, CURLOPT_URL, url.c_str());
-  set(h, CURLOPT_PROTOCOLS_STR, "https");
-  set(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  set(h, CURLOPT_NOSIGNAL, 1L);
-  set(h, CURLOPT_ERRORBUFFER, detail);
-  set(h, CURLOPT_TIMEOUT_MS, timeoutMs);
-  set(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  set(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  set(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  set(h, CURLOPT_SSL_CTX_FUNCTION, &prepareTls);
-  set(h, CURLOPT_SSL_CTX_DATA, &exchange);
-  set(h, CURLOPT_WRITEFUNCTION, &receive);
-  set(h, CURLOPT_WRITEDATA, &exchange);
-  set(h, CURLOPT_ACCEPT_ENCODING, "");
-  if (headerList) set(h, CURLOPT_HTTPHEADER, headerList.get());
+  setOption(h, CURLOPT_URL, url.c_str());
+  setOption(h, CURLOPT_PROTOCOLS_STR, "https");
+  setOption(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  setOption(h, CURLOPT_NOSIGNAL, 1L);
+  setOption(h, CURLOPT_ERRORBUFFER, detail);
+  setOption(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  requireVerifiedTls(h, exchange.tls);
+  setOption(h, CURLOPT_WRITEFUNCTION, &receive);
+  setOption(h, CURLOPT_WRITEDATA, &exchange);
+  setOption(h, CURLOPT_ACCEPT_ENCODING, "");
+  if (headerList) setOption(h, CURLOPT_HTTPHEADER, headerList.get());
   if (!settings.proxy.empty()) {
-    set(h, CURLOPT_PROXY, settings.proxy.c_str());
+    setOption(h, CURLOPT_PROXY, settings.proxy.c_str());
     if (!settings.proxyUser.empty()) {
-      set(h, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
-      set(h, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
-      set(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+      setOption(h, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
+      setOption(h, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
+      setOption(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
     }
   } else {
-    set(h, CURLOPT_PROXY, "");  // no proxy from the environment either: the shop's setting decides
+    setOption(h, CURLOPT_PROXY, "");  // no proxy from the environment either: the shop's setting decides
   }
   if (postBody != nullptr) {
-    set(h, CURLOPT_POST, 1L);
-    set(h, CURLOPT_POSTFIELDS, postBody->data());
-    set(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    setOption(h, CURLOPT_POST, 1L);
+    setOption(h, CURLOPT_POSTFIELDS, postBody->data());
+    setOption(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
   }
 
   const auto started = std::chrono::steady_clock::now();

@@ -8,6 +8,8 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "platform/base/datetime.h"
+#include "registrations/clients/cliente_address_lookup.h"
+#include "registrations/clients/cliente_spc.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -83,6 +85,8 @@ TFormcliente::TFormcliente(core::Session& s, RegistrationsState& st)
   designPhotoPage();
   connectHandlers();
   captionShortcuts();
+  spc = std::make_unique<ClienteSpc>(*this);
+  installAddressLookups(*this);
 
   session.menuWindows.clientes = [this] { showModal(); };
   core::Session::ClientWindow& w = session.clients;
@@ -135,6 +139,8 @@ void TFormcliente::connectHandlers() {
   licodpro.OnClick = [this] { productPickerClick(); };
   licnomprod.OnClick = [this] { productPickerClick(); };
 }
+
+TFormcliente::~TFormcliente() = default;
 
 core::Tconexao& TFormcliente::dm() { return session.conexao; }
 db::DataSet& TFormcliente::client() { return session.conexao.cliente; }

@@ -23,6 +23,7 @@
 // product picker) leaves the user's page and record as they were.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +58,12 @@ class Tconexao;
 namespace lumenar::registrations {
 
 struct RegistrationsState;
+class ClienteSpc;
 
 class TFormcliente : public forms::Form {
  public:
   TFormcliente(core::Session& session, RegistrationsState& state);
+  ~TFormcliente() override;
 
   core::Session& session;
   RegistrationsState& state;
@@ -278,6 +281,8 @@ class TFormcliente : public forms::Form {
     std::function<void()> historico;
     std::function<void()> pendencia;
   } later;
+  // The page "SPC" (the credit-bureau query), made with the window.
+  std::unique_ptr<ClienteSpc> spc;
 
   // The search: rebuilds the list from the search controls and opens it.
   // False (with a message, the list as it was) for a code, month or day that

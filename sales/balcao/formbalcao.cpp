@@ -6,6 +6,7 @@
 #include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
+#include "sales/balcao/formspc.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
 
@@ -28,10 +29,15 @@ TFormbalcao::~TFormbalcao() {
   session.sales.balcaoVisible = nullptr;
   session.sales.nomecli = nullptr;
   session.editors.balcao = nullptr;
+  session.counter.creditQuery = nullptr;
   sales.balcao.showing = false;
 }
 
 void TFormbalcao::installHooks() {
+  session.counter.creditQuery = [this] {
+    if (!spc_) spc_ = forms::newForm<TFormspc>(session, [this] { return nomecli.text(); });
+    spc_->open();
+  };
   session.sales.balcaoVisible = [this] { return visible(); };
   // The clients window's pick writes the client's name here.
   session.sales.nomecli = [this](const std::string& name) {

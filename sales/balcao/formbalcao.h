@@ -16,6 +16,7 @@
 // posted or printed (then the next sale opens), or by closing the window. A
 // finish that posts nothing leaves the same document open with its lines.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,7 @@ namespace lumenar::sales {
 
 struct SalesState;
 class TFormvenda;
+class TFormspc;
 
 class TFormbalcao : public forms::Form {
  public:
@@ -158,6 +160,8 @@ class TFormbalcao : public forms::Form {
   bool saleOpen() const;
 
  private:
+  // The credit-bureau panel, made at its first use; its boxes keep their texts.
+  std::unique_ptr<TFormspc> spc_;
   void layout();
   void layoutBoxes();
   void layoutButtons();

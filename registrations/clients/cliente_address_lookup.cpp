@@ -1,0 +1,199 @@
+#include "registrations/clients/cliente_address_lookup.h"
+
+#include <optional>
+
+#include "core/data/conexao.h"
+#include "core/motivo/motivo.h"
+#include "core/routines/text_routines.h"
+#include "platform/base/ascii.h"
+#include "platform/base/codepage.h"
+#include "platform/base/settings.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/net/https_client.h"
+#include "platform/net/net_error.h"
+#include "registrations/clients/formcliente.h"
+#include "registrations/record_edit.h"
+
+namespace lumenar::registrations {
+namespace {
+
+constexpr const char* kMapService = "https://www.google.com/maps";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string percentEncoded(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The columns of one of the client's three addresses.
+struct AddressColumns {
+  const char *cep, *street, *kind, *district, *city, *state;
+  const char* filledRefusal;
+};
+
+AddressColumns columnsOf(const std::string& address) {
+  if (address == "COB")
+    return {"CEPCOB", "ENDERECOCOB", "LOGRACOB", "BAIRROCOB", "CIDADECOB", "ESTADOCOB",
+            "Exclua o endereço de cobrança e pesquise o cep novamente pra atualizar o endereço"};
+  if (address == "ENT")
+    return {"CEPENT", "ENDERECOENT", "LOGRAENT", "BAIRROENT", "CIDADEENT", "ESTADOENT",
+            "Exclua o endereço de entrega e pesquise o cep novamente pra atualizar o endereço"};
+  return {"CEP", "ENDERECO", "LOGRA", "BAIRRO", "CIDADE", "ESTADO",
+          "Exclua o endereço e pesquise o cep novamente pra atualizar o endereço"};
+}
+
+// The code-list row of that type and name, whatever its letter case; added
+// once when missing. True when it was added.
+bool ensureCodeRow(core::Tconexao& dm, const char* tipo, const std::string& name) {
+  const db::Value found = db::selectValue(
+      dm.IB_TVKTAB, "select first 1 codigo from cancelamotivo where tipo=:vtipo and upper(nome)=upper(:vnome)",
+      {{"vtipo", std::string(tipo)}, {"vnome", name}});
+  if (!std::holds_alternative<std::monostate>(found)) return false;
+  db::execute(dm.IB_TVKTAB, "insert into cancelamotivo (tipo, nome) values (:vtipo, :vnome)",
+              {{"vtipo", std::string(tipo)}, {"vnome", name}});
+  return true;
+}
+
+void lookUpCep(TFormcliente& form, const std::string& address) {
+  forms::Dialogs& d = form.session.app.dialogs();
+  core::Tconexao& dm = form.session.conexao;
+  db::DataSet& c = dm.cliente;
+  // The record's panels take input only while the client is being edited or inserted.
+  if (!c.active() || c.isEmpty() || !form.tab01.enabled()) {
+    d.message("O CEP preenche o endereço de um cliente em edição: clique em Alterar ou Novo primeiro.");
+    return;
+  }
+  const AddressColumns a = columnsOf(address);
+  const std::string cep = trimmed(c.fieldByName(a.cep).asString());
+  if (cep.empty()) {
+    d.message("Sem cep");
+    return;
+  }
+  const std::string digits = core::DigitsOnly(cep);
+  if (digits.size() != 8 || cep.find_first_not_of("0123456789-. ") != std::string::npos) {
+    d.message("CEP inválido");
+    return;
+  }
+  if (!trimmed(c.fieldByName(a.street).asString()).empty()) {
+    d.message(a.filledRefusal);
+    return;
+  }
+  std::string service = trimmed(Settings::instance().get(kCepServiceSetting));
+  if (service.empty()) {
+    d.message("Serviço de consulta de CEP não configurado (cep_service_url).");
+    return;
+  }
+  if (!startsWithNoCase(service, "https://")) {
+    d.message("O serviço de consulta de CEP precisa de um endereço https (cep_service_url): " + service);
+    return;
+  }
+  while (!service.empty() && service.back() == '/') service.pop_back();
+  std::map<std::string, std::string> reply;
+  try {
+    net::HttpsSettings settings;
+    settings.timeout = std::chrono::milliseconds(15000);
+    reply = readCepReply(net::httpsGet(service + "/web_cep.php?cep=" + digits + "&formato=query_string", settings));
+  } catch (const net::NetError& e) {
+    d.message(e.what());
+    return;
+  }
+  const std::string city = trimmed(reply["CIDADE"]);
+  const std::string state = trimmed(reply["UF"]);
+  if (city.empty() || state.empty()) {
+    d.message("CEP não encontrado");
+    return;
+  }
+  editing(c);
+  if (ensureCodeRow(dm, "Cid", city)) form.cidades.reopen();
+  if (ensureCodeRow(dm, "Est", state)) form.dUF.reopen();
+  c.fieldByName(a.state).setAsString(state);
+  c.fieldByName(a.city).setAsString(city);
+  c.fieldByName(a.district).setAsString(trimmed(reply["BAIRRO"]));
+  c.fieldByName(a.kind).setAsString(streetKind(trimmed(reply["TIPO_LOGRADOURO"])));
+  c.fieldByName(a.street).setAsString(trimmed(reply["LOGRADOURO"]));
+}
+
+}  // namespace
+
+std::map<std::string, std::string> readCepReply(std::string_view body) {
+  std::map<std::string, std::string> values;
+  std::size_t at = 0;
+  while (at <= body.size()) {
+    const std::size_t end = std::min(body.find('&', at), body.size());
+    const std::string_view pair = body.substr(at, end - at);
+    const std::size_t eq = pair.find('=');
+    if (eq != std::string_view::npos) {
+      std::string value = percentDecoded(pair.substr(eq + 1));
+      if (!isValidUtf8(value)) value = win1252ToUtf8(value);
+      values[toUpperAscii(trimmed(percentDecoded(pair.substr(0, eq))))] = value;
+    }
+    at = end + 1;
+  }
+  return values;
+}
+
+std::string streetKind(std::string_view kind) {
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"Avenida", "Av."}, {"Travessa", "Tr."}, {"Rodovia", "Rod"}, {"Praça", "Pca"}};
+  for (const auto& [name, shortName] : kKinds)
+    if (kind == name) return shortName;
+  return utf8Substr(kind, 0, 3);
+}
+
+std::string mapAddress(std::string_view city, std::string_view state, std::string_view street, std::string_view cep) {
+  std::string words;
+  for (std::string_view part : {city, state, street})
+    if (!trimmed(part).empty()) words += trimmed(part) + " ";
+  words = trimmed(words + std::string(cep));
+  return std::string(kMapService) + "?q=" + percentEncoded(words);
+}
+
+void installAddressLookups(TFormcliente& form) {
+  form.later.cep = [&form](const std::string& address) { lookUpCep(form, address); };
+  form.later.googleMaps = [&form] {
+    db::DataSet& c = form.session.conexao.cliente;
+    if (!c.active() || c.isEmpty()) return;
+    form.session.app.dialogs().openDocument(mapAddress(c.fieldByName("CIDADE").asString(), c.fieldByName("ESTADO").asString(),
+                                                       c.fieldByName("ENDERECO").asString(), c.fieldByName("CEP").asString()));
+  };
+  form.later.ibge = [&form](const std::string&) {
+    form.session.app.dialogs().openDocument(core::TFormmotivo::kIbgeCityCodesPage);
+  };
+}
+
+}  // namespace lumenar::registrations

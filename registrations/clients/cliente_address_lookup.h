@@ -1,0 +1,29 @@
+#pragma once
+// The clients window's address helpers: a postal code (CEP) fills an
+// address from the workstation's address service (setting cep_service_url,
+// https only), the map link shows the main address on a web map, and the
+// "Cód. IBGE" captions open the official city-code page. Links go to the
+// desktop's default handler, never through a shell.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace lumenar::registrations {
+
+class TFormcliente;
+
+inline constexpr const char* kCepServiceSetting = "cep_service_url";
+
+// The service's query-string reply as key = value, percent escapes and "+"
+// decoded (a reply that is not UTF-8 is read as the shop's code page).
+std::map<std::string, std::string> readCepReply(std::string_view body);
+// "Av." for "Avenida", "Tr." for "Travessa", "Rod" for "Rodovia", "Pca" for
+// "Praça"; any other kind as given, cut to the 3 characters the column holds.
+std::string streetKind(std::string_view kind);
+// The map page of an address: https, its words percent-encoded in q.
+std::string mapAddress(std::string_view city, std::string_view state, std::string_view street, std::string_view cep);
+
+// Installs later.cep, later.googleMaps and later.ibge of the window.
+void installAddressLookups(TFormcliente& form);
+
+}  // namespace lumenar::registrations

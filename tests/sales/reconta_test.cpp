@@ -1,0 +1,144 @@
+// The stock recount from the products window's "Acerto": the adjustment line
+// that brings the balance to the count, the minimum, rights and refusals.
+#include <gtest/gtest.h>
+
+#include "sales/reconta/frmreconta.h"
+#include "tests/sales/venda_fixture.h"
+
+namespace lumenar::sales::test {
+namespace {
+
+using forms::DialogResult;
+
+class RecontaTest : public VendaTest {
+ protected:
+  void SetUp() override {
+    VendaTest::SetUp();
+    condition(20, "Acerto de estoque", 1, 0, 0, "S", 0, "N");
+    exec("update produtos set custo=4, icmsnf=18, ipi=0, qtminima=5 where codigo=101");
+    purchase(10);
+    setUserFlag("O036", "S");
+    conexao.IB_TVKTAB.commitRetaining();
+    installRecount(session);
+  }
+  void purchase(int quantity) {
+    exec("insert into itenscompra (produto, vd, qtde, datacompra, empresa) values (101, 'C', :q, current_date, 1)",
+         {{"q", std::int64_t{quantity}}});
+  }
+  // Opens the recount on Cimento, types the count and the minimum and leaves
+  // "Qtd.Mínima"; between the look-up and the count, `meanwhile` runs.
+  void recount(const std::string& count, const std::string& minimum, const std::function<void()>& meanwhile = {}) {
+    app.setModalHandler("TFrmreconta", [&](forms::Form& f) {
+      auto& w = dynamic_cast<TFrmreconta&>(f);
+      shownBefore = w.edestoqueat.text();
+      if (meanwhile) meanwhile();
+      w.Edit5.setText(count);
+      ASSERT_TRUE(w.Edit1.setFocus());
+      w.Edit1.setText(minimum);
+      ASSERT_TRUE(w.Edit4.setFocus());
+      shownAfter = w.edestoqueat.text();
+      w.close();
+    });
+    session.sales.reconta(101, Decimal::fromInt(5));
+  }
+  std::string adjustmentLines() {
+    std::string out;
+    db::Query q(conexao.IB_TVKTAB, "linhas");
+    q.setSql("select vd, qtde, unitario, total, custototal, codcli, pedido, orcamento, codpagto, empresa, vendedor, "
+             "statusstr from itenspedido where produto=101 order by codigo");
+    q.open();
+    for (; !q.eof(); q.next()) {
+      for (const char* c : {"VD", "QTDE", "UNITARIO", "TOTAL", "CUSTOTOTAL", "CODCLI", "PEDIDO", "ORCAMENTO", "CODPAGTO",
+                            "EMPRESA", "VENDEDOR", "STATUSSTR"})
+        out += q.fieldByName(c).asString() + " ";
+      out += "\n";
+    }
+    return out;
+  }
+  std::string minimum() { return text("select qtminima from produtos where codigo=101"); }
+
+  std::string shownBefore, shownAfter;
+};
+
+TEST_F(RecontaTest, TheLineBringsTheBalanceToTheCount) {
+  struct Case {
+    const char* count;
+    std::string line;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"7", "V 3 10 30 12 1 1 1 20 1 1 OK-Entregue \n", "7"},
+      {"12", "D 2 10 20 8 1 1 1 20 1 1 OK-Entregue \n", "12"},
+      {"10", "", "10"},
+      {"", "", "10"},
+  };
+  for (const Case& c : cases) {
+    exec("delete from itenspedido where produto=101");
+    conexao.IB_TVKTAB.commitRetaining();
+    recount(c.count, "5");
+    EXPECT_EQ(shownBefore, "10") << c.count;
+    EXPECT_EQ(adjustmentLines(), c.line) << c.count;
+    EXPECT_EQ(shownAfter, c.shown) << c.count;
+  }
+}
+
+TEST_F(RecontaTest, ZeroAsksFirstAndNoStillSavesTheMinimum) {
+  exec("insert into itenspedido (produto, vd, qtde, datavenda, empresa) values (101, 'V', 5, current_date, 1)");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectQuestion("Deseja zerar o estoque ?", DialogResult::No);
+  recount("0", "8");
+  EXPECT_EQ(adjustmentLines(), "V 5        1   \n");  // only the sale that was there
+  EXPECT_EQ(minimum(), "8");
+  dialogs.expectQuestion("Deseja zerar o estoque ?", DialogResult::Yes);
+  recount("0", "8");
+  EXPECT_EQ(shownAfter, "0");
+}
+
+TEST_F(RecontaTest, AnotherTerminalsAdjustmentIsNotRepeated) {
+  // Both counted 7; the other terminal wrote its line after this one showed 10.
+  recount("7", "5", [this] {
+    exec("insert into itenspedido (produto, vd, qtde, datavenda, empresa, codpagto) values (101, 'V', 3, current_date, 1, 20)");
+    conexao.IB_TVKTAB.commitRetaining();
+  });
+  EXPECT_EQ(shownBefore, "10");
+  EXPECT_EQ(shownAfter, "7");
+  EXPECT_EQ(text("select count(*) from itenspedido where produto=101"), "1");
+}
+
+TEST_F(RecontaTest, RefusalsWriteNothing) {
+  struct Case {
+    std::function<void()> setup;
+    const char* count;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[this] { setUserFlag("O036", "N"); }, "7", "Opção não permitida"},
+      {[this] { exec("update condpagto set nome='Outra' where codigo=20"); }, "7",
+       "Não existe uma condição de pagamento \"Acerto de Estoque\""},
+      {[] {}, "sete", "Recontagem inválida: digite a quantidade contada, com até 3 decimais."},
+      {[this] {
+         exec("update empresa set empresapadrao=null");
+         conexao.empresa.close();
+         conexao.empresa.open();
+       },
+       "7", "Defina a empresa"},
+  };
+  for (const Case& c : cases) {
+    c.setup();
+    dialogs.expectMessage(c.message);
+    recount(c.count, "9");
+    EXPECT_EQ(adjustmentLines(), "") << c.message;
+    EXPECT_EQ(minimum(), "5") << c.message;
+    setUserFlag("O036", "S");
+    exec("update condpagto set nome='Acerto de estoque' where codigo=20");
+  }
+}
+
+TEST_F(RecontaTest, TheConditionIsFoundInAnyLetterCase) {
+  exec("update condpagto set nome='ACERTO DE ESTOQUE' where codigo=20");
+  recount("7", "5");
+  EXPECT_EQ(adjustmentLines().substr(0, 4), "V 3 ");
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test
