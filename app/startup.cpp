@@ -51,6 +51,7 @@
 #include "registrations/products/install.h"
 #include "registrations/suppliers/install.h"
 #include "sales/entrega/formentrega.h"
+#include "sales/itensvda/formitensvda.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
@@ -160,6 +161,7 @@ Program::Program(forms::Application& app)
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
   sales::installDeliveriesControl(s);
+  sales::installSoldItemsBrowser(s, *salesState_);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);

@@ -53,6 +53,10 @@ struct SalesState {
   // that sale's rows for its coupon.
   std::int64_t vultimavenda = 0;
   CounterState balcao;
+  // The sold-items browser's price conference: the table compared (1 to 6)
+  // and the running total of the differences its layout adds up.
+  int vtabconferencia = 0;
+  Decimal vdifconferencia;
 
   // The print choices the order layouts read ("s" or "n"): prices and totals
   // shown, the ICMS column shown (a copy of CONFIGURA.O045), and the hub
