@@ -65,8 +65,8 @@ void TFormitensvda::layout() {
   int left = 4;
   for (auto [button, caption] : buttons) {
     button->setCaption(caption);
-    button->setBounds(left, 322, 58, 25);
-    left += 60;
+    button->setBounds(left, 322, 62, 25);
+    left += 64;
   }
   BitBtn12.setCaption("Sair");
   BitBtn12.setHint("Grava o item e fecha");
