@@ -54,6 +54,7 @@
 #include "reports/install.h"
 #include "reports/state.h"
 #include "sales/entrega/formentrega.h"
+#include "sales/itensvda/formitensvda.h"
 #include "registrations/state.h"
 #include "sales/pedido/formpedido.h"
 #include "sales/balcao/formbalcao.h"
@@ -168,6 +169,7 @@ Program::Program(forms::Application& app)
   sales::installExternalSales(s, *salesState_);
   sales::installRecount(s);
   sales::installServiceOrder(s);
+  sales::installSoldItemsBrowser(s, *salesState_);
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);

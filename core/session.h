@@ -16,6 +16,7 @@
 #include "core/invoice_hooks.h"
 #include "core/purchase_hooks.h"
 #include "core/quote_report_hooks.h"
+#include "core/sold_items_hooks.h"
 #include "core/supplier_hooks.h"
 #include "platform/base/decimal.h"
 
@@ -428,6 +429,12 @@ struct Session {
     std::function<void(const QuoteListingPrint&)> Orcamentos;
     std::function<void(const QuoteItemsTotalsPrint&)> relitenspend;
     std::function<void(const PendingByMonthPrint&)> previcompra;
+    // The sold-items browser's "Imprimir" (relitens) and "Conferir" (acerto,
+    // the administrative reports window's price conference), requests in
+    // core/sold_items_hooks.h, each previewed modally. Installed by the
+    // reports subsystem; empty: the button says the window is not available yet.
+    std::function<void(const SoldItemsListing&)> relitens;
+    std::function<void(const PriceConferencePrint&)> acerto;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -56,6 +56,10 @@ struct SalesState {
   // The external-sales window's device program, set by the tables hub's
   // entry that opens it: "p" PalmTop, "m" the order application.
   std::string vmodolocacao = "p";
+  // The sold-items browser's price conference: the table compared (1 to 6)
+  // and the running total of the differences its layout adds up.
+  int vtabconferencia = 0;
+  Decimal vdifconferencia;
 
   // The print choices the order layouts read ("s" or "n"): prices and totals
   // shown, the ICMS column shown (a copy of CONFIGURA.O045), and the hub

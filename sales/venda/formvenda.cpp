@@ -36,7 +36,8 @@ TFormvenda::TFormvenda(core::Session& s, SalesState& state)
       qsdevolve(s.conexao.IB_TVKTAB, "qsdevolve"),
       qstroca(s.conexao.IB_TVKTAB, "qstroca"),
       qsbrinde(s.conexao.IB_TVKTAB, "qsbrinde"),
-      DBEdit51(*this, "DBEdit51", s.app.dialogs(), "Código de cliente inválido") {
+      DBEdit51(*this, "DBEdit51", s.app.dialogs(), "Código de cliente inválido"),
+      dbpontos(tspontos, "dbpontos", s.app.dialogs(), "Código de cliente inválido") {
   qprodutos.setSql("select * from PRODUTOS where produtos.codigo=:vcod");
   // The seller list carries no password: the confirmation reads a seller's hash only to check it.
   qvendedor.setSql(
@@ -113,6 +114,9 @@ void TFormvenda::connectEvents() {
 
   btclientes.OnClick = [this] { definecli(); };
   DBEdit51.OnExit = [this] { DBEdit51Exit(); };
+  dbpontos.OnExit = [this] { dbpontosExit(); };
+  btclipontos.OnClick = [this] { btclipontosClick(); };
+  btcancelapontos.OnClick = [this] { btcancelapontosClick(); };
   nvendedor.OnExit = [this] { nvendedorExit(); };
   dbnpagto.OnEnter = [this] { dbnpagtoEnter(); };
   dbnpagto.OnClick = [this] { dbnpagtoClick(); };

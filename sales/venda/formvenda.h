@@ -197,6 +197,12 @@ class TFormvenda : public forms::Form {
   // "Resumo": cost, sale and purchase of the quote and their margins.
   forms::Button btsomar{tsresumo, "btsomar"};
   std::array<forms::Edit*, 9> resumo{};  // the boxes in kSummaryBoxes order
+  // "Pontos": the client credited with the sale's points (the header's PONTOS).
+  forms::Label lpontos{tspontos, "lpontos"};
+  core::WholeNumberEdit dbpontos;
+  forms::DBEdit dbnomepontos{tspontos, "dbnomepontos"};
+  forms::Button btclipontos{tspontos, "btclipontos"};      // "Clientes"
+  forms::Button btcancelapontos{tspontos, "btcancelapontos"};  // "Cancelar"
   // "Dep.": the deposit mark of each line.
   forms::DBGrid dbdep{tsdep, "dbdep"};
 
@@ -338,6 +344,11 @@ class TFormvenda : public forms::Form {
   // "Trocar".
   void btescolheitemClick();
   void btcriaorcaClick();
+  // "Pontos".
+  void showPointsClient();
+  void btclipontosClick();
+  void dbpontosExit();
+  void btcancelapontosClick();
   void lvendedorClick();
   void lbtranspClick();
   void F10Execute();
@@ -350,6 +361,9 @@ class TFormvenda : public forms::Form {
   void layoutLineTabs();
   void layoutMarks();
   void layoutCommissionSummary();
+  void layoutPoints();
+  // Gives every line of the quote the points client and shows him.
+  void applyPoints(std::int64_t client);
   void showCommissionTab();
   void clearSummary();
   void layoutNotes();
@@ -423,6 +437,7 @@ class TFormvenda : public forms::Form {
   bool prepared_ = false;           // the activation of this showing ran
   bool confirmed_ = false;          // the last confirmation reached its print
   bool removed_ = false;            // abandon or a sale removed the header: closing writes nothing
+  std::int64_t appliedPoints_ = 0;  // the points client last shown: a refused code brings him back
   std::int64_t appliedClient_ = 0;  // the client the window last applied: the code box acts on a change
 };
 

@@ -98,13 +98,7 @@ void TFormvenda::layoutLineTabs() {
   button(btcriaorca, "Criar orçamento", "Cria um orçamento com os produtos vinculados da marca escolhida", 212, 62, 120);
 
   layoutCommissionSummary();
-
-  // The points client comes later.
-  for (forms::TabSheet* later : {&tspontos}) {
-    auto& note = later->add<forms::Label>("lnd" + later->name());
-    note.setCaption(kFunctionNotAvailable);
-    note.setBounds(12, 12, 560, 16);
-  }
+  layoutPoints();
 }
 
 // The delivery marks under the operation radio, the "Entregar" sub-tabs and

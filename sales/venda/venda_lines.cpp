@@ -102,6 +102,8 @@ void TFormvenda::pgitensChange() {
     } else {
       clearSummary();
     }
+  } else if (page == &tspontos) {
+    showPointsClient();
   } else if (page == &tsobs || page == &tscomis) {
     openLine(code);
     if (page == &tscomis) showCommissionTab();

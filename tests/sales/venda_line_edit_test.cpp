@@ -231,14 +231,10 @@ TEST_F(LineEditTest, TheTabsOfTheItemsPage) {
   EXPECT_EQ(w.pgitens.activePage(), &w.tsitens);
   EXPECT_TRUE(headerField("TOTALLIQ").asDecimal().isZero()) << "every change of tab voids the computed totals";
   EXPECT_TRUE(headerField("DESCONTO").asDecimal().isZero());
-  for (forms::TabSheet* built : {&w.tstrocar, &w.tsdep, &w.tscomis, &w.tsentregar}) {
+  for (forms::TabSheet* built : {&w.tstrocar, &w.tsdep, &w.tscomis, &w.tsentregar, &w.tspontos}) {
     ASSERT_TRUE(w.pgitens.userSelectPage(*built));
     EXPECT_EQ(w.findControl("lnd" + built->name()), nullptr) << built->name();
   }
-  ASSERT_TRUE(w.pgitens.userSelectPage(w.tspontos));
-  const auto* note = dynamic_cast<forms::Label*>(w.findControl("lndtspontos"));
-  ASSERT_TRUE(note);
-  EXPECT_EQ(note->caption(), "Esta função ainda não está disponível nesta versão.");
   EXPECT_FALSE(w.dbembalagem.visible()) << "O050 is not S";
 
   // The legend and the colours of the lines the totals flagged.

@@ -1,0 +1,128 @@
+// The sold-items browser's controls: the search, the list and its buttons on
+// "Consulta"; the line's boxes on "Registro" and its taxes on "Impostos".
+#include "core/data/conexao.h"
+#include "sales/captioned.h"
+#include "sales/itensvda/formitensvda.h"
+
+namespace lumenar::sales {
+namespace {
+
+struct Edited {
+  const char* column;
+  const char* caption;
+  db::DataSource* list = nullptr;  // a lookup's list (key CODIGO, shown NOME)
+};
+
+}  // namespace
+
+void TFormitensvda::layout() {
+  setCaption("Itens dos Pedidos de venda");
+  frameitensvda.setBounds(0, 0, 792, 388);
+  tsconsulta.setCaption("Consulta");
+  tsregistro.setCaption("Registro");
+  tsimpostos.setCaption("Impostos");
+
+  for (const char* kind : kSoldItemKinds) tiporeg.items().add(kind);
+  tiporeg.setBounds(4, 18, 120, kBox);
+  tiporeg.setItemIndex(7);
+  captioned(lpedido, "Pedido", Edit1, 128, 4, 70);
+  captioned(lnf, "Nota Fiscal", ednf, 202, 4, 70);
+  captioned(lprod, "Cód.Produto", edprod, 276, 4, 70);
+  captioned(lpesquisa, "Produto ou cliente", editpesquisa, 350, 4, 200);
+  chdesc.setCaption("Selecionar toda a descrição");
+  chdesc.setBounds(350, 40, 200, 17);
+  chper.setCaption("Período");
+  chper.setBounds(556, 4, 80, 17);
+  perini.setBounds(556, 22, 90, kBox);
+  perfim.setBounds(650, 22, 90, kBox);
+  captioned(lvendedor, "Vendedor", lvende, 4, 44, 200);
+  lvende.setListSource(&dvendedores);
+  lvende.setKeyField("COD");
+  lvende.setListField("NOME");
+  BitBtn11.setCaption("Geral");
+  BitBtn11.setHint("Todos os vendedores");
+  BitBtn11.setBounds(208, 56, 60, 25);
+  btnpesquisar.setCaption("Consultar");
+  btnpesquisar.setBounds(650, 50, 90, 25);
+
+  dbitens.setBounds(4, 84, 776, 224);
+  dbitens.setDataSource(&qitens);
+  dbitens.setRowSelect(true);
+  const std::tuple<const char*, const char*, int> columns[] = {
+      {"CODIGO", "Registro", 60},   {"PEDIDO", "Pedido", 60},       {"NPROD", "Produto", 190},
+      {"QTDE", "Qtde", 60},         {"UNITARIO", "Unitário", 70},   {"TOTAL", "Total", 75},
+      {"VD", "VD", 28},             {"DEVOLUCAO", "Devolvido", 60}, {"NOTA", "Nota", 60},
+      {"DATAVENDA", "Data", 76},    {"NCLI", "Cliente", 170},       {"NVEND", "Vendedor", 100},
+      {"CONTATO", "Contato", 90},   {"FONE", "Fone", 90},           {"INDICACAO", "Indicação", 60},
+      {"ORCAMENTO", "Orçamento", 70}};
+  for (const auto& [field, title, width] : columns) dbitens.addColumn(field, title, width);
+  pro1.setBounds(4, 310, 776, 8);
+
+  const std::pair<forms::Button*, const char*> buttons[] = {
+      {&btndel, "Excluir"},        {&BitBtn8, "Total"},      {&BitBtn9, "Parcial"},   {&btcusto, "Ajuste custo"},
+      {&BitBtn10, "Imprimir"},     {&BitBtn5, "Conferir"},   {&BitBtn13, "InformaNF"}, {&btntrocaitem, "Trocar"},
+      {&Novo, "Clientes"},         {&BitBtn1, "Fornecedor"}, {&BitBtn3, "Vendedor"},  {&BitBtn4, "Produto"}};
+  int left = 4;
+  for (auto [button, caption] : buttons) {
+    button->setCaption(caption);
+    button->setBounds(left, 322, 62, 25);
+    left += 64;
+  }
+  BitBtn12.setCaption("Sair");
+  BitBtn12.setHint("Grava o item e fecha");
+  BitBtn12.setBounds(716, 0, 70, 21);
+  BitBtn8.setHint("Baixa total da devolução/troca");
+  BitBtn9.setHint("Baixa parcial da devolução/troca");
+  btcusto.setHint("Refaz os custos dos itens listados");
+  BitBtn13.setHint("Informa o número da nota fiscal nos itens do pedido");
+  Label44.setCaption("Indicação (Pontos)");
+  Label44.setBounds(4, 352, 120, 13);
+  underlined(Label44, "Troca a indicação do pedido");
+
+  lregistro.setBounds(8, 4, 760, 14);
+  core::Tconexao& dm = session.conexao;
+  const Edited edited[kLineColumns] = {
+      {"PEDIDO", "Pedido"},           {"PRODUTO", "Cód.Produto"},       {"QTDE", "Qtde"},
+      {"UNITARIO", "Unitário"},       {"DESCONTO", "Desconto"},         {"TOTAL", "Total"},
+      {"VD", "VD"},                   {"DATAVENDA", "Data venda"},      {"NOTA", "Nota"},
+      {"CUPOM", "Cupom"},             {"UNITARIO2", "Unitário 2"},      {"TOTAL2", "Total 2"},
+      {"QTDE2", "Qtde 2"},            {"ICMS", "ICMS"},                 {"IPI", "IPI"},
+      {"COMISSAO", "Comissão"},       {"TRIBUTO", "Tributo"},           {"ITEMVLCOMPRA", "Vl.Compra"},
+      {"DEPOSITO", "Retirado do depósito"}, {"ENTREGADOR", "Entregador"}, {"DTENTREGA", "Entrega"},
+      {"BAIXA", "Baixa"},             {"IMPRIME", "Imprime"},           {"INDICACAO", "Indicação"},
+      {"EMPRESA", "Empresa", &dempresa}, {"CODPAGTO", "Cond.Pagto", &dpag}, {"CC", "Centro de custo", &dcc},
+      {"NAT", "Natureza", &dnat},     {"APL", "Aplicação", &dapl},      {"OBS", "Observação"}};
+  for (int i = 0; i < kLineColumns; ++i) {
+    const Edited& e = edited[i];
+    auto& label = tsregistro.add<forms::Label>(std::string("l") + e.column);
+    const int col = i % 6, row = i / 6;
+    if (e.list) {
+      auto& box = tsregistro.add<forms::DBLookupComboBox>(std::string("db") + e.column);
+      box.bind(&dm.ds_itenspedido, e.column, e.list, "CODIGO", "NOME");
+      editors[i] = &box;
+    } else {
+      auto& box = tsregistro.add<forms::DBEdit>(std::string("db") + e.column);
+      box.setDataSource(&dm.ds_itenspedido);
+      box.setDataField(e.column);
+      editors[i] = &box;
+      if (std::string_view(e.column) == "PRODUTO") codprod = &box;
+    }
+    captioned(label, e.caption, *editors[i], 8 + col * 128, 24 + row * 40, 120);
+  }
+  BitBtn7.setCaption("X");
+  BitBtn7.setHint("Retira o entregador do item");
+  BitBtn7.setBounds(8 + 1 * 128 + 122, 24 + 3 * 40 + kCaption, 20, kBox);
+
+  const Edited taxes[kTaxColumns] = {{"ICMSB", "Base ICMS"},   {"ICMSV", "Valor ICMS"}, {"COFINSB", "Base COFINS"},
+                                     {"COFINSV", "Valor COFINS"}, {"PISB", "Base PIS"},   {"PISV", "Valor PIS"}};
+  for (int i = 0; i < kTaxColumns; ++i) {
+    auto& label = tsimpostos.add<forms::Label>(std::string("l") + taxes[i].column);
+    auto& box = tsimpostos.add<forms::DBEdit>(std::string("db") + taxes[i].column);
+    box.setDataSource(&dm.ds_itenspedido);
+    box.setDataField(taxes[i].column);
+    taxEditors[i] = &box;
+    captioned(label, taxes[i].caption, box, 8 + (i % 2) * 128, 8 + (i / 2) * 40, 120);
+  }
+}
+
+}  // namespace lumenar::sales
