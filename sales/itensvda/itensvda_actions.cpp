@@ -178,10 +178,10 @@ void TFormitensvda::btntrocaitemClick() {
   std::vector<Listed> chosen;
   if (dialogs.confirm("Alterar todos os itens ?")) {
     const int row = itens.recNo();
-    for (itens.first(); !itens.eof(); itens.next()) chosen.push_back({listedCode(), listedInt("PRODUTO")});
+    for (itens.first(); !itens.eof(); itens.next()) chosen.push_back({listedCode(), listedInt("PRODUTO"), {}, {}});
     itens.setRecNo(row);
   } else {
-    chosen.push_back({listedCode(), listedInt("PRODUTO")});
+    chosen.push_back({listedCode(), listedInt("PRODUTO"), {}, {}});
   }
   db::DataSet& line = session.conexao.itenspedido;
   if (line.active() && line.state() == db::DataSetState::Edit) line.cancel();

@@ -57,7 +57,7 @@ class AccountingFileTest : public ::testing::Test {
     tr->commitRetaining();
   }
   std::vector<std::string> lines(int empresa = 1) {
-    const AccountingFileContent c = buildAccountingFile(*tr, {empresa, {1}});
+    const AccountingFileContent c = buildAccountingFile(*tr, {empresa, {1}, {}});
     std::vector<std::string> out;
     std::istringstream in(c.bytes);
     for (std::string l; std::getline(in, l);) {
@@ -137,16 +137,16 @@ TEST_F(AccountingFileTest, EntryInvoicesCarryZerosForTheirExitNumber) {
 }
 
 TEST_F(AccountingFileTest, IncompleteCompanyAndOverlongNumbers) {
-  const AccountingFileContent c = buildAccountingFile(*tr, {2, {1}});
+  const AccountingFileContent c = buildAccountingFile(*tr, {2, {1}, {}});
   EXPECT_FALSE(c.complete);
   EXPECT_EQ(c.message, kAccountingCompanyIncomplete);
   EXPECT_EQ(c.bytes, "E00100000\r\n");
   db::execute(*tr, "update notas set nota=12345678901");
-  EXPECT_THROW(buildAccountingFile(*tr, {1, {1}}), AccountingFieldTooLong);
+  EXPECT_THROW(buildAccountingFile(*tr, {1, {1}, {}}), AccountingFieldTooLong);
 }
 
 TEST_F(AccountingFileTest, TheFileIsWrittenUnderTheDataRoot) {
-  const AccountingFileContent c = writeAccountingFile(*tr, {1, {1}});
+  const AccountingFileContent c = writeAccountingFile(*tr, {1, {1}, {}});
   EXPECT_EQ(c.message, kAccountingFileDone);
   std::ifstream in(mapPath("c:\\notas2.fml"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});

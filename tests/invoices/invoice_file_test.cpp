@@ -54,7 +54,7 @@ class InvoiceFileTest : public ::testing::Test {
     tr->commitRetaining();
   }
   InvoiceFileRequest request(int empresa, std::vector<std::int64_t> keys) {
-    return {empresa, makeDate(2026, 12, 1), makeDate(2026, 12, 31), std::move(keys)};
+    return {empresa, makeDate(2026, 12, 1), makeDate(2026, 12, 31), std::move(keys), {}};
   }
   void exec(const std::string& sql) { db::execute(*tr, sql); }
   // The lines of the file, back in UTF-8, without the mark and the CR LF.
