@@ -4,8 +4,10 @@
 //   build/bench/palm_export_bench
 #include <benchmark/benchmark.h>
 
+#include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "sales/locacao/palm_export.h"
 
@@ -15,27 +17,39 @@ using namespace lumenar;
 constexpr int kClients = 20000;
 constexpr int kProducts = 50000;
 
+void fillShop(db::Transaction& tr) {
+  const std::string numbers =
+      "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 999) ";
+  db::execute(tr, "insert into grupopro (codigo, nome) values (1, 'Ferragens')");
+  db::execute(tr, "insert into condpagto (codigo, nome, receita, oppag07, juros) values (1, 'A vista', 'S', 'S', 0)");
+  db::execute(tr, "insert into clientes (codigo, nome, fantasia, logra, endereco, numero, cidade, estado, fone, cpf, "
+                  "credito, vendedor, cadastro) " + numbers +
+                      "select i, 'Cliente ' || i, 'Loja ' || i, 'R', 'Rua ' || mod(i, 300), i, 'Campinas', 'SP', "
+                      "'(19) 3' || lpad(i, 7, '0'), lpad(i, 11, '0'), 1500, mod(i, 10), '2020-01-01' from (select "
+                      "x.n * 1000 + y.n + 1 i from a x cross join a y where x.n < " +
+                      std::to_string(kClients / 1000) + ")");
+  db::execute(tr, "insert into produtos (codigo, nome, unidade, qtembala, estoque, valor1, comissao1, grupo) " +
+                      numbers +
+                      "select i, 'Produto ' || i, 'UN', 1, mod(i, 50), 10.5, 2, 1 from (select x.n * 1000 + y.n + 1 "
+                      "i from a x cross join a y where x.n < " +
+                      std::to_string(kProducts / 1000) + ")");
+  db::execute(tr, "insert into contarec (codigo, pedido, codcli, valor, condpagto, vencto) " + numbers +
+                      "select n + 1, n + 1, n + 1, 10, 1, '2026-01-01' from a");
+}
+
 struct Shop : bench::ProgramSide {
+  // isql-fb reads its own copy: the engine of this process holds this one.
+  test::TestDatabase isqlFile;
+
   Shop() {
-    db::Transaction& tr = conexao.IB_TVKTAB;
-    const std::string numbers =
-        "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 999) ";
-    db::execute(tr, "insert into grupopro (codigo, nome) values (1, 'Ferragens')");
-    db::execute(tr, "insert into condpagto (codigo, nome, receita, oppag07, juros) values (1, 'A vista', 'S', 'S', 0)");
-    db::execute(tr, "insert into clientes (codigo, nome, fantasia, logra, endereco, numero, cidade, estado, fone, cpf, "
-                    "credito, vendedor, cadastro) " + numbers +
-                        "select i, 'Cliente ' || i, 'Loja ' || i, 'R', 'Rua ' || mod(i, 300), i, 'Campinas', 'SP', "
-                        "'(19) 3' || lpad(i, 7, '0'), lpad(i, 11, '0'), 1500, mod(i, 10), '2020-01-01' from (select "
-                        "x.n * 1000 + y.n + 1 i from a x cross join a y where x.n < " +
-                        std::to_string(kClients / 1000) + ")");
-    db::execute(tr, "insert into produtos (codigo, nome, unidade, qtembala, estoque, valor1, comissao1, grupo) " +
-                        numbers +
-                        "select i, 'Produto ' || i, 'UN', 1, mod(i, 50), 10.5, 2, 1 from (select x.n * 1000 + y.n + 1 "
-                        "i from a x cross join a y where x.n < " +
-                        std::to_string(kProducts / 1000) + ")");
-    db::execute(tr, "insert into contarec (codigo, pedido, codcli, valor, condpagto, vencto) " + numbers +
-                        "select n + 1, n + 1, n + 1, 10, 1, '2026-01-01' from a");
-    tr.commitRetaining();
+    fillShop(conexao.IB_TVKTAB);
+    conexao.IB_TVKTAB.commitRetaining();
+    db::Database other("isql-side");
+    other.setDatabaseName(isqlFile.path());
+    other.open();
+    fillShop(other.defaultTransaction());
+    other.defaultTransaction().commit();
+    other.close();
   }
 };
 
@@ -44,18 +58,9 @@ Shop& shop() {
   return s;
 }
 
-void BM_PalmExport(benchmark::State& state) {
-  Shop& s = shop();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const sales::exchange::PalmFiles files = sales::exchange::buildPalmFiles(s.conexao.IB_TVKTAB, {}, nullptr);
-    bytes = files.cadcli.size() + files.caddup.size() + files.cadpro.size() + files.cadtpg.size();
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_PalmExport)->Unit(benchmark::kMillisecond);
-
-void BM_IsqlPalmSelects(benchmark::State& state) {
+// The four files built in this process, against isql-fb running their
+// selects once on its copy.
+void BM_PalmExportAgainstIsql(benchmark::State& state) {
   const std::string script =
       "select c.* from clientes c where coalesce(c.nome,'')<>'' and coalesce(c.bloqueio,'')<>'I' order by c.nome;\n"
       "select r.pedido, r.vencto, r.codcli, r.valor, p.nome from contarec r join condpagto p on "
@@ -64,9 +69,17 @@ void BM_IsqlPalmSelects(benchmark::State& state) {
       "select p.*, g.nome from produtos p join grupopro g on p.grupo=g.codigo where coalesce(p.nome,'')<>'' and "
       "coalesce(p.ctr10,'')<>'N' order by p.codigo;\n"
       "select * from condpagto where oppag07='S' order by codigo;\n";
-  bench::isqlPerRun(state, shop().file.path(), script);
+  Shop& s = shop();
+  std::size_t bytes = 0;
+  bench::compareWithIsqlScript(state, script, 1, s.isqlFile.path(), [&]() -> double {
+    const bench::Clock::time_point start = bench::Clock::now();
+    const sales::exchange::PalmFiles files = sales::exchange::buildPalmFiles(s.conexao.IB_TVKTAB, {}, nullptr);
+    bytes = files.cadcli.size() + files.caddup.size() + files.cadpro.size() + files.cadtpg.size();
+    return bench::seconds(bench::Clock::now() - start);
+  });
+  state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_IsqlPalmSelects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PalmExportAgainstIsql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

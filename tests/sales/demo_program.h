@@ -16,6 +16,7 @@
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
+#include "core/tables/tabela.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
@@ -69,6 +70,33 @@ class DemoProgram {
     ASSERT_TRUE(s.menu1->visible());
   }
   core::Session& session() { return program.session(); }
+
+  // Opens a window as the user does, from the tables hub's `entry`; `look`
+  // checks it before its picture is saved to `png`, which must be drawn (more
+  // than `minInk` pixels off the background).
+  template <class W>
+  void renderFromTablesHub(const std::string& entry, const std::filesystem::path& png, int minInk,
+                           const std::function<void(W&)>& look) {
+    core::Session& s = session();
+    bool shown = false;
+    application.setModalHandler(W::kFormName, [&](forms::Form& f) {
+      auto& w = dynamic_cast<W&>(f);
+      shown = true;
+      look(w);
+      windows.savePng(w, png.string());
+      w.close();
+    });
+    application.setModalHandler("TFormtabela", [&](forms::Form&) {
+      ASSERT_TRUE(s.Formtabela->entry(entry)->userClick());
+      s.Formtabela->close();
+    });
+    s.Formtabela->showModal();
+    ASSERT_TRUE(shown);
+    QImage img(QString::fromStdString(png.string()));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GE(img.width(), 780);
+    EXPECT_GT(inkPixels(img), minInk) << png << " looks blank";
+  }
 
  private:
   int argc_ = 1;

@@ -1,7 +1,6 @@
 // The deliveries control as the running program shows it: the tables hub's
 // "Controle de entrega" opens it, a load is listed and it renders.
 #include "core/state.h"
-#include "core/tables/tabela.h"
 #include "platform/db/statement.h"
 #include "sales/entrega/formentrega.h"
 #include "tests/sales/demo_program.h"
@@ -23,29 +22,14 @@ TEST(EntregaRender, FromTheTablesHub) {
   demo.logIn();
   core::Session& s = demo.session();
   const std::filesystem::path png = lumenar::test::scratchDir() / "entrega.png";
-  bool shown = false;
-  demo.application.setModalHandler(TFormentrega::kFormName, [&](forms::Form& f) {
-    auto& w = dynamic_cast<TFormentrega&>(f);
-    shown = true;
+  demo.renderFromTablesHub<TFormentrega>("Itensdeentrega1", png, 3000, [&](TFormentrega& w) {
     EXPECT_EQ(w.caption(), "Controle de Entregas");
     EXPECT_EQ(w.carrega.pages.activePage(), &w.carrega.tslista);
     EXPECT_TRUE(w.carrega.localizar.userClick()) << "every document of any client";
     ASSERT_TRUE(w.carrega.lista.locate("PEDIDO", db::Value{std::int64_t{90001}}));
     EXPECT_TRUE(w.carrega.gridlista.userDblClickRow(w.carrega.lista.recNo() - 1));
     EXPECT_EQ(w.carrega.lista.fieldByName("SELECIONA").asString(), "C-" + s.state.vterminal);
-    demo.windows.savePng(w, png.string());
-    w.close();
   });
-  demo.application.setModalHandler("TFormtabela", [&](forms::Form&) {
-    ASSERT_TRUE(s.Formtabela->entry("Itensdeentrega1")->userClick());
-    s.Formtabela->close();
-  });
-  s.Formtabela->showModal();
-  ASSERT_TRUE(shown);
-  QImage img(QString::fromStdString(png.string()));
-  ASSERT_FALSE(img.isNull());
-  EXPECT_GE(img.width(), 780);
-  EXPECT_GT(inkPixels(img), 3000) << png << " looks blank";
 }
 
 }  // namespace

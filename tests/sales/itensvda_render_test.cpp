@@ -1,7 +1,5 @@
 // The sold-items browser as the running program shows it: the tables hub's
 // "Itens da venda" opens it on today's sale lines and it renders.
-#include "core/state.h"
-#include "core/tables/tabela.h"
 #include "platform/db/statement.h"
 #include "sales/itensvda/formitensvda.h"
 #include "tests/sales/demo_program.h"
@@ -20,27 +18,11 @@ TEST(ItensvdaRender, FromTheTablesHub) {
   });
   DemoProgram demo;
   demo.logIn();
-  core::Session& s = demo.session();
   const std::filesystem::path png = lumenar::test::scratchDir() / "itensvda.png";
-  bool shown = false;
-  demo.application.setModalHandler(TFormitensvda::kFormName, [&](forms::Form& f) {
-    auto& w = dynamic_cast<TFormitensvda&>(f);
-    shown = true;
+  demo.renderFromTablesHub<TFormitensvda>("menuitensvda", png, 3000, [](TFormitensvda& w) {
     EXPECT_EQ(w.caption(), "Itens dos Pedidos de venda");
     EXPECT_GE(w.itens.recordCount(), 6) << "today's lines, the demo's and these";
-    demo.windows.savePng(w, png.string());
-    w.close();
   });
-  demo.application.setModalHandler("TFormtabela", [&](forms::Form&) {
-    ASSERT_TRUE(s.Formtabela->entry("menuitensvda")->userClick());
-    s.Formtabela->close();
-  });
-  s.Formtabela->showModal();
-  ASSERT_TRUE(shown);
-  QImage img(QString::fromStdString(png.string()));
-  ASSERT_FALSE(img.isNull());
-  EXPECT_GE(img.width(), 780);
-  EXPECT_GT(inkPixels(img), 3000) << png << " looks blank";
 }
 
 }  // namespace
