@@ -10,6 +10,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/export.h"
+#include "platform/report/field_rules.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/picture_file.h"
 #include "platform/report/preview/preview.h"
@@ -56,31 +57,14 @@ std::string valor(const report::PrintEvent& ev, const std::string& campo) {
   return v ? db::toText(*v) : std::string();
 }
 
-std::vector<std::string> regras(const std::string& regra) {
-  std::vector<std::string> partes;
-  for (std::size_t ini = 0; ini <= regra.size();) {
-    auto fim = regra.find(';', ini);
-    if (fim == std::string::npos) fim = regra.size();
-    partes.push_back(regra.substr(ini, fim - ini));
-    ini = fim + 1;
-  }
-  return partes;
-}
-
 void registrarManipuladores(report::Report& r) {
+  report::installFieldRules(r, valor);
   auto alturas = std::make_shared<std::map<const report::Band*, double>>();
   r.layout().forEachBand([&](report::Band& b) { (*alturas)[&b] = b.height; });
   r.layout().forEachBand([&](report::Band& b) {
     if (b.beforePrint == "primeiraPagina" && !r.handler(b.beforePrint)) {
       r.setHandler(b.beforePrint, [=](report::PrintEvent& ev) {
         ev.band.height = ev.page == 1 ? alturas->at(&ev.band) : 0;
-      });
-    } else if (b.beforePrint.starts_with("seCampo:") && !r.handler(b.beforePrint)) {
-      const std::vector<std::string> campos = regras(b.beforePrint.substr(8));
-      r.setHandler(b.beforePrint, [=](report::PrintEvent& ev) {
-        bool imprime = false;
-        for (const std::string& c : campos) imprime = imprime || !valor(ev, c).empty();
-        ev.band.height = imprime ? alturas->at(&ev.band) : 0;
       });
     }
     for (const report::Element& e : b.elements) {
@@ -92,14 +76,6 @@ void registrarManipuladores(report::Report& r) {
           ev.element->text = v.size() >= 19 && v[4] == '-' && v[10] == 'T'
                                  ? v.substr(8, 2) + "/" + v.substr(5, 2) + "/" + v.substr(0, 4) + " " + v.substr(11, 8)
                                  : v;
-        });
-      } else if (e.beforePrint.starts_with("grupos4:") && !r.handler(e.beforePrint)) {
-        const std::string c = e.beforePrint.substr(8);
-        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
-          const std::string chave = valor(ev, c);
-          std::string out;
-          for (std::size_t i = 0; i < chave.size(); i += 4) out += (out.empty() ? "" : " ") + chave.substr(i, 4);
-          ev.element->text = out;
         });
       }
     }

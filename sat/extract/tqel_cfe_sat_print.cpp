@@ -13,6 +13,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/export.h"
+#include "platform/report/field_rules.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/picture_file.h"
 #include "platform/report/preview/preview.h"
@@ -72,31 +73,11 @@ std::string meioPagamento(std::string_view codigo) {
   return it == kMeios.end() ? std::string(codigo) : it->second;
 }
 
-std::string emGrupos(std::string_view chave) {
-  std::string out;
-  for (std::size_t i = 0; i < chave.size(); i += 4) {
-    if (!out.empty()) out += ' ';
-    out += chave.substr(i, 4);
-  }
-  return out;
-}
-
 // "20260310" "143005" -> "10/03/2026 - 14:30:05"; other texts as they stand.
 std::string dataHora(const std::string& data, const std::string& hora) {
   std::string out = data.size() == 8 ? data.substr(6, 2) + "/" + data.substr(4, 2) + "/" + data.substr(0, 4) : data;
   if (!hora.empty()) out += " - " + (hora.size() == 6 ? hora.substr(0, 2) + ":" + hora.substr(2, 2) + ":" + hora.substr(4, 2) : hora);
   return out;
-}
-
-std::vector<std::string> lista(const std::string& regra) {
-  std::vector<std::string> partes;
-  for (std::size_t ini = 0; ini <= regra.size();) {
-    auto fim = regra.find(';', ini);
-    if (fim == std::string::npos) fim = regra.size();
-    partes.push_back(regra.substr(ini, fim - ini));
-    ini = fim + 1;
-  }
-  return partes;
 }
 
 // The handlers a layout may name (see the header): bands shown on a
@@ -113,6 +94,7 @@ void registrarManipuladores(report::Report& r, const TqelCFeSatPrintDados& dados
   auto alturas = std::make_shared<std::map<const report::Band*, double>>();
   r.layout().forEachBand([&](report::Band& b) { (*alturas)[&b] = b.height; });
   auto altura = [alturas](const report::Band& b) { return alturas->at(&b); };
+  report::installFieldRules(r, valor);
   r.layout().forEachBand([&](report::Band& b) {
     const std::string nome = b.beforePrint;
     if (nome.starts_with("seIgual:") && !r.handler(nome)) {
@@ -121,22 +103,12 @@ void registrarManipuladores(report::Report& r, const TqelCFeSatPrintDados& dados
       r.setHandler(nome, [=](report::PrintEvent& ev) {
         ev.band.height = valor(ev, regra.substr(0, sinal)) == regra.substr(sinal + 1) ? altura(ev.band) : 0;
       });
-    } else if (nome.starts_with("seCampo:") && !r.handler(nome)) {
-      const std::vector<std::string> campos = lista(nome.substr(8));
-      r.setHandler(nome, [=](report::PrintEvent& ev) {
-        bool imprime = false;
-        for (const std::string& c : campos) imprime = imprime || !valor(ev, c).empty();
-        ev.band.height = imprime ? altura(ev.band) : 0;
-      });
     }
     for (const report::Element& e : b.elements) {
       const std::string& h = e.beforePrint;
       if (h.empty() || r.handler(h)) continue;
-      if (h.starts_with("grupos4:")) {
-        const std::string c = h.substr(8);
-        r.setHandler(h, [=](report::PrintEvent& ev) { ev.element->text = emGrupos(valor(ev, c)); });
-      } else if (h.starts_with("dataHora:")) {
-        const std::vector<std::string> c = lista(h.substr(9));
+      if (h.starts_with("dataHora:")) {
+        const std::vector<std::string> c = report::ruleFields(std::string_view(h).substr(9));
         r.setHandler(h, [=](report::PrintEvent& ev) {
           ev.element->text = dataHora(valor(ev, c.at(0)), c.size() > 1 ? valor(ev, c[1]) : std::string());
         });
