@@ -7,13 +7,11 @@
 #include "platform/forms/keys.h"
 #include "sales/balcao/formspc.h"
 #include "tests/sales/balcao_fixture.h"
-#include "tests/support/test_pki.h"
-#include "tests/support/test_server.h"
+#include "tests/support/line_server.h"
 
 namespace lumenar::sales::test {
 namespace {
 
-using fiscal::testing::scratchFolder;
 using fiscal::testing::testPki;
 using fiscal::testing::TestServer;
 
@@ -22,9 +20,7 @@ class BalcaoSpcTest : public BalcaoTest {
   void SetUp() override {
     BalcaoTest::SetUp();
     Settings::instance().set("fiscal_ca_bundle", testPki().caPem.string());
-    log = (scratchFolder("balcao_spc") / "linhas.log").string();
-    server = std::make_unique<TestServer>(
-        LINE_TEST_SERVER, std::vector<std::string>{testPki().serverCertPem.string(), testPki().serverKeyPem.string(), log});
+    server = lines.start();
     exec("insert into cancelamotivo (codigo, tipo, nome) values (400, 'Spc', 'CCF - Cheques')");
     exec("update empresa set spcservidor='localhost', spcporta=:p, spccodigo='77', spcsenha='Segredo9', spcconsulta=400",
          {{"p", std::to_string(server->port())}});
@@ -36,13 +32,8 @@ class BalcaoSpcTest : public BalcaoTest {
     Settings::instance().set("fiscal_ca_bundle", "");
     BalcaoTest::TearDown();
   }
-  void scenario(const std::string& json) { std::ofstream(log + ".cenario") << json; }
-  std::vector<std::string> received() {
-    std::vector<std::string> lines;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  void scenario(const std::string& json) { lines.scenario(json); }
+  std::vector<std::string> received() { return lines.receivedLines(); }
   // Opens the panel by "&SPC", lets `use` work in it, then closes it by F12.
   void withPanel(const std::function<void(TFormspc&)>& use) {
     app.setModalHandler("TFormspc", [&](forms::Form& f) {
@@ -55,7 +46,7 @@ class BalcaoSpcTest : public BalcaoTest {
     ASSERT_TRUE(balcao->btspc.userClick());
   }
 
-  std::string log;
+  fiscal::testing::LineServerLog lines{"balcao_spc"};
   std::unique_ptr<TestServer> server;
 };
 

@@ -6,13 +6,11 @@
 #include "platform/base/settings.h"
 #include "registrations/clients/cliente_spc.h"
 #include "tests/registrations/clients/cliente_fixture.h"
-#include "tests/support/test_pki.h"
-#include "tests/support/test_server.h"
+#include "tests/support/line_server.h"
 
 namespace lumenar::registrations::test {
 namespace {
 
-using fiscal::testing::scratchFolder;
 using fiscal::testing::testPki;
 using fiscal::testing::TestServer;
 
@@ -21,9 +19,7 @@ class ClienteSpcTest : public ClientesTest {
   void SetUp() override {
     ClientesTest::SetUp();
     Settings::instance().set("fiscal_ca_bundle", testPki().caPem.string());
-    log = (scratchFolder("cliente_spc") / "linhas.log").string();
-    server = std::make_unique<TestServer>(
-        LINE_TEST_SERVER, std::vector<std::string>{testPki().serverCertPem.string(), testPki().serverKeyPem.string(), log});
+    server = lines.start();
     codeRow(400, "Spc", "CCF - Cheques");
     codeRow(401, "Spc", "SPC - Completa");
     exec("insert into empresa (codigo, nome, spcservidor, spcporta, spccodigo, spcsenha, spcconsulta) "
@@ -38,11 +34,8 @@ class ClienteSpcTest : public ClientesTest {
     Settings::instance().set("fiscal_ca_bundle", "");
     ClientesTest::TearDown();
   }
-  void scenario(const std::string& json) { std::ofstream(log + ".cenario") << json; }
-  std::string received() {
-    std::ifstream in(log);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void scenario(const std::string& json) { lines.scenario(json); }
+  std::string received() { return lines.receivedText(); }
   ClienteSpc& page() {
     open();
     standOn(11);
@@ -50,7 +43,7 @@ class ClienteSpcTest : public ClientesTest {
     return *frm->spc;
   }
 
-  std::string log;
+  fiscal::testing::LineServerLog lines{"cliente_spc"};
   std::unique_ptr<TestServer> server;
 };
 

@@ -6,13 +6,11 @@
 
 #include "platform/base/settings.h"
 #include "registrations/credit_bureau/bureau_query.h"
-#include "tests/support/test_pki.h"
-#include "tests/support/test_server.h"
+#include "tests/support/line_server.h"
 
 namespace lumenar::registrations {
 namespace {
 
-using fiscal::testing::scratchFolder;
 using fiscal::testing::testPki;
 using fiscal::testing::TestServer;
 
@@ -24,21 +22,15 @@ class BureauQuery : public ::testing::Test {
  protected:
   void SetUp() override {
     Settings::instance().set("fiscal_ca_bundle", testPki().caPem.string());
-    log = (scratchFolder("bureau_query") / "linhas.log").string();
   }
   void TearDown() override { Settings::instance().set("fiscal_ca_bundle", ""); }
 
-  void scenario(const std::string& json) { std::ofstream(log + ".cenario") << json; }
-  std::vector<std::string> received() {
-    std::vector<std::string> lines;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  void scenario(const std::string& json) { lines.scenario(json); }
+  std::vector<std::string> received() { return lines.receivedLines(); }
   std::unique_ptr<TestServer> start(const std::string& cert, const std::string& key, const char* address = "127.0.0.1") {
-    return std::make_unique<TestServer>(LINE_TEST_SERVER, std::vector<std::string>{cert, key, log, address});
+    return lines.start(cert, key, address);
   }
-  std::unique_ptr<TestServer> start() { return start(testPki().serverCertPem.string(), testPki().serverKeyPem.string()); }
+  std::unique_ptr<TestServer> start() { return lines.start(); }
   // The error text of a query that must fail, with what it showed before.
   std::string failure(const std::string& host, int port, net::TlsLineSettings settings = {}) {
     try {
@@ -49,7 +41,7 @@ class BureauQuery : public ::testing::Test {
     return "(no failure)";
   }
 
-  std::string log;
+  fiscal::testing::LineServerLog lines{"bureau_query"};
   std::vector<ReplyLine> seen;
 };
 
