@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/db/datasource.h"
+#include "platform/forms/db_edit.h"
+#include "platform/forms/db_lookup_combo_box.h"
 #include "platform/forms/label.h"
 
 namespace lumenar::sales {
@@ -33,6 +35,28 @@ template <class DataText>
 void bind(DataText& edit, db::DataSource& source, std::string field) {
   edit.setDataSource(&source);
   edit.setDataField(std::move(field));
+}
+
+// A column of a record page: its caption, and for a code kept in another
+// table the list it is picked from (key CODIGO, shown NOME).
+struct ColumnBox {
+  const char* column;
+  const char* caption;
+  db::DataSource* list = nullptr;
+};
+
+// The column's box on `page`, named "db" + the column: a look-up over its
+// list, or a plain data-aware edit.
+template <class Page>
+forms::Control& addColumnBox(Page& page, db::DataSource& source, const ColumnBox& c) {
+  if (c.list) {
+    auto& box = page.template add<forms::DBLookupComboBox>(std::string("db") + c.column);
+    box.bind(&source, c.column, c.list, "CODIGO", "NOME");
+    return box;
+  }
+  auto& box = page.template add<forms::DBEdit>(std::string("db") + c.column);
+  bind(box, source, c.column);
+  return box;
 }
 
 }  // namespace lumenar::sales

@@ -6,17 +6,9 @@
 
 namespace lumenar::registrations {
 
+using sales::addColumnBox;
 using sales::captioned;
-
-namespace {
-
-struct Edited {
-  const char* column;
-  const char* caption;
-  db::DataSource* list = nullptr;  // a lookup's list (key CODIGO, shown NOME)
-};
-
-}  // namespace
+using sales::ColumnBox;
 
 void TFormitenscpa::layout() {
   setCaption("Itens do pedido de compra");
@@ -66,7 +58,7 @@ void TFormitenscpa::layout() {
   gpregistro.setBounds(4, 2, 772, 352);
   lregistro.setBounds(8, 16, 756, 14);
   core::Tconexao& dm = session.conexao;
-  const Edited edited[kEditedColumns] = {
+  const ColumnBox edited[kEditedColumns] = {
       {"FORNECEDOR", "Fornecedor"}, {"PRODUTO", "Cód.Produto"},     {"QTDE", "Qtde"},
       {"UNITARIO", "Unitario"},     {"DESCONTO", "Desconto"},       {"TOTAL", "Total"},
       {"PEDIDO", "Pedido"},         {"DATACOMPRA", "Emissão"},      {"NOTA", "Nota Fiscal"},
@@ -75,24 +67,11 @@ void TFormitenscpa::layout() {
       {"CC", "Centro de custo", &dcc}, {"NAT", "Natureza", &dnat}, {"APL", "Aplicação", &dapl},
       {"CONDPAGTO", "Condição de Pagamento", &dcondpg}, {"OBS", "Observação"}};
   for (int i = 0; i < kEditedColumns; ++i) {
-    const Edited& e = edited[i];
+    const ColumnBox& e = edited[i];
     auto& label = gpregistro.add<forms::Label>(std::string("l") + e.column);
     const int col = i % 4, row = i / 4;
     const int width = e.list ? 180 : 120;
-    if (e.list) {
-      auto& box = gpregistro.add<forms::DBLookupComboBox>(std::string("db") + e.column);
-      box.setDataSource(&dm.ds_itenscompra);
-      box.setDataField(e.column);
-      box.setListSource(e.list);
-      box.setKeyField("CODIGO");
-      box.setListField("NOME");
-      editors[i] = &box;
-    } else {
-      auto& box = gpregistro.add<forms::DBEdit>(std::string("db") + e.column);
-      box.setDataSource(&dm.ds_itenscompra);
-      box.setDataField(e.column);
-      editors[i] = &box;
-    }
+    editors[i] = &addColumnBox(gpregistro, dm.ds_itenscompra, e);
     captioned(label, e.caption, *editors[i], 8 + col * 190, 36 + row * 44, width);
   }
   btok.setCaption("OK");

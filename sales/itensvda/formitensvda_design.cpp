@@ -5,15 +5,6 @@
 #include "sales/itensvda/formitensvda.h"
 
 namespace lumenar::sales {
-namespace {
-
-struct Edited {
-  const char* column;
-  const char* caption;
-  db::DataSource* list = nullptr;  // a lookup's list (key CODIGO, shown NOME)
-};
-
-}  // namespace
 
 void TFormitensvda::layout() {
   setCaption("Itens dos Pedidos de venda");
@@ -81,7 +72,7 @@ void TFormitensvda::layout() {
 
   lregistro.setBounds(8, 4, 760, 14);
   core::Tconexao& dm = session.conexao;
-  const Edited edited[kLineColumns] = {
+  const ColumnBox edited[kLineColumns] = {
       {"PEDIDO", "Pedido"},           {"PRODUTO", "Cód.Produto"},       {"QTDE", "Qtde"},
       {"UNITARIO", "Unitário"},       {"DESCONTO", "Desconto"},         {"TOTAL", "Total"},
       {"VD", "VD"},                   {"DATAVENDA", "Data venda"},      {"NOTA", "Nota"},
@@ -93,34 +84,23 @@ void TFormitensvda::layout() {
       {"EMPRESA", "Empresa", &dempresa}, {"CODPAGTO", "Cond.Pagto", &dpag}, {"CC", "Centro de custo", &dcc},
       {"NAT", "Natureza", &dnat},     {"APL", "Aplicação", &dapl},      {"OBS", "Observação"}};
   for (int i = 0; i < kLineColumns; ++i) {
-    const Edited& e = edited[i];
+    const ColumnBox& e = edited[i];
     auto& label = tsregistro.add<forms::Label>(std::string("l") + e.column);
     const int col = i % 6, row = i / 6;
-    if (e.list) {
-      auto& box = tsregistro.add<forms::DBLookupComboBox>(std::string("db") + e.column);
-      box.bind(&dm.ds_itenspedido, e.column, e.list, "CODIGO", "NOME");
-      editors[i] = &box;
-    } else {
-      auto& box = tsregistro.add<forms::DBEdit>(std::string("db") + e.column);
-      box.setDataSource(&dm.ds_itenspedido);
-      box.setDataField(e.column);
-      editors[i] = &box;
-      if (std::string_view(e.column) == "PRODUTO") codprod = &box;
-    }
+    editors[i] = &addColumnBox(tsregistro, dm.ds_itenspedido, e);
+    if (std::string_view(e.column) == "PRODUTO") codprod = dynamic_cast<forms::DBEdit*>(editors[i]);
     captioned(label, e.caption, *editors[i], 8 + col * 128, 24 + row * 40, 120);
   }
   BitBtn7.setCaption("X");
   BitBtn7.setHint("Retira o entregador do item");
   BitBtn7.setBounds(8 + 1 * 128 + 122, 24 + 3 * 40 + kCaption, 20, kBox);
 
-  const Edited taxes[kTaxColumns] = {{"ICMSB", "Base ICMS"},   {"ICMSV", "Valor ICMS"}, {"COFINSB", "Base COFINS"},
-                                     {"COFINSV", "Valor COFINS"}, {"PISB", "Base PIS"},   {"PISV", "Valor PIS"}};
+  const ColumnBox taxes[kTaxColumns] = {{"ICMSB", "Base ICMS"},   {"ICMSV", "Valor ICMS"}, {"COFINSB", "Base COFINS"},
+                                        {"COFINSV", "Valor COFINS"}, {"PISB", "Base PIS"},   {"PISV", "Valor PIS"}};
   for (int i = 0; i < kTaxColumns; ++i) {
     auto& label = tsimpostos.add<forms::Label>(std::string("l") + taxes[i].column);
-    auto& box = tsimpostos.add<forms::DBEdit>(std::string("db") + taxes[i].column);
-    box.setDataSource(&dm.ds_itenspedido);
-    box.setDataField(taxes[i].column);
-    taxEditors[i] = &box;
+    forms::Control& box = addColumnBox(tsimpostos, dm.ds_itenspedido, taxes[i]);
+    taxEditors[i] = dynamic_cast<forms::DBEdit*>(&box);
     captioned(label, taxes[i].caption, box, 8 + (i % 2) * 128, 8 + (i / 2) * 40, 120);
   }
 }
