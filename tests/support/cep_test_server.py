@@ -7,9 +7,11 @@ query string the address services use, chosen by the cep parameter; every
 request path is appended to LOG.
 """
 import http.server
-import ssl
 import sys
 import urllib.parse
+
+sys.dont_write_bytecode = True  # no cache files beside the sources
+from loopback_tls import serve, tls_server  # noqa: E402
 
 REPLIES = {
     "13010000": "resultado=1&resultado_txt=sucesso+-+cep+completo&uf=SP&cidade=Campinas&bairro=Centro"
@@ -41,14 +43,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     cert, key, Handler.log_file = sys.argv[1:4]
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.minimum_version = ssl.TLSVersion.TLSv1_2
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    server.daemon_threads = True
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+    serve(tls_server(Handler, cert, key))
 
 
 if __name__ == "__main__":

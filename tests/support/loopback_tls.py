@@ -1,17 +1,19 @@
-"""The loopback HTTPS server the fiscal tests' Python servers share: TLS 1.2 or
-later with the test CA's "localhost" certificate, a client certificate of the
-test CA required; prints its port once it listens, then serves until terminated."""
+"""The loopback HTTPS server the tests' Python servers share: TLS 1.2 or later
+with the test CA's "localhost" certificate and, when a client CA is given, a
+client certificate of it required; prints its port once it listens, then
+serves until terminated."""
 import http.server
 import ssl
 
 
-def tls_server(handler, cert, key, client_ca):
+def tls_server(handler, cert, key, client_ca=None):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2
     context.load_cert_chain(cert, key)
-    context.load_verify_locations(client_ca)
-    context.verify_mode = ssl.CERT_REQUIRED
+    if client_ca:
+        context.load_verify_locations(client_ca)
+        context.verify_mode = ssl.CERT_REQUIRED
     server.socket = context.wrap_socket(server.socket, server_side=True)
     return server
 
