@@ -226,6 +226,11 @@ TEST_F(CupomSat, OnlyAnAuthorisationOfTheSessionSentWritesTheCouponOnThisOrdersR
       {"campo 7 ilegível", "", "lixo", invalida},
       {"campo 7 de outra chave", respostaForcada(boa, "35260311111111111111590000012400004512345679"), "",
        invalida},
+      {"cupom número zero", respostaForcada("35260311111111111111590000012300000002345678",
+                                            "35260311111111111111590000012300000002345678"),
+       "", invalida},
+      {"código fora das vendas", "{s}|09001|Erro desconhecido|detalhe", "",
+       "O SAT não autorizou o cupom: 09001 - Erro desconhecido"},
       {"autorizado", "", "", ""},
   };
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
