@@ -10,7 +10,6 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
-#include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "sales/itensvda/formitensvda.h"
 #include "sales/itensvda/sold_items.h"
@@ -49,18 +48,11 @@ struct Shop : bench::ProgramSide {
   sales::SalesState sales;
   std::unique_ptr<sales::TFormitensvda> window;
 
-  // isql-fb reads its own copy: the engine of this process holds this one.
-  test::TestDatabase isqlFile;
+  bench::IsqlCopy isql{fillShop};
 
   Shop() {
     db::Transaction& tr = conexao.IB_TVKTAB;
     fillShop(tr);
-    db::Database other("isql-side");
-    other.setDatabaseName(isqlFile.path());
-    other.open();
-    fillShop(other.defaultTransaction());
-    other.defaultTransaction().commit();
-    other.close();
     tr.commitRetaining();
     logIn(1);
     window = forms::newForm<sales::TFormitensvda>(session, sales);
@@ -88,7 +80,7 @@ void BM_SoldItemsByNameAndPeriod(benchmark::State& state) {
   std::string script;
   for (int i = 0; i < kIsqlRuns; ++i) script += bench::literalStatement(built.sql, built.params);
   std::int64_t rows = 0;
-  bench::compareWithIsqlScript(state, script, kIsqlRuns, shop().isqlFile.path(), [&]() -> double {
+  bench::compareWithIsqlScript(state, script, kIsqlRuns, shop().isql.file.path(), [&]() -> double {
     const bench::Clock::time_point start = bench::Clock::now();
     if (!w.pesquisa()) {
       state.SkipWithError("search refused");

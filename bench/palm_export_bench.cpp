@@ -7,7 +7,6 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
-#include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "sales/locacao/palm_export.h"
 
@@ -38,18 +37,11 @@ void fillShop(db::Transaction& tr) {
 }
 
 struct Shop : bench::ProgramSide {
-  // isql-fb reads its own copy: the engine of this process holds this one.
-  test::TestDatabase isqlFile;
+  bench::IsqlCopy isql{fillShop};
 
   Shop() {
     fillShop(conexao.IB_TVKTAB);
     conexao.IB_TVKTAB.commitRetaining();
-    db::Database other("isql-side");
-    other.setDatabaseName(isqlFile.path());
-    other.open();
-    fillShop(other.defaultTransaction());
-    other.defaultTransaction().commit();
-    other.close();
   }
 };
 
@@ -71,7 +63,7 @@ void BM_PalmExportAgainstIsql(benchmark::State& state) {
       "select * from condpagto where oppag07='S' order by codigo;\n";
   Shop& s = shop();
   std::size_t bytes = 0;
-  bench::compareWithIsqlScript(state, script, 1, s.isqlFile.path(), [&]() -> double {
+  bench::compareWithIsqlScript(state, script, 1, s.isql.file.path(), [&]() -> double {
     const bench::Clock::time_point start = bench::Clock::now();
     const sales::exchange::PalmFiles files = sales::exchange::buildPalmFiles(s.conexao.IB_TVKTAB, {}, nullptr);
     bytes = files.cadcli.size() + files.caddup.size() + files.cadpro.size() + files.cadtpg.size();

@@ -7,11 +7,28 @@
 #include "core/login/formlogin.h"
 #include "core/session.h"
 #include "core/state.h"
+#include "platform/db/database.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::bench {
+
+// A database of its own, filled as the program's, for isql-fb to read: the
+// engine of this process holds the program's file.
+struct IsqlCopy {
+  test::TestDatabase file;
+
+  template <class Fill>
+  explicit IsqlCopy(Fill&& fill) {
+    db::Database other("isql-side");
+    other.setDatabaseName(file.path());
+    other.open();
+    fill(other.defaultTransaction());
+    other.defaultTransaction().commit();
+    other.close();
+  }
+};
 
 struct ProgramSide {
   test::TestDatabase file;

@@ -44,18 +44,12 @@ void makePurchase(db::Transaction& tr, std::int64_t code) {
 }
 
 struct Shop : bench::ProgramSide {
-  test::TestDatabase isqlFile;
+  bench::IsqlCopy isql{[](db::Transaction& tr) {
+    fillShop(tr);
+    for (int i = 0; i < kIsqlRuns * kIsqlIterations; ++i) makePurchase(tr, 5000 + i);
+  }};
   std::int64_t next = 1000;
-  Shop() {
-    fillShop(conexao.IB_TVKTAB);
-    db::Database other("isql-side");
-    other.setDatabaseName(isqlFile.path());
-    other.open();
-    fillShop(other.defaultTransaction());
-    for (int i = 0; i < kIsqlRuns * kIsqlIterations; ++i) makePurchase(other.defaultTransaction(), 5000 + i);
-    other.defaultTransaction().commit();
-    other.close();
-  }
+  Shop() { fillShop(conexao.IB_TVKTAB); }
 };
 
 Shop& shop() {
@@ -100,7 +94,7 @@ void BM_Entrada(benchmark::State& state) {
     for (int i = 0; i < kIsqlRuns; ++i) script += isqlEntry(isqlCode++);
     return script;
   };
-  bench::compareWithIsqlScripts(state, isqlScript, kIsqlRuns, s.isqlFile.path(), [&]() -> double {
+  bench::compareWithIsqlScripts(state, isqlScript, kIsqlRuns, s.isql.file.path(), [&]() -> double {
     registrations::PurchaseEntryRequest r;
     r.orcamento = s.next++;
     makePurchase(tr, r.orcamento);
