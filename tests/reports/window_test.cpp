@@ -42,6 +42,11 @@ TEST_F(WindowTest, MenusFollowTheAuthenticatedUsersRights) {
     logIn(kAdmin);
     use([&](TFormrelatorios& w) { EXPECT_FALSE(w.item("Comissoporvendas1")->enabled()); });
   }
+  // A right changed while the program runs holds from the next opening.
+  logIn(kClerk);
+  use([&](TFormrelatorios& w) { EXPECT_FALSE(w.item("Estoque1")->enabled()); });
+  exec("update vendedor set o006='S' where cod=" + std::to_string(kClerk));
+  use([&](TFormrelatorios& w) { EXPECT_TRUE(w.item("Estoque1")->enabled()); });
 }
 
 TEST_F(WindowTest, ItemsOpenTheirPanelSayNotAvailableOrStayDisabled) {

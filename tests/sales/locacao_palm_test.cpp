@@ -272,6 +272,10 @@ TEST_F(PalmImportTest, ABadLineImportsNothing) {
        "Arquivo arqipe.txt, linha 1: Unitário inválido (2,5x). Nada foi importado."},
       {"arqcli.txt", {clientLine("000020", "Novo", "0002", "abc")},
        "Arquivo arqcli.txt, linha 1: CREDITO inválido (abc). Nada foi importado."},
+      {"arqcli.txt", {clientLine("000020", "Novo", "0099", "100")},
+       "Arquivo arqcli.txt, linha 1: VENDEDOR inválido (0099). Nada foi importado."},
+      {"arqped.txt", {orderLine("00000001", "05/03/2026", "000001", "000007", "150,50", "")},
+       "Arquivo arqped.txt, linha 1: Condição inválido (). Nada foi importado."},
   };
   const std::int64_t before = documents();
   for (const Case& k : cases) {
