@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace lumenar {
 namespace {
@@ -78,6 +79,13 @@ std::filesystem::path programDir() {
 std::filesystem::path mapProgramPath(std::string_view text) {
   if (isWindowsDrivePath(text)) return mapPath(text);
   return appendComponents(programDir(), text, text);
+}
+
+std::filesystem::path storedXmlFolder(int company) {
+  std::filesystem::path dir = programDir() / "XmlDestinatario" / ("Emp" + std::to_string(company));
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
 }
 
 std::filesystem::path installDir() {

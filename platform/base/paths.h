@@ -36,6 +36,12 @@ std::filesystem::path programDir();
 // refused (std::invalid_argument).
 std::filesystem::path mapProgramPath(std::string_view text);
 
+// One company's stored NF-e files: the authorised NF-e "<key>-nfe.xml", its
+// DANFE "<key>-nfe.pdf", cancellations and events. The NF-e window writes them
+// and the clients window mails them, so both find them here:
+// <program folder>/XmlDestinatario/Emp<code>/, created on first use.
+std::filesystem::path storedXmlFolder(int company);
+
 // Where the files the program ships lie: $LUMENAR_INSTALL_DIR, else the folder
 // of the running executable.
 std::filesystem::path installDir();

@@ -35,6 +35,12 @@ TEST_F(ProgramFolder, LiesUnderTheDataRootAndIsCreatedOnFirstUse) {
   EXPECT_TRUE(fs::is_directory(base / "root" / "program"));
 }
 
+TEST_F(ProgramFolder, EachCompanyStoresItsNfeFilesInItsOwnFolder) {
+  EXPECT_EQ(storedXmlFolder(3), base / "root" / "program" / "XmlDestinatario" / "Emp3");
+  EXPECT_TRUE(std::filesystem::is_directory(storedXmlFolder(12)));
+  EXPECT_NE(storedXmlFolder(1), storedXmlFolder(11));
+}
+
 TEST_F(ProgramFolder, SettingFoldersMapUnderTheDataRootOrTheProgramFolder) {
   const fs::path root = base / "root";
   EXPECT_EQ(mapProgramPath("C:\\Nfe\\Logs\\"), root / "c" / "Nfe" / "Logs");
