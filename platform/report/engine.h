@@ -157,6 +157,12 @@ class Engine {
   };
   std::vector<PendingTotal> pendingTotals_;
   int page_ = -1;
+  // Pages numbered per record of the main source: where the current record's
+  // pages start, every record's start, and a start waiting for the next page.
+  int sectionStart_ = 0;
+  std::vector<int> sectionStarts_{0};
+  bool sectionPending_ = false;
+  int pageNumber() const { return page_ - sectionStart_ + 1; }
   double y_ = 0;
   double bottomLimit_ = 0;
   bool pageHasBody_ = false;

@@ -8,7 +8,8 @@ PrintEvent Engine::event(Band& band, Loop& loop) {
   PrintEvent ev{report_, band};
   ev.data = loop.data;
   ev.recNo = loop.recNo;
-  ev.page = page_ + 1 + (pendingBreak_ && pageHasBody_ ? 1 : 0);
+  const bool breaking = pendingBreak_ && pageHasBody_;
+  ev.page = breaking && sectionPending_ ? 1 : pageNumber() + (breaking ? 1 : 0);
   return ev;
 }
 

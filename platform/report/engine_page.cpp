@@ -88,6 +88,11 @@ void Engine::startPage() {
   p.height = ps.continuous ? 0 : ps.height;
   model_.pages.push_back(std::move(p));
   ++page_;
+  if (sectionPending_) {
+    sectionPending_ = false;
+    sectionStart_ = page_;
+    sectionStarts_.push_back(page_);
+  }
   y_ = ps.marginTop;
   bottomLimit_ = ps.continuous ? std::numeric_limits<double>::max() / 4
                                : ps.height - ps.marginBottom - footerReserve();
@@ -121,7 +126,7 @@ void Engine::finishPage(bool last) {
   std::function<void(std::vector<Band>&)> prepareAll = [&](std::vector<Band>& bands) {
     for (Band& b : bands) {
       PrintEvent ev = event(b, loop);
-      ev.page = page_ + 1;
+      ev.page = pageNumber();
       ev.lastPage = last;
       std::optional<BandContent> c = prepare(b, loop, ev);
       if (!c) continue;
@@ -226,7 +231,7 @@ void Engine::put(Band& band, const BandContent& content, double x, double y, int
     move(out.shape, x, y);
     if (!item.pageTemplate.empty()) {
       std::string text = item.pageTemplate;
-      const std::string number = std::to_string(page_ + 1);
+      const std::string number = std::to_string(pageNumber());
       for (std::size_t at; (at = text.find("{page}")) != std::string::npos;) text.replace(at, 6, number);
       std::get<TextItem>(out.shape).text = text;
       if (text.find("{pages}") != std::string::npos)

@@ -1,7 +1,9 @@
 // The data walk: records in data order, groups cutting the record stream where
 // their keys change, sub-details walking their own source per master record,
 // and the sums fed once per record.
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 #include "platform/report/engine.h"
 
@@ -177,9 +179,12 @@ PageModel Engine::run() {
   runRecords(root, layout_.body);
   printBodyBands(layout_.summaries, root);
   finishPage(true);
-  const std::string total = std::to_string(model_.pages.size());
   for (const PendingTotal& p : pendingTotals_) {
     auto& t = std::get<TextItem>(model_.pages[static_cast<std::size_t>(p.page)].items[p.item].shape);
+    // The pages of the record the page belongs to (all pages when not per record).
+    const auto next = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), p.page);
+    const int end = next == sectionStarts_.end() ? static_cast<int>(model_.pages.size()) : *next;
+    const std::string total = std::to_string(end - *std::prev(next));
     std::string text = p.templ;
     for (std::size_t at; (at = text.find("{pages}")) != std::string::npos;) text.replace(at, 7, total);
     t.text = text;
@@ -202,6 +207,10 @@ void Engine::runRecords(Loop& loop, Body& body) {
 }
 
 void Engine::runRecord(Loop& loop, Body& body) {
+  if (layout_.page.pagesPerRecord && &loop == rootLoop_ && loop.recNo > 0) {
+    pendingBreak_ = true;
+    sectionPending_ = true;
+  }
   ++loop.recNo;
   bool fed = false;
   for (Band& b : body.details) {

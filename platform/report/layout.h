@@ -157,6 +157,10 @@ struct PageSetup {
   bool continuous = false;
   int columns = 1;  // label sheets: detail bands placed across, then down
   double columnGap = 0;
+  // Each record of the main data source starts its own pages, and {page},
+  // {pages} and a band's page number count that record's pages (a batch of
+  // invoices, each "page 1/2, 2/2").
+  bool pagesPerRecord = false;
 
   // "A4", "A5", "Letter", "Legal"; throws std::invalid_argument otherwise.
   static PageSetup paper(std::string_view name, Orientation o = Orientation::Portrait);

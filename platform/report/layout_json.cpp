@@ -114,7 +114,7 @@ double Reader::lengthMm(const json& j, const char* key, double fallback) const {
 
 PageSetup Reader::page(const json& j) {
   PathGuard g(path_, ".page");
-  allow(j, {"paper", "orientation", "width", "height", "margins", "continuous", "columns", "columnGap"});
+  allow(j, {"paper", "orientation", "width", "height", "margins", "continuous", "columns", "columnGap", "pagesPerRecord"});
   const Orientation o = choice(j, "orientation", Orientation::Portrait,
                                {{"portrait", Orientation::Portrait}, {"landscape", Orientation::Landscape}});
   PageSetup p;
@@ -136,6 +136,7 @@ PageSetup Reader::page(const json& j) {
   }
   p.continuous = get<bool>(j, "continuous", false);
   p.columns = get<int>(j, "columns", 1);
+  p.pagesPerRecord = get<bool>(j, "pagesPerRecord", false);
   if (p.columns < 1) fail("columns must be at least 1");
   p.columnGap = mmToUnits(lengthMm(j, "columnGap", 0));
   return p;

@@ -6,7 +6,8 @@
 //   "name": "ocorrencias",
 //   "page": {"paper": "A4", "orientation": "portrait",     // or "width"/"height" in mm
 //            "margins": [10, 10, 10, 10],                   // left, top, right, bottom, mm
-//            "continuous": false, "columns": 1, "columnGap": 0},   // gap in mm
+//            "continuous": false, "columns": 1, "columnGap": 0,   // gap in mm
+//            "pagesPerRecord": false},
 //   "font": {"family": "DejaVu Sans", "size": 9},           // default of every element
 //   "dataSource": "qlocorre",
 //   "bands": [

@@ -232,7 +232,7 @@ def danfe(W, orientation, simplificado=False):
                 e["dataSource"] = "Dados"
     return {
         "name": "danfe_simplificado" if simplificado else f"danfe_{orientation}",
-        "page": {"paper": "A4", "orientation": orientation, "margins": [7, 7, 7, 7]},
+        "page": {"paper": "A4", "orientation": orientation, "margins": [7, 7, 7, 7], "pagesPerRecord": True},
         "font": {"family": "DejaVu Sans", "size": 7},
         "dataSource": "Dados",
         "bands": [canhoto, emitente, contingencia, natureza, epec,

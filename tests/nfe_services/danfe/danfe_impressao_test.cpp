@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <regex>
 
 #include "nfe_model/exceptions.h"
@@ -149,6 +150,43 @@ TEST_F(Danfe, ManyItemsContinueOnPagesUnderTheRepeatedHeader) {
   const std::size_t continua = texto.find("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES");
   ASSERT_NE(continua, std::string::npos);
   EXPECT_GT(continua, anterior);
+}
+
+TEST_F(Danfe, EachNFeOfABatchStartsItsOwnPagesNumberedFromOne) {
+  NotaTeste longa;
+  longa.itens = 200;
+  NotaTeste curta;
+  curta.nNF = "124";
+  auto semDeclaracao = [](std::string x) {
+    if (x.starts_with("<?xml")) x.erase(0, x.find("?>") + 2);
+    return x;
+  };
+  const std::string lote = "<lote>" + semDeclaracao(nfeProc(longa)) + semDeclaracao(nfeProc(curta)) + "</lote>";
+  std::vector<std::string> paginas;
+  const std::string texto = exportar(lote, paramsBase());
+  for (std::size_t at = 0, fim; at < texto.size(); at = fim + 1) {
+    fim = std::min(texto.find('\f', at), texto.size());
+    if (fim > at) paginas.push_back(texto.substr(at, fim - at));
+  }
+  ASSERT_GE(paginas.size(), 3u);
+  auto impressa = [](const std::string& chave) {  // as the DANFE prints it, in groups of four
+    std::string s;
+    for (std::size_t i = 0; i < chave.size(); i += 4) s += (i ? " " : "") + chave.substr(i, 4);
+    return s;
+  };
+  const std::string chaveLonga = impressa(chaveTeste("123", "1"));
+  const std::string chaveCurta = impressa(chaveTeste("124", "1"));
+  ASSERT_NE(chaveLonga, chaveCurta);
+  const std::size_t daLonga = paginas.size() - 1;
+  for (std::size_t p = 0; p < paginas.size(); ++p) {
+    const bool longaAqui = p < daLonga;
+    const std::string folha = longaAqui ? "FOLHA " + std::to_string(p + 1) + "/" + std::to_string(daLonga) : "FOLHA 1/1";
+    EXPECT_NE(paginas[p].find(folha), std::string::npos) << p;
+    // Each NF-e's pages carry its own key only, and its receipt stub on its first page.
+    EXPECT_NE(paginas[p].find(longaAqui ? chaveLonga : chaveCurta), std::string::npos) << p;
+    EXPECT_EQ(paginas[p].find(longaAqui ? chaveCurta : chaveLonga), std::string::npos) << p;
+    EXPECT_EQ(paginas[p].find("RECEBEMOS DE") != std::string::npos, p == 0 || p == daLonga) << p;
+  }
 }
 
 TEST_F(Danfe, EventPrintsCCeAndCancellation) {
