@@ -69,7 +69,6 @@ std::optional<CancelamentoUniSat> cancelamentoDe(const xml::XmlDocument& doc) {
   c.chave = chaveDoId(valor(doc, sob("CFeCanc", {"@chCanc"})));
   if (c.chave.empty()) return std::nullopt;
   c.numero = numeroDaChave(c.chave);
-  c.cnpjEmitente = valor(doc, sob("CFeCanc", {"emit", "CNPJ"}));
   return c;
 }
 

@@ -39,7 +39,6 @@ struct CupomUniSat {
 struct CancelamentoUniSat {
   std::string chave;
   std::int64_t numero = 0;  // the cancelled coupon's number (inside its key)
-  std::string cnpjEmitente;
 };
 struct ArquivoUniSat {
   std::optional<CupomUniSat> cupom;
