@@ -39,7 +39,7 @@ std::string Tfrmprincipal::dicionarioCupom() {
   return programFile(std::string("Templates/") + kDicionario).string();
 }
 
-std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom() {
+std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom(bool proporUltimo) {
   // This terminal's marks, when a desk on screen stands on one of them.
   const std::int64_t terminal = numeroDoTerminal(session.state.vterminal);
   if (terminal > 0) {
@@ -53,7 +53,7 @@ std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom() {
     }
     if (naMesa || noCaixa) return SelecaoCupom{SelecaoCupom::Origem::MarcasDoTerminal, terminal, 0};
   }
-  satState.vpedidosat = "0";
+  if (!proporUltimo || satState.vpedidosat.empty()) satState.vpedidosat = "0";
   std::string digitado = satState.vpedidosat;
   if (!dialogs().inputQuery("Informe o número do pedido", "Pedido", digitado)) return std::nullopt;
   const std::optional<std::int64_t> pedido = readDigits(aparado(digitado));

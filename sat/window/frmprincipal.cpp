@@ -49,6 +49,9 @@ void Tfrmprincipal::connectHandlers() {
   btnGerarViaDataSet.OnClick = on(&Tfrmprincipal::btnGerarViaDataSetClick);
   btnEnviarDadosVenda.OnClick = on(&Tfrmprincipal::btnEnviarDadosVendaClick);
   btnCopiarClipboard.OnClick = on(&Tfrmprincipal::btnCopiarClipboardClick);
+  Button1.OnClick = on(&Tfrmprincipal::Button1Click);
+  Button2.OnClick = on(&Tfrmprincipal::Button2Click);
+  btnCancelarVenda.OnClick = on(&Tfrmprincipal::btnCancelarVendaClick);
   btnAbrirIni.OnClick = on(&Tfrmprincipal::btnAbrirIniClick);
   btnConfigurarDemo.OnClick = on(&Tfrmprincipal::btnConfigurarDemoClick);
   btnSalvarConfiguracoes.OnClick = on(&Tfrmprincipal::btnSalvarConfiguracoesClick);

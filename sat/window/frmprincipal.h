@@ -40,6 +40,8 @@ struct SatState;
 struct SelecaoCupom;
 struct CupomMontado;
 struct EnvioPendente;
+struct CupomUniSat;
+struct CancelamentoUniSat;
 
 class Tfrmprincipal : public forms::Form {
  public:
@@ -78,6 +80,10 @@ class Tfrmprincipal : public forms::Form {
   forms::BitBtn btnGerarViaDataSet{gbCupom, "btnGerarViaDataSet"};
   forms::BitBtn btnEnviarDadosVenda{gbCupom, "btnEnviarDadosVenda"};
   forms::BitBtn btnCopiarClipboard{gbCupom, "btnCopiarClipboard"};
+  // The same sale through UniSAT's folders.
+  forms::BitBtn Button1{gbCupom, "Button1"};
+  forms::BitBtn Button2{gbCupom, "Button2"};
+  forms::BitBtn btnCancelarVenda{gbCupom, "btnCancelarVenda"};
 
   forms::Label lblUltimoID{*this, "lblUltimoID"};
   forms::Edit edtUltimoID{*this, "edtUltimoID"};
@@ -133,6 +139,10 @@ class Tfrmprincipal : public forms::Form {
   void btnGerarViaDataSetClick();
   void btnEnviarDadosVendaClick();
   void btnCopiarClipboardClick();
+  // UniSAT: "3 - Enviar UniSAT", "1-1 - Imprimir UniSAT", "6 - Cancelar usando XML-SAT".
+  void Button1Click();
+  void Button2Click();
+  void btnCancelarVendaClick();
   // Settings.
   void btnAbrirIniClick();
   void btnConfigurarDemoClick();
@@ -189,7 +199,8 @@ class Tfrmprincipal : public forms::Form {
   // The export format box; nothing when cancelled.
   std::optional<int> formatoExportacao();
   // The coupon road (coupon_buttons.cpp).
-  std::optional<SelecaoCupom> selecaoDoCupom();
+  // The marks, else a typed order: proposed "0" (a build) or the last one.
+  std::optional<SelecaoCupom> selecaoDoCupom(bool proporUltimo = false);
   std::string dicionarioCupom();
   void enviarVenda(const std::string& xml, const CupomMontado* montagem);
   void retomarEnvio(const EnvioPendente& pendente);
@@ -197,6 +208,9 @@ class Tfrmprincipal : public forms::Form {
                      std::optional<int> consultada);
   void guardarPendente(const CupomMontado& montagem, int sessao, const std::string& resposta);
   void esquecerPendente(const CupomMontado& montagem);
+  // The UniSAT road (unisat_buttons.cpp).
+  void gravarCupomUniSat(const CupomUniSat& cupom, const std::string& xml);
+  void gravarCancelamentoUniSat(const CancelamentoUniSat& cancelamento);
 };
 
 // Installs the opener the menu, the cash desk and the documents desk call.

@@ -27,7 +27,7 @@ void coluna(std::initializer_list<Botao> botoes, int esquerda, int largura) {
 
 void Tfrmprincipal::design() {
   setCaption("Módulo S@T");
-  setBounds(0, 0, 800, 676);
+  setBounds(0, 0, 800, 732);
   setPosition(forms::FormPosition::ScreenCenter);
 
   gbConfiguracoes.setCaption("Configurações do SAT");
@@ -53,13 +53,16 @@ void Tfrmprincipal::design() {
   edtSessao.setReadOnly(true);
 
   gbCupom.setCaption("Cupom da venda");
-  gbCupom.setBounds(8, 300, 430, 72);
+  gbCupom.setBounds(8, 300, 430, 132);
   button(btnConverteTx2ParaXml, "1 - Gerar via arquivo TXT", 10, 16, 200);
   button(btnGerarViaDataSet, "2 - Gerar Cupom S@T", 220, 16, 200);
   button(btnEnviarDadosVenda, "4 - Enviar Dados Venda", 10, 44, 200);
   button(btnCopiarClipboard, "Copiar conteúdo", 220, 44, 200);
+  button(Button1, "3 - Enviar UniSAT", 10, 72, 200);
+  button(Button2, "1-1 - Imprimir UniSAT", 220, 72, 200);
+  button(btnCancelarVenda, "6 - Cancelar usando XML-SAT", 10, 100, 200);
 
-  pgcPaginasSAT.setBounds(8, 376, 430, 290);
+  pgcPaginasSAT.setBounds(8, 436, 430, 290);
   tsAtivacao.setCaption("Ativação");
   tsConfiguracao.setCaption("Configuração");
   tsImpressao.setCaption("Impressão");
@@ -99,7 +102,7 @@ void Tfrmprincipal::design() {
   mmoRetornoSat.setBounds(444, 4 + kCaption, 346, 400);
   lblLogs.setCaption("Logs:");
   lblLogs.setBounds(444, 424, 346, kCaption);
-  mmoLogs.setBounds(444, 424 + kCaption, 346, 228);
+  mmoLogs.setBounds(444, 424 + kCaption, 346, 284);
   mmoLogs.setReadOnly(true);
 }
 

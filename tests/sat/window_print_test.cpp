@@ -2,33 +2,13 @@
 // coupon from its stored copy (the printed QR code read back by zbar from
 // the PDF printer's page), the refusals before any file is read, the
 // cancelled coupon's two files, the export format and the validation page.
-#include <cstdio>
-
 #include "platform/forms/scripted_dialogs.h"
-#include "tests/platform/report/zbar_reader.h"
+#include "tests/sat/pdf_page.h"
 #include "tests/sat/window_fixture.h"
 #include "tests/support/pdf_text.h"
 
 namespace lumenar::sat::test {
 namespace {
-
-// The first page of a PDF drawn in grey at 300 dpi by pdftoppm, an
-// independent renderer; empty when it cannot run.
-report::test::GreyImage paginaPdf(const fs::path& pdf) {
-  const fs::path base = pdf.parent_path() / (pdf.stem().string() + "-pagina");
-  const std::string comando = "pdftoppm -r 300 -gray -singlefile '" + pdf.string() + "' '" + base.string() + "'";
-  if (std::system(comando.c_str()) != 0) return {};
-  const std::string pgm = readFile(base.string() + ".pgm");
-  report::test::GreyImage imagem;
-  int maximo = 0, lidos = 0;
-  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &imagem.width, &imagem.height, &maximo, &lidos) != 3) return {};
-  const std::size_t inicio = static_cast<std::size_t>(lidos) + 1;
-  const std::size_t tamanho = static_cast<std::size_t>(imagem.width) * static_cast<std::size_t>(imagem.height);
-  if (pgm.size() < inicio + tamanho) return {};
-  imagem.pixels.assign(pgm.begin() + static_cast<std::ptrdiff_t>(inicio),
-                       pgm.begin() + static_cast<std::ptrdiff_t>(inicio + tamanho));
-  return imagem;
-}
 
 class ImpressaoSat : public JanelaSat {
  protected:
