@@ -1,0 +1,175 @@
+// The desk's emission through the NF-e window against the mock SEFAZ: what
+// each receipt answer leaves for the desk once the window closes, the stored
+// NF-e it previews, and the menu's query that writes a late protocol.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "invoices/frmexemplo.h"
+#include "invoices/emission.h"
+#include "nfe_services/nfe.h"
+#include "nfe_services/print_handover.h"
+#include "platform/base/paths.h"
+#include "platform/base/settings.h"
+#include "platform/fiscal/sealed_secret.h"
+#include "tests/invoices/nfe_fixture.h"
+#include "tests/support/test_pki.h"
+#include "tests/support/test_server.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NfeEmissionTest : public NfeTest {
+ protected:
+  static void SetUpTestSuite() {
+    log_ = new fs::path(fiscal::testing::scratchFolder("mock-sefaz-desk") / "requests.log");
+    const auto& pki = fiscal::testing::testPki();
+    server_ = new fiscal::testing::TestServer(
+        MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string(),
+                   std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete log_;
+  }
+
+  void SetUp() override {
+    NfeTest::SetUp();
+    fs::remove(*log_);
+    fs::remove(log_->string() + ".cenario");
+    for (const char* folder : {"program", "c"}) fs::remove_all(dataRoot() / folder);
+    ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
+    Settings::instance().set("fiscal_hosts", "localhost");
+    Settings::instance().set("fiscal_ca_bundle", fiscal::testing::testPki().caPem.string());
+    Settings::instance().set("nfe_servidores_url", "");
+    writeSettings(server_->url(""));
+    nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
+      d.Visualizar = [this](const std::string& xml, const std::string&) { previews.push_back(xml); };
+    });
+    installNfeWindow(session, invoices, *desk);
+    app.setModalHandler("TfrmExemplo", [this](forms::Form& f) {
+      auto& w = static_cast<TfrmExemplo&>(f);
+      w.nfe->Esperar = [](std::chrono::milliseconds) {};
+      situation = w.lblSituacao.caption();
+      if (inside) inside(w);
+      f.close();
+    });
+  }
+  void TearDown() override {
+    nfe::DefinirDanfePadrao(nullptr);
+    ::unsetenv("LUMENAR_INSTALL_DIR");
+    Settings::instance().set("fiscal_hosts", "");
+    Settings::instance().set("fiscal_ca_bundle", "");
+    NfeTest::TearDown();
+  }
+
+  // Company 1's settings: homologation in SP with the shop's A1, its servers
+  // file pointing at `base` (the mock, or a port nobody listens on).
+  void writeSettings(const std::string& base) {
+    std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
+    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4"})
+      servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
+    fs::create_directories(programDir());
+    std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
+    std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
+        << "[NFE]\r\nUF=SP\r\nCNPJ=31572604000136\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
+           "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
+           "CaminhoCertificado=" + fiscal::testing::testPki().a1Pfx.string() + "\r\nSenhaCertificado=" +
+               fiscal::sealSecret(fiscal::testing::kA1Password) + "\r\n";
+  }
+  static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }
+
+  // The desk's emission hook as the desk calls it, the window closed at once.
+  void emit() {
+    prepare();
+    invoices.vchavenfe.clear();
+    invoices.vprotocolo.clear();
+    session.invoiceWindows.nfeWindow();
+  }
+
+  std::vector<std::string> previews;
+  std::string situation;
+  std::function<void(TfrmExemplo&)> inside;
+  inline static fs::path* log_ = nullptr;
+  inline static fiscal::testing::TestServer* server_ = nullptr;
+};
+
+class NfeAuthorised : public NfeEmissionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NfeAuthorised, LeavesKeyAndProtocolAndPreviewsTheStoredNfe) {
+  scenario(std::string("{\"protocolo\": \"") + GetParam() + "\"}");
+  emit();
+  ASSERT_EQ(invoices.vchavenfe.size(), 44u) << situation;
+  EXPECT_EQ(invoices.vprotocolo.size(), 15u);
+  EXPECT_EQ(situation.substr(0, 3), GetParam());
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (invoices.vchavenfe + "-nfe.xml")));
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_NE(previews[0].find("<nProt>" + invoices.vprotocolo + "</nProt>"), std::string::npos);
+  EXPECT_NE(previews[0].find("nfeProc"), std::string::npos);
+}
+INSTANTIATE_TEST_SUITE_P(Receipt, NfeAuthorised, ::testing::Values("100", "150"));
+
+struct ReceiptCase {
+  const char* name;
+  const char* scenario;
+  bool key;
+  bool message;  // a message besides the replies (the reason, or the failure)
+};
+class NfeReceipt : public NfeEmissionTest, public ::testing::WithParamInterface<ReceiptCase> {};
+
+TEST_P(NfeReceipt, HandsBackTheKeyOnlyWhenTheStateMayHoldIt) {
+  scenario(GetParam().scenario);
+  if (GetParam().message) dialogs.expectMessage();
+  emit();
+  EXPECT_EQ(!invoices.vchavenfe.empty(), GetParam().key) << situation;
+  EXPECT_TRUE(invoices.vprotocolo.empty());
+  EXPECT_TRUE(previews.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Answers, NfeReceipt,
+                         ::testing::Values(ReceiptCase{"processing", R"({"em_processamento": 9})", true, false},
+                                           ReceiptCase{"denied", R"({"protocolo": "302"})", true, true},
+                                           ReceiptCase{"dropped", R"({"falha": "queda"})", true, true},
+                                           ReceiptCase{"refused", R"({"lote": "225"})", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NfeEmissionTest, TheStateUnreachableBeforeSendingHandsBackNothing) {
+  writeSettings("https://localhost:9");
+  dialogs.expectMessage();
+  emit();
+  EXPECT_TRUE(invoices.vchavenfe.empty());
+  EXPECT_TRUE(invoices.vprotocolo.empty());
+}
+
+TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
+  // Authorised after the window closed: the desk keeps the key only.
+  scenario(R"({"em_processamento": 9})");
+  prepare();
+  dialogs.expectMessage(kNoProtocol);
+  desk->btnnfeClick();
+  const std::string key = text("select first 1 chave from notas where chave is not null");
+  ASSERT_EQ(key.size(), 44u);
+  EXPECT_EQ(text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}}), "");
+  EXPECT_EQ(text("select count(*) from notas where chave=:c and cancelada is null", {{"c", key}}), "1");
+
+  // From the menu, the query of that key writes the state's protocol.
+  scenario("{}");
+  const std::string nota = text("select nota from notas where chave=:c", {{"c", key}});
+  inside = [&](TfrmExemplo& w) {
+    w.edtIdNota.setText(key);
+    w.mmlog1.setText("");
+    dialogs.expectOpenFile("");
+    dialogs.expectMessage();  // the protocol recorded
+    dialogs.expectError();    // no sent NF-e chosen: the recipient XML cannot be built
+    w.btnGerarXmlDestinatario.click();
+  };
+  session.menuWindows.nfe();
+  const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
+  EXPECT_EQ(protocolo.size(), 15u);
+}
+
+}  // namespace
+}  // namespace lumenar::invoices::test
