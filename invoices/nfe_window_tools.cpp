@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "invoices/formdoc.h"
+#include "invoices/frmeventosnfe.h"
+#include "platform/forms/application.h"
 #include "invoices/frmexemplo.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/file_write.h"
@@ -54,7 +56,6 @@ std::optional<std::int64_t> typedNumber(const std::string& text) {
   return n;
 }
 
-constexpr const char* kNaoPermitida = "Opção não permitida";
 
 }  // namespace
 
@@ -93,7 +94,7 @@ void TfrmExemplo::btnConsultarNFeClick() {
 
 void TfrmExemplo::btnInutilizarClick() {
   if (userFlag("O036") != "S") {
-    dialogs().message(kNaoPermitida);
+    dialogs().message(kOpcaoNaoPermitida);
     return;
   }
   const std::string year2 = std::to_string(static_cast<int>(today().year()) % 100);
@@ -183,8 +184,6 @@ void TfrmExemplo::btnGerarXmlDestinatarioClick() {
   }
 }
 
-void TfrmExemplo::btnEventosClick() {
-  dialogs().message("A tela Eventos NFe ainda não está disponível nesta versão.");
-}
+void TfrmExemplo::btnEventosClick() { forms::newForm<TfrmEventosNFe>(*this)->showModal(); }
 
 }  // namespace lumenar::invoices

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/emission.h"
 #include "nfe_services/nfe.h"
@@ -73,6 +74,7 @@ class NfeEmissionTest : public NfeTest {
     std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
     for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4"})
       servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
+    servers += "nfeRecepcaoEvento4=" + base + "/sp/evento\r\n";
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
     std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
@@ -169,6 +171,71 @@ TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
   session.menuWindows.nfe();
   const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
   EXPECT_EQ(protocolo.size(), 15u);
+}
+
+// The requests the mock received since the test began.
+std::size_t requests(const fs::path& log) {
+  std::ifstream in(log);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
+  const std::string key = "35240331572604000136550010000001231000048154";
+  bool ran = false;
+  inside = [&](TfrmExemplo& w) {
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+      e.edtChaveCancelamento.setText(key);
+      e.edtProtocoloAutorizacao.setText("135240000012345");
+      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+      e.edtDataHoraCancela.setText("2024-03-15T11:00:00");
+      // Without O036 nothing is asked or sent.
+      exec("update vendedor set o036='N' where cod=1");
+      funcoes->LoadUserByCode(1);
+      dialogs.expectMessage(kOpcaoNaoPermitida);
+      e.btnCancelarNFe.click();
+      exec("update vendedor set o036='S' where cod=1");
+      funcoes->LoadUserByCode(1);
+      dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::No);
+      e.btnCancelarNFe.click();
+      EXPECT_EQ(requests(*log_), 0u);
+      dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::Yes);
+      e.btnCancelarNFe.click();
+      EXPECT_NE(e.mmXmlCancela.text().find("retEnvEvento"), std::string::npos);
+      EXPECT_EQ(e.lblSituacaoCancela.caption().substr(0, 3), "128");
+      const std::size_t sent = requests(*log_);
+      EXPECT_EQ(sent, 1u);
+
+      // A sequence that is not a number sends nothing.
+      e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCCe);
+      e.edtChaveCCe.setText(key);
+      e.edtCorrecaoCCe.setText("Correcao do endereco de entrega do cliente");
+      e.edtSequenciaCCe.setText("a");
+      dialogs.expectMessage(kSeqInvalida);
+      e.edtEnviarCCe.click();
+      EXPECT_EQ(requests(*log_), sent);
+
+      // Each character typed starts the obsolete download once; its reply does not.
+      e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kDownload);
+      dialogs.expectError().expectError().expectError();
+      EXPECT_TRUE(e.mmDownloadNFe.userType("abc"));
+      EXPECT_EQ(e.mmDownloadNFe.text(), "abc");
+
+      // "Hora" fills only its own page's box.
+      e.btnDataHoraCCeClick();
+      EXPECT_EQ(e.edtDataHoraCCe.text().size(), 19u);
+      EXPECT_EQ(e.edtDataHora.text(), "");
+      ran = true;
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace
