@@ -68,6 +68,7 @@ void TfrmExemplo::connectHandlers() {
   btnImprimir.OnClick = on(&TfrmExemplo::btnImprimirClick);
   btnExportarPDF.OnClick = on(&TfrmExemplo::btnExportarPDFClick);
   btnVisualizar.OnClick = on(&TfrmExemplo::btnVisualizarClick);
+  btnEnviarEmail.OnClick = on(&TfrmExemplo::btnEnviarEmailClick);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

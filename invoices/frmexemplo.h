@@ -105,6 +105,7 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnImprimir{gbImpressao, "btnImprimir"};
   forms::Button btnExportarPDF{gbImpressao, "btnExportarPDF"};
   forms::Button btnVisualizar{gbImpressao, "btnVisualizar"};
+  forms::Button btnEnviarEmail{gbImpressao, "btnEnviarEmail"};
 
   forms::Label lblXml{tsEmissao, "lblXml"};
   forms::Memo mmXML{tsEmissao, "mmXML"};
@@ -153,6 +154,7 @@ class TfrmExemplo : public forms::Form {
   void btnImprimirClick();
   void btnExportarPDFClick();
   void btnVisualizarClick();
+  void btnEnviarEmailClick();
   // Queries and invalidation.
   void btnConsultarNFeClick();
   void btnInutilizarClick();

@@ -52,11 +52,12 @@ void TfrmExemplo::design() {
   }
 
   gbImpressao.setCaption("Impressão");
-  gbImpressao.setBounds(8, 446, 300, 90);
+  gbImpressao.setBounds(8, 446, 300, 126);
   button(btnPreverDanfe, "Prever DANFE", 8, 18, 138);
   button(btnImprimir, "Imprimir", 152, 18, 138);
   button(btnExportarPDF, "Exportar PDF", 8, 54, 138);
   button(btnVisualizar, "Visualizar", 152, 54, 138);
+  button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
 
   lblXml.setCaption("XML");
   lblXml.setBounds(316, 110, 100, kCaption);

@@ -10,6 +10,8 @@
 #include "invoices/nfe_handback.h"
 #include "platform/base/paths.h"
 #include "tests/invoices/desk_fixture.h"
+#include "tests/platform/mail/mime_reader.h"
+#include "tests/platform/mail/smtp_test_server.h"
 
 namespace lumenar::invoices::test {
 namespace {
@@ -211,6 +213,104 @@ TEST_F(NfeWindowTest, PrintsReadOnlyStoredFilesOfAValidKey) {
     w.btnExportarPDF.click();
   });
   EXPECT_TRUE(fs::is_empty(storedXmlFolder(1)));
+}
+
+// The NF-e of key K (company 2's CNPJ, invoice 123), as the state authorised it or not.
+std::string storedNfe(const std::string& cStat) {
+  return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe" + K +
+         "\" versao=\"4.00\"/></NFe>" + prot(K, cStat) + "</nfeProc>";
+}
+
+struct MailCase {
+  const char* name;
+  bool pdf = true;
+  bool startTls = true;
+  std::string cnpj = "31.572.604/0001-36";
+  std::string cStat = "100";
+  std::string o087 = "S";
+  std::string email3 = "compras@cliente.example";
+  // What comes of it: the recipients of the one session, or the message shown.
+  std::vector<std::string> rcpt;
+  std::string message;
+};
+
+TEST_F(NfeWindowTest, TheEmailSendsOnlyAnAuthorisedNfeFromItsCompanysAccount) {
+  const std::string ok = "Email enviado, confira copia em loja@filial.example";
+  std::vector<MailCase> cases(7);
+  cases[0] = {"pdf and xml to EMAIL3 with the carrier", true, true, "31.572.604/0001-36", "100", "S",
+              "compras@cliente.example",
+              {"compras@cliente.example", "frete@alfa.example", "loja@filial.example"}, ok};
+  cases[1] = {"no pdf", false};
+  cases[1].rcpt = {"compras@cliente.example", "frete@alfa.example", "loja@filial.example"};
+  cases[1].message = ok;
+  cases[2] = {"no carrier copy without O087"};
+  cases[2].o087 = "N";
+  cases[2].rcpt = {"compras@cliente.example", "loja@filial.example"};
+  cases[2].message = ok;
+  cases[3] = {"EMAIL when EMAIL3 is empty"};
+  cases[3].email3 = "";
+  cases[3].o087 = "N";
+  cases[3].rcpt = {"dono@cliente.example", "loja@filial.example"};
+  cases[3].message = ok;
+  cases[4] = {"no STARTTLS", true, false};
+  cases[4].message = "Nao conecta";
+  cases[5] = {"unknown CNPJ"};
+  cases[5].cnpj = "99.999.999/0001-91";
+  cases[5].message = "Nenhuma empresa cadastrada com o CNPJ 31.572.604/0001-36; o e-mail não foi enviado.";
+  cases[6] = {"not authorised"};
+  cases[6].cStat = "539";
+  cases[6].message = "A NF-e " + K + " não está autorizada; o e-mail não foi enviado.";
+
+  open();
+  settings(2, "[NFE]\r\nUF=SP\r\nAmbiente=2\r\n");
+  exec("update empresa set email='loja@filial.example', senhaemail='segredo2', smtp='localhost', "
+       "empfantasia='Filial' where codigo=2");
+  exec("update transportadora set email=' frete@alfa.example ' where codigo=1");
+  exec("insert into notas (empresa, nota, cliente, transporte, emissao) values (2, 123, 10, 1, current_date)");
+  exec("update clientes set email='dono@cliente.example' where codigo=10");
+  const fs::path folder = storedXmlFolder(2);
+  for (const MailCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("update empresa set cnpj=:c where codigo=2", {{"c", c.cnpj}});
+    exec("update configura set o087=:o", {{"o", c.o087}});
+    exec("update clientes set email3=:e where codigo=10", {{"e", c.email3}});
+    conexao.IB_TVKTAB.commitRetaining();
+    login->config.refresh();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / (K + "-nfe.xml"), std::ios::binary) << storedNfe(c.cStat);
+    if (c.pdf) std::ofstream(folder / (K + "-nfe.pdf"), std::ios::binary) << "%PDF-1.4 danfe";
+    mail::testing::SmtpServerOptions options;
+    options.offerStartTls = c.startTls;
+    mail::testing::SmtpTestServer server(options);
+    mail::SmtpSettings& smtp = login->IdSMTP.settings();
+    smtp.port = server.port();
+    smtp.verifyCertificate = false;
+    smtp.connectTimeout = smtp.responseTimeout = std::chrono::seconds(5);
+    state.loginCompanyCode = 2;
+    fromMenu([&](TfrmExemplo& w) {
+      dialogs.expectOpenFile((folder / (K + "-nfe.xml")).string());
+      dialogs.expectMessage();
+      w.btnEnviarEmailClick();
+    });
+    const std::vector<std::string> shown = dialogs.texts(forms::DialogKind::Message);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().substr(0, c.message.size()), c.message);
+    EXPECT_EQ(shown.back().find("segredo2"), std::string::npos);
+    const std::vector<mail::testing::SmtpSession>& sessions = server.sessions();
+    const bool sent = !sessions.empty() && !sessions[0].data.empty();
+    ASSERT_EQ(sent, !c.rcpt.empty());
+    if (!sent) continue;
+    EXPECT_EQ(sessions[0].rcptTo, c.rcpt);
+    const auto attached = mail::testing::parts(mail::testing::parseEntity(sessions[0].data));
+    std::vector<std::string> contents;
+    for (std::size_t i = 1; i < attached.size(); ++i) contents.push_back(attached[i].content());
+    std::vector<std::string> expected;
+    if (c.pdf) expected.push_back("%PDF-1.4 danfe");
+    expected.push_back(storedNfe("100"));
+    EXPECT_EQ(contents, expected);
+    EXPECT_EQ(mail::testing::parseEntity(sessions[0].data).header("subject"), "XML NFe");
+  }
 }
 
 }  // namespace
