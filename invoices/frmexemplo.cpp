@@ -69,6 +69,8 @@ void TfrmExemplo::connectHandlers() {
   btnExportarPDF.OnClick = on(&TfrmExemplo::btnExportarPDFClick);
   btnVisualizar.OnClick = on(&TfrmExemplo::btnVisualizarClick);
   btnEnviarEmail.OnClick = on(&TfrmExemplo::btnEnviarEmailClick);
+  btnEditar.OnClick = on(&TfrmExemplo::btnEditarClick);
+  btnGerarXMLCancelamentoDestinatario.OnClick = on(&TfrmExemplo::btnGerarXMLCancelamentoDestinatarioClick);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

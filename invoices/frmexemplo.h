@@ -99,6 +99,7 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnInutilizar{gbEmissao, "btnInutilizar"};
   forms::Button btnGerarXmlDestinatario{gbEmissao, "btnGerarXmlDestinatario"};
   forms::Button btnEventos{gbEmissao, "btnEventos"};
+  forms::Button btnGerarXMLCancelamentoDestinatario{gbEmissao, "btnGerarXMLCancelamentoDestinatario"};
   // "Impressão".
   forms::GroupBox gbImpressao{tsEmissao, "gbImpressao"};
   forms::Button btnPreverDanfe{gbImpressao, "btnPreverDanfe"};
@@ -106,6 +107,7 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnExportarPDF{gbImpressao, "btnExportarPDF"};
   forms::Button btnVisualizar{gbImpressao, "btnVisualizar"};
   forms::Button btnEnviarEmail{gbImpressao, "btnEnviarEmail"};
+  forms::Button btnEditar{gbImpressao, "btnEditar"};
 
   forms::Label lblXml{tsEmissao, "lblXml"};
   forms::Memo mmXML{tsEmissao, "mmXML"};
@@ -159,6 +161,8 @@ class TfrmExemplo : public forms::Form {
   void btnConsultarNFeClick();
   void btnInutilizarClick();
   void btnGerarXmlDestinatarioClick();
+  void btnGerarXMLCancelamentoDestinatarioClick();
+  void btnEditarClick();
   void btnEventosClick();
 
   // The desk's emission: load, generate, sign, send, query the receipt, then

@@ -34,7 +34,7 @@ void TfrmExemplo::design() {
   lblSituacao.setBounds(8, 90, 860, kCaption);
 
   gbEmissao.setCaption("Emissão");
-  gbEmissao.setBounds(8, 110, 300, 330);
+  gbEmissao.setBounds(8, 110, 300, 290);
   const struct {
     forms::Button* b;
     const char* caption;
@@ -44,20 +44,22 @@ void TfrmExemplo::design() {
                {&btnVerificarStatus, "Verificar Status"}, {&btnEnvioSincrono, "Síncrono"},
                {&btnValidarEsquema, "Validar Esquema"}, {&btnConfigurar, "Configurar INI"},
                {&btnConsultarNFe, "Consultar NFe/CCe"}, {&btnInutilizar, "Inutilizar"},
-               {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"}};
+               {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"},
+               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"}};
   int i = 0;
   for (const auto& s : steps) {
-    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 10), 138);
+    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
     ++i;
   }
 
   gbImpressao.setCaption("Impressão");
-  gbImpressao.setBounds(8, 446, 300, 126);
+  gbImpressao.setBounds(8, 406, 300, 126);
   button(btnPreverDanfe, "Prever DANFE", 8, 18, 138);
   button(btnImprimir, "Imprimir", 152, 18, 138);
   button(btnExportarPDF, "Exportar PDF", 8, 54, 138);
   button(btnVisualizar, "Visualizar", 152, 54, 138);
   button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
+  button(btnEditar, "Editar DANFE", 152, 90, 138);
 
   lblXml.setCaption("XML");
   lblXml.setBounds(316, 110, 100, kCaption);

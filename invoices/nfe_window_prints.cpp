@@ -55,6 +55,18 @@ void TfrmExemplo::btnPreverDanfeClick() {
   nfe->PreverDANFE(mmXML.text(), "");
 }
 
+void TfrmExemplo::btnEditarClick() {
+  if (!edtIdNota.text().empty()) {
+    const std::string key = chave();
+    if (key.empty()) {
+      dialogs().message("ID da Nota: informe os 44 números da chave de acesso.");
+      return;
+    }
+    mmXML.setText(carregaXmlNFe(key));
+  }
+  nfe->EditarModeloDanfe("1", mmXML.text(), "");
+}
+
 void TfrmExemplo::btnImprimirClick() {
   const std::string xml = xmlForPrint();
   nfe->DanfeSettings().ImprimirDuplicata = printDuplicates();

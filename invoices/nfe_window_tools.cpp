@@ -184,6 +184,22 @@ void TfrmExemplo::btnGerarXmlDestinatarioClick() {
   }
 }
 
+void TfrmExemplo::btnGerarXMLCancelamentoDestinatarioClick() {
+  const std::string key = chave();
+  if (key.empty()) {
+    dialogs().message("ID da Nota: informe os 44 números da chave de acesso.");
+    return;
+  }
+  // The request and the answer of the cancellation, chosen in the log folder.
+  const std::string logs = nfe->DiretorioLog().empty() ? std::string() : mapProgramPath(nfe->DiretorioLog()).string();
+  const std::string pedido = dialogs().openFile("Arquivos XML|*.xml", logs, "Pedido de cancelamento");
+  if (pedido.empty()) return;
+  const std::string resposta = dialogs().openFile("Arquivos XML|*.xml", logs, "Resposta do cancelamento");
+  if (resposta.empty()) return;
+  std::string xml;
+  nfe->GerarXMLCancelamentoDestinatario(key, pedido, xml, (storedFolder() / (key + "-can.xml")).string(), resposta);
+}
+
 void TfrmExemplo::btnEventosClick() { forms::newForm<TfrmEventosNFe>(*this)->showModal(); }
 
 }  // namespace lumenar::invoices

@@ -10,7 +10,11 @@
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/emission.h"
+#include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
+#include "core/desk_prints.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
 #include "nfe_services/print_handover.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -171,6 +175,64 @@ TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
   session.menuWindows.nfe();
   const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
   EXPECT_EQ(protocolo.size(), 15u);
+}
+
+TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
+  lumenar::test::ensureGuiApplication();
+  scenario("{}");
+  emit();
+  const std::string key = invoices.vchavenfe;
+  ASSERT_EQ(key.size(), 44u) << situation;
+  const std::string protocolo = invoices.vprotocolo;
+  const fs::path stored = storedXmlFolder(1) / (key + "-nfe.xml");
+  ASSERT_TRUE(fs::exists(stored));
+  const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
+                            "/PL_009_V4/procNFe_v4.00.xsd' '" + stored.string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
+  exec("update notas set chave=:c, protocolo=:p, cancelada=null where codigo=:k",
+       {{"c", key}, {"p", protocolo}, {"k", invoices.draftKey}});
+  conexao.IB_TVKTAB.commitRetaining();
+
+  nfe::InstalarDanfe(app);
+  std::vector<core::CorrectionLetterPrint> letters;
+  session.invoiceWindows.printCorrectionLetter = [&](const core::CorrectionLetterPrint& p) { letters.push_back(p); };
+  const auto cce = [&](const std::string& cStat) {
+    return "<procEventoNFe><evento><infEvento Id=\"ID110110" + key + "12\"><cOrgao>35</cOrgao><chNFe>" + key +
+           "</chNFe><nSeqEvento>12</nSeqEvento><detEvento><xCorrecao>Endereco de entrega na Rua Dois</xCorrecao>"
+           "</detEvento></infEvento></evento><retEvento><infEvento><cStat>" + cStat +
+           "</cStat><nProt>135240000000077</nProt></infEvento></retEvento></procEventoNFe>";
+  };
+  inside = [&](TfrmExemplo& w) {
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    // The DANFE of the stored NF-e, beside it.
+    w.edtIdNota.setText(key);
+    w.btnExportarPDF.click();
+    // An authorised correction letter goes to the letter print; another does not.
+    w.edtIdNota.setText("");
+    w.mmXML.setText(cce("135"));
+    w.btnVisualizar.click();
+    w.mmXML.setText(cce("573"));
+    dialogs.expectMessage("A carta de correção não está autorizada: nada foi impresso.");
+    w.btnVisualizar.click();
+    // A stored file finds its invoice on the desk.
+    dialogs.expectOpenFile(stored.string());
+    w.btnConsultarNFe.click();
+    EXPECT_EQ(w.labelnnfe.caption(), number);
+  };
+  session.menuWindows.nfe();
+  const fs::path pdf = storedXmlFolder(1) / (key + "-nfe.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_NE(lumenar::test::pdfText(pdf).find(protocolo), std::string::npos);
+  ASSERT_EQ(letters.size(), 1u);
+  EXPECT_EQ(letters[0].chave, key);
+  EXPECT_EQ(letters[0].nnota, number);
+  EXPECT_EQ(letters[0].protocolo, "135240000000077");
+  EXPECT_EQ(letters[0].lote, "12");
+  EXPECT_EQ(letters[0].correcao, "Endereco de entrega na Rua Dois");
+  EXPECT_TRUE(desk->RadioNFe.checked());
+  EXPECT_EQ(desk->edpedido.text(), number);
+  ASSERT_TRUE(desk->qcontarec.active());
 }
 
 // The requests the mock received since the test began.
