@@ -8,6 +8,7 @@
 #include "invoices/frmeventosnfe.h"
 #include "platform/forms/application.h"
 #include "invoices/frmexemplo.h"
+#include "nfe_model/xml_utils.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
@@ -27,20 +28,6 @@ std::string digits(std::string_view text) {
   std::string out;
   for (char c : text)
     if (c >= '0' && c <= '9') out += c;
-  return out;
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
   return out;
 }
 
@@ -139,7 +126,7 @@ void TfrmExemplo::btnInutilizarClick() {
                           "<serie>" + std::to_string(std::stoi(serie)) + "</serie>\r\n"
                           "<nNFIni>" + n1 + "</nNFIni>\r\n"
                           "<nNFFin>" + n2 + "</nNFFin>\r\n"
-                          "<xJust>" + escaped(justificativa) + "</xJust>\r\n"
+                          "<xJust>" + nfe::TextoXml(justificativa) + "</xJust>\r\n"
                           "</infInut>\r\n"
                           "</inutNFe>";
   mmXML.setText(xml);
