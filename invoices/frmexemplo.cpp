@@ -83,7 +83,6 @@ std::filesystem::path TfrmExemplo::settingsFile() const {
 std::filesystem::path TfrmExemplo::storedFolder() const { return storedXmlFolder(static_cast<int>(company_)); }
 
 void TfrmExemplo::FormCreate() {
-  setCaption("Nota Fiscal Eletrônica - " + nfe::TqelNFe().Versao());
   // The desk's road stands on the draft's company; the menu's on the login
   // company, never the first by name.
   std::int64_t chosen = session.state.loginCompanyCode;
@@ -95,6 +94,7 @@ void TfrmExemplo::FormCreate() {
   }
   fillCompanies();
   standOn(chosen);
+  setCaption("Nota Fiscal Eletrônica - " + nfe->Versao());
   pgcNFe.setActivePageIndex(road == Road::Menu ? kEmpresa : kEmissao);
 }
 
