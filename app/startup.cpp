@@ -33,6 +33,7 @@
 #include "finance/slipservice/install.h"
 #include "finance/state.h"
 #include "invoices/formdoc.h"
+#include "invoices/frmexemplo.h"
 #include "invoices/formnota.h"
 #include "invoices/frmimpnota.h"
 #include "invoices/state.h"
@@ -131,6 +132,7 @@ Program::Program(forms::Application& app)
   auto& doc = app.createForm<invoices::TFormdoc>(s, *invoicesState_);
   app.createForm<invoices::TFormnota>(s);
   app.createForm<invoices::TFrmimpnota>(s, doc);
+  invoices::installNfeWindow(s, *invoicesState_, doc);
   s.Formtabela = &app.createForm<core::TFormtabela>(s);
   financeState_ = std::make_unique<finance::FinanceState>();
   s.financeState = financeState_.get();

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/invoice_hooks.h"
-#include "nfe_model/access_key.h"
+#include "invoices/nfe_handback.h"
 #include "platform/forms/dialogs.h"
 #include "platform/xml/xml_document.h"
 
@@ -21,9 +21,7 @@ std::string keyOfConvertedXml(const std::string& xml) {
   }
   if (ids.empty() || ids.front().size() != 47 || ids.front().compare(0, 3, "NFe") != 0) return {};
   const std::string key = ids.front().substr(3);
-  if (key.find_first_not_of("0123456789") != std::string::npos) return {};
-  if (nfe::CalcularDigitoModulo11(key.substr(0, 43), 9, false) != key.substr(43)) return {};
-  return key;
+  return validAccessKey(key) ? key : std::string();
 }
 
 void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialogs, Tx2Boxes& boxes) {

@@ -1,0 +1,128 @@
+// The events window's handlers: each send reads its page's boxes, calls the
+// NF-e window's component once and shows the reply on its page.
+#include "invoices/frmeventosnfe.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "core/funcoes/funcoes.h"
+#include "invoices/frmexemplo.h"
+#include "nfe_services/nfe.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::invoices {
+namespace {
+
+
+}  // namespace
+
+TfrmEventosNFe::TfrmEventosNFe(TfrmExemplo& owner) : Form(owner.application(), "TfrmEventosNFe"), nfeWindow(owner) {
+  design();
+  connectHandlers();
+}
+
+forms::Dialogs& TfrmEventosNFe::dialogs() { return application().dialogs(); }
+
+void TfrmEventosNFe::connectHandlers() {
+  const auto on = [this](void (TfrmEventosNFe::*handler)()) {
+    return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
+  };
+  btnEnviarManifesto.OnClick = on(&TfrmEventosNFe::btnEnviarManifestoClick);
+  btnConsultaDest.OnClick = on(&TfrmEventosNFe::btnConsultaDestClick);
+  mmDownloadNFe.OnChange = on(&TfrmEventosNFe::mmDownloadNFeChange);
+  btnCancelarNFe.OnClick = on(&TfrmEventosNFe::btnCancelarNFeClick);
+  edtEnviarCCe.OnClick = on(&TfrmEventosNFe::edtEnviarCCeClick);
+  btnEditarCCe.OnClick = on(&TfrmEventosNFe::btnEditarCCeClick);
+  btnVisualizar.OnClick = on(&TfrmEventosNFe::btnVisualizarClick);
+  btnExportarCCe.OnClick = on(&TfrmEventosNFe::btnExportarCCeClick);
+  btnImprimir.OnClick = on(&TfrmEventosNFe::btnImprimirClick);
+  btnDataHora.OnClick = on(&TfrmEventosNFe::btnDataHoraClick);
+  btnDataHoraCancela.OnClick = on(&TfrmEventosNFe::btnDataHoraCancelaClick);
+  btnDataHoraCCe.OnClick = on(&TfrmEventosNFe::btnDataHoraCCeClick);
+}
+
+void TfrmEventosNFe::show(forms::Memo& memo, const std::string& reply) {
+  writing_ = true;
+  memo.setText(reply);
+  writing_ = false;
+}
+
+std::string TfrmEventosNFe::dataHoraAtual() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+void TfrmEventosNFe::btnDataHoraClick() { edtDataHora.setText(dataHoraAtual()); }
+void TfrmEventosNFe::btnDataHoraCancelaClick() { edtDataHoraCancela.setText(dataHoraAtual()); }
+void TfrmEventosNFe::btnDataHoraCCeClick() { edtDataHoraCCe.setText(dataHoraAtual()); }
+
+void TfrmEventosNFe::btnEnviarManifestoClick() {
+  std::string retorno;
+  nfeWindow.nfe->EnviarManifestacaoDestinatario(cbbTipoEvento.itemIndex() < 0 ? 0 : cbbTipoEvento.itemIndex(),
+                                                edtChaveManifestacao.text(), retorno, "91", cbbFuso.text(), 1,
+                                                edtDataHora.text(), edtJustificativa.text(), edtCnpjDest.text());
+  show(mmXmlManifesto, retorno);
+}
+
+void TfrmEventosNFe::btnConsultaDestClick() { nfeWindow.nfe->ConsultarNFeDestinadas(); }
+
+void TfrmEventosNFe::mmDownloadNFeChange() {
+  // Only what the user types starts the (obsolete) download; the text the
+  // window writes never does.
+  if (writing_) return;
+  nfeWindow.nfe->DownloadNFe();
+}
+
+void TfrmEventosNFe::btnCancelarNFeClick() {
+  if (nfeWindow.session.frmfuncoes == nullptr || nfeWindow.session.frmfuncoes->UserFlag("O036") != "S") {
+    dialogs().message(kOpcaoNaoPermitida);
+    return;
+  }
+  const std::string key = edtChaveCancelamento.text();
+  const std::string number = validAccessKey(key) ? std::to_string(std::stoll(key.substr(25, 9))) : key;
+  if (!dialogs().confirm("Deseja realmente cancelar a NFe ? " + number, "Atenção")) return;
+  std::string retorno;
+  nfeWindow.nfe->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
+                                   edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
+  show(mmXmlCancela, retorno);
+  lblSituacaoCancela.setCaption(firstElement(retorno, "cStat") + " - " + firstElement(retorno, "xMotivo"));
+}
+
+void TfrmEventosNFe::edtEnviarCCeClick() {
+  const std::string seq = edtSequenciaCCe.text();
+  if (seq.empty() || seq.size() > 9 || seq.find_first_not_of("0123456789") != std::string::npos) {
+    dialogs().message(kSeqInvalida);
+    return;
+  }
+  std::string retorno;
+  nfeWindow.nfe->EnviarCCe(edtChaveCCe.text(), edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq),
+                           edtIdCCe.text(), edtCOrgao.text(), edtDataHoraCCe.text());
+  show(mmXmlCCe, retorno);
+  lblSituacaoCCe.setCaption(firstElement(retorno, "cStat") + " - " + firstElement(retorno, "xMotivo"));
+}
+
+std::string TfrmEventosNFe::carregaXmlCCe(const std::string& key) {
+  const std::filesystem::path file = nfeWindow.storedFolder() / (key + "-cce.xml");
+  if (!validAccessKey(key) || !std::filesystem::exists(file)) {
+    throw std::runtime_error("Nao foi possivel encontrar o arquivo XML " + file.string() +
+                             " .Verifique se NFe esta autorizada.");
+  }
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void TfrmEventosNFe::btnEditarCCeClick() { nfeWindow.nfe->EditarModeloCCe(carregaXmlCCe(edtChaveCCe.text())); }
+void TfrmEventosNFe::btnVisualizarClick() { nfeWindow.nfe->VisualizarCCe(carregaXmlCCe(edtChaveCCe.text())); }
+// No file name: the save dialog asks where the PDF goes.
+void TfrmEventosNFe::btnExportarCCeClick() { nfeWindow.nfe->ExportarCCe(carregaXmlCCe(edtChaveCCe.text()), ""); }
+void TfrmEventosNFe::btnImprimirClick() { nfeWindow.nfe->ImprimirCCe(carregaXmlCCe(edtChaveCCe.text()), ""); }
+
+}  // namespace lumenar::invoices

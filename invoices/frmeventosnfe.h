@@ -1,0 +1,137 @@
+#pragma once
+// "Eventos" (TfrmEventosNFe): events against authorised NF-e, sent through
+// the NF-e window's component: the recipient's manifest, the cancellation
+// by event and the correction letter (CC-e); the stored CC-e printed,
+// previewed, exported and edited. Opened modally by the NF-e window's
+// "Eventos NFe"; it shows the state's replies and writes nothing to the
+// invoices.
+#include <string>
+
+#include "platform/forms/button.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/page_control.h"
+
+namespace lumenar::forms {
+class Dialogs;
+}
+
+namespace lumenar::invoices {
+
+class TfrmExemplo;
+
+class TfrmEventosNFe : public forms::Form {
+ public:
+  explicit TfrmEventosNFe(TfrmExemplo& owner);
+
+  TfrmExemplo& nfeWindow;
+
+  enum Page { kManifestacao, kConsultaDest, kDownload, kCancelar, kCCe };
+  forms::PageControl pgcEventos{*this, "pgcEventos"};
+  forms::TabSheet tsManifestacao{pgcEventos, "tsManifestacao"};
+  forms::TabSheet tsConsultaDest{pgcEventos, "tsConsultaDest"};
+  forms::TabSheet tsDownload{pgcEventos, "tsDownload"};
+  forms::TabSheet tsCancelar{pgcEventos, "tsCancelar"};
+  forms::TabSheet tsCCe{pgcEventos, "tsCCe"};
+
+  // "Manifestação".
+  forms::Label lblChaveManifestacao{tsManifestacao, "lblChaveManifestacao"};
+  forms::Edit edtChaveManifestacao{tsManifestacao, "edtChaveManifestacao"};
+  forms::Label lblCnpjDest{tsManifestacao, "lblCnpjDest"};
+  forms::Edit edtCnpjDest{tsManifestacao, "edtCnpjDest"};
+  forms::Label lblFuso{tsManifestacao, "lblFuso"};
+  forms::ComboBox cbbFuso{tsManifestacao, "cbbFuso"};
+  forms::Label lblTipoEvento{tsManifestacao, "lblTipoEvento"};
+  forms::ComboBox cbbTipoEvento{tsManifestacao, "cbbTipoEvento"};
+  forms::Label lblJustificativa{tsManifestacao, "lblJustificativa"};
+  forms::Edit edtJustificativa{tsManifestacao, "edtJustificativa"};
+  forms::Label lblDataHora{tsManifestacao, "lblDataHora"};
+  forms::Edit edtDataHora{tsManifestacao, "edtDataHora"};
+  forms::Button btnDataHora{tsManifestacao, "btnDataHora"};
+  forms::Button btnEnviarManifesto{tsManifestacao, "btnEnviarManifesto"};
+  forms::Memo mmXmlManifesto{tsManifestacao, "mmXmlManifesto"};
+  // "Consulta Destinadas".
+  forms::Label lblIndicadorNFe{tsConsultaDest, "lblIndicadorNFe"};
+  forms::ComboBox cbbIndicadorNFe{tsConsultaDest, "cbbIndicadorNFe"};
+  forms::Label lblIndicadorEmissor{tsConsultaDest, "lblIndicadorEmissor"};
+  forms::ComboBox cbbIndicadorEmissor{tsConsultaDest, "cbbIndicadorEmissor"};
+  forms::Label lblNSU{tsConsultaDest, "lblNSU"};
+  forms::Edit edtNSU{tsConsultaDest, "edtNSU"};
+  forms::Button btnConsultaDest{tsConsultaDest, "btnConsultaDest"};
+  forms::Memo mmNFeDest{tsConsultaDest, "mmNFeDest"};
+  // "Download".
+  forms::Label lblChaveDownload{tsDownload, "lblChaveDownload"};
+  forms::Edit edtChaveDownload{tsDownload, "edtChaveDownload"};
+  forms::Button btnDownload{tsDownload, "btnDownload"};
+  forms::Memo mmDownloadNFe{tsDownload, "mmDownloadNFe"};
+  // "Cancelar".
+  forms::Label lblChaveCancelamento{tsCancelar, "lblChaveCancelamento"};
+  forms::Edit edtChaveCancelamento{tsCancelar, "edtChaveCancelamento"};
+  forms::Label lblProtocoloAutorizacao{tsCancelar, "lblProtocoloAutorizacao"};
+  forms::Edit edtProtocoloAutorizacao{tsCancelar, "edtProtocoloAutorizacao"};
+  forms::Label lblFusoCancela{tsCancelar, "lblFusoCancela"};
+  forms::ComboBox cbbFusoCancela{tsCancelar, "cbbFusoCancela"};
+  forms::Label lblJustificativaCancelamento{tsCancelar, "lblJustificativaCancelamento"};
+  forms::Edit edtJustificativaCancelamento{tsCancelar, "edtJustificativaCancelamento"};
+  forms::Label lblDataHoraCancela{tsCancelar, "lblDataHoraCancela"};
+  forms::Edit edtDataHoraCancela{tsCancelar, "edtDataHoraCancela"};
+  forms::Button btnDataHoraCancela{tsCancelar, "btnDataHoraCancela"};
+  forms::Button btnCancelarNFe{tsCancelar, "btnCancelarNFe"};
+  forms::Label lblSituacaoCancela{tsCancelar, "lblSituacaoCancela"};
+  forms::Memo mmXmlCancela{tsCancelar, "mmXmlCancela"};
+  // "Carta de Correção (CC-e)".
+  forms::Label lblChaveCCe{tsCCe, "lblChaveCCe"};
+  forms::Edit edtChaveCCe{tsCCe, "edtChaveCCe"};
+  forms::Label lblFusoCCe{tsCCe, "lblFusoCCe"};
+  forms::ComboBox cbbFusoCCe{tsCCe, "cbbFusoCCe"};
+  forms::Label lblDataHoraCCe{tsCCe, "lblDataHoraCCe"};
+  forms::Edit edtDataHoraCCe{tsCCe, "edtDataHoraCCe"};
+  forms::Button btnDataHoraCCe{tsCCe, "btnDataHoraCCe"};
+  forms::Label lblCorrecaoCCe{tsCCe, "lblCorrecaoCCe"};
+  forms::Edit edtCorrecaoCCe{tsCCe, "edtCorrecaoCCe"};
+  forms::Label lblCOrgao{tsCCe, "lblCOrgao"};
+  forms::Edit edtCOrgao{tsCCe, "edtCOrgao"};
+  forms::Label lblIdCCe{tsCCe, "lblIdCCe"};
+  forms::Edit edtIdCCe{tsCCe, "edtIdCCe"};
+  forms::Label lblSequenciaCCe{tsCCe, "lblSequenciaCCe"};
+  forms::Edit edtSequenciaCCe{tsCCe, "edtSequenciaCCe"};
+  forms::Button edtEnviarCCe{tsCCe, "edtEnviarCCe"};
+  forms::Button btnEditarCCe{tsCCe, "btnEditarCCe"};
+  forms::Button btnVisualizar{tsCCe, "btnVisualizar"};
+  forms::Button btnExportarCCe{tsCCe, "btnExportarCCe"};
+  forms::Button btnImprimir{tsCCe, "btnImprimir"};
+  forms::Label lblSituacaoCCe{tsCCe, "lblSituacaoCCe"};
+  forms::Memo mmXmlCCe{tsCCe, "mmXmlCCe"};
+
+  void btnEnviarManifestoClick();
+  void btnConsultaDestClick();
+  void mmDownloadNFeChange();
+  void btnCancelarNFeClick();
+  void edtEnviarCCeClick();
+  void btnEditarCCeClick();
+  void btnVisualizarClick();
+  void btnExportarCCeClick();
+  void btnImprimirClick();
+  void btnDataHoraClick();
+  void btnDataHoraCancelaClick();
+  void btnDataHoraCCeClick();
+
+  // The stored "‹chave›-cce.xml"; an error naming the path when missing.
+  std::string carregaXmlCCe(const std::string& key);
+  // The current local time as the event boxes take it: 2024-05-31T14:05:09.
+  static std::string dataHoraAtual();
+
+ private:
+  void design();
+  void connectHandlers();
+  forms::Dialogs& dialogs();
+  // Puts a reply into a memo without the memo's own change starting anything.
+  void show(forms::Memo& memo, const std::string& reply);
+  bool writing_ = false;
+};
+
+inline constexpr const char* kSeqInvalida = "Seq. Evento: digite um número de 1 a 20.";
+
+}  // namespace lumenar::invoices

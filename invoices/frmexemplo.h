@@ -1,0 +1,221 @@
+#pragma once
+// "Nota Fiscal Eletrônica" (TfrmExemplo): the desk's front end to the NF-e
+// component. Created for each opening and shown modally, it owns its own
+// TqelNFe, loads the company's settings file "nfeconfig‹code›.ini" of the
+// program folder, and carries one NF-e through generation, signing, sending
+// and the receipt query, each a button and a member the emission runs in
+// order; printing, e-mail, queries, number invalidation and the events
+// window stand on the same component.
+//
+// Two roads open it. The desk's emission (Session::invoiceWindows.nfeWindow)
+// opens it on "Emissão" over the draft it just issued; the window hands back
+// in InvoicesState the key whenever the state may hold the NF-e and the
+// protocol only from the state's authorisation of that key. The menu
+// (Session::menuWindows.nfe) opens it on "Empresa" for the login company;
+// there it generates nothing, and a protocol the state gives for a key an
+// invoice of the company holds without one is written to that invoice.
+//
+// Every stored file (the authorised NF-e "‹chave›-nfe.xml", its DANFE
+// "‹chave›-nfe.pdf", the CC-e "‹chave›-cce.xml") lies in the company's
+// stored-XML folder; keys that name files count only as 44 digits with a
+// right check digit.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/session.h"
+#include "invoices/nfe_handback.h"
+#include "platform/forms/button.h"
+#include "platform/forms/combo_box.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/page_control.h"
+#include "platform/forms/radio_group.h"
+
+namespace lumenar::forms {
+class Dialogs;
+}
+namespace lumenar::nfe {
+class TqelNFe;
+}
+
+namespace lumenar::invoices {
+
+struct InvoicesState;
+class TFormdoc;
+
+class TfrmExemplo : public forms::Form {
+ public:
+  enum class Road { Desk, Menu };
+  TfrmExemplo(core::Session& session, InvoicesState& state, TFormdoc& desk, Road road);
+  ~TfrmExemplo() override;
+
+  core::Session& session;
+  InvoicesState& state;
+  TFormdoc& desk;
+  const Road road;
+  std::unique_ptr<nfe::TqelNFe> nfe;
+
+  enum Page { kEmissao, kEpec, kEmpresa };
+  forms::PageControl pgcNFe{*this, "pgcNFe"};
+  forms::TabSheet tsEmissao{pgcNFe, "tsEmissao"};
+  forms::TabSheet tsEpec{pgcNFe, "tsEpec"};
+  forms::TabSheet tsEmpresa{pgcNFe, "tsEmpresa"};
+
+  // "Emissão": settings boxes.
+  forms::Label lblCertificado{tsEmissao, "lblCertificado"};
+  forms::ComboBox cbbNomeCertificado{tsEmissao, "cbbNomeCertificado"};
+  forms::Label lblUF{tsEmissao, "lblUF"};
+  forms::Edit edtUF{tsEmissao, "edtUF"};
+  forms::Label lblCNPJ{tsEmissao, "lblCNPJ"};
+  forms::Edit edtCNPJ{tsEmissao, "edtCNPJ"};
+  forms::RadioGroup rdAmbiente{tsEmissao, "rdAmbiente"};
+  forms::Label lblIdNota{tsEmissao, "lblIdNota"};
+  forms::Edit edtIdNota{tsEmissao, "edtIdNota"};
+  forms::Label lblNumeroRecibo{tsEmissao, "lblNumeroRecibo"};
+  forms::Edit edtNumeroRecibo{tsEmissao, "edtNumeroRecibo"};
+  forms::Label lblNumeroProtocolo{tsEmissao, "lblNumeroProtocolo"};
+  forms::Edit edtNumeroProtocolo{tsEmissao, "edtNumeroProtocolo"};
+  forms::Label lblnnfe{tsEmissao, "lblnnfe"};
+  forms::Label labelnnfe{tsEmissao, "labelnnfe"};
+  // cStat and xMotivo of the last reply that named the window's key.
+  forms::Label lblSituacao{tsEmissao, "lblSituacao"};
+
+  // "Emissão": the steps, in the emission's order, then the others.
+  forms::GroupBox gbEmissao{tsEmissao, "gbEmissao"};
+  forms::Button btnLoad{gbEmissao, "btnLoad"};
+  forms::Button btnGerar{gbEmissao, "btnGerar"};
+  forms::Button btnGerarTx2{gbEmissao, "btnGerarTx2"};
+  forms::Button btnAssinar{gbEmissao, "btnAssinar"};
+  forms::Button btnEnviar{gbEmissao, "btnEnviar"};
+  forms::Button btnConsultarRecibo{gbEmissao, "btnConsultarRecibo"};
+  forms::Button btnVerificarStatus{gbEmissao, "btnVerificarStatus"};
+  forms::Button btnEnvioSincrono{gbEmissao, "btnEnvioSincrono"};
+  forms::Button btnValidarEsquema{gbEmissao, "btnValidarEsquema"};
+  forms::Button btnConfigurar{gbEmissao, "btnConfigurar"};
+  forms::Button btnConsultarNFe{gbEmissao, "btnConsultarNFe"};
+  forms::Button btnInutilizar{gbEmissao, "btnInutilizar"};
+  forms::Button btnGerarXmlDestinatario{gbEmissao, "btnGerarXmlDestinatario"};
+  forms::Button btnEventos{gbEmissao, "btnEventos"};
+  forms::Button btnGerarXMLCancelamentoDestinatario{gbEmissao, "btnGerarXMLCancelamentoDestinatario"};
+  // "Impressão".
+  forms::GroupBox gbImpressao{tsEmissao, "gbImpressao"};
+  forms::Button btnPreverDanfe{gbImpressao, "btnPreverDanfe"};
+  forms::Button btnImprimir{gbImpressao, "btnImprimir"};
+  forms::Button btnExportarPDF{gbImpressao, "btnExportarPDF"};
+  forms::Button btnVisualizar{gbImpressao, "btnVisualizar"};
+  forms::Button btnEnviarEmail{gbImpressao, "btnEnviarEmail"};
+  forms::Button btnEditar{gbImpressao, "btnEditar"};
+
+  forms::Label lblXml{tsEmissao, "lblXml"};
+  forms::Memo mmXML{tsEmissao, "mmXML"};
+  forms::Memo mmlog1{tsEmissao, "mmlog1"};
+  forms::Memo mmlog2{tsEmissao, "mmlog2"};
+
+  // "EPEC": the twins of the settings boxes.
+  forms::Label lblUfEpec{tsEpec, "lblUfEpec"};
+  forms::Edit edtUfEpec{tsEpec, "edtUfEpec"};
+  forms::Label lblCertificadoEpec{tsEpec, "lblCertificadoEpec"};
+  forms::Edit edtCertificadoEpec{tsEpec, "edtCertificadoEpec"};
+  forms::Label lblCnpjEpec{tsEpec, "lblCnpjEpec"};
+  forms::Edit edtCnpjEpec{tsEpec, "edtCnpjEpec"};
+
+  // "Empresa": the companies; choosing one loads its settings.
+  forms::Label lblEmpresa{tsEmpresa, "lblEmpresa"};
+  forms::ComboBox cbEmpresa{tsEmpresa, "cbEmpresa"};
+  forms::Label lblEmpresaDados{tsEmpresa, "lblEmpresaDados"};
+
+  // numeroLote: the lot of "Enviar" and the prints ("1" after a generation).
+  std::string numeroLote = "1";
+
+  // The company the window stands on, and its files.
+  std::int64_t company() const { return company_; }
+  std::filesystem::path settingsFile() const;
+  std::filesystem::path storedFolder() const;
+
+  // The steps of Part of the emission, each also a button.
+  void FormCreate();
+  void leConfigIni();
+  void btnLoadClick();
+  void btnGerarClick();
+  void btnGerarTx2Click();
+  void btnAssinarClick();
+  void btnEnviarClick();
+  void btnConsultarReciboClick();
+  void btnVerificarStatusClick();
+  void btnEnvioSincronoClick();
+  void btnValidarEsquemaClick();
+  void btnConfigurarClick();
+  void rdAmbienteClick();
+  void cbbNomeCertificadoChange();
+  void cbEmpresaChange();
+  // Prints.
+  void btnPreverDanfeClick();
+  void btnImprimirClick();
+  void btnExportarPDFClick();
+  void btnVisualizarClick();
+  void btnEnviarEmailClick();
+  // Queries and invalidation.
+  void btnConsultarNFeClick();
+  void btnInutilizarClick();
+  void btnGerarXmlDestinatarioClick();
+  void btnGerarXMLCancelamentoDestinatarioClick();
+  void btnEditarClick();
+  void btnEventosClick();
+
+  // The desk's emission: load, generate, sign, send, query the receipt, then
+  // preview the DANFE when a protocol came; false when a step stopped it.
+  bool emitir();
+
+  // The text of the stored "‹id›-nfe.xml"; an error naming the path when missing.
+  std::string carregaXmlNFe(const std::string& id);
+  // The window's key: the ID box when it holds a valid key, else empty.
+  std::string chave() const;
+
+ private:
+  void design();
+  void connectHandlers();
+  forms::Dialogs& dialogs();
+  std::string userFlag(std::string_view column) const;
+  std::string configSwitch(std::string_view column) const;
+  // Chooses the company, reloading its settings into the component and boxes.
+  void standOn(std::int64_t company);
+  void fillCompanies();
+  // Applies one reply to the hand-back (desk) or to the invoice (menu).
+  void takeAnswer(std::string_view reply, bool toSend);
+  void takeUnknownOutcome(const std::string& message);
+  // Writes an authorised key's protocol to the company's invoice that holds
+  // the key without one (menu road).
+  void recordProtocol(const std::string& key, const std::string& protocolo);
+  void setAmbienteFromRadio();
+  void loadSettings();
+  // The key the replies are read for: the NF-e the window generated (desk),
+  // or the ID box's (menu).
+  std::string answerKey() const;
+  // The DANFE settings of creation and of each print.
+  void danfeSettings();
+  bool printDuplicates();
+  // The XML the prints use: the memo, or the stored NF-e of the window's key
+  // when the memo holds a reply rather than an NF-e.
+  std::string xmlForPrint();
+  // The program's own correction letter of an authorised CC-e in the memo.
+  void printCorrectionLetter(const std::string& xml);
+
+  std::int64_t company_ = 0;
+  bool ambienteSet_ = false;
+  std::string generatedKey_;
+};
+
+// Installs Session::invoiceWindows.nfeWindow (the desk's emission) and
+// Session::menuWindows.nfe (the menu's "NFe").
+void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& desk);
+
+inline constexpr const char* kProducaoAlerta = "Atenção: Selecionado o ambiente de Produção!";
+inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada pela emissão na tela Documentos.";
+inline constexpr const char* kErroEnvio = "Erro no envio da nota";
+// Cancelling an NF-e and invalidating numbers need the user's O036.
+inline constexpr const char* kOpcaoNaoPermitida = "Opção não permitida";
+
+}  // namespace lumenar::invoices

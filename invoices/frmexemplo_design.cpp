@@ -1,0 +1,79 @@
+// The designed look of the NF-e window: the settings and the steps on
+// "Emissão" with the working memo on the right, the EPEC boxes, and the
+// company list on "Empresa".
+#include "core/layout/design_parts.h"
+#include "invoices/frmexemplo.h"
+
+namespace lumenar::invoices {
+using namespace core::design;
+
+void TfrmExemplo::design() {
+  setCaption("Nota Fiscal Eletrônica");
+  setBounds(0, 0, 900, 640);
+  setPosition(forms::FormPosition::ScreenCenter);
+  pgcNFe.setBounds(4, 4, 890, 630);
+  tsEmissao.setCaption("Emissão");
+  tsEpec.setCaption("EPEC");
+  tsEmpresa.setCaption("Empresa");
+
+  labelled(lblCertificado, cbbNomeCertificado, 8, 4, 300, "Certificado");
+  cbbNomeCertificado.setText("Escolha o certificado digital");
+  labelled(lblUF, edtUF, 316, 4, 40, "UF");
+  labelled(lblCNPJ, edtCNPJ, 364, 4, 140, "CNPJ");
+  rdAmbiente.setCaption("Ambiente");
+  rdAmbiente.items().assign({"Produção", "Homologação"});
+  rdAmbiente.setItemIndex(0);
+  rdAmbiente.setColumns(2);
+  rdAmbiente.setBounds(512, 0, 200, 42);
+  labelled(lblIdNota, edtIdNota, 8, 46, 360, "ID da Nota");
+  labelled(lblNumeroRecibo, edtNumeroRecibo, 376, 46, 130, "Número do Recibo");
+  labelled(lblNumeroProtocolo, edtNumeroProtocolo, 514, 46, 130, "Número do Protocolo");
+  lblnnfe.setCaption("N.NFe");
+  lblnnfe.setBounds(652, 46, 60, kCaption);
+  labelnnfe.setBounds(652, 64, 80, kEdit);
+  lblSituacao.setBounds(8, 90, 860, kCaption);
+
+  gbEmissao.setCaption("Emissão");
+  gbEmissao.setBounds(8, 110, 300, 290);
+  const struct {
+    forms::Button* b;
+    const char* caption;
+  } steps[] = {{&btnLoad, "Carregar Configs."},      {&btnGerar, "Gerar via DataSets"},
+               {&btnGerarTx2, "Gerar via Tx2"},        {&btnAssinar, "Assinar XML"},
+               {&btnEnviar, "Enviar"},                 {&btnConsultarRecibo, "Consultar Recibo"},
+               {&btnVerificarStatus, "Verificar Status"}, {&btnEnvioSincrono, "Síncrono"},
+               {&btnValidarEsquema, "Validar Esquema"}, {&btnConfigurar, "Configurar INI"},
+               {&btnConsultarNFe, "Consultar NFe/CCe"}, {&btnInutilizar, "Inutilizar"},
+               {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"},
+               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"}};
+  int i = 0;
+  for (const auto& s : steps) {
+    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
+    ++i;
+  }
+
+  gbImpressao.setCaption("Impressão");
+  gbImpressao.setBounds(8, 406, 300, 126);
+  button(btnPreverDanfe, "Prever DANFE", 8, 18, 138);
+  button(btnImprimir, "Imprimir", 152, 18, 138);
+  button(btnExportarPDF, "Exportar PDF", 8, 54, 138);
+  button(btnVisualizar, "Visualizar", 152, 54, 138);
+  button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
+  button(btnEditar, "Editar DANFE", 152, 90, 138);
+
+  lblXml.setCaption("XML");
+  lblXml.setBounds(316, 110, 100, kCaption);
+  mmXML.setBounds(316, 126, 560, 300);
+  mmlog1.setBounds(316, 432, 276, 160);
+  mmlog2.setBounds(600, 432, 276, 160);
+
+  labelled(lblUfEpec, edtUfEpec, 8, 8, 60, "UF");
+  labelled(lblCertificadoEpec, edtCertificadoEpec, 76, 8, 300, "Certificado");
+  labelled(lblCnpjEpec, edtCnpjEpec, 384, 8, 160, "CNPJ");
+
+  labelled(lblEmpresa, cbEmpresa, 8, 8, 400, "Empresa");
+  cbEmpresa.setStyle(forms::ComboStyle::DropDownList);
+  lblEmpresaDados.setBounds(8, 56, 860, kCaption);
+}
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,192 @@
+// The NF-e window's tools on NF-e that already exist: a stored NF-e or CC-e
+// found with its invoice on the desk, the number-invalidation request for
+// the outside sender, and the recipient XML rebuilt from a fresh query.
+#include <filesystem>
+#include <fstream>
+
+#include "invoices/formdoc.h"
+#include "invoices/frmeventosnfe.h"
+#include "platform/forms/application.h"
+#include "invoices/frmexemplo.h"
+#include "nfe_model/xml_utils.h"
+#include "nfe_services/nfe.h"
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::invoices {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string storedText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string digits(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+std::string padded(std::string_view n, std::size_t width) {
+  return std::string(width > n.size() ? width - n.size() : 0, '0') + std::string(n);
+}
+
+// A typed number of 1 to 999999999, nothing else.
+std::optional<std::int64_t> typedNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+  const std::int64_t n = std::stoll(text);
+  if (n < 1) return {};
+  return n;
+}
+
+
+}  // namespace
+
+// The key of a stored XML: an event's chNFe, else the NF-e's Id.
+std::string keyOfStoredXml(const std::string& xml) {
+  if (xml.find("<infEvento") != std::string::npos) {
+    const std::string key = firstElement(xml, "chNFe");
+    return validAccessKey(key) ? key : std::string();
+  }
+  const std::size_t at = xml.find("Id=\"NFe");
+  if (at == std::string::npos) return {};
+  const std::string key = xml.substr(at + 7, 44);
+  return validAccessKey(key) ? key : std::string();
+}
+
+void TfrmExemplo::btnConsultarNFeClick() {
+  const std::string chosen = dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "Consultar NFe/CCe");
+  if (chosen.empty()) return;
+  const std::string xml = storedText(chosen);
+  const std::string key = keyOfStoredXml(xml);
+  if (key.empty()) {
+    dialogs().message("O arquivo escolhido não é uma NF-e nem um evento de NF-e.");
+    return;
+  }
+  mmXML.setText(xml);
+  edtIdNota.setText(key);
+  const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
+  labelnnfe.setCaption(number);
+  desk.edpedido.setText(number);
+  desk.RadioNFe.setChecked(true);
+  desk.btnpesqDOCClick();
+  // The invoice's payment condition positioned in the desk's list of them.
+  if (desk.qcontarec.active() && !desk.qcontarec.isEmpty() && desk.condpag.active())
+    desk.condpag.locate("CODIGO", db::Value{desk.qcontarec.fieldByName("CONDPAGTO").asInt64()});
+}
+
+void TfrmExemplo::btnInutilizarClick() {
+  if (userFlag("O036") != "S") {
+    dialogs().message(kOpcaoNaoPermitida);
+    return;
+  }
+  const std::string year2 = std::to_string(static_cast<int>(today().year()) % 100);
+  std::string ano = padded(year2, 2), inicial = "0", final_ = "0",
+              justificativa = "NFe inutizada devido a erro da sequencia";
+  dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);
+  dialogs().inputQuery("NFe", "Insira o número da NFe inicial a ser inutilizada", inicial);
+  dialogs().inputQuery("NFe", "Insira o número da NFe final a ser inutilizada", final_);
+  dialogs().inputQuery("NFe", "Insira a justificativa (min. 15 caracteres)", justificativa);
+  const std::optional<std::int64_t> first = typedNumber(inicial), last = typedNumber(final_);
+  if (ano.size() != 2 || digits(ano) != ano) {
+    dialogs().message("Ano: digite os dois últimos números do ano.");
+    return;
+  }
+  if (!first || !last || *first > *last) {
+    dialogs().message("Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
+    return;
+  }
+  if (justificativa.size() < 15 || justificativa.size() > 255) {
+    dialogs().message("A justificativa deve ter de 15 a 255 caracteres.");
+    return;
+  }
+  db::Query& e = desk.docempresa;
+  const auto f = [&e](const char* c) { return e.active() && !e.isEmpty() ? e.fieldByName(c).asString() : std::string(); };
+  const std::string cnpj = digits(f("CNPJ")), cUF = digits(f("ORGAO")).substr(0, 2), serie = digits(f("SERIE"));
+  if (cnpj.size() != 14 || cUF.size() != 2 || serie.empty() || serie.size() > 3) {
+    dialogs().message("Confira CNPJ, órgão (código IBGE) e série da empresa no seu cadastro.");
+    return;
+  }
+  const std::string n1 = std::to_string(*first), n2 = std::to_string(*last);
+  const std::string id = "ID" + cUF + ano + cnpj + "55" + padded(serie, 3) + padded(n1, 9) + padded(n2, 9);
+  const std::string tpAmb = rdAmbiente.itemIndex() == 0 ? "1" : "2";
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                          "<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\r\n"
+                          "<infInut Id=\"" + id + "\">\r\n"
+                          "<tpAmb>" + tpAmb + "</tpAmb>\r\n"
+                          "<xServ>INUTILIZAR</xServ>\r\n"
+                          "<cUF>" + cUF + "</cUF>\r\n"
+                          "<ano>" + ano + "</ano>\r\n"
+                          "<CNPJ>" + cnpj + "</CNPJ>\r\n"
+                          "<mod>55</mod>\r\n"
+                          "<serie>" + std::to_string(std::stoi(serie)) + "</serie>\r\n"
+                          "<nNFIni>" + n1 + "</nNFIni>\r\n"
+                          "<nNFFin>" + n2 + "</nNFFin>\r\n"
+                          "<xJust>" + nfe::TextoXml(justificativa) + "</xJust>\r\n"
+                          "</infInut>\r\n"
+                          "</inutNFe>";
+  mmXML.setText(xml);
+  if (!dialogs().confirm("Deseja realmente inutilizar a NFe ? " + n1, "Atenção")) {
+    dialogs().message("Não será inutilizada");
+    return;
+  }
+  const fs::path folder = mapPath(R"(C:\Nfe)" + std::to_string(company_) + R"(\envio\)");
+  fs::create_directories(folder);
+  writeFileAtomically(folder / (n1 + "-ped-inu.xml"), xml + "\r\n");
+}
+
+void TfrmExemplo::btnGerarXmlDestinatarioClick() {
+  setAmbienteFromRadio();
+  const std::string chosen = dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "NF-e enviada");
+  if (!chosen.empty()) {
+    const std::string name = fs::path(chosen).filename().string();
+    edtIdNota.setText(name.size() >= 52 ? name.substr(name.size() - 52) : name);
+    const std::string xml = storedText(chosen);
+    mmXML.setText(xml);
+    mmlog1.setText(xml);
+  }
+  const std::string key = edtIdNota.text().substr(0, 44);
+  if (!validAccessKey(key)) {
+    dialogs().message("ID da Nota: informe os 44 números da chave de acesso.");
+    return;
+  }
+  std::string retorno;
+  nfe->ConsultarNF(key, retorno);
+  mmXML.setText(retorno);
+  mmlog2.setText(retorno);
+  edtNumeroProtocolo.setText(extraiTag(retorno, "<nProt", "</nProt"));
+  takeAnswer(retorno, false);
+  const fs::path out = storedFolder() / (key + "-nfe.xml");
+  std::string xml;
+  nfe->GerarXMLEnvioDestinatario(key, mmlog1.text(), xml, out.string(), mmlog2.text());
+  if (!xml.empty()) {
+    writeFileAtomically(out, xml);
+    const fs::path backup = mapPath(R"(C:\bkXML\Emp)" + std::to_string(company_) + "\\");
+    fs::create_directories(backup);
+    writeFileAtomically(backup / (key + "-nfe.xml"), xml);
+  }
+}
+
+void TfrmExemplo::btnGerarXMLCancelamentoDestinatarioClick() {
+  const std::string key = chave();
+  if (key.empty()) {
+    dialogs().message("ID da Nota: informe os 44 números da chave de acesso.");
+    return;
+  }
+  // The request and the answer of the cancellation, chosen in the log folder.
+  const std::string logs = nfe->DiretorioLog().empty() ? std::string() : mapProgramPath(nfe->DiretorioLog()).string();
+  const std::string pedido = dialogs().openFile("Arquivos XML|*.xml", logs, "Pedido de cancelamento");
+  if (pedido.empty()) return;
+  const std::string resposta = dialogs().openFile("Arquivos XML|*.xml", logs, "Resposta do cancelamento");
+  if (resposta.empty()) return;
+  std::string xml;
+  nfe->GerarXMLCancelamentoDestinatario(key, pedido, xml, (storedFolder() / (key + "-can.xml")).string(), resposta);
+}
+
+void TfrmExemplo::btnEventosClick() { forms::newForm<TfrmEventosNFe>(*this)->showModal(); }
+
+}  // namespace lumenar::invoices
