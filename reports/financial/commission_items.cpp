@@ -60,7 +60,10 @@ void comissaoitensHandlers(report::Report& r, FinancialRun& fr) {
     somavda.setParam("vped", pedido);
     somavda.open();
     t->orderCost = money(somavda.fieldByName("CUSTO").value());
+    ev["itlanc"].text = text(ev, "CODIGO");
     ev["itpedido"].text = db::toText(pedido);
+    ev["lcombonus"].text.clear();
+    ev["lcomvd"].text.clear();
     ev["itemissao"].text = dateText(ev.value("DATAVENDA"));
     ev["itcliente"].text = text(ev, "NOCLI");
     ev["tittotdia"].text = "Total dia " + dateText(ev.value("DATAVENDA"));

@@ -275,7 +275,7 @@ void previewFinancial(core::Session& session, ReportsState& state, const Financi
   report::PageModel pages = buildPages(fr, entry);
   for (const std::string& m : fr.messages) session.app.dialogs().message(m);
   const std::string title = *entry.title ? entry.title : entry.name;
-  report::preview::preview(session.app, std::move(pages), true, title);
+  report::preview::previewWithSpreadsheet(session.app, std::move(pages), title, kSpreadsheet);
   if (own && !own->finish()) session.app.dialogs().message(own->error());
 }
 

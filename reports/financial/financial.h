@@ -50,6 +50,9 @@ inline constexpr const char* kLarger = "###,###,##0.00;-###,###,##0.00;0.00";
 inline constexpr const char* kLargest = "#,###,###,##0.00;-#,###,###,##0.00;0.00";
 inline constexpr const char* kPercent = "##0.0;-##0.00;0.00";
 
+// The spreadsheet format every financial preview offers under "Salvar".
+inline constexpr const char* kSpreadsheet = "Planilha Excel";
+
 // Money is read at four places; a rate times a value is kept at six and summed
 // unrounded; a value is rounded half-even only where a mask prints it.
 inline constexpr int kMoneyPlaces = 4;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/db/database.h"
 #include "platform/report/export.h"
@@ -279,6 +280,96 @@ TEST_F(FinancialTest, SellerTotalsPrintAZeroMarginWithoutCost) {
   const report::PageModel m = preview(run);
   EXPECT_EQ(texts(m, "avmargem"), (std::vector<std::string>{"100,00", "0,00"}));
   EXPECT_EQ(last(m, "vdmargem"), "520,00") << "(310 / 50 − 1) × 100";
+}
+
+}  // namespace
+}  // namespace lumenar::reports::test
+
+namespace lumenar::reports::test {
+namespace {
+
+struct GoldenCase {
+  const char* layout;
+  std::function<LayoutRun()> run;
+  const char* element;  // a total checked against an independent sum ("" none)
+  const char* sql;
+};
+
+TEST_F(FinancialTest, EveryLayoutMatchesItsReviewedPages) {
+  const auto titles = [](const char* layout, B basis, unsigned month = 3) {
+    return [=] { return runOf(layout, {commissionQuery(input(basis, month))}); };
+  };
+  const GoldenCase cases[] = {
+      {"comissao", titles("comissao", B::TipoCarteira), "valortotal",
+       "select sum(valor) from contarec where vendedor=2 and emissao between '2024-03-01' and '2024-03-31'"},
+      {"comissaodt", titles("comissaodt", B::DataEmissao), "", ""},
+      {"inadimplencia", [] { return runOf("inadimplencia", {delinquentQuery(input(B::TipoCarteira))}); }, "", ""},
+      {"comissaoitens", titles("comissaoitens", B::Itens), "", ""},
+      {"comissaoitens2", titles("comissaoitens2", B::GrupoProdutos), "valorcomitot",
+       "select sum(comissao * (case when vd='D' then -total else total end) / 100) from itenspedido where "
+       "vendedor=2"},
+      {"comissaoitensdesc",
+       [] { return runOf("comissaoitensdesc", {discountedTitlesQuery(input(B::GrupoProdutos))}); }, "", ""},
+      {"liberadoitens", titles("liberadoitens", B::TitulosPendentesItens), "", ""},
+      {"comidifitens",
+       [] {
+         LayoutRun r = runOf("comidifitens", {commissionQuery(input(B::DiferencaTabelas)),
+                                              discountsQuery(input(B::DiferencaTabelas, 4))});
+         r.options["diftab"] = "2";
+         r.captions["tabdif"] = "Valor tab. 2";
+         return r;
+       },
+       "", ""},
+      {"comissamargem",
+       [] {
+         LayoutRun r = runOf("comissamargem", {commissionQuery(input(B::Itens))});
+         r.groupFields["gpocomiitens"] = "COMPRICUS";
+         r.dataFields["cpopercomi"] = "COMPRICUS";
+         return r;
+       },
+       "totalmarg", "select sum(total) from itenspedido where vendedor=2"},
+      {"comiitenspg", titles("comiitenspg", B::ItensQuitados), "", ""},
+      {"comidtbaipg", titles("comidtbaipg", B::DataBaixa), "qtcomtot",
+       "select sum(valor * comissao / 100) from contarec where vendedor=2 and baixa between '2024-03-01' and "
+       "'2024-03-31'"},
+      {"reldescontos",
+       [] { return runOf("reldescontos", {discountsQuery(input(B::TitulosPendentesItens, 4))}); }, "ltdp",
+       "select sum(desconto) from contarec where quitacomissao='P' and codcli=100"},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.layout);
+    if (std::string_view(c.layout) == "comissaoitens") dialogs.expectMessage("Unitario com valor 0");
+    LayoutRun run = c.run();
+    run.captions["ltitcomi"] = "Período: Dt Cadastro 01/03/2024 a 31/03/2024 Beto Vendas";
+    const report::PageModel m = preview(run);
+    report::TextGrid grid;
+    grid.charWidth = report::kUnitsPerInch / 18;  // the small print of these lists, column by column
+    grid.lineHeight = report::kUnitsPerInch / 8;
+    lumenar::test::expectMatchesReference(report::toPlainText(m, grid),
+                                          fs::path(FINANCIAL_TEST_DATA) / (std::string(c.layout) + ".txt"),
+                                          std::string("financial-") + c.layout + ".actual.txt");
+    if (*c.element) EXPECT_EQ(last(m, c.element), financial::masked(financial::kMoney, db::toDecimal(value(c.sql), 6)));
+  }
+}
+
+// "Salvar" offers the spreadsheet, which holds what the pages show.
+TEST_F(FinancialTest, TheSpreadsheetHoldsTheValuesThePagesShow) {
+  const fs::path csv = lumenar::test::scratchFile("financial-comidtbaipg.csv");
+  report::PageModel pages;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    auto& preview = dynamic_cast<report::preview::ReportPreview&>(p);
+    pages = preview.model();
+    dialogs.expectSaveFile(csv.string());
+    preview.btsalvarClick();
+    p.close();
+  });
+  reports.layouts.at("comidtbaipg")(runOf("comidtbaipg", {commissionQuery(input(B::DataBaixa))}));
+  const std::string sheet = lumenar::test::readFile(csv);
+  for (const char* element : {"qtcomtot", "qtadtot", "qttotcom", "qtvalortot"}) {
+    SCOPED_TRACE(element);
+    EXPECT_NE(sheet.find(last(pages, element)), std::string::npos);
+  }
+  EXPECT_NE(sheet.find("Total geral"), std::string::npos);
 }
 
 }  // namespace
