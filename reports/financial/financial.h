@@ -174,6 +174,9 @@ void resetFinancialForm(ReportsState& state);
 // The commission layouts (titles, items, paid commission, discounts, sellers).
 std::span<const FinancialLayout> commissionLayouts();
 
+// The cash desk's sales per seller and adjustments, by name.
+void registerCashLayouts(core::Session& session, ReportsState& state);
+
 // Every financial layout, the cash desk's included.
 void installFinancialLayouts(core::Session& session, ReportsState& state);
 

@@ -55,6 +55,7 @@ std::span<const FinancialLayout> commissionLayouts() {
 
 void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerFinancial(session, state, commissionLayouts());
+  registerCashLayouts(session, state);
   resetFinancialForm(state);
 }
 

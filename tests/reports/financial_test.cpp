@@ -374,3 +374,24 @@ TEST_F(FinancialTest, TheSpreadsheetHoldsTheValuesThePagesShow) {
 
 }  // namespace
 }  // namespace lumenar::reports::test
+
+namespace lumenar::reports::test {
+namespace {
+
+// The cash desk's sales per seller, previewed by name over a statement of its own.
+TEST_F(FinancialTest, TheCashDesksSalesPerSellerPrintsFromTheTable) {
+  LayoutRun run;
+  run.layout = "fechacomissao";
+  run.captions["titfechacom"] = "Vendas por representante";
+  run.queries.push_back({"qcomissao",
+                         "select contarec.*, vendedor.nome from contarec, vendedor where "
+                         "contarec.vendedor=vendedor.cod and contarec.codigo in (21, 22) order by "
+                         "contarec.vendedor, contarec.baixa",
+                         {}});
+  const report::PageModel m = preview(run);
+  EXPECT_EQ(last(m, "vlqt"), "100,00");
+  EXPECT_EQ(last(m, "vlpt"), "100,00");
+}
+
+}  // namespace
+}  // namespace lumenar::reports::test
