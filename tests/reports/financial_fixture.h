@@ -25,6 +25,7 @@
 #include "platform/report/page_model.h"
 #include "platform/report/preview/preview.h"
 #include "reports/panels/commission_query.h"
+#include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"
 #include "tests/support/gui_app.h"
 
@@ -126,12 +127,7 @@ class FinancialTest : public ReportsTest {
   }
   // The printed texts of an element, in print order.
   static std::vector<std::string> texts(const report::PageModel& m, std::string_view element) {
-    std::vector<std::string> out;
-    for (const report::Page& page : m.pages)
-      for (const report::PageItem& item : page.items)
-        if (item.element == element)
-          if (const auto* t = std::get_if<report::TextItem>(&item.shape)) out.push_back(t->text);
-    return out;
+    return pageTexts(m, element);
   }
   static std::string last(const report::PageModel& m, std::string_view element) {
     const std::vector<std::string> all = texts(m, element);

@@ -4,6 +4,7 @@
 #include "reports/install.h"
 #include "reports/state.h"
 #include "tests/core/staff/colabora_fixture.h"
+#include "tests/reports/page_texts.h"
 #include "tests/support/gui_app.h"
 
 namespace lumenar::reports::test {
@@ -38,12 +39,7 @@ class StaffCommissionTest : public core::test::ColaboraTest {
   }
 
   static std::vector<std::string> texts(const report::PageModel& m, std::string_view element) {
-    std::vector<std::string> out;
-    for (const report::Page& page : m.pages)
-      for (const report::PageItem& item : page.items)
-        if (item.element == element)
-          if (const auto* t = std::get_if<report::TextItem>(&item.shape)) out.push_back(t->text);
-    return out;
+    return pageTexts(m, element);
   }
 };
 
