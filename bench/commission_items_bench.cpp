@@ -81,8 +81,10 @@ std::string isqlScript() {
   for (int order = 1000; order < 1000 + kOrders; ++order) {
     const std::string o = std::to_string(order);
     script += "select sum(desconto) descped from contarec where contarec.pedido=" + o + ";\n";
-    script += "select sum(itenspedido.custo*itenspedido.qtde) custo,sum(itenspedido.total) venda from itenspedido "
-              "where itenspedido.pedido=" + o + " and (itenspedido.vd='V' or itenspedido.vd='M');\n";
+    script +=
+        "select sum(itenspedido.custo*itenspedido.qtde) custo,sum(itenspedido.total) venda from itenspedido "
+        "where itenspedido.pedido=" +
+        o + " and (itenspedido.vd='V' or itenspedido.vd='M');\n";
   }
   return script;
 }

@@ -28,8 +28,7 @@ std::string caption(const LayoutRun& run, const char* name, const char* fallback
 }
 
 void previewCash(core::Session& session, ReportsState& state, const LayoutRun& run, const char* queryName,
-                 const std::function<report::Report(const finance::ReportHeading&)>& build,
-                 const std::string& title) {
+                 const std::function<report::Report(const finance::ReportHeading&)>& build, const std::string& title) {
   db::Query q(session.conexao.IB_TVKTAB, queryName);
   if (const LayoutQuery* lq = run.query(queryName)) {
     q.setSql(lq->sql);
@@ -52,16 +51,18 @@ void registerCashLayouts(core::Session& session, ReportsState& state) {
     const std::string title = caption(run, "titfechacom", "Vendas por representante");
     auto own = std::make_shared<finance::FinanceState>();
     finance::FinanceState& fs = session.financeState ? *session.financeState : *own;
-    previewCash(session, state, run, "qcomissao",
-                [&](const finance::ReportHeading& h) {
-                  return finance::fechacomissaoReport(h, title, fs.vperiodoini, fs.vperiodofim, fs);
-                },
-                title);
+    previewCash(
+        session, state, run, "qcomissao",
+        [&](const finance::ReportHeading& h) {
+          return finance::fechacomissaoReport(h, title, fs.vperiodoini, fs.vperiodofim, fs);
+        },
+        title);
   };
   state.layouts["Ajustes"] = [&session, &state](const LayoutRun& run) {
     const std::string title = caption(run, "titajuste", "Itens Ajustados no caixa");
-    previewCash(session, state, run, "qajuste",
-                [&](const finance::ReportHeading& h) { return finance::ajustesReport(h, title); }, title);
+    previewCash(
+        session, state, run, "qajuste",
+        [&](const finance::ReportHeading& h) { return finance::ajustesReport(h, title); }, title);
   };
 }
 

@@ -11,11 +11,11 @@ namespace lumenar::reports::financial {
 
 struct CommissionLine {
   Decimal unitario;
-  std::array<Decimal, 6> valor;      // the product's price levels VALOR1..VALOR6
-  std::array<Decimal, 6> comissao;   // the percent of each level COMISSAO1..COMISSAO6
-  Decimal comvendedor;               // the seller's own percent
-  Decimal total;                     // the line total
-  bool devolucao = false;            // VD 'D'
+  std::array<Decimal, 6> valor;     // the product's price levels VALOR1..VALOR6
+  std::array<Decimal, 6> comissao;  // the percent of each level COMISSAO1..COMISSAO6
+  Decimal comvendedor;              // the seller's own percent
+  Decimal total;                    // the line total
+  bool devolucao = false;           // VD 'D'
 };
 
 struct LineCommission {

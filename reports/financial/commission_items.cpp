@@ -55,8 +55,9 @@ void comissaoitensHandlers(report::Report& r, FinancialRun& fr) {
     t->dayDiscount += discount;
     t->reportDiscount += discount;
     db::Query somavda(fr.tr(), "somavda");
-    somavda.setSql("select sum(itenspedido.custo*itenspedido.qtde) custo,sum(itenspedido.total) venda from itenspedido "
-                   "where itenspedido.pedido=:vped and (itenspedido.vd='V' or itenspedido.vd='M')");
+    somavda.setSql(
+        "select sum(itenspedido.custo*itenspedido.qtde) custo,sum(itenspedido.total) venda from itenspedido "
+        "where itenspedido.pedido=:vped and (itenspedido.vd='V' or itenspedido.vd='M')");
     somavda.setParam("vped", pedido);
     somavda.open();
     t->orderCost = money(somavda.fieldByName("CUSTO").value());

@@ -43,9 +43,8 @@ void comiitenspgHandlers(report::Report& r, FinancialRun& fr) {
   const SellerRow seller = readSeller(fr);
   const bool entries = fr.checked("cop2");
   const bool dayTotals = fr.checked("cop1");
-  r.setHandler("bdtitcomiBeforePrint", [](report::PrintEvent& ev) {
-    ev["ltotdiapg"].text = "Total do Dia " + dateText(ev.value("BAIXA"));
-  });
+  r.setHandler("bdtitcomiBeforePrint",
+               [](report::PrintEvent& ev) { ev["ltotdiapg"].text = "Total do Dia " + dateText(ev.value("BAIXA")); });
   // The seller's share is the run's seller's; a run for every seller takes
   // each title's own.
   r.setHandler("bdcomipg2BeforePrint", [s, seller, entries, &fr](report::PrintEvent& ev) {
@@ -56,15 +55,14 @@ void comiitenspgHandlers(report::Report& r, FinancialRun& fr) {
           "select sum(itenspedido.total) totped from itenspedido where (itenspedido.vd='V' or itenspedido.vd='M') "
           "and itenspedido.pedido=:vpedido";
       s->orderValue = fr.totped(kOrder, {{"vpedido", pedido}});
-      s->sellerShare = fr.totped(std::string(kOrder) + " and itenspedido.vendedor=:vvend",
-                                 {{"vpedido", pedido}, {"vvend", vend}});
+      s->sellerShare =
+          fr.totped(std::string(kOrder) + " and itenspedido.vendedor=:vvend", {{"vpedido", pedido}, {"vvend", vend}});
       s->lastOrder = pedido;
       s->lastSeller = vend;
     }
     const Decimal valor = money(ev, "VALOR");
-    const Decimal commission = s->orderValue > Decimal()
-                                   ? valor.mulDiv(s->sellerShare, s->orderValue, kProductPlaces)
-                                   : Decimal();
+    const Decimal commission =
+        s->orderValue > Decimal() ? valor.mulDiv(s->sellerShare, s->orderValue, kProductPlaces) : Decimal();
     ev["pgpedido"].text = masked(kMoney, s->orderValue);
     ev["pgvendedor"].text = masked(kMoney, s->sellerShare);
     ev["pgcomissao"].text = masked(kMoney, commission);
@@ -108,8 +106,7 @@ void comidtbaipgHandlers(report::Report& r, FinancialRun& fr) {
   };
   auto t = std::make_shared<Totals>();
   const SellerRow seller = readSeller(fr);
-  r.setHandler("bdquita1BeforePrint",
-               [](report::PrintEvent& ev) { ev["dtquita"].text = dateText(ev.value("BAIXA")); });
+  r.setHandler("bdquita1BeforePrint", [](report::PrintEvent& ev) { ev["dtquita"].text = dateText(ev.value("BAIXA")); });
   r.setHandler("bdquita2BeforePrint", [t, seller](report::PrintEvent& ev) {
     ev["qtcliente"].text = displayName(ev, "NFAN", "NOCLI");
     const Decimal valor = money(ev, "VALOR"), custo = money(ev, "CUSTO");

@@ -28,42 +28,43 @@ void comissaoHandlers(report::Report& r, FinancialRun& fr) {
   const bool payOff = fr.state.vquitacomissao == "s";
   const Date today = fr.today;
   r.setHandler("bddiaBeforePrint", [entries](report::PrintEvent& ev) { ev.band.height = entries ? 0 : 16; });
-  r.setHandler("bdcomissaoBeforePrint", [t, seller, blockUndelivered, entries, payOff, today,
-                                         &fr](report::PrintEvent& ev) {
-    ev.band.height = entries ? 14 : 0;
-    ev["descricao"].text = displayName(ev, "NFAN", "NOCLI");
-    const bool isSettled = settled(ev.value("BAIXA"));
-    bool ok = true;
-    if (text(ev, "PGCOMISSAO") == "S") {
-      ok = isSettled;
-    } else {
-      const db::Value& vencto = ev.value("VENCTO");
-      const bool due = !db::isNull(vencto) && today >= db::toDate(vencto);
-      if (due && !isSettled && text(ev, "OPCAO2") == "S")
-        ok = false;
-      else if (text(ev, "CONFIRMAENTREGA") == "N" && blockUndelivered)
-        ok = false;
-    }
-    ev["prazo"].text = ok ? "Ok" : "Bloq";
-    if (!ok) {
-      ev["percent"].text.clear();
-      ev["vlcomis"].text = masked(kMoney, kZero);
-      return;
-    }
-    const Decimal rate = seller.fiva == "F" ? seller.comissao : money(ev, "COMISSAO");
-    const Decimal commission = percentOf(rate, money(ev, "VALOR"));
-    t->day += commission;
-    t->group += commission;
-    t->grand += commission;
-    ev["percent"].text = masked(kPercent, rate);
-    ev["vlcomis"].text = masked(kMoney, commission);
-    // Only a title whose commission is still open is paid off: one paid
-    // meanwhile is not written again.
-    if (payOff)
-      fr.writes.run("update contarec set quitacomissao=:vqcomi where contarec.codigo=:vcod and "
-                    "(contarec.quitacomissao is null or contarec.quitacomissao='P')",
-                    {{"vqcomi", std::string("Q")}, {"vcod", ev.value("CODIGO")}});
-  });
+  r.setHandler("bdcomissaoBeforePrint",
+               [t, seller, blockUndelivered, entries, payOff, today, &fr](report::PrintEvent& ev) {
+                 ev.band.height = entries ? 14 : 0;
+                 ev["descricao"].text = displayName(ev, "NFAN", "NOCLI");
+                 const bool isSettled = settled(ev.value("BAIXA"));
+                 bool ok = true;
+                 if (text(ev, "PGCOMISSAO") == "S") {
+                   ok = isSettled;
+                 } else {
+                   const db::Value& vencto = ev.value("VENCTO");
+                   const bool due = !db::isNull(vencto) && today >= db::toDate(vencto);
+                   if (due && !isSettled && text(ev, "OPCAO2") == "S")
+                     ok = false;
+                   else if (text(ev, "CONFIRMAENTREGA") == "N" && blockUndelivered)
+                     ok = false;
+                 }
+                 ev["prazo"].text = ok ? "Ok" : "Bloq";
+                 if (!ok) {
+                   ev["percent"].text.clear();
+                   ev["vlcomis"].text = masked(kMoney, kZero);
+                   return;
+                 }
+                 const Decimal rate = seller.fiva == "F" ? seller.comissao : money(ev, "COMISSAO");
+                 const Decimal commission = percentOf(rate, money(ev, "VALOR"));
+                 t->day += commission;
+                 t->group += commission;
+                 t->grand += commission;
+                 ev["percent"].text = masked(kPercent, rate);
+                 ev["vlcomis"].text = masked(kMoney, commission);
+                 // Only a title whose commission is still open is paid off: one paid
+                 // meanwhile is not written again.
+                 if (payOff)
+                   fr.writes.run(
+                       "update contarec set quitacomissao=:vqcomi where contarec.codigo=:vcod and "
+                       "(contarec.quitacomissao is null or contarec.quitacomissao='P')",
+                       {{"vqcomi", std::string("Q")}, {"vcod", ev.value("CODIGO")}});
+               });
   r.setHandler("bdtotdiaBeforePrint", [t, dayTotals](report::PrintEvent& ev) {
     ev.band.height = dayTotals ? 16 : 0;
     ev["totdia"].text = masked(kMoney, t->day);
@@ -73,8 +74,7 @@ void comissaoHandlers(report::Report& r, FinancialRun& fr) {
     ev["totgpo"].text = masked(kMoney, t->group);
     t->group = Decimal();
   });
-  r.setHandler("bdtotalBeforePrint",
-               [t](report::PrintEvent& ev) { ev["impvlctotg"].text = masked(kMoney, t->grand); });
+  r.setHandler("bdtotalBeforePrint", [t](report::PrintEvent& ev) { ev["impvlctotg"].text = masked(kMoney, t->grand); });
 }
 
 void comissaodtHandlers(report::Report& r, FinancialRun&) {
@@ -113,9 +113,9 @@ void comissaodtHandlers(report::Report& r, FinancialRun&) {
   // enters the day and report sums, its cell stays empty.
   r.setHandler("bdcdt3BeforePrint", [t](report::PrintEvent& ev) {
     const bool costed = t->custo > Decimal();
-    const Decimal m = costed ? margin(t->valor, t->custo)
-                             : (t->valor - Decimal::fromInt(1)).mulDiv(Decimal::fromInt(100), Decimal::fromInt(1),
-                                                                       kProductPlaces);
+    const Decimal m =
+        costed ? margin(t->valor, t->custo)
+               : (t->valor - Decimal::fromInt(1)).mulDiv(Decimal::fromInt(100), Decimal::fromInt(1), kProductPlaces);
     t->marginDay += m;
     t->marginReport += m;
     ev["cdtvl"].text = masked(kMoney, t->valor);
@@ -136,7 +136,7 @@ void comissaodtHandlers(report::Report& r, FinancialRun&) {
   });
 }
 
-void inadimplenciaHandlers(report::Report& r, FinancialRun& fr) {
+void inadimplenciaHandlers(report::Report& r, FinancialRun&) {
   auto total = std::make_shared<Decimal>();
   r.setHandler("bdinadi2BeforePrint", [total](report::PrintEvent& ev) {
     ev["descricao"].text = displayName(ev, "FANTASIA", "NOME");
@@ -144,12 +144,10 @@ void inadimplenciaHandlers(report::Report& r, FinancialRun& fr) {
     *total += commission;
     ev["vlcomis"].text = masked(kMoney, commission);
   });
-  r.setHandler("bdinadi3BeforePrint", [total](report::PrintEvent& ev) {
-    ev["comtot"].text = masked(kMoney, *total);
-    *total = Decimal();
-  });
-  // The "Total" runs the form's reset once it has printed.
-  r.setHandler("bdinadi3AfterPrint", [&fr](report::PrintEvent&) { resetFinancialForm(fr.state); });
+  r.setHandler("bdinadi3BeforePrint", [total](report::PrintEvent& ev) { ev["comtot"].text = masked(kMoney, *total); });
+  // Once the "Total" has printed its values start again; the reset touches
+  // this layout's values only, never another report's.
+  r.setHandler("bdinadi3AfterPrint", [total](report::PrintEvent&) { *total = Decimal(); });
 }
 
 }  // namespace lumenar::reports::financial

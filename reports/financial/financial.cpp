@@ -49,7 +49,9 @@ std::string masked(const char* mask, const Decimal& value) {
   return formatWithMask(mask, value.rescaled(maskPlaces(mask), Decimal::Rounding::HalfEven));
 }
 
-Decimal money(const db::Value& v) { return db::isNull(v) ? Decimal::fromScaled(0, kMoneyPlaces) : db::toDecimal(v, kMoneyPlaces); }
+Decimal money(const db::Value& v) {
+  return db::isNull(v) ? Decimal::fromScaled(0, kMoneyPlaces) : db::toDecimal(v, kMoneyPlaces);
+}
 Decimal money(const report::PrintEvent& ev, std::string_view field) { return money(ev.value(field)); }
 
 Decimal percentOf(const Decimal& percent, const Decimal& value) {
@@ -57,8 +59,8 @@ Decimal percentOf(const Decimal& percent, const Decimal& value) {
 }
 
 Decimal margin(const Decimal& a, const Decimal& b) {
-  return (a.divide(b, kProductPlaces + 4) - Decimal::fromInt(1)).mulDiv(Decimal::fromInt(100), Decimal::fromInt(1),
-                                                                      kProductPlaces);
+  return (a.divide(b, kProductPlaces + 4) - Decimal::fromInt(1))
+      .mulDiv(Decimal::fromInt(100), Decimal::fromInt(1), kProductPlaces);
 }
 
 Decimal averageOr(const Decimal& sum, std::int64_t count) {
@@ -136,7 +138,8 @@ std::optional<db::Value> FinancialRun::param(std::string_view name) const {
 SellerRow readSeller(FinancialRun& fr) {
   SellerRow row;
   std::optional<db::Value> code;
-  if (const std::string chosen = fr.option("vvend"); !chosen.empty()) code = db::Value{std::int64_t{std::stoll(chosen)}};
+  if (const std::string chosen = fr.option("vvend"); !chosen.empty())
+    code = db::Value{std::int64_t{std::stoll(chosen)}};
   if (!code) code = fr.param("vvend");
   if (!code || db::isNull(*code)) return row;
   db::Query q(fr.tr(), "vendedorrel");
@@ -266,8 +269,7 @@ report::PageModel buildPages(FinancialRun& fr, const FinancialLayout& entry) {
   return r.run(options);
 }
 
-void previewFinancial(core::Session& session, ReportsState& state, const FinancialLayout& entry,
-                      const LayoutRun& run) {
+void previewFinancial(core::Session& session, ReportsState& state, const FinancialLayout& entry, const LayoutRun& run) {
   std::optional<PrintWrites> own;
   PrintWrites* writes = state.printWrites;
   if (!writes) writes = &own.emplace(session.conexao.IB_TVKTAB);

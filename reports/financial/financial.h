@@ -128,8 +128,8 @@ struct SellerRow {
   bool found = false;
   std::int64_t cod = 0;
   std::string nome;
-  Decimal comissao;  // the seller's fixed percent
-  std::string fiva;  // 'F': the fixed percent on every title
+  Decimal comissao;                        // the seller's fixed percent
+  std::string fiva;                        // 'F': the fixed percent on every title
   std::array<Decimal, 6> marI, marF, com;  // margin ranges MARkI..MARkF and their percents COM0k
 };
 SellerRow readSeller(FinancialRun& fr);
@@ -139,9 +139,9 @@ std::string configSwitch(FinancialRun& fr, std::string_view column);
 using Handlers = std::function<void(report::Report&, FinancialRun&)>;
 
 struct FinancialLayout {
-  const char* name;           // "comissao"
-  const char* json;           // the compiled-in layout
-  const char* title;          // the header title; empty when a caller's label gives it
+  const char* name;                    // "comissao"
+  const char* json;                    // the compiled-in layout
+  const char* title;                   // the header title; empty when a caller's label gives it
   std::vector<const char*> subtitles;  // header labels the caller fills
   std::vector<const char*> sources;    // the run's queries it reads, the walked one first
   Handlers handlers;
@@ -161,8 +161,7 @@ report::PageModel buildPages(FinancialRun& fr, const FinancialLayout& entry);
 // then the preview (printing, PDF, spreadsheet). When no panel run holds a
 // writes unit (ReportsState::printWrites), the preview's writes are a unit of
 // their own, committed when the preview returns.
-void previewFinancial(core::Session& session, ReportsState& state, const FinancialLayout& entry,
-                      const LayoutRun& run);
+void previewFinancial(core::Session& session, ReportsState& state, const FinancialLayout& entry, const LayoutRun& run);
 
 // Puts the entries in the reports state's layout table.
 void registerFinancial(core::Session& session, ReportsState& state, std::span<const FinancialLayout> entries);

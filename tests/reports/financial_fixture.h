@@ -46,8 +46,9 @@ class FinancialTest : public ReportsTest {
     exec("update carteira set opcao2='S' where codigo=4");
     exec("update configura set o044='N', o048='N'");
     exec("insert into grupopro (codigo, nome, comissao) values (1, 'Tintas', 2)");
-    exec("insert into produtos (codigo, nome, grupo, valor1, valor2, comissao1, comissao2, comissao6) values "
-         "(700, 'Tinta A', 1, 100, 90, 3, 2, 1)");
+    exec(
+        "insert into produtos (codigo, nome, grupo, valor1, valor2, comissao1, comissao2, comissao6) values "
+        "(700, 'Tinta A', 1, 100, 90, 3, 2, 1)");
     line(1, 800, 2, "2024-03-05", "V", "95", "2", "50");
     line(2, 800, 4, "2024-03-05", "V", "120", "1", "50");
     line(3, 801, 2, "2024-03-05", "D", "95", "1", "50");
@@ -78,19 +79,21 @@ class FinancialTest : public ReportsTest {
 
   void line(int code, int order, int seller, const char* date, const char* vd, const char* unit, const char* qty,
             const char* cost) {
-    exec("insert into itenspedido (codigo, pedido, produto, codcli, vendedor, codpagto, datavenda, vd, unitario, "
-         "qtde, total, custo, itemvlcompra, comissao, comissaostatus) values (:c, :p, 700, 100, :v, 1, '" +
-             std::string(date) + "', :vd, " + unit + ", " + qty + ", " + unit + "*" + qty + ", " + cost +
-             ", 40, 4, 'P')",
-         {{"c", std::int64_t{code}}, {"p", std::int64_t{order}}, {"v", std::int64_t{seller}},
-          {"vd", std::string(vd)}});
+    exec(
+        "insert into itenspedido (codigo, pedido, produto, codcli, vendedor, codpagto, datavenda, vd, unitario, "
+        "qtde, total, custo, itemvlcompra, comissao, comissaostatus) values (:c, :p, 700, 100, :v, 1, '" +
+            std::string(date) + "', :vd, " + unit + ", " + qty + ", " + unit + "*" + qty + ", " + cost +
+            ", 40, 4, 'P')",
+        {{"c", std::int64_t{code}}, {"p", std::int64_t{order}}, {"v", std::int64_t{seller}}, {"vd", std::string(vd)}});
   }
   void title(int code, int wallet, const char* valor, const char* percent, const char* emissao, const char* vencto,
              const char* baixa, int order) {
-    exec("insert into contarec (codigo, codcli, vendedor, emissao, vencto, baixa, condpagto, cartbanco, bancocart, "
-         "valor, comissao, pedido, empresa) values (:c, 100, 2, '" + std::string(emissao) + "', '" + vencto + "', " +
-             baixa + ", 1, :w, 3, " + valor + ", " + percent + ", :p, 1)",
-         {{"c", std::int64_t{code}}, {"w", std::int64_t{wallet}}, {"p", std::int64_t{order}}});
+    exec(
+        "insert into contarec (codigo, codcli, vendedor, emissao, vencto, baixa, condpagto, cartbanco, bancocart, "
+        "valor, comissao, pedido, empresa) values (:c, 100, 2, '" +
+            std::string(emissao) + "', '" + vencto + "', " + baixa + ", 1, :w, 3, " + valor + ", " + percent +
+            ", :p, 1)",
+        {{"c", std::int64_t{code}}, {"w", std::int64_t{wallet}}, {"p", std::int64_t{order}}});
   }
 
   // The seller's input for a basis over March (or April), as the panel builds it.
@@ -117,8 +120,10 @@ class FinancialTest : public ReportsTest {
   report::PageModel preview(const LayoutRun& run) {
     shown.clear();
     const auto it = reports.layouts.find(run.layout);
-    if (it == reports.layouts.end()) ADD_FAILURE() << run.layout << " is not in the table";
-    else it->second(run);
+    if (it == reports.layouts.end())
+      ADD_FAILURE() << run.layout << " is not in the table";
+    else
+      it->second(run);
     if (shown.empty()) {
       ADD_FAILURE() << run.layout << " showed nothing";
       return {};

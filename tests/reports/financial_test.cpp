@@ -72,7 +72,8 @@ class CommissionByTitleTest : public FinancialTest {
     recordLayouts({"ocorrencias"});
   }
   void runPanel(bool payOff, bool entries = true, const char* afterwards = nullptr) {
-    if (payOff) dialogs.expectQuestion("Deseja realmente Quitar as comissões após a impressão ?", forms::DialogResult::Yes);
+    if (payOff)
+      dialogs.expectQuestion("Deseja realmente Quitar as comissões após a impressão ?", forms::DialogResult::Yes);
     if (afterwards) dialogs.expectMessage(afterwards);
     use([&](TFormrelatorios& w) {
       CommissionPanel& c = *w.commission;
@@ -87,7 +88,9 @@ class CommissionByTitleTest : public FinancialTest {
       ASSERT_TRUE(c.BitBtn5.userClick());
     });
   }
-  std::string paid() { return text("select list(codigo) from (select codigo from contarec where quitacomissao='Q' order by codigo)"); }
+  std::string paid() {
+    return text("select list(codigo) from (select codigo from contarec where quitacomissao='Q' order by codigo)");
+  }
 };
 
 TEST_F(CommissionByTitleTest, TheStatusSaysWhichTitlesReleaseTheirCommission) {
@@ -163,6 +166,25 @@ TEST_F(CommissionByTitleTest, HiddenLinesAndASecondPreviewGiveTheSameTotals) {
   EXPECT_TRUE(texts(shown[2], "prazo").empty()) << "the lines are hidden";
   // The delinquent list: title 23 only, 5 % of 80.
   EXPECT_EQ(last(shown[1], "comtot"), "4,00");
+}
+
+// The page count is filled in after the one walk: with or without "Pág. n/m",
+// and previewed again, the totals are the same.
+TEST_F(FinancialTest, PageNumbersAndASecondPreviewLeaveTheTotalsAlone) {
+  dialogs.expectMessage("Unitario com valor 0");
+  dialogs.expectMessage("Unitario com valor 0");
+  dialogs.expectMessage("Unitario com valor 0");
+  LayoutRun run = runOf("comissaoitens", {commissionQuery(input(B::Itens))});
+  const report::PageModel first = preview(run);
+  const report::PageModel again = preview(run);
+  run.visible["pagina"] = false;
+  const report::PageModel bare = preview(run);
+  EXPECT_TRUE(texts(bare, "pagina").empty());
+  for (const char* total : {"itcomtot", "itmediatot", "itdesctot", "itliquido", "ltotcomger"}) {
+    SCOPED_TRACE(total);
+    EXPECT_EQ(texts(first, total), texts(again, total));
+    EXPECT_EQ(texts(first, total), texts(bare, total));
+  }
 }
 
 TEST_F(FinancialTest, TheDayLayoutShowsNoMarginForAnOrderWithoutCost) {
@@ -241,7 +263,8 @@ TEST_F(FinancialTest, TheItemLayoutsKeepReturnsZeroPricesAndDiscountsApart) {
 
   // The difference to an unknown level: table 0, difference = sales; the
   // discounts read whole on each preview.
-  LayoutRun dif = runOf("comidifitens", {commissionQuery(input(B::DiferencaTabelas)), discountsQuery(input(B::DiferencaTabelas, 4))});
+  LayoutRun dif = runOf("comidifitens",
+                        {commissionQuery(input(B::DiferencaTabelas)), discountsQuery(input(B::DiferencaTabelas, 4))});
   dif.options["diftab"] = "7";
   const report::PageModel d1 = preview(dif);
   const report::PageModel d2 = preview(dif);
@@ -308,8 +331,8 @@ TEST_F(FinancialTest, EveryLayoutMatchesItsReviewedPages) {
       {"comissaoitens2", titles("comissaoitens2", B::GrupoProdutos), "valorcomitot",
        "select sum(comissao * (case when vd='D' then -total else total end) / 100) from itenspedido where "
        "vendedor=2"},
-      {"comissaoitensdesc",
-       [] { return runOf("comissaoitensdesc", {discountedTitlesQuery(input(B::GrupoProdutos))}); }, "", ""},
+      {"comissaoitensdesc", [] { return runOf("comissaoitensdesc", {discountedTitlesQuery(input(B::GrupoProdutos))}); },
+       "", ""},
       {"liberadoitens", titles("liberadoitens", B::TitulosPendentesItens), "", ""},
       {"comidifitens",
        [] {
@@ -332,9 +355,8 @@ TEST_F(FinancialTest, EveryLayoutMatchesItsReviewedPages) {
       {"comidtbaipg", titles("comidtbaipg", B::DataBaixa), "qtcomtot",
        "select sum(valor * comissao / 100) from contarec where vendedor=2 and baixa between '2024-03-01' and "
        "'2024-03-31'"},
-      {"reldescontos",
-       [] { return runOf("reldescontos", {discountsQuery(input(B::TitulosPendentesItens, 4))}); }, "ltdp",
-       "select sum(desconto) from contarec where quitacomissao='P' and codcli=100"},
+      {"reldescontos", [] { return runOf("reldescontos", {discountsQuery(input(B::TitulosPendentesItens, 4))}); },
+       "ltdp", "select sum(desconto) from contarec where quitacomissao='P' and codcli=100"},
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.layout);

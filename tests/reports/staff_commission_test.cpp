@@ -26,9 +26,14 @@ class StaffCommissionTest : public core::test::ColaboraTest {
     const char* insert =
         "insert into contarec (codigo, vendedor, codcli, condpagto, cartbanco, emissao, baixa, valor, comissao, "
         "pedido, parcela) values (:c, 2, 1, 1, 1, :e, :b, :v, 5, :c, '1')";
-    exec(insert, {{"c", std::int64_t{1}}, {"e", makeDate(2024, 4, 20)}, {"b", makeDate(2024, 5, 10)}, {"v", std::string("100")}});
-    exec(insert, {{"c", std::int64_t{2}}, {"e", makeDate(2024, 5, 5)}, {"b", makeDate(2024, 5, 12)}, {"v", std::string("60")}});
-    exec(insert, {{"c", std::int64_t{3}}, {"e", makeDate(2024, 5, 6)}, {"b", makeDate(2024, 6, 2)}, {"v", std::string("40")}});
+    exec(insert, {{"c", std::int64_t{1}},
+                  {"e", makeDate(2024, 4, 20)},
+                  {"b", makeDate(2024, 5, 10)},
+                  {"v", std::string("100")}});
+    exec(insert,
+         {{"c", std::int64_t{2}}, {"e", makeDate(2024, 5, 5)}, {"b", makeDate(2024, 5, 12)}, {"v", std::string("60")}});
+    exec(insert,
+         {{"c", std::int64_t{3}}, {"e", makeDate(2024, 5, 6)}, {"b", makeDate(2024, 6, 2)}, {"v", std::string("40")}});
     conexao.IB_TVKTAB.commitRetaining();
     reports.now = Timestamp{makeDate(2024, 6, 30), Time{9, 30, 0, 0}};
     installReportsWindow(session, reports);
