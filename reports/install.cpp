@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/staff/print_requests.h"
 #include "platform/forms/application.h"
+#include "reports/financial/financial.h"
 #include "reports/formrelatorios.h"
 #include "reports/layouts.h"
 
@@ -20,8 +21,13 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
     run.layout = "comidtbaipg";
     run.queries.push_back({"qcomissao", r.sql, r.params});
     run.captions["titcomiquita"] = r.title;
+    run.bandHeights["bdquita1"] = 0;
+    run.bandHeights["bdquita2"] = 13;
+    run.bandHeights["bdtitcomi"] = 0;
     previewLayout(session, state, run);
   };
+  // The financial layouts by name.
+  financial::installFinancialLayouts(session, state);
   return window;
 }
 

@@ -6,11 +6,17 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/base/datetime.h"
 #include "reports/layout_run.h"
 
 namespace lumenar::reports {
+
+namespace financial {
+class PrintWrites;
+}
 
 // The layouts' running money totals: cleared by the window on each
 // activation and by a panel before it previews, added to by the bands.
@@ -38,6 +44,12 @@ struct ReportsState {
   // The financial, stock and administrative layouts by name ("previsao",
   // "comissao", "planilhavda").
   std::map<std::string, LayoutPreview, std::less<>> layouts;
+  // The writes the financial layouts make while they print, one unit per
+  // panel run (the commission pay-off); null outside such a run.
+  financial::PrintWrites* printWrites = nullptr;
+  // The date and time the financial layouts print and judge by; the clock
+  // when empty (tests fix it).
+  std::optional<Timestamp> now;
 };
 
 }  // namespace lumenar::reports

@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "reports/financial/financial.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
 #include "reports/report_pages.h"
@@ -158,8 +159,22 @@ void CommissionPanel::BitBtn5Click() {
     s.conexao.colabora.locate("COD", db::Value{*seller});
   }
   opened_.clear();
+  // The pay-off is one unit of the whole run: what the layouts mark while
+  // they print is committed when the last preview returned, or not at all.
+  // The flag holds for this run only.
+  struct RunScope {
+    ReportsState& st;
+    std::optional<financial::PrintWrites> unit;
+    ~RunScope() {
+      st.printWrites = nullptr;
+      st.vquitacomissao = "n";
+    }
+  } scope{w.state, {}};
+  if (w.state.vquitacomissao == "s") w.state.printWrites = &scope.unit.emplace(s.conexao.IB_TVKTAB);
   run(in, sellerName);
   ese.setText("");
+  if (scope.unit && !scope.unit->finish())
+    dialogs.message(scope.unit->lockConflict() ? kPayOffInUse : "Nenhuma comissão foi quitada: " + scope.unit->error());
 }
 
 bool CommissionPanel::run(CommissionInput& in, const std::string& sellerName) {
@@ -179,6 +194,7 @@ bool CommissionPanel::run(CommissionInput& in, const std::string& sellerName) {
   for (const auto& [name, on] : options) base.options[name] = yesNo(on);
   base.options["diftab"] = diftab.text();
   base.options["vquitacomissao"] = w.state.vquitacomissao;
+  if (in.seller) base.options["vvend"] = std::to_string(in.seller);
   // A basis that previews several layouts stops at one that is not there.
   const auto preview = [&](const char* layout, LayoutRun run) {
     run.layout = layout;

@@ -20,6 +20,10 @@ namespace lumenar::reports {
 
 class TFormrelatorios;
 
+// What the pay-off says when another terminal holds one of the titles.
+inline constexpr const char* kPayOffInUse =
+    "Um título está em uso por outro terminal. Nenhuma comissão foi quitada: tente novamente.";
+
 class CommissionPanel {
  public:
   explicit CommissionPanel(TFormrelatorios& window);

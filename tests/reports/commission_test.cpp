@@ -88,7 +88,7 @@ TEST_F(CommissionTest, ThePayOffNeedsTheUsersOwnPasswordAndAnAnswer) {
       ASSERT_TRUE(p.BitBtn5.userClick());
       EXPECT_EQ(p.ese.text(), "") << "the password never stays in the edit";
     });
-    EXPECT_EQ(reports.vquitacomissao, c.flag);
+    EXPECT_EQ(reports.vquitacomissao, "n") << "the pay-off holds for its own run only";
     EXPECT_EQ(runs.size(), c.answer ? 1u : 0u);
     if (c.answer) {
       EXPECT_EQ(runs.front().options.at("vquitacomissao"), c.flag);

@@ -28,6 +28,12 @@ void preview(forms::Application& app, PageModel model, bool modal, std::string t
   form.show();
 }
 
+void previewWithSpreadsheet(forms::Application& app, PageModel model, std::string title, std::string spreadsheetName) {
+  auto form = forms::newForm<ReportPreview>(app, std::move(model), std::move(title));
+  form->setSpreadsheetName(std::move(spreadsheetName));
+  form->showModal();
+}
+
 void preview(forms::Application& app, Report& report, bool modal, std::string title) {
   RunOptions options;
   options.metrics = &render::fontMetrics();

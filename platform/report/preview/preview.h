@@ -73,6 +73,9 @@ class ReportPreview : public forms::Form {
   forms::ScrollBox fundo{*this, "fundo"};
   forms::Image imagem{fundo, "imagem"};
 
+  // The name "Salvar" offers the spreadsheet format under ("Planilha CSV").
+  void setSpreadsheetName(std::string name) { spreadsheetName_ = std::move(name); }
+
   void btimprimirClick();
   void btconfirmarClick();
   void btsalvarClick();
@@ -88,6 +91,7 @@ class ReportPreview : public forms::Form {
 
   PageModel model_;
   std::string title_;
+  std::string spreadsheetName_ = "Planilha CSV";
   int page_ = 0;
   Zoom zoom_ = Zoom::FitWidth;
   double dpi_ = 96;
@@ -95,6 +99,8 @@ class ReportPreview : public forms::Form {
 
 // Shows the pages; with modal, returns when the preview is closed.
 void preview(forms::Application& app, PageModel model, bool modal = true, std::string title = {});
+// The same, modal, with the spreadsheet format offered under its own name.
+void previewWithSpreadsheet(forms::Application& app, PageModel model, std::string title, std::string spreadsheetName);
 // Lays the report out with the fonts' own metrics, then shows it.
 void preview(forms::Application& app, Report& report, bool modal = true, std::string title = {});
 

@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSaveFilter =
-    "Arquivo PDF (*.pdf)|*.pdf|Imagem PNG (*.png)|*.png|Texto (*.txt)|*.txt|Página HTML (*.html)|*.html|"
-    "Planilha CSV (*.csv)|*.csv";
+    "Arquivo PDF (*.pdf)|*.pdf|Imagem PNG (*.png)|*.png|Texto (*.txt)|*.txt|Página HTML (*.html)|*.html|";
 
 std::string lowerExtension(const fs::path& p) {
   std::string ext = p.extension().string();
@@ -79,7 +78,8 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
 
 void ReportPreview::btsalvarClick() {
   forms::Dialogs& dialogs = application().dialogs();
-  const std::string path = dialogs.saveFile(kSaveFilter, {}, "relatorio", "pdf");
+  const std::string path =
+      dialogs.saveFile(std::string(kSaveFilter) + spreadsheetName_ + " (*.csv)|*.csv", {}, "relatorio", "pdf");
   if (path.empty()) return;
   double dpi = render::kPngDpi;
   if (lowerExtension(path) == ".png") {
