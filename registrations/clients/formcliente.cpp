@@ -13,6 +13,7 @@
 #include "registrations/clients/cliente_bulk.h"
 #include "registrations/clients/cliente_contatos.h"
 #include "registrations/clients/cliente_prints.h"
+#include "registrations/clients/cliente_email.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -92,6 +93,7 @@ TFormcliente::TFormcliente(core::Session& s, RegistrationsState& st)
   bulk = std::make_unique<ClienteBulk>(*this);
   contatos = std::make_unique<ClienteContatos>(*this);
   prints = std::make_unique<ClientePrints>(*this);
+  email = std::make_unique<ClienteEmail>(*this);
   installAddressLookups(*this);
 
   session.menuWindows.clientes = [this] { showModal(); };

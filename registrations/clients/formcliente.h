@@ -62,6 +62,7 @@ class ClienteSpc;
 class ClienteBulk;
 class ClienteContatos;
 class ClientePrints;
+class ClienteEmail;
 
 class TFormcliente : public forms::Form {
  public:
@@ -286,11 +287,12 @@ class TFormcliente : public forms::Form {
   } later;
   // The page "SPC" (the credit-bureau query), made with the window.
   std::unique_ptr<ClienteSpc> spc;
-  // The bulk changes and the import, the contact diary and the prints, each
-  // made with the window.
+  // The bulk changes and the import, the contact diary, the prints and the
+  // page "Email", each made with the window.
   std::unique_ptr<ClienteBulk> bulk;
   std::unique_ptr<ClienteContatos> contatos;
   std::unique_ptr<ClientePrints> prints;
+  std::unique_ptr<ClienteEmail> email;
 
   // The search: rebuilds the list from the search controls and opens it.
   // False (with a message, the list as it was) for a code, month or day that
@@ -334,6 +336,7 @@ class TFormcliente : public forms::Form {
   friend class ClienteBulk;
   friend class ClienteContatos;
   friend class ClientePrints;
+  friend class ClienteEmail;
   void designSearchPage();
   void designLegendPage();
   void designDataPage();
