@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/data/conexao.h"
+#include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
@@ -27,17 +28,11 @@ constexpr const char* kNotAllowed = "Opção não permitida";
 constexpr const char* kAllUpdated = "Todos atualizados";
 constexpr const char* kNothingUpdated = "Nada atualizado";
 
-std::string trimmedText(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
-}
 
 // Positions count from 1, as the file's description does.
 std::string column(std::string_view line, std::size_t from, std::size_t width) {
   if (line.size() < from) return {};
-  return win1252ToUtf8(trimmedText(line.substr(from - 1, width)));
+  return win1252ToUtf8(core::login::trimmed(line.substr(from - 1, width)));
 }
 
 bool allDigits(std::string_view s) {
@@ -249,7 +244,7 @@ void ClienteBulk::csosn() {
       (juridica ? ">14" : "<=14");
   db::Transaction& tr = form.session.conexao.IB_TVKTAB;
   if (runUnit([&] { db::execute(tr, sql, {{"de", de}, {"pa", pa}}); })) {
-    c.refresh();
+    if (c.state() == db::DataSetState::Browse) c.refresh();
     dialogs.message("Alterado todos " + kind);
   }
 }
@@ -340,7 +335,7 @@ void ClienteBulk::importar() {
     state = dm.empresa.fieldByName("ESTADO").asString();
   }
   const std::string ibge =
-      trimmedText(db::toText(db::selectValue(tr, "select first 1 obs from cancelamotivo where tipo='Cid' and nome=:n",
+      core::login::trimmed(db::toText(db::selectValue(tr, "select first 1 obs from cancelamotivo where tipo='Cid' and nome=:n",
                                          {{"n", city}})));
 
   // Every line is read and checked before anything is written.

@@ -174,8 +174,9 @@ void ClienteContatos::novo() {
   entry.fieldByName("AGENDA").setAsDate(today());
   entry.fieldByName("TIPO").setAsString("Cli");
   entry.fieldByName("BAIXA").setAsString("P");
-  db::Query& user = form.session.frmfuncoes->fusuario;
-  entry.fieldByName("NOME").setAsString(user.active() ? user.fieldByName("NOME").asString() : std::string());
+  db::Query* user = form.session.frmfuncoes ? &form.session.frmfuncoes->fusuario : nullptr;
+  entry.fieldByName("NOME").setAsString(user && user->active() && !user->isEmpty() ? user->fieldByName("NOME").asString()
+                                                                                  : std::string());
   entry.fieldByName("COLABORADOR").setAsInteger(form.loadedCode_);
   showEditSet(true);
   DBMemo2.setFocus();

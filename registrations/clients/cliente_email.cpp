@@ -5,6 +5,7 @@
 
 #include "core/data/conexao.h"
 #include "core/login/formlogin.h"
+#include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
 #include "finance/receivables/receipt_mail.h"
 #include "nfe_model/access_key.h"
@@ -29,11 +30,6 @@ namespace fs = std::filesystem;
 constexpr const char* kNoFiles = "NÃO EXISTE XML e PDF DA NFe";
 constexpr const char* kSent = "Email enviado";
 
-std::string trimmedText(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
-}
 
 std::string zeros(std::int64_t n, int width) {
   std::string s = std::to_string(n);
@@ -41,8 +37,8 @@ std::string zeros(std::int64_t n, int width) {
 }
 
 ClientAddresses addressesOf(db::Query& q) {
-  return {trimmedText(q.fieldByName("EMAIL").asString()), trimmedText(q.fieldByName("EMAIL2").asString()),
-          trimmedText(q.fieldByName("EMAIL3").asString())};
+  return {core::login::trimmed(q.fieldByName("EMAIL").asString()), core::login::trimmed(q.fieldByName("EMAIL2").asString()),
+          core::login::trimmed(q.fieldByName("EMAIL3").asString())};
 }
 
 // The bank slips of a note, as the fiscal program names them.
@@ -78,7 +74,7 @@ bool validAddresses(const ClientAddresses& a) {
 std::string noteAccessKey(std::string_view ufCode, Date emissao, std::string_view cnpj, std::string_view serie,
                           std::int64_t nota) {
   const std::string date = toIso(emissao);  // yyyy-mm-dd
-  std::string series = trimmedText(serie.substr(0, std::min<std::size_t>(3, serie.size())));
+  std::string series = core::login::trimmed(serie.substr(0, std::min<std::size_t>(3, serie.size())));
   if (series.size() < 3) series = std::string(3 - series.size(), '0') + series;
   const std::string base = std::string(ufCode) + date.substr(2, 2) + date.substr(5, 2) + core::DigitsOnly(cnpj) + "55" +
                            series + zeros(nota, 9) + "1" + zeros(nota, 8);
@@ -223,7 +219,7 @@ void ClienteEmail::show() {
 }
 
 std::optional<int> ClienteEmail::port() {
-  const std::string text = trimmedText(porta.text());
+  const std::string text = core::login::trimmed(porta.text());
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
@@ -233,10 +229,34 @@ std::optional<int> ClienteEmail::port() {
   return value;
 }
 
+// The company's account and the page's message; the login only when asked.
+ClienteEmail::Outgoing ClienteEmail::prepare(int p, bool authenticate) {
+  Outgoing out;
+  out.company = finance::readCompanyMail(form.session.conexao.IB_TVKTAB, company());
+  out.settings =
+      out.company.smtp(form.session.Formlogin ? form.session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{});
+  out.settings.port = p;
+  if (!authenticate) {
+    out.settings.userName.clear();
+    out.settings.password.clear();
+  }
+  out.copy = ccopia.checked();
+  out.subject = edtassunto.text();
+  out.text = MmMensagem.text();
+  return out;
+}
+
+std::vector<fs::path> ClienteEmail::attachments() const {
+  std::vector<fs::path> files;
+  for (const std::string& line : mmanexos.lines())
+    if (!core::login::trimmed(line).empty()) files.emplace_back(core::login::trimmed(line));
+  return files;
+}
+
 bool ClienteEmail::attachmentsPresent() {
   for (const std::string& line : mmanexos.lines()) {
-    if (trimmedText(line).empty() || fs::exists(trimmedText(line))) continue;
-    form.session.app.dialogs().message("Anexo não encontrado: " + trimmedText(line));
+    if (core::login::trimmed(line).empty() || fs::exists(core::login::trimmed(line))) continue;
+    form.session.app.dialogs().message("Anexo não encontrado: " + core::login::trimmed(line));
     return false;
   }
   return true;
@@ -263,17 +283,9 @@ void ClienteEmail::emailReg() {
   const std::string to = preferredRecipient(a, preferenceOf(envio.text()));
   if (to.empty()) return dialogs.message("Cliente sem email " + name);
   if (!validAddresses(a)) return dialogs.message("Email inválido para o cliente " + name);
-  Outgoing out;
-  out.company = finance::readCompanyMail(form.session.conexao.IB_TVKTAB, company());
-  out.settings = out.company.smtp(form.session.Formlogin ? form.session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{});
-  out.settings.port = *p;
-  if (!autentica.checked()) out.settings.userName.clear(), out.settings.password.clear();
-  out.copy = ccopia.checked();
-  out.subject = edtassunto.text();
-  out.text = trimmedText(MmMensagem.text());
-  std::vector<fs::path> files;
-  for (const std::string& line : mmanexos.lines())
-    if (!trimmedText(line).empty()) files.emplace_back(trimmedText(line));
+  Outgoing out = prepare(*p, autentica.checked());
+  out.text = core::login::trimmed(out.text);
+  const std::vector<fs::path> files = attachments();
   try {
     mail::SmtpClient(out.settings).send(out.message(to, files));
   } catch (const mail::MailError& e) {
@@ -289,17 +301,8 @@ void ClienteEmail::emailLista() {
   if (!list.active()) return;
   const std::optional<int> p = port();
   if (!p || !attachmentsPresent()) return;
-  Outgoing out;
-  out.company = finance::readCompanyMail(form.session.conexao.IB_TVKTAB, company());
-  out.settings = out.company.smtp(form.session.Formlogin ? form.session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{});
-  out.settings.port = *p;
-  if (!autentica.checked()) out.settings.userName.clear(), out.settings.password.clear();
-  out.copy = ccopia.checked();
-  out.subject = edtassunto.text();
-  out.text = MmMensagem.text();
-  std::vector<fs::path> files;
-  for (const std::string& line : mmanexos.lines())
-    if (!trimmedText(line).empty()) files.emplace_back(trimmedText(line));
+  const Outgoing out = prepare(*p, autentica.checked());
+  const std::vector<fs::path> files = attachments();
 
   const fs::path errors = mapPath("c:\\txt1\\erros1.txt");
   std::vector<std::string> problems;
@@ -351,7 +354,7 @@ void ClienteEmail::enviarXml() {
   const int empresa = company();
   db::Transaction& tr = form.session.conexao.IB_TVKTAB;
   const std::string companyState =
-      trimmedText(db::toText(db::selectValue(tr, "select estado from empresa where codigo=:c", {{"c", empresa}})));
+      core::login::trimmed(db::toText(db::selectValue(tr, "select estado from empresa where codigo=:c", {{"c", empresa}})));
   const std::string ufCode = nfe::GetCodigoUF(companyState);
   qnotas.close();
   qnotas.setSql(
@@ -365,15 +368,9 @@ void ClienteEmail::enviarXml() {
   qnotas.paramByName("vemp").setValue(std::int64_t{empresa});
   qnotas.open();
 
-  Outgoing out;
-  out.company = finance::readCompanyMail(tr, empresa);
   const std::optional<int> p = port();
   if (!p) return;
-  out.settings = out.company.smtp(form.session.Formlogin ? form.session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{});
-  out.settings.port = *p;
-  out.copy = ccopia.checked();
-  out.subject = edtassunto.text();
-  out.text = MmMensagem.text();
+  const Outgoing out = prepare(*p, true);
   const std::string cnpj = db::toText(db::selectValue(tr, "select cnpj from empresa where codigo=:c", {{"c", empresa}}));
 
   const fs::path folder = storedXmlFolder(empresa);
@@ -384,7 +381,7 @@ void ClienteEmail::enviarXml() {
   for (qnotas.first(); !qnotas.eof(); qnotas.next()) {
     prog1.setCaption(std::to_string(++done) + " / " + std::to_string(total));
     const std::int64_t nota = qnotas.fieldByName("NOTA").asInt64();
-    const std::string stored = trimmedText(qnotas.fieldByName("CHAVE").asString());
+    const std::string stored = core::login::trimmed(qnotas.fieldByName("CHAVE").asString());
     const std::string key = validAccessKey(stored) ? stored
                                                    : noteAccessKey(ufCode, qnotas.fieldByName("EMISSAO").asDate(), cnpj,
                                                                    qnotas.fieldByName("SERIE").asString(), nota);
@@ -440,7 +437,7 @@ void ClienteEmail::localizar() {
   bool found = false;
   for (nfcli.first(); !nfcli.eof(); nfcli.next()) {
     const std::int64_t nota = nfcli.fieldByName("NOTA").asInt64();
-    const std::string key = trimmedText(nfcli.fieldByName("CHAVE").asString());
+    const std::string key = core::login::trimmed(nfcli.fieldByName("CHAVE").asString());
     std::vector<fs::path> files;
     if (!key.empty())
       for (const char* suffix : {"-nfe.xml", "-nfe.pdf"})

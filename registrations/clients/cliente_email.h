@@ -10,6 +10,7 @@
 // reaches the SMTP client. Every sender checks its recipients the same way,
 // uses the port typed in "porta", and refuses an attachment that is gone.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ class ClienteEmail {
 
  private:
   struct Outgoing;
+  Outgoing prepare(int port, bool authenticate);
+  std::vector<std::filesystem::path> attachments() const;
   std::optional<int> port();
   int company() const;
   bool attachmentsPresent();

@@ -205,9 +205,10 @@ void ClientePrints::pendencia() {
   const std::optional<Period> period = askPeriod();
   if (!period) return;
   const bool oneClient = code != 0 && dialogs.confirm("Imprimir só do cliente escolhido ?");
-  db::Query& user = s.frmfuncoes->fusuario;
-  const std::int64_t userCode = user.active() ? user.fieldByName("COD").asInt64() : 0;
-  const std::string userName = user.active() ? user.fieldByName("NOME").asString() : std::string();
+  db::Query* user = s.frmfuncoes ? &s.frmfuncoes->fusuario : nullptr;
+  const bool known = user && user->active() && !user->isEmpty();
+  const std::int64_t userCode = known ? user->fieldByName("COD").asInt64() : 0;
+  const std::string userName = known ? user->fieldByName("NOME").asString() : std::string();
   const int order = orderIndex(kPendingOrders, ordpend.text());
   const std::string condition = oneClient ? " and contarec.codcli=:vwho" : " and contarec.vendedor=:vwho";
   const std::string periodPiece = order == 0 ? "contarec.emissao>=:vperi and contarec.emissao<=:vperf"

@@ -24,12 +24,7 @@ class ClienteBulkTest : public ClientesTest {
 
   void SetUp() override {
     ClientesTest::SetUp();
-    const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-    const std::filesystem::path base = tmp && *tmp ? tmp : std::filesystem::temp_directory_path() / "lumenar-test";
-    root = base / ("clientes-root-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    setDataRoot(root);
+    root = scratchDataRoot("clientes");
     exec("insert into empresa (codigo, nome, cidade, estado) values (1, 'Casa Bela', 'Campinas', 'SP')");
     conexao.IB_TVKTAB.commitRetaining();
     conexao.empresa.close();

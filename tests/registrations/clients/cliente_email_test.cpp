@@ -35,12 +35,7 @@ class ClienteEmailTest : public ClientesTest {
 
   void SetUp() override {
     ClientesTest::SetUp();
-    const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-    const fs::path base = tmp && *tmp ? tmp : fs::temp_directory_path() / "lumenar-test";
-    root = base / ("email-root-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    setDataRoot(root);
+    root = scratchDataRoot("email");
     exec("insert into empresa (codigo, nome, fone, email, smtp, senhaemail, estado, cnpj) values (1, 'Casa Bela', "
          "'(19) 3333-0000', 'loja@x.example', '127.0.0.1', 'segredo', 'SP', '11.222.333/0001-81')");
     exec("insert into condpagto (codigo, nome) values (7, '30 dias')");

@@ -33,12 +33,7 @@ class ClientePrintsTest : public ClientesTest {
 
   void SetUp() override {
     ClientesTest::SetUp();
-    const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-    const std::filesystem::path base = tmp && *tmp ? tmp : std::filesystem::temp_directory_path() / "lumenar-test";
-    root = base / ("prints-root-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    setDataRoot(root);
+    root = scratchDataRoot("prints");
     exec("insert into empresa (codigo, nome, cidade, estado, juros) values (1, 'Casa Bela', 'Campinas', 'SP', 2)");
     exec("insert into banco (codigo, nome) values (1, 'Caixa')");
     exec("insert into carteira (codigo, nome) values (1, 'Simples')");
