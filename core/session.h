@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/client_print_hooks.h"
 #include "core/delivery_hooks.h"
 #include "core/invoice_hooks.h"
 #include "core/purchase_hooks.h"
@@ -435,6 +436,25 @@ struct Session {
     // reports subsystem; empty: the button says the window is not available yet.
     std::function<void(const SoldItemsListing&)> relitens;
     std::function<void(const PriceConferencePrint&)> acerto;
+    // The clients window's prints (core/client_print_hooks.h), each previewed
+    // modally: pending titles (pendencia, or the collection sheet fichacobra)
+    // and the items of their orders or the sale-lines history (itenspedpend,
+    // also the receivables window's "Recibo 1"), the contact history
+    // (historicocli), the cadastral and commercial sheets (fichacli,
+    // fichaclif), the listing (admcliente2), the mailing labels (maladireta,
+    // continuous maladiretac) and the sales sheet (FichaVendas). Installed by
+    // the reports subsystem; empty: the button says the window is not
+    // available yet.
+    std::function<void(const ClientLayoutPrint&)> pendencia;
+    std::function<void(const ClientLayoutPrint&)> fichacobra;
+    std::function<void(const ClientLayoutPrint&)> itenspedpend;
+    std::function<void(const ClientLayoutPrint&)> historicocli;
+    std::function<void(const ClientLayoutPrint&)> fichacli;
+    std::function<void(const ClientLayoutPrint&)> fichaclif;
+    std::function<void(const ClientLayoutPrint&)> admcliente2;
+    std::function<void(const ClientLayoutPrint&)> maladireta;
+    std::function<void(const ClientLayoutPrint&)> maladiretac;
+    std::function<void(const ClientLayoutPrint&)> FichaVendas;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -10,6 +10,10 @@
 #include "platform/base/datetime.h"
 #include "registrations/clients/cliente_address_lookup.h"
 #include "registrations/clients/cliente_spc.h"
+#include "registrations/clients/cliente_bulk.h"
+#include "registrations/clients/cliente_contatos.h"
+#include "registrations/clients/cliente_prints.h"
+#include "registrations/clients/cliente_email.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -86,6 +90,10 @@ TFormcliente::TFormcliente(core::Session& s, RegistrationsState& st)
   connectHandlers();
   captionShortcuts();
   spc = std::make_unique<ClienteSpc>(*this);
+  bulk = std::make_unique<ClienteBulk>(*this);
+  contatos = std::make_unique<ClienteContatos>(*this);
+  prints = std::make_unique<ClientePrints>(*this);
+  email = std::make_unique<ClienteEmail>(*this);
   installAddressLookups(*this);
 
   session.menuWindows.clientes = [this] { showModal(); };
@@ -229,6 +237,7 @@ void TFormcliente::FormActivate() {
   }
   listacidade.clear();
   listamala.setChecked(false);
+  contatos->resetDates();
   Pagesql.setActivePageIndex(0);
   editpesquisa.setFocus();
 }
@@ -268,6 +277,7 @@ void TFormcliente::reopenCodeLists() {
 // server's error is shown) keeps the window open with the client in edit.
 void TFormcliente::FormCloseQuery(bool& canClose) {
   try {
+    contatos->settle();
     postClient();
   } catch (const db::DbError& e) {
     session.app.dialogs().showException(e);
@@ -290,6 +300,7 @@ void TFormcliente::FormClose() {
 // Leaving a page ends the edit: the row is written and committed, so no
 // other terminal waits on it while this window stays open.
 void TFormcliente::frameclienteChange() {
+  contatos->settle();
   postClient();
   dm().IB_TVKTAB.commitRetaining();
   const int row = cliente.active() ? cliente.recNo() : 0;
@@ -388,6 +399,7 @@ void TFormcliente::PagesqlChange() {
   qachavend.close();
   qachavend.setSql(kAllSellers);
   qachavend.open();
+  bulk->openSellers();
 }
 
 }  // namespace lumenar::registrations

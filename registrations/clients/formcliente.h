@@ -59,6 +59,10 @@ namespace lumenar::registrations {
 
 struct RegistrationsState;
 class ClienteSpc;
+class ClienteBulk;
+class ClienteContatos;
+class ClientePrints;
+class ClienteEmail;
 
 class TFormcliente : public forms::Form {
  public:
@@ -283,6 +287,12 @@ class TFormcliente : public forms::Form {
   } later;
   // The page "SPC" (the credit-bureau query), made with the window.
   std::unique_ptr<ClienteSpc> spc;
+  // The bulk changes and the import, the contact diary, the prints and the
+  // page "Email", each made with the window.
+  std::unique_ptr<ClienteBulk> bulk;
+  std::unique_ptr<ClienteContatos> contatos;
+  std::unique_ptr<ClientePrints> prints;
+  std::unique_ptr<ClienteEmail> email;
 
   // The search: rebuilds the list from the search controls and opens it.
   // False (with a message, the list as it was) for a code, month or day that
@@ -323,6 +333,10 @@ class TFormcliente : public forms::Form {
   void productPickerClick();
 
  private:
+  friend class ClienteBulk;
+  friend class ClienteContatos;
+  friend class ClientePrints;
+  friend class ClienteEmail;
   void designSearchPage();
   void designLegendPage();
   void designDataPage();

@@ -18,6 +18,7 @@
 // Vendedor (O060 '2', O036 'N', O010 'S'); 3 Carlos; 4 Dora.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
 #include "core/motivo/motivo.h"
+#include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/state.h"
@@ -57,6 +59,18 @@ struct FakeSales {
     s.sales.nomecli = [this](const std::string& n) { nomecli = n; };
   }
 };
+
+// A fresh data root of this process for one test (files the window writes
+// and reads: the import, the e-mail list, the stored NF-e files).
+inline std::filesystem::path scratchDataRoot(const std::string& name) {
+  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
+  const std::filesystem::path base = tmp && *tmp ? tmp : std::filesystem::temp_directory_path() / "lumenar-test";
+  const std::filesystem::path root = base / (name + "-root-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  setDataRoot(root);
+  return root;
+}
 
 class ClientesTest : public core::test::SessionTest {
  protected:

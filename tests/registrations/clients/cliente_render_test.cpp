@@ -55,5 +55,42 @@ TEST_F(ClientRenderTest, DadosClientePageShowsTheRecord) {
   EXPECT_EQ(f.dbcidade.text(), "Campinas");
 }
 
+
+// The pages of the bulk changes, the contact diary, the e-mail and the labels:
+// every control the user needs is on the page and inside it.
+TEST_F(ClientRenderTest, BulkContactsEmailAndLabelPagesDraw) {
+  TFormcliente& f = open();
+  ASSERT_TRUE(f.pesqclie());
+  ASSERT_TRUE(f.cliente.locate("CODIGO", db::Value{std::int64_t{11}}));
+  struct Case {
+    int page;
+    const char* sheet;  // a page of the search's page control, on page "Controle"
+    const char* file;
+    std::vector<const char*> controls;
+  } const cases[] = {
+      {TFormcliente::kControle, "tsmala", "clientes-mala.png", {"btdefmd", "btexcmd", "btbloq"}},
+      {TFormcliente::kControle, "tsetiquetas", "clientes-etiquetas.png", {"btconsumo", "btfichavendas", "btmalaetq"}},
+      {TFormcliente::kContatos, nullptr, "clientes-contatos.png", {"gridocorre", "btnovo", "btpesquisa", "vendobs"}},
+      {TFormcliente::kEmail, nullptr, "clientes-email.png", {"MmMensagem", "btenviarxml", "pastaxml", "nfempresa"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(f.framecliente.userSelectPage(c.page));
+    if (c.sheet) ASSERT_TRUE(f.Pagesql.userSelectPage(*static_cast<forms::TabSheet*>(f.findControl(c.sheet))));
+    const QImage image = render(c.file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(colours(image), 20);
+    for (const char* name : c.controls) {
+      forms::Control* control = f.findControl(name);
+      ASSERT_TRUE(control) << name;
+      QWidget* widget = windows->window(f).findChild<QWidget*>(name);
+      ASSERT_TRUE(widget) << name;
+      EXPECT_TRUE(widget->isVisible()) << name;
+      const QWidget* parent = widget->parentWidget();
+      EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name << " lies outside its page";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::registrations::test

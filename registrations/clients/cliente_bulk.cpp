@@ -1,0 +1,415 @@
+#include "registrations/clients/cliente_bulk.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/data/conexao.h"
+#include "core/login/login_text.h"
+#include "core/routines/text_routines.h"
+#include "platform/base/check_digits.h"
+#include "platform/base/codepage.h"
+#include "platform/base/datetime.h"
+#include "platform/base/paths.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "registrations/clients/cliente_layout.h"
+#include "registrations/clients/formcliente.h"
+
+namespace lumenar::registrations {
+namespace {
+
+constexpr const char* kImportFile = "c:\\Talvik\\dados\\sg\\public_nfe_clientes.prn";
+constexpr const char* kNotAllowed = "Opção não permitida";
+constexpr const char* kAllUpdated = "Todos atualizados";
+constexpr const char* kNothingUpdated = "Nada atualizado";
+
+
+// Positions count from 1, as the file's description does.
+std::string column(std::string_view line, std::size_t from, std::size_t width) {
+  if (line.size() < from) return {};
+  return win1252ToUtf8(core::login::trimmed(line.substr(from - 1, width)));
+}
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A code the file gives: a whole number above 0, else 0 (the generator's turn).
+std::int64_t givenCode(const std::string& text) {
+  if (!allDigits(text)) return 0;
+  return std::stoll(text);
+}
+
+struct BadLine {
+  std::string field, text;
+};
+
+// What makes a line unfit to be written; nothing when it is sound.
+std::optional<BadLine> checkLine(const ImportedClient& c) {
+  if (!c.document.empty() &&
+      !((c.document.size() == 11 && allDigits(c.document) && hasValidCpfDigits(c.document)) ||
+        (c.document.size() == 14 && allDigits(c.document) && hasValidCnpjDigits(c.document))))
+    return BadLine{"CPF/CNPJ", c.document};
+  if (!c.cep.empty() && !(c.cep.size() == 8 && allDigits(c.cep))) return BadLine{"CEP", c.cep};
+  // The client's number column is narrower than the file's.
+  if (utf8Length(c.number) > 5) return BadLine{"Número", c.number};
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImportedClient readImportLine(std::string_view line) {
+  ImportedClient c;
+  c.document = column(line, 1, 15);
+  c.rg = column(line, 16, 15);
+  c.street = column(line, 31, 50);
+  c.number = column(line, 84, 6);
+  c.district = column(line, 90, 20);
+  c.cep = column(line, 121, 8);
+  c.phone1 = column(line, 129, 10);
+  c.email = column(line, 140, 32);
+  c.phone2 = column(line, 173, 10);
+  c.name = column(line, 184, 45);
+  c.code = column(line, 230, 4);
+  return c;
+}
+
+std::string maskedDocument(std::string_view d) {
+  const auto part = [&d](std::size_t from, std::size_t n) {
+    return from < d.size() ? std::string(d.substr(from, n)) : std::string();
+  };
+  if (d.size() > 11)
+    return part(0, 2) + "." + part(2, 3) + "." + part(5, 3) + "/" + part(8, 4) + "-" + part(12, 2);
+  return part(0, 3) + "." + part(3, 3) + "." + part(6, 3) + "-" + part(9, 2);
+}
+
+ClienteBulk::ClienteBulk(TFormcliente& f)
+    : form(f),
+      btdefmd(f.tsmala, "btdefmd"),
+      btexcmd(f.tsmala, "btexcmd"),
+      btbloq(f.tsmala, "btbloq"),
+      qvdatual(f.session.conexao.IB_TVKTAB, "qvdatual"),
+      qvdnovo(f.session.conexao.IB_TVKTAB, "qvdnovo"),
+      ldbvdatual(f.tsvend, "ldbvdatual"),
+      ldbvdnovo(f.tsvend, "ldbvdnovo"),
+      dbvdatual(f.tsvend, "dbvdatual"),
+      dbvdnovo(f.tsvend, "dbvdnovo"),
+      btalterar(f.tsvend, "btalterar"),
+      btimportar(f.tscadastro, "btimportar"),
+      poscli(f.tscadastro, "poscli") {
+  f.semregiao.setWidth(128);
+  const std::tuple<forms::Button*, const char*, const char*, int, int> mala[] = {
+      {&btdefmd, "Definir MD", "Define cliente para a mala direta", 134, 62},
+      {&btexcmd, "Exc MD", "Excluir as definições da Mala Direta", 198, 48},
+      {&btbloq, "Bloq.", "Bloqueia todos os clientes listados", 248, 44}};
+  for (const auto& [button, caption, hint, left, width] : mala) {
+    button->setCaption(caption);
+    button->setHint(hint);
+    button->setBounds(left, 128, width, 22);
+  }
+  f.gridvend.setBounds(4, 4, 286, 84);
+  for (auto [label, box, top, caption, list] :
+       {std::tuple{&ldbvdatual, &dbvdatual, 92, "Atual", &dsvdatual}, std::tuple{&ldbvdnovo, &dbvdnovo, 116, "Novo", &dsvdnovo}}) {
+    label->setCaption(caption);
+    label->setBounds(4, top + 3, 40, layout::kCaptionHeight);
+    box->setBounds(46, top, 170, layout::kEditHeight);
+    box->setListSource(list);
+    box->setKeyField("COD");
+    box->setListField("NOME");
+  }
+  btalterar.setCaption("Alterar");
+  btalterar.setHint("Passa os clientes do vendedor atual para o novo vendedor");
+  btalterar.setBounds(222, 102, 68, 25);
+  btimportar.setCaption("Clientes");
+  btimportar.setHint("Importa a lista de clientes do arquivo public_nfe_clientes.prn");
+  btimportar.setBounds(4, 120, 80, 25);
+  poscli.setBounds(90, 122, 200, layout::kEditHeight);
+  poscli.setReadOnly(true);
+  for (db::Query* q : {&qvdatual, &qvdnovo}) q->setSql("select cod, nome from vendedor order by nome");
+
+  btdefmd.OnClick = [this] { definirMD(); };
+  btexcmd.OnClick = [this] { excMD(); };
+  btbloq.OnClick = [this] { bloquear(); };
+  btalterar.OnClick = [this] { alterar(); };
+  btimportar.OnClick = [this] { importar(); };
+  f.later.todos = [this](int button) { todos(button); };
+  f.later.csosn = [this] { csosn(); };
+}
+
+bool ClienteBulk::allowed(const char* flag) {
+  if (form.userFlag(flag) == "S") return true;
+  form.session.app.dialogs().message(kNotAllowed);
+  return false;
+}
+
+bool ClienteBulk::runUnit(const std::function<void()>& unit) {
+  const std::string failure = db::runCommittedUnit(form.session.conexao.IB_TVKTAB, unit, retry);
+  if (failure.empty()) return true;
+  form.session.app.dialogs().message(failure);
+  return false;
+}
+
+void ClienteBulk::reopenListAtRow() {
+  if (!form.cliente.active()) return;
+  const int row = form.cliente.recNo();
+  form.cliente.reopen();
+  form.cliente.setRecNo(row);
+}
+
+void ClienteBulk::setListed(const char* col, const std::string& value) {
+  db::Transaction& tr = form.session.conexao.IB_TVKTAB;
+  const std::vector<std::int64_t> codes = form.listedCodes();
+  const std::string sql = std::string("update clientes set ") + col + "=:v where codigo=:c";
+  runUnit([&] {
+    for (std::int64_t code : codes)
+      db::execute(tr, sql, {{"v", value.empty() ? db::Value{std::string()} : db::Value{value}}, {"c", code}});
+  });
+}
+
+void ClienteBulk::todos(int button) {
+  if (!allowed("O010")) return;
+  db::DataSet& c = form.session.conexao.cliente;
+  if (!c.active() || c.isEmpty()) return;
+  const auto text = [&c](const char* name) { return db::Value{c.fieldByName(name).asString()}; };
+  db::Transaction& tr = form.session.conexao.IB_TVKTAB;
+  forms::Dialogs& dialogs = form.session.app.dialogs();
+  switch (button) {
+    case 1:
+    case 2:
+    case 4: {
+      const char* question = button == 2 ? "Deseja realmente definir para todos os clientes redução de ICSM ?"
+                             : button == 4 ? "Deseja realmente definir para todos os clientes conf do codigo ?"
+                                           : "Deseja realmente definir para todos os clientes ?";
+      if (dialogs.askYesNo(question) != forms::DialogResult::Yes) {
+        dialogs.message(kNothingUpdated);
+        return;
+      }
+      db::NamedValues values;
+      std::string sql;
+      if (button == 1) {
+        sql = "update clientes set calciva=:a, destiva=:b, somaiva=:c";
+        values = {{"a", text("CALCIVA")}, {"b", text("DESTIVA")}, {"c", text("SOMAIVA")}};
+      } else if (button == 2) {
+        sql = "update clientes set reducao=:a";
+        values = {{"a", text("REDUCAO")}};
+      } else {
+        sql = "update clientes set usacodoriginal=:a";
+        values = {{"a", db::Value{c.fieldByName("USACODORIGINAL").asString().substr(0, 1)}}};
+      }
+      if (runUnit([&] { db::execute(tr, sql, values); }))
+        dialogs.message(button == 2 ? "Todos atualizados... Confira !!" : kAllUpdated);
+      return;
+    }
+    case 3: {
+      const forms::DialogResult r = dialogs.askYesNoCancel("Deseja realmente definir para todos os clientes esse bloqueio?");
+      if (r != forms::DialogResult::Yes && r != forms::DialogResult::No) {
+        dialogs.message(kNothingUpdated);
+        return;
+      }
+      const bool yes = r == forms::DialogResult::Yes;
+      if (runUnit([&] { db::execute(tr, "update clientes set inadi=:a", {{"a", std::string(yes ? "S" : "N")}}); }))
+        dialogs.message(yes ? "Todos atualizados como SIM... Confira !!" : "Todos atualizados como NÃO... Confira !!");
+      return;
+    }
+    case 5: {
+      const db::Value reduz = text("REDUZ");
+      if (!runUnit([&] { db::execute(tr, "update clientes set reduz=:a", {{"a", reduz}}); })) return;
+      form.postClient();
+      tr.commitRetaining();
+      dialogs.message("Redução definida em todos os clientes");
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ClienteBulk::csosn() {
+  if (!allowed("O010")) return;
+  db::DataSet& c = form.session.conexao.cliente;
+  if (!c.active() || c.isEmpty()) return;
+  const bool juridica = utf8Length(c.fieldByName("CPF").asString()) > 14;
+  const std::string kind = juridica ? "Juridica" : "Fisica";
+  forms::Dialogs& dialogs = form.session.app.dialogs();
+  if (!dialogs.confirm("Deseja realmente definir essa opcao em todos clientes pessoa " + kind + " ?")) return;
+  const db::Value de{c.fieldByName("CSOSNDE").asString()}, pa{c.fieldByName("CSOSNPA").asString()};
+  // The kind is the formatted document's length: a CNPJ has 18 characters.
+  const std::string sql =
+      std::string("update clientes set csosnde=:de, csosnpa=:pa, alterast='S' where char_length(coalesce(cpf,''))") +
+      (juridica ? ">14" : "<=14");
+  db::Transaction& tr = form.session.conexao.IB_TVKTAB;
+  if (runUnit([&] { db::execute(tr, sql, {{"de", de}, {"pa", pa}}); })) {
+    if (c.state() == db::DataSetState::Browse) c.refresh();
+    dialogs.message("Alterado todos " + kind);
+  }
+}
+
+void ClienteBulk::definirMD() {
+  if (!allowed("O010")) return;
+  const forms::DialogResult r =
+      form.session.app.dialogs().askYesNo("Deseja Marcar(S) ou Desmarcar(N) todos clientes relacionados ?");
+  if (r != forms::DialogResult::Yes && r != forms::DialogResult::No) return;
+  setListed("etiq", r == forms::DialogResult::Yes ? "S" : "");
+  reopenListAtRow();
+}
+
+void ClienteBulk::excMD() {
+  if (!allowed("O010")) return;
+  forms::Dialogs& dialogs = form.session.app.dialogs();
+  if (!dialogs.confirm("Deseja realmente cancelar a seleção da Mala Direta ?")) return;
+  db::Transaction& tr = form.session.conexao.IB_TVKTAB;
+  if (!runUnit([&] { db::execute(tr, "update clientes set etiq=:v where etiq is not null", {{"v", std::string()}}); }))
+    return;
+  dialogs.message("Toda a seleção da Mala Direta foi cancelada");
+  reopenListAtRow();
+}
+
+void ClienteBulk::bloquear() {
+  if (!allowed("O036")) return;
+  forms::Dialogs& dialogs = form.session.app.dialogs();
+  const forms::DialogResult r = dialogs.askYesNoCancel(
+      "Deseja realmente Bloquear/Desbloquear todos os clientes listados (SIM=Bloqueia  CANCELA=Desbloqueia  NÃO=Sair ?");
+  if (r != forms::DialogResult::Yes && r != forms::DialogResult::Cancel) return;
+  const bool block = r == forms::DialogResult::Yes;
+  const std::vector<std::int64_t> codes = form.listedCodes();
+  db::Transaction& tr = form.session.conexao.IB_TVKTAB;
+  if (!runUnit([&] {
+        for (std::int64_t code : codes)
+          db::execute(tr, "update clientes set bloqueio=:b where codigo=:c",
+                      {{"b", std::string(block ? "I" : "A")}, {"c", code}});
+      }))
+    return;
+  dialogs.message(block ? "Bloqueados !!" : "Desloqueados !!");
+  reopenListAtRow();
+}
+
+void ClienteBulk::openSellers() {
+  for (db::Query* q : {&qvdatual, &qvdnovo}) {
+    q->close();
+    q->open();
+  }
+}
+
+void ClienteBulk::alterar() {
+  if (!allowed("O010")) return;
+  forms::Dialogs& dialogs = form.session.app.dialogs();
+  const db::Value from = dbvdatual.keyValue(), to = dbvdnovo.keyValue();
+  if (db::isNull(from) || db::isNull(to) || dbvdatual.text().empty() || dbvdnovo.text().empty()) {
+    dialogs.message("Escolha o vendedor atual e o novo vendedor");
+    return;
+  }
+  if (db::toInt64(from) == db::toInt64(to)) {
+    dialogs.message("O novo vendedor é o mesmo vendedor atual");
+    return;
+  }
+  if (!dialogs.confirm("Deseja realmente alterar todos os clientes do vendedor " + dbvdatual.text() + " ?")) return;
+  db::Transaction& tr = form.session.conexao.IB_TVKTAB;
+  if (!runUnit([&] {
+        db::execute(tr, "update clientes set vendedor=:novo where vendedor=:atual",
+                    {{"novo", db::toInt64(to)}, {"atual", db::toInt64(from)}});
+      }))
+    return;
+  dialogs.message("Vendedores alterados");
+  reopenListAtRow();
+}
+
+void ClienteBulk::importar() {
+  if (!allowed("O024")) return;
+  forms::Dialogs& dialogs = form.session.app.dialogs();
+  const std::filesystem::path file = mapPath(kImportFile);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    dialogs.message("Arquivo " + file.string() + " não encontrado. Nenhum cliente foi importado.");
+    return;
+  }
+  core::Tconexao& dm = form.session.conexao;
+  db::Transaction& tr = dm.IB_TVKTAB;
+  std::string city, state;
+  if (dm.empresa.active() && !dm.empresa.isEmpty()) {
+    city = dm.empresa.fieldByName("CIDADE").asString();
+    state = dm.empresa.fieldByName("ESTADO").asString();
+  }
+  const std::string ibge =
+      core::login::trimmed(db::toText(db::selectValue(tr, "select first 1 obs from cancelamotivo where tipo='Cid' and nome=:n",
+                                         {{"n", city}})));
+
+  // Every line is read and checked before anything is written.
+  struct Line {
+    ImportedClient client;
+    std::string name;
+  };
+  std::vector<Line> lines;
+  std::set<std::string> names;
+  std::set<std::int64_t> codes;
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (number == 1) continue;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    ImportedClient c = readImportLine(raw);
+    if (c.name.empty()) continue;
+    std::string name = core::RemoveAccents(c.name);
+    const auto bad = [&](const std::string& field, const std::string& text) {
+      dialogs.message("Linha " + std::to_string(number) + " do arquivo de clientes: " + field + " inválido (" + text +
+                      "). Nenhum cliente foi importado.");
+    };
+    if (const std::optional<BadLine> b = checkLine(c)) return bad(b->field, b->text);
+    const bool known = names.count(name) ||
+                       !db::isNull(db::selectValue(tr, "select first 1 codigo from clientes where nome=:n", {{"n", name}}));
+    if (known) {
+      names.insert(name);
+      continue;
+    }
+    if (const std::int64_t code = givenCode(c.code)) {
+      const bool taken =
+          codes.count(code) ||
+          !db::isNull(db::selectValue(tr, "select codigo from clientes where codigo=:c", {{"c", code}}));
+      if (taken) return bad("Código", c.code);
+      codes.insert(code);
+    }
+    names.insert(name);
+    lines.push_back({std::move(c), std::move(name)});
+  }
+
+  const Date today = lumenar::today();
+  const bool written = runUnit([&] {
+    for (const Line& l : lines) {
+      const ImportedClient& c = l.client;
+      std::int64_t code = givenCode(c.code);
+      if (code == 0) code = db::toInt64(db::selectValue(tr, "select gen_id(gen_clientes_id, 1) from rdb$database"));
+      poscli.setText(std::to_string(code));
+      db::execute(tr,
+                  "insert into clientes (codigo, cpf, rg, endereco, logra, numero, bairro, cep, fone, email, nome, "
+                  "cidade, ibgecliend, estado, pais, cadastro, tabela, credito, inadi, setor, vendedor, fantasia, "
+                  "email3, contato, enderecoent, cidadeent, cepent, estadoent, bairroent) values (:codigo, :cpf, :rg, "
+                  ":endereco, :logra, :numero, :bairro, :cep, :fone, :email, :nome, :cidade, :ibge, :estado, 'BRASIL', "
+                  ":cadastro, 1, 0, 'N', 'Nao', 0, '', '', '', '', '', '', '', '')",
+                  {{"codigo", code},
+                   {"cpf", c.document.empty() ? std::string() : maskedDocument(c.document)},
+                   {"rg", c.rg},
+                   {"endereco", c.street},
+                   {"logra", utf8Substr(c.street, 0, 3)},
+                   {"numero", c.number},
+                   {"bairro", c.district},
+                   {"cep", c.cep},
+                   {"fone", c.phone1 + " " + c.phone2},
+                   {"email", c.email},
+                   {"nome", l.name},
+                   {"cidade", city},
+                   {"ibge", ibge},
+                   {"estado", state},
+                   {"cadastro", today}});
+    }
+  });
+  if (!written) return;
+  if (form.cliente.active()) reopenListAtRow();
+  dialogs.message("Finalizado");
+}
+
+}  // namespace lumenar::registrations

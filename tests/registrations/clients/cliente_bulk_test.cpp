@@ -1,0 +1,278 @@
+// The clients window's changes to many clients at once and the client-list
+// import: what each answer writes, who may do it, and that a unit either
+// changes every client it names or none.
+#include <filesystem>
+#include <fstream>
+
+#include "core/data/conexao.h"
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
+#include "platform/db/lock_retry.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "registrations/clients/cliente_bulk.h"
+#include "tests/registrations/clients/cliente_fixture.h"
+
+namespace lumenar::registrations::test {
+namespace {
+
+using forms::DialogResult;
+
+class ClienteBulkTest : public ClientesTest {
+ protected:
+  std::filesystem::path root;
+
+  void SetUp() override {
+    ClientesTest::SetUp();
+    root = scratchDataRoot("clientes");
+    exec("insert into empresa (codigo, nome, cidade, estado) values (1, 'Casa Bela', 'Campinas', 'SP')");
+    conexao.IB_TVKTAB.commitRetaining();
+    conexao.empresa.close();
+    conexao.empresa.setSql("select * from empresa where codigo=1");
+    conexao.empresa.open();
+  }
+  // Every client's value of a column, by code.
+  std::map<std::int64_t, std::string> column(const std::string& name) {
+    std::map<std::int64_t, std::string> out;
+    for (std::int64_t c : {1, 11, 12, 13, 14, 15, 16, 17}) out[c] = clientText(name.c_str(), c);
+    return out;
+  }
+  ClienteBulk& bulk() { return *frm->bulk; }
+
+ public:
+  TFormcliente& form() { return *frm; }
+};
+
+TEST_F(ClienteBulkTest, TodosCopyTheCurrentClientsSettingsToEveryClient) {
+  exec("update clientes set calciva='S', destiva='N', somaiva='S', reducao='S', usacodoriginal='2', "
+       "reduz='12,5' where codigo=11");
+  exec("update clientes set inadi='X' where codigo<>11");
+  struct Case {
+    int button;
+    std::optional<DialogResult> answer;
+      const char* column;
+    const char* expected;  // every client's value; nullptr: unchanged
+    const char* message;
+  } const cases[] = {
+      {1, DialogResult::No, "somaiva", nullptr, "Nada atualizado"},
+      {1, DialogResult::Yes, "somaiva", "S", "Todos atualizados"},
+      {2, DialogResult::No, "reducao", nullptr, "Nada atualizado"},
+      {2, DialogResult::Yes, "reducao", "S", "Todos atualizados... Confira !!"},
+      {3, DialogResult::Cancel, "inadi", nullptr, "Nada atualizado"},
+      {3, DialogResult::No, "inadi", "N", "Todos atualizados como NÃO... Confira !!"},
+      {3, DialogResult::Yes, "inadi", "S", "Todos atualizados como SIM... Confira !!"},
+      {4, DialogResult::Yes, "usacodoriginal", "2", "Todos atualizados"},
+      {5, std::nullopt, "reduz", "12,5", "Redução definida em todos os clientes"},
+  };
+  open();
+  standOn(11);
+  ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kAdministrativo));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + " " + c.column);
+    const auto before = column(c.column);
+    if (c.answer) dialogs.expectQuestion(std::nullopt, *c.answer);
+    dialogs.expectMessage(c.message);
+    frm->findControl("btodos" + std::to_string(c.button))->OnClick();
+    dialogs.verifyAllConsumed();
+    const auto after = column(c.column);
+    if (!c.expected) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    for (const auto& [code, v] : after) EXPECT_EQ(v, c.expected) << code;
+  }
+  EXPECT_EQ(text("select calciva || destiva from clientes where codigo=14"), "SN");
+}
+
+TEST_F(ClienteBulkTest, CsosnReachesOnlyClientsOfTheCurrentClientsKind) {
+  exec("update clientes set cpf='11.222.333/0001-81' where codigo=14");
+  exec("update clientes set csosnde='101', csosnpa='102' where codigo=11");
+  open();
+  standOn(11);
+  ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kAdministrativo));
+  dialogs.expectQuestion("Deseja realmente definir essa opcao em todos clientes pessoa Fisica ?", DialogResult::Yes);
+  dialogs.expectMessage("Alterado todos Fisica");
+  frm->later.csosn();
+  EXPECT_EQ(clientText("csosnpa || alterast", 12), "102S");
+  EXPECT_EQ(clientText("coalesce(csosnpa,'-')", 14), "-") << "a company is of the other kind";
+  EXPECT_EQ(listed().size(), 8u) << "the list as it was";
+}
+
+TEST_F(ClienteBulkTest, MailingMarksAndBlocksTouchTheListedClientsOnly) {
+  open();
+  frm->listacidade.setText("Valinhos");
+  ASSERT_TRUE(frm->pesqclie());
+  ASSERT_EQ(listed(), std::vector<std::int64_t>{14});
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes);
+  bulk().btdefmd.OnClick();
+  EXPECT_EQ(clientText("etiq", 14), "S");
+  EXPECT_EQ(clientText("etiq", 12), "N") << "not listed";
+
+  // Answered No with the list on its last row, every listed client is unmarked.
+  frm->listacidade.clear();
+  standOn(17);
+  frm->cliente.last();
+  dialogs.expectQuestion("Deseja Marcar(S) ou Desmarcar(N) todos clientes relacionados ?", DialogResult::No);
+  bulk().btdefmd.OnClick();
+  for (const auto& [code, v] : column("coalesce(etiq,'')")) EXPECT_EQ(v, "") << code;
+  EXPECT_EQ(frm->cliente.recNo(), frm->cliente.recordCount()) << "back on its row";
+
+  exec("update clientes set etiq='S' where codigo in (11, 13)");
+  dialogs.expectQuestion("Deseja realmente cancelar a seleção da Mala Direta ?", DialogResult::Yes);
+  dialogs.expectMessage("Toda a seleção da Mala Direta foi cancelada");
+  bulk().btexcmd.OnClick();
+  EXPECT_EQ(text("select count(*) from clientes where etiq='S'"), "0");
+
+  const char* question =
+      "Deseja realmente Bloquear/Desbloquear todos os clientes listados (SIM=Bloqueia  CANCELA=Desbloqueia  NÃO=Sair ?";
+  const auto before = column("bloqueio");
+  dialogs.expectQuestion(question, DialogResult::No);
+  bulk().btbloq.OnClick();
+  EXPECT_EQ(column("bloqueio"), before);
+  dialogs.expectQuestion(question, DialogResult::Yes);
+  dialogs.expectMessage("Bloqueados !!");
+  bulk().btbloq.OnClick();
+  for (const auto& [code, v] : column("bloqueio")) EXPECT_EQ(v, "I") << code;
+  dialogs.expectQuestion(question, DialogResult::Cancel);
+  dialogs.expectMessage("Desloqueados !!");
+  bulk().btbloq.OnClick();
+  for (const auto& [code, v] : column("bloqueio")) EXPECT_EQ(v, "A") << code;
+}
+
+TEST_F(ClienteBulkTest, AlterarHandsOneSellersClientsToAnother) {
+  open();
+  standOn(11);
+  bulk().openSellers();
+  dialogs.expectMessage("Escolha o vendedor atual e o novo vendedor");
+  bulk().btalterar.OnClick();
+  bulk().dbvdatual.setKeyValue(std::int64_t{2});
+  bulk().dbvdnovo.setKeyValue(std::int64_t{2});
+  dialogs.expectMessage("O novo vendedor é o mesmo vendedor atual");
+  bulk().btalterar.OnClick();
+  bulk().dbvdnovo.setKeyValue(std::int64_t{4});
+  dialogs.expectQuestion("Deseja realmente alterar todos os clientes do vendedor Beto Vendedor ?", DialogResult::Yes);
+  dialogs.expectMessage("Vendedores alterados");
+  bulk().btalterar.OnClick();
+  EXPECT_EQ(text("select list(codigo) from (select codigo from clientes where vendedor=4 order by codigo)"), "11,15,16");
+  EXPECT_EQ(text("select count(*) from clientes where vendedor=2"), "0");
+}
+
+TEST_F(ClienteBulkTest, RightsRefuseButtonsAndKeysAlike) {
+  addStaff(5, "Edu", {"O036", "O024"}, "1");
+  struct Case {
+    std::int64_t user;
+    const char* action;
+    std::function<void(ClienteBulkTest&)> run;
+    bool allowed;
+  };
+  const auto click = [](const char* name) {
+    return [name](ClienteBulkTest& t) { t.form().findControl(name)->OnClick(); };
+  };
+  const Case cases[] = {
+      {kBeto, "Todos", click("btodos1"), true},  {5, "Todos", click("btodos1"), false},
+      {5, "CSOSN", [](ClienteBulkTest& t) { t.form().lcsosn.OnClick(); }, false},
+      {5, "Definir MD", click("btdefmd"), false}, {5, "Exc MD", click("btexcmd"), false},
+      {5, "Alterar", click("btalterar"), false},  {kBeto, "Bloq.", click("btbloq"), false},
+      {5, "Bloq.", click("btbloq"), true},        {kBeto, "Clientes", click("btimportar"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.user) + " " + c.action);
+    open(c.user);
+    standOn(11);
+    ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kAdministrativo));
+    const auto before = column("etiq");
+    if (c.allowed)
+      dialogs.expectQuestion(std::nullopt, DialogResult::No);
+    else
+      dialogs.expectMessage("Opção não permitida");
+    if (c.allowed && std::string(c.action) == "Todos") dialogs.expectMessage("Nada atualizado");
+    c.run(*this);
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(column("etiq"), before);
+    frm->close();
+  }
+}
+
+TEST_F(ClienteBulkTest, AClientHeldByAnotherTerminalLeavesEveryClientAsItWas) {
+  open();
+  standOn(11);
+  db::Database other("other");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "update clientes set obs='outro' where codigo=16");
+  bulk().retry.total = std::chrono::milliseconds(0);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes);
+  dialogs.expectMessage(db::kBusyTryAgain);
+  bulk().btbloq.OnClick();
+  other.defaultTransaction().rollback();
+  EXPECT_EQ(clientText("bloqueio", 11), "A");
+  EXPECT_EQ(clientText("bloqueio", 17), "A");
+}
+
+// One line of the outside program's file, fields at their columns.
+std::string importLine(const std::string& doc, const std::string& name, const std::string& code = "",
+                       const std::string& cep = "13010000") {
+  std::string line(233, ' ');
+  const auto put = [&line](std::size_t from, const std::string& v) { line.replace(from - 1, v.size(), v); };
+  put(1, doc);
+  put(16, "12345678");
+  put(31, "RUA DAS FLORES");
+  put(84, "120");
+  put(90, "CENTRO");
+  put(121, cep);
+  put(129, "1932000000");
+  put(140, "contato@x.example");
+  put(173, "1999999999");
+  put(184, name);
+  put(230, code);
+  return line;
+}
+
+TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
+  const std::filesystem::path file = root / "c" / "Talvik" / "dados" / "sg" / "public_nfe_clientes.prn";
+  const auto write = [&file](const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << "CNPJ/CPF        RG ...\r\n";
+    for (const std::string& l : lines) out << l << "\r\n";
+  };
+  open();
+  dialogs.expectMessage("Arquivo " + file.string() + " não encontrado. Nenhum cliente foi importado.");
+  bulk().btimportar.OnClick();
+
+  // A wrong check digit on line 4: nobody is imported.
+  write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima"),
+         importLine("11222333000182", "Errada Ltda"), importLine("11222333000181", "Certa Ltda", "500")});
+  dialogs.expectMessage(
+      "Linha 4 do arquivo de clientes: CPF/CNPJ inválido (11222333000182). Nenhum cliente foi importado.");
+  bulk().btimportar.OnClick();
+  EXPECT_EQ(text("select count(*) from clientes"), "8");
+
+  write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima"), importLine("", ""),
+         importLine("11222333000181", "Certa Ltda", "500"), importLine("", "Jorge Almeida")});
+  dialogs.expectMessage("Finalizado");
+  bulk().btimportar.OnClick();
+  EXPECT_EQ(text("select count(*) from clientes"), "11") << "three new, the known name skipped";
+  EXPECT_EQ(text("select cpf || '|' || cidade || '|' || estado || '|' || ibgecliend || '|' || fone || '|' || logra "
+                 "from clientes where nome='Paulo Souza'"),
+            "529.982.247-25|Campinas|SP|3509502|1932000000 1999999999|RUA");
+  EXPECT_EQ(text("select cpf from clientes where codigo=500"), "11.222.333/0001-81");
+  EXPECT_EQ(text("select list(nome) from clientes where nome starting with 'Mar'"), "Marcia Lima") << "accents removed";
+
+  dialogs.expectMessage("Finalizado");
+  bulk().btimportar.OnClick();
+  EXPECT_EQ(text("select count(*) from clientes"), "11") << "a second run adds nobody";
+
+  write({importLine("", "Outro Nome", "11"), importLine("", "Cep Ruim", "", "1301")});
+  dialogs.expectMessage("Linha 2 do arquivo de clientes: Código inválido (11). Nenhum cliente foi importado.");
+  bulk().btimportar.OnClick();
+  EXPECT_EQ(text("select count(*) from clientes"), "11");
+}
+
+TEST(ClienteImportLine, MasksFollowTheDocumentsLength) {
+  EXPECT_EQ(maskedDocument("52998224725"), "529.982.247-25");
+  EXPECT_EQ(maskedDocument("11222333000181"), "11.222.333/0001-81");
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
