@@ -12,6 +12,11 @@
 #include "reports/panels/commission.h"
 #include "reports/panels/forecast.h"
 #include "reports/panels/spreadsheet.h"
+#include "reports/panels/bank_totals.h"
+#include "reports/panels/cash_flow.h"
+#include "reports/panels/pis_cofins.h"
+#include "reports/panels/quote_taxes.h"
+#include "reports/panels/seller_totals.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -48,6 +53,11 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   commission = std::make_unique<CommissionPanel>(*this);
   cheques = std::make_unique<ChequesPanel>(*this);
   spreadsheet = std::make_unique<SpreadsheetPanel>(*this);
+  bankTotals = std::make_unique<BankTotalsPanel>(*this);
+  pisCofins = std::make_unique<PisCofinsPanel>(*this);
+  cashFlow = std::make_unique<CashFlowPanel>(*this);
+  sellerTotals = std::make_unique<SellerTotalsPanel>(*this);
+  quoteTaxes = std::make_unique<QuoteTaxesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -58,6 +68,11 @@ TFormrelatorios::~TFormrelatorios() {
   commission.reset();
   cheques.reset();
   spreadsheet.reset();
+  bankTotals.reset();
+  pisCofins.reset();
+  cashFlow.reset();
+  sellerTotals.reset();
+  quoteTaxes.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

@@ -39,6 +39,12 @@ class ForecastPanel;
 class CommissionPanel;
 class ChequesPanel;
 class SpreadsheetPanel;
+// Bank totals and credit/debit, PIS/Cofins, cash flow, seller totals, quote taxes.
+class BankTotalsPanel;
+class PisCofinsPanel;
+class CashFlowPanel;
+class SellerTotalsPanel;
+class QuoteTaxesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -125,6 +131,12 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<CommissionPanel> commission;
   std::unique_ptr<ChequesPanel> cheques;
   std::unique_ptr<SpreadsheetPanel> spreadsheet;
+  // Bank totals and credit/debit, PIS/Cofins, cash flow, seller totals, quote taxes.
+  std::unique_ptr<BankTotalsPanel> bankTotals;
+  std::unique_ptr<PisCofinsPanel> pisCofins;
+  std::unique_ptr<CashFlowPanel> cashFlow;
+  std::unique_ptr<SellerTotalsPanel> sellerTotals;
+  std::unique_ptr<QuoteTaxesPanel> quoteTaxes;
 };
 
 }  // namespace lumenar::reports

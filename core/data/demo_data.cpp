@@ -17,6 +17,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadPurchases(tr, keys);
   demo::loadBankMovements(tr, keys);
   demo::loadReportSamples(tr, keys);
+  demo::loadReportPanelSamples(tr, keys);
   tr.commitRetaining();
 }
 

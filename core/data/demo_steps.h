@@ -48,5 +48,7 @@ void loadReceivables(db::Transaction& tr, const DemoKeys& keys);              //
 void loadPurchases(db::Transaction& tr, const DemoKeys& keys);  // FORNECEDOR, SEQCOMPRA, ITENSCOMPRA, CONTAPAG
 void loadBankMovements(db::Transaction& tr, const DemoKeys& keys);  // BANCO, CARTEIRA, RETORNOBCO, BANCARIO
 void loadReportSamples(db::Transaction& tr, const DemoKeys& keys);  // PRODUTOS levels, CONTAREC, CONTAPAG, CHEQUEREC
+// VENDEDOR.O053, CANCELAMOTIVO "Stp", ITENSPEDIDO invoiced, ORCAMENTO quote and purchase order
+void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys);
 
 }  // namespace lumenar::core::demo

@@ -170,11 +170,11 @@ void acumulavendHandlers(report::Report& r, FinancialRun& fr) {
     ev[p + "margem"].text = masked(kMoney, s.cost > Decimal() ? margin(s.sales, s.cost) : Decimal());
     s = Sums{};
   };
-  r.setHandler("bdacv2BeforePrint", [analytic](report::PrintEvent& ev) {
+  r.setHandler("bd01acvdBeforePrint", [analytic](report::PrintEvent& ev) {
     ev["avnome"].text = analytic ? "Total" : text(ev, "NVEND");
     ev["avcod"].text = analytic ? std::string() : text(ev, "VEND");
   });
-  r.setHandler("bdacv3BeforePrint", [t](report::PrintEvent& ev) {
+  r.setHandler("bd02acvdBeforePrint", [t](report::PrintEvent& ev) {
     const Decimal sales = money(ev, "VALOR_VENDA"), cost = money(ev, "VALOR_CUSTO");
     for (Sums* s : {&t->seller, &t->company, &t->report}) {
       s->sales += sales;

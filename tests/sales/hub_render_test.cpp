@@ -12,7 +12,7 @@ TEST(HubRender, SalesAndPurchaseModesFromTheMenu) {
   demoDatabase(file, 1000, [](db::Transaction& tr) {
     db::execute(tr,
                 "insert into orcamento (codigo, tipo, vo, rcp, vendedor, codcli, dtorca, totalliq, liberado) values "
-                "(1, 'P', 'O', 'R', 1, 1, current_date, 1234.5, 'Bloqueado')");
+                "(90001, 'P', 'O', 'R', 1, 1, current_date, 1234.5, 'Bloqueado')");
   });
   DemoProgram demo;
   auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");

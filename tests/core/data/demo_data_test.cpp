@@ -116,5 +116,21 @@ TEST_F(DemoDataTest, ReportsFindAYearOfTitlesAndCheques) {
             count("select count(*) from produtos where valor1 > 0"));
 }
 
+// The finance report panels find a seller marked for the accumulation and
+// one not, invoiced lines with a PIS situation, a quote with its taxes and a
+// returned line, and an open purchase order in three instalments.
+TEST_F(DemoDataTest, TheFinanceReportPanelsFindTheirRows) {
+  EXPECT_GE(count("select count(*) from vendedor where o053='S' and funcao='Vendedor'"), 1);
+  EXPECT_GE(count("select count(*) from vendedor where coalesce(o053, 'N')<>'S'"), 1);
+  EXPECT_GE(count("select count(*) from itenspedido i join produtos p on p.codigo=i.produto join cancelamotivo c on "
+                  "c.codigo=p.codstpis where i.nota>0 and i.pisv>0 and c.nome starting with '06'"),
+            1);
+  EXPECT_EQ(count("select count(*) from orcamento o where o.vo='O' and o.pis>0 and o.valoricmsst>0 and exists "
+                  "(select 1 from itensorca i where i.orcamento=o.codigo and i.vd='D')"),
+            1);
+  EXPECT_EQ(count("select count(*) from orcamento where vo='C' and rcp='R' and vl01>0 and vl02>0 and vl03>0"), 1);
+}
+
 }  // namespace
 }  // namespace lumenar::core
+
