@@ -5,6 +5,7 @@
 #include "platform/forms/application.h"
 #include "reports/formrelatorios.h"
 #include "reports/layouts.h"
+#include "reports/stock/install_stock.h"
 
 namespace lumenar::reports {
 
@@ -22,6 +23,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
     run.captions["titcomiquita"] = r.title;
     previewLayout(session, state, run);
   };
+  installStockLayouts(session, state);
   return window;
 }
 

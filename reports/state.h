@@ -9,6 +9,7 @@
 #include <string>
 
 #include "reports/layout_run.h"
+#include "reports/stock/totals.h"
 
 namespace lumenar::reports {
 
@@ -38,6 +39,8 @@ struct ReportsState {
   // The financial, stock and administrative layouts by name ("previsao",
   // "comissao", "planilhavda").
   std::map<std::string, LayoutPreview, std::less<>> layouts;
+  // The stock layouts' running totals (fixed-point), cleared as each preview starts.
+  stock::StockTotals stockTotals;
 };
 
 }  // namespace lumenar::reports

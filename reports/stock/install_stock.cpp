@@ -1,0 +1,131 @@
+#include "reports/stock/install_stock.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/data/conexao.h"
+#include "core/quote_report_hooks.h"
+#include "core/session.h"
+#include "core/sold_items_hooks.h"
+#include "core/state.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/value.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/report/data.h"
+#include "platform/report/preview/preview.h"
+#include "platform/report/render/render.h"
+#include "reports/state.h"
+#include "reports/stock/limits_write.h"
+#include "reports/stock/stock_layouts.h"
+
+namespace lumenar::reports {
+namespace {
+
+using stock::StockHeading;
+
+db::Transaction& transaction(core::Session& s) { return s.conexao.IB_TVKTAB; }
+
+StockHeading heading(core::Session& s) { return stock::readStockHeading(transaction(s), s.state.loginCompanyCode); }
+
+// Lays r out over the rows of the caller's statement; nothing (after telling
+// the user why) when the statement fails.
+std::optional<report::PageModel> layOut(core::Session& s, const StockQuery& rows, report::Report& r) {
+  const std::string source = r.layout().dataSource;
+  try {
+    db::Query q(transaction(s), source);
+    q.setSql(rows.sql);
+    for (const auto& [name, value] : rows.params) q.setParam(name, value);
+    q.open();
+    report::DbData data(q);
+    r.setData(source, data);
+    report::RunOptions options;
+    options.metrics = &report::render::fontMetrics();
+    return r.run(options);
+  } catch (const db::DbError& e) {
+    s.app.dialogs().message(e.what());
+    return std::nullopt;
+  }
+}
+
+void show(core::Session& s, const std::optional<report::PageModel>& model, const std::string& title) {
+  if (model) report::preview::preview(s.app, *model, true, title);
+}
+
+// The hook of a layout whose builder needs only the heading and the request.
+template <class Request, class Build>
+std::function<void(const Request&)> simple(core::Session& s, Build build) {
+  return [&s, build](const Request& request) {
+    report::Report r = build(heading(s), request);
+    show(s, layOut(s, request.rows, r), request.title);
+  };
+}
+
+void installRmaisvda(core::Session& s, ReportsState& state) {
+  s.reports.rmaisvda = [&s, &state](const RmaisvdaRequest& request) {
+    const std::optional<Decimal> margin = stock::parseMargin(request.marginValue);
+    if (request.marginFilter && !margin) {
+      s.app.dialogs().message("Margem inválida: " + request.marginValue);
+      return;
+    }
+    auto kept = std::make_shared<std::vector<stock::KeptProduct>>();
+    report::Report r = stock::rmaisvdaReport(heading(s), request, margin.value_or(Decimal()), state.stockTotals, kept);
+    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    if (!model) return;
+    if (request.redefine) {
+      const std::string failure = stock::writeStockLimits(transaction(s), *kept);
+      if (!failure.empty()) s.app.dialogs().message(failure);
+    }
+    show(s, model, request.title);
+  };
+}
+
+void installRegiao(core::Session& s, ReportsState& state) {
+  s.reports.regiao = [&s, &state](const RegiaoRequest& request) {
+    Decimal total;
+    try {
+      db::Query q(transaction(s), "somaregiao");
+      q.setSql(request.total.sql);
+      for (const auto& [name, value] : request.total.params) q.setParam(name, value);
+      q.open();
+      if (!q.isEmpty()) total = db::toDecimal(q.fieldByName("TOTAL").value(), stock::kScale);
+    } catch (const db::DbError& e) {
+      s.app.dialogs().message(e.what());
+      return;
+    }
+    report::Report r = stock::regiaoReport(heading(s), request, total, state.stockTotals);
+    show(s, layOut(s, request.rows, r), request.title);
+  };
+}
+
+}  // namespace
+
+void installStockLayouts(core::Session& s, ReportsState& state) {
+  stock::StockTotals& totals = state.stockTotals;
+  s.reports.relitens = [&s](const core::SoldItemsListing& listing) {
+    report::Report r = stock::relitensReport(heading(s));
+    show(s, layOut(s, {listing.sql, listing.params}, r), "Relatório de itens de venda");
+  };
+  s.reports.relitenspend = [&s, &totals](const core::QuoteItemsTotalsPrint& request) {
+    report::Report r = stock::relitenspendReport(heading(s), request, totals);
+    show(s, layOut(s, {request.sql, request.params}, r), request.title);
+  };
+  s.reports.relitensvende = simple<RelitensvendeRequest>(s, stock::relitensvendeReport);
+  s.reports.consumoItens = simple<ConsumoItensRequest>(
+      s, [&totals](const StockHeading& h, const ConsumoItensRequest& q) { return stock::consumoReport(h, q, totals); });
+  s.reports.totalizacao = simple<TotalizacaoRequest>(
+      s, [&totals](const StockHeading& h, const TotalizacaoRequest& q) { return stock::totalizacaoReport(h, q, totals); });
+  s.reports.inventa = simple<InventaRequest>(
+      s, [&totals](const StockHeading& h, const InventaRequest& q) { return stock::inventaReport(h, q, totals); });
+  s.reports.relentrega = simple<RelentregaRequest>(
+      s, [&totals](const StockHeading& h, const RelentregaRequest& q) { return stock::relentregaReport(h, q, totals); });
+  s.reports.relentregauf = simple<RelentregaufRequest>(s, [&totals](const StockHeading& h, const RelentregaufRequest& q) {
+    return stock::relentregaufReport(h, q, totals);
+  });
+  installRmaisvda(s, state);
+  installRegiao(s, state);
+}
+
+}  // namespace lumenar::reports
