@@ -100,6 +100,50 @@ void installRegiao(core::Session& s, ReportsState& state) {
   };
 }
 
+stock::TaxSituations readTaxSituations(core::Session& s) {
+  stock::TaxSituations out;
+  db::Query q(transaction(s), "situacoes");
+  q.setSql("select tipo, codigo, nome from cancelamotivo where tipo in ('Stp', 'Stc')");
+  q.open();
+  for (; !q.eof(); q.next())
+    (q.fieldByName("TIPO").asString() == "Stp" ? out.pis : out.cofins)[q.fieldByName("CODIGO").asInt64()] =
+        q.fieldByName("NOME").asString();
+  return out;
+}
+
+// The lists that need only their title.
+template <class Request>
+std::function<void(const Request&)> titled(core::Session& s, const char* layout) {
+  return simple<Request>(s, [layout](const StockHeading& h, const Request& q) { return stock::titledList(layout, h, q.title); });
+}
+
+void installLists(core::Session& s, ReportsState& state) {
+  stock::StockTotals& totals = state.stockTotals;
+  s.reports.comprasup = titled<ComprasupRequest>(s, "comprasup");
+  s.reports.cotacaoprecos = titled<CotacaoprecosRequest>(s, "cotacaoprecos");
+  s.reports.analisepreco = titled<AnaliseprecoRequest>(s, "analisepreco");
+  s.reports.vendacompra = titled<VendacompraRequest>(s, "vendacompra");
+  s.reports.relprodu = titled<RelproduRequest>(s, "relprodu");
+  s.reports.media = simple<MediaRequest>(s, stock::mediaReport);
+  s.reports.relentregaped = simple<RelentregapedRequest>(
+      s, [&totals](const StockHeading& h, const RelentregapedRequest& q) { return stock::relentregapedReport(h, q, totals); });
+  s.reports.relestoquetot = simple<RelestoquetotRequest>(
+      s, [&totals](const StockHeading& h, const RelestoquetotRequest& q) { return stock::relestoquetotReport(h, q, totals); });
+  s.reports.relestoque = [&s](const RelestoqueRequest& request) {
+    const stock::TaxSituations situations = readTaxSituations(s);
+    report::Report r = stock::relestoqueReport(heading(s), request, situations);
+    show(s, layOut(s, request.rows, r), request.title);
+  };
+  s.reports.historico = [&s, &totals](const HistoricoRequest& request) {
+    report::Report r = stock::historicoReport(heading(s), request, totals);
+    show(s, layOut(s, request.rows, r), "Histórico de vendas");
+  };
+  s.reports.historicolista = [&s](const HistoricoRequest& request) {
+    report::Report r = stock::historicolistaReport(heading(s), request);
+    show(s, layOut(s, request.rows, r), "Histórico de vendas");
+  };
+}
+
 }  // namespace
 
 void installStockLayouts(core::Session& s, ReportsState& state) {
@@ -126,6 +170,7 @@ void installStockLayouts(core::Session& s, ReportsState& state) {
   });
   installRmaisvda(s, state);
   installRegiao(s, state);
+  installLists(s, state);
 }
 
 }  // namespace lumenar::reports

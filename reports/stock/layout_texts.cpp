@@ -16,6 +16,17 @@ extern const char* const kTotalizacao;
 extern const char* const kInventa;
 extern const char* const kRelentrega;
 extern const char* const kRelentregauf;
+extern const char* const kComprasup;
+extern const char* const kAnalisepreco;
+extern const char* const kVendacompra;
+extern const char* const kCotacaoprecos;
+extern const char* const kRelprodu;
+extern const char* const kRelentregaped;
+extern const char* const kMedia;
+extern const char* const kRelestoque;
+extern const char* const kRelestoquetot;
+extern const char* const kHistoricolista;
+extern const char* const kHistorico;
 }  // namespace layouts
 
 std::string_view layoutText(std::string_view name) {
@@ -30,6 +41,17 @@ std::string_view layoutText(std::string_view name) {
       {"inventa", layouts::kInventa},
       {"relentrega", layouts::kRelentrega},
       {"relentregauf", layouts::kRelentregauf},
+      {"comprasup", layouts::kComprasup},
+      {"analisepreco", layouts::kAnalisepreco},
+      {"vendacompra", layouts::kVendacompra},
+      {"cotacaoprecos", layouts::kCotacaoprecos},
+      {"relprodu", layouts::kRelprodu},
+      {"relentregaped", layouts::kRelentregaped},
+      {"media", layouts::kMedia},
+      {"relestoque", layouts::kRelestoque},
+      {"relestoquetot", layouts::kRelestoquetot},
+      {"historicolista", layouts::kHistoricolista},
+      {"historico", layouts::kHistorico},
   };
   const auto found = texts.find(name);
   if (found == texts.end()) throw std::invalid_argument("unknown stock layout " + std::string(name));

@@ -27,6 +27,12 @@ report::Report relitensReport(const StockHeading& heading) {
   return r;
 }
 
+report::Report titledList(const std::string& layout, const StockHeading& heading, const std::string& title) {
+  report::Report r(stockLayout(layout));
+  fillHeading(r, heading, title);
+  return r;
+}
+
 report::Report relitenspendReport(const StockHeading& heading, const core::QuoteItemsTotalsPrint& request,
                                   StockTotals& totals) {
   report::Report r(stockLayout("relitenspend"));

@@ -80,3 +80,33 @@ report::Report relentregaufReport(const StockHeading& heading, const Relentregau
 }
 
 }  // namespace lumenar::reports::stock
+
+namespace lumenar::reports::stock {
+
+report::Report relentregapedReport(const StockHeading& heading, const RelentregapedRequest& request,
+                                   StockTotals& totals) {
+  report::Report r(stockLayout("relentregaped"));
+  fillHeading(r, heading, request.title);
+  clearOnFirstPage(r, totals);
+  r.setHandler("bdtitpedidoBeforePrint", [&totals](report::PrintEvent& ev) {
+    totals.memo("cidade") = text(ev, "CIDADE2");
+    totals.memo("pedido") = text(ev, "PEDIDO");
+    totals.memo("nota") = text(ev, "NOTA");
+    totals.memo("cond") = text(ev, "NOME3");
+  });
+  r.setHandler("bditemBeforePrint", [&totals](report::PrintEvent& ev) { totals["pedido"] += number(ev, "VALOR"); });
+  r.setHandler("bdpedidoBeforePrint", [&totals](report::PrintEvent& ev) {
+    ev["lcidade"].text = totals.memo("cidade");
+    ev["lpedido"].text = totals.memo("pedido");
+    ev["lnota"].text = totals.memo("nota");
+    ev["lcond"].text = totals.memo("cond");
+    ev["ltotal"].text = formatWithMask("###,###,##0.00;-###,###,##0.00;0.00", totals["pedido"]);
+    totals["pedidos"] += Decimal::fromInt(1);
+    totals["pedido"] = Decimal();
+  });
+  r.setHandler("bdtotalBeforePrint",
+               [&totals](report::PrintEvent& ev) { ev["lpedidos"].text = plainNumber(totals["pedidos"]); });
+  return r;
+}
+
+}  // namespace lumenar::reports::stock

@@ -150,3 +150,25 @@ report::Report regiaoReport(const StockHeading& heading, const RegiaoRequest& re
 }
 
 }  // namespace lumenar::reports::stock
+
+namespace lumenar::reports::stock {
+
+report::Report mediaReport(const StockHeading& heading, const MediaRequest& request) {
+  report::Report r(stockLayout("media"));
+  fillHeading(r, heading, request.title);
+  for (std::size_t i = 0; i < request.periodCaptions.size(); ++i) {
+    const std::string name = (i < 9 ? "dt0" : "dt") + std::to_string(i + 1);
+    r.element(name).text = request.periodCaptions[i];
+  }
+  // The average of the twelve periods, whatever their number of sales.
+  r.setHandler("bdprodutoBeforePrint", [](report::PrintEvent& ev) {
+    Decimal sum;
+    for (int month = 1; month <= 12; ++month)
+      sum += number(ev, (month < 10 ? "MES0" : "MES") + std::to_string(month));
+    ev["lmedia"].text =
+        formatWithMask("###,###,##0.###;-###,###,##0.##;0.###", sum.divide(Decimal::fromInt(12), kScale));
+  });
+  return r;
+}
+
+}  // namespace lumenar::reports::stock

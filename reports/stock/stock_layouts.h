@@ -5,6 +5,7 @@
 // when the first page starts); they never write to the database. Bind the
 // rows with setData(<layout's source>, ...) before running the report.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct QuoteItemsTotalsPrint;
 namespace lumenar::reports::stock {
 
 report::Report relitensReport(const StockHeading& heading);
+// The lists that print their rows as they come, titled: comprasup,
+// cotacaoprecos, analisepreco, vendacompra, relprodu.
+report::Report titledList(const std::string& layout, const StockHeading& heading, const std::string& title);
 report::Report relitenspendReport(const StockHeading& heading, const core::QuoteItemsTotalsPrint& request,
                                   StockTotals& totals);
 report::Report relitensvendeReport(const StockHeading& heading, const RelitensvendeRequest& request);
@@ -43,10 +47,26 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
 report::Report regiaoReport(const StockHeading& heading, const RegiaoRequest& request, const Decimal& total,
                             StockTotals& totals);
 
+// Twelve period columns captioned by the panel, their average and totals.
+report::Report mediaReport(const StockHeading& heading, const MediaRequest& request);
+// A page per client: three order slots per product, or every sale as a line.
+report::Report historicoReport(const StockHeading& heading, const HistoricoRequest& request, StockTotals& totals);
+report::Report historicolistaReport(const StockHeading& heading, const HistoricoRequest& request);
+
+// The PIS and COFINS situations by code (code tables "Stp" and "Stc").
+struct TaxSituations {
+  std::map<std::int64_t, std::string> pis, cofins;
+};
+report::Report relestoqueReport(const StockHeading& heading, const RelestoqueRequest& request,
+                                const TaxSituations& situations);
+report::Report relestoquetotReport(const StockHeading& heading, const RelestoquetotRequest& request,
+                                   StockTotals& totals);
 report::Report totalizacaoReport(const StockHeading& heading, const TotalizacaoRequest& request, StockTotals& totals);
 report::Report inventaReport(const StockHeading& heading, const InventaRequest& request, StockTotals& totals);
 report::Report relentregaReport(const StockHeading& heading, const RelentregaRequest& request, StockTotals& totals);
 report::Report relentregaufReport(const StockHeading& heading, const RelentregaufRequest& request,
                                   StockTotals& totals);
+report::Report relentregapedReport(const StockHeading& heading, const RelentregapedRequest& request,
+                                   StockTotals& totals);
 
 }  // namespace lumenar::reports::stock
