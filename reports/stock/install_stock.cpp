@@ -18,6 +18,7 @@
 #include "platform/report/preview/preview.h"
 #include "platform/report/render/render.h"
 #include "reports/state.h"
+#include "reports/stock/labels.h"
 #include "reports/stock/limits_write.h"
 #include "reports/stock/stock_layouts.h"
 
@@ -144,6 +145,40 @@ void installLists(core::Session& s, ReportsState& state) {
   };
 }
 
+stock::CompanyBlock readCompany(core::Session& s) {
+  db::Query q(transaction(s), "empresaetq");
+  q.setSql("select nome, endereco, cidade, estado, fone, website, cnpj from empresa where codigo=:vcod");
+  q.setParam("vcod", s.state.loginCompanyCode);
+  q.open();
+  if (q.isEmpty()) return {};
+  auto f = [&q](const char* name) { return q.fieldByName(name).asString(); };
+  return {f("NOME"), f("ENDERECO"), f("CIDADE"), f("ESTADO"), f("FONE"), f("WEBSITE"), f("CNPJ")};
+}
+
+void installLabels(core::Session& s) {
+  s.reports.etiquetas = [&s](const ProductLabelsRequest& request) {
+    if (stock::shelfLabelLayout(request.model).empty()) {
+      s.app.dialogs().message("Modelo não defindo");
+      return;
+    }
+    auto unreadable = std::make_shared<std::vector<std::string>>();
+    const std::string company = request.companyName.empty() ? heading(s).empresa : request.companyName;
+    report::Report r = stock::shelfLabelsReport(request, company, unreadable);
+    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    if (!model) return;
+    if (!unreadable->empty()) {
+      std::string names;
+      for (const std::string& name : *unreadable) names += "\n" + name;
+      s.app.dialogs().message("Código sem barras (caracteres que o código de barras não aceita):" + names);
+    }
+    show(s, model, "Etiquetas");
+  };
+  s.reports.etiquetasProducao = [&s](const ProductionLabelsRequest& request) {
+    report::Report r = stock::productionLabelsReport(request, readCompany(s));
+    show(s, layOut(s, request.rows, r), "Etiquetas de produção");
+  };
+}
+
 }  // namespace
 
 void installStockLayouts(core::Session& s, ReportsState& state) {
@@ -171,6 +206,7 @@ void installStockLayouts(core::Session& s, ReportsState& state) {
   installRmaisvda(s, state);
   installRegiao(s, state);
   installLists(s, state);
+  installLabels(s);
 }
 
 }  // namespace lumenar::reports
