@@ -214,9 +214,11 @@ report::Report productionLabelsReport(const ProductionLabelsRequest& request, co
     r.element("empcidade").text = company.cidade + " - " + company.estado;
     r.element("empsite").text = company.site;
   }
-  // An item with a second description line is twice as high.
+  // An item with a second description line is twice as high. The closing
+  // band stands on the next label's row: it prints the order its items left.
   r.setHandler("bditemBeforePrint", [model = request.model](report::PrintEvent& ev) {
     if (model == 2) return;
+    ev["pedidorodape"].text = rowText(ev, "CAMPO05");
     const bool second = !rowText(ev, "CAMPO01").empty();
     ev.band.height = second ? 34 : 17;
     ev["campo01"].visible = second;

@@ -119,6 +119,8 @@ TEST_F(StockLayoutsTest, ProductionLabelsPrintAVolumePerOrderTypeAndVolume) {
   request.paperHeightMm = 70;
   const report::PageModel m = shown(session.reports.etiquetasProducao, request);
   EXPECT_EQ(m.pages.size(), 3u);
+  EXPECT_EQ(m.texts("bdrodape", "pedidorodape"), (Strings{"7", "7", "8"}));
+  EXPECT_EQ(m.texts("bdrodape", "pagina"), (Strings{"Página 1/3", "Página 2/3", "Página 3/3"}));
   EXPECT_NEAR(m.pages[0].height, report::mmToUnits(70), 0.5) << "the paper of the request";
   std::vector<double> heights;
   for (int print : m.printsOf("bditem")) heights.push_back(m.bands.at(static_cast<std::size_t>(print)).rect.h);
