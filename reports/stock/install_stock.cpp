@@ -48,6 +48,9 @@ std::optional<report::PageModel> layOut(core::Session& s, const StockQuery& rows
   } catch (const db::DbError& e) {
     s.app.dialogs().message(e.what());
     return std::nullopt;
+  } catch (const report::ReportError& e) {  // a statement without a column the layout prints
+    s.app.dialogs().message(e.what());
+    return std::nullopt;
   }
 }
 
