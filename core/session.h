@@ -49,6 +49,29 @@ struct SatState;
 namespace lumenar::reports {
 struct ReportsState;
 }
+// The stock layouts' requests (reports/stock/requests.h).
+namespace lumenar::reports {
+struct RelitensvendeRequest;
+struct ComprasupRequest;
+struct CotacaoprecosRequest;
+struct AnaliseprecoRequest;
+struct VendacompraRequest;
+struct RelproduRequest;
+struct ConsumoItensRequest;
+struct ProductLabelsRequest;
+struct ProductionLabelsRequest;
+struct RelestoqueRequest;
+struct RelestoquetotRequest;
+struct RmaisvdaRequest;
+struct MediaRequest;
+struct HistoricoRequest;
+struct RegiaoRequest;
+struct TotalizacaoRequest;
+struct InventaRequest;
+struct RelentregaRequest;
+struct RelentregaufRequest;
+struct RelentregapedRequest;
+}
 namespace lumenar::registrations {
 struct RegistrationsState;
 struct ItemEntry;
@@ -455,6 +478,33 @@ struct Session {
     std::function<void(const ClientLayoutPrint&)> maladireta;
     std::function<void(const ClientLayoutPrint&)> maladiretac;
     std::function<void(const ClientLayoutPrint&)> FichaVendas;
+    // The stock layouts (requests in reports/stock/requests.h), each previewed
+    // modally. Installed by the reports subsystem; empty: the caller says the
+    // window is not available yet. The product window's labels, list and
+    // stock valuation:
+    std::function<void(const reports::ProductLabelsRequest&)> etiquetas;
+    std::function<void(const reports::RelestoqueRequest&)> relestoque;
+    std::function<void(const reports::RelestoquetotRequest&)> relestoquetot;
+    // The stock panels' layouts:
+    std::function<void(const reports::RmaisvdaRequest&)> rmaisvda;
+    std::function<void(const reports::MediaRequest&)> media;
+    std::function<void(const reports::TotalizacaoRequest&)> totalizacao;
+    std::function<void(const reports::AnaliseprecoRequest&)> analisepreco;
+    std::function<void(const reports::CotacaoprecosRequest&)> cotacaoprecos;
+    std::function<void(const reports::ConsumoItensRequest&)> consumoItens;
+    std::function<void(const reports::VendacompraRequest&)> vendacompra;
+    std::function<void(const reports::RelitensvendeRequest&)> relitensvende;
+    std::function<void(const reports::RelproduRequest&)> relprodu;
+    std::function<void(const reports::ProductionLabelsRequest&)> etiquetasProducao;
+    std::function<void(const reports::RegiaoRequest&)> regiao;
+    std::function<void(const reports::RelentregaRequest&)> relentrega;
+    std::function<void(const reports::RelentregaufRequest&)> relentregauf;
+    std::function<void(const reports::RelentregapedRequest&)> relentregaped;
+    std::function<void(const reports::HistoricoRequest&)> historico;
+    std::function<void(const reports::HistoricoRequest&)> historicolista;
+    std::function<void(const reports::ComprasupRequest&)> comprasup;
+    // The inventory book of the inventory panel.
+    std::function<void(const reports::InventaRequest&)> inventa;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -6,6 +6,7 @@
 #include "reports/financial/financial.h"
 #include "reports/formrelatorios.h"
 #include "reports/layouts.h"
+#include "reports/stock/install_stock.h"
 
 namespace lumenar::reports {
 
@@ -28,6 +29,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
   };
   // The financial layouts by name.
   financial::installFinancialLayouts(session, state);
+  installStockLayouts(session, state);
   return window;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/base/datetime.h"
 #include "reports/layout_run.h"
+#include "reports/stock/totals.h"
 
 namespace lumenar::reports {
 
@@ -50,6 +51,8 @@ struct ReportsState {
   // The date and time the financial layouts print and judge by; the clock
   // when empty (tests fix it).
   std::optional<Timestamp> now;
+  // The stock layouts' running totals (fixed-point), cleared as each preview starts.
+  stock::StockTotals stockTotals;
 };
 
 }  // namespace lumenar::reports
