@@ -14,6 +14,7 @@
 
 #include "core/delivery_hooks.h"
 #include "core/invoice_hooks.h"
+#include "core/product_label_hooks.h"
 #include "core/purchase_hooks.h"
 #include "core/quote_report_hooks.h"
 #include "core/sold_items_hooks.h"
@@ -435,6 +436,13 @@ struct Session {
     // reports subsystem; empty: the button says the window is not available yet.
     std::function<void(const SoldItemsListing&)> relitens;
     std::function<void(const PriceConferencePrint&)> acerto;
+    // The products window's shelf labels of the layouts (models 1..18 but 4
+    // and 5) and its listings relestoque and relestoquetot, requests in
+    // core/product_label_hooks.h, previewed modally. Installed by the reports
+    // subsystem; empty: the button says the window is not available yet.
+    std::function<void(const ShelfLabelPrint&)> etiquetas;
+    std::function<void(const ProductListingPrint&)> relestoque;
+    std::function<void(const ProductListingPrint&)> relestoquetot;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -103,7 +103,9 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   designOutputsPage();
   designLegendPage();
   designPricesPage();
+  designBulkControls();
   connectHandlers();
+  connectBulkHandlers();
   captionShortcuts();
   installHooks();
 }

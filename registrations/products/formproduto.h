@@ -378,6 +378,55 @@ class TFormproduto : public forms::Form {
   void BitBtn15Click();
   void BitBtn16Click();
 
+
+  // Settings of many products at once (produto_bulk*.cpp): the stock-control
+  // flags of every product, a supplier's stale products, the filter values
+  // and the family quantities of the listed ones, the label counts, the tax
+  // situation, IPI framing, empty values and dates of every product, short
+  // barcodes and the approximate tax burden per NCM. Each runs as one unit.
+  forms::Button btnnegb{tsclassificacoes, "btnnegb"};  // "Blq"
+  forms::Button btnmin{tsclassificacoes, "btnmin"};    // "Min"
+  forms::Button btnneg{tsclassificacoes, "btnneg"};    // "Neg"
+  forms::DateTimePicker dtaatpreco{gbfiltroprecos, "dtaatpreco"};
+  forms::Button SpeedButton1{gbfiltroprecos, "SpeedButton1"};  // "OK"
+  forms::Button def1{tsfiltro, "def1"}, def2{tsfiltro, "def2"}, def3{tsfiltro, "def3"}, def4{tsfiltro, "def4"},
+      def5{tsfiltro, "def5"};
+  forms::Button btfiltro{tscontrole, "btfiltro"};  // "Qt.Mínima"
+  forms::GroupBox gpoqtmin{tscontrole, "gpoqtmin"};
+  forms::Edit edqtmin{gpoqtmin, "edqtmin"}, edqturg{gpoqtmin, "edqturg"}, edqtmax{gpoqtmin, "edqtmax"};
+  forms::Button btdefinir{gpoqtmin, "btdefinir"}, btsairqt{gpoqtmin, "btsairqt"};
+  forms::BitBtn BitBtn6{tscontrole, "BitBtn6"};  // "Qtd Etq"
+  forms::TabSheet tsempresa{pgfiltro, "tsempresa"};  // "Empresa"
+  forms::BitBtn BitBtn5{tsempresa, "BitBtn5"};        // "Cod.Barras"
+  forms::BitBtn imposto{tsempresa, "imposto"};        // "Impostos"
+  forms::Label linha{tsempresa, "linha"};
+  forms::ProgressBar pro2{tsempresa, "pro2"};
+  // Shelf labels and listings of the list page.
+  forms::BitBtn BitBtn14{tscontrole, "BitBtn14"};  // "Etiqueta"
+  forms::BitBtn BitBtn10{tscontrole, "BitBtn10"};  // "Nova Qtd"
+  forms::BitBtn BitBtn8{tscontrole, "BitBtn8"};    // "Listagem"
+  forms::CheckBox vcf{tscontrole, "vcf"};          // "CF": the listing by NCM
+
+  void btnnegbClick();
+  void btnminClick();
+  void btnnegClick();
+  void SpeedButton1Click();
+  // "Def" k (1 marca .. 5 controle): the key chosen in that filter on every listed product.
+  void defClick(int k);
+  void deffiltro(const std::string& column, std::int64_t key);
+  void btfiltroClick();
+  void btdefinirClick();
+  void BitBtn6Click();
+  void sitTribClick();
+  void codIpiClick();
+  void emptyValueClick(bool purchase);
+  void dtCadastroClick();
+  void BitBtn5Click();
+  void impostoClick();
+  void BitBtn10Click();
+  void BitBtn14Click();
+  void BitBtn8Click();
+
  private:
   void designListPage();
   void designFilterPages();
@@ -396,6 +445,16 @@ class TFormproduto : public forms::Form {
   void connectHandlers();
   void captionShortcuts();
   void installHooks();
+  void designBulkControls();
+  void connectBulkHandlers();
+  // One bulk action's writes as one unit, committed at its end; a lock
+  // conflict or another database error is told and undoes it all.
+  bool bulkUnit(const std::function<void()>& work);
+  bool mayControl();
+  void setEveryFlag(const char* question, const char* column);
+  bool mayEditRecords();
+  // Reopens the list on the row it was on and reloads its product.
+  void reopenListKeepingRow();
 
   core::Tconexao& dm();
   db::DataSet& product();
