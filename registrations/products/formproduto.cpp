@@ -104,8 +104,10 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   designLegendPage();
   designPricesPage();
   designBulkControls();
+  designPriceRun();
   connectHandlers();
   connectBulkHandlers();
+  connectPriceRun();
   captionShortcuts();
   installHooks();
 }

@@ -407,6 +407,34 @@ class TFormproduto : public forms::Form {
   forms::BitBtn BitBtn8{tscontrole, "BitBtn8"};    // "Listagem"
   forms::CheckBox vcf{tscontrole, "vcf"};          // "CF": the listing by NCM
 
+  // "Alteração de preços" (produto_price_run*.cpp): one column of every
+  // product of the page's filtered list, by a value ("rvl" with "Cálculo" and
+  // "Campos", the cost and prices recomputed after) or set alike (the other
+  // radios). Each product is its own savepoint; the run commits at its end.
+  forms::GroupBox gbalteracao{tsalterar, "gbalteracao"};
+  forms::RadioButton rvl{gbalteracao, "rvl"}, rmm{gbalteracao, "rmm"}, rcf{gbalteracao, "rcf"},
+      ricmsnf{gbalteracao, "ricmsnf"}, ricmscup{gbalteracao, "ricmscup"}, rsittrib{gbalteracao, "rsittrib"},
+      rsiva{gbalteracao, "rsiva"}, rsetor{gbalteracao, "rsetor"}, rreducao{gbalteracao, "rreducao"},
+      vlt10pc{gbalteracao, "vlt10pc"};
+  forms::Edit vl1{gbalteracao, "vl1"}, vl2{gbalteracao, "vl2"}, vl3{gbalteracao, "vl3"}, vl4{gbalteracao, "vl4"},
+      vl5{gbalteracao, "vl5"}, vl7{gbalteracao, "vl7"}, vl8{gbalteracao, "vl8"}, vl9{gbalteracao, "vl9"};
+  forms::DBLookupComboBox vl6o{gbalteracao, "vl6o"}, vl6t{gbalteracao, "vl6t"}, dbcsosn{gbalteracao, "dbcsosn"},
+      vlt10p{gbalteracao, "vlt10p"}, vlt10c{gbalteracao, "vlt10c"};
+  forms::GroupBox gbcalculo{tsalterar, "gbcalculo"};
+  forms::RadioButton opc1{gbcalculo, "opc1"}, opc2{gbcalculo, "opc2"}, opc3{gbcalculo, "opc3"};
+  forms::CheckBox rp{gbcalculo, "rp"};
+  forms::BitBtn BitBtn27{gbcalculo, "BitBtn27"};  // "Atualiza"
+  forms::RadioButton op2{gbcampos, "op2"}, op3{gbcampos, "op3"}, op4{gbcampos, "op4"}, op5{gbcampos, "op5"},
+      op6{gbcampos, "op6"}, op7{gbcampos, "op7"}, op8{gbcampos, "op8"}, op9{gbcampos, "op9"}, op10{gbcampos, "op10"},
+      op12{gbcampos, "op12"}, op13{gbcampos, "op13"}, op14{gbcampos, "op14"}, op15{gbcampos, "op15"},
+      op16{gbcampos, "op16"}, op17{gbcampos, "op17"}, op18{gbcampos, "op18"};
+  forms::ComboBox ndesc{gbcampos, "ndesc"}, nmargem{gbcampos, "nmargem"}, pvenda{gbcampos, "pvenda"},
+      pvendaCop{gbcampos, "pvendaCop"}, ncomi{gbcampos, "ncomi"};
+  forms::Edit cb1{gbfiltroprecos, "cb1"}, cb2{gbfiltroprecos, "cb2"}, edclafis{gbfiltroprecos, "edclafis"};
+  forms::Label lprog1{tsalterar, "lprog1"};
+
+  void BitBtn27Click();
+
   void btnnegbClick();
   void btnminClick();
   void btnnegClick();
@@ -446,6 +474,8 @@ class TFormproduto : public forms::Form {
   void captionShortcuts();
   void installHooks();
   void designBulkControls();
+  void designPriceRun();
+  void connectPriceRun();
   void connectBulkHandlers();
   // One bulk action's writes as one unit, committed at its end; a lock
   // conflict or another database error is told and undoes it all.
