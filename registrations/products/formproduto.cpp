@@ -105,9 +105,11 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   designPricesPage();
   designBulkControls();
   designPriceRun();
+  designPriceList();
   connectHandlers();
   connectBulkHandlers();
   connectPriceRun();
+  connectPriceList();
   captionShortcuts();
   installHooks();
 }

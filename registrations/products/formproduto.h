@@ -435,6 +435,26 @@ class TFormproduto : public forms::Form {
 
   void BitBtn27Click();
 
+  // The supplier price-list import of "Alterar Preços" (produto_price_list*.cpp).
+  forms::GroupBox gbsincroniza{tsalterar, "gbsincroniza"};
+  forms::Edit edtxt{gbsincroniza, "edtxt"}, edmul{gbsincroniza, "edmul"};
+  forms::Button BitBtn17{gbsincroniza, "BitBtn17"}, BitBtn24{gbsincroniza, "BitBtn24"};
+  forms::ComboBox layout{gbsincroniza, "layout"}, campoat{gbsincroniza, "campoat"};
+  forms::CheckBox caditens{gbsincroniza, "caditens"};
+  forms::Button btlayout{gbsincroniza, "btlayout"};  // "Layout"
+  forms::BitBtn BitBtn18{gbsincroniza, "BitBtn18"};  // "Sincronizar"
+  forms::GroupBox layouttxt{tsalterar, "layouttxt"};
+  // Start column and length of each field, in the order of PriceField.
+  std::array<forms::Edit*, 10> layoutStart{}, layoutLength{};
+  forms::Button btlayoutok{layouttxt, "btlayoutok"};
+
+  void BitBtn17Click();
+  void BitBtn24Click();
+  void btlayoutClick();
+  // The predefined positions of the chosen layout into layouttxt.
+  void preenchel();
+  void BitBtn18Click();
+
   void btnnegbClick();
   void btnminClick();
   void btnnegClick();
@@ -475,6 +495,8 @@ class TFormproduto : public forms::Form {
   void installHooks();
   void designBulkControls();
   void designPriceRun();
+  void designPriceList();
+  void connectPriceList();
   void connectPriceRun();
   void connectBulkHandlers();
   // One bulk action's writes as one unit, committed at its end; a lock
@@ -534,6 +556,8 @@ class TFormproduto : public forms::Form {
   void openRegistration(const char* entry);
 
   bool prepared_ = false;
+  // The layout last preset into layouttxt in this window; -1 for none.
+  int presetLayout_ = -1;
   std::shared_ptr<bool> searchedOnEnter_ = std::make_shared<bool>(false);
   bool picking_ = false;
   // The code of the product loaded into the data module, to tell an edit of CODIGO.

@@ -232,7 +232,7 @@ void TFormproduto::BitBtn27Click() {
     dialogs.message(refusal);
     return;
   }
-  if (plan->valueRun && core::login::trimmed(vl1.text()) == "0" &&
+  if (plan->valueRun && core::login::trimmed(vl1.text()) == "0" && core::login::trimmed(edtxt.text()).empty() &&
       !dialogs.confirm("Valor está 0 deseja realmente continuar ?"))
     return;
   if (!postProduct(PostFailure::Shown)) return;
