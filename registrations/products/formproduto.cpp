@@ -106,6 +106,7 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   designBulkControls();
   designPriceRun();
   designPriceList();
+  designConsultationPages();
   connectHandlers();
   connectBulkHandlers();
   connectPriceRun();
@@ -185,6 +186,7 @@ void TFormproduto::connectHandlers() {
 }
 
 core::Tconexao& TFormproduto::dm() { return session.conexao; }
+db::Transaction& TFormproduto::sharedTransaction() { return session.conexao.IB_TVKTAB; }
 db::DataSet& TFormproduto::product() { return session.conexao.produtos; }
 
 std::string TFormproduto::userFlag(std::string_view column) const {
@@ -420,6 +422,16 @@ void TFormproduto::frameprodutoChange() {
     case kAlterarPrecos:
       op11Cop.setChecked(false);
       BitBtn15Click();
+      break;
+    case kVendas:
+    case kCompras:
+    case kOrcCompra:
+    case kDistrib:
+    case kReservas:
+    case kVdaCliente:
+    case kVP:
+    case kVS:
+      if (!openConsultationPage(page)) return;
       break;
     case kSaidas:
       pgsaidas.setActivePageIndex(0);

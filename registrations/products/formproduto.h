@@ -53,6 +53,7 @@
 
 namespace lumenar::db {
 class DataSet;
+class Transaction;
 }
 namespace lumenar::core {
 class Tconexao;
@@ -455,6 +456,34 @@ class TFormproduto : public forms::Form {
   void preenchel();
   void BitBtn18Click();
 
+  // The consultation pages (produto_pages.cpp), each query opened on its
+  // page for the product loaded and reopened on every visit.
+  db::Query pesq_ped{sharedTransaction(), "pesq_ped"}, qcpa{sharedTransaction(), "qcpa"},
+      compra{sharedTransaction(), "compra"}, saldos{sharedTransaction(), "saldos"},
+      cent{sharedTransaction(), "cent"}, reservas{sharedTransaction(), "reservas"},
+      vdacliped{sharedTransaction(), "vdacliped"}, vinculo{sharedTransaction(), "vinculo"};
+  db::DataSource dpesq_ped{"dpesq_ped", &pesq_ped}, dqcpa{"dqcpa", &qcpa}, dcompra{"dcompra", &compra},
+      dsaldos{"dsaldos", &saldos}, dcent{"dcent", &cent}, dreservas{"dreservas", &reservas},
+      dvdacliped{"dvdacliped", &vdacliped}, dvinculo{"dvinculo", &vinculo};
+  forms::DBGrid pesqpedido{tsvendas, "pesqpedido"};
+  forms::Label laviso{tsvendas, "laviso"};
+  forms::Edit edserie{tsvendas, "edserie"}, edlote{tsvendas, "edlote"};
+  forms::BitBtn BitBtn19{tsvendas, "BitBtn19"};  // "Localizar"
+  forms::DBGrid gridcompras{tscompras, "gridcompras"}, gridorccompra{tsorccompra, "gridorccompra"};
+  forms::DBGrid gridsaldos{tsdistrib, "gridsaldos"}, gridcent{tsdistrib, "gridcent"};
+  forms::DBLookupComboBox nfempresa{tsdistrib, "nfempresa"};
+  forms::BitBtn BitBtn1{tsdistrib, "BitBtn1"};  // "Verificar"
+  forms::DBGrid gridreservas{tsreservas, "gridreservas"}, gridvdacliente{tsvdacliente, "gridvdacliente"};
+  forms::DBGrid gridvp{tsvp, "gridvp"}, gridvs{tsvs, "gridvs"};
+  forms::Label lprincipal{tsvs, "lprincipal"};
+
+  // The page change's step for the consultation pages; false when the user's
+  // rights sent him back to the list.
+  bool openConsultationPage(int page);
+  void BitBtn19Click();
+  void pesqpedidoTitleClick(const forms::GridColumn& column);
+  void BitBtn1Click();
+
   void btnnegbClick();
   void btnminClick();
   void btnnegClick();
@@ -496,6 +525,8 @@ class TFormproduto : public forms::Form {
   void designBulkControls();
   void designPriceRun();
   void designPriceList();
+  void designConsultationPages();
+  void openSales(const std::string& order);
   void connectPriceList();
   void connectPriceRun();
   void connectBulkHandlers();
@@ -509,6 +540,7 @@ class TFormproduto : public forms::Form {
   void reopenListKeepingRow();
 
   core::Tconexao& dm();
+  db::Transaction& sharedTransaction();
   db::DataSet& product();
   std::string userFlag(std::string_view column) const;
   std::string configSwitch(std::string_view column) const;
