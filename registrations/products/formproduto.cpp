@@ -390,7 +390,8 @@ void TFormproduto::FormClose() {
   for (db::Query* q : std::initializer_list<db::Query*>{
            &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro,   &csosn,
            &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,     &qbci,
-           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb,    &testeque, &bkrest})
+           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb,    &testeque, &bkrest,
+           &pesq_ped,  &qcpa,     &compra,  &saldos,    &cent,      &reservas,      &vdacliped, &vinculo})
     q->close();
   // The focus leaves its field now, with the product closed: the field's exit
   // checks must not run against another product.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
@@ -141,6 +142,17 @@ std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout&
   }
   p.preco = *value;
   return p;
+}
+
+std::optional<std::vector<std::string>> readTextLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 FactorLookup factorOf(const std::vector<std::string>& factorLines, std::string_view group) {

@@ -44,6 +44,9 @@ std::string cutField(std::string_view line, const FieldSpan& span);
 // decimals. Blank is zero. Rounded half-even to two places.
 std::optional<Decimal> listPrice(std::string_view text);
 
+// A text file's lines as bytes (CR LF or LF), or nothing when it cannot be read.
+std::optional<std::vector<std::string>> readTextLines(const std::string& path);
+
 // One line's fields as the import uses them.
 struct PriceLine {
   std::string nome, codigo, fornece, reffor, unidade, barras, ncm, aplicacao;

@@ -3,7 +3,6 @@
 // registration dates, short barcodes and the approximate tax burden per NCM
 // from c:\txt1\arqimp.imp. Each is one unit; the file is checked whole first.
 #include <filesystem>
-#include <fstream>
 
 #include "core/data/conexao.h"
 #include "core/login/login_text.h"
@@ -16,6 +15,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/products/formproduto.h"
+#include "registrations/products/price_list.h"
 #include "registrations/products/tax_burden.h"
 
 namespace lumenar::registrations {
@@ -33,16 +33,6 @@ constexpr const char* kBothCodes =
 // A GTIN-8 or GTIN-12 whose check digit is right: shorter than 13 and still valid.
 bool validShortGtin(std::string_view code) {
   return (code.size() == 8 || code.size() == 12) && core::DigitsOnly(code) == code && core::IsValidEan13(code);
-}
-
-std::vector<std::string> readLines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 }  // namespace
@@ -139,7 +129,7 @@ void TFormproduto::impostoClick() {
     dialogs.message("Arquivo arqimp.imp não encontrado na pasta txt1");
     return;
   }
-  const TaxBurdenFile file(readLines(path));
+  const TaxBurdenFile file(readTextLines(path.string()).value_or(std::vector<std::string>{}));
   struct Rate {
     std::int64_t code;
     Decimal rate;

@@ -35,17 +35,6 @@ std::filesystem::path localPath(const std::string& typed) {
   return isWindowsDrivePath(typed) ? mapPath(typed) : std::filesystem::path(typed);
 }
 
-std::optional<std::vector<std::string>> readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 // One line as the unit writes it.
 struct Item {
   std::size_t number;  // 1-based
@@ -60,15 +49,14 @@ struct Item {
 
 void TFormproduto::designPriceList() {
   gbsincroniza.setCaption("Sincronizar lista de preços do fornecedor");
-  gbsincroniza.setBounds(4, 250, 530, 80);
-  gbrestaura.setBounds(540, 312, 272, 40);
+  gbsincroniza.setBounds(4, 236, 532, 80);
   const std::tuple<forms::Edit*, forms::Button*, const char*, int> files[] = {
-      {&edtxt, &BitBtn17, "Arquivo texto dos itens", 16}, {&edmul, &BitBtn24, "Arquivo texto do múltiplo", 40}};
+      {&edtxt, &BitBtn17, "Arquivo texto dos itens", 14}, {&edmul, &BitBtn24, "Arquivo texto do múltiplo", 38}};
   for (const auto& [edit, button, caption, top] : files) {
     auto& label = gbsincroniza.add<forms::Label>("l" + edit->name());
     label.setCaption(caption);
-    label.setBounds(8, top + 3, 130, 14);
-    edit->setBounds(140, top, 150, 21);
+    label.setBounds(8, top + 3, 140, 14);
+    edit->setBounds(150, top, 140, 21);
     button->setCaption("...");
     button->setHint("Localizar arquivo");
     button->setBounds(292, top, 24, 21);
@@ -79,20 +67,20 @@ void TFormproduto::designPriceList() {
                          "5 - Colunas de código curto", "6 - Colunas com NCM", "7 - Colunas fixas largas"});
   layout.setItemIndex(0);
   layout.setHint("Layout do arquivo");
-  layout.setBounds(322, 16, 200, 20);
+  layout.setBounds(322, 14, 204, 20);
   campoat.setStyle(forms::ComboStyle::DropDownList);
   campoat.items().assign({"Ref.Fornecedor", "Cod.Fornecedor", "Cod.Original", ""});
   campoat.setItemIndex(0);
   campoat.setHint("Campo de Pesq.");
-  campoat.setBounds(322, 40, 110, 20);
+  campoat.setBounds(322, 38, 110, 20);
   caditens.setCaption("Cadastrar itens novos");
-  caditens.setBounds(8, 62, 160, 17);
+  caditens.setBounds(150, 60, 170, 17);
   btlayout.setCaption("Layout");
   btlayout.setHint("Verifica Layout do Arquivo");
-  btlayout.setBounds(436, 38, 40, 24);
+  btlayout.setBounds(436, 37, 90, 21);
   BitBtn18.setCaption("Sincronizar");
   BitBtn18.setHint("Sincroniza preços de acordo com as configurações");
-  BitBtn18.setBounds(436, 62, 86, 18);
+  BitBtn18.setBounds(436, 58, 90, 20);
 
   layouttxt.setCaption("Layout Arquivo TXT/PRN");
   layouttxt.setBounds(120, 40, 420, 200);
@@ -211,7 +199,7 @@ void TFormproduto::BitBtn18Click() {
   }
 
   const std::string name = std::filesystem::path(localPath(txt)).filename().string();
-  const std::optional<std::vector<std::string>> lines = readAll(localPath(txt));
+  const std::optional<std::vector<std::string>> lines = readTextLines(localPath(txt).string());
   if (!lines) {
     dialogs.message("Arquivo " + txt + " não pôde ser lido.");
     return;
@@ -220,7 +208,7 @@ void TFormproduto::BitBtn18Click() {
   std::string factorName = name;
   if (chosen == kFactorLayout && !core::login::trimmed(edmul.text()).empty()) {
     const std::string mul = core::login::trimmed(edmul.text());
-    const std::optional<std::vector<std::string>> read = readAll(localPath(mul));
+    const std::optional<std::vector<std::string>> read = readTextLines(localPath(mul).string());
     if (!read) {
       dialogs.message("Arquivo " + mul + " não pôde ser lido.");
       return;
