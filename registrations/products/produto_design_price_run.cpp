@@ -99,7 +99,7 @@ void TFormproduto::designPriceRun() {
   dtaatpreco.setBounds(8, 226, 100, 21);
   SpeedButton1.setBounds(112, 225, 40, 23);
   BitBtn15.setBounds(184, 225, 80, 23);
-  gbrestaura.setBounds(540, 310, 272, 46);
+  gbrestaura.setBounds(540, 308, 272, 44);
   ledbk.setBounds(8, 22, 40, 14);
   edbk.setBounds(50, 18, 130, 21);
   BitBtn16.setBounds(182, 18, 24, 21);
