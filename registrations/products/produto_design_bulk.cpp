@@ -59,7 +59,7 @@ void TFormproduto::designBulkControls() {
   button(BitBtn8, "Listagem", "Lista os produtos apresentados na tela", 732, 302, 86);
   vcf.setCaption("CF");
   vcf.setHint("Listagem por classificação fiscal");
-  vcf.setBounds(690, 306, 36, 17);
+  vcf.setBounds(680, 306, 46, 17);
 
   tsempresa.setCaption("Empresa");
   button(BitBtn5, "Cod.Barras", "Ajusta código de barras errado", 4, 8, 120);
