@@ -34,6 +34,10 @@ struct RegistrationsState {
     // The name pattern of the last search that had a text condition, bound
     // as "upper(produtos.nome) LIKE :pattern" by the client-sales page.
     std::string namePattern;
+    // The label layouts show prices ("s") or not ("n"); the price table
+    // ("1".."6") of the totals listing.
+    std::string vetqpreco = "n";
+    std::string vtabelabase = "1";
   } products;
 
   // The purchase window's values.

@@ -10,6 +10,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/label.h"
@@ -148,9 +149,11 @@ Decimal atucusto(core::Session& session, std::int64_t code, std::string_view mod
     const Written w = byMargins(cost, s, window.op11);
     db::NamedValues p = parameters(code, w);
     p.emplace_back("vcus", w.cost);
-    writeProduct(session, code, window.regbloq, [&] {
-      session.conexao.sele.run(std::string("update produtos set ") + kPrices + ",custo=:vcus where codigo=:vcod", p);
-    });
+    const std::string sql = std::string("update produtos set ") + kPrices + ",custo=:vcus where codigo=:vcod";
+    if (window.inCallerUnit)
+      db::execute(session.conexao.IB_TVKTAB, sql, p);
+    else
+      writeProduct(session, code, window.regbloq, [&] { session.conexao.sele.run(sql, p); });
     return cost;
   }
 

@@ -33,6 +33,10 @@ struct CostWindow {
   // instead of its margin.
   bool op11 = false;
   forms::Label* regbloq = nullptr;  // "Bloq. " + the code while a write fails
+  // Inside a caller's unit of work: the write goes on the shared transaction
+  // without a commit of its own, and a refused write goes up to the caller
+  // unasked, so the caller's savepoint decides for the whole product.
+  bool inCallerUnit = false;
 };
 
 // Mode "s": the received item's unit price is the new table price, settled

@@ -103,7 +103,14 @@ TFormproduto::TFormproduto(core::Session& s, RegistrationsState& st)
   designOutputsPage();
   designLegendPage();
   designPricesPage();
+  designBulkControls();
+  designPriceRun();
+  designPriceList();
+  designConsultationPages();
   connectHandlers();
+  connectBulkHandlers();
+  connectPriceRun();
+  connectPriceList();
   captionShortcuts();
   installHooks();
 }
@@ -179,6 +186,7 @@ void TFormproduto::connectHandlers() {
 }
 
 core::Tconexao& TFormproduto::dm() { return session.conexao; }
+db::Transaction& TFormproduto::sharedTransaction() { return session.conexao.IB_TVKTAB; }
 db::DataSet& TFormproduto::product() { return session.conexao.produtos; }
 
 std::string TFormproduto::userFlag(std::string_view column) const {
@@ -382,7 +390,8 @@ void TFormproduto::FormClose() {
   for (db::Query* q : std::initializer_list<db::Query*>{
            &product(), &somaped,  &fornece, &nempresas, &unid,      &nmarca,        &qngrupo, &subpro,   &csosn,
            &ncontrole, &qproduto, &servico, &upre,      &reserva,   &achaitensorca, &qsto,    &qstt,     &qbci,
-           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb,    &testeque, &bkrest})
+           &qbst,      &qclasse,  &qtipo,   &qstpis,    &qstcofins, &enquadraipi,   &qemb,    &testeque, &bkrest,
+           &pesq_ped,  &qcpa,     &compra,  &saldos,    &cent,      &reservas,      &vdacliped, &vinculo})
     q->close();
   // The focus leaves its field now, with the product closed: the field's exit
   // checks must not run against another product.
@@ -414,6 +423,16 @@ void TFormproduto::frameprodutoChange() {
     case kAlterarPrecos:
       op11Cop.setChecked(false);
       BitBtn15Click();
+      break;
+    case kVendas:
+    case kCompras:
+    case kOrcCompra:
+    case kDistrib:
+    case kReservas:
+    case kVdaCliente:
+    case kVP:
+    case kVS:
+      if (!openConsultationPage(page)) return;
       break;
     case kSaidas:
       pgsaidas.setActivePageIndex(0);

@@ -53,6 +53,7 @@
 
 namespace lumenar::db {
 class DataSet;
+class Transaction;
 }
 namespace lumenar::core {
 class Tconexao;
@@ -378,6 +379,131 @@ class TFormproduto : public forms::Form {
   void BitBtn15Click();
   void BitBtn16Click();
 
+
+  // Settings of many products at once (produto_bulk*.cpp): the stock-control
+  // flags of every product, a supplier's stale products, the filter values
+  // and the family quantities of the listed ones, the label counts, the tax
+  // situation, IPI framing, empty values and dates of every product, short
+  // barcodes and the approximate tax burden per NCM. Each runs as one unit.
+  forms::Button btnnegb{tsclassificacoes, "btnnegb"};  // "Blq"
+  forms::Button btnmin{tsclassificacoes, "btnmin"};    // "Min"
+  forms::Button btnneg{tsclassificacoes, "btnneg"};    // "Neg"
+  forms::DateTimePicker dtaatpreco{gbfiltroprecos, "dtaatpreco"};
+  forms::Button SpeedButton1{gbfiltroprecos, "SpeedButton1"};  // "OK"
+  forms::Button def1{tsfiltro, "def1"}, def2{tsfiltro, "def2"}, def3{tsfiltro, "def3"}, def4{tsfiltro, "def4"},
+      def5{tsfiltro, "def5"};
+  forms::Button btfiltro{tscontrole, "btfiltro"};  // "Qt.Mínima"
+  forms::GroupBox gpoqtmin{tscontrole, "gpoqtmin"};
+  forms::Edit edqtmin{gpoqtmin, "edqtmin"}, edqturg{gpoqtmin, "edqturg"}, edqtmax{gpoqtmin, "edqtmax"};
+  forms::Button btdefinir{gpoqtmin, "btdefinir"}, btsairqt{gpoqtmin, "btsairqt"};
+  forms::BitBtn BitBtn6{tscontrole, "BitBtn6"};  // "Qtd Etq"
+  forms::TabSheet tsempresa{pgfiltro, "tsempresa"};  // "Empresa"
+  forms::BitBtn BitBtn5{tsempresa, "BitBtn5"};        // "Cod.Barras"
+  forms::BitBtn imposto{tsempresa, "imposto"};        // "Impostos"
+  forms::Label linha{tsempresa, "linha"};
+  forms::ProgressBar pro2{tsempresa, "pro2"};
+  // Shelf labels and listings of the list page.
+  forms::BitBtn BitBtn14{tscontrole, "BitBtn14"};  // "Etiqueta"
+  forms::BitBtn BitBtn10{tscontrole, "BitBtn10"};  // "Nova Qtd"
+  forms::BitBtn BitBtn8{tscontrole, "BitBtn8"};    // "Listagem"
+  forms::CheckBox vcf{tscontrole, "vcf"};          // "CF": the listing by NCM
+
+  // "Alteração de preços" (produto_price_run*.cpp): one column of every
+  // product of the page's filtered list, by a value ("rvl" with "Cálculo" and
+  // "Campos", the cost and prices recomputed after) or set alike (the other
+  // radios). Each product is its own savepoint; the run commits at its end.
+  forms::GroupBox gbalteracao{tsalterar, "gbalteracao"};
+  forms::RadioButton rvl{gbalteracao, "rvl"}, rmm{gbalteracao, "rmm"}, rcf{gbalteracao, "rcf"},
+      ricmsnf{gbalteracao, "ricmsnf"}, ricmscup{gbalteracao, "ricmscup"}, rsittrib{gbalteracao, "rsittrib"},
+      rsiva{gbalteracao, "rsiva"}, rsetor{gbalteracao, "rsetor"}, rreducao{gbalteracao, "rreducao"},
+      vlt10pc{gbalteracao, "vlt10pc"};
+  forms::Edit vl1{gbalteracao, "vl1"}, vl2{gbalteracao, "vl2"}, vl3{gbalteracao, "vl3"}, vl4{gbalteracao, "vl4"},
+      vl5{gbalteracao, "vl5"}, vl7{gbalteracao, "vl7"}, vl8{gbalteracao, "vl8"}, vl9{gbalteracao, "vl9"};
+  forms::DBLookupComboBox vl6o{gbalteracao, "vl6o"}, vl6t{gbalteracao, "vl6t"}, dbcsosn{gbalteracao, "dbcsosn"},
+      vlt10p{gbalteracao, "vlt10p"}, vlt10c{gbalteracao, "vlt10c"};
+  forms::GroupBox gbcalculo{tsalterar, "gbcalculo"};
+  forms::RadioButton opc1{gbcalculo, "opc1"}, opc2{gbcalculo, "opc2"}, opc3{gbcalculo, "opc3"};
+  forms::CheckBox rp{gbcalculo, "rp"};
+  forms::BitBtn BitBtn27{gbcalculo, "BitBtn27"};  // "Atualiza"
+  forms::RadioButton op2{gbcampos, "op2"}, op3{gbcampos, "op3"}, op4{gbcampos, "op4"}, op5{gbcampos, "op5"},
+      op6{gbcampos, "op6"}, op7{gbcampos, "op7"}, op8{gbcampos, "op8"}, op9{gbcampos, "op9"}, op10{gbcampos, "op10"},
+      op12{gbcampos, "op12"}, op13{gbcampos, "op13"}, op14{gbcampos, "op14"}, op15{gbcampos, "op15"},
+      op16{gbcampos, "op16"}, op17{gbcampos, "op17"}, op18{gbcampos, "op18"};
+  forms::ComboBox ndesc{gbcampos, "ndesc"}, nmargem{gbcampos, "nmargem"}, pvenda{gbcampos, "pvenda"},
+      pvendaCop{gbcampos, "pvendaCop"}, ncomi{gbcampos, "ncomi"};
+  forms::Edit cb1{gbfiltroprecos, "cb1"}, cb2{gbfiltroprecos, "cb2"}, edclafis{gbfiltroprecos, "edclafis"};
+  forms::Label lprog1{tsalterar, "lprog1"};
+
+  void BitBtn27Click();
+
+  // The supplier price-list import of "Alterar Preços" (produto_price_list*.cpp).
+  forms::GroupBox gbsincroniza{tsalterar, "gbsincroniza"};
+  forms::Edit edtxt{gbsincroniza, "edtxt"}, edmul{gbsincroniza, "edmul"};
+  forms::Button BitBtn17{gbsincroniza, "BitBtn17"}, BitBtn24{gbsincroniza, "BitBtn24"};
+  forms::ComboBox layout{gbsincroniza, "layout"}, campoat{gbsincroniza, "campoat"};
+  forms::CheckBox caditens{gbsincroniza, "caditens"};
+  forms::Button btlayout{gbsincroniza, "btlayout"};  // "Layout"
+  forms::BitBtn BitBtn18{gbsincroniza, "BitBtn18"};  // "Sincronizar"
+  forms::GroupBox layouttxt{tsalterar, "layouttxt"};
+  // Start column and length of each field, in the order of PriceField.
+  std::array<forms::Edit*, 10> layoutStart{}, layoutLength{};
+  forms::Button btlayoutok{layouttxt, "btlayoutok"};
+
+  void BitBtn17Click();
+  void BitBtn24Click();
+  void btlayoutClick();
+  // The predefined positions of the chosen layout into layouttxt.
+  void preenchel();
+  void BitBtn18Click();
+
+  // The consultation pages (produto_pages.cpp), each query opened on its
+  // page for the product loaded and reopened on every visit.
+  db::Query pesq_ped{sharedTransaction(), "pesq_ped"}, qcpa{sharedTransaction(), "qcpa"},
+      compra{sharedTransaction(), "compra"}, saldos{sharedTransaction(), "saldos"},
+      cent{sharedTransaction(), "cent"}, reservas{sharedTransaction(), "reservas"},
+      vdacliped{sharedTransaction(), "vdacliped"}, vinculo{sharedTransaction(), "vinculo"};
+  db::DataSource dpesq_ped{"dpesq_ped", &pesq_ped}, dqcpa{"dqcpa", &qcpa}, dcompra{"dcompra", &compra},
+      dsaldos{"dsaldos", &saldos}, dcent{"dcent", &cent}, dreservas{"dreservas", &reservas},
+      dvdacliped{"dvdacliped", &vdacliped}, dvinculo{"dvinculo", &vinculo};
+  forms::DBGrid pesqpedido{tsvendas, "pesqpedido"};
+  forms::Label laviso{tsvendas, "laviso"};
+  forms::Edit edserie{tsvendas, "edserie"}, edlote{tsvendas, "edlote"};
+  forms::BitBtn BitBtn19{tsvendas, "BitBtn19"};  // "Localizar"
+  forms::DBGrid gridcompras{tscompras, "gridcompras"}, gridorccompra{tsorccompra, "gridorccompra"};
+  forms::DBGrid gridsaldos{tsdistrib, "gridsaldos"}, gridcent{tsdistrib, "gridcent"};
+  forms::DBLookupComboBox nfempresa{tsdistrib, "nfempresa"};
+  forms::BitBtn BitBtn1{tsdistrib, "BitBtn1"};  // "Verificar"
+  forms::DBGrid gridreservas{tsreservas, "gridreservas"}, gridvdacliente{tsvdacliente, "gridvdacliente"};
+  forms::DBGrid gridvp{tsvp, "gridvp"}, gridvs{tsvs, "gridvs"};
+  forms::Label lprincipal{tsvs, "lprincipal"};
+
+  // The page change's step for the consultation pages; false when the user's
+  // rights sent him back to the list.
+  bool openConsultationPage(int page);
+  void BitBtn19Click();
+  void pesqpedidoTitleClick(const forms::GridColumn& column);
+  void BitBtn1Click();
+
+  void btnnegbClick();
+  void btnminClick();
+  void btnnegClick();
+  void SpeedButton1Click();
+  // "Def" k (1 marca .. 5 controle): the key chosen in that filter on every listed product.
+  void defClick(int k);
+  void deffiltro(const std::string& column, std::int64_t key);
+  void btfiltroClick();
+  void btdefinirClick();
+  void BitBtn6Click();
+  void sitTribClick();
+  void codIpiClick();
+  void emptyValueClick(bool purchase);
+  void dtCadastroClick();
+  void BitBtn5Click();
+  void impostoClick();
+  void BitBtn10Click();
+  void BitBtn14Click();
+  void BitBtn8Click();
+
  private:
   void designListPage();
   void designFilterPages();
@@ -396,8 +522,25 @@ class TFormproduto : public forms::Form {
   void connectHandlers();
   void captionShortcuts();
   void installHooks();
+  void designBulkControls();
+  void designPriceRun();
+  void designPriceList();
+  void designConsultationPages();
+  void openSales(const std::string& order);
+  void connectPriceList();
+  void connectPriceRun();
+  void connectBulkHandlers();
+  // One bulk action's writes as one unit, committed at its end; a lock
+  // conflict or another database error is told and undoes it all.
+  bool bulkUnit(const std::function<void()>& work);
+  bool mayControl();
+  void setEveryFlag(const char* question, const char* column);
+  bool mayEditRecords();
+  // Reopens the list on the row it was on and reloads its product.
+  void reopenListKeepingRow();
 
   core::Tconexao& dm();
+  db::Transaction& sharedTransaction();
   db::DataSet& product();
   std::string userFlag(std::string_view column) const;
   std::string configSwitch(std::string_view column) const;
@@ -445,6 +588,8 @@ class TFormproduto : public forms::Form {
   void openRegistration(const char* entry);
 
   bool prepared_ = false;
+  // The layout last preset into layouttxt in this window; -1 for none.
+  int presetLayout_ = -1;
   std::shared_ptr<bool> searchedOnEnter_ = std::make_shared<bool>(false);
   bool picking_ = false;
   // The code of the product loaded into the data module, to tell an edit of CODIGO.

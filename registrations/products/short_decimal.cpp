@@ -10,4 +10,10 @@ std::string shortDecimal(const Decimal& value) {
   return text == "-0" ? "0" : text;
 }
 
+std::optional<Decimal> typedQuantity(std::string_view text) {
+  const std::optional<Decimal> d = Decimal::parse(text);
+  if (!d) return std::nullopt;
+  return d->rescaled(3);
+}
+
 }  // namespace lumenar::registrations

@@ -3,6 +3,7 @@
 // The PNGs are left in the test's scratch folder for review.
 #include <QTableView>
 
+#include "registrations/products/price_list.h"
 #include "tests/registrations/products/produto_fixture.h"
 #include "tests/registrations/render_support.h"
 
@@ -53,6 +54,30 @@ TEST_F(ProductRenderTest, DescricaoPageShowsTheProduct) {
   EXPECT_GT(colours(image), 20);
   EXPECT_EQ(dynamic_cast<forms::DBEdit*>(f.findControl("dbNOME"))->text(), "Cimento CP II 50kg");
   EXPECT_EQ(dynamic_cast<forms::DBLookupComboBox*>(f.findControl("cbMARCA"))->text(), "Votoran");
+}
+
+TEST_F(ProductRenderTest, ConsultationAndPricePagesDraw) {
+  setFlag(kAna, "O060", "1");
+  TFormproduto& f = open();
+  standOn(1);
+  struct Page {
+    int index;
+    const char* file;
+  };
+  for (const Page& p : {Page{TFormproduto::kVendas, "produtos-vendas.png"},
+                        Page{TFormproduto::kDistrib, "produtos-distrib.png"}}) {
+    ASSERT_TRUE(f.frameproduto.userSelectPage(p.index)) << p.file;
+    const QImage image = render(p.file);
+    ASSERT_FALSE(image.isNull()) << p.file;
+    EXPECT_GT(colours(image), 20) << p.file;
+  }
+  ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kAlterarPrecos));
+  ASSERT_TRUE(f.btlayout.userClick());
+  EXPECT_TRUE(f.layouttxt.visible());
+  const QImage image = render("produtos-alterar-precos.png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(colours(image), 20);
+  EXPECT_EQ(f.layoutStart[kPreco]->text(), "119") << "layout 0 preset";
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Suppliers' price lists as text files: fields cut from fixed columns (or
+// from fields separated by ";", layout 2), the price read without guessing,
+// and the per-group factor of layout 0.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/decimal.h"
+
+namespace lumenar::registrations {
+
+// The fields of a line, in the order of the layout edits.
+enum PriceField { kNome, kCodigo, kFornece, kRefFor, kUnidade, kBarras, kNcm, kPreco, kAplicacao, kMarca, kFieldCount };
+
+struct FieldSpan {
+  int start = 1;  // 1-based column
+  int length = 1;
+};
+using PriceLayout = std::array<FieldSpan, kFieldCount>;
+
+inline constexpr int kPriceLayouts = 8;
+inline constexpr int kSeparatedLayout = 2;
+inline constexpr int kFactorLayout = 0;
+inline constexpr int kContinuedLayout = 3;  // applications continue on lines without code
+
+// The preset positions of a layout (0..7; 2 gives the positions of its
+// converted line), keeping the "Ref.Fornec" and "NCM" the user set where the
+// layout gives none.
+PriceLayout presetPriceLayout(int layout, const PriceLayout& current);
+
+// Layout 2: every ";"-separated field right-padded to 50 characters and joined.
+std::string separatedToFixed(std::string_view line);
+
+// The field at span, trimmed; empty for a length of 0 or a line too short.
+std::string cutField(std::string_view line, const FieldSpan& span);
+
+// A price as suppliers write it: a comma is the decimal separator and points
+// before it group thousands ("1.234,56"); without a comma a point is the
+// decimal point ("1234.56"), but a lone point before exactly three digits
+// ("1.234", "12.345") could be either and is refused, as are more than four
+// decimals. Blank is zero. Rounded half-even to two places.
+std::optional<Decimal> listPrice(std::string_view text);
+
+// A text file's lines as bytes (CR LF or LF), or nothing when it cannot be read.
+std::optional<std::vector<std::string>> readTextLines(const std::string& path);
+
+// One line's fields as the import uses them.
+struct PriceLine {
+  std::string nome, codigo, fornece, reffor, unidade, barras, ncm, aplicacao;
+  Decimal preco;
+};
+
+// Cuts the line by the layout; nothing (with the reason) when the price cannot be read.
+std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout& layout, std::string& reason);
+
+// Layout 0's factor file: the line whose first three characters name the
+// item's group, its columns 34-39 the factor as six digits with four implied
+// decimals of DESC5 ("010000" is 1.0000).
+struct FactorLookup {
+  std::optional<Decimal> factor;  // nothing: no line of that group
+  std::size_t line = 0;           // the line it came from (0-based)
+  bool readable = true;
+};
+FactorLookup factorOf(const std::vector<std::string>& factorLines, std::string_view group);
+
+}  // namespace lumenar::registrations

@@ -1,0 +1,139 @@
+// A supplier's price list imported on "Alterar Preços": the price texts, the
+// layouts, the factor file, the products found and registered, and a bad
+// line that leaves everything as it was.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/paths.h"
+#include "registrations/products/price_list.h"
+#include "tests/registrations/products/produto_fixture.h"
+
+namespace lumenar::registrations::test {
+namespace {
+
+TEST(ListPrice, ACommaGroupsWithPointsAndALonePointBeforeThreeDigitsIsRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12,5", "12.50"},       {"12,345", "12.34"},  {"1.234,56", "1234.56"}, {"12", "12.00"},
+      {"1234.56", "1234.56"},  {"0,125", "0.12"},    {"1.2345", "1.23"},      {"", "0.00"},
+      {" 7,1 ", "7.10"},       {"12.345", nullptr},  {"1.234", nullptr},      {"1,23456", nullptr},
+      {"12,3,4", nullptr},     {"1.23.4,5", nullptr}, {"1.2.3", nullptr},     {"abc", nullptr},
+      {"-5", nullptr},         {"12.34.567,8", nullptr}};
+  for (const auto& [text, expected] : cases) {
+    const std::optional<Decimal> d = listPrice(text);
+    if (expected)
+      EXPECT_EQ(d ? d->toString() : "refused", expected) << text;
+    else
+      EXPECT_FALSE(d) << text;
+  }
+}
+
+class PriceListTest : public ProductsTest {
+ protected:
+  std::filesystem::path folder;
+  void SetUp() override {
+    ProductsTest::SetUp();
+    folder = mapPath(R"(c:\listas)");
+    std::filesystem::create_directories(folder);
+    exec("update produtos set codbarra3='A1', codfabrica='X' where codigo=1");
+    exec("update produtos set codbarra3='C3', fornecedor=2 where codigo=2");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(mapPath(R"(c:\txt1\naocad.txt)"));
+    ProductsTest::TearDown();
+  }
+  std::string write(const char* name, const std::vector<std::string>& lines) {
+    std::ofstream out(folder / name, std::ios::binary);
+    for (const std::string& l : lines) out << l << "\r\n";
+    return (folder / name).string();
+  }
+  // A line with texts at 1-based columns.
+  static std::string at(std::initializer_list<std::pair<std::size_t, std::string>> parts) {
+    std::string l;
+    for (const auto& [column, text] : parts) {
+      if (l.size() < column - 1 + text.size()) l.resize(column - 1 + text.size(), ' ');
+      l.replace(column - 1, text.size(), text);
+    }
+    return l;
+  }
+  TFormproduto& page(int layout, int key, const std::string& file) {
+    TFormproduto& f = open();
+    EXPECT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kAlterarPrecos));
+    f.layout.setItemIndex(layout);
+    f.campoat.setItemIndex(key);
+    f.edtxt.setText(file);
+    f.vdbfornece.setKeyValue(std::int64_t{kSupplier});
+    return f;
+  }
+  std::string notFound() {
+    std::ifstream in(mapPath(R"(c:\txt1\naocad.txt)"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(PriceListTest, LayoutTwoUpdatesTheSuppliersProductsAndListsTheLinesFoundNowhere) {
+  const std::string file = write("lista.txt", {"A1;B2;789;Parafuso sextavado;;F9;UN;3,5",
+                                               "ZZ9;Q1;;Sem cadastro;;F1;PC;10,00", "C3;Q2;;De outro fornecedor;;F2;PC;9,00",
+                                               "", "A1;B2;7891000315507;Parafuso;;F9;UN;0"});
+  TFormproduto& f = page(2, 0, file);
+  dialogs.expectMessage("Preços atualizados e produtos novos em c:\\txt1\\naocad.txt");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  // The last line (price 0) kept 3.50 and wrote the long barcode.
+  EXPECT_EQ(productText("precotabela||' '||codfabrica||' '||codbarra1||' '||desc5||' '||atualiza2", 1),
+            "3.50 B2 7891000315507 0.0000 " + toIso(today()));
+  EXPECT_EQ(productText("precotabela||' '||codfabrica", 2), "43.00 CB1") << "another supplier's product";
+  EXPECT_EQ(notFound(), "2: ZZ9;Q1;;Sem cadastro;;F1;PC;10,00\r\n3: C3;Q2;;De outro fornecedor;;F2;PC;9,00\r\n");
+}
+
+TEST_F(PriceListTest, ABadLineChangesNothing) {
+  std::vector<std::string> lines(6, "A1;B2;;Parafuso;;F9;UN;4,00");
+  lines.push_back("A1;B2;;Parafuso;;F9;UN;12.345");
+  TFormproduto& f = page(2, 0, write("ruim.txt", lines));
+  dialogs.expectMessage(
+      "Arquivo ruim.txt, linha 7: preço \"12.345\" ilegível (use vírgula para os decimais, como em 1.234,56). Nada "
+      "foi alterado.");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  EXPECT_EQ(productText("precotabela||''", 1), "30.00");
+
+  f.campoat.setItemIndex(3);
+  dialogs.expectMessage("Escolha o campo de pesquisa");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  f.edtxt.setText("");
+  dialogs.expectMessage("Informe o arquivo pra atualização");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+}
+
+TEST_F(PriceListTest, LayoutThreeRegistersNewItemsWithTheirApplicationsAndTheChosenBrand) {
+  const std::string file = write(
+      "novos.txt", {at({{1, "F77"}, {10, "NOVO1"}, {26, "Filtro de oleo"}, {84, "UN"}, {100, "0"}}),
+                    at({{26, "Gol 1.0"}}), at({{26, "Palio 1.4"}}),
+                    at({{1, "F78"}, {10, "NOVO2"}, {26, "------------- grupo"}, {100, "5,00"}}),
+                    at({{1, "F79"}, {10, "X"}, {26, "Ja existe"}, {100, "8,00"}})});
+  TFormproduto& f = page(3, 2, file);
+  f.caditens.setChecked(true);
+  dialogs.expectMessage("Escolha a marca dos produtos novos no filtro Marca.");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  f.vdbmarca.setKeyValue(std::int64_t{2});
+  f.vl2.setText("40");
+  dialogs.expectMessage("Preços atualizados e produtos cadastrados");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  EXPECT_EQ(text("select nome||' '||marca||' '||fornecedor||' '||precotabela||' '||margem1||' '||unidade||' '||obs2||' '"
+                 "||codbarra2 from produtos where codfabrica='NOVO1'"),
+            "Filtro de oleo 2 1 300.00 40.00 UN Filtro de oleo/Gol 1.0/Palio 1.4/ F77");
+  EXPECT_EQ(text("select count(*) from produtos where codfabrica='NOVO2'"), "0") << "a separator line";
+  EXPECT_EQ(productText("precotabela||''", 1), "8.00") << "found by its original code";
+}
+
+TEST_F(PriceListTest, LayoutZeroTakesEachGroupsFactorFromTheFactorFile) {
+  const std::string items = write("itens.txt", {at({{1, "ABC"}, {11, "X"}, {27, "Cimento"}, {119, "10,00"}})});
+  const std::string factors = write("fator.txt", {at({{1, "ZZZ"}, {34, "020000"}}), at({{1, "ABC"}, {34, "015000"}})});
+  TFormproduto& f = page(0, 2, items);
+  f.edmul.setText(factors);
+  dialogs.expectMessage("Preços atualizados e produtos novos em c:\\txt1\\naocad.txt");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  EXPECT_EQ(productText("precotabela||' '||desc5", 1), "10.00 1.5000");
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
