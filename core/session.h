@@ -15,7 +15,6 @@
 #include "core/client_print_hooks.h"
 #include "core/delivery_hooks.h"
 #include "core/invoice_hooks.h"
-#include "core/product_label_hooks.h"
 #include "core/purchase_hooks.h"
 #include "core/quote_report_hooks.h"
 #include "core/sold_items_hooks.h"

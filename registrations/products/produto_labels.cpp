@@ -18,13 +18,20 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/products/formproduto.h"
+#include "reports/stock/requests.h"
 #include "registrations/state.h"
 
 namespace lumenar::registrations {
 namespace {
 
 constexpr int kModels = 18;
-constexpr int kLabelHeightMm = 40;
+// One label copy per row: this terminal's GRAFICO rows joined with their
+// products; brand and control are outer-joined, so a product whose control
+// has no registration row still prints.
+constexpr const char* kLabelRows =
+    "select produtos.*,grafico.vl3,marca.nome nmar,controle.nome ntamanho from grafico join produtos on "
+    "grafico.vl3=produtos.codigo left join marca on produtos.marca=marca.codigo left join controle on "
+    "produtos.controle=controle.codigo where grafico.usuario=:vtermi order by produtos.codbarra1,produtos.nome";
 constexpr const char* kLabelled =
     "select produtos.*,marca.nome nmarca from produtos left join marca on produtos.marca=marca.codigo where "
     "produtos.etiqueta>=1 and produtos.etiqueta<9999 order by produtos.nome";
@@ -71,18 +78,21 @@ void TFormproduto::BitBtn14Click() {
     dialogs.message("Modelo não defindo");
     return;
   }
-  core::ShelfLabelPrint print;
+  reports::ProductLabelsRequest print;
   print.model = static_cast<int>(*model);
-  print.terminal = session.state.vterminal;
+  const std::string terminal = session.state.vterminal;
+  print.rows = {kLabelRows, {{"vtermi", terminal}}};
+  bool withPrice = false;
   if (asksPrice(print.model)) {
-    print.withPrice = dialogs.confirm("Imprimir preço ?");
-    if (print.withPrice && print.model != 2) {
+    withPrice = dialogs.confirm("Imprimir preço ?");
+    print.priceSwitch = withPrice ? "s" : "n";
+    if (withPrice && print.model != 2) {
       const std::optional<int> v =
           askNumber(dialogs, "Informe a tabela de Preço Vista", "Tabela Vista", "1", 1, 6, kBadTable);
       if (!v) return;
       print.cashTable = *v;
     }
-    if (print.withPrice && print.model == 3) {
+    if (withPrice && print.model == 3) {
       const std::optional<int> p = askNumber(dialogs, "Informe a tabela de Preço Prazo ",
                                              "Tabela Prazo (0 pra omitir tabela)", "2", 0, 6,
                                              "Tabela de preço inválida: digite um número de 0 a 6.");
@@ -90,16 +100,15 @@ void TFormproduto::BitBtn14Click() {
       print.termTable = *p;
     }
   }
-  state.products.vetqpreco = print.withPrice ? "s" : "n";
+  state.products.vetqpreco = withPrice ? "s" : "n";
   if (print.model == 17) {
-    print.batchCaption = "001 - " + toBr(today());
-    if (!dialogs.inputQuery("Informe: Lote/Fabricação", "Lote/Fabricação", print.batchCaption)) return;
+    print.lotText = "001 - " + toBr(today());
+    if (!dialogs.inputQuery("Informe: Lote/Fabricação", "Lote/Fabricação", print.lotText)) return;
   }
 
   db::Transaction& tr = dm().IB_TVKTAB;
-  std::int64_t copies = 0;
   const bool written = bulkUnit([&] {
-    db::execute(tr, "delete from grafico where usuario=:vtermi", {{"vtermi", print.terminal}});
+    db::execute(tr, "delete from grafico where usuario=:vtermi", {{"vtermi", terminal}});
     db::Query counts(tr, "etiquetas");
     counts.setSql("select codigo, etiqueta from produtos where etiqueta>=1 and etiqueta<9999");
     counts.open();
@@ -108,8 +117,7 @@ void TFormproduto::BitBtn14Click() {
       const std::int64_t n = counts.fieldByName("ETIQUETA").asInt64();
       for (std::int64_t i = 0; i < n; ++i)
         db::execute(tr, "insert into grafico (usuario, vl3) values (:vtermi, :vcod)",
-                    {{"vtermi", print.terminal}, {"vcod", code}});
-      copies += n;
+                    {{"vtermi", terminal}, {"vcod", code}});
     }
   });
   if (!written) return;
@@ -120,15 +128,14 @@ void TFormproduto::BitBtn14Click() {
     labelled.open();
     const std::string tradeName = db::toText(db::selectValue(
         tr, "select coalesce(empfantasia, nome) from empresa where codigo=:c", {{"c", companyCode()}}));
-    const int level = print.model == 5 ? 1 : print.withPrice ? print.cashTable : 0;
+    const int level = print.model == 5 ? 1 : withPrice ? print.cashTable : 0;
     core::PrintShelfLabels(print.model, level, labelled, tradeName, today(),
                            [&](const std::string& text) { dialogs.message(text); });
     return;
   }
-  if (print.model == 7) print.pageHeightMm = kLabelHeightMm * static_cast<int>(copies);
   if (print.model == 3) {
     const std::string logo = "c:\\txt1\\logo" + std::to_string(companyCode()) + ".jpg";
-    if (std::filesystem::exists(mapPath(logo))) print.logoPath = logo;
+    if (std::filesystem::exists(mapPath(logo))) print.logoFile = mapPath(logo).string();
   }
   if (!session.reports.etiquetas) {
     dialogs.message(core::kWindowNotAvailable);
@@ -139,12 +146,15 @@ void TFormproduto::BitBtn14Click() {
 
 void TFormproduto::BitBtn8Click() {
   auto& dialogs = session.app.dialogs();
-  core::ProductListingPrint print;
-  print.list = &qproduto;
+  // The listings print the list as it stands: its statement and bound values.
+  reports::StockQuery listed{qproduto.sql().text(), {}};
+  for (db::Param& p : qproduto.params()) listed.params.emplace_back(p.name(), p.value());
   if (dialogs.confirm("Totalizar o estoque ?")) {
+    reports::RelestoquetotRequest print;
+    print.rows = listed;
     const std::optional<int> table = askNumber(dialogs, "Tabela base", "Tabela", "1", 1, 6, kBadTable);
     if (!table) return;
-    print.priceTable = *table;
+    print.priceTable = std::to_string(*table);
     state.products.vtabelabase = std::to_string(*table);
     print.title = " Total de produtos " + dbgrupo.text() + " " + dbsubgrupo.text() + " " + dbcontrole.text();
     if (!session.reports.relestoquetot) {
@@ -154,7 +164,9 @@ void TFormproduto::BitBtn8Click() {
     session.reports.relestoquetot(print);
     return;
   }
-  print.withValues = dialogs.confirm("Imprimir valores ?");
+  reports::RelestoqueRequest print;
+  print.rows = listed;
+  print.showValues = dialogs.confirm("Imprimir valores ?");
   print.byNcm = vcf.checked();
   if (!session.reports.relestoque) {
     dialogs.message(core::kWindowNotAvailable);

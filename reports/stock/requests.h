@@ -95,7 +95,8 @@ struct ProductionLabelsRequest {
 struct RelestoqueRequest {
   StockQuery rows;
   std::string title = "Lista de Produtos";
-  bool showGroups = true;  // the fiscal-class bands
+  // One line per fiscal class (NCM) instead of one per product.
+  bool byNcm = false;
   bool showValues = true;  // the value columns
 };
 

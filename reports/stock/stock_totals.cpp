@@ -84,7 +84,8 @@ report::Report relestoqueReport(const StockHeading& heading, const RelestoqueReq
   report::Report r(stockLayout("relestoque"));
   fillHeading(r, heading, request.title);
   r.band("bdtitncm").height = 0;
-  r.band("bdncm").height = request.showGroups ? 16 : 0;
+  r.band("bdproduto").height = request.byNcm ? 0 : 14;
+  r.band("bdncm").height = request.byNcm ? 16 : 0;
   for (const char* value : {"valor1", "custo", "cvalor1", "ccusto"}) r.element(value).visible = request.showValues;
   auto ncm = std::make_shared<std::string>();
   r.setHandler("bdtitncmBeforePrint", [ncm](report::PrintEvent& ev) { *ncm = text(ev, "CLASSIFICACAOFISCAL"); });

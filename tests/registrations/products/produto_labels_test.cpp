@@ -6,6 +6,7 @@
 #include "core/labels/shelf_labels.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
+#include "reports/stock/requests.h"
 #include "tests/registrations/products/produto_fixture.h"
 
 namespace lumenar::registrations::test {
@@ -15,8 +16,9 @@ using forms::DialogResult;
 
 class LabelsTest : public ProductsTest {
  protected:
-  std::vector<core::ShelfLabelPrint> prints;
-  std::vector<core::ProductListingPrint> listings;
+  std::vector<reports::ProductLabelsRequest> prints;
+  std::vector<reports::RelestoqueRequest> listings;
+  std::vector<reports::RelestoquetotRequest> totals;
 
   void SetUp() override {
     ProductsTest::SetUp();
@@ -35,9 +37,9 @@ class LabelsTest : public ProductsTest {
     ProductsTest::TearDown();
   }
   void installLayouts() {
-    session.reports.etiquetas = [this](const core::ShelfLabelPrint& p) { prints.push_back(p); };
-    session.reports.relestoque = [this](const core::ProductListingPrint& p) { listings.push_back(p); };
-    session.reports.relestoquetot = [this](const core::ProductListingPrint& p) { listings.push_back(p); };
+    session.reports.etiquetas = [this](const reports::ProductLabelsRequest& p) { prints.push_back(p); };
+    session.reports.relestoque = [this](const reports::RelestoqueRequest& p) { listings.push_back(p); };
+    session.reports.relestoquetot = [this](const reports::RelestoquetotRequest& p) { totals.push_back(p); };
   }
   std::string rows(const char* terminal) {
     return text(
@@ -60,19 +62,19 @@ TEST_F(LabelsTest, EtiquetaWritesOneRowPerCopyForThisTerminalAndHandsTheModelOve
   ASSERT_TRUE(f.BitBtn14.userClick());
   ASSERT_EQ(prints.size(), 3u);
   EXPECT_EQ(prints[0].model, 3);
-  EXPECT_TRUE(prints[0].withPrice);
+  EXPECT_EQ(prints[0].priceSwitch, "s");
   EXPECT_EQ(prints[0].cashTable, 4);
   EXPECT_EQ(prints[0].termTable, 0);
-  EXPECT_EQ(prints[0].logoPath, "") << "no logo file: the label prints without it";
-  EXPECT_EQ(prints[1].pageHeightMm, 200);
-  EXPECT_EQ(prints[2].batchCaption, "001 - lote 9");
-  EXPECT_EQ(prints[2].terminal, "CAIXA1");
+  EXPECT_EQ(prints[0].logoFile, "") << "no logo file: the label prints without it";
+  EXPECT_EQ(prints[1].priceSwitch, "") << "model 7 asks no price";
+  EXPECT_EQ(prints[2].lotText, "001 - lote 9");
+  ASSERT_EQ(prints[2].rows.params.size(), 1u);
+  EXPECT_EQ(db::toText(prints[2].rows.params[0].second), "CAIXA1");
   EXPECT_EQ(regs.products.vetqpreco, "n") << "the last model asked no price";
   EXPECT_EQ(rows("CAIXA1"), "1,1,1,2,2") << "the rows replaced, not added to";
   EXPECT_EQ(rows("CAIXA2"), "8");
   // Every copy joins its product, a control without row included.
-  EXPECT_EQ(text("select count(*) from (" + std::string(core::kLabelRowsSql) + ")", {{"vtermi", std::string("CAIXA1")}}),
-            "5");
+  EXPECT_EQ(text("select count(*) from (" + prints[2].rows.sql + ")", prints[2].rows.params), "5");
 
   // A model outside 1..18 or not a number writes nothing.
   exec("delete from grafico where usuario='CAIXA1'");
@@ -122,11 +124,15 @@ TEST_F(LabelsTest, ListagemHandsTheListToTheListings) {
   ASSERT_TRUE(f.BitBtn8.userClick());
   dialogs.expectQuestion("Totalizar o estoque ?", DialogResult::Yes).expectInput("3", "Tabela");
   ASSERT_TRUE(f.BitBtn8.userClick());
-  ASSERT_EQ(listings.size(), 2u);
+  ASSERT_EQ(listings.size(), 1u);
+  ASSERT_EQ(totals.size(), 1u);
   EXPECT_TRUE(listings[0].byNcm);
-  EXPECT_FALSE(listings[0].withValues);
-  EXPECT_EQ(listings[0].list, &f.qproduto);
-  EXPECT_EQ(listings[1].priceTable, 3);
+  EXPECT_FALSE(listings[0].showValues);
+  // The listings read the list as it stands: the search's statement and values.
+  EXPECT_EQ(listings[0].rows.sql, f.qproduto.sql().text());
+  EXPECT_EQ(text("select count(*) from (" + listings[0].rows.sql + ")", listings[0].rows.params),
+            std::to_string(f.qproduto.recordCount()));
+  EXPECT_EQ(totals[0].priceTable, "3");
   EXPECT_EQ(regs.products.vtabelabase, "3");
 }
 
