@@ -71,6 +71,9 @@ void TfrmExemplo::connectHandlers() {
   btnEnviarEmail.OnClick = on(&TfrmExemplo::btnEnviarEmailClick);
   btnEditar.OnClick = on(&TfrmExemplo::btnEditarClick);
   btnGerarXMLCancelamentoDestinatario.OnClick = on(&TfrmExemplo::btnGerarXMLCancelamentoDestinatarioClick);
+  finalizanfe.OnClick = on(&TfrmExemplo::finalizanfeClick);
+  btngernfe.OnClick = on(&TfrmExemplo::btngernfeClick);
+  Button3.OnClick = on(&TfrmExemplo::Button3Click);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

@@ -108,6 +108,11 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnVisualizar{gbImpressao, "btnVisualizar"};
   forms::Button btnEnviarEmail{gbImpressao, "btnEnviarEmail"};
   forms::Button btnEditar{gbImpressao, "btnEditar"};
+  // The one-click emission and the folder road of the outside NF-e program.
+  forms::GroupBox gbUniNFe{tsEmissao, "gbUniNFe"};
+  forms::Button finalizanfe{gbUniNFe, "finalizanfe"};
+  forms::Button btngernfe{gbUniNFe, "btngernfe"};
+  forms::Button Button3{gbUniNFe, "Button3"};
 
   forms::Label lblXml{tsEmissao, "lblXml"};
   forms::Memo mmXML{tsEmissao, "mmXML"};
@@ -168,6 +173,16 @@ class TfrmExemplo : public forms::Form {
   // The desk's emission: load, generate, sign, send, query the receipt, then
   // preview the DANFE when a protocol came; false when a step stopped it.
   bool emitir();
+  // "Gerar NFE": the emission in one click, with a message when no
+  // authorisation came.
+  void finalizanfeClick();
+  // "Gerar UniNFe": the request file for the outside NF-e program.
+  void btngernfeClick();
+  // "Visualizar UniNFe": picks up the authorised NF-e the program left.
+  void Button3Click();
+  // The outside program's folders of the window's company.
+  std::filesystem::path requestFolder() const;
+  std::filesystem::path resultFolder(int monthsBack) const;
 
   // The text of the stored "‹id›-nfe.xml"; an error naming the path when missing.
   std::string carregaXmlNFe(const std::string& id);
@@ -217,5 +232,13 @@ inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada
 inline constexpr const char* kErroEnvio = "Erro no envio da nota";
 // Cancelling an NF-e and invalidating numbers need the user's O036.
 inline constexpr const char* kOpcaoNaoPermitida = "Opção não permitida";
+inline constexpr const char* kErroGerarNfe =
+    "Erro na NFe leia o texto ao lado pra encontrar o erro ou refaça o processo passo a passo usando o botão VER "
+    "ERROS. Não refaça sem antes verificar se foi enviado pra SEFAZ";
+inline constexpr const char* kXmlNaoRecebido =
+    "XML não recebido da SEFAZ\n1-Tente visualizar novamente\n2-Verifique o serviço UniNFe\n3-Valide o XML\n"
+    "4-Confira o erro em c:\\NFe\\Retorno";
+inline constexpr const char* kTipoClienteIndefinido =
+    "Foi definido criar cópia de XML mas não foi definido tipo de cliente. Verifique a Config.18 do sistema";
 
 }  // namespace lumenar::invoices

@@ -61,6 +61,12 @@ void TfrmExemplo::design() {
   button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
   button(btnEditar, "Editar DANFE", 152, 90, 138);
 
+  gbUniNFe.setCaption("UniNFe");
+  gbUniNFe.setBounds(8, 536, 300, 58);
+  button(finalizanfe, "Gerar NFE", 8, 18, 90);
+  button(btngernfe, "Gerar UniNFe", 102, 18, 90);
+  button(Button3, "Visualizar UniNFe", 196, 18, 98);
+
   lblXml.setCaption("XML");
   lblXml.setBounds(316, 110, 100, kCaption);
   mmXML.setBounds(316, 126, 560, 300);
