@@ -114,7 +114,8 @@ void TfrmExemplo::btngernfeClick() {
   for (int back = 0; back < 2 && other.empty(); ++back) other = clash(resultFolder(back), "-procNFe.xml");
   if (other.empty()) other = clash(storedFolder(), "-nfe.xml");
   if (!other.empty()) {
-    state.vchavenfe.clear();
+    // The state may hold the number under that key: the desk keeps it.
+    state.vchavenfe = other;
     btngernfe.setEnabled(true);
     dialogs().message("A NF-e " + std::to_string(std::stoull(key.substr(25, 9))) + " série " +
                       std::to_string(std::stoull(key.substr(22, 3))) + " já foi enviada com a chave " + other +

@@ -300,5 +300,208 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
   EXPECT_TRUE(ran);
 }
 
+// The window as the desk's emission opens it, without running the emission.
+class NfeFolderTest : public NfeEmissionTest {
+ protected:
+  // Previews are kept; an export leaves a file where the DANFE was asked to go.
+  void SetUp() override {
+    NfeEmissionTest::SetUp();
+    nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
+      d.Visualizar = [this](const std::string& xml, const std::string&) { previews.push_back(xml); };
+      d.Exportar = [](const std::string&, const std::string& params) {
+        const std::size_t at = params.find("SalvarComo=") + 11;
+        std::ofstream(params.substr(at, params.find_first_of("\r\n", at) - at), std::ios::binary) << "%PDF-1.4";
+      };
+    });
+  }
+  std::unique_ptr<TfrmExemplo> window() {
+    prepare();
+    invoices.vchavenfe.clear();
+    invoices.vprotocolo.clear();
+    auto w = forms::newForm<TfrmExemplo>(session, invoices, *desk, TfrmExemplo::Road::Desk);
+    w->nfe->Esperar = [](std::chrono::milliseconds) {};
+    return w;
+  }
+  static std::string yyyymm(int back) {
+    const Date d = today();
+    int y = static_cast<int>(d.year()), m = static_cast<int>(static_cast<unsigned>(d.month())) - back;
+    if (m < 1) m += 12, --y;
+    return std::to_string(y * 100 + m);
+  }
+  static fs::path results(int back) { return mapPath("C:\\Nfe1\\enviado\\Autorizados\\" + yyyymm(back) + "\\"); }
+  static std::string slurp(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // What the outside program leaves: the signed NF-e with the state's protNFe.
+  static std::string procNFe(const std::string& nfeXml, const std::string& key, const std::string& cStat) {
+    const std::size_t at = nfeXml.find("<NFe");
+    const std::string prot = cStat == "100" ? "<nProt>135260000001234</nProt>" : "";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">" + nfeXml.substr(at) + "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+           "<verAplic>SP_NFE</verAplic><chNFe>" + key + "</chNFe><dhRecbto>2026-12-13T14:05:09-03:00</dhRecbto>" +
+           prot + "<cStat>" + cStat + "</cStat><xMotivo>Situacao " + cStat + "</xMotivo></infProt></protNFe>"
+           "</nfeProc>";
+  }
+};
+
+struct OneClickCase {
+  const char* name;
+  const char* scenario;
+  bool authorised;
+};
+class NfeOneClick : public NfeFolderTest, public ::testing::WithParamInterface<OneClickCase> {};
+
+TEST_P(NfeOneClick, GerarNfePreviewsOnlyAnAuthorisationElseTellsToCheck) {
+  scenario(GetParam().scenario);
+  auto w = window();
+  if (!GetParam().authorised) dialogs.expectMessage().expectMessage(kErroGerarNfe);
+  w->finalizanfe.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(previews.size(), GetParam().authorised ? 1u : 0u);
+  EXPECT_EQ(invoices.vprotocolo.empty(), !GetParam().authorised);
+  EXPECT_EQ(invoices.vchavenfe.empty(), !GetParam().authorised);
+}
+INSTANTIATE_TEST_SUITE_P(Replies, NfeOneClick,
+                         ::testing::Values(OneClickCase{"authorised", "{}", true},
+                                           OneClickCase{"refused", R"({"lote": "225"})", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NfeFolderTest, GerarUniNFeWritesOneWholeRequestAndWaitsForThePickUp) {
+  auto w = window();
+  w->btngernfe.click();
+  const std::string key = w->edtIdNota.text();
+  ASSERT_EQ(key.size(), 44u);
+  EXPECT_EQ(invoices.vchavenfe, key);  // the outside program may send it
+  const fs::path envio = mapPath("C:\\Nfe1\\envio\\");
+  const std::string bytes = slurp(envio / (key + "-nfe.xml"));
+  const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                           "<infNFe";
+  EXPECT_EQ(bytes.substr(0, head.size()), head);
+  EXPECT_TRUE(bytes.ends_with("</NFe>\r\n"));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(envio)) ++files;
+  EXPECT_EQ(files, 1u);  // no temporary file left
+  // Signed as the outside program signs it, the request is a valid NF-e.
+  std::string signedXml;
+  w->nfe->AssinarNota(bytes, signedXml);
+  const fs::path check = envio.parent_path().parent_path() / "signed.xml";
+  std::ofstream(check, std::ios::binary) << signedXml;
+  const std::string xsd = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) + "/PL_009_V4/nfe_v4.00.xsd' '" +
+                          check.string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(xsd.c_str()), 0);
+
+  // One outstanding request: the button waits for "Visualizar UniNFe".
+  EXPECT_FALSE(w->btngernfe.enabled());
+  dialogs.expectMessage(kXmlNaoRecebido);
+  w->Button3.click();
+  EXPECT_TRUE(w->btngernfe.enabled());
+
+  // The number already out under another key: a new request is refused and
+  // the desk keeps the key the state may hold.
+  std::string other = key.substr(0, 35) + "99999999";
+  int sum = 0;
+  for (int i = 42, weight = 2; i >= 0; --i, weight = weight == 9 ? 2 : weight + 1) sum += (other[i] - '0') * weight;
+  other += std::to_string(sum % 11 < 2 ? 0 : 11 - sum % 11);
+  fs::remove(envio / (key + "-nfe.xml"));  // the outside program took it
+  std::ofstream(storedXmlFolder(1) / (other + "-nfe.xml"), std::ios::binary) << "<nfeProc/>";
+  dialogs.expectMessage("A NF-e " + std::to_string(std::stoll(key.substr(25, 9))) + " série 1 já foi enviada com "
+                        "a chave " + other + ": consulte essa chave antes de enviar outra.");
+  w->btngernfe.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(invoices.vchavenfe, other);
+  EXPECT_TRUE(w->btngernfe.enabled());
+}
+
+struct PickUpCase {
+  const char* name;
+  int monthsBack;   // -1: no result
+  const char* cStat;
+  const char* message;  // nullptr: none
+  bool picked;
+};
+class NfePickUp : public NfeFolderTest, public ::testing::WithParamInterface<PickUpCase> {};
+
+TEST_P(NfePickUp, VisualizarUniNFeTakesOnlyTheStatesAuthorisation) {
+  const PickUpCase& c = GetParam();
+  auto w = window();
+  w->btngernfe.click();
+  const std::string key = w->edtIdNota.text();
+  ASSERT_EQ(key.size(), 44u);
+  std::string signedXml;
+  w->nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
+  const std::string proc = procNFe(signedXml, key, c.cStat);
+  if (c.monthsBack >= 0) {
+    fs::create_directories(results(c.monthsBack));
+    std::ofstream(results(c.monthsBack) / (key + "-procNFe.xml"), std::ios::binary) << proc;
+  }
+  if (c.message) dialogs.expectMessage(std::string(c.message) == "rejected"
+                                           ? "O arquivo " + key + "-procNFe.xml não é uma NF-e autorizada."
+                                           : std::string(c.message));
+  w->Button3.click();
+  dialogs.verifyAllConsumed();
+  const fs::path stored = storedXmlFolder(1) / (key + "-nfe.xml");
+  EXPECT_EQ(fs::exists(stored), c.picked);
+  EXPECT_EQ(fs::exists(storedXmlFolder(1) / (key + "-nfe.pdf")), c.picked);
+  EXPECT_EQ(previews.size(), c.picked ? 1u : 0u);
+  EXPECT_EQ(invoices.vprotocolo, c.picked ? "135260000001234" : "");
+  if (!c.picked) return;
+  EXPECT_EQ(slurp(stored), proc);
+  // A second pick-up keeps the first copy, previews and exports again.
+  std::ofstream(stored, std::ios::binary | std::ios::app) << "<!-- primeira -->";
+  w->Button3.click();
+  EXPECT_NE(slurp(stored).find("primeira"), std::string::npos);
+  EXPECT_EQ(previews.size(), 2u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Results, NfePickUp,
+    ::testing::Values(PickUpCase{"thisMonth", 0, "100", nullptr, true},
+                      PickUpCase{"lastMonth", 1, "100", nullptr, true},
+                      PickUpCase{"missing", -1, "100", kXmlNaoRecebido, false},
+                      PickUpCase{"rejected", 0, "539", "rejected", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BackupCase {
+  const char* name;
+  const char* o018;
+  const char* pos03;
+  bool backup;
+  bool message;
+};
+class NfeBackup : public NfeFolderTest, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(NfeBackup, ChosenClientTypesGetABackupOfTheAuthorisedNfe) {
+  const BackupCase& c = GetParam();
+  exec("update clientes set tipo=3");
+  exec("update configura set o018=:o, pos01='3', pos02='4', pos03=:p",
+       {{"o", std::string(c.o018)}, {"p", std::string(c.pos03)}});
+  login->config.reopen();
+  auto w = window();
+  w->btngernfe.click();
+  const std::string key = w->edtIdNota.text();
+  ASSERT_EQ(key.size(), 44u);
+  std::string signedXml;
+  w->nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
+  const std::string proc = procNFe(signedXml, key, "100");
+  fs::create_directories(results(0));
+  std::ofstream(results(0) / (key + "-procNFe.xml"), std::ios::binary) << proc;
+  if (c.message) dialogs.expectMessage(kTipoClienteIndefinido);
+  w->Button3.click();
+  dialogs.verifyAllConsumed();
+  // Copy, preview and PDF come first in every case.
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "-nfe.pdf")));
+  EXPECT_EQ(previews.size(), 1u);
+  const fs::path backup = mapPath("C:\\bkXML\\Emp1\\");
+  EXPECT_EQ(fs::exists(backup / (key + "-nfe.xml")), c.backup);
+  EXPECT_EQ(fs::exists(backup / (key + "-nfe.pdf")), c.backup);
+  if (c.backup) EXPECT_EQ(slurp(backup / (key + "-nfe.xml")), proc);
+}
+INSTANTIATE_TEST_SUITE_P(Switches, NfeBackup,
+                         ::testing::Values(BackupCase{"typeChosen", "S", "5", true, false},
+                                           BackupCase{"typeMissing", "S", "", false, true},
+                                           BackupCase{"typeNotANumber", "S", "x", false, true},
+                                           BackupCase{"switchOff", "N", "", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumenar::invoices::test
