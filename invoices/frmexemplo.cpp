@@ -74,6 +74,8 @@ void TfrmExemplo::connectHandlers() {
   finalizanfe.OnClick = on(&TfrmExemplo::finalizanfeClick);
   btngernfe.OnClick = on(&TfrmExemplo::btngernfeClick);
   Button3.OnClick = on(&TfrmExemplo::Button3Click);
+  BitBtn2.OnClick = on(&TfrmExemplo::BitBtn2Click);
+  Button1.OnClick = on(&TfrmExemplo::Button1Click);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

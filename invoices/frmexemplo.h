@@ -113,6 +113,8 @@ class TfrmExemplo : public forms::Form {
   forms::Button finalizanfe{gbUniNFe, "finalizanfe"};
   forms::Button btngernfe{gbUniNFe, "btngernfe"};
   forms::Button Button3{gbUniNFe, "Button3"};
+  forms::Button BitBtn2{gbUniNFe, "BitBtn2"};
+  forms::Button Button1{gbUniNFe, "Button1"};
 
   forms::Label lblXml{tsEmissao, "lblXml"};
   forms::Memo mmXML{tsEmissao, "mmXML"};
@@ -180,6 +182,9 @@ class TfrmExemplo : public forms::Form {
   void btngernfeClick();
   // "Visualizar UniNFe": picks up the authorised NF-e the program left.
   void Button3Click();
+  // "Cancelar NFE" and "Carta de Correção" through the same folders.
+  void BitBtn2Click();
+  void Button1Click();
   // The outside program's folders of the window's company.
   std::filesystem::path requestFolder() const;
   std::filesystem::path resultFolder(int monthsBack) const;
@@ -221,6 +226,9 @@ class TfrmExemplo : public forms::Form {
   std::int64_t company_ = 0;
   bool ambienteSet_ = false;
   std::string generatedKey_;
+  // The authorised NF-e last chosen for a folder event.
+  std::string eventXmlFile_;
+  void folderEvent(bool cancel);
 };
 
 // Installs Session::invoiceWindows.nfeWindow (the desk's emission) and

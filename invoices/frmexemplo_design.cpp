@@ -9,9 +9,9 @@ using namespace core::design;
 
 void TfrmExemplo::design() {
   setCaption("Nota Fiscal Eletrônica");
-  setBounds(0, 0, 900, 640);
+  setBounds(0, 0, 900, 700);
   setPosition(forms::FormPosition::ScreenCenter);
-  pgcNFe.setBounds(4, 4, 890, 630);
+  pgcNFe.setBounds(4, 4, 890, 690);
   tsEmissao.setCaption("Emissão");
   tsEpec.setCaption("EPEC");
   tsEmpresa.setCaption("Empresa");
@@ -62,10 +62,12 @@ void TfrmExemplo::design() {
   button(btnEditar, "Editar DANFE", 152, 90, 138);
 
   gbUniNFe.setCaption("UniNFe");
-  gbUniNFe.setBounds(8, 536, 300, 58);
+  gbUniNFe.setBounds(8, 536, 300, 90);
   button(finalizanfe, "Gerar NFE", 8, 18, 90);
   button(btngernfe, "Gerar UniNFe", 102, 18, 90);
   button(Button3, "Visualizar UniNFe", 196, 18, 98);
+  button(BitBtn2, "Cancelar NFE", 8, 52, 138);
+  button(Button1, "Carta de Correção", 152, 52, 142);
 
   lblXml.setCaption("XML");
   lblXml.setBounds(316, 110, 100, kCaption);

@@ -503,5 +503,139 @@ INSTANTIATE_TEST_SUITE_P(Switches, NfeBackup,
                                            BackupCase{"switchOff", "N", "", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An authorised NF-e picked up from the outside program, as the folder
+// events start from.
+class NfeFolderEventTest : public NfeFolderTest {
+ protected:
+  std::unique_ptr<TfrmExemplo> w;
+  std::string key;
+  fs::path stored;
+  void SetUp() override {
+    NfeFolderTest::SetUp();
+    w = window();
+    w->btngernfe.click();
+    key = w->edtIdNota.text();
+    ASSERT_EQ(key.size(), 44u);
+    std::string signedXml;
+    w->nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
+    fs::create_directories(results(0));
+    std::ofstream(results(0) / (key + "-procNFe.xml"), std::ios::binary) << procNFe(signedXml, key, "100");
+    w->Button3.click();
+    stored = storedXmlFolder(1) / (key + "-nfe.xml");
+    ASSERT_TRUE(fs::exists(stored));
+  }
+  void TearDown() override {
+    w.reset();
+    NfeFolderTest::TearDown();
+  }
+  // The outside program's processed event.
+  void result(const std::string& name, const std::string& tpEvento, int seq, const std::string& cStat) {
+    std::ofstream(results(0) / (key + name), std::ios::binary)
+        << "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento/><retEvento "
+           "versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cOrgao>35</cOrgao><cStat>" + cStat + "</cStat><xMotivo>x"
+           "</xMotivo><chNFe>" + key + "</chNFe><tpEvento>" + tpEvento + "</tpEvento><nSeqEvento>" +
+               std::to_string(seq) + "</nSeqEvento><nProt>135260000009999</nProt></infEvento></retEvento>"
+           "</procEventoNFe>";
+  }
+  std::size_t requestsWritten() {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(mapPath("C:\\Nfe1\\envio\\")))
+      n += e.path().filename().string().find("-env-") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(NfeFolderEventTest, CancellationWritesTheRequestAndKeepsOnlyARegisteredResult) {
+  const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
+  exec("update vendedor set o036='N' where cod=1");
+  funcoes->LoadUserByCode(1);
+  dialogs.expectMessage(kOpcaoNaoPermitida);
+  w->BitBtn2.click();
+  exec("update vendedor set o036='S' where cod=1");
+  funcoes->LoadUserByCode(1);
+  // The default, then 14 characters, are no reason; No writes nothing.
+  for (const char* motivo : {"Escreva aqui o motivo com no minimo 15 digitos", "Venda desfeita"}) {
+    dialogs.expectOpenFile(stored.string()).expectInput("1").expectInput(motivo);
+    dialogs.expectMessage("Informe um Motivo mais consistente");
+    w->BitBtn2.click();
+  }
+  dialogs.expectOpenFile("").expectInput("1").expectInput("Venda desfeita.");
+  dialogs.expectQuestion("Deseja realmente cancelar a NFe ? " + number, forms::DialogResult::No);
+  dialogs.expectMessage("NFe não será cancelada");
+  w->BitBtn2.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(requestsWritten(), 0u);
+
+  // Yes, no result yet: four looks, then the failure.
+  dialogs.expectOpenFile("").expectInput("1").expectInput("  Devolução total da mercadoria ");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage("NFe foi enviada para cancelamento.");
+  for (int i = 0; i < 4; ++i) dialogs.expectMessage("Aguardando confirmação do cancelamento (" + std::to_string(i) + ")");
+  dialogs.expectMessage("NFe não foi cancelada, verifique o motivo na pasta retorno");
+  w->BitBtn2.click();
+  dialogs.verifyAllConsumed();
+  const std::string request = slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-env-canc.xml"));
+  const std::size_t dh = request.find("<dhEvento>") + 10;
+  const std::string dhEvento = request.substr(dh, 25);
+  EXPECT_TRUE(dhEvento.ends_with("-03:00")) << dhEvento;
+  const std::string golden =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<envEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">\r\n"
+      "<idLote>" + key.substr(25, 9) + "</idLote>\r\n<evento versao=\"1.00\">\r\n"
+      "<infEvento Id=\"ID110111" + key + "01\">\r\n<cOrgao>35</cOrgao>\r\n<tpAmb>2</tpAmb>\r\n"
+      "<CNPJ>31572604000136</CNPJ>\r\n<chNFe>" + key + "</chNFe>\r\n<dhEvento>" + dhEvento + "</dhEvento>\r\n"
+      "<tpEvento>110111</tpEvento>\r\n<nSeqEvento>1</nSeqEvento>\r\n<verEvento>1.00</verEvento>\r\n"
+      "<detEvento versao=\"1.00\">\r\n<descEvento>Cancelamento</descEvento>\r\n<nProt>135260000001234</nProt>\r\n"
+      "<xJust>Devolucao total da mercadoria</xJust>\r\n</detEvento>\r\n</infEvento>\r\n</evento>\r\n"
+      "</envEvento>\r\n";
+  EXPECT_EQ(request, golden);
+
+  // A registered result: success and its kept copy; a rejection of sequence 2: no copy.
+  result("_110111_01-procEventoNFe.xml", "110111", 1, "135");
+  dialogs.expectOpenFile("").expectInput("1").expectInput("Devolucao total da mercadoria");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage().expectMessage("NFe cancelada com sucesso");
+  w->BitBtn2.click();
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "_110111_01-procEventoNFe.xml")));
+  result("_110111_02-procEventoNFe.xml", "110111", 2, "573");
+  dialogs.expectOpenFile("").expectInput("2").expectInput("Devolucao total da mercadoria");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage();
+  dialogs.expectMessage("NFe não foi cancelada, verifique o motivo na pasta retorno");
+  w->BitBtn2.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_FALSE(fs::exists(storedXmlFolder(1) / (key + "_110111_02-procEventoNFe.xml")));
+
+  // A chosen XML that is no authorisation is refused.
+  const fs::path bare = storedXmlFolder(1) / "bare.xml";
+  std::ofstream(bare, std::ios::binary) << "<NFe><infNFe Id=\"NFe" + key + "\"/></NFe>";
+  dialogs.expectOpenFile(bare.string()).expectMessage("O XML informado não é uma NF-e autorizada.");
+  w->BitBtn2.click();
+}
+
+TEST_F(NfeFolderEventTest, CorrectionLetterFindsEitherNameAndPrintsTheRegisteredLetter) {
+  std::vector<core::CorrectionLetterPrint> letters;
+  session.invoiceWindows.printCorrectionLetter = [&](const core::CorrectionLetterPrint& p) { letters.push_back(p); };
+  exec("update notas set chave=:c, protocolo='135260000001234' where codigo=:k", {{"c", key}, {"k", invoices.draftKey}});
+  result("_110110_02-procEventoNFe.xml", "110110", 2, "135");
+  dialogs.expectOpenFile(stored.string()).expectInput("2").expectInput("Endereco de entrega na Rua Dois, 20");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage("NFe foi enviada para correção.");
+  dialogs.expectMessage("NFe corrigida com sucesso");
+  w->Button1.click();
+  dialogs.verifyAllConsumed();
+  const std::string request = slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-env-cce.xml"));
+  EXPECT_NE(request.find("<infEvento Id=\"ID110110" + key + "02\">"), std::string::npos);
+  EXPECT_NE(request.find("<xCorrecao>Endereco de entrega na Rua Dois, 20</xCorrecao>"), std::string::npos);
+  EXPECT_NE(request.find("<xCondUso>A Carta de Correcao e disciplinada"), std::string::npos);
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "_110110_02-procEventoNFe.xml")));
+  EXPECT_EQ(letters.size(), 1u);
+
+  // The other name, without the type; a rejection prints nothing.
+  result("_03-procEventoNFe.xml", "110110", 3, "573");
+  dialogs.expectOpenFile(stored.string()).expectInput("3").expectInput("Endereco de entrega na Rua Tres, 30");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage();
+  dialogs.expectMessage("NFe não foi corrigida, verifique o motivo na pasta c:\\NFe1\\Retorno");
+  w->Button1.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(letters.size(), 1u);
+}
+
 }  // namespace
 }  // namespace lumenar::invoices::test
