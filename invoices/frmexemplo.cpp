@@ -76,6 +76,9 @@ void TfrmExemplo::connectHandlers() {
   Button3.OnClick = on(&TfrmExemplo::Button3Click);
   BitBtn2.OnClick = on(&TfrmExemplo::BitBtn2Click);
   Button1.OnClick = on(&TfrmExemplo::Button1Click);
+  BitBtn3.OnClick = on(&TfrmExemplo::BitBtn3Click);
+  BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
+  Button2.OnClick = on(&TfrmExemplo::Button2Click);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

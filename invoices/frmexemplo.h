@@ -115,6 +115,9 @@ class TfrmExemplo : public forms::Form {
   forms::Button Button3{gbUniNFe, "Button3"};
   forms::Button BitBtn2{gbUniNFe, "BitBtn2"};
   forms::Button Button1{gbUniNFe, "Button1"};
+  forms::Button BitBtn3{gbUniNFe, "BitBtn3"};
+  forms::Button BitBtn1{gbUniNFe, "BitBtn1"};
+  forms::Button Button2{gbUniNFe, "Button2"};
 
   forms::Label lblXml{tsEmissao, "lblXml"};
   forms::Memo mmXML{tsEmissao, "mmXML"};
@@ -185,6 +188,10 @@ class TfrmExemplo : public forms::Form {
   // "Cancelar NFE" and "Carta de Correção" through the same folders.
   void BitBtn2Click();
   void Button1Click();
+  // "GerarXML", "Ver Erros", "Copiar XML": the NF-e as text and its checks.
+  void BitBtn3Click();
+  void BitBtn1Click();
+  void Button2Click();
   // The outside program's folders of the window's company.
   std::filesystem::path requestFolder() const;
   std::filesystem::path resultFolder(int monthsBack) const;

@@ -62,12 +62,15 @@ void TfrmExemplo::design() {
   button(btnEditar, "Editar DANFE", 152, 90, 138);
 
   gbUniNFe.setCaption("UniNFe");
-  gbUniNFe.setBounds(8, 536, 300, 90);
+  gbUniNFe.setBounds(8, 536, 300, 122);
   button(finalizanfe, "Gerar NFE", 8, 18, 90);
   button(btngernfe, "Gerar UniNFe", 102, 18, 90);
   button(Button3, "Visualizar UniNFe", 196, 18, 98);
   button(BitBtn2, "Cancelar NFE", 8, 52, 138);
   button(Button1, "Carta de Correção", 152, 52, 142);
+  button(BitBtn3, "GerarXML", 8, 86, 90);
+  button(BitBtn1, "Ver Erros", 102, 86, 90);
+  button(Button2, "Copiar XML", 196, 86, 98);
 
   lblXml.setCaption("XML");
   lblXml.setBounds(316, 110, 100, kCaption);

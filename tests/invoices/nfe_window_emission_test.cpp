@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
@@ -18,6 +19,7 @@
 #include "nfe_services/print_handover.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "platform/forms/clipboard.h"
 #include "platform/fiscal/sealed_secret.h"
 #include "tests/invoices/nfe_fixture.h"
 #include "tests/support/test_pki.h"
@@ -635,6 +637,38 @@ TEST_F(NfeFolderEventTest, CorrectionLetterFindsEitherNameAndPrintsTheRegistered
   w->Button1.click();
   dialogs.verifyAllConsumed();
   EXPECT_EQ(letters.size(), 1u);
+}
+
+TEST_F(NfeFolderTest, GerarXmlShowsTheGeneratedNfeOneElementPerLineAndCopiesIt) {
+  auto w = window();
+  w->BitBtn3.click();
+  const std::string memo = w->mmXML.text();
+  std::string joined;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < memo.size();) {
+    std::size_t end = memo.find('\n', at);
+    if (end == std::string::npos) end = memo.size();
+    std::string line = memo.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_EQ(line.find("><"), std::string::npos) << line;
+    joined += line;
+    ++lines;
+    at = end + 1;
+  }
+  EXPECT_GT(lines, 50u);
+  EXPECT_TRUE(invoices.vchavenfe.empty());  // nothing handed to the desk
+  // The generation's own NF-e, but for its code and key (made of the moment).
+  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>)");
+  const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/"
+                               "nfe\">" + generate().lote + "</NFe>";
+  EXPECT_EQ(std::regex_replace(joined, moment, "#"), std::regex_replace(expected, moment, "#"));
+
+  Settings::instance().set("nfe_validator_page", "https://validador.example/nfe");
+  dialogs.expectOpenDocument("https://validador.example/nfe");
+  w->Button2.click();
+  Settings::instance().set("nfe_validator_page", "");
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(forms::clipboardText(), memo);
 }
 
 }  // namespace
