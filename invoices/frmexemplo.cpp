@@ -79,6 +79,7 @@ void TfrmExemplo::connectHandlers() {
   BitBtn3.OnClick = on(&TfrmExemplo::BitBtn3Click);
   BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
   Button2.OnClick = on(&TfrmExemplo::Button2Click);
+  btnConsultarCadastro.OnClick = on(&TfrmExemplo::btnConsultarCadastroClick);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

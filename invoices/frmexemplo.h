@@ -100,6 +100,7 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnGerarXmlDestinatario{gbEmissao, "btnGerarXmlDestinatario"};
   forms::Button btnEventos{gbEmissao, "btnEventos"};
   forms::Button btnGerarXMLCancelamentoDestinatario{gbEmissao, "btnGerarXMLCancelamentoDestinatario"};
+  forms::Button btnConsultarCadastro{gbEmissao, "btnConsultarCadastro"};
   // "Impressão".
   forms::GroupBox gbImpressao{tsEmissao, "gbImpressao"};
   forms::Button btnPreverDanfe{gbImpressao, "btnPreverDanfe"};
@@ -192,6 +193,8 @@ class TfrmExemplo : public forms::Form {
   void BitBtn3Click();
   void BitBtn1Click();
   void Button2Click();
+  // "Consulta Cadastro": the taxpayer register's answer for the settings' CNPJ.
+  void btnConsultarCadastroClick();
   // The outside program's folders of the window's company.
   std::filesystem::path requestFolder() const;
   std::filesystem::path resultFolder(int monthsBack) const;

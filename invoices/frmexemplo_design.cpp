@@ -45,7 +45,8 @@ void TfrmExemplo::design() {
                {&btnValidarEsquema, "Validar Esquema"}, {&btnConfigurar, "Configurar INI"},
                {&btnConsultarNFe, "Consultar NFe/CCe"}, {&btnInutilizar, "Inutilizar"},
                {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"},
-               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"}};
+               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"},
+               {&btnConsultarCadastro, "Consulta Cadastro"}};
   int i = 0;
   for (const auto& s : steps) {
     button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);

@@ -71,4 +71,10 @@ void TfrmExemplo::Button2Click() {
   if (!page.empty()) dialogs().openDocument(page);
 }
 
+void TfrmExemplo::btnConsultarCadastroClick() {
+  std::string retorno;
+  nfe->ConsultaCadastro(nfe->CNPJ, "CNPJ", retorno, nfe->UF());
+  mmXML.setText(retorno);
+}
+
 }  // namespace lumenar::invoices

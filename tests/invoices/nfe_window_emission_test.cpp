@@ -78,7 +78,8 @@ class NfeEmissionTest : public NfeTest {
   // file pointing at `base` (the mock, or a port nobody listens on).
   void writeSettings(const std::string& base) {
     std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
-    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4"})
+    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
+                          "CadConsulta4"})
       servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
     servers += "nfeRecepcaoEvento4=" + base + "/sp/evento\r\n";
     fs::create_directories(programDir());
@@ -669,6 +670,15 @@ TEST_F(NfeFolderTest, GerarXmlShowsTheGeneratedNfeOneElementPerLineAndCopiesIt) 
   Settings::instance().set("nfe_validator_page", "");
   dialogs.verifyAllConsumed();
   EXPECT_EQ(forms::clipboardText(), memo);
+}
+
+TEST_F(NfeFolderTest, ConsultaCadastroShowsTheRegistersAnswer) {
+  auto w = window();
+  w->btnLoad.click();
+  w->btnConsultarCadastro.click();
+  EXPECT_NE(w->mmXML.text().find("retConsCad"), std::string::npos) << w->mmXML.text();
+  EXPECT_NE(w->mmXML.text().find("<cStat>111</cStat>"), std::string::npos);
+  EXPECT_NE(w->mmXML.text().find("31572604000136"), std::string::npos);
 }
 
 }  // namespace
