@@ -346,6 +346,17 @@ class NfeFolderTest : public NfeEmissionTest {
            prot + "<cStat>" + cStat + "</cStat><xMotivo>Situacao " + cStat + "</xMotivo></infProt></protNFe>"
            "</nfeProc>";
   }
+  // The outside program's answer to the window's request: the signed NF-e
+  // with the state's protNFe, in the result folder of `back` months ago.
+  std::string leaveResult(TfrmExemplo& w, const std::string& key, const std::string& cStat, int back) {
+    std::string signedXml;
+    w.nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
+    const std::string proc = procNFe(signedXml, key, cStat);
+    if (back < 0) return proc;
+    fs::create_directories(results(back));
+    std::ofstream(results(back) / (key + "-procNFe.xml"), std::ios::binary) << proc;
+    return proc;
+  }
 };
 
 struct OneClickCase {
@@ -431,13 +442,7 @@ TEST_P(NfePickUp, VisualizarUniNFeTakesOnlyTheStatesAuthorisation) {
   w->btngernfe.click();
   const std::string key = w->edtIdNota.text();
   ASSERT_EQ(key.size(), 44u);
-  std::string signedXml;
-  w->nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
-  const std::string proc = procNFe(signedXml, key, c.cStat);
-  if (c.monthsBack >= 0) {
-    fs::create_directories(results(c.monthsBack));
-    std::ofstream(results(c.monthsBack) / (key + "-procNFe.xml"), std::ios::binary) << proc;
-  }
+  const std::string proc = leaveResult(*w, key, c.cStat, c.monthsBack);
   if (c.message) dialogs.expectMessage(std::string(c.message) == "rejected"
                                            ? "O arquivo " + key + "-procNFe.xml não é uma NF-e autorizada."
                                            : std::string(c.message));
@@ -483,11 +488,7 @@ TEST_P(NfeBackup, ChosenClientTypesGetABackupOfTheAuthorisedNfe) {
   w->btngernfe.click();
   const std::string key = w->edtIdNota.text();
   ASSERT_EQ(key.size(), 44u);
-  std::string signedXml;
-  w->nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
-  const std::string proc = procNFe(signedXml, key, "100");
-  fs::create_directories(results(0));
-  std::ofstream(results(0) / (key + "-procNFe.xml"), std::ios::binary) << proc;
+  const std::string proc = leaveResult(*w, key, "100", 0);
   if (c.message) dialogs.expectMessage(kTipoClienteIndefinido);
   w->Button3.click();
   dialogs.verifyAllConsumed();
@@ -497,7 +498,9 @@ TEST_P(NfeBackup, ChosenClientTypesGetABackupOfTheAuthorisedNfe) {
   const fs::path backup = mapPath("C:\\bkXML\\Emp1\\");
   EXPECT_EQ(fs::exists(backup / (key + "-nfe.xml")), c.backup);
   EXPECT_EQ(fs::exists(backup / (key + "-nfe.pdf")), c.backup);
-  if (c.backup) EXPECT_EQ(slurp(backup / (key + "-nfe.xml")), proc);
+  if (c.backup) {
+    EXPECT_EQ(slurp(backup / (key + "-nfe.xml")), proc);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Switches, NfeBackup,
                          ::testing::Values(BackupCase{"typeChosen", "S", "5", true, false},
@@ -519,10 +522,7 @@ class NfeFolderEventTest : public NfeFolderTest {
     w->btngernfe.click();
     key = w->edtIdNota.text();
     ASSERT_EQ(key.size(), 44u);
-    std::string signedXml;
-    w->nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
-    fs::create_directories(results(0));
-    std::ofstream(results(0) / (key + "-procNFe.xml"), std::ios::binary) << procNFe(signedXml, key, "100");
+    leaveResult(*w, key, "100", 0);
     w->Button3.click();
     stored = storedXmlFolder(1) / (key + "-nfe.xml");
     ASSERT_TRUE(fs::exists(stored));
