@@ -71,6 +71,15 @@ void TfrmExemplo::connectHandlers() {
   btnEnviarEmail.OnClick = on(&TfrmExemplo::btnEnviarEmailClick);
   btnEditar.OnClick = on(&TfrmExemplo::btnEditarClick);
   btnGerarXMLCancelamentoDestinatario.OnClick = on(&TfrmExemplo::btnGerarXMLCancelamentoDestinatarioClick);
+  finalizanfe.OnClick = on(&TfrmExemplo::finalizanfeClick);
+  btngernfe.OnClick = on(&TfrmExemplo::btngernfeClick);
+  Button3.OnClick = on(&TfrmExemplo::Button3Click);
+  BitBtn2.OnClick = on(&TfrmExemplo::BitBtn2Click);
+  Button1.OnClick = on(&TfrmExemplo::Button1Click);
+  BitBtn3.OnClick = on(&TfrmExemplo::BitBtn3Click);
+  BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
+  Button2.OnClick = on(&TfrmExemplo::Button2Click);
+  btnConsultarCadastro.OnClick = on(&TfrmExemplo::btnConsultarCadastroClick);
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

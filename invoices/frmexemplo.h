@@ -100,6 +100,7 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnGerarXmlDestinatario{gbEmissao, "btnGerarXmlDestinatario"};
   forms::Button btnEventos{gbEmissao, "btnEventos"};
   forms::Button btnGerarXMLCancelamentoDestinatario{gbEmissao, "btnGerarXMLCancelamentoDestinatario"};
+  forms::Button btnConsultarCadastro{gbEmissao, "btnConsultarCadastro"};
   // "Impressão".
   forms::GroupBox gbImpressao{tsEmissao, "gbImpressao"};
   forms::Button btnPreverDanfe{gbImpressao, "btnPreverDanfe"};
@@ -108,6 +109,16 @@ class TfrmExemplo : public forms::Form {
   forms::Button btnVisualizar{gbImpressao, "btnVisualizar"};
   forms::Button btnEnviarEmail{gbImpressao, "btnEnviarEmail"};
   forms::Button btnEditar{gbImpressao, "btnEditar"};
+  // The one-click emission and the folder road of the outside NF-e program.
+  forms::GroupBox gbUniNFe{tsEmissao, "gbUniNFe"};
+  forms::Button finalizanfe{gbUniNFe, "finalizanfe"};
+  forms::Button btngernfe{gbUniNFe, "btngernfe"};
+  forms::Button Button3{gbUniNFe, "Button3"};
+  forms::Button BitBtn2{gbUniNFe, "BitBtn2"};
+  forms::Button Button1{gbUniNFe, "Button1"};
+  forms::Button BitBtn3{gbUniNFe, "BitBtn3"};
+  forms::Button BitBtn1{gbUniNFe, "BitBtn1"};
+  forms::Button Button2{gbUniNFe, "Button2"};
 
   forms::Label lblXml{tsEmissao, "lblXml"};
   forms::Memo mmXML{tsEmissao, "mmXML"};
@@ -168,6 +179,25 @@ class TfrmExemplo : public forms::Form {
   // The desk's emission: load, generate, sign, send, query the receipt, then
   // preview the DANFE when a protocol came; false when a step stopped it.
   bool emitir();
+  // "Gerar NFE": the emission in one click, with a message when no
+  // authorisation came.
+  void finalizanfeClick();
+  // "Gerar UniNFe": the request file for the outside NF-e program.
+  void btngernfeClick();
+  // "Visualizar UniNFe": picks up the authorised NF-e the program left.
+  void Button3Click();
+  // "Cancelar NFE" and "Carta de Correção" through the same folders.
+  void BitBtn2Click();
+  void Button1Click();
+  // "GerarXML", "Ver Erros", "Copiar XML": the NF-e as text and its checks.
+  void BitBtn3Click();
+  void BitBtn1Click();
+  void Button2Click();
+  // "Consulta Cadastro": the taxpayer register's answer for the settings' CNPJ.
+  void btnConsultarCadastroClick();
+  // The outside program's folders of the window's company.
+  std::filesystem::path requestFolder() const;
+  std::filesystem::path resultFolder(int monthsBack) const;
 
   // The text of the stored "‹id›-nfe.xml"; an error naming the path when missing.
   std::string carregaXmlNFe(const std::string& id);
@@ -206,6 +236,9 @@ class TfrmExemplo : public forms::Form {
   std::int64_t company_ = 0;
   bool ambienteSet_ = false;
   std::string generatedKey_;
+  // The authorised NF-e last chosen for a folder event.
+  std::string eventXmlFile_;
+  void folderEvent(bool cancel);
 };
 
 // Installs Session::invoiceWindows.nfeWindow (the desk's emission) and
@@ -217,5 +250,13 @@ inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada
 inline constexpr const char* kErroEnvio = "Erro no envio da nota";
 // Cancelling an NF-e and invalidating numbers need the user's O036.
 inline constexpr const char* kOpcaoNaoPermitida = "Opção não permitida";
+inline constexpr const char* kErroGerarNfe =
+    "Erro na NFe leia o texto ao lado pra encontrar o erro ou refaça o processo passo a passo usando o botão VER "
+    "ERROS. Não refaça sem antes verificar se foi enviado pra SEFAZ";
+inline constexpr const char* kXmlNaoRecebido =
+    "XML não recebido da SEFAZ\n1-Tente visualizar novamente\n2-Verifique o serviço UniNFe\n3-Valide o XML\n"
+    "4-Confira o erro em c:\\NFe\\Retorno";
+inline constexpr const char* kTipoClienteIndefinido =
+    "Foi definido criar cópia de XML mas não foi definido tipo de cliente. Verifique a Config.18 do sistema";
 
 }  // namespace lumenar::invoices

@@ -9,9 +9,9 @@ using namespace core::design;
 
 void TfrmExemplo::design() {
   setCaption("Nota Fiscal Eletrônica");
-  setBounds(0, 0, 900, 640);
+  setBounds(0, 0, 900, 700);
   setPosition(forms::FormPosition::ScreenCenter);
-  pgcNFe.setBounds(4, 4, 890, 630);
+  pgcNFe.setBounds(4, 4, 890, 690);
   tsEmissao.setCaption("Emissão");
   tsEpec.setCaption("EPEC");
   tsEmpresa.setCaption("Empresa");
@@ -45,7 +45,8 @@ void TfrmExemplo::design() {
                {&btnValidarEsquema, "Validar Esquema"}, {&btnConfigurar, "Configurar INI"},
                {&btnConsultarNFe, "Consultar NFe/CCe"}, {&btnInutilizar, "Inutilizar"},
                {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"},
-               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"}};
+               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"},
+               {&btnConsultarCadastro, "Consulta Cadastro"}};
   int i = 0;
   for (const auto& s : steps) {
     button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
@@ -60,6 +61,17 @@ void TfrmExemplo::design() {
   button(btnVisualizar, "Visualizar", 152, 54, 138);
   button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
   button(btnEditar, "Editar DANFE", 152, 90, 138);
+
+  gbUniNFe.setCaption("UniNFe");
+  gbUniNFe.setBounds(8, 536, 300, 122);
+  button(finalizanfe, "Gerar NFE", 8, 18, 90);
+  button(btngernfe, "Gerar UniNFe", 102, 18, 90);
+  button(Button3, "Visualizar UniNFe", 196, 18, 98);
+  button(BitBtn2, "Cancelar NFE", 8, 52, 138);
+  button(Button1, "Carta de Correção", 152, 52, 142);
+  button(BitBtn3, "GerarXML", 8, 86, 90);
+  button(BitBtn1, "Ver Erros", 102, 86, 90);
+  button(Button2, "Copiar XML", 196, 86, 98);
 
   lblXml.setCaption("XML");
   lblXml.setBounds(316, 110, 100, kCaption);

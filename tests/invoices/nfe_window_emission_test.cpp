@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
@@ -18,6 +19,7 @@
 #include "nfe_services/print_handover.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "platform/forms/clipboard.h"
 #include "platform/fiscal/sealed_secret.h"
 #include "tests/invoices/nfe_fixture.h"
 #include "tests/support/test_pki.h"
@@ -76,7 +78,8 @@ class NfeEmissionTest : public NfeTest {
   // file pointing at `base` (the mock, or a port nobody listens on).
   void writeSettings(const std::string& base) {
     std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
-    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4"})
+    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
+                          "CadConsulta4"})
       servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
     servers += "nfeRecepcaoEvento4=" + base + "/sp/evento\r\n";
     fs::create_directories(programDir());
@@ -298,6 +301,384 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
   };
   session.menuWindows.nfe();
   EXPECT_TRUE(ran);
+}
+
+// The window as the desk's emission opens it, without running the emission.
+class NfeFolderTest : public NfeEmissionTest {
+ protected:
+  // Previews are kept; an export leaves a file where the DANFE was asked to go.
+  void SetUp() override {
+    NfeEmissionTest::SetUp();
+    nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
+      d.Visualizar = [this](const std::string& xml, const std::string&) { previews.push_back(xml); };
+      d.Exportar = [](const std::string&, const std::string& params) {
+        const std::size_t at = params.find("SalvarComo=") + 11;
+        std::ofstream(params.substr(at, params.find_first_of("\r\n", at) - at), std::ios::binary) << "%PDF-1.4";
+      };
+    });
+  }
+  std::unique_ptr<TfrmExemplo> window() {
+    prepare();
+    invoices.vchavenfe.clear();
+    invoices.vprotocolo.clear();
+    auto w = forms::newForm<TfrmExemplo>(session, invoices, *desk, TfrmExemplo::Road::Desk);
+    w->nfe->Esperar = [](std::chrono::milliseconds) {};
+    return w;
+  }
+  static std::string yyyymm(int back) {
+    const Date d = today();
+    int y = static_cast<int>(d.year()), m = static_cast<int>(static_cast<unsigned>(d.month())) - back;
+    if (m < 1) m += 12, --y;
+    return std::to_string(y * 100 + m);
+  }
+  static fs::path results(int back) { return mapPath("C:\\Nfe1\\enviado\\Autorizados\\" + yyyymm(back) + "\\"); }
+  static std::string slurp(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // What the outside program leaves: the signed NF-e with the state's protNFe.
+  static std::string procNFe(const std::string& nfeXml, const std::string& key, const std::string& cStat) {
+    const std::size_t at = nfeXml.find("<NFe");
+    const std::string prot = cStat == "100" ? "<nProt>135260000001234</nProt>" : "";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">" + nfeXml.substr(at) + "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+           "<verAplic>SP_NFE</verAplic><chNFe>" + key + "</chNFe><dhRecbto>2026-12-13T14:05:09-03:00</dhRecbto>" +
+           prot + "<cStat>" + cStat + "</cStat><xMotivo>Situacao " + cStat + "</xMotivo></infProt></protNFe>"
+           "</nfeProc>";
+  }
+  // The outside program's answer to the window's request: the signed NF-e
+  // with the state's protNFe, in the result folder of `back` months ago.
+  std::string leaveResult(TfrmExemplo& w, const std::string& key, const std::string& cStat, int back) {
+    std::string signedXml;
+    w.nfe->AssinarNota(slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-nfe.xml")), signedXml);
+    const std::string proc = procNFe(signedXml, key, cStat);
+    if (back < 0) return proc;
+    fs::create_directories(results(back));
+    std::ofstream(results(back) / (key + "-procNFe.xml"), std::ios::binary) << proc;
+    return proc;
+  }
+};
+
+struct OneClickCase {
+  const char* name;
+  const char* scenario;
+  bool authorised;
+};
+class NfeOneClick : public NfeFolderTest, public ::testing::WithParamInterface<OneClickCase> {};
+
+TEST_P(NfeOneClick, GerarNfePreviewsOnlyAnAuthorisationElseTellsToCheck) {
+  scenario(GetParam().scenario);
+  auto w = window();
+  if (!GetParam().authorised) dialogs.expectMessage().expectMessage(kErroGerarNfe);
+  w->finalizanfe.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(previews.size(), GetParam().authorised ? 1u : 0u);
+  EXPECT_EQ(invoices.vprotocolo.empty(), !GetParam().authorised);
+  EXPECT_EQ(invoices.vchavenfe.empty(), !GetParam().authorised);
+}
+INSTANTIATE_TEST_SUITE_P(Replies, NfeOneClick,
+                         ::testing::Values(OneClickCase{"authorised", "{}", true},
+                                           OneClickCase{"refused", R"({"lote": "225"})", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NfeFolderTest, GerarUniNFeWritesOneWholeRequestAndWaitsForThePickUp) {
+  auto w = window();
+  w->btngernfe.click();
+  const std::string key = w->edtIdNota.text();
+  ASSERT_EQ(key.size(), 44u);
+  EXPECT_EQ(invoices.vchavenfe, key);  // the outside program may send it
+  const fs::path envio = mapPath("C:\\Nfe1\\envio\\");
+  const std::string bytes = slurp(envio / (key + "-nfe.xml"));
+  const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                           "<infNFe";
+  EXPECT_EQ(bytes.substr(0, head.size()), head);
+  EXPECT_TRUE(bytes.ends_with("</NFe>\r\n"));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(envio)) ++files;
+  EXPECT_EQ(files, 1u);  // no temporary file left
+  // Signed as the outside program signs it, the request is a valid NF-e.
+  std::string signedXml;
+  w->nfe->AssinarNota(bytes, signedXml);
+  const fs::path check = envio.parent_path().parent_path() / "signed.xml";
+  std::ofstream(check, std::ios::binary) << signedXml;
+  const std::string xsd = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) + "/PL_009_V4/nfe_v4.00.xsd' '" +
+                          check.string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(xsd.c_str()), 0);
+
+  // One outstanding request: the button waits for "Visualizar UniNFe".
+  EXPECT_FALSE(w->btngernfe.enabled());
+  dialogs.expectMessage(kXmlNaoRecebido);
+  w->Button3.click();
+  EXPECT_TRUE(w->btngernfe.enabled());
+
+  // The number already out under another key: a new request is refused and
+  // the desk keeps the key the state may hold.
+  std::string other = key.substr(0, 35) + "99999999";
+  int sum = 0;
+  for (int i = 42, weight = 2; i >= 0; --i, weight = weight == 9 ? 2 : weight + 1) sum += (other[i] - '0') * weight;
+  other += std::to_string(sum % 11 < 2 ? 0 : 11 - sum % 11);
+  fs::remove(envio / (key + "-nfe.xml"));  // the outside program took it
+  std::ofstream(storedXmlFolder(1) / (other + "-nfe.xml"), std::ios::binary) << "<nfeProc/>";
+  dialogs.expectMessage("A NF-e " + std::to_string(std::stoll(key.substr(25, 9))) + " série 1 já foi enviada com "
+                        "a chave " + other + ": consulte essa chave antes de enviar outra.");
+  w->btngernfe.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(invoices.vchavenfe, other);
+  EXPECT_TRUE(w->btngernfe.enabled());
+}
+
+struct PickUpCase {
+  const char* name;
+  int monthsBack;   // -1: no result
+  const char* cStat;
+  const char* message;  // nullptr: none
+  bool picked;
+};
+class NfePickUp : public NfeFolderTest, public ::testing::WithParamInterface<PickUpCase> {};
+
+TEST_P(NfePickUp, VisualizarUniNFeTakesOnlyTheStatesAuthorisation) {
+  const PickUpCase& c = GetParam();
+  auto w = window();
+  w->btngernfe.click();
+  const std::string key = w->edtIdNota.text();
+  ASSERT_EQ(key.size(), 44u);
+  const std::string proc = leaveResult(*w, key, c.cStat, c.monthsBack);
+  if (c.message) dialogs.expectMessage(std::string(c.message) == "rejected"
+                                           ? "O arquivo " + key + "-procNFe.xml não é uma NF-e autorizada."
+                                           : std::string(c.message));
+  w->Button3.click();
+  dialogs.verifyAllConsumed();
+  const fs::path stored = storedXmlFolder(1) / (key + "-nfe.xml");
+  EXPECT_EQ(fs::exists(stored), c.picked);
+  EXPECT_EQ(fs::exists(storedXmlFolder(1) / (key + "-nfe.pdf")), c.picked);
+  EXPECT_EQ(previews.size(), c.picked ? 1u : 0u);
+  EXPECT_EQ(invoices.vprotocolo, c.picked ? "135260000001234" : "");
+  if (!c.picked) return;
+  EXPECT_EQ(slurp(stored), proc);
+  // A second pick-up keeps the first copy, previews and exports again.
+  std::ofstream(stored, std::ios::binary | std::ios::app) << "<!-- primeira -->";
+  w->Button3.click();
+  EXPECT_NE(slurp(stored).find("primeira"), std::string::npos);
+  EXPECT_EQ(previews.size(), 2u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Results, NfePickUp,
+    ::testing::Values(PickUpCase{"thisMonth", 0, "100", nullptr, true},
+                      PickUpCase{"lastMonth", 1, "100", nullptr, true},
+                      PickUpCase{"missing", -1, "100", kXmlNaoRecebido, false},
+                      PickUpCase{"rejected", 0, "539", "rejected", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BackupCase {
+  const char* name;
+  const char* o018;
+  const char* pos03;
+  bool backup;
+  bool message;
+};
+class NfeBackup : public NfeFolderTest, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(NfeBackup, ChosenClientTypesGetABackupOfTheAuthorisedNfe) {
+  const BackupCase& c = GetParam();
+  exec("update clientes set tipo=3");
+  exec("update configura set o018=:o, pos01='3', pos02='4', pos03=:p",
+       {{"o", std::string(c.o018)}, {"p", std::string(c.pos03)}});
+  login->config.reopen();
+  auto w = window();
+  w->btngernfe.click();
+  const std::string key = w->edtIdNota.text();
+  ASSERT_EQ(key.size(), 44u);
+  const std::string proc = leaveResult(*w, key, "100", 0);
+  if (c.message) dialogs.expectMessage(kTipoClienteIndefinido);
+  w->Button3.click();
+  dialogs.verifyAllConsumed();
+  // Copy, preview and PDF come first in every case.
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "-nfe.pdf")));
+  EXPECT_EQ(previews.size(), 1u);
+  const fs::path backup = mapPath("C:\\bkXML\\Emp1\\");
+  EXPECT_EQ(fs::exists(backup / (key + "-nfe.xml")), c.backup);
+  EXPECT_EQ(fs::exists(backup / (key + "-nfe.pdf")), c.backup);
+  if (c.backup) {
+    EXPECT_EQ(slurp(backup / (key + "-nfe.xml")), proc);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Switches, NfeBackup,
+                         ::testing::Values(BackupCase{"typeChosen", "S", "5", true, false},
+                                           BackupCase{"typeMissing", "S", "", false, true},
+                                           BackupCase{"typeNotANumber", "S", "x", false, true},
+                                           BackupCase{"switchOff", "N", "", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An authorised NF-e picked up from the outside program, as the folder
+// events start from.
+class NfeFolderEventTest : public NfeFolderTest {
+ protected:
+  std::unique_ptr<TfrmExemplo> w;
+  std::string key;
+  fs::path stored;
+  void SetUp() override {
+    NfeFolderTest::SetUp();
+    w = window();
+    w->btngernfe.click();
+    key = w->edtIdNota.text();
+    ASSERT_EQ(key.size(), 44u);
+    leaveResult(*w, key, "100", 0);
+    w->Button3.click();
+    stored = storedXmlFolder(1) / (key + "-nfe.xml");
+    ASSERT_TRUE(fs::exists(stored));
+  }
+  void TearDown() override {
+    w.reset();
+    NfeFolderTest::TearDown();
+  }
+  // The outside program's processed event.
+  void result(const std::string& name, const std::string& tpEvento, int seq, const std::string& cStat) {
+    std::ofstream(results(0) / (key + name), std::ios::binary)
+        << "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento/><retEvento "
+           "versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cOrgao>35</cOrgao><cStat>" + cStat + "</cStat><xMotivo>x"
+           "</xMotivo><chNFe>" + key + "</chNFe><tpEvento>" + tpEvento + "</tpEvento><nSeqEvento>" +
+               std::to_string(seq) + "</nSeqEvento><nProt>135260000009999</nProt></infEvento></retEvento>"
+           "</procEventoNFe>";
+  }
+  std::size_t requestsWritten() {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(mapPath("C:\\Nfe1\\envio\\")))
+      n += e.path().filename().string().find("-env-") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(NfeFolderEventTest, CancellationWritesTheRequestAndKeepsOnlyARegisteredResult) {
+  const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
+  exec("update vendedor set o036='N' where cod=1");
+  funcoes->LoadUserByCode(1);
+  dialogs.expectMessage(kOpcaoNaoPermitida);
+  w->BitBtn2.click();
+  exec("update vendedor set o036='S' where cod=1");
+  funcoes->LoadUserByCode(1);
+  // The default, then 14 characters, are no reason; No writes nothing.
+  for (const char* motivo : {"Escreva aqui o motivo com no minimo 15 digitos", "Venda desfeita"}) {
+    dialogs.expectOpenFile(stored.string()).expectInput("1").expectInput(motivo);
+    dialogs.expectMessage("Informe um Motivo mais consistente");
+    w->BitBtn2.click();
+  }
+  dialogs.expectOpenFile("").expectInput("1").expectInput("Venda desfeita.");
+  dialogs.expectQuestion("Deseja realmente cancelar a NFe ? " + number, forms::DialogResult::No);
+  dialogs.expectMessage("NFe não será cancelada");
+  w->BitBtn2.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(requestsWritten(), 0u);
+
+  // Yes, no result yet: four looks, then the failure.
+  dialogs.expectOpenFile("").expectInput("1").expectInput("  Devolução total da mercadoria ");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage("NFe foi enviada para cancelamento.");
+  for (int i = 0; i < 4; ++i) dialogs.expectMessage("Aguardando confirmação do cancelamento (" + std::to_string(i) + ")");
+  dialogs.expectMessage("NFe não foi cancelada, verifique o motivo na pasta retorno");
+  w->BitBtn2.click();
+  dialogs.verifyAllConsumed();
+  const std::string request = slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-env-canc.xml"));
+  const std::size_t dh = request.find("<dhEvento>") + 10;
+  const std::string dhEvento = request.substr(dh, 25);
+  EXPECT_TRUE(dhEvento.ends_with("-03:00")) << dhEvento;
+  const std::string golden =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<envEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">\r\n"
+      "<idLote>" + key.substr(25, 9) + "</idLote>\r\n<evento versao=\"1.00\">\r\n"
+      "<infEvento Id=\"ID110111" + key + "01\">\r\n<cOrgao>35</cOrgao>\r\n<tpAmb>2</tpAmb>\r\n"
+      "<CNPJ>31572604000136</CNPJ>\r\n<chNFe>" + key + "</chNFe>\r\n<dhEvento>" + dhEvento + "</dhEvento>\r\n"
+      "<tpEvento>110111</tpEvento>\r\n<nSeqEvento>1</nSeqEvento>\r\n<verEvento>1.00</verEvento>\r\n"
+      "<detEvento versao=\"1.00\">\r\n<descEvento>Cancelamento</descEvento>\r\n<nProt>135260000001234</nProt>\r\n"
+      "<xJust>Devolucao total da mercadoria</xJust>\r\n</detEvento>\r\n</infEvento>\r\n</evento>\r\n"
+      "</envEvento>\r\n";
+  EXPECT_EQ(request, golden);
+
+  // A registered result: success and its kept copy; a rejection of sequence 2: no copy.
+  result("_110111_01-procEventoNFe.xml", "110111", 1, "135");
+  dialogs.expectOpenFile("").expectInput("1").expectInput("Devolucao total da mercadoria");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage().expectMessage("NFe cancelada com sucesso");
+  w->BitBtn2.click();
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "_110111_01-procEventoNFe.xml")));
+  result("_110111_02-procEventoNFe.xml", "110111", 2, "573");
+  dialogs.expectOpenFile("").expectInput("2").expectInput("Devolucao total da mercadoria");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage();
+  dialogs.expectMessage("NFe não foi cancelada, verifique o motivo na pasta retorno");
+  w->BitBtn2.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_FALSE(fs::exists(storedXmlFolder(1) / (key + "_110111_02-procEventoNFe.xml")));
+
+  // A chosen XML that is no authorisation is refused.
+  const fs::path bare = storedXmlFolder(1) / "bare.xml";
+  std::ofstream(bare, std::ios::binary) << "<NFe><infNFe Id=\"NFe" + key + "\"/></NFe>";
+  dialogs.expectOpenFile(bare.string()).expectMessage("O XML informado não é uma NF-e autorizada.");
+  w->BitBtn2.click();
+}
+
+TEST_F(NfeFolderEventTest, CorrectionLetterFindsEitherNameAndPrintsTheRegisteredLetter) {
+  std::vector<core::CorrectionLetterPrint> letters;
+  session.invoiceWindows.printCorrectionLetter = [&](const core::CorrectionLetterPrint& p) { letters.push_back(p); };
+  exec("update notas set chave=:c, protocolo='135260000001234' where codigo=:k", {{"c", key}, {"k", invoices.draftKey}});
+  result("_110110_02-procEventoNFe.xml", "110110", 2, "135");
+  dialogs.expectOpenFile(stored.string()).expectInput("2").expectInput("Endereco de entrega na Rua Dois, 20");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage("NFe foi enviada para correção.");
+  dialogs.expectMessage("NFe corrigida com sucesso");
+  w->Button1.click();
+  dialogs.verifyAllConsumed();
+  const std::string request = slurp(mapPath("C:\\Nfe1\\envio\\") / (key + "-env-cce.xml"));
+  EXPECT_NE(request.find("<infEvento Id=\"ID110110" + key + "02\">"), std::string::npos);
+  EXPECT_NE(request.find("<xCorrecao>Endereco de entrega na Rua Dois, 20</xCorrecao>"), std::string::npos);
+  EXPECT_NE(request.find("<xCondUso>A Carta de Correcao e disciplinada"), std::string::npos);
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "_110110_02-procEventoNFe.xml")));
+  EXPECT_EQ(letters.size(), 1u);
+
+  // The other name, without the type; a rejection prints nothing.
+  result("_03-procEventoNFe.xml", "110110", 3, "573");
+  dialogs.expectOpenFile(stored.string()).expectInput("3").expectInput("Endereco de entrega na Rua Tres, 30");
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage();
+  dialogs.expectMessage("NFe não foi corrigida, verifique o motivo na pasta c:\\NFe1\\Retorno");
+  w->Button1.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(letters.size(), 1u);
+}
+
+TEST_F(NfeFolderTest, GerarXmlShowsTheGeneratedNfeOneElementPerLineAndCopiesIt) {
+  auto w = window();
+  w->BitBtn3.click();
+  const std::string memo = w->mmXML.text();
+  std::string joined;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < memo.size();) {
+    std::size_t end = memo.find('\n', at);
+    if (end == std::string::npos) end = memo.size();
+    std::string line = memo.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_EQ(line.find("><"), std::string::npos) << line;
+    joined += line;
+    ++lines;
+    at = end + 1;
+  }
+  EXPECT_GT(lines, 50u);
+  EXPECT_TRUE(invoices.vchavenfe.empty());  // nothing handed to the desk
+  // The generation's own NF-e, but for its code and key (made of the moment).
+  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>)");
+  const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/"
+                               "nfe\">" + generate().lote + "</NFe>";
+  EXPECT_EQ(std::regex_replace(joined, moment, "#"), std::regex_replace(expected, moment, "#"));
+
+  Settings::instance().set("nfe_validator_page", "https://validador.example/nfe");
+  dialogs.expectOpenDocument("https://validador.example/nfe");
+  w->Button2.click();
+  Settings::instance().set("nfe_validator_page", "");
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(forms::clipboardText(), memo);
+}
+
+TEST_F(NfeFolderTest, ConsultaCadastroShowsTheRegistersAnswer) {
+  auto w = window();
+  w->btnLoad.click();
+  w->btnConsultarCadastro.click();
+  EXPECT_NE(w->mmXML.text().find("retConsCad"), std::string::npos) << w->mmXML.text();
+  EXPECT_NE(w->mmXML.text().find("<cStat>111</cStat>"), std::string::npos);
+  EXPECT_NE(w->mmXML.text().find("31572604000136"), std::string::npos);
 }
 
 }  // namespace
