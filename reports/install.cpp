@@ -1,5 +1,7 @@
 #include "reports/install.h"
 
+#include "core/bank_hooks.h"
+#include "core/desk_prints.h"
 #include "core/session.h"
 #include "core/staff/print_requests.h"
 #include "platform/forms/application.h"
@@ -30,6 +32,39 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
   // The financial layouts by name.
   financial::installFinancialLayouts(session, state);
   installStockLayouts(session, state);
+  // The registers' lists print on the financial layouts over the register's
+  // search as run, titled as the register says.
+  const auto list = [&session, &state](const char* layout, const char* query, const char* subtitle,
+                                       const core::FinanceReportRequest& r) {
+    LayoutRun run;
+    run.layout = layout;
+    run.queries.push_back({query, r.sql, r.params});
+    run.captions[subtitle] = r.title;
+    if (!r.groupField.empty()) run.groupFields["gporcta"] = r.groupField;
+    previewLayout(session, state, run);
+  };
+  session.reports.relboleto = [list](const core::FinanceReportRequest& r) { list("relboleto", "qboleto", "titboleto", r); };
+  session.reports.chequeform = [list](const core::FinanceReportRequest& r) {
+    list("chequeform", "chequerec", "subtitcheque", r);
+  };
+  session.reports.relctarec = [list](const core::FinanceReportRequest& r) { list("relctarec", "dqrecebe", "ltitfat", r); };
+  session.reports.ctrlbco = [list](const core::BankStatementRequest& r) {
+    list("ctrlbco", "chequese", "subtitcheemi", core::FinanceReportRequest{r.sql, r.params, r.subtitle, {}});
+  };
+  financial::installSupplierPending(session, state);
+  // The documents desk's collection list over the terminal's marked titles:
+  // the address block only when asked, grouped as the desk's list is ordered.
+  session.reports.cobranca = [&session, &state](const core::CollectionPrint& p) {
+    LayoutRun run;
+    run.layout = "cobranca";
+    run.queries.push_back({"cobranca", p.sql, {}});
+    run.captions["titcobranca"] = p.title;
+    run.bandHeights["RLBand47"] = p.address ? 81 : 16;
+    for (const char* e : {"endereco", "bairro", "lcep", "cep", "cidade", "estado", "lcpf", "cpf", "tracocli"})
+      run.visible[e] = p.address;
+    if (!p.groupField.empty()) run.groupFields["RLGroup12"] = p.groupField;
+    previewLayout(session, state, run);
+  };
   return window;
 }
 

@@ -176,6 +176,15 @@ std::span<const FinancialLayout> commissionLayouts();
 // The cash desk's sales per seller and adjustments, by name.
 void registerCashLayouts(core::Session& session, ReportsState& state);
 
+// The registers' lists: bank slips, received cheques, bank control and the
+// receivables listing per client.
+std::span<const FinancialLayout> listLayouts();
+
+// A supplier's open payables and the items of their purchases; the supplier
+// window's prints (Session::reports.pendenciaf and itenspedpendf).
+std::span<const FinancialLayout> supplierPendingLayouts();
+void installSupplierPending(core::Session& session, ReportsState& state);
+
 // Every financial layout, the cash desk's included.
 void installFinancialLayouts(core::Session& session, ReportsState& state);
 

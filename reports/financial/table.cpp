@@ -86,6 +86,8 @@ std::span<const FinancialLayout> commissionLayouts() {
 void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerFinancial(session, state, commissionLayouts());
   registerCashLayouts(session, state);
+  registerFinancial(session, state, listLayouts());
+  registerFinancial(session, state, supplierPendingLayouts());
   resetFinancialForm(state);
 }
 
