@@ -21,14 +21,14 @@ struct LayoutQuery {
 
 struct LayoutRun {
   std::string layout;                       // "previsao"
-  std::vector<LayoutQuery> queries;         // in the order the layout reads them
-  std::map<std::string, std::string> captions;      // label -> text
-  std::map<std::string, int> bandHeights;           // band -> 1/96 inch, 0 hides it
-  std::map<std::string, std::string> groupFields;   // group band -> DataFields
-  std::map<std::string, std::string> dataFields;    // data-bound control -> field
-  std::map<std::string, bool> visible;              // control or column -> shown
-  std::map<std::string, std::string> options;       // panel control -> "S"/"N" or its text
-  std::map<std::string, std::vector<std::string>> lines;  // memo -> lines
+  std::vector<LayoutQuery> queries{};         // in the order the layout reads them
+  std::map<std::string, std::string> captions{};      // label -> text
+  std::map<std::string, int> bandHeights{};           // band -> 1/96 inch, 0 hides it
+  std::map<std::string, std::string> groupFields{};   // group band -> DataFields
+  std::map<std::string, std::string> dataFields{};    // data-bound control -> field
+  std::map<std::string, bool> visible{};              // control or column -> shown
+  std::map<std::string, std::string> options{};       // panel control -> "S"/"N" or its text
+  std::map<std::string, std::vector<std::string>> lines{};  // memo -> lines
   bool wait = true;  // false: the preview returns at once
 
   const LayoutQuery* query(const std::string& name) const {

@@ -230,8 +230,8 @@ struct MailCase {
   std::string o087 = "S";
   std::string email3 = "compras@cliente.example";
   // What comes of it: the recipients of the one session, or the message shown.
-  std::vector<std::string> rcpt;
-  std::string message;
+  std::vector<std::string> rcpt{};
+  std::string message{};
 };
 
 TEST_F(NfeWindowTest, TheEmailSendsOnlyAnAuthorisedNfeFromItsCompanysAccount) {

@@ -370,7 +370,9 @@ TEST_F(FinancialTest, EveryLayoutMatchesItsReviewedPages) {
     lumenar::test::expectMatchesReference(report::toPlainText(m, grid),
                                           fs::path(FINANCIAL_TEST_DATA) / (std::string(c.layout) + ".txt"),
                                           std::string("financial-") + c.layout + ".actual.txt");
-    if (*c.element) EXPECT_EQ(last(m, c.element), financial::masked(financial::kMoney, db::toDecimal(value(c.sql), 6)));
+    if (*c.element) {
+      EXPECT_EQ(last(m, c.element), financial::masked(financial::kMoney, db::toDecimal(value(c.sql), 6)));
+    }
   }
 }
 

@@ -197,7 +197,7 @@ TEST_F(ClienteEmailTest, EnviarXmlSendsEachNoteWithItsFilesFromTheCompanysFolder
   const auto& sent = server.sessions();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].rcptTo, std::vector<std::string>{"jorge@x.example"});
-  for (const std::string name : {std::string(kStoredKey) + "-nfe.xml", std::string(kStoredKey) + "-nfe.pdf",
+  for (const std::string& name : {std::string(kStoredKey) + "-nfe.xml", std::string(kStoredKey) + "-nfe.pdf",
                                  std::string("bol000100-1.pdf")})
     EXPECT_NE(sent[0].data.find(name), std::string::npos) << name;
   EXPECT_EQ(sent[1].rcptTo, std::vector<std::string>{"fin@x.example"});

@@ -76,7 +76,9 @@ TEST_F(ClientRenderTest, BulkContactsEmailAndLabelPagesDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ASSERT_TRUE(f.framecliente.userSelectPage(c.page));
-    if (c.sheet) ASSERT_TRUE(f.Pagesql.userSelectPage(*static_cast<forms::TabSheet*>(f.findControl(c.sheet))));
+    if (c.sheet) {
+      ASSERT_TRUE(f.Pagesql.userSelectPage(*static_cast<forms::TabSheet*>(f.findControl(c.sheet))));
+    }
     const QImage image = render(c.file);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(colours(image), 20);

@@ -81,7 +81,11 @@ TEST_F(StockLayoutsTest, TheProductListAndTheStockValuationAtTheChosenTable) {
   list.rows.sql = rows({product + "1 CODSTPIS, 2 CODSTCOFINS", product + "1 CODSTPIS, 9 CODSTCOFINS"});
   const report::PageModel m = shown(session.reports.relestoque, list);
   EXPECT_EQ(m.texts("bdproduto", "lstpis"), (Strings{"01 - 06", "01 - "}));
-  EXPECT_EQ(m.texts("bdncm", "lncm"), Strings{"25059000"});
+  EXPECT_EQ(m.texts("bdncm", "lncm"), Strings{}) << "one line per product";
+  list.byNcm = true;
+  const report::PageModel perNcm = shown(session.reports.relestoque, list);
+  EXPECT_EQ(perNcm.texts("bdproduto", "lstpis"), Strings{}) << "one line per fiscal class";
+  EXPECT_EQ(perNcm.texts("bdncm", "lncm"), Strings{"25059000"});
 
   struct Case {
     const char* table;
