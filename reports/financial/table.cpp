@@ -5,6 +5,7 @@
 
 #include "core/session.h"
 #include "reports/financial/commission_layouts.h"
+#include "reports/financial/forecast_layouts.h"
 #include "reports/state.h"
 
 namespace lumenar::reports::financial {
@@ -86,6 +87,7 @@ std::span<const FinancialLayout> commissionLayouts() {
 void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerFinancial(session, state, commissionLayouts());
   registerCashLayouts(session, state);
+  registerFinancial(session, state, forecastLayouts());
   resetFinancialForm(state);
 }
 

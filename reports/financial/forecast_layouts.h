@@ -1,0 +1,15 @@
+#pragma once
+// The handlers of the forecast layouts, attached by their table before the
+// report runs.
+#include <span>
+
+#include "reports/financial/financial.h"
+
+namespace lumenar::reports::financial {
+
+void previsaoHandlers(report::Report& r, FinancialRun& fr);
+
+// The forecast layouts' table entries.
+std::span<const FinancialLayout> forecastLayouts();
+
+}  // namespace lumenar::reports::financial

@@ -1,0 +1,168 @@
+// The forecast layout previewed from the real forecast panel (today fixed at
+// 31/03/2024): days overdue and the note column per title, the day, month and
+// year subtotals by the whole date, the cost margin and the commissions.
+#include "platform/report/preview/preview.h"
+#include "reports/panels/forecast.h"
+#include "tests/reports/page_texts.h"
+#include "tests/reports/reports_fixture.h"
+#include "tests/support/gui_app.h"
+
+namespace lumenar::reports::test {
+namespace {
+
+class ForecastLayoutTest : public ReportsTest {
+ protected:
+  std::vector<report::PageModel> shown;
+
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
+
+  void SetUp() override {
+    ReportsTest::SetUp();
+    reports.now = Timestamp{makeDate(2024, 3, 31), Time{10, 0, 0, 0}};
+    app.setModalHandler(report::preview::ReportPreview::kFormName, [this](forms::Form& p) {
+      shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
+      p.close();
+    });
+  }
+
+  // A receivable of client 100, seller 2, condition 1, wallet 2.
+  void title(int code, const char* emissao, const char* vencto, const char* baixa, const char* valor,
+             const char* custo = "0", int nota = 0, int cupom = 0) {
+    exec("insert into contarec (codigo, codcli, emissao, vencto, baixa, condpagto, vendedor, empresa, grupocta, "
+         "ctagrupo, subctagpo, bancocart, cartbanco, nota, cupom, valor, custo, parcela) values (:c, 100, '" +
+             std::string(emissao) + "', '" + vencto + "', " + baixa + ", 1, 2, 1, 1, 1, 1, 3, 2, :n, :cp, " + valor +
+             ", " + custo + ", 1)",
+         {{"c", std::int64_t{code}}, {"n", std::int64_t{nota}}, {"cp", std::int64_t{cupom}}});
+  }
+
+  // Runs the panel over the period with the user's choices; gives the pages.
+  report::PageModel print(Date from, Date to, const std::function<void(ForecastPanel&)>& choose) {
+    conexao.IB_TVKTAB.commitRetaining();
+    shown.clear();
+    use([&](TFormrelatorios& w) {
+      ASSERT_TRUE(w.item("ReceitasDespesas1")->userClick());
+      ForecastPanel& f = *w.forecast;
+      f.ini.setDate(from);
+      f.fim.setDate(to);
+      f.op9.setChecked(true);
+      choose(f);
+      ASSERT_TRUE(f.BitBtn1.userClick());
+    });
+    if (shown.empty()) {
+      ADD_FAILURE() << "nothing was previewed";
+      return {};
+    }
+    return shown.back();
+  }
+  static std::vector<std::string> texts(const report::PageModel& m, std::string_view element) {
+    return pageTexts(m, element);
+  }
+  using Texts = std::vector<std::string>;
+};
+
+TEST_F(ForecastLayoutTest, DaysOverdueAndTheNoteColumnPerTitle) {
+  struct Case {
+    const char* name;
+    const char* baixa;
+    int nota, cupom, fatura;
+    const char* atr;
+    const char* note;
+  } const cases[] = {
+      {"due 10 days ago, open", "null", 0, 0, 0, "10", "0"},
+      {"due 10 days ago, settled", "'2024-03-25'", 0, 0, 0, "0", "0"},
+      {"note and coupon, Faturado NC", "null", 5, 7, 2, "10", "5"},
+      {"coupon only, Faturado C", "null", 0, 7, 3, "10", "7"},
+      {"note and coupon, Geral", "null", 5, 7, 0, "10", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("delete from contarec");
+    title(1, "2024-03-01", "2024-03-21", c.baixa, "100", "0", c.nota, c.cupom);
+    const report::PageModel m = print(makeDate(2024, 3, 1), makeDate(2024, 3, 31), [&](ForecastPanel& f) {
+      f.fatura.setItemIndex(c.fatura);
+      f.op1.setChecked(false);
+      f.op3.setChecked(true);
+    });
+    EXPECT_EQ(texts(m, "atraso"), Texts{c.atr});
+    EXPECT_EQ(texts(m, "nota"), Texts{c.note});
+  }
+}
+
+TEST_F(ForecastLayoutTest, SubtotalsFollowTheWholeDateOfTheNextTitle) {
+  // Due-date order: two titles emitted the same day fall due in two months;
+  // 05/01 and 05/02 share only the day of the month; March of two years.
+  title(1, "2024-01-05", "2024-03-10", "null", "100", "50");
+  title(2, "2024-01-05", "2024-04-10", "null", "40", "0");
+  title(3, "2024-01-06", "2024-01-05", "null", "10", "5");
+  title(4, "2024-01-06", "2024-02-05", "null", "20", "10");
+  title(5, "2024-01-07", "2025-03-10", "null", "30", "15");
+  const report::PageModel m = print(makeDate(2024, 1, 1), makeDate(2024, 1, 31), [](ForecastPanel& f) {
+    f.listaordem.setText("Vencto");
+    f.op12.setChecked(true);
+    f.op11.setChecked(true);
+    f.op16.setChecked(true);
+    f.op10.setChecked(true);
+  });
+  EXPECT_EQ(texts(m, "ltotdia"), (Texts{"Total do dia 05/01/2024", "Total do dia 05/02/2024", "Total do dia 10/03/2024",
+                                        "Total do dia 10/04/2024", "Total do dia 10/03/2025"}));
+  EXPECT_EQ(texts(m, "valordia"), (Texts{"10,00", "20,00", "100,00", "40,00", "30,00"}));
+  EXPECT_EQ(texts(m, "ltotmes"), (Texts{"Total do Mês 01/2024", "Total do Mês 02/2024", "Total do Mês 03/2024",
+                                        "Total do Mês 04/2024", "Total do Mês 03/2025"}));
+  EXPECT_EQ(texts(m, "ltotano"), (Texts{"Total do Ano 2024", "Total do Ano 2025"}));
+  EXPECT_EQ(texts(m, "valorano"), (Texts{"170,00", "30,00"}));
+  // %Custo of a title, a day and a month; a cost of 0 prints "0,00".
+  EXPECT_EQ(texts(m, "pcusped"), (Texts{"100,00", "100,00", "100,00", "0,00", "100,00"}));
+  EXPECT_EQ(texts(m, "percustodia"), (Texts{"100,00", "100,00", "100,00", "0,00", "100,00"}));
+  EXPECT_EQ(texts(m, "percustomes"), (Texts{"100,00", "100,00", "100,00", "0,00", "100,00"}));
+  const std::string total = db::toText(db::selectValue(conexao.IB_TVKTAB, "select sum(valor) from contarec"));
+  EXPECT_EQ(texts(m, "valorgeral"), Texts{"200,00"}) << total;
+  EXPECT_EQ(texts(m, "tgeralcusto"), Texts{"80,00"});
+}
+
+TEST_F(ForecastLayoutTest, SubtotalsOffAndLinesOffPrintOnlyTheGrandTotal) {
+  title(1, "2024-03-01", "2024-03-10", "null", "100");
+  title(2, "2024-03-02", "2024-03-10", "null", "50");
+  const report::PageModel m =
+      print(makeDate(2024, 3, 1), makeDate(2024, 3, 31), [](ForecastPanel& f) {
+        for (forms::CheckBox* c : {&f.op9, &f.op10, &f.op11, &f.op16}) c->setChecked(false);
+      });
+  EXPECT_TRUE(texts(m, "valor").empty());
+  EXPECT_TRUE(texts(m, "ltotdia").empty());
+  EXPECT_TRUE(texts(m, "ltotmes").empty());
+  EXPECT_EQ(texts(m, "valorgeral"), Texts{"150,00"});
+  EXPECT_TRUE(texts(m, "tgeralcusto").empty()) << "no cost basis hides the cost";
+}
+
+TEST_F(ForecastLayoutTest, CommissionsByPriceOrProfitWithPendingAndPaid) {
+  title(1, "2024-03-01", "2024-03-10", "null", "100", "60");
+  title(2, "2024-03-01", "2024-03-10", "null", "200", "100");
+  title(3, "2024-03-02", "2024-03-10", "null", "50", "0");
+  exec("update contarec set comissao=5, quitacomissao='P' where codigo=1");
+  exec("update contarec set comissao=10, quitacomissao='Q' where codigo=2");
+  exec("update contarec set comissao=2 where codigo=3");
+  struct Case {
+    const char* name;
+    bool byProfit;
+    Texts lines, days;
+    const char *all, *pending, *paid;
+  } const cases[] = {
+      {"price", false, {"5,00", "20,00", "1,00"}, {"25,00", "1,00"}, "26,00", "5,00", "20,00"},
+      {"profit", true, {"2,00", "10,00", "1,00"}, {"12,00", "1,00"}, "13,00", "2,00", "10,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const report::PageModel m = print(makeDate(2024, 3, 1), makeDate(2024, 3, 31), [&](ForecastPanel& f) {
+      (c.byProfit ? f.op14 : f.op13).setChecked(true);
+      f.op11.setChecked(true);
+    });
+    EXPECT_EQ(texts(m, "dprevcomi"), c.lines);
+    EXPECT_EQ(texts(m, "ldiacomi"), c.days);
+    EXPECT_EQ(texts(m, "lprevigeral"), Texts{c.all});
+    EXPECT_EQ(texts(m, "lprevipend"), Texts{c.pending});
+    EXPECT_EQ(texts(m, "lpreviquita"), Texts{c.paid});
+    EXPECT_TRUE(texts(m, "dcondpag").empty());
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::reports::test
