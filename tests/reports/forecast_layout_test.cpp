@@ -2,6 +2,7 @@
 // 31/03/2024): days overdue and the note column per title, the day, month and
 // year subtotals by the whole date, the cost margin and the commissions.
 #include "platform/report/preview/preview.h"
+#include "reports/financial/financial.h"
 #include "reports/panels/forecast.h"
 #include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"
@@ -162,6 +163,51 @@ TEST_F(ForecastLayoutTest, CommissionsByPriceOrProfitWithPendingAndPaid) {
     EXPECT_EQ(texts(m, "lpreviquita"), Texts{c.paid});
     EXPECT_TRUE(texts(m, "dcondpag").empty());
   }
+}
+
+TEST_F(ForecastLayoutTest, CostCentreSumsEqualTheDatabaseSums) {
+  // code, centre, nature, application, value
+  const std::tuple<int, int, int, int, const char*> titles[] = {
+      {1, 1, 1, 1, "10.5"}, {2, 1, 1, 1, "20"}, {3, 1, 1, 2, "7.25"},
+      {4, 1, 2, 1, "100"},  {5, 2, 1, 1, "3"},  {6, 2, 1, 1, "-1.5"}};
+  for (const auto& [code, centre, nature, application, value] : titles) {
+    title(code, "2024-03-05", "2024-03-20", "null", value);
+    exec("update contarec set grupocta=:g, ctagrupo=:n, subctagpo=:a where codigo=:c",
+         {{"g", std::int64_t{centre}}, {"n", std::int64_t{nature}}, {"a", std::int64_t{application}},
+          {"c", std::int64_t{code}}});
+  }
+  const auto sums = [&](const std::string& by) {
+    Texts out;
+    db::Query q(conexao.IB_TVKTAB, "sums");
+    q.setSql("select sum(valor) from contarec group by " + by + " order by " + by);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) out.push_back(financial::masked(financial::kMoney, q.fields()[0]->asDecimal()));
+    return out;
+  };
+  shown.clear();
+  const report::PageModel m = [&] {
+    conexao.IB_TVKTAB.commitRetaining();
+    use([&](TFormrelatorios& w) {
+      ASSERT_TRUE(w.item("ReceitasDespesas1")->userClick());
+      ASSERT_TRUE(w.item("Financeiro3")->userClick());
+      ForecastPanel& f = *w.forecast;
+      f.ini.setDate(makeDate(2024, 3, 1));
+      f.fim.setDate(makeDate(2024, 3, 31));
+      f.op9.setChecked(true);
+      f.op10.setChecked(true);
+      f.op11.setChecked(false);
+      ASSERT_TRUE(f.BitBtn1.userClick());
+    });
+    return shown.empty() ? report::PageModel{} : shown.back();
+  }();
+  EXPECT_EQ(texts(m, "valoraplica"), sums("grupocta, ctagrupo, subctagpo"));
+  EXPECT_EQ(texts(m, "valornatureza"), sums("grupocta, ctagrupo"));
+  EXPECT_EQ(texts(m, "valorcc"), sums("grupocta"));
+  EXPECT_EQ(texts(m, "laplica"), (Texts{"contasub 1", "contasub 2", "contasub 1", "contasub 1"}));
+  EXPECT_EQ(texts(m, "lcc"), (Texts{"grupocta 1", "grupocta 2"}));
+  EXPECT_EQ(texts(m, "valorgeral"), Texts{"139,25"});
+  EXPECT_EQ(texts(m, "valor").size(), 6u);
+  EXPECT_TRUE(texts(m, "valordia").empty());
 }
 
 }  // namespace
