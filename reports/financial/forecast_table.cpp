@@ -7,10 +7,11 @@ namespace lumenar::reports::financial {
 namespace layouts {
 extern const char* const kPrevisao;
 extern const char* const kCentrocusto;
+extern const char* const kPrevicompra;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 2> table{{
+  static const std::array<FinancialLayout, 3> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -18,6 +19,12 @@ std::span<const FinancialLayout> forecastLayouts() {
        {"bdtitccper"},
        {"qprevisao"},
        centrocustoHandlers},
+      {"previcompra",
+       layouts::kPrevicompra,
+       "Totalização de pedido de compra",
+       {"titpedcompra"},
+       {"qorcamento"},
+       previcompraHandlers},
   }};
   return table;
 }

@@ -1,6 +1,7 @@
 // The forecast layout previewed from the real forecast panel (today fixed at
 // 31/03/2024): days overdue and the note column per title, the day, month and
 // year subtotals by the whole date, the cost margin and the commissions.
+#include "core/session.h"
 #include "platform/report/preview/preview.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/forecast.h"
@@ -208,6 +209,45 @@ TEST_F(ForecastLayoutTest, CostCentreSumsEqualTheDatabaseSums) {
   EXPECT_EQ(texts(m, "valorgeral"), Texts{"139,25"});
   EXPECT_EQ(texts(m, "valor").size(), 6u);
   EXPECT_TRUE(texts(m, "valordia").empty());
+}
+
+TEST_F(ForecastLayoutTest, PendingQuotesSpreadOverFourMonthsEachInItsOwnYear) {
+  reports.now = Timestamp{makeDate(2024, 11, 15), Time{10, 0, 0, 0}};
+  // 1: November, December and January of the next year; a January two years on
+  // and one of this year count nowhere. 2: February and a second November one.
+  exec("insert into orcamento (codigo, tipo, vo, vendedor, codcli, dtorca, totalliq, vc01, vl01, vc02, vl02, vc03, "
+       "vl03, vc04, vl04, vc05, vl05) values (1, 'P', 'O', 2, 100, '2024-11-01', 150, '2024-11-20', 10, "
+       "'2024-12-20', 20, '2025-01-20', 30, '2026-01-20', 40, '2024-01-20', 50)");
+  exec("insert into orcamento (codigo, tipo, vo, vendedor, codcli, dtorca, totalliq, vc01, vl01, vc02, vl02) values "
+       "(2, 'P', 'O', 2, 101, '2024-11-02', 7.5, '2025-02-28', 5.25, '2024-11-30', 2.25)");
+  conexao.IB_TVKTAB.commitRetaining();
+  ASSERT_TRUE(session.reports.previcompra) << "the reports window installs the hub's total by month";
+  core::PendingByMonthPrint p;
+  p.sql = "select orcamento.*, clientes.nome nomeclie from orcamento, clientes where orcamento.codcli=clientes.codigo "
+          "and orcamento.tipo=:t order by orcamento.codigo";
+  p.params = {{"t", std::string("P")}};
+  p.months = {"Mes 11", "Mes 12", "Mes 1", "Mes 2"};
+  p.partnerCaption = "Fornecededor";
+  p.title = "Pedido de compra pendentes";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    shown.clear();
+    session.reports.previcompra(p);
+    ASSERT_EQ(shown.size(), 1u);
+    const report::PageModel& m = shown.back();
+    EXPECT_EQ(texts(m, "vmes1"), (Texts{"10,00", "2,25"}));
+    EXPECT_EQ(texts(m, "vmes2"), (Texts{"20,00", "0,00"}));
+    EXPECT_EQ(texts(m, "vmes3"), (Texts{"30,00", "0,00"}));
+    EXPECT_EQ(texts(m, "vmes4"), (Texts{"0,00", "5,25"}));
+    EXPECT_EQ((Texts{texts(m, "tmes1").at(0), texts(m, "tmes2").at(0), texts(m, "tmes3").at(0),
+                     texts(m, "tmes4").at(0)}),
+              (Texts{"12,25", "20,00", "30,00", "5,25"}))
+        << "the totals start at 0 on every run";
+    EXPECT_EQ(texts(m, "somatotal"), Texts{"157,50"});
+    EXPECT_EQ(texts(m, "lmes3"), Texts{"Mes 1"});
+    EXPECT_EQ(texts(m, "previfornece"), Texts{"Fornecededor"});
+    EXPECT_EQ(texts(m, "titpedcompra"), Texts{"Pedido de compra pendentes"});
+  }
 }
 
 }  // namespace
