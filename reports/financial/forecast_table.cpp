@@ -8,10 +8,11 @@ namespace layouts {
 extern const char* const kPrevisao;
 extern const char* const kCentrocusto;
 extern const char* const kPrevicompra;
+extern const char* const kPlanilhavda;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 3> table{{
+  static const std::array<FinancialLayout, 4> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -25,6 +26,8 @@ std::span<const FinancialLayout> forecastLayouts() {
        {"titpedcompra"},
        {"qorcamento"},
        previcompraHandlers},
+      // The spreadsheet groups and sums exactly the rows its panel hands it.
+      {"planilhavda", layouts::kPlanilhavda, "", {"platitulo"}, {"qnomes"}, {}},
   }};
   return table;
 }

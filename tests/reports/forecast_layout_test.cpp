@@ -5,6 +5,7 @@
 #include "platform/report/preview/preview.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/forecast.h"
+#include "reports/panels/spreadsheet.h"
 #include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"
 #include "tests/support/gui_app.h"
@@ -248,6 +249,44 @@ TEST_F(ForecastLayoutTest, PendingQuotesSpreadOverFourMonthsEachInItsOwnYear) {
     EXPECT_EQ(texts(m, "previfornece"), Texts{"Fornecededor"});
     EXPECT_EQ(texts(m, "titpedcompra"), Texts{"Pedido de compra pendentes"});
   }
+}
+
+TEST_F(ForecastLayoutTest, TheYearlySpreadsheetSumsEachColumnOfItsRows) {
+  const Date t = today();
+  title(1, toIso(addDays(t, -1)).c_str(), "2030-01-01", "null", "10.5");
+  title(2, toIso(addDays(t, -40)).c_str(), "2030-01-01", "null", "20");
+  title(3, toIso(addDays(t, -1)).c_str(), "2030-01-01", "null", "7.25");
+  exec("update contarec set codcli=101 where codigo=3");
+  conexao.IB_TVKTAB.commitRetaining();
+  Texts expected;
+  use([&](TFormrelatorios& w) {
+    SpreadsheetPanel& p = *w.spreadsheet;
+    ASSERT_TRUE(w.item("Vendas2")->userClick());
+    p.oppla1.setChecked(true);
+    ASSERT_TRUE(p.BitBtn3.userClick());
+    // Each column's sum over the rows the panel listed, read again.
+    for (int i = 1; i <= 13; ++i) {
+      char column[8];
+      std::snprintf(column, sizeof column, "MES%02d", i);
+      const std::string field = i == 13 ? "TOTAL" : column;
+      Decimal sum;
+      for (p.qnomes.first(); !p.qnomes.eof(); p.qnomes.next()) sum += p.qnomes.fieldByName(field).asDecimal();
+      expected.push_back(financial::masked(financial::kMoney, sum));
+    }
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  const report::PageModel& m = shown.back();
+  Texts printed;
+  for (int i = 1; i <= 12; ++i) {
+    char element[8];
+    std::snprintf(element, sizeof element, "tmes%02d", i);
+    printed.push_back(texts(m, element).at(0));
+  }
+  printed.push_back(texts(m, "ttotal").at(0));
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(texts(m, "ttotal"), Texts{"37,75"});
+  EXPECT_EQ(texts(m, "platitulo"), Texts{"Planilha anual de vendas por cliente"});
+  EXPECT_EQ(texts(m, "codcli").size(), 2u);
 }
 
 }  // namespace
