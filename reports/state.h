@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 #include "reports/layout_run.h"
 
 namespace lumenar::reports {
@@ -50,6 +51,9 @@ struct ReportsState {
   // The date and time the financial layouts print and judge by; the clock
   // when empty (tests fix it).
   std::optional<Timestamp> now;
+  // The cash flow's revenue sums (twelve months and the total), saved by its
+  // revenue pass for the expense pass that follows; zero until one ran.
+  std::array<Decimal, 13> cashFlowRevenues{};
 };
 
 }  // namespace lumenar::reports

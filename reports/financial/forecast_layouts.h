@@ -10,6 +10,7 @@ namespace lumenar::reports::financial {
 void previsaoHandlers(report::Report& r, FinancialRun& fr);
 void centrocustoHandlers(report::Report& r, FinancialRun& fr);
 void previcompraHandlers(report::Report& r, FinancialRun& fr);
+void fluxocaixaHandlers(report::Report& r, FinancialRun& fr);
 
 // The forecast layouts' table entries.
 std::span<const FinancialLayout> forecastLayouts();

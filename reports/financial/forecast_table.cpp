@@ -9,10 +9,11 @@ extern const char* const kPrevisao;
 extern const char* const kCentrocusto;
 extern const char* const kPrevicompra;
 extern const char* const kPlanilhavda;
+extern const char* const kFluxocaixa;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 4> table{{
+  static const std::array<FinancialLayout, 5> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -28,6 +29,8 @@ std::span<const FinancialLayout> forecastLayouts() {
        previcompraHandlers},
       // The spreadsheet groups and sums exactly the rows its panel hands it.
       {"planilhavda", layouts::kPlanilhavda, "", {"platitulo"}, {"qnomes"}, {}},
+      // Its run says which pass it is: option "fluxo", "Receitas" or "Despesas".
+      {"Fluxocaixa", layouts::kFluxocaixa, "Fluxo de caixa", {"titfluxo"}, {"qfluxo"}, fluxocaixaHandlers},
   }};
   return table;
 }

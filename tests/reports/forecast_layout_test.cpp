@@ -289,5 +289,59 @@ TEST_F(ForecastLayoutTest, TheYearlySpreadsheetSumsEachColumnOfItsRows) {
   EXPECT_EQ(texts(m, "codcli").size(), 2u);
 }
 
+// A cash-flow statement of literal sub-accounts: (sub-account, March, total).
+LayoutRun cashFlowRun(const char* pass, bool zeros, std::initializer_list<std::tuple<int, const char*, const char*>> rows) {
+  std::string sql;
+  for (const auto& [sub, march, total] : rows) {
+    if (!sql.empty()) sql += " union all ";
+    sql += "select 1 grupocta, 1 ctagrupo, " + std::to_string(sub) + " subctagpo, 'Grupo 1' ngpo, 'Conta 1' ncta, 'Sub " +
+           std::to_string(sub) + "' nsub";
+    for (int m = 1; m <= 12; ++m)
+      sql += std::string(", cast(") + (m == 3 ? march : "0") + " as numeric(15,2)) mes" + (m < 10 ? "0" : "") +
+             std::to_string(m);
+    sql += std::string(", cast(") + total + " as numeric(15,2)) totalflx from rdb$database";
+  }
+  LayoutRun run;
+  run.layout = "Fluxocaixa";
+  run.queries.push_back({"qfluxo", "select * from (" + sql + ") order by 1, 2, 3", {}});
+  run.options["fluxo"] = pass;
+  run.options["fluop1"] = zeros ? "S" : "N";
+  run.captions["titfluxo"] = pass;
+  return run;
+}
+
+TEST_F(ForecastLayoutTest, CashFlowPrintRuleAndRevenuesMinusExpenses) {
+  const auto preview = [&](const LayoutRun& run) {
+    shown.clear();
+    reports.layouts.at(run.layout)(run);
+    return shown.empty() ? report::PageModel{} : shown.back();
+  };
+  const LayoutRun revenues = cashFlowRun("Receitas", false, {{1, "100", "100"}, {2, "0", "0"}, {3, "-5", "-5"}});
+  const LayoutRun expenses = cashFlowRun("Despesas", false, {{1, "30", "30"}});
+  // An expense pass alone subtracts from zero.
+  EXPECT_EQ(texts(preview(expenses), "fx03"), Texts{"-30,00"});
+  struct Case {
+    bool zeros;
+    Texts lines;
+  } const cases[] = {{false, {"Sub 1"}}, {true, {"Sub 1", "Sub 2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeros);
+    LayoutRun run = revenues;
+    run.options["fluop1"] = c.zeros ? "S" : "N";
+    const report::PageModel m = preview(run);
+    EXPECT_EQ(texts(m, "nsub"), c.lines) << "a negative total never prints";
+    EXPECT_EQ(texts(m, "tf03"), Texts{"95,00"});
+    EXPECT_TRUE(texts(m, "fx03").empty()) << "the revenue pass only saves";
+  }
+  for (int twice = 0; twice < 2; ++twice) {
+    SCOPED_TRACE(twice);
+    preview(revenues);
+    const report::PageModel m = preview(expenses);
+    EXPECT_EQ(texts(m, "fx03"), Texts{"65,00"});
+    EXPECT_EQ(texts(m, "fxtot"), Texts{"65,00"});
+    EXPECT_EQ(texts(m, "fx04"), Texts{"0,00"});
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::reports::test
