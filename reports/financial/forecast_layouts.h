@@ -11,6 +11,8 @@ void previsaoHandlers(report::Report& r, FinancialRun& fr);
 void centrocustoHandlers(report::Report& r, FinancialRun& fr);
 void previcompraHandlers(report::Report& r, FinancialRun& fr);
 void fluxocaixaHandlers(report::Report& r, FinancialRun& fr);
+void relpisHandlers(report::Report& r, FinancialRun& fr);
+void impostoorcHandlers(report::Report& r, FinancialRun& fr);
 
 // The forecast layouts' table entries.
 std::span<const FinancialLayout> forecastLayouts();

@@ -10,10 +10,12 @@ extern const char* const kCentrocusto;
 extern const char* const kPrevicompra;
 extern const char* const kPlanilhavda;
 extern const char* const kFluxocaixa;
+extern const char* const kRelpis;
+extern const char* const kImpostoorc;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 5> table{{
+  static const std::array<FinancialLayout, 7> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -31,6 +33,8 @@ std::span<const FinancialLayout> forecastLayouts() {
       {"planilhavda", layouts::kPlanilhavda, "", {"platitulo"}, {"qnomes"}, {}},
       // Its run says which pass it is: option "fluxo", "Receitas" or "Despesas".
       {"Fluxocaixa", layouts::kFluxocaixa, "Fluxo de caixa", {"titfluxo"}, {"qfluxo"}, fluxocaixaHandlers},
+      {"relpis", layouts::kRelpis, "Totalização de Pis e Cofins", {"titpiscofins"}, {"qpis"}, relpisHandlers},
+      {"impostoorc", layouts::kImpostoorc, "Totalização de orçamentos", {"titorca"}, {"qorc"}, impostoorcHandlers},
   }};
   return table;
 }

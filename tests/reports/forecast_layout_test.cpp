@@ -61,6 +61,17 @@ class ForecastLayoutTest : public ReportsTest {
     return pageTexts(m, element);
   }
   using Texts = std::vector<std::string>;
+  // Previews a run built here from the layout table; gives the pages shown.
+  report::PageModel previewRun(const LayoutRun& run) {
+    shown.clear();
+    reports.layouts.at(run.layout)(run);
+    return shown.empty() ? report::PageModel{} : shown.back();
+  }
+  // The sum of one column of a statement, read by the database, masked.
+  std::string sqlSum(const std::string& sql, const char* column, const char* mask) {
+    const db::Value v = db::selectValue(conexao.IB_TVKTAB, "select sum(" + std::string(column) + ") from (" + sql + ")");
+    return financial::masked(mask, db::isNull(v) ? Decimal() : financial::money(v));
+  }
 };
 
 TEST_F(ForecastLayoutTest, DaysOverdueAndTheNoteColumnPerTitle) {
@@ -341,6 +352,40 @@ TEST_F(ForecastLayoutTest, CashFlowPrintRuleAndRevenuesMinusExpenses) {
     EXPECT_EQ(texts(m, "fxtot"), Texts{"65,00"});
     EXPECT_EQ(texts(m, "fx04"), Texts{"0,00"});
   }
+}
+
+TEST_F(ForecastLayoutTest, PisCofinsPerProductAndQuoteTaxesEqualTheDatabaseSums) {
+  const std::string pis =
+      "select 10 produto, 'Tinta' nome, 'T-1' codfabrica, date '2024-03-01' datavenda, 800 pedido, 5 nota, "
+      "cast(100.10 as numeric(15,2)) pisb, cast(1.65 as numeric(15,2)) pisv, cast(7.60 as numeric(15,2)) cofinsv "
+      "from rdb$database union all select 10, 'Tinta', 'T-1', date '2024-03-02', 801, 6, 50.05, 0.83, 3.80 "
+      "from rdb$database union all select 11, 'Rolo', 'R-9', date '2024-03-02', 801, 6, 20, 0.33, 1.52 "
+      "from rdb$database";
+  LayoutRun run;
+  run.layout = "relpis";
+  run.queries.push_back({"qpis", "select * from (" + pis + ") order by produto, datavenda", {}});
+  run.captions["titpiscofins"] = "Março de 2024";
+  report::PageModel m = previewRun(run);
+  EXPECT_EQ(texts(m, "lnomeprod"), (Texts{"Tinta", "Rolo"}));
+  EXPECT_EQ(texts(m, "lcodfab"), (Texts{"T-1", "R-9"}));
+  EXPECT_EQ(texts(m, "tpisbprod"), (Texts{"150,15", "20,00"}));
+  EXPECT_EQ(texts(m, "tcofinsprod"), (Texts{"11,40", "1,52"}));
+  EXPECT_EQ(texts(m, "tpisb"), Texts{sqlSum(pis, "pisb", "##,###,##0.00")});
+  EXPECT_EQ(texts(m, "tpisv"), Texts{sqlSum(pis, "pisv", "##,###,##0.00")});
+  EXPECT_EQ(texts(m, "tcofins"), Texts{sqlSum(pis, "cofinsv", "##,###,##0.00")});
+
+  const std::string orc =
+      "select date '2024-03-01' dtorca, 1 codorc, 'Ana' nomcli, cast(1.65 as numeric(15,2)) pis, "
+      "cast(7.6 as numeric(15,2)) cofins, cast(12.34 as numeric(15,2)) valoricmsst, cast(1000.01 as numeric(15,2)) "
+      "valortotal from rdb$database union all select date '2024-03-02', 2, 'Bia', 0.17, 0.76, 0, 10.1 from rdb$database";
+  run = LayoutRun{};
+  run.layout = "impostoorc";
+  run.queries.push_back({"qorc", orc, {}});
+  m = previewRun(run);
+  for (const auto& [total, column] : {std::pair{"tpis", "pis"}, std::pair{"tcofins", "cofins"},
+                                      std::pair{"ticmsst", "valoricmsst"}, std::pair{"tvalor", "valortotal"}})
+    EXPECT_EQ(texts(m, total), Texts{sqlSum(orc, column, financial::kMoney)}) << total;
+  EXPECT_EQ(texts(m, "tvalor"), Texts{"1.010,11"});
 }
 
 }  // namespace
