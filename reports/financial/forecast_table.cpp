@@ -12,10 +12,11 @@ extern const char* const kPlanilhavda;
 extern const char* const kFluxocaixa;
 extern const char* const kRelpis;
 extern const char* const kImpostoorc;
+extern const char* const kCcitens;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 7> table{{
+  static const std::array<FinancialLayout, 8> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -35,6 +36,9 @@ std::span<const FinancialLayout> forecastLayouts() {
       {"Fluxocaixa", layouts::kFluxocaixa, "Fluxo de caixa", {"titfluxo"}, {"qfluxo"}, fluxocaixaHandlers},
       {"relpis", layouts::kRelpis, "Totalização de Pis e Cofins", {"titpiscofins"}, {"qpis"}, relpisHandlers},
       {"impostoorc", layouts::kImpostoorc, "Totalização de orçamentos", {"titorca"}, {"qorc"}, impostoorcHandlers},
+      // Its panel hands the export file (option "edtxt", empty for none) and the
+      // file's first line ("edtxtcab").
+      {"ccitens", layouts::kCcitens, "Rateio por centro de custo", {"titccitens"}, {"qselegraf"}, ccitensHandlers},
   }};
   return table;
 }

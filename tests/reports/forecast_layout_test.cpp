@@ -1,7 +1,11 @@
 // The forecast layout previewed from the real forecast panel (today fixed at
 // 31/03/2024): days overdue and the note column per title, the day, month and
 // year subtotals by the whole date, the cost margin and the commissions.
+#include <filesystem>
+#include <fstream>
+
 #include "core/session.h"
+#include "platform/base/codepage.h"
 #include "platform/report/preview/preview.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/forecast.h"
@@ -386,6 +390,71 @@ TEST_F(ForecastLayoutTest, PisCofinsPerProductAndQuoteTaxesEqualTheDatabaseSums)
                                       std::pair{"ticmsst", "valoricmsst"}, std::pair{"tvalor", "valortotal"}})
     EXPECT_EQ(texts(m, total), Texts{sqlSum(orc, column, financial::kMoney)}) << total;
   EXPECT_EQ(texts(m, "tvalor"), Texts{"1.010,11"});
+}
+
+TEST_F(ForecastLayoutTest, CostCentreItemsExportLineByLine) {
+  const std::string name60(60, 'N');
+  const std::string sql =
+      "select * from (select 1 vl1, 'Administração' ngpo, 10 vl2, 'Aluguel' ncta, 800 vl3, '" + name60 +
+      "' campo01, date '2024-03-05' data, 123 vl4, cast(2.5 as numeric(15,4)) valor10, 'un' campo02, 'Caneta' campo03, "
+      "'Escritório' campo04, '' campo05, cast(12.5 as numeric(15,2)) valor1, cast(1000 as numeric(15,2)) valor2 "
+      "from rdb$database union all select 1, 'Administração', 10, 'Aluguel', 801, 'Ana', date '2024-03-06', 0, 1, 'cx', "
+      "'Papel', 'X', 'obs', -3.75, 0 from rdb$database) order by data";
+  // Fills to width + 1 characters, a longer text whole; then the blank.
+  const auto pad = [](int width, const std::string& t) {
+    const std::size_t chars = utf8Length(t);
+    return t + std::string(chars > static_cast<std::size_t>(width) ? 0 : width + 1 - chars, ' ') + " ";
+  };
+  const auto head = [&](const std::string& campo01) {
+    return pad(4, "1") + pad(50, "Administração") + pad(4, "10") + pad(52, "Aluguel") + pad(52, campo01);
+  };
+  const std::string items1 = pad(10, "05/03/2024") + pad(7, "123") + pad(10, "2,5") + pad(52, "Caneta") +
+                             pad(52, "Escritório") + pad(52, "");
+  const std::string items2 =
+      pad(10, "06/03/2024") + pad(7, "0") + pad(10, "1") + pad(52, "Papel") + pad(52, "X") + pad(52, "obs");
+  struct Case {
+    bool items, cashBasis;
+    std::string line1, line2;
+  } const cases[] = {
+      {false, false, head(name60) + pad(12, "1000"), head("Ana") + pad(12, "0")},
+      {false, true, head(name60) + pad(12, "12,5"), head("Ana") + pad(12, "-3,75")},
+      {true, true, head(name60) + items1 + pad(12, "12,5"), head("Ana") + items2 + pad(12, "-3,75")},
+  };
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ccitens";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / "rateio.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.items) + std::to_string(c.cashBasis));
+    {
+      std::ofstream old(path);
+      old << "an older, longer file that must not survive\n\n\n\n";
+    }
+    LayoutRun run;
+    run.layout = "ccitens";
+    run.queries.push_back({"qselegraf", sql, {}});
+    run.options["edtxt"] = path.string();
+    run.options["edtxtcab"] = "Rateio de março";
+    run.options["opcc13"] = c.items ? "S" : "N";
+    run.options["opcc3"] = c.cashBasis ? "S" : "N";
+    const report::PageModel m = previewRun(run);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, utf8ToWin1252("Rateio de março\r\n" + c.line1 + "\r\n" + c.line2 + "\r\n"));
+    EXPECT_NE(bytes.find("Administra\xE7\xE3o"), std::string::npos) << "the single-byte code page";
+    EXPECT_EQ(texts(m, "ltotcc"), Texts{"Total CC - Administração"});
+    EXPECT_EQ(texts(m, "ltotdata"), (Texts{"Total em 05/03/2024", "Total em 06/03/2024"}));
+    EXPECT_EQ(texts(m, "totcc1"), Texts{"8,75"});
+    EXPECT_EQ(texts(m, "total2"), Texts{"1.000,00"});
+  }
+  // No file name: no file is written.
+  std::filesystem::remove(path);
+  LayoutRun run;
+  run.layout = "ccitens";
+  run.queries.push_back({"qselegraf", sql, {}});
+  run.options["edtxt"] = "";
+  previewRun(run);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 0);
 }
 
 }  // namespace
