@@ -13,10 +13,12 @@ extern const char* const kFluxocaixa;
 extern const char* const kRelpis;
 extern const char* const kImpostoorc;
 extern const char* const kCcitens;
+extern const char* const kFatliquido;
+extern const char* const kPtoequilibrio;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 8> table{{
+  static const std::array<FinancialLayout, 10> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -39,6 +41,14 @@ std::span<const FinancialLayout> forecastLayouts() {
       // Its panel hands the export file (option "edtxt", empty for none) and the
       // file's first line ("edtxtcab").
       {"ccitens", layouts::kCcitens, "Rateio por centro de custo", {"titccitens"}, {"qselegraf"}, ccitensHandlers},
+      {"fatliquido",
+       layouts::kFatliquido,
+       "Faturamento líquido por regime de caixa",
+       {"titfatliquido"},
+       {"qfatliqui"},
+       fatliquidoHandlers},
+      // The break-even grid reads no data: its caller fills its eighty labels.
+      {"ptoequilibrio", layouts::kPtoequilibrio, "Ponto de equilíbrio", {"titptoeq"}, {}, {}},
   }};
   return table;
 }

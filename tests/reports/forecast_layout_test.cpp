@@ -457,5 +457,39 @@ TEST_F(ForecastLayoutTest, CostCentreItemsExportLineByLine) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 0);
 }
 
+TEST_F(ForecastLayoutTest, NetBillingRunningBalanceAndTheBreakEvenGrid) {
+  LayoutRun run;
+  run.layout = "fatliquido";
+  run.queries.push_back(
+      {"qfatliqui",
+       "select * from (select date '2024-03-10' baixa, 'Vendas' descricao, cast(100 as numeric(15,2)) credito, "
+       "cast(0 as numeric(15,2)) debito from rdb$database union all select date '2024-03-10', 'Aluguel', 0, 30 "
+       "from rdb$database union all select date '2024-03-10', 'Aluguel', 0, 20 from rdb$database union all "
+       "select date '2024-03-11', 'Vendas', 50, 0 from rdb$database) order by baixa, descricao",
+       {}});
+  for (int twice = 0; twice < 2; ++twice) {
+    SCOPED_TRACE(twice);
+    const report::PageModel m = previewRun(run);
+    // A description with only debits lowers the balance; its date shows it.
+    EXPECT_EQ(texts(m, "descricao"), (Texts{"Aluguel", "Vendas", "Vendas"}));
+    EXPECT_EQ(texts(m, "debitodesc"), (Texts{"50,00", "0,00", "0,00"}));
+    EXPECT_EQ(texts(m, "saldodesc"), (Texts{"-50,00", "50,00", "100,00"}));
+    EXPECT_EQ(texts(m, "data"), (Texts{"10/03/2024", "11/03/2024"}));
+    EXPECT_EQ(texts(m, "saldodata"), (Texts{"50,00", "100,00"}));
+    EXPECT_EQ((Texts{texts(m, "creditototal").at(0), texts(m, "debitototal").at(0), texts(m, "saldototal").at(0)}),
+              (Texts{"150,00", "50,00", "100,00"}));
+  }
+  LayoutRun grid;
+  grid.layout = "ptoequilibrio";
+  grid.captions["titptoeq"] = "Período de 01/03/2024 a 16/03/2024";
+  grid.captions["dteq01"] = "01/03";
+  grid.captions["vlp16"] = "-10,00";
+  const report::PageModel m = previewRun(grid);
+  EXPECT_EQ(texts(m, "titptoeq"), Texts{"Período de 01/03/2024 a 16/03/2024"});
+  EXPECT_EQ(texts(m, "dteq01"), Texts{"01/03"});
+  EXPECT_EQ(texts(m, "vlp16"), Texts{"-10,00"});
+  EXPECT_EQ(texts(m, "cvleqp"), Texts{"Previsão de receitas pela média de 15 dias (previsão)"});
+}
+
 }  // namespace
 }  // namespace lumenar::reports::test
