@@ -15,6 +15,7 @@ void relpisHandlers(report::Report& r, FinancialRun& fr);
 void impostoorcHandlers(report::Report& r, FinancialRun& fr);
 void ccitensHandlers(report::Report& r, FinancialRun& fr);
 void fatliquidoHandlers(report::Report& r, FinancialRun& fr);
+void vdadiariaHandlers(report::Report& r, FinancialRun& fr);
 
 // The forecast layouts' table entries.
 std::span<const FinancialLayout> forecastLayouts();

@@ -15,10 +15,11 @@ extern const char* const kImpostoorc;
 extern const char* const kCcitens;
 extern const char* const kFatliquido;
 extern const char* const kPtoequilibrio;
+extern const char* const kVdadiaria;
 }  // namespace layouts
 
 std::span<const FinancialLayout> forecastLayouts() {
-  static const std::array<FinancialLayout, 10> table{{
+  static const std::array<FinancialLayout, 11> table{{
       {"previsao", layouts::kPrevisao, "Previsão financeira", {"tarq"}, {"qprevisao"}, previsaoHandlers},
       {"centrocusto",
        layouts::kCentrocusto,
@@ -49,6 +50,8 @@ std::span<const FinancialLayout> forecastLayouts() {
        fatliquidoHandlers},
       // The break-even grid reads no data: its caller fills its eighty labels.
       {"ptoequilibrio", layouts::kPtoequilibrio, "Ponto de equilíbrio", {"titptoeq"}, {}, {}},
+      // Options: chkmargem, chkvlmargem, chkconfig and prevfim (dd/mm/yyyy).
+      {"vdadiaria", layouts::kVdadiaria, "", {"titvdadia", "titvdadiaria"}, {"qprevisao"}, vdadiariaHandlers},
   }};
   return table;
 }

@@ -491,5 +491,77 @@ TEST_F(ForecastLayoutTest, NetBillingRunningBalanceAndTheBreakEvenGrid) {
   EXPECT_EQ(texts(m, "cvleqp"), Texts{"Previsão de receitas pela média de 15 dias (previsão)"});
 }
 
+TEST_F(ForecastLayoutTest, DailySalesOrderMarginsFilterAndBalance) {
+  // 900: three instalments of 100 (cost 50), one settled; 901: 50 at cost 0;
+  // 902: 109,99 at cost 100 (margin 9,99); 903: a return of 20 at cost 10;
+  // a January sale and a March payable for the year and month figures.
+  title(1, "2024-03-05", "2024-03-05", "'2024-03-05'", "100", "50");
+  title(2, "2024-03-05", "2024-04-05", "null", "100", "50");
+  title(3, "2024-03-05", "2024-05-05", "null", "100", "50");
+  title(4, "2024-03-06", "2024-03-06", "null", "50", "0");
+  title(5, "2024-03-07", "2024-03-07", "null", "109.99", "100");
+  title(6, "2024-03-08", "2024-03-08", "null", "-20", "10");
+  title(7, "2024-01-10", "2024-01-10", "null", "70", "7");
+  exec("update contarec set pedido=900 where codigo in (1, 2, 3)");
+  exec("update contarec set pedido=901 where codigo=4");
+  exec("update contarec set pedido=902 where codigo=5");
+  exec("update contarec set pedido=903 where codigo=6");
+  exec("update contarec set pedido=904, desconto=3 where codigo=7");
+  exec("insert into contapag (codigo, codcli, nome, emissao, vencto, condpagto, valor, vendedor, empresa, grupocta, "
+       "ctagrupo, subctagpo, bancocart, cartbanco) values (21, 200, 'Compra', '2024-03-02', '2024-03-02', 1, 15, 2, 1, "
+       "1, 1, 1, 3, 2)");
+  conexao.IB_TVKTAB.commitRetaining();
+  LayoutRun run;
+  run.layout = "vdadiaria";
+  run.queries.push_back(
+      {"qprevisao",
+       "select contarec.*, clientes.nome, condpagto.receita, condpagto.nome npagto, banco.nome nbco, carteira.nome "
+       "ncar from contarec, clientes, condpagto, banco, carteira where contarec.codcli=clientes.codigo and "
+       "contarec.condpagto=condpagto.codigo and contarec.bancocart=banco.codigo and contarec.cartbanco=carteira.codigo "
+       "and contarec.emissao between :vi and :vf order by contarec.pedido, contarec.codigo",
+       {{"vi", makeDate(2024, 3, 1)}, {"vf", makeDate(2024, 3, 31)}}});
+  run.options["chkconfig"] = ">=";
+  run.options["chkvlmargem"] = "10";
+  run.options["prevfim"] = "31/03/2024";
+  struct Case {
+    bool filter;
+    Texts orders, sales, returns;
+    const char* media;
+  } const cases[] = {
+      {false, {"900", "901", "902", "903"}, {"100,00", "", "9,99", "0,00"}, {"0,00", "0,00", "0,00", "-150,00"},
+       "1.177,50"},
+      {true, {"900", "901"}, {"100,00", ""}, {"0,00", "0,00"}, "2.500,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    run.options["chkmargem"] = c.filter ? "S" : "N";
+    const report::PageModel m = previewRun(run);
+    EXPECT_EQ(texts(m, "pedido"), c.orders);
+    EXPECT_EQ(texts(m, "pvda"), c.sales);
+    EXPECT_EQ(texts(m, "pdev"), c.returns);
+    EXPECT_EQ(texts(m, "media"), Texts{c.media});
+    EXPECT_EQ(texts(m, "totvda"), Texts{"439,99"}) << "each instalment once";
+    EXPECT_EQ(texts(m, "totrec"), Texts{"100,00"});
+    EXPECT_EQ(texts(m, "totprazo"), Texts{"339,99"});
+    EXPECT_EQ(texts(m, "vdacusto"), Texts{"69,23"});
+    EXPECT_EQ(texts(m, "somavalor").empty(), c.filter);
+    EXPECT_TRUE(texts(m, "vdames").empty()) << "the balance belongs to the revenue pass";
+  }
+  reports.vquitacomissao = "s";
+  run.options["chkmargem"] = "N";
+  const report::PageModel m = previewRun(run);
+  const auto sum = [&](const char* sql) {
+    const db::Value v = db::selectValue(conexao.IB_TVKTAB, sql);
+    return financial::masked("##,###,##0.00;-##,###,##0.00;0.00", financial::money(v));
+  };
+  EXPECT_EQ(texts(m, "lsaldo"), Texts{"Saldo no período até 31/03/2024"});
+  EXPECT_EQ(texts(m, "vdames"), Texts{sum("select sum(valor) from contarec where emissao >= '2024-03-01'")});
+  EXPECT_EQ(texts(m, "vdaano"), Texts{sum("select sum(valor) from contarec")});
+  EXPECT_EQ(texts(m, "cusano"), Texts{sum("select sum(custo) from contarec")});
+  EXPECT_EQ(texts(m, "desano"), Texts{"3,00"});
+  EXPECT_EQ(texts(m, "pagmes"), Texts{"15,00"});
+  EXPECT_EQ(texts(m, "salano"), Texts{sum("select sum(valor) - 15 from contarec")});
+}
+
 }  // namespace
 }  // namespace lumenar::reports::test
