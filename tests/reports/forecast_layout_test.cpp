@@ -104,6 +104,18 @@ TEST_F(ForecastLayoutTest, DaysOverdueAndTheNoteColumnPerTitle) {
     EXPECT_EQ(texts(m, "atraso"), Texts{c.atr});
     EXPECT_EQ(texts(m, "nota"), Texts{c.note});
   }
+  // A payable shows its invoice, under the supplier's name.
+  exec("insert into contapag (codigo, codcli, nome, emissao, vencto, condpagto, valor, vendedor, empresa, grupocta, "
+       "ctagrupo, subctagpo, bancocart, cartbanco, nota) values (21, 200, 'Compra', '2024-03-01', '2024-03-21', 1, 15, "
+       "2, 1, 1, 1, 1, 3, 2, 5)");
+  const report::PageModel m = print(makeDate(2024, 3, 1), makeDate(2024, 3, 31), [](ForecastPanel& f) {
+    f.op7.setChecked(true);
+    f.op7Click();
+    f.fatura.setItemIndex(3);
+  });
+  EXPECT_EQ(texts(m, "nota"), Texts{"5"});
+  EXPECT_EQ(texts(m, "atraso"), Texts{"10"});
+  EXPECT_EQ(texts(m, "descprevisao"), Texts{"Fornecedor Norte"});
 }
 
 TEST_F(ForecastLayoutTest, SubtotalsFollowTheWholeDateOfTheNextTitle) {
