@@ -29,6 +29,17 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
     run.bandHeights["bdtitcomi"] = 0;
     previewLayout(session, state, run);
   };
+  // The pending-quotes hub's "Totalizar" by month: its list as searched, its
+  // captions; the four month totals start at 0 on every run.
+  session.reports.previcompra = [&session, &state](const core::PendingByMonthPrint& p) {
+    LayoutRun run;
+    run.layout = "previcompra";
+    run.queries.push_back({"qorcamento", p.sql, p.params});
+    for (int i = 0; i < 4; ++i) run.captions["lmes" + std::to_string(i + 1)] = p.months[i];
+    run.captions["previfornece"] = p.partnerCaption;
+    run.captions["titpedcompra"] = p.title;
+    previewLayout(session, state, run);
+  };
   // The financial layouts by name.
   financial::installFinancialLayouts(session, state);
   installStockLayouts(session, state);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 #include "reports/layout_run.h"
 #include "reports/stock/totals.h"
 
@@ -53,6 +54,9 @@ struct ReportsState {
   std::optional<Timestamp> now;
   // The stock layouts' running totals (fixed-point), cleared as each preview starts.
   stock::StockTotals stockTotals;
+  // The cash flow's revenue sums (twelve months and the total), saved by its
+  // revenue pass for the expense pass that follows; zero until one ran.
+  std::array<Decimal, 13> cashFlowRevenues{};
 };
 
 }  // namespace lumenar::reports

@@ -5,6 +5,7 @@
 
 #include "core/session.h"
 #include "reports/financial/commission_layouts.h"
+#include "reports/financial/forecast_layouts.h"
 #include "reports/state.h"
 
 namespace lumenar::reports::financial {
@@ -88,6 +89,7 @@ void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerCashLayouts(session, state);
   registerFinancial(session, state, listLayouts());
   registerFinancial(session, state, supplierPendingLayouts());
+  registerFinancial(session, state, forecastLayouts());
   resetFinancialForm(state);
 }
 

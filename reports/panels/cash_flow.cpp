@@ -64,6 +64,8 @@ void CashFlowPanel::BitBtn73Click() {
     run.captions["titfluxo"] = cashFlowTitle(in);
     for (const char* label : kTotals) run.visible[label] = expenses;
     run.options["fluop1"] = yesNo(fluop1.checked());
+    // The layout keeps the revenue pass's sums for the expense pass's difference.
+    run.options["fluxo"] = expenses ? "Despesas" : "Receitas";
     if (!w.preview(run)) return;
   }
 }

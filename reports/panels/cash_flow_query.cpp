@@ -38,7 +38,7 @@ LayoutQuery buildCashFlowQuery(const CashFlowInput& in) {
     if (month) s += "      and extract(month from " + col + ")=:vm" + std::to_string(month);
     return s + "      and extract(year from " + col + ")=:vano),0)";
   };
-  LayoutQuery q{"fluxo", {}, {}};
+  LayoutQuery q{"qfluxo", {}, {}};
   q.sql = "select gpo.nome ngpo,cta.nome ncta,sub.nome nsub,cta1.ctagrupo,cta1.subctagpo,cta1.grupocta,";
   for (int m = 1; m <= 12; ++m) {
     q.sql += sum(m) + (m < 10 ? " mes0" : " mes") + std::to_string(m) + ",";

@@ -316,6 +316,9 @@ LayoutRun ForecastPanel::layoutRun(const ForecastInput& in) {
       {"op17", op17.checked()}, {"op13", op13.checked()}, {"op14", op14.checked()}, {"op15", op15.checked()},
       {"op12", op12.checked()}, {"op12c", op12c.checked()}, {"op7", in.payables}};
   for (const auto& [name, on] : options) run.options[name] = yesNo(on);
+  // The forecast's note column and its period date read these.
+  run.options["fatura"] = std::to_string(in.fatura);
+  run.options["listaordem"] = in.order;
   return run;
 }
 

@@ -23,7 +23,7 @@ std::vector<std::string> pisCodes(const std::string& typed) {
 }
 
 LayoutQuery buildPisCofinsQuery(const PisCofinsInput& in) {
-  LayoutQuery q{"pis", {}, {{"vemp", in.company}, {"dti", in.from}, {"dtf", in.to}}};
+  LayoutQuery q{"qpis", {}, {{"vemp", in.company}, {"dti", in.from}, {"dtf", in.to}}};
   std::string codes;
   int i = 0;
   for (const std::string& code : pisCodes(in.codes)) {

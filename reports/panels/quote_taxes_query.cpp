@@ -5,7 +5,7 @@
 namespace lumenar::reports {
 
 LayoutQuery buildQuoteTaxesQuery(const QuoteTaxesInput& in) {
-  LayoutQuery q{"orc", {}, {{"vdtai", in.from}, {"vdtaf", in.to}}};
+  LayoutQuery q{"qorc", {}, {{"vdtai", in.from}, {"vdtaf", in.to}}};
   q.sql = std::string("select cl.nome nomcli,orc.codigo codorc,orc.dtorca, cl.fantasia,orc.pis,orc.cofins,"
                       "orc.valoricmsst,orc.baseicmsst,coalesce( (select SUM(case when ip.vd='D' then (-1)*ip.TOTAL "
                       "else ip.total end ) from ITENSORCA ip where ip.orcamento=orc.codigo ),0) Valortotal  from ") +

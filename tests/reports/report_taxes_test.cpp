@@ -89,7 +89,7 @@ TEST_F(PisCofinsTest, TheCodeListAndTheCompanyNarrowTheInvoicedLines) {
     ASSERT_EQ(runs.size(), 1u);
     const LayoutRun& run = runs[0];
     std::map<std::string, Decimal> byProduct;
-    for (const auto& row : fetch(*run.query("pis")))
+    for (const auto& row : fetch(*run.query("qpis")))
       byProduct[row.at("PRODUTO")] += Decimal::parse(row.at("PISV")).value();
     std::map<std::string, Decimal> expected;
     db::Query q(conexao.IB_TVKTAB, "independent");
@@ -175,10 +175,12 @@ TEST_F(CashFlowTest, RevenuesThenExpensesEqualIndependentSums) {
     EXPECT_FALSE(runs[0].visible.at("flxtt"));
     EXPECT_TRUE(runs[1].visible.at("flx12"));
     const std::string company = byCompany ? " and t.empresa=1" : "";
-    checkSums(*runs[0].query("fluxo"), false, company);
-    checkSums(*runs[1].query("fluxo"), true, company);
-    EXPECT_EQ(rows(*runs[0].query("fluxo")), byCompany ? 1 : 2);
-    EXPECT_EQ(rows(*runs[1].query("fluxo")), 2);
+    EXPECT_EQ(runs[0].options.at("fluxo"), "Receitas");
+    EXPECT_EQ(runs[1].options.at("fluxo"), "Despesas");
+    checkSums(*runs[0].query("qfluxo"), false, company);
+    checkSums(*runs[1].query("qfluxo"), true, company);
+    EXPECT_EQ(rows(*runs[0].query("qfluxo")), byCompany ? 1 : 2);
+    EXPECT_EQ(rows(*runs[1].query("qfluxo")), 2);
   }
 }
 
@@ -269,7 +271,7 @@ TEST_F(ReportTaxesTest, QuoteTaxesCountReturnLinesNegative) {
     });
     ASSERT_EQ(runs.size(), 1u);
     std::string listed;
-    for (const auto& row : fetch(*runs[0].query("orc")))
+    for (const auto& row : fetch(*runs[0].query("qorc")))
       listed += (listed.empty() ? "" : " ") + row.at("CODORC") + ":" + row.at("VALORTOTAL");
     EXPECT_EQ(listed, c.listed);
     EXPECT_EQ(runs[0].captions.at("titorca"), std::string("Totalização de Impostos e ") + c.side +
