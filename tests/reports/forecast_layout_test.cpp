@@ -9,6 +9,7 @@
 #include "platform/report/preview/preview.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/forecast.h"
+#include "reports/panels/pis_cofins.h"
 #include "reports/panels/spreadsheet.h"
 #include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"
@@ -402,6 +403,34 @@ TEST_F(ForecastLayoutTest, PisCofinsPerProductAndQuoteTaxesEqualTheDatabaseSums)
                                       std::pair{"ticmsst", "valoricmsst"}, std::pair{"tvalor", "valortotal"}})
     EXPECT_EQ(texts(m, total), Texts{sqlSum(orc, column, financial::kMoney)}) << total;
   EXPECT_EQ(texts(m, "tvalor"), Texts{"1.010,11"});
+}
+
+TEST_F(ForecastLayoutTest, ThePisCofinsPanelPrintsOnItsLayoutInBothOrders) {
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (71, 'Pis', '06 - Aliquota zero')");
+  for (const char* product : {"71, 'Tinta'", "72, 'Rolo'"})
+    exec(std::string("insert into produtos (codigo, nome, codfabrica, codstpis) values (") + product + ", 'F', 71)");
+  const char* lines[] = {"1, 71, '2024-03-05', 1.10", "2, 72, '2024-03-06', 2.00", "3, 71, '2024-03-07', 0.25"};
+  for (const char* line : lines)
+    exec(std::string("insert into itenspedido (codigo, produto, datavenda, pisv, pisb, cofinsb, cofinsv, pedido, nota, "
+                     "empresa) values (") + line + ", 100, 100, 7.6, 50, 10, 1)");
+  conexao.IB_TVKTAB.commitRetaining();
+  for (const bool analytic : {false, true}) {
+    SCOPED_TRACE(analytic ? "analytic" : "per product");
+    shown.clear();
+    use([&](TFormrelatorios& w) {
+      ASSERT_TRUE(w.item("otalizaodePISCofins1")->userClick());
+      PisCofinsPanel& p = *w.pisCofins;
+      p.pisini.setDate(makeDate(2024, 3, 1));
+      p.pisfin.setDate(makeDate(2024, 3, 31));
+      p.vcodigos.setText("");
+      p.pisanali.setChecked(analytic);
+      ASSERT_TRUE(p.BitBtn71.userClick());
+    });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(texts(shown[0], "tpisv"), Texts{"3,35"});
+    // Per product one total line each; analytic, one group per line and no product totals shown.
+    EXPECT_EQ(texts(shown[0], "lnomeprod"), analytic ? Texts{} : (Texts{"Rolo", "Tinta"}));
+  }
 }
 
 TEST_F(ForecastLayoutTest, CostCentreItemsExportLineByLine) {
