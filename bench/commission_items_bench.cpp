@@ -7,7 +7,7 @@
 
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
-#include "bench/program_side.h"
+#include "bench/reports_shop.h"
 #include "platform/db/statement.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/commission_query.h"
@@ -41,22 +41,8 @@ void fillShop(db::Transaction& tr) {
               "empresa) select distinct pedido, 1, 1, 1, 1, 88, 1, datavenda, 1 from itenspedido");
 }
 
-struct Shop : bench::ProgramSide {
-  reports::ReportsState reports;
-  bench::IsqlCopy isql{fillShop};
-
-  Shop() {
-    lumenar::test::ensureGuiApplication();
-    fillShop(conexao.IB_TVKTAB);
-    conexao.IB_TVKTAB.commitRetaining();
-    state.loginCompanyCode = 1;
-  }
-};
-
-Shop& shop() {
-  static Shop s;
-  return s;
-}
+using Shop = bench::ReportsShop<fillShop>;
+Shop& shop() { return Shop::instance(); }
 
 reports::CommissionInput yearOfSeller() {
   reports::CommissionInput in;

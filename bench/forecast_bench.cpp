@@ -7,7 +7,7 @@
 
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
-#include "bench/program_side.h"
+#include "bench/reports_shop.h"
 #include "platform/db/statement.h"
 #include "reports/financial/forecast_layouts.h"
 #include "reports/panels/forecast_query.h"
@@ -34,22 +34,8 @@ void fillShop(db::Transaction& tr) {
               "1 from t");
 }
 
-struct Shop : bench::ProgramSide {
-  reports::ReportsState reports;
-  bench::IsqlCopy isql{fillShop};
-
-  Shop() {
-    lumenar::test::ensureGuiApplication();
-    fillShop(conexao.IB_TVKTAB);
-    conexao.IB_TVKTAB.commitRetaining();
-    state.loginCompanyCode = 1;
-  }
-};
-
-Shop& shop() {
-  static Shop s;
-  return s;
-}
+using Shop = bench::ReportsShop<fillShop>;
+Shop& shop() { return Shop::instance(); }
 
 reports::ForecastInput yearOfReceivables() {
   reports::ForecastInput in;
