@@ -185,6 +185,12 @@ std::span<const FinancialLayout> listLayouts();
 std::span<const FinancialLayout> supplierPendingLayouts();
 void installSupplierPending(core::Session& session, ReportsState& state);
 
+// The staff's sale lines and expenses (reccolabora, despcolabora).
+std::span<const FinancialLayout> staffAccountLayouts();
+
+// What clients owe: accumulated debts (reldebitos).
+std::span<const FinancialLayout> clientAccountLayouts();
+
 // Every financial layout, the cash desk's included.
 void installFinancialLayouts(core::Session& session, ReportsState& state);
 

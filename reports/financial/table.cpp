@@ -90,6 +90,8 @@ void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerFinancial(session, state, listLayouts());
   registerFinancial(session, state, supplierPendingLayouts());
   registerFinancial(session, state, forecastLayouts());
+  registerFinancial(session, state, staffAccountLayouts());
+  registerFinancial(session, state, clientAccountLayouts());
   resetFinancialForm(state);
 }
 
