@@ -76,6 +76,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
     if (!p.groupField.empty()) run.groupFields["RLGroup12"] = p.groupField;
     previewLayout(session, state, run);
   };
+  financial::installClientAccounts(session, state);
   return window;
 }
 

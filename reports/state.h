@@ -57,6 +57,9 @@ struct ReportsState {
   // The cash flow's revenue sums (twelve months and the total), saved by its
   // revenue pass for the expense pass that follows; zero until one ran.
   std::array<Decimal, 13> cashFlowRevenues{};
+  // The discounts of the pending titles last printed, spent by the list of
+  // their orders' items that follows.
+  Decimal pendingDiscounts{};
 };
 
 }  // namespace lumenar::reports

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "core/data/conexao.h"
 #include "core/session.h"
@@ -176,7 +177,19 @@ Decimal FinancialRun::totped(std::string_view sql, const db::NamedValues& params
   return q.isEmpty() ? Decimal::fromScaled(0, kMoneyPlaces) : money(q.fieldByName("TOTPED").value());
 }
 
+LayoutQuery layoutQuery(const char* name, db::Query& q) {
+  LayoutQuery out{name, q.sql().text(), {}};
+  for (const db::Param& p : q.params()) out.params.emplace_back(p.name(), p.value());
+  return out;
+}
+
 // --- layouts ---
+
+const FinancialLayout& layoutNamed(std::span<const FinancialLayout> table, std::string_view name) {
+  for (const FinancialLayout& e : table)
+    if (name == e.name) return e;
+  throw std::logic_error("financial layout missing: " + std::string(name));
+}
 
 report::Layout financialLayout(const FinancialLayout& entry) {
   report::Layout layout = report::parseLayout(entry.json);

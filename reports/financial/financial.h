@@ -32,6 +32,7 @@ namespace lumenar::core {
 struct Session;
 }
 namespace lumenar::db {
+class Query;
 class Transaction;
 }
 
@@ -188,8 +189,17 @@ void installSupplierPending(core::Session& session, ReportsState& state);
 // The staff's sale lines and expenses (reccolabora, despcolabora).
 std::span<const FinancialLayout> staffAccountLayouts();
 
-// What clients owe: accumulated debts (reldebitos).
+// What clients owe: pending titles, the collection sheet, the items of their
+// orders (the clients window's prints, Session::reports.pendencia, fichacobra
+// and itenspedpend) and the accumulated debts (reldebitos).
 std::span<const FinancialLayout> clientAccountLayouts();
+void installClientAccounts(core::Session& session, ReportsState& state);
+
+// The entry of that name in a table (a programming error when missing).
+const FinancialLayout& layoutNamed(std::span<const FinancialLayout> table, std::string_view name);
+
+// An open query handed by a window, as a statement of the run.
+LayoutQuery layoutQuery(const char* name, db::Query& q);
 
 // Every financial layout, the cash desk's included.
 void installFinancialLayouts(core::Session& session, ReportsState& state);

@@ -36,12 +36,6 @@ void pendenciafHandlers(report::Report& r, FinancialRun& fr) {
   });
 }
 
-LayoutQuery fromQuery(const char* name, db::Query& q) {
-  LayoutQuery out{name, q.sql().text(), {}};
-  for (const db::Param& p : q.params()) out.params.emplace_back(p.name(), p.value());
-  return out;
-}
-
 // Marks the items of the listed purchases; false (message shown) when one is
 // in use elsewhere or the write fails, with nothing marked.
 bool markPurchases(core::Session& session, const LayoutQuery& listed, const std::string& mark) {
@@ -91,7 +85,7 @@ void installSupplierPending(core::Session& session, ReportsState& state) {
     if (!p.pendencia) return;
     LayoutRun run;
     run.layout = "pendenciaf";
-    run.queries.push_back(fromQuery("qpendencia", *p.pendencia));
+    run.queries.push_back(layoutQuery("qpendencia", *p.pendencia));
     run.captions["titpendf"] = p.title;
     if (!markPurchases(session, run.queries.back(), p.terminalMark)) return;
     previewFinancial(session, state, supplierPendingLayouts()[0], run);
@@ -100,7 +94,7 @@ void installSupplierPending(core::Session& session, ReportsState& state) {
     if (!p.itenspend) return;
     LayoutRun run;
     run.layout = "itenspedpendf";
-    run.queries.push_back(fromQuery("qitenspend", *p.itenspend));
+    run.queries.push_back(layoutQuery("qitenspend", *p.itenspend));
     run.captions["titpenditensf"] = p.title;
     previewFinancial(session, state, supplierPendingLayouts()[1], run);
   };
