@@ -195,6 +195,9 @@ std::span<const FinancialLayout> staffAccountLayouts();
 std::span<const FinancialLayout> clientAccountLayouts();
 void installClientAccounts(core::Session& session, ReportsState& state);
 
+// The bank tree, credits against debits and a collaborator's occurrences.
+std::span<const FinancialLayout> bankAccountLayouts();
+
 // The entry of that name in a table (a programming error when missing).
 const FinancialLayout& layoutNamed(std::span<const FinancialLayout> table, std::string_view name);
 

@@ -92,6 +92,7 @@ void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerFinancial(session, state, forecastLayouts());
   registerFinancial(session, state, staffAccountLayouts());
   registerFinancial(session, state, clientAccountLayouts());
+  registerFinancial(session, state, bankAccountLayouts());
   resetFinancialForm(state);
 }
 

@@ -99,6 +99,8 @@ void BankTotalsPanel::printTotals() {
   run.queries.push_back(q.query);
   run.captions["titbcogpo"] = q.title;
   run.bandHeights["bcoanalitic"] = anali.checked() ? 18 : 0;
+  // The date the layout prints on each line follows the basis.
+  for (const auto* r : {&gop1, &gop2, &gop3}) run.options[r->name()] = yesNo(r->checked());
   w.preview(run);
 }
 
