@@ -77,6 +77,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
     previewLayout(session, state, run);
   };
   financial::installClientAccounts(session, state);
+  financial::installSlips(session, state);
   return window;
 }
 

@@ -198,6 +198,11 @@ void installClientAccounts(core::Session& session, ReportsState& state);
 // The bank tree, credits against debits and a collaborator's occurrences.
 std::span<const FinancialLayout> bankAccountLayouts();
 
+// The documents desk's slip and duplicata (Session::reports.boleto4 and
+// dppadrao) and the registered-collection slip.
+std::span<const FinancialLayout> slipLayouts();
+void installSlips(core::Session& session, ReportsState& state);
+
 // The entry of that name in a table (a programming error when missing).
 const FinancialLayout& layoutNamed(std::span<const FinancialLayout> table, std::string_view name);
 

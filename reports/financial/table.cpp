@@ -93,6 +93,7 @@ void installFinancialLayouts(core::Session& session, ReportsState& state) {
   registerFinancial(session, state, staffAccountLayouts());
   registerFinancial(session, state, clientAccountLayouts());
   registerFinancial(session, state, bankAccountLayouts());
+  registerFinancial(session, state, slipLayouts());
   resetFinancialForm(state);
 }
 

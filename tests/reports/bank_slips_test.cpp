@@ -1,13 +1,17 @@
-// The bank tree, credits against debits and a collaborator's occurrences with
-// their settlement, printed as their panels call them (today 31/03/2024).
+// The bank tree, credits against debits, a collaborator's occurrences with
+// their settlement, and the documents desk's slip and duplicata, printed as
+// their panels and the desk call them (today 31/03/2024).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "core/desk_prints.h"
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/export.h"
+#include "platform/report/render/render.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/bank_totals_query.h"
 #include "reports/panels/commission_query.h"
@@ -159,6 +163,133 @@ TEST_F(OccurrencesTest, ARowHeldElsewhereSettlesNothing) {
   EXPECT_TRUE(lockConflict);
   other.defaultTransaction().rollback();
   EXPECT_EQ(settledCodes(), "4");
+}
+
+// The desk's slip and duplicata of title 53 (no note, order 850).
+class SlipsTest : public BankSlipsTest {
+ protected:
+  void SetUp() override {
+    BankSlipsTest::SetUp();
+    title(53, 2, "80", "0", "2024-03-01", "2024-04-04", "null", 850);
+    exec("update clientes set logra='Rua', endereco='Sete', numero='12', bairro='Centro', cidade='Campinas', "
+         "estado='SP', cep='13000-000', cpf='123.456.789-09', msgboleto='Não receber após 30 dias' where codigo=100");
+    exec("update empresa set logra='Av.', endereco='Norte', numero='1', cep='13100-000', cidade='Campinas', "
+         "estado='SP', cnpj='12.345.678/0001-90' where codigo=1");
+    exec("insert into boleto (codigo, cliente, empresa, valor, emissao, vencimento) values "
+         "(70, 100, 1, 180.40, '2024-03-01', '2024-04-04')");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  report::PageModel slip() {
+    db::Query q(conexao.IB_TVKTAB, "qcontarec");
+    q.setSql("select * from contarec where contarec.codigo=:vped");
+    q.setParam("vped", std::int64_t{53});
+    q.open();
+    core::SlipPrint p;
+    p.boleto = 70;
+    p.nnotas = "Ped 850 ";
+    p.contarec = &q;
+    shown.clear();
+    session.reports.boleto4(p);
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.empty() ? report::PageModel{} : shown.back();
+  }
+  report::PageModel duplicata(const std::string& logo) {
+    db::Query q(conexao.IB_TVKTAB, "qcontarec");
+    q.setSql("select * from contarec where contarec.codigo=:vcod");
+    q.setParam("vcod", std::int64_t{53});
+    q.open();
+    core::DuplicataPrint p;
+    p.nformulario = 7;
+    p.extdppad = "oitenta reais";
+    p.logo = logo;
+    p.contarec = &q;
+    shown.clear();
+    session.reports.dppadrao(p);
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.empty() ? report::PageModel{} : shown.back();
+  }
+};
+
+TEST_F(SlipsTest, SlipShowsTheLateChargeOnlyForAWalletThatHasOneAndTheRightAddress) {
+  struct Case {
+    const char* jurosdia;
+    const char* nota;
+    const char* collection;
+    std::vector<std::string> charge;
+    const char* number;
+    const char* street;
+  };
+  const Case cases[] = {
+      {"0", "0", "null", {}, "850", "Rua Sete 12"},
+      {"0.333", "12", "'Brasil'", {"0,27"}, "12", "Av. Brasil 900"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jurosdia);
+    exec(std::string("update carteira set jurosdia=") + c.jurosdia + " where codigo=2");
+    exec(std::string("update contarec set nota=") + c.nota + " where codigo=53");
+    exec(std::string("update clientes set logracob='Av.', enderecocob=") + c.collection +
+         ", numerocob='900' where codigo=100");
+    conexao.IB_TVKTAB.commitRetaining();
+    const report::PageModel m = slip();
+    EXPECT_EQ(texts(m, "jurosdia"), c.charge);
+    EXPECT_EQ(texts(m, "ljurosdia").size(), c.charge.size());
+    EXPECT_EQ(last(m, "numero"), c.number);
+    EXPECT_EQ(last(m, "endereco"), c.street);
+    EXPECT_EQ(last(m, "valorboleto"), "180,40");
+    EXPECT_EQ(last(m, "nnotas"), "Ped 850 ");
+    ASSERT_EQ(m.pageCount(), 1);
+    EXPECT_NEAR(m.pages[0].width, report::mmToUnits(210), 0.5);
+    EXPECT_NEAR(m.pages[0].height, report::mmToUnits(102), 0.5);
+    if (std::string_view(c.jurosdia) == "0") expectReference(m, "boleto4");
+  }
+}
+
+TEST_F(SlipsTest, DuplicataNumbersByOrderAndPrintsWithoutAMissingLogo) {
+  const report::PageModel m = duplicata("c:\\txt1\\nao_existe.jpg");
+  EXPECT_EQ(last(m, "ordem"), "850");
+  EXPECT_EQ(last(m, "endereco"), "Rua Sete 12");
+  EXPECT_EQ(last(m, "praca"), "13000-000 - Campinas SP");
+  EXPECT_EQ(last(m, "empcep"), "CEP 13100-000 - Campinas - SP - BRASIL");
+  EXPECT_EQ(last(m, "extdppad"), "oitenta reais");
+  EXPECT_EQ(last(m, "dtemissao"), "01/03/2024");
+  EXPECT_EQ(last(m, "assemitente"), "Assinatura do Emitente");
+  bool rotated = false;
+  for (const report::PageItem& item : m.pages.at(0).items)
+    if (item.element == "assemitente")
+      if (const auto* t = std::get_if<report::TextItem>(&item.shape)) rotated = t->rotation == 90;
+  EXPECT_TRUE(rotated);
+  expectReference(m, "dppadrao");
+}
+
+// Drawn offscreen: each form fills its own paper with ink.
+TEST_F(SlipsTest, SlipAndDuplicataDrawTheirPage) {
+  const std::tuple<report::PageModel, double, double, const char*> pages[] = {
+      {slip(), 210, 102, "boleto4.png"}, {duplicata(""), 210, 297, "dppadrao.png"}};
+  for (const auto& [m, w, h, png] : pages) {
+    SCOPED_TRACE(png);
+    const report::render::PageImage img = report::render::renderPage(m, 0);
+    EXPECT_NEAR(img.width, report::mmToUnits(w), 1);
+    EXPECT_NEAR(img.height, report::mmToUnits(h), 1);
+    const auto ink = std::count_if(img.argb.begin(), img.argb.end(), [](std::uint32_t p) { return (p & 0xffffff) < 0x808080; });
+    EXPECT_GT(ink, 2000);
+    report::render::savePng(m, 0, lumenar::test::scratchFile(png).string(), 96);
+  }
+}
+
+// The registered-collection slip has no caller; from the table it prints the
+// title, its wallet and its drawee.
+TEST_F(SlipsTest, RegisteredSlipPrintsFromTheTable) {
+  exec("update carteira set cedente='Casa Bela Vista Ltda', carteira='09', especie='DM' where codigo=2");
+  conexao.IB_TVKTAB.commitRetaining();
+  const report::PageModel m = preview(LayoutRun{
+      .layout = "boletoper",
+      .queries = {{"dcontarec", "select * from contarec where codigo=:vcod", {{"vcod", std::int64_t{53}}}},
+                  {"dqclientes", "select * from clientes where codigo=:vcod", {{"vcod", std::int64_t{100}}}},
+                  {"carteira", "select * from carteira where codigo=:vcod", {{"vcod", std::int64_t{2}}}}}});
+  EXPECT_EQ(last(m, "cedente"), "Casa Bela Vista Ltda");
+  EXPECT_EQ(last(m, "valor"), "80,00");
+  EXPECT_EQ(last(m, "nome"), "Cliente D'Avila");
+  expectReference(m, "boletoper");
 }
 
 }  // namespace
