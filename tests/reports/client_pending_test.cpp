@@ -99,10 +99,14 @@ class ClientPendingTest : public FinancialTest {
   }
 };
 
-TEST_F(ClientPendingTest, TheClientsWindowFindsItsPrintsInstalled) {
+// The clients window and the documents desk no longer say their prints are
+// not available.
+TEST_F(ClientPendingTest, TheCallersFindTheirPrintsInstalled) {
   EXPECT_TRUE(core::windowAvailable(session, session.reports.pendencia && session.reports.fichacobra &&
                                                  session.reports.itenspedpend));
-  for (const char* name : {"pendencia", "fichacobra", "itenspedpend", "reldebitos", "reccolabora", "despcolabora"})
+  EXPECT_TRUE(core::windowAvailable(session, session.reports.boleto4 && session.reports.dppadrao));
+  for (const char* name : {"pendencia", "fichacobra", "itenspedpend", "reldebitos", "reccolabora", "despcolabora",
+                           "bcogpocta", "Creditodebito", "ocorrencias", "boleto4", "dppadrao", "boletoper"})
     EXPECT_TRUE(reports.layouts.contains(name)) << name;
 }
 
