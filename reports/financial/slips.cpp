@@ -101,6 +101,16 @@ LayoutQuery byCode(const char* name, const char* sql, const db::Value& code) { r
 
 const db::Value& titleField(db::Query& q, const char* field) { return q.fieldByName(field).value(); }
 
+// The desk's positioned title and its client, read again by its code.
+LayoutRun titleRun(const char* layout, db::Query& title) {
+  LayoutRun run;
+  run.layout = layout;
+  run.queries.push_back(layoutQuery("dcontarec", title));
+  run.queries.push_back(
+      byCode("dqclientes", "select * from clientes where clientes.codigo=:vcod", titleField(title, "CODCLI")));
+  return run;
+}
+
 }  // namespace
 
 std::span<const FinancialLayout> slipLayouts() {
@@ -115,11 +125,7 @@ std::span<const FinancialLayout> slipLayouts() {
 void installSlips(core::Session& session, ReportsState& state) {
   session.reports.boleto4 = [&session, &state](const core::SlipPrint& p) {
     if (!p.contarec || p.contarec->isEmpty()) return;
-    LayoutRun run;
-    run.layout = "boleto4";
-    run.queries.push_back(layoutQuery("dcontarec", *p.contarec));
-    run.queries.push_back(byCode("dqclientes", "select * from clientes where clientes.codigo=:vcod",
-                                 titleField(*p.contarec, "CODCLI")));
+    LayoutRun run = titleRun("boleto4", *p.contarec);
     run.queries.push_back(
         byCode("carteira", "select * from carteira where codigo=:vcod", titleField(*p.contarec, "CARTBANCO")));
     run.queries.push_back(byCode("boleto", "select * from boleto where codigo=:vcod", db::Value{p.boleto}));
@@ -128,11 +134,7 @@ void installSlips(core::Session& session, ReportsState& state) {
   };
   session.reports.dppadrao = [&session, &state](const core::DuplicataPrint& p) {
     if (!p.contarec || p.contarec->isEmpty()) return;
-    LayoutRun run;
-    run.layout = "dppadrao";
-    run.queries.push_back(layoutQuery("dcontarec", *p.contarec));
-    run.queries.push_back(byCode("dqclientes", "select * from clientes where clientes.codigo=:vcod",
-                                 titleField(*p.contarec, "CODCLI")));
+    LayoutRun run = titleRun("dppadrao", *p.contarec);
     run.queries.push_back(
         byCode("qdocempresa", "select * from empresa where codigo=:vcod", titleField(*p.contarec, "EMPRESA")));
     run.captions["extdppad"] = p.extdppad;

@@ -3,32 +3,13 @@
 // Totals are checked against the same rows summed by SQL.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "platform/report/export.h"
 #include "reports/financial/financial.h"
-#include "tests/reports/financial_fixture.h"
-#include "tests/support/reference_file.h"
+#include "tests/reports/financial_lists.h"
 
 namespace lumenar::reports::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class AccountsTest : public FinancialTest {
- protected:
-  std::string total(const std::string& sql) {
-    return financial::masked(financial::kMoney, db::toDecimal(value(sql), 4));
-  }
-  void expectReference(const report::PageModel& m, const char* name) {
-    report::TextGrid grid;
-    grid.charWidth = report::kUnitsPerInch / 18;
-    grid.lineHeight = report::kUnitsPerInch / 8;
-    lumenar::test::expectMatchesReference(report::toPlainText(m, grid),
-                                          fs::path(FINANCIAL_TEST_DATA) / (std::string(name) + ".txt"),
-                                          std::string("financial-") + name + ".actual.txt");
-  }
-};
+using AccountsTest = FinancialListTest;
 
 // The staff panel's sales statement for group 71 in March.
 constexpr const char* kStaffSales =

@@ -4,38 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/desk_prints.h"
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/report/export.h"
 #include "platform/report/render/render.h"
 #include "reports/financial/financial.h"
 #include "reports/panels/bank_totals_query.h"
 #include "reports/panels/commission_query.h"
-#include "tests/reports/financial_fixture.h"
-#include "tests/support/reference_file.h"
+#include "tests/reports/financial_lists.h"
 
 namespace lumenar::reports::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class BankSlipsTest : public FinancialTest {
+class BankSlipsTest : public FinancialListTest {
  protected:
-  std::string total(const std::string& sql) {
-    return financial::masked(financial::kMoney, db::toDecimal(value(sql), 4));
-  }
-  void expectReference(const report::PageModel& m, const char* name) {
-    report::TextGrid grid;
-    grid.charWidth = report::kUnitsPerInch / 18;
-    grid.lineHeight = report::kUnitsPerInch / 8;
-    lumenar::test::expectMatchesReference(report::toPlainText(m, grid),
-                                          fs::path(FINANCIAL_TEST_DATA) / (std::string(name) + ".txt"),
-                                          std::string("financial-") + name + ".actual.txt");
-  }
   void cash(int code, int bank, int wallet, int group, const char* credit, const char* debit, const char* date) {
     exec("insert into caixa (codigo, banco, carteira, grupo, conta, subconta, credito, debito, descricao, cadastro, "
          "vencimento, baixa, empresa) values (:c, :b, :w, :g, 1, 1, " + std::string(credit) + ", " + debit +
@@ -179,11 +163,15 @@ class SlipsTest : public BankSlipsTest {
          "(70, 100, 1, 180.40, '2024-03-01', '2024-04-04')");
     conexao.IB_TVKTAB.commitRetaining();
   }
+  // The desk's title query, on title 53.
+  void openTitle(db::Query& q) {
+    q.setSql("select * from contarec where contarec.codigo=:vcod");
+    q.setParam("vcod", std::int64_t{53});
+    q.open();
+  }
   report::PageModel slip() {
     db::Query q(conexao.IB_TVKTAB, "qcontarec");
-    q.setSql("select * from contarec where contarec.codigo=:vped");
-    q.setParam("vped", std::int64_t{53});
-    q.open();
+    openTitle(q);
     core::SlipPrint p;
     p.boleto = 70;
     p.nnotas = "Ped 850 ";
@@ -195,9 +183,7 @@ class SlipsTest : public BankSlipsTest {
   }
   report::PageModel duplicata(const std::string& logo) {
     db::Query q(conexao.IB_TVKTAB, "qcontarec");
-    q.setSql("select * from contarec where contarec.codigo=:vcod");
-    q.setParam("vcod", std::int64_t{53});
-    q.open();
+    openTitle(q);
     core::DuplicataPrint p;
     p.nformulario = 7;
     p.extdppad = "oitenta reais";

@@ -6,21 +6,16 @@
 // sold line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "core/client_print_hooks.h"
 #include "core/session.h"
 #include "platform/db/query.h"
-#include "platform/report/export.h"
 #include "platform/report/render/render.h"
 #include "reports/financial/financial.h"
-#include "tests/reports/financial_fixture.h"
-#include "tests/support/reference_file.h"
+#include "tests/reports/financial_lists.h"
 
 namespace lumenar::reports::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kTitles =
     "select contarec.*,banco.nome nbco,carteira.nome ncar,condpagto.nome npagto,vendedor.nome nvende,"
@@ -33,10 +28,10 @@ constexpr const char* kItems =
     "itenspedido,produtos,marca where itenspedido.produto=produtos.codigo and produtos.marca=marca.codigo and "
     "itenspedido.pedido in (850, 851) order by itenspedido.pedido,itenspedido.codigo";
 
-class ClientPendingTest : public FinancialTest {
+class ClientPendingTest : public FinancialListTest {
  protected:
   void SetUp() override {
-    FinancialTest::SetUp();
+    FinancialListTest::SetUp();
     const std::tuple<int, const char*, const char*, int> titles[] = {
         {50, "2024-03-21", "300", 850}, {51, "2024-03-30", "100", 851}, {52, "2024-03-31", "-50", 0},
         {53, "2024-04-04", "80", 0}};
@@ -53,17 +48,6 @@ class ClientPendingTest : public FinancialTest {
     line(61, 850, 2, "2024-03-01", "D", "30", "1", "20");
     line(62, 851, 2, "2024-03-02", "V", "20", "1", "10");
     conexao.IB_TVKTAB.commitRetaining();
-  }
-  std::string total(const std::string& sql) {
-    return financial::masked(financial::kMoney, db::toDecimal(value(sql), 4));
-  }
-  void expectReference(const report::PageModel& m, const char* name) {
-    report::TextGrid grid;
-    grid.charWidth = report::kUnitsPerInch / 18;
-    grid.lineHeight = report::kUnitsPerInch / 8;
-    lumenar::test::expectMatchesReference(report::toPlainText(m, grid),
-                                          fs::path(FINANCIAL_TEST_DATA) / (std::string(name) + ".txt"),
-                                          std::string("financial-") + name + ".actual.txt");
   }
   // Prints the titles on a layout member, then (when asked) their items.
   report::PageModel printTitles(const std::function<void(const core::ClientLayoutPrint&)>& member) {

@@ -5,35 +5,16 @@
 // Totals are checked against the same rows summed by SQL.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core/bank_hooks.h"
 #include "core/desk_prints.h"
 #include "core/staff/print_requests.h"
-#include "platform/report/export.h"
 #include "reports/financial/financial.h"
-#include "tests/reports/financial_fixture.h"
-#include "tests/support/reference_file.h"
+#include "tests/reports/financial_lists.h"
 
 namespace lumenar::reports::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class RegisterListsTest : public FinancialTest {
- protected:
-  std::string total(const std::string& sql) {
-    return financial::masked(financial::kMoney, db::toDecimal(value(sql), 4));
-  }
-  void expectReference(const report::PageModel& m, const char* name) {
-    report::TextGrid grid;
-    grid.charWidth = report::kUnitsPerInch / 18;
-    grid.lineHeight = report::kUnitsPerInch / 8;
-    lumenar::test::expectMatchesReference(report::toPlainText(m, grid),
-                                          fs::path(FINANCIAL_TEST_DATA) / (std::string(name) + ".txt"),
-                                          std::string("financial-") + name + ".actual.txt");
-  }
-};
+using RegisterListsTest = FinancialListTest;
 
 constexpr const char* kReceivables =
     "select * from contarec,clientes,vendedor,condpagto where contarec.vendedor=vendedor.cod and "
