@@ -61,3 +61,16 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 }
 
 }  // namespace lumenar::reports
+
+#include "core/session.h"
+#include "reports/state.h"
+
+namespace lumenar::reports {
+
+Date reportDay(const ReportsState& state) { return state.now ? state.now->date : today(); }
+
+bool layoutAvailable(core::Session& session, const ReportsState& state, const char* layout) {
+  return core::windowAvailable(session, state.layouts.contains(layout));
+}
+
+}  // namespace lumenar::reports
