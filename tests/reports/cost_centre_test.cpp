@@ -32,12 +32,20 @@ class ApportionmentTest : public ReportsTest {
     receivable(4, 0, "50", "2024-03-08", "2024-03-08");
     receivable(5, 0, "70", "2024-03-12", "null");
     exec("update contarec set grupocta=2, ctagrupo=2 where codigo=4");
+    // An open instalment of order 901 with a line; a service settled on
+    // 01/01/1900, which counts as not settled.
+    receivable(6, 901, "80", "2024-03-15", "null");
+    exec("insert into itenspedido (codigo, pedido, produto, qtde, total, cc, nat) values (3, 901, 1, 1, 80, 1, 1)");
+    receivable(7, 0, "15", "2024-03-20", "1900-01-01");
     // Payables: one without lines; purchase 800 of titles +30 (settled) and
     // -30 (open) adding to nothing, with a line of 60.
     payable(21, 0, "40", "2024-03-06", "'2024-03-06'");
     payable(22, 800, "30", "2024-03-06", "'2024-03-06'");
     payable(23, 800, "-30", "2024-03-10", "null");
     exec("insert into itenscompra (codigo, pedido, produto, qtde, total, cc, nat) values (1, 800, 1, 3, 60, 1, 1)");
+    // Purchase 802 paid nothing yet.
+    payable(24, 802, "10", "2024-03-12", "null");
+    exec("insert into itenscompra (codigo, pedido, produto, qtde, total, cc, nat) values (2, 802, 1, 1, 10, 1, 1)");
     conexao.IB_TVKTAB.commitRetaining();
     recordLayouts({"ccitens"});
   }
@@ -119,19 +127,21 @@ TEST_F(ApportionmentTest, KindsPositionsAndBandSwitches) {
     const char* name;
     std::function<void(ApportionmentPanel&)> setup;
     std::map<std::int64_t, std::string> valor1;  // per cost centre
+    int rows;
     std::map<std::string, int> bands;
     const char* cashBasis;
   } const cases[] = {
       {"credits only", [](ApportionmentPanel& p) { p.opcc7.setChecked(true); },
-       {{1, "200.01"}, {2, "149.99"}}, {}, "S"},
+       {{1, "200.01"}, {2, "149.99"}}, 7, {}, "S"},
       {"debits only, nature totals off",
        [](ApportionmentPanel& p) {
          p.opcc8.setChecked(true);
          p.opcc12.setChecked(false);
        },
-       {{1, "-1840.00"}}, {{"bdtotnat", 0}}, "S"},
+       {{1, "-1840.00"}}, 2, {{"bdtotnat", 0}}, "S"},
       // Open titles by due date: no receivable contributes; purchase 800's
-      // open title still does, paid share 0, as its order paid in the period.
+      // open title still does, paid share 0, as its order paid in the period;
+      // purchase 802 paid nothing and gives no row.
       {"open titles by due date, cost-centre totals and items off",
        [](ApportionmentPanel& p) {
          p.opcc5.setChecked(true);
@@ -139,19 +149,26 @@ TEST_F(ApportionmentTest, KindsPositionsAndBandSwitches) {
          p.opcc11.setChecked(false);
          p.opcc13.setChecked(false);
        },
-       {{1, "0.00"}}, {{"bdtotcc", 0}, {"bditens", 0}}, "N"},
+       {{1, "0.00"}}, 1, {{"bdtotcc", 0}, {"bditens", 0}}, "N"},
+      {"every title by due date",
+       [](ApportionmentPanel& p) {
+         p.opcc6.setChecked(true);
+         p.opcc2.setChecked(true);
+       },
+       {{1, "-1639.99"}, {2, "149.99"}}, 10, {}, "N"},
       {"cost centre 2, daily totals off",
        [](ApportionmentPanel& p) {
          p.nccusto.setKeyValue(db::Value{std::int64_t{2}});
          p.opcc10.setChecked(false);
        },
-       {{2, "50.00"}}, {{"bdtotdata", 0}}, "S"},
+       {{2, "50.00"}}, 1, {{"bdtotdata", 0}}, "S"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     runs.clear();
     print(c.setup);
     EXPECT_EQ(perCentre("valor1"), c.valor1);
+    EXPECT_EQ(count("select count(*) from grafico where usuario='01-Caixa'"), c.rows);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].bandHeights, c.bands);
     EXPECT_EQ(runs[0].options.at("opcc3"), c.cashBasis);
