@@ -43,22 +43,11 @@ void ApportionmentPanel::design() {
   box.setCaption("Centro de custo e rateio financeiro");
   d::labelled(lperiodo, dtccini, 8, 16, 100, "Período");
   dtccfim.setBounds(112, 30, 100, 21);
-  struct Lookup {
-    forms::Label& label;
-    forms::DBLookupComboBox& box;
-    const char* caption;
-    db::DataSource& list;
-  } const lookups[] = {
-      {lporta, nporta, "Portador", dm.ds_banco},         {lccusto, nccusto, "Centro de custo", dm.ds_grupocta},
-      {lnatura, nnatura, "Natureza", dm.ds_ctagrupo},    {laplica, naplica, "Aplicação", dm.ds_subctagrupo},
-      {lempresa, dbnempresa, "Empresa", w.qlistaempresa},
-  };
-  int y = 56;
-  for (const Lookup& l : lookups) {
-    d::labelled(l.label, l.box, 8, y, 204, l.caption);
-    d::lookup(l.box, nullptr, "", l.list, "CODIGO", "NOME");
-    y += 38;
-  }
+  lookupColumn(8, 56, 204, {{lporta, nporta, "Portador", dm.ds_banco},
+                           {lccusto, nccusto, "Centro de custo", dm.ds_grupocta},
+                           {lnatura, nnatura, "Natureza", dm.ds_ctagrupo},
+                           {laplica, naplica, "Aplicação", dm.ds_subctagrupo},
+                           {lempresa, dbnempresa, "Empresa", w.qlistaempresa}});
   radioColumn(gpdatasoma, "Data para soma", 224, 16, 150,
               {{&opcc1, "Competência"}, {&opcc2, "Vencimento"}, {&opcc3, "Regime de caixa"}});
   opcc3.setChecked(true);

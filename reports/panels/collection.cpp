@@ -49,16 +49,11 @@ void CollectionPanel::design() {
   cobend.setCaption("Imprimir endereço do cliente");
   cobend.setBounds(8, 96, 220, 17);
   d::labelled(lcobfecha, cobfecha, 8, 118, 100, "Dt Fechamento");
-  d::labelled(lnovobco, novobco, 8, 156, 204, "Portador para renegociação");
-  d::lookup(novobco, nullptr, "", dm.ds_banco, "CODIGO", "NOME");
-  d::labelled(lnovocar, novocar, 8, 194, 204, "Carteira para renegociação");
-  d::lookup(novocar, nullptr, "", dm.ds_carteira, "CODIGO", "NOME");
-  d::labelled(ltipoclicob, dbtipoclicob, 224, 16, 220, "Classificação do cliente");
-  d::lookup(dbtipoclicob, nullptr, "", w.qtipocola, "CODIGO", "NOME");
-  d::labelled(lportador, DBLookupComboBox13, 224, 54, 220, "Portador");
-  d::lookup(DBLookupComboBox13, nullptr, "", dm.ds_banco, "CODIGO", "NOME");
-  d::labelled(lcarteira, DBLookupComboBox14, 224, 92, 220, "Carteira");
-  d::lookup(DBLookupComboBox14, nullptr, "", dm.ds_carteira, "CODIGO", "NOME");
+  lookupColumn(8, 156, 204, {{lnovobco, novobco, "Portador para renegociação", dm.ds_banco},
+                             {lnovocar, novocar, "Carteira para renegociação", dm.ds_carteira}});
+  lookupColumn(224, 16, 220, {{ltipoclicob, dbtipoclicob, "Classificação do cliente", w.qtipocola},
+                              {lportador, DBLookupComboBox13, "Portador", dm.ds_banco},
+                              {lcarteira, DBLookupComboBox14, "Carteira", dm.ds_carteira}});
   d::labelled(lagrupa, ComboBox2, 224, 130, 220, "Preferência de agrupamento");
   ComboBox2.setStyle(forms::ComboStyle::DropDownList);
   for (const char* g : kGroupings) ComboBox2.items().add(g);

@@ -16,6 +16,7 @@
 
 namespace lumenar::db {
 class Query;
+class DataSource;
 }
 
 namespace lumenar::reports {
@@ -59,5 +60,15 @@ struct ReportsState;
 Date reportDay(const ReportsState& state);
 // Whether the layout has landed; says the window is not available yet when not.
 bool layoutAvailable(core::Session& session, const ReportsState& state, const char* layout);
+
+// Free lookups one under the other, each under its caption, keyed by CODIGO
+// and showing NOME.
+struct LabelledLookup {
+  forms::Label& label;
+  forms::DBLookupComboBox& box;
+  const char* caption;
+  db::DataSource& list;
+};
+void lookupColumn(int left, int top, int width, std::initializer_list<LabelledLookup> lookups);
 
 }  // namespace lumenar::reports
