@@ -67,7 +67,8 @@ std::vector<ListedTitle> listedTitles(db::Query& list) {
     t.codcli = code(list, "CODCLI");
     t.pedido = code(list, "PEDIDO");
     t.valor = list.fieldByName("VALOR").isNull() ? Decimal{} : list.fieldByName("VALOR").asDecimal();
-    t.vencto = list.fieldByName("VENCTO").asDate();
+    t.undated = list.fieldByName("VENCTO").isNull();
+    if (!t.undated) t.vencto = list.fieldByName("VENCTO").asDate();
     t.grupocta = code(list, "GRUPOCTA");
     t.ctagrupo = code(list, "CTAGRUPO");
     t.subctagpo = code(list, "SUBCTAGPO");
@@ -85,7 +86,7 @@ std::vector<std::vector<std::size_t>> renegotiationRuns(std::span<const ListedTi
   std::vector<std::vector<std::size_t>> runs;
   const ListedTitle* last = nullptr;
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (titles[i].slip) continue;
+    if (titles[i].slip || titles[i].undated) continue;
     if (!last || last->codcli != titles[i].codcli) runs.emplace_back();
     runs.back().push_back(i);
     last = &titles[i];

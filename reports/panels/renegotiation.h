@@ -35,14 +35,15 @@ struct ListedTitle {
   Decimal valor;
   Date vencto{};
   std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0, condpagto = 0, empresa = 0;
-  bool slip = false;  // BOLETO or NOSSONUMERO set
+  bool slip = false;     // BOLETO or NOSSONUMERO set
+  bool undated = false;  // no due date: no mean can include it
 };
 
 // The rows of the opened collection list, in its order.
 std::vector<ListedTitle> listedTitles(db::Query& list);
 
-// The runs of one client's consecutive titles that would merge (slip titles
-// left out), each as indexes into titles.
+// The runs of one client's consecutive titles that would merge (titles with
+// a slip or without a due date left out), each as indexes into titles.
 std::vector<std::vector<std::size_t>> renegotiationRuns(std::span<const ListedTitle> titles);
 
 struct DueItem {
