@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/statement.h"
+
 namespace lumenar::db {
 class Query;
 }
@@ -35,10 +37,11 @@ struct DuplicataPrint {
 
 // The direct-collection list cobranca over the terminal's marked receivables.
 struct CollectionPrint {
-  std::string sql;         // the list's full statement, no parameters
+  std::string sql;         // the list's full statement
   bool address = false;    // the client band RLBand47 at 81 (else 16)
   std::string groupField;  // RLGroup12 breaks on it: "codcli", "pedido" or "vencto"
   std::string title;       // titcobranca
+  db::NamedValues params{};  // the statement's bound values (the report panel's period and ranges)
 };
 
 // One copy of the rental invoice nffatura2.

@@ -17,6 +17,9 @@
 #include "reports/panels/pis_cofins.h"
 #include "reports/panels/quote_taxes.h"
 #include "reports/panels/seller_totals.h"
+#include "reports/panels/collection.h"
+#include "reports/panels/apportionment.h"
+#include "reports/panels/break_even.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -58,6 +61,9 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   cashFlow = std::make_unique<CashFlowPanel>(*this);
   sellerTotals = std::make_unique<SellerTotalsPanel>(*this);
   quoteTaxes = std::make_unique<QuoteTaxesPanel>(*this);
+  collection = std::make_unique<CollectionPanel>(*this);
+  apportionment = std::make_unique<ApportionmentPanel>(*this);
+  breakEven = std::make_unique<BreakEvenPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

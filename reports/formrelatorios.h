@@ -45,6 +45,10 @@ class PisCofinsPanel;
 class CashFlowPanel;
 class SellerTotalsPanel;
 class QuoteTaxesPanel;
+// Collection and renegotiation, cost-centre apportionment, cash break-even.
+class CollectionPanel;
+class ApportionmentPanel;
+class BreakEvenPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -137,6 +141,10 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<CashFlowPanel> cashFlow;
   std::unique_ptr<SellerTotalsPanel> sellerTotals;
   std::unique_ptr<QuoteTaxesPanel> quoteTaxes;
+  // Collection and renegotiation, cost-centre apportionment, cash break-even.
+  std::unique_ptr<CollectionPanel> collection;
+  std::unique_ptr<ApportionmentPanel> apportionment;
+  std::unique_ptr<BreakEvenPanel> breakEven;
 };
 
 }  // namespace lumenar::reports

@@ -1,12 +1,14 @@
 // The cost-centre apportionment: its lines grouped by cost centre, nature and
 // date with the sums of both value columns, and, when its panel names a file,
-// the same lines written to that file as fixed-width text while they print.
+// the same lines written whole to that file once they have printed.
 #include <array>
-#include <fstream>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
 #include "platform/db/value.h"
 #include "reports/financial/forecast_layouts.h"
 
@@ -35,18 +37,26 @@ std::string number(const report::PrintEvent& ev, int width, std::string_view fie
   return core::PadRight(width, plainNumber(ev.value(field))) + " ";
 }
 
-// The export file: created anew, one CR LF line at a time in the program's
-// single-byte code page; closed at the summary, or with the report when the
-// run fails halfway.
+// The export file: its CR LF lines gathered in the program's single-byte code
+// page while the lines print, and written whole at the summary, so a failed
+// write leaves the file that stood before.
 class ExportFile {
  public:
-  explicit ExportFile(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
-  bool ok() const { return out_.good(); }
-  void line(const std::string& utf8) { out_ << utf8ToWin1252(utf8) << "\r\n"; }
-  void close() { out_.close(); }
+  explicit ExportFile(std::string path) : path_(std::move(path)) {}
+  void line(const std::string& utf8) { bytes_ += utf8ToWin1252(utf8) + "\r\n"; }
+  // The platform's "Não foi possível gravar ..." when the write fails.
+  std::optional<std::string> write() {
+    try {
+      writeFileAtomically(path_, bytes_);
+    } catch (const FileWriteError& e) {
+      return e.what();
+    }
+    return std::nullopt;
+  }
 
  private:
-  std::ofstream out_;
+  std::string path_;
+  std::string bytes_;
 };
 
 }  // namespace
@@ -62,12 +72,7 @@ void ccitensHandlers(report::Report& r, FinancialRun& fr) {
   std::shared_ptr<ExportFile> file;
   if (const std::string path = fr.option("edtxt"); !path.empty()) {
     file = std::make_shared<ExportFile>(path);
-    if (!file->ok()) {
-      fr.messages.push_back("Não foi possível criar o arquivo " + path + ".");
-      file.reset();
-    } else {
-      file->line(fr.option("edtxtcab"));
-    }
+    file->line(fr.option("edtxtcab"));
   }
   r.setHandler("bditensBeforePrint", [=](report::PrintEvent& ev) {
     const Decimal v1 = money(ev, "VALOR1");
@@ -103,10 +108,11 @@ void ccitensHandlers(report::Report& r, FinancialRun& fr) {
   r.setHandler("bdtotdataBeforePrint", summary(&Sums::date, "totdata", "Total em ", &Sums::dateText));
   r.setHandler("bdtotnatBeforePrint", summary(&Sums::nature, "totnat", "Total Nat- ", &Sums::nature_));
   r.setHandler("bdtotccBeforePrint", summary(&Sums::centre, "totcc", "Total CC - ", &Sums::centre_));
-  r.setHandler("bdtotalBeforePrint", [s, file](report::PrintEvent& ev) {
+  r.setHandler("bdtotalBeforePrint", [s, file, &fr](report::PrintEvent& ev) {
     ev["total1"].text = masked(kMoney, s->all[0]);
     ev["total2"].text = masked(kMoney, s->all[1]);
-    if (file) file->close();
+    if (file)
+      if (auto failure = file->write()) fr.messages.push_back(*failure);
   });
 }
 

@@ -61,3 +61,25 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 }
 
 }  // namespace lumenar::reports
+
+#include "core/layout/design_parts.h"
+#include "core/session.h"
+#include "reports/state.h"
+
+namespace lumenar::reports {
+
+Date reportDay(const ReportsState& state) { return state.now ? state.now->date : today(); }
+
+bool layoutAvailable(core::Session& session, const ReportsState& state, const char* layout) {
+  return core::windowAvailable(session, state.layouts.contains(layout));
+}
+
+void lookupColumn(int left, int top, int width, std::initializer_list<LabelledLookup> lookups) {
+  for (const LabelledLookup& l : lookups) {
+    core::design::labelled(l.label, l.box, left, top, width, l.caption);
+    core::design::lookup(l.box, nullptr, "", l.list, "CODIGO", "NOME");
+    top += 38;
+  }
+}
+
+}  // namespace lumenar::reports

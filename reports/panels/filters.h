@@ -12,9 +12,11 @@
 #include "platform/forms/check_box.h"
 #include "platform/forms/db_lookup_combo_box.h"
 #include "platform/forms/label.h"
+#include "platform/base/datetime.h"
 
 namespace lumenar::db {
 class Query;
+class DataSource;
 }
 
 namespace lumenar::reports {
@@ -44,5 +46,29 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
                  std::initializer_list<std::pair<forms::RadioButton*, const char*>> items);
 // "S" or "N", as the layouts read a check box or radio button.
 inline std::string yesNo(bool on) { return on ? "S" : "N"; }
+
+}  // namespace lumenar::reports
+
+namespace lumenar::core {
+struct Session;
+}
+
+namespace lumenar::reports {
+
+struct ReportsState;
+// The day the panels judge by: the reports state's fixed "now" when set, else today.
+Date reportDay(const ReportsState& state);
+// Whether the layout has landed; says the window is not available yet when not.
+bool layoutAvailable(core::Session& session, const ReportsState& state, const char* layout);
+
+// Free lookups one under the other, each under its caption, keyed by CODIGO
+// and showing NOME.
+struct LabelledLookup {
+  forms::Label& label;
+  forms::DBLookupComboBox& box;
+  const char* caption;
+  db::DataSource& list;
+};
+void lookupColumn(int left, int top, int width, std::initializer_list<LabelledLookup> lookups);
 
 }  // namespace lumenar::reports

@@ -496,6 +496,21 @@ TEST_F(ForecastLayoutTest, CostCentreItemsExportLineByLine) {
   previewRun(run);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 0);
+  // A file that cannot be written (here its folder is a file) says so once
+  // the pages are built, and leaves what stood there.
+  {
+    std::ofstream old(path);
+    old << "kept";
+  }
+  run.options["edtxt"] = (path / "rateio.txt").string();
+  dialogs.expectMessage();
+  previewRun(run);
+  const auto said = dialogs.texts(forms::DialogKind::Message);
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(said.back().starts_with("Não foi possível gravar " + (path / "rateio.txt").string() + ": "))
+      << said.back();
+  std::ifstream kept(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 TEST_F(ForecastLayoutTest, NetBillingRunningBalanceAndTheBreakEvenGrid) {
