@@ -17,6 +17,10 @@
 #include "reports/panels/pis_cofins.h"
 #include "reports/panels/quote_taxes.h"
 #include "reports/panels/seller_totals.h"
+#include "reports/panels/staff_accounts.h"
+#include "reports/panels/daily_sales.h"
+#include "reports/panels/accounting_billing.h"
+#include "reports/panels/client_debts.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -58,6 +62,10 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   cashFlow = std::make_unique<CashFlowPanel>(*this);
   sellerTotals = std::make_unique<SellerTotalsPanel>(*this);
   quoteTaxes = std::make_unique<QuoteTaxesPanel>(*this);
+  staffAccounts = std::make_unique<StaffAccountsPanel>(*this);
+  dailySales = std::make_unique<DailySalesPanel>(*this);
+  accountingBilling = std::make_unique<AccountingBillingPanel>(*this);
+  clientDebts = std::make_unique<ClientDebtsPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -73,6 +81,10 @@ TFormrelatorios::~TFormrelatorios() {
   cashFlow.reset();
   sellerTotals.reset();
   quoteTaxes.reset();
+  staffAccounts.reset();
+  dailySales.reset();
+  accountingBilling.reset();
+  clientDebts.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

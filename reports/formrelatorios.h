@@ -45,6 +45,11 @@ class PisCofinsPanel;
 class CashFlowPanel;
 class SellerTotalsPanel;
 class QuoteTaxesPanel;
+// Staff revenues/expenses, daily sales, accounting and net billing, client debts.
+class StaffAccountsPanel;
+class DailySalesPanel;
+class AccountingBillingPanel;
+class ClientDebtsPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -137,6 +142,11 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<CashFlowPanel> cashFlow;
   std::unique_ptr<SellerTotalsPanel> sellerTotals;
   std::unique_ptr<QuoteTaxesPanel> quoteTaxes;
+  // Staff revenues/expenses, daily sales, accounting and net billing, client debts.
+  std::unique_ptr<StaffAccountsPanel> staffAccounts;
+  std::unique_ptr<DailySalesPanel> dailySales;
+  std::unique_ptr<AccountingBillingPanel> accountingBilling;
+  std::unique_ptr<ClientDebtsPanel> clientDebts;
 };
 
 }  // namespace lumenar::reports

@@ -61,3 +61,33 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 }
 
 }  // namespace lumenar::reports
+
+#include "core/state.h"
+#include "platform/db/statement.h"
+#include "reports/formrelatorios.h"
+#include "reports/state.h"
+
+namespace lumenar::reports {
+
+Date reportsToday(const ReportsState& state) { return state.now ? state.now->date : today(); }
+
+std::optional<std::int64_t> userSlot(TFormrelatorios& w, std::string_view column) {
+  const std::int64_t user = w.session.state.authenticatedUserCode;
+  if (user == 0) return std::nullopt;
+  const db::Value v = db::selectValue(w.session.conexao.IB_TVKTAB,
+                                      "select " + std::string(column) + " from codigos where usuario=:vusu",
+                                      {{"vusu", user}});
+  if (db::isNull(v) || db::toInt64(v) == 0) return std::nullopt;
+  return db::toInt64(v);
+}
+
+void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, std::string_view column) {
+  const auto key = userSlot(w, column);
+  box.setKeyValue(key ? db::Value{*key} : db::Value{});
+}
+
+bool layoutReady(TFormrelatorios& w, const std::string& layout) {
+  return core::windowAvailable(w.session, w.state.layouts.contains(layout));
+}
+
+}  // namespace lumenar::reports

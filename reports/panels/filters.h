@@ -46,3 +46,24 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 inline std::string yesNo(bool on) { return on ? "S" : "N"; }
 
 }  // namespace lumenar::reports
+
+#include <string_view>
+
+#include "platform/base/datetime.h"
+
+namespace lumenar::reports {
+
+struct ReportsState;
+class TFormrelatorios;
+// Today as the reports judge it: the state's fixed time when set, else the clock.
+Date reportsToday(const ReportsState& state);
+// A filter slot of the user's CODIGOS row ("VENDEDOR") as stored now; nothing
+// when it is empty or 0 (all).
+std::optional<std::int64_t> userSlot(TFormrelatorios& w, std::string_view column);
+// The lookup shows the slot's key, or nothing when the slot is empty.
+void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, std::string_view column);
+// Whether the layout has landed; when not, says the window is not available
+// yet, before a panel runs anything.
+bool layoutReady(TFormrelatorios& w, const std::string& layout);
+
+}  // namespace lumenar::reports
