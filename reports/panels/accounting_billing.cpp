@@ -2,6 +2,7 @@
 
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
+#include "reports/adm/requests.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/exits.h"
 #include "reports/panels/filters.h"
@@ -32,11 +33,9 @@ void AccountingBillingPanel::design() {
   d::labelled(lordem, ordermcontabil, 8, 56, 204, "Ordem de impressão");
   ordermcontabil.setStyle(forms::ComboStyle::DropDownList);
   for (std::string_view item : accountingOrders()) ordermcontabil.items().add(std::string(item));
-  ordermcontabil.setItemIndex(1);
   d::labelled(llanca, tipolanca, 8, 96, 260, "Opções de lançamentos");
   tipolanca.setStyle(forms::ComboStyle::DropDownList);
   for (std::string_view item : accountingTitleOptions()) tipolanca.items().add(std::string(item));
-  tipolanca.setItemIndex(0);
   struct Lookup {
     forms::Label& label;
     forms::DBLookupComboBox& box;
@@ -71,6 +70,8 @@ void AccountingBillingPanel::Faturamentocontbil1Click() {
   w.vende.reopen();
   for (forms::DBLookupComboBox* l : {&dbempcontabil, &dbtipoclicontabil, &dbvendecont})
     l->setKeyValue(db::Value{std::int64_t{0}});
+  ordermcontabil.setItemIndex(1);
+  tipolanca.setItemIndex(0);
   const Date today = reportsToday(w.state);
   dtcontabili.setDate(addDays(today, -30));
   dtcontabilf.setDate(today);
@@ -93,7 +94,24 @@ AccountingBillingInput AccountingBillingPanel::input() {
   return in;
 }
 
-void AccountingBillingPanel::BitBtn80Click() { core::windowAvailable(w.session, false); }
+// The administrative layout previews the statement as run, titled by the
+// company and the titles counted, subtitled by the period and the filters.
+void AccountingBillingPanel::BitBtn80Click() {
+  core::Session& s = w.session;
+  if (!core::windowAvailable(s, static_cast<bool>(s.reports.fatcont))) return;
+  const AccountingBillingInput in = input();
+  const LayoutQuery q = accountingBillingQuery(in);
+  runQuery(fatcont, q);
+  static const char* const kKind[] = {" c/Receita", " s/Receita", " Geral"};
+  FatcontRequest request;
+  request.rows = {q.sql, q.params};
+  request.title = "Relatório contabil " + shownText(dbempcontabil) + kKind[static_cast<int>(in.titles)];
+  request.subtitle = "Período: " + toBr(in.from) + " a " + toBr(in.to);
+  if (in.clientType) request.subtitle += " Clientes: " + shownText(dbtipoclicontabil);
+  if (in.seller) request.subtitle += " Vendedor: " + shownText(dbvendecont);
+  request.listasemfat = listasemfat.checked();
+  s.reports.fatcont(request);
+}
 
 // The periods are fixed: the last 30 days analytic, by description and date;
 // the last 60 synthetic, the totals only.

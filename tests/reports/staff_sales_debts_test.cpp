@@ -2,9 +2,12 @@
 // panels over recording layouts (today fixed at 31/03/2024): what each
 // statement lists, read back from the database, its titles and band
 // settings, and the choices that must never enter the statement's text.
+#include <array>
+#include <map>
 #include <set>
 
 #include "core/session.h"
+#include "reports/adm/requests.h"
 #include "reports/panels/accounting_billing.h"
 #include "reports/panels/client_debts.h"
 #include "reports/panels/daily_sales.h"
@@ -317,6 +320,115 @@ TEST_F(SalesDebtsTest, NetBillingCoversTheLastThirtyOrSixtyDays) {
     EXPECT_EQ(runs[0].bandHeights.at("bdtotdesc"), c.height);
     EXPECT_EQ(runs[0].visible.at("cdescricao"), c.height > 0);
   }
+}
+
+// Client 100 invoiced 100 (company 1, Beto) and not invoiced 50 (company 2,
+// Davi) under a revenue condition, client 101 30 under another, client 0
+// without titles in March.
+class AccountingBillingTest : public SalesDebtsTest {
+ protected:
+  std::vector<FatcontRequest> requests;
+
+  void SetUp() override {
+    SalesDebtsTest::SetUp();
+    session.reports.fatcont = [this](const FatcontRequest& r) { requests.push_back(r); };
+    const std::tuple<int, int, int, const char*, int, int, const char*> titles[] = {
+        {1, 100, 1, "55", 1, 2, "2024-03-10"}, {2, 100, 1, "0", 2, 4, "2024-03-11"},
+        {3, 101, 2, "null", 1, 2, "2024-03-12"}, {4, 100, 1, "9", 1, 2, "2024-01-10"}};
+    const char* const values[] = {"100", "50", "30", "999"};
+    for (const auto& [code, client, condition, nota, company, seller, date] : titles)
+      exec("insert into contarec (codigo, codcli, condpagto, nota, empresa, vendedor, emissao, vencto, valor) values "
+           "(:c, :cl, :cp, " + std::string(nota) + ", :e, :v, :d, :d, " + values[code - 1] + ")",
+           {{"c", std::int64_t{code}}, {"cl", std::int64_t{client}}, {"cp", std::int64_t{condition}},
+            {"e", std::int64_t{company}}, {"v", std::int64_t{seller}}, {"d", std::string(date)}});
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  void print(const std::function<void(AccountingBillingPanel&)>& choose) {
+    requests.clear();
+    use([&](TFormrelatorios& w) {
+      ASSERT_TRUE(w.item("Faturamentocontbil1")->userClick());
+      AccountingBillingPanel& p = *w.accountingBilling;
+      EXPECT_EQ(p.dtcontabili.date(), makeDate(2024, 3, 1));
+      choose(p);
+      ASSERT_TRUE(p.BitBtn80.userClick());
+    });
+  }
+  // Client code -> invoiced, not invoiced, total, in the statement's order.
+  std::vector<std::pair<std::int64_t, std::array<std::string, 3>>> sums(const FatcontRequest& r) {
+    db::Query q(conexao.IB_TVKTAB, "check");
+    q.setSql(r.rows.sql);
+    for (const auto& [n, v] : r.rows.params) q.setParam(n, v);
+    q.open();
+    std::vector<std::pair<std::int64_t, std::array<std::string, 3>>> out;
+    for (q.first(); !q.eof(); q.next())
+      out.push_back({q.fieldByName("CODIGO").asInt64(),
+                     {q.fieldByName("VALORCNF").asDecimal().formatBr(2), q.fieldByName("VALORSNF").asDecimal().formatBr(2),
+                      q.fieldByName("VALORGER").asDecimal().formatBr(2)}});
+    return out;
+  }
+};
+
+TEST_F(AccountingBillingTest, EachOptionCountsItsTitlesAndEveryClientIsListed) {
+  using Row = std::pair<std::int64_t, std::array<std::string, 3>>;
+  const std::array<std::string, 3> zero{"0,00", "0,00", "0,00"};
+  struct Case {
+    const char* what;
+    std::function<void(AccountingBillingPanel&)> choose;
+    std::vector<Row> rows;  // by name unless ordered otherwise
+    const char* title;
+  } const cases[] = {
+      {"revenue", [](AccountingBillingPanel&) {},
+       {{100, {"100,00", "50,00", "150,00"}}, {0, zero}, {101, zero}}, "Relatório contabil  c/Receita"},
+      {"not revenue",
+       [](AccountingBillingPanel& p) { ASSERT_TRUE(p.tipolanca.userSelect(1)); },
+       {{100, zero}, {0, zero}, {101, {"0,00", "30,00", "30,00"}}}, "Relatório contabil  s/Receita"},
+      {"all, largest total first",
+       [](AccountingBillingPanel& p) {
+         ASSERT_TRUE(p.tipolanca.userSelect(2));
+         ASSERT_TRUE(p.ordermcontabil.userSelectText("Maior Total"));
+       },
+       {{100, {"100,00", "50,00", "150,00"}}, {101, {"0,00", "30,00", "30,00"}}, {0, zero}},
+       "Relatório contabil  Geral"},
+      {"company",
+       [](AccountingBillingPanel& p) {
+         ASSERT_TRUE(p.tipolanca.userSelect(2));
+         ASSERT_TRUE(p.ordermcontabil.userSelectText("Código do cliente"));
+         ASSERT_TRUE(p.dbempcontabil.userSelectText("Casa Bela Vista"));
+       },
+       {{0, zero}, {100, {"100,00", "0,00", "100,00"}}, {101, {"0,00", "30,00", "30,00"}}},
+       "Relatório contabil Casa Bela Vista Geral"},
+      {"seller",
+       [](AccountingBillingPanel& p) { ASSERT_TRUE(p.dbvendecont.userSelectText("Davi Quitado")); },
+       {{100, {"0,00", "50,00", "50,00"}}, {0, zero}, {101, zero}}, "Relatório contabil  c/Receita"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    print(c.choose);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(sums(requests[0]), c.rows);
+    EXPECT_EQ(requests[0].title, c.title);
+  }
+}
+
+TEST_F(AccountingBillingTest, TodosDropsTheFilterAndItsSubtitlePart) {
+  print([](AccountingBillingPanel& p) {
+    ASSERT_TRUE(p.dbtipoclicontabil.userSelectText("Atacado"));
+    ASSERT_TRUE(p.dbvendecont.userSelectText("Beto Vendas"));
+    p.listasemfat.setChecked(true);
+  });
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(sums(requests[0]).size(), 1u);
+  EXPECT_EQ(requests[0].subtitle, "Período: 01/03/2024 a 31/03/2024 Clientes: Atacado Vendedor: Beto Vendas");
+  EXPECT_TRUE(requests[0].listasemfat);
+  print([](AccountingBillingPanel& p) {
+    ASSERT_TRUE(p.dbtipoclicontabil.userSelectText("Atacado"));
+    ASSERT_TRUE(p.dbvendecont.userSelectText("Beto Vendas"));
+    ASSERT_TRUE(p.BitBtn83.userClick());
+    ASSERT_TRUE(p.BitBtn82.userClick());
+  });
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(sums(requests[0]).size(), 3u);
+  EXPECT_EQ(requests[0].subtitle, "Período: 01/03/2024 a 31/03/2024");
 }
 
 // Open revenue titles due in March: code, client, condition, settled on, company, application.
