@@ -162,7 +162,7 @@ class DailySalesTest : public SalesDebtsTest {
     SalesDebtsTest::SetUp();
     staff(12, "Doze Vendas", "2", {});
     const std::tuple<int, int, int, int, int, const char*, int, const char*> titles[] = {
-        {1, 100, 2, 1, 1, "03-D'Avila", 1, "2024-03-05"}, {2, 101, 12, 1, 2, "01-Caixa", 2, "2024-03-06"},
+        {1, 100, 2, 1, 1, "03-D'Avila", 1, "2024-03-05"}, {2, 101, 12, 1, 2, "01-Caixa", 2, "2024-03-31"},
         {3, 100, 2, 2, 1, "01-Caixa", 1, "2024-03-07"},   {4, 101, 12, 2, 2, "03-D'Avila", 1, "2024-03-08"},
         {5, 100, 2, 1, 1, "01-Caixa", 1, "2024-04-01"}};
     for (const auto& [code, client, seller, condition, nature, terminal, company, date] : titles)
@@ -334,7 +334,7 @@ class AccountingBillingTest : public SalesDebtsTest {
     session.reports.fatcont = [this](const FatcontRequest& r) { requests.push_back(r); };
     const std::tuple<int, int, int, const char*, int, int, const char*> titles[] = {
         {1, 100, 1, "55", 1, 2, "2024-03-10"}, {2, 100, 1, "0", 2, 4, "2024-03-11"},
-        {3, 101, 2, "null", 1, 2, "2024-03-12"}, {4, 100, 1, "9", 1, 2, "2024-01-10"}};
+        {3, 101, 2, "null", 1, 2, "2024-03-31"}, {4, 100, 1, "9", 1, 2, "2024-01-10"}};
     const char* const values[] = {"100", "50", "30", "999"};
     for (const auto& [code, client, condition, nota, company, seller, date] : titles)
       exec("insert into contarec (codigo, codcli, condpagto, nota, empresa, vendedor, emissao, vencto, valor) values "
@@ -449,6 +449,7 @@ class ClientDebtsTest : public SalesDebtsTest {
            "values (:c, :cl, :cp, " + std::string(baixa) + ", :e, :a, 2, '2024-03-10', 10)",
            {{"c", std::int64_t{code}}, {"cl", std::int64_t{client}}, {"cp", std::int64_t{condition}},
             {"e", std::int64_t{company}}, {"a", std::int64_t{application}}});
+    exec("update contarec set vencto='2024-03-31' where codigo=2");
     conexao.IB_TVKTAB.commitRetaining();
   }
 };
