@@ -5,14 +5,13 @@
 namespace lumenar::reports {
 namespace {
 
-constexpr std::array<std::string_view, 6> kAccountingOrders{"Código do cliente",   "Alfabética", "Maior Valor Faturado",
-                                                  "Maior Valor a faturar", "Maior Total", "Nome Fantasia"};
+constexpr std::array<std::string_view, 6> kAccountingOrders{
+    "Código do cliente", "Alfabética", "Maior Valor Faturado", "Maior Valor a faturar", "Maior Total", "Nome Fantasia"};
 // By item; the sums by their place in the select list, largest first.
 constexpr std::array<std::string_view, 6> kAccountingOrderBy{"cl.codigo",      "cl.nome",        "3 desc,cl.nome",
-                                                   "4 desc,cl.nome", "5 desc,cl.nome", "cl.fantasia,cl.nome"};
-constexpr std::array<std::string_view, 3> kAccountingTitleOptions{"Somente títulos que geraram receitas",
-                                                        "Somente titulos que não geraram receitas",
-                                                        "Todos os títulos"};
+                                                             "4 desc,cl.nome", "5 desc,cl.nome", "cl.fantasia,cl.nome"};
+constexpr std::array<std::string_view, 3> kAccountingTitleOptions{
+    "Somente títulos que geraram receitas", "Somente titulos que não geraram receitas", "Todos os títulos"};
 
 }  // namespace
 
@@ -34,8 +33,9 @@ LayoutQuery accountingBillingQuery(const AccountingBillingInput& in) {
   }
   // One sum of the client's titles of the period; the invoice test narrows it.
   const auto sum = [&c](const char* invoice, const char* name) {
-    return std::string("coalesce( (select SUM(cr.valor) from contarec cr,condpagto cp  where      cr.codcli = "
-                       "cl.codigo ") +
+    return std::string(
+               "coalesce( (select SUM(cr.valor) from contarec cr,condpagto cp  where      cr.codcli = "
+               "cl.codigo ") +
            c + " and cr.emissao>=:vdtai and cr.emissao<=:vdtaf " + " and cr.condpagto=cp.codigo " + invoice +
            " ), 0) " + name;
   };
@@ -46,8 +46,8 @@ LayoutQuery accountingBillingQuery(const AccountingBillingInput& in) {
     q.sql += " where cl.tipo=:vtipo";
     q.params.emplace_back("vtipo", *in.clientType);
   }
-  const std::size_t order = in.order >= 0 && in.order < static_cast<int>(kAccountingOrderBy.size())
-                                ? static_cast<std::size_t>(in.order) : 1;
+  const std::size_t order =
+      in.order >= 0 && in.order < static_cast<int>(kAccountingOrderBy.size()) ? static_cast<std::size_t>(in.order) : 1;
   q.sql += " order by " + std::string(kAccountingOrderBy[order]);
   q.params.emplace_back("vdtai", in.from);
   q.params.emplace_back("vdtaf", in.to);

@@ -85,8 +85,8 @@ void ClientDebtsPanel::BitBtn52Click() {
   runQuery(qdeb, run.queries.back());
   run.bandHeights["bddeb1"] = 0;
   run.bandHeights["bddeb2"] = 0;
-  std::string title = "Débitos Acumulados" + shownText(vapl) + " " + toBr(in.from) + " a " + toBr(in.to) + " " +
-                      shownText(nempresacob);
+  std::string title =
+      "Débitos Acumulados" + shownText(vapl) + " " + toBr(in.from) + " a " + toBr(in.to) + " " + shownText(nempresacob);
   if (in.seller) title += " Vend." + shownText(ncolabora);
   run.captions["titdeb"] = title;
   w.preview(run);

@@ -26,25 +26,12 @@ void DailySalesPanel::design() {
   lper.setBounds(8, 16, 100, 14);
   previni.setBounds(8, 30, 100, 21);
   prevfim.setBounds(112, 30, 100, 21);
-  struct Lookup {
-    forms::Label& label;
-    forms::DBLookupComboBox& box;
-    const char* caption;
-    db::DataSource& list;
-    const char* key;
-  } const lookups[] = {
-      {lnat, vdadianat, "Natureza", dm.ds_ctagrupo, "CODIGO"},
-      {lapl, vdadiaapl, "Aplicação", dm.ds_subctagrupo, "CODIGO"},
-      {lusuario, dbnusuario, "Usuário/Vendedor", w.qvende, "COD"},
-      {lterminal, nterminal, "Terminal", w.qtipocola, "CODIGO"},
-      {lempresa, vdadiaempresa, "Empresa", w.qlistaempresa, "CODIGO"},
-  };
-  int i = 0;
-  for (const Lookup& l : lookups) {
-    d::labelled(l.label, l.box, 224 + (i % 2) * 270, 16 + (i / 2) * 38, 260, l.caption);
-    d::lookup(l.box, nullptr, "", l.list, l.key, "NOME");
-    ++i;
-  }
+  lookupGrid({{lnat, vdadianat, "Natureza", dm.ds_ctagrupo, "CODIGO"},
+              {lapl, vdadiaapl, "Aplicação", dm.ds_subctagrupo, "CODIGO"},
+              {lusuario, dbnusuario, "Usuário/Vendedor", w.qvende, "COD"},
+              {lterminal, nterminal, "Terminal", w.qtipocola, "CODIGO"},
+              {lempresa, vdadiaempresa, "Empresa", w.qlistaempresa, "CODIGO"}},
+             224, 16, 2, 260);
   d::labelled(lordem, ordemvdadia, 8, 56, 204, "Ordem de impressão");
   ordemvdadia.setStyle(forms::ComboStyle::DropDownList);
   for (std::string_view item : dailySalesOrders()) ordemvdadia.items().add(std::string(item));
@@ -101,9 +88,8 @@ bool DailySalesPanel::printPass(const DailySalesInput& in, const std::string& th
   run.groupFields["gppedido"] = opvdadia1.checked() ? "Pedido" : "Codigo";
   const std::string what = nature.empty() ? std::string() : nature + " " + application;
   if (in.revenue) {
-    run.captions["titvdadiaria"] =
-        (nature.empty() ? "Relação das vendas diárias" : "Relação das " + what) + " no período de " + period + " " +
-        shownText(dbnusuario) + " " + company;
+    run.captions["titvdadiaria"] = (nature.empty() ? "Relação das vendas diárias" : "Relação das " + what) +
+                                   " no período de " + period + " " + shownText(dbnusuario) + " " + company;
     run.captions["titvdadia"] = "Relatório financeiro " + nature + " " + application;
   } else {
     run.captions["titvdadiaria"] =

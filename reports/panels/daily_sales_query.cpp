@@ -58,8 +58,8 @@ LayoutQuery dailySalesQuery(const DailySalesInput& in) {
       filters +
       "and contarec.ctagrupo=contagpo.codigo and contarec.subctagpo=contasub.codigo and "
       "contarec.condpagto=condpagto.codigo and contarec.emissao>=:vini and contarec.emissao<=:vfim and "
-      "condpagto.receita=" + (in.revenue ? "'S' " : "'N' ") +
-      "and contarec.vendedor=vendedor.cod order by " + dailySalesOrderBy(in.order);
+      "condpagto.receita=" +
+      (in.revenue ? "'S' " : "'N' ") + "and contarec.vendedor=vendedor.cod order by " + dailySalesOrderBy(in.order);
   q.params.emplace_back("vini", in.from);
   q.params.emplace_back("vfim", in.to);
   return q;

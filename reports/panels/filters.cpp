@@ -62,6 +62,7 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 
 }  // namespace lumenar::reports
 
+#include "core/layout/design_parts.h"
 #include "core/state.h"
 #include "platform/db/statement.h"
 #include "reports/formrelatorios.h"
@@ -84,6 +85,16 @@ std::optional<std::int64_t> userSlot(TFormrelatorios& w, std::string_view column
 void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, std::string_view column) {
   const auto key = userSlot(w, column);
   box.setKeyValue(key ? db::Value{*key} : db::Value{});
+}
+
+void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, int columns, int width) {
+  int i = 0;
+  for (const LookupField& f : fields) {
+    core::design::labelled(f.label, f.box, left + (i % columns) * (width + 6), top + (i / columns) * 38, width,
+                           f.caption);
+    core::design::lookup(f.box, nullptr, "", f.list, f.key, "NOME");
+    ++i;
+  }
 }
 
 bool layoutReady(TFormrelatorios& w, const std::string& layout) {

@@ -50,6 +50,7 @@ inline std::string yesNo(bool on) { return on ? "S" : "N"; }
 #include <string_view>
 
 #include "platform/base/datetime.h"
+#include "platform/db/datasource.h"
 
 namespace lumenar::reports {
 
@@ -62,6 +63,16 @@ Date reportsToday(const ReportsState& state);
 std::optional<std::int64_t> userSlot(TFormrelatorios& w, std::string_view column);
 // The lookup shows the slot's key, or nothing when the slot is empty.
 void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, std::string_view column);
+// A lookup under its caption, picking by key from a list that shows NOME.
+struct LookupField {
+  forms::Label& label;
+  forms::DBLookupComboBox& box;
+  const char* caption;
+  db::DataSource& list;
+  const char* key;
+};
+// Lays lookups out in rows of `columns`, each `width` wide, 6 apart, rows 38 apart.
+void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, int columns, int width);
 // Whether the layout has landed; when not, says the window is not available
 // yet, before a panel runs anything.
 bool layoutReady(TFormrelatorios& w, const std::string& layout);

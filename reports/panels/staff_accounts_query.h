@@ -17,7 +17,7 @@ struct StaffAccountsInput {
   std::int64_t group = 0;
   std::optional<std::int64_t> member;
   std::optional<std::int64_t> client;  // read only for the sales
-  bool lastThree = false;               // ignora
+  bool lastThree = false;              // ignora
   Date from{}, to{};
 };
 

@@ -64,18 +64,23 @@ class StaffAccountsTest : public SalesDebtsTest {
     const std::tuple<int, int, const char*> payables[] = {
         {1, 2, "2024-03-05"}, {2, 4, "2024-03-10"}, {3, 3, "2024-03-10"}, {4, 2, "2024-04-02"}};
     for (const auto& [code, member, date] : payables)
-      exec("insert into contapag (codigo, vendedor, grupocta, ctagrupo, subctagpo, condpagto, emissao, valor) "
-           "values (:c, :v, 1, 1, 1, 1, :d, 10)",
-           {{"c", std::int64_t{code}}, {"v", std::int64_t{member}}, {"d", std::string(date)}});
+      exec(
+          "insert into contapag (codigo, vendedor, grupocta, ctagrupo, subctagpo, condpagto, emissao, valor) "
+          "values (:c, :v, 1, 1, 1, 1, :d, 10)",
+          {{"c", std::int64_t{code}}, {"v", std::int64_t{member}}, {"d", std::string(date)}});
     // Sale lines: code, member, client, condition, kind.
     const std::tuple<int, int, int, int, const char*> lines[] = {
         {11, 2, 100, 1, "V"}, {12, 2, 100, 1, "D"}, {13, 2, 100, 1, "M"}, {14, 2, 100, 2, "V"},
         {15, 3, 100, 1, "V"}, {16, 4, 101, 1, "V"}, {17, 2, 101, 1, "V"}};
     for (const auto& [code, member, client, condition, vd] : lines)
-      exec("insert into itenspedido (codigo, vendedor, codcli, codpagto, vd, produto, datavenda, qtde, unitario, "
-           "total, pedido) values (:c, :v, :cl, :cp, :vd, 700, '2024-03-05', 1, 10, 10, 50)",
-           {{"c", std::int64_t{code}}, {"v", std::int64_t{member}}, {"cl", std::int64_t{client}},
-            {"cp", std::int64_t{condition}}, {"vd", std::string(vd)}});
+      exec(
+          "insert into itenspedido (codigo, vendedor, codcli, codpagto, vd, produto, datavenda, qtde, unitario, "
+          "total, pedido) values (:c, :v, :cl, :cp, :vd, 700, '2024-03-05', 1, 10, 10, 50)",
+          {{"c", std::int64_t{code}},
+           {"v", std::int64_t{member}},
+           {"cl", std::int64_t{client}},
+           {"cp", std::int64_t{condition}},
+           {"vd", std::string(vd)}});
     conexao.IB_TVKTAB.commitRetaining();
   }
 };
@@ -95,7 +100,11 @@ TEST_F(StaffAccountsTest, TheGroupTheMemberAndTheClientNarrowExpensesAndSales) {
       {false, "Beto Vendas", "Cliente D'Avila", false, {1}, "Despesas geradas no período 01/03/2024-31/03/2024"},
       {true, "", "", true, {11, 16, 17}, "Emissão das 3 últimas vendas geradas no período 01/03/2024-31/03/2024"},
       {true, "Beto Vendas", "", false, {11, 17}, "Emissão de vendas geradas no período 01/03/2024-31/03/2024"},
-      {true, "Beto Vendas", "Cliente D'Avila", false, {11},
+      {true,
+       "Beto Vendas",
+       "Cliente D'Avila",
+       false,
+       {11},
        "Emissão de vendas geradas no período 01/03/2024-31/03/2024"},
   };
   for (const Case& c : cases) {
@@ -162,16 +171,25 @@ class DailySalesTest : public SalesDebtsTest {
     SalesDebtsTest::SetUp();
     staff(12, "Doze Vendas", "2", {});
     const std::tuple<int, int, int, int, int, const char*, int, const char*> titles[] = {
-        {1, 100, 2, 1, 1, "03-D'Avila", 1, "2024-03-05"}, {2, 101, 12, 1, 2, "01-Caixa", 2, "2024-03-31"},
-        {3, 100, 2, 2, 1, "01-Caixa", 1, "2024-03-07"},   {4, 101, 12, 2, 2, "03-D'Avila", 1, "2024-03-08"},
+        {1, 100, 2, 1, 1, "03-D'Avila", 1, "2024-03-05"},
+        {2, 101, 12, 1, 2, "01-Caixa", 2, "2024-03-31"},
+        {3, 100, 2, 2, 1, "01-Caixa", 1, "2024-03-07"},
+        {4, 101, 12, 2, 2, "03-D'Avila", 1, "2024-03-08"},
         {5, 100, 2, 1, 1, "01-Caixa", 1, "2024-04-01"}};
     for (const auto& [code, client, seller, condition, nature, terminal, company, date] : titles)
-      exec("insert into contarec (codigo, codcli, vendedor, condpagto, ctagrupo, subctagpo, grupocta, bancocart, "
-           "cartbanco, pedinterno, empresa, emissao, vencto, valor, pedido, nota) values (:c, :cl, :v, :cp, :n, 1, 1, "
-           "3, 2, :t, :e, :d, :d, 10, :p, :p)",
-           {{"c", std::int64_t{code}}, {"cl", std::int64_t{client}}, {"v", std::int64_t{seller}},
-            {"cp", std::int64_t{condition}}, {"n", std::int64_t{nature}}, {"t", std::string(terminal)},
-            {"e", std::int64_t{company}}, {"d", std::string(date)}, {"p", std::int64_t{10 - code}}});
+      exec(
+          "insert into contarec (codigo, codcli, vendedor, condpagto, ctagrupo, subctagpo, grupocta, bancocart, "
+          "cartbanco, pedinterno, empresa, emissao, vencto, valor, pedido, nota) values (:c, :cl, :v, :cp, :n, 1, 1, "
+          "3, 2, :t, :e, :d, :d, 10, :p, :p)",
+          {{"c", std::int64_t{code}},
+           {"cl", std::int64_t{client}},
+           {"v", std::int64_t{seller}},
+           {"cp", std::int64_t{condition}},
+           {"n", std::int64_t{nature}},
+           {"t", std::string(terminal)},
+           {"e", std::int64_t{company}},
+           {"d", std::string(date)},
+           {"p", std::int64_t{10 - code}}});
     conexao.IB_TVKTAB.commitRetaining();
   }
   void print(const std::function<void(DailySalesPanel&)>& choose) {
@@ -188,14 +206,13 @@ class DailySalesTest : public SalesDebtsTest {
 };
 
 TEST_F(DailySalesTest, EachOrderingGivesItsClause) {
-  const std::pair<const char*, const char*> orders[] = {
-      {"Alfabética", "clientes.nome"},
-      {"Data de Emissão", "contarec.emissao,clientes.nome"},
-      {"Data de Vencimento", "contarec.vencto,clientes.nome"},
-      {"Número do Pedido", "contarec.pedido"},
-      {"Número do Registro", "contarec.codigo"},
-      {"Nota Fiscal", "contarec.nota"},
-      {"Cond. Pagto", "condpagto.nome,clientes.nome"}};
+  const std::pair<const char*, const char*> orders[] = {{"Alfabética", "clientes.nome"},
+                                                        {"Data de Emissão", "contarec.emissao,clientes.nome"},
+                                                        {"Data de Vencimento", "contarec.vencto,clientes.nome"},
+                                                        {"Número do Pedido", "contarec.pedido"},
+                                                        {"Número do Registro", "contarec.codigo"},
+                                                        {"Nota Fiscal", "contarec.nota"},
+                                                        {"Cond. Pagto", "condpagto.nome,clientes.nome"}};
   for (const auto& [item, clause] : orders) {
     SCOPED_TRACE(item);
     print([&](DailySalesPanel& p) { ASSERT_TRUE(p.ordemvdadia.userSelectText(item)); });
@@ -224,15 +241,24 @@ TEST_F(DailySalesTest, FiltersAreBoundAndBothPassesPrint) {
     const char* title2;
     const char* header2;
   } const cases[] = {
-      {"nothing", [](DailySalesPanel&) {}, {1, 2}, {3, 4},
+      {"nothing",
+       [](DailySalesPanel&) {},
+       {1, 2},
+       {3, 4},
        "Relação das vendas diárias no período de 01/03/2024 a 31/03/2024  ",
        "Relação das vendas sem faturamento no período de 01/03/2024 a 31/03/2024 ",
        "Relatório financeiro Sem Faturamento  "},
-      {"seller 12", [](DailySalesPanel& p) { ASSERT_TRUE(p.dbnusuario.userSelectText("Doze Vendas")); }, {2}, {4},
+      {"seller 12",
+       [](DailySalesPanel& p) { ASSERT_TRUE(p.dbnusuario.userSelectText("Doze Vendas")); },
+       {2},
+       {4},
        "Relação das vendas diárias no período de 01/03/2024 a 31/03/2024 Doze Vendas ",
        "Relação das vendas sem faturamento no período de 01/03/2024 a 31/03/2024 ",
        "Relatório financeiro Sem Faturamento  "},
-      {"terminal", [](DailySalesPanel& p) { ASSERT_TRUE(p.nterminal.userSelectText("03-D'Avila")); }, {1}, {4},
+      {"terminal",
+       [](DailySalesPanel& p) { ASSERT_TRUE(p.nterminal.userSelectText("03-D'Avila")); },
+       {1},
+       {4},
        "Relação das vendas diárias no período de 01/03/2024 a 31/03/2024  ",
        "Relação das vendas sem faturamento no período de 01/03/2024 a 31/03/2024 ",
        "Relatório financeiro Sem Faturamento  "},
@@ -242,7 +268,8 @@ TEST_F(DailySalesTest, FiltersAreBoundAndBothPassesPrint) {
          ASSERT_TRUE(p.vdadiaapl.userSelectText("contasub 1"));
          ASSERT_TRUE(p.vdadiaempresa.userSelectText("Casa Bela Vista"));
        },
-       {1}, {3},
+       {1},
+       {3},
        "Relação das contagpo 1 contasub 1 no período de 01/03/2024 a 31/03/2024  Casa Bela Vista",
        "Relação das contagpo 1 contasub 1 Sem Fat. no período de 01/03/2024 a 31/03/2024 Casa Bela Vista",
        "Relatório financeiro Sem Faturamento contagpo 1 contasub 1"},
@@ -333,14 +360,22 @@ class AccountingBillingTest : public SalesDebtsTest {
     SalesDebtsTest::SetUp();
     session.reports.fatcont = [this](const FatcontRequest& r) { requests.push_back(r); };
     const std::tuple<int, int, int, const char*, int, int, const char*> titles[] = {
-        {1, 100, 1, "55", 1, 2, "2024-03-10"}, {2, 100, 1, "0", 2, 4, "2024-03-11"},
-        {3, 101, 2, "null", 1, 2, "2024-03-31"}, {4, 100, 1, "9", 1, 2, "2024-01-10"}};
+        {1, 100, 1, "55", 1, 2, "2024-03-10"},
+        {2, 100, 1, "0", 2, 4, "2024-03-11"},
+        {3, 101, 2, "null", 1, 2, "2024-03-31"},
+        {4, 100, 1, "9", 1, 2, "2024-01-10"}};
     const char* const values[] = {"100", "50", "30", "999"};
     for (const auto& [code, client, condition, nota, company, seller, date] : titles)
-      exec("insert into contarec (codigo, codcli, condpagto, nota, empresa, vendedor, emissao, vencto, valor) values "
-           "(:c, :cl, :cp, " + std::string(nota) + ", :e, :v, :d, :d, " + values[code - 1] + ")",
-           {{"c", std::int64_t{code}}, {"cl", std::int64_t{client}}, {"cp", std::int64_t{condition}},
-            {"e", std::int64_t{company}}, {"v", std::int64_t{seller}}, {"d", std::string(date)}});
+      exec(
+          "insert into contarec (codigo, codcli, condpagto, nota, empresa, vendedor, emissao, vencto, valor) values "
+          "(:c, :cl, :cp, " +
+              std::string(nota) + ", :e, :v, :d, :d, " + values[code - 1] + ")",
+          {{"c", std::int64_t{code}},
+           {"cl", std::int64_t{client}},
+           {"cp", std::int64_t{condition}},
+           {"e", std::int64_t{company}},
+           {"v", std::int64_t{seller}},
+           {"d", std::string(date)}});
     conexao.IB_TVKTAB.commitRetaining();
   }
   void print(const std::function<void(AccountingBillingPanel&)>& choose) {
@@ -361,9 +396,10 @@ class AccountingBillingTest : public SalesDebtsTest {
     q.open();
     std::vector<std::pair<std::int64_t, std::array<std::string, 3>>> out;
     for (q.first(); !q.eof(); q.next())
-      out.push_back({q.fieldByName("CODIGO").asInt64(),
-                     {q.fieldByName("VALORCNF").asDecimal().formatBr(2), q.fieldByName("VALORSNF").asDecimal().formatBr(2),
-                      q.fieldByName("VALORGER").asDecimal().formatBr(2)}});
+      out.push_back(
+          {q.fieldByName("CODIGO").asInt64(),
+           {q.fieldByName("VALORCNF").asDecimal().formatBr(2), q.fieldByName("VALORSNF").asDecimal().formatBr(2),
+            q.fieldByName("VALORGER").asDecimal().formatBr(2)}});
     return out;
   }
 };
@@ -377,11 +413,14 @@ TEST_F(AccountingBillingTest, EachOptionCountsItsTitlesAndEveryClientIsListed) {
     std::vector<Row> rows;  // by name unless ordered otherwise
     const char* title;
   } const cases[] = {
-      {"revenue", [](AccountingBillingPanel&) {},
-       {{100, {"100,00", "50,00", "150,00"}}, {0, zero}, {101, zero}}, "Relatório contabil  c/Receita"},
+      {"revenue",
+       [](AccountingBillingPanel&) {},
+       {{100, {"100,00", "50,00", "150,00"}}, {0, zero}, {101, zero}},
+       "Relatório contabil  c/Receita"},
       {"not revenue",
        [](AccountingBillingPanel& p) { ASSERT_TRUE(p.tipolanca.userSelect(1)); },
-       {{100, zero}, {0, zero}, {101, {"0,00", "30,00", "30,00"}}}, "Relatório contabil  s/Receita"},
+       {{100, zero}, {0, zero}, {101, {"0,00", "30,00", "30,00"}}},
+       "Relatório contabil  s/Receita"},
       {"all, largest total first",
        [](AccountingBillingPanel& p) {
          ASSERT_TRUE(p.tipolanca.userSelect(2));
@@ -399,7 +438,8 @@ TEST_F(AccountingBillingTest, EachOptionCountsItsTitlesAndEveryClientIsListed) {
        "Relatório contabil Casa Bela Vista Geral"},
       {"seller",
        [](AccountingBillingPanel& p) { ASSERT_TRUE(p.dbvendecont.userSelectText("Davi Quitado")); },
-       {{100, {"0,00", "50,00", "50,00"}}, {0, zero}, {101, zero}}, "Relatório contabil  c/Receita"},
+       {{100, {"0,00", "50,00", "50,00"}}, {0, zero}, {101, zero}},
+       "Relatório contabil  c/Receita"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -436,19 +476,26 @@ class ClientDebtsTest : public SalesDebtsTest {
  protected:
   void SetUp() override {
     SalesDebtsTest::SetUp();
-    exec("insert into clientes (codigo, nome, cidade, estado, bloqueio) values (102, 'Restrito', 'São Paulo', "
-         "'SP', 'R')");
-    exec("insert into clientes (codigo, nome, cidade, estado, bloqueio) values (103, 'Inativo', 'Sao Paulo', "
-         "'sp', 'I')");
+    exec(
+        "insert into clientes (codigo, nome, cidade, estado, bloqueio) values (102, 'Restrito', 'São Paulo', "
+        "'SP', 'R')");
+    exec(
+        "insert into clientes (codigo, nome, cidade, estado, bloqueio) values (103, 'Inativo', 'Sao Paulo', "
+        "'sp', 'I')");
     exec("update clientes set bloqueio='A', estado='SP' where codigo=100");
     const std::tuple<int, int, int, const char*, int, int> titles[] = {
-        {1, 100, 1, "null", 1, 1},         {2, 100, 1, "'1900-01-01'", 2, 1}, {3, 100, 1, "'2024-03-15'", 1, 1},
-        {4, 101, 2, "null", 1, 1},         {5, 102, 1, "null", 1, 2},         {6, 103, 1, "null", 1, 1}};
+        {1, 100, 1, "null", 1, 1}, {2, 100, 1, "'1900-01-01'", 2, 1}, {3, 100, 1, "'2024-03-15'", 1, 1},
+        {4, 101, 2, "null", 1, 1}, {5, 102, 1, "null", 1, 2},         {6, 103, 1, "null", 1, 1}};
     for (const auto& [code, client, condition, baixa, company, application] : titles)
-      exec("insert into contarec (codigo, codcli, condpagto, baixa, empresa, subctagpo, vendedor, vencto, valor) "
-           "values (:c, :cl, :cp, " + std::string(baixa) + ", :e, :a, 2, '2024-03-10', 10)",
-           {{"c", std::int64_t{code}}, {"cl", std::int64_t{client}}, {"cp", std::int64_t{condition}},
-            {"e", std::int64_t{company}}, {"a", std::int64_t{application}}});
+      exec(
+          "insert into contarec (codigo, codcli, condpagto, baixa, empresa, subctagpo, vendedor, vencto, valor) "
+          "values (:c, :cl, :cp, " +
+              std::string(baixa) + ", :e, :a, 2, '2024-03-10', 10)",
+          {{"c", std::int64_t{code}},
+           {"cl", std::int64_t{client}},
+           {"cp", std::int64_t{condition}},
+           {"e", std::int64_t{company}},
+           {"a", std::int64_t{application}}});
     exec("update contarec set vencto='2024-03-31' where codigo=2");
     conexao.IB_TVKTAB.commitRetaining();
   }
