@@ -15,7 +15,7 @@ AccountingBillingPanel::AccountingBillingPanel(TFormrelatorios& window)
     : w(window),
       box(window.panel(kPageFatContabil)),
       fatcont(window.session.conexao.IB_TVKTAB, "fatcont"),
-      fatliqui(window.session.conexao.IB_TVKTAB, "qfatliqui") {
+      qfatliqui(window.session.conexao.IB_TVKTAB, "qfatliqui") {
   design();
   w.addOpener("Faturamentocontbil1Click", [this] { Faturamentocontbil1Click(); });
   w.addOpener("Analtico2Click", [this] { Analtico2Click(); });
@@ -122,7 +122,7 @@ void AccountingBillingPanel::netBilling(bool analytic) {
   const Date today = reportsToday(w.state);
   const Date from = addDays(today, analytic ? -30 : -60);
   run.queries.push_back(netBillingQuery(from, today));
-  runQuery(fatliqui, run.queries.back());
+  runQuery(qfatliqui, run.queries.back());
   const int height = analytic ? 18 : 0;
   run.bandHeights["bdtotdata"] = height;
   run.bandHeights["bdtotdesc"] = height;

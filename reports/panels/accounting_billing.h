@@ -26,9 +26,9 @@ class AccountingBillingPanel {
   TFormrelatorios& w;
   forms::GroupBox& box;
   db::Query fatcont;
-  db::Query fatliqui;
+  db::Query qfatliqui;
   db::DataSource qfatcont{"qfatcont", &fatcont};
-  db::DataSource dqfatliquido{"dqfatliquido", &fatliqui};
+  db::DataSource dqfatliquido{"dqfatliquido", &qfatliqui};
 
   forms::Label lini{box, "lini"};
   forms::DateTimePicker dtcontabili{box, "dtcontabili"};

@@ -19,7 +19,7 @@ std::span<const std::string_view> accountingOrders() { return kAccountingOrders;
 std::span<const std::string_view> accountingTitleOptions() { return kAccountingTitleOptions; }
 
 LayoutQuery accountingBillingQuery(const AccountingBillingInput& in) {
-  LayoutQuery q{"qfatcont", {}, {}};
+  LayoutQuery q{"fatcont", {}, {}};
   std::string c = in.titles == BillingTitles::Revenue      ? " and cp.receita='S'"
                   : in.titles == BillingTitles::NotRevenue ? " and coalesce(cp.receita,'')<>'S'"
                                                            : "";
