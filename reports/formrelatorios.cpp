@@ -20,6 +20,10 @@
 #include "reports/panels/collection.h"
 #include "reports/panels/apportionment.h"
 #include "reports/panels/break_even.h"
+#include "reports/panels/staff_accounts.h"
+#include "reports/panels/daily_sales.h"
+#include "reports/panels/accounting_billing.h"
+#include "reports/panels/client_debts.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -64,6 +68,10 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   collection = std::make_unique<CollectionPanel>(*this);
   apportionment = std::make_unique<ApportionmentPanel>(*this);
   breakEven = std::make_unique<BreakEvenPanel>(*this);
+  staffAccounts = std::make_unique<StaffAccountsPanel>(*this);
+  dailySales = std::make_unique<DailySalesPanel>(*this);
+  accountingBilling = std::make_unique<AccountingBillingPanel>(*this);
+  clientDebts = std::make_unique<ClientDebtsPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -79,6 +87,10 @@ TFormrelatorios::~TFormrelatorios() {
   cashFlow.reset();
   sellerTotals.reset();
   quoteTaxes.reset();
+  staffAccounts.reset();
+  dailySales.reset();
+  accountingBilling.reset();
+  clientDebts.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

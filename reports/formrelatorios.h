@@ -49,6 +49,11 @@ class QuoteTaxesPanel;
 class CollectionPanel;
 class ApportionmentPanel;
 class BreakEvenPanel;
+// Staff revenues/expenses, daily sales, accounting and net billing, client debts.
+class StaffAccountsPanel;
+class DailySalesPanel;
+class AccountingBillingPanel;
+class ClientDebtsPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -145,6 +150,11 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<CollectionPanel> collection;
   std::unique_ptr<ApportionmentPanel> apportionment;
   std::unique_ptr<BreakEvenPanel> breakEven;
+  // Staff revenues/expenses, daily sales, accounting and net billing, client debts.
+  std::unique_ptr<StaffAccountsPanel> staffAccounts;
+  std::unique_ptr<DailySalesPanel> dailySales;
+  std::unique_ptr<AccountingBillingPanel> accountingBilling;
+  std::unique_ptr<ClientDebtsPanel> clientDebts;
 };
 
 }  // namespace lumenar::reports

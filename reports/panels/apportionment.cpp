@@ -5,6 +5,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/session.h"
+#include "core/state.h"
 #include "platform/base/paths.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -43,11 +44,12 @@ void ApportionmentPanel::design() {
   box.setCaption("Centro de custo e rateio financeiro");
   d::labelled(lperiodo, dtccini, 8, 16, 100, "Período");
   dtccfim.setBounds(112, 30, 100, 21);
-  lookupColumn(8, 56, 204, {{lporta, nporta, "Portador", dm.ds_banco},
-                           {lccusto, nccusto, "Centro de custo", dm.ds_grupocta},
-                           {lnatura, nnatura, "Natureza", dm.ds_ctagrupo},
-                           {laplica, naplica, "Aplicação", dm.ds_subctagrupo},
-                           {lempresa, dbnempresa, "Empresa", w.qlistaempresa}});
+  lookupGrid({{lporta, nporta, "Portador", dm.ds_banco},
+              {lccusto, nccusto, "Centro de custo", dm.ds_grupocta},
+              {lnatura, nnatura, "Natureza", dm.ds_ctagrupo},
+              {laplica, naplica, "Aplicação", dm.ds_subctagrupo},
+              {lempresa, dbnempresa, "Empresa", w.qlistaempresa}},
+             8, 56, 1, 204);
   radioColumn(gpdatasoma, "Data para soma", 224, 16, 150,
               {{&opcc1, "Competência"}, {&opcc2, "Vencimento"}, {&opcc3, "Regime de caixa"}});
   opcc3.setChecked(true);
@@ -58,8 +60,9 @@ void ApportionmentPanel::design() {
   gpimprimir.setCaption("Imprimir");
   gpimprimir.setBounds(384, 100, 190, 96);
   int row = 16;
-  for (const auto& [cb, caption] : {std::pair{&opcc10, "Total por dia"}, std::pair{&opcc11, "Total por Centro de custo"},
-                                    std::pair{&opcc12, "Total por natureza"}, std::pair{&opcc13, "Relação de Itens"}}) {
+  for (const auto& [cb, caption] :
+       {std::pair{&opcc10, "Total por dia"}, std::pair{&opcc11, "Total por Centro de custo"},
+        std::pair{&opcc12, "Total por natureza"}, std::pair{&opcc13, "Relação de Itens"}}) {
     cb->setCaption(caption);
     cb->setBounds(8, row, 176, 17);
     cb->setChecked(true);

@@ -7,6 +7,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/layout/design_parts.h"
 #include "core/session.h"
+#include "core/state.h"
 #include "platform/db/lock_retry.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -49,11 +50,13 @@ void CollectionPanel::design() {
   cobend.setCaption("Imprimir endereço do cliente");
   cobend.setBounds(8, 96, 220, 17);
   d::labelled(lcobfecha, cobfecha, 8, 118, 100, "Dt Fechamento");
-  lookupColumn(8, 156, 204, {{lnovobco, novobco, "Portador para renegociação", dm.ds_banco},
-                             {lnovocar, novocar, "Carteira para renegociação", dm.ds_carteira}});
-  lookupColumn(224, 16, 220, {{ltipoclicob, dbtipoclicob, "Classificação do cliente", w.qtipocola},
-                              {lportador, DBLookupComboBox13, "Portador", dm.ds_banco},
-                              {lcarteira, DBLookupComboBox14, "Carteira", dm.ds_carteira}});
+  lookupGrid({{lnovobco, novobco, "Portador para renegociação", dm.ds_banco},
+              {lnovocar, novocar, "Carteira para renegociação", dm.ds_carteira}},
+             8, 156, 1, 204);
+  lookupGrid({{ltipoclicob, dbtipoclicob, "Classificação do cliente", w.qtipocola},
+              {lportador, DBLookupComboBox13, "Portador", dm.ds_banco},
+              {lcarteira, DBLookupComboBox14, "Carteira", dm.ds_carteira}},
+             224, 16, 1, 220);
   d::labelled(lagrupa, ComboBox2, 224, 130, 220, "Preferência de agrupamento");
   ComboBox2.setStyle(forms::ComboStyle::DropDownList);
   for (const char* g : kGroupings) ComboBox2.items().add(g);
@@ -82,7 +85,8 @@ void CollectionPanel::Cobrana1Click() {
   cobf.setDate(addDays(day, -1));
   cobfecha.setDate(day);
   for (forms::DBLookupComboBox* l : {&DBLookupComboBox13, &DBLookupComboBox14, &novobco, &novocar}) resetLookup(*l);
-  w.writeSlots({{"BANCO", std::nullopt}, {"CARTEIRA", std::nullopt}, {"GRUPOCTA", std::nullopt}, {"CONTAGPO", std::nullopt}});
+  w.writeSlots(
+      {{"BANCO", std::nullopt}, {"CARTEIRA", std::nullopt}, {"GRUPOCTA", std::nullopt}, {"CONTAGPO", std::nullopt}});
   w.tipocola.close();
   w.tipocola.setSql("select * from cancelamotivo where tipo='Tcl' order by nome");
   w.tipocola.open();
@@ -96,7 +100,8 @@ void CollectionPanel::opcob2Click() { ComboBox2.setItemIndex(2); }
 void CollectionPanel::cobreneClick() {
   ComboBox2.setItemIndex(1);
   const bool on = cobrene.checked();
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&lcobfecha, &cobfecha, &lnovobco, &novobco, &lnovocar, &novocar})
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{&lcobfecha, &cobfecha, &lnovobco, &novobco, &lnovocar, &novocar})
     c->setVisible(on);
 }
 
@@ -172,7 +177,7 @@ void CollectionPanel::renegotiateListed() {
     in.wallet = *chosenKey(novocar);
     in.terminal = s.state.vterminal;
     in.userName = s.frmfuncoes->fusuario.active() ? s.frmfuncoes->fusuario.fieldByName("NOME").asString()
-                                                   : s.state.authenticatedUserText;
+                                                  : s.state.authenticatedUserText;
     in.today = reportDay(w.state);
     w.progtemp.setRange(0, static_cast<int>(titles.size()));
     w.progtemp.setStep(1);

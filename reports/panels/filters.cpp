@@ -64,21 +64,41 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 
 #include "core/layout/design_parts.h"
 #include "core/session.h"
+#include "core/state.h"
+#include "platform/db/statement.h"
+#include "reports/formrelatorios.h"
 #include "reports/state.h"
 
 namespace lumenar::reports {
 
 Date reportDay(const ReportsState& state) { return state.now ? state.now->date : today(); }
 
-bool layoutAvailable(core::Session& session, const ReportsState& state, const char* layout) {
+bool layoutAvailable(core::Session& session, const ReportsState& state, std::string_view layout) {
   return core::windowAvailable(session, state.layouts.contains(layout));
 }
 
-void lookupColumn(int left, int top, int width, std::initializer_list<LabelledLookup> lookups) {
-  for (const LabelledLookup& l : lookups) {
-    core::design::labelled(l.label, l.box, left, top, width, l.caption);
-    core::design::lookup(l.box, nullptr, "", l.list, "CODIGO", "NOME");
-    top += 38;
+std::optional<std::int64_t> userSlot(TFormrelatorios& w, std::string_view column) {
+  const std::int64_t user = w.session.state.authenticatedUserCode;
+  if (user == 0) return std::nullopt;
+  const db::Value v = db::selectValue(w.session.conexao.IB_TVKTAB,
+                                      "select " + std::string(column) + " from codigos where usuario=:vusu",
+                                      {{"vusu", user}});
+  if (db::isNull(v) || db::toInt64(v) == 0) return std::nullopt;
+  return db::toInt64(v);
+}
+
+void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, std::string_view column) {
+  const auto key = userSlot(w, column);
+  box.setKeyValue(key ? db::Value{*key} : db::Value{});
+}
+
+void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, int columns, int width) {
+  int i = 0;
+  for (const LookupField& f : fields) {
+    core::design::labelled(f.label, f.box, left + (i % columns) * (width + 6), top + (i / columns) * 38, width,
+                           f.caption);
+    core::design::lookup(f.box, nullptr, "", f.list, f.key, "NOME");
+    ++i;
   }
 }
 

@@ -52,23 +52,35 @@ inline std::string yesNo(bool on) { return on ? "S" : "N"; }
 namespace lumenar::core {
 struct Session;
 }
+#include <string_view>
+
+#include "platform/base/datetime.h"
+#include "platform/db/datasource.h"
 
 namespace lumenar::reports {
 
 struct ReportsState;
+class TFormrelatorios;
 // The day the panels judge by: the reports state's fixed "now" when set, else today.
 Date reportDay(const ReportsState& state);
-// Whether the layout has landed; says the window is not available yet when not.
-bool layoutAvailable(core::Session& session, const ReportsState& state, const char* layout);
-
-// Free lookups one under the other, each under its caption, keyed by CODIGO
-// and showing NOME.
-struct LabelledLookup {
+// Whether the layout has landed; when not, says the window is not available
+// yet, before a panel runs anything.
+bool layoutAvailable(core::Session& session, const ReportsState& state, std::string_view layout);
+// A filter slot of the user's CODIGOS row ("VENDEDOR") as stored now; nothing
+// when it is empty or 0 (all).
+std::optional<std::int64_t> userSlot(TFormrelatorios& w, std::string_view column);
+// The lookup shows the slot's key, or nothing when the slot is empty.
+void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, std::string_view column);
+// A lookup under its caption, picking by key (CODIGO unless told) from a list
+// that shows NOME.
+struct LookupField {
   forms::Label& label;
   forms::DBLookupComboBox& box;
   const char* caption;
   db::DataSource& list;
+  const char* key = "CODIGO";
 };
-void lookupColumn(int left, int top, int width, std::initializer_list<LabelledLookup> lookups);
+// Lays lookups out in rows of `columns`, each `width` wide, 6 apart, rows 38 apart.
+void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, int columns, int width);
 
 }  // namespace lumenar::reports

@@ -79,32 +79,19 @@ void ForecastPanel::design() {
   op18.setCaption("Cidades");
   op18.setBounds(130, 250, 70, 17);
 
-  struct Lookup {
-    forms::Label& label;
-    forms::DBLookupComboBox& box;
-    const char* caption;
-    db::DataSource& list;
-    const char* key;
-  } const lookups[] = {
-      {Label2, nvende, "Vendedor", dm.ds_colabora, "COD"},
-      {lempresa, nempresa, "Empresa", w.qlistaempresa, "CODIGO"},
-      {lgrupo, ngrupo, "Centro de Custo", dm.ds_grupocta, "CODIGO"},
-      {lconta, nconta, "Natureza", dm.ds_ctagrupo, "CODIGO"},
-      {lsubconta, nsubconta, "Aplicação", dm.ds_subctagrupo, "CODIGO"},
-      {lbanco, nbanco, "Portador", dm.ds_banco, "CODIGO"},
-      {lcarteira, ncarteira, "Carteira", dm.ds_carteira, "CODIGO"},
-      {lsetor, dblsetor, "Setor Endereço", w.dqsetor, "CODIGO"},
-      {lrota, dblrota, "Rota Entrega", w.dqrota, "CODIGO"},
-      {lcaixa, dbcodcaixa, "Quitado por", w.qvende, "COD"},
-      {lterminal, dbnterminal, "Emitido no terminal", w.qtipocola, "CODIGO"},
-      {lpagto, previpagto, "Condição de pagamento", dm.ds_condpagto, "CODIGO"},
-  };
-  int i = 0;
-  for (const Lookup& l : lookups) {
-    d::labelled(l.label, l.box, 204 + (i % 3) * 146, 16 + (i / 3) * 38, 140, l.caption);
-    d::lookup(l.box, nullptr, "", l.list, l.key, "NOME");
-    ++i;
-  }
+  lookupGrid({{Label2, nvende, "Vendedor", dm.ds_colabora, "COD"},
+              {lempresa, nempresa, "Empresa", w.qlistaempresa, "CODIGO"},
+              {lgrupo, ngrupo, "Centro de Custo", dm.ds_grupocta, "CODIGO"},
+              {lconta, nconta, "Natureza", dm.ds_ctagrupo, "CODIGO"},
+              {lsubconta, nsubconta, "Aplicação", dm.ds_subctagrupo, "CODIGO"},
+              {lbanco, nbanco, "Portador", dm.ds_banco, "CODIGO"},
+              {lcarteira, ncarteira, "Carteira", dm.ds_carteira, "CODIGO"},
+              {lsetor, dblsetor, "Setor Endereço", w.dqsetor, "CODIGO"},
+              {lrota, dblrota, "Rota Entrega", w.dqrota, "CODIGO"},
+              {lcaixa, dbcodcaixa, "Quitado por", w.qvende, "COD"},
+              {lterminal, dbnterminal, "Emitido no terminal", w.qtipocola, "CODIGO"},
+              {lpagto, previpagto, "Condição de pagamento", dm.ds_condpagto, "CODIGO"}},
+             204, 16, 3, 140);
   Label49.setCaption("Cliente");
   Label49.setBounds(204, 170, 60, 14);
   Label50.setCaption("Fornecedor");

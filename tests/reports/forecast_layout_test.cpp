@@ -8,6 +8,7 @@
 #include "platform/base/codepage.h"
 #include "platform/report/preview/preview.h"
 #include "reports/financial/financial.h"
+#include "reports/panels/daily_sales.h"
 #include "reports/panels/forecast.h"
 #include "reports/panels/pis_cofins.h"
 #include "reports/panels/spreadsheet.h"
@@ -617,6 +618,69 @@ TEST_F(ForecastLayoutTest, DailySalesOrderMarginsFilterAndBalance) {
   EXPECT_EQ(texts(m, "desano"), Texts{"3,00"});
   EXPECT_EQ(texts(m, "pagmes"), Texts{"15,00"});
   EXPECT_EQ(texts(m, "salano"), Texts{sum("select sum(valor) - 15 from contarec")});
+}
+
+TEST_F(ForecastLayoutTest, TheDailySalesPanelPrintsBothPassesWithTheirConditionsTotals) {
+  title(1, "2024-03-05", "2024-03-05", "'2024-03-05'", "100.10", "10");
+  title(2, "2024-03-05", "2024-03-05", "null", "100.10", "10");
+  title(3, "2024-03-20", "2024-03-20", "null", "45.35", "10");
+  title(4, "2024-03-31", "2024-03-31", "null", "30", "10");
+  title(5, "2024-02-10", "2024-02-10", "null", "70", "10");
+  exec("update contarec set pedido=900 where codigo in (1, 2)");
+  exec("update contarec set pedido=899 + codigo where codigo > 2");
+  exec("update contarec set condpagto=2 where codigo=4");
+  conexao.IB_TVKTAB.commitRetaining();
+  shown.clear();
+  use([&](TFormrelatorios& w) {
+    ASSERT_TRUE(w.item("Vendasdirias1")->userClick());
+    w.dailySales->previni.setDate(makeDate(2024, 3, 1));
+    ASSERT_TRUE(w.dailySales->BitBtn26.userClick());
+  });
+  ASSERT_EQ(shown.size(), 2u);
+  const std::string march = "select c.valor from contarec c join condpagto p on p.codigo=c.condpagto where "
+                            "c.emissao between '2024-03-01' and '2024-03-31' and p.receita=";
+  EXPECT_EQ(texts(shown[0], "pedido"), (Texts{"900", "900", "902"})) << "one line per title";
+  EXPECT_EQ(texts(shown[0], "totvda"), Texts{sqlSum(march + "'S'", "valor", financial::kMoney)});
+  EXPECT_EQ(texts(shown[0], "totrec"), Texts{"100,10"});
+  const char* const balance = "##,###,##0.00;-##,###,##0.00;0.00";
+  EXPECT_EQ(texts(shown[0], "vdaano"), Texts{sqlSum("select valor from contarec where condpagto=1", "valor", balance)});
+  const Texts title = texts(shown[0], "titvdadiaria");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(title[0].rfind("Relação das vendas diárias no período de 01/03/2024 a 31/03/2024", 0), 0u);
+  // The sales without billing: no revenue, all on credit, no balance.
+  EXPECT_EQ(texts(shown[1], "pedido"), Texts{"903"});
+  EXPECT_EQ(texts(shown[1], "totvda"), Texts{"0,00"});
+  EXPECT_EQ(texts(shown[1], "totprazo"), Texts{sqlSum(march + "'N'", "valor", financial::kMoney)});
+  EXPECT_TRUE(texts(shown[1], "vdaano").empty());
+}
+
+TEST_F(ForecastLayoutTest, NetBillingFromTheMenuTotalsTheDatabaseSumsOfItsPeriod) {
+  // Settlement date, description, credit, debit.
+  const std::tuple<const char*, const char*, const char*, const char*> entries[] = {
+      {"2024-03-31", "Vendas", "100.25", "0"}, {"2024-03-01", "Aluguel", "0", "40"},
+      {"2024-02-29", "Vendas", "7", "0"},      {"2024-01-31", "Luz", "0", "12.5"},
+      {"2024-01-30", "Vendas", "1000", "0"},   {"2024-04-01", "Vendas", "500", "0"}};
+  int code = 1;
+  for (const auto& [baixa, description, credit, debit] : entries)
+    exec("insert into caixa (codigo, baixa, descricao, credito, debito) values (:c, :b, :d, " + std::string(credit) +
+             ", " + debit + ")",
+         {{"c", std::int64_t{code++}}, {"b", std::string(baixa)}, {"d", std::string(description)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  struct Case {
+    const char* item;
+    const char* from;
+    Texts descriptions;
+  } const cases[] = {{"Analtico2", "2024-03-01", {"Aluguel", "Vendas"}}, {"Sinttico2", "2024-01-31", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    shown.clear();
+    use([&](TFormrelatorios& w) { ASSERT_TRUE(w.item(c.item)->userClick()); });
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string period = "select * from caixa where baixa between '" + std::string(c.from) + "' and '2024-03-31'";
+    EXPECT_EQ(texts(shown[0], "descricao"), c.descriptions);
+    EXPECT_EQ(texts(shown[0], "creditototal"), Texts{sqlSum(period, "credito", financial::kMoney)});
+    EXPECT_EQ(texts(shown[0], "debitototal"), Texts{sqlSum(period, "debito", financial::kMoney)});
+  }
 }
 
 }  // namespace
