@@ -139,7 +139,7 @@ void deliveryLabels(core::Session& s, const core::DeliveryLabelRequest& request)
   title.setParam("vcod", request.contarec);
   title.open();
   const bool hasTitle = !title.isEmpty();
-  const std::string nota = hasTitle && !title.fieldByName("NOTA").isNull() ? title.fieldByName("NOTA").asString() : "";
+  const std::string nota = hasTitle ? title.fieldByName("NOTA").asString() : "";
   r.element("cliente").text = clientField("NOME");
   r.element("endereco").text = joined({a.logra, a.endereco, a.numero});
   r.element("bairro").text = a.bairro;

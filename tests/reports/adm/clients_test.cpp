@@ -59,6 +59,11 @@ TEST_F(ClientLayoutsTest, ClientListGroupTitlesAndNamesFollowTheSellerAndO029) {
   }
 }
 
+// Without a group field from the window the list groups as designed (by city).
+TEST_F(ClientLayoutsTest, ClientListKeepsItsDesignedGroupWhenTheWindowSetsNone) {
+  EXPECT_EQ(shown(session.reports.admcliente2, print()).texts("bdsumaadm2", "totgrupo"), (Strings{"1", "1"}));
+}
+
 TEST_F(ClientLayoutsTest, SheetsAndHistory) {
   matchesReference(shown(session.reports.fichacli, print()), "fichacli");
   core::ClientLayoutPrint sheet = print();

@@ -134,6 +134,21 @@ TEST_F(AdmLayoutsTest, AccountingBillingPercentagesAndClientsWithoutBilling) {
   }
 }
 
+// The totals run over every page: 60 clients billed with invoice (1..60),
+// 60 without (61..120).
+TEST_F(AdmLayoutsTest, AccountingBillingTotalsSpanEveryPage) {
+  FatcontRequest r;
+  r.rows.sql =
+      "with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 120) "
+      "select i codigo, 'Cliente ' || i nome, '' fantasia, cast(iif(i <= 60, i, 0) as numeric(18,2)) valorcnf, "
+      "cast(iif(i > 60, i, 0) as numeric(18,2)) valorsnf, cast(i as numeric(18,2)) valorger from n";
+  const report::PageModel m = shown(session.reports.fatcont, r);
+  ASSERT_GT(m.pages.size(), 1u);
+  EXPECT_EQ(m.texts("bdtotfatcont", "totvalorger"), Strings{"7.260,00"});
+  EXPECT_EQ(m.texts("bdtotfatcont", "totpfat"), Strings{"25,21"});  // 1830 / 7260
+  EXPECT_EQ(m.texts("bdtotfatcont", "totpsfat"), Strings{"74,79"});
+}
+
 TEST_F(AdmLayoutsTest, AnEmptyResultPrintsTitlesAndZeroTotals) {
   FatcontRequest r;
   r.rows.sql = "select * from (" + billing() + ") where codigo < 0";

@@ -112,9 +112,14 @@ TEST_F(MailingTest, DeliveryLabelsOnePerVolumeWithTheInvoiceBarcode) {
   EXPECT_EQ(m.texts("bdetq", "endereco"), (Strings(3, "Al Entrega 3")));
   EXPECT_EQ(decodedBarcodes(m, "bdetq", "barnota"), (Strings(3, "4521")));
   matchesReference(m, "etqentrega");
-  // Without a delivery street the labels go to the main address.
+  // Without a delivery street the labels go to the main address; without a
+  // title they print no invoice and no bar code.
   r.cliente = 101;
-  EXPECT_EQ(shown(session.reports.etqentrega, r).texts("bdetq", "cidade"), (Strings(3, "Sant'Ana/SP")));
+  r.contarec = 0;
+  const report::PageModel plain = shown(session.reports.etqentrega, r);
+  EXPECT_EQ(plain.texts("bdetq", "cidade"), (Strings(3, "Sant'Ana/SP")));
+  EXPECT_EQ(plain.texts("bdetq", "nota"), (Strings(3, "")));
+  EXPECT_EQ(decodedBarcodes(plain, "bdetq", "barnota"), (Strings(3, "")));
 }
 
 }  // namespace
