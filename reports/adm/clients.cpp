@@ -61,10 +61,6 @@ std::string nameOf(TFormadm& form, const char* sql, const db::Value& code) {
   return db::toText(db::selectValue(form.transaction(), sql, {{"vcod", code}}));
 }
 
-std::string street(const report::PrintEvent& ev, const std::string& suffix) {
-  return joined({trimmedText(ev, "LOGRA" + suffix), trimmedText(ev, "ENDERECO" + suffix), trimmedText(ev, "NUMERO" + suffix)});
-}
-
 // The client list: its group title names the client's seller (or "N/D" when
 // no staff row has the code) and city; the name cell shows the trade name
 // unless the system switch O029 says "N".
@@ -79,19 +75,19 @@ void attachAdmcliente2(TFormadm& form, report::Report& r, const core::ClientLayo
   r.onBeforePrint("bdadm2", [tradeName](report::PrintEvent& ev) {
     const std::string fantasia = trimmedText(ev, "FANTASIA");
     ev["nome"].text = tradeName && !fantasia.empty() ? fantasia : fieldText(ev, "NOME");
-    ev["endereco"].text = street(ev, "");
+    ev["endereco"].text = streetLine(ev, "");
   });
 }
 
 void attachFichacli(TFormadm& form, report::Report& r, const core::ClientLayoutPrint&) {
   r.onBeforePrint("bdficha", [&form](report::PrintEvent& ev) {
     ev["codnome"].text = fieldText(ev, "CODIGO") + " " + fieldText(ev, "NOME");
-    ev["endereco"].text = street(ev, "");
+    ev["endereco"].text = streetLine(ev, "");
     ev["cidade"].text = joined({trimmedText(ev, "CIDADE"), trimmedText(ev, "ESTADO")}, "/");
     ev["cepbairro"].text = joined({trimmedText(ev, "CEP"), trimmedText(ev, "BAIRRO")});
     for (const std::string kind : {"COB", "ENT"})
       ev[kind == "COB" ? "enderecocob" : "enderecoent"].text =
-          joined({street(ev, kind), trimmedText(ev, "BAIRRO" + kind),
+          joined({streetLine(ev, kind), trimmedText(ev, "BAIRRO" + kind),
                   joined({trimmedText(ev, "CIDADE" + kind), trimmedText(ev, "ESTADO" + kind)}, "/"),
                   trimmedText(ev, "CEP" + kind)});
     const std::string seller = nameOf(form, "select nome from vendedor where cod=:vcod", ev.value("VENDEDOR"));
@@ -123,7 +119,7 @@ void attachFichaclif(TFormadm& form, report::Report& r, const core::ClientLayout
   r.element("empfone").text = c.fone;
   report::loadPicture(r.element("logo"), p.logo);
   r.onBeforePrint("bdfichaf", [](report::PrintEvent& ev) {
-    ev["cliendereco"].text = joined({street(ev, ""), trimmedText(ev, "BAIRRO")}, " - ");
+    ev["cliendereco"].text = joined({streetLine(ev, ""), trimmedText(ev, "BAIRRO")}, " - ");
     ev["clicep"].text = "CEP " + trimmedText(ev, "CEP");
     ev["clicidade"].text = joined({trimmedText(ev, "CIDADE"), trimmedText(ev, "ESTADO")}, "/");
   });

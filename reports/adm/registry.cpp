@@ -18,7 +18,7 @@ void previewAdmfornece(core::Session& session, const AdmforneceRequest& request)
   r.setGroupFields("gpofornece", stock::fieldList(request.groupField));
   r.band("bdtitfornece").height = request.groupTitleHeight;
   r.onBeforePrint("bdfornece", [](report::PrintEvent& ev) {
-    ev["endereco"].text = joined({trimmedText(ev, "LOGRA"), trimmedText(ev, "ENDERECO"), trimmedText(ev, "NUMERO")});
+    ev["endereco"].text = streetLine(ev);
   });
   form.preview(request.rows);
 }
