@@ -55,6 +55,9 @@ struct DeliveryLabelRequest {
   std::int64_t cliente = 0;
   std::string lbctafrete;
   std::string voletqent;
+  // The receivables list's current title (CONTAREC.CODIGO): its invoice,
+  // load and slip date go on every label. 0: none.
+  std::int64_t contarec = 0;
 };
 
 }  // namespace lumenar::core

@@ -166,6 +166,7 @@ void TFormctarec::BitBtn38Click() {
   request.cliente = qrecebe.fieldByName("CODCLI").asInt64();
   request.lbctafrete = "FRETE - " + freightText(freight);
   request.voletqent = "/ " + std::to_string(count);
+  request.contarec = qrecebe.fieldByName("CODIGO").asInt64();
   if (!inUnit([&] { fillLabelRows(dm().IB_TVKTAB, request.terminal, count); })) return;
   if (!session.reports.etqentrega) {
     dialogs.message(core::kWindowNotAvailable);

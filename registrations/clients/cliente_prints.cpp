@@ -18,6 +18,7 @@
 #include "platform/report/preview/preview.h"
 #include "registrations/clients/cliente_layout.h"
 #include "registrations/clients/formcliente.h"
+#include "registrations/clients/tipoend.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -386,6 +387,7 @@ void ClientePrints::malaDireta() {
   core::ClientLayoutPrint print;
   print.query = &form.cliente;
   print.source = &form.dcliente;
+  print.fields = tipoendFields(form.vtipoend.text());
   if (continuous) {
     print.paperHeightMm = 35 * static_cast<int>(form.listedCodes().size());
     if (form.cliente.active()) form.cliente.first();
@@ -429,6 +431,7 @@ void ClientePrints::malaEtiquetas() {
   core::ClientLayoutPrint print;
   print.query = &form.cliente;
   print.source = &form.dcliente;
+  print.fields = tipoendFields(form.vtipoend.text());
   core::callWindow(s, s.reports.maladireta, print);
 }
 

@@ -23,15 +23,21 @@ constexpr AddressKind kKinds[] = {
 
 }  // namespace
 
-bool tipoend(std::string_view kind, report::Layout& layout) {
+std::map<std::string, std::string> tipoendFields(std::string_view kind) {
+  std::map<std::string, std::string> fields;
   for (const AddressKind& k : kKinds) {
     if (k.kind != kind) continue;
     for (std::size_t i = 0; i < kCells.size(); ++i)
-      for (const std::string& cell : {std::string(kCells[i]), std::string(kCells[i]) + "c"})
-        if (report::Element* e = layout.findElement(cell)) e->field = k.columns[i];
-    return true;
+      for (const std::string& cell : {std::string(kCells[i]), std::string(kCells[i]) + "c"}) fields[cell] = k.columns[i];
   }
-  return false;
+  return fields;
+}
+
+bool tipoend(std::string_view kind, report::Layout& layout) {
+  const std::map<std::string, std::string> fields = tipoendFields(kind);
+  for (const auto& [cell, column] : fields)
+    if (report::Element* e = layout.findElement(cell)) e->field = column;
+  return !fields.empty();
 }
 
 }  // namespace lumenar::registrations

@@ -98,4 +98,8 @@ std::string joined(std::initializer_list<std::string> parts, std::string_view se
   return out;
 }
 
+std::string streetLine(const report::PrintEvent& ev, const std::string& suffix) {
+  return joined({trimmedText(ev, "LOGRA" + suffix), trimmedText(ev, "ENDERECO" + suffix), trimmedText(ev, "NUMERO" + suffix)});
+}
+
 }  // namespace lumenar::reports::adm

@@ -5,6 +5,7 @@
 // and handlers, previews it and lets it go. So no caption, band height or
 // group one print set survives into the next. Band handlers only read.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,5 +70,8 @@ class TFormadm {
 std::string fieldText(const report::PrintEvent& ev, std::string_view field);
 std::string trimmedText(const report::PrintEvent& ev, std::string_view field);
 std::string joined(std::initializer_list<std::string> parts, std::string_view separator = " ");
+// The street line of one of a row's addresses: LOGRA, ENDERECO and NUMERO
+// with the suffix ("" main, "COB" billing, "ENT" delivery), joined.
+std::string streetLine(const report::PrintEvent& ev, const std::string& suffix = "");
 
 }  // namespace lumenar::reports::adm

@@ -5,8 +5,9 @@
 namespace lumenar::reports {
 
 void installAdmLayouts(core::Session& session, ReportsState& state) {
-  (void)state;
   adm::installRegistryLayouts(session);
+  adm::installClientLayouts(session);
+  adm::installMailingLayouts(session);
   adm::installInvoiceLayouts(session);
 }
 

@@ -2,6 +2,9 @@
 // keyboard and hands a runnable query to the reports subsystem; the update
 // rewrites the percentage of the collaborator's receivables; the listing.
 #include "platform/db/query.h"
+#include "platform/report/preview/preview.h"
+#include "reports/adm/adm_layouts.h"
+#include "tests/support/gui_app.h"
 #include "tests/core/staff/colabora_fixture.h"
 
 namespace lumenar::core::test {
@@ -118,6 +121,22 @@ TEST_F(CommissionTest, UpdateRewritesThePercentageFromTheFirstDate) {
   f.btatcomis.userClick();
   EXPECT_EQ(text("select list(comissao, ' ') from (select comissao from contarec order by codigo)"),
             "1.00 2.50 2.50 1.00");
+}
+
+// With the administrative layouts installed, "Listagem" previews the staff
+// on the suppliers list instead of saying it is not available.
+TEST_F(CommissionTest, ListingPreviewsTheStaffOnTheSuppliersList) {
+  lumenar::test::ensureGuiApplication();
+  reports::adm::installRegistryLayouts(session);
+  std::vector<report::PageModel> shown;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&shown](forms::Form& p) {
+    shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
+    p.close();
+  });
+  TFormcolabora& f = open(kAna, kAna);
+  f.btlistagem.userClick();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].texts("bdfornece", "nome").empty());
 }
 
 TEST_F(CommissionTest, ListingQueryFeedsTheSuppliersLayoutColumns) {

@@ -148,6 +148,7 @@ TEST_F(CtarecItemsTest, PackageLabelsWriteTheTerminalsRowsAndCaptions) {
   EXPECT_EQ(asked->lbctafrete, "FRETE - Destinatário (FOB)");
   EXPECT_EQ(asked->voletqent, "/ 3");
   EXPECT_EQ(asked->cliente, 20);
+  EXPECT_EQ(asked->contarec, 60) << "the labels print the current title's invoice and load";
   EXPECT_EQ(count("select count(*) from grafico where usuario='01-Caixa'"), 3);
   dialogs.expectInputCancel();
   f.BitBtn38.userClick();

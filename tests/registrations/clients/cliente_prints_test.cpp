@@ -288,6 +288,7 @@ TEST_F(ClientePrintsTest, TheEmailListSkipsClientsWithoutAddressesAndLabelsFollo
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].layout, "maladiretac");
   EXPECT_EQ(printed[0].request.paperHeightMm, 35 * 8);
+  EXPECT_EQ(printed[0].request.fields.at("endmd"), "Endereco") << "the address kind chosen, main by default";
 
   std::vector<std::string> cards;
   frm->prints->previewReport = [&cards](report::Report& r) { cards.push_back(r.element("regulamento").text); };

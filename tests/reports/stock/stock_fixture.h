@@ -53,11 +53,15 @@ class StockLayoutsTest : public core::test::SessionTest {
   // The page text with the clock's cell blanked, compared with its reference;
   // a grid of 16 characters and 8 lines an inch keeps each cell and row apart.
   static void matchesReference(report::PageModel m, const std::string& name) {
+    matchesReferenceIn(std::move(m), STOCK_TEST_DATA, "stock-", name);
+  }
+  static void matchesReferenceIn(report::PageModel m, const std::string& dir, const std::string& prefix,
+                                 const std::string& name) {
     for (report::Page& page : m.pages)
       for (report::PageItem& item : page.items)
         if (item.element == "emissao") std::get<report::TextItem>(item.shape).text.clear();
-    lumenar::test::expectMatchesReference(report::toPlainText(m, {.charWidth = 6, .lineHeight = 12}), std::string(STOCK_TEST_DATA) + "/" + name + ".txt",
-                                          "stock-" + name + ".actual.txt");
+    lumenar::test::expectMatchesReference(report::toPlainText(m, {.charWidth = 6, .lineHeight = 12}),
+                                          dir + "/" + name + ".txt", prefix + name + ".actual.txt");
   }
 
 
@@ -70,7 +74,9 @@ class StockLayoutsTest : public core::test::SessionTest {
   }
   static std::string n(const std::string& v) { return "cast(" + v + " as numeric(18,4))"; }
   static std::string s(const std::string& v, int size = 40) {
-    return "cast('" + v + "' as varchar(" + std::to_string(size) + "))";
+    std::string quoted;
+    for (char c : v) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return "cast('" + quoted + "' as varchar(" + std::to_string(size) + "))";
   }
 };
 
