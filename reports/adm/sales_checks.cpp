@@ -58,7 +58,6 @@ class RowQuery {
 
 std::string money(const Decimal& value) { return formatWithMask(kValueMask, value); }
 
-
 // The orders whose check finds nothing: without sale lines in mode "p",
 // without receivables in any other mode.
 void checagemped(core::Session& s, const core::OrderCheckPrint& p) {

@@ -60,7 +60,7 @@ void priceList(core::Session& s, const PriceListRequest& request, bool landscape
   const std::string prefix = landscape ? "p" : "r";
   for (int k = 0; k < slots; ++k) {
     const PriceListSlot& slot = request.slots[static_cast<std::size_t>(k)];
-    const std::string number = (k < 9 ? "0" : "") + std::to_string(k + 1);
+    const std::string number = "0" + std::to_string(k + 1);
     const bool used = !slot.heading.empty() && !slot.field.empty();
     r.element("l" + prefix + number).text = used ? slot.heading : std::string();
     report::Element& cell = r.element("d" + prefix + number);

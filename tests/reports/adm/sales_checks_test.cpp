@@ -98,11 +98,14 @@ TEST_F(ChecksTest, ThePriceConferenceComparesWithTheStoredTableAndATableOutsideO
   EXPECT_EQ(running, *Decimal::parse("-2")) << "the caller's running difference gets the same amounts";
   matchesReference(m, "acerto");
 
-  for (int table : {0, 7}) {
+  // Table 6 is the last one compared (no product has a VALOR6: it counts 0).
+  const std::pair<int, Strings> tables[] = {{0, {"", "", ""}}, {6, {"0,00", "0,00", ""}}, {7, {"", "", ""}}};
+  for (const auto& [table, prices] : tables) {
     p.table = table;
     running = Decimal();
     m = shown(session.reports.acerto, p);
-    EXPECT_EQ(m.texts("bdacerto", "tabela"), (Strings{"", "", ""})) << table;
+    EXPECT_EQ(m.texts("bdacerto", "tabela"), prices) << table;
+    if (table == 6) continue;
     EXPECT_EQ(m.texts("bdacerto", "diferenca"), (Strings{"", "", ""})) << table;
     EXPECT_EQ(m.texts("bdtotal", "totdiferenca"), Strings{"0,00"}) << table;
     EXPECT_EQ(running, Decimal()) << table;
