@@ -145,7 +145,8 @@ TEST_F(SalesChecksTest, ThePriceListsPrintTheAssignedColumnsAndNothingUnderAFree
   PriceListRequest request;
   request.rows.sql = rows({product(10, "Areia", "Agregados", "Miúdos", "10"), product(20, "Brita", "Agregados", "Graúdos", "20"),
                            product(30, "Cal", "Químicos", "Sacos", "4")});
-  request.slots = {{{"Marca", "nmar"}, {"Tabela 1", "valor1"}, {}, {"Estoque", "estoque"}, {"Tabela 2", "valor2"}, {}}};
+  // Slot 3 has a field but no heading: it is free all the same.
+  request.slots = {{{"Marca", "nmar"}, {"Tabela 1", "valor1"}, {"", "valor2"}, {"Estoque", "estoque"}, {"Tabela 2", "valor2"}, {}}};
   report::PageModel m = shown(session.reports.relproretrato, request);
   EXPECT_EQ(m.texts("cabecalho", "lr01"), Strings{"Marca"});
   EXPECT_EQ(m.texts("cabecalho", "lr03"), Strings{""});
