@@ -12,6 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/costs/atucusto.h"
 #include "registrations/costs/formindice.h"
+#include "reports/adm/requests.h"
 #include "registrations/state.h"
 #include "sales/flags/flags.h"
 
@@ -126,10 +127,10 @@ bool TFormitenscpa::pesqitenscpa() {
   }
   if (chper.checked()) s.period = std::pair{dtini.date(), dtfim.date()};
   s.filter = vfiltropreco;
-  const BoundSql b = purchaseItemsSql(s);
+  searched_ = purchaseItemsSql(s);
   itens.close();
-  itens.setSql(b.sql);
-  for (const auto& [name, value] : b.params) itens.setParam(name, value);
+  itens.setSql(searched_.sql);
+  for (const auto& [name, value] : searched_.params) itens.setParam(name, value);
   itens.open();
   return true;
 }
@@ -271,12 +272,21 @@ void TFormitenscpa::btcancelarClick() {
   dialogs.message("Nova listagem preparada com sucesso");
 }
 
-// "Preços remarcados" belongs to the administrative reports, which are not
-// built yet: both prints say so and change nothing.
-void TFormitenscpa::printRemarked() { core::openWindow(session, nullptr); }
+// "Preços remarcados": the list searched again with the filters as they
+// stand and the extra condition, one line per product.
+void TFormitenscpa::printRemarked(PriceFilter filter) {
+  if (!core::windowAvailable(session, static_cast<bool>(session.reports.precosalterados))) return;
+  vfiltropreco = filter;
+  if (!pesqitenscpa()) return;
+  reports::PrecosalteradosRequest request;
+  request.rows = {searched_.sql, searched_.params};
+  request.itemLines = false;
+  session.reports.precosalterados(request);
+}
 
-void TFormitenscpa::btalteradosClick() { printRemarked(); }
-void TFormitenscpa::btlistagemClick() { printRemarked(); }
+// "Alterados": the products marked for new labels; "Listagem": every item.
+void TFormitenscpa::btalteradosClick() { printRemarked(PriceFilter::Remarked); }
+void TFormitenscpa::btlistagemClick() { printRemarked(PriceFilter::None); }
 
 void TFormitenscpa::bttrocarClick() {
   forms::Dialogs& dialogs = session.app.dialogs();

@@ -111,8 +111,11 @@ class TFormitenscpa : public forms::Form {
   // concerned before and after, as one unit.
   bool postInHand();
   void recount(const std::set<std::int64_t>& products);
-  void printRemarked();
+  // "Preços remarcados" over the search with that extra condition.
+  void printRemarked(PriceFilter filter);
   bool prepared_ = false;
+  // The statement of the list as last searched.
+  BoundSql searched_;
 };
 
 // Installs the hub's "Itens da compra" (the hub offers it to O004 "S" only).

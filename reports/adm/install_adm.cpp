@@ -1,6 +1,7 @@
 #include "reports/adm/install_adm.h"
 
 #include "reports/adm/adm_layouts.h"
+#include "reports/adm/sales_checks.h"
 
 namespace lumenar::reports {
 
@@ -9,6 +10,8 @@ void installAdmLayouts(core::Session& session, ReportsState& state) {
   adm::installClientLayouts(session);
   adm::installMailingLayouts(session);
   adm::installInvoiceLayouts(session);
+  adm::installSalesCheckLayouts(session);
+  adm::installSalesListLayouts(session);
 }
 
 }  // namespace lumenar::reports

@@ -10,6 +10,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "registrations/costs/formindice.h"
 #include "registrations/purchases/formitenscpa.h"
+#include "reports/adm/requests.h"
 #include "tests/registrations/purchases/compras_fixture.h"
 
 namespace lumenar::registrations::test {
@@ -224,6 +225,29 @@ TEST_F(ItenscpaTest, ExcluirRecountsTheStockAndEditarTakesTheChosenRow) {
   EXPECT_EQ(count("select count(*) from itenscompra where codigo=1"), 0);
   EXPECT_EQ(stock201(), funcoes->StockBalance(0, 0, 201, today()));
   EXPECT_NE(stock201(), recounted);
+}
+
+TEST_F(ItenscpaTest, AlteradosAndListagemPrintTheSearchAsItStandsOneLinePerProduct) {
+  exec("update produtos set etiqueta=9999 where codigo in (201, 203)");
+  std::vector<reports::PrecosalteradosRequest> printed;
+  session.reports.precosalterados = [&](const reports::PrecosalteradosRequest& r) { printed.push_back(r); };
+  w->btalteradosClick();
+  EXPECT_EQ(listed(), "4 1 2");
+  w->btlistagemClick();
+  EXPECT_EQ(listed(), "4 5 6 1 2 3");
+  ASSERT_EQ(printed.size(), 2u);
+  auto rowsOf = [this](const reports::PrecosalteradosRequest& r) {
+    db::Query q(conexao.IB_TVKTAB, "printed");
+    q.setSql(r.rows.sql);
+    for (const auto& [name, value] : r.rows.params) q.setParam(name, value);
+    q.open();
+    std::string out;
+    for (; !q.eof(); q.next()) out += (out.empty() ? "" : " ") + q.fieldByName("CODIGO").asString();
+    return out;
+  };
+  EXPECT_EQ(rowsOf(printed[0]), "4 1 2");
+  EXPECT_EQ(rowsOf(printed[1]), "4 5 6 1 2 3");
+  for (const reports::PrecosalteradosRequest& r : printed) EXPECT_FALSE(r.itemLines);
 }
 
 TEST_F(ItenscpaTest, CancelarClearsTheRemarkedListAndTheHubOpensTheBrowser) {
