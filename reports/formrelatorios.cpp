@@ -17,6 +17,10 @@
 #include "reports/panels/pis_cofins.h"
 #include "reports/panels/quote_taxes.h"
 #include "reports/panels/seller_totals.h"
+#include "reports/panels/best_sellers.h"
+#include "reports/panels/price_panels.h"
+#include "reports/panels/sales_average.h"
+#include "reports/panels/stock_totalization.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -58,6 +62,11 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   cashFlow = std::make_unique<CashFlowPanel>(*this);
   sellerTotals = std::make_unique<SellerTotalsPanel>(*this);
   quoteTaxes = std::make_unique<QuoteTaxesPanel>(*this);
+  bestSellers = std::make_unique<BestSellersPanel>(*this);
+  salesAverage = std::make_unique<SalesAveragePanel>(*this);
+  stockTotalization = std::make_unique<StockTotalizationPanel>(*this);
+  priceAnalysis = std::make_unique<PriceAnalysisPanel>(*this);
+  quotation = std::make_unique<QuotationPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -73,6 +82,11 @@ TFormrelatorios::~TFormrelatorios() {
   cashFlow.reset();
   sellerTotals.reset();
   quoteTaxes.reset();
+  bestSellers.reset();
+  salesAverage.reset();
+  stockTotalization.reset();
+  priceAnalysis.reset();
+  quotation.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

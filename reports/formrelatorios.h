@@ -45,6 +45,12 @@ class PisCofinsPanel;
 class CashFlowPanel;
 class SellerTotalsPanel;
 class QuoteTaxesPanel;
+// Stock: best sellers, sales average, stock totalization, price analysis and quotation.
+class BestSellersPanel;
+class SalesAveragePanel;
+class StockTotalizationPanel;
+class PriceAnalysisPanel;
+class QuotationPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -137,6 +143,12 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<CashFlowPanel> cashFlow;
   std::unique_ptr<SellerTotalsPanel> sellerTotals;
   std::unique_ptr<QuoteTaxesPanel> quoteTaxes;
+  // Stock: best sellers, sales average, stock totalization, price analysis and quotation.
+  std::unique_ptr<BestSellersPanel> bestSellers;
+  std::unique_ptr<SalesAveragePanel> salesAverage;
+  std::unique_ptr<StockTotalizationPanel> stockTotalization;
+  std::unique_ptr<PriceAnalysisPanel> priceAnalysis;
+  std::unique_ptr<QuotationPanel> quotation;
 };
 
 }  // namespace lumenar::reports
