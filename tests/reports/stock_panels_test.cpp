@@ -94,6 +94,11 @@ class StockPanelsTest : public ReportsTest {
     session.reports.totalizacao = [this](const TotalizacaoRequest& r) { totalizacao.push_back(r); };
     session.reports.analisepreco = [this](const AnaliseprecoRequest& r) { analise.push_back(r); };
     session.reports.cotacaoprecos = [this](const CotacaoprecosRequest& r) { cotacao.push_back(r); };
+    window->show();
+  }
+  void TearDown() override {
+    window->close();
+    ReportsTest::TearDown();
   }
 
   // The rows of a request's statement, each column as text by name.
@@ -167,6 +172,12 @@ TEST_F(StockPanelsTest, BestSellersCountTheChosenLines) {
     SCOPED_TRACE(c.name);
     maisvda.clear();
     BestSellersPanel& p = openBestSellers();
+    // The choices stay between openings; each case starts from the defaults.
+    p.dbestoque.setText("Com movimentação");
+    p.mop13.setText("Geral");
+    p.dblancamentos.setText("Geral");
+    p.cbordemmais.setText("Qtde de Vendas");
+    p.mop6.setChecked(false);
     c.set(p);
     ASSERT_TRUE(p.BitBtn13.userClick());
     ASSERT_EQ(maisvda.size(), 1u);
@@ -209,12 +220,12 @@ TEST_F(StockPanelsTest, BestSellersClientIsBoundByCode) {
   };
   BestSellersPanel& p = openBestSellers();
   ASSERT_TRUE(p.lcliente.userClick());
-  EXPECT_EQ(p.ednclimaisvd.text(), "00100-Cliente D'Avila");
+  EXPECT_EQ(p.ednclimaisvd.text(), "000100-Cliente D'Avila");
   ASSERT_TRUE(p.BitBtn13.userClick());
   ASSERT_EQ(maisvda.size(), 1u);
   EXPECT_EQ(codes(maisvda[0].rows), (Codes{1, 8}));
   EXPECT_NE(maisvda[0].rows.sql.find(":vcli"), std::string::npos);
-  EXPECT_EQ(maisvda[0].title, "Prod. mais vendidos em 01/11/2026 a 30/11/2026    00100-Cliente D'Avila");
+  EXPECT_EQ(maisvda[0].title, "Prod. mais vendidos em 01/11/2026 a 30/11/2026    000100-Cliente D'Avila");
   // "Filtro" forgets the client.
   ASSERT_TRUE(p.BitBtn61.userClick());
   ASSERT_TRUE(p.BitBtn13.userClick());
