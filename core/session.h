@@ -71,6 +71,14 @@ struct InventaRequest;
 struct RelentregaRequest;
 struct RelentregaufRequest;
 struct RelentregapedRequest;
+struct PriceListRequest;
+struct QtdeminiRequest;
+struct RelentregaAdmRequest;
+struct CompraentRequest;
+struct RelproddevRequest;
+struct AjustesEstoqueRequest;
+struct PrecosalteradosRequest;
+struct FatcontRequest;
 }
 namespace lumenar::registrations {
 struct RegistrationsState;
@@ -505,6 +513,22 @@ struct Session {
     std::function<void(const reports::ComprasupRequest&)> comprasup;
     // The inventory book of the inventory panel.
     std::function<void(const reports::InventaRequest&)> inventa;
+    // The administrative layouts (requests in reports/adm/requests.h), each
+    // built afresh and previewed modally. Installed by the reports subsystem;
+    // empty: the caller says the window is not available yet. The price
+    // lists (portrait, landscape), the below-minimum suggestion, the
+    // deliveries of a period, the pending purchases, the returned products,
+    // the stock adjustments, the purchase items browser's re-marked prices
+    // and the accounting billing:
+    std::function<void(const reports::PriceListRequest&)> relproretrato;
+    std::function<void(const reports::PriceListRequest&)> relproa;
+    std::function<void(const reports::QtdeminiRequest&)> qtdemini;
+    std::function<void(const reports::RelentregaAdmRequest&)> relentregaAdm;
+    std::function<void(const reports::CompraentRequest&)> compraent;
+    std::function<void(const reports::RelproddevRequest&)> relproddev;
+    std::function<void(const reports::AjustesEstoqueRequest&)> ajustesEstoque;
+    std::function<void(const reports::PrecosalteradosRequest&)> precosalterados;
+    std::function<void(const reports::FatcontRequest&)> fatcont;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

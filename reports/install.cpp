@@ -9,6 +9,7 @@
 #include "reports/formrelatorios.h"
 #include "reports/layouts.h"
 #include "reports/stock/install_stock.h"
+#include "reports/adm/install_adm.h"
 
 namespace lumenar::reports {
 
@@ -43,6 +44,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
   // The financial layouts by name.
   financial::installFinancialLayouts(session, state);
   installStockLayouts(session, state);
+  installAdmLayouts(session, state);
   // The registers' lists print on the financial layouts over the register's
   // search as run, titled as the register says.
   const auto list = [&session, &state](const char* layout, const char* query, const char* subtitle,

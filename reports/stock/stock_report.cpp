@@ -21,8 +21,13 @@ StockHeading readStockHeading(db::Transaction& tr, std::int64_t company) {
 
 report::Layout stockLayout(std::string_view name, std::string_view pagePrefix) {
   report::Layout layout = report::parseLayout(layoutText(name));
+  addStockHeader(layout, pagePrefix);
+  return layout;
+}
+
+void addStockHeader(report::Layout& layout, std::string_view pagePrefix) {
   report::Band* header = layout.findBand("cabecalho");
-  if (!header) return layout;
+  if (!header) return;
   const double w = layout.page.contentWidth();
   auto small = [](report::Element e, double size, bool bold = false) {
     e.font.size = size;
@@ -42,7 +47,6 @@ report::Layout stockLayout(std::string_view name, std::string_view pagePrefix) {
   e.insert(e.begin(), {small(report::makeLabel("marca", {0, 0, 150, 10}, "Lumenar"), 6),
                        small(report::makeLabel("suporte", {0, 11, 150, 10}, ""), 6), empnome, titulo, emissao,
                        pagina});
-  return layout;
 }
 
 void fillHeading(report::Report& r, const StockHeading& heading, const std::string& title) {

@@ -30,6 +30,9 @@ StockHeading readStockHeading(db::Transaction& tr, std::int64_t company);
 // common header above the layout's own captions (which start at 36 units).
 // pagePrefix is what stands before "n/m" ("Pág. " or "Pag.: ").
 report::Layout stockLayout(std::string_view name, std::string_view pagePrefix = "Pág. ");
+// Adds that common header to a layout of another layout form (the
+// administrative layouts share it); a layout without "cabecalho" is left as is.
+void addStockHeader(report::Layout& layout, std::string_view pagePrefix);
 // Fills the company cells and the title of the common header.
 void fillHeading(report::Report& r, const StockHeading& heading, const std::string& title);
 
