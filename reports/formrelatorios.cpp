@@ -18,6 +18,7 @@
 #include "reports/panels/quote_taxes.h"
 #include "reports/panels/seller_totals.h"
 #include "reports/panels/best_sellers.h"
+#include "reports/panels/price_list.h"
 #include "reports/panels/price_panels.h"
 #include "reports/panels/sales_average.h"
 #include "reports/panels/stock_totalization.h"
@@ -67,6 +68,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   stockTotalization = std::make_unique<StockTotalizationPanel>(*this);
   priceAnalysis = std::make_unique<PriceAnalysisPanel>(*this);
   quotation = std::make_unique<QuotationPanel>(*this);
+  priceList = std::make_unique<PriceListPanel>(*this);
+  belowMinimum = std::make_unique<BelowMinimumPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -87,6 +90,8 @@ TFormrelatorios::~TFormrelatorios() {
   stockTotalization.reset();
   priceAnalysis.reset();
   quotation.reset();
+  priceList.reset();
+  belowMinimum.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

@@ -3,34 +3,34 @@
 namespace lumenar::reports {
 namespace {
 
-constexpr Choice kGroupings[] = {{"Grupo", "g.nome,"},
+constexpr Choice kBestSellerGroupings[] = {{"Grupo", "g.nome,"},
                                  {"Fornecedores", "f.nome,"},
                                  {"Geral", "p.ctr7,"},
                                  {"NCM", "p.classificacaofiscal,"},
                                  {"Sub-Grupo", "sub.nome,"}};
-constexpr Choice kGroupFields[] = {{"Grupo", "NGRU"},
+constexpr Choice kBestSellerGroupFields[] = {{"Grupo", "NGRU"},
                                    {"Fornecedores", "NOMEFOR"},
                                    {"Geral", "CTR7"},
                                    {"NCM", "CLASSIFICACAOFISCAL"},
                                    {"Sub-Grupo", "NSUBGPO"}};
 // Positions 12 to 14 are the quantity, value and cost sums.
-constexpr Choice kOrders[] = {{"Qtde de Vendas", "12 desc,nomeprod"},
+constexpr Choice kBestSellerOrders[] = {{"Qtde de Vendas", "12 desc,nomeprod"},
                               {"Valor das Vendas", "13 desc,nomeprod"},
                               {"Valor do Custo", "14 desc,nomeprod"},
                               {"Alfabética", "nomeprod"},
                               {"Código do produto", "p.codigo"},
                               {"Código Original", "p.codfabrica"},
                               {"Qtde Estoque", "p.estoque"}};
-constexpr Choice kDocuments[] = {
+constexpr Choice kBestSellerDocuments[] = {
     {"Geral", ""},
     {"Cupom", " and (ip.CUPOM >0)"},
     {"Notas", " and (ip.NOTA >0)"},
     {"Cupom ou Notas", " and ((ip.NOTA >0) or (ip.CUPOM >0))"}};
-constexpr Choice kAccounting[] = {
+constexpr Choice kBestSellerAccounting[] = {
     {"Geral", ""}, {"Contábeis", " and cpg.geracontabil='S'"}, {"Não Contábeis", " and cpg.geracontabil='N'"}};
 // The kinds each choice counts: 'V' sale, 'D' return (negative), 'M' sale
 // without stock movement. "@" stands for the summed column.
-constexpr Choice kMovements[] = {
+constexpr Choice kBestSellerMovements[] = {
     {"Geral", "when ip.VD = 'M' then ip.@ when ip.VD = 'V' then ip.@ when ip.VD = 'D' then ((-1)*ip.@)"},
     {"Sem movimentação", "when ip.VD = 'M' then ip.@"},
     {"Com movimentação", "when ip.VD = 'V' then ip.@ when ip.VD = 'D' then -1*ip.@"}};
@@ -43,19 +43,19 @@ std::string replaced(std::string text, const std::string& column) {
 
 }  // namespace
 
-std::vector<std::string> bestSellersGroupings() { return choiceCaptions(kGroupings); }
-std::vector<std::string> bestSellersOrders() { return choiceCaptions(kOrders); }
-std::vector<std::string> bestSellersDocuments() { return choiceCaptions(kDocuments); }
-std::vector<std::string> bestSellersAccounting() { return choiceCaptions(kAccounting); }
-std::vector<std::string> bestSellersMovements() { return choiceCaptions(kMovements); }
+std::vector<std::string> bestSellersGroupings() { return choiceCaptions(kBestSellerGroupings); }
+std::vector<std::string> bestSellersOrders() { return choiceCaptions(kBestSellerOrders); }
+std::vector<std::string> bestSellersDocuments() { return choiceCaptions(kBestSellerDocuments); }
+std::vector<std::string> bestSellersAccounting() { return choiceCaptions(kBestSellerAccounting); }
+std::vector<std::string> bestSellersMovements() { return choiceCaptions(kBestSellerMovements); }
 
 std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in) {
-  const auto prefix = choiceClause(kGroupings, in.grouping);
-  const auto field = choiceClause(kGroupFields, in.grouping);
-  const auto order = choiceClause(kOrders, in.order);
-  const auto documents = choiceClause(kDocuments, in.documents);
-  const auto accounting = choiceClause(kAccounting, in.accounting);
-  const auto cases = choiceClause(kMovements, in.movement);
+  const auto prefix = choiceClause(kBestSellerGroupings, in.grouping);
+  const auto field = choiceClause(kBestSellerGroupFields, in.grouping);
+  const auto order = choiceClause(kBestSellerOrders, in.order);
+  const auto documents = choiceClause(kBestSellerDocuments, in.documents);
+  const auto accounting = choiceClause(kBestSellerAccounting, in.accounting);
+  const auto cases = choiceClause(kBestSellerMovements, in.movement);
   if (!prefix || !field || !order || !documents || !accounting || !cases) return std::nullopt;
 
   BestSellersQuery out;

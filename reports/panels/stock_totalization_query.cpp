@@ -5,12 +5,12 @@ namespace {
 
 // Each movement as the sale lines' and the purchase lines' condition. The
 // purchase lines have no coupon: their invoice alone says invoiced.
-struct Movement {
+struct StockMovement {
   const char* caption;
   const char* sales;
   const char* purchases;
 };
-constexpr Movement kMovements[] = {
+constexpr StockMovement kStockMovements[] = {
     {"Geral", "", ""},
     {"Faturado",
      " and ((coalesce(ip.nota,0)+coalesce(ip.cupom,0) > 0) and (ip.pedido>1)) and cpg.geracontabil='S' and "
@@ -24,13 +24,13 @@ constexpr Movement kMovements[] = {
 
 std::vector<std::string> stockMovements() {
   std::vector<std::string> out;
-  for (const Movement& m : kMovements) out.emplace_back(m.caption);
+  for (const StockMovement& m : kStockMovements) out.emplace_back(m.caption);
   return out;
 }
 
 std::optional<StockQuery> buildStockTotalizationQuery(const StockTotalizationInput& in) {
-  const Movement* movement = nullptr;
-  for (const Movement& m : kMovements)
+  const StockMovement* movement = nullptr;
+  for (const StockMovement& m : kStockMovements)
     if (in.movement == m.caption) movement = &m;
   if (!movement) return std::nullopt;
   StockQuery out;

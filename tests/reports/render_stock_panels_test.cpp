@@ -14,7 +14,9 @@ TEST_F(StockPanelsRenderTest, TheStockPanelsDraw) {
                                                         {"Mdiadevendas1", "relatorios-media-vendas.png"},
                                                         {"otalizaodosestoque1", "relatorios-totalizacao-estoque.png"},
                                                         {"Anlisedepreos1", "relatorios-analise-precos.png"},
-                                                        {"Cotaodepreos1", "relatorios-cotacao-precos.png"}};
+                                                        {"Cotaodepreos1", "relatorios-cotacao-precos.png"},
+                                                        {"Listadepreos1", "relatorios-lista-precos.png"},
+                                                        {"Abaixodomnimo1", "relatorios-abaixo-minimo.png"}};
   for (const auto& [item, png] : panels) {
     ASSERT_TRUE(window->item(item)->userClick()) << item;
     drawn(*window, png);

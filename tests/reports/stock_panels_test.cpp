@@ -11,12 +11,14 @@
 // company 2, seller 4, client 101), T 3, B 1; product 8 V 2 on condition 3
 // (revenue, not accounting). Purchases: product 1 C 20 in October
 // (invoice), product 3 C 5 in November.
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "platform/forms/scripted_dialogs.h"
 #include "reports/panels/best_sellers.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/price_list.h"
 #include "reports/panels/price_panels.h"
 #include "reports/panels/sales_average.h"
 #include "reports/panels/stock_totalization.h"
@@ -35,6 +37,8 @@ class StockPanelsTest : public ReportsTest {
   std::vector<TotalizacaoRequest> totalizacao;
   std::vector<AnaliseprecoRequest> analise;
   std::vector<CotacaoprecosRequest> cotacao;
+  std::vector<std::pair<std::string, PriceListRequest>> lista;  // the layout and its request
+  std::vector<QtdeminiRequest> minimo;
 
   void SetUp() override {
     ReportsTest::SetUp();
@@ -94,6 +98,9 @@ class StockPanelsTest : public ReportsTest {
     session.reports.totalizacao = [this](const TotalizacaoRequest& r) { totalizacao.push_back(r); };
     session.reports.analisepreco = [this](const AnaliseprecoRequest& r) { analise.push_back(r); };
     session.reports.cotacaoprecos = [this](const CotacaoprecosRequest& r) { cotacao.push_back(r); };
+    session.reports.relproretrato = [this](const PriceListRequest& r) { lista.emplace_back("relproretrato", r); };
+    session.reports.relproa = [this](const PriceListRequest& r) { lista.emplace_back("relproa", r); };
+    session.reports.qtdemini = [this](const QtdeminiRequest& r) { minimo.push_back(r); };
     window->show();
   }
   void TearDown() override {
@@ -439,6 +446,131 @@ TEST_F(StockPanelsTest, PriceAnalysisAndQuotation) {
   ASSERT_TRUE(q.BitBtn19.userClick());
   EXPECT_EQ(codeSet(cotacao.back().rows), (std::set<std::int64_t>{7}));
   EXPECT_EQ(cotacao.back().title, "Relatório de análise e cotação de preços /Marca Grande");
+}
+
+TEST_F(StockPanelsTest, PriceListColumnsTakeTheFreeSlots) {
+  using Slots = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* name;
+    std::vector<int> ticked;  // pop indexes
+    const char* stock;
+    const char* layout;
+    Slots slots;
+    std::set<std::int64_t> listed;
+  } const cases[] = {
+      {"brand and two tables", {0, 1, 2}, "Geral", "relproretrato",
+       {{"Marca", "NMAR"}, {"Tabela 1", "VALOR1"}, {"Tabela 2", "VALOR2"}, {"", "CTR7"}, {"", "CTR7"}, {"", "CTR7"}},
+       {1, 2, 3, 4, 5, 7, 8}},
+      {"five go landscape", {0, 1, 2, 3, 4}, "Positivo", "relproa",
+       {{"Marca", "NMAR"}, {"Tabela 1", "VALOR1"}, {"Tabela 2", "VALOR2"}, {"Tabela 3", "VALOR3"},
+        {"Tabela 4", "VALOR4"}, {"", "CTR7"}},
+       {1, 4, 5, 8}},
+      {"seven keep the first six", {0, 1, 2, 3, 4, 5, 6}, "Zerado", "relproa",
+       {{"Marca", "NMAR"}, {"Tabela 1", "VALOR1"}, {"Tabela 2", "VALOR2"}, {"Tabela 3", "VALOR3"},
+        {"Tabela 4", "VALOR4"}, {"Tabela 5", "VALOR5"}},
+       {2, 7}},
+      {"later options fill the first slots", {9, 13, 15}, "Negativo", "relproretrato",
+       {{"P.Custo", "CUSTO"}, {"Cod.Fabrica", "CODFABRICA"}, {"Setor1", "SETOR"}, {"", "CTR7"}, {"", "CTR7"},
+        {"", "CTR7"}},
+       {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lista.clear();
+    ASSERT_TRUE(window->runOpener("Listadepreos1Click"));
+    PriceListPanel& p = *window->priceList;
+    p.formato.setText("Retrato");
+    for (std::size_t i = 0; i < p.pop.size(); ++i)
+      p.pop[i].setChecked(std::find(c.ticked.begin(), c.ticked.end(), static_cast<int>(i)) != c.ticked.end());
+    p.posest.setText(c.stock);
+    ASSERT_TRUE(p.BitBtn9.userClick());
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0].first, c.layout);
+    EXPECT_EQ(p.formato.text(), std::string(c.layout) == "relproa" ? "Paisagem" : "Retrato");
+    const PriceListRequest& r = lista[0].second;
+    Slots slots;
+    for (const PriceListSlot& slot : r.slots) slots.emplace_back(slot.heading, slot.field);
+    EXPECT_EQ(slots, c.slots);
+    EXPECT_EQ(codeSet(r.rows), c.listed);
+    EXPECT_EQ(r.title, "Lista de preços de produtos   ");
+  }
+}
+
+TEST_F(StockPanelsTest, PriceListOrdersAndFilters) {
+  struct Case {
+    const char* order;
+    const char* groupFields;
+    int titleHeight;
+    bool subgroup;
+    Codes listed;
+  } const cases[] = {{"Alfabética", "CTR7", 0, false, {7, 8, 5, 3, 4, 1, 2}},
+                     {"Grupo", "NGPO;NSUB", 16, true, {7, 1, 2, 8, 5, 3, 4}},
+                     {"Fornecedor", "NFOR", 16, false, {8, 5, 3, 4, 7, 1, 2}},
+                     {"Código Interno", "CTR7", 0, false, {1, 2, 3, 4, 5, 7, 8}}};
+  ASSERT_TRUE(window->runOpener("Listadepreos1Click"));
+  PriceListPanel& p = *window->priceList;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    lista.clear();
+    p.gpolisordem.setText(c.order);
+    ASSERT_TRUE(p.BitBtn9.userClick());
+    ASSERT_EQ(lista.size(), 1u);
+    const PriceListRequest& r = lista[0].second;
+    EXPECT_EQ(r.groupFields, c.groupFields);
+    EXPECT_EQ(r.groupTitleHeight, c.titleHeight);
+    EXPECT_EQ(r.groupTitleSubgroup, c.subgroup);
+    EXPECT_EQ(codes(r.rows), c.listed);
+  }
+  lista.clear();
+  ASSERT_TRUE(p.dbfornece.userSelectText("Fornecedor Norte"));
+  ASSERT_TRUE(p.dbmarca.userSelectText("Marca Alfa"));
+  ASSERT_TRUE(p.BitBtn9.userClick());
+  EXPECT_EQ(codeSet(lista[0].second.rows), (std::set<std::int64_t>{1, 2}));
+  EXPECT_EQ(lista[0].second.title, "Lista de preços de produtos Fornecedor Norte Marca Alfa ");
+  EXPECT_EQ(count("select count(*) from codigos where usuario=1 and fornecedor=200 and marca=1"), 1);
+}
+
+TEST_F(StockPanelsTest, BelowMinimumListsProductsWithAMinimum) {
+  // Open quote lines: sales 'V' and 'O' of product 1 (one not 'R'), purchases 'C' of products 1 and 4 (one not 'R').
+  const std::tuple<int, int, const char*, const char*, int> quotes[] = {
+      {1, 1, "V", "R", 3}, {2, 1, "O", "R", 2}, {3, 1, "V", "X", 7}, {4, 1, "C", "R", 4}, {5, 4, "C", "F", 6}};
+  for (const auto& [code, product, kind, rcp, qtde] : quotes)
+    exec("insert into itensorca (codigo, produto, vd, rcp, qtde) values (:c, :p, :vd, :r, :q)",
+         {{"c", std::int64_t{code}}, {"p", std::int64_t{product}}, {"vd", std::string(kind)}, {"r", std::string(rcp)},
+          {"q", std::int64_t{qtde}}});
+  struct Case {
+    const char* order;
+    Codes listed;
+  } const cases[] = {{"Cód. Original", {1, 4, 8}},
+                     {"Alfabética", {8, 4, 1}},
+                     {"Cód. Fornecedor", {1, 8, 4}},
+                     {"Marca", {8, 1, 4}},
+                     {"Setor", {8, 4, 1}}};
+  ASSERT_TRUE(window->runOpener("Abaixodomnimo1Click"));
+  BelowMinimumPanel& p = *window->belowMinimum;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    minimo.clear();
+    p.Ordemmini.setText(c.order);
+    ASSERT_TRUE(p.BitBtn95.userClick());
+    ASSERT_EQ(minimo.size(), 1u);
+    EXPECT_EQ(codes(minimo[0].rows), c.listed);
+    EXPECT_FALSE(minimo[0].urgency);
+    EXPECT_EQ(minimo[0].title, "Quantidade mínima de estoque");
+  }
+  for (const auto& row : fetch(minimo[0].rows)) {
+    const bool first = row.at("CODIGO") == "1";
+    EXPECT_EQ(Decimal::parse(row.at("QTVENDAS")), Decimal::fromInt(first ? 5 : 0)) << row.at("CODIGO");
+    EXPECT_EQ(Decimal::parse(row.at("QTCOMPRAS")), Decimal::fromInt(first ? 4 : 0)) << row.at("CODIGO");
+  }
+  minimo.clear();
+  ASSERT_TRUE(p.dbmin_fornece.userSelectText("Atacadão Sul"));
+  p.opmin02.setChecked(true);
+  ASSERT_TRUE(p.BitBtn95.userClick());
+  ASSERT_EQ(minimo.size(), 1u);
+  EXPECT_EQ(codeSet(minimo[0].rows), (std::set<std::int64_t>{4, 8}));
+  EXPECT_TRUE(minimo[0].urgency);
+  EXPECT_EQ(minimo[0].title, "Quantidade mínima de estoque - Qtde Urgência");
 }
 
 }  // namespace
