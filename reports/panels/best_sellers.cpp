@@ -1,5 +1,7 @@
 #include "reports/panels/best_sellers.h"
 
+#include <tuple>
+
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/layout/design_parts.h"
@@ -32,13 +34,13 @@ void BestSellersPanel::design() {
   dtmaisfim.setBounds(102, 30, 90, 21);
   gpperiodo.setCaption("");
   gpperiodo.setBounds(8, 54, 184, 56);
-  const std::pair<forms::RadioButton*, const char*> periods[] = {
-      {&mop1, "Semana"}, {&mop2, "Mês"}, {&mop3, "Trimestre"}, {&mop4, "Semestre"}, {&mop5, "Anual"}};
-  int i = 0;
-  for (const auto& [button, caption] : periods) {
+  // Two rows, each button as wide as its caption.
+  const std::tuple<forms::RadioButton*, const char*, int, int, int> periods[] = {
+      {&mop1, "Semana", 4, 12, 66}, {&mop2, "Mês", 70, 12, 46}, {&mop5, "Anual", 116, 12, 60},
+      {&mop3, "Trimestre", 4, 32, 80}, {&mop4, "Semestre", 88, 32, 80}};
+  for (const auto& [button, caption, x, y, width] : periods) {
     button->setCaption(caption);
-    button->setBounds(4 + (i % 3) * 60, 12 + (i / 3) * 20, 60, 17);
-    ++i;
+    button->setBounds(x, y, width, 17);
   }
   mop2.setChecked(true);
   mop6.setCaption("Sem vendas");
@@ -83,9 +85,9 @@ void BestSellersPanel::design() {
   fillCombo(cbordemmais, bestSellersOrders(), "Qtde de Vendas");
   d::labelled(ldocumentos, mop13, 428, 168, 104, "Documentos");
   fillCombo(mop13, bestSellersDocuments(), "Geral");
-  d::labelled(llancamentos, dblancamentos, 536, 168, 110, "Lançamentos contábeis");
+  d::labelled(llancamentos, dblancamentos, 204, 206, 140, "Lançamentos contábeis");
   fillCombo(dblancamentos, bestSellersAccounting(), "Geral");
-  d::labelled(lestoque, dbestoque, 650, 168, 120, "Movimentação do estoque");
+  d::labelled(lestoque, dbestoque, 350, 206, 150, "Movimentação do estoque");
   fillCombo(dbestoque, bestSellersMovements(), "Com movimentação");
   d::button(BitBtn13, "Imprimir", 204, 250);
   d::button(BitBtn61, "Filtro", 288, 250, 80, "Cancela o filtro ativo");
