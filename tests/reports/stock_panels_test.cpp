@@ -278,6 +278,10 @@ TEST_F(StockPanelsTest, APeriodEndingBeforeItStartsIsRefused) {
   ASSERT_TRUE(t.BitBtn48.userClick());
   EXPECT_TRUE(maisvda.empty());
   EXPECT_TRUE(totalizacao.empty());
+  // A period of one day is a period.
+  t.dtpedidof.setDate(t.dtpedido.date());
+  ASSERT_TRUE(t.BitBtn48.userClick());
+  EXPECT_EQ(totalizacao.size(), 1u);
 }
 
 TEST_F(StockPanelsTest, AverageBoundaries) {
@@ -314,6 +318,11 @@ TEST_F(StockPanelsTest, SalesAverageColumnsCarryTheirPeriods) {
   ASSERT_TRUE(window->runOpener("Mdiadevendas1Click"));
   SalesAveragePanel& p = *window->salesAverage;
   EXPECT_TRUE(p.medop2.checked());
+  // Product 2 sold on the first day of the oldest period and on the day the span ends (not counted).
+  exec("insert into itenspedido (codigo, produto, vd, qtde, codpagto, pedido, datavenda) values "
+       "(50, 2, 'V', 3, 1, 20, '2025-12-01')");
+  exec("insert into itenspedido (codigo, produto, vd, qtde, codpagto, pedido, datavenda) values "
+       "(51, 2, 'V', 100, 1, 21, '2026-12-01')");
   p.print(makeDate(2026, 12, 2));
   ASSERT_EQ(media.size(), 1u);
   const MediaRequest& r = media[0];
@@ -329,6 +338,8 @@ TEST_F(StockPanelsTest, SalesAverageColumnsCarryTheirPeriods) {
   EXPECT_EQ(Decimal::parse(byProduct.at(4).at("TOTAL")), Decimal::parse("1"));
   EXPECT_EQ(Decimal::parse(byProduct.at(3).at("MES12")), Decimal::parse("4"));
   EXPECT_FALSE(byProduct.contains(5));
+  EXPECT_EQ(Decimal::parse(byProduct.at(2).at("MES01")), Decimal::parse("3"));
+  EXPECT_EQ(Decimal::parse(byProduct.at(2).at("TOTAL")), Decimal::parse("3"));
 
   // On the 1st the month just ended is the last column; the seller filters lines.
   ASSERT_TRUE(p.dbmediavendedor.userSelectText("Davi Quitado"));
