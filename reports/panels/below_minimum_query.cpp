@@ -23,12 +23,8 @@ std::optional<StockQuery> buildBelowMinimumQuery(const BelowMinimumInput& in) {
           "itensorca.rcp='R'),0) qtVendas,coalesce((select sum(itensorca.qtde) from itensorca where "
           "itensorca.produto=prod.codigo and (itensorca.vd='C') and itensorca.rcp='R'),0) qtCompras "
           "from produtos prod,marca where prod.codigo>=1 and prod.qtminima>0";
-  keyCondition(q.sql, q.params, in.product.marca, "prod.marca", "vmar");
-  keyCondition(q.sql, q.params, in.product.grupo, "prod.grupo", "vgpo");
-  keyCondition(q.sql, q.params, in.product.subgrupo, "prod.subgrupo", "vsub");
+  productConditions(q.sql, q.params, in.product, "prod");
   keyCondition(q.sql, q.params, in.empresa, "prod.empresa", "vemp");
-  keyCondition(q.sql, q.params, in.product.controle, "prod.controle", "vcon");
-  keyCondition(q.sql, q.params, in.product.fornecedor, "prod.fornecedor", "vfor");
   q.sql += " and prod.marca=marca.codigo order by " + *order;
   return q;
 }

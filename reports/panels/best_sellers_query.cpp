@@ -86,11 +86,7 @@ std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in
         " left join MARCA m on m.CODIGO = p.MARCA left join GRUPOPRO g on g.CODIGO = p.GRUPO"
         " left join FORNECEDOR f on f.CODIGO = p.FORNECEDOR left join grupoprosub sub on sub.CODIGO = p.SUBGRUPO"
         " where p.codigo is not null";
-  keyCondition(sql, p, in.product.marca, "p.marca", "vmar");
-  keyCondition(sql, p, in.product.fornecedor, "p.fornecedor", "vfor");
-  keyCondition(sql, p, in.product.controle, "p.controle", "vcon");
-  keyCondition(sql, p, in.product.grupo, "p.grupo", "vgpo");
-  keyCondition(sql, p, in.product.subgrupo, "p.subgrupo", "vsub");
+  productConditions(sql, p, in.product, "p");
   if (!in.ncm.empty()) {
     sql += " and p.classificacaofiscal=:vncm";
     p.emplace_back("vncm", in.ncm);

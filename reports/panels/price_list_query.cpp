@@ -82,11 +82,7 @@ std::optional<PriceListPlan> buildPriceList(const PriceListInput& in) {
         "produtos.fornecedor=fornecedor.codigo and produtos.grupo=grupopro.codigo and produtos.marca=marca.codigo and "
         "produtos.subgrupo=grupoprosub.codigo and produtos.ctr1='S'";
   db::NamedValues& p = r.rows.params;
-  keyCondition(sql, p, in.product.fornecedor, "produtos.fornecedor", "vfornece");
-  keyCondition(sql, p, in.product.marca, "produtos.marca", "vmarca");
-  keyCondition(sql, p, in.product.grupo, "produtos.grupo", "vgrupo");
-  keyCondition(sql, p, in.product.subgrupo, "produtos.subgrupo", "vsubgpo");
-  keyCondition(sql, p, in.product.controle, "produtos.controle", "vcontrole");
+  productConditions(sql, p, in.product, "produtos");
   sql += *stock;
   if (in.barcode1) sql += " and produtos.codbarra1 is not null and produtos.codbarra1<>''";
   if (in.barcode2) sql += " and produtos.codbarra4 is not null and produtos.codbarra4<>''";

@@ -1,22 +1,12 @@
 #include "reports/panels/price_panels_query.h"
 
 namespace lumenar::reports {
-namespace {
-
-void productConditions(StockQuery& q, const ProductKeys& keys) {
-  keyCondition(q.sql, q.params, keys.marca, "produtos.marca", "vmar");
-  keyCondition(q.sql, q.params, keys.grupo, "produtos.grupo", "vgpo");
-  keyCondition(q.sql, q.params, keys.subgrupo, "produtos.subgrupo", "vsub");
-}
-
-}  // namespace
-
 StockQuery buildPriceAnalysisQuery(const ProductKeys& keys) {
   StockQuery q;
   q.sql = "select produtos.*,marca.nome nmarca,grupopro.nome ngrupo,grupoprosub.nome ngposub from produtos,grupopro,"
           "grupoprosub,marca where produtos.marca=marca.codigo and produtos.grupo=grupopro.codigo and "
           "produtos.subgrupo=grupoprosub.codigo";
-  productConditions(q, keys);
+  productConditions(q.sql, q.params, keys, "produtos");
   q.sql += " order by produtos.nome";
   return q;
 }
@@ -33,7 +23,7 @@ StockQuery buildQuotationQuery(const ProductKeys& keys, const QuotationOptions& 
   q.sql = "select produtos.*,marca.nome nmarca,grupopro.nome ngpo,grupoprosub.nome nsub from produtos,marca,grupopro,"
           "grupoprosub where produtos.marca=marca.codigo and produtos.grupo=grupopro.codigo and "
           "produtos.subgrupo=grupoprosub.codigo";
-  productConditions(q, keys);
+  productConditions(q.sql, q.params, keys, "produtos");
   q.sql += " and (" + (stock.empty() ? std::string("1=1") : stock) + ") order by produtos.nome";
   return q;
 }

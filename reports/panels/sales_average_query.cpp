@@ -67,11 +67,7 @@ StockQuery buildSalesAverageQuery(const SalesAverageInput& in) {
          " from produtos, itenspedido, marca where produtos.codigo=itenspedido.produto and "
          "produtos.marca=marca.codigo and itenspedido.datavenda>=:pvm00 and itenspedido.datavenda<:pvm12";
   for (int i = 0; i <= 12; ++i) out.params.emplace_back(param(i), in.bounds[static_cast<std::size_t>(12 - i)]);
-  keyCondition(sql, out.params, in.product.marca, "produtos.marca", "pvmar");
-  keyCondition(sql, out.params, in.product.grupo, "produtos.grupo", "pvgpo");
-  keyCondition(sql, out.params, in.product.subgrupo, "produtos.subgrupo", "pvsub");
-  keyCondition(sql, out.params, in.product.fornecedor, "produtos.fornecedor", "pvfor");
-  keyCondition(sql, out.params, in.product.controle, "produtos.controle", "pvctr");
+  productConditions(sql, out.params, in.product, "produtos");
   keyCondition(sql, out.params, in.vendedor, "itenspedido.vendedor", "pvven");
   keyCondition(sql, out.params, in.empresa, "itenspedido.empresa", "pvemp");
   sql += " group by produtos.nome,itenspedido.produto,marca.nome,produtos.estoque"

@@ -17,6 +17,15 @@ void keyCondition(std::string& sql, db::NamedValues& params, const std::optional
   params.emplace_back(name, *key);
 }
 
+void productConditions(std::string& sql, db::NamedValues& params, const ProductKeys& keys, std::string_view table) {
+  const std::string t(table);
+  keyCondition(sql, params, keys.marca, t + ".marca", "vmar");
+  keyCondition(sql, params, keys.fornecedor, t + ".fornecedor", "vfor");
+  keyCondition(sql, params, keys.controle, t + ".controle", "vcon");
+  keyCondition(sql, params, keys.grupo, t + ".grupo", "vgpo");
+  keyCondition(sql, params, keys.subgrupo, t + ".subgrupo", "vsub");
+}
+
 std::optional<std::string> choiceClause(std::span<const Choice> choices, std::string_view caption) {
   for (const Choice& c : choices)
     if (caption == c.caption) return std::string(c.clause);

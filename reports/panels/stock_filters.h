@@ -31,6 +31,10 @@ struct ProductKeys {
 void keyCondition(std::string& sql, db::NamedValues& params, const std::optional<std::int64_t>& key,
                   std::string_view column, const char* name);
 
+// The conditions of the chosen registry keys on a products table (its name
+// or alias: "p", "produtos"), bound as vmar, vfor, vcon, vgpo, vsub.
+void productConditions(std::string& sql, db::NamedValues& params, const ProductKeys& keys, std::string_view table);
+
 // A combo item and the fixed clause it stands for.
 struct Choice {
   const char* caption;

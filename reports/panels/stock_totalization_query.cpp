@@ -54,11 +54,7 @@ std::optional<StockQuery> buildStockTotalizationQuery(const StockTotalizationInp
                 "ic.DATACOMPRA >=:vdtpedido and ic.DATACOMPRA <=:vdtpedidof") +
         " QTDE_PERIODO, " + balance("ip.DATAVENDA <=:vdtpedidof", "ic.DATACOMPRA <=:vdtpedidof") +
         " TOTALGERAL from produtos p,marca m where p.marca=m.codigo";
-  keyCondition(sql, p, in.product.marca, "p.marca", "vmar");
-  keyCondition(sql, p, in.product.fornecedor, "p.fornecedor", "vfor");
-  keyCondition(sql, p, in.product.controle, "p.controle", "vcon");
-  keyCondition(sql, p, in.product.grupo, "p.grupo", "vgpo");
-  keyCondition(sql, p, in.product.subgrupo, "p.subgrupo", "vsub");
+  productConditions(sql, p, in.product, "p");
   sql += " order by p.nome";
   p.emplace_back("vdtpedido", in.from);
   p.emplace_back("vdtpedidof", in.to);

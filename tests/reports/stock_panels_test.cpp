@@ -109,18 +109,7 @@ class StockPanelsTest : public ReportsTest {
   }
 
   // The rows of a request's statement, each column as text by name.
-  std::vector<std::map<std::string, std::string>> fetch(const StockQuery& sq) {
-    db::Query q(conexao.IB_TVKTAB, "check");
-    q.setSql(sq.sql);
-    for (const auto& [n, v] : sq.params) q.setParam(n, v);
-    q.open();
-    std::vector<std::map<std::string, std::string>> out;
-    for (q.first(); !q.eof(); q.next()) {
-      auto& row = out.emplace_back();
-      for (const auto& f : q.fields()) row[f->fieldName()] = f->asString();
-    }
-    return out;
-  }
+  std::vector<std::map<std::string, std::string>> fetch(const StockQuery& sq) { return ReportsTest::fetch(sq.sql, sq.params); }
   Codes codes(const StockQuery& sq, const char* column = "CODIGO") {
     Codes out;
     for (const auto& row : fetch(sq)) out.push_back(std::stoll(row.at(column)));
