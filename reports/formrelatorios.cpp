@@ -24,6 +24,11 @@
 #include "reports/panels/daily_sales.h"
 #include "reports/panels/accounting_billing.h"
 #include "reports/panels/client_debts.h"
+#include "reports/panels/best_sellers.h"
+#include "reports/panels/price_list.h"
+#include "reports/panels/price_panels.h"
+#include "reports/panels/sales_average.h"
+#include "reports/panels/stock_totalization.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -72,6 +77,13 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   dailySales = std::make_unique<DailySalesPanel>(*this);
   accountingBilling = std::make_unique<AccountingBillingPanel>(*this);
   clientDebts = std::make_unique<ClientDebtsPanel>(*this);
+  bestSellers = std::make_unique<BestSellersPanel>(*this);
+  salesAverage = std::make_unique<SalesAveragePanel>(*this);
+  stockTotalization = std::make_unique<StockTotalizationPanel>(*this);
+  priceAnalysis = std::make_unique<PriceAnalysisPanel>(*this);
+  quotation = std::make_unique<QuotationPanel>(*this);
+  priceList = std::make_unique<PriceListPanel>(*this);
+  belowMinimum = std::make_unique<BelowMinimumPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -91,6 +103,13 @@ TFormrelatorios::~TFormrelatorios() {
   dailySales.reset();
   accountingBilling.reset();
   clientDebts.reset();
+  bestSellers.reset();
+  salesAverage.reset();
+  stockTotalization.reset();
+  priceAnalysis.reset();
+  quotation.reset();
+  priceList.reset();
+  belowMinimum.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

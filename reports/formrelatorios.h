@@ -54,6 +54,15 @@ class StaffAccountsPanel;
 class DailySalesPanel;
 class AccountingBillingPanel;
 class ClientDebtsPanel;
+// Stock: best sellers, sales average, stock totalization, price analysis and quotation,
+// price list and below minimum.
+class BestSellersPanel;
+class SalesAveragePanel;
+class StockTotalizationPanel;
+class PriceAnalysisPanel;
+class QuotationPanel;
+class PriceListPanel;
+class BelowMinimumPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -155,6 +164,15 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<DailySalesPanel> dailySales;
   std::unique_ptr<AccountingBillingPanel> accountingBilling;
   std::unique_ptr<ClientDebtsPanel> clientDebts;
+  // Stock: best sellers, sales average, stock totalization, price analysis and quotation,
+  // price list and below minimum.
+  std::unique_ptr<BestSellersPanel> bestSellers;
+  std::unique_ptr<SalesAveragePanel> salesAverage;
+  std::unique_ptr<StockTotalizationPanel> stockTotalization;
+  std::unique_ptr<PriceAnalysisPanel> priceAnalysis;
+  std::unique_ptr<QuotationPanel> quotation;
+  std::unique_ptr<PriceListPanel> priceList;
+  std::unique_ptr<BelowMinimumPanel> belowMinimum;
 };
 
 }  // namespace lumenar::reports

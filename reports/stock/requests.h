@@ -124,6 +124,10 @@ struct RmaisvdaRequest {
   // The registry keys and NCM of the panel's filter, as the panel bound them.
   std::int64_t marca = 0, fornecedor = 0, controle = 0, grupo = 0, subgrupo = 0;
   std::string ncm;
+  // The column the products are grouped by (its name heads each group), and
+  // whether the product lines print ("Rel. analítico") or only the totals.
+  std::string groupField = "NGRU";
+  bool analytic = true;
 };
 
 // Sales average over twelve periods; the captions of the twelve columns.
@@ -156,6 +160,7 @@ struct TotalizacaoRequest {
   std::string title = "Totalização de estoque";
   std::string stockPosition = "Geral";  // "Positivo", "Negativo", "Zerado", "Geral"
   std::string codeField = "CODIGO";     // or "CODFABRICA"
+  bool showCost = true;  // "Imprime Custo Total": the cost headings and cells
 };
 
 // The inventory book.

@@ -75,6 +75,8 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
   fillHeading(r, heading, request.title);
   clearOnFirstPage(r, totals);
   r.element("codmv").field = request.codeField == "CODIGO" ? "CODIGO" : "CODFABRICA";
+  r.setGroupFields("gpogrupo", {request.groupField});
+  r.element("ngru").field = request.groupField;
   r.setHandler("bdprodutoBeforePrint", [&totals, request, margin, kept](report::PrintEvent& ev) {
     const Decimal valor = number(ev, "VALOR_TOTAL"), custo = number(ev, "CUSTO_TOTAL");
     const Decimal qtde = number(ev, "QTDE_PERIODO"), compra = number(ev, "IVLCOMPRA");
@@ -94,7 +96,7 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
       ev.band.height = 0;
       return;
     }
-    ev.band.height = 15;
+    ev.band.height = request.analytic ? 15 : 0;
     const std::array<Decimal, 7> values = {qtde, valor, custo, compra, liquido, vlestoque, estoque};
     addTotals(totals, "t", values);
     addTotals(totals, "g", values);

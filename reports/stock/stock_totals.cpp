@@ -27,6 +27,9 @@ report::Report totalizacaoReport(const StockHeading& heading, const TotalizacaoR
   fillHeading(r, heading, request.title);
   clearOnFirstPage(r, totals);
   r.element("codigo").field = request.codeField == "CODFABRICA" ? "CODFABRICA" : "CODIGO";
+  for (const char* cost : {"clcustoperiodo", "ccusto", "clcustototal", "lcustoperiodo", "custo", "lcustototal",
+                           "tperiodo", "lvalortotal", "tvalor"})
+    r.element(cost).visible = request.showCost;
   r.setHandler("bdprodutoBeforePrint", [&totals, position = request.stockPosition](report::PrintEvent& ev) {
     const Decimal stock = number(ev, "TOTALGERAL"), cost = number(ev, "CUSTO");
     const Decimal value = times(stock, cost), period = times(number(ev, "QTDE_PERIODO"), cost);

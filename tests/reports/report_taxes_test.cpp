@@ -23,18 +23,7 @@ class ReportTaxesTest : public ReportsTest {
     recordLayouts({"relpis", "Fluxocaixa", "acumulavend", "impostoorc"});
   }
   // Runs a query the way the layout would and gives its rows, column by name.
-  std::vector<std::map<std::string, std::string>> fetch(const LayoutQuery& lq) {
-    db::Query q(conexao.IB_TVKTAB, "check");
-    q.setSql(lq.sql);
-    for (const auto& [n, v] : lq.params) q.setParam(n, v);
-    q.open();
-    std::vector<std::map<std::string, std::string>> out;
-    for (q.first(); !q.eof(); q.next()) {
-      auto& row = out.emplace_back();
-      for (const auto& f : q.fields()) row[f->fieldName()] = f->asString();
-    }
-    return out;
-  }
+  std::vector<std::map<std::string, std::string>> fetch(const LayoutQuery& lq) { return ReportsTest::fetch(lq.sql, lq.params); }
 };
 
 class PisCofinsTest : public ReportTaxesTest {

@@ -120,6 +120,19 @@ class ReportsTest : public core::test::SessionTest {
     return check.recordCount();
   }
   std::int64_t count(const std::string& sql, const db::NamedValues& p = {}) { return db::toInt64(value(sql, p)); }
+  // Runs a statement the way a layout would and gives its rows, column by name.
+  std::vector<std::map<std::string, std::string>> fetch(const std::string& sql, const db::NamedValues& params) {
+    db::Query q(conexao.IB_TVKTAB, "check");
+    q.setSql(sql);
+    for (const auto& [n, v] : params) q.setParam(n, v);
+    q.open();
+    std::vector<std::map<std::string, std::string>> out;
+    for (q.first(); !q.eof(); q.next()) {
+      auto& row = out.emplace_back();
+      for (const auto& f : q.fields()) row[f->fieldName()] = f->asString();
+    }
+    return out;
+  }
   std::vector<std::string> layoutsRun() const {
     std::vector<std::string> out;
     for (const LayoutRun& r : runs) out.push_back(r.layout);

@@ -63,7 +63,7 @@ TEST_F(WindowTest, ItemsOpenTheirPanelSayNotAvailableOrStayDisabled) {
     EXPECT_FALSE(w.pgrel.visible());
     // A later report's item says so and leaves the bare menu.
     dialogs.expectMessage(core::kWindowNotAvailable);
-    ASSERT_TRUE(w.item("Maisvendidos1")->userClick());
+    ASSERT_TRUE(w.item("EstoqueEntradaSada1")->userClick());
     EXPECT_FALSE(w.pgrel.visible());
 
     const std::pair<const char*, int> panels[] = {{"ReceitasDespesas1", kPagePrevisao},
