@@ -82,6 +82,31 @@ void TfrmExemplo::design() {
   labelled(lblUfEpec, edtUfEpec, 8, 8, 60, "UF");
   labelled(lblCertificadoEpec, edtCertificadoEpec, 76, 8, 300, "Certificado");
   labelled(lblCnpjEpec, edtCnpjEpec, 384, 8, 160, "CNPJ");
+  labelled(lblIdNotaEpec, edtIdNotaEpec, 8, 52, 360, "ID da Nota");
+  labelled(lblProtEPEC, LabeledEditProtEPEC, 376, 52, 168, "Número do Protocolo");
+  gbEpec.setCaption("EPEC");
+  gbEpec.setBounds(8, 100, 300, 200);
+  const struct {
+    forms::Button* b;
+    const char* caption;
+  } epecSteps[] = {{&Button6, "Carregar Configs."},     {&btnConfigIniDpec, "Configurar INI"},
+                   {&btnStatusDpec, "Verificar Status"}, {&btnDataSetDpec, "Gerar va DataSets"},
+                   {&btnTx2Dpec, "Gerar via Tx2"},       {&btnAssinarDpec, "Assinar XML"},
+                   {&btnMontarEpec, "Montar EPEC"},      {&btnAssinarNotaEpec, "Assinar EPEC"},
+                   {&btnEnviarEpec, "Enviar EPEC"}};
+  int e = 0;
+  for (const auto& s : epecSteps) {
+    button(*s.b, s.caption, 8 + (e % 2) * 144, 18 + (e / 2) * (kButton + 6), 138);
+    ++e;
+  }
+  gbImpressaoEpec.setCaption("Impressão");
+  gbImpressaoEpec.setBounds(8, 306, 300, 90);
+  button(ButtonImprimirEPEC, "Imprimir EPEC", 8, 18, 138);
+  button(VisualizarEpec, "Visualizar EPEC", 152, 18, 138);
+  button(btnEpecPDF, "PDF EPEC", 8, 54, 138);
+  lblXmlEpec.setCaption("XML");
+  lblXmlEpec.setBounds(316, 100, 100, kCaption);
+  mmXMLEpec.setBounds(316, 116, 560, 540);
 
   labelled(lblEmpresa, cbEmpresa, 8, 8, 400, "Empresa");
   cbEmpresa.setStyle(forms::ComboStyle::DropDownList);
