@@ -85,7 +85,7 @@ void TfrmExemplo::design() {
   labelled(lblIdNotaEpec, edtIdNotaEpec, 8, 52, 360, "ID da Nota");
   labelled(lblProtEPEC, LabeledEditProtEPEC, 376, 52, 168, "Número do Protocolo");
   gbEpec.setCaption("EPEC");
-  gbEpec.setBounds(8, 100, 300, 200);
+  gbEpec.setBounds(8, 100, 300, 176);
   const struct {
     forms::Button* b;
     const char* caption;
@@ -100,7 +100,7 @@ void TfrmExemplo::design() {
     ++e;
   }
   gbImpressaoEpec.setCaption("Impressão");
-  gbImpressaoEpec.setBounds(8, 306, 300, 90);
+  gbImpressaoEpec.setBounds(8, 282, 300, 90);
   button(ButtonImprimirEPEC, "Imprimir EPEC", 8, 18, 138);
   button(VisualizarEpec, "Visualizar EPEC", 152, 18, 138);
   button(btnEpecPDF, "PDF EPEC", 8, 54, 138);
