@@ -830,6 +830,12 @@ TEST_F(NfeEpecTest, TheEpecIsRegisteredAndTheDanfePrintsOnlyItsProtocol) {
   const std::string text = lumenar::test::pdfText(pdf);
   EXPECT_NE(text.find(protocolo), std::string::npos) << text;
   EXPECT_NE(text.find("15/03/2024"), std::string::npos) << text;
+  // The memo's own NF-e goes first: another one has no EPEC.
+  testNfe(*w);
+  ASSERT_NE(w->edtIdNotaEpec.text(), key);
+  dialogs.expectMessage(kEpecProtocolo);
+  w->VisualizarEpec.click();
+  dialogs.verifyAllConsumed();
 
   // Another window finds the registration in the stored EPEC; with no NF-e
   // at all nothing prints.
