@@ -6,6 +6,23 @@
 
 namespace lumenar::invoices {
 using namespace core::design;
+namespace {
+
+struct Step {
+  forms::Button* b;
+  const char* caption;
+};
+
+// Buttons two to a row inside their group box.
+void stepGrid(std::initializer_list<Step> steps) {
+  int i = 0;
+  for (const Step& s : steps) {
+    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
+    ++i;
+  }
+}
+
+}  // namespace
 
 void TfrmExemplo::design() {
   setCaption("Nota Fiscal Eletrônica");
@@ -35,23 +52,22 @@ void TfrmExemplo::design() {
 
   gbEmissao.setCaption("Emissão");
   gbEmissao.setBounds(8, 110, 300, 290);
-  const struct {
-    forms::Button* b;
-    const char* caption;
-  } steps[] = {{&btnLoad, "Carregar Configs."},      {&btnGerar, "Gerar via DataSets"},
-               {&btnGerarTx2, "Gerar via Tx2"},        {&btnAssinar, "Assinar XML"},
-               {&btnEnviar, "Enviar"},                 {&btnConsultarRecibo, "Consultar Recibo"},
-               {&btnVerificarStatus, "Verificar Status"}, {&btnEnvioSincrono, "Síncrono"},
-               {&btnValidarEsquema, "Validar Esquema"}, {&btnConfigurar, "Configurar INI"},
-               {&btnConsultarNFe, "Consultar NFe/CCe"}, {&btnInutilizar, "Inutilizar"},
-               {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"},
-               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"},
-               {&btnConsultarCadastro, "Consulta Cadastro"}};
-  int i = 0;
-  for (const auto& s : steps) {
-    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
-    ++i;
-  }
+  stepGrid({{&btnLoad, "Carregar Configs."},
+            {&btnGerar, "Gerar via DataSets"},
+            {&btnGerarTx2, "Gerar via Tx2"},
+            {&btnAssinar, "Assinar XML"},
+            {&btnEnviar, "Enviar"},
+            {&btnConsultarRecibo, "Consultar Recibo"},
+            {&btnVerificarStatus, "Verificar Status"},
+            {&btnEnvioSincrono, "Síncrono"},
+            {&btnValidarEsquema, "Validar Esquema"},
+            {&btnConfigurar, "Configurar INI"},
+            {&btnConsultarNFe, "Consultar NFe/CCe"},
+            {&btnInutilizar, "Inutilizar"},
+            {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"},
+            {&btnEventos, "Eventos NFe"},
+            {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"},
+            {&btnConsultarCadastro, "Consulta Cadastro"}});
 
   gbImpressao.setCaption("Impressão");
   gbImpressao.setBounds(8, 406, 300, 126);
@@ -86,19 +102,15 @@ void TfrmExemplo::design() {
   labelled(lblProtEPEC, LabeledEditProtEPEC, 376, 52, 168, "Número do Protocolo");
   gbEpec.setCaption("EPEC");
   gbEpec.setBounds(8, 100, 300, 176);
-  const struct {
-    forms::Button* b;
-    const char* caption;
-  } epecSteps[] = {{&Button6, "Carregar Configs."},     {&btnConfigIniDpec, "Configurar INI"},
-                   {&btnStatusDpec, "Verificar Status"}, {&btnDataSetDpec, "Gerar va DataSets"},
-                   {&btnTx2Dpec, "Gerar via Tx2"},       {&btnAssinarDpec, "Assinar XML"},
-                   {&btnMontarEpec, "Montar EPEC"},      {&btnAssinarNotaEpec, "Assinar EPEC"},
-                   {&btnEnviarEpec, "Enviar EPEC"}};
-  int e = 0;
-  for (const auto& s : epecSteps) {
-    button(*s.b, s.caption, 8 + (e % 2) * 144, 18 + (e / 2) * (kButton + 6), 138);
-    ++e;
-  }
+  stepGrid({{&Button6, "Carregar Configs."},
+            {&btnConfigIniDpec, "Configurar INI"},
+            {&btnStatusDpec, "Verificar Status"},
+            {&btnDataSetDpec, "Gerar va DataSets"},
+            {&btnTx2Dpec, "Gerar via Tx2"},
+            {&btnAssinarDpec, "Assinar XML"},
+            {&btnMontarEpec, "Montar EPEC"},
+            {&btnAssinarNotaEpec, "Assinar EPEC"},
+            {&btnEnviarEpec, "Enviar EPEC"}});
   gbImpressaoEpec.setCaption("Impressão");
   gbImpressaoEpec.setBounds(8, 282, 300, 90);
   button(ButtonImprimirEPEC, "Imprimir EPEC", 8, 18, 138);

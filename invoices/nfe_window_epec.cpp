@@ -39,8 +39,6 @@ constexpr const char* kCnpjDestinatario = "99999999000191";
 constexpr const char* kJustificativa = "Teste de contingencia EPEC em homologacao";
 constexpr const char* kEmpresaSemMunicipio = "Confira o estado e o órgão (código IBGE) da empresa no seu cadastro.";
 
-
-
 bool digitsOnly(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 bool fusoValido(std::string_view tz) {
@@ -92,15 +90,7 @@ class NotaTesteEpec {
     set("CNPJ_C02", e_.cnpj);
     set("xNome_C03", "ACME LTDA");
     set("xFant_C04", "ACME");
-    set("xLgr_C06", "RUA TAL");
-    set("nro_C07", "123");
-    set("xBairro_C09", "CENTRO");
-    set("cMun_C10", e_.cMun);
-    set("xMun_C11", e_.xMun);
-    set("UF_C12", e_.uf);
-    set("CEP_C13", "87020230");
-    set("cPais_C14", "1058");
-    set("xPais_C15", "BRASIL");
+    endereco('C', "RUA TAL", "123", "", "87020230");
     set("IE_C17", kIeTeste);
     set("CRT_C21", "3");
   }
@@ -108,16 +98,7 @@ class NotaTesteEpec {
   void preencheDestinatarioEpec() {
     set("CNPJ_E02", kCnpjDestinatario);
     set("xNome_E04", "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
-    set("xLgr_E06", "RUA DO CENTRO");
-    set("nro_E07", "897");
-    set("xCpl_E08", "TESTE");
-    set("xBairro_E09", "CENTRO");
-    set("cMun_E10", e_.cMun);
-    set("xMun_E11", e_.xMun);
-    set("UF_E12", e_.uf);
-    set("CEP_E13", "87020025");
-    set("cPais_E14", "1058");
-    set("xPais_E15", "BRASIL");
+    endereco('E', "RUA DO CENTRO", "897", "TESTE", "87020025");
     set("fone_E16", "445555555");
     set("indIEDest_E16a", "1");
     set("IE_E17", kIeTeste);
@@ -167,9 +148,9 @@ class NotaTesteEpec {
     set("vFCPUFDest_W04c", "0.00");
     set("vICMSUFDest_W04e", "2.00");
     set("vICMSUFRemet_W04g", "3.00");
-    for (const char* f : {"vICMSDeson_W04a", "vFCP_W04h", "vBCST_W05", "vST_W06", "vFCPST_W06a", "vFCPSTRet_W06b",
-                          "vFrete_W08", "vSeg_W09", "vDesc_W10", "vII_W11", "vIPI_W12", "vIPIDevol_W12a", "vPIS_W13",
-                          "vCOFINS_W14", "vOutro_W15"})
+    for (const char* f :
+         {"vICMSDeson_W04a", "vFCP_W04h", "vBCST_W05", "vST_W06", "vFCPST_W06a", "vFCPSTRet_W06b", "vFrete_W08",
+          "vSeg_W09", "vDesc_W10", "vII_W11", "vIPI_W12", "vIPIDevol_W12a", "vPIS_W13", "vCOFINS_W14", "vOutro_W15"})
       set(f, "0.00");
     for (const char* f : {"vProd_W07", "vNF_W16", "vTotTrib_W16a"}) set(f, "1.00");
     set("modFrete_X02", "0");
@@ -201,6 +182,23 @@ class NotaTesteEpec {
 
  private:
   void set(std::string_view field, std::string_view value) { ds_.Campo(field).SetAsString(value); }
+  // The address of the issuer (group C) or the recipient (group E): both
+  // groups number their fields alike, in the company's municipality.
+  void endereco(char grupo, const char* xLgr, const char* nro, const char* xCpl, const char* cep) {
+    const auto campo = [grupo](const char* nome, int id) {
+      return nome + std::string("_") + grupo + (id < 10 ? "0" : "") + std::to_string(id);
+    };
+    set(campo("xLgr", 6), xLgr);
+    set(campo("nro", 7), nro);
+    if (*xCpl) set(campo("xCpl", 8), xCpl);
+    set(campo("xBairro", 9), "CENTRO");
+    set(campo("cMun", 10), e_.cMun);
+    set(campo("xMun", 11), e_.xMun);
+    set(campo("UF", 12), e_.uf);
+    set(campo("CEP", 13), cep);
+    set(campo("cPais", 14), "1058");
+    set(campo("xPais", 15), "BRASIL");
+  }
 
   nfe::TqelNFeDataSets& ds_;
   const EmitenteTeste& e_;
@@ -332,8 +330,9 @@ void TfrmExemplo::btnMontarEpecClick() {
     return;
   }
   db::Query& q = desk.docempresa;
-  const std::string fuso =
-      q.active() && !q.isEmpty() && q.findField("FONECONTADOR") ? nfefill::trim(q.fieldByName("FONECONTADOR").asString()) : "";
+  const std::string fuso = q.active() && !q.isEmpty() && q.findField("FONECONTADOR")
+                               ? nfefill::trim(q.fieldByName("FONECONTADOR").asString())
+                               : "";
   nfe->ModoOperacao = nfe::TModoOperacao::moEPEC;
   std::string epec;
   nfe->MontarEPEC("1", nota, epec, fuso, momentNow());
