@@ -71,12 +71,12 @@ void TfrmExemplo::design() {
 
   gbImpressao.setCaption("Impressão");
   gbImpressao.setBounds(8, 406, 300, 126);
-  button(btnPreverDanfe, "Prever DANFE", 8, 18, 138);
-  button(btnImprimir, "Imprimir", 152, 18, 138);
-  button(btnExportarPDF, "Exportar PDF", 8, 54, 138);
-  button(btnVisualizar, "Visualizar", 152, 54, 138);
-  button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
-  button(btnEditar, "Editar DANFE", 152, 90, 138);
+  stepGrid({{&btnPreverDanfe, "Prever DANFE"},
+            {&btnImprimir, "Imprimir"},
+            {&btnExportarPDF, "Exportar PDF"},
+            {&btnVisualizar, "Visualizar"},
+            {&btnEnviarEmail, "Enviar Email"},
+            {&btnEditar, "Editar DANFE"}});
 
   gbUniNFe.setCaption("UniNFe");
   gbUniNFe.setBounds(8, 536, 300, 122);
@@ -113,9 +113,7 @@ void TfrmExemplo::design() {
             {&btnEnviarEpec, "Enviar EPEC"}});
   gbImpressaoEpec.setCaption("Impressão");
   gbImpressaoEpec.setBounds(8, 282, 300, 90);
-  button(ButtonImprimirEPEC, "Imprimir EPEC", 8, 18, 138);
-  button(VisualizarEpec, "Visualizar EPEC", 152, 18, 138);
-  button(btnEpecPDF, "PDF EPEC", 8, 54, 138);
+  stepGrid({{&ButtonImprimirEPEC, "Imprimir EPEC"}, {&VisualizarEpec, "Visualizar EPEC"}, {&btnEpecPDF, "PDF EPEC"}});
   lblXmlEpec.setCaption("XML");
   lblXmlEpec.setBounds(316, 100, 100, kCaption);
   mmXMLEpec.setBounds(316, 116, 560, 540);
