@@ -232,6 +232,12 @@ EpecNoEstado epecArmazenado(const fs::path& folder, const std::string& key) {
   return epecRegistrado(std::string(std::istreambuf_iterator<char>(in), {}), key);
 }
 
+// A column of the company the window stands on, trimmed; empty without one.
+std::string empresaTexto(db::Query& q, const char* coluna) {
+  return q.active() && !q.isEmpty() && q.findField(coluna) ? nfefill::trim(q.fieldByName(coluna).asString())
+                                                           : std::string();
+}
+
 bool comNFe(const std::string& xml) { return xml.find("<infNFe") != std::string::npos; }
 
 }  // namespace
@@ -243,10 +249,7 @@ void TfrmExemplo::btnDataSetDpecClick() {
     dialogs().message(kEpecSoHomologacao);
     return;
   }
-  db::Query& q = desk.docempresa;
-  const auto f = [&q](const char* c) {
-    return q.active() && !q.isEmpty() && q.findField(c) ? nfefill::trim(q.fieldByName(c).asString()) : std::string();
-  };
+  const auto f = [this](const char* c) { return empresaTexto(desk.docempresa, c); };
   EmitenteTeste e;
   e.cnpj = core::DigitsOnly(edtCNPJ.text());
   e.cMun = core::DigitsOnly(f("ORGAO"));
@@ -329,10 +332,7 @@ void TfrmExemplo::btnMontarEpecClick() {
     dialogs().message(kEpecAmbiente);
     return;
   }
-  db::Query& q = desk.docempresa;
-  const std::string fuso = q.active() && !q.isEmpty() && q.findField("FONECONTADOR")
-                               ? nfefill::trim(q.fieldByName("FONECONTADOR").asString())
-                               : "";
+  const std::string fuso = empresaTexto(desk.docempresa, "FONECONTADOR");
   nfe->ModoOperacao = nfe::TModoOperacao::moEPEC;
   std::string epec;
   nfe->MontarEPEC("1", nota, epec, fuso, momentNow());
