@@ -80,6 +80,21 @@ void TfrmExemplo::connectHandlers() {
   BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
   Button2.OnClick = on(&TfrmExemplo::Button2Click);
   btnConsultarCadastro.OnClick = on(&TfrmExemplo::btnConsultarCadastroClick);
+  Button6.OnClick = on(&TfrmExemplo::btnLoadClick);
+  btnConfigIniDpec.OnClick = on(&TfrmExemplo::btnConfigurarClick);
+  btnStatusDpec.OnClick = on(&TfrmExemplo::btnVerificarStatusClick);
+  btnDataSetDpec.OnClick = on(&TfrmExemplo::btnDataSetDpecClick);
+  btnTx2Dpec.OnClick = on(&TfrmExemplo::btnTx2DpecClick);
+  btnAssinarDpec.OnClick = on(&TfrmExemplo::btnAssinarClick);
+  btnMontarEpec.OnClick = on(&TfrmExemplo::btnMontarEpecClick);
+  btnAssinarNotaEpec.OnClick = on(&TfrmExemplo::btnAssinarNotaEpecClick);
+  btnEnviarEpec.OnClick = on(&TfrmExemplo::btnEnviarEpecClick);
+  ButtonImprimirEPEC.OnClick = on(&TfrmExemplo::ButtonImprimirEPECClick);
+  VisualizarEpec.OnClick = on(&TfrmExemplo::VisualizarEpecClick);
+  btnEpecPDF.OnClick = on(&TfrmExemplo::btnEpecPDFClick);
+  // Both tabs show the one working memo.
+  mmXML.OnChange = [this] { mmXMLEpec.setText(mmXML.text()); };
+  mmXMLEpec.OnChange = [this] { mmXML.setText(mmXMLEpec.text()); };
   rdAmbiente.OnClick = on(&TfrmExemplo::rdAmbienteClick);
   cbbNomeCertificado.OnChange = on(&TfrmExemplo::cbbNomeCertificadoChange);
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);

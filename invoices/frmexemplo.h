@@ -132,6 +132,28 @@ class TfrmExemplo : public forms::Form {
   forms::Edit edtCertificadoEpec{tsEpec, "edtCertificadoEpec"};
   forms::Label lblCnpjEpec{tsEpec, "lblCnpjEpec"};
   forms::Edit edtCnpjEpec{tsEpec, "edtCnpjEpec"};
+  // "EPEC": the test NF-e's key, the EPEC protocol, the steps, the prints,
+  // and the working memo, which shows the same text as the one on "Emissão".
+  forms::Label lblIdNotaEpec{tsEpec, "lblIdNotaEpec"};
+  forms::Edit edtIdNotaEpec{tsEpec, "edtIdNotaEpec"};
+  forms::Label lblProtEPEC{tsEpec, "lblProtEPEC"};
+  forms::Edit LabeledEditProtEPEC{tsEpec, "LabeledEditProtEPEC"};
+  forms::GroupBox gbEpec{tsEpec, "gbEpec"};
+  forms::Button Button6{gbEpec, "Button6"};
+  forms::Button btnConfigIniDpec{gbEpec, "btnConfigIniDpec"};
+  forms::Button btnStatusDpec{gbEpec, "btnStatusDpec"};
+  forms::Button btnDataSetDpec{gbEpec, "btnDataSetDpec"};
+  forms::Button btnTx2Dpec{gbEpec, "btnTx2Dpec"};
+  forms::Button btnAssinarDpec{gbEpec, "btnAssinarDpec"};
+  forms::Button btnMontarEpec{gbEpec, "btnMontarEpec"};
+  forms::Button btnAssinarNotaEpec{gbEpec, "btnAssinarNotaEpec"};
+  forms::Button btnEnviarEpec{gbEpec, "btnEnviarEpec"};
+  forms::GroupBox gbImpressaoEpec{tsEpec, "gbImpressaoEpec"};
+  forms::Button ButtonImprimirEPEC{gbImpressaoEpec, "ButtonImprimirEPEC"};
+  forms::Button VisualizarEpec{gbImpressaoEpec, "VisualizarEpec"};
+  forms::Button btnEpecPDF{gbImpressaoEpec, "btnEpecPDF"};
+  forms::Label lblXmlEpec{tsEpec, "lblXmlEpec"};
+  forms::Memo mmXMLEpec{tsEpec, "mmXMLEpec"};
 
   // "Empresa": the companies; choosing one loads its settings.
   forms::Label lblEmpresa{tsEmpresa, "lblEmpresa"};
@@ -195,6 +217,17 @@ class TfrmExemplo : public forms::Form {
   void Button2Click();
   // "Consulta Cadastro": the taxpayer register's answer for the settings' CNPJ.
   void btnConsultarCadastroClick();
+  // "EPEC" (homologation test bench of the EPEC contingency): the test NF-e
+  // or a TX2, then the EPEC built from the signed NF-e, signed and sent to the
+  // national environment; the prints take the protocol the state registered.
+  void btnDataSetDpecClick();
+  void btnTx2DpecClick();
+  void btnMontarEpecClick();
+  void btnAssinarNotaEpecClick();
+  void btnEnviarEpecClick();
+  void ButtonImprimirEPECClick();
+  void VisualizarEpecClick();
+  void btnEpecPDFClick();
   // The outside program's folders of the window's company.
   std::filesystem::path requestFolder() const;
   std::filesystem::path resultFolder(int monthsBack) const;
@@ -239,6 +272,17 @@ class TfrmExemplo : public forms::Form {
   // The authorised NF-e last chosen for a folder event.
   std::string eventXmlFile_;
   void folderEvent(bool cancel);
+  // The signed NF-e "Montar EPEC" was built from, and the EPEC the state
+  // registered (136) on this window's last send.
+  std::string epecNfe_;
+  struct EpecRegistro {
+    std::string chave, protocolo, dataHora;
+  };
+  EpecRegistro epecRegistro_;
+  // The NF-e an EPEC print stands on and the registration's date-time of the
+  // typed protocol; false (after a message) when the protocol is not the one
+  // registered for the NF-e's key.
+  bool epecPrint(std::string& xml, std::string& dataHora);
 };
 
 // Installs Session::invoiceWindows.nfeWindow (the desk's emission) and
@@ -256,6 +300,9 @@ inline constexpr const char* kErroGerarNfe =
 inline constexpr const char* kXmlNaoRecebido =
     "XML não recebido da SEFAZ\n1-Tente visualizar novamente\n2-Verifique o serviço UniNFe\n3-Valide o XML\n"
     "4-Confira o erro em c:\\NFe\\Retorno";
+inline constexpr const char* kEpecSoHomologacao = "A NF-e de teste só pode ser gerada em homologação.";
+inline constexpr const char* kEpecAmbiente = "A NF-e não é do ambiente selecionado em Ambiente: o EPEC não foi montado.";
+inline constexpr const char* kEpecProtocolo = "Protocolo do EPEC não confere com o registro desta NF-e.";
 inline constexpr const char* kTipoClienteIndefinido =
     "Foi definido criar cópia de XML mas não foi definido tipo de cliente. Verifique a Config.18 do sistema";
 

@@ -6,6 +6,23 @@
 
 namespace lumenar::invoices {
 using namespace core::design;
+namespace {
+
+struct Step {
+  forms::Button* b;
+  const char* caption;
+};
+
+// Buttons two to a row inside their group box.
+void stepGrid(std::initializer_list<Step> steps) {
+  int i = 0;
+  for (const Step& s : steps) {
+    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
+    ++i;
+  }
+}
+
+}  // namespace
 
 void TfrmExemplo::design() {
   setCaption("Nota Fiscal Eletrônica");
@@ -35,32 +52,31 @@ void TfrmExemplo::design() {
 
   gbEmissao.setCaption("Emissão");
   gbEmissao.setBounds(8, 110, 300, 290);
-  const struct {
-    forms::Button* b;
-    const char* caption;
-  } steps[] = {{&btnLoad, "Carregar Configs."},      {&btnGerar, "Gerar via DataSets"},
-               {&btnGerarTx2, "Gerar via Tx2"},        {&btnAssinar, "Assinar XML"},
-               {&btnEnviar, "Enviar"},                 {&btnConsultarRecibo, "Consultar Recibo"},
-               {&btnVerificarStatus, "Verificar Status"}, {&btnEnvioSincrono, "Síncrono"},
-               {&btnValidarEsquema, "Validar Esquema"}, {&btnConfigurar, "Configurar INI"},
-               {&btnConsultarNFe, "Consultar NFe/CCe"}, {&btnInutilizar, "Inutilizar"},
-               {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"}, {&btnEventos, "Eventos NFe"},
-               {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"},
-               {&btnConsultarCadastro, "Consulta Cadastro"}};
-  int i = 0;
-  for (const auto& s : steps) {
-    button(*s.b, s.caption, 8 + (i % 2) * 144, 18 + (i / 2) * (kButton + 6), 138);
-    ++i;
-  }
+  stepGrid({{&btnLoad, "Carregar Configs."},
+            {&btnGerar, "Gerar via DataSets"},
+            {&btnGerarTx2, "Gerar via Tx2"},
+            {&btnAssinar, "Assinar XML"},
+            {&btnEnviar, "Enviar"},
+            {&btnConsultarRecibo, "Consultar Recibo"},
+            {&btnVerificarStatus, "Verificar Status"},
+            {&btnEnvioSincrono, "Síncrono"},
+            {&btnValidarEsquema, "Validar Esquema"},
+            {&btnConfigurar, "Configurar INI"},
+            {&btnConsultarNFe, "Consultar NFe/CCe"},
+            {&btnInutilizar, "Inutilizar"},
+            {&btnGerarXmlDestinatario, "Gerar XMLDestinatario"},
+            {&btnEventos, "Eventos NFe"},
+            {&btnGerarXMLCancelamentoDestinatario, "Gerar XML Canc. Dest"},
+            {&btnConsultarCadastro, "Consulta Cadastro"}});
 
   gbImpressao.setCaption("Impressão");
   gbImpressao.setBounds(8, 406, 300, 126);
-  button(btnPreverDanfe, "Prever DANFE", 8, 18, 138);
-  button(btnImprimir, "Imprimir", 152, 18, 138);
-  button(btnExportarPDF, "Exportar PDF", 8, 54, 138);
-  button(btnVisualizar, "Visualizar", 152, 54, 138);
-  button(btnEnviarEmail, "Enviar Email", 8, 90, 138);
-  button(btnEditar, "Editar DANFE", 152, 90, 138);
+  stepGrid({{&btnPreverDanfe, "Prever DANFE"},
+            {&btnImprimir, "Imprimir"},
+            {&btnExportarPDF, "Exportar PDF"},
+            {&btnVisualizar, "Visualizar"},
+            {&btnEnviarEmail, "Enviar Email"},
+            {&btnEditar, "Editar DANFE"}});
 
   gbUniNFe.setCaption("UniNFe");
   gbUniNFe.setBounds(8, 536, 300, 122);
@@ -82,6 +98,25 @@ void TfrmExemplo::design() {
   labelled(lblUfEpec, edtUfEpec, 8, 8, 60, "UF");
   labelled(lblCertificadoEpec, edtCertificadoEpec, 76, 8, 300, "Certificado");
   labelled(lblCnpjEpec, edtCnpjEpec, 384, 8, 160, "CNPJ");
+  labelled(lblIdNotaEpec, edtIdNotaEpec, 8, 52, 360, "ID da Nota");
+  labelled(lblProtEPEC, LabeledEditProtEPEC, 376, 52, 168, "Número do Protocolo");
+  gbEpec.setCaption("EPEC");
+  gbEpec.setBounds(8, 100, 300, 176);
+  stepGrid({{&Button6, "Carregar Configs."},
+            {&btnConfigIniDpec, "Configurar INI"},
+            {&btnStatusDpec, "Verificar Status"},
+            {&btnDataSetDpec, "Gerar va DataSets"},
+            {&btnTx2Dpec, "Gerar via Tx2"},
+            {&btnAssinarDpec, "Assinar XML"},
+            {&btnMontarEpec, "Montar EPEC"},
+            {&btnAssinarNotaEpec, "Assinar EPEC"},
+            {&btnEnviarEpec, "Enviar EPEC"}});
+  gbImpressaoEpec.setCaption("Impressão");
+  gbImpressaoEpec.setBounds(8, 282, 300, 90);
+  stepGrid({{&ButtonImprimirEPEC, "Imprimir EPEC"}, {&VisualizarEpec, "Visualizar EPEC"}, {&btnEpecPDF, "PDF EPEC"}});
+  lblXmlEpec.setCaption("XML");
+  lblXmlEpec.setBounds(316, 100, 100, kCaption);
+  mmXMLEpec.setBounds(316, 116, 560, 540);
 
   labelled(lblEmpresa, cbEmpresa, 8, 8, 400, "Empresa");
   cbEmpresa.setStyle(forms::ComboStyle::DropDownList);

@@ -24,7 +24,8 @@ std::string keyOfConvertedXml(const std::string& xml) {
   return validAccessKey(key) ? key : std::string();
 }
 
-void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialogs, Tx2Boxes& boxes) {
+void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialogs, Tx2Boxes& boxes,
+                      const Tx2Dialog& dialog) {
   if (!windows.converterTx2) {
     dialogs.message(kTx2NotAvailable);
     return;
@@ -33,7 +34,7 @@ void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialo
   std::string lote = "1";
   if (!dialogs.inputQuery("NF-e", "Insira o número do lote:", lote)) lote = "1";
   boxes.numeroLote = lote;
-  const std::string file = dialogs.openFile("Arquivos TX2 (*.tx2)|*.tx2|Todos os arquivos (*.*)|*.*", home ? home : "");
+  const std::string file = dialogs.openFile(dialog.filter, !dialog.folder.empty() ? dialog.folder : home ? home : "");
   if (file.empty()) return;
   std::ifstream in(file, std::ios::binary);
   std::ostringstream raw;
@@ -43,6 +44,7 @@ void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialo
     try {
       boxes.mmXML = windows.converterTx2(file, 1);
     } catch (const std::exception&) {
+      if (!dialog.layout2) throw;
       boxes.mmXML = windows.converterTx2(file, 2);
     }
   } catch (const std::exception& e) {

@@ -21,7 +21,16 @@ struct Tx2Boxes {
   std::string edtIdNota;
 };
 
-void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialogs, Tx2Boxes& boxes);
+// Where the file dialog starts (empty: the user's home), what it lists, and
+// whether conversion layout 2 is tried when layout 1 fails.
+struct Tx2Dialog {
+  std::string folder;
+  std::string filter = "Arquivos TX2 (*.tx2)|*.tx2|Todos os arquivos (*.*)|*.*";
+  bool layout2 = true;
+};
+
+void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialogs, Tx2Boxes& boxes,
+                      const Tx2Dialog& dialog = {});
 
 // The 44 digits of the first infNFe's Id ("NFe" + key) with a right check
 // digit; empty otherwise (also for text that is not XML).

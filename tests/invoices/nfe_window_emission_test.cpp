@@ -82,6 +82,7 @@ class NfeEmissionTest : public NfeTest {
                           "CadConsulta4"})
       servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
     servers += "nfeRecepcaoEvento4=" + base + "/sp/evento\r\n";
+    servers += "[AN]\r\nnfeRecepcaoEvento4=" + base + "/an/evento\r\n";
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
     std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
@@ -679,6 +680,180 @@ TEST_F(NfeFolderTest, ConsultaCadastroShowsTheRegistersAnswer) {
   EXPECT_NE(w->mmXML.text().find("retConsCad"), std::string::npos) << w->mmXML.text();
   EXPECT_NE(w->mmXML.text().find("<cStat>111</cStat>"), std::string::npos);
   EXPECT_NE(w->mmXML.text().find("31572604000136"), std::string::npos);
+}
+
+// The EPEC bench: the test NF-e, its EPEC registered with the national
+// environment and the DANFE printed with the registered protocol.
+class NfeEpecTest : public NfeFolderTest {
+ protected:
+  // The test NF-e in homologation, lot 7, series 2.
+  std::string testNfe(TfrmExemplo& w) {
+    dialogs.expectInput("7", "Insira o número do lote:").expectInput("2", "Insira o número da Série:");
+    w.btnDataSetDpec.click();
+    dialogs.verifyAllConsumed();
+    return w.mmXML.text();
+  }
+  bool validNfe(const std::string& xml) {
+    const fs::path file = dataRoot() / "epec-nfe.xml";
+    std::ofstream(file, std::ios::binary) << xml;
+    const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
+                              "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
+    return std::system(check.c_str()) == 0;
+  }
+  std::vector<std::string> params;
+  void SetUp() override {
+    NfeFolderTest::SetUp();
+    nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
+      d.Visualizar = [this](const std::string& xml, const std::string& p) {
+        previews.push_back(xml);
+        params.push_back(p);
+      };
+    });
+  }
+};
+
+TEST_F(NfeEpecTest, TheTestNfeIsAValidEpecContingencyNfeOfHomologationOnly) {
+  auto w = window();
+  dialogs.expectMessage(kProducaoAlerta);
+  w->rdAmbiente.setItemIndex(0);
+  dialogs.expectMessage(kEpecSoHomologacao);
+  w->btnDataSetDpec.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(w->mmXML.text(), "");
+  w->rdAmbiente.setItemIndex(1);
+
+  const std::string xml = testNfe(*w);
+  const std::string key = w->edtIdNotaEpec.text();
+  ASSERT_TRUE(validAccessKey(key)) << xml;
+  EXPECT_EQ(w->edtIdNota.text(), key);
+  EXPECT_EQ(key.substr(0, 2), "35");     // the company's state
+  EXPECT_EQ(key.substr(22, 3), "002");   // the series typed
+  EXPECT_EQ(key.substr(34, 1), "4");     // EPEC contingency
+  EXPECT_EQ(w->numeroLote, "7");
+  EXPECT_EQ(w->mmXMLEpec.text(), xml);   // both tabs show the memo
+  for (const char* part : {"<tpEmis>4</tpEmis>", "<tpAmb>2</tpAmb>", "<cMunFG>3509502</cMunFG>",
+                           "<xJust>Teste de contingencia EPEC em homologacao</xJust>", "<indIEDest>1</indIEDest>",
+                           "<xPed>4509916408</xPed>", "<nItemPed>240690</nItemPed>", "<tPag>90</tPag>",
+                           "<CNPJ>31572604000136</CNPJ>", "versao=\"4.00\""})
+    EXPECT_NE(xml.find(part), std::string::npos) << part;
+  EXPECT_NE(xml.find("<dhCont>"), std::string::npos);
+  std::string signedXml;
+  w->nfe->AssinarNota(xml, signedXml);
+  EXPECT_TRUE(validNfe(signedXml));
+
+  // A bad series is refused before anything is built.
+  dialogs.expectInput("1").expectInput("1000").expectMessage("A série deve ser um número de 0 a 999.");
+  w->btnDataSetDpec.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(w->mmXML.text(), xml);
+
+  // "Gerar via Tx2" converts with layout 1 only and fills both key boxes.
+  std::vector<int> layouts;
+  session.invoiceWindows.converterTx2 = [&](const std::string&, int layout) {
+    layouts.push_back(layout);
+    return xml;
+  };
+  w->edtIdNotaEpec.setText("");
+  dialogs.expectInput("3").expectOpenFile((programDir() / "nota.tx2").string());
+  w->btnTx2Dpec.click();
+  EXPECT_EQ(w->edtIdNotaEpec.text(), key);
+  EXPECT_EQ(w->numeroLote, "3");
+  session.invoiceWindows.converterTx2 = [&](const std::string&, int layout) -> std::string {
+    layouts.push_back(layout);
+    throw std::runtime_error("Arquivo TX2 inválido");
+  };
+  dialogs.expectInput("3").expectOpenFile((programDir() / "nota.tx2").string()).expectMessage("Arquivo TX2 inválido");
+  w->btnTx2Dpec.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(layouts, (std::vector<int>{1, 1}));
+}
+
+TEST_F(NfeEpecTest, TheEpecIsRegisteredAndTheDanfePrintsOnlyItsProtocol) {
+  lumenar::test::ensureGuiApplication();
+  auto w = window();
+  testNfe(*w);
+  const std::string key = w->edtIdNotaEpec.text();
+  ASSERT_EQ(key.size(), 44u);
+  w->btnAssinarDpec.click();
+  const std::string signedNfe = w->mmXML.text();
+  ASSERT_NE(signedNfe.find("<Signature"), std::string::npos);
+
+  // Built only for the environment selected.
+  dialogs.expectMessage(kProducaoAlerta);
+  w->rdAmbiente.setItemIndex(0);
+  dialogs.expectMessage(kEpecAmbiente);
+  w->btnMontarEpec.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(w->mmXML.text(), signedNfe);
+  EXPECT_EQ(w->nfe->ModoOperacao, nfe::TModoOperacao::moNormal);
+  w->rdAmbiente.setItemIndex(1);
+
+  w->btnMontarEpec.click();
+  EXPECT_EQ(w->nfe->ModoOperacao, nfe::TModoOperacao::moEPEC);
+  EXPECT_NE(w->mmXML.text().find("<tpEvento>110140</tpEvento>"), std::string::npos) << w->mmXML.text();
+  w->btnAssinarNotaEpec.click();
+  w->btnEnviarEpec.click();
+  const std::string reply = w->mmXML.text();
+  EXPECT_NE(reply.find("<cStat>136</cStat>"), std::string::npos) << reply;
+  const std::string protocolo = w->LabeledEditProtEPEC.text();
+  ASSERT_EQ(protocolo.size(), 15u) << reply;
+  EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "-epec.xml")));
+  std::ifstream log(*log_);
+  std::string sent((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(sent.find("/an/evento"), std::string::npos);  // the national environment
+
+  // The reply in the memo: the prints take the signed NF-e with the
+  // registered protocol and date-time; any other protocol prints nothing.
+  w->VisualizarEpec.click();
+  ASSERT_EQ(params.size(), 1u);
+  EXPECT_NE(previews[0].find("<infNFe"), std::string::npos);
+  EXPECT_NE(params[0].find("ProtocoloEPEC=" + protocolo), std::string::npos);
+  EXPECT_NE(params[0].find("DataHoraEPEC=2024-03-15T10:31:00-03:00"), std::string::npos);
+  w->LabeledEditProtEPEC.setText(protocolo.substr(0, 14) + (protocolo.back() == '9' ? "8" : "9"));
+  dialogs.expectMessage(kEpecProtocolo);
+  w->VisualizarEpec.click();
+  w->LabeledEditProtEPEC.setText("");
+  dialogs.expectError("Número de Protocolo do EPEC não foi informado");
+  w->ButtonImprimirEPEC.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(params.size(), 1u);
+
+  // The real DANFE, exported right after the send.
+  w->LabeledEditProtEPEC.setText(protocolo);
+  nfe::InstalarDanfe(app);
+  nfe::InstalarDanfePadrao(w->nfe->DanfeComponente);
+  const fs::path pdf = dataRoot() / "epec.pdf";
+  dialogs.expectSaveFile(pdf.string());
+  w->btnEpecPDF.click();
+  dialogs.verifyAllConsumed();
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = lumenar::test::pdfText(pdf);
+  EXPECT_NE(text.find(protocolo), std::string::npos) << text;
+  EXPECT_NE(text.find("15/03/2024"), std::string::npos) << text;
+  // The memo's own NF-e goes first: another one has no EPEC.
+  testNfe(*w);
+  ASSERT_NE(w->edtIdNotaEpec.text(), key);
+  dialogs.expectMessage(kEpecProtocolo);
+  w->VisualizarEpec.click();
+  dialogs.verifyAllConsumed();
+
+  // Another window finds the registration in the stored EPEC; with no NF-e
+  // at all nothing prints.
+  nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
+    d.Visualizar = [this](const std::string& xml, const std::string& p) {
+      previews.push_back(xml);
+      params.push_back(p);
+    };
+  });
+  auto again = forms::newForm<TfrmExemplo>(session, invoices, *desk, TfrmExemplo::Road::Desk);
+  again->LabeledEditProtEPEC.setText(protocolo);
+  dialogs.expectError("O XML informado de EPEC é inválido");
+  again->VisualizarEpec.click();
+  again->mmXML.setText(signedNfe);
+  again->VisualizarEpec.click();
+  dialogs.verifyAllConsumed();
+  ASSERT_EQ(params.size(), 2u);
+  EXPECT_NE(params[1].find("DataHoraEPEC=2024-03-15T10:31:00-03:00"), std::string::npos);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ TEST_F(NfeRenderTest, EveryTabAndEventPageDraws) {
     auto* step = windows->window(w).findChild<QPushButton*>("btnConsultarRecibo");
     ASSERT_TRUE(step);
     EXPECT_EQ(step->text().toStdString(), "Consultar Recibo");
+    auto* epec = windows->window(w).findChild<QPushButton*>("btnMontarEpec");
+    ASSERT_TRUE(epec);
+    EXPECT_EQ(epec->text().toStdString(), "Montar EPEC");
     auto* companies = windows->window(w).findChild<QComboBox*>("cbEmpresa");
     ASSERT_TRUE(companies);
     EXPECT_EQ(companies->currentText().toStdString(), "1 - Loja Centro");
