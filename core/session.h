@@ -505,6 +505,9 @@ struct Session {
     std::function<void(const reports::ComprasupRequest&)> comprasup;
     // The inventory book of the inventory panel.
     std::function<void(const reports::InventaRequest&)> inventa;
+    // The pending-quotes hub's stock export file (core/quote_report_hooks.h).
+    // Installed by the reports subsystem; empty: not available yet.
+    std::function<void(const StockExportRequest&)> arqEstoq;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.
