@@ -17,6 +17,8 @@
 #include "reports/panels/pis_cofins.h"
 #include "reports/panels/quote_taxes.h"
 #include "reports/panels/seller_totals.h"
+#include "reports/panels/efd.h"
+#include "reports/panels/inventory.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -58,6 +60,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   cashFlow = std::make_unique<CashFlowPanel>(*this);
   sellerTotals = std::make_unique<SellerTotalsPanel>(*this);
   quoteTaxes = std::make_unique<QuoteTaxesPanel>(*this);
+  efd = std::make_unique<EfdPanel>(*this);
+  inventory = std::make_unique<InventoryPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -73,6 +77,8 @@ TFormrelatorios::~TFormrelatorios() {
   cashFlow.reset();
   sellerTotals.reset();
   quoteTaxes.reset();
+  efd.reset();
+  inventory.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

@@ -45,6 +45,9 @@ class PisCofinsPanel;
 class CashFlowPanel;
 class SellerTotalsPanel;
 class QuoteTaxesPanel;
+// The EFD file and the inventory (Bloco K) files.
+class EfdPanel;
+class InventoryPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -137,6 +140,9 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<CashFlowPanel> cashFlow;
   std::unique_ptr<SellerTotalsPanel> sellerTotals;
   std::unique_ptr<QuoteTaxesPanel> quoteTaxes;
+  // The EFD file and the inventory (Bloco K) files.
+  std::unique_ptr<EfdPanel> efd;
+  std::unique_ptr<InventoryPanel> inventory;
 };
 
 }  // namespace lumenar::reports

@@ -9,6 +9,7 @@
 #include "reports/formrelatorios.h"
 #include "reports/layouts.h"
 #include "reports/stock/install_stock.h"
+#include "reports/fiscal_files/stock_export_window.h"
 
 namespace lumenar::reports {
 
@@ -76,6 +77,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
     if (!p.groupField.empty()) run.groupFields["RLGroup12"] = p.groupField;
     previewLayout(session, state, run);
   };
+  fiscal::installStockExport(session);
   return window;
 }
 
