@@ -48,7 +48,7 @@ struct Efd {
       file.add({"0001", efd::k0001}, {std::string(1, in.indMov)}, who);
       file.add({"0005", efd::k0005},
                {text(e, "SLOGAN"), digitsOf(e, "CEP"),
-                text(e, "LOGRA") + " " + text(e, "ENDERECO") + " " + text(e, "NUMERO"), "", "", text(e, "BAIRRO"),
+                joined({text(e, "LOGRA"), text(e, "ENDERECO"), text(e, "NUMERO")}), "", "", text(e, "BAIRRO"),
                 first(digitsOf(e, "FONE"), 11), "", text(e, "EMAIL")},
                who);
       file.add({"0015", efd::k0015}, {text(e, "ESTADO"), digitsOf(e, "IEST")}, who);
@@ -57,7 +57,7 @@ struct Efd {
       file.add({"0100", efd::k0100},
                {text(e, "NOMECONTADOR"), digitsOf(e, "CPFCONTADOR"), digitsOf(e, "CRCCONTADOR"),
                 digitsOf(e, "CNPJCONTADOR"), first(digitsOf(e, "CEPCONTADOR"), 8),
-                text(e, "LOGRACONTADOR") + " " + text(e, "NUMCONTADOR"), "", text(e, "COMPLCONTADOR"),
+                joined({text(e, "LOGRACONTADOR"), text(e, "NUMCONTADOR")}), "", text(e, "COMPLCONTADOR"),
                 text(e, "BAIRROCONTADOR"), first(digitsOf(e, "FONECONTADOR"), 11), first(digitsOf(e, "FAXCONTADOR"), 11),
                 text(e, "EMAILCONTADOR"), first(placeCode(tr, "Cid", text(e, "CIDADECONTADOR")), 7)},
                who);
@@ -81,7 +81,7 @@ struct Efd {
                        {zeros(code, 10), text(c, "NOME"), zeros(placeCode(tr, "Pai", text(c, "PAIS")), 5),
                         cnpj ? doc : "", cnpj ? "" : doc, digitsOf(c, "RG"),
                         first(placeCode(tr, "Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
-                        text(c, "LOGRA") + " " + text(c, "ENDERECO"), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
+                        joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
                        owner("cliente", code));
             });
   }
@@ -104,8 +104,8 @@ struct Efd {
               file.add({"0200", efd::k0200},
                        {zeros(code, 10), plain(text(p, "NOME")), text(p, "CODBARRA1"), "", plain(text(p, "UNIDADE")),
                         first(codeRow(tr, "Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2),
-                        text(p, "CLASSIFICACAOFISCAL"), zeros(text(p, "CODIPI"), 3), first(cla.nome, 2),
-                        zeros(first(cla.obs, 4), 4), formatWithMask(kIcmsRate, number(p, "ICMSNF"))},
+                        digitsOf(p, "CLASSIFICACAOFISCAL"), zeros(text(p, "CODIPI"), 3), first(cla.nome, 2),
+                        zeros(first(cla.obs, 4), 4), formatWithMask(kIcmsRate, number(p, "ICMSNF")), ""},
                        owner("produto", code));
             });
   }

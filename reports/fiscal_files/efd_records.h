@@ -29,7 +29,7 @@ inline constexpr FieldDef k0190[] = {{"UNID", C, 6}, {"DESCR", C, 0}};
 inline constexpr FieldDef k0200[] = {{"COD_ITEM", C, 60}, {"DESCR_ITEM", C, 0}, {"COD_BARRA", C, 0},
                                      {"COD_ANT_ITEM", C, 60}, {"UNID_INV", C, 6}, {"TIPO_ITEM", N, 2},
                                      {"COD_NCM", C, 8},   {"EX_IPI", C, 3},     {"COD_GEN", N, 2},
-                                     {"COD_LST", C, 5},   {"ALIQ_ICMS", N, 6, 2}};
+                                     {"COD_LST", C, 5},   {"ALIQ_ICMS", N, 6, 2}, {"CEST", N, 7}};
 inline constexpr FieldDef k0400[] = {{"COD_NAT", C, 10}, {"DESCR_NAT", C, 0}};
 inline constexpr FieldDef k0500[] = {{"DT_ALT", N, 8},  {"COD_NAT_CC", C, 2}, {"IND_CTA", C, 1},
                                      {"NIVEL", N, 5},   {"COD_CTA", C, 60},   {"NOME_CTA", C, 60}};
@@ -62,10 +62,5 @@ inline constexpr FieldDef kK100[] = {{"DT_INI", N, 8}, {"DT_FIN", N, 8}};
 inline constexpr FieldDef kK200[] = {
     {"DT_EST", N, 8}, {"COD_ITEM", C, 60}, {"QTD", N, 0, 3}, {"IND_EST", C, 1}, {"COD_PART", C, 60}};
 inline constexpr FieldDef kK990[] = {{"QTD_LIN_K", N, 0}};
-// The inventory file's 0200 carries the CEST after ALIQ_ICMS (layout 013).
-inline constexpr FieldDef k0200K[] = {{"COD_ITEM", C, 60}, {"DESCR_ITEM", C, 0}, {"COD_BARRA", C, 0},
-                                      {"COD_ANT_ITEM", C, 60}, {"UNID_INV", C, 6}, {"TIPO_ITEM", N, 2},
-                                      {"COD_NCM", C, 8},   {"EX_IPI", C, 3},     {"COD_GEN", N, 2},
-                                      {"COD_LST", C, 5},   {"ALIQ_ICMS", N, 6, 2}, {"CEST", N, 7}};
 
 }  // namespace lumenar::reports::fiscal::efd

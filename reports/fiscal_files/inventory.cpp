@@ -89,7 +89,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
             f.add({"0150", efd::k0150},
                   {std::to_string(code), text(s, "NOME"), "01058", digitsOf(s, "CNPJ"), "", digitsOf(s, "IE"),
                    trim(codeRowByName(tr, "Cid", text(s, "CIDADE")).obs), "",
-                   text(s, "LOGRA") + " " + text(s, "ENDERECO"), text(s, "NUMERO"), "", text(s, "BAIRRO")},
+                   joined({text(s, "LOGRA"), text(s, "ENDERECO")}), text(s, "NUMERO"), "", text(s, "BAIRRO")},
                   "fornecedor " + std::to_string(code));
           });
   std::set<std::string> units;
@@ -103,9 +103,9 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   };
   std::vector<Line> stock;
   out.negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
-    f.add({"0200", efd::k0200K},
+    f.add({"0200", efd::k0200},
           {text(p, "CODIGO"), text(p, "NOMEPROD"), digitsOf(p, "CODBARRA1"), "", text(p, "UNIDADE"), "04",
-           text(p, "CLASSIFICACAOFISCAL"), "", "58", "",
+           digitsOf(p, "CLASSIFICACAOFISCAL"), "", "58", "",
            formatWithMask("#######0.00;######0.00;0.00", number(p, "ICMSNF")), ""},
           productOwner(p));
     stock.push_back({text(p, "CODIGO"), balance});

@@ -86,7 +86,7 @@ void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def
   std::string line;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const FixedDef& f = def[i];
-    std::string v = checked(values[i], f.type, f.width, 0, pipes && values[i] != "|", static_cast<int>(i) + 1, f.name,
+    std::string v = checked(values[i], f.type, f.width, 0, pipes && f.name != "|", static_cast<int>(i) + 1, f.name,
                             record, owner);
     const std::size_t width = f.fill == '\0' ? 0 : static_cast<std::size_t>(f.width);
     const std::string fill(width - std::min(v.size(), width), f.fill);

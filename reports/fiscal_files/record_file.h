@@ -60,7 +60,8 @@ class RecordFile {
   // Fields numbered from the record code (field 1) on, as the layouts count.
   void add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner = {});
   // Fields numbered from 1; record names the line in a refusal ("E400").
-  // pipes: the line separates its fields with "|", which no value may hold.
+  // pipes: the line separates its fields with "|", which no value may hold
+  // (the separator fields themselves, named "|", aside).
   void addFixed(std::string_view record, std::span<const FixedDef> def, const std::vector<std::string>& values,
                 std::string_view owner = {}, bool pipes = false);
 

@@ -41,6 +41,13 @@ std::string digitsOf(db::Query& row, std::string_view column) {
   return out;
 }
 
+std::string joined(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string& p : parts)
+    if (!p.empty()) out += (out.empty() ? "" : " ") + p;
+  return out;
+}
+
 std::string first(std::string_view s, std::size_t n) { return utf8Substr(s, 0, n); }
 
 namespace {

@@ -3,6 +3,7 @@
 // code tables of CANCELAMOTIVO, and the value formats the layouts share.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ Decimal number(db::Query& row, std::string_view column);
 // The column's digits only.
 std::string digitsOf(db::Query& row, std::string_view column);
 std::string trim(std::string_view s);
+// The non-empty parts joined by a blank ("R" + "Direita" + "10").
+std::string joined(std::initializer_list<std::string> parts);
 // The first n characters (not bytes) of the text.
 std::string first(std::string_view s, std::size_t n);
 

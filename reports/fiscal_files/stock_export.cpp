@@ -37,15 +37,15 @@ constexpr FixedDef kE020[] = {
     {"brancos", 55},  {"ICMS", 7, Rt, '0', N}, {"zeros", 7}, {"fixo", 1},      {"base", 7, Rt, '0', N},
     {"preço", 14, Rt, '0', N}, {"tributo", 1}, {"tributo", 2}, {"PIS", 2},     {"COFINS", 2},
     {"fixo", 1},      {"brancos", 5},    {"brancos", 60},   {"fim", 6}};
-constexpr FixedDef kModel2Header[] = {{"registro", 3}, {"CNPJ", 14}, {"|", 1}, {"IE", 0}, {"|", 1}, {"nome", 0},
-                                      {"|1|", 3},      {"itens", 6}, {"|", 1}, {"emissão", 10}};
-constexpr FixedDef kModel2Item[] = {{"registro", 2}, {"NCM", 14},  {"|", 1},       {"quantidade", 0}, {"|", 1},
+constexpr FixedDef kModel2Header[] = {{"|", 3}, {"CNPJ", 14}, {"|", 1}, {"IE", 0}, {"|", 1}, {"nome", 0},
+                                      {"|", 3},      {"itens", 6}, {"|", 1}, {"emissão", 10}};
+constexpr FixedDef kModel2Item[] = {{"|", 2}, {"NCM", 14},  {"|", 1},       {"quantidade", 0}, {"|", 1},
                                     {"custo", 0},    {"|", 1},     {"total", 0},   {"|", 1},          {"ICMS", 0},
                                     {"|", 1},        {"IVA", 0},   {"|", 1},       {"preço", 0},      {"|", 1},
                                     {"valor ICMS", 0}, {"|", 1},   {"controle", 2, Rt, '0'}, {"|", 1},
                                     {"nome", 60},    {"|", 1},     {"unidade", 2}};
-constexpr FixedDef kModel2Trailer[] = {{"registro", 2}, {"zero", 0}, {"|", 1}, {"soma", 0}, {"|", 1}, {"soma", 0},
-                                       {"fim", 2}};
+constexpr FixedDef kModel2Trailer[] = {{"|", 2}, {"zero", 0}, {"|", 1}, {"soma", 0}, {"|", 1}, {"soma", 0},
+                                       {"|", 2}};
 
 Decimal times(const Decimal& v, std::int64_t n) { return v * Decimal::fromInt(n); }
 std::string mask(const char* m, const Decimal& v) { return formatWithMask(m, v); }
