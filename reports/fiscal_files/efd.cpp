@@ -149,21 +149,13 @@ struct Efd {
     eachRow(tr, "select count(*) n from (" + sql + ")", period(),
             [&](db::Query& q) { total = static_cast<int>(q.fieldByName("N").asInt64()); });
     file.add({"C001", efd::kC001}, {total > 0 ? "0" : "1"});
-    const std::string cnpj = [&] {
-      std::string c;
-      eachRow(tr, "select cnpj from empresa where codigo=:vemp", {{"vemp", in.company}},
-              [&](db::Query& e) { c = digitsOf(e, "CNPJ"); });
-      return c;
-    }();
-    const std::string rate = [&] {
-      std::string pis, cofins;
-      eachRow(tr, "select pis, cofins from empresa where codigo=:vemp", {{"vemp", in.company}}, [&](db::Query& e) {
-        pis = formatWithMask(kRate, number(e, "PIS"));
-        cofins = formatWithMask(kRate, number(e, "COFINS"));
-      });
-      return pis + "|" + cofins;
-    }();
-    const std::string pisRate = rate.substr(0, rate.find('|')), cofinsRate = rate.substr(rate.find('|') + 1);
+    std::string cnpj, pisRate, cofinsRate;
+    eachRow(tr, "select cnpj, pis, cofins from empresa where codigo=:vemp", {{"vemp", in.company}},
+            [&](db::Query& e) {
+              cnpj = digitsOf(e, "CNPJ");
+              pisRate = formatWithMask(kRate, number(e, "PIS"));
+              cofinsRate = formatWithMask(kRate, number(e, "COFINS"));
+            });
     int done = 0;
     eachRow(tr, sql, period(), [&](db::Query& n) {
       const std::int64_t nota = n.fieldByName("NOTA").asInt64();
@@ -191,7 +183,7 @@ struct Efd {
 
   void items(std::int64_t nota, const std::string& cfop, const std::string& condition, const std::string& pisRate,
              const std::string& cofinsRate) {
-    int number = 0;
+    int itemNumber = 0;
     eachRow(tr,
             "select i.*, p.nome npro, p.unidade punidade, p.codipi, p.codstpis, p.codstcofins, p.ipi ipi1 "
             "from itenspedido i join produtos p on i.produto=p.codigo "
@@ -200,15 +192,15 @@ struct Efd {
               const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
               const std::string stp = first(codeRow(tr, "Stp", i.fieldByName("CODSTPIS").asInt64()).nome, 2);
               const std::string stc = first(codeRow(tr, "Stc", i.fieldByName("CODSTCOFINS").asInt64()).nome, 2);
-              const bool ipi = number_(i, "IPI") > Decimal();
+              const bool ipi = number(i, "IPI") > Decimal();
               const std::string total2 = amount(i, "TOTAL2");
               file.add({"C170", efd::kC170},
-                       {zeros(++number, 3), zeros(product, 10), text(i, "NPRO"),
-                        formatWithMask(kQuantity, fiscal::number(i, "QTDE")), text(i, "PUNIDADE"), total2,
-                        amount(i, "DESCONTO"), "0", "", cfop, condition, total2, formatWithMask(kIcmsRate, fiscal::number(i, "ICMS")),
+                       {zeros(++itemNumber, 3), zeros(product, 10), text(i, "NPRO"),
+                        formatWithMask(kQuantity, number(i, "QTDE")), text(i, "PUNIDADE"), total2,
+                        amount(i, "DESCONTO"), "0", "", cfop, condition, total2, formatWithMask(kIcmsRate, number(i, "ICMS")),
                         amount(i, "ICMSV"), amount(i, "ICMSBST"), "", amount(i, "ICMSVST"), "0", "",
                         zeros(text(i, "CODIPI"), 3), ipi ? total2 : "",
-                        ipi ? formatWithMask(kIcmsRate, fiscal::number(i, "IPI1")) : "", ipi ? amount(i, "IPI") : "",
+                        ipi ? formatWithMask(kIcmsRate, number(i, "IPI1")) : "", ipi ? amount(i, "IPI") : "",
                         stp, amount(i, "PISB"), pisRate, formatWithMask(kOne, Decimal::fromInt(1)), "",
                         amount(i, "PISV"), stc, amount(i, "COFINSB"), cofinsRate,
                         formatWithMask(kOne, Decimal::fromInt(1)), "", amount(i, "COFINSV"),
@@ -216,7 +208,6 @@ struct Efd {
                        owner("nota", nota) + ", produto " + std::to_string(product));
             });
   }
-  static Decimal number_(db::Query& q, std::string_view col) { return fiscal::number(q, col); }
 };
 
 }  // namespace

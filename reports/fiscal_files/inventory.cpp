@@ -18,8 +18,12 @@ std::string productOwner(db::Query& q) { return "produto " + text(q, "CODIGO"); 
 template <class Each>
 int eachProduct(db::Transaction& tr, const InventoryInput& in, Each each) {
   const ProductSet set = inventoryProducts(in, "");
-  int negative = 0;
+  int negative = 0, count = 0, n = 0;
+  if (in.progress)
+    eachRow(tr, "select count(*) n from (" + set.sql + ")", set.params,
+            [&](db::Query& q) { count = static_cast<int>(q.fieldByName("N").asInt64()); });
   eachRow(tr, set.sql, set.params, [&](db::Query& p) {
+    if (in.progress) in.progress(++n, count);
     const Decimal stock = number(p, "ESTOQUE");
     if (stock < Decimal()) {
       ++negative;

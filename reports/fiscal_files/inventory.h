@@ -5,6 +5,7 @@
 // the movements up to the stock date, read without writing anything, so other
 // terminals keep selling while the files are built.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct InventoryInput {
   Date from{}, to{};         // the period; to is the stock date
   bool onlyWithStock = true;            // "2-Somente itens com estoque"
   std::optional<std::int64_t> control;  // a chosen "Controle" narrows the products
+  std::function<void(int, int)> progress;  // (product number, products)
 };
 
 // The product set with its balance at the stock date in the column ESTOQUE,

@@ -71,6 +71,10 @@ void InventoryPanel::BitBtn101Click() {
   in.onlyWithStock = inventasaldo.itemIndex() != 0;
   const auto control = chosenKey(BKControle);
   if (control && *control != kNoSelection6) in.control = *control;
+  in.progress = [this](int n, int count) {
+    inventabar.setRange(0, count);
+    inventabar.setPosition(n);
+  };
   db::Transaction& tr = w.session.conexao.IB_TVKTAB;
   fiscal::InventoryFile made;
   try {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/paths.h"
+#include "platform/db/database.h"
 #include "reports/fiscal_files/efd.h"
 #include "reports/fiscal_files/inventory.h"
 #include "reports/fiscal_files/stock_export.h"
@@ -536,6 +537,32 @@ TEST_F(StockExportTest, TheModelsWriteTheirLinesFromTheBalanceAtTheDate) {
   EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
   // A maximum of 10: product 10 (5 x 2) reaches it and ends the file.
   EXPECT_EQ(lines(run(1, true, "10")).size(), 2u);
+}
+
+// Every model reads balances only: the stock column keeps its value and
+// another terminal can change a product while the file is being built.
+TEST_F(StockExportTest, NoModelWritesTheStockColumnNorLocksAProduct) {
+  conexao.IB_TVKTAB.commitRetaining();
+  db::Database other("other");
+  other.setDatabaseName(file.path());
+  other.open();
+  for (int model : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(model);
+    fiscal::StockExportInput in;
+    in.model = model;
+    in.allProducts = true;
+    in.maximum = Decimal::fromInt(1000000);
+    in.date = makeDate(2026, 1, 31);
+    int updates = 0;
+    fiscal::buildStockExport(conexao.IB_TVKTAB, in, [&](int n, int) {
+      if (n != 2) return;
+      db::execute(other.defaultTransaction(), "update produtos set nome='em uso' where codigo=10");
+      other.defaultTransaction().commitRetaining();
+      ++updates;
+    });
+    EXPECT_EQ(updates, model == 2 ? 0 : 1);
+    EXPECT_EQ(text("select list(estoque, ',') from produtos"), "777.000,777.000,777.000,777.000");
+  }
 }
 
 TEST_F(StockExportTest, QuoteModelsAndTheRegisterLineAreExact) {
