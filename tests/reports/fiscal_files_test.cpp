@@ -159,6 +159,36 @@ std::string latin1(std::string_view utf8) {
   return out;
 }
 
+// What the writer refuses, field by field, and what it lets through.
+TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
+  using fiscal::FieldType;
+  constexpr fiscal::FieldDef fields[] = {{"TEXTO", FieldType::C, 5}, {"VALOR", FieldType::N, 0, 2}};
+  const fiscal::RecordDef def{"X001", fields};
+  struct Case {
+    std::string text, number;
+    bool fits;
+  } cases[] = {{"ação", "-12,5", true}, {"", "", true},       {"abcdef", "1", false}, {"a|b", "1", false},
+               {"a\rb", "1", false},  {"a\nb", "1", false}, {"a\x7F", "1", false}, {"5€", "1", false},
+               {"\xC3", "1", false},   {"a", "1,234", false}, {"a", "1.5", false},  {"a", "12a", false},
+               {"a", ",5", false}};
+  for (const Case& c : cases) {
+    fiscal::RecordFile f;
+    if (c.fits) {
+      f.add(def, {c.text, c.number}, "linha 1");
+      EXPECT_EQ(f.bytes(), "|X001|" + latin1(c.text) + "|" + c.number + "|\r\n");
+    } else {
+      EXPECT_THROW(f.add(def, {c.text, c.number}, "linha 1"), fiscal::FileRefused) << c.text << " " << c.number;
+      EXPECT_EQ(f.lines(), 0);
+    }
+  }
+  constexpr fiscal::FixedDef fixed[] = {{"a", 4, fiscal::Align::Right, '0'}, {"b", 3}, {"c", 3, fiscal::Align::Left, '\0'}};
+  fiscal::RecordFile f;
+  f.addFixed("F", fixed, {"12", "x", "ab"});
+  EXPECT_EQ(f.bytes(), "0012x  ab\r\n");
+  EXPECT_THROW(f.addFixed("F", fixed, {"12345", "x", ""}), fiscal::FileRefused);
+  EXPECT_THROW(f.addFixed("F", fixed, {"1", "x", "abcd"}), fiscal::FileRefused);
+}
+
 class FiscalFilesTest : public ReportsTest {
  protected:
   void SetUp() override {
