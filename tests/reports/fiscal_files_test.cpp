@@ -236,11 +236,12 @@ class FiscalFilesTest : public ReportsTest {
          "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, 1)",
          {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}});
   }
-  void invoice(std::int64_t nota, std::int64_t empresa, std::int64_t cond, const char* chave = "") {
+  void invoice(std::int64_t nota, std::int64_t empresa, std::int64_t cond, const char* chave = "",
+               Date day = makeDate(2026, 1, 10)) {
     exec("insert into notas (codigo, nota, empresa, condpagto, emissao, saida, estado, serie, saientr, cliente, "
          "valornota, cfop, chave) values (gen_id(gen_nota_id, 1), :n, :e, :c, :d, :d, 'SP', '1', 'S', 100, 10, "
          "'5.102', :k)",
-         {{"n", nota}, {"e", empresa}, {"c", cond}, {"d", makeDate(2026, 1, 10)}, {"k", std::string(chave)}});
+         {{"n", nota}, {"e", empresa}, {"c", cond}, {"d", day}, {"k", std::string(chave)}});
   }
 
   fiscal::EfdInput period() const {
@@ -290,18 +291,29 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   exec("update clientes set cpf='12.345.678/0001-95', pais='Brasil', cidade='Campo' where codigo=100");
   exec("update condpagto set parcelas=1, dias1pagto=0 where codigo=1");
   exec("insert into condpagto (codigo, nome, receita, parcelas, dias1pagto) values (3, 'Prazo', 'S', 3, 30)");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-05', 1, 10)");
+  // The period's first and last days count.
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-01', 1, 10)");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 101, '2026-01-05', 2, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (3, 101, '2026-02-01', 1, 10)");
   product(10, "Tinta Azul");
-  product(11, "Tinta Verde");
+  product(11, "Azulejo");
   product(12, "Tinta de outra empresa");
   invoice(501, 1, 1);
-  invoice(502, 1, 2);
-  invoice(503, 1, 3);
+  invoice(502, 1, 2, "", makeDate(2026, 1, 1));
+  invoice(503, 1, 3, "", makeDate(2026, 1, 31));
+  invoice(504, 1, 3, "", makeDate(2026, 2, 1));
   invoice(601, 2, 1);
   sold(10, 1, makeDate(2026, 1, 10), 501);
-  sold(11, 2, makeDate(2026, 1, 10), 501);
+  sold(11, 2, makeDate(2026, 1, 31), 501);
   sold(12, 1, makeDate(2026, 1, 10), 601, 2);
+  // The user's O049 orders the items: by name, by code, by line, by line backwards.
+  const std::pair<const char*, const char*> orders[] = {{"1", "0000000011"}, {"2", "0000000010"},
+                                                        {"4", "0000000010"}, {"5", "0000000011"}};
+  for (const auto& [o049, firstItem] : orders) {
+    fiscal::EfdInput in = period();
+    in.itemOrder = fiscal::efdItemOrder(o049);
+    EXPECT_EQ(field(records(efd(in), "C170")[0], 3), firstItem) << "O049 " << o049;
+  }
   const std::string bytes = efd(period());
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
   const auto c100 = records(bytes, "C100");
@@ -313,10 +325,11 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   ASSERT_EQ(c170.size(), 2u);
   EXPECT_EQ(field(c170[0], 2), "001");
   EXPECT_EQ(field(c170[1], 2), "002");
-  // Invoice 502 has no items: C100 501, two C170, C100 502, C100 503.
+  // Invoice 502 (the first day) has no items: its C100 is followed by 501's.
   const auto lines = splitLines(bytes);
-  const auto at = std::find(lines.begin(), lines.end(), c100[1]) - lines.begin();
-  EXPECT_TRUE(lines[static_cast<std::size_t>(at) + 1].starts_with("|C100|"));
+  ASSERT_EQ(field(c100[0], 8), "000000502");
+  const auto at = std::find(lines.begin(), lines.end(), c100[0]) - lines.begin();
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1], c100[1]);
   const auto c150 = records(bytes, "0150");
   ASSERT_EQ(c150.size(), 1u);  // client 101 bought from company 2 only
   EXPECT_EQ(field(c150[0], 5), "12345678000195");
@@ -325,6 +338,7 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   const auto c200 = records(bytes, "0200");
   ASSERT_EQ(c200.size(), 2u);
   EXPECT_EQ(field(c200[0], 2), "0000000010");
+  EXPECT_EQ(field(c200[1], 2), "0000000011");
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
@@ -619,6 +633,8 @@ TEST_F(StockExportTest, QuoteModelsAndTheRegisterLineAreExact) {
   EXPECT_EQ(e[24], "0001800");
   EXPECT_EQ(e[29], "T");
   EXPECT_EQ(e[30], "18");
+  exec("update produtos set icmsnf=0 where codigo=10");
+  EXPECT_EQ(lines(run(2, false, "0", 7))[2], "3|00000000000,00|00000000000,00|00000000000,00|0");
 }
 
 TEST_F(StockExportTest, ALongCodeOrABadAnswerWritesNothing) {
