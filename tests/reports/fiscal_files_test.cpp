@@ -465,6 +465,10 @@ class InventoryFilesTest : public FiscalFilesTest {
 TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   exec("update fornecedor set cnpj='11.222.333/0001-81', ie='12.345', cidade='Campo Alegre', logra='R', "
        "endereco='Norte', numero='12', bairro='Vila' where codigo=200");
+  // Movements on the stock date count; those of the day after do not.
+  sold(10, 1, makeDate(2026, 1, 31));
+  bought(11, 1, makeDate(2026, 1, 31));
+  bought(11, 1, makeDate(2026, 2, 1));
   const fiscal::InventoryFile made = fiscal::buildBlocoK(conexao.IB_TVKTAB, input());
   const std::string bytes = made.file.bytes();
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
@@ -473,7 +477,8 @@ TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   EXPECT_EQ(made.negative, 1);
   const auto k200 = records(bytes, "K200");
   ASSERT_EQ(k200.size(), 3u);
-  EXPECT_EQ(k200[0], "|K200|31012026|10|5,000|0||");  // the February sale does not count
+  EXPECT_EQ(k200[0], "|K200|31012026|10|4,000|0||");
+  EXPECT_EQ(k200[1], "|K200|31012026|11|5,000|0||");
   const auto head = records(bytes, "0000")[0];
   EXPECT_EQ(field(head, 11), "1111111");
   EXPECT_EQ(field(head, 12), "9988");
@@ -498,6 +503,8 @@ TEST_F(InventoryFilesTest, TheStockChoiceAndTheControlNarrowTheProducts) {
     EXPECT_EQ(records(fiscal::buildBlocoK(conexao.IB_TVKTAB, in).file.bytes(), "K200").size(), c.lines)
         << c.onlyWithStock << " " << c.control.value_or(0);
     EXPECT_EQ(splitLines(fiscal::buildInventoryFile(conexao.IB_TVKTAB, in).file.bytes()).size(), c.lines);
+    const fiscal::ProductSet book = fiscal::inventoryProducts(in, fiscal::stockCondition(in));
+    EXPECT_EQ(rows({"qBlocoK", book.sql, book.params}), static_cast<int>(c.lines));
   }
 }
 
