@@ -554,14 +554,15 @@ TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
 
 class StockExportTest : public InventoryFilesTest {
  protected:
-  fiscal::StockExport run(int model, bool all = true, const char* maximum = "2000000,00", std::int64_t quote = 0) {
+  fiscal::StockExport run(int model, bool all = true, const char* maximum = "2000000,00", std::int64_t quote = 0,
+                          const std::function<void(int, int)>& progress = {}) {
     fiscal::StockExportInput in;
     in.model = model;
     in.allProducts = all;
     in.maximum = *Decimal::parse(maximum);
     in.date = makeDate(2026, 1, 31);
     in.quote = quote;
-    return fiscal::buildStockExport(conexao.IB_TVKTAB, in);
+    return fiscal::buildStockExport(conexao.IB_TVKTAB, in, progress);
   }
   static std::vector<std::string> lines(const fiscal::StockExport& e) { return splitLines(e.file.bytes()); }
 };
@@ -599,13 +600,8 @@ TEST_F(StockExportTest, NoModelWritesTheStockColumnNorLocksAProduct) {
   other.open();
   for (int model : {1, 2, 3, 4, 5, 6}) {
     SCOPED_TRACE(model);
-    fiscal::StockExportInput in;
-    in.model = model;
-    in.allProducts = true;
-    in.maximum = Decimal::fromInt(1000000);
-    in.date = makeDate(2026, 1, 31);
     int updates = 0;
-    fiscal::buildStockExport(conexao.IB_TVKTAB, in, [&](int n, int) {
+    run(model, true, "1000000", 0, [&](int n, int) {
       if (n != 2) return;
       db::execute(other.defaultTransaction(), "update produtos set nome='em uso' where codigo=10");
       other.defaultTransaction().commitRetaining();
