@@ -130,8 +130,10 @@ struct Efd {
       file.add({"0600", efd::k0600}, {ddmmyyyy(in.today), zeros(text(g, "CODIGO"), 10), plain(text(g, "NOME"))},
                owner("centro de custo", g.fieldByName("CODIGO").asInt64()));
     });
-    file.add({"0990", efd::k0990}, {zeros(file.blockLines('0') + 1, 10)});
   }
+
+  // 0990 counts block 0, itself included.
+  void closeBlock0() { file.add({"0990", efd::k0990}, {zeros(file.blockLines('0') + 1, 10)}); }
 
   std::string paymentIndicator(db::Query& n) {
     if (text(n, "RECEITA") == "N") return "2";
@@ -249,6 +251,7 @@ RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function
   efd.units();
   efd.products();
   efd.operationsAccountsCentres();
+  efd.closeBlock0();
   efd.invoices();
   closeWithBlock9(efd.file);
   if (progress) progress(0, 0);
