@@ -4,9 +4,15 @@
 // .relitenspend, .previcompra). Each request carries its query, bound, and
 // the labels, bands and groups the layout is set to.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/db/statement.h"
+
+namespace lumenar::forms {
+class ProgressBar;
+class Label;
+}  // namespace lumenar::forms
 
 namespace lumenar::core {
 
@@ -43,6 +49,14 @@ struct PendingByMonthPrint {
   std::array<std::string, 4> months;
   std::string partnerCaption;
   std::string title;
+};
+
+// The hub's "Arq.Estoq" (purchase mode): the selected quote (0 when none)
+// and the hub's progress bar and counter label, which the export drives.
+struct StockExportRequest {
+  std::int64_t quote = 0;
+  forms::ProgressBar* prog1 = nullptr;
+  forms::Label* nitempro = nullptr;
 };
 
 }  // namespace lumenar::core

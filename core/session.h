@@ -529,6 +529,9 @@ struct Session {
     std::function<void(const reports::AjustesEstoqueRequest&)> ajustesEstoque;
     std::function<void(const reports::PrecosalteradosRequest&)> precosalterados;
     std::function<void(const reports::FatcontRequest&)> fatcont;
+    // The pending-quotes hub's stock export file (core/quote_report_hooks.h).
+    // Installed by the reports subsystem; empty: not available yet.
+    std::function<void(const StockExportRequest&)> arqEstoq;
   } reports{};
   struct FinanceWindows {
     // Previews one receipt on the receipts layout.

@@ -29,6 +29,8 @@
 #include "reports/panels/price_panels.h"
 #include "reports/panels/sales_average.h"
 #include "reports/panels/stock_totalization.h"
+#include "reports/panels/efd.h"
+#include "reports/panels/inventory.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -84,6 +86,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   quotation = std::make_unique<QuotationPanel>(*this);
   priceList = std::make_unique<PriceListPanel>(*this);
   belowMinimum = std::make_unique<BelowMinimumPanel>(*this);
+  efd = std::make_unique<EfdPanel>(*this);
+  inventory = std::make_unique<InventoryPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
@@ -110,6 +114,8 @@ TFormrelatorios::~TFormrelatorios() {
   quotation.reset();
   priceList.reset();
   belowMinimum.reset();
+  efd.reset();
+  inventory.reset();
   while (!panels_.empty()) panels_.pop_back();
   while (!sheets_.empty()) sheets_.pop_back();
   while (!items_.empty()) items_.pop_back();

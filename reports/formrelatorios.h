@@ -63,6 +63,9 @@ class PriceAnalysisPanel;
 class QuotationPanel;
 class PriceListPanel;
 class BelowMinimumPanel;
+// The EFD file and the inventory (Bloco K) files.
+class EfdPanel;
+class InventoryPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -173,6 +176,9 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<QuotationPanel> quotation;
   std::unique_ptr<PriceListPanel> priceList;
   std::unique_ptr<BelowMinimumPanel> belowMinimum;
+  // The EFD file and the inventory (Bloco K) files.
+  std::unique_ptr<EfdPanel> efd;
+  std::unique_ptr<InventoryPanel> inventory;
 };
 
 }  // namespace lumenar::reports

@@ -10,6 +10,7 @@
 #include "reports/layouts.h"
 #include "reports/stock/install_stock.h"
 #include "reports/adm/install_adm.h"
+#include "reports/fiscal_files/stock_export_window.h"
 
 namespace lumenar::reports {
 
@@ -80,6 +81,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
   };
   financial::installClientAccounts(session, state);
   financial::installSlips(session, state);
+  fiscal::installStockExport(session);
   return window;
 }
 

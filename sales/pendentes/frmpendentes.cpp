@@ -193,6 +193,8 @@ void TFrmpendentes::layout() {
   }
   btnclientes.setHint("Lista clientes dos orçamentos de compra");
   prog1.setBounds(398, 358, 188, 16);
+  nitempro.setBounds(398, 344, 188, 13);
+  nitempro.setVisible(false);
 
   F2.setShortCut("F2");
   F3.setShortCut("F3");
@@ -304,7 +306,10 @@ void TFrmpendentes::connectEvents() {
   btnlistorc.OnClick = [this] { btnlistorcClick(); };
   btnlistaorca.OnClick = [this] { btnlistaorcaClick(); };
   BitBtn8.OnClick = [this] { BitBtn8Click(); };
-  btnarq.OnClick = [this] { notYet(); };
+  btnarq.OnClick = [this] {
+    if (!session.reports.arqEstoq) return notYet();
+    session.reports.arqEstoq({qorcamentoCODIGO(), &prog1, &nitempro});
+  };
   for (forms::DBGrid* grid : {&orcpend, &DBGrid4, &DBGrid1})
     grid->OnDblClick = [this, grid] { printQuote(grid == &DBGrid1); };
 

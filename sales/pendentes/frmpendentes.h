@@ -170,6 +170,7 @@ class TFrmpendentes : public forms::Form {
   forms::BitBtn btnclientes{*this, "btnclientes"};
   forms::BitBtn cliigual2{*this, "cliigual2"};
   forms::ProgressBar prog1{*this, "prog1"};
+  forms::Label nitempro{*this, "nitempro"};  // the stock export's "record/count"
 
   // "Pendências": the client's overdue titles, credit limit and open total,
   // and the approver who releases or blocks the document it opened on.

@@ -126,7 +126,9 @@ TEST_F(WindowTest, ClosingHidesThePagesAndTheMainMenuReachesTheWindow) {
       EXPECT_EQ(w.forecast->ini.date(), today());
       ASSERT_TRUE(w.item("Relaodecheques1")->userClick());
     } else {
-      EXPECT_FALSE(w.pgrel.visible()) << "every opening starts from the bare menu";
+      // "Contabilidade" opens on the inventory page; the cheques page is gone.
+      EXPECT_TRUE(w.pgrel.visible());
+      EXPECT_EQ(w.pgrel.activePageIndex(), 38);
     }
     w.close();
   });

@@ -1,0 +1,154 @@
+#include "reports/fiscal_files/record_file.h"
+
+#include <optional>
+
+#include "platform/base/file_write.h"
+
+namespace lumenar::reports::fiscal {
+namespace {
+
+// The value in ISO-8859-1, or nothing when a character has no byte there, is
+// a control character (C0, DEL, C1) or the UTF-8 is malformed.
+std::optional<std::string> toLatin1(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = 0;
+    if (b < 0x80) {
+      cp = b;
+      i += 1;
+    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      cp = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+      if (cp < 0x80) return std::nullopt;
+      i += 2;
+    } else {
+      return std::nullopt;  // three and four byte sequences lie beyond U+00FF
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
+    out += static_cast<char>(cp);
+  }
+  return out;
+}
+
+bool isNumber(std::string_view v, int decimals) {
+  if (!v.empty() && v.front() == '-') v.remove_prefix(1);
+  const auto comma = v.find(',');
+  const std::string_view whole = v.substr(0, comma);
+  if (whole.empty()) return false;
+  for (char c : whole)
+    if (c < '0' || c > '9') return false;
+  if (comma == std::string_view::npos) return decimals == 0;
+  const std::string_view frac = v.substr(comma + 1);
+  if (decimals == 0 || frac.empty() || static_cast<int>(frac.size()) > decimals) return false;
+  for (char c : frac)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+[[noreturn]] void refuse(int number, std::string_view name, std::string_view record, std::string_view owner,
+                         std::string_view value) {
+  std::string text = "Arquivo não gerado: o campo " + std::to_string(number) + " (" + std::string(name) +
+                     ") do registro " + std::string(record);
+  if (!owner.empty()) text += " (" + std::string(owner) + ")";
+  throw FileRefused(text + " não cabe no layout: " + std::string(value) + ".");
+}
+
+// The checked ISO-8859-1 text of one value; refuses the file when it does not fit.
+std::string checked(std::string_view value, FieldType type, int size, int decimals, bool delimited, int number,
+                    std::string_view name, std::string_view record, std::string_view owner) {
+  const auto latin = toLatin1(value);
+  const bool fits = latin && (size == 0 || static_cast<int>(latin->size()) <= size) &&
+                    (!delimited || latin->find('|') == std::string::npos) &&
+                    (type == FieldType::C || latin->empty() || isNumber(*latin, decimals));
+  if (!fits) refuse(number, name, record, owner, value);
+  return *latin;
+}
+
+}  // namespace
+
+void RecordFile::add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner) {
+  if (values.size() != def.fields.size())
+    throw std::logic_error("record " + std::string(def.code) + ": " + std::to_string(values.size()) + " values for " +
+                           std::to_string(def.fields.size()) + " fields");
+  std::string line = "|" + std::string(def.code) + "|";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const FieldDef& f = def.fields[i];
+    line += checked(values[i], f.type, f.size, f.decimals, true, static_cast<int>(i) + 2, f.name, def.code, owner);
+    line += '|';
+  }
+  push(def.code, std::move(line));
+}
+
+void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def, const std::vector<std::string>& values,
+                          std::string_view owner, bool pipes) {
+  if (values.size() != def.size()) throw std::logic_error("record " + std::string(record) + ": wrong field count");
+  std::string line;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const FixedDef& f = def[i];
+    std::string v = checked(values[i], f.type, f.width, 0, pipes && f.name != "|", static_cast<int>(i) + 1, f.name,
+                            record, owner);
+    const std::size_t width = f.fill == '\0' ? 0 : static_cast<std::size_t>(f.width);
+    const std::string fill(width - std::min(v.size(), width), f.fill);
+    line += f.align == Align::Left ? v + fill : fill + v;
+  }
+  push(record, std::move(line));
+}
+
+void RecordFile::push(std::string_view code, std::string line) {
+  lines_.push_back(std::move(line));
+  auto it = counts_.find(code);
+  if (it == counts_.end()) {
+    counts_.emplace(std::string(code), 1);
+    order_.emplace_back(code);
+  } else {
+    ++it->second;
+  }
+}
+
+int RecordFile::count(std::string_view code) const {
+  const auto it = counts_.find(code);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+int RecordFile::blockLines(char block) const {
+  int n = 0;
+  for (const auto& [code, c] : counts_)
+    if (!code.empty() && code.front() == block) n += c;
+  return n;
+}
+
+std::string RecordFile::bytes() const {
+  std::string out;
+  for (const std::string& l : lines_) out += l + "\r\n";
+  return out;
+}
+
+void RecordFile::save(const std::filesystem::path& file) const {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  writeFileAtomically(file, bytes());
+}
+
+namespace {
+constexpr FieldDef k9001[] = {{"IND_MOV", FieldType::C, 1}};
+constexpr FieldDef k9900[] = {{"REG_BLC", FieldType::C, 4}, {"QTD_REG_BLC", FieldType::N}};
+constexpr FieldDef k9990[] = {{"QTD_LIN_9", FieldType::N}};
+constexpr FieldDef k9999[] = {{"QTD_LIN", FieldType::N}};
+}  // namespace
+
+void closeWithBlock9(RecordFile& file) {
+  file.add({"9001", k9001}, {"0"});
+  std::vector<std::string> codes = file.codes();
+  for (const char* own : {"9900", "9990", "9999"}) codes.emplace_back(own);
+  const int registers = static_cast<int>(codes.size());
+  for (const std::string& code : codes) {
+    const int n = code == "9900" ? registers : code == "9990" || code == "9999" ? 1 : file.count(code);
+    file.add({"9900", k9900}, {code, std::to_string(n)});
+  }
+  // Block 9 counts 9001, the 9900 lines, 9990 and 9999; the file, every line.
+  file.add({"9990", k9990}, {std::to_string(file.blockLines('9') + 2)});
+  file.add({"9999", k9999}, {std::to_string(file.lines() + 1)});
+}
+
+}  // namespace lumenar::reports::fiscal

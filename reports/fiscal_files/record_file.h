@@ -1,0 +1,93 @@
+#pragma once
+// One writer for the fiscal and accounting text files: records of fields,
+// either closed by "|" (the EFD layouts) or laid side by side in fixed widths
+// (the inventory exports). Every value is checked against its field's
+// definition before it joins the file; the first one that does not fit stops
+// the whole file (FileRefused names the record, the field and whose row it
+// was), so a file either leaves whole or not at all. The text goes out in
+// ISO-8859-1 with CR LF line ends and no byte-order mark, through the atomic
+// writer: an old file stays untouched until the new one is complete.
+#include <filesystem>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumenar::reports::fiscal {
+
+// C: any text the code page holds except "|", CR and LF. N: digits, with a
+// leading minus and decimals after a comma when the field has decimals.
+enum class FieldType { C, N };
+
+// size 0: no maximum (the public layout's "-").
+struct FieldDef {
+  std::string_view name;
+  FieldType type = FieldType::C;
+  int size = 0;
+  int decimals = 0;
+};
+
+// A "|" record: its code, then its fields after the code, in file order.
+struct RecordDef {
+  std::string_view code;
+  std::span<const FieldDef> fields;
+};
+
+// A fixed-width field: width 0 writes the value as it is (the last field of
+// some lines). Shorter values are filled up to the width on the side away from
+// align with fill (fill '\0': a maximum, not filled); a longer one refuses
+// the file.
+enum class Align { Left, Right };
+struct FixedDef {
+  std::string_view name;
+  int width = 0;
+  Align align = Align::Left;
+  char fill = ' ';
+  FieldType type = FieldType::C;
+};
+
+// "Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 12) não
+// cabe no layout: <valor>."
+class FileRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class RecordFile {
+ public:
+  // Fields numbered from the record code (field 1) on, as the layouts count.
+  void add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner = {});
+  // Fields numbered from 1; record names the line in a refusal ("E400").
+  // pipes: the line separates its fields with "|", which no value may hold
+  // (the separator fields themselves, named "|", aside).
+  void addFixed(std::string_view record, std::span<const FixedDef> def, const std::vector<std::string>& values,
+                std::string_view owner = {}, bool pipes = false);
+
+  int lines() const { return static_cast<int>(lines_.size()); }
+  // Lines of a record code so far; lines of a block ('0', 'C', 'K', '9').
+  int count(std::string_view code) const;
+  int blockLines(char block) const;
+  // Record codes in the order they first appeared.
+  const std::vector<std::string>& codes() const { return order_; }
+
+  // The file's bytes: ISO-8859-1, each line closed by CR LF.
+  std::string bytes() const;
+  // Creates the folder with its parents and writes the file atomically.
+  void save(const std::filesystem::path& file) const;
+
+ private:
+  void push(std::string_view code, std::string line);
+
+  std::vector<std::string> lines_;  // ISO-8859-1 without the line end
+  std::map<std::string, int, std::less<>> counts_;
+  std::vector<std::string> order_;
+};
+
+// Closes a "|" file with block 9: 9001, one 9900 per record code (itself,
+// 9990 and 9999 included), 9990 and 9999, each count as the public layout
+// defines it.
+void closeWithBlock9(RecordFile& file);
+
+}  // namespace lumenar::reports::fiscal

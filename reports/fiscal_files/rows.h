@@ -1,0 +1,48 @@
+#pragma once
+// What the fiscal files read: rows of a bound statement one at a time, the
+// code tables of CANCELAMOTIVO, and the value formats the layouts share.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::reports::fiscal {
+
+// Runs the statement and hands each row to each, in order.
+void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& params,
+             const std::function<void(db::Query&)>& each);
+
+// A column as text with blanks at both ends removed; null reads "".
+std::string text(db::Query& row, std::string_view column);
+Decimal number(db::Query& row, std::string_view column);
+// The column's digits only.
+std::string digitsOf(db::Query& row, std::string_view column);
+std::string trim(std::string_view s);
+// The non-empty parts joined by a blank ("R" + "Direita" + "10").
+std::string joined(std::initializer_list<std::string> parts);
+// The first n characters (not bytes) of the text.
+std::string first(std::string_view s, std::size_t n);
+
+// "ddmmyyyy", "yyyymmdd".
+std::string ddmmyyyy(Date d);
+std::string yyyymmdd(Date d);
+
+// A code-table row of one type (CANCELAMOTIVO.TIPO) by its CODIGO; empty
+// texts when none.
+struct CodeRow {
+  std::string nome, obs;
+};
+CodeRow codeRow(db::Transaction& tr, std::string_view type, std::int64_t code);
+// The row of a type whose NOME is the state, exactly.
+CodeRow codeRowByName(db::Transaction& tr, std::string_view type, std::string_view name);
+// A "Cid" (or "Pai") code: the row whose name is the city's (case aside);
+// else the first whose name starts with it; the trimmed OBS, or "" for none.
+std::string placeCode(db::Transaction& tr, std::string_view type, std::string_view name);
+
+}  // namespace lumenar::reports::fiscal

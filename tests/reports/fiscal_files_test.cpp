@@ -1,0 +1,690 @@
+// The fiscal text files read back against field tables kept beside the test
+// (data/fiscal), with every closing count recomputed from the lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
+#include "reports/fiscal_files/efd.h"
+#include "reports/fiscal_files/inventory.h"
+#include "reports/fiscal_files/stock_export.h"
+#include "reports/panels/efd.h"
+#include "reports/panels/inventory.h"
+#include "reports/stock/requests.h"
+#include "tests/reports/reports_fixture.h"
+
+namespace lumenar::reports::test {
+namespace {
+
+namespace fs = std::filesystem;
+using forms::DialogResult;
+
+struct Spec {
+  std::string name;
+  char type = 'C';
+  int size = 0, decimals = 0;
+};
+
+std::map<std::string, std::vector<Spec>> loadTable(const char* file) {
+  std::ifstream in(std::string(FISCAL_TEST_DATA) + "/" + file);
+  std::map<std::string, std::vector<Spec>> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string record;
+    Spec f;
+    s >> record >> f.name;
+    if (std::string(file).starts_with("efd"))
+      s >> f.type >> f.size >> f.decimals;
+    else
+      s >> f.size;
+    out[record].push_back(f);
+  }
+  return out;
+}
+
+bool numberFits(const std::string& v, int decimals) {
+  std::string t = v.starts_with("-") ? v.substr(1) : v;
+  const auto comma = t.find(',');
+  const std::string whole = t.substr(0, comma), frac = comma == std::string::npos ? "" : t.substr(comma + 1);
+  const auto digitsOnly = [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; };
+  if (whole.empty() || !digitsOnly(whole) || !digitsOnly(frac)) return false;
+  return comma == std::string::npos || (!frac.empty() && static_cast<int>(frac.size()) <= decimals);
+}
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto end = bytes.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back("<no CR LF>" + bytes.substr(at));
+      break;
+    }
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Every line against its record's field table, then the closing counts
+// recomputed from the lines; the problems found, empty when none.
+std::vector<std::string> checkEfd(const std::string& bytes) {
+  static const auto tables = loadTable("efd_fields.txt");
+  std::vector<std::string> problems;
+  if (bytes.starts_with("\xEF\xBB\xBF")) problems.push_back("byte-order mark");
+  if (bytes.find('\n') != std::string::npos && bytes.find("\n") != bytes.find("\r\n") + 1)
+    problems.push_back("a line end without CR");
+  const auto lines = splitLines(bytes);
+  std::map<std::string, int> perCode;
+  std::map<char, int> perBlock;
+  std::map<std::string, int> declared;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& l = lines[n];
+    std::vector<std::string> f;
+    if (l.size() < 2 || l.front() != '|' || l.back() != '|') {
+      problems.push_back("line " + std::to_string(n + 1) + " not closed by |: " + l);
+      continue;
+    }
+    std::size_t at = 1;
+    while (at < l.size()) {
+      const auto bar = l.find('|', at);
+      f.push_back(l.substr(at, bar - at));
+      at = bar + 1;
+    }
+    const std::string code = f[0];
+    ++perCode[code];
+    ++perBlock[code[0]];
+    const auto table = tables.find(code);
+    if (table == tables.end() || table->second.size() != f.size() - 1) {
+      problems.push_back(code + ": " + std::to_string(f.size() - 1) + " fields");
+      continue;
+    }
+    for (std::size_t i = 1; i < f.size(); ++i) {
+      const Spec& s = table->second[i - 1];
+      for (unsigned char c : f[i])
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) problems.push_back(code + " " + s.name + ": control byte");
+      if (s.size > 0 && static_cast<int>(f[i].size()) > s.size) problems.push_back(code + " " + s.name + " too long: " + f[i]);
+      if (s.type == 'N' && !f[i].empty() && !numberFits(f[i], s.decimals))
+        problems.push_back(code + " " + s.name + " not a number: " + f[i]);
+    }
+    const auto expect = [&](int want) {
+      if (std::stoi(f[1]) != want)
+        problems.push_back(code + " says " + f[1] + ", lines " + std::to_string(want));
+    };
+    if (code == "0990") expect(perBlock['0']);
+    if (code == "C990") expect(perBlock['C']);
+    if (code == "K990") expect(perBlock['K']);
+    if (code == "9900") declared[f[1]] = std::stoi(f[2]);
+    if (code == "9990") expect(perBlock['9'] + 1);
+    if (code == "9999") expect(static_cast<int>(n + 1));
+  }
+  if (!declared.empty()) {
+    std::map<std::string, int> actual = perCode;
+    if (declared != actual) problems.push_back("9900 lines do not match the records");
+  }
+  return problems;
+}
+
+// Fixed-width lines: the record's widths must add up to the line.
+std::vector<std::string> fixedFields(const std::string& record, const std::string& line) {
+  static const auto tables = loadTable("fixed_fields.txt");
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (const Spec& s : tables.at(record)) {
+    out.push_back(line.substr(at, static_cast<std::size_t>(s.size)));
+    at += static_cast<std::size_t>(s.size);
+  }
+  EXPECT_EQ(at, line.size()) << record << " line of " << line.size() << " characters";
+  return out;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string latin1(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == 0xC3) out += static_cast<char>(0x40 + static_cast<unsigned char>(utf8[++i]));
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// What the writer refuses, field by field, and what it lets through.
+TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
+  using fiscal::FieldType;
+  constexpr fiscal::FieldDef fields[] = {{"TEXTO", FieldType::C, 5}, {"VALOR", FieldType::N, 0, 2}};
+  const fiscal::RecordDef def{"X001", fields};
+  struct Case {
+    std::string text, number;
+    bool fits;
+  } cases[] = {{"ação", "-12,5", true}, {"", "", true},       {"abcdef", "1", false}, {"a|b", "1", false},
+               {"a\rb", "1", false},  {"a\nb", "1", false}, {"a\x7F", "1", false}, {"5€", "1", false},
+               {"\xC3", "1", false},   {"a", "1,234", false}, {"a", "1.5", false},  {"a", "12a", false},
+               {"a", ",5", false}};
+  for (const Case& c : cases) {
+    fiscal::RecordFile f;
+    if (c.fits) {
+      f.add(def, {c.text, c.number}, "linha 1");
+      EXPECT_EQ(f.bytes(), "|X001|" + latin1(c.text) + "|" + c.number + "|\r\n");
+    } else {
+      EXPECT_THROW(f.add(def, {c.text, c.number}, "linha 1"), fiscal::FileRefused) << c.text << " " << c.number;
+      EXPECT_EQ(f.lines(), 0);
+    }
+  }
+  constexpr fiscal::FixedDef fixed[] = {{"a", 4, fiscal::Align::Right, '0'}, {"b", 3}, {"c", 3, fiscal::Align::Left, '\0'}};
+  fiscal::RecordFile f;
+  f.addFixed("F", fixed, {"12", "x", "ab"});
+  EXPECT_EQ(f.bytes(), "0012x  ab\r\n");
+  EXPECT_THROW(f.addFixed("F", fixed, {"12345", "x", ""}), fiscal::FileRefused);
+  EXPECT_THROW(f.addFixed("F", fixed, {"1", "x", "abcd"}), fiscal::FileRefused);
+}
+
+class FiscalFilesTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    exec("update empresa set cnpj='12.345.678/0001-95', ie='123.456.789', estado='SP', cidade='Campo', "
+         "slogan='Casa', cep='01001-000', logra='R', endereco='Direita', numero='10', bairro='Centro', "
+         "fone='(11) 3333-4444', email='loja@casa.example', versao='013', nomecontador='Duarte', "
+         "crccontador='SP-123', cepcontador='01002000', logracontador='Av', endecontador='TOKEN-SECRETO-123', "
+         "numcontador='50', bairrocontador='Sé', fonecontador='11 5555-6666', emailcontador='c@d.example', "
+         "cidadecontador='Campo', pis=1.65, cofins=7.6, codcontabilidade='77', im='99.88' where codigo=1");
+    exec("update empresa set cnpj='98765432000110', estado='SP', cidade='Campo', versao='013' where codigo=2");
+    // "Campo Alegre" sorts before "campo": a prefix search alone takes it.
+    code(81, "Cid", "Campo Alegre", "2701209");
+    code(82, "Cid", "campo", "1111111");
+    code(83, "Est", "SP", "35");
+    code(84, "Pai", "Brasil", "1058");
+    code(71, "Uni", "UN", "");
+    code(72, "Uni", "KG", "");
+    exec("insert into grupopro (codigo, nome) values (1, 'Tintas')");
+    exec("insert into grupoprosub (codigo, nome) values (1, 'Sub')");
+    exec("insert into marca (codigo, nome) values (1, 'Marca')");
+    exec("insert into controle (codigo, nome) values (1, 'Controle 1')");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+
+  void code(int c, const char* type, const char* name, const char* obs) {
+    exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (:c, :t, :n, :o)",
+         {{"c", std::int64_t{c}}, {"t", std::string(type)}, {"n", std::string(name)}, {"o", std::string(obs)}});
+  }
+  void product(std::int64_t c, const std::string& name, const char* unit = "UN", const char* custo = "2",
+               std::int64_t subgrupo = 1) {
+    exec("insert into produtos (codigo, nome, unidade, grupo, subgrupo, marca, fornecedor, ctr1, ctr5, empresa, custo, "
+         "valor1, margem1, icmsnf, classificacaofiscal, codbarra1, codipi, ipi, estoque) values (:c, :n, :u, 1, :s, 1, "
+         "200, 'S', 'N', 1, " + std::string(custo) + ", 5, 30, 18, '3208.10.10', '7891234567895', '001', 0, 777)",
+         {{"c", c}, {"n", name}, {"u", std::string(unit)}, {"s", subgrupo}});
+  }
+  // A sale line (negative qty: an entry) of a product on a date.
+  void sold(std::int64_t prod, int qty, Date day, std::int64_t nota = 0, std::int64_t empresa = 1) {
+    exec("insert into itenspedido (codigo, produto, qtde, vd, datavenda, nota, empresa, pedido, codcli, total2, "
+         "unitario, vendedor) values (gen_id(gen_itenspedido_id, 1), :p, :q, 'V', :d, :n, :e, 5, 100, 10, 10, 2)",
+         {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}, {"n", nota}, {"e", empresa}});
+  }
+  void bought(std::int64_t prod, int qty, Date day) {
+    exec("insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
+         "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, 1)",
+         {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}});
+  }
+  void invoice(std::int64_t nota, std::int64_t empresa, std::int64_t cond, const char* chave = "",
+               Date day = makeDate(2026, 1, 10)) {
+    exec("insert into notas (codigo, nota, empresa, condpagto, emissao, saida, estado, serie, saientr, cliente, "
+         "valornota, cfop, chave) values (gen_id(gen_nota_id, 1), :n, :e, :c, :d, :d, 'SP', '1', 'S', 100, 10, "
+         "'5.102', :k)",
+         {{"n", nota}, {"e", empresa}, {"c", cond}, {"d", day}, {"k", std::string(chave)}});
+  }
+
+  fiscal::EfdInput period() const {
+    fiscal::EfdInput in;
+    in.company = 1;
+    in.from = makeDate(2026, 1, 1);
+    in.to = makeDate(2026, 1, 31);
+    in.today = makeDate(2026, 2, 15);
+    return in;
+  }
+  std::string efd(const fiscal::EfdInput& in) { return fiscal::buildEfd(conexao.IB_TVKTAB, in).bytes(); }
+  static std::vector<std::string> records(const std::string& bytes, std::string_view code) {
+    std::vector<std::string> out;
+    for (const std::string& l : splitLines(bytes))
+      if (l.starts_with("|" + std::string(code) + "|")) out.push_back(l);
+    return out;
+  }
+  // Field i (1 = the record code) of a "|" line.
+  static std::string field(const std::string& line, int i) {
+    std::size_t at = 0;
+    for (int k = 0; k < i; ++k) at = line.find('|', at) + 1;
+    return line.substr(at, line.find('|', at) - at);
+  }
+};
+
+TEST_F(FiscalFilesTest, AnEmptyPeriodWritesBlockZeroAndTheClosingBlocksExactly) {
+  const std::string bytes = efd(period());
+  const std::string expected = latin1(
+      "|0000|013|0|01012026|31012026|Casa Bela Vista|12345678000195||SP|123456789|1111111|||A|1|\r\n"
+      "|0001|0|\r\n"
+      "|0005|Casa|01001000|R Direita 10|||Centro|1133334444||loja@casa.example|\r\n"
+      "|0015|SP||\r\n"
+      "|0100|Duarte||123||01002000|Av 50|||Sé|1155556666||c@d.example|1111111|\r\n"
+      "|0190|000071|UN|\r\n|0190|000072|KG|\r\n"
+      "|0500|15022026|00||003|000001|contasub 1|\r\n|0500|15022026|00||003|000002|contasub 2|\r\n"
+      "|0600|15022026|0000000001|contagpo 1|\r\n|0600|15022026|0000000002|contagpo 2|\r\n"
+      "|0990|0000000012|\r\n|C001|1|\r\n|C990|2|\r\n|9001|0|\r\n"
+      "|9900|0000|1|\r\n|9900|0001|1|\r\n|9900|0005|1|\r\n|9900|0015|1|\r\n|9900|0100|1|\r\n|9900|0190|2|\r\n"
+      "|9900|0500|2|\r\n|9900|0600|2|\r\n|9900|0990|1|\r\n|9900|C001|1|\r\n|9900|C990|1|\r\n|9900|9001|1|\r\n"
+      "|9900|9900|15|\r\n|9900|9990|1|\r\n|9900|9999|1|\r\n|9990|18|\r\n|9999|32|\r\n");
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
+}
+
+TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAndProducts) {
+  exec("update clientes set cpf='12.345.678/0001-95', pais='Brasil', cidade='Campo' where codigo=100");
+  exec("update condpagto set parcelas=1, dias1pagto=0 where codigo=1");
+  exec("insert into condpagto (codigo, nome, receita, parcelas, dias1pagto) values (3, 'Prazo', 'S', 3, 30)");
+  // The period's first and last days count.
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-01', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 101, '2026-01-05', 2, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (3, 101, '2026-02-01', 1, 10)");
+  product(10, "Tinta Azul");
+  product(11, "Azulejo");
+  product(12, "Tinta de outra empresa");
+  invoice(501, 1, 1);
+  invoice(502, 1, 2, "", makeDate(2026, 1, 1));
+  invoice(503, 1, 3, "", makeDate(2026, 1, 31));
+  invoice(504, 1, 3, "", makeDate(2026, 2, 1));
+  invoice(601, 2, 1);
+  sold(10, 1, makeDate(2026, 1, 10), 501);
+  sold(11, 2, makeDate(2026, 1, 31), 501);
+  sold(12, 1, makeDate(2026, 1, 10), 601, 2);
+  // The user's O049 orders the items: by name, by code, by line, by line backwards.
+  const std::pair<const char*, const char*> orders[] = {{"1", "0000000011"}, {"2", "0000000010"},
+                                                        {"4", "0000000010"}, {"5", "0000000011"}};
+  for (const auto& [o049, firstItem] : orders) {
+    fiscal::EfdInput in = period();
+    in.itemOrder = fiscal::efdItemOrder(o049);
+    EXPECT_EQ(field(records(efd(in), "C170")[0], 3), firstItem) << "O049 " << o049;
+  }
+  const std::string bytes = efd(period());
+  EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  const auto c100 = records(bytes, "C100");
+  ASSERT_EQ(c100.size(), 3u);
+  // Payment indicator: one instalment at once 0, not revenue 2, several 1.
+  const std::map<std::string, std::string> indicator = {{"000000501", "0"}, {"000000502", "2"}, {"000000503", "1"}};
+  for (const auto& l : c100) EXPECT_EQ(field(l, 13), indicator.at(field(l, 8))) << l;
+  const auto c170 = records(bytes, "C170");
+  ASSERT_EQ(c170.size(), 2u);
+  EXPECT_EQ(field(c170[0], 2), "001");
+  EXPECT_EQ(field(c170[1], 2), "002");
+  // Invoice 502 (the first day) has no items: its C100 is followed by 501's.
+  const auto lines = splitLines(bytes);
+  ASSERT_EQ(field(c100[0], 8), "000000502");
+  const auto at = std::find(lines.begin(), lines.end(), c100[0]) - lines.begin();
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1], c100[1]);
+  const auto c150 = records(bytes, "0150");
+  ASSERT_EQ(c150.size(), 1u);  // client 101 bought from company 2 only
+  EXPECT_EQ(field(c150[0], 5), "12345678000195");
+  EXPECT_EQ(field(c150[0], 6), "");
+  EXPECT_EQ(field(c150[0], 4), "01058");
+  const auto c200 = records(bytes, "0200");
+  ASSERT_EQ(c200.size(), 2u);
+  EXPECT_EQ(field(c200[0], 2), "0000000010");
+  EXPECT_EQ(field(c200[1], 2), "0000000011");
+  EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
+}
+
+TEST_F(FiscalFilesTest, TheAccessKeyIsTheStoredOneWhenValidElseBuiltWithItsCheckDigit) {
+  const auto remainder = [](const std::string& body) {
+    const std::string weights = "4329876543298765432987654329876543298765432";
+    int sum = 0;
+    for (std::size_t i = 0; i < 43; ++i) sum += (body[i] - '0') * (weights[i] - '0');
+    return sum % 11;
+  };
+  std::map<int, std::string> wanted = {{0, "0"}, {1, "0"}, {2, "9"}};
+  for (std::int64_t nota = 1; !wanted.empty() && nota < 2000; ++nota) {
+    const std::string key = fiscal::efdAccessKey("", "35", makeDate(2026, 1, 10), "12345678000195", "1", nota);
+    ASSERT_EQ(key.size(), 44u);
+    const int r = remainder(key);
+    if (!wanted.contains(r)) continue;
+    EXPECT_EQ(key.substr(43), wanted[r]) << "remainder " << r;
+    wanted.erase(r);
+  }
+  EXPECT_TRUE(wanted.empty());
+  const std::string valid = fiscal::efdAccessKey("", "35", makeDate(2025, 7, 3), "11222333000181", "2", 77);
+  EXPECT_EQ(fiscal::efdAccessKey(valid, "35", makeDate(2026, 1, 10), "12345678000195", "1", 5), valid);
+  std::string broken = valid;
+  broken[43] = broken[43] == '9' ? '0' : static_cast<char>(broken[43] + 1);
+  EXPECT_NE(fiscal::efdAccessKey(broken, "35", makeDate(2026, 1, 10), "12345678000195", "1", 5), broken);
+}
+
+TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
+  const fs::path file = mapPath("c:\\txt1\\EFDnfe.txt");
+  struct Case {
+    const char* what;
+    std::function<void()> data;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"document of 15 digits",
+       [&] {
+         exec("update clientes set cpf='123456789012345' where codigo=100");
+         exec("insert into contarec (codigo, codcli, emissao, empresa) values (1, 100, '2026-01-05', 1)");
+       },
+       {"Arquivo não gerado: o campo 5 (CNPJ) do registro 0150 (cliente 100) não cabe no layout: 123456789012345."}},
+      {"bar in a name",
+       [&] {
+         exec("update clientes set nome='Loja | Filial' where codigo=100");
+         exec("insert into contarec (codigo, codcli, emissao, empresa) values (1, 100, '2026-01-05', 1)");
+       },
+       {"Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 100) não cabe no layout: Loja | Filial."}},
+      {"euro in a product name",
+       [&] {
+         product(10, "Tinta 5€");
+         invoice(501, 1, 1);
+         sold(10, 1, makeDate(2026, 1, 10), 501);
+       },
+       {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, produto 10) não cabe no layout: "
+        "Tinta 5€."}},
+      {"state without code",
+       [&] {
+         exec("delete from cancelamotivo where tipo='Est'");
+         invoice(501, 1, 1);
+       },
+       {"Falta código do estado no cadastros do estado SP", "Problemas na geração do arquivo... Verifique !!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    conexao.IB_TVKTAB.rollbackRetaining();
+    c.data();
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "old";
+    for (const std::string& m : c.messages) dialogs.expectMessage(m);
+    use([&](TFormrelatorios& w) {
+      w.runOpener("NotaEletronica1Click");
+      w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
+      w.efd->efdini.setDate(makeDate(2026, 1, 1));
+      w.efd->efdfim.setDate(makeDate(2026, 1, 31));
+      w.efd->BitBtn85Click();
+    });
+    EXPECT_EQ(readFile(file), "old");
+  }
+}
+
+TEST_F(FiscalFilesTest, ThePanelWritesIntoTheMappedFolderAndCouponsWriteNothing) {
+  dialogs.expectMessage("Arquivo Gerado na pasta " + mapPath("c:\\txt1").string())
+      .expectMessage("Caminho inválido: ../fora")
+      .expectMessage("O arquivo EFD de cupons fiscais ainda não está disponível nesta versão.");
+  use([&](TFormrelatorios& w) {
+    w.runOpener("NotaEletronica1Click");
+    w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
+    w.efd->BitBtn85Click();
+    EXPECT_EQ(w.efd->eddestino.text(), "c:\\txt1");
+    w.efd->eddestino.setText("../fora");
+    w.efd->BitBtn85Click();
+    w.runOpener("CupomFiscal2Click");
+    w.efd->BitBtn85Click();
+  });
+  EXPECT_EQ(checkEfd(readFile(mapPath("c:\\txt1\\EFDnfe.txt"))), std::vector<std::string>{});
+}
+
+class InventoryFilesTest : public FiscalFilesTest {
+ protected:
+  void SetUp() override {
+    FiscalFilesTest::SetUp();
+    product(10, "Tinta Azul");
+    product(11, "Tinta Verde", "KG", "3.5");
+    product(12, "Rolo");
+    product(13, "Negativo");
+    bought(10, 5, makeDate(2026, 1, 2));
+    bought(11, 4, makeDate(2026, 1, 2));
+    bought(12, 1, makeDate(2026, 1, 2));
+    sold(13, 2, makeDate(2026, 1, 3));
+    sold(10, 3, makeDate(2026, 2, 5));  // after the stock date
+    for (int c : {1, 2})
+      exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
+           "(:c, 200, :d, 10, 1, 1, 1, 1)",
+           {{"c", std::int64_t{c}}, {"d", makeDate(2026, 1, 3 + c)}});
+  }
+  fiscal::InventoryInput input() const {
+    fiscal::InventoryInput in;
+    in.company = 1;
+    in.from = makeDate(2026, 1, 1);
+    in.to = makeDate(2026, 1, 31);
+    return in;
+  }
+};
+
+TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
+  exec("update fornecedor set cnpj='11.222.333/0001-81', ie='12.345', cidade='Campo Alegre', logra='R', "
+       "endereco='Norte', numero='12', bairro='Vila' where codigo=200");
+  // Movements on the stock date count; those of the day after do not.
+  sold(10, 1, makeDate(2026, 1, 31));
+  bought(11, 1, makeDate(2026, 1, 31));
+  bought(11, 1, makeDate(2026, 2, 1));
+  const fiscal::InventoryFile made = fiscal::buildBlocoK(conexao.IB_TVKTAB, input());
+  const std::string bytes = made.file.bytes();
+  EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  EXPECT_EQ(field(records(bytes, "0990")[0], 2), "10");
+  EXPECT_EQ(field(records(bytes, "K990")[0], 2), "6");
+  EXPECT_EQ(made.negative, 1);
+  const auto k200 = records(bytes, "K200");
+  ASSERT_EQ(k200.size(), 3u);
+  EXPECT_EQ(k200[0], "|K200|31012026|10|4,000|0||");
+  EXPECT_EQ(k200[1], "|K200|31012026|11|5,000|0||");
+  const auto head = records(bytes, "0000")[0];
+  EXPECT_EQ(field(head, 11), "1111111");
+  EXPECT_EQ(field(head, 12), "9988");
+  EXPECT_EQ(records(bytes, "0150")[0], "|0150|200|Fornecedor Norte|01058|11222333000181||12345|2701209||R Norte|12||Vila|");
+  EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
+}
+
+TEST_F(InventoryFilesTest, TheStockChoiceAndTheControlNarrowTheProducts) {
+  bought(12, -1, makeDate(2026, 1, 2));  // Rolo back to 0
+  product(14, "Outro controle", "UN", "2", 2);
+  exec("insert into grupoprosub (codigo, nome) values (2, 'Sub 2')");
+  bought(14, 1, makeDate(2026, 1, 2));
+  struct Case {
+    bool onlyWithStock;
+    std::optional<std::int64_t> control;
+    std::size_t lines;
+  } cases[] = {{true, std::nullopt, 3}, {false, std::nullopt, 4}, {true, 1, 2}, {false, 1, 3}};
+  for (const Case& c : cases) {
+    fiscal::InventoryInput in = input();
+    in.onlyWithStock = c.onlyWithStock;
+    in.control = c.control;
+    EXPECT_EQ(records(fiscal::buildBlocoK(conexao.IB_TVKTAB, in).file.bytes(), "K200").size(), c.lines)
+        << c.onlyWithStock << " " << c.control.value_or(0);
+    EXPECT_EQ(splitLines(fiscal::buildInventoryFile(conexao.IB_TVKTAB, in).file.bytes()).size(), c.lines);
+    const fiscal::ProductSet book = fiscal::inventoryProducts(in, fiscal::stockCondition(in));
+    EXPECT_EQ(rows({"qBlocoK", book.sql, book.params}), static_cast<int>(c.lines));
+  }
+}
+
+TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
+  exec("update produtos set obs='Prateleira 3' where codigo=11");
+  const fiscal::InventoryFile made = fiscal::buildInventoryFile(conexao.IB_TVKTAB, input());
+  const auto lines = splitLines(made.file.bytes());
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string expected = "31012026" "0126" "0126" + std::string("11") + std::string(18, ' ') + "1" +
+                               std::string(41, ' ') + "        4.000000" + "           3.5000" +
+                               "            14.00" + "             2.52" + std::string(48, ' ') + "Prateleira 3" +
+                               "Tinta Verde" + std::string(69, ' ') + "0000" + "32081010  " + std::string(30, ' ') +
+                               "KG " + "Tintas" + std::string(24, ' ') + "KG    " + "             3.50" + "00" +
+                               "        3.500000" + "11";
+  EXPECT_EQ(lines[1], expected);
+  product(15, "Tinta 5€");
+  bought(15, 1, makeDate(2026, 1, 2));
+  dialogs.expectMessage("Arquivo não gerado: o campo 12 (descrição) do registro inventário (produto 15) não cabe no "
+                        "layout: Tinta 5€.");
+  dialogs.expectMessage("1 produtos com estoque negativo ficaram fora do arquivo.")
+      .expectMessage("Processo finalizado.");
+  recordLayouts({"inventa"});
+  std::vector<InventaRequest> books;
+  session.reports.inventa = [&](const InventaRequest& r) { books.push_back(r); };
+  dialogs.expectMessage("Processo finalizado.");
+  use([&](TFormrelatorios& w) {
+    w.runOpener("Inventriodeestoque1Click");
+    EXPECT_EQ(w.inventory->BKControle.keyValue(), db::Value{std::int64_t{999999}});
+    w.inventory->inventaempresa.setKeyValue(db::Value{std::int64_t{1}});
+    w.inventory->inventadatai.setDate(makeDate(2026, 1, 1));
+    w.inventory->inventadata.setDate(makeDate(2026, 1, 31));
+    w.inventory->inventaarq.setItemIndex(1);
+    w.inventory->BitBtn101Click();
+    exec("delete from produtos where codigo=15");
+    w.inventory->inventaarq.setItemIndex(0);
+    w.inventory->BitBtn101Click();
+    w.inventory->inventaarq.setItemIndex(2);
+    w.inventory->BitBtn101Click();
+  });
+  EXPECT_TRUE(fs::exists(mapPath("c:\\txt1\\1-Arquivo Bloco K.txt")));
+  EXPECT_FALSE(fs::exists(mapPath("c:\\txt1\\2-Arquivo inventario de estoque.txt")));
+  ASSERT_EQ(books.size(), 1u);
+  EXPECT_EQ(books[0].company, "Casa Bela Vista CNPJ 12.345.678/0001-95");
+  EXPECT_EQ(books[0].subtitle, "Inventário de estoque até 31/01/2026");
+  EXPECT_EQ(rows({"qBlocoK", books[0].rows.sql, books[0].rows.params}), 3);
+}
+
+class StockExportTest : public InventoryFilesTest {
+ protected:
+  fiscal::StockExport run(int model, bool all = true, const char* maximum = "2000000,00", std::int64_t quote = 0,
+                          const std::function<void(int, int)>& progress = {}) {
+    fiscal::StockExportInput in;
+    in.model = model;
+    in.allProducts = all;
+    in.maximum = *Decimal::parse(maximum);
+    in.date = makeDate(2026, 1, 31);
+    in.quote = quote;
+    return fiscal::buildStockExport(conexao.IB_TVKTAB, in, progress);
+  }
+  static std::vector<std::string> lines(const fiscal::StockExport& e) { return splitLines(e.file.bytes()); }
+};
+
+TEST_F(StockExportTest, TheModelsWriteTheirLinesFromTheBalanceAtTheDate) {
+  bought(12, -1, makeDate(2026, 1, 2));  // Rolo at 0
+  struct Case {
+    int model;
+    std::size_t lines;  // header included
+  } cases[] = {{1, 3}, {3, 4}, {4, 4}, {6, 3}};
+  for (const Case& c : cases) {
+    const auto l = lines(run(c.model));
+    EXPECT_EQ(l.size(), c.lines) << "model " << c.model;
+    for (std::size_t i = c.model == 6 ? 0 : 1; i < l.size() && c.model != 6; ++i) fixedFields("E400", l[i]);
+  }
+  const auto one = lines(run(1));
+  EXPECT_EQ(one[0], "E00177013" "0");
+  const auto f = fixedFields("E400", one[1]);
+  EXPECT_EQ(f[1], "10            ");
+  EXPECT_EQ(f[2], "20260131");
+  EXPECT_EQ(f[3], "00000000000200");
+  EXPECT_EQ(f[6], "00000005000");
+  EXPECT_EQ(f[7], "00000000001000");
+  EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
+  // A maximum of 10: product 10 (5 x 2) reaches it and ends the file.
+  EXPECT_EQ(lines(run(1, true, "10")).size(), 2u);
+}
+
+// Every model reads balances only: the stock column keeps its value and
+// another terminal can change a product while the file is being built.
+TEST_F(StockExportTest, NoModelWritesTheStockColumnNorLocksAProduct) {
+  conexao.IB_TVKTAB.commitRetaining();
+  db::Database other("other");
+  other.setDatabaseName(file.path());
+  other.open();
+  for (int model : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(model);
+    int updates = 0;
+    run(model, true, "1000000", 0, [&](int n, int) {
+      if (n != 2) return;
+      db::execute(other.defaultTransaction(), "update produtos set nome='em uso' where codigo=10");
+      other.defaultTransaction().commitRetaining();
+      ++updates;
+    });
+    EXPECT_EQ(updates, model == 2 ? 0 : 1);
+    EXPECT_EQ(text("select list(estoque, ',') from produtos"), "777.000,777.000,777.000,777.000");
+  }
+}
+
+TEST_F(StockExportTest, QuoteModelsAndTheRegisterLineAreExact) {
+  EXPECT_EQ(lines(run(1, false, "0", 999)), std::vector<std::string>{"E001770130"});
+  exec("insert into orcamento (codigo, emissao) values (7, '2026-01-20')");
+  exec("update produtos set ncm='32081010', ivasb=0, controle=3 where codigo=10");
+  exec("insert into itensorca (codigo, orcamento, produto, qtde, unitario, total) values (1, 7, 10, 2, 5, 10)");
+  const auto two = lines(run(2, false, "0", 7));
+  ASSERT_EQ(two.size(), 3u);
+  EXPECT_EQ(two[0], "1|012345678000195|123456789|Casa Bela Vista|1|000001|20/01/2026");
+  EXPECT_EQ(two[1], "2|32081010      |000002,000|000002,00|000000000004,00|18,00|000,00|000000005,00|000000000,72|03|Tinta Azul" +
+                        std::string(50, ' ') + "|UN");
+  EXPECT_EQ(two[2], "3|00000000000,00|00000000000,72|00000000000,72|6");
+  code(91, "Cla", "AB12345", "");
+  exec("update produtos set codclasse=91, unidade='KG', ipi=5, tributo='T18', dtcadastro=null where codigo=10");
+  const auto five = lines(run(5));
+  const auto e = fixedFields("E020", five[1]);
+  EXPECT_EQ(e[3], "20260131");
+  EXPECT_EQ(e[8], "AB");
+  EXPECT_EQ(e[11], "3208.10.10     ");
+  EXPECT_EQ(e[15], "015050");
+  EXPECT_EQ(e[18], "234");
+  EXPECT_EQ(e[21], "00500");
+  EXPECT_EQ(e[24], "0001800");
+  EXPECT_EQ(e[29], "T");
+  EXPECT_EQ(e[30], "18");
+  exec("update produtos set icmsnf=0 where codigo=10");
+  EXPECT_EQ(lines(run(2, false, "0", 7))[2], "3|00000000000,00|00000000000,00|00000000000,00|0");
+}
+
+TEST_F(StockExportTest, ALongCodeOrABadAnswerWritesNothing) {
+  product(123456789012345, "Codigo longo");
+  bought(123456789012345, 1, makeDate(2026, 1, 2));
+  EXPECT_THROW(
+      {
+        try {
+          run(1);
+        } catch (const fiscal::FileRefused& e) {
+          EXPECT_EQ(std::string(e.what()),
+                    "Arquivo não gerado: o campo 2 (código) do registro E400 (produto 123456789012345) não cabe no "
+                    "layout: 123456789012345.");
+          throw;
+        }
+      },
+      fiscal::FileRefused);
+  struct Case {
+    fiscal::StockExportAnswers answers;
+    std::string message;
+  } cases[] = {{{"7", "0,00", "1", "31/01/2026"}, "Modelo inválido: 7. Nenhum arquivo foi gerado."},
+               {{"1", "muito", "1", "31/01/2026"}, "Valor máximo inválido: muito. Nenhum arquivo foi gerado."},
+               {{"1", "0,00", "1a", "31/01/2026"}, "Empresa inválido: 1a. Nenhum arquivo foi gerado."},
+               {{"1", "0,00", "1", "31/02/2026"}, "Data inválido: 31/02/2026. Nenhum arquivo foi gerado."}};
+  for (const Case& c : cases) {
+    fiscal::StockExportInput in;
+    EXPECT_EQ(fiscal::parseStockExport(c.answers, in).value_or(""), c.message);
+  }
+  fiscal::StockExportInput in;
+  EXPECT_EQ(fiscal::parseStockExport({"3", "0,00", "99", "31/01/2026"}, in), std::nullopt);
+  EXPECT_EQ(in.company, 0);
+}
+
+TEST_F(StockExportTest, TheHubsButtonAsksTheInputsAndWritesTheFile) {
+  forms::ProgressBar bar{*window, "bar"};
+  forms::Label counter{*window, "counter"};
+  dialogs.expectInput("3", "1-E400/2/3-E001/4/5-E020/6-PS")
+      .expectInput("99", "Empresa")
+      .expectInput("31/01/2026", "Data")
+      .expectMessage("Arquivo gerado com sucesso em " + mapPath("c:\\txt1\\estoque1.fml").string() + " Total 50,00");
+  session.reports.arqEstoq({0, &bar, &counter});
+  const auto l = splitLines(readFile(mapPath("c:\\txt1\\estoque1.fml")));
+  EXPECT_EQ(l.size(), 4u);
+  EXPECT_FALSE(counter.visible());
+  dialogs.expectInputCancel("1-E400/2/3-E001/4/5-E020/6-PS");
+  session.reports.arqEstoq({0, &bar, &counter});
+}
+
+}  // namespace
+}  // namespace lumenar::reports::test
