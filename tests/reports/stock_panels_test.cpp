@@ -27,7 +27,7 @@
 namespace lumenar::reports::test {
 namespace {
 
-using Codes = std::vector<std::int64_t>;
+using CodeList = std::vector<std::int64_t>;
 using forms::DialogResult;
 
 class StockPanelsTest : public ReportsTest {
@@ -110,13 +110,13 @@ class StockPanelsTest : public ReportsTest {
 
   // The rows of a request's statement, each column as text by name.
   std::vector<std::map<std::string, std::string>> fetch(const StockQuery& sq) { return ReportsTest::fetch(sq.sql, sq.params); }
-  Codes codes(const StockQuery& sq, const char* column = "CODIGO") {
-    Codes out;
+  CodeList codes(const StockQuery& sq, const char* column = "CODIGO") {
+    CodeList out;
     for (const auto& row : fetch(sq)) out.push_back(std::stoll(row.at(column)));
     return out;
   }
   std::set<std::int64_t> codeSet(const StockQuery& sq) {
-    const Codes c = codes(sq);
+    const CodeList c = codes(sq);
     return {c.begin(), c.end()};
   }
 
@@ -140,7 +140,7 @@ TEST_F(StockPanelsTest, BestSellersCountTheChosenLines) {
   struct Case {
     const char* name;
     std::function<void(BestSellersPanel&)> set;
-    Codes listed;  // in the report's order
+    CodeList listed;  // in the report's order
     std::map<std::int64_t, const char*> quantity;
   } const cases[] = {
       {"defaults: sales less returns, order 1 and no revenue never count", [](BestSellersPanel&) {}, {1, 3, 8},
@@ -207,7 +207,7 @@ TEST_F(StockPanelsTest, BestSellersReturnLowersValueAndCostAndTheRequestCarriesT
   EXPECT_FALSE(r.redefine);
   EXPECT_EQ(r.marca, 0);
   // Beto's lines, grouped by supplier: "Atacadão Sul" (product 8) before "Fornecedor Norte".
-  EXPECT_EQ(codes(r.rows), (Codes{8, 1}));
+  EXPECT_EQ(codes(r.rows), (CodeList{8, 1}));
 }
 
 TEST_F(StockPanelsTest, BestSellersClientIsBoundByCode) {
@@ -219,13 +219,13 @@ TEST_F(StockPanelsTest, BestSellersClientIsBoundByCode) {
   EXPECT_EQ(p.ednclimaisvd.text(), "000100-Cliente D'Avila");
   ASSERT_TRUE(p.BitBtn13.userClick());
   ASSERT_EQ(maisvda.size(), 1u);
-  EXPECT_EQ(codes(maisvda[0].rows), (Codes{1, 8}));
+  EXPECT_EQ(codes(maisvda[0].rows), (CodeList{1, 8}));
   EXPECT_NE(maisvda[0].rows.sql.find(":vcli"), std::string::npos);
   EXPECT_EQ(maisvda[0].title, "Prod. mais vendidos em 01/11/2026 a 30/11/2026    000100-Cliente D'Avila");
   // "Filtro" forgets the client.
   ASSERT_TRUE(p.BitBtn61.userClick());
   ASSERT_TRUE(p.BitBtn13.userClick());
-  EXPECT_EQ(codes(maisvda[1].rows), (Codes{1, 3, 8}));
+  EXPECT_EQ(codes(maisvda[1].rows), (CodeList{1, 3, 8}));
 }
 
 TEST_F(StockPanelsTest, MinimumRedefinitionIsAskedAndNeedsTheRight) {
@@ -334,7 +334,7 @@ TEST_F(StockPanelsTest, SalesAverageColumnsCarryTheirPeriods) {
   ASSERT_TRUE(p.dbmediavendedor.userSelectText("Davi Quitado"));
   p.print(makeDate(2026, 12, 1));
   ASSERT_EQ(media.size(), 2u);
-  EXPECT_EQ(codes(media[1].rows, "PRODUTO"), Codes{});
+  EXPECT_EQ(codes(media[1].rows, "PRODUTO"), CodeList{});
   EXPECT_EQ(media[1].title, "Davi Quitado Mensal ");
   EXPECT_EQ(count("select count(*) from codigos where usuario=1 and vendedor=4"), 1);
 }
@@ -386,7 +386,7 @@ TEST_F(StockPanelsTest, StockTotalizationFiltersAndOptions) {
   ASSERT_TRUE(p.BitBtn48.userClick());
   ASSERT_EQ(totalizacao.size(), 1u);
   const TotalizacaoRequest& r = totalizacao[0];
-  EXPECT_EQ(codes(r.rows), (Codes{5, 3, 4}));
+  EXPECT_EQ(codes(r.rows), (CodeList{5, 3, 4}));
   // Company 2's lines only: product 3 sold 4 + 3 + 1; its purchase was company 1's.
   for (const auto& row : fetch(r.rows))
     if (row.at("CODIGO") == "3") {
@@ -502,7 +502,7 @@ TEST_F(StockPanelsTest, PriceListOrdersAndFilters) {
     const char* groupFields;
     int titleHeight;
     bool subgroup;
-    Codes listed;
+    CodeList listed;
   } const cases[] = {{"Alfabética", "CTR7", 0, false, {7, 8, 5, 3, 4, 1, 2}},
                      {"Grupo", "NGPO;NSUB", 16, true, {7, 1, 2, 8, 5, 3, 4}},
                      {"Fornecedor", "NFOR", 16, false, {8, 5, 3, 4, 7, 1, 2}},
@@ -540,7 +540,7 @@ TEST_F(StockPanelsTest, BelowMinimumListsProductsWithAMinimum) {
           {"q", std::int64_t{qtde}}});
   struct Case {
     const char* order;
-    Codes listed;
+    CodeList listed;
   } const cases[] = {{"Cód. Original", {1, 4, 8}},
                      {"Alfabética", {8, 4, 1}},
                      {"Cód. Fornecedor", {1, 8, 4}},
