@@ -93,33 +93,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
 }
 
 // Panels and sub-items first: a control leaves its parent's list when it goes.
-TFormrelatorios::~TFormrelatorios() {
-  forecast.reset();
-  commission.reset();
-  cheques.reset();
-  spreadsheet.reset();
-  bankTotals.reset();
-  pisCofins.reset();
-  cashFlow.reset();
-  sellerTotals.reset();
-  quoteTaxes.reset();
-  staffAccounts.reset();
-  dailySales.reset();
-  accountingBilling.reset();
-  clientDebts.reset();
-  bestSellers.reset();
-  salesAverage.reset();
-  stockTotalization.reset();
-  priceAnalysis.reset();
-  quotation.reset();
-  priceList.reset();
-  belowMinimum.reset();
-  efd.reset();
-  inventory.reset();
-  while (!panels_.empty()) panels_.pop_back();
-  while (!sheets_.empty()) sheets_.pop_back();
-  while (!items_.empty()) items_.pop_back();
-}
+TFormrelatorios::~TFormrelatorios() = default;
 
 void TFormrelatorios::buildMenu() {
   std::vector<forms::MenuItem*> parents;

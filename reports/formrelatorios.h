@@ -140,9 +140,21 @@ class TFormrelatorios : public forms::Form {
   void buildPages();
   void applyRights();
 
-  std::vector<std::unique_ptr<forms::MenuItem>> items_;
-  std::vector<std::unique_ptr<forms::TabSheet>> sheets_;
-  std::vector<std::unique_ptr<forms::GroupBox>> panels_;
+  // Controls made at run time, the newest destroyed first (a child before
+  // its parent). Declared before the panels, so every panel, whose controls
+  // sit on these group boxes, is gone before them.
+  template <class T>
+  struct Owned : std::vector<std::unique_ptr<T>> {
+    Owned() = default;
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() {
+      while (!this->empty()) this->pop_back();
+    }
+  };
+  Owned<forms::MenuItem> items_;
+  Owned<forms::TabSheet> sheets_;
+  Owned<forms::GroupBox> panels_;
   std::map<std::string, std::function<void()>, std::less<>> openers_;
   std::vector<std::function<void()>> menuResets_;
 
