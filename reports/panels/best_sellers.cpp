@@ -21,7 +21,8 @@ BestSellersPanel::BestSellersPanel(TFormrelatorios& window) : w(window), box(win
   BitBtn61.OnClick = [this] { BitBtn61Click(); };
   BitBtn14.OnClick = [this] { w.hidePanel(kPageMaisVendidos); };
   lcliente.OnClick = [this] { lclienteClick(); };
-  const std::pair<forms::RadioButton*, int> periods[] = {{&mop1, 7}, {&mop2, 30}, {&mop3, 90}, {&mop4, 180}, {&mop5, 365}};
+  const std::pair<forms::RadioButton*, int> periods[] = {
+      {&mop1, 7}, {&mop2, 30}, {&mop3, 90}, {&mop4, 180}, {&mop5, 365}};
   for (const auto& [button, days] : periods)
     button->OnClick = [this, days = days] { dtmaisini.setDate(addDays(today(), -days)); };
 }
@@ -35,9 +36,11 @@ void BestSellersPanel::design() {
   gpperiodo.setCaption("");
   gpperiodo.setBounds(8, 54, 184, 56);
   // Two rows, each button as wide as its caption.
-  const std::tuple<forms::RadioButton*, const char*, int, int, int> periods[] = {
-      {&mop1, "Semana", 4, 12, 66}, {&mop2, "Mês", 70, 12, 46}, {&mop5, "Anual", 116, 12, 60},
-      {&mop3, "Trimestre", 4, 32, 80}, {&mop4, "Semestre", 88, 32, 80}};
+  const std::tuple<forms::RadioButton*, const char*, int, int, int> periods[] = {{&mop1, "Semana", 4, 12, 66},
+                                                                                 {&mop2, "Mês", 70, 12, 46},
+                                                                                 {&mop5, "Anual", 116, 12, 60},
+                                                                                 {&mop3, "Trimestre", 4, 32, 80},
+                                                                                 {&mop4, "Semestre", 88, 32, 80}};
   for (const auto& [button, caption, x, y, width] : periods) {
     button->setCaption(caption);
     button->setBounds(x, y, width, 17);
@@ -62,18 +65,19 @@ void BestSellersPanel::design() {
   relMaisDefQtMin.setBounds(8, 236, 120, 17);
   relMaisDefQtMin.setChecked(false);
 
-  const PanelLookup lookups[] = {
-      {lgpo, dbmgpo, "Grupo", dm.ds_grupopro},
-      {lsub, dbmsub, "Sub-Grupo", dm.ds_grupoprosub},
-      {lmar, dbmmar, "Marca", dm.ds_marca},
-      {lfor, dbmfor, "Fornecedor", dm.ds_fornecedor},
-      {lctr, dbmctr, "Controle", dm.ds_controle},
-      {lemp, dbmemp, "Empresa", w.qlistaempresa},
-      {lven, dbmven, "Vendedor", w.qvende, "COD"},
-      {lsup, dbmsup, "Supervisor", dm.ds_colabora, "COD"},
-      {ltipocli, tipoclimaisvda, "Tipo de cliente", w.qtipocola},
-  };
-  placeLookups(lookups, 204, 16, 3, 140);
+  lookupGrid(
+      {
+          {lgpo, dbmgpo, "Grupo", dm.ds_grupopro},
+          {lsub, dbmsub, "Sub-Grupo", dm.ds_grupoprosub},
+          {lmar, dbmmar, "Marca", dm.ds_marca},
+          {lfor, dbmfor, "Fornecedor", dm.ds_fornecedor},
+          {lctr, dbmctr, "Controle", dm.ds_controle},
+          {lemp, dbmemp, "Empresa", w.qlistaempresa},
+          {lven, dbmven, "Vendedor", w.qvende, "COD"},
+          {lsup, dbmsup, "Supervisor", dm.ds_colabora, "COD"},
+          {ltipocli, tipoclimaisvda, "Tipo de cliente", w.qtipocola},
+      },
+      204, 16, 3, 140);
   lcliente.setCaption("Cliente");
   lcliente.setBounds(204, 130, 60, 14);
   ednclimaisvd.setBounds(204, 144, 330, 21);
@@ -160,8 +164,8 @@ void BestSellersPanel::BitBtn13Click() {
     return;
   }
   RmaisvdaRequest request;
-  if (relMaisDefQtMin.checked() && s.app.dialogs().askYesNo("O sistema vai refazer a qtde mínima atual") ==
-                                       forms::DialogResult::Yes) {
+  if (relMaisDefQtMin.checked() &&
+      s.app.dialogs().askYesNo("O sistema vai refazer a qtde mínima atual") == forms::DialogResult::Yes) {
     if (!s.frmfuncoes || s.frmfuncoes->UserFlag("O036") != "S") {
       s.app.dialogs().message("Opção não permitida para o usuário. Acesso 36");
       return;

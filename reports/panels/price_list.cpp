@@ -21,12 +21,12 @@ PriceListPanel::PriceListPanel(TFormrelatorios& window) : w(window), box(window.
 
 void PriceListPanel::design() {
   core::Tconexao& dm = w.session.conexao;
-  const PanelLookup lookups[] = {{lfornece, dbfornece, "Fornecedor", dm.ds_fornecedor},
-                                 {lmarca, dbmarca, "Marca", dm.ds_marca},
-                                 {lgrupo, dbgrupo, "Grupo", dm.ds_grupopro},
-                                 {lsubgrupo, dbsubgrupo, "Sub-Grupo", dm.ds_grupoprosub},
-                                 {lcontrole, dbcontrole, "Controle", dm.ds_controle}};
-  placeLookups(lookups, 8, 16, 1, 220);
+  lookupGrid({{lfornece, dbfornece, "Fornecedor", dm.ds_fornecedor},
+              {lmarca, dbmarca, "Marca", dm.ds_marca},
+              {lgrupo, dbgrupo, "Grupo", dm.ds_grupopro},
+              {lsubgrupo, dbsubgrupo, "Sub-Grupo", dm.ds_grupoprosub},
+              {lcontrole, dbcontrole, "Controle", dm.ds_controle}},
+             8, 16, 1, 220);
   d::labelled(lposest, posest, 8, 206, 106, "Estoque");
   fillCombo(posest, priceListStockPositions(), "Geral");
   d::labelled(lformato, formato, 120, 206, 108, "Formato");
@@ -60,13 +60,13 @@ void PriceListPanel::Listadepreos1Click() {
 
 BelowMinimumPanel::BelowMinimumPanel(TFormrelatorios& window) : w(window), box(window.panel(kPageAbaixoMinimo)) {
   core::Tconexao& dm = w.session.conexao;
-  const PanelLookup lookups[] = {{lmarca, dbmin_marca, "Marca", dm.ds_marca},
-                                 {lgrupo, dbmin_grupo, "Grupo", dm.ds_grupopro},
-                                 {lsubgrupo, dbmin_subgrupo, "Sub-Grupo", dm.ds_grupoprosub},
-                                 {lcontrole, dbmin_controle, "Controle", dm.ds_controle},
-                                 {lfornece, dbmin_fornece, "Fornecedor do produto", dm.ds_fornecedor},
-                                 {lempresa, dbmin_empresa, "Empresa", w.qlistaempresa}};
-  placeLookups(lookups, 8, 16, 3, 200);
+  lookupGrid({{lmarca, dbmin_marca, "Marca", dm.ds_marca},
+              {lgrupo, dbmin_grupo, "Grupo", dm.ds_grupopro},
+              {lsubgrupo, dbmin_subgrupo, "Sub-Grupo", dm.ds_grupoprosub},
+              {lcontrole, dbmin_controle, "Controle", dm.ds_controle},
+              {lfornece, dbmin_fornece, "Fornecedor do produto", dm.ds_fornecedor},
+              {lempresa, dbmin_empresa, "Empresa", w.qlistaempresa}},
+             8, 16, 3, 200);
   d::labelled(lordem, Ordemmini, 8, 96, 200, "Ordem de Impressão");
   fillCombo(Ordemmini, belowMinimumOrders(), "Cód. Original");
   opmin02.setCaption("Mínimo de Urgência");

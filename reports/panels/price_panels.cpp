@@ -45,10 +45,10 @@ void reopenLists(TFormrelatorios& w) {
 
 PriceAnalysisPanel::PriceAnalysisPanel(TFormrelatorios& window) : w(window), box(window.panel(kPageAnalise)) {
   core::Tconexao& dm = w.session.conexao;
-  const PanelLookup lookups[] = {{lmar, commar, "Marca", dm.ds_marca},
-                                 {lgpo, comgpo, "Grupo", dm.ds_grupopro},
-                                 {lsub, comsub, "Sub-Grupo", dm.ds_grupoprosub}};
-  placeLookups(lookups, 8, 16, 1, 300);
+  lookupGrid({{lmar, commar, "Marca", dm.ds_marca},
+              {lgpo, comgpo, "Grupo", dm.ds_grupopro},
+              {lsub, comsub, "Sub-Grupo", dm.ds_grupoprosub}},
+             8, 16, 1, 300);
   d::button(BitBtn15, "Imprimir", 8, 250);
   d::button(BitBtn16, "Sair", 92, 250);
   w.addOpener("Anlisedepreos1Click", [this] { Anlisedepreos1Click(); });
@@ -59,9 +59,9 @@ PriceAnalysisPanel::PriceAnalysisPanel(TFormrelatorios& window) : w(window), box
 // The filters show what the user's row kept from the last print.
 void PriceAnalysisPanel::Anlisedepreos1Click() {
   reopenLists(w);
-  showSlot(w, commar, "MARCA");
-  showSlot(w, comgpo, "GRUPOPRO");
-  showSlot(w, comsub, "SUBGPOPRO");
+  showCodigosSlot(w, commar, "MARCA");
+  showCodigosSlot(w, comgpo, "GRUPOPRO");
+  showCodigosSlot(w, comsub, "SUBGPOPRO");
   w.showPanel(kPageAnalise);
 }
 
@@ -75,15 +75,14 @@ void PriceAnalysisPanel::BitBtn15Click() {
 
 QuotationPanel::QuotationPanel(TFormrelatorios& window) : w(window), box(window.panel(kPageCotacao)) {
   core::Tconexao& dm = w.session.conexao;
-  const PanelLookup lookups[] = {{lmar, DBLookupComboBox9, "Marca", dm.ds_marca},
-                                 {lgpo, DBLookupComboBox7, "Grupo", dm.ds_grupopro},
-                                 {lsub, DBLookupComboBox8, "Sub-Grupo", dm.ds_grupoprosub}};
-  placeLookups(lookups, 8, 16, 1, 300);
-  const std::pair<forms::CheckBox*, const char*> options[] = {
-      {&opcota1, "Listar produtos com qtde em estoque 0"},
-      {&opneg, "Listar produtos com qtde negativa"},
-      {&opcota2, "Listar produtos abaixo do mínimo"},
-      {&opcota3, "Listar apenas produtos com mínimo definido"}};
+  lookupGrid({{lmar, DBLookupComboBox9, "Marca", dm.ds_marca},
+              {lgpo, DBLookupComboBox7, "Grupo", dm.ds_grupopro},
+              {lsub, DBLookupComboBox8, "Sub-Grupo", dm.ds_grupoprosub}},
+             8, 16, 1, 300);
+  const std::pair<forms::CheckBox*, const char*> options[] = {{&opcota1, "Listar produtos com qtde em estoque 0"},
+                                                              {&opneg, "Listar produtos com qtde negativa"},
+                                                              {&opcota2, "Listar produtos abaixo do mínimo"},
+                                                              {&opcota3, "Listar apenas produtos com mínimo definido"}};
   int y = 130;
   for (const auto& [check, caption] : options) {
     check->setCaption(caption);

@@ -24,19 +24,20 @@ SalesAveragePanel::SalesAveragePanel(TFormrelatorios& window) : w(window), box(w
 
 void SalesAveragePanel::design() {
   core::Tconexao& dm = w.session.conexao;
-  const PanelLookup lookups[] = {
-      {lgrupo, dbmediagrupo, "Grupo de produtos", dm.ds_grupopro},
-      {lsubgrupo, dbmediasubgrupo, "Sub-Grupo de produtos", dm.ds_grupoprosub},
-      {lmarca, dbmediamarca, "Marca de produtos", dm.ds_marca},
-      {lfornecedor, dbmediafornecedor, "Fornecedor", dm.ds_fornecedor},
-      {lcontrole, dbmediacontrole, "Controle de produtos", dm.ds_controle},
-      {lvendedor, dbmediavendedor, "Vendedor/Representante", dm.ds_colabora, "COD"},
-      {lempresa, dbmediaempresa, "Empresa", w.qlistaempresa},
-  };
-  placeLookups(lookups, 8, 16, 3, 200);
-  radioColumn(gpperiodo, "Período", 626, 16, 140,
-              {{&medop1, "Semanal"}, {&medop2, "Mensal"}, {&medop3, "Trimestral"}, {&medop4, "Semestral"},
-               {&medop5, "Anual"}});
+  lookupGrid(
+      {
+          {lgrupo, dbmediagrupo, "Grupo de produtos", dm.ds_grupopro},
+          {lsubgrupo, dbmediasubgrupo, "Sub-Grupo de produtos", dm.ds_grupoprosub},
+          {lmarca, dbmediamarca, "Marca de produtos", dm.ds_marca},
+          {lfornecedor, dbmediafornecedor, "Fornecedor", dm.ds_fornecedor},
+          {lcontrole, dbmediacontrole, "Controle de produtos", dm.ds_controle},
+          {lvendedor, dbmediavendedor, "Vendedor/Representante", dm.ds_colabora, "COD"},
+          {lempresa, dbmediaempresa, "Empresa", w.qlistaempresa},
+      },
+      8, 16, 3, 200);
+  radioColumn(
+      gpperiodo, "Período", 626, 16, 140,
+      {{&medop1, "Semanal"}, {&medop2, "Mensal"}, {&medop3, "Trimestral"}, {&medop4, "Semestral"}, {&medop5, "Anual"}});
   medop2.setChecked(true);
   medop10.setCaption("Totalizar por grupo");
   medop10.setBounds(626, 140, 140, 17);
@@ -49,8 +50,8 @@ void SalesAveragePanel::Mdiadevendas1Click() {
   w.showPanel(kPageMedia);
   reopenProductLists(w);
   w.session.conexao.colabora.reopen();
-  for (forms::DBLookupComboBox* l : {&dbmediagrupo, &dbmediasubgrupo, &dbmediamarca, &dbmediafornecedor,
-                                     &dbmediacontrole, &dbmediavendedor})
+  for (forms::DBLookupComboBox* l :
+       {&dbmediagrupo, &dbmediasubgrupo, &dbmediamarca, &dbmediafornecedor, &dbmediacontrole, &dbmediavendedor})
     resetLookup(*l, kNoSelection6);
   resetLookup(dbmediaempresa);
 }

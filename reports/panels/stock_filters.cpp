@@ -45,16 +45,6 @@ void fillCombo(forms::ComboBox& combo, const std::vector<std::string>& items, st
   combo.setText(selected);
 }
 
-void placeLookups(std::span<const PanelLookup> lookups, int left, int top, int columns, int width) {
-  int i = 0;
-  for (const PanelLookup& l : lookups) {
-    core::design::labelled(l.label, l.box, left + (i % columns) * (width + 6), top + (i / columns) * 38, width,
-                           l.caption);
-    core::design::lookup(l.box, nullptr, "", l.list, l.key, "NOME");
-    ++i;
-  }
-}
-
 void reopenProductLists(TFormrelatorios& w) {
   core::Tconexao& dm = w.session.conexao;
   for (db::Query* q : {static_cast<db::Query*>(&dm.marca), static_cast<db::Query*>(&dm.grupopro),
@@ -70,7 +60,7 @@ std::optional<std::int64_t> filterKey(forms::DBLookupComboBox& box) {
   return key;
 }
 
-void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, const char* column) {
+void showCodigosSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, const char* column) {
   db::DataSet& codigos = w.session.conexao.codigos;
   const db::Value v = codigos.active() && !codigos.isEmpty() ? codigos.fieldByName(column).value() : db::Value{};
   resetLookup(box, db::isNull(v) || db::toInt64(v) == 0 ? kNoSelection6 : db::toInt64(v));

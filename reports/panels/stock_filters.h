@@ -17,6 +17,7 @@
 #include "platform/forms/combo_box.h"
 #include "platform/forms/db_lookup_combo_box.h"
 #include "platform/forms/label.h"
+#include "reports/panels/filters.h"
 
 namespace lumenar::reports {
 
@@ -47,16 +48,6 @@ std::vector<std::string> choiceCaptions(std::span<const Choice> choices);
 // Fills a pick-only combo with the items and shows `selected`.
 void fillCombo(forms::ComboBox& combo, const std::vector<std::string>& items, std::string_view selected);
 
-// One lookup of a panel: its caption, list, key and shown field.
-struct PanelLookup {
-  forms::Label& label;
-  forms::DBLookupComboBox& box;
-  const char* caption;
-  db::DataSource& list;
-  const char* key = "CODIGO";
-};
-// Lays the lookups out in rows of `columns`, each `width` wide, from (left, top).
-void placeLookups(std::span<const PanelLookup> lookups, int left, int top, int columns, int width);
 // Reopens the registry lists the product lookups show.
 void reopenProductLists(TFormrelatorios& w);
 
@@ -66,7 +57,7 @@ std::optional<std::int64_t> filterKey(forms::DBLookupComboBox& box);
 // The key as the layouts' requests keep it: 0 for all.
 inline std::int64_t zeroIfAll(const std::optional<std::int64_t>& key) { return key.value_or(0); }
 // Shows the key a CODIGOS column holds (no selection when 0 or empty).
-void showSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, const char* column);
+void showCodigosSlot(TFormrelatorios& w, forms::DBLookupComboBox& box, const char* column);
 
 inline constexpr const char* kEndBeforeStart = "A data final é anterior à data inicial";
 // False, after telling the user, when the period ends before it starts.

@@ -26,15 +26,16 @@ void StockTotalizationPanel::design() {
   lper.setBounds(8, 16, 190, 14);
   dtpedido.setBounds(8, 30, 90, 21);
   dtpedidof.setBounds(102, 30, 90, 21);
-  const PanelLookup lookups[] = {
-      {lgrupo, dbtotgrupo, "Grupo", dm.ds_grupopro},
-      {lsubgrupo, dbtotsubgrupo, "Sub-Grupo", dm.ds_grupoprosub},
-      {lmarca, dbtotmarca, "Marca", dm.ds_marca},
-      {lfornece, dbtotfornece, "Fornecedor", dm.ds_fornecedor},
-      {lcontrole, dbtotcontrole, "Controle", dm.ds_controle},
-      {lempresa, empresatot, "Empresa", w.qlistaempresa},
-  };
-  placeLookups(lookups, 204, 16, 3, 180);
+  lookupGrid(
+      {
+          {lgrupo, dbtotgrupo, "Grupo", dm.ds_grupopro},
+          {lsubgrupo, dbtotsubgrupo, "Sub-Grupo", dm.ds_grupoprosub},
+          {lmarca, dbtotmarca, "Marca", dm.ds_marca},
+          {lfornece, dbtotfornece, "Fornecedor", dm.ds_fornecedor},
+          {lcontrole, dbtotcontrole, "Controle", dm.ds_controle},
+          {lempresa, empresatot, "Empresa", w.qlistaempresa},
+      },
+      204, 16, 3, 180);
   d::labelled(lestoque, tpestoque, 8, 56, 90, "Estoque");
   fillCombo(tpestoque, {"Positivo", "Negativo", "Zerado", "Geral"}, "Positivo");
   d::labelled(lmovi, tpmovi, 102, 56, 90, "Movimentação");
@@ -56,7 +57,8 @@ void StockTotalizationPanel::design() {
 }
 
 void StockTotalizationPanel::BitBtn50Click() {
-  for (forms::DBLookupComboBox* l : {&dbtotgrupo, &dbtotsubgrupo, &dbtotmarca, &dbtotfornece, &dbtotcontrole, &empresatot})
+  for (forms::DBLookupComboBox* l :
+       {&dbtotgrupo, &dbtotsubgrupo, &dbtotmarca, &dbtotfornece, &dbtotcontrole, &empresatot})
     resetLookup(*l, kNoSelection6);
 }
 
