@@ -13,7 +13,7 @@
 namespace lumenar::registrations {
 namespace {
 
-constexpr const char* kAllOrders = " and itenspedido.pedido>1 and produtos.marca=marca.codigo ";
+constexpr const char* kAllOrders = " and itenspedido.pedido+0>1 and produtos.marca=marca.codigo ";
 
 // The columns of "Itens do cliente" a title click sorts by; any other title
 // sorts by product name.

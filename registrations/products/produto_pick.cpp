@@ -108,11 +108,11 @@ void TFormproduto::ultimopre(std::string_view kind, std::int64_t party, std::int
   if (flag != (sale ? "Sim" : "S")) return;
   upre.setSql(sale
                   ? "select itenspedido.unitario,itenspedido.datavenda from itenspedido where itenspedido.codcli=:vcli "
-                    "and itenspedido.produto=:vprod and itenspedido.vd=:vvd and itenspedido.pedido>1 and "
+                    "and itenspedido.produto=:vprod and itenspedido.vd=:vvd and itenspedido.pedido+0>1 and "
                     "itenspedido.datavenda>=:vdtvda order by itenspedido.datavenda desc,itenspedido.codigo desc"
                   : "select itenscompra.unitario,itenscompra.datacompra datavenda from itenscompra where "
                     "itenscompra.fornecedor=:vcli and itenscompra.produto=:vprod and itenscompra.vd=:vvd and "
-                    "itenscompra.pedido>1 and itenscompra.datacompra>=:vdtvda order by itenscompra.datacompra "
+                    "itenscompra.pedido+0>1 and itenscompra.datacompra>=:vdtvda order by itenscompra.datacompra "
                     "desc,itenscompra.codigo desc");
   upre.paramByName("vcli").setAsInteger(party);
   upre.paramByName("vprod").setAsInteger(product);

@@ -189,7 +189,7 @@ struct Efd {
     eachRow(tr,
             "select i.*, p.nome npro, p.unidade punidade, p.codipi, p.codstpis, p.codstcofins, p.ipi ipi1 "
             "from itenspedido i join produtos p on i.produto=p.codigo "
-            "where i.nota=:vnota and i.empresa=:vemp and i.pedido>1 order by " + in.itemOrder,
+            "where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " + in.itemOrder,
             {{"vnota", nota}, {"vemp", in.company}}, [&](db::Query& i) {
               const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
               const std::string stp = first(codeRow(tr, "Stp", i.fieldByName("CODSTPIS").asInt64()).nome, 2);

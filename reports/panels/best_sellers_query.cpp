@@ -61,7 +61,10 @@ std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in
   BestSellersQuery out;
   db::NamedValues& p = out.rows.params;
   // The sale lines of the product that count: revenue conditions, orders
-  // above 1, the period, and the line filters.
+  // above 1, the period, and the line filters. "pedido+0" keeps the order
+  // index out of the plan: "above 1" holds for nearly every line, and the
+  // engine would intersect that whole range with the product index once per
+  // product (minutes instead of seconds on a year of sales).
   std::string lines =
       " from ITENSPEDIDO ip,condpagto cpg,clientes cli where ip.PRODUTO = p.CODIGO and ip.codcli=cli.codigo";
   keyCondition(lines, p, in.clientType, "cli.tipo", "vtipocli");
@@ -70,7 +73,7 @@ std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in
   keyCondition(lines, p, in.empresa, "ip.EMPRESA", "vemp");
   lines += *documents;
   keyCondition(lines, p, in.vendedor, "ip.VENDEDOR", "vvend");
-  lines += " and ip.pedido >1 and ip.DATAVENDA >=:dtini and ip.DATAVENDA <=:dtfim";
+  lines += " and ip.pedido+0 >1 and ip.DATAVENDA >=:dtini and ip.DATAVENDA <=:dtfim";
   p.emplace_back("dtini", in.from);
   p.emplace_back("dtfim", in.to);
   const auto sum = [&](const char* column) {

@@ -10,12 +10,14 @@ struct StockMovement {
   const char* sales;
   const char* purchases;
 };
+// "pedido+0": the order index, whose "above 1" range holds nearly every line,
+// stays out of the per-product sums' plans.
 constexpr StockMovement kStockMovements[] = {
     {"Geral", "", ""},
     {"Faturado",
-     " and ((coalesce(ip.nota,0)+coalesce(ip.cupom,0) > 0) and (ip.pedido>1)) and cpg.geracontabil='S' and "
+     " and ((coalesce(ip.nota,0)+coalesce(ip.cupom,0) > 0) and (ip.pedido+0>1)) and cpg.geracontabil='S' and "
      "cpg.movestoque='S'",
-     " and ((coalesce(ic.nota,0) > 0) and (ic.pedido>1)) and cpg.geracontabil='S' and cpg.movestoque='S'"},
+     " and ((coalesce(ic.nota,0) > 0) and (ic.pedido+0>1)) and cpg.geracontabil='S' and cpg.movestoque='S'"},
     {"A Faturar", " and (coalesce(ip.nota,0)+coalesce(ip.cupom,0) = 0) and cpg.movestoque='S'",
      " and (coalesce(ic.nota,0) = 0) and cpg.movestoque='S'"},
 };
