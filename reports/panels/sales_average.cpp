@@ -42,6 +42,9 @@ void SalesAveragePanel::design() {
   medop10.setCaption("Totalizar por grupo");
   medop10.setBounds(626, 140, 140, 17);
   medop10.setChecked(true);
+  // The average lists products by name alone: a group switch here would
+  // promise totals the report does not print, so it is not offered.
+  medop10.setVisible(false);
   d::button(BitBtn21, "Imprimir", 8, 250);
   d::button(BitBtn23, "Sair", 92, 250);
 }

@@ -79,6 +79,7 @@ void StockTotalizationPanel::BitBtn48Click() {
                 filterKey(dbtotcontrole)};
   in.empresa = filterKey(empresatot);
   in.movement = tpmovi.text();
+  in.byGroup = mop72.checked();
   const std::optional<StockQuery> rows = buildStockTotalizationQuery(in);
   if (!rows) {
     w.session.app.dialogs().message("Opção inválida");
@@ -90,6 +91,8 @@ void StockTotalizationPanel::BitBtn48Click() {
   request.stockPosition = tpestoque.text();
   request.codeField = totcodigo.checked() ? "CODFABRICA" : "CODIGO";
   request.showCost = opcusto.checked();
+  request.showUnitCost = opcustouni.checked();
+  request.byGroup = in.byGroup;
   w.state.stockTotals.clear();
   core::callWindow(w.session, w.session.reports.totalizacao, request);
 }

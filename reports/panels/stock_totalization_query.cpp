@@ -55,9 +55,10 @@ std::optional<StockQuery> buildStockTotalizationQuery(const StockTotalizationInp
         balance("ip.DATAVENDA >=:vdtpedido and ip.DATAVENDA <=:vdtpedidof",
                 "ic.DATACOMPRA >=:vdtpedido and ic.DATACOMPRA <=:vdtpedidof") +
         " QTDE_PERIODO, " + balance("ip.DATAVENDA <=:vdtpedidof", "ic.DATACOMPRA <=:vdtpedidof") +
-        " TOTALGERAL from produtos p,marca m where p.marca=m.codigo";
+        " TOTALGERAL, p.grupo, (select g.nome from grupopro g where g.codigo = p.grupo) NGRU"
+        " from produtos p,marca m where p.marca=m.codigo";
   productConditions(sql, p, in.product, "p");
-  sql += " order by p.nome";
+  sql += in.byGroup ? " order by NGRU, p.grupo, p.nome" : " order by p.nome";
   p.emplace_back("vdtpedido", in.from);
   p.emplace_back("vdtpedidof", in.to);
   return out;

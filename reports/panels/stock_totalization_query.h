@@ -20,6 +20,7 @@ struct StockTotalizationInput {
   ProductKeys product;
   std::optional<std::int64_t> empresa;
   std::string movement = "Geral";  // "Geral", "Faturado", "A Faturar"
+  bool byGroup = false;            // ordered by product group name, then name
 };
 
 // Nothing for a movement no item holds.

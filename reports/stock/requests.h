@@ -161,6 +161,10 @@ struct TotalizacaoRequest {
   std::string stockPosition = "Geral";  // "Positivo", "Negativo", "Zerado", "Geral"
   std::string codeField = "CODIGO";     // or "CODFABRICA"
   bool showCost = true;  // "Imprime Custo Total": the cost headings and cells
+  bool showUnitCost = true;  // "Imprime Custo Unitário": the unit cost column
+  // "Classificar por grupo de produtos": the rows come ordered by group and
+  // carry GRUPO (key) and NGRU (name); each group gets a title and a total.
+  bool byGroup = false;
 };
 
 // The inventory book.

@@ -27,9 +27,28 @@ report::Report totalizacaoReport(const StockHeading& heading, const TotalizacaoR
   fillHeading(r, heading, request.title);
   clearOnFirstPage(r, totals);
   r.element("codigo").field = request.codeField == "CODFABRICA" ? "CODFABRICA" : "CODIGO";
-  for (const char* cost : {"clcustoperiodo", "ccusto", "clcustototal", "lcustoperiodo", "custo", "lcustototal",
-                           "tperiodo", "lvalortotal", "tvalor"})
+  for (const char* cost : {"clcustoperiodo", "clcustototal", "lcustoperiodo", "lcustototal", "tperiodo", "lvalortotal",
+                           "tvalor", "gperiodo", "gvalor"})
     r.element(cost).visible = request.showCost;
+  for (const char* unit : {"ccusto", "custo"}) r.element(unit).visible = request.showUnitCost;
+  // Without the grouping the whole list is one untitled group.
+  r.band("bdgrupo").height = request.byGroup ? 15 : 0;
+  r.band("bdtotgrupo").height = request.byGroup ? 16 : 0;
+  if (request.byGroup) {
+    r.setGroupFields("gpogrupo", {"GRUPO"});
+    r.setHandler("bdgrupoBeforePrint", [](report::PrintEvent& ev) {
+      const std::string name = text(ev, "NGRU");
+      ev["ngru"].text = name.empty() ? "Sem grupo" : name;
+    });
+  } else {
+    r.setHandler("bdgrupoBeforePrint", [](report::PrintEvent&) {});
+  }
+  r.setHandler("bdtotgrupoBeforePrint", [&totals](report::PrintEvent& ev) {
+    ev["gqtde"].text = formatWithMask(kQuantityMask, totals["gquantidade"]);
+    ev["gvalor"].text = formatWithMask(kValueMask, totals["gestoque"]);
+    ev["gperiodo"].text = formatWithMask(kValueMask, totals["gperiodo"]);
+    totals["gestoque"] = totals["gperiodo"] = totals["gquantidade"] = Decimal();
+  });
   r.setHandler("bdprodutoBeforePrint", [&totals, position = request.stockPosition](report::PrintEvent& ev) {
     const Decimal stock = number(ev, "TOTALGERAL"), cost = number(ev, "CUSTO");
     const Decimal value = times(stock, cost), period = times(number(ev, "QTDE_PERIODO"), cost);
@@ -43,6 +62,9 @@ report::Report totalizacaoReport(const StockHeading& heading, const TotalizacaoR
     totals["estoque"] += value;
     totals["periodo"] += period;
     totals["quantidade"] += stock;
+    totals["gestoque"] += value;
+    totals["gperiodo"] += period;
+    totals["gquantidade"] += stock;
   });
   // The quantity total adds the lines shown, as the value totals do.
   r.setHandler("bdtotalBeforePrint", [&totals](report::PrintEvent& ev) {

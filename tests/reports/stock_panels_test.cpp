@@ -398,6 +398,39 @@ TEST_F(StockPanelsTest, StockTotalizationFiltersAndOptions) {
   EXPECT_FALSE(r.showCost);
 }
 
+TEST_F(StockPanelsTest, StockTotalizationSwitchesReachTheLayout) {
+  struct Case {
+    bool unitCost, byGroup;
+    CodeList order;
+  } const cases[] = {
+      {false, false, {6, 7, 8, 5, 3, 4, 1, 2}},
+      {true, false, {6, 7, 8, 5, 3, 4, 1, 2}},
+      {false, true, {6, 7, 1, 2, 8, 5, 3, 4}},  // group 1 then group 2, by name inside each
+  };
+  // Both switches start unticked; later openings keep the user's choice.
+  EXPECT_FALSE(openTotalization().opcustouni.checked());
+  EXPECT_FALSE(openTotalization().mop72.checked());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unitCost) + "/" + std::to_string(c.byGroup));
+    totalizacao.clear();
+    StockTotalizationPanel& p = openTotalization();
+    p.opcustouni.setChecked(c.unitCost);
+    p.mop72.setChecked(c.byGroup);
+    ASSERT_TRUE(p.BitBtn48.userClick());
+    ASSERT_EQ(totalizacao.size(), 1u);
+    const TotalizacaoRequest& r = totalizacao[0];
+    EXPECT_EQ(r.showUnitCost, c.unitCost);
+    EXPECT_EQ(r.byGroup, c.byGroup);
+    EXPECT_TRUE(r.showCost);
+    EXPECT_EQ(codes(r.rows), c.order);
+    for (const auto& row : fetch(r.rows))
+      EXPECT_EQ(row.at("NGRU"), "grupopro " + row.at("GRUPO")) << row.at("CODIGO");
+  }
+  // The sales average prints no group totals, so it offers no such switch.
+  ASSERT_TRUE(window->runOpener("Mdiadevendas1Click"));
+  EXPECT_FALSE(window->salesAverage->medop10.visible());
+}
+
 TEST_F(StockPanelsTest, PriceAnalysisAndQuotation) {
   ASSERT_TRUE(window->runOpener("Anlisedepreos1Click"));
   PriceAnalysisPanel& a = *window->priceAnalysis;

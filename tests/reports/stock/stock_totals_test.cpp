@@ -43,6 +43,38 @@ TEST_F(StockLayoutsTest, TheTotalizationShowsAndValuesTheLinesOfTheChosenStockPo
   }
 }
 
+TEST_F(StockLayoutsTest, TheTotalizationSwitchesShowUnitCostAndGroupTheLines) {
+  const auto grouped = [](int code, int group, const char* end, const char* cost) {
+    return position(code, "0", end, end, cost) + ", " + std::to_string(group) + " GRUPO, " +
+           s(group == 1 ? "Tintas" : "Ferragens") + " NGRU";
+  };
+  struct Case {
+    bool unitCost, byGroup;
+    Strings unitCells;  // a hidden cell prints nothing
+    Strings groupTitles, groupQuantities, groupValues;
+  };
+  const Case cases[] = {
+      {false, false, {"", "", ""}, {}, {}, {}},
+      {true, false, {"5,00", "2,00", "1,00"}, {}, {}, {}},
+      {false, true, {"", "", ""}, {"Tintas", "Ferragens"}, {"5", "4"}, {"25,00", "7,00"}},
+  };
+  TotalizacaoRequest request;
+  request.stockPosition = "Geral";
+  request.rows.sql = rows({grouped(1, 1, "5", "5"), grouped(2, 2, "3", "2"), grouped(3, 2, "1", "1")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unitCost) + "/" + std::to_string(c.byGroup));
+    request.showUnitCost = c.unitCost;
+    request.byGroup = c.byGroup;
+    const report::PageModel m = shown(session.reports.totalizacao, request);
+    EXPECT_EQ(m.texts("bdproduto", "custo"), c.unitCells);
+    EXPECT_EQ(m.texts("cabecalho", "ccusto"), Strings{c.unitCost ? "Custo Unitário" : ""});
+    EXPECT_EQ(m.texts("bdgrupo", "ngru"), c.groupTitles);
+    EXPECT_EQ(m.texts("bdtotgrupo", "gqtde"), c.groupQuantities);
+    EXPECT_EQ(m.texts("bdtotgrupo", "gvalor"), c.groupValues);
+    EXPECT_EQ(m.texts("bdtotal", "tvalor"), Strings{"32,00"});
+  }
+}
+
 TEST_F(StockLayoutsTest, TheInventoryBookTotalsTheRoundedLineValues) {
   exec("insert into produtos (codigo, nome, estoque, custo, icmsnf) values (1, 'Prego', 0.333, 3, 18)");
   exec("insert into produtos (codigo, nome, estoque, custo, icmsnf) values (2, 'Parafuso', 0.333, 3, 18)");
