@@ -5,25 +5,20 @@
 #include "reports/panels/commission.h"
 #include "reports/panels/forecast.h"
 #include "reports/panels/spreadsheet.h"
-#include "tests/registrations/render_support.h"
-#include "tests/reports/reports_fixture.h"
+#include "tests/reports/render_panels.h"
 
 namespace lumenar::reports::test {
 namespace {
 
-class ReportsRenderTest : public registrations::test::Rendering<ReportsTest> {};
+class ReportsRenderTest : public PanelsRenderTest {};
 
 TEST_F(ReportsRenderTest, TheMenuAndTheFourPanelsDraw) {
   window->show();
   drawn(*window, "relatorios-menu.png");
-  const std::pair<const char*, const char*> panels[] = {{"ReceitasDespesas1", "relatorios-previsao.png"},
-                                                        {"Comissoporvendas1", "relatorios-comissao.png"},
-                                                        {"Relaodecheques1", "relatorios-cheques.png"},
-                                                        {"Vendas2", "relatorios-planilha.png"}};
-  for (const auto& [item, png] : panels) {
-    ASSERT_TRUE(window->item(item)->userClick()) << item;
-    drawn(*window, png);
-  }
+  drawPanels({{"ReceitasDespesas1", "relatorios-previsao.png"},
+              {"Comissoporvendas1", "relatorios-comissao.png"},
+              {"Relaodecheques1", "relatorios-cheques.png"},
+              {"Vendas2", "relatorios-planilha.png"}});
   window->close();
 }
 
