@@ -103,3 +103,33 @@ void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, in
 }
 
 }  // namespace lumenar::reports
+
+namespace lumenar::reports {
+
+bool periodInOrder(core::Session& session, Date from, Date to) {
+  if (!(to < from)) return true;
+  session.app.dialogs().message("A data final é anterior à data inicial");
+  return false;
+}
+
+std::optional<DatePeriod> parsePeriodText(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos || text.find('-', dash + 1) != std::string_view::npos) return std::nullopt;
+  const std::optional<Date> from = parseBr(text.substr(0, dash));
+  const std::optional<Date> to = parseBr(text.substr(dash + 1));
+  if (!from || !to || *to < *from) return std::nullopt;
+  return DatePeriod{*from, *to};
+}
+
+std::string periodText(Date from, Date to) { return toBr(from) + " - " + toBr(to); }
+
+std::optional<DatePeriod> askPeriod(core::Session& session, std::string_view caption, std::string_view prompt,
+                                    std::string_view defaultText) {
+  std::string typed(defaultText);
+  if (!session.app.dialogs().inputQuery(caption, prompt, typed)) return std::nullopt;
+  std::optional<DatePeriod> period = parsePeriodText(typed);
+  if (!period) session.app.dialogs().message("Período inválido: informe como 01/03/2024 - 31/03/2024");
+  return period;
+}
+
+}  // namespace lumenar::reports

@@ -84,3 +84,24 @@ struct LookupField {
 void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, int columns, int width);
 
 }  // namespace lumenar::reports
+
+namespace lumenar::reports {
+
+// A period of days, both ends included.
+struct DatePeriod {
+  Date from, to;
+};
+// Answers false, saying "A data final é anterior à data inicial", when `to`
+// is before `from`: the panels check it before running anything.
+bool periodInOrder(core::Session& session, Date from, Date to);
+// "dd/mm/aaaa - dd/mm/aaaa" ("-" with or without blanks): nothing when either
+// date is not a real one or the second is before the first.
+std::optional<DatePeriod> parsePeriodText(std::string_view text);
+// The prompts' form of a period: "01/03/2024 - 31/03/2024".
+std::string periodText(Date from, Date to);
+// Asks for a period in that form; a bad answer says "Período inválido:
+// informe como 01/03/2024 - 31/03/2024". Nothing on Cancel or a bad answer.
+std::optional<DatePeriod> askPeriod(core::Session& session, std::string_view caption, std::string_view prompt,
+                                    std::string_view defaultText);
+
+}  // namespace lumenar::reports

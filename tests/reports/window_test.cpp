@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "reports/install.h"
 #include "reports/panels/cheques.h"
+#include "reports/panels/filters.h"
 #include "reports/panels/forecast.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
@@ -137,6 +138,35 @@ TEST_F(WindowTest, ClosingHidesThePagesAndTheMainMenuReachesTheWindow) {
   session.menuWindows.contabilidade();
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(session.reportsState, &reports);
+}
+
+// The period prompts take two real dates around one "-", blanks optional,
+// the second not before the first; a bad answer or Cancel runs nothing.
+TEST_F(WindowTest, PeriodPromptsReadTwoDatesInOrder) {
+  struct Case {
+    std::optional<std::string> typed;  // nothing: Cancel
+    bool valid;
+  } const cases[] = {{"01/03/2024 - 31/03/2024", true}, {"01/03/2024-31/03/2024", true},
+                     {"31/02/2024 - 01/03/2024", false}, {"01/04/2024 - 01/03/2024", false},
+                     {"", false}, {"01/03/2024", false}, {std::nullopt, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("cancel"));
+    if (c.typed) {
+      dialogs.expectInput(*c.typed, "Data");
+      if (!c.valid) dialogs.expectMessage("Período inválido: informe como 01/03/2024 - 31/03/2024");
+    } else {
+      dialogs.expectInputCancel("Data");
+    }
+    const auto period = askPeriod(session, "Período", "Data", periodText(makeDate(2024, 1, 1), makeDate(2024, 1, 1)));
+    ASSERT_EQ(period.has_value(), c.valid);
+    if (period) {
+      EXPECT_EQ(period->from, makeDate(2024, 3, 1));
+      EXPECT_EQ(period->to, makeDate(2024, 3, 31));
+    }
+  }
+  EXPECT_TRUE(periodInOrder(session, makeDate(2024, 3, 1), makeDate(2024, 3, 1)));
+  dialogs.expectMessage("A data final é anterior à data inicial");
+  EXPECT_FALSE(periodInOrder(session, makeDate(2024, 3, 2), makeDate(2024, 3, 1)));
 }
 
 }  // namespace
