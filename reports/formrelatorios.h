@@ -66,8 +66,9 @@ class BelowMinimumPanel;
 // The EFD file and the inventory (Bloco K) files.
 class EfdPanel;
 class InventoryPanel;
-// Registry lists of suppliers, staff and codes.
+// Registry lists of suppliers, staff and codes; the clients listing.
 class RegistryListings;
+class ClientListPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -193,8 +194,9 @@ class TFormrelatorios : public forms::Form {
   // The EFD file and the inventory (Bloco K) files.
   std::unique_ptr<EfdPanel> efd;
   std::unique_ptr<InventoryPanel> inventory;
-  // Registry lists of suppliers, staff and codes.
+  // Registry lists of suppliers, staff and codes; the clients listing.
   std::unique_ptr<RegistryListings> registryListings;
+  std::unique_ptr<ClientListPanel> clientList;
 };
 
 }  // namespace lumenar::reports

@@ -74,6 +74,7 @@ bool TFormadm::preview(report::ReportData& rows) {
     session_.app.dialogs().message(e.what());
     return false;
   }
+  if (afterLayout_) afterLayout_();
   for (const std::string& w : warnings_) session_.app.dialogs().message(w);
   report::preview::preview(session_.app, *model, true, title_);
   return true;

@@ -5,6 +5,7 @@
 // and handlers, previews it and lets it go. So no caption, band height or
 // group one print set survives into the next. Band handlers only read.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ class TFormadm {
   bool preview(db::Query& rows);
   bool preview(report::ReportData& rows);
 
+  // A step run once the layout is laid out, before the preview shows (what
+  // a report writes of the rows it printed).
+  void afterLayout(std::function<void()> step) { afterLayout_ = std::move(step); }
+
   core::Session& session() { return session_; }
   db::Transaction& transaction();
   std::int64_t company() const;
@@ -63,6 +68,7 @@ class TFormadm {
   std::optional<report::Report> report_;
   std::string title_;
   std::vector<std::string> warnings_;
+  std::function<void()> afterLayout_;
 };
 
 // Band handler helpers: a field's text ("" when null), its trimmed text, and
