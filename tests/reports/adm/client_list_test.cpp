@@ -16,6 +16,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "reports/panels/client_list.h"
+#include "reports/panels/filters.h"
 #include "tests/reports/adm/admin_window_fixture.h"
 
 namespace lumenar::reports::test {
@@ -229,6 +230,34 @@ TEST_F(ClientListTest, TitleNamesTheSellerCompanyAndPeriod) {
   EXPECT_EQ(pageTexts(m, "titulo"), Strings{"Vendas de Clientes Davi Quitado Bela Vista Tintas 01/11/2026 a 30/11/2026"});
   EXPECT_EQ(m.texts("bdclie3", "codigo"), Codes{"100"}) << "Ativos with sales of that seller and company";
   EXPECT_EQ(m.texts("bdclie3", "valor"), Strings{"200,00"});
+}
+
+// Opening shows the last 30 days, the code lists of cities and client types,
+// nothing chosen and no mailing asked; "Sair" leaves the bare menu.
+TEST_F(ClientListTest, OpeningStartsFromTheDefaultsAndSairLeavesTheBareMenu) {
+  use([&](TFormrelatorios& w) {
+    ClientListPanel& p = panel();
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      ASSERT_TRUE(w.item("Clientes1")->userClick());
+      EXPECT_TRUE(w.pgrel.visible());
+      EXPECT_EQ(w.pgrel.activePageIndex(), kPageClientes);
+      EXPECT_TRUE(p.box.visible());
+      EXPECT_EQ(p.dtclii.date(), makeDate(2026, 11, 14));
+      EXPECT_EQ(p.dtclif.date(), makeDate(2026, 12, 14));
+      for (forms::DBLookupComboBox* b : {&p.clicola, &p.dbtipocli, &p.dbcida, &p.dbempadmcli})
+        EXPECT_EQ(shownText(*b), "") << b->name();
+      EXPECT_FALSE(p.opml5.checked());
+      EXPECT_EQ(p.dbcida.itemCount(), 2) << "the cities of the code table";
+      EXPECT_EQ(p.dbtipocli.itemCount(), 1) << "the client types";
+      p.dbcida.userSelectText("Pau d'Alho");
+      p.clicola.userSelectText("Beto Vendas");
+      p.opml5.setChecked(true);
+    }
+    ASSERT_TRUE(p.btsaircli.userClick());
+    EXPECT_FALSE(w.pgrel.visible());
+    EXPECT_FALSE(p.box.visible());
+  });
 }
 
 TEST_F(ClientListTest, AnEndBeforeTheStartPrintsNothing) {
