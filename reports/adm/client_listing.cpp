@@ -39,9 +39,8 @@ bool prints(ClientRows rows, const Decimal& value) {
 
 // A count and its share of all the clients read, "0,00" when none was read.
 std::string countShare(std::int64_t count, std::int64_t all) {
-  const Decimal share =
-      all > 0 ? Decimal::fromInt(count).mulDiv(Decimal::fromInt(100), Decimal::fromInt(all), 2) : Decimal();
-  return formatWithMask(kCountMask, Decimal::fromInt(count)) + "    " + formatWithMask(kMoneyMask, share) + "%";
+  return formatWithMask(kCountMask, Decimal::fromInt(count)) + "    " +
+         percentText(Decimal::fromInt(count), Decimal::fromInt(all)) + "%";
 }
 
 }  // namespace client_listing_detail

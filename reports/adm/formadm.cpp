@@ -3,6 +3,7 @@
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
+#include "platform/base/number_format.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/value.h"
@@ -97,6 +98,11 @@ std::string joined(std::initializer_list<std::string> parts, std::string_view se
     out += p;
   }
   return out;
+}
+
+std::string percentText(const Decimal& part, const Decimal& whole) {
+  if (whole <= Decimal()) return formatWithMask(kMoneyMask, Decimal());
+  return formatWithMask(kMoneyMask, part.mulDiv(Decimal::fromInt(100), whole, 2));
 }
 
 std::string streetLine(const report::PrintEvent& ev, const std::string& suffix) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/decimal.h"
 #include "platform/report/report.h"
 #include "reports/adm/requests.h"
 #include "reports/stock/stock_report.h"
@@ -76,6 +77,9 @@ class TFormadm {
 std::string fieldText(const report::PrintEvent& ev, std::string_view field);
 std::string trimmedText(const report::PrintEvent& ev, std::string_view field);
 std::string joined(std::initializer_list<std::string> parts, std::string_view separator = " ");
+// part / whole × 100 at two places, half-even, in the money mask; "0,00"
+// when whole is not above 0.
+std::string percentText(const Decimal& part, const Decimal& whole);
 // The street line of one of a row's addresses: LOGRA, ENDERECO and NUMERO
 // with the suffix ("" main, "COB" billing, "ENT" delivery), joined.
 std::string streetLine(const report::PrintEvent& ev, const std::string& suffix = "");

@@ -50,12 +50,6 @@ void copyInvoiceCells(report::PrintEvent& ev, report::Report& r, std::initialize
   cell("DTEMISSAO") = db::isNull(emissao) ? std::string() : toBr(db::toDate(emissao));
 }
 
-// part / whole × 100 at two places, half-even; "0,00" when whole is not above 0.
-std::string percentText(const Decimal& part, const Decimal& whole) {
-  if (whole <= Decimal()) return formatWithMask(kMoneyMask, Decimal());
-  return formatWithMask(kMoneyMask, part.mulDiv(Decimal::fromInt(100), whole, 2));
-}
-
 void previewFatcont(core::Session& session, const FatcontRequest& request) {
   TFormadm form(session);
   report::Report& r = form.layout(layouts::kFatcont, request.title);
