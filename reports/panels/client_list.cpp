@@ -14,8 +14,6 @@
 namespace lumenar::reports {
 namespace client_list_panel_detail {
 
-namespace d = core::design;
-
 // A lookup that is not chosen shows this key, which no list holds.
 constexpr std::int64_t kNoCompanyOrCity = 9999;
 constexpr const char* kNoRight = "Opção não permitida para o usuário. Acesso 10";
@@ -34,7 +32,7 @@ ClientListPanel::ClientListPanel(TFormrelatorios& window)
 }
 
 void ClientListPanel::design() {
-  namespace d = clp::d;
+  namespace d = core::design;
   core::Tconexao& dm = w.session.conexao;
   lper.setCaption("Período de vendas");
   lper.setBounds(8, 16, 120, 14);
