@@ -1,7 +1,5 @@
 #include "reports/panels/registry_lists.h"
 
-#include <cstdio>
-
 #include "core/session.h"
 #include "core/staff/print_requests.h"
 #include "reports/adm/adm_layouts.h"
@@ -89,10 +87,7 @@ RegistryListings::RegistryListings(TFormrelatorios& window) : w(window) {
 std::string RegistryListings::rankingDefault() const {
   const Date day = reportDay(w.state);
   const Date back = addDays(day, -40);
-  char monthYear[16];
-  std::snprintf(monthYear, sizeof monthYear, "%02u/%04d", static_cast<unsigned>(back.month()),
-                static_cast<int>(back.year()));
-  return "01/" + std::string(monthYear) + " - " + toBr(day);
+  return periodText(Date{back.year(), back.month(), std::chrono::day{1}}, day);
 }
 
 void RegistryListings::Rankingdecompras1Click() {
