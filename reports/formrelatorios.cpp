@@ -32,6 +32,7 @@
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
 #include "reports/panels/consumption.h"
+#include "reports/panels/order_items.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -90,6 +91,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   efd = std::make_unique<EfdPanel>(*this);
   inventory = std::make_unique<InventoryPanel>(*this);
   consumption = std::make_unique<ConsumptionPanel>(*this);
+  orderItems = std::make_unique<OrderItemsPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -68,6 +68,7 @@ class EfdPanel;
 class InventoryPanel;
 // Stock: consumption per client or supplier, order items by sale type.
 class ConsumptionPanel;
+class OrderItemsPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -195,6 +196,7 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<InventoryPanel> inventory;
   // Stock: consumption per client or supplier, order items by sale type.
   std::unique_ptr<ConsumptionPanel> consumption;
+  std::unique_ptr<OrderItemsPanel> orderItems;
 };
 
 }  // namespace lumenar::reports

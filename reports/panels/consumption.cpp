@@ -22,8 +22,6 @@ bool maySeeSales(TFormrelatorios& w) { return w.session.frmfuncoes && w.session.
 
 }  // namespace consumption_detail
 
-using namespace consumption_detail;
-
 ConsumptionPanel::ConsumptionPanel(TFormrelatorios& window) : w(window), box(window.panel(kPageConsumo)) {
   design();
   w.addOpener("Relaodeconsumo1Click", [this] { Relaodeconsumo1Click(); });
@@ -82,13 +80,13 @@ void ConsumptionPanel::design() {
 }
 
 void ConsumptionPanel::showKind(const char* kind) {
-  const std::vector<std::string> kinds = consumptionKinds(maySeeSales(w));
+  const std::vector<std::string> kinds = consumptionKinds(consumption_detail::maySeeSales(w));
   cbtipopedido.setText(std::find(kinds.begin(), kinds.end(), kind) != kinds.end() ? kind : kinds.front());
 }
 
 void ConsumptionPanel::Relaodeconsumo1Click() {
-  const bool sales = maySeeSales(w);
-  fillCombo(cbtipopedido, consumptionKinds(sales), sales ? kSale : kConsumptionPurchase);
+  const bool sales = consumption_detail::maySeeSales(w);
+  fillCombo(cbtipopedido, consumptionKinds(sales), sales ? consumption_detail::kSale : kConsumptionPurchase);
   reopenProductLists(w);
   w.session.conexao.colabora.reopen();
   for (forms::DBLookupComboBox* l : {&cogrupo, &cosub, &dbcontr, &dbmarcaconsumo, &dbvende, &dbempresaconsumo})
@@ -111,7 +109,7 @@ void ConsumptionPanel::lclienteClick() {
   pick.anyClient = true;
   const auto chosen = s.clients.pickClient(pick);
   if (!chosen) return;
-  showKind(kSale);
+  showKind(consumption_detail::kSale);
   party_ = Party{chosen->codigo, false};
   cocliente.setText(pickText(chosen->codigo, chosen->nome));
 }
@@ -157,7 +155,7 @@ void ConsumptionPanel::BitBtn34Click() {
   core::Session& s = w.session;
   const ConsumptionInput in = input();
   if (!periodAccepted(w, in.from, in.to)) return;
-  const std::vector<std::string> kinds = consumptionKinds(maySeeSales(w));
+  const std::vector<std::string> kinds = consumptionKinds(consumption_detail::maySeeSales(w));
   const std::optional<ConsumptionQueries> q = buildConsumptionQueries(in);
   if (!q || std::find(kinds.begin(), kinds.end(), in.kind) == kinds.end()) {
     s.app.dialogs().message("Opção inválida");
@@ -167,8 +165,8 @@ void ConsumptionPanel::BitBtn34Click() {
   const std::string period = toBr(in.from) + " a " + toBr(in.to) + " " + shownText(dbvende);
   ConsumoItensRequest request;
   request.rows = q->lines;
-  request.title = (q->purchase ? "Produtos comprados - " : "Produtos vendidos - ") + period + " " +
-                  shownText(dbcontr) + " " + cocliente.text();
+  request.title = (q->purchase ? "Produtos comprados - " : "Produtos vendidos - ") + period + " " + shownText(dbcontr) +
+                  " " + cocliente.text();
   request.showCost = itenscusto.checked();
   request.analytic = opcoana.checked();
   request.groupField = q->grouping.groupField;

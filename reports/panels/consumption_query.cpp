@@ -13,14 +13,12 @@ constexpr Kind kKinds[] = {
 
 // "A faturar" on the purchase side means conditions that are not accounting:
 // the purchase lines' invoice number says nothing of it.
-constexpr Choice kSaleBillings[] = {
-    {"Faturados", " and condpagto.geracontabil='S' and itenspedido.nota>0"},
-    {"A faturar", " and ((itenspedido.nota=0) or (itenspedido.nota is null))"},
-    {"Geral", ""}};
-constexpr Choice kPurchaseBillings[] = {
-    {"Faturados", " and condpagto.geracontabil='S' and itenscompra.nota>0"},
-    {"A faturar", " and condpagto.geracontabil='N'"},
-    {"Geral", ""}};
+constexpr Choice kSaleBillings[] = {{"Faturados", " and condpagto.geracontabil='S' and itenspedido.nota>0"},
+                                    {"A faturar", " and ((itenspedido.nota=0) or (itenspedido.nota is null))"},
+                                    {"Geral", ""}};
+constexpr Choice kPurchaseBillings[] = {{"Faturados", " and condpagto.geracontabil='S' and itenscompra.nota>0"},
+                                        {"A faturar", " and condpagto.geracontabil='N'"},
+                                        {"Geral", ""}};
 
 struct Grouping {
   const char* caption;
@@ -59,34 +57,33 @@ void period(db::NamedValues& p, const ConsumptionInput& in) {
 
 }  // namespace consumption_detail
 
-using namespace consumption_detail;
-
 std::vector<std::string> consumptionKinds(bool mayPickSales) {
   std::vector<std::string> out;
-  for (const Kind& k : kKinds)
+  for (const consumption_detail::Kind& k : consumption_detail::kKinds)
     if (mayPickSales || std::string_view(k.letter) != "V") out.emplace_back(k.caption);
   return out;
 }
 
-std::vector<std::string> consumptionBillings() { return choiceCaptions(kSaleBillings); }
+std::vector<std::string> consumptionBillings() { return choiceCaptions(consumption_detail::kSaleBillings); }
 
 std::vector<std::string> consumptionGroupings() {
   std::vector<std::string> out;
-  for (const Grouping& g : kGroupings) out.emplace_back(g.caption);
+  for (const consumption_detail::Grouping& g : consumption_detail::kGroupings) out.emplace_back(g.caption);
   return out;
 }
 
 std::optional<ConsumptionQueries> buildConsumptionQueries(const ConsumptionInput& in) {
-  const Kind* kind = nullptr;
-  for (const Kind& k : kKinds)
+  const consumption_detail::Kind* kind = nullptr;
+  for (const consumption_detail::Kind& k : consumption_detail::kKinds)
     if (in.kind == k.caption) kind = &k;
-  const Grouping* grouping = nullptr;
-  for (const Grouping& g : kGroupings)
+  const consumption_detail::Grouping* grouping = nullptr;
+  for (const consumption_detail::Grouping& g : consumption_detail::kGroupings)
     if (in.grouping == g.caption) grouping = &g;
   ConsumptionQueries out;
   out.purchase = kind && in.kind == kConsumptionPurchase;
   const std::optional<std::string> billing =
-      choiceClause(out.purchase ? std::span<const Choice>(kPurchaseBillings) : std::span<const Choice>(kSaleBillings),
+      choiceClause(out.purchase ? std::span<const Choice>(consumption_detail::kPurchaseBillings)
+                                : std::span<const Choice>(consumption_detail::kSaleBillings),
                    in.billing);
   if (!kind || !grouping || !billing) return std::nullopt;
   out.grouping = grouping->layout;
@@ -95,16 +92,18 @@ std::optional<ConsumptionQueries> buildConsumptionQueries(const ConsumptionInput
   db::NamedValues& p = out.lines.params;
   const char* line = out.purchase ? "itenscompra" : "itenspedido";
   if (out.purchase)
-    sql = "select itenscompra.datacompra datavenda,itenscompra.*,fornecedor.nome ncli,fornecedor.cnpj cpf,"
-          "produtos.nome npro,vendedor.nome nvend, produtos.*,fornecedor.tipo from itenscompra,fornecedor,produtos,"
-          "vendedor,condpagto where itenscompra.condpagto=condpagto.codigo and itenscompra.comprador=vendedor.cod and "
-          "itenscompra.produto=produtos.codigo and itenscompra.fornecedor=fornecedor.codigo";
+    sql =
+        "select itenscompra.datacompra datavenda,itenscompra.*,fornecedor.nome ncli,fornecedor.cnpj cpf,"
+        "produtos.nome npro,vendedor.nome nvend, produtos.*,fornecedor.tipo from itenscompra,fornecedor,produtos,"
+        "vendedor,condpagto where itenscompra.condpagto=condpagto.codigo and itenscompra.comprador=vendedor.cod and "
+        "itenscompra.produto=produtos.codigo and itenscompra.fornecedor=fornecedor.codigo";
   else
-    sql = "select itenspedido.*,clientes.nome ncli,clientes.cpf,produtos.nome npro,vendedor.nome nvend, produtos.*,"
-          "clientes.tipo from itenspedido,clientes,produtos,vendedor,condpagto where "
-          "itenspedido.codpagto=condpagto.codigo and itenspedido.vendedor=vendedor.cod and "
-          "itenspedido.produto=produtos.codigo and itenspedido.codcli=clientes.codigo";
-  pickConditions(sql, p, in, out.purchase ? "fornecedor.codigo" : "clientes.codigo");
+    sql =
+        "select itenspedido.*,clientes.nome ncli,clientes.cpf,produtos.nome npro,vendedor.nome nvend, produtos.*,"
+        "clientes.tipo from itenspedido,clientes,produtos,vendedor,condpagto where "
+        "itenspedido.codpagto=condpagto.codigo and itenspedido.vendedor=vendedor.cod and "
+        "itenspedido.produto=produtos.codigo and itenspedido.codcli=clientes.codigo";
+  consumption_detail::pickConditions(sql, p, in, out.purchase ? "fornecedor.codigo" : "clientes.codigo");
   keyCondition(sql, p, in.person, std::string(line) + (out.purchase ? ".comprador" : ".vendedor"), "vven");
   keyCondition(sql, p, in.empresa, std::string(line) + ".empresa", "vemp");
   sql += *billing;
@@ -114,23 +113,24 @@ std::optional<ConsumptionQueries> buildConsumptionQueries(const ConsumptionInput
   else
     sql += " and itenspedido.datavenda>=:vdti and itenspedido.datavenda<=:vdtf and itenspedido.vd=:vvd";
   sql += out.purchase ? grouping->purchaseOrder : grouping->saleOrder;
-  period(p, in);
+  consumption_detail::period(p, in);
   p.emplace_back("vvd", std::string(kind->letter));
   if (out.purchase) return out;
 
   // The clients' quotes of the period; billing and brand do not apply. They
   // follow the grouping chosen, so a seller's quotes stay in one group.
   StockQuery& q = out.quoted.emplace();
-  q.sql = "select itensorca.*,orcamento.dtorca datavenda,itensorca.orcamento nota,itensorca.orcamento pedido,"
-          "clientes.nome ncli,clientes.cpf,produtos.nome npro,vendedor.nome nvend, produtos.*,clientes.tipo from "
-          "itensorca,clientes,produtos,vendedor,orcamento where itensorca.orcamento=orcamento.codigo and "
-          "orcamento.vendedor=vendedor.cod and itensorca.produto=produtos.codigo and orcamento.codcli=clientes.codigo";
-  pickConditions(q.sql, q.params, in, "clientes.codigo");
+  q.sql =
+      "select itensorca.*,orcamento.dtorca datavenda,itensorca.orcamento nota,itensorca.orcamento pedido,"
+      "clientes.nome ncli,clientes.cpf,produtos.nome npro,vendedor.nome nvend, produtos.*,clientes.tipo from "
+      "itensorca,clientes,produtos,vendedor,orcamento where itensorca.orcamento=orcamento.codigo and "
+      "orcamento.vendedor=vendedor.cod and itensorca.produto=produtos.codigo and orcamento.codcli=clientes.codigo";
+  consumption_detail::pickConditions(q.sql, q.params, in, "clientes.codigo");
   keyCondition(q.sql, q.params, in.person, "orcamento.vendedor", "vven");
   keyCondition(q.sql, q.params, in.empresa, "itensorca.empresa", "vemp");
   q.sql += " and orcamento.dtorca>=:vdti and orcamento.dtorca<=:vdtf and (itensorca.vd='V' or itensorca.vd='O')";
   q.sql += grouping->quoteOrder;
-  period(q.params, in);
+  consumption_detail::period(q.params, in);
   return out;
 }
 

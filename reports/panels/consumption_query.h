@@ -19,14 +19,14 @@ inline constexpr const char* kConsumptionPurchase = "Compra";
 
 struct ConsumptionInput {
   Date from{}, to{};
-  std::string kind = "Venda";  // "Venda", "Devolução", "Troca", "Bonificação", "Compra"
+  std::string kind = "Venda";           // "Venda", "Devolução", "Troca", "Bonificação", "Compra"
   std::optional<std::int64_t> party;    // the client (sale side) or supplier (purchase side) picked
   std::optional<std::int64_t> product;  // the product picked
   ProductKeys keys;                     // group, sub-group, control, brand (supplier unused)
   std::optional<std::int64_t> person;   // the seller, or the buyer on the purchase side
   std::optional<std::int64_t> empresa;
-  std::string billing = "Geral";                  // "Faturados", "A faturar", "Geral"
-  std::string grouping = "Cliente/Fornecedor";    // or "Vendedor/Comprador"
+  std::string billing = "Geral";                // "Faturados", "A faturar", "Geral"
+  std::string grouping = "Cliente/Fornecedor";  // or "Vendedor/Comprador"
 };
 
 // How the layout groups the lines of a grouping.

@@ -9,7 +9,7 @@ class ConsumptionItemsRenderTest : public PanelsRenderTest {};
 
 TEST_F(ConsumptionItemsRenderTest, TheConsumptionAndOrderItemsPanelsDraw) {
   window->show();
-  drawPanels({{"Relaodeconsumo1", "relatorios-consumo.png"}});
+  drawPanels({{"Relaodeconsumo1", "relatorios-consumo.png"}, {"Itensdepedidos1", "relatorios-itens-pedidos.png"}});
   window->close();
 }
 
