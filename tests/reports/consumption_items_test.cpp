@@ -182,6 +182,17 @@ TEST_F(ConsumptionItemsTest, ConsumptionListsTheChosenLinesOnEachSide) {
        },
        {21},
        -1},
+      {"the period includes its last day",
+       [](ConsumptionPanel& p) { p.itensfim.setDate(makeDate(2026, 11, 16)); },
+       {10, 1, 16, 11},
+       2},
+      {"Compra up to its last day",
+       [](ConsumptionPanel& p) {
+         p.cbtipopedido.setText("Compra");
+         p.itensfim.setDate(makeDate(2026, 11, 20));
+       },
+       {21, 20, 22},
+       -1},
       {"supplier picked switches to Compra",
        [](ConsumptionPanel& p) { ASSERT_TRUE(p.lfornecedor.userClick()); },
        {20, 22},
@@ -270,6 +281,19 @@ TEST_F(ConsumptionItemsTest, ConsumptionSalesNeedTheRightAndAPickAppliesOnlyToIt
   EXPECT_EQ(orders(consumo[0].rows), Orders{});  // client 101 returned nothing
 }
 
+TEST_F(ConsumptionItemsTest, ConsumptionStatementsRefuseTextsNoItemHolds) {
+  for (const auto& [kind, billing, grouping] :
+       {std::tuple{"Venda", "Geral", "Cliente/Fornecedor"}, std::tuple{"Vendas", "Geral", "Cliente/Fornecedor"},
+        std::tuple{"Compra", "Todos", "Cliente/Fornecedor"}, std::tuple{"Troca", "Geral", "Produto"}}) {
+    ConsumptionInput in;
+    in.kind = kind;
+    in.billing = billing;
+    in.grouping = grouping;
+    EXPECT_EQ(buildConsumptionQueries(in).has_value(), std::string_view(kind) == "Venda")
+        << kind << billing << grouping;
+  }
+}
+
 TEST_F(ConsumptionItemsTest, ConsumptionRefusesAPeriodEndingBeforeItStarts) {
   ConsumptionPanel& p = openConsumption();
   p.itensfim.setDate(makeDate(2026, 10, 31));
@@ -332,9 +356,15 @@ TEST_F(OrderItemsTest, OrderItemsListTheChosenLines) {
       {"Devolução", [](OrderItemsPanel& p) { p.ComboBox1.setText("Devolução"); }, {12}},
       {"Troca", [](OrderItemsPanel& p) { p.ComboBox1.setText("Troca"); }, {13}},
       {"Bonificação", [](OrderItemsPanel& p) { p.ComboBox1.setText("Bonificação"); }, {14}},
-      {"NF-e: by invoice date, lines never invoiced left out",
-       [](OrderItemsPanel& p) { p.tpemissao.setText("NF-e"); },
+      {"NF-e: by invoice date up to the last day, lines never invoiced left out",
+       [](OrderItemsPanel& p) {
+         p.tpemissao.setText("NF-e");
+         p.idtf.setDate(makeDate(2026, 11, 20));
+       },
        {16}},
+      {"Pedido up to the last day",
+       [](OrderItemsPanel& p) { p.idtf.setDate(makeDate(2026, 11, 18)); },
+       {10, 16, 11, 17}},
       {"Faturados: invoice or coupon", [](OrderItemsPanel& p) { p.fatitens.setText("Faturados"); }, {10, 16, 17}},
       {"A faturar", [](OrderItemsPanel& p) { p.fatitens.setText("A faturar"); }, {18, 11}},
       {"only lines not fully returned", [](OrderItemsPanel& p) { p.opitens2.setChecked(true); }, {10, 16, 18, 11}},
