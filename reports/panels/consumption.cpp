@@ -9,6 +9,7 @@
 #include "platform/forms/dialogs.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/picks.h"
 
 namespace lumenar::reports {
 
@@ -103,34 +104,25 @@ void ConsumptionPanel::Relaodeconsumo1Click() {
 }
 
 void ConsumptionPanel::lclienteClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  const auto chosen = s.clients.pickClient(pick);
-  if (!chosen) return;
-  showKind(consumption_detail::kSale);
-  party_ = Party{chosen->codigo, false};
-  cocliente.setText(pickText(chosen->codigo, chosen->nome));
+  if (const auto chosen = pickAnyClient(w.session)) pickParty(*chosen, false);
 }
 
 void ConsumptionPanel::lfornecedorClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.suppliers.pickSupplier))) return;
-  const auto chosen = s.suppliers.pickSupplier(0);
-  if (!chosen) return;
-  showKind(kConsumptionPurchase);
-  party_ = Party{chosen->codigo, true};
-  cocliente.setText(pickText(chosen->codigo, chosen->nome));
+  if (const auto chosen = pickSupplier(w.session)) pickParty(*chosen, true);
+}
+
+// A client's pick shows a sale kind, a supplier's "Compra".
+void ConsumptionPanel::pickParty(const PanelPick& chosen, bool supplier) {
+  showKind(supplier ? kConsumptionPurchase : consumption_detail::kSale);
+  party_ = Party{chosen.code, supplier};
+  cocliente.setText(pickText(chosen.code, chosen.name));
 }
 
 void ConsumptionPanel::lprodutoClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.products.pickProduct))) return;
-  const auto chosen = s.products.pickProduct({});
-  if (!chosen) return;
-  product_ = chosen->codigo;
-  coproduto.setText(pickText(chosen->codigo, chosen->nome));
+  if (const auto chosen = pickProduct(w.session)) {
+    product_ = chosen->code;
+    coproduto.setText(pickText(chosen->code, chosen->name));
+  }
 }
 
 ConsumptionInput ConsumptionPanel::input() {

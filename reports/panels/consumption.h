@@ -18,6 +18,7 @@
 #include "platform/forms/edit.h"
 #include "platform/forms/label.h"
 #include "reports/panels/consumption_query.h"
+#include "reports/panels/picks.h"
 
 namespace lumenar::reports {
 
@@ -74,6 +75,7 @@ class ConsumptionPanel {
   ConsumptionInput input();
   // Shows a kind when the user may pick it; else the first one he may.
   void showKind(const char* kind);
+  void pickParty(const PanelPick& chosen, bool supplier);
 
   // The picks, as chosen: the party is a client or a supplier.
   struct Party {
