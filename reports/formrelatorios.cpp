@@ -33,6 +33,8 @@
 #include "reports/panels/inventory.h"
 #include "reports/panels/registry_lists.h"
 #include "reports/panels/client_list.h"
+#include "reports/panels/consumption.h"
+#include "reports/panels/order_items.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -92,6 +94,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   inventory = std::make_unique<InventoryPanel>(*this);
   registryListings = std::make_unique<RegistryListings>(*this);
   clientList = std::make_unique<ClientListPanel>(*this);
+  consumption = std::make_unique<ConsumptionPanel>(*this);
+  orderItems = std::make_unique<OrderItemsPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -69,6 +69,9 @@ class InventoryPanel;
 // Registry lists of suppliers, staff and codes; the clients listing.
 class RegistryListings;
 class ClientListPanel;
+// Stock: consumption per client or supplier, order items by sale type.
+class ConsumptionPanel;
+class OrderItemsPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -197,6 +200,9 @@ class TFormrelatorios : public forms::Form {
   // Registry lists of suppliers, staff and codes; the clients listing.
   std::unique_ptr<RegistryListings> registryListings;
   std::unique_ptr<ClientListPanel> clientList;
+  // Stock: consumption per client or supplier, order items by sale type.
+  std::unique_ptr<ConsumptionPanel> consumption;
+  std::unique_ptr<OrderItemsPanel> orderItems;
 };
 
 }  // namespace lumenar::reports

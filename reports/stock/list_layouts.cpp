@@ -70,6 +70,10 @@ report::Report relitensvendeReport(const StockHeading& heading, const Relitensve
   report::Report r(stockLayout("relitensvende"));
   fillHeading(r, heading, request.title);
   r.setGroupFields("gpoitens", {request.groupField.empty() ? std::string("PRODUTO") : request.groupField});
+  r.element("codcli").field = request.codeField;
+  r.element("ncli").field = request.nameField;
+  r.element("ccodcli").text = request.codeCaption;
+  r.element("cncli").text = request.nameCaption;
   // The group's closing line stands on the next row: it prints what the
   // group's last item left.
   auto last = std::make_shared<std::pair<std::string, std::string>>();
@@ -93,6 +97,14 @@ report::Report consumoReport(const StockHeading& heading, const ConsumoItensRequ
     r.element(cost).visible = request.showCost;
   r.band("bdcliente").height = request.showClientTitle ? 16 : 0;
   r.band("bdproduto").height = request.showProductBands ? 15 : 0;
+  r.setGroupFields("gpocliente", fieldList(request.groupField));
+  r.setGroupFields("gpoproduto", fieldList(request.productGroupFields));
+  r.element("ncli").field = request.titleField;
+  r.element("cpf").field = request.subtitleField;
+  r.element("cdatavenda").text = request.dateCaption;
+  r.element("cnvend").text = request.personCaption;
+  r.band("bdtitproduto").height = request.analytic ? 14 : 0;
+  r.element("npro").visible = !request.analytic;
   r.setHandler("bdtitprodutoBeforePrint", [](report::PrintEvent& ev) {
     ev["lnpro"].text = text(ev, "NPRO");
     ev["lproduto"].text = text(ev, "PRODUTO");

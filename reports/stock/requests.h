@@ -26,6 +26,12 @@ struct RelitensvendeRequest {
   std::string title = "Totalização de Itens por pedido de colaborador";
   std::string groupField = "PRODUTO";
   bool bySeller = false;
+  // The two client cells of each line and their captions: the order items
+  // panel shows the invoice and barcode instead when grouping by product.
+  std::string codeField = "CODCLI";
+  std::string nameField = "NCLI";
+  std::string codeCaption = "Cod.Cliente";
+  std::string nameCaption = "Cliente";
 };
 
 // Products suppressed in purchases.
@@ -65,6 +71,18 @@ struct ConsumoItensRequest {
   bool showCost = true;           // the cost cells
   bool showClientTitle = true;    // the client's title line
   bool showProductBands = true;   // the product's title and closing lines
+  // The consumption panel's regrouping: the outer group with the two fields
+  // of its title line, the inner (product) group, and the captions of the
+  // date and person columns.
+  std::string groupField = "NCLI";
+  std::string productGroupFields = "NCLI;NPRO";
+  std::string titleField = "NCLI";
+  std::string subtitleField = "CPF";
+  std::string dateCaption = "Dt.Venda";
+  std::string personCaption = "Vendedor";
+  // "Relatório analítico": each product's lines under a line with its code
+  // and name, the name left out of the lines themselves.
+  bool analytic = false;
 };
 
 // Shelf labels of the product window: one row per label copy (its label

@@ -35,6 +35,17 @@ TEST_F(StockLayoutsTest, ItemsPerOrderShowQuantitiesByTheProductsDecimals) {
   request.groupField = "NVENDE";
   request.bySeller = true;
   EXPECT_EQ(shown(session.reports.relitensvende, request).texts("bdgrupo", "nvende"), Strings{"Beto"});
+
+  // The client cells bound to other columns, under their own captions.
+  request.codeField = "PEDIDO";
+  request.nameField = "NVENDE";
+  request.codeCaption = "N.F-e";
+  request.nameCaption = "Cod.Barras";
+  const report::PageModel other = shown(session.reports.relitensvende, request);
+  EXPECT_EQ(other.texts("bditens", "codcli"), (Strings{"1", "2", "3", "4"}));
+  EXPECT_EQ(other.texts("bditens", "ncli"), (Strings{"Beto", "Beto", "Beto", "Beto"}));
+  EXPECT_EQ(other.texts("cabecalho", "ccodcli"), Strings{"N.F-e"});
+  EXPECT_EQ(other.texts("cabecalho", "cncli"), Strings{"Cod.Barras"});
 }
 
 TEST_F(StockLayoutsTest, APendingProductWithOneItemCountsItOnceInLineAndTotal) {
@@ -74,6 +85,22 @@ TEST_F(StockLayoutsTest, ConsumptionCountsQuantityAndWeightPerProductClientAndRe
   EXPECT_EQ(m.texts("bdtotal", "qtdgeral"), Strings{"8,5"});
   EXPECT_EQ(m.texts("bdtotal", "pesogeral"), Strings{"11,250 Kg"});
   matchesReference(m, "consumo");
+
+  // Regrouped by seller, each product's lines under its own heading.
+  request.groupField = "NVEND";
+  request.productGroupFields = "NVEND;NPRO";
+  request.titleField = "NVEND";
+  request.subtitleField = "VD";
+  request.dateCaption = "Dt.Compra";
+  request.personCaption = "Comprador";
+  request.analytic = true;
+  const report::PageModel bySeller = shown(session.reports.consumoItens, request);
+  EXPECT_EQ(bySeller.texts("bdcliente", "ncli"), Strings{"Beto"});
+  EXPECT_EQ(bySeller.texts("bdtotcliente", "qtdcliente"), Strings{"8,5"});
+  EXPECT_EQ(bySeller.texts("bdtitproduto", "tnpro"), (Strings{"Saco", "Vale", "Saco"}));
+  EXPECT_EQ(bySeller.texts("bditem", "npro"), Strings{});
+  EXPECT_EQ(bySeller.texts("cabecalho", "cdatavenda"), Strings{"Dt.Compra"});
+  EXPECT_EQ(bySeller.texts("cabecalho", "cnvend"), Strings{"Comprador"});
 }
 
 TEST_F(StockLayoutsTest, TheSoldItemsListPrintsTheBrowsersRowsAndAFailingStatementPreviewsNothing) {
