@@ -66,8 +66,10 @@ class BelowMinimumPanel;
 // The EFD file and the inventory (Bloco K) files.
 class EfdPanel;
 class InventoryPanel;
-// Products for delivery (load sheets) and pending purchases.
+// Products for delivery (load sheets) and pending purchases; returned
+// products, stock adjustments and suppressed purchases.
 class DeliveryProductsPanel;
+class ProductMovesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -193,8 +195,10 @@ class TFormrelatorios : public forms::Form {
   // The EFD file and the inventory (Bloco K) files.
   std::unique_ptr<EfdPanel> efd;
   std::unique_ptr<InventoryPanel> inventory;
-  // Products for delivery (load sheets) and pending purchases.
+  // Products for delivery (load sheets) and pending purchases; returned
+  // products, stock adjustments and suppressed purchases.
   std::unique_ptr<DeliveryProductsPanel> deliveryProducts;
+  std::unique_ptr<ProductMovesPanel> productMoves;
 };
 
 }  // namespace lumenar::reports

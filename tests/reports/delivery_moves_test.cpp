@@ -14,6 +14,12 @@
 // "abc", products 1 and 3), 21 (client 101, seller 4, carrier 1, "ABC",
 // product 2), 22 (client 100, seller 2, carrier 2, "xyz"); 23 has no carrier.
 // Titles: order 20 twice (50 + 30), 21 (40), 22 (10), 24 without carrier.
+// Returns and adjustments (2024): return of order 30 (product 1, 10/03),
+// 33 (product 3, 31/03), 31 (product 2, 01/04); order 1 lines (adjustments)
+// on 12/03 (a return of product 3), 31/03 (a sale of product 2) and 29/02; a
+// sale of order 32 on 15/03. Suppressed purchase lines: purchase 600 from
+// supplier 200 (product 1), 601 from 201 (product 3); the suppressed line of
+// sale 602 and the bought line of 600 are none.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -21,6 +27,7 @@
 
 #include "platform/forms/scripted_dialogs.h"
 #include "reports/panels/delivery_products.h"
+#include "reports/panels/product_moves.h"
 #include "tests/reports/reports_fixture.h"
 
 namespace lumenar::reports::test {
@@ -107,7 +114,10 @@ class DeliveryMovesTest : public ReportsTest {
     const std::tuple<int, int, int, const char*, int, int, int, const char*, int, const char*> lines[] = {
         {1, 20, 1, "V", 100, 2, 1, "abc", 900, "2024-05-02"}, {2, 20, 3, "V", 100, 2, 1, "abc", 900, "2024-05-02"},
         {3, 21, 2, "V", 101, 4, 1, "ABC", 901, "2024-05-02"}, {4, 22, 1, "V", 100, 2, 2, "xyz", 902, "2024-05-02"},
-        {5, 23, 1, "V", 100, 2, 0, "abc", 903, "2024-05-02"},
+        {5, 23, 1, "V", 100, 2, 0, "abc", 903, "2024-05-02"}, {10, 30, 1, "D", 100, 2, 0, "", 0, "2024-03-10"},
+        {11, 1, 3, "D", 100, 4, 0, "", 0, "2024-03-12"},      {12, 1, 2, "V", 100, 2, 0, "", 0, "2024-03-31"},
+        {13, 31, 2, "D", 101, 2, 0, "", 0, "2024-04-01"},     {14, 32, 3, "V", 100, 2, 0, "", 0, "2024-03-15"},
+        {15, 1, 1, "V", 100, 2, 0, "", 0, "2024-02-29"},      {16, 33, 3, "D", 101, 4, 0, "", 0, "2024-03-31"},
     };
     for (const auto& [code, order, product, kind, client, seller, carrier, load, nota, date] : lines)
       exec(
@@ -158,6 +168,10 @@ class DeliveryMovesTest : public ReportsTest {
       handed.push_back({"relentregaped", q.rows, q.title, {}});
     };
     r.compraent = [this](const CompraentRequest& q) { handed.push_back({"compraent", q.rows, q.title, {}}); };
+    r.relproddev = [this](const RelproddevRequest& q) { handed.push_back({"relproddev", q.rows, q.title, {}}); };
+    r.ajustesEstoque = [this](const AjustesEstoqueRequest& q) { handed.push_back({"Ajustes", q.rows, q.title, {}}); };
+    r.comprasup = [this](const ComprasupRequest& q) { handed.push_back({"comprasup", q.rows, q.title, {}}); };
+    reports.now = Timestamp{makeDate(2024, 3, 15), Time{9, 0, 0, 0}};
     window->show();
   }
   void TearDown() override {
@@ -377,6 +391,109 @@ TEST_F(DeliveryMovesTest, PendingPurchasesPreviewAtOnce) {
   EXPECT_EQ(rows[0].at("NPRO"), "Tinta Azul");
   EXPECT_EQ(rows[0].at("NFOR"), "Atacadão Sul");
   EXPECT_EQ(rows[0].at("NMAR"), "Marca Alfa");
+}
+
+// Both prompts take two dates around one "-", blanks optional, the second not
+// before the first; a bad answer or Cancel runs nothing. Returns of order 1
+// are stock adjustments: only the adjustments list them.
+TEST_F(DeliveryMovesTest, ReturnsAndAdjustmentsListTheTypedPeriod) {
+  struct Case {
+    std::optional<std::string> typed;  // nothing: Cancel
+    Codes returns;                     // the orders listed; nothing runs when empty
+    Codes adjusted;                    // the adjusted products
+  } const cases[] = {
+      {"01/03/2024 - 31/03/2024", {30, 33}, {3, 2}},
+      {"01/03/2024-31/03/2024", {30, 33}, {3, 2}},
+      {"01/04/2024 - 30/04/2024", {31}, {}},
+      {"31/02/2024 - 01/03/2024", {}, {}},
+      {"01/04/2024 - 01/03/2024", {}, {}},
+      {"", {}, {}},
+      {std::nullopt, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("cancel"));
+    const bool valid = c.typed && !c.returns.empty();
+    for (const char* item : {"Produtosdevolvidos1", "ProdutosVinculados1"}) {
+      handed.clear();
+      if (!c.typed) {
+        dialogs.expectInputCancel("Data");
+      } else {
+        dialogs.expectInput(*c.typed, "Data");
+        if (!valid) dialogs.expectMessage("Período inválido: informe como 01/03/2024 - 31/03/2024");
+      }
+      ASSERT_TRUE(window->item(item)->userClick());
+      ASSERT_EQ(handed.size(), valid ? 1u : 0u) << item;
+      if (!valid) continue;
+      if (handed[0].layout == "relproddev") {
+        EXPECT_EQ(column(handed[0].rows, "PEDIDO"), c.returns);
+        EXPECT_EQ(handed[0].title, "Lista de produtos devolvidos (" + c.typed->substr(0, 10) + " - " +
+                                       c.typed->substr(c.typed->size() - 10) + ")");
+      } else {
+        EXPECT_EQ(handed[0].layout, "Ajustes");
+        EXPECT_EQ(column(handed[0].rows, "CODPRO"), c.adjusted);
+      }
+    }
+  }
+
+  // The defaults: today alone for the returns, the month so far for the adjustments.
+  dialogs.expectInput("15/03/2024 - 15/03/2024", "Data").expectInput("01/03/2024-15/03/2024", "Data");
+  handed.clear();
+  ASSERT_TRUE(window->item("Produtosdevolvidos1")->userClick());
+  ASSERT_TRUE(window->item("ProdutosVinculados1")->userClick());
+  const auto& shown = dialogs.shown();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2].caption, "Período das devoluções");
+  EXPECT_EQ(shown[shown.size() - 2].value, "15/03/2024 - 15/03/2024");
+  EXPECT_EQ(shown.back().caption, "Período de ajustes");
+  EXPECT_EQ(shown.back().value, "01/03/2024-15/03/2024");
+  ASSERT_EQ(layouts(), (std::vector<std::string>{"relproddev", "Ajustes"}));
+  EXPECT_TRUE(fetch(handed[0].rows).empty());
+  const Rows adjusted = fetch(handed[1].rows);
+  ASSERT_EQ(adjusted.size(), 1u);
+  EXPECT_EQ(adjusted[0].at("NPROD"), "Tinta Azul");
+  EXPECT_EQ(adjusted[0].at("NVEND"), "Davi Quitado");
+  EXPECT_EQ(adjusted[0].at("VD"), "D");
+}
+
+TEST_F(DeliveryMovesTest, ReturnsNameBrandAndSellerAsTheListReadsThem) {
+  dialogs.expectInput("01/03/2024 - 31/03/2024", "Data");
+  ASSERT_TRUE(window->item("Produtosdevolvidos1")->userClick());
+  ASSERT_EQ(handed.size(), 1u);
+  const Rows rows = fetch(handed[0].rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].at("NOME"), "Tinta Azul");
+  EXPECT_EQ(rows[1].at("NOME1"), "Marca Alfa");
+  EXPECT_EQ(rows[1].at("NOME2"), "Davi Quitado");
+  EXPECT_EQ(rows[1].at("PRODUTO"), "3");
+}
+
+TEST_F(DeliveryMovesTest, SuppressedPurchasesOfEverySupplierOrOne) {
+  exec("update codigos set fornecedor=201 where usuario=:u", {{"u", kAdmin}});
+  conexao.IB_TVKTAB.commitRetaining();
+  ASSERT_TRUE(window->item("N01")->userClick());
+  ProductMovesPanel& p = *window->productMoves;
+  EXPECT_EQ(shownText(p.DBLookupComboBox25), "") << "each opening is for every supplier";
+  EXPECT_EQ(count("select coalesce(max(fornecedor), -1) from codigos where usuario=:u", {{"u", kAdmin}}), 0);
+  ASSERT_TRUE(p.BitBtn43.userClick());
+  ASSERT_EQ(layouts(), std::vector<std::string>{"comprasup"});
+  const Rows all = fetch(handed[0].rows);
+  ASSERT_EQ(all.size(), 2u) << "only suppressed lines of purchases";
+  EXPECT_EQ(all[0].at("CODIGO"), "600");
+  EXPECT_EQ(all[0].at("NOME"), "Areia");
+  EXPECT_EQ(all[0].at("NOME1"), "Fornecedor Norte");
+  EXPECT_EQ(all[0].at("NOME2"), "Beto Vendas");
+  EXPECT_EQ(all[0].at("NOME3"), "Marca Alfa");
+  EXPECT_EQ(all[1].at("CODIGO"), "601");
+
+  handed.clear();
+  ASSERT_TRUE(p.DBLookupComboBox25.userSelectText("Atacadão Sul"));
+  ASSERT_TRUE(p.BitBtn43.userClick());
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(column(handed[0].rows, "CODIGO"), Codes{601});
+  EXPECT_EQ(count("select fornecedor from codigos where usuario=:u", {{"u", kAdmin}}), 201)
+      << "the choice is kept in the user's row";
+  ASSERT_TRUE(p.BitBtn44.userClick());
+  EXPECT_FALSE(window->pgrel.visible());
 }
 
 }  // namespace delivery_moves_detail

@@ -9,7 +9,7 @@ class DeliveryMovesRenderTest : public PanelsRenderTest {};
 
 TEST_F(DeliveryMovesRenderTest, TheDeliveryAndSuppressedPurchasesPanelsDraw) {
   window->show();
-  drawPanels({{"Vendas1", "relatorios-produtos-entrega.png"}});
+  drawPanels({{"Vendas1", "relatorios-produtos-entrega.png"}, {"N01", "relatorios-compras-suprimidas.png"}});
   window->close();
 }
 
