@@ -59,8 +59,9 @@ void DeliveryProductsPanel::Compras1Click() {
   core::callWindow(w.session, w.session.reports.compraent, request);
 }
 
-// The sheets preview one after the other, each over its own statement; an
-// empty load still prints its sheets with their titles.
+// The sheets preview one after the other, each over its own statement (each
+// sheet starts its running totals afresh on its first page); an empty load
+// still prints its sheets with their titles.
 void DeliveryProductsPanel::BitBtn65Click() {
   DeliveryInput in;
   in.source = ope01.checked() ? DeliverySource::Invoiced : DeliverySource::ToInvoice;
@@ -83,13 +84,11 @@ void DeliveryProductsPanel::BitBtn65Click() {
   byProduct.title = "Relação de produtos para cargas " + kind;
   byProduct.impcod = impcod.text();
   if (!core::callWindow(s, s.reports.relentrega, byProduct)) return;
-  w.state.stockTotals.clear();
   RelentregaufRequest byCity;
   byCity.rows = buildDeliveryCities(in);
   byCity.title = "Relação das cidades para cargas " + kind;
   byCity.analytic = entregaana.checked();
   if (!core::callWindow(s, s.reports.relentregauf, byCity) || !invoiced) return;
-  w.state.stockTotals.clear();
   RelentregapedRequest receivables;
   receivables.rows = buildDeliveryReceivables(in);
   core::callWindow(s, s.reports.relentregaped, receivables);
