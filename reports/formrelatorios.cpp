@@ -35,6 +35,8 @@
 #include "reports/panels/client_list.h"
 #include "reports/panels/consumption.h"
 #include "reports/panels/order_items.h"
+#include "reports/panels/delivery_products.h"
+#include "reports/panels/product_moves.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -96,6 +98,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   clientList = std::make_unique<ClientListPanel>(*this);
   consumption = std::make_unique<ConsumptionPanel>(*this);
   orderItems = std::make_unique<OrderItemsPanel>(*this);
+  deliveryProducts = std::make_unique<DeliveryProductsPanel>(*this);
+  productMoves = std::make_unique<ProductMovesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

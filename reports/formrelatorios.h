@@ -72,6 +72,10 @@ class ClientListPanel;
 // Stock: consumption per client or supplier, order items by sale type.
 class ConsumptionPanel;
 class OrderItemsPanel;
+// Products for delivery (load sheets) and pending purchases; returned
+// products, stock adjustments and suppressed purchases.
+class DeliveryProductsPanel;
+class ProductMovesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -203,6 +207,10 @@ class TFormrelatorios : public forms::Form {
   // Stock: consumption per client or supplier, order items by sale type.
   std::unique_ptr<ConsumptionPanel> consumption;
   std::unique_ptr<OrderItemsPanel> orderItems;
+  // Products for delivery (load sheets) and pending purchases; returned
+  // products, stock adjustments and suppressed purchases.
+  std::unique_ptr<DeliveryProductsPanel> deliveryProducts;
+  std::unique_ptr<ProductMovesPanel> productMoves;
 };
 
 }  // namespace lumenar::reports

@@ -55,6 +55,7 @@ report::Report relentregaufReport(const StockHeading& heading, const Relentregau
   report::Report r(stockLayout("relentregauf"));
   fillHeading(r, heading, request.title);
   clearOnFirstPage(r, totals);
+  r.band("bditem").height = request.analytic ? 16 : 0;
   r.setHandler("bdtitcidadeBeforePrint", [&totals](report::PrintEvent& ev) {
     totals.memo("cidade") = text(ev, "NCIDA") + "-" + text(ev, "ESTADO");
   });

@@ -203,6 +203,7 @@ struct RelentregaRequest {
 struct RelentregaufRequest {
   StockQuery rows;
   std::string title = "Relação das cidades para cargas";
+  bool analytic = false;  // "Analítico": each line's order under its city
 };
 struct RelentregapedRequest {
   StockQuery rows;

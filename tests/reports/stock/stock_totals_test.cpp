@@ -120,6 +120,10 @@ TEST_F(StockLayoutsTest, LoadSheetsCountOrdersByChangeAndWeighTheLoad) {
   EXPECT_EQ(m.texts("bdcidade", "lcidade"), (Strings{"Serra-ES", "Vitória-ES"}));
   EXPECT_EQ(m.texts("bdtotal", "lpedidosg"), Strings{"4"});
   matchesReference(m, "relentregauf");
+  EXPECT_TRUE(m.texts("bditem", "codigo").empty()) << "the order lines print only when analytic";
+  byCity.analytic = true;
+  EXPECT_EQ(shown(session.reports.relentregauf, byCity).texts("bditem", "codigo"),
+            (Strings{"1", "1", "2", "1", "3"}));
 
   RelentregaRequest byProduct;
   byProduct.rows.sql = rows({loadItem("Serra", 1, 1, "2", "10", "7891"), loadItem("Serra", 2, 1, "1", "10", "7891"),
