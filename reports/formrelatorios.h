@@ -68,6 +68,7 @@ class EfdPanel;
 class InventoryPanel;
 // Sales by region and sales history per client.
 class RegionSalesPanel;
+class SalesHistoryPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -195,6 +196,7 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<InventoryPanel> inventory;
   // Sales by region and sales history per client.
   std::unique_ptr<RegionSalesPanel> regionSales;
+  std::unique_ptr<SalesHistoryPanel> salesHistory;
 };
 
 }  // namespace lumenar::reports

@@ -6,12 +6,14 @@
 // 101 "Maria 50% Silva" and 102 "João D'Ávila"); client 103 points at sector
 // 99, which no 'Set' row holds. Sellers 2 (manager 1) and 4 (manager 3).
 // Products 1 "Tinta" (group 1 "Tintas"), 2 "Prego" (group 2 "Ferragens").
+// November sale lines on the period's first and last days count.
 #include <map>
 #include <set>
 
 #include "platform/db/value.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "reports/panels/region_sales.h"
+#include "reports/panels/sales_history.h"
 #include "tests/reports/reports_fixture.h"
 
 namespace lumenar::reports::test {
@@ -37,8 +39,8 @@ class RegionHistoryTest : public ReportsTest {
     exec("insert into produtos (codigo, nome, marca, grupo, unidade, codfabrica) values (2, 'Prego', 1, 2, 'KG', 'F2')");
     // Product, kind, quantity, total, condition, client, seller, order, date, invoice.
     const std::tuple<int, const char*, int, int, int, int, int, int, const char*, int> lines[] = {
-        {1, "V", 2, 20, 1, 100, 2, 10, "2026-11-05", 5},   // 1
-        {2, "M", 1, 10, 1, 100, 2, 11, "2026-11-06", 0},   // 2 counter sale
+        {1, "V", 2, 20, 1, 100, 2, 10, "2026-11-01", 5},   // 1 first day
+        {2, "M", 1, 10, 1, 100, 2, 11, "2026-11-30", 0},   // 2 counter sale, last day
         {1, "D", 1, 10, 1, 100, 2, 12, "2026-11-07", 0},   // 3 return
         {1, "V", 3, 30, 2, 101, 2, 13, "2026-11-08", 0},   // 4 not revenue
         {2, "V", 4, 40, 1, 101, 4, 14, "2026-11-09", 7},   // 5
@@ -161,6 +163,12 @@ TEST_F(RegionHistoryTest, EachTotalizationOrdersItsLinesAndNamesItsColumns) {
       {"Produtos", "NOME1", {"Centro/Prego", "Centro/Tinta", "Norte/Prego", "Norte/Tinta"}},
       {"Clientes", "NOME2", {"Centro/Cliente D'Avila", "Centro/Cliente D'Avila", "Norte/João D'Ávila", "Norte/Maria 50% Silva"}},
   };
+  // Captions no combo offers choose nothing.
+  for (auto wrong : {&RegionSalesInput::kind, &RegionSalesInput::billing, &RegionSalesInput::totaliza}) {
+    RegionSalesInput in;
+    in.*wrong = "Outro";
+    EXPECT_FALSE(buildRegionSalesQuery(in));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.totaliza);
     regiao.clear();
@@ -220,6 +228,136 @@ TEST_F(RegionHistoryTest, RegionSharesSumToTheWholeTheShopSold) {
   // The next opening forgets the client.
   openRegion();
   EXPECT_EQ(p.ncli.text(), "");
+}
+
+// Client 102 has orders 15, 20-24 and 31 (31 of seller 2, the rest of seller
+// 4; 24 and 31 have two lines) and a return 26; client 101 has order 30 of
+// seller 2. Product 3 "Alicate" (F3) shares group 2 with "Prego" (F2).
+class SalesHistoryTest : public RegionHistoryTest {
+ protected:
+  std::vector<std::pair<std::string, HistoricoRequest>> historico;  // the layout and its request
+
+  void SetUp() override {
+    RegionHistoryTest::SetUp();
+    int code = 20;
+    for (int order : {20, 21, 22, 23, 24}) sale(code++, 1, "V", 1, 10, 1, 102, 4, order, "2026-09-01", 0);
+    sale(code++, 2, "V", 2, 8, 1, 102, 4, 24, "2026-09-02", 0);
+    sale(code++, 1, "D", 1, 10, 1, 102, 4, 26, "2026-09-03", 0);
+    sale(code++, 2, "V", 3, 12, 1, 102, 2, 31, "2026-09-04", 0);
+    exec("insert into produtos (codigo, nome, marca, grupo, unidade, codfabrica) values (3, 'Alicate', 1, 2, 'UN', 'F3')");
+    sale(code++, 3, "V", 1, 30, 1, 102, 2, 31, "2026-09-04", 0);
+    sale(code++, 1, "V", 1, 10, 1, 101, 2, 30, "2026-09-05", 0);
+    // This terminal's marks, and another's, left by other windows.
+    exec("update itenspedido set seleciona='01-Caixa' where codigo in (1, 2)");
+    exec("update itenspedido set seleciona='02-Outro' where codigo=5");
+    conexao.IB_TVKTAB.commitRetaining();
+    session.reports.historico = [this](const HistoricoRequest& r) { historico.emplace_back("historico", r); };
+    session.reports.historicolista = [this](const HistoricoRequest& r) { historico.emplace_back("historicolista", r); };
+  }
+  SalesHistoryPanel& openHistory() {
+    EXPECT_TRUE(window->runOpener("Histricodevendasporcliente1Click"));
+    return *window->salesHistory;
+  }
+  void pick(std::int64_t code, const char* name) {
+    session.clients.pickClient = [code, name](const core::Session::ClientWindow::Pick&) {
+      return std::optional<core::Session::ClientWindow::Picked>({code, name, "", 0});
+    };
+    ASSERT_TRUE(window->salesHistory->lclihis.userClick());
+  }
+  // The lines a request lists, as "client:order", in its order.
+  Strings orders(const HistoricoRequest& r) {
+    Strings out;
+    for (const auto& row : fetch(r.rows)) out.push_back(row.at("CODCLI") + ":" + row.at("PEDIDO"));
+    return out;
+  }
+  std::string marks() {
+    std::string out;
+    for (const auto& row : ReportsTest::fetch("select codigo, seleciona from itenspedido where seleciona is not null "
+                                              "and seleciona<>'' order by codigo", {}))
+      out += row.at("CODIGO") + "=" + row.at("SELECIONA") + " ";
+    return out;
+  }
+};
+
+TEST_F(SalesHistoryTest, EachClientGetsItsThreeLatestOrdersOfTheFilter) {
+  struct Case {
+    const char* name;
+    std::optional<std::int64_t> client, seller;
+    std::multiset<std::string> lines;
+  } const cases[] = {
+      {"a client with seven orders: the three highest, returns left out", 102, std::nullopt,
+       {"102:31", "102:31", "102:24", "102:24", "102:23"}},
+      {"a seller: each client's own three of that seller", std::nullopt, 4,
+       {"101:14", "102:24", "102:24", "102:23", "102:22"}},
+      {"sale lines only, of every client of the seller", std::nullopt, 2,
+       {"0:18", "100:17", "100:10", "101:30", "101:13", "102:31", "102:31", "103:16"}},
+      {"client and seller", 101, 4, {"101:14"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    historico.clear();
+    SalesHistoryPanel& p = openHistory();
+    if (c.client) pick(*c.client, "Cliente");
+    if (c.seller) resetLookup(p.hisvende, *c.seller);
+    ASSERT_TRUE(p.BitBtn67.userClick());
+    ASSERT_EQ(historico.size(), 1u);
+    const Strings got = orders(historico[0].second);
+    EXPECT_EQ(std::multiset<std::string>(got.begin(), got.end()), c.lines);
+    EXPECT_EQ(historico[0].second.sellerCode, c.seller ? std::to_string(*c.seller) : "");
+  }
+  EXPECT_EQ(marks(), "1=01-Caixa 2=01-Caixa 5=02-Outro ");
+}
+
+TEST_F(SalesHistoryTest, SheetOrListAndThePriceColumn) {
+  SalesHistoryPanel& p = openHistory();
+  pick(102, "João D'Ávila");
+  EXPECT_EQ(p.nclihis.text(), "000102-João D'Ávila");
+  ASSERT_TRUE(p.BitBtn67.userClick());
+  p.forpla.setChecked(false);
+  p.impprecohis.setChecked(true);
+  ASSERT_TRUE(p.BitBtn67.userClick());
+  ASSERT_EQ(historico.size(), 2u);
+  EXPECT_EQ(historico[0].first, "historico");
+  EXPECT_FALSE(historico[0].second.printPrice);
+  EXPECT_EQ(historico[1].first, "historicolista");
+  EXPECT_TRUE(historico[1].second.printPrice);
+  // The sheet keeps a product's orders together; the list follows the orders.
+  auto sequence = [this](const HistoricoRequest& r) {
+    Strings out;
+    for (const auto& row : fetch(r.rows)) out.push_back(row.at("CODFABRICA") + ":" + row.at("PEDIDO"));
+    return out;
+  };
+  EXPECT_EQ(sequence(historico[0].second), (Strings{"F2:31", "F2:24", "F3:31", "F1:24", "F1:23"}));
+  EXPECT_EQ(sequence(historico[1].second), (Strings{"F2:31", "F3:31", "F2:24", "F1:24", "F1:23"}));
+  const Rows rows = fetch(historico[1].second.rows);
+  ASSERT_EQ(rows.size(), 5u);
+  for (const char* column : {"CODCLI", "NCLI", "LOGRA", "ENDERECO", "NUMERO", "BAIRRO", "CEP", "CIDADE", "ESTADO",
+                             "EMAIL", "CONTATO", "FONE", "NGPO", "CODFABRICA", "NOME", "DATAVENDA", "PEDIDO", "QTDE",
+                             "UNITARIO"})
+    EXPECT_TRUE(rows[0].count(column)) << column;
+  EXPECT_EQ(rows[0].at("NCLI"), "João D'Ávila");
+  EXPECT_EQ(rows[0].at("NOME"), "Prego");
+  EXPECT_EQ(rows[0].at("NGPO"), "Ferragens");
+}
+
+TEST_F(SalesHistoryTest, WithoutClientOrSellerNothingRunsAndAFailedRunLeavesTheMarks) {
+  SalesHistoryPanel& p = openHistory();
+  dialogs.expectMessage("Escolha o vendedor ou cliente");
+  ASSERT_TRUE(p.BitBtn67.userClick());
+  EXPECT_TRUE(historico.empty());
+  // A client picked earlier is forgotten by the next opening.
+  pick(102, "João D'Ávila");
+  openHistory();
+  EXPECT_EQ(p.nclihis.text(), "");
+  dialogs.expectMessage("Escolha o vendedor ou cliente");
+  ASSERT_TRUE(p.BitBtn67.userClick());
+
+  session.reports.historico = [](const HistoricoRequest&) { throw std::runtime_error("falha na impressão"); };
+  resetLookup(p.hisvende, 4);
+  EXPECT_THROW(p.BitBtn67Click(), std::runtime_error);
+  EXPECT_EQ(marks(), "1=01-Caixa 2=01-Caixa 5=02-Outro ");
+  ASSERT_TRUE(p.BitBtn68.userClick());
+  EXPECT_FALSE(window->pgrel.visible());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ class RegionHistoryRenderTest : public PanelsRenderTest {};
 
 TEST_F(RegionHistoryRenderTest, TheRegionAndHistoryPanelsDraw) {
   window->show();
-  drawPanels({{"Produtosvendidosporsetor1", "relatorios-vendas-regiao.png"}});
+  drawPanels({{"Produtosvendidosporsetor1", "relatorios-vendas-regiao.png"},
+              {"Histricodevendasporcliente1", "relatorios-historico-vendas.png"}});
   window->close();
 }
 
