@@ -9,6 +9,7 @@
 #include "platform/forms/dialogs.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/stock_filters.h"
 
 namespace lumenar::reports {
 
@@ -110,9 +111,7 @@ void BestSellersPanel::Maisvendidos1Click() {
   reopenProductLists(w);
   w.vende.reopen();
   w.session.conexao.colabora.reopen();
-  w.tipocola.close();
-  w.tipocola.setSql("select * from cancelamotivo where tipo='Tcl' order by cancelamotivo.nome");
-  w.tipocola.open();
+  reopenClientTypes(w);
   resetLookups();
   ncm.setText("");
   w.showPanel(kPageMaisVendidos);
@@ -125,13 +124,9 @@ void BestSellersPanel::Maisvendidos1Click() {
 void BestSellersPanel::BitBtn61Click() { resetLookups(); }
 
 void BestSellersPanel::lclienteClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) {
-    client_ = chosen->codigo;
-    ednclimaisvd.setText(pickText(chosen->codigo, chosen->nome));
+  if (const std::optional<PickedClient> chosen = pickAnyClient(w.session)) {
+    client_ = chosen->code;
+    ednclimaisvd.setText(pickText(chosen->code, chosen->name));
   }
 }
 

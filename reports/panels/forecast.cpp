@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/stock_filters.h"
 #include "reports/report_pages.h"
 
 namespace lumenar::reports {
@@ -140,10 +141,7 @@ void ForecastPanel::clearParty() { edncli.setText(""); }
 void ForecastPanel::openCommonLists(bool forecastMode) {
   core::Tconexao& dm = w.session.conexao;
   w.listaEmpresa.reopen();
-  w.qsetor.close();
-  w.qsetor.setSql("select * from cancelamotivo where cancelamotivo.tipo=:vsetor order by nome");
-  w.qsetor.paramByName("vsetor").setAsString("Set");
-  w.qsetor.open();
+  reopenSectors(w);
   w.qrota.close();
   w.qrota.setSql("select * from cancelamotivo where cancelamotivo.tipo='Rot' order by nome");
   w.qrota.open();

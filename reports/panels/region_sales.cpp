@@ -62,13 +62,8 @@ void RegionSalesPanel::Produtosvendidosporsetor1Click() {
   w.vende.reopen();
   s.conexao.colabora.reopen();
   s.conexao.grupopro.reopen();
-  w.qsetor.close();
-  w.qsetor.setSql("select * from cancelamotivo where cancelamotivo.tipo=:vsetor order by nome");
-  w.qsetor.paramByName("vsetor").setAsString("Set");
-  w.qsetor.open();
-  w.tipocola.close();
-  w.tipocola.setSql("select * from cancelamotivo where tipo='Tcl' order by cancelamotivo.nome");
-  w.tipocola.open();
+  reopenSectors(w);
+  reopenClientTypes(w);
   resetLookup(regvende, 0);
   resetLookup(dbgerente, 0);
   resetLookup(regregiao, kNoSelection6);
@@ -79,13 +74,9 @@ void RegionSalesPanel::Produtosvendidosporsetor1Click() {
 }
 
 void RegionSalesPanel::lclienteClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) {
-    client_ = chosen->codigo;
-    ncli.setText(chosen->nome);
+  if (const std::optional<PickedClient> chosen = pickAnyClient(w.session)) {
+    client_ = chosen->code;
+    ncli.setText(chosen->name);
   }
 }
 

@@ -44,13 +44,9 @@ void SalesHistoryPanel::Histricodevendasporcliente1Click() {
 }
 
 void SalesHistoryPanel::lclihisClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) {
-    client_ = chosen->codigo;
-    nclihis.setText(pickText(chosen->codigo, chosen->nome));
+  if (const std::optional<PickedClient> chosen = pickAnyClient(w.session)) {
+    client_ = chosen->code;
+    nclihis.setText(pickText(chosen->code, chosen->name));
   }
 }
 

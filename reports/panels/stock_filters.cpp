@@ -82,4 +82,26 @@ std::string shownTexts(std::initializer_list<forms::DBLookupComboBox*> boxes) {
   return out;
 }
 
+void reopenSectors(TFormrelatorios& w) {
+  w.qsetor.close();
+  w.qsetor.setSql("select * from cancelamotivo where cancelamotivo.tipo=:vsetor order by nome");
+  w.qsetor.paramByName("vsetor").setAsString("Set");
+  w.qsetor.open();
+}
+
+void reopenClientTypes(TFormrelatorios& w) {
+  w.tipocola.close();
+  w.tipocola.setSql("select * from cancelamotivo where tipo='Tcl' order by cancelamotivo.nome");
+  w.tipocola.open();
+}
+
+std::optional<PickedClient> pickAnyClient(core::Session& session) {
+  if (!core::windowAvailable(session, static_cast<bool>(session.clients.pickClient))) return std::nullopt;
+  core::Session::ClientWindow::Pick pick;
+  pick.anyClient = true;
+  const auto chosen = session.clients.pickClient(pick);
+  if (!chosen) return std::nullopt;
+  return PickedClient{chosen->codigo, chosen->nome};
+}
+
 }  // namespace lumenar::reports

@@ -65,4 +65,16 @@ bool periodAccepted(TFormrelatorios& w, Date from, Date to);
 // The lookup texts that show, joined by single blanks.
 std::string shownTexts(std::initializer_list<forms::DBLookupComboBox*> boxes);
 
+// Reopens the window's sector list (qsetor) on the 'Set' code rows, and its
+// client-type list (tipocola) on the 'Tcl' ones.
+void reopenSectors(TFormrelatorios& w);
+void reopenClientTypes(TFormrelatorios& w);
+// Shows the clients window as a picker of any client: the code and name
+// picked; nothing when the window is not available or nothing was picked.
+struct PickedClient {
+  std::int64_t code = 0;
+  std::string name;
+};
+std::optional<PickedClient> pickAnyClient(core::Session& session);
+
 }  // namespace lumenar::reports
