@@ -11,7 +11,6 @@
 namespace lumenar::reports {
 namespace region_detail {
 
-namespace d = core::design;
 // The production panel's page: its "Sair" and this one hide both panels.
 constexpr int kPageProducao = 25;
 
@@ -26,7 +25,7 @@ RegionSalesPanel::RegionSalesPanel(TFormrelatorios& window) : w(window), box(win
 }
 
 void RegionSalesPanel::design() {
-  namespace d = region_detail::d;
+  namespace d = core::design;
   core::Tconexao& dm = w.session.conexao;
   lperiodo.setCaption("Período");
   lperiodo.setBounds(8, 16, 100, 14);
