@@ -37,6 +37,8 @@
 #include "reports/panels/order_items.h"
 #include "reports/panels/delivery_products.h"
 #include "reports/panels/product_moves.h"
+#include "reports/panels/region_sales.h"
+#include "reports/panels/sales_history.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -100,6 +102,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   orderItems = std::make_unique<OrderItemsPanel>(*this);
   deliveryProducts = std::make_unique<DeliveryProductsPanel>(*this);
   productMoves = std::make_unique<ProductMovesPanel>(*this);
+  regionSales = std::make_unique<RegionSalesPanel>(*this);
+  salesHistory = std::make_unique<SalesHistoryPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

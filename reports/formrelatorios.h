@@ -76,6 +76,9 @@ class OrderItemsPanel;
 // products, stock adjustments and suppressed purchases.
 class DeliveryProductsPanel;
 class ProductMovesPanel;
+// Sales by region and sales history per client.
+class RegionSalesPanel;
+class SalesHistoryPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -211,6 +214,9 @@ class TFormrelatorios : public forms::Form {
   // products, stock adjustments and suppressed purchases.
   std::unique_ptr<DeliveryProductsPanel> deliveryProducts;
   std::unique_ptr<ProductMovesPanel> productMoves;
+  // Sales by region and sales history per client.
+  std::unique_ptr<RegionSalesPanel> regionSales;
+  std::unique_ptr<SalesHistoryPanel> salesHistory;
 };
 
 }  // namespace lumenar::reports

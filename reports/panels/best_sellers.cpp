@@ -111,9 +111,7 @@ void BestSellersPanel::Maisvendidos1Click() {
   reopenProductLists(w);
   w.vende.reopen();
   w.session.conexao.colabora.reopen();
-  w.tipocola.close();
-  w.tipocola.setSql("select * from cancelamotivo where tipo='Tcl' order by cancelamotivo.nome");
-  w.tipocola.open();
+  reopenClientTypes(w);
   resetLookups();
   ncm.setText("");
   w.showPanel(kPageMaisVendidos);

@@ -141,10 +141,7 @@ void ForecastPanel::clearParty() { edncli.setText(""); }
 void ForecastPanel::openCommonLists(bool forecastMode) {
   core::Tconexao& dm = w.session.conexao;
   w.listaEmpresa.reopen();
-  w.qsetor.close();
-  w.qsetor.setSql("select * from cancelamotivo where cancelamotivo.tipo=:vsetor order by nome");
-  w.qsetor.paramByName("vsetor").setAsString("Set");
-  w.qsetor.open();
+  reopenSectors(w);
   w.qrota.close();
   w.qrota.setSql("select * from cancelamotivo where cancelamotivo.tipo='Rot' order by nome");
   w.qrota.open();

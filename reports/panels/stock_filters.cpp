@@ -82,4 +82,17 @@ std::string shownTexts(std::initializer_list<forms::DBLookupComboBox*> boxes) {
   return out;
 }
 
+void reopenSectors(TFormrelatorios& w) {
+  w.qsetor.close();
+  w.qsetor.setSql("select * from cancelamotivo where cancelamotivo.tipo=:vsetor order by nome");
+  w.qsetor.paramByName("vsetor").setAsString("Set");
+  w.qsetor.open();
+}
+
+void reopenClientTypes(TFormrelatorios& w) {
+  w.tipocola.close();
+  w.tipocola.setSql("select * from cancelamotivo where tipo='Tcl' order by cancelamotivo.nome");
+  w.tipocola.open();
+}
+
 }  // namespace lumenar::reports

@@ -65,4 +65,9 @@ bool periodAccepted(TFormrelatorios& w, Date from, Date to);
 // The lookup texts that show, joined by single blanks.
 std::string shownTexts(std::initializer_list<forms::DBLookupComboBox*> boxes);
 
+// Reopens the window's sector list (qsetor) on the 'Set' code rows, and its
+// client-type list (tipocola) on the 'Tcl' ones.
+void reopenSectors(TFormrelatorios& w);
+void reopenClientTypes(TFormrelatorios& w);
+
 }  // namespace lumenar::reports

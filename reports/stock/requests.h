@@ -170,6 +170,10 @@ struct RegiaoRequest {
   std::string title = "Vendas por região";
   // "Produtos", "Vendedor/Representante", "Grupo de produtos", "Região", "Clientes"
   std::string totaliza = "Produtos";
+  // The inner group's title and item lines; false leaves only its totals.
+  bool itemLines = true;
+  // The "Código", "Un" and "Marca" headings (the product totals fill them).
+  bool codeHeadings = true;
 };
 
 // Stock totalization by period, filtered by the end stock.

@@ -125,6 +125,9 @@ report::Report regiaoReport(const StockHeading& heading, const RegiaoRequest& re
   const std::string descField = found == described.end() ? std::string() : found->second.first;
   const bool products = request.totaliza == "Produtos";
   r.setGroupFields("gpoitem", {"NOME", found == described.end() ? std::string("PRODUTO") : found->second.second});
+  if (!request.itemLines) r.band("bdtititem").height = r.band("bditem").height = 0;
+  if (!request.codeHeadings)
+    for (const char* heading : {"cproduto", "cunidade", "cnome3"}) r.element(heading).text.clear();
   // A closing line stands on the row after its group: it prints what the
   // group's last item left.
   r.setHandler("bditemBeforePrint", [&totals, descField, products](report::PrintEvent& ev) {

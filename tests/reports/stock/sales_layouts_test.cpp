@@ -167,6 +167,16 @@ TEST_F(StockLayoutsTest, EachRegionShowsItsShareOfTheWholeAndAZeroWholeShowsZero
   EXPECT_EQ(m.texts("bdtotregiao", "lpart"), (Strings{"0.00%", "0.00%"}));
   EXPECT_EQ(m.texts("bdtotitem", "ldescricao"), (Strings{"Beto", "Beto"}));
   EXPECT_EQ(m.texts("bdtotitem", "lun"), (Strings{"", ""}));
+
+  // The panel prints the totals alone; the code headings only for products.
+  request.itemLines = false;
+  request.codeHeadings = false;
+  m = shown(session.reports.regiao, request);
+  EXPECT_TRUE(m.texts("bditem", "qtde").empty());
+  EXPECT_TRUE(m.texts("bdtititem", "titnome1").empty());
+  EXPECT_EQ(m.texts("bdtotitem", "totitem"), (Strings{"75,00", "25,00"}));
+  EXPECT_EQ(m.texts("cabecalho", "cproduto"), (Strings{""}));
+  EXPECT_EQ(m.texts("cabecalho", "ctotal"), (Strings{"Valor total"}));
 }
 
 }  // namespace
