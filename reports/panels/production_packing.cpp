@@ -6,7 +6,7 @@ namespace lumenar::reports {
 
 namespace production_packing {
 
-using Wide = __int128;
+__extension__ typedef __int128 Wide;  // products of two 64-bit terms
 
 Wide gcd(Wide a, Wide b) {
   while (b != 0) {
