@@ -81,10 +81,11 @@ std::vector<PackedPart> packLabels(std::span<const PackLine> lines, std::int64_t
     if (units < left) continue;  // the package is full: the line goes on over the next label
     ++i;
     placed = 0;
-    if (i == lines.size()) break;
-    const PackLine& next = lines[i];
-    if (next.order != line.order) onLabel = 0;
-    if (next.order != line.order || next.kind != line.kind) used = {};
+    if (i < lines.size()) {
+      const PackLine& next = lines[i];
+      if (next.order != line.order) onLabel = 0;
+      if (next.order != line.order || next.kind != line.kind) used = {};
+    }
   }
   return out;
 }

@@ -34,6 +34,7 @@ TEST(ProductionPackingTest, LinesFillPackagesAndLabels) {
     std::int64_t volume, perLabel;
     std::vector<PackedPart> expected;  // line, label, units
   } const cases[] = {
+      {"no lines, no rows", {}, 200, 2, {}},
       {"5 units of a product packed 2 a package", {{500, "V", dec("5"), dec("2")}}, 200, 2,
        {{0, 1, 2}, {0, 2, 2}, {0, 3, 1}}},
       {"N = 2: the third V line starts label 2",
