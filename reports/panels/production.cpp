@@ -88,11 +88,15 @@ struct LabelLine {
   PackLine pack;
 };
 
-std::vector<LabelLine> readLabelLines(db::Transaction& tr, const StockQuery& statement) {
-  db::Query q(tr, "qprodetq");
+void openStatement(db::Query& q, const StockQuery& statement) {
   q.setSql(statement.sql);
   for (const auto& [name, value] : statement.params) q.setParam(name, value);
   q.open();
+}
+
+std::vector<LabelLine> readLabelLines(db::Transaction& tr, const StockQuery& statement) {
+  db::Query q(tr, "qprodetq");
+  openStatement(q, statement);
   std::vector<LabelLine> out;
   for (; !q.eof(); q.next()) {
     auto text = [&q](const char* f) { return q.fieldByName(f).asString(); };
@@ -115,9 +119,7 @@ std::vector<LabelLine> readLabelLines(db::Transaction& tr, const StockQuery& sta
 
 std::vector<std::int64_t> lineCodes(db::Transaction& tr, const StockQuery& statement) {
   db::Query q(tr, "qproducao");
-  q.setSql(statement.sql);
-  for (const auto& [name, value] : statement.params) q.setParam(name, value);
-  q.open();
+  openStatement(q, statement);
   std::vector<std::int64_t> out;
   for (; !q.eof(); q.next()) out.push_back(q.fieldByName("CODIGO").asInt64());
   return out;
@@ -138,6 +140,9 @@ db::NamedValues labelRow(const LabelLine& l, const PackedPart& part) {
           {"CAMPO06", cell(std::to_string(l.vendedor) + "-" + l.nomeVendedor)},
           {"CAMPO07", cell(l.transportadora)}};
 }
+
+// Who may change the system settings may change the stored label sizes.
+bool maySaveSizes(core::Session& s) { return s.frmfuncoes && s.frmfuncoes->UserFlag("O036") == "S"; }
 
 // A size edit's text: empty for none.
 std::string sizeText(const db::Value& v) {
@@ -219,14 +224,13 @@ void ProductionPanel::BitBtn57Click() {
   w.hidePanel(kPageProducao);
 }
 
-// Only a user who may edit the system settings may change the stored sizes.
 void ProductionPanel::showStoredPaper() {
   db::Query q(w.session.conexao.IB_TVKTAB, "configura");
   q.setSql("select first 1 larg_etq_prod, alt_etq_prod, larg_etq_prod2, alt_etq_prod2 from configura");
   q.open();
   forms::Edit* edits[] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4};
   const char* columns[] = {"LARG_ETQ_PROD", "ALT_ETQ_PROD", "LARG_ETQ_PROD2", "ALT_ETQ_PROD2"};
-  const bool editable = w.session.frmfuncoes && w.session.frmfuncoes->UserFlag("O036") == "S";
+  const bool editable = production::maySaveSizes(w.session);
   for (int i = 0; i < 4; ++i) {
     shownPaper_[i] = q.isEmpty() ? std::string() : production::sizeText(q.fieldByName(columns[i]).value());
     edits[i]->setText(shownPaper_[i]);
@@ -237,7 +241,7 @@ void ProductionPanel::showStoredPaper() {
 std::optional<LabelPaper> ProductionPanel::paper() {
   core::Session& s = w.session;
   const std::string typed[] = {DBEdit1.text(), DBEdit2.text(), DBEdit3.text(), DBEdit4.text()};
-  const bool editable = s.frmfuncoes && s.frmfuncoes->UserFlag("O036") == "S";
+  const bool editable = production::maySaveSizes(s);
   const bool edited = !std::equal(std::begin(typed), std::end(typed), std::begin(shownPaper_));
   const std::string* source = editable && edited ? typed : shownPaper_;
   double mm[4] = {};
