@@ -39,6 +39,7 @@
 #include "reports/panels/product_moves.h"
 #include "reports/panels/region_sales.h"
 #include "reports/panels/sales_history.h"
+#include "reports/panels/production.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -104,6 +105,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   productMoves = std::make_unique<ProductMovesPanel>(*this);
   regionSales = std::make_unique<RegionSalesPanel>(*this);
   salesHistory = std::make_unique<SalesHistoryPanel>(*this);
+  production = std::make_unique<ProductionPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -79,6 +79,8 @@ class ProductMovesPanel;
 // Sales by region and sales history per client.
 class RegionSalesPanel;
 class SalesHistoryPanel;
+// Production control and production labels.
+class ProductionPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -217,6 +219,8 @@ class TFormrelatorios : public forms::Form {
   // Sales by region and sales history per client.
   std::unique_ptr<RegionSalesPanel> regionSales;
   std::unique_ptr<SalesHistoryPanel> salesHistory;
+  // Production control and production labels.
+  std::unique_ptr<ProductionPanel> production;
 };
 
 }  // namespace lumenar::reports

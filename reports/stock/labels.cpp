@@ -216,13 +216,21 @@ report::Report productionLabelsReport(const ProductionLabelsRequest& request, co
   }
   // An item with a second description line is twice as high. The closing
   // band stands on the next label's row: it prints the order its items left.
-  r.setHandler("bditemBeforePrint", [model = request.model](report::PrintEvent& ev) {
-    if (model == 2) return;
-    ev["pedidorodape"].text = rowText(ev, "CAMPO05");
-    const bool second = !rowText(ev, "CAMPO01").empty();
-    ev.band.height = second ? 34 : 17;
-    ev["campo01"].visible = second;
+  r.setHandler("bditemBeforePrint", [model = request.model, items = request.printItems](report::PrintEvent& ev) {
+    if (model != 2) {
+      ev["pedidorodape"].text = rowText(ev, "CAMPO05");
+      const bool second = !rowText(ev, "CAMPO01").empty();
+      ev.band.height = second ? 34 : 17;
+      ev["campo01"].visible = second;
+    }
+    if (!items) ev.band.height = 0;
   });
+  if (request.borderLines) {
+    const double width = r.layout().page.contentWidth();
+    r.layout().findBand("cabecalhoetq")->elements.push_back(report::makeLine("bordasuperior", {0, 0, width, 0}));
+    r.layout().pageFooters.push_back(report::makeBand(report::BandKind::PageFooter, "bordainferior", 2,
+                                                      {report::makeLine("linhainferior", {0, 1, width, 0})}));
+  }
   return r;
 }
 

@@ -107,6 +107,8 @@ struct ProductionLabelsRequest {
   int model = 1;
   double paperWidthMm = 0;
   double paperHeightMm = 0;
+  bool printItems = true;    // "Imprimir itens": the item lines (else the band is hidden)
+  bool borderLines = false;  // "Imprime linha do rodapé": a line at the top and the bottom of each label
 };
 
 // The product window's product list, grouped by fiscal class.

@@ -125,6 +125,17 @@ TEST_F(StockLayoutsTest, ProductionLabelsPrintAVolumePerOrderTypeAndVolume) {
   std::vector<double> heights;
   for (int print : m.printsOf("bditem")) heights.push_back(m.bands.at(static_cast<std::size_t>(print)).rect.h);
   EXPECT_EQ(heights, (std::vector<double>{17, 34, 17})) << "a single-height line without a second line";
+  EXPECT_TRUE(m.printsOf("bordainferior").empty()) << "no border lines unless asked";
+
+  request.printItems = false;
+  request.borderLines = true;
+  for (int model : {1, 2}) {
+    SCOPED_TRACE(model);
+    request.model = model;
+    const report::PageModel bare = shown(session.reports.etiquetasProducao, request);
+    EXPECT_TRUE(bare.texts("bditem", "nome1").empty()) << "no item lines";
+    EXPECT_EQ(bare.printsOf("bordainferior").size(), 3u) << "a bottom line on every label";
+  }
 }
 
 }  // namespace
