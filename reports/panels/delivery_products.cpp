@@ -4,6 +4,7 @@
 #include "core/layout/design_parts.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "reports/adm/requests.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
 #include "reports/panels/stock_filters.h"

@@ -2,6 +2,7 @@
 
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
+#include "reports/adm/requests.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
 #include "reports/panels/product_moves_query.h"

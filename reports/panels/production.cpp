@@ -23,6 +23,7 @@
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
 #include "reports/panels/production_packing.h"
+#include "reports/panels/region_sales.h"
 #include "reports/panels/stock_filters.h"
 #include "reports/scratch.h"
 #include "reports/state.h"
@@ -33,7 +34,6 @@ namespace d = core::design;
 
 namespace production {
 
-constexpr int kRegionPage = kPageProducao + 1;  // pgregiao, whose exit is this panel's
 constexpr double kSmallestLabelMm = 10;         // beyond the label's margins
 constexpr double kLargestLabelMm = 10000;       // the report engine's reach
 constexpr std::size_t kCodesPerStatement = 100;
@@ -220,7 +220,7 @@ void ProductionPanel::Validadedeprodutos1Click() {
 }
 
 void ProductionPanel::BitBtn57Click() {
-  w.hidePanel(production::kRegionPage);
+  w.hidePanel(kPageRegiao);
   w.hidePanel(kPageProducao);
 }
 

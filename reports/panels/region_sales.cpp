@@ -7,16 +7,10 @@
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
 #include "reports/panels/picks.h"
+#include "reports/panels/production.h"
 #include "reports/panels/stock_filters.h"
 
 namespace lumenar::reports {
-namespace region_detail {
-
-// The production panel's page: its "Sair" and this one hide both panels.
-constexpr int kPageProducao = 25;
-
-}  // namespace region_detail
-
 RegionSalesPanel::RegionSalesPanel(TFormrelatorios& window) : w(window), box(window.panel(kPageRegiao)) {
   design();
   w.addOpener("Produtosvendidosporsetor1Click", [this] { Produtosvendidosporsetor1Click(); });
@@ -81,7 +75,8 @@ void RegionSalesPanel::lclienteClick() {
 }
 
 void RegionSalesPanel::BitBtn59Click() {
-  w.panel(region_detail::kPageProducao).setVisible(false);
+  // The production panel's exit and this one hide both panels.
+  w.panel(kPageProducao).setVisible(false);
   w.hidePanel(kPageRegiao);
 }
 
