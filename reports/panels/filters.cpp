@@ -66,6 +66,7 @@ void radioColumn(forms::GroupBox& box, const char* caption, int left, int top, i
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/db/statement.h"
+#include "platform/forms/dialogs.h"
 #include "reports/formrelatorios.h"
 #include "reports/state.h"
 
