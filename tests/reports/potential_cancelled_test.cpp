@@ -1,0 +1,177 @@
+// The potential clients' ranking, run from its panel onto its
+// administrative layout (today fixed at
+// 14/12/2026); what prints is checked against the fixture's lines and
+// against counts the test's own statements take.
+//
+// Sale lines of November 2026 (condition 1 revenue, 2 not): client 100 sells
+// 100 (10 of product 1, group 1, company 1, seller 2) and 50 (5 of product 2,
+// group 2, company 2, seller 4) and returns 10 (1); client 101 sells 30 (3,
+// seller 4), plus 1000 on condition 2 and 70 in October that never count;
+// clients 104 "Ana Igual" (60, group 2) and 105 "Bruno Igual" (60, company
+// 2, seller 4) tie; 103 "Zeca Devolve" only returns 20 (2); 102 "Beatriz
+// Idle" has only a transfer line; 0 "Consumidor" nothing. Clients 100 and 104
+// are of type 51 "Atacado".
+#include "platform/forms/scripted_dialogs.h"
+#include "platform/report/preview/preview.h"
+#include "reports/panels/potential_clients.h"
+#include "tests/reports/page_texts.h"
+#include "tests/reports/reports_fixture.h"
+#include "tests/support/gui_app.h"
+
+namespace lumenar::reports::test {
+namespace potential_cancelled {
+
+using Strings = std::vector<std::string>;
+
+class PotentialCancelledTest : public ReportsTest {
+ protected:
+  std::vector<report::PageModel> shown;
+
+  static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
+
+  void SetUp() override {
+    ReportsTest::SetUp();
+    reports.now = Timestamp{makeDate(2026, 12, 14), Time{10, 0, 0, 0}};
+    for (int code : {1, 2})
+      exec("insert into grupopro (codigo, nome) values (:c, :n)",
+           {{"c", std::int64_t{code}}, {"n", "Grupo " + std::to_string(code)}});
+    for (int code : {1, 2})
+      exec("insert into produtos (codigo, nome, grupo) values (:c, :n, :c)",
+           {{"c", std::int64_t{code}}, {"n", "Produto " + std::to_string(code)}});
+    exec("update clientes set fantasia='D''Avila Atacados' where codigo=100");
+    exec("insert into clientes (codigo, nome) values (102, 'Beatriz Idle')");
+    exec("insert into clientes (codigo, nome) values (103, 'Zeca Devolve')");
+    exec("insert into clientes (codigo, nome, tipo) values (104, 'Ana Igual', 51)");
+    exec("insert into clientes (codigo, nome) values (105, 'Bruno Igual')");
+    // Client, kind, product, quantity, total, condition, company, seller, date.
+    const std::tuple<int, const char*, int, int, int, int, int, int, const char*> lines[] = {
+        {100, "V", 1, 10, 100, 1, 1, 2, "2026-11-05"}, {100, "V", 2, 5, 50, 1, 2, 4, "2026-11-06"},
+        {100, "D", 1, 1, 10, 1, 1, 2, "2026-11-07"},   {101, "V", 1, 3, 30, 1, 1, 4, "2026-11-08"},
+        {101, "V", 1, 100, 1000, 2, 1, 4, "2026-11-08"}, {101, "V", 1, 7, 70, 1, 1, 4, "2026-10-31"},
+        {104, "V", 2, 2, 60, 1, 1, 2, "2026-11-10"},   {105, "V", 1, 6, 60, 1, 2, 4, "2026-11-30"},
+        {103, "D", 1, 2, 20, 1, 1, 2, "2026-11-01"},   {102, "T", 1, 4, 40, 1, 1, 2, "2026-11-12"}};
+    int code = 1;
+    for (const auto& [client, kind, product, qtde, total, cond, company, seller, date] : lines)
+      exec("insert into itenspedido (codigo, codcli, vd, produto, qtde, total, codpagto, empresa, vendedor, pedido, "
+           "datavenda) values (:c, :cli, :vd, :p, :q, :t, :cp, :e, :v, :c, :d)",
+           {{"c", std::int64_t{code++}}, {"cli", std::int64_t{client}}, {"vd", std::string(kind)},
+            {"p", std::int64_t{product}}, {"q", std::int64_t{qtde}}, {"t", std::int64_t{total}},
+            {"cp", std::int64_t{cond}}, {"e", std::int64_t{company}}, {"v", std::int64_t{seller}},
+            {"d", std::string(date)}});
+    conexao.IB_TVKTAB.commitRetaining();
+    app.setModalHandler(report::preview::ReportPreview::kFormName, [this](forms::Form& p) {
+      shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
+      p.close();
+    });
+    window->show();
+  }
+  void TearDown() override {
+    window->close();
+    ReportsTest::TearDown();
+  }
+
+  PotentialClientsPanel& openPotential() {
+    EXPECT_TRUE(window->item("ClientesPotenciais1")->userClick());
+    PotentialClientsPanel& p = *window->potentialClients;
+    p.potini.setDate(makeDate(2026, 11, 1));
+    p.potfim.setDate(makeDate(2026, 11, 30));
+    return p;
+  }
+  // Prints and gives the one preview (empty pages when none showed).
+  report::PageModel print(forms::Button& imprimir) {
+    shown.clear();
+    EXPECT_TRUE(imprimir.userClick());
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.empty() ? report::PageModel{} : shown.front();
+  }
+  // "code=value/quantity" per printed line, in print order.
+  static Strings ranking(const report::PageModel& m) {
+    const Strings codes = m.texts("bdpotenciais", "codigo"), values = m.texts("bdpotenciais", "valortotal"),
+                  quantities = m.texts("bdpotenciais", "qtdetotal");
+    Strings out;
+    for (std::size_t i = 0; i < codes.size(); ++i) out.push_back(codes[i] + "=" + values[i] + "/" + quantities[i]);
+    return out;
+  }
+};
+
+TEST_F(PotentialCancelledTest, PotentialClientsOpenWithoutFiltersAndTheSellerKeepsItsChoice) {
+  PotentialClientsPanel& p = openPotential();
+  ASSERT_TRUE(p.dbvendepotencia.userSelectText("Davi Quitado"));
+  ASSERT_TRUE(p.dbempresapot.userSelectText("Bela Vista Tintas"));
+  ASSERT_TRUE(p.sairpot.userClick());
+  EXPECT_FALSE(window->pgrel.visible());
+  ASSERT_TRUE(window->item("ClientesPotenciais1")->userClick());
+  EXPECT_TRUE(p.box.visible());
+  EXPECT_EQ(p.potini.date(), makeDate(2026, 11, 14));
+  EXPECT_EQ(p.potfim.date(), makeDate(2026, 12, 14));
+  EXPECT_EQ(p.dbordempot.text(), "Maior Valor");
+  for (forms::DBLookupComboBox* l : {&p.dbgpopot, &p.dbtipoclipot, &p.dbempresapot}) EXPECT_EQ(shownText(*l), "");
+  EXPECT_EQ(shownText(p.dbvendepotencia), "Davi Quitado");
+}
+
+// Idle clients rank last with 0 and 0 (above the returns-only client), equal
+// totals go by name, and each filter narrows the sums, never the clients.
+TEST_F(PotentialCancelledTest, PotentialClientsRankEveryClientByItsNetSales) {
+  struct Case {
+    const char* name;
+    std::function<void(PotentialClientsPanel&)> set;
+    Strings ranking;
+  } const cases[] = {
+      {"Maior Valor", [](PotentialClientsPanel&) {},
+       {"100=140,00/14", "104=60,00/2", "105=60,00/6", "101=30,00/3", "102=0,00/0", "0=0,00/0", "103=-20,00/-2"}},
+      {"Maior Quantidade", [](PotentialClientsPanel& p) { p.dbordempot.setText("Maior Quantidade"); },
+       {"100=140,00/14", "105=60,00/6", "101=30,00/3", "104=60,00/2", "102=0,00/0", "0=0,00/0", "103=-20,00/-2"}},
+      {"Alfabética", [](PotentialClientsPanel& p) { p.dbordempot.setText("Alfabética"); },
+       {"104=60,00/2", "102=0,00/0", "105=60,00/6", "100=140,00/14", "0=0,00/0", "101=30,00/3", "103=-20,00/-2"}},
+      {"Código do cliente", [](PotentialClientsPanel& p) { p.dbordempot.setText("Código do cliente"); },
+       {"0=0,00/0", "100=140,00/14", "101=30,00/3", "102=0,00/0", "103=-20,00/-2", "104=60,00/2", "105=60,00/6"}},
+      {"product group", [](PotentialClientsPanel& p) { ASSERT_TRUE(p.dbgpopot.userSelectText("Grupo 2")); },
+       {"104=60,00/2", "100=50,00/5", "102=0,00/0", "105=0,00/0", "0=0,00/0", "101=0,00/0", "103=0,00/0"}},
+      {"company", [](PotentialClientsPanel& p) { ASSERT_TRUE(p.dbempresapot.userSelectText("Bela Vista Tintas")); },
+       {"105=60,00/6", "100=50,00/5", "104=0,00/0", "102=0,00/0", "0=0,00/0", "101=0,00/0", "103=0,00/0"}},
+      {"seller", [](PotentialClientsPanel& p) { ASSERT_TRUE(p.dbvendepotencia.userSelectText("Davi Quitado")); },
+       {"105=60,00/6", "100=50,00/5", "101=30,00/3", "104=0,00/0", "102=0,00/0", "0=0,00/0", "103=0,00/0"}},
+      {"client type", [](PotentialClientsPanel& p) { ASSERT_TRUE(p.dbtipoclipot.userSelectText("Atacado")); },
+       {"100=140,00/14", "104=60,00/2"}},
+      {"Todos clears each choice",
+       [](PotentialClientsPanel& p) {
+         ASSERT_TRUE(p.dbgpopot.userSelectText("Grupo 2"));
+         ASSERT_TRUE(p.dbtipoclipot.userSelectText("Atacado"));
+         ASSERT_TRUE(p.dbempresapot.userSelectText("Bela Vista Tintas"));
+         ASSERT_TRUE(p.dbvendepotencia.userSelectText("Davi Quitado"));
+         for (forms::BitBtn* b : {&p.todosgpopot, &p.todostipoclipot, &p.todosempresapot, &p.todosvendepotencia})
+           ASSERT_TRUE(b->userClick());
+       },
+       {"100=140,00/14", "104=60,00/2", "105=60,00/6", "101=30,00/3", "102=0,00/0", "0=0,00/0", "103=-20,00/-2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PotentialClientsPanel& p = openPotential();
+    ASSERT_TRUE(p.todosvendepotencia.userClick());
+    c.set(p);
+    const report::PageModel m = print(p.imprimepot);
+    EXPECT_EQ(ranking(m), c.ranking);
+    Strings positions;
+    for (std::size_t i = 1; i <= c.ranking.size(); ++i) positions.push_back(std::to_string(i));
+    EXPECT_EQ(m.texts("bdpotenciais", "pos"), positions);
+  }
+}
+
+TEST_F(PotentialCancelledTest, PotentialClientsTitlesNameThePeriodAndTheFiltersInUse) {
+  PotentialClientsPanel& p = openPotential();
+  ASSERT_TRUE(p.todosvendepotencia.userClick());
+  report::PageModel m = print(p.imprimepot);
+  EXPECT_EQ(pageTexts(m, "titulo"), Strings{"Clientes potenciais"});
+  EXPECT_EQ(pageTexts(m, "titulo2"), Strings{"01/11/2026 a 30/11/2026"});
+  ASSERT_TRUE(p.dbgpopot.userSelectText("Grupo 1"));
+  ASSERT_TRUE(p.dbtipoclipot.userSelectText("Atacado"));
+  ASSERT_TRUE(p.dbempresapot.userSelectText("Casa Bela Vista"));
+  ASSERT_TRUE(p.dbvendepotencia.userSelectText("Beto Vendas"));
+  m = print(p.imprimepot);
+  EXPECT_EQ(pageTexts(m, "titulo"), Strings{"Clientes potenciais de Casa Bela Vista"});
+  EXPECT_EQ(pageTexts(m, "titulo2"), Strings{"01/11/2026 a 30/11/2026 Grupo: Grupo 1 Clientes: Atacado Vend.Beto Vendas"});
+  EXPECT_EQ(ranking(m), (Strings{"100=90,00/9", "104=0,00/0"}));
+}
+
+}  // namespace potential_cancelled
+}  // namespace lumenar::reports::test
