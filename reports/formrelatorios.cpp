@@ -32,6 +32,7 @@
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
 #include "reports/panels/potential_clients.h"
+#include "reports/panels/cancelled_quotes.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -90,6 +91,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   efd = std::make_unique<EfdPanel>(*this);
   inventory = std::make_unique<InventoryPanel>(*this);
   potentialClients = std::make_unique<PotentialClientsPanel>(*this);
+  cancelledQuotes = std::make_unique<CancelledQuotesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -68,6 +68,7 @@ class EfdPanel;
 class InventoryPanel;
 // Potential clients and cancelled quotes.
 class PotentialClientsPanel;
+class CancelledQuotesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -195,6 +196,7 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<InventoryPanel> inventory;
   // Potential clients and cancelled quotes.
   std::unique_ptr<PotentialClientsPanel> potentialClients;
+  std::unique_ptr<CancelledQuotesPanel> cancelledQuotes;
 };
 
 }  // namespace lumenar::reports

@@ -1,5 +1,5 @@
-// The potential clients' ranking, run from its panel onto its
-// administrative layout (today fixed at
+// The potential clients' ranking and the cancelled quotes' statistics, run
+// from their panels onto their administrative layouts (today fixed at
 // 14/12/2026); what prints is checked against the fixture's lines and
 // against counts the test's own statements take.
 //
@@ -11,8 +11,14 @@
 // 2, seller 4) tie; 103 "Zeca Devolve" only returns 20 (2); 102 "Beatriz
 // Idle" has only a transfer line; 0 "Consumidor" nothing. Clients 100 and 104
 // are of type 51 "Atacado".
+//
+// Cancellations: reasons 71 "Preço alto" and 72 "Desistência", 79 without a
+// code-table row; five in November 2026, one in October and one in December.
+#include <set>
+
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/report/preview/preview.h"
+#include "reports/panels/cancelled_quotes.h"
 #include "reports/panels/potential_clients.h"
 #include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"
@@ -58,6 +64,24 @@ class PotentialCancelledTest : public ReportsTest {
             {"p", std::int64_t{product}}, {"q", std::int64_t{qtde}}, {"t", std::int64_t{total}},
             {"cp", std::int64_t{cond}}, {"e", std::int64_t{company}}, {"v", std::int64_t{seller}},
             {"d", std::string(date)}});
+    exec("insert into cancelamotivo (codigo, tipo, nome) values (71, 'Ped', 'Preço alto')");
+    exec("insert into cancelamotivo (codigo, tipo, nome) values (72, 'Ped', 'Desistência')");
+    // Code, reason, value, quote date, cancellation date, seller, client, user, quote.
+    const std::tuple<int, int, const char*, const char*, const char*, int, int, int, int> cancelled[] = {
+        {1, 71, "100.00", "2026-10-20", "2026-11-03", 2, 100, 1, 501},
+        {2, 72, "50.50", "2026-11-01", "2026-11-03", 4, 101, 1, 502},
+        {3, 71, "20.00", "2026-11-02", "2026-11-10", 2, 101, 3, 503},
+        {4, 79, "10.00", "2026-11-05", "2026-11-12", 4, 100, 3, 504},
+        {5, 71, "5.00", "2026-11-06", "2026-11-20", 2, 100, 1, 505},
+        {6, 72, "7.00", "2026-10-01", "2026-10-15", 2, 100, 1, 506},
+        {7, 72, "8.00", "2026-11-30", "2026-12-01", 4, 101, 1, 507}};
+    for (const auto& [c, motivo, valor, dataos, datacancela, seller, client, user, numorc] : cancelled)
+      exec("insert into cancelaos (codigo, motivo, valor, dataos, datacancela, vendedor, cliente, usuario, numorc, "
+           "terminal, tipo) values (:c, :m, " + std::string(valor) + ", :dos, :dc, :v, :cli, :u, :n, '01-Caixa', "
+           "'Orc.Venda')",
+           {{"c", std::int64_t{c}}, {"m", std::int64_t{motivo}}, {"dos", std::string(dataos)},
+            {"dc", std::string(datacancela)}, {"v", std::int64_t{seller}}, {"cli", std::int64_t{client}},
+            {"u", std::int64_t{user}}, {"n", std::int64_t{numorc}}});
     conexao.IB_TVKTAB.commitRetaining();
     app.setModalHandler(report::preview::ReportPreview::kFormName, [this](forms::Form& p) {
       shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
@@ -90,6 +114,24 @@ class PotentialCancelledTest : public ReportsTest {
                   quantities = m.texts("bdpotenciais", "qtdetotal");
     Strings out;
     for (std::size_t i = 0; i < codes.size(); ++i) out.push_back(codes[i] + "=" + values[i] + "/" + quantities[i]);
+    return out;
+  }
+
+  CancelledQuotesPanel& openCancelled(Date from, Date to) {
+    EXPECT_TRUE(window->item("Oramentoscancelados1")->userClick());
+    CancelledQuotesPanel& p = *window->cancelledQuotes;
+    p.orcini.setDate(from);
+    p.orcfim.setDate(to);
+    return p;
+  }
+  // The group counts of an independent statement over the period, in the
+  // order of its grouping column.
+  Strings countsBy(const std::string& column, const std::string& from, const std::string& to) {
+    Strings out;
+    for (const auto& row : fetch("select count(*) n from cancelaos where datacancela between :a and :b group by " +
+                                     column + " order by " + column,
+                                 {{"a", from}, {"b", to}}))
+      out.push_back(row.at("N"));
     return out;
   }
 };
@@ -171,6 +213,96 @@ TEST_F(PotentialCancelledTest, PotentialClientsTitlesNameThePeriodAndTheFiltersI
   EXPECT_EQ(pageTexts(m, "titulo"), Strings{"Clientes potenciais de Casa Bela Vista"});
   EXPECT_EQ(pageTexts(m, "titulo2"), Strings{"01/11/2026 a 30/11/2026 Grupo: Grupo 1 Clientes: Atacado Vend.Beto Vendas"});
   EXPECT_EQ(ranking(m), (Strings{"100=90,00/9", "104=0,00/0"}));
+}
+
+TEST_F(PotentialCancelledTest, BothPanelsRefuseAPeriodEndingBeforeItStarts) {
+  PotentialClientsPanel& p = openPotential();
+  p.potfim.setDate(makeDate(2026, 10, 31));
+  dialogs.expectMessage("A data final é anterior à data inicial");
+  shown.clear();
+  ASSERT_TRUE(p.imprimepot.userClick());
+  CancelledQuotesPanel& c = openCancelled(makeDate(2026, 11, 2), makeDate(2026, 11, 1));
+  dialogs.expectMessage("A data final é anterior à data inicial");
+  ASSERT_TRUE(c.imprimeorc.userClick());
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(PotentialCancelledTest, CancelledQuotesOpenOnTheMonthSoFar) {
+  ASSERT_TRUE(window->item("Oramentoscancelados1")->userClick());
+  CancelledQuotesPanel& c = *window->cancelledQuotes;
+  EXPECT_EQ(window->pgrel.activePageIndex(), kPageOrcamentos);
+  EXPECT_EQ(c.orcini.date(), makeDate(2026, 12, 1));
+  EXPECT_EQ(c.orcfim.date(), makeDate(2026, 12, 14));
+  EXPECT_EQ(c.orcagrupa.items().count(), 7);
+  ASSERT_TRUE(c.sairorc.userClick());
+  EXPECT_FALSE(window->pgrel.visible());
+}
+
+// Each grouping closes its groups with the counts an independent statement
+// takes, names them as the grouping says, and shares all the rows; the
+// reason without a code-table row is counted with the others.
+TEST_F(PotentialCancelledTest, CancelledQuotesCountEachGroupAndItsShare) {
+  struct Case {
+    int grouping;
+    const char* column;  // of the independent count
+    Strings captions;
+  } const cases[] = {
+      {0, "vendedor", {"2", "4"}},
+      {1, "datacancela", {"03/11/2026", "10/11/2026", "12/11/2026", "20/11/2026"}},
+      {2, "dataos", {"20/10/2026", "01/11/2026", "02/11/2026", "05/11/2026", "06/11/2026"}},
+      {3, "motivo", {"Preço alto", "Desistência", "79"}},
+      {4, "cliente", {"100", "101"}},
+      {5, "usuario", {"", ""}},
+      {6, "numorc", {"", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    CancelledQuotesPanel& p = openCancelled(makeDate(2026, 11, 1), makeDate(2026, 11, 30));
+    ASSERT_TRUE(p.orcagrupa.userSelect(c.grouping));
+    p.orcana.setChecked(false);
+    const report::PageModel m = print(p.imprimeorc);
+    const Strings counts = countsBy(c.column, "2026-11-01", "2026-11-30");
+    EXPECT_EQ(m.texts("bdtotcancela", "totgrupo"), counts);
+    Strings shares;
+    for (const std::string& n : counts) shares.push_back(std::to_string(std::stoi(n) * 20) + ",00 %");
+    EXPECT_EQ(m.texts("bdtotcancela", "pctgrupo"), shares);
+    EXPECT_EQ(m.texts("bdtotcancela", "capgrupo"), c.captions);
+    EXPECT_EQ(m.texts("bdtotgeral", "totgeral"),
+              Strings{std::to_string(count("select count(*) from cancelaos where datacancela between '2026-11-01' and "
+                                           "'2026-11-30'"))});
+    EXPECT_TRUE(m.texts("bdcancela", "numorc").empty()) << "the synthetic form prints no cancellation line";
+  }
+}
+
+// The analytic form lists every cancellation under its group and leaves the
+// closing line unnamed; a third of the rows reads 33,33 %.
+TEST_F(PotentialCancelledTest, CancelledQuotesAnalyticListsEachCancellation) {
+  CancelledQuotesPanel& p = openCancelled(makeDate(2026, 11, 1), makeDate(2026, 11, 10));
+  ASSERT_TRUE(p.orcagrupa.userSelect(0));
+  p.orcana.setChecked(true);
+  const report::PageModel m = print(p.imprimeorc);
+  EXPECT_EQ(m.texts("bdcancela", "numorc"), (Strings{"501", "503", "502"}));
+  EXPECT_EQ(m.texts("bdcancela", "nmotivo"), (Strings{"Preço alto", "Preço alto", "Desistência"}));
+  EXPECT_EQ(m.texts("bdcancela", "valor"), (Strings{"100,00", "20,00", "50,50"}));
+  EXPECT_EQ(m.texts("bdtotcancela", "totgrupo"), (Strings{"2", "1"}));
+  EXPECT_EQ(m.texts("bdtotcancela", "pctgrupo"), (Strings{"66,67 %", "33,33 %"}));
+  EXPECT_EQ(m.texts("bdtotcancela", "capgrupo"), (Strings{"", ""}));
+  EXPECT_EQ(pageTexts(m, "titulo"), Strings{"Estatistica de orçamentos cancelados"});
+  EXPECT_EQ(pageTexts(m, "titulo2"), Strings{"Período: 01/11/2026 a 10/11/2026  Agrupamento: Nome do Vendedor"});
+}
+
+TEST_F(PotentialCancelledTest, CancelledQuotesOfOneGroupAndOfAnEmptyPeriod) {
+  CancelledQuotesPanel& p = openCancelled(makeDate(2026, 11, 3), makeDate(2026, 11, 3));
+  ASSERT_TRUE(p.orcagrupa.userSelect(1));
+  report::PageModel m = print(p.imprimeorc);
+  EXPECT_EQ(m.texts("bdtotcancela", "pctgrupo"), Strings{"100,00 %"});
+  EXPECT_EQ(m.texts("bdtotgeral", "totgeral"), Strings{"2"});
+  p.orcini.setDate(makeDate(2026, 12, 2));
+  p.orcfim.setDate(makeDate(2026, 12, 14));
+  m = print(p.imprimeorc);
+  EXPECT_TRUE(m.texts("bdtotcancela", "totgrupo").empty());
+  EXPECT_EQ(m.texts("bdtotgeral", "ltotgeral"), Strings{"Total Geral"});
+  EXPECT_EQ(m.texts("bdtotgeral", "totgeral"), Strings{"0"});
 }
 
 }  // namespace potential_cancelled

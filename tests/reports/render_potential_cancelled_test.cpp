@@ -9,7 +9,8 @@ class PotentialCancelledRenderTest : public PanelsRenderTest {};
 
 TEST_F(PotentialCancelledRenderTest, ThePotentialClientsAndCancelledQuotesPanelsDraw) {
   window->show();
-  drawPanels({{"ClientesPotenciais1", "relatorios-clientes-potenciais.png"}});
+  drawPanels({{"ClientesPotenciais1", "relatorios-clientes-potenciais.png"},
+              {"Oramentoscancelados1", "relatorios-orcamentos-cancelados.png"}});
   window->close();
 }
 
