@@ -234,6 +234,9 @@ TEST_F(PotentialCancelledTest, CancelledQuotesOpenOnTheMonthSoFar) {
   EXPECT_EQ(c.orcini.date(), makeDate(2026, 12, 1));
   EXPECT_EQ(c.orcfim.date(), makeDate(2026, 12, 14));
   EXPECT_EQ(c.orcagrupa.items().count(), 7);
+  EXPECT_STREQ(quoteGrouping(6)->caption, "Ordem de cod. do Orçamento");
+  EXPECT_EQ(quoteGrouping(7), nullptr);
+  EXPECT_EQ(quoteGrouping(-1), nullptr);
   ASSERT_TRUE(c.sairorc.userClick());
   EXPECT_FALSE(window->pgrel.visible());
 }
