@@ -17,10 +17,6 @@ PotentialClientsPanel::PotentialClientsPanel(TFormrelatorios& window)
     : w(window), box(window.panel(kPageClientesPotenciais)) {
   design();
   w.addOpener("ClientesPotenciais1Click", [this] { ClientesPotenciais1Click(); });
-  for (auto [all, lookup] : {std::pair{&todosgpopot, &dbgpopot}, std::pair{&todostipoclipot, &dbtipoclipot},
-                             std::pair{&todosempresapot, &dbempresapot},
-                             std::pair{&todosvendepotencia, &dbvendepotencia}})
-    all->OnClick = [lookup] { resetLookup(*lookup, 0); };
   imprimepot.OnClick = [this] { imprimepotClick(); };
   sairpot.OnClick = [this] { BitBtn18Click(w); };
 }
@@ -32,26 +28,11 @@ void PotentialClientsPanel::design() {
   d::labelled(lpotfim, potfim, 112, 32, 100, "Final");
   d::labelled(lordempot, dbordempot, 8, 80, 204, "Ordem de impressão");
   fillCombo(dbordempot, potentialClientsOrders(), "Maior Valor");
-  struct Lookup {
-    forms::Label& label;
-    forms::DBLookupComboBox& box;
-    forms::BitBtn& all;
-    const char* caption;
-    db::DataSource& list;
-    const char* key;
-  } const lookups[] = {
-      {lgpopot, dbgpopot, todosgpopot, "Grupo de Produtos", w.session.conexao.ds_grupopro, "CODIGO"},
-      {ltipoclipot, dbtipoclipot, todostipoclipot, "Tipo de Cliente", w.qtipocola, "CODIGO"},
-      {lempresapot, dbempresapot, todosempresapot, "Empresa", w.qlistaempresa, "CODIGO"},
-      {lvendepotencia, dbvendepotencia, todosvendepotencia, "Vendedor", w.qvende, "COD"},
-  };
-  int top = 16;
-  for (const Lookup& l : lookups) {
-    d::labelled(l.label, l.box, 240, top, 300, l.caption);
-    d::lookup(l.box, nullptr, "", l.list, l.key, "NOME");
-    d::button(l.all, "Todos", 544, top + d::kCaption - 3, 70);
-    top += 44;
-  }
+  lookupsWithAll({{lgpopot, dbgpopot, todosgpopot, "Grupo de Produtos", w.session.conexao.ds_grupopro},
+                  {ltipoclipot, dbtipoclipot, todostipoclipot, "Tipo de Cliente", w.qtipocola},
+                  {lempresapot, dbempresapot, todosempresapot, "Empresa", w.qlistaempresa},
+                  {lvendepotencia, dbvendepotencia, todosvendepotencia, "Vendedor", w.qvende, "COD"}},
+                 240, 16, 300, 44);
   d::button(imprimepot, "Imprimir", 8, 250);
   d::button(sairpot, "Sair", 92, 250);
 }
