@@ -2,7 +2,6 @@
 
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
-#include "platform/db/value.h"
 #include "reports/adm/potenciais.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/exits.h"
