@@ -40,6 +40,8 @@
 #include "reports/panels/region_sales.h"
 #include "reports/panels/sales_history.h"
 #include "reports/panels/production.h"
+#include "reports/panels/potential_clients.h"
+#include "reports/panels/cancelled_quotes.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -106,6 +108,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   regionSales = std::make_unique<RegionSalesPanel>(*this);
   salesHistory = std::make_unique<SalesHistoryPanel>(*this);
   production = std::make_unique<ProductionPanel>(*this);
+  potentialClients = std::make_unique<PotentialClientsPanel>(*this);
+  cancelledQuotes = std::make_unique<CancelledQuotesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -81,6 +81,9 @@ class RegionSalesPanel;
 class SalesHistoryPanel;
 // Production control and production labels.
 class ProductionPanel;
+// Potential clients and cancelled quotes.
+class PotentialClientsPanel;
+class CancelledQuotesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -221,6 +224,9 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<SalesHistoryPanel> salesHistory;
   // Production control and production labels.
   std::unique_ptr<ProductionPanel> production;
+  // Potential clients and cancelled quotes.
+  std::unique_ptr<PotentialClientsPanel> potentialClients;
+  std::unique_ptr<CancelledQuotesPanel> cancelledQuotes;
 };
 
 }  // namespace lumenar::reports

@@ -20,9 +20,6 @@ AccountingBillingPanel::AccountingBillingPanel(TFormrelatorios& window)
   w.addOpener("Faturamentocontbil1Click", [this] { Faturamentocontbil1Click(); });
   w.addOpener("Analtico2Click", [this] { Analtico2Click(); });
   w.addOpener("Sinttico2Click", [this] { Sinttico2Click(); });
-  BitBtn84.OnClick = [this] { dbempcontabil.setKeyValue(db::Value{std::int64_t{0}}); };
-  BitBtn83.OnClick = [this] { dbtipoclicontabil.setKeyValue(db::Value{std::int64_t{0}}); };
-  BitBtn82.OnClick = [this] { dbvendecont.setKeyValue(db::Value{std::int64_t{0}}); };
   BitBtn80.OnClick = [this] { BitBtn80Click(); };
   BitBtn81.OnClick = [this] { BitBtn18Click(w); };
 }
@@ -36,25 +33,10 @@ void AccountingBillingPanel::design() {
   d::labelled(llanca, tipolanca, 8, 96, 260, "Opções de lançamentos");
   tipolanca.setStyle(forms::ComboStyle::DropDownList);
   for (std::string_view item : accountingTitleOptions()) tipolanca.items().add(std::string(item));
-  struct Lookup {
-    forms::Label& label;
-    forms::DBLookupComboBox& box;
-    forms::BitBtn& all;
-    const char* caption;
-    db::DataSource& list;
-    const char* key;
-  } const lookups[] = {
-      {lempresa, dbempcontabil, BitBtn84, "Empresa", w.qlistaempresa, "CODIGO"},
-      {ltipocli, dbtipoclicontabil, BitBtn83, "Tipo de Cliente", w.qtipocola, "CODIGO"},
-      {lvendedor, dbvendecont, BitBtn82, "Vendedor", w.qvende, "COD"},
-  };
-  int top = 16;
-  for (const Lookup& l : lookups) {
-    d::labelled(l.label, l.box, 280, top, 300, l.caption);
-    d::lookup(l.box, nullptr, "", l.list, l.key, "NOME");
-    d::button(l.all, "Todos", 584, top + 12, 70);
-    top += 40;
-  }
+  lookupsWithAll({{lempresa, dbempcontabil, BitBtn84, "Empresa", w.qlistaempresa},
+                  {ltipocli, dbtipoclicontabil, BitBtn83, "Tipo de Cliente", w.qtipocola},
+                  {lvendedor, dbvendecont, BitBtn82, "Vendedor", w.qvende, "COD"}},
+                 280, 16, 300, 40);
   listasemfat.setCaption("Listar sem faturamento");
   listasemfat.setBounds(280, 140, 200, 17);
   d::button(BitBtn80, "Imprimir", 8, 170);

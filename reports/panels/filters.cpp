@@ -103,6 +103,16 @@ void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, in
   }
 }
 
+void lookupsWithAll(std::initializer_list<LookupWithAll> fields, int left, int top, int width, int step) {
+  for (const LookupWithAll& f : fields) {
+    core::design::labelled(f.label, f.box, left, top, width, f.caption);
+    core::design::lookup(f.box, nullptr, "", f.list, f.key, "NOME");
+    core::design::button(f.all, "Todos", left + width + 4, top + core::design::kCaption - 2, 70);
+    f.all.OnClick = [&box = f.box] { resetLookup(box, 0); };
+    top += step;
+  }
+}
+
 }  // namespace lumenar::reports
 
 namespace lumenar::reports {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/forms/button.h"
 #include "platform/forms/check_box.h"
 #include "platform/forms/db_lookup_combo_box.h"
 #include "platform/forms/label.h"
@@ -82,6 +83,19 @@ struct LookupField {
 };
 // Lays lookups out in rows of `columns`, each `width` wide, 6 apart, rows 38 apart.
 void lookupGrid(std::initializer_list<LookupField> fields, int left, int top, int columns, int width);
+// A lookup under its caption with a "Todos" button beside it, which clears
+// the choice (key 0: all).
+struct LookupWithAll {
+  forms::Label& label;
+  forms::DBLookupComboBox& box;
+  forms::Button& all;
+  const char* caption;
+  db::DataSource& list;
+  const char* key = "CODIGO";
+};
+// Lays them out one under another, `step` apart, each `width` wide, and makes
+// each "Todos" clear its lookup.
+void lookupsWithAll(std::initializer_list<LookupWithAll> fields, int left, int top, int width, int step);
 
 }  // namespace lumenar::reports
 
