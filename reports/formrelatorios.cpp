@@ -31,6 +31,7 @@
 #include "reports/panels/stock_totalization.h"
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
+#include "reports/panels/points.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -88,6 +89,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   belowMinimum = std::make_unique<BelowMinimumPanel>(*this);
   efd = std::make_unique<EfdPanel>(*this);
   inventory = std::make_unique<InventoryPanel>(*this);
+  points = std::make_unique<PointsPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }
