@@ -32,6 +32,7 @@
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
 #include "reports/panels/points.h"
+#include "reports/panels/assistance.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -90,6 +91,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   efd = std::make_unique<EfdPanel>(*this);
   inventory = std::make_unique<InventoryPanel>(*this);
   points = std::make_unique<PointsPanel>(*this);
+  assistance = std::make_unique<AssistancePanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

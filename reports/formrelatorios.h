@@ -68,6 +68,7 @@ class EfdPanel;
 class InventoryPanel;
 // The points programme and the technical assistance orders.
 class PointsPanel;
+class AssistancePanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -195,6 +196,7 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<InventoryPanel> inventory;
   // The points programme and the technical assistance orders.
   std::unique_ptr<PointsPanel> points;
+  std::unique_ptr<AssistancePanel> assistance;
 };
 
 }  // namespace lumenar::reports

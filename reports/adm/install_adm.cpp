@@ -14,6 +14,7 @@ void installAdmLayouts(core::Session& session, ReportsState& state) {
   adm::installSalesCheckLayouts(session);
   adm::installSalesListLayouts(session);
   adm::installPointsLayouts(session, state);
+  adm::installAssistanceLayout(session, state);
 }
 
 }  // namespace lumenar::reports

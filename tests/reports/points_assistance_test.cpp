@@ -4,6 +4,8 @@
 // refusals that print nothing.
 #include <set>
 
+#include "core/data/conexao.h"
+#include "reports/panels/assistance.h"
 #include "reports/panels/points.h"
 #include "tests/reports/reports_fixture.h"
 
@@ -160,6 +162,128 @@ TEST_F(PointsPanelTest, RefusalsPrintNothing) {
     dialogs.verifyAllConsumed();
   }
   EXPECT_TRUE(runs.empty());
+}
+
+// Orders (client, technician, registered, authorised, collected, warranty):
+// 1 (100, 2, 05/03, 06/03, 20/03, 20/06), 2 (101, 3, 10/02), 3 (100, 3,
+// 15/03, 16/03, -, 15/09), 4 (101, no technician, 05/01), 5 (100, 2, 25/03,
+// 28/03, 30/03, 30/06).
+class AssistancePanelTest : public PanelsTest {
+ protected:
+  void SetUp() override {
+    PanelsTest::SetUp();
+    const char* orders[] = {
+        "1, 100, 2, '2024-03-05', '2024-03-06', '2024-03-20', '2024-06-20', 100",
+        "2, 101, 3, '2024-02-10', null, null, null, 50",
+        "3, 100, 3, '2024-03-15', '2024-03-16', null, '2024-09-15', 70",
+        "4, 101, null, '2024-01-05', null, null, null, 30",
+        "5, 100, 2, '2024-03-25', '2024-03-28', '2024-03-30', '2024-06-30', 20"};
+    for (const char* o : orders)
+      exec(std::string("insert into assistencia (codigo, codcli, tecnico, cadastro, autorizado, retirada, garantia, "
+                       "valortotal) values (") + o + ")");
+    conexao.IB_TVKTAB.commitRetaining();
+    session.clients.pickClient = [this](const core::Session::ClientWindow::Pick&) {
+      return std::optional<core::Session::ClientWindow::Picked>({client, "Cliente " + std::to_string(client), "", 0});
+    };
+    // The staff window closes on the technician the test names.
+    app.setModalHandler("TFormcolabora", [this](forms::Form& f) {
+      EXPECT_TRUE(conexao.colabora.locate("COD", db::Value{technician}));
+      f.close();
+    });
+  }
+  std::int64_t client = 100, technician = 2;
+
+  // Orders listed by the run's statement, in its order.
+  std::vector<std::int64_t> listed(const LayoutRun& r) {
+    std::vector<std::int64_t> out;
+    for (const auto& row : fetch(r.query("qassiste")->sql, r.query("qassiste")->params))
+      out.push_back(std::stoll(row.at("CODIGO")));
+    return out;
+  }
+};
+
+TEST_F(AssistancePanelTest, OrdersByRangesClientAndTechnician) {
+  using Ids = std::vector<std::int64_t>;
+  const DatePeriod march{makeDate(2024, 3, 1), makeDate(2024, 3, 31)};
+  struct Case {
+    const char* what;
+    std::optional<DatePeriod> ranges[4];
+    std::optional<std::int64_t> client, technician;
+    Ids orders;
+  } const cases[] = {
+      {"nothing chosen: every order", {}, {}, {}, {4, 2, 1, 3, 5}},
+      {"registered in March", {march, {}, {}, {}}, {}, {}, {1, 3, 5}},
+      {"authorised to 20/03", {{}, DatePeriod{march.from, makeDate(2024, 3, 20)}, {}, {}}, {}, {}, {1, 3}},
+      {"collected in March", {{}, {}, march, {}}, {}, {}, {1, 5}},
+      {"warranty in June", {{}, {}, {}, DatePeriod{makeDate(2024, 6, 1), makeDate(2024, 6, 30)}}, {}, {}, {1, 5}},
+      {"client", {}, 100, {}, {1, 3, 5}},
+      {"technician", {}, {}, 3, {2, 3}},
+      {"client and technician", {}, 100, 3, {3}},
+      {"registered, client and technician", {march, {}, {}, {}}, 100, 2, {1, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs.clear();
+    use([&](TFormrelatorios& w) {
+      ASSERT_TRUE(w.item("Assistenciatcnica1")->userClick());
+      AssistancePanel& p = *w.assistance;
+      EXPECT_EQ(w.pgrel.activePageIndex(), kPageAssistencia);
+      ASSERT_TRUE(p.btfiltro.userClick());
+      forms::CheckBox* boxes[] = {&p.oprel1, &p.oprel2, &p.oprel3, &p.oprel4};
+      forms::DateTimePicker* from[] = {&p.dtcadi, &p.dtautoi, &p.dtreti, &p.dtgari};
+      forms::DateTimePicker* to[] = {&p.dtcadf, &p.dtautof, &p.dtretf, &p.dtgarf};
+      for (int i = 0; i < 4; ++i) {
+        boxes[i]->setChecked(c.ranges[i].has_value());
+        // An unticked range narrows nothing, whatever its dates.
+        from[i]->setDate(c.ranges[i] ? c.ranges[i]->from : makeDate(2030, 1, 1));
+        to[i]->setDate(c.ranges[i] ? c.ranges[i]->to : makeDate(2020, 1, 1));
+      }
+      if (c.client) {
+        client = *c.client;
+        ASSERT_TRUE(p.lcliente.userClick());
+        EXPECT_EQ(p.ednclias.text(), "Cliente " + std::to_string(client));
+      }
+      if (c.technician) {
+        technician = *c.technician;
+        ASSERT_TRUE(p.ltecnico.userClick());
+      }
+      ASSERT_TRUE(p.btimprimir.userClick());
+    });
+    ASSERT_EQ(layoutsRun(), Strings{"relassiste"});
+    EXPECT_EQ(listed(runs[0]), c.orders);
+  }
+}
+
+// "Filtro" drops the names and every range but the warranty's.
+TEST_F(AssistancePanelTest, FilterKeepsTheWarrantyRange) {
+  use([&](TFormrelatorios& w) {
+    ASSERT_TRUE(w.item("Assistenciatcnica1")->userClick());
+    AssistancePanel& p = *w.assistance;
+    for (forms::CheckBox* b : {&p.oprel1, &p.oprel2, &p.oprel3, &p.oprel4}) b->setChecked(true);
+    for (forms::DateTimePicker* d : {&p.dtcadi, &p.dtautoi, &p.dtreti}) d->setDate(makeDate(2024, 3, 26));
+    p.dtgari.setDate(makeDate(2024, 6, 1));
+    p.dtgarf.setDate(makeDate(2024, 6, 30));
+    ASSERT_TRUE(p.lcliente.userClick());
+    technician = 3;
+    ASSERT_TRUE(p.ltecnico.userClick());
+    EXPECT_EQ(p.edntecas.text(), "Carla Caixa");
+    ASSERT_TRUE(p.btfiltro.userClick());
+    EXPECT_FALSE(p.oprel1.checked());
+    EXPECT_FALSE(p.oprel2.checked());
+    EXPECT_FALSE(p.oprel3.checked());
+    EXPECT_TRUE(p.oprel4.checked());
+    EXPECT_EQ(p.ednclias.text(), "");
+    EXPECT_EQ(p.edntecas.text(), "");
+    ASSERT_TRUE(p.btimprimir.userClick());
+    // A range that ends before it starts prints nothing.
+    p.dtgarf.setDate(makeDate(2024, 5, 31));
+    dialogs.expectMessage("A data final é anterior à data inicial");
+    ASSERT_TRUE(p.btimprimir.userClick());
+    ASSERT_TRUE(p.btsair.userClick());
+    EXPECT_FALSE(w.pgrel.visible());
+  });
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(listed(runs[0]), (std::vector<std::int64_t>{1, 5}));
 }
 
 }  // namespace

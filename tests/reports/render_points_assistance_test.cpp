@@ -9,7 +9,9 @@ class PointsAssistanceRenderTest : public PanelsRenderTest {};
 
 TEST_F(PointsAssistanceRenderTest, ThePanelsDraw) {
   window->show();
-  drawPanels({{"Simples1", "relatorios-pontos-simples.png"}, {"abelado1", "relatorios-pontos-tabelado.png"}});
+  drawPanels({{"Simples1", "relatorios-pontos-simples.png"},
+              {"abelado1", "relatorios-pontos-tabelado.png"},
+              {"Assistenciatcnica1", "relatorios-assistencia.png"}});
   window->close();
 }
 
