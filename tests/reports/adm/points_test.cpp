@@ -5,11 +5,11 @@
 // Company 1: 1 point a line, 10 per new client, 5 per reactivated client.
 // Products 1 "Tinta Azul" (2,50 points), 2 "Pincel" (none), 3 "Rolo" (1).
 // Clients 100 "Ana Indica" and 104 "Eva Indica" refer; 101 "Bruno Novo"
-// (registered 05/03, type 51) bought in orders 10 (two lines) and 16; 102
-// "Carla Antiga" (registered 2020, type 51); 103 "Davi Volta" (inactive
-// 10/03, type 51, referred by 104). Staff 7 sold all of it; order 13 is on a
-// condition that is not revenue, order 14 is in April, order 15 (staff 8)
-// has no referrer.
+// (registered 01/03, the period's first day, type 51) bought in orders 10
+// (two lines) and 16; 102 "Carla Antiga" (registered 2020, type 51); 103
+// "Davi Volta" (inactive 31/03, its last day, type 51, referred by 104).
+// Staff 7 sold all of it; order 13 is on a condition that is not revenue,
+// order 14 is in April, order 15 (staff 8) has no referrer.
 #include "reports/adm/adm_layouts.h"
 #include "reports/panels/points_query.h"
 #include "tests/reports/adm/adm_fixture.h"
@@ -23,7 +23,7 @@ class PointsLayoutsTest : public AdmLayoutsTest {
   void SetUp() override {
     AdmLayoutsTest::SetUp();
     exec("update empresa set ptcp=1, ptcn=10, ptci=5 where codigo=1");
-    exec("insert into empresa (codigo, nome, ptcp, ptcn, ptci) values (2, 'Filial', 1, 0, 0)");
+    exec("insert into empresa (codigo, nome, ptcp, ptcn, ptci) values (2, 'Filial', 1, 0, 1)");
     exec("insert into condpagto (codigo, nome, receita) values (1, 'A vista', 'S')");
     exec("insert into condpagto (codigo, nome, receita) values (2, 'Permuta', 'N')");
     exec("insert into vendedor (cod, nome) values (7, 'Vera Pontos')");
@@ -32,10 +32,10 @@ class PointsLayoutsTest : public AdmLayoutsTest {
     exec("insert into produtos (codigo, nome) values (2, 'Pincel')");
     exec("insert into produtos (codigo, nome, ptcp) values (3, 'Rolo', 1)");
     exec("insert into clientes (codigo, nome, cadastro) values (100, 'Ana Indica', '2023-01-01')");
-    exec("insert into clientes (codigo, nome, cadastro, tipo) values (101, 'Bruno Novo', '2024-03-05', 51)");
+    exec("insert into clientes (codigo, nome, cadastro, tipo) values (101, 'Bruno Novo', '2024-03-01', 51)");
     exec("insert into clientes (codigo, nome, cadastro, tipo) values (102, 'Carla Antiga', '2020-01-01', 51)");
     exec("insert into clientes (codigo, nome, cadastro, dtinativo, tipo) values (103, 'Davi Volta', '2019-01-01', "
-         "'2024-03-10', 51)");
+         "'2024-03-31', 51)");
     exec("insert into clientes (codigo, nome) values (104, 'Eva D''Indica')");
     // Line, order, client, product, total, seller, referrer (0: none), condition, date.
     const std::tuple<int, int, int, int, int, int, int, int, const char*> lines[] = {
@@ -130,8 +130,7 @@ TEST_F(PointsLayoutsTest, StaffPointsPerProductWithNewAndReactivatedClients) {
                           "c.codigo=i.codpagto where c.receita='S' and i.vendedor=7 and i.datavenda between "
                           "'2024-03-01' and '2024-03-31'")});
   // Bruno's two lines of order 10 and his order 16 make one new client;
-  // Carla, registered before March, none; Davi, inactive on 10/03, one
-  // reactivated client.
+  // Carla, registered before March, none; Davi one reactivated client.
   EXPECT_EQ(m.texts("bdtotal", "vnovos"), Strings{"10,00"});
   EXPECT_EQ(m.texts("bdtotal", "qtnovos"), Strings{"1"});
   EXPECT_EQ(m.texts("bdtotal", "vinativos"), Strings{"5,00"});
@@ -140,7 +139,8 @@ TEST_F(PointsLayoutsTest, StaffPointsPerProductWithNewAndReactivatedClients) {
 }
 
 // The number of clients divides by the current company's points: a company
-// that gives none shows "0" clients whatever the points the lines earned.
+// that gives none shows "0" clients whatever the points the lines earned;
+// one point each makes as many clients as points.
 TEST_F(PointsLayoutsTest, ACompanyWithoutClientPointsCountsNoClients) {
   state.loginCompanyCode = 2;
   PointsInput in = march();
@@ -149,7 +149,7 @@ TEST_F(PointsLayoutsTest, ACompanyWithoutClientPointsCountsNoClients) {
   const report::PageModel m = print("progpontotab", in);
   EXPECT_EQ(m.texts("bdtotal", "vnovos"), Strings{"10,00"});
   EXPECT_EQ(m.texts("bdtotal", "qtnovos"), Strings{"0"});
-  EXPECT_EQ(m.texts("bdtotal", "qtinativos"), Strings{"0"});
+  EXPECT_EQ(m.texts("bdtotal", "qtinativos"), Strings{"5"});
   // Two prints in a row each start from zero.
   const report::PageModel again = print("progpontotab", in);
   EXPECT_EQ(again.texts("bdtotal", "vtotal"), Strings{"27,00"});
