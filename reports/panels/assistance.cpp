@@ -5,6 +5,7 @@
 #include "core/staff/colabora.h"
 #include "platform/forms/application.h"
 #include "reports/formrelatorios.h"
+#include "reports/panels/pick_client.h"
 
 namespace lumenar::reports {
 
@@ -49,11 +50,7 @@ void AssistancePanel::design() {
 void AssistancePanel::Assistenciatcnica1Click() { w.showPanel(kPageAssistencia); }
 
 void AssistancePanel::lclienteClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) {
+  if (const auto chosen = pickAnyClient(w.session)) {
     client_ = chosen->codigo;
     ednclias.setText(chosen->nome);
   }

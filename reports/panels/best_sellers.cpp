@@ -9,6 +9,7 @@
 #include "platform/forms/dialogs.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/pick_client.h"
 
 namespace lumenar::reports {
 
@@ -125,11 +126,7 @@ void BestSellersPanel::Maisvendidos1Click() {
 void BestSellersPanel::BitBtn61Click() { resetLookups(); }
 
 void BestSellersPanel::lclienteClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) {
+  if (const auto chosen = pickAnyClient(w.session)) {
     client_ = chosen->codigo;
     ednclimaisvd.setText(pickText(chosen->codigo, chosen->nome));
   }

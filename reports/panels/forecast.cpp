@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/pick_client.h"
 #include "reports/report_pages.h"
 
 namespace lumenar::reports {
@@ -210,11 +211,7 @@ void ForecastPanel::op7Click() {
 }
 
 void ForecastPanel::Label49Click() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) edncli.setText(pickText(chosen->codigo, chosen->nome));
+  if (const auto chosen = pickAnyClient(w.session)) edncli.setText(pickText(chosen->codigo, chosen->nome));
 }
 
 void ForecastPanel::Label50Click() {

@@ -6,6 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "reports/formrelatorios.h"
 #include "reports/panels/filters.h"
+#include "reports/panels/pick_client.h"
 
 namespace lumenar::reports {
 
@@ -85,11 +86,7 @@ void PointsPanel::Simples1Click() { open(false, "Programa de pontos Simples", "T
 void PointsPanel::abelado1Click() { open(true, "Programa de pontos Tabelado", "Tvd"); }
 
 void PointsPanel::btclienteClick() {
-  core::Session& s = w.session;
-  if (!core::windowAvailable(s, static_cast<bool>(s.clients.pickClient))) return;
-  core::Session::ClientWindow::Pick pick;
-  pick.anyClient = true;
-  if (const auto chosen = s.clients.pickClient(pick)) {
+  if (const auto chosen = pickAnyClient(w.session)) {
     ptocodcli.setText(std::to_string(chosen->codigo));
     ptonomcli.setText(chosen->nome);
   }
