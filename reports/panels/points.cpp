@@ -24,6 +24,7 @@ PointsPanel::PointsPanel(TFormrelatorios& window)
   });
   btcliente.OnClick = [this] { btclienteClick(); };
   btcancelar.OnClick = [this] {
+    referrer_.reset();
     ptocodcli.clear();
     ptonomcli.clear();
   };
@@ -87,6 +88,7 @@ void PointsPanel::abelado1Click() { open(true, "Programa de pontos Tabelado", "T
 
 void PointsPanel::btclienteClick() {
   if (const auto chosen = pickAnyClient(w.session)) {
+    referrer_ = chosen->codigo;
     ptocodcli.setText(std::to_string(chosen->codigo));
     ptonomcli.setText(chosen->nome);
   }
@@ -107,7 +109,7 @@ PointsInput PointsPanel::input() {
   in.to = ptofim.date();
   in.tabulated = gbtabelado.visible();
   in.clientType = chosenKey(dbtipocolapontos);
-  in.referrer = pickedCode(ptocodcli.text());
+  in.referrer = referrer_;
   in.staff = chosenKey(ptoncolabora);
   return in;
 }

@@ -4,6 +4,9 @@
 // period (for one referrer, or the referred buyers of one client type),
 // previewed on "progponto". Tabulated: one staff member's points per product
 // plus those of his new and reactivated clients, on "progpontotab".
+#include <cstdint>
+#include <optional>
+
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/forms/button.h"
@@ -58,6 +61,9 @@ class PointsPanel {
   PointsInput input();
 
  private:
+  // The client picked as referrer, kept as picked; the edits only show him.
+  std::optional<std::int64_t> referrer_;
+
   void design();
   // Both dates today, the type list on the kind of code the form picks.
   void open(bool tabulated, const char* caption, const char* types);
