@@ -60,8 +60,8 @@ class AssistancePanel {
     forms::DateTimePicker& from;
     forms::DateTimePicker& to;
   };
-  Range ranges_[4]{{oprel1, dtcadi, dtcadf}, {oprel2, dtautoi, dtautof}, {oprel3, dtreti, dtretf},
-                   {oprel4, dtgari, dtgarf}};
+  Range ranges_[4]{
+      {oprel1, dtcadi, dtcadf}, {oprel2, dtautoi, dtautof}, {oprel3, dtreti, dtretf}, {oprel4, dtgari, dtgarf}};
   std::optional<std::int64_t> client_, technician_;
 
   void design();

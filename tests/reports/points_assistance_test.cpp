@@ -40,15 +40,21 @@ class PointsPanelTest : public PanelsTest {
     exec("insert into produtos (codigo, nome) values (1, 'Tinta')");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (71, 'Tvd', 'Externos')");
     exec("update vendedor set tipo=71 where cod in (2, 4)");
-    const std::tuple<int, int, int, int, int, const char*> lines[] = {
-        {1, 101, 100, 1, 2, "2024-03-05"}, {2, 100, 101, 1, 2, "2024-03-06"}, {3, 100, 0, 1, 4, "2024-03-07"},
-        {4, 101, 100, 1, 2, "2024-02-10"}, {5, 101, 100, 2, 2, "2024-03-08"}};
+    const std::tuple<int, int, int, int, int, const char*> lines[] = {{1, 101, 100, 1, 2, "2024-03-05"},
+                                                                      {2, 100, 101, 1, 2, "2024-03-06"},
+                                                                      {3, 100, 0, 1, 4, "2024-03-07"},
+                                                                      {4, 101, 100, 1, 2, "2024-02-10"},
+                                                                      {5, 101, 100, 2, 2, "2024-03-08"}};
     for (const auto& [code, client, referrer, condition, seller, date] : lines)
-      exec("insert into itenspedido (codigo, pedido, codcli, produto, qtde, total, vendedor, indicacao, codpagto, "
-           "empresa, datavenda) values (:c, :c, :cli, 1, 1, 10, :v, :i, :cp, 1, :d)",
-           {{"c", std::int64_t{code}}, {"cli", std::int64_t{client}}, {"v", std::int64_t{seller}},
-            {"i", referrer ? db::Value{std::int64_t{referrer}} : db::Value{}}, {"cp", std::int64_t{condition}},
-            {"d", std::string(date)}});
+      exec(
+          "insert into itenspedido (codigo, pedido, codcli, produto, qtde, total, vendedor, indicacao, codpagto, "
+          "empresa, datavenda) values (:c, :c, :cli, 1, 1, 10, :v, :i, :cp, 1, :d)",
+          {{"c", std::int64_t{code}},
+           {"cli", std::int64_t{client}},
+           {"v", std::int64_t{seller}},
+           {"i", referrer ? db::Value{std::int64_t{referrer}} : db::Value{}},
+           {"cp", std::int64_t{condition}},
+           {"d", std::string(date)}});
     conexao.IB_TVKTAB.commitRetaining();
     session.clients.pickClient = [this](const core::Session::ClientWindow::Pick& p) {
       picks.push_back(p);
@@ -172,15 +178,15 @@ class AssistancePanelTest : public PanelsTest {
  protected:
   void SetUp() override {
     PanelsTest::SetUp();
-    const char* orders[] = {
-        "1, 100, 2, '2024-03-05', '2024-03-06', '2024-03-20', '2024-06-20', 100",
-        "2, 101, 3, '2024-02-10', null, null, null, 50",
-        "3, 100, 3, '2024-03-15', '2024-03-16', null, '2024-09-15', 70",
-        "4, 101, null, '2024-01-05', null, null, null, 30",
-        "5, 100, 2, '2024-03-25', '2024-03-28', '2024-03-30', '2024-06-30', 20"};
+    const char* orders[] = {"1, 100, 2, '2024-03-05', '2024-03-06', '2024-03-20', '2024-06-20', 100",
+                            "2, 101, 3, '2024-02-10', null, null, null, 50",
+                            "3, 100, 3, '2024-03-15', '2024-03-16', null, '2024-09-15', 70",
+                            "4, 101, null, '2024-01-05', null, null, null, 30",
+                            "5, 100, 2, '2024-03-25', '2024-03-28', '2024-03-30', '2024-06-30', 20"};
     for (const char* o : orders)
       exec(std::string("insert into assistencia (codigo, codcli, tecnico, cadastro, autorizado, retirada, garantia, "
-                       "valortotal) values (") + o + ")");
+                       "valortotal) values (") +
+           o + ")");
     conexao.IB_TVKTAB.commitRetaining();
     session.clients.pickClient = [this](const core::Session::ClientWindow::Pick&) {
       return std::optional<core::Session::ClientWindow::Picked>({client, "Cliente " + std::to_string(client), "", 0});

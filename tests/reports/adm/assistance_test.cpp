@@ -14,9 +14,10 @@ class AssistanceLayoutTest : public AdmLayoutsTest {
     exec("insert into clientes (codigo, nome) values (100, 'Oficina D''Ávila')");
     exec("insert into clientes (codigo, nome) values (101, 'Maria Souza')");
     exec("insert into vendedor (cod, nome) values (3, 'Téo Técnico')");
-    exec("insert into assistencia (codigo, codcli, tecnico, cadastro, autorizado, retirada, garantia, d01, "
-         "valortotal) values (7, 100, 3, '2024-03-05', '2024-03-06', '2024-03-20', '2024-06-20', '2024-04-05', "
-         "1250.5)");
+    exec(
+        "insert into assistencia (codigo, codcli, tecnico, cadastro, autorizado, retirada, garantia, d01, "
+        "valortotal) values (7, 100, 3, '2024-03-05', '2024-03-06', '2024-03-20', '2024-06-20', '2024-04-05', "
+        "1250.5)");
     exec("insert into assistencia (codigo, codcli, cadastro, valortotal) values (8, 101, '2024-03-01', 80)");
     exec("insert into assistencia (codigo, codcli, tecnico, cadastro) values (9, 100, 3, '2024-03-09')");
     conexao.IB_TVKTAB.commitRetaining();

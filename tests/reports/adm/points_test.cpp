@@ -34,8 +34,9 @@ class PointsLayoutsTest : public AdmLayoutsTest {
     exec("insert into clientes (codigo, nome, cadastro) values (100, 'Ana Indica', '2023-01-01')");
     exec("insert into clientes (codigo, nome, cadastro, tipo) values (101, 'Bruno Novo', '2024-03-01', 51)");
     exec("insert into clientes (codigo, nome, cadastro, tipo) values (102, 'Carla Antiga', '2020-01-01', 51)");
-    exec("insert into clientes (codigo, nome, cadastro, dtinativo, tipo) values (103, 'Davi Volta', '2019-01-01', "
-         "'2024-03-31', 51)");
+    exec(
+        "insert into clientes (codigo, nome, cadastro, dtinativo, tipo) values (103, 'Davi Volta', '2019-01-01', "
+        "'2024-03-31', 51)");
     exec("insert into clientes (codigo, nome) values (104, 'Eva D''Indica')");
     // Line, order, client, product, total, seller, referrer (0: none), condition, date.
     const std::tuple<int, int, int, int, int, int, int, int, const char*> lines[] = {
@@ -44,12 +45,18 @@ class PointsLayoutsTest : public AdmLayoutsTest {
         {5, 13, 101, 1, 40, 7, 100, 2, "2024-03-07"},  {6, 14, 102, 1, 999, 7, 100, 1, "2024-04-02"},
         {7, 15, 101, 3, 10, 8, 0, 1, "2024-03-08"},    {8, 16, 101, 3, 15, 7, 100, 1, "2024-03-20"}};
     for (const auto& [code, order, client, product, total, seller, referrer, condition, date] : lines)
-      exec("insert into itenspedido (codigo, pedido, codcli, produto, qtde, total, vendedor, indicacao, codpagto, "
-           "empresa, datavenda, vd) values (:c, :p, :cli, :pro, 1, :t, :v, :i, :cp, 1, :d, 'V')",
-           {{"c", std::int64_t{code}}, {"p", std::int64_t{order}}, {"cli", std::int64_t{client}},
-            {"pro", std::int64_t{product}}, {"t", std::int64_t{total}}, {"v", std::int64_t{seller}},
-            {"i", referrer ? db::Value{std::int64_t{referrer}} : db::Value{}}, {"cp", std::int64_t{condition}},
-            {"d", std::string(date)}});
+      exec(
+          "insert into itenspedido (codigo, pedido, codcli, produto, qtde, total, vendedor, indicacao, codpagto, "
+          "empresa, datavenda, vd) values (:c, :p, :cli, :pro, 1, :t, :v, :i, :cp, 1, :d, 'V')",
+          {{"c", std::int64_t{code}},
+           {"p", std::int64_t{order}},
+           {"cli", std::int64_t{client}},
+           {"pro", std::int64_t{product}},
+           {"t", std::int64_t{total}},
+           {"v", std::int64_t{seller}},
+           {"i", referrer ? db::Value{std::int64_t{referrer}} : db::Value{}},
+           {"cp", std::int64_t{condition}},
+           {"d", std::string(date)}});
     conexao.IB_TVKTAB.commitRetaining();
   }
 
@@ -74,7 +81,8 @@ class PointsLayoutsTest : public AdmLayoutsTest {
   std::string referred(const std::string& where, const char* what) {
     const std::string sql = std::string("select ") + what +
                             " from itenspedido i join condpagto c on c.codigo=i.codpagto where c.receita='S' and "
-                            "i.datavenda between '2024-03-01' and '2024-03-31' and " + where;
+                            "i.datavenda between '2024-03-01' and '2024-03-31' and " +
+                            where;
     return std::string(what).starts_with("count") ? std::to_string(db::toInt64(value(sql))) : money(sql);
   }
 };
@@ -88,9 +96,8 @@ TEST_F(PointsLayoutsTest, ReferralsPerReferrerAndClient) {
   EXPECT_EQ(pageTexts(m, "titulo2"), Strings{"Março"});
   EXPECT_EQ(m.texts("bdtitindica", "lindica"), Strings{"100 - Ana Indica"});
   EXPECT_EQ(m.texts("bdtotcli", "nptocli"), (Strings{"Bruno Novo", "Carla Antiga"}));
-  EXPECT_EQ(m.texts("bdtotcli", "qtdcli"),
-            (Strings{referred("i.indicacao=100 and i.codcli=101", "count(*)"),
-                     referred("i.indicacao=100 and i.codcli=102", "count(*)")}));
+  EXPECT_EQ(m.texts("bdtotcli", "qtdcli"), (Strings{referred("i.indicacao=100 and i.codcli=101", "count(*)"),
+                                                    referred("i.indicacao=100 and i.codcli=102", "count(*)")}));
   EXPECT_EQ(m.texts("bdtotcli", "totcli"), (Strings{referred("i.indicacao=100 and i.codcli=101", "sum(i.total)"),
                                                     referred("i.indicacao=100 and i.codcli=102", "sum(i.total)")}));
   EXPECT_EQ(m.texts("bdtotindica", "qtdindica"), Strings{referred("i.indicacao=100", "count(*)")});
@@ -119,9 +126,9 @@ TEST_F(PointsLayoutsTest, StaffPointsPerProductWithNewAndReactivatedClients) {
   EXPECT_EQ(m.texts("bdtotpro", "nprotot"), (Strings{"Pincel", "Rolo", "Tinta Azul"}));
   // Lines per product, counted apart.
   const std::string staff7 = "i.vendedor=7 and i.produto=";
-  EXPECT_EQ(m.texts("bdtotpro", "qtdpro"), (Strings{referred(staff7 + "2", "count(*)") + ",000",
-                                                    referred(staff7 + "3", "count(*)") + ",000",
-                                                    referred(staff7 + "1", "count(*)") + ",000"}));
+  EXPECT_EQ(m.texts("bdtotpro", "qtdpro"),
+            (Strings{referred(staff7 + "2", "count(*)") + ",000", referred(staff7 + "3", "count(*)") + ",000",
+                     referred(staff7 + "1", "count(*)") + ",000"}));
   // Each line: the product's points and the company's one.
   EXPECT_EQ(m.texts("bdtotpro", "ptopro"), (Strings{"1,00", "4,00", "7,00"}));
   EXPECT_EQ(m.texts("bdtotal", "vpositiva"),
