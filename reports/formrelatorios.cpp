@@ -42,6 +42,8 @@
 #include "reports/panels/production.h"
 #include "reports/panels/potential_clients.h"
 #include "reports/panels/cancelled_quotes.h"
+#include "reports/panels/points.h"
+#include "reports/panels/assistance.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -110,6 +112,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   production = std::make_unique<ProductionPanel>(*this);
   potentialClients = std::make_unique<PotentialClientsPanel>(*this);
   cancelledQuotes = std::make_unique<CancelledQuotesPanel>(*this);
+  points = std::make_unique<PointsPanel>(*this);
+  assistance = std::make_unique<AssistancePanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -84,6 +84,9 @@ class ProductionPanel;
 // Potential clients and cancelled quotes.
 class PotentialClientsPanel;
 class CancelledQuotesPanel;
+// The points programme and the technical assistance orders.
+class PointsPanel;
+class AssistancePanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -227,6 +230,9 @@ class TFormrelatorios : public forms::Form {
   // Potential clients and cancelled quotes.
   std::unique_ptr<PotentialClientsPanel> potentialClients;
   std::unique_ptr<CancelledQuotesPanel> cancelledQuotes;
+  // The points programme and the technical assistance orders.
+  std::unique_ptr<PointsPanel> points;
+  std::unique_ptr<AssistancePanel> assistance;
 };
 
 }  // namespace lumenar::reports

@@ -58,7 +58,7 @@ const ReportMenuEntry kEntries[] = {
     item(1, "DespesasReceitasporcolaborador1Click", "Despesas/Receitas por colaborador"),
     item(1, "ClientesPotenciais1Click", "Clientes Potenciais"),
     item(1, "Cobrana1Click", "Cobrança"),
-    idle(1, "Assistenciatcnica1", "Assistencia técnica"),
+    item(1, "Assistenciatcnica1Click", "Assistencia técnica"),
     menu(1, "CentrodeCusto1", "Centro de Custo"),
     item(2, "Financeiro3Click", "Financeiro"),
     item(2, "Rateio1Click", "Rateio"),

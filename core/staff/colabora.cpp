@@ -114,6 +114,9 @@ void TFormcolabora::FormClose() {
   postPendingStaff();
   postIfEditing(dm.ocorrencia);
   dm.IB_TVKTAB.commitRetaining();
+  chosen_.reset();
+  if (dm.colabora.active() && !dm.colabora.isEmpty())
+    chosen_ = Chosen{dm.colabora.fieldByName("COD").asInt64(), dm.colabora.fieldByName("NOME").asString()};
   dm.colabora.close();
   dm.colabora.setSql("select * from vendedor where upper(nome) LIKE " + db::quote("%%%") +
                      staffOrder().clause(listaordem.text()));

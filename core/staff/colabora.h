@@ -16,6 +16,7 @@
 // left, and "Comissão" checks the password of the user at the keyboard.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -211,6 +212,15 @@ class TFormcolabora : public forms::Form {
   void btimprimeocoClick();
   void btreciboClick();
 
+  // The collaborator current in the list when the window closed, for the
+  // windows that open it to pick one (a technician); nothing when the list
+  // was empty.
+  struct Chosen {
+    std::int64_t cod = 0;
+    std::string nome;
+  };
+  const std::optional<Chosen>& chosen() const { return chosen_; }
+
  private:
   void designCollaboratorsPage();
   void designRecordPage();
@@ -234,6 +244,7 @@ class TFormcolabora : public forms::Form {
   std::int64_t loginUser_ = 0;
   // The occurrences listing's running total, cleared before each print.
   Decimal totocorre_;
+  std::optional<Chosen> chosen_;
 };
 
 }  // namespace lumenar::core

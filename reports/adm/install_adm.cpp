@@ -2,6 +2,7 @@
 
 #include "reports/adm/adm_layouts.h"
 #include "reports/adm/sales_checks.h"
+#include "reports/adm/panel_runs.h"
 
 namespace lumenar::reports {
 
@@ -12,6 +13,8 @@ void installAdmLayouts(core::Session& session, ReportsState& state) {
   adm::installInvoiceLayouts(session);
   adm::installSalesCheckLayouts(session);
   adm::installSalesListLayouts(session);
+  adm::installPointsLayouts(session, state);
+  adm::installAssistanceLayout(session, state);
 }
 
 }  // namespace lumenar::reports
