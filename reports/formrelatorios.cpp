@@ -31,6 +31,7 @@
 #include "reports/panels/stock_totalization.h"
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
+#include "reports/panels/sales_purchases.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -88,6 +89,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   belowMinimum = std::make_unique<BelowMinimumPanel>(*this);
   efd = std::make_unique<EfdPanel>(*this);
   inventory = std::make_unique<InventoryPanel>(*this);
+  salesPurchases = std::make_unique<SalesPurchasesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -66,6 +66,8 @@ class BelowMinimumPanel;
 // The EFD file and the inventory (Bloco K) files.
 class EfdPanel;
 class InventoryPanel;
+// Sales and purchases of products (also the stock recount), delivery control.
+class SalesPurchasesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -191,6 +193,8 @@ class TFormrelatorios : public forms::Form {
   // The EFD file and the inventory (Bloco K) files.
   std::unique_ptr<EfdPanel> efd;
   std::unique_ptr<InventoryPanel> inventory;
+  // Sales and purchases of products (also the stock recount), delivery control.
+  std::unique_ptr<SalesPurchasesPanel> salesPurchases;
 };
 
 }  // namespace lumenar::reports
