@@ -32,6 +32,7 @@
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
 #include "reports/panels/sales_purchases.h"
+#include "reports/panels/deliveries.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -90,6 +91,7 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   efd = std::make_unique<EfdPanel>(*this);
   inventory = std::make_unique<InventoryPanel>(*this);
   salesPurchases = std::make_unique<SalesPurchasesPanel>(*this);
+  deliveries = std::make_unique<DeliveriesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -68,6 +68,7 @@ class EfdPanel;
 class InventoryPanel;
 // Sales and purchases of products (also the stock recount), delivery control.
 class SalesPurchasesPanel;
+class DeliveriesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -195,6 +196,7 @@ class TFormrelatorios : public forms::Form {
   std::unique_ptr<InventoryPanel> inventory;
   // Sales and purchases of products (also the stock recount), delivery control.
   std::unique_ptr<SalesPurchasesPanel> salesPurchases;
+  std::unique_ptr<DeliveriesPanel> deliveries;
 };
 
 }  // namespace lumenar::reports
