@@ -17,9 +17,11 @@ std::string total(const std::string& expression, const char* table, const char* 
 
 constexpr const char* kSalesPeriod = " and ip.datavenda >=:vperini and ip.datavenda <=:vperfim";
 constexpr const char* kPurchasesPeriod = " and ic.DATACOMPRA >=:vperini and ic.DATACOMPRA <=:vperfim";
-// Open orders reserve: quote lines of a reservation ('R').
+// Open orders reserve: quote lines of a reservation ('R'), of sales ('O',
+// 'V': out of the stock) or purchases ('P', 'C': into it).
 constexpr const char* kReservedSales = " and iorc.rcp='R' and iorc.vd in ('O','V')";
 constexpr const char* kReservedPurchases = " and iorc.rcp='R' and iorc.vd in ('P','C')";
+constexpr const char* kReserved = " and iorc.rcp='R' and iorc.vd in ('O','V','P','C')";
 
 // Sales less returns of a line column.
 std::string soldLess(const char* column) {
@@ -58,7 +60,9 @@ StockQuery buildSalesPurchasesQuery(const SalesPurchasesInput& in) {
   sql = "select produtos.nome proNome,produtos.codigo proCodigo,marca.nome proMarca,fornecedor.nome proFornece,"
         "produtos.vlcompra custoUnit,produtos.vlvenda vendaUnit, " +
         stock + " qtEstoque, " + reservedSales + " qtdVdaReservada, " + reservedPurchases + " qtdCpaReservada, " +
-        stock + " + " + reservedSales + " + " + reservedPurchases + " qtEstoqueDisp, " +
+        stock + " + " + total("sum(case when iorc.vd in ('O','V') then -iorc.QTDE else iorc.QTDE end)", "itensorca",
+                              "iorc", kReserved) +
+        " qtEstoqueDisp, " +
         total(soldLess("QTDE"), "itenspedido", "ip", kSalesPeriod) + " qtVendida, " +
         total(soldLess("TOTAL"), "itenspedido", "ip", kSalesPeriod) + " vlTotVendida, " +
         total(soldLess("QTDE"), "itenspedido", "ip", kSalesPeriod) + months + " medQtVendida, " +

@@ -7,9 +7,10 @@
 // company 1), 2 "Brita" (brand 2, supplier 201, group/sub-group/control 2,
 // company 2), 3 "Cal" (no brand row, no supplier row, company 1).
 // Areia: V 24 for 240 and D 2 for 24 in March 2026, V 0 for 12 in May 2026,
-// V 6 in December 2025, T 1 in June 2026; purchases C 50 for 250 and C 10
-// for 60 in 2026, C 0 for 7 in 2026, C 5 in 2025; quote lines: R/V 4, R/O 1,
-// R/P 7, and P/V 100 (not a reservation). Brita: V 24 for 48 in 2026.
+// V 6 on 31/12/2025, T 1 in June 2026; purchases C 50 for 250 and C 10 for
+// 60 in early 2026, C 0 for 7 on 31/12/2026, C 5 on 01/12/2025; quote lines:
+// R/V 4, R/O 1, R/P 7, and P/V 100 (not a reservation). Brita: V 24 for 48
+// on 01/01/2026. Lines on a period's first and last days count in it.
 #include <map>
 #include <set>
 
@@ -45,7 +46,7 @@ class SalesPurchasesTest : public ReportsTest {
             {"f", std::int64_t{supplier}}, {"g", std::int64_t{group}}, {"e", std::int64_t{company}}});
     const std::tuple<int, const char*, const char*, const char*, const char*> sales[] = {
         {1, "V", "24", "240", "2026-03-10"}, {1, "D", "2", "24", "2026-03-20"}, {1, "V", "0", "12", "2026-05-01"},
-        {1, "V", "6", "72", "2025-12-20"},   {1, "T", "1", "9", "2026-06-01"},  {2, "V", "24", "48", "2026-07-01"}};
+        {1, "V", "6", "72", "2025-12-31"},   {1, "T", "1", "9", "2026-06-01"},  {2, "V", "24", "48", "2026-01-01"}};
     int code = 1;
     for (const auto& [product, kind, qtde, total, date] : sales)
       exec("insert into itenspedido (codigo, produto, vd, qtde, total, pedido, datavenda, empresa) values (:c, :p, "
@@ -53,7 +54,7 @@ class SalesPurchasesTest : public ReportsTest {
            {{"c", std::int64_t{code++}}, {"p", std::int64_t{product}}, {"vd", std::string(kind)},
             {"q", *Decimal::parse(qtde)}, {"t", *Decimal::parse(total)}, {"d", std::string(date)}});
     const std::tuple<const char*, const char*, const char*> purchases[] = {
-        {"50", "250", "2026-02-01"}, {"10", "60", "2026-03-01"}, {"0", "7", "2026-04-01"}, {"5", "25", "2025-11-01"}};
+        {"50", "250", "2026-02-01"}, {"10", "60", "2026-03-01"}, {"0", "7", "2026-12-31"}, {"5", "25", "2025-12-01"}};
     for (const auto& [qtde, total, date] : purchases)
       exec("insert into itenscompra (codigo, produto, vd, qtde, total, pedido, datacompra) values (:c, 1, 'C', :q, "
            ":t, 20, :d)",
@@ -234,6 +235,7 @@ TEST_F(SalesPurchasesTest, TheOpenersSetThePageAndTheRecountKeepsThePeriod) {
   auto rows = print();
   EXPECT_TRUE(same(rows.at(1).at("QTVENDIDA"), "6"));
   EXPECT_TRUE(same(rows.at(1).at("MEDQTVENDIDA"), "0.5"));
+  EXPECT_TRUE(same(rows.at(1).at("QTCOMPRADA"), "5"));
   EXPECT_EQ(printed[0].title, "Relatório analítico de Vendas e Compras - 01/12/2025 a 31/12/2025");
 
   // "Relação de produtos" shows the page as it was left.
