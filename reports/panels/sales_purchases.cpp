@@ -50,54 +50,43 @@ void SalesPurchasesPanel::design() {
   d::button(BitBtn12, "Sair", 288, 250);
 }
 
-void SalesPurchasesPanel::showSalesControls(bool shown) {
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&lperiodo, &lvendedor, &lb072, &lmeses, &lb092})
-    c->setVisible(shown);
-}
-
 void SalesPurchasesPanel::setCurrentYear() {
   const int year = static_cast<int>(reportDay(w.state).year());
   perINIVdaCpa.setDate(makeDate(year, 1, 1));
   perFIMVdaCpa.setDate(makeDate(year, 12, 31));
 }
 
-void SalesPurchasesPanel::clearRegistryFilters(bool control) {
-  for (forms::DBLookupComboBox* l : {&vdamar, &vdagpo, &vdasubgpo, &vdacpafornecedor}) resetLookup(*l, kNoSelection6);
-  if (control)
-    resetLookup(vdacpaControle, kNoSelection6);
-  else
-    showSlot(w, vdacpaControle, "GRUPOCTA");
-}
-
-// The brand, group, sub-group and supplier start cleared; the control keeps
-// what the user's row holds.
-void SalesPurchasesPanel::EstoqueEntradaSada1Click() {
-  setCurrentYear();
+// Both openings: the brand, group, sub-group, supplier, company and seller
+// start cleared; the control keeps what the user's row holds for the sales
+// and purchases, and is cleared for the recount. The seller only names the
+// report, so hidden it names nothing.
+void SalesPurchasesPanel::prepare(bool sales) {
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&lperiodo, &lvendedor, &lb072, &lmeses, &lb092})
+    c->setVisible(sales);
   reopenProductLists(w);
-  w.session.conexao.colabora.reopen();
+  for (forms::DBLookupComboBox* l : {&vdamar, &vdagpo, &vdasubgpo, &vdacpafornecedor}) resetLookup(*l, kNoSelection6);
+  if (sales)
+    showSlot(w, vdacpaControle, "GRUPOCTA");
+  else
+    resetLookup(vdacpaControle, kNoSelection6);
   resetLookup(vdacpaEmpresa);
   resetLookup(lb072);
-  showSalesControls(true);
-  clearRegistryFilters(false);
-  box.setCaption("Configurações para Vendas e Compras");
-  w.page(kPageRecontagem).setCaption("Vendas/Compras");
+  box.setCaption(sales ? "Configurações para Vendas e Compras" : "Configurações para recontagem do estoque");
+  w.page(kPageRecontagem).setCaption(sales ? "Vendas/Compras" : "Recontagem");
   prepared_ = true;
   w.showPanel(kPageRecontagem);
+}
+
+void SalesPurchasesPanel::EstoqueEntradaSada1Click() {
+  setCurrentYear();
+  w.session.conexao.colabora.reopen();
+  prepare(true);
 }
 
 // The recount runs on the period the panel last held, the current year at first.
 void SalesPurchasesPanel::RecontagemdoEstoque1Click() {
   if (!prepared_) setCurrentYear();
-  showSalesControls(false);
-  // The seller only names the report: hidden, it names nothing.
-  resetLookup(lb072);
-  reopenProductLists(w);
-  clearRegistryFilters(true);
-  box.setCaption("Configurações para recontagem do estoque");
-  w.page(kPageRecontagem).setCaption("Recontagem");
-  prepared_ = true;
-  w.showPanel(kPageRecontagem);
-  resetLookup(vdacpaEmpresa);
+  prepare(false);
 }
 
 // The page as it was left: only the company list is read again. Before any

@@ -54,9 +54,8 @@ class SalesPurchasesPanel {
  private:
   void design();
   // Sales and purchases (period, seller and months shown) or the recount.
-  void showSalesControls(bool shown);
+  void prepare(bool sales);
   void setCurrentYear();
-  void clearRegistryFilters(bool control);
   bool prepared_ = false;  // an opener has run: the page keeps what it was left with
 };
 
