@@ -8,7 +8,7 @@ namespace lumenar::reports {
 namespace sales_purchases_detail {
 
 // A sum over the product's lines, 0 when it has none. The correlated lookups
-// ("PRODUTO = produtos.CODIGO", then the date) run on the lines' product-and-date
+// ("PRODUTO = produtos.CODIGO", then the date) run on the lines' product
 // indexes.
 std::string total(const std::string& expression, const char* table, const char* alias, const std::string& where) {
   return "coalesce((select " + expression + " from " + table + " " + alias + " where " + alias +
