@@ -5,10 +5,8 @@
 //   build/bench/best_sellers_bench
 #include <benchmark/benchmark.h>
 
-#include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/reports_shop.h"
-#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "reports/panels/best_sellers_query.h"
 
@@ -41,21 +39,8 @@ void BM_BestSellersOfAYear(benchmark::State& state) {
   in.from = makeDate(2026, 1, 1);
   in.to = makeDate(2026, 12, 31);
   const reports::StockQuery q = reports::buildBestSellersQuery(in)->rows;
-  db::NamedValues literal = q.params;
-  for (auto& [name, value] : literal)
-    if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
-  int rows = 0;
-  bench::compareWithIsqlScript(state, bench::literalStatement(q.sql, literal), 1, s.isql.file.path(), [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
-    db::Query query(s.conexao.IB_TVKTAB, "qmaisvda");
-    query.setSql(q.sql);
-    for (const auto& [name, value] : q.params) query.setParam(name, value);
-    query.open();
-    rows = 0;
-    for (query.first(); !query.eof(); query.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - start);
-  });
-  state.counters["rows"] = rows;
+  state.counters["rows"] =
+      bench::compareFetchWithIsql(state, s.conexao.IB_TVKTAB, s.isql.file.path(), q.sql, q.params);
 }
 BENCHMARK(BM_BestSellersOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

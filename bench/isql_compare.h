@@ -16,6 +16,7 @@
 
 #include "bench/compare.h"
 #include "platform/base/ascii.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "tests/support/test_db.h"
@@ -110,6 +111,28 @@ template <class Ours>
 void compareWithIsqlScript(benchmark::State& state, const std::string& script, int runs, const std::string& database,
                            Ours&& ours) {
   compareWithIsqlScripts(state, [&] { return script; }, runs, database, std::forward<Ours>(ours));
+}
+
+// Times a report's statement from prepare to its last row fetched against
+// isql-fb fetching the same with its values written in (dates as ISO
+// texts); gives the rows the program fetched.
+inline int compareFetchWithIsql(benchmark::State& state, db::Transaction& tr, const std::string& database,
+                                const std::string& sql, const db::NamedValues& params) {
+  db::NamedValues literal = params;
+  for (auto& [name, value] : literal)
+    if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
+  int rows = 0;
+  compareWithIsqlScript(state, literalStatement(sql, literal), 1, database, [&]() -> double {
+    const Clock::time_point start = Clock::now();
+    db::Query query(tr, "measured");
+    query.setSql(sql);
+    for (const auto& [name, value] : params) query.setParam(name, value);
+    query.open();
+    rows = 0;
+    for (query.first(); !query.eof(); query.next()) ++rows;
+    return seconds(Clock::now() - start);
+  });
+  return rows;
 }
 
 }  // namespace lumenar::bench

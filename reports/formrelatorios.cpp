@@ -44,6 +44,8 @@
 #include "reports/panels/cancelled_quotes.h"
 #include "reports/panels/points.h"
 #include "reports/panels/assistance.h"
+#include "reports/panels/sales_purchases.h"
+#include "reports/panels/deliveries.h"
 #include "reports/report_menu.h"
 #include "reports/report_pages.h"
 
@@ -114,6 +116,8 @@ TFormrelatorios::TFormrelatorios(core::Session& s, ReportsState& st)
   cancelledQuotes = std::make_unique<CancelledQuotesPanel>(*this);
   points = std::make_unique<PointsPanel>(*this);
   assistance = std::make_unique<AssistancePanel>(*this);
+  salesPurchases = std::make_unique<SalesPurchasesPanel>(*this);
+  deliveries = std::make_unique<DeliveriesPanel>(*this);
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](forms::CloseAction& action) { FormClose(action); };
 }

@@ -87,6 +87,9 @@ class CancelledQuotesPanel;
 // The points programme and the technical assistance orders.
 class PointsPanel;
 class AssistancePanel;
+// Sales and purchases of products (also the stock recount), delivery control.
+class SalesPurchasesPanel;
+class DeliveriesPanel;
 
 // A filter slot of the user's CODIGOS row ("BANCO") and the key to store;
 // nothing clears it (all).
@@ -233,6 +236,9 @@ class TFormrelatorios : public forms::Form {
   // The points programme and the technical assistance orders.
   std::unique_ptr<PointsPanel> points;
   std::unique_ptr<AssistancePanel> assistance;
+  // Sales and purchases of products (also the stock recount), delivery control.
+  std::unique_ptr<SalesPurchasesPanel> salesPurchases;
+  std::unique_ptr<DeliveriesPanel> deliveries;
 };
 
 }  // namespace lumenar::reports

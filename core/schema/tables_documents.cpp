@@ -425,13 +425,15 @@ constexpr Column kGrafico[] = {
 };
 
 // Orders by client; lines by their document; sale and purchase lines by
-// product and date, which is what a stock balance reads; sale lines by the
+// product and date, which is what a stock balance reads; quote lines by
+// product, which is what a product's reservations read; sale lines by the
 // terminal mark the receivables put on them.
 constexpr Index kOrcamentoIndexes[] = {
     {"IX_ORCAMENTO_CODCLI", "CODCLI"},
 };
 constexpr Index kItensorcaIndexes[] = {
     {"IX_ITENSORCA_ORCAMENTO", "ORCAMENTO"},
+    {"IX_ITENSORCA_PRODUTO", "PRODUTO"},
 };
 constexpr Index kItenspedidoIndexes[] = {
     {"IX_ITENSPEDIDO_PEDIDO", "PEDIDO"},

@@ -62,10 +62,14 @@ TEST_F(WindowTest, ItemsOpenTheirPanelSayNotAvailableOrStayDisabled) {
     }
     EXPECT_EQ(w.pgrel.pageCount(), 39);
     EXPECT_FALSE(w.pgrel.visible());
-    // A later report's item says so and leaves the bare menu.
-    dialogs.expectMessage(core::kWindowNotAvailable);
-    ASSERT_TRUE(w.item("EstoqueEntradaSada1")->userClick());
-    EXPECT_FALSE(w.pgrel.visible());
+    // A later report's item, while one is left, says so and leaves the bare menu.
+    for (const ReportMenuEntry& e : reportMenuEntries()) {
+      if (e.kind != MenuKind::Item || w.hasOpener(e.handler) || !w.item(e.componentName())->enabled()) continue;
+      dialogs.expectMessage(core::kWindowNotAvailable);
+      ASSERT_TRUE(w.item(e.componentName())->userClick());
+      EXPECT_FALSE(w.pgrel.visible());
+      break;
+    }
 
     const std::pair<const char*, int> panels[] = {{"ReceitasDespesas1", kPagePrevisao},
                                                   {"Financeiro3", kPagePrevisao},
