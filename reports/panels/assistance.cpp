@@ -1,5 +1,6 @@
 #include "reports/panels/assistance.h"
 
+#include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/session.h"
 #include "core/staff/colabora.h"

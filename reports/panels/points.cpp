@@ -1,5 +1,6 @@
 #include "reports/panels/points.h"
 
+#include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/session.h"
 #include "platform/forms/application.h"

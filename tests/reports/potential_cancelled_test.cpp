@@ -19,6 +19,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/report/preview/preview.h"
 #include "reports/panels/cancelled_quotes.h"
+#include "reports/panels/filters.h"
 #include "reports/panels/potential_clients.h"
 #include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"

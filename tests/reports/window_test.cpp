@@ -62,13 +62,11 @@ TEST_F(WindowTest, ItemsOpenTheirPanelSayNotAvailableOrStayDisabled) {
     }
     EXPECT_EQ(w.pgrel.pageCount(), 39);
     EXPECT_FALSE(w.pgrel.visible());
-    // A later report's item, while one is left, says so and leaves the bare menu.
+    // Every item with a report of its own reaches its panel or prints.
     for (const ReportMenuEntry& e : reportMenuEntries()) {
-      if (e.kind != MenuKind::Item || w.hasOpener(e.handler) || !w.item(e.componentName())->enabled()) continue;
-      dialogs.expectMessage(core::kWindowNotAvailable);
-      ASSERT_TRUE(w.item(e.componentName())->userClick());
-      EXPECT_FALSE(w.pgrel.visible());
-      break;
+      if (e.kind == MenuKind::Item) {
+        EXPECT_TRUE(w.hasOpener(e.handler)) << e.handler;
+      }
     }
 
     const std::pair<const char*, int> panels[] = {{"ReceitasDespesas1", kPagePrevisao},

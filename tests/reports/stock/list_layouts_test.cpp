@@ -98,7 +98,7 @@ TEST_F(StockLayoutsTest, ConsumptionCountsQuantityAndWeightPerProductClientAndRe
   EXPECT_EQ(bySeller.texts("bdcliente", "ncli"), Strings{"Beto"});
   EXPECT_EQ(bySeller.texts("bdtotcliente", "qtdcliente"), Strings{"8,5"});
   EXPECT_EQ(bySeller.texts("bdtitproduto", "tnpro"), (Strings{"Saco", "Vale", "Saco"}));
-  EXPECT_EQ(bySeller.texts("bditem", "npro"), Strings{});
+  EXPECT_EQ(bySeller.texts("bditem", "npro"), Strings(4, "")) << "the name stands on the product's heading";
   EXPECT_EQ(bySeller.texts("cabecalho", "cdatavenda"), Strings{"Dt.Compra"});
   EXPECT_EQ(bySeller.texts("cabecalho", "cnvend"), Strings{"Comprador"});
 }
