@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "platform/base/ascii.h"
 #include "platform/base/paths.h"
@@ -40,27 +43,34 @@ bool readKey(const std::filesystem::path& file, Key& key) {
   return true;
 }
 
-// The workstation's key; created (exclusively, owner-only) on first use when create.
+// The workstation's key; created on first use when create. It is written
+// whole under a name of this process's own, then linked into place: another
+// program starting at the same moment sees either no key or the whole key,
+// never a file still being written, and whichever links first wins.
 bool workstationKey(Key& key, bool create) {
   const std::filesystem::path file = keyFile();
   if (readKey(file, key)) return true;
   if (!create) return false;
+  const auto fail = [&file]() -> bool {
+    throw FiscalError("Não foi possível criar a chave de proteção de senhas em " + file.string());
+  };
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // Another program instance made it first: use that one.
-    if (errno == EEXIST && readKey(file, key)) return true;
-    throw FiscalError("Não foi possível criar a chave de proteção de senhas em " + file.string());
-  }
+  const std::filesystem::path own = file.string() + "." + std::to_string(::getpid()) + "-" +
+                                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".new";
+  std::filesystem::remove(own, ec);
+  const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail();
   const bool made = RAND_bytes(key.data(), static_cast<int>(key.size())) == 1 &&
-                    ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+                    ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
   ::close(fd);
-  if (!made) {
-    std::filesystem::remove(file, ec);
-    throw FiscalError("Não foi possível criar a chave de proteção de senhas em " + file.string());
-  }
-  return true;
+  const bool linked = made && ::link(own.c_str(), file.c_str()) == 0;
+  const int linkError = errno;
+  std::filesystem::remove(own, ec);
+  if (linked) return true;
+  // Another program instance made it first: use that one.
+  if (made && linkError == EEXIST && readKey(file, key)) return true;
+  return fail();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // 1 "Administrador" (O086 and O036), 2 "Caixa" (O086 only), 3 "Beto" (none).
 // The window is opened through the hook the menu, the cash desk and the
 // documents desk call; the test's body runs while it is modal.
+#include <cerrno>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@ class JanelaSat : public core::test::SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     fs::remove_all(programDir());
-    ::setenv("LUMENAR_CONFIG_HOME", (lumenar::test::scratchDir() / "sat-janela-config").c_str(), 1);
+    // Each test program its own settings folder: ctest runs them side by side.
+    const std::string config = std::string("sat-janela-config-") + program_invocation_short_name;
+    ::setenv("LUMENAR_CONFIG_HOME", (lumenar::test::scratchDir() / config).c_str(), 1);
     exec("insert into empresa (codigo, nome, estado) values (1, 'Mercado Bom Preço', 'SP')");
     exec("insert into configura (o001) values ('N')");
     pessoa(1, "Administrador", "'S'", "'S'");

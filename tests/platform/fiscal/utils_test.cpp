@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "platform/fiscal/fiscal_error.h"
@@ -212,6 +215,36 @@ TEST(FiscalUtils, FilesKeepTheirBytesAndDrivePathsMapUnderTheDataRoot) {
             std::filesystem::perms::owner_all);
   EXPECT_THROW(u.ReadFile("c:\\..\\fora.txt"), FiscalError);
   EXPECT_THROW(u.ReadFile("c:\\nada.txt"), FiscalError);
+}
+
+// Programs starting together on a workstation without a key all end up with
+// the one key: none sees a key file still being written.
+TEST(FiscalSecrets, ProgramsSealingAtOnceShareOneWholeKey) {
+  const std::filesystem::path config = scratchFolder("config-race");
+  setenv("LUMENAR_CONFIG_HOME", config.c_str(), 1);
+  for (int round = 0; round < 20; ++round) {
+    std::filesystem::remove(config / "fiscal-secret.key");
+    std::vector<std::string> sealed(8);
+    std::vector<std::string> errors(8);
+    std::vector<std::thread> programs;
+    for (std::size_t i = 0; i < sealed.size(); ++i) {
+      programs.emplace_back([&, i] {
+        try {
+          sealed[i] = sealSecret("segredo");
+        } catch (const FiscalError& e) {
+          errors[i] = e.what();
+        }
+      });
+    }
+    for (std::thread& t : programs) t.join();
+    for (std::size_t i = 0; i < sealed.size(); ++i) {
+      ASSERT_EQ(errors[i], "") << "round " << round;
+      EXPECT_EQ(openSecret(sealed[i]).value, "segredo") << "round " << round;
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config), std::filesystem::directory_iterator()), 1)
+      << "only the key remains";
+  unsetenv("LUMENAR_CONFIG_HOME");
 }
 
 TEST(FiscalSecrets, SealedPinRoundTripsDiffersEachTimeAndRefusesTampering) {
