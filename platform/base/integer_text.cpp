@@ -31,4 +31,12 @@ std::int64_t parseDigits(std::string_view text) {
   return *value;
 }
 
+std::string_view withoutBlanksAround(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::int64_t> readTypedDigits(std::string_view text) { return readDigits(withoutBlanksAround(text)); }
+
 }  // namespace lumenar

@@ -18,5 +18,8 @@ bool isDigits(std::string_view text);
 // nothing (readDigits) or throws the conversion error (parseDigits).
 std::optional<std::int64_t> readDigits(std::string_view text);
 std::int64_t parseDigits(std::string_view text);
+// What a user typed in an edit: its blanks around dropped, then as readDigits.
+std::string_view withoutBlanksAround(std::string_view text);
+std::optional<std::int64_t> readTypedDigits(std::string_view text);
 
 }  // namespace lumenar

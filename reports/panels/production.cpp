@@ -40,10 +40,7 @@ constexpr std::size_t kCodesPerStatement = 100;
 
 // A whole number above 0 typed in an edit; nothing for anything else.
 std::optional<std::int64_t> positiveWhole(const std::string& typed) {
-  const std::size_t first = typed.find_first_not_of(' ');
-  const std::size_t last = typed.find_last_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const std::optional<std::int64_t> n = readDigits(std::string_view(typed).substr(first, last - first + 1));
+  const std::optional<std::int64_t> n = readTypedDigits(typed);
   return n && *n > 0 ? n : std::nullopt;
 }
 

@@ -31,8 +31,7 @@ std::string soldLess(const char* column) {
 }  // namespace sales_purchases_detail
 
 std::optional<int> parseMonths(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  text = withoutBlanksAround(text);
   const std::optional<std::int64_t> n = text.size() <= 2 ? readDigits(text) : std::nullopt;
   if (!n || *n < 1 || *n > 12) return std::nullopt;
   return static_cast<int>(*n);
