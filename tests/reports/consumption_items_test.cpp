@@ -18,6 +18,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "reports/panels/consumption.h"
 #include "reports/panels/order_items.h"
+#include "reports/panels/order_items_query.h"
 #include "tests/reports/reports_fixture.h"
 
 namespace lumenar::reports::test {
@@ -458,6 +459,17 @@ TEST_F(OrderItemsTest, OrderItemsStartFromTheSettingsClientTypes) {
   ASSERT_TRUE(p.dbitensvend.userSelectText("Davi Quitado"));
   ASSERT_TRUE(p.BitBtn42.userClick());
   EXPECT_EQ(printed(p), (Orders{10, 16, 18, 11, 17}));
+}
+
+TEST_F(OrderItemsTest, OrderItemsStatementsRefuseTextsNoItemHolds) {
+  const OrderItemsInput valid;
+  EXPECT_TRUE(buildOrderItemsRequest(valid).has_value());
+  for (std::string OrderItemsInput::*field :
+       {&OrderItemsInput::kind, &OrderItemsInput::dateBasis, &OrderItemsInput::billing, &OrderItemsInput::grouping}) {
+    OrderItemsInput in = valid;
+    in.*field = "Outro";
+    EXPECT_FALSE(buildOrderItemsRequest(in).has_value()) << in.kind << in.dateBasis << in.billing << in.grouping;
+  }
 }
 
 TEST_F(OrderItemsTest, OrderItemsRefuseAPeriodEndingBeforeItStarts) {
