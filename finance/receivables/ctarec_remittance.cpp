@@ -1,7 +1,8 @@
 // The bank's side of the page "Boletos": "Remessa" sends this terminal's
-// marked titles in a CNAB 400 file, "Retorno" settles the listed titles a
-// return file reports paid, "Cancelar Remessa" lets titles go again, and the
-// remittance-file filter picks the file whose titles the search lists.
+// marked titles in the portfolio's remittance layout, "Retorno" settles the
+// listed titles a return file reports paid, "Cancelar Remessa" lets titles go
+// again, and the remittance-file filter picks the file whose titles the search
+// lists.
 #include <fstream>
 #include <iterator>
 
@@ -94,7 +95,7 @@ void TFormctarec::btnremessaClick() {
   SlipPageOptions page = slipPage();
   page.grouping = false;  // the file carries one record per title
   const int row = qrecebe.recNo();
-  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, today());
+  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, Timestamp{today(), timeNow()});
   reopenList(row);
   if (!r.refusal.empty()) {
     dialogs.message(r.refusal);
