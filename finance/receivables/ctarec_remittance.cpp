@@ -128,8 +128,8 @@ void TFormctarec::BitBtn26Click() {
     dialogs.message("Escolha o banco relacionado ao arquivo retorno");
     return;
   }
-  const std::optional<slips::ReturnLayout> layout = slips::returnLayoutOf(number, name);
-  if (!layout) {
+  const std::optional<std::string> bankNumber = slips::returnBankOf(number, name);
+  if (!bankNumber) {
     dialogs.message(slips::returnBankRefusal(trimmed(name).empty() ? number : name));
     return;
   }
@@ -162,7 +162,7 @@ void TFormctarec::BitBtn26Click() {
   }
   const int row = qrecebe.recNo();
   const ReturnOutcome r =
-      settleFromReturn(tr, titles, *layout, *bytes, state.varqretorno, date, &state.vdifpago);
+      settleFromReturn(tr, titles, *bankNumber, *bytes, state.varqretorno, date, &state.vdifpago);
   reopenList(row);
   dialogs.message(r.refusal.empty() ? returnOutcomeMessage(r) : r.refusal);
 }
