@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
@@ -322,6 +325,40 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   f.BitBtn41.userClick();
   EXPECT_EQ(count("select count(*) from contarec where arqrem is not null"), 0);
   EXPECT_EQ(count("select count(*) from contarec where nossonumero='00000100' and dtboleto='2026-02-01'"), 5);
+}
+
+// The demo shop's Bradesco portfolio has no company code at the bank: its
+// remittance says so until one is typed, then writes the bank's file.
+TEST(DemoRemittance, TheDemoPortfolioIsRefusedUntilItsCompanyCodeIsTyped) {
+  lumenar::test::TestDatabase file;
+  db::Database database("demo");
+  database.setDatabaseName(file.path());
+  database.open();
+  db::Transaction& tr = database.defaultTransaction();
+  core::loadDemoData(tr, 1);
+  const db::Value portfolio = db::selectValue(tr, "select codigo from carteira where nome='Cobrança Bradesco'");
+  const std::int64_t title = db::toInt64(db::selectValue(tr, "select min(codigo) from contarec where baixa is null"));
+  db::execute(tr, "update contarec set cartbanco=:c, bancocart=(select banco from carteira where codigo=:c) where codigo=:t",
+              {{"c", portfolio}, {"t", title}});
+  tr.commitRetaining();
+  fs::remove_all(mapPath(kRemittanceFolder));
+  const Timestamp now{today(), timeNow()};
+  RemittanceOutcome r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
+  EXPECT_EQ(r.refusal,
+            "A carteira Cobrança Bradesco não tem o código da empresa no banco: informe-o no cadastro da carteira.");
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(arqrem, '') from contarec where codigo=:t", {{"t", title}})),
+            "");
+  db::execute(tr, "update carteira set cvt='4711' where codigo=:c", {{"c", portfolio}});
+  tr.commitRetaining();
+  r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
+  ASSERT_EQ(r.refusal, "");
+  std::string problem;
+  const std::vector<std::string> records = fileRecords(lumenar::test::readFile(r.path), 400, problem);
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(field(records[0], 27, 46), "00000000000000004711");
+  EXPECT_EQ(field(records[1], 21, 37), "00090123400123456");
+  fs::remove_all(mapPath(kRemittanceFolder));
 }
 
 }  // namespace
