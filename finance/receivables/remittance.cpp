@@ -13,7 +13,6 @@
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
 #include "platform/base/paths.h"
-#include "platform/base/staged_file.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -154,47 +153,57 @@ void recoverRemittanceFiles(db::Transaction& tr) {
   recoverStagedFiles(mapPath(kRemittanceFolder), [&](const std::string& name) { return knownFile(tr, name); });
 }
 
-RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                  const SlipPageOptions& page, Timestamp now) {
-  RemittanceOutcome out;
+PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                                     const SlipPageOptions& page, Timestamp now) {
+  PreparedRemittance prepared;
+  RemittanceOutcome& out = prepared.outcome;
   const std::vector<std::int64_t> titles = openTitles(tr, listed);
   if (titles.empty()) {
     out.refusal = "Não há títulos em aberto na lista para a remessa.";
-    return out;
+    return prepared;
   }
   PortfolioCheck portfolio = checkRemittancePortfolio(tr, titles.front());
   if (!portfolio.portfolio) {
     out.refusal = portfolio.refusal;
-    return out;
+    return prepared;
   }
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + ec.message();
-    return out;
+    return prepared;
   }
   recoverRemittanceFiles(tr);
-  std::optional<StagedFile> staged;
   SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, now.date, [&](SlipIssue& run) {
-    finish(tr, *portfolio.portfolio, now, run, out, staged);
+    finish(tr, *portfolio.portfolio, now, run, out, prepared.file);
   });
   out.notices = issue.notices;
   if (!issue.refusal.empty()) {
-    staged.reset();
+    prepared.file.reset();
     if (!out.errors.empty()) writeErrorList(out);
     out.refusal = issue.refusal;
     out.path.clear();
     out.file.clear();
-    return out;
   }
+  return prepared;
+}
+
+RemittanceOutcome publishRemittance(PreparedRemittance prepared) {
+  RemittanceOutcome& out = prepared.outcome;
+  if (!prepared.file) return out;
   try {
-    staged->publish();
+    prepared.file->publish();
   } catch (const FileWriteError& e) {
     out.publishFailure = e.what();
   }
   writeErrorList(out);
   return out;
+}
+
+RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                                  const SlipPageOptions& page, Timestamp now) {
+  return publishRemittance(prepareRemittance(tr, listed, page, now));
 }
 
 std::string dayMonth(Date d) {

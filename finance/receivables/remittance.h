@@ -16,11 +16,13 @@
 // clears the stamps only, so the titles go again in the next file.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "finance/receivables/slip_issue.h"
 #include "platform/base/datetime.h"
+#include "platform/base/staged_file.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -44,6 +46,16 @@ struct RemittanceOutcome {
 // The titles in list order; settled ones are left out. `now` stamps the file's header.
 RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles,
                                   const SlipPageOptions& page, Timestamp now);
+
+// writeRemittance's two steps: the committed unit with its file still hidden,
+// then the file given its name and the error list written.
+struct PreparedRemittance {
+  RemittanceOutcome outcome;
+  std::optional<StagedFile> file;  // none when refused
+};
+PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles,
+                                     const SlipPageOptions& page, Timestamp now);
+RemittanceOutcome publishRemittance(PreparedRemittance prepared);
 
 // Publishes the remittance files that runs killed after their commit left
 // hidden in the slip folder, and removes those of runs that did not commit.
