@@ -23,9 +23,7 @@ std::string bankForm(const SlipAccount& a, const std::string& stored) {
 }  // namespace
 
 FileNumber fileNumber(const SlipAccount& account, const std::string& stored) {
-  const FreeField f = freeField(account, stored);
-  const std::size_t dash = f.nossoNumeroShown.rfind('-');
-  return {bankForm(account, stored), dash == std::string::npos ? std::string() : f.nossoNumeroShown.substr(dash + 1)};
+  return {bankForm(account, stored), freeField(account, stored).nossoNumeroDigit};
 }
 
 }  // namespace lumenar::finance::slips
