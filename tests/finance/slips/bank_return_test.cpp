@@ -180,6 +180,7 @@ TEST(BankReturn, FilesAndBanksTheReaderCannotUseAreRefusedWhole) {
   EXPECT_EQ(slips::returnBankOf("237", "Bradesco"), "237");
   EXPECT_EQ(slips::returnBankOf(" 756", "Sicoob"), "756");
   EXPECT_EQ(slips::returnBankOf("", "Banco do Brasil S.A."), "001");
+  EXPECT_EQ(slips::returnBankOf("104", "Caixa, antigo Banco do Brasil"), "104");
   EXPECT_EQ(slips::returnBankOf("422", "Safra"), std::nullopt);
   EXPECT_EQ(slips::returnBankRefusal("Safra"),
             "Esta versão lê arquivos retorno CNAB 240 dos bancos 001, 033, 104, 237, 341, 748 e 756 e CNAB 400 dos "

@@ -221,13 +221,23 @@ TEST(RemittanceFile, ANumberWiderThanItsFieldLeavesTheSlipOutWithItsReason) {
     EXPECT_EQ(field(records[1], 395, 400), "000002");
     EXPECT_EQ(field(records[2], 395, 400), "000003");
   }
-  // A document number with its instalment that does not fit goes without it.
+  // A document number with its instalment that does not fit goes without it; one that just fits goes whole.
   std::vector<RemittanceTitle> t = titles("00000000123", "P");
   t[0].document = "123456-0101";
   t[0].documentShort = "123456";
+  t[1].document = "12345-0101";
+  t[1].documentShort = "12345";
   std::string problem;
-  EXPECT_EQ(field(fileRecords(slips::writeRemittanceFile("CNAB400", a, kHeader, t).bytes, 400, problem)[1], 111, 120),
-            "123456    ");
+  const std::vector<std::string> r = fileRecords(slips::writeRemittanceFile("CNAB400", a, kHeader, t).bytes, 400, problem);
+  EXPECT_EQ(field(r[1], 111, 120), "123456    ");
+  EXPECT_EQ(field(r[2], 111, 120), "12345-0101");
+  // The company's own numbers are the header's: a file with a wrong one is refused whole.
+  RemittanceAccount wide = account("237");
+  kCases[5].fill(wide);
+  wide.companyDocument = "123456789012345";
+  const slips::RemittanceFile refused = slips::writeRemittanceFile("FEBRABAN240", wide, kHeader, titles("00000000123", "P"));
+  EXPECT_EQ(refused.refusal, "CNPJ da empresa 123456789012345 tem mais de 14 dígitos");
+  EXPECT_EQ(refused.bytes, "");
 }
 
 TEST(RemittanceFile, TheLayoutsOfferedAndTheRemittanceNumber) {
