@@ -140,7 +140,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     std::string number;
   };
   const Case cases[] = {
-      {"237 FEBRABAN240", "tiporemessa='FEBRABAN240'", 240, 10, 2, 38, 57, "0090000000000000100P"},
+      {"237 FEBRABAN240", "tiporemessa='FEBRABAN240', aceite='S'", 240, 10, 2, 38, 57, "0090000000000000100P"},
       {"341 CNAB400", "banco=3, agencia='0987', conta='12345-7', carteira='109', cvt=null", 400, 6, 1, 63, 70,
        "00000100"},
       {"341 FEBRABAN240", "banco=3, agencia='0987', conta='12345-7', carteira='109', tiporemessa='FEBRABAN240'", 240,
@@ -161,8 +161,10 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     const std::vector<std::string> r = records(1, c.width);
     ASSERT_EQ(r.size(), c.records);
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
+    if (c.width == 240)  // the slip's acceptance
+      EXPECT_EQ(field(r[2], 109, 109), std::string(c.what) == "237 FEBRABAN240" ? "A" : "N");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
-         "tiporemessa='CNAB400'");
+         "tiporemessa='CNAB400', aceite='N'");
   }
 }
 
@@ -202,6 +204,7 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
       {"company CNPJ", "update carteira set tiporemessa='FEBRABAN240'; update empresa set cnpj=''",
        "A empresa Casa Bela Vista não tem CNPJ de 14 algarismos (tem \"\"), que o arquivo remessa do banco 237 leva: "
        "corrija-o no cadastro da empresa."},
+      {"no portfolio", "update contarec set cartbanco=99", "Defina o banco e a carteira dos títulos listados"},
       {"no free name",
        "",
        "Não há nome livre para o arquivo remessa de hoje em " + folder.string() + "."},
@@ -210,7 +213,7 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(folder);
-    exec("update contarec set bancocart=1, nossonumero=null, arqrem=null");
+    exec("update contarec set bancocart=1, cartbanco=1, nossonumero=null, arqrem=null");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', multa=2, "
          "tiporemessa='CNAB400', arquivo='7', remessa=41, nossonumchr='00000099'");
     exec("update empresa set cnpj='11.222.333/0001-81'");
