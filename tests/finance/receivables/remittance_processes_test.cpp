@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -40,13 +39,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInstances = 5;
 constexpr int kRounds = 4;
 constexpr int kKills = 10;
-
-std::string contents(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The n-th line of a probe's output, from 0.
 std::string line(const std::string& out, int n) {
@@ -147,7 +139,7 @@ TEST_F(RemittanceProcesses, InstancesSendingAtOnceNeverShareARemittanceNumberOrA
     ASSERT_GT(probes[i], 0);
     int status = 0;
     ::waitpid(probes[i], &status, 0);
-    const std::string out = contents(folders / ("probe" + std::to_string(i) + ".out"));
+    const std::string out = lumenar::test::readFile(folders / ("probe" + std::to_string(i) + ".out"));
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
     std::istringstream lines(out);
     int done = 0;
@@ -169,10 +161,10 @@ TEST_F(RemittanceProcesses, AnInstanceKilledAfterItsCommitHasItsFilePublishedByT
   const pid_t probe = start("pause", {1, 2}, "pause.out");
   ASSERT_GT(probe, 0);
   const auto started = Clock::now();
-  while (contents(folders / "pause.out").find("committed") == std::string::npos &&
+  while (lumenar::test::readFile(folders / "pause.out").find("committed") == std::string::npos &&
          Clock::now() - started < std::chrono::seconds(30) && ::waitpid(probe, nullptr, WNOHANG) == 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const std::string out = contents(folders / "pause.out");
+  const std::string out = lumenar::test::readFile(folders / "pause.out");
   ::kill(probe, SIGKILL);
   ::waitpid(probe, nullptr, 0);
   ASSERT_EQ(out.rfind("committed R1-", 0), 0u) << out;
@@ -191,13 +183,14 @@ TEST_F(RemittanceProcesses, InstancesKilledAtAnyMomentLeaveOneFilePerCommittedRe
     const pid_t probe = start("loop", {1, 2, 3}, out);
     ASSERT_GT(probe, 0);
     const auto started = Clock::now();
-    while (contents(folders / out).find("ready") == std::string::npos &&
+    while (lumenar::test::readFile(folders / out).find("ready") == std::string::npos &&
            Clock::now() - started < std::chrono::seconds(30) && ::waitpid(probe, nullptr, WNOHANG) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
     ::kill(probe, SIGKILL);
     ::waitpid(probe, nullptr, 0);
-    ASSERT_NE(contents(folders / out).find("ready"), std::string::npos) << contents(folders / out);
+    const std::string said = lumenar::test::readFile(folders / out);
+    ASSERT_NE(said.find("ready"), std::string::npos) << said;
   }
   recoverAsTheNextRun();
   expectOneFilePerCommittedRemittance();
