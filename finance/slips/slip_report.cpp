@@ -166,10 +166,8 @@ const std::vector<std::string> kFields = {"BANCONOME", "BANCOCOD", "LINHA", "LOC
                                           "CIDADE", "CODBARRAS", "DEMONSTRATIVO", "TITULO_RECIBO"};
 
 std::string bankName(std::string_view bank) {
-  if (bank == "104") return "CAIXA";
-  if (bank == "237") return "Bradesco";
-  if (bank == "341") return "Banco Itaú";
-  return std::string(bank);
+  const SlipBank* b = slipBank(bank);
+  return std::string(b ? b->name : bank);
 }
 
 std::string percent(const Decimal& d) { return formatWithMask("0.00##", d); }
@@ -188,15 +186,13 @@ std::string instructions(const SlipDocument& d) {
 std::vector<db::Value> rowOf(const SlipAccountSettings& a, const SlipDocument& d) {
   const SlipCode code = compensationCode(a.account, d.nossoNumero, d.dataVencimento, d.valorDocumento);
   const std::string doc = !d.cpfSacado.empty() ? " CPF " + d.cpfSacado : !d.cnpjSacado.empty() ? " CNPJ " + d.cnpjSacado : "";
-  std::string agcod = a.account.bank == "104" ? a.account.agency + "/" + a.account.beneficiary
-                                                : a.account.agency + "/" + a.account.account;
   return {bankName(a.account.bank),
           bankCodeShown(a.account.bank),
           code.line,
           a.localPagamento,
           toBr(d.dataVencimento),
           a.beneficiaryName,
-          agcod,
+          agencyCodeShown(a.account),
           toBr(d.dataDocumento),
           d.numeroDocumento,
           d.tipoDocumento,
@@ -268,10 +264,8 @@ SlipDrawing drawingOf(std::string_view name) {
 }
 
 std::string bankCodeShown(std::string_view bank) {
-  if (bank == "104") return "104-0";
-  if (bank == "237") return "237-2";
-  if (bank == "341") return "341-7";
-  return std::string(bank);
+  const SlipBank* b = slipBank(bank);
+  return std::string(b ? b->codeShown : bank);
 }
 
 report::PageModel drawSlips(const SlipAccountSettings& a, const report::RunOptions& options) {

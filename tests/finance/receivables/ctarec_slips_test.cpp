@@ -25,7 +25,7 @@ class SlipsTest : public CtarecTest {
   void SetUp() override {
     CtarecTest::SetUp();
     exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (1, 'Bradesco', '237', '0000000')");
-    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'Brasil', '001', '0000000')");
+    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'HSBC', '399', '0000000')");
     exec(
         "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, nossonumchr, tiporemessa, "
         "multa, jurosdia, aceite, msginstrucao) values (1, 'Cobrança', 1, '1234-5', '0012345-6', '09', "
@@ -61,7 +61,7 @@ TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
       {"update carteira set nossonumchr='' where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
       {"update banco set nossonumerobco=null where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
       {"update contarec set bancocart=2",
-       "Esta versão emite boletos dos bancos 104, 237 e 341; o banco 001 não está disponível."},
+       "Esta versão emite boletos dos bancos 001, 033, 104, 237, 341, 748 e 756; o banco 399 não está disponível."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup);
@@ -118,6 +118,48 @@ TEST_F(SlipsTest, DocumentsCarryTitleAndPayerAndNumbersAreDrawnOnce) {
   issue({57, 58});
   EXPECT_EQ(nosso(57), "00000100");
   EXPECT_EQ(counter(), "00000102");
+}
+
+TEST_F(SlipsTest, EachBankGivesItsPlaceOfPaymentAndItsNumber) {
+  const char* any = "Pagável em qualquer banco até o vencimento";
+  struct Case {
+    const char* bank;
+    const char* carteira;
+    const char* agencia;
+    const char* conta;
+    const char* cedente;
+    const char* place;
+    const char* kept;   // CONTAREC.NOSSONUMERO
+    const char* shown;  // as the slip prints it
+  } const cases[] = {
+      {"001", "17", "1234-5", "00012345-6", "1234567/0", any, "00000100", "12345670000000100"},
+      {"033", "101", "1234", "13000001", "1234567/0", any, "00000100", "000000000100-"},
+      {"104", "14", "1234", "", "123456/0", "PREFERENCIALMENTE NAS CASA LOTERICAS E AGENCIAS DA CAIXA", "00000100",
+       "14000000000000100-"},
+      {"237", "09", "1234-5", "0012345-6", "123456/0",
+       "Pagável preferencialmente nas agências do Banco Bradesco e Bradesco Expresso", "00000100", "09/00000000100-"},
+      {"341", "109", "0057", "12345-7", "/0",
+       "Até o vencimento, preferencialmente no Itaú. Após o vencimento, somente no Itaú ", "00000100", "109/00000100-"},
+      {"748", "1", "0165", "", "02.12345/0", any, "26200100", "26/200100-"},
+      {"756", "1/01", "0001", "", "1-9/0", any, "00000100", "0000100-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bank);
+    exec("update contarec set nossonumero=null, dtboleto=null");
+    exec("update carteira set nossonumchr='00000099' where codigo=1");
+    exec("update banco set codantes='" + std::string(c.bank) + "' where codigo=1");
+    exec("update carteira set carteira=:c, agencia=:a, conta=:n, cedente=:d where codigo=1",
+                {{"c", std::string(c.carteira)}, {"a", std::string(c.agencia)}, {"n", std::string(c.conta)},
+                 {"d", std::string(c.cedente)}});
+    const SlipIssue r = issue({57});
+    ASSERT_EQ(r.refusal, "");
+    ASSERT_TRUE(r.leftOut.empty()) << r.leftOut.front();
+    EXPECT_EQ(r.account->localPagamento, c.place);
+    EXPECT_EQ(nosso(57), c.kept);
+    EXPECT_EQ(counter(), "00000100");
+    const std::string text = report::toPlainText(drawSlipsWithFonts(*r.account));
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+  }
 }
 
 TEST_F(SlipsTest, GroupingGivesOneSlipPerClientAndDueDateStampedOnEveryTitle) {

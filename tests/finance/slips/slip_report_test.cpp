@@ -64,9 +64,16 @@ std::vector<report::test::Symbol> barsOf(const report::PageModel& m, int page) {
 }
 
 TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
-  const SlipAccount accounts[] = {{"237", "1234-5", "0012345-6", "", "09"},
-                                  {"341", "0057", "12345-7", "", "109"},
-                                  {"104", "1234", "", "123456", "14"}};
+  const struct {
+    SlipAccount account;
+    const char* number;
+  } accounts[] = {{{"001", "1234-5", "00012345-6", "1234567", "17"}, "12345"},
+                  {{"033", "1234", "", "1234567", "101"}, "12345"},
+                  {{"104", "1234", "", "123456", "14"}, "12345"},
+                  {{"237", "1234-5", "0012345-6", "", "09"}, "12345"},
+                  {{"341", "0057", "12345-7", "", "109"}, "12345"},
+                  {{"748", "0165", "", "02.12345", "1"}, "25212345"},
+                  {{"756", "0001", "", "1-9", "1/01"}, "12345"}};
   const struct {
     Date due;
     const char* factor;
@@ -74,9 +81,10 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
   lumenar::test::ensureGuiApplication();
   report::RunOptions options;
   options.metrics = &report::render::fontMetrics();
-  for (const SlipAccount& a : accounts) {
+  for (const auto& [a, number] : accounts) {
     SlipAccountSettings s = account(a, "Normal");
-    for (const auto& d : dues) s.documents.push_back(document(d.due, "12345"));
+    s.localPagamento = slipBank(a.bank)->localPagamento;
+    for (const auto& d : dues) s.documents.push_back(document(d.due, number));
     const report::PageModel m = drawSlips(s, options);
     ASSERT_EQ(m.pageCount(), 2) << "one slip a page";
     const std::string pdf = lumenar::test::scratchFile("slips-" + a.bank + ".pdf").string();
@@ -89,7 +97,7 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
       ASSERT_EQ(read.size(), 1u);
       EXPECT_EQ(read[0].type, "I2/5");
       const std::string& bars = read[0].data;
-      const SlipCode code = compensationCode(a, "12345", dues[page].due, *Decimal::parse("1234.56"));
+      const SlipCode code = compensationCode(a, number, dues[page].due, *Decimal::parse("1234.56"));
       const test::CheckedCode checked = test::checkSlipCode(bars, code.line);
       EXPECT_EQ(checked.problem, "");
       EXPECT_EQ(checked.bank, a.bank);
@@ -100,6 +108,8 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
     }
     EXPECT_NE(text.find("Após o vencimento cobrar multa de 2"), std::string::npos);
     EXPECT_NE(text.find("José da Silva CPF 12345678909"), std::string::npos);
+    EXPECT_NE(text.find(std::string(slipBank(a.bank)->codeShown)), std::string::npos);
+    EXPECT_NE(text.find(std::string(slipBank(a.bank)->localPagamento.substr(0, 30))), std::string::npos);
   }
 }
 
