@@ -1,5 +1,6 @@
 #include "finance/slips/slip_report.h"
 
+#include <algorithm>
 
 #include "finance/slips/compensation.h"
 #include "platform/base/number_format.h"
@@ -14,6 +15,11 @@ using report::mmToUnits;
 using report::Rect;
 
 Rect mm(double x, double y, double w, double h) { return {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)}; }
+
+// Millimetres the digitable line takes per point of its bold type (measured
+// on the widest digits, with a margin), and the gap it keeps from the code.
+constexpr double kLineMmPerPoint = 13.0;
+constexpr double kClearOfCode = 3;
 
 // The receipt and the slip as boxes with a small caption and a value bound to
 // a field of the slips' table, so one table row draws one slip.
@@ -73,16 +79,25 @@ class Drawer {
     }
   }
 
-  // The header of both parts: bank name, bank code and, beside it, the line.
+  // The header of both parts: bank name, bank code and, beside it, the line
+  // (or the receipt's title). The line's type shrinks with the room left, so
+  // its first digits always stand clear of the code's box; a stub narrower
+  // than 100 mm shows the code alone.
   void bankHead(double x, double y, double w, const std::string& right) {
-    text(x, y + 2, 38, 6, "BANCONOME", 10, true);
-    Element code = report::makeField("bcode" + std::to_string(out_.size()), mm(x + 40, y + 1.5, 18, 6.5), "BANCOCOD");
+    const bool narrow = w < 100;
+    const double nameWidth = narrow ? 0 : w < 170 ? 24 : 38;
+    if (nameWidth > 0) text(x, y + 2, nameWidth, 6, "BANCONOME", 10, true);
+    const double codeX = nameWidth > 0 ? x + nameWidth + 2 : x;
+    Element code = report::makeField("bcode" + std::to_string(out_.size()), mm(codeX, y + 1.5, 18, 6.5), "BANCOCOD");
     code.font.size = 12;
     code.font.bold = true;
     code.align = report::HAlign::Center;
     code.borders = {0.8, 0, 0.8, 0, {}};
     out_.push_back(code);
-    text(x + 60, y + 2.5, w - 60, 6, right, right == "LINHA" ? 10.5 : 9, true, report::HAlign::Right);
+    const double rightX = codeX + 18 + kClearOfCode;
+    if (!narrow)
+      text(rightX, y + 2.5, x + w - rightX, 6, right,
+           right == "LINHA" ? std::min(10.0, (x + w - rightX) / kLineMmPerPoint) : 9, true, report::HAlign::Right);
     Element rule = report::makeLine("r" + std::to_string(out_.size()), mm(x, y + 8, w, 0), 1);
     rule.stretch = false;
     out_.push_back(rule);

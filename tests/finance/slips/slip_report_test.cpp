@@ -113,6 +113,40 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
   }
 }
 
+// The digitable line, measured with the fonts it prints in, fits its box and
+// keeps at least 2 mm from the bank code's box, in every drawing of the head.
+TEST(SlipReport, TheLineStandsClearOfTheBankCode) {
+  lumenar::test::ensureGuiApplication();
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  for (const char* layout : {"Normal", "CarnetReciboLateralDireita", "CarnetReciboLateralEsquerda ",
+                             "CarnetReciboTopo "}) {
+    for (const char* bank : {"237", "748"}) {
+      SCOPED_TRACE(std::string(layout) + " " + bank);
+      SlipAccountSettings s = account({bank, "0165", "0012345-6", "02.12345", "09"}, layout);
+      s.documents.push_back(document(makeDate(2026, 3, 10), bank == std::string("748") ? "26200077" : "77"));
+      const report::PageModel m = drawSlips(s, options);
+      int lines = 0;
+      std::vector<report::Rect> codes;
+      for (const report::PageItem& item : m.pages.at(0).items)
+        if (const auto* t = std::get_if<report::TextItem>(&item.shape); t && item.element.rfind("bcode", 0) == 0)
+          codes.push_back(t->rect);
+      for (const report::PageItem& item : m.pages.at(0).items) {
+        const auto* t = std::get_if<report::TextItem>(&item.shape);
+        if (!t || item.element.rfind("LINHA", 0) != 0) continue;
+        ++lines;
+        const double width = options.metrics->width(t->font, t->text);
+        const double left = t->rect.x + t->rect.w - width;
+        EXPECT_LE(width, t->rect.w) << t->text;
+        for (const report::Rect& code : codes)
+          if (code.y < t->rect.y + t->rect.h && t->rect.y < code.y + code.h && code.x < left)
+            EXPECT_GE(left - (code.x + code.w), report::mmToUnits(2)) << t->text;
+      }
+      EXPECT_GE(lines, 1);
+    }
+  }
+}
+
 TEST(SlipReport, LayoutNamesPickTheirDrawing) {
   lumenar::test::ensureGuiApplication();
   ASSERT_EQ(layoutNames().size(), 21u);
