@@ -1,11 +1,13 @@
 #include "finance/receivables/slip_issue.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/routines/text_routines.h"
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_report.h"
 #include "finance/titles/nosso_numero.h"
+#include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
 #include "platform/db/query.h"
@@ -75,6 +77,17 @@ struct Row {
   Decimal number(const char* c) { return q.fieldByName(c).isNull() ? Decimal() : q.fieldByName(c).asDecimal(); }
 };
 
+// The company's logo: c:\txt1\logo<code>.jpg, else c:\logo<code>.jpg; none
+// when neither is there (an unreadable one prints no picture either).
+std::string companyLogo(std::int64_t company) {
+  const std::string code = std::to_string(company);
+  for (const std::string path : {"c:\\txt1\\logo" + code + ".jpg", "c:\\logo" + code + ".jpg"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(mapPath(path), ec)) return path;
+  }
+  return {};
+}
+
 // The account settings of the run; a refusal when a check fails.
 std::string accountSettings(db::Transaction& tr, const Title& first, const SlipPageOptions& page,
                             slips::SlipAccountSettings& a) {
@@ -132,6 +145,7 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
     p.layout = names[static_cast<std::size_t>(page.layoutIndex)];
   }
   p.topMargin = page.margin;
+  p.logoFile = companyLogo(first.empresa);
   return {};
 }
 

@@ -3,10 +3,12 @@
 // and kept, grouping, the left-out titles, the printed slips and the e-mail
 // run against a loopback SMTP server.
 #include <cstdlib>
+#include <filesystem>
 
 #include "finance/receivables/slip_issue.h"
 #include "finance/receivables/slip_mail.h"
 #include "platform/report/export.h"
+#include "platform/base/paths.h"
 #include "platform/report/preview/preview.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
@@ -160,6 +162,73 @@ TEST_F(SlipsTest, EachBankGivesItsPlaceOfPaymentAndItsNumber) {
     const std::string text = report::toPlainText(drawSlipsWithFonts(*r.account));
     EXPECT_NE(text.find(c.shown), std::string::npos) << text;
   }
+}
+
+// The page's layout and "Recibo" pick the drawing and the receipt's HTML; the
+// company's logo file is c:\txt1\logo<code>.jpg, else c:\logo<code>.jpg.
+TEST_F(SlipsTest, LayoutReceiptAndLogoFollowThePage) {
+  struct Case {
+    int layout;
+    bool recibo;
+    const char* drawn;
+    bool html;  // the page's confcod goes with it
+  } const cases[] = {
+      {0, true, "PadrãoReciboPersonalizado", true},
+      {0, false, "Normal", false},
+      {1, true, "Padrão ", false},
+      {5, true, "PadrãoReciboPersonalizadoHTML ", false},
+      {20, true, "Normal", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    exec("update contarec set nossonumero=null");
+    SlipPageOptions page;
+    page.layoutIndex = c.layout;
+    page.recibo = c.recibo;
+    page.confcod = "<b>Recibo da casa</b>";
+    const SlipIssue r = issue({57}, page);
+    ASSERT_TRUE(r.account);
+    EXPECT_EQ(r.account->defaults.print.layout, c.drawn);
+    EXPECT_EQ(r.account->defaults.print.personalisedReceipt, c.html ? page.confcod : "");
+  }
+  const std::int64_t company = count("select empresa from contarec where codigo=57");
+  const std::string inTxt1 = "c:\\txt1\\logo" + std::to_string(company) + ".jpg";
+  const std::string inRoot = "c:\\logo" + std::to_string(company) + ".jpg";
+  const auto logo = [&] { return issue({57}).account->defaults.print.logoFile; };
+  EXPECT_EQ(logo(), "");
+  lumenar::test::writeTestPicture(mapPath(inRoot), lumenar::test::kDarkBlue);
+  EXPECT_EQ(logo(), inRoot);
+  lumenar::test::writeTestPicture(mapPath(inTxt1), lumenar::test::kDarkGreen);
+  EXPECT_EQ(logo(), inTxt1);
+  std::filesystem::remove(mapPath(inTxt1));
+  std::filesystem::remove(mapPath(inRoot));
+}
+
+// The window prints the default personalised receipt with the company's logo.
+TEST_F(SlipsTest, ThePrintedSlipCarriesTheLogoAndTheReceiptOfThePage) {
+  const std::int64_t company = count("select empresa from contarec where codigo=57");
+  const std::string file = "c:\\txt1\\logo" + std::to_string(company) + ".jpg";
+  lumenar::test::writeTestPicture(mapPath(file), lumenar::test::kDarkBlue);
+  std::vector<report::PageModel> shown;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
+    p.close();
+  });
+  TFormctarec& f = open();
+  f.edregistro.setText("57");
+  f.btnpesqClick();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  EXPECT_NE(f.confcod.text().find("<#NossoNumeroExibicao>"), std::string::npos);
+  f.BitBtn15.userClick();
+  std::filesystem::remove(mapPath(file));
+  ASSERT_EQ(shown.size(), 1u);
+  int images = 0;
+  for (const report::PageItem& item : shown[0].pages.at(0).items)
+    images += std::holds_alternative<report::ImageItem>(item.shape) ? 1 : 0;
+  EXPECT_EQ(images, 1);
+  const std::string text = report::toPlainText(shown[0]);
+  EXPECT_NE(text.find("Recibo do Sacado"), std::string::npos) << text;
+  EXPECT_NE(text.find("Demonstrativo:"), std::string::npos) << "the personalised receipt, not the standard one";
 }
 
 TEST_F(SlipsTest, GroupingGivesOneSlipPerClientAndDueDateStampedOnEveryTitle) {
