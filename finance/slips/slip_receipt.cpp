@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/report/geometry.h"
+#include "platform/report/text_metrics.h"
 
 namespace lumenar::finance::slips {
 namespace {
@@ -257,6 +258,23 @@ std::pair<std::string, bool> lineText(const Line& l) {
   return {t, chars > 0 && boldChars * 2 > chars};
 }
 
+// The pieces of a line that mixes weights: its fixed runs, up to the first
+// run with a tag, which takes the rest of the line in its own weight (its
+// width changes from slip to slip). One piece when the weight never changes.
+std::vector<Run> pieces(const std::vector<Run>& runs) {
+  std::vector<Run> out;
+  bool mixed = false;
+  for (const Run& r : runs) {
+    mixed = mixed || r.bold != runs.front().bold;
+    if (!out.empty() && out.back().text.find("{#") != std::string::npos)
+      out.back().text += r.text;
+    else
+      out.push_back(r);
+  }
+  while (!out.empty() && !out.back().text.empty() && out.back().text.back() == ' ') out.back().text.pop_back();
+  return mixed ? out : std::vector<Run>{};
+}
+
 // A width attribute in millimetres: pixels scaled to the receipt, or a share of whole.
 std::optional<double> attributeMm(const std::string& w, double whole, double mmPerPixel) {
   if (w.empty() || number(w) <= 0) return std::nullopt;
@@ -290,7 +308,7 @@ const std::string& defaultReceiptHtml() {
 }
 
 ReceiptDrawing drawReceiptHtml(std::string_view html, double x, double y, double widthMm, double maxHeightMm,
-                               const report::Element* logo) {
+                               const report::Element* logo, const report::TextMetrics& metrics) {
   ReceiptDrawing out;
   const double mmPerPixel = widthMm / kPixels;
   double top = y;
@@ -322,9 +340,31 @@ ReceiptDrawing drawReceiptHtml(std::string_view html, double x, double y, double
           box.stretch = false;
           out.elements.push_back(box);
         }
-        // Consecutive lines of one weight make one memo.
+        // Consecutive lines of one weight make one memo; a line that mixes
+        // weights after fixed text ("Valor <b><#Tag></b>") gets one piece per run.
         double lineTop = top + kPaddingMm;
         for (std::size_t l = 0; l < c.lines.size();) {
+          if (const std::vector<Run> runs = pieces(c.lines[l].runs); runs.size() > 1) {
+            double at = left + 0.8;
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+              const bool lastRun = r + 1 == runs.size();
+              const std::string field = "RP" + std::to_string(out.fields.size());
+              const report::Rect rect{mmToUnits(at), mmToUnits(lineTop),
+                                      std::max(mmToUnits(1), mmToUnits(left + w - 0.8 - at)), mmToUnits(kLineMm)};
+              Element piece = lastRun ? report::makeField(field, rect, field) : report::makeLabel(field, rect, runs[r].text);
+              piece.font.size = 7;
+              piece.font.bold = runs[r].bold;
+              piece.wordWrap = false;
+              if (!lastRun) at += metrics.width(piece.font, runs[r].text) / mmToUnits(1);
+              out.elements.push_back(piece);
+              if (!lastRun) continue;
+              out.fields.push_back(field);
+              out.templates.push_back(runs[r].text);
+            }
+            lineTop += kLineMm;
+            ++l;
+            continue;
+          }
           auto [text, bold] = lineText(c.lines[l]);
           std::size_t count = 1;
           for (; l + count < c.lines.size(); ++count) {

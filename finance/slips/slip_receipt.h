@@ -12,6 +12,10 @@
 
 #include "platform/report/layout.h"
 
+namespace lumenar::report {
+class TextMetrics;
+}
+
 namespace lumenar::finance::slips {
 
 // The receipt the page "Boletos" starts with: a head with the logo, the
@@ -28,9 +32,10 @@ struct ReceiptDrawing {
 
 // Lays the HTML out from (x, y), widthMm wide and at most maxHeightMm high
 // (taller receipts are scaled down to it). logo is an image element already
-// loaded, or null: a <#LogotipoCedente> cell then stays empty.
+// loaded, or null: a <#LogotipoCedente> cell then stays empty. metrics
+// measure the fixed text before a change of weight within a line.
 ReceiptDrawing drawReceiptHtml(std::string_view html, double x, double y, double widthMm, double maxHeightMm,
-                               const report::Element* logo);
+                               const report::Element* logo, const report::TextMetrics& metrics);
 
 // A template with its tags filled; a tag without a value is left blank and a
 // value's "<br>" breaks its line.

@@ -8,6 +8,7 @@
 #include "platform/base/number_format.h"
 #include "platform/report/data.h"
 #include "platform/report/picture_file.h"
+#include "platform/report/text_metrics.h"
 
 namespace lumenar::finance::slips {
 namespace {
@@ -364,7 +365,8 @@ report::PageModel drawSlips(const SlipAccountSettings& a, const report::RunOptio
     if (drawing.personalisedReceipt) {
       const std::string& source =
           a.defaults.print.personalisedReceipt.empty() ? defaultReceiptHtml() : a.defaults.print.personalisedReceipt;
-      html = drawReceiptHtml(withAccountTags(source, a), 0, receiptTop, 190, room, withLogo ? &logo : nullptr);
+      html = drawReceiptHtml(withAccountTags(source, a), 0, receiptTop, 190, room, withLogo ? &logo : nullptr,
+                             options.metrics ? *options.metrics : report::approximateMetrics());
       e.insert(e.end(), html.elements.begin(), html.elements.end());
       receiptHeight = html.heightMm;
     } else {

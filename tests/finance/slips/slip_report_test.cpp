@@ -208,7 +208,7 @@ TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
       "<table width=\"730\" border=\"1\"><tr><td width=\"50%\"><b>Recibo da Casa Modelo</b><br>Linha um<br>"
       "Linha dois &amp; tr&ecirc;s &#8364;</td><td>Pagador: <#NomeSacado><br>Nosso n&uacute;mero <#NossoNumeroExibicao>"
       "</td></tr><tr><td colspan=\"2\"><#IdentificacaoCedente><br>Valor <b><#ValorDocumentoExibicao></b> "
-      "<#TagDesconhecida>fim</td></tr></table>";
+      "fim<br>Pago em <#Vencimento> <#TagDesconhecida>fim</td></tr></table>";
   s.documents.push_back(document(makeDate(2026, 3, 10), "77"));
   const report::PageModel m = drawSlips(s, options);
   ASSERT_EQ(m.pageCount(), 1);
@@ -225,7 +225,12 @@ TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
   const std::string shown = compensationCode(s.account, "77", makeDate(2026, 3, 10), *Decimal::parse("1234.56")).nossoNumeroShown;
   EXPECT_TRUE(items.count("Nosso número " + shown));
   EXPECT_TRUE(items.count("CASA MODELO") && items.count("CEP 13010000")) << "a tag's <br> breaks its line";
-  EXPECT_TRUE(items.count("Valor 1.234,56 fim")) << "an unknown tag is left blank";
+  ASSERT_TRUE(items.count("Valor ") && items.count("1.234,56 fim")) << "a line of two weights";
+  EXPECT_FALSE(items["Valor "]->font.bold);
+  EXPECT_TRUE(items["1.234,56 fim"]->font.bold);
+  EXPECT_GT(items["1.234,56 fim"]->rect.x, items["Valor "]->rect.x + report::mmToUnits(6));
+  ASSERT_TRUE(items.count("Pago em 10/03/2026 fim")) << "an unknown tag is left blank";
+  EXPECT_FALSE(items["Pago em 10/03/2026 fim"]->font.bold);
   EXPECT_GT(items["Pagador: José da Silva"]->rect.x, items["Linha um"]->rect.x + report::mmToUnits(90))
       << "the second cell starts halfway";
   const std::string pdf = lumenar::test::scratchFile("slip-receipt.pdf").string();
