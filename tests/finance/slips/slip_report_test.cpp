@@ -208,7 +208,8 @@ TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
       "<table width=\"730\" border=\"1\"><tr><td width=\"50%\"><b>Recibo da Casa Modelo</b><br>Linha um<br>"
       "Linha dois &amp; tr&ecirc;s &#8364;</td><td>Pagador: <#NomeSacado><br>Nosso n&uacute;mero <#NossoNumeroExibicao>"
       "</td></tr><tr><td colspan=\"2\"><#IdentificacaoCedente><br>Valor <b><#ValorDocumentoExibicao></b> "
-      "fim<br>Pago em <#Vencimento> <#TagDesconhecida>fim</td></tr></table>";
+      "fim<br>Pago em <#Vencimento> <#TagDesconhecida>fim<p>Parágrafo</p></td></tr></table>\n"
+      "Obrigado pela preferência";
   s.documents.push_back(document(makeDate(2026, 3, 10), "77"));
   const report::PageModel m = drawSlips(s, options);
   ASSERT_EQ(m.pageCount(), 1);
@@ -231,6 +232,9 @@ TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
   EXPECT_GT(items["1.234,56 fim"]->rect.x, items["Valor "]->rect.x + report::mmToUnits(6));
   ASSERT_TRUE(items.count("Pago em 10/03/2026 fim")) << "an unknown tag is left blank";
   EXPECT_FALSE(items["Pago em 10/03/2026 fim"]->font.bold);
+  ASSERT_TRUE(items.count("Parágrafo") && items.count("Obrigado pela preferência")) << "a paragraph; text after a table";
+  EXPECT_GT(items["Parágrafo"]->rect.y, items["Pago em 10/03/2026 fim"]->rect.y);
+  EXPECT_GT(items["Obrigado pela preferência"]->rect.y, items["Parágrafo"]->rect.y);
   EXPECT_GT(items["Pagador: José da Silva"]->rect.x, items["Linha um"]->rect.x + report::mmToUnits(90))
       << "the second cell starts halfway";
   const std::string pdf = lumenar::test::scratchFile("slip-receipt.pdf").string();
