@@ -81,7 +81,7 @@ struct Row {
 // when neither is there (an unreadable one prints no picture either).
 std::string companyLogo(std::int64_t company) {
   const std::string code = std::to_string(company);
-  for (const std::string path : {"c:\\txt1\\logo" + code + ".jpg", "c:\\logo" + code + ".jpg"}) {
+  for (const std::string& path : {"c:\\txt1\\logo" + code + ".jpg", "c:\\logo" + code + ".jpg"}) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(mapPath(path), ec)) return path;
   }
