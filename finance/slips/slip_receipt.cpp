@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/base/codepage.h"
 #include "platform/report/geometry.h"
 #include "platform/report/text_metrics.h"
 
@@ -78,19 +79,6 @@ double number(const std::string& s) {
   return any ? v : 0;
 }
 
-void appendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // Named entities of Portuguese text and the numeric ones; an unknown entity stays as written.
 std::string decodeEntities(std::string_view s) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
@@ -117,7 +105,7 @@ std::string decodeEntities(std::string_view s) {
         code = code * 10 + static_cast<unsigned>(c - '0');
       }
       if (digits && code > 0 && code < 0x10000) {
-        appendUtf8(out, code);
+        appendCodePoint(out, code);
         done = true;
       }
     }
