@@ -66,10 +66,10 @@ class Checks {
                  " no cadastro da carteira.";
     return split;
   }
-  // A register text that must be digits when the layout needs it.
+  // A register text that must be digits when the layout carries it.
   std::string digits(const std::string& text, bool needed, const char* what, const char* gender) {
     const std::string t = trimmed(text);
-    if (!refusal_.empty() || (!needed && t.empty())) return t;
+    if (!refusal_.empty() || !needed) return t;
     if (t.empty())
       refusal_ = "A carteira " + portfolio_ + " não tem " + what + ": informe-" + gender + " no cadastro da carteira.";
     else if (!allDigits(t))

@@ -1,8 +1,9 @@
 #pragma once
 // The nosso número as a bank's remittance and return files carry it (the
 // stored counter number in the bank's width, with the convênio or modality
-// the bank puts before it) and its check digit: what the remittance writes
-// and what a return line is matched against.
+// the bank puts before it) and its check digit, as the slip's free field
+// gives them: what the remittance writes and what a return line is matched
+// against.
 #include <string>
 
 #include "finance/slips/free_field.h"

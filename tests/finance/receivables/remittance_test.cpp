@@ -136,9 +136,10 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     const char* portfolio;  // the update of the portfolio
     int width;
     std::size_t records;
-    int record, from, to;  // where the first title's number and its digit go
+    int record, from, to;  // where the first title's number (and its digit, where it is known here) goes
     std::string number;
   };
+  const std::string year = toIso(today()).substr(2, 2);
   const Case cases[] = {
       {"237 FEBRABAN240", "tiporemessa='FEBRABAN240', aceite='S'", 240, 10, 2, 38, 57, "0090000000000000100P"},
       {"341 CNAB400", "banco=3, agencia='0987', conta='12345-7', carteira='109', cvt=null", 400, 6, 1, 63, 70,
@@ -147,14 +148,35 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
        10, 2, 38, 49, "109000001004"},
       {"104 FEBRABAN240", "banco=2, tiporemessa='FEBRABAN240', cvt=null, carteira=null", 240, 10, 2, 41, 57,
        "14000000000000100"},
+      {"001 FEBRABAN240",
+       "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', "
+       "tiporemessa='FEBRABAN240', cvt=null",
+       240, 10, 2, 38, 57, "12345670000000100   "},
+      {"033 FEBRABAN240",
+       "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='1234567890', "
+       "tiporemessa='FEBRABAN240'",
+       240, 10, 2, 45, 57, "0000000001007"},
+      {"748 FEBRABAN240",
+       "banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', nossonumchr='00099', "
+       "tiporemessa='FEBRABAN240', cvt=null",
+       240, 10, 2, 38, 45, year + "200100"},
+      {"756 FEBRABAN240",
+       "banco=8, agencia='3069', conta='123456-7', carteira='1/01', cedente='1234567/Casa', "
+       "tiporemessa='FEBRABAN240', cvt=null",
+       240, 10, 2, 38, 46, "000000100"},
   };
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (6, 'Santander', '033', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (7, 'Sicredi', '748', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (8, 'Sicoob', '756', '0')");
   open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(mapPath(kRemittanceFolder));
-    exec(std::string("update carteira set ") + c.portfolio);
     exec("update contarec set nossonumero=null, arqrem=null");
-    exec("update carteira set nossonumchr='00000099', remessa=0");
+    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', cedente='123456/Casa', "
+         "tiporemessa='CNAB400', aceite='N', nossonumchr='00000099', remessa=0");
+    exec(std::string("update carteira set ") + c.portfolio);
     exec("update contarec set bancocart=(select banco from carteira)");
     mark({57, 60});
     remessa({success(1), "Arquivo de Remessa gerado"});
@@ -163,8 +185,6 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
     if (c.width == 240)  // the slip's acceptance
       EXPECT_EQ(field(r[2], 109, 109), std::string(c.what) == "237 FEBRABAN240" ? "A" : "N");
-    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
-         "tiporemessa='CNAB400', aceite='N'");
   }
 }
 

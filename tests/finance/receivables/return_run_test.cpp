@@ -25,8 +25,11 @@ class ReturnRunTest : public CtarecTest {
     CtarecTest::SetUp();
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("insert into banco (codigo, nome, codantes) values (1, 'Bradesco', '237')");
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira) values (1, 'Cobrança', 1, '1234-5', "
+         "'12345-6', '9')");
     exec("insert into banco (codigo, nome, codantes) values (2, 'Banco do Brasil', '')");
-    exec("insert into carteira (codigo, nome, banco, cedente) values (2, 'Cobrança BB', 2, '1234567/Casa')");
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (2, 'Cobrança BB', 2, "
+         "'3344-1', '28731-6', '17', '1234567/Casa')");
     exec("insert into banco (codigo, nome, codantes) values (3, 'Safra', '422')");
     exec("update contarec set nossonumero='000000' || codigo, dtboleto='2026-02-01', bancocart=1, cartbanco=1");
     exec("update contarec set baixa='2026-01-15' where codigo=61");
