@@ -151,6 +151,31 @@ TEST_F(ReturnRunTest, BancoDoBrasilLinesSettleByTheLayoutsNumberPositionsOnly) {
   EXPECT_EQ(baixa(57), "");
 }
 
+// A CNAB 240 return (bank 756): segments T and U, the number as the slip's
+// free field gives it from the title's own portfolio.
+TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
+  exec("insert into banco (codigo, nome, codantes) values (4, 'Sicoob', '756')");
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (4, 'Sicoob', 4, "
+       "'3069', '123456-7', '1/01', '1234567/Casa')");
+  exec("update contarec set bancocart=4, cartbanco=4, nossonumero=cast(codigo as varchar(5))");
+  conexao.IB_TVKTAB.commitRetaining();
+  chooseBank(4);
+  const std::string path = returnFile(returnBytes({
+      record240("756", '0'), record240("756", '1'),
+      segmentT("756", 40, "0000057", "06"), segmentU("756", "10032026", "000000000010000"),
+      segmentT("756", 40, "0000060", "02"), segmentU("756", "00000000", "000000000000000"),
+      record240("756", '5'), record240("756", '9'),
+  }));
+  retorno(path, "99/99/9999",
+          "Títulos baixados: 1. Linhas não usadas: 1; veja " +
+              (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+  EXPECT_EQ(baixa(57), "10/03/2026");
+  EXPECT_EQ(baixa(60), "");
+  EXPECT_NE(report().find("Linha 5: nosso número 0000060: ocorrência 02 - Entrada Confirmada: título 60, sem pagamento"),
+            std::string::npos)
+      << report();
+}
+
 TEST_F(ReturnRunTest, TheRunStopsBeforeReadingForABankItCannotReadOrWithoutFileOrTitles) {
   dialogs.expectMessage("Escolha o banco relacionado ao arquivo retorno");
   frm->BitBtn26.userClick();
