@@ -265,7 +265,19 @@ std::optional<Date> dayMonthYear(std::string_view dd, std::string_view mm, std::
   return d;
 }
 
-// The listed titles by their number as the bank's files carry it.
+// A number's digits without the zeros before them, or nothing when the text
+// holds anything but digits and blanks around them.
+std::optional<std::string> numericValue(std::string_view text) {
+  const std::string t = trimmed(text);
+  if (t.empty() || !isDigits(t)) return std::nullopt;
+  const std::size_t first = t.find_first_not_of('0');
+  return first == std::string::npos ? std::string("0") : t.substr(first);
+}
+
+// The listed titles by their number as the bank's files carry it: where the
+// number begins the layout's field, in its full width; or, for a number the
+// title's portfolio could not put in the bank's form, by its value over the
+// field.
 class Index {
  public:
   explicit Index(const std::vector<ReturnTitle>& listed) {
@@ -274,9 +286,9 @@ class Index {
       if (n.empty()) continue;
       byNumber_[n].push_back(t.codigo);
       widths_.insert(n.size());
+      if (const std::optional<std::string> v = numericValue(n)) byValue_[*v].push_back(t.codigo);
     }
   }
-  // The titles whose number begins the field; a number wider than the field names none.
   std::set<std::int64_t> titlesAt(std::string_view line, const NumberField& f) const {
     std::set<std::int64_t> out;
     const auto width = static_cast<std::size_t>(f.to - f.from + 1);
@@ -285,11 +297,15 @@ class Index {
       const auto found = byNumber_.find(std::string(line.substr(static_cast<std::size_t>(f.from) - 1, w)));
       if (found != byNumber_.end()) out.insert(found->second.begin(), found->second.end());
     }
+    if (!out.empty()) return out;
+    if (const std::optional<std::string> v = numericValue(line.substr(static_cast<std::size_t>(f.from) - 1, width)))
+      if (const auto found = byValue_.find(*v); found != byValue_.end())
+        out.insert(found->second.begin(), found->second.end());
     return out;
   }
 
  private:
-  std::unordered_map<std::string, std::vector<std::int64_t>> byNumber_;
+  std::unordered_map<std::string, std::vector<std::int64_t>> byNumber_, byValue_;
   std::set<std::size_t> widths_;
 };
 

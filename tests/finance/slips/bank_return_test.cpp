@@ -146,6 +146,20 @@ TEST(BankReturn, OnlyTheLayoutsNumberPositionsNameATitle) {
                   {4, Kind::Paid, 59, "06", "Liquidação Normal", ""}});
 }
 
+// A number its portfolio could not put in the bank's form (a title whose
+// portfolio was changed since) is found by its value over the layout's field.
+TEST(BankReturn, ANumberWithoutTheBanksFormIsFoundByItsValueInTheField) {
+  const std::vector<slips::ReturnTitle> listed{{57, "57"}, {58, "0000000058"}};
+  const std::string bytes = returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000"),
+                                         bradescoPaid("00000000058", "100326", "0000000010000"),
+                                         bradescoPaid("00000005700", "100326", "0000000010000")});
+  const slips::ReturnReading r = slips::readReturnFile(bytes, "237", listed);
+  ASSERT_EQ(r.details.size(), 3u);
+  EXPECT_EQ(r.details[0].title, 57);
+  EXPECT_EQ(r.details[1].title, 58);
+  EXPECT_EQ(r.details[2].title, std::nullopt);
+}
+
 TEST(BankReturn, LinesThatCannotBeUsedSayWhy) {
   const std::vector<slips::ReturnTitle> listed{{57, "00000000057"}, {58, "00000000058"}, {59, "00000000058"}};
   const std::string bytes = returnBytes({
