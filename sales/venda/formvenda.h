@@ -432,6 +432,7 @@ class TFormvenda : public forms::Form {
   void showPicture(bool reportFailure);
   void writeNetValue();
   void refreshHubOnThisQuote();
+  void refreshHubRow();
 
   class TotalsPass;    // totals_pass.cpp
   class Confirmation;  // confirm_sale.cpp
