@@ -58,7 +58,8 @@ FreeField bradesco(const SlipAccount& a, std::string_view number) {
                f.refusal, v))
     return f;
   f.digits = v[0] + v[1] + v[2] + v[3] + "0";
-  f.nossoNumeroShown = v[1] + "/" + v[2] + "-" + bradescoDigit(v[1] + v[2]);
+  f.nossoNumeroDigit = std::string(1, bradescoDigit(v[1] + v[2]));
+  f.nossoNumeroShown = v[1] + "/" + v[2] + "-" + f.nossoNumeroDigit;
   return f;
 }
 
@@ -78,6 +79,7 @@ FreeField itau(const SlipAccount& a, std::string_view number) {
   }
   const char dac = char('0' + modulo10(v[2] + v[3] + portfolio + v[1]));
   f.digits = portfolio + v[1] + dac + v[2] + v[3] + char('0' + modulo10(v[2] + v[3])) + "000";
+  f.nossoNumeroDigit = std::string(1, dac);
   f.nossoNumeroShown = portfolio + "/" + v[1] + "-" + dac;
   return f;
 }
@@ -94,7 +96,8 @@ FreeField caixa(const SlipAccount& a, std::string_view number) {
   const std::string body = code + char('0' + caixaDigit(code)) + n.substr(0, 3) + "1" + n.substr(3, 3) + "4" +
                            n.substr(6, 9);
   f.digits = body + char('0' + caixaDigit(body));
-  f.nossoNumeroShown = "14" + n + "-" + char('0' + caixaDigit("14" + n));
+  f.nossoNumeroDigit = std::string(1, char('0' + caixaDigit("14" + n)));
+  f.nossoNumeroShown = "14" + n + "-" + f.nossoNumeroDigit;
   return f;
 }
 

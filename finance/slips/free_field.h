@@ -22,6 +22,7 @@ struct SlipAccount {
 struct FreeField {
   std::string digits;           // 25 digits; empty when refused
   std::string nossoNumeroShown; // "09/00000012345-P", "109/00012345-6", "14000000000012345-7"
+  std::string nossoNumeroDigit; // the check digit as the bank computes it: "P", "6", "7"
   std::string refusal;          // why the slip cannot be issued
   bool ok() const { return refusal.empty(); }
 };
