@@ -13,6 +13,7 @@
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_settlement.h"
 #include "finance/state.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -90,6 +91,10 @@ void TFormctarec::btnremessaClick() {
   const std::vector<std::int64_t> titles = listedTitles();
   if (titles.empty()) {
     dialogs.message("Não há títulos selecionados para a remessa.");
+    return;
+  }
+  if (const std::string received = receivedAtDeskRefusal(receivedAtDesk(dm().IB_TVKTAB, titles)); !received.empty()) {
+    dialogs.message(received);
     return;
   }
   SlipPageOptions page = slipPage();

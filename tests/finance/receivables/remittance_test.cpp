@@ -318,6 +318,18 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
   expectNoHiddenFiles();
 }
 
+TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
+  exec("update contarec set codcaixa=1 where codigo=60");
+  mark({57, 60});
+  open();
+  remessa(
+      {"O título 60 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto "
+       "nem vai em remessa."});
+  EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / name(1)));
+  EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
+  EXPECT_EQ(portfolio("nossonumchr"), "00000099");
+}
+
 TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) {
   exec("update contarec set nossonumero='00000100', dtboleto='2026-02-01', arqrem='R1-0102-01.REM'");
   conexao.IB_TVKTAB.commitRetaining();
