@@ -1,6 +1,6 @@
 // One heavy report printed through the program's own path, in a process of
 // its own, so that its time and peak memory are measured whole:
-//   heavy_report_run <database> <report> <script>
+//   heavy_report_run <database> <report> <script> [<saved>]
 // and the shop it prints from, made once (a copy of the empty database,
 // filled and closed):
 //   heavy_report_run --shop <products> <database>
@@ -9,6 +9,8 @@
 // closed. <script> receives the statement the panel handed the layout, its
 // values written in, for isql-fb to run. Prints "pages=<n> heap_mb=<m>", m
 // being what the program holds while the preview shows (the pages, mostly).
+// With <saved>, the pages are also saved as the preview's "Salvar" saves
+// them (.pdf, .txt...), to compare the output of two builds.
 #include <malloc.h>
 
 #include <cstdio>
@@ -65,6 +67,7 @@ struct Program {
   core::Session session{.app = app, .conexao = conexao, .state = state};
   reports::ReportsState reports;
   std::string script;
+  std::string saved;
   int pages = 0;
   double before = 0, held = 0;
 
@@ -109,6 +112,7 @@ struct Program {
   void measure(const report::preview::ReportPreview& p) {
     pages = p.model().pageCount();
     held = heapMegabytes() - before;
+    if (!saved.empty()) report::preview::saveReport(p.model(), saved);
   }
 
   void print(std::string_view report) {
@@ -172,8 +176,8 @@ void makeShop(int products, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "uso: %s <banco> <relatório> <script> | --shop <produtos> <banco>\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "uso: %s <banco> <relatório> <script> [<salvo>] | --shop <produtos> <banco>\n", argv[0]);
     return 2;
   }
   lumenar::test::prepareTestEnvironment();
@@ -183,6 +187,7 @@ int main(int argc, char** argv) {
   }
   lumenar::test::ensureGuiApplication();
   Program program(argv[1]);
+  if (argc == 5) program.saved = argv[4];
   program.print(argv[2]);
   if (program.script.empty()) {
     std::fprintf(stderr, "%s: nenhum relatório impresso\n", argv[2]);
