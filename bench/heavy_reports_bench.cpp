@@ -20,6 +20,7 @@
 #include "bench/child_process.h"
 #include "bench/compare.h"
 #include "bench/heavy_reports.h"
+#include "platform/db/embedded.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -39,6 +40,9 @@ const std::string& shop(int products) {
   static Shops shops;
   std::string& path = shops[products];
   if (path.empty()) {
+    // isql-fb then runs on the program's engine configuration and lock folder.
+    test::prepareTestEnvironment();
+    db::prepareEmbeddedEngine();
     const fs::path file = test::scratchDir() / ("heavy-reports-" + std::to_string(products) + ".fdb");
     const fs::path log = test::scratchDir() / "heavy_report_shop.err";
     if (!bench::runChild({HEAVY_REPORT_RUN, "--shop", std::to_string(products), file.string()}, {}, "/dev/null",

@@ -11,17 +11,32 @@ namespace lumenar::report::detail {
 
 namespace {
 
-std::vector<std::string> splitLines(std::string_view text) {
+std::vector<std::string> oneLine(std::string text) {
   std::vector<std::string> out;
+  out.push_back(std::move(text));
+  return out;
+}
+
+// One line per explicit line break; a text without any is moved, not copied.
+std::vector<std::string> splitLines(std::string text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return oneLine(std::move(text));
+  std::vector<std::string> out;
+  const std::string_view all(text);
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    out.emplace_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+    const std::size_t end = all.find_first_of("\r\n", start);
+    out.emplace_back(all.substr(start, end == std::string_view::npos ? all.npos : end - start));
     if (end == std::string_view::npos) break;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    if (start >= text.size()) break;
+    start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+    if (start >= all.size()) break;
   }
   return out;
+}
+
+// A field's or sum's text between the element's prefix and suffix.
+std::string framed(const Element& e, std::string value) {
+  if (e.prefix.empty() && e.suffix.empty()) return value;
+  return e.prefix + value + e.suffix;
 }
 
 std::shared_ptr<const std::string> readFile(const std::string& path) {
@@ -87,13 +102,13 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
         lines[i] = splitLines(e.text);
         break;
       case ElementKind::Field:
-        lines[i] = splitLines(e.prefix + formatValue(fieldValue(e, band), e.mask) + e.suffix);
+        lines[i] = splitLines(framed(e, formatValue(fieldValue(e, band), e.mask)));
         break;
       case ElementKind::Sum:
-        lines[i] = {e.prefix + formatValue(sums_.at(&e).result(), e.mask) + e.suffix};
+        lines[i] = oneLine(framed(e, formatValue(sums_.at(&e).result(), e.mask)));
         break;
       case ElementKind::System:
-        lines[i] = {systemText(e.text, loop)};
+        lines[i] = oneLine(systemText(e.text, loop));
         break;
       case ElementKind::Memo: {
         const std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
