@@ -170,7 +170,7 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
         if (memo && e.stretch) area.h = std::max(area.h, block);
         if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
         if (lines[i].size() == 1 && !memo) {
-          c.items.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign, e.rotation},
+          c.items.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign, static_cast<std::int16_t>(e.rotation)},
                              st.name});
         } else {
           double top = area.y;
@@ -178,7 +178,7 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
           if (block < area.h && e.valign == VAlign::Bottom) top += area.h - block;
           for (std::size_t k = 0; k < lines[i].size(); ++k) {
             const Rect r{area.x, top + static_cast<double>(k) * lh, area.w, lh};
-            c.items.push_back({TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top, e.rotation},
+            c.items.push_back({TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top, static_cast<std::int16_t>(e.rotation)},
                                st.name, memo && e.stretch});
           }
         }

@@ -43,7 +43,7 @@ struct TextItem {
   Color color;
   HAlign align = HAlign::Left;
   VAlign valign = VAlign::Top;
-  int rotation = 0;  // counter-clockwise, around the rect's centre
+  std::int16_t rotation = 0;  // counter-clockwise, around the rect's centre (small: a listing holds many)
 };
 
 struct LineItem {
