@@ -106,6 +106,8 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
   const Case cases[] = {
       {"CNPJ check digits", [](TfrmConfigNFe& e) { e.edCNPJ.userSetText("31.572.604/0001-37"); }, kBadCnpj},
       {"CNPJ of one digit repeated", [](TfrmConfigNFe& e) { e.edCNPJ.userSetText("11111111111111"); }, kBadCnpj},
+      {"CNPJ of 13 digits", [](TfrmConfigNFe& e) { e.edCNPJ.userSetText("3157260400013"); }, kBadCnpj},
+      {"no state", [](TfrmConfigNFe& e) { e.cbUF.setItemIndex(-1); }, "Escolha a UF da empresa."},
       {"time-out", [](TfrmConfigNFe& e) { e.edTempo.userSetText("2"); }, kBadTimeout},
       {"time-out not a number", [](TfrmConfigNFe& e) { e.edTempo.userSetText("3o"); }, kBadTimeout},
       {"no password", [&](TfrmConfigNFe& e) { pickA1(e, testPki().a1Pfx, ""); }, kNoPassword},
@@ -138,11 +140,21 @@ TEST_F(NfeSettingsTest, AnExistingFileKeepsItsOtherLinesAndTheStoredPassword) {
   {
     std::ofstream(settings(), std::ios::app | std::ios::binary) << "[MAIL]\r\nServidor=smtp.loja.example\r\n";
   }
+  {
+    IniFile ini(settings());
+    ini.DeleteKey("NFE", "TimeOut");
+    ini.UpdateFile();
+  }
   const std::string sealed = IniFile(settings()).ReadString("NFE", "SenhaCertificado");
   configure(
       [&](TfrmConfigNFe& e) {
         EXPECT_EQ(e.cbCertificado.text(), testPki().a1Pfx.string());
         EXPECT_EQ(e.edSenha.text(), "") << "never shown";
+        EXPECT_EQ(e.edTempo.text(), "30") << "a file without a time-out";
+        // The same file picked again is listed once; its stored password stays.
+        dialogs.expectOpenFile(testPki().a1Pfx.string());
+        ASSERT_TRUE(e.btnProcurar.userClick());
+        EXPECT_EQ(e.cbCertificado.items().count(), 1);
         dialogs.expectMessage(kProducaoAlerta);
         ASSERT_TRUE(e.rgAmbiente.userSelect(0));
         ASSERT_TRUE(e.cbUF.userSelectText("SP"));
