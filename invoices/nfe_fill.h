@@ -76,7 +76,7 @@ class NfeFill {
   void ownIcms(const SourceRow& line, bool reduction);
   void st(const SourceRow& line, bool reductionFromProduct);
   void relief(const Decimal& amount);
-  void itemPisCofins(const SourceRow& line);
+  void itemPisCofins(const SourceRow& line, int number);
   void itemInterstate(const SourceRow& line, const Decimal& value, const Decimal& fcpValue);
   void effectiveTaxation(const Decimal& value);
   void retainedAtFixedRate(const Decimal& value);

@@ -131,7 +131,7 @@ void NfeFill::item(const SourceRow& line, int number, const Decimal& iiShare) {
     itemIcmsCsosn(line, value, number);
   }
   itemIpi(line);
-  itemPisCofins(line);
+  itemPisCofins(line, number);
   itemInterstate(line, value, fcpValue);
 }
 

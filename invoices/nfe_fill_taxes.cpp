@@ -8,6 +8,7 @@
 #include "invoices/code_texts.h"
 #include "invoices/nfe_fill.h"
 #include "nfe_model/datasets/nfe_datasets.h"
+#include "nfe_model/datasets/pis_cofins.h"
 
 namespace lumenar::invoices::nfefill {
 namespace {
@@ -250,32 +251,48 @@ void NfeFill::itemIpi(const SourceRow& line) {
   sums.vIPI += ipiValue;
 }
 
-void NfeFill::itemPisCofins(const SourceRow& line) {
-  const std::string code = chars(line.text("PISCOD"), 1, 2);
-  const std::string cofinsCode = chars(line.text("COFINSCOD"), 1, 2);
-  if (code.size() == 2 && partOf(code, "01 02 03 06 41 49 50 99")) {
-    if (code == "41") {
-      for (const char* f : {"vBC_Q07", "pPIS_Q08", "vPIS_Q09", "vBC_S07", "pCOFINS_S08", "vCOFINS_S11"}) set(f, "0.00");
-      set("CST_Q06", "41");
-      set("CST_S06", "41");
-      return;
-    }
-    set("CST_Q06", code);
-    set("vBC_Q07", money(line.number("PISB")));
-    set("pPIS_Q08", money(src_.empresa.number("PIS")));
-    set("vPIS_Q09", money(line.number("PISV")));
-    set("CST_S06", cofinsCode);
-    set("vBC_S07", money(line.number("COFINSB")));
-    set("pCOFINS_S08", money(src_.empresa.number("COFINS")));
-    set("vCOFINS_S11", money(line.number("COFINSV")));
-    sums.vPIS += line.number("PISV").rescaled(2);
-    sums.vCOFINS += line.number("COFINSV").rescaled(2);
-  } else if (code.size() == 2 && oneOf(code, {"04", "05", "07", "08", "09"})) {
-    set("CST_Q06", code);
-    set("CST_S06", oneOf(cofinsCode, {"04", "05", "06", "07", "08", "09"}) ? cofinsCode : code);
-  } else {
-    set("CST_Q06", "08");
-    set("CST_S06", "08");
+// PIS and COFINS, each by its own situation code as "Calcular" stored it,
+// with the line's own rate, base and value. A model 55 item always carries
+// both groups: an item without a code, or with one the contribution's table
+// does not have, stops the run naming the item and its product.
+void NfeFill::itemPisCofins(const SourceRow& line, int number) {
+  struct Contribution {
+    const char* name;
+    const char* code;
+    const char* rate;
+    const char* base;
+    const char* value;
+    const char* cstField;
+    const char* baseField;
+    const char* rateField;
+    const char* valueField;
+    Decimal ItemSums::*sum;
+  };
+  static constexpr Contribution kContributions[] = {
+      {"PIS", "PISCOD", "PISP", "PISB", "PISV", "CST_Q06", "vBC_Q07", "pPIS_Q08", "vPIS_Q09", &ItemSums::vPIS},
+      {"COFINS", "COFINSCOD", "COFINSP", "COFINSB", "COFINSV", "CST_S06", "vBC_S07", "pCOFINS_S08", "vCOFINS_S11",
+       &ItemSums::vCOFINS}};
+  const std::string item = "Item " + std::to_string(number) + " (produto " + std::to_string(line.integer("PRODUTO")) +
+                           " - " + plain(line.text("P_NOME")) + "): ";
+  for (const Contribution& c : kContributions) {
+    const std::string code = trim(line.text(c.code));
+    const nfe::FormaPisCofins form = nfe::FormaPisCofins33(code);
+    if (code.empty())
+      throw Refused(item + "sem situação tributária de " + c.name +
+                    ". Informe-a no cadastro do produto e calcule a nota de novo.");
+    if (form == nfe::FormaPisCofins::nenhuma)
+      throw Refused(item + "situação tributária de " + c.name + " " + code +
+                    " não existe. Corrija o cadastro do produto ou a natureza de operação e calcule a nota de novo.");
+    if (form == nfe::FormaPisCofins::quantidade)
+      throw Refused(item + "situação tributária de " + c.name + " " + code +
+                    " (alíquota por unidade de produto) não é emitida nesta versão.");
+    set(c.cstField, code);
+    if (form == nfe::FormaPisCofins::naoTributado) continue;
+    const Decimal value = line.number(c.value).rescaled(2);
+    set(c.baseField, money(line.number(c.base)));
+    set(c.rateField, money(line.number(c.rate)));
+    set(c.valueField, money(value));
+    sums.*c.sum += value;
   }
 }
 

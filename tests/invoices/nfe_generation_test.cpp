@@ -227,6 +227,18 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
       {"no lines", [this](NfeSource&) { invoices.vcontaitens = 0; }, "Totalize a nota fiscal"},
       {"CST 61", [](NfeSource& s) { s.lines[1].set("TRIBUTO", std::string("061")); },
        "Item 2 (901): situação tributária 61 não é emitida nesta versão."},
+      {"no COFINS code", [](NfeSource& s) { s.lines[1].set("COFINSCOD", std::string()); },
+       "Item 2 (produto 901 - Produto 901): sem situação tributária de COFINS. Informe-a no cadastro do produto e "
+       "calcule a nota de novo."},
+      {"no PIS code", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string()); },
+       "Item 1 (produto 900 - Produto 900): sem situação tributária de PIS. Informe-a no cadastro do produto e "
+       "calcule a nota de novo."},
+      {"PIS 41", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("41")); },
+       "Item 1 (produto 900 - Produto 900): situação tributária de PIS 41 não existe. Corrija o cadastro do "
+       "produto ou a natureza de operação e calcule a nota de novo."},
+      {"COFINS 03", [](NfeSource& s) { s.lines[0].set("COFINSCOD", std::string("03")); },
+       "Item 1 (produto 900 - Produto 900): situação tributária de COFINS 03 (alíquota por unidade de produto) não "
+       "é emitida nesta versão."},
       {"value off", [](NfeSource& s) { s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("0.01")); },
        "Total da NF-e R$ 40,00 difere do valor da nota R$ 40,01: calcule a nota de novo."},
       {"return", [](NfeSource& s) { s.topera = 3; }, kReturnWithoutReference},
