@@ -5,6 +5,7 @@
 
 #include "core/routines/text_routines.h"
 #include "invoices/nfe_fill.h"
+#include "invoices/recipient_kind.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 
 namespace lumenar::invoices::nfefill {
@@ -232,14 +233,11 @@ void NfeFill::preencheDestinatario() {
   const std::string pais = plain(c.text("PAIS"));
   set("xPais_E15", pais.empty() ? "BRASIL" : pais);
   set("fone_E16", fone(c.text("FONE")));
-  const std::string rgUpper = upper(rg);
-  const bool otherDelivery = !ufEnt.empty() && ufEnt != uf;
-  const std::string indIEDest = rgUpper == "NC" || !isCnpj || abroad || otherDelivery ? "9"
-                                : rgUpper == "ISENTO"                                ? "2"
-                                                                                     : "1";
+  const RecipientKind kind = recipientKind(doc, rg, uf, ufEnt, c.text("SOMAIVA"));
+  const std::string& indIEDest = kind.indIEDest;
+  const bool otherDelivery = kind.otherDelivery;
   set("indIEDest_E16a", indIEDest);
-  const bool rgNcIsento = !rg.empty() && partOf(rg, "NC ISENTO");
-  set("indFinal_B25a", isCnpj && !rgNcIsento && indIEDest != "9" && c.text("SOMAIVA") != "S" ? "0" : "1");
+  set("indFinal_B25a", kind.finalConsumer ? "1" : "0");
   if (isCnpj && (indIEDest == "1" || indIEDest == "2" || otherDelivery)) set("IE_E17", core::DigitsOnly(rg));
   set("email_E19", trim(c.text("EMAIL")));
 
