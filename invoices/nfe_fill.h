@@ -49,7 +49,7 @@ inline const Decimal kZero{};
 
 class NfeFill {
  public:
-  NfeFill(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets, Timestamp now);
+  NfeFill(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets, GenerationInstant now);
 
   void preencheIde();
   void preencheEmitente(std::string_view cnpj);
@@ -88,8 +88,9 @@ class NfeFill {
   const NfeSource& src_;
   const NfeHandOver& hand_;
   nfe::TqelNFeDataSets& ds_;
-  Timestamp now_;
+  GenerationInstant now_;
   std::string tz_;
+  Timestamp issued_;  // the instant of the generation on the state's clock
   int references_ = 0;
   Decimal originFcp_;  // the FCP rate of the issuing company's state
 };

@@ -313,7 +313,12 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
     std::string message;
     std::string dictionary = NFE_DICTIONARY;
   } const cases[] = {
-      {"time zone", [](NfeSource& s) { s.empresa.set("FONECONTADOR", std::string()); }, kNoTimeZone},
+      {"time zone",
+       [](NfeSource& s) {
+         s.empresa.set("ESTADO", std::string("XX"));
+         s.empresa.set("FONECONTADOR", std::string());
+       },
+       kNoTimeZone},
       {"series", [](NfeSource& s) { s.empresa.set("SERIE", std::string("A1")); }, kBadSeries},
       {"no lines", [this](NfeSource&) { invoices.vcontaitens = 0; }, "Totalize a nota fiscal"},
       {"CST 61", [](NfeSource& s) { s.lines[1].set("TRIBUTO", std::string("061")); },
@@ -355,7 +360,7 @@ TEST_F(NfeGenerationTest, TwoRunsGiveTwoKeysAndTheSameTotals) {
   conexao.IB_TVKTAB.commitRetaining();
   prepare();
   const NfeGenerated first = generate();
-  clock.time.second = 10;
+  clock += std::chrono::seconds{1};
   const NfeGenerated second = generate();
   ASSERT_EQ(first.refusal, "");
   ASSERT_EQ(second.refusal, "");
