@@ -3,6 +3,7 @@
 // again from its items, and every refusal leaving the desk's key as it was.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/invoices/nfe_fixture.h"
 
@@ -279,6 +280,14 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
     EXPECT_EQ(x.one(dest + "vICMSUFRemet"), c.vICMSUFDest == none ? none : "0.00");
     EXPECT_EQ(x.total("vNF"), dec("110.00"));
     EXPECT_EQ(x.total("vICMS"), dec(c.vICMS.c_str()));
+    if (c.vICMSUFDest != none) {  // the destination's group read by xmllint against the official schema too
+      const std::filesystem::path file = std::filesystem::temp_directory_path() / "lumenar-nfe-difal.xml";
+      std::ofstream(file) << nfe::test::assinarNFe(out.lote);
+      const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
+                                "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
+      EXPECT_EQ(std::system(check.c_str()), 0);
+      std::filesystem::remove(file);
+    }
   }
 }
 
