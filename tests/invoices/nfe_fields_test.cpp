@@ -217,6 +217,8 @@ TEST(StateClock, TheStatesLegalTimeAcrossMidnight) {
       {"AC", "-03:00", "-05:00", {makeDate(2026, 12, 31), Time{21, 30, 0, 0}}},
       {"PE", "-02:00", "-02:00", {makeDate(2027, 1, 1), Time{0, 30, 0, 0}}},
       {"XX", "+01:00", "+01:00", {makeDate(2027, 1, 1), Time{3, 30, 0, 0}}},
+      {"XX", "+14:00", "+14:00", {makeDate(2027, 1, 1), Time{16, 30, 0, 0}}},
+      {"XX", "+15:00", "", {makeDate(2027, 1, 1), Time{2, 30, 0, 0}}},
       {"XX", "-3:00", "", {makeDate(2027, 1, 1), Time{2, 30, 0, 0}}},
   };
   for (const Case& c : cases) {

@@ -206,7 +206,6 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
   exec("update condpagto set oppag02='S', estado1='SP', icms1=18, estado2='RJ', icms2=12");
   exec("update produtos set calcipi='S', ipi=10, codipi='50', icmsnff=4");
   exec("update itenspedido set qtde=10, unitario=10, total=100 where pedido=500 and produto=900");
-  exec("update cancelamotivo set obs='RJ 12,00 20,00 100 02,00 02,00' where tipo='Est' and nome='RJ'");
   conexao.IB_TVKTAB.commitRetaining();
   draft();
   exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
@@ -223,6 +222,7 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
     const char* tributo;
     const char* originFcp;  // the SP row's FCP
     std::string vBC, vICMS, vFCP, vBCUFDest, vFCPUFDest, vICMSUFDest, pICMSInter;
+    const char* destinationFcp = "02,00";  // the RJ row's
   } const cases[] = {
       // 18 % of 100 + 10
       {"consumer in the state", "SP", consumer, "", "N", "000", "00,00", "110.00", "19.80", none, none, none, none, none},
@@ -251,6 +251,9 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
        none, none, none, none, none},
       {"exempt from registration in RJ", "RJ", company, "ISENTO", "N", "000", "00,00", "110.00", "13.20", none, none,
        none, none, none},
+      // RJ charging no FCP: the share alone
+      {"consumer in RJ, no FCP there", "RJ", consumer, "", "N", "000", "00,00", "110.00", "13.20", none, "110.00",
+       none, "8.80", "12.00", "00,00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,6 +264,8 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
     exec("update produtos set tributo=:t where codigo=900", {{"t", std::string(c.tributo)}});
     exec("update cancelamotivo set obs=:o where tipo='Est' and nome='SP'",
          {{"o", "SP 12,00 18,00 100 " + std::string(c.originFcp) + " 00,00"}});
+    exec("update cancelamotivo set obs=:o where tipo='Est' and nome='RJ'",
+         {{"o", "RJ 12,00 20,00 100 " + std::string(c.destinationFcp) + " 02,00"}});
     conexao.IB_TVKTAB.commitRetaining();
     desk->BitBtn16Click();
     ASSERT_TRUE(invoices.computed);
@@ -332,6 +337,8 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
       {"no lines", [this](NfeSource&) { invoices.vcontaitens = 0; }, "Totalize a nota fiscal"},
       {"CST 61", [](NfeSource& s) { s.lines[1].set("TRIBUTO", std::string("061")); },
        "Item 2 (901): situação tributária 61 não é emitida nesta versão."},
+      {"origin FCP unreadable", [](NfeSource& s) { s.originStateObs = "SP 12,00 18,00 100 2%    02,00"; },
+       "Estado SP: valor 2%    na posição 20 não é um número."},
       {"no COFINS code", [](NfeSource& s) { s.lines[1].set("COFINSCOD", std::string()); },
        "Item 2 (produto 901 - Produto 901): sem situação tributária de COFINS. Informe-a no cadastro do produto e "
        "calcule a nota de novo."},
