@@ -6,6 +6,7 @@
 #include "core/routines/text_routines.h"
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_report.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/nosso_numero.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
@@ -276,6 +277,8 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
     out.refusal = "Não há títulos listados";
     return out;
   }
+  out.refusal = receivedAtDeskRefusal(receivedAtDesk(tr, codes));
+  if (!out.refusal.empty()) return out;
   std::vector<Title> titles;
   for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
   const Title& first = titles.front();

@@ -269,6 +269,50 @@ TEST_F(SlipsTest, MixedPortfoliosAndUnfitTitlesAreRefusedWithoutNumbers) {
   EXPECT_EQ(nosso(60), "");
 }
 
+// Money a cash desk took into a portfolio the bank clears later: the title
+// stays open, but a slip would let the client pay it twice.
+TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
+  struct Case {
+    const char* what;
+    const char* set;  // on title 58
+    const char* refusal;
+  } const cases[] = {
+      {"received, open", "codcaixa=1, baixa=null",
+       "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+       "vai em remessa."},
+      {"nobody received it", "codcaixa=null, baixa=null", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("update contarec set nossonumero=null, dtboleto=null, codcaixa=null");
+    exec(std::string("update contarec set ") + c.set + " where codigo=58");
+    EXPECT_EQ(issue({57, 58}).refusal, c.refusal);
+    EXPECT_EQ(numbered(), *c.refusal ? 0 : 2);
+  }
+  exec("update contarec set nossonumero=null, dtboleto=null");
+  exec("update contarec set codcaixa=1 where codigo in (58, 59)");
+  EXPECT_EQ(issue({57, 59, 58}).refusal,
+            "Os títulos 59, 58 já foram recebidos no caixa e ficam em aberto até a compensação da carteira: não "
+            "recebem boleto nem vão em remessa.");
+
+  // The button says so and shows no slip.
+  bool previewed = false;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    previewed = true;
+    p.close();
+  });
+  exec("update contarec set codcaixa=null where codigo=59");
+  TFormctarec& f = open();
+  listAll();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  dialogs.expectMessage(
+      "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+      "vai em remessa.");
+  f.BitBtn15.userClick();
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(numbered(), 0);
+}
+
 TEST_F(SlipsTest, TheButtonPrintsTheListedTitlesSlipsAndNeedsTheRightToChangeTitles) {
   std::vector<report::PageModel> shown;
   app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
