@@ -55,7 +55,7 @@ class DemoOrdersTest : public core::test::SessionTest {
 TEST_F(DemoOrdersTest, EveryOrderBecomesAnNfeWithoutAMessage) {
   const std::vector<std::int64_t> titles = openOrders();
   ASSERT_GE(titles.size(), 3u);
-  const Timestamp now{today(), Time{10, 0, 0, 0}};
+  const GenerationInstant now = generationNow();
   std::set<std::string> regimes;
   for (std::int64_t title : titles) {
     SCOPED_TRACE("title " + std::to_string(title));
