@@ -17,11 +17,9 @@ int titleBarWidth(const QWidget& window) {
   if (window.windowTitle().isEmpty()) return 0;
   QFont bold = QApplication::font();
   bold.setBold(true);
+  // A plain window reports the minimise and maximise hints it has by default.
   const Qt::WindowFlags flags = window.windowFlags();
-  const bool plain = (flags & Qt::WindowType_Mask) == Qt::Window;
-  int buttons = 1;
-  if (plain || flags.testFlag(Qt::WindowMinimizeButtonHint)) ++buttons;
-  if (plain || flags.testFlag(Qt::WindowMaximizeButtonHint)) ++buttons;
+  const int buttons = 1 + flags.testFlag(Qt::WindowMinimizeButtonHint) + flags.testFlag(Qt::WindowMaximizeButtonHint);
   return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kMargins + kIcon + buttons * kButton;
 }
 

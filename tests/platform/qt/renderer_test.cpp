@@ -581,7 +581,10 @@ TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
     bool widened;
   } const cases[] = {{"Senha do Vendedor Carlos Eduardo Souza", BorderStyle::Dialog, true},
                      {"Impressão de compras e das notas de entrada", BorderStyle::Sizeable, true},
-                     {"Senha", BorderStyle::Dialog, false}};
+                     {"Senha", BorderStyle::Dialog, false},
+                     // A plain window's bar holds three buttons, a dialog's one.
+                     {"Impressão de compras", BorderStyle::Sizeable, true},
+                     {"Impressão de compras", BorderStyle::Dialog, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     Form frm(app, "TFormtitulo");
