@@ -6,6 +6,7 @@
 #include "core/layout/design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/slip_mail.h"
+#include "finance/slips/slip_receipt.h"
 #include "finance/slips/slip_report.h"
 #include "finance/state.h"
 #include "platform/db/transaction.h"
@@ -49,6 +50,7 @@ void TFormctarec::designSlipPage() {
   forms::Control* buttons[] = {&BitBtn27, &BitBtn15, &BitBtn24, &btnremessa, &BitBtn26};
   for (int i = 0; i < 5; ++i) buttons[i]->setBounds(190, 46 + 24 * i, 80, 22);
   confcod.setVisible(false);
+  confcod.setText(slips::defaultReceiptHtml());
   BitBtn15.setCaption("Boleto");
   BitBtn15.setHint("Gera Boleto dos titulos listados");
   BitBtn24.setCaption("E-mail");
