@@ -222,9 +222,13 @@ void TFormproduto::BitBtn18Click() {
   Decimal factor;
   std::string factorGroup = "xxx";
   for (std::size_t i = 0; i < lines->size(); ++i) {
+    std::string reason = chosen == kSeparatedLayout ? separatedLineProblem((*lines)[i]) : std::string();
+    if (!reason.empty()) {
+      dialogs.message("Arquivo " + name + ", linha " + std::to_string(i + 1) + ": " + reason + ". Nada foi alterado.");
+      return;
+    }
     const std::string fixed = chosen == kSeparatedLayout ? separatedToFixed((*lines)[i]) : (*lines)[i];
     if (core::login::trimmed(fixed).empty()) continue;
-    std::string reason;
     std::optional<PriceLine> fields = readPriceLine(fixed, spans, reason);
     if (!fields) {
       dialogs.message("Arquivo " + name + ", linha " + std::to_string(i + 1) + ": " + reason + ". Nada foi alterado.");
