@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "finance/slips/return_limits.h"
 #include "platform/base/ascii.h"
 #include "platform/base/integer_text.h"
 
@@ -150,6 +151,8 @@ std::string returnBankRefusal(std::string_view bankName) {
 
 ReturnReading readReturnFile(std::string_view bytes, ReturnLayout layout, const std::vector<ReturnTitle>& listed) {
   ReturnReading out;
+  out.refusal = returnFileRefusal(bytes, kReturnRecord);
+  if (!out.refusal.empty()) return out;
   const Index index(layout, listed);
   int number = 0;
   for (std::size_t start = 0; start < bytes.size();) {
