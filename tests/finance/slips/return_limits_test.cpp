@@ -28,6 +28,9 @@ TEST(ReturnLimits, TheLayoutBoundsTheFile) {
       {withWrongLines(kMaxWrongLengthLines + 1), 400,
        "O arquivo não é um arquivo retorno de 400 caracteres por linha: 21 linhas têm outro tamanho (linhas 2, 3, 4, "
        "5, 6 e mais 16). Nada foi baixado."},
+      {std::string(kMaxReturnRecords, '\n'), 400, ""},  // as many lines as the layout numbers
+      {std::string(kMaxReturnRecords + 1, '\n'), 400,
+       "O arquivo retorno tem mais de 999999 linhas, o máximo que o leiaute numera. Nada foi baixado."},
       {std::string(2 * (kMaxReturnRecords + 1), '\n'), 400,
        "O arquivo retorno tem mais de 999999 linhas, o máximo que o leiaute numera. Nada foi baixado."},
       {std::string(3 * kMaxReturnRecords + 3, 'x'), 1,
