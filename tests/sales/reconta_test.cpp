@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "sales/reconta/frmreconta.h"
-#include "tests/support/private_server.h"
 #include "tests/support/server_session.h"
 #include "tests/sales/venda_fixture.h"
 
@@ -186,19 +185,8 @@ TEST_F(RecontaTest, TheConditionIsFoundInAnyLetterCase) {
 // The recount on one workstation while another one sells: the counted
 // balance is committed with the adjustment, and the balance the window shows
 // holds no lock on the product.
-class RecontaProcessesTest : public RecontaTest {
+class RecontaProcessesTest : public lumenar::test::ThroughServer<RecontaTest> {
  protected:
-  lumenar::test::PrivateServer server;
-
-  void SetUp() override {
-    if (!server.available()) GTEST_SKIP() << server.why();
-    RecontaTest::SetUp();
-  }
-  void attach() override { lumenar::test::attachThroughServer(conexao, server, file.path()); }
-  void TearDown() override {
-    RecontaTest::TearDown();
-    conexao.TVKTAB.close();  // before the server stops
-  }
   // What the other workstation sees of the product and whether it can change its row.
   std::string otherWorkstation() {
     const std::string command = std::string(LUMENAR_SQL_PROBE) + " '" + server.name(file.path()) +

@@ -27,6 +27,25 @@ inline void attachThroughServer(core::Tconexao& conexao, const PrivateServer& se
   ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);
 }
 
+// A session fixture (one with the attach() hook of core::test::SessionTest)
+// whose database is reached through a private server from the start, so other
+// program processes can share it; skipped where no server is installed.
+template <class Session>
+class ThroughServer : public Session {
+ protected:
+  PrivateServer server;
+
+  void SetUp() override {
+    if (!server.available()) GTEST_SKIP() << server.why();
+    Session::SetUp();
+  }
+  void attach() override { attachThroughServer(this->conexao, server, this->file.path()); }
+  void TearDown() override {
+    Session::TearDown();
+    this->conexao.TVKTAB.close();  // before the server stops
+  }
+};
+
 // " 1000 1001 ..." : n document codes from `from`, as the workers take them.
 inline std::string codeList(std::int64_t from, int n) {
   std::string list;

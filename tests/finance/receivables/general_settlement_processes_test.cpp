@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/funcoes/session_fixture.h"
-#include "tests/support/private_server.h"
 #include "tests/support/server_session.h"
 
 namespace lumenar::finance {
@@ -14,14 +13,11 @@ namespace {
 
 constexpr int kWorkstations = 8;
 
-class GeneralSettlementProcessesTest : public core::test::SessionTest {
+class GeneralSettlementProcessesTest : public lumenar::test::ThroughServer<core::test::SessionTest> {
  protected:
-  lumenar::test::PrivateServer server;
-
   void SetUp() override {
-    SessionTest::SetUp();
-    if (!server.available()) GTEST_SKIP() << server.why();
-    lumenar::test::attachThroughServer(conexao, server, file.path());
+    ThroughServer::SetUp();
+    if (IsSkipped()) return;
     exec("insert into clientes (codigo, nome) values (10, 'Cliente A')");
     for (std::int64_t code : {57, 58})
       exec("insert into contarec (codigo, pedido, codcli, parcela, valor, empresa, vencto) values (:c, 1203, 10, "
@@ -29,7 +25,6 @@ class GeneralSettlementProcessesTest : public core::test::SessionTest {
            {{"c", code}});
     conexao.IB_TVKTAB.commitRetaining();
   }
-  void TearDown() override { conexao.TVKTAB.close(); }  // before the server stops
 };
 
 TEST_F(GeneralSettlementProcessesTest, TheMoneyIsBookedOnceWhateverTheWorkstations) {
