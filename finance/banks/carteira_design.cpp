@@ -91,7 +91,9 @@ void TFormcarteira::designSettings() {
   g.edit("Config. 2", "CONF02");
   g.edit("Config. 3", "CONF03");
   g.edit("Config. 4", "CONF04");
-  g.edit("Instrução bancária", "INSTRUCAO", 2);
+  g.edit("Instrução bancária", "INSTRUCAO");
+  // The company's code at the bank, which the remittance file of banks 237 and 033 carries.
+  g.edit("Cód. empresa no banco", "CVT");
   g.newRow();
   g.edit("Msg de instrução para pagamento", "MSGINSTRUCAO", 5);
   g.newRow();

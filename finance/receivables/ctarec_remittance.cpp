@@ -1,7 +1,8 @@
 // The bank's side of the page "Boletos": "Remessa" sends this terminal's
-// marked titles in a CNAB 400 file, "Retorno" settles the listed titles a
-// return file reports paid, "Cancelar Remessa" lets titles go again, and the
-// remittance-file filter picks the file whose titles the search lists.
+// marked titles in the portfolio's remittance layout, "Retorno" settles the
+// listed titles a return file reports paid, "Cancelar Remessa" lets titles go
+// again, and the remittance-file filter picks the file whose titles the search
+// lists.
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_settlement.h"
 #include "finance/state.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -91,10 +93,14 @@ void TFormctarec::btnremessaClick() {
     dialogs.message("Não há títulos selecionados para a remessa.");
     return;
   }
+  if (const std::string received = receivedAtDeskRefusal(receivedAtDesk(dm().IB_TVKTAB, titles)); !received.empty()) {
+    dialogs.message(received);
+    return;
+  }
   SlipPageOptions page = slipPage();
   page.grouping = false;  // the file carries one record per title
   const int row = qrecebe.recNo();
-  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, today());
+  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, Timestamp{today(), timeNow()});
   reopenList(row);
   if (!r.refusal.empty()) {
     dialogs.message(r.refusal);
@@ -127,8 +133,8 @@ void TFormctarec::BitBtn26Click() {
     dialogs.message("Escolha o banco relacionado ao arquivo retorno");
     return;
   }
-  const std::optional<slips::ReturnLayout> layout = slips::returnLayoutOf(number, name);
-  if (!layout) {
+  const std::optional<std::string> bankNumber = slips::returnBankOf(number, name);
+  if (!bankNumber) {
     dialogs.message(slips::returnBankRefusal(trimmed(name).empty() ? number : name));
     return;
   }
@@ -161,7 +167,7 @@ void TFormctarec::BitBtn26Click() {
   }
   const int row = qrecebe.recNo();
   const ReturnOutcome r =
-      settleFromReturn(tr, titles, *layout, *bytes, state.varqretorno, date, &state.vdifpago);
+      settleFromReturn(tr, titles, *bankNumber, *bytes, state.varqretorno, date, &state.vdifpago);
   reopenList(row);
   dialogs.message(r.refusal.empty() ? returnOutcomeMessage(r) : r.refusal);
 }

@@ -5,6 +5,7 @@
 #include "core/data/conexao.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/slip_mail.h"
+#include "finance/slips/slip_receipt.h"
 #include "finance/slips/slip_report.h"
 #include "finance/state.h"
 #include "platform/db/transaction.h"
@@ -41,6 +42,7 @@ void TFormctarec::designSlipPage() {
   opcarteira.setBounds(112, 92, 76, 17);
   opccarteira.setBounds(112, 109, 76, 19);
   confcod.setVisible(false);
+  confcod.setText(slips::defaultReceiptHtml());
   BitBtn15.setCaption("Boleto");
   BitBtn15.setHint("Gera Boleto dos titulos listados");
   BitBtn15.setBounds(190, 48, 84, 22);

@@ -53,6 +53,7 @@ void TFrmcompras::layout() {
     b.button->setBounds(left, 384, 76, 25);
     left += 78;
   }
+  btsair.setCancel(true);  // Esc leaves as "Sair" does
 }
 
 void TFrmcompras::layoutHeader() {

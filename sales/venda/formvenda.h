@@ -402,6 +402,8 @@ class TFormvenda : public forms::Form {
   // A unit price the user may not give: below the price the line had when
   // its editing began, for a user whose O027 is "N". Tells him so.
   bool priceRefused(const Decimal& unit);
+  // Drops the header's net value and discount so the next totals pass computes them afresh.
+  void voidNetValue();
   // Posts the line and goes back to the list on the saved row.
   void backToList();
   void splitLine(const Decimal& kept);
@@ -430,6 +432,7 @@ class TFormvenda : public forms::Form {
   void showPicture(bool reportFailure);
   void writeNetValue();
   void refreshHubOnThisQuote();
+  void refreshHubRow();
 
   class TotalsPass;    // totals_pass.cpp
   class Confirmation;  // confirm_sale.cpp

@@ -175,6 +175,7 @@ void TFormvenda::FormClose(forms::CloseAction&) {
   } else {
     dm.IB_TVKTAB.commitRetaining();
   }
+  refreshHubRow();
   if (session.frmfuncoes) session.frmfuncoes->TrimWorkingSet();
 }
 

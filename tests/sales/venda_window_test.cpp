@@ -381,6 +381,23 @@ TEST_F(VendaTest, TheHubOpensANewDocumentWithoutWaitingAndAnOpenedOneModally) {
   EXPECT_TRUE(session.sales.vendaVisible && !session.sales.vendaVisible());
 }
 
+// A new document is edited without the hub waiting: when its window closes,
+// the hub's row shows what was saved, on the same row.
+TEST_F(VendaTest, TheHubsRowShowsWhatTheWindowSavedAsItCloses) {
+  openQuery(hub->qorcamento, singleDocument(kOrder, std::nullopt));
+  ASSERT_EQ(hub->qorcamento.fieldByName("OBS").asString(), "");
+  TFormvenda& w = open();
+  typeAndLeave(w.dbobs, "Confirmar cor", w.pesqpro);
+  ASSERT_TRUE(w.DBEdit51.userType("3"));
+  w.pesqpro.setFocus();
+  w.userClose();
+  EXPECT_FALSE(w.visible());
+  ASSERT_FALSE(hub->qorcamento.isEmpty());
+  EXPECT_EQ(hub->qorcamento.fieldByName("CODIGO").asInt64(), kOrder);
+  EXPECT_EQ(hub->qorcamento.fieldByName("OBS").asString(), "Confirmar cor");
+  EXPECT_EQ(hub->qorcamento.fieldByName("NOMECLIE").asString(), "Pedro Lima");
+}
+
 // "Gerar arquivo texto" writes the document as stored, at the drive root,
 // with its discounts unsigned; the hub's list is left as it was.
 TEST_F(VendaTest, TheSupplierFilesOfTheOpenDocument) {

@@ -40,13 +40,13 @@ TEST(ReturnLimits, TheLayoutBoundsTheFile) {
   for (const auto& c : cases) EXPECT_EQ(returnFileRefusal(c.bytes, c.record), c.said) << c.bytes.substr(0, 60);
 }
 
-TEST(ReturnLimits, TheReaderRefusesAFileOfOneByteLinesAtOnce) {
-  std::string bytes;
+TEST(ReturnLimits, TheReaderRefusesAHeaderFollowedByMillionsOfOneByteLinesAtOnce) {
+  std::string bytes = finance::test::bradescoHeader() + "\r\n";
   for (int i = 0; i < 2'000'000; ++i) bytes += "1\n";
-  const ReturnReading r = readReturnFile(bytes, ReturnLayout::Bradesco, {{57, "57"}});
+  const ReturnReading r = readReturnFile(bytes, "237", {{57, "57"}});
   EXPECT_EQ(r.refusal, "O arquivo retorno tem mais de 999999 linhas, o máximo que o leiaute numera. Nada foi baixado.");
   EXPECT_TRUE(r.details.empty());
-  const ReturnReading few = readReturnFile(withWrongLines(2), ReturnLayout::Bradesco, {{57, "57"}});
+  const ReturnReading few = readReturnFile(withWrongLines(2), "237", {{57, "57"}});
   EXPECT_EQ(few.refusal, "");
   EXPECT_EQ(few.details.size(), 3u) << "two unusable lines and the payment";
 }
