@@ -120,8 +120,8 @@ TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
   const std::string reportPath = (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string();
   retorno(returnFile(bytes), "99/99/9999", "Títulos baixados: 1. Linhas não usadas: 205; veja " + reportPath + ".");
   const std::string r = report();
-  EXPECT_NE(r.find("Linha 201: nosso número 000000000050: não usada"), std::string::npos);
-  EXPECT_EQ(r.find("Linha 202: nosso número 000000000050: não usada"), std::string::npos);
+  EXPECT_NE(r.find("Linha 201: nosso número 00000000005: ocorrência 06 - Liquidação normal: não usada"), std::string::npos);
+  EXPECT_EQ(r.find("Linha 202: nosso número"), std::string::npos);
   EXPECT_NE(r.find("... e mais 5 linhas não usadas, não listadas.\r\nTítulos baixados: 1. Linhas não usadas: 205."),
             std::string::npos)
       << r;
