@@ -153,7 +153,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
        "tiporemessa='FEBRABAN240', cvt=null",
        240, 10, 2, 38, 57, "12345670000000100   "},
       {"033 FEBRABAN240",
-       "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='1234567890', "
+       "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
        "tiporemessa='FEBRABAN240'",
        240, 10, 2, 45, 57, "0000000001007"},
       {"748 FEBRABAN240",
