@@ -130,6 +130,22 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   expectNoHiddenFiles();
 }
 
+// The example of Bradesco's layout for "Identificação da Empresa Beneficiária
+// no Banco" (21-37): portfolio 09, agency 3390-1, account 066446-8 give
+// 00090339000664468; the agency's and the account's digits as typed.
+TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
+  open();
+  for (const char* agency : {"3390-1", "3390"}) {
+    SCOPED_TRACE(agency);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
+    mark({57});
+    remessa({success(1), "Arquivo de Remessa gerado"});
+    EXPECT_EQ(field(records(1).at(1), 21, 37), "00090339000664468");
+  }
+}
+
 TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) {
   struct Case {
     const char* what;
