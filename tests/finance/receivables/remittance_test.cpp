@@ -130,9 +130,9 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   expectNoHiddenFiles();
 }
 
-// The example of Bradesco's layout for "Identificação da Empresa Beneficiária
-// no Banco" (21-37): portfolio 09, agency 3390-1, account 066446-8 give
-// 00090339000664468; the agency's and the account's digits as typed.
+// A worked example of Bradesco's "Identificação da Empresa Beneficiária no
+// Banco" (21-37): zero, portfolio 09, agency 3390 without its digit, account
+// 066446 and its digit 8 give 00090339000664468, with or without the agency's digit typed.
 TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
   open();
   for (const char* agency : {"3390-1", "3390"}) {
