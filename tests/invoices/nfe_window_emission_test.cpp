@@ -259,12 +259,8 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
       e.edtProtocoloAutorizacao.setText("135240000012345");
       e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
       e.edtDataHoraCancela.setText("2024-03-15T11:00:00");
-      // Without O036 nothing is asked or sent.
+      // Any user is asked before the event goes; No sends nothing.
       exec("update vendedor set o036='N' where cod=1");
-      funcoes->LoadUserByCode(1);
-      dialogs.expectMessage(kOpcaoNaoPermitida);
-      e.btnCancelarNFe.click();
-      exec("update vendedor set o036='S' where cod=1");
       funcoes->LoadUserByCode(1);
       dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::No);
       e.btnCancelarNFe.click();
