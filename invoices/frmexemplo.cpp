@@ -8,6 +8,7 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_consulta.h"
 #include "invoices/state.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/ini_file.h"
@@ -100,9 +101,7 @@ void TfrmExemplo::connectHandlers() {
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);
 }
 
-std::filesystem::path TfrmExemplo::settingsFile() const {
-  return programDir() / ("nfeconfig" + codeText(company_) + ".ini");
-}
+std::filesystem::path TfrmExemplo::settingsFile() const { return companySettingsFile(company_); }
 
 std::filesystem::path TfrmExemplo::storedFolder() const { return storedXmlFolder(static_cast<int>(company_)); }
 
@@ -164,12 +163,7 @@ void TfrmExemplo::standOn(std::int64_t chosen) {
 }
 
 void TfrmExemplo::loadSettings() {
-  const std::string file = settingsFile().string();
-  nfe->LoadConfig(file);
-  nfe->MaxSizeLoteEnvio = 500;
-  // Stored NF-e go to the company's folder unless its settings name another.
-  if (!IniFile(settingsFile()).ValueExists("NFE", "DiretorioXmlDestinatario"))
-    nfe->SetDiretorioXmlDestinatario("XmlDestinatario\\Emp" + codeText(company_) + "\\");
+  loadCompanySettings(*nfe, company_);
   // The radio shows the environment the settings name, without the alert:
   // a window designed on "Produção" would otherwise send there unasked.
   ambienteSet_ = true;
@@ -266,6 +260,7 @@ void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& de
   session.menuWindows.nfe = [&session, &state, &desk] {
     forms::newForm<TfrmExemplo>(session, state, desk, TfrmExemplo::Road::Menu)->showModal();
   };
+  installPendingConsultation(session);
 }
 
 }  // namespace lumenar::invoices

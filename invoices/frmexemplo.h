@@ -26,6 +26,7 @@
 
 #include "core/session.h"
 #include "invoices/nfe_handback.h"
+#include "invoices/nfe_pending.h"
 #include "platform/forms/button.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
@@ -248,10 +249,19 @@ class TfrmExemplo : public forms::Form {
   void fillCompanies();
   // Applies one reply to the hand-back (desk) or to the invoice (menu).
   void takeAnswer(std::string_view reply, bool toSend);
+  // After a send whose outcome is unknown: the key goes back to the desk and
+  // the state's answer for it is taken.
   void takeUnknownOutcome(const std::string& message);
-  // Writes an authorised key's protocol to the company's invoice that holds
-  // the key without one (menu road).
-  void recordProtocol(const std::string& key, const std::string& protocolo);
+  // A rejection 539: the key the state holds for this number, consulted; true
+  // (the desk gets that key and its protocol) when it is authorised.
+  bool takeStatesKey(const KeyAnswer& a);
+  // What a reply says of the invoice that holds the key without an answer, in
+  // whichever company it is (menu road), written to it.
+  void settleInvoiceOf(const std::string& key, std::string reply);
+  void settleInvoice(std::int64_t codigo, const StateAnswer& a);
+  // "Consultar NFe/CCe" of a key: asked under the settings of the company
+  // whose invoice holds it, the reply shown and written to that invoice.
+  void consultarChave(const std::string& key);
   void setAmbienteFromRadio();
   void loadSettings();
   // The key the replies are read for: the NF-e the window generated (desk),
@@ -303,6 +313,8 @@ inline constexpr const char* kXmlNaoRecebido =
 inline constexpr const char* kEpecSoHomologacao = "A NF-e de teste só pode ser gerada em homologação.";
 inline constexpr const char* kEpecAmbiente = "A NF-e não é do ambiente selecionado em Ambiente: o EPEC não foi montado.";
 inline constexpr const char* kEpecProtocolo = "Protocolo do EPEC não confere com o registro desta NF-e.";
+inline constexpr const char* kEscolhaXmlEnviado =
+    "O XML do destinatário não foi montado: escolha o arquivo da NF-e enviada para montá-lo.";
 inline constexpr const char* kTipoClienteIndefinido =
     "Foi definido criar cópia de XML mas não foi definido tipo de cliente. Verifique a Config.18 do sistema";
 

@@ -8,6 +8,9 @@
 #include "invoices/frmeventosnfe.h"
 #include "platform/forms/application.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_consulta.h"
+#include "core/data/conexao.h"
+#include "platform/db/statement.h"
 #include "nfe_model/xml_utils.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/file_write.h"
@@ -59,16 +62,22 @@ std::string keyOfStoredXml(const std::string& xml) {
 }
 
 void TfrmExemplo::btnConsultarNFeClick() {
-  const std::string chosen = dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "Consultar NFe/CCe");
-  if (chosen.empty()) return;
-  const std::string xml = storedText(chosen);
-  const std::string key = keyOfStoredXml(xml);
-  if (key.empty()) {
-    dialogs().message("O arquivo escolhido não é uma NF-e nem um evento de NF-e.");
-    return;
+  std::string key = chave();
+  if (!key.empty()) {
+    consultarChave(key);
+  } else {
+    const std::string chosen =
+        dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "Consultar NFe/CCe");
+    if (chosen.empty()) return;
+    const std::string xml = storedText(chosen);
+    key = keyOfStoredXml(xml);
+    if (key.empty()) {
+      dialogs().message("O arquivo escolhido não é uma NF-e nem um evento de NF-e.");
+      return;
+    }
+    mmXML.setText(xml);
+    edtIdNota.setText(key);
   }
-  mmXML.setText(xml);
-  edtIdNota.setText(key);
   const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
   labelnnfe.setCaption(number);
   desk.edpedido.setText(number);
@@ -77,6 +86,25 @@ void TfrmExemplo::btnConsultarNFeClick() {
   // The invoice's payment condition positioned in the desk's list of them.
   if (desk.qcontarec.active() && !desk.qcontarec.isEmpty() && desk.condpag.active())
     desk.condpag.locate("CODIGO", db::Value{desk.qcontarec.fieldByName("CONDPAGTO").asInt64()});
+}
+
+void TfrmExemplo::consultarChave(const std::string& key) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::optional<std::int64_t> codigo = invoiceOfKey(tr, key);
+  const std::optional<std::int64_t> empresa =
+      codigo ? std::optional<std::int64_t>(db::toInt64(db::selectValue(
+                   tr, "select empresa from notas where codigo=:k", {{"k", *codigo}})))
+             : std::nullopt;
+  // Under the settings of the company that issued it, whatever company the window stands on.
+  StateAnswer a = empresa && *empresa != company_ ? consultKey(*empresa, key) : consultKey(*nfe, key);
+  if (a.reply.empty()) {
+    dialogs().message("Sem resposta da SEFAZ: " + a.failure);
+    return;
+  }
+  mmXML.setText(a.reply);
+  edtNumeroProtocolo.setText(extraiTag(a.reply, "<nProt", "</nProt"));
+  lblSituacao.setCaption(situationText(answerForKey(a.reply, key, false)));
+  if (codigo) settleInvoice(*codigo, a);
 }
 
 void TfrmExemplo::btnInutilizarClick() {
@@ -161,6 +189,13 @@ void TfrmExemplo::btnGerarXmlDestinatarioClick() {
   edtNumeroProtocolo.setText(extraiTag(retorno, "<nProt", "</nProt"));
   takeAnswer(retorno, false);
   const fs::path out = storedFolder() / (key + "-nfe.xml");
+  // Without the sent NF-e there is nothing to join the answer to: the
+  // consultation already stored the NF-e this workstation sent.
+  if (mmlog1.text().empty()) {
+    dialogs().message(fs::exists(out) ? "XML da NF-e autorizada gravado em " + out.string() + "."
+                                      : std::string(kEscolhaXmlEnviado));
+    return;
+  }
   std::string xml;
   nfe->GerarXMLEnvioDestinatario(key, mmlog1.text(), xml, out.string(), mmlog2.text());
   if (!xml.empty()) {
