@@ -252,6 +252,8 @@ class TfrmExemplo : public forms::Form {
   // After a send whose outcome is unknown: the key goes back to the desk and
   // the state's answer for it is taken.
   void takeUnknownOutcome(const std::string& message);
+  // The generated key's consultation, its answer taken (desk road).
+  void consultGeneratedKey();
   // A rejection 539: the key the state holds for this number, consulted; true
   // (the desk gets that key and its protocol) when it is authorised.
   bool takeStatesKey(const KeyAnswer& a);

@@ -161,6 +161,9 @@ void TfrmExemplo::takeAnswer(std::string_view reply, bool toSend) {
       return;
     case KeyFate::Received:
       state.vchavenfe = key;
+      // The state holds this very key already (a send tried again): its
+      // consultation gives the protocol.
+      if (a.cStat == "204") consultGeneratedKey();
       return;
     case KeyFate::Authorised:
       state.vchavenfe = key;
@@ -217,6 +220,10 @@ void TfrmExemplo::takeUnknownOutcome(const std::string& message) {
   if (message.find(kTalvezRecebida) == std::string::npos) return;
   state.vchavenfe = generatedKey_;
   // The state may hold it: its own answer for the key decides.
+  consultGeneratedKey();
+}
+
+void TfrmExemplo::consultGeneratedKey() {
   std::string retorno;
   try {
     nfe->ConsultarNF(generatedKey_, retorno);
@@ -247,10 +254,10 @@ bool TfrmExemplo::emitir() {
   if (generatedKey_.empty()) return false;
   btnAssinarClick();
   btnEnviarClick();
-  if (edtNumeroRecibo.text().empty()) return false;
   // The state takes a moment to process a lot: the receipt is asked again
-  // while it answers "in processing".
-  for (int i = 0; i < kConsultasRecibo; ++i) {
+  // while it answers "in processing". Without a receipt the send's own
+  // recovery may have found the protocol already.
+  for (int i = 0; i < kConsultasRecibo && !edtNumeroRecibo.text().empty(); ++i) {
     if (i > 0) nfe->Esperar(std::chrono::seconds(2));
     btnConsultarReciboClick();
     if (answerForKey(mmXML.text(), generatedKey_, false).cStat != "105") break;

@@ -127,23 +127,33 @@ struct ReceiptCase {
   const char* name;
   const char* scenario;
   bool key;
-  bool message;  // a message besides the replies (the reason, or the failure)
+  int messages;          // besides the replies: the reason, the failure
+  const char* protocol;  // "": none; "protocol": the authorisation's; else how it starts
 };
 class NfeReceipt : public NfeEmissionTest, public ::testing::WithParamInterface<ReceiptCase> {};
 
 TEST_P(NfeReceipt, HandsBackTheKeyOnlyWhenTheStateMayHoldIt) {
-  scenario(GetParam().scenario);
-  if (GetParam().message) dialogs.expectMessage();
+  const ReceiptCase& c = GetParam();
+  scenario(c.scenario);
+  for (int i = 0; i < c.messages; ++i) dialogs.expectMessage();
   emit();
-  EXPECT_EQ(!invoices.vchavenfe.empty(), GetParam().key) << situation;
-  EXPECT_TRUE(invoices.vprotocolo.empty());
-  EXPECT_TRUE(previews.empty());
+  EXPECT_EQ(!invoices.vchavenfe.empty(), c.key) << situation;
+  if (std::string(c.protocol) == "protocol")
+    EXPECT_EQ(invoices.vprotocolo.size(), 15u);
+  else
+    EXPECT_TRUE(invoices.vprotocolo.starts_with(c.protocol)) << invoices.vprotocolo;
+  EXPECT_EQ(invoices.vprotocolo.empty(), std::string(c.protocol).empty());
+  EXPECT_EQ(previews.size(), std::string(c.protocol) == "protocol" ? 1u : 0u);
 }
+// A send that drops after the state read it: the key's own consultation
+// finds it authorised and its protocol comes back.
 INSTANTIATE_TEST_SUITE_P(Answers, NfeReceipt,
-                         ::testing::Values(ReceiptCase{"processing", R"({"em_processamento": 9})", true, false},
-                                           ReceiptCase{"denied", R"({"protocolo": "302"})", true, true},
-                                           ReceiptCase{"dropped", R"({"falha": "queda"})", true, true},
-                                           ReceiptCase{"refused", R"({"lote": "225"})", false, true}),
+                         ::testing::Values(ReceiptCase{"processing", R"({"em_processamento": 9})", true, 0, ""},
+                                           ReceiptCase{"denied", R"({"protocolo": "302"})", true, 1, "DENEGADA 1352"},
+                                           ReceiptCase{"dropped", R"({"falha": "queda"})", true, 1, "protocol"},
+                                           ReceiptCase{"droppedUnread",
+                                                       R"({"falha": "queda", "memorizar": false})", true, 1, ""},
+                                           ReceiptCase{"refused", R"({"lote": "225"})", false, 1, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NfeEmissionTest, TheStateUnreachableBeforeSendingHandsBackNothing) {
