@@ -315,6 +315,9 @@ inline constexpr const char* kXmlNaoRecebido =
 inline constexpr const char* kEpecSoHomologacao = "A NF-e de teste só pode ser gerada em homologação.";
 inline constexpr const char* kEpecAmbiente = "A NF-e não é do ambiente selecionado em Ambiente: o EPEC não foi montado.";
 inline constexpr const char* kEpecProtocolo = "Protocolo do EPEC não confere com o registro desta NF-e.";
+inline constexpr const char* kSemXmlAutorizado =
+    "NF-e autorizada, mas o XML autorizado não está nesta estação: o DANFE não foi aberto. Imprima-o na estação "
+    "que a enviou.";
 inline constexpr const char* kEscolhaXmlEnviado =
     "O XML do destinatário não foi montado: escolha o arquivo da NF-e enviada para montá-lo.";
 inline constexpr const char* kTipoClienteIndefinido =

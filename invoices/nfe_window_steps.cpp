@@ -3,6 +3,7 @@
 // back: the key to the desk whenever the state may hold the NF-e, the
 // protocol only from the state's authorisation of that key.
 #include <chrono>
+#include <filesystem>
 
 #include "core/data/conexao.h"
 #include "core/state.h"
@@ -264,6 +265,12 @@ bool TfrmExemplo::emitir() {
   }
   nfe->DanfeSettings().ImprimirDuplicata = printDuplicates();
   if (state.vprotocolo.empty() || isDeniedProtocol(state.vprotocolo)) return false;
+  // The authorised XML is stored by the workstation that sent it: a key the
+  // state held from elsewhere has none here.
+  if (!std::filesystem::exists(storedFolder() / (state.vchavenfe + "-nfe.xml"))) {
+    dialogs().message(kSemXmlAutorizado);
+    return true;
+  }
   btnVisualizarClick();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/formnota.h"
 #include "invoices/emission.h"
 #include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
@@ -175,20 +176,51 @@ TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
   EXPECT_EQ(text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}}), "");
   EXPECT_EQ(text("select count(*) from notas where chave=:c and cancelada is null", {{"c", key}}), "1");
 
-  // From the menu, the query of that key writes the state's protocol.
+  // From the menu, the query of that key writes the state's protocol; the
+  // NF-e this workstation sent is stored by the query itself, nothing to build.
   scenario("{}");
-  const std::string nota = text("select nota from notas where chave=:c", {{"c", key}});
+  const fs::path stored = storedXmlFolder(1) / (key + "-nfe.xml");
   inside = [&](TfrmExemplo& w) {
     w.edtIdNota.setText(key);
     w.mmlog1.setText("");
     dialogs.expectOpenFile("");
     dialogs.expectMessage();  // the protocol recorded
-    dialogs.expectError();    // no sent NF-e chosen: the recipient XML cannot be built
+    dialogs.expectMessage("XML da NF-e autorizada gravado em " + stored.string() + ".");
     w.btnGerarXmlDestinatario.click();
   };
   session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
   const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
   EXPECT_EQ(protocolo.size(), 15u);
+  EXPECT_TRUE(fs::exists(stored));
+}
+
+TEST_F(NfeEmissionTest, TheRegistersConsultarWritesALateProtocolUnderTheInvoicesOwnCompany) {
+  scenario(R"({"em_processamento": 9})");
+  prepare();
+  dialogs.expectMessage(kNoProtocol);
+  desk->btnnfeClick();
+  const std::string key = text("select first 1 chave from notas where chave is not null");
+  ASSERT_TRUE(validAccessKey(key));
+  // The clerk works in company 2 now; the invoice is company 1's.
+  session.state.loginCompanyCode = 2;
+  TFormnota& reg = app.createForm<TFormnota>(session);
+  reg.show();
+  reg.cbempresa.setKeyValue(db::Value{std::int64_t{1}});
+  reg.ednota.setText(text("select nota from notas where chave=:c", {{"c", key}}));
+  ASSERT_TRUE(reg.BitBtn15.userClick());
+  ASSERT_EQ(reg.qnotas.recordCount(), 1);
+  dialogs.expectMessage();
+  reg.BitBtn1Click();
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown().back().text;
+  EXPECT_NE(said.find("autorizada"), std::string::npos) << said;
+  const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
+  EXPECT_EQ(protocolo.size(), 15u);
+  EXPECT_EQ(reg.framenota.activePageIndex(), TFormnota::kEditar);
+  EXPECT_EQ(reg.nota.fieldByName("PROTOCOLO").asString(), protocolo) << "the header shows it";
+  // Asked again, an answered invoice asks nothing.
+  reg.BitBtn1Click();
 }
 
 TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
@@ -280,9 +312,12 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
       e.btnCancelarNFe.click();
       EXPECT_EQ(requests(*log_), 0u);
       dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::Yes);
+      // The event's own answer, not the lot's 128; no invoice holds the key.
+      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+      dialogs.expectMessage("Nenhuma nota válida tem a chave " + key + ": o arquivo de notas ficou como estava.");
       e.btnCancelarNFe.click();
       EXPECT_NE(e.mmXmlCancela.text().find("retEnvEvento"), std::string::npos);
-      EXPECT_EQ(e.lblSituacaoCancela.caption().substr(0, 3), "128");
+      EXPECT_EQ(e.lblSituacaoCancela.caption(), "135 - Evento registrado e vinculado a NF-e");
       const std::size_t sent = requests(*log_);
       EXPECT_EQ(sent, 1u);
 
@@ -313,6 +348,109 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
   session.menuWindows.nfe();
   EXPECT_TRUE(ran);
 }
+
+TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLetterShowsItsOwnRefusal) {
+  scenario("{}");
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where cancelada is null");
+  ASSERT_TRUE(validAccessKey(key)) << situation;
+  const std::string protocolo = text("select protocolo from notas where chave=:c", {{"c", key}});
+  const std::string nota = text("select nota from notas where chave=:c", {{"c", key}});
+  ASSERT_EQ(text("select count(*) from itenspedido where nota=:n and empresa=1", {{"n", nota}}), "2");
+  bool ran = false;
+  inside = [&](TfrmExemplo& w) {
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      // The same correction letter twice: the second is the state's 573 with its text.
+      e.edtChaveCCe.setText(key);
+      e.edtCorrecaoCCe.setText("Correcao do endereco de entrega do cliente");
+      e.edtSequenciaCCe.setText("1");
+      e.edtCOrgao.setText("35");
+      e.edtIdCCe.setText("1");
+      e.cbbFusoCCe.setText("-03:00");
+      e.edtDataHoraCCe.setText("2024-03-15T11:00:00");
+      dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
+      e.edtEnviarCCe.click();
+      dialogs.expectMessage("Carta de correção: 573 - Rejeicao: Duplicidade de Evento");
+      e.edtEnviarCCe.click();
+      EXPECT_EQ(e.lblSituacaoCCe.caption(), "573 - Rejeicao: Duplicidade de Evento");
+      // The cancellation registered: the invoice register shows it cancelled at once.
+      e.edtChaveCancelamento.setText(key);
+      e.edtProtocoloAutorizacao.setText(protocolo);
+      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+      e.cbbFusoCancela.setText("-03:00");
+      e.edtDataHoraCancela.setText("2024-03-15T11:05:00");
+      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+      dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
+      e.btnCancelarNFe.click();
+      ran = true;
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
+  EXPECT_EQ(text("select count(*) from itenspedido where nota=:n and empresa=1", {{"n", nota}}), "0")
+      << "the order's lines are free for another invoice";
+  EXPECT_EQ(text("select protocolo from notas where chave=:c", {{"c", key}}), protocolo);
+}
+
+struct DuplicityCase {
+  const char* name;
+  const char* first;  // the state's answer to the number's first key
+  bool taken;         // the invoice takes the state's key
+};
+class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
+
+// The same number sent again under another key (the invoice made anew on
+// another workstation after its first NF-e was lost to the database): the
+// state's key decides.
+TEST_P(NfeDuplicity, TheStatesKeyOfTheNumberIsConsultedAndTakenWhenAuthorised) {
+  const DuplicityCase& c = GetParam();
+  scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
+  prepare();
+  if (!c.taken) dialogs.expectMessage();  // the denial
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string first = text("select chave from notas where cancelada is null");
+  ASSERT_TRUE(validAccessKey(first));
+  exec("delete from notas");
+  exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
+  exec("update itenspedido set nota=0, selecionai=null where pedido=500");
+  conexao.IB_TVKTAB.commitRetaining();
+  fs::remove_all(storedXmlFolder(1));
+  scenario("{}");
+  invoices.draftKey = 0;
+  listAll();
+  gotoTitle(1);
+  desk->DBGrid1DblClick();
+  desk->BitBtn1Click();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  dialogs.expectMessage();  // what the state holds for the number
+  dialogs.expectMessage(c.taken ? kSemXmlAutorizado : kNoNfe);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown()[dialogs.shown().size() - 2].text;
+  EXPECT_NE(said.find(first), std::string::npos) << said;
+  if (c.taken) {
+    EXPECT_EQ(text("select chave from notas where nota=1"), first) << "never two keys for one number";
+    EXPECT_EQ(text("select char_length(protocolo) from notas where nota=1"), "15");
+    EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=1 and chavenfe=:c", {{"c", first}}), "3");
+  } else {
+    EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
+    EXPECT_NE(said.find("302"), std::string::npos) << said;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
+                         ::testing::Values(DuplicityCase{"authorised", "100", true},
+                                           DuplicityCase{"denied", "302", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
 class NfeFolderTest : public NfeEmissionTest {
@@ -603,12 +741,18 @@ TEST_F(NfeFolderEventTest, CancellationWritesTheRequestAndKeepsOnlyARegisteredRe
       "</envEvento>\r\n";
   EXPECT_EQ(request, golden);
 
-  // A registered result: success and its kept copy; a rejection of sequence 2: no copy.
+  // A registered result: success, its kept copy, and the invoice cancelled
+  // in the register; a rejection of sequence 2: no copy.
+  exec("update notas set chave=:c, protocolo='135260000001234', cancelada=null where codigo=:k",
+       {{"c", key}, {"k", invoices.draftKey}});
+  conexao.IB_TVKTAB.commitRetaining();
   result("_110111_01-procEventoNFe.xml", "110111", 1, "135");
   dialogs.expectOpenFile("").expectInput("1").expectInput("Devolucao total da mercadoria");
   dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage().expectMessage("NFe cancelada com sucesso");
+  dialogs.expectMessage("A nota " + number + " foi cancelada no arquivo de notas.");
   w->BitBtn2.click();
   EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "_110111_01-procEventoNFe.xml")));
+  EXPECT_EQ(text("select cancelada from notas where codigo=:k", {{"k", invoices.draftKey}}), "S");
   result("_110111_02-procEventoNFe.xml", "110111", 2, "573");
   dialogs.expectOpenFile("").expectInput("2").expectInput("Devolucao total da mercadoria");
   dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage();
