@@ -1,16 +1,24 @@
 // The desk's emission through the NF-e window against the mock SEFAZ: what
 // each receipt answer leaves for the desk once the window closes, the stored
 // NF-e it previews, and the menu's query that writes a late protocol.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
+#include <set>
 
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/formnota.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/emission.h"
 #include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
@@ -31,14 +39,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The kill test's child (NfeKill below) emits against its parent's mock
+// with its parent's certificates, named in these variables.
+const char* killStep() { return std::getenv("LUMENAR_NFE_KILL_AT"); }
+std::string killEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
 class NfeEmissionTest : public NfeTest {
  protected:
   static void SetUpTestSuite() {
+    if (killStep()) {
+      log_ = new fs::path(killEnv("LUMENAR_NFE_KILL_LOG"));
+      return;
+    }
     log_ = new fs::path(fiscal::testing::scratchFolder("mock-sefaz-desk") / "requests.log");
     const auto& pki = fiscal::testing::testPki();
     server_ = new fiscal::testing::TestServer(
         MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string(),
                    std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
+  }
+  static std::string mockUrl() { return killStep() ? killEnv("LUMENAR_NFE_KILL_MOCK") : server_->url(""); }
+  static std::string caPem() {
+    return killStep() ? killEnv("LUMENAR_NFE_KILL_CA") : fiscal::testing::testPki().caPem.string();
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -52,9 +76,9 @@ class NfeEmissionTest : public NfeTest {
     for (const char* folder : {"program", "c"}) fs::remove_all(dataRoot() / folder);
     ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
     Settings::instance().set("fiscal_hosts", "localhost");
-    Settings::instance().set("fiscal_ca_bundle", fiscal::testing::testPki().caPem.string());
+    Settings::instance().set("fiscal_ca_bundle", caPem());
     Settings::instance().set("nfe_servidores_url", "");
-    writeSettings(server_->url(""));
+    writeSettings(mockUrl());
     nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
       d.Visualizar = [this](const std::string& xml, const std::string&) { previews.push_back(xml); };
     });
@@ -89,8 +113,10 @@ class NfeEmissionTest : public NfeTest {
     std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
         << "[NFE]\r\nUF=SP\r\nCNPJ=31572604000136\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
            "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
-           "CaminhoCertificado=" + fiscal::testing::testPki().a1Pfx.string() + "\r\nSenhaCertificado=" +
-               fiscal::sealSecret(fiscal::testing::kA1Password) + "\r\n";
+           "CaminhoCertificado=" + (killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string()) +
+               "\r\nSenhaCertificado=" +
+               (killStep() ? std::string(fiscal::testing::kA1Password) : fiscal::sealSecret(fiscal::testing::kA1Password)) +
+               "\r\n";
   }
   static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }
 
@@ -1010,5 +1036,149 @@ TEST_F(NfeEpecTest, TheEpecIsRegisteredAndTheDanfePrintsOnlyItsProtocol) {
   EXPECT_NE(params[1].find("DataHoraEPEC=2024-03-15T10:31:00-03:00"), std::string::npos);
 }
 
+// The emitting program of the kill test: the desk's emission of order 500,
+// stopped (SIGSTOP) when the component logs the message of the step named in
+// LUMENAR_NFE_KILL_AT, for its parent to kill. Run only by NfeKill.
+TEST_F(NfeEmissionTest, DISABLED_EmitsUntilStopped) {
+  const std::string at = killEnv("LUMENAR_NFE_KILL_AT");
+  ASSERT_FALSE(at.empty());
+  std::cout << "db=" << file.path() << "\nroot=" << dataRoot().string() << std::endl;
+  session.invoiceWindows.nfeWindow = [this, at] {
+    std::unique_ptr<TfrmExemplo> w = forms::newForm<TfrmExemplo>(session, invoices, *desk, TfrmExemplo::Road::Desk);
+    w->OnShow = [&w = *w, at] {
+      w.nfe->Esperar = [](std::chrono::milliseconds) {};
+      w.nfe->OnLogConteudo = [at](const std::string& nome, const std::string&, const std::string&, const std::string&) {
+        if (nome == at) ::raise(SIGSTOP);
+      };
+      w.emitir();
+    };
+    w->showModal();
+  };
+  prepare();
+  desk->btnnfeClick();
+  FAIL() << "not stopped at " << at;
+}
+
+// The child's process id; its output goes to `out`.
+pid_t spawnChild(const fs::path& out, const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=NfeEmissionTest.DISABLED_EmitsUntilStopped",
+                                   "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("GTEST_")) env.emplace_back(*e);
+  env.insert(env.end(), extra.begin(), extra.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  return rc == 0 ? pid : -1;
+}
+
+// The value after "name=" in the child's output.
+std::string childSaid(const fs::path& out, const std::string& name) {
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(name + "=")) return line.substr(name.size() + 1);
+  return {};
+}
+
+struct KillCase {
+  const char* name;
+  const char* at;     // the component's log written just before the kill
+  bool sent;          // the state got the NF-e before the kill
+};
+class NfeKill : public NfeEmissionTest, public ::testing::WithParamInterface<KillCase> {
+ protected:
+  // The NF-e the mock received, one key per enviNFe'd NF-e.
+  std::set<std::string> keysSent() {
+    std::set<std::string> keys;
+    std::ifstream in(*log_);
+    const std::regex id(R"(Id=\\"NFe(\d{44})\\")");
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("enviNFe") == std::string::npos) continue;
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), id); it != std::sregex_iterator(); ++it)
+        keys.insert((*it)[1]);
+    }
+    return keys;
+  }
+};
+
+// A program killed at each step of the desk's emission; at the restart the
+// invoice's pending key is consulted: the sale has one NF-e, its protocol on
+// the invoice, or none yet and the invoice a draft again, which the desk
+// then emits once.
+TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
+  const KillCase& c = GetParam();
+  const fs::path out = dataRoot() / (std::string("kill-") + c.name + ".out");
+  const auto& pki = fiscal::testing::testPki();
+  const pid_t child = spawnChild(out, {std::string("LUMENAR_NFE_KILL_AT=") + c.at, "LUMENAR_NFE_KILL_MOCK=" + mockUrl(),
+                                       "LUMENAR_NFE_KILL_LOG=" + log_->string(), "LUMENAR_NFE_KILL_CA=" + caPem(),
+                                       "LUMENAR_NFE_KILL_A1=" + pki.a1Pfx.string()});
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before the step:\n" << std::ifstream(out).rdbuf();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(keysSent().size(), c.sent ? 1u : 0u);
+
+  // The restart: this workstation's program again, on the killed one's database and folders.
+  const fs::path ownRoot = dataRoot();
+  const fs::path root = childSaid(out, "root");
+  ASSERT_FALSE(root.empty());
+  conexao.TVKTAB.close();
+  setDataRoot(root);
+  conexao.TVKTAB.setDatabaseName(childSaid(out, "db"));
+  conexao.TVKTAB.open();
+  login->config.reopen();
+  const std::string key = text("select chave from notas where nota=1");
+  ASSERT_TRUE(validAccessKey(key)) << "the key was stored before anything was sent";
+  dialogs.expectMessage();
+  consultPendingNfe(session);
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown().back().text;
+  if (c.sent) {
+    EXPECT_NE(said.find("autorizada"), std::string::npos) << said;
+    EXPECT_EQ(text("select char_length(protocolo) from notas where chave=:c and cancelada is null", {{"c", key}}),
+              "15");
+    EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1 and chavenfe=:c", {{"c", key}}), 3);
+    EXPECT_EQ(count("select count(*) from contarec where selecionai=1") +
+                  count("select count(*) from itenspedido where selecionai=1"),
+              0);
+    EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "-nfe.xml")));
+  } else {
+    EXPECT_NE(said.find("rascunho"), std::string::npos) << said;
+    EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
+    // The desk emits it once: the order still selected, drafted anew.
+    invoices.draftKey = 0;
+    open();
+    desk->BitBtn1Click();
+    desk->BitBtn16Click();
+    ASSERT_TRUE(invoices.computed);
+    desk->btnnfeClick();
+    EXPECT_EQ(text("select char_length(protocolo) from notas where nota=1 and cancelada is null"), "15");
+    EXPECT_EQ(keysSent().size(), 1u);
+  }
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and (nota=0 or nota is null)"), 0)
+      << "no line of the sale is left for another invoice";
+  EXPECT_TRUE(pendingNfes(conexao.IB_TVKTAB).empty());
+  conexao.TVKTAB.close();
+  setDataRoot(ownRoot);
+  fs::remove_all(root);
+}
+INSTANTIATE_TEST_SUITE_P(Steps, NfeKill,
+                         ::testing::Values(KillCase{"beforeSend", "env-lot", false},
+                                           KillCase{"afterSend", "rec", true},
+                                           KillCase{"duringReceipts", "pro-rec", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumenar::invoices::test
+
