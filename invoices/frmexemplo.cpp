@@ -81,6 +81,8 @@ void TfrmExemplo::connectHandlers() {
   BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
   Button2.OnClick = on(&TfrmExemplo::Button2Click);
   btnConsultarCadastro.OnClick = on(&TfrmExemplo::btnConsultarCadastroClick);
+  btnConsultarPendente.OnClick = on(&TfrmExemplo::btnConsultarPendenteClick);
+  btnInutilizarPendente.OnClick = on(&TfrmExemplo::btnInutilizarPendenteClick);
   Button6.OnClick = on(&TfrmExemplo::btnLoadClick);
   btnConfigIniDpec.OnClick = on(&TfrmExemplo::btnConfigurarClick);
   btnStatusDpec.OnClick = on(&TfrmExemplo::btnVerificarStatusClick);
@@ -118,6 +120,7 @@ void TfrmExemplo::FormCreate() {
   fillCompanies();
   standOn(chosen);
   setCaption("Nota Fiscal Eletrônica - " + nfe->Versao());
+  listarPendentes();
   pgcNFe.setActivePageIndex(road == Road::Menu ? kEmpresa : kEmissao);
 }
 

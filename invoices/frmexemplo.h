@@ -21,6 +21,7 @@
 // right check digit.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,7 @@
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
+#include "platform/forms/list_box.h"
 #include "platform/forms/page_control.h"
 #include "platform/forms/radio_group.h"
 
@@ -59,11 +61,12 @@ class TfrmExemplo : public forms::Form {
   const Road road;
   std::unique_ptr<nfe::TqelNFe> nfe;
 
-  enum Page { kEmissao, kEpec, kEmpresa };
+  enum Page { kEmissao, kEpec, kEmpresa, kPendentes };
   forms::PageControl pgcNFe{*this, "pgcNFe"};
   forms::TabSheet tsEmissao{pgcNFe, "tsEmissao"};
   forms::TabSheet tsEpec{pgcNFe, "tsEpec"};
   forms::TabSheet tsEmpresa{pgcNFe, "tsEmpresa"};
+  forms::TabSheet tsPendentes{pgcNFe, "tsPendentes"};
 
   // "Emissão": settings boxes.
   forms::Label lblCertificado{tsEmissao, "lblCertificado"};
@@ -161,6 +164,14 @@ class TfrmExemplo : public forms::Form {
   forms::ComboBox cbEmpresa{tsEmpresa, "cbEmpresa"};
   forms::Label lblEmpresaDados{tsEmpresa, "lblEmpresaDados"};
 
+  // "Pendentes": the numbers held by invoices whose NF-e awaits the state's
+  // answer, of every company; each consulted, or invalidated once the state
+  // does not hold it.
+  forms::Label lblPendentes{tsPendentes, "lblPendentes"};
+  forms::ListBox lbPendentes{tsPendentes, "lbPendentes"};
+  forms::Button btnConsultarPendente{tsPendentes, "btnConsultarPendente"};
+  forms::Button btnInutilizarPendente{tsPendentes, "btnInutilizarPendente"};
+
   // numeroLote: the lot of "Enviar" and the prints ("1" after a generation).
   std::string numeroLote = "1";
 
@@ -198,6 +209,11 @@ class TfrmExemplo : public forms::Form {
   void btnGerarXMLCancelamentoDestinatarioClick();
   void btnEditarClick();
   void btnEventosClick();
+  // "Pendentes": the list read again; the chosen invoice (none: every one)
+  // asked of the state and settled; the chosen one's number invalidated.
+  void listarPendentes();
+  void btnConsultarPendenteClick();
+  void btnInutilizarPendenteClick();
 
   // The desk's emission: load, generate, sign, send, query the receipt, then
   // preview the DANFE when a protocol came; false when a step stopped it.
@@ -264,6 +280,10 @@ class TfrmExemplo : public forms::Form {
   // "Consultar NFe/CCe" of a key: asked under the settings of the company
   // whose invoice holds it, the reply shown and written to that invoice.
   void consultarChave(const std::string& key);
+  // "Inutilizar" with its boxes' defaults: true once the request is written.
+  bool inutilizar(std::string ano, std::string inicial, std::string final_);
+  std::vector<PendingNfe> pendentes_;
+  std::map<std::int64_t, std::string> situacaoPendente_;  // the last answer told, by invoice
   void setAmbienteFromRadio();
   void loadSettings();
   // The key the replies are read for: the NF-e the window generated (desk),

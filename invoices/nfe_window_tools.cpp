@@ -113,8 +113,11 @@ void TfrmExemplo::btnInutilizarClick() {
     return;
   }
   const std::string year2 = std::to_string(static_cast<int>(today().year()) % 100);
-  std::string ano = padded(year2, 2), inicial = "0", final_ = "0",
-              justificativa = "NFe inutizada devido a erro da sequencia";
+  inutilizar(padded(year2, 2), "0", "0");
+}
+
+bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string final_) {
+  std::string justificativa = "NFe inutizada devido a erro da sequencia";
   dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);
   dialogs().inputQuery("NFe", "Insira o número da NFe inicial a ser inutilizada", inicial);
   dialogs().inputQuery("NFe", "Insira o número da NFe final a ser inutilizada", final_);
@@ -122,22 +125,22 @@ void TfrmExemplo::btnInutilizarClick() {
   const std::optional<std::int64_t> first = typedNumber(inicial), last = typedNumber(final_);
   if (ano.size() != 2 || digits(ano) != ano) {
     dialogs().message("Ano: digite os dois últimos números do ano.");
-    return;
+    return false;
   }
   if (!first || !last || *first > *last) {
     dialogs().message("Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
-    return;
+    return false;
   }
   if (justificativa.size() < 15 || justificativa.size() > 255) {
     dialogs().message("A justificativa deve ter de 15 a 255 caracteres.");
-    return;
+    return false;
   }
   db::Query& e = desk.docempresa;
   const auto f = [&e](const char* c) { return e.active() && !e.isEmpty() ? e.fieldByName(c).asString() : std::string(); };
   const std::string cnpj = digits(f("CNPJ")), cUF = digits(f("ORGAO")).substr(0, 2), serie = digits(f("SERIE"));
   if (cnpj.size() != 14 || cUF.size() != 2 || serie.empty() || serie.size() > 3) {
     dialogs().message("Confira CNPJ, órgão (código IBGE) e série da empresa no seu cadastro.");
-    return;
+    return false;
   }
   const std::string n1 = std::to_string(*first), n2 = std::to_string(*last);
   const std::string id = "ID" + cUF + ano + cnpj + "55" + padded(serie, 3) + padded(n1, 9) + padded(n2, 9);
@@ -160,11 +163,12 @@ void TfrmExemplo::btnInutilizarClick() {
   mmXML.setText(xml);
   if (!dialogs().confirm("Deseja realmente inutilizar a NFe ? " + n1, "Atenção")) {
     dialogs().message("Não será inutilizada");
-    return;
+    return false;
   }
   const fs::path folder = mapPath(R"(C:\Nfe)" + std::to_string(company_) + R"(\envio\)");
   fs::create_directories(folder);
   writeFileAtomically(folder / (n1 + "-ped-inu.xml"), xml + "\r\n");
+  return true;
 }
 
 void TfrmExemplo::btnGerarXmlDestinatarioClick() {

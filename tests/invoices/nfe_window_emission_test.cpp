@@ -1036,6 +1036,57 @@ TEST_F(NfeEpecTest, TheEpecIsRegisteredAndTheDanfePrintsOnlyItsProtocol) {
   EXPECT_NE(params[1].find("DataHoraEPEC=2024-03-15T10:31:00-03:00"), std::string::npos);
 }
 
+TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateCannotHoldThem) {
+  // A send whose request never reached the state: the key is held without answer.
+  scenario(R"({"falha": "queda", "memorizar": false})");
+  prepare();
+  dialogs.expectMessage().expectMessage(kNoProtocol);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where cancelada is null");
+  ASSERT_TRUE(validAccessKey(key));
+  scenario("{}");
+  inside = [&](TfrmExemplo& w) {
+    ASSERT_EQ(w.lbPendentes.items().count(), 1);
+    EXPECT_TRUE(w.lbPendentes.items()[0].starts_with("Empresa 1 - Nota 1 - ")) << w.lbPendentes.items()[0];
+    EXPECT_NE(w.lbPendentes.items()[0].find(key), std::string::npos);
+    // Sent a moment ago: it may still arrive, so it stays held and is not invalidated.
+    dialogs.expectMessage("A NF-e da nota 1 (chave " + key + ") ainda não consta na SEFAZ: consulte de novo em "
+                          "alguns minutos.");
+    w.btnConsultarPendente.click();
+    w.lbPendentes.setItemIndex(0);
+    dialogs.expectMessage("O número 1 não pode ser inutilizado: a NF-e foi enviada há pouco e ainda pode chegar à "
+                          "SEFAZ.");
+    w.btnInutilizarPendente.click();
+    EXPECT_EQ(w.lbPendentes.items().count(), 1);
+    // Half an hour later it cannot: the number is invalidated and the order freed.
+    const fs::path marker = storedXmlFolder(1) / key;
+    ASSERT_TRUE(fs::exists(marker));
+    fs::last_write_time(marker, fs::last_write_time(marker) - std::chrono::minutes(31));
+    w.lbPendentes.setItemIndex(0);
+    // The boxes open on the held number and its year; the answers keep them.
+    dialogs.expectInput(key.substr(2, 2)).expectInput("1").expectInput("1");
+    dialogs.expectInput("NFe inutizada devido a erro da sequencia");
+    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 1", forms::DialogResult::Yes);
+    dialogs.expectMessage("Pedido de inutilização do número 1 gravado; a nota foi cancelada e o pedido pode ser "
+                          "faturado de novo.");
+    w.btnInutilizarPendente.click();
+    EXPECT_EQ(w.lbPendentes.items().count(), 0);
+    std::vector<std::string> opened;
+    for (const auto& shown : dialogs.shown())
+      if (shown.kind == forms::DialogKind::Input) opened.push_back(shown.value);
+    EXPECT_EQ(opened, (std::vector<std::string>{key.substr(2, 2), "1", "1", "NFe inutizada devido a erro da sequencia"}));
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  std::ifstream in(mapPath("C:\\Nfe1\\envio\\") / "1-ped-inu.xml");
+  const std::string inut((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(inut.find("<nNFIni>1</nNFIni>"), std::string::npos) << inut;
+  EXPECT_NE(inut.find("<ano>" + key.substr(2, 2) + "</ano>"), std::string::npos) << inut;
+  EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1"), 0);
+}
+
 // The emitting program of the kill test: the desk's emission of order 500,
 // stopped (SIGSTOP) when the component logs the message of the step named in
 // LUMENAR_NFE_KILL_AT, for its parent to kill. Run only by NfeKill.
@@ -1093,6 +1144,7 @@ struct KillCase {
   const char* name;
   const char* at;     // the component's log written just before the kill
   bool sent;          // the state got the NF-e before the kill
+  bool desk;          // consulted when the desk opens, else at the program's start
 };
 class NfeKill : public NfeEmissionTest, public ::testing::WithParamInterface<KillCase> {
  protected:
@@ -1141,7 +1193,12 @@ TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
   const std::string key = text("select chave from notas where nota=1");
   ASSERT_TRUE(validAccessKey(key)) << "the key was stored before anything was sent";
   dialogs.expectMessage();
-  consultPendingNfe(session);
+  if (c.desk) {
+    invoices.draftKey = 0;
+    open();
+  } else {
+    consultPendingNfe(session);
+  }
   dialogs.verifyAllConsumed();
   const std::string said = dialogs.shown().back().text;
   if (c.sent) {
@@ -1157,8 +1214,7 @@ TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
     EXPECT_NE(said.find("rascunho"), std::string::npos) << said;
     EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
     // The desk emits it once: the order still selected, drafted anew.
-    invoices.draftKey = 0;
-    open();
+    if (!c.desk) open();
     desk->BitBtn1Click();
     desk->BitBtn16Click();
     ASSERT_TRUE(invoices.computed);
@@ -1174,9 +1230,9 @@ TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
   fs::remove_all(root);
 }
 INSTANTIATE_TEST_SUITE_P(Steps, NfeKill,
-                         ::testing::Values(KillCase{"beforeSend", "env-lot", false},
-                                           KillCase{"afterSend", "rec", true},
-                                           KillCase{"duringReceipts", "pro-rec", true}),
+                         ::testing::Values(KillCase{"beforeSend", "env-lot", false, true},
+                                           KillCase{"afterSend", "rec", true, false},
+                                           KillCase{"duringReceipts", "pro-rec", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
