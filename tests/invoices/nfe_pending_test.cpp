@@ -4,6 +4,7 @@
 // one written back without protocol.
 #include <string>
 
+#include "invoices/issued_key.h"
 #include "invoices/nfe_pending.h"
 #include "invoices/order_marks.h"
 #include "tests/invoices/emission_fixture.h"
@@ -69,6 +70,7 @@ struct AnswerCase {
   const char* protocolo;  // afterwards
   std::int64_t numbered;  // receivables with the number
   std::int64_t marked;    // marks of terminal 1 left
+  const char* says;       // a part of the message
 };
 class PendingAnswer : public PendingTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -87,6 +89,7 @@ TEST_P(PendingAnswer, WritesWhatTheStateSaid) {
   const Settled done = settlePending(conexao.IB_TVKTAB, pending(), a, c.terminal);
   EXPECT_EQ(done.outcome, c.outcome) << done.message;
   EXPECT_NE(done.message.find(chave), std::string::npos) << done.message;
+  EXPECT_NE(done.message.find(c.says), std::string::npos) << done.message;
   EXPECT_EQ(invoice("coalesce(cancelada,'')"), c.cancelada);
   EXPECT_EQ(invoice("coalesce(protocolo,'')"), c.protocolo);
   EXPECT_EQ(receivablesNumbered(), c.numbered);
@@ -105,21 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
     States, PendingAnswer,
     ::testing::Values(
         AnswerCase{"authorisedAfterAKill", false, "100", "100", Sent::Lately, "01-Vendas", O::Authorised, "",
-                   kProtocolo, 3, 0},
+                   kProtocolo, 3, 0, "foi autorizada: protocolo 135260000000777 gravado."},
         AnswerCase{"authorisedAfterATimeOut", true, "100", "100", Sent::Lately, "02-Caixa", O::Authorised, "",
-                   kProtocolo, 3, 0},
+                   kProtocolo, 3, 0, "foi autorizada"},
         AnswerCase{"denied", false, "302", "302", Sent::Lately, "01-Vendas", O::Denied, "",
-                   "DENEGADA 135260000000777", 3, 0},
+                   "DENEGADA 135260000000777", 3, 0, "foi denegada (302 - M302): o número fica usado."},
         AnswerCase{"cancelledByEvent", true, "101", "100", Sent::LongAgo, "01-Vendas", O::Cancelled, "S", kProtocolo,
-                   0, 0},
-        AnswerCase{"neverSentBackToDraft", false, "217", "", Sent::Never, "01-Vendas", O::BackToDraft, "X", "", 0, 7},
-        AnswerCase{"sentLatelyStays", false, "217", "", Sent::Lately, "01-Vendas", O::Unknown, "", "", 0, 7},
-        AnswerCase{"anotherTerminalsStays", false, "217", "", Sent::Never, "02-Caixa", O::Unknown, "", "", 0, 7},
-        AnswerCase{"sentLongAgoReleased", true, "217", "", Sent::LongAgo, "01-Vendas", O::Released, "S", "", 0, 0},
+                   0, 0, "está cancelada na SEFAZ (101 - S101): a nota foi cancelada."},
+        AnswerCase{"neverSentBackToDraft", false, "217", "", Sent::Never, "01-Vendas", O::BackToDraft, "X", "", 0, 7,
+                   "a nota voltou a rascunho deste terminal"},
+        AnswerCase{"sentLatelyStays", false, "217", "", Sent::Lately, "01-Vendas", O::Unknown, "", "", 0, 7,
+                   "ainda não consta na SEFAZ"},
+        AnswerCase{"anotherTerminalsStays", false, "217", "", Sent::Never, "02-Caixa", O::Unknown, "", "", 0, 7,
+                   "foi enviada de outra estação"},
+        AnswerCase{"sentLongAgoReleased", true, "217", "", Sent::LongAgo, "01-Vendas", O::Released, "S", "", 0, 0,
+                   "a nota foi cancelada e o pedido pode ser faturado de novo. Inutilize o número 1"},
         AnswerCase{"writtenBackNeverSentHereStays", true, "217", "", Sent::Never, "01-Vendas", O::Unknown, "", "", 3,
-                   0},
-        AnswerCase{"noAnswer", false, "", "", Sent::Lately, "01-Vendas", O::Unknown, "", "", 0, 7},
-        AnswerCase{"inProcessing", false, "105", "", Sent::Lately, "01-Vendas", O::Unknown, "", "", 0, 7}),
+                   0, "foi enviada de outra estação"},
+        AnswerCase{"noAnswer", false, "", "", Sent::Lately, "01-Vendas", O::Unknown, "", "", 0, 7,
+                   "continua sem resposta da SEFAZ: sem conexão"},
+        AnswerCase{"inProcessing", false, "105", "", Sent::Lately, "01-Vendas", O::Unknown, "", "", 0, 7,
+                   "sem resposta conclusiva da SEFAZ: 105 - S105"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
@@ -152,6 +161,7 @@ TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
   // Listed at start for its terminal only, and only lately issued.
   EXPECT_EQ(pendingNfes(conexao.IB_TVKTAB, "01-Vendas").size(), 1u);
   EXPECT_TRUE(pendingNfes(conexao.IB_TVKTAB, "02-Caixa").empty());
+  EXPECT_EQ(pendingNfes(conexao.IB_TVKTAB, "01-Vendas", today()).size(), 1u);
   EXPECT_TRUE(pendingNfes(conexao.IB_TVKTAB, "01-Vendas", addDays(today(), 1)).empty());
   // Once authorised, the order is invoiced and the terminal free again.
   StateAnswer a;
@@ -160,6 +170,43 @@ TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
   EXPECT_FALSE(awaitingState(conexao.IB_TVKTAB, 1).has_value());
   EXPECT_EQ(terminalMarkRefusal(conexao.IB_TVKTAB, "01-Vendas"), "");
   EXPECT_TRUE(pendingNfes(conexao.IB_TVKTAB).empty());
+}
+
+TEST(IssuedKey, TheCodeIsNeitherTheNumberNorARunAndTheKeyNeedsAllItsParts) {
+  const struct {
+    const char* code;
+    std::int64_t nota;
+    bool ok;
+  } codes[] = {
+      {"12345679", 1, true},   {"11111112", 1, true},   {"00000012", 13, true},  {"00000001", 1, false},
+      {"00000012", 12, false}, {"00000000", 5, false},  {"77777777", 5, false},  {"12345678", 5, false},
+      {"89012345", 5, false},  {"98765432", 5, false},  {"10987654", 5, false},  {"1234567", 5, false},
+      {"1234567a", 5, false},  {"123456790", 5, false},
+  };
+  for (const auto& c : codes) EXPECT_EQ(acceptableNumericCode(c.code, c.nota), c.ok) << c.code << " of " << c.nota;
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(acceptableNumericCode(newNumericCode(7), 7));
+
+  const KeyParts parts{"3509502", "11.222.333/0001-81", "1", makeDate(2026, 3, 15), 12};
+  const std::optional<std::string> key = issuedKey(parts, "12345679");
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->substr(0, 43), "3526031122233300018155001000000012112345679");
+  EXPECT_TRUE(validAccessKey(*key));
+  // A stored key of this number gives its code again; anything else a new one.
+  EXPECT_EQ(numericCodeFor(*key, 12), "12345679");
+  EXPECT_NE(numericCodeFor(*key, 12345679), "12345679");
+  EXPECT_TRUE(acceptableNumericCode(numericCodeFor("", 12), 12));
+  const struct {
+    const char* what;
+    KeyParts parts;
+  } broken[] = {
+      {"no series", {"3509502", "11222333000181", "", makeDate(2026, 3, 15), 12}},
+      {"a series of four digits", {"3509502", "11222333000181", "1000", makeDate(2026, 3, 15), 12}},
+      {"no number", {"3509502", "11222333000181", "1", makeDate(2026, 3, 15), 0}},
+      {"a number of ten digits", {"3509502", "11222333000181", "1", makeDate(2026, 3, 15), 1000000000}},
+      {"no CNPJ", {"3509502", "", "1", makeDate(2026, 3, 15), 12}},
+      {"no state", {"", "11222333000181", "1", makeDate(2026, 3, 15), 12}},
+  };
+  for (const auto& b : broken) EXPECT_FALSE(issuedKey(b.parts, "12345679").has_value()) << b.what;
 }
 
 }  // namespace
