@@ -1,10 +1,8 @@
 // The desk's emission through the NF-e window against the mock SEFAZ: what
 // each receipt answer leaves for the desk once the window closes, the stored
 // NF-e it previews, and the menu's query that writes a late protocol.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +23,7 @@
 #include "core/desk_prints.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/spawn_probe.h"
 #include "nfe_services/print_handover.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -120,6 +119,15 @@ class NfeEmissionTest : public NfeTest {
   }
   static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }
 
+  // The desk's emission of an NF-e the state authorises only after the
+  // window closed: the invoice keeps the key without protocol. Its key.
+  std::string lateEmission() {
+    scenario(R"({"em_processamento": 9})");
+    prepare();
+    dialogs.expectMessage(kNoProtocol);
+    desk->btnnfeClick();
+    return text("select first 1 chave from notas where chave is not null");
+  }
   // The desk's emission hook as the desk calls it, the window closed at once.
   void emit() {
     prepare();
@@ -192,12 +200,7 @@ TEST_F(NfeEmissionTest, TheStateUnreachableBeforeSendingHandsBackNothing) {
 }
 
 TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
-  // Authorised after the window closed: the desk keeps the key only.
-  scenario(R"({"em_processamento": 9})");
-  prepare();
-  dialogs.expectMessage(kNoProtocol);
-  desk->btnnfeClick();
-  const std::string key = text("select first 1 chave from notas where chave is not null");
+  const std::string key = lateEmission();
   ASSERT_EQ(key.size(), 44u);
   EXPECT_EQ(text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}}), "");
   EXPECT_EQ(text("select count(*) from notas where chave=:c and cancelada is null", {{"c", key}}), "1");
@@ -222,11 +225,7 @@ TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
 }
 
 TEST_F(NfeEmissionTest, TheRegistersConsultarWritesALateProtocolUnderTheInvoicesOwnCompany) {
-  scenario(R"({"em_processamento": 9})");
-  prepare();
-  dialogs.expectMessage(kNoProtocol);
-  desk->btnnfeClick();
-  const std::string key = text("select first 1 chave from notas where chave is not null");
+  const std::string key = lateEmission();
   ASSERT_TRUE(validAccessKey(key));
   // The clerk works in company 2 now; the invoice is company 1's.
   session.state.loginCompanyCode = 2;
@@ -1110,26 +1109,16 @@ TEST_F(NfeEmissionTest, DISABLED_EmitsUntilStopped) {
   FAIL() << "not stopped at " << at;
 }
 
-// The child's process id; its output goes to `out`.
+// The child: this test binary running the emitting test, in this process's
+// environment (but for its gtest switches) and the kill test's variables.
 pid_t spawnChild(const fs::path& out, const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=NfeEmissionTest.DISABLED_EmitsUntilStopped",
-                                   "--gtest_also_run_disabled_tests"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (!std::string_view(*e).starts_with("GTEST_")) env.emplace_back(*e);
   env.insert(env.end(), extra.begin(), extra.end());
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : -1;
+  return lumenar::test::spawnWithEnvironment({"/proc/self/exe", "--gtest_filter=NfeEmissionTest.DISABLED_EmitsUntilStopped",
+                                              "--gtest_also_run_disabled_tests"},
+                                             std::move(env), out);
 }
 
 // The value after "name=" in the child's output.
