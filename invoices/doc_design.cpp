@@ -171,7 +171,7 @@ void TFormdoc::designButtons() {
   button(btnatvalor, "Atualizar Valores", 4, 32, 120);
   button(BitBtn4, "Boleto", 128, 32, 60);
   button(BitBtn2, "Duplicata", 192, 32, 70);
-  button(BitBtn9, "Listagem", 4, 60, 70);
+  button(BitBtn9, "Listagem", 222, 4, 62);
   button(BitBtn14, "Sair", 734, 374, 80);
 }
 

@@ -9,6 +9,9 @@
 #include "invoices/draft_invoice.h"
 #include "invoices/invoice_lines.h"
 #include "invoices/issued_key.h"
+#include "invoices/nfe_fill.h"
+#include "invoices/nfe_generation.h"
+#include "invoices/state_clock.h"
 #include "nfe_model/access_key.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -49,14 +52,17 @@ std::optional<std::string> accessKeyAtIssue(db::Transaction& tr, std::int64_t dr
                                             std::int64_t number) {
   db::Query q(tr, "issuekey");
   q.setSql(
-      "select n.emissao,n.chave,e.orgao,e.cnpj,e.serie from notas n join empresa e on e.codigo=n.empresa where "
-      "n.codigo=:k and e.codigo=:e");
+      "select n.emissao,n.chave,e.orgao,e.cnpj,e.serie,e.estado,e.fonecontador from notas n join empresa e on "
+      "e.codigo=n.empresa where n.codigo=:k and e.codigo=:e");
   q.setParam("k", draftKey);
   q.setParam("e", company);
   q.open();
   if (q.isEmpty() || q.fieldByName("EMISSAO").isNull()) return std::nullopt;
   KeyParts parts;
-  parts.emissao = q.fieldByName("EMISSAO").asDate();
+  // The year and month the NF-e will say it was issued in: the state's legal
+  // time of the moment, as the generation a moment later writes it.
+  const std::string zone = stateUtcOffset(nfefill::trim(textOf(q, "ESTADO")), nfefill::trim(textOf(q, "FONECONTADOR")));
+  parts.emissao = zone.empty() ? q.fieldByName("EMISSAO").asDate() : wallClock(generationNow(), zone).date;
   parts.orgao = textOf(q, "ORGAO");
   parts.cnpj = textOf(q, "CNPJ");
   parts.serie = textOf(q, "SERIE");

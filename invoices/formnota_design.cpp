@@ -191,7 +191,7 @@ void TFormnota::designItems() {
   d.edit("Valor Unitário", "UNITARIO2");
   d.edit("Valor Total", "TOTAL2");
   d.edit("CFOP", "ITEMCFOP");
-  d.edit("Imposto aproximado", "ITEMIMP");
+  d.edit("Imposto aproximado", "ITEMIMP", 2);
   d.edit("CSOSN", "ITEMCSOSN");
   d.edit("Origem/Tributação", "TRIBUTO");
   d.newRow();

@@ -7,6 +7,7 @@
 #include "finance/titles/terminal_marks.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
+#include "invoices/nfe_fill.h"
 #include "invoices/nfe_handback.h"
 #include "invoices/register_actions.h"
 #include "platform/db/lock_retry.h"
@@ -24,12 +25,6 @@ constexpr const char* kIssuedSelect =
     "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
     "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
 
-std::string trimmed(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The keys that marked receivables without an invoice number carry: each an
 // emission whose write-back did not run. Read through the marks' index.
 std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
@@ -39,7 +34,7 @@ std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, 
   for (const auto& [name, value] : params) q.setParam(name, value);
   std::set<std::string> keys;
   for (q.open(); !q.eof(); q.next())
-    if (std::string k = trimmed(q.fields()[0]->asString()); validAccessKey(k)) keys.insert(k);
+    if (std::string k = nfefill::trim(q.fields()[0]->asString()); validAccessKey(k)) keys.insert(k);
   return keys;
 }
 
@@ -51,13 +46,13 @@ std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, cons
   std::vector<PendingNfe> out;
   for (q.open(); !q.eof(); q.next()) {
     PendingNfe p;
-    p.chave = trimmed(q.fieldByName("CHAVE").asString());
+    p.chave = nfefill::trim(q.fieldByName("CHAVE").asString());
     if (!validAccessKey(p.chave)) continue;
     p.codigo = q.fieldByName("CODIGO").asInt64();
     p.empresa = q.fieldByName("EMPRESA").asInt64();
     p.nota = q.fieldByName("NOTA").asInt64();
-    p.protocolo = trimmed(q.fieldByName("PROTOCOLO").asString());
-    p.seleciona = trimmed(q.fieldByName("SELECIONA").asString());
+    p.protocolo = nfefill::trim(q.fieldByName("PROTOCOLO").asString());
+    p.seleciona = nfefill::trim(q.fieldByName("SELECIONA").asString());
     if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
     p.awaitingWriteBack = marked.contains(p.chave);
     out.push_back(p);

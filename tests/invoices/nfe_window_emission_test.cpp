@@ -838,8 +838,8 @@ TEST_F(NfeFolderTest, GerarXmlShowsTheGeneratedNfeOneElementPerLineAndCopiesIt) 
   }
   EXPECT_GT(lines, 50u);
   EXPECT_TRUE(invoices.vchavenfe.empty());  // nothing handed to the desk
-  // The generation's own NF-e, but for its code and key (made of the moment).
-  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>)");
+  // The generation's own NF-e, but for its times, code and key (made of the moment).
+  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>|<dhEmi>[^<]*</dhEmi>|<dhSaiEnt>[^<]*</dhSaiEnt>)");
   const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/"
                                "nfe\">" + generate().lote + "</NFe>";
   EXPECT_EQ(std::regex_replace(joined, moment, "#"), std::regex_replace(expected, moment, "#"));

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "platform/base/paths.h"
+#include "platform/db/database.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/registrations/purchases/compras_fixture.h"
 #include "tests/support/read_file.h"
@@ -308,6 +309,62 @@ TEST_F(ComprasImportTest, AnUnknownIssuerIsRegisteredOnlyWhenTheUserMayAndStillE
   EXPECT_EQ(registered(), 0);
   EXPECT_EQ(lines(), "");
   EXPECT_EQ(untouched(), "0/0");
+}
+
+// The supplier window makes a supplier it shows durable; an import that then
+// stops (the buyer keeps the purchase's supplier, or the misses list cannot
+// be written) takes back the supplier it registered, for every workstation.
+TEST_F(ComprasImportTest, ASupplierRegisteredForAnImportThatThenStopsIsNotLeftBehind) {
+  const std::string byCpf = nfe({{"1", "7890000000011", "1", "30"}}, "<CPF>12345678909</CPF>");
+  const char* ask = "Fornecedor não encontrado. Deseja cadastrar?";
+  const auto registered = [this] {
+    db::Database other("outro");
+    other.setDatabaseName(core::test::SessionTest::file.path());
+    other.open();
+    return db::toInt64(
+        db::selectValue(other.defaultTransaction(), "select count(*) from fornecedor where cnpj='123.456.789-09'"));
+  };
+  exec("update vendedor set o052='S' where cod=1");
+  funcoes->LoadUserByCode(1);
+  session.suppliers.pickSupplier = [this](std::int64_t code) {
+    reviewed.push_back(code);
+    conexao.IB_TVKTAB.commitRetaining();
+    return std::optional<core::SupplierWindows::Picked>{};
+  };
+
+  setPurchase("codcli=1, nf=55");
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::Yes).expectQuestion(std::nullopt, forms::DialogResult::No);
+});
+EXPECT_EQ(reviewed.size(), 1u);
+EXPECT_EQ(registered(), 0);
+EXPECT_EQ(untouched(), "1/55");
+compras->close();
+
+setPurchase("codcli=null, nf=null");
+conexao.IB_TVKTAB.commitRetaining();
+fs::create_directories(mapPath(R"(c:\txt1\itensXML.txt)"));
+open();
+dialogs.expectOpenFile(file(byCpf).string()).expectQuestion(ask, forms::DialogResult::Yes);
+EXPECT_ANY_THROW(compras->btimpxmlClick());
+fs::remove_all(mapPath(R"(c:\txt1\itensXML.txt)"));
+EXPECT_EQ(reviewed.size(), 2u);
+EXPECT_EQ(registered(), 0);
+EXPECT_EQ(lines(), "");
+EXPECT_EQ(untouched(), "0/0");
+}
+
+// Where no program opens the list of misses, the buyer is told where it is.
+TEST_F(ComprasImportTest, TheMissesListNamesItsPlaceWhenNothingOpensIt) {
+  const std::string path = mapPath(R"(c:\txt1\itensXML.txt)").string();
+  open();
+  import(nfe(sixItems()), [&] {
+    dialogs.expectMessage(kMisses)
+        .expectOpenDocument(path, false)
+        .expectMessage("Não há programa nesta estação para abrir a lista; o arquivo está em " + path + ".");
+});
+EXPECT_EQ(lumenar::test::readFile(path), "Item.:    5 Cod.Item XML.:999\r\n\r\n");
 }
 
 }  // namespace
