@@ -22,6 +22,7 @@
 
 #include "platform/base/paths.h"
 #include "platform/forms/combo_box.h"
+#include "platform/forms/date_time_picker.h"
 #include "platform/forms/db_grid.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
@@ -189,6 +190,14 @@ TEST(UserGuide, QuotesTheCaptionsAndShowsThePicturesOfTheProgramsWindows) {
   test::WindowWalk walk(p, [&](forms::Form& f) {
     captions.collect(f);
     captions.noteMenuEntries(f);
+    // The pickers show one date and time, so a picture changes only when its window does.
+    if (pictureFolder)
+      for (forms::Component* c : f.components())
+        if (c->kind() == Kind::DateTimePicker) {
+          auto& picker = static_cast<forms::DateTimePicker&>(*c);
+          picker.setDate(makeDate(2026, 12, 14));
+          picker.setTime(Time{9, 30, 0});
+        }
     drawing.check(f);
   });
   ASSERT_NO_FATAL_FAILURE(walk.everyWindow());
