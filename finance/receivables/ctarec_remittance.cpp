@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "core/data/conexao.h"
-#include "core/layout/design_parts.h"
 #include "core/login/login_text.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/remittance.h"
@@ -66,15 +65,6 @@ void TFormctarec::designRemittance() {
   BitBtn41.setCaption("Cancelar Remessa");
   BitBtn41.setHint("Os títulos listados voltam a ir na próxima remessa");
   BitBtn41.setBounds(128, 74, 130, 22);
-  // The page's right column: the file filter, then one button per action.
-  opremessa.setBounds(190, 0, 80, 16);
-  edarqremessa.setBounds(190, 16, 58, 18);
-  BitBtn40.setBounds(249, 16, 21, 18);
-  forms::Control* buttons[] = {&BitBtn27, &BitBtn15, &BitBtn24, &btnremessa, &BitBtn26};
-  for (int i = 0; i < 5; ++i) buttons[i]->setBounds(190, 35 + 18 * i, 80, 17);
-  // Bank and portfolio of the slips stay left of that column.
-  core::design::labelled(lbcoboleto, bcoboleto, 4, 50, 90, "Banco");
-  core::design::labelled(lcartboleto, cartboleto, 98, 50, 88, "Carteira");
   const auto guarded = [this](void (TFormctarec::*handler)()) {
     return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
   };
