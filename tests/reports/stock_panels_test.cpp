@@ -163,6 +163,12 @@ TEST_F(StockPanelsTest, BestSellersCountTheChosenLines) {
       {"client type", [](BestSellersPanel& p) { ASSERT_TRUE(p.tipoclimaisvda.userSelectText("Atacado")); }, {1, 8}, {}},
       {"alphabetical", [](BestSellersPanel& p) { p.cbordemmais.setText("Alfabética"); }, {8, 3, 1}, {}},
       {"by value", [](BestSellersPanel& p) { p.cbordemmais.setText("Valor das Vendas"); }, {1, 3, 8}, {}},
+      {"the period's first and last days count",
+       [](BestSellersPanel& p) {
+         p.dtmaisini.setDate(makeDate(2026, 11, 10));
+         p.dtmaisfim.setDate(makeDate(2026, 11, 20));
+       },
+       {3, 8}, {{3, "4"}, {8, "2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
