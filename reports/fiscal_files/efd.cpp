@@ -6,6 +6,7 @@
 #include "nfe_model/access_key.h"
 #include "platform/base/modulo11.h"
 #include "platform/base/number_format.h"
+#include "reports/fiscal_files/code_tables.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/rows.h"
 
@@ -25,11 +26,17 @@ std::string plain(std::string_view s) { return core::RemoveAccents(s); }
 std::string owner(const char* what, std::int64_t code) { return std::string(what) + " " + std::to_string(code); }
 
 struct Efd {
+  Efd(db::Transaction& t, const EfdInput& i, const std::function<void(int, int)>& p) : tr(t), in(i), progress(p) {}
+
   db::Transaction& tr;
   const EfdInput& in;
   const std::function<void(int, int)>& progress;
+  CodeTables codes{tr, {"Cid", "Pai", "Est", "Tip", "Cla", "Nct", "Tct", "Stp", "Stc"}, in.statements};
   RecordFile file;
 
+  void each(std::string_view sql, const db::NamedValues& params, const std::function<void(db::Query&)>& row) {
+    eachRow(tr, sql, params, row, in.statements);
+  }
   void step(int pos, int max) {
     if (progress) progress(pos, max);
   }
@@ -37,13 +44,13 @@ struct Efd {
 
   void company() {
     bool found = false;
-    eachRow(tr, "select * from empresa where codigo=:vemp", {{"vemp", in.company}}, [&](db::Query& e) {
+    each("select * from empresa where codigo=:vemp", {{"vemp", in.company}}, [&](db::Query& e) {
       found = true;
       const std::string who = owner("empresa", in.company);
       file.add({"0000", efd::k0000},
                {zeros(first(text(e, "VERSAO"), 3), 3), std::string(1, in.codFin), ddmmyyyy(in.from), ddmmyyyy(in.to),
                 text(e, "NOME"), digitsOf(e, "CNPJ"), "", text(e, "ESTADO"), digitsOf(e, "IE"),
-                placeCode(tr, "Cid", text(e, "CIDADE")), "", "", std::string(1, in.perfil), std::string(1, in.ativ)},
+                codes.placeCode("Cid", text(e, "CIDADE")), "", "", std::string(1, in.perfil), std::string(1, in.ativ)},
                who);
       file.add({"0001", efd::k0001}, {std::string(1, in.indMov)}, who);
       file.add({"0005", efd::k0005},
@@ -59,7 +66,7 @@ struct Efd {
                 digitsOf(e, "CNPJCONTADOR"), first(digitsOf(e, "CEPCONTADOR"), 8),
                 joined({text(e, "LOGRACONTADOR"), text(e, "NUMCONTADOR")}), "", text(e, "COMPLCONTADOR"),
                 text(e, "BAIRROCONTADOR"), first(digitsOf(e, "FONECONTADOR"), 11), first(digitsOf(e, "FAXCONTADOR"), 11),
-                text(e, "EMAILCONTADOR"), first(placeCode(tr, "Cid", text(e, "CIDADECONTADOR")), 7)},
+                text(e, "EMAILCONTADOR"), first(codes.placeCode("Cid", text(e, "CIDADECONTADOR")), 7)},
                who);
     });
     if (!found) throw std::invalid_argument("Escolha a empresa");
@@ -67,7 +74,7 @@ struct Efd {
 
   void participants() {
     std::int64_t previous = -1;
-    eachRow(tr,
+    each(
             "select clientes.* from clientes where exists (select 1 from contarec where contarec.emissao>=:vini and "
             "contarec.emissao<=:vfim and contarec.codcli=clientes.codigo and contarec.empresa=:vemp) "
             "order by clientes.codigo",
@@ -78,32 +85,32 @@ struct Efd {
               const std::string doc = digitsOf(c, "CPF");
               const bool cnpj = doc.size() >= 12;
               file.add({"0150", efd::k0150},
-                       {zeros(code, 10), text(c, "NOME"), zeros(placeCode(tr, "Pai", text(c, "PAIS")), 5),
+                       {zeros(code, 10), text(c, "NOME"), zeros(codes.placeCode("Pai", text(c, "PAIS")), 5),
                         cnpj ? doc : "", cnpj ? "" : doc, digitsOf(c, "RG"),
-                        first(placeCode(tr, "Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
+                        first(codes.placeCode("Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
                         joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
                        owner("cliente", code));
             });
   }
 
   void units() {
-    eachRow(tr, "select codigo, nome from cancelamotivo where tipo='Uni' order by codigo", {}, [&](db::Query& u) {
+    each("select codigo, nome from cancelamotivo where tipo='Uni' order by codigo", {}, [&](db::Query& u) {
       file.add({"0190", efd::k0190}, {zeros(text(u, "CODIGO"), 6), text(u, "NOME")},
                owner("unidade", u.fieldByName("CODIGO").asInt64()));
     });
   }
 
   void products() {
-    eachRow(tr,
+    each(
             "select produtos.* from produtos where exists (select 1 from itenspedido where itenspedido.datavenda>=:vini "
             "and itenspedido.datavenda<=:vfim and itenspedido.produto=produtos.codigo and itenspedido.empresa=:vemp) "
             "order by produtos.codigo",
             period(), [&](db::Query& p) {
               const std::int64_t code = p.fieldByName("CODIGO").asInt64();
-              const CodeRow cla = codeRow(tr, "Cla", p.fieldByName("CODCLASSE").asInt64());
+              const CodeRow cla = codes.byCode("Cla", p.fieldByName("CODCLASSE").asInt64());
               file.add({"0200", efd::k0200},
                        {zeros(code, 10), plain(text(p, "NOME")), text(p, "CODBARRA1"), "", plain(text(p, "UNIDADE")),
-                        first(codeRow(tr, "Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2),
+                        first(codes.byCode("Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2),
                         digitsOf(p, "CLASSIFICACAOFISCAL"), zeros(text(p, "CODIPI"), 3), first(cla.nome, 2),
                         zeros(first(cla.obs, 4), 4), formatWithMask(kIcmsRate, number(p, "ICMSNF")), ""},
                        owner("produto", code));
@@ -112,21 +119,21 @@ struct Efd {
 
   void operationsAccountsCentres() {
     std::string previous;
-    eachRow(tr, "select * from condpagto order by condpagto.operacaofiscal", {}, [&](db::Query& c) {
+    each("select * from condpagto order by condpagto.operacaofiscal", {}, [&](db::Query& c) {
       const std::string op = text(c, "OPERACAOFISCAL");
       if (op == previous) return;
       previous = op;
       file.add({"0400", efd::k0400}, {zeros(text(c, "CODIGO"), 6), plain(text(c, "NOME"))},
                owner("condição", c.fieldByName("CODIGO").asInt64()));
     });
-    eachRow(tr, "select * from contasub order by contasub.codigo", {}, [&](db::Query& s) {
+    each("select * from contasub order by contasub.codigo", {}, [&](db::Query& s) {
       file.add({"0500", efd::k0500},
-               {ddmmyyyy(in.today), zeros(trim(first(codeRow(tr, "Nct", s.fieldByName("GRUPO").asInt64()).nome, 2)), 2),
-                trim(first(codeRow(tr, "Tct", s.fieldByName("CONTA").asInt64()).nome, 1)), "003",
+               {ddmmyyyy(in.today), zeros(trim(first(codes.byCode("Nct", s.fieldByName("GRUPO").asInt64()).nome, 2)), 2),
+                trim(first(codes.byCode("Tct", s.fieldByName("CONTA").asInt64()).nome, 1)), "003",
                 zeros(text(s, "CODIGO"), 6), plain(text(s, "NOME"))},
                owner("conta", s.fieldByName("CODIGO").asInt64()));
     });
-    eachRow(tr, "select * from contagpo order by contagpo.codigo", {}, [&](db::Query& g) {
+    each("select * from contagpo order by contagpo.codigo", {}, [&](db::Query& g) {
       file.add({"0600", efd::k0600}, {ddmmyyyy(in.today), zeros(text(g, "CODIGO"), 10), plain(text(g, "NOME"))},
                owner("centro de custo", g.fieldByName("CODIGO").asInt64()));
     });
@@ -148,21 +155,21 @@ struct Efd {
         "and notas.empresa=:vemp and (notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X')) "
         "order by notas.emissao, notas.nota";
     int total = 0;
-    eachRow(tr, "select count(*) n from (" + sql + ")", period(),
+    each("select count(*) n from (" + sql + ")", period(),
             [&](db::Query& q) { total = static_cast<int>(q.fieldByName("N").asInt64()); });
     file.add({"C001", efd::kC001}, {total > 0 ? "0" : "1"});
     std::string cnpj, pisRate, cofinsRate;
-    eachRow(tr, "select cnpj, pis, cofins from empresa where codigo=:vemp", {{"vemp", in.company}},
+    each("select cnpj, pis, cofins from empresa where codigo=:vemp", {{"vemp", in.company}},
             [&](db::Query& e) {
               cnpj = digitsOf(e, "CNPJ");
               pisRate = formatWithMask(kRate, number(e, "PIS"));
               cofinsRate = formatWithMask(kRate, number(e, "COFINS"));
             });
     int done = 0;
-    eachRow(tr, sql, period(), [&](db::Query& n) {
+    each(sql, period(), [&](db::Query& n) {
       const std::int64_t nota = n.fieldByName("NOTA").asInt64();
       const std::string state = text(n, "ESTADO");
-      const std::string stateCode = first(codeRowByName(tr, "Est", state).obs, 2);
+      const std::string stateCode = first(codes.byName("Est", state).obs, 2);
       if (trim(stateCode).empty()) throw EfdStopped("Falta código do estado no cadastros do estado " + state);
       const Date emissao = n.fieldByName("EMISSAO").asDate();
       const db::Field& saida = n.fieldByName("SAIDA");
@@ -186,14 +193,14 @@ struct Efd {
   void items(std::int64_t nota, const std::string& cfop, const std::string& condition, const std::string& pisRate,
              const std::string& cofinsRate) {
     int itemNumber = 0;
-    eachRow(tr,
+    each(
             "select i.*, p.nome npro, p.unidade punidade, p.codipi, p.codstpis, p.codstcofins, p.ipi ipi1 "
             "from itenspedido i join produtos p on i.produto=p.codigo "
             "where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " + in.itemOrder,
             {{"vnota", nota}, {"vemp", in.company}}, [&](db::Query& i) {
               const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
-              const std::string stp = first(codeRow(tr, "Stp", i.fieldByName("CODSTPIS").asInt64()).nome, 2);
-              const std::string stc = first(codeRow(tr, "Stc", i.fieldByName("CODSTCOFINS").asInt64()).nome, 2);
+              const std::string stp = first(codes.byCode("Stp", i.fieldByName("CODSTPIS").asInt64()).nome, 2);
+              const std::string stc = first(codes.byCode("Stc", i.fieldByName("CODSTCOFINS").asInt64()).nome, 2);
               const bool ipi = number(i, "IPI") > Decimal();
               const std::string total2 = amount(i, "TOTAL2");
               file.add({"C170", efd::kC170},
@@ -245,7 +252,7 @@ std::string efdAccessKey(std::string_view stored, std::string_view stateCode, Da
 }
 
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress) {
-  Efd efd{tr, in, progress, {}};
+  Efd efd(tr, in, progress);
   efd.company();
   efd.participants();
   efd.units();

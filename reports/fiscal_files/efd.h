@@ -12,6 +12,7 @@
 
 #include "platform/base/datetime.h"
 #include "reports/fiscal_files/record_file.h"
+#include "reports/fiscal_files/rows.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -25,6 +26,7 @@ struct EfdInput {
   char codFin = '0', perfil = 'A', ativ = '1', indMov = '0';
   std::string itemOrder = "i.produto";  // ORDER BY over itenspedido i, produtos p
   Date today{};
+  StatementSeen statements;  // each statement the file runs
 };
 
 // An invoice whose state has no "Est" code: the Part's message.

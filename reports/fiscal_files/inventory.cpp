@@ -5,6 +5,7 @@
 #include "core/funcoes/stock_balance_preview.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/number_format.h"
+#include "reports/fiscal_files/code_tables.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/rows.h"
 
@@ -67,6 +68,7 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   InventoryFile out;
   RecordFile& f = out.file;
+  const CodeTables codes(tr, {"Cid"});
   const std::string from = ddmmyyyy(in.from), to = ddmmyyyy(in.to);
   bool found = false;
   eachRow(tr, "select * from empresa where codigo=:vemp", {{"vemp", in.company}}, [&](db::Query& e) {
@@ -74,7 +76,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
     const std::string who = "empresa " + std::to_string(in.company);
     f.add({"0000", efd::k0000},
           {"013", "0", from, to, text(e, "NOME"), digitsOf(e, "CNPJ"), "", text(e, "ESTADO"), digitsOf(e, "IE"),
-           placeCode(tr, "Cid", text(e, "CIDADE")), digitsOf(e, "IM"), "", "A", "1"},
+           codes.placeCode("Cid", text(e, "CIDADE")), digitsOf(e, "IM"), "", "A", "1"},
           who);
     f.add({"0001", efd::k0001}, {"0"}, who);
     f.add({"0005", efd::k0005},
@@ -92,7 +94,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
             if (!written.insert(code).second) return;
             f.add({"0150", efd::k0150},
                   {std::to_string(code), text(s, "NOME"), "01058", digitsOf(s, "CNPJ"), "", digitsOf(s, "IE"),
-                   trim(codeRowByName(tr, "Cid", text(s, "CIDADE")).obs), "",
+                   trim(codes.byName("Cid", text(s, "CIDADE")).obs), "",
                    joined({text(s, "LOGRA"), text(s, "ENDERECO")}), text(s, "NUMERO"), "", text(s, "BAIRRO")},
                   "fornecedor " + std::to_string(code));
           });
