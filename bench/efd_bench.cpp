@@ -25,8 +25,10 @@ namespace fiscal = reports::fiscal;
 // (ten lines, two titles) and is dated on its first title's day.
 void fillShop(db::Transaction& tr, int products) {
   for (const char* sql :
-       {"insert into empresa (codigo, nome, cnpj, ie, estado, cidade, pis, cofins) values (1, 'Casa', "
-        "'12345678000195', '123456789', 'SP', 'Campinas', 1.65, 7.6)",
+       {"insert into empresa (codigo, nome, cnpj, ie, estado, cidade, cep, endereco, numero, bairro, pis, cofins, "
+        "nomecontador, cnpjcontador, crccontador, emailcontador) values (1, 'Casa', '12345678000195', '123456789', "
+        "'SP', 'Campinas', '13020432', 'Rua Direita', '10', 'Centro', 1.65, 7.6, 'Contador', '28461539060', "
+        "'1SP234567/O-8', 'c@contador.example')",
         "insert into condpagto (codigo, nome, receita, parcelas, dias1pagto, operacaofiscal) values (1, 'A vista', "
         "'S', 1, 0, '5102')",
         "insert into marca (codigo, nome) values (1, 'Marca')",
@@ -43,6 +45,7 @@ void fillShop(db::Transaction& tr, int products) {
   bench::fillShop(tr, products);
   const bench::ShopSize size = bench::shopSize(products);
   db::execute(tr, "update produtos set codstpis=5, codstcofins=6, classificacaofiscal='7318.15.00'");
+  db::execute(tr, "update clientes set logra='R', endereco='Direita', numero='1', bairro='Centro'");
   db::execute(tr,
               "update itenspedido set nota=pedido, tributo='000', total2=total, icms=18, icmsb=total, "
               "icmsv=total * 0.18, pisb=total, cofinsb=total");

@@ -1,10 +1,11 @@
 #pragma once
-// The accountant's EFD text file of one company and period: block 0 (the
-// company, its accountant, the participants of its receivables, the units,
-// its products sold, natures of operation, accounts and cost centres), block C
-// (each valid invoice of the company and its item lines) and block 9. The
-// records follow the public EFD ICMS/IPI field order; every value is checked
-// against its field before the file is written.
+// The accountant's EFD text file of one company and period, in the layout
+// version in force for the period: block 0 (the company, its accountant, the
+// participants of its receivables and of its invoices, the units and items
+// the file names, natures of operation, accounts and cost centres), block C
+// (each invoice of the company with its item lines; an NF-e cancelled as its
+// key alone) and block 9. The records follow the public EFD ICMS/IPI field
+// tables; every value is checked against its field before the file is written.
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
