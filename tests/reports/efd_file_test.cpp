@@ -330,6 +330,17 @@ TEST(EfdFileTest, TheInvoiceAndItemLinesAreWhole) {
   EXPECT_EQ(efdValues(lines(Shop::instance().efd2019, "C170")[0]).size(), 37u);
 }
 
+// The writer's ICMS situations are the reader's: origin 0 to 8 and a
+// taxation of table B, or a CSOSN.
+TEST(EfdFileTest, TheItemsIcmsSituationIsOneTheLayoutKnows) {
+  for (const char* code : {"000", "020", "061", "090", "102", "153", "860", "900", "203", "960", "099", "001", "00",
+                           "0000", "104", "9 0", "a00"}) {
+    EXPECT_EQ(fiscal::efd::validCstIcms(code), efdCstIcms(code)) << code;
+  }
+  EXPECT_TRUE(fiscal::efd::validCstIcms("860"));
+  EXPECT_FALSE(fiscal::efd::validCstIcms("960"));
+}
+
 TEST(EfdFileTest, TheLayoutVersionIsTheOneInForceForThePeriodsStart) {
   // Company 1's own "Versão do Arquivo" is 013: the period decides.
   const std::pair<Date, const char*> cases[] = {

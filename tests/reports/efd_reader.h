@@ -79,6 +79,8 @@ inline std::string latin1(std::string_view utf8) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c == 0xC3)
       out += static_cast<char>(0x40 + static_cast<unsigned char>(utf8[++i]));
+    else if (c == 0xC2)
+      out += utf8[++i];
     else
       out += static_cast<char>(c);
   }

@@ -75,10 +75,12 @@ TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   struct Case {
     std::string text, number;
     bool fits;
-  } cases[] = {{"ação", "-12,5", true}, {"", "", true},        {"abcdef", "1", false},   {"a|b", "1", false},
-               {"a\rb", "1", false},    {"a\nb", "1", false},  {"a\x7F", "1", false},    {"5€", "1", false},
-               {"\xC3", "1", false},    {"a", "1,234", false}, {"a", "1.5", false},      {"a", "12a", false},
-               {"a", ",5", false},      {"a\tb", "1", false},  {"a\xC2\x85", "1", false}};
+  } cases[] = {
+      {"ação", "-12,5", true},    {"", "", true},         {"abcdef", "1,0", false}, {"a|b", "1,0", false},
+      {"a\rb", "1,0", false},     {"a\nb", "1,0", false}, {"a\x7F", "1,0", false},  {"5€", "1,0", false},
+      {"\xC3", "1,0", false},     {"a", "1,234", false},  {"a", "1.5", false},      {"a", "12a,0", false},
+      {"a", "1,2a", false},       {"a", ",5", false},     {"a\tb", "1,0", false},   {"a\xC2\x85", "1,0", false},
+      {"a\xC2\xA0", "1,0", true}, {"a\x1F", "1,0", false}};
   for (const Case& c : cases) {
     fiscal::RecordFile f;
     if (c.fits) {
