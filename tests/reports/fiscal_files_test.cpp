@@ -274,9 +274,11 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   sold(10, 1, makeDate(2026, 1, 10), 501);
   sold(11, 2, makeDate(2026, 1, 31), 501);
   sold(12, 1, makeDate(2026, 1, 10), 601, 2);
-  // The user's O049 orders the items: by name, by code, by line, by line backwards.
+  exec("update produtos set codfabrica=iif(codigo=11, 'A', 'B')");
+  // The user's O049 orders the items: by name, by code, by line, by line
+  // backwards, by maker's code.
   const std::pair<const char*, const char*> orders[] = {
-      {"1", "0000000011"}, {"2", "0000000010"}, {"4", "0000000010"}, {"5", "0000000011"}};
+      {"1", "0000000011"}, {"2", "0000000010"}, {"4", "0000000010"}, {"5", "0000000011"}, {"6", "0000000011"}};
   for (const auto& [o049, firstItem] : orders) {
     fiscal::EfdInput in = period();
     in.itemOrder = fiscal::efdItemOrder(o049);
