@@ -343,6 +343,13 @@ TEST_F(FiscalFilesTest, TheAccessKeyIsTheStoredOneWhenValidElseBuiltWithItsCheck
 
 TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
   const fs::path file = mapPath("c:\\txt1\\EFDnfe.txt");
+  // Invoice 501 of one item of product 10, named so, of the situation given.
+  const auto invoicedItem = [&](const char* name, const char* situation) {
+    product(10, name);
+    invoice(501, 1, 1);
+    sold(10, 1, makeDate(2026, 1, 10), 501);
+    exec("update itenspedido set tributo=nullif(:t, '')", {{"t", std::string(situation)}});
+  };
   struct Case {
     const char* what;
     std::function<void()> data;
@@ -362,29 +369,15 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
        },
        {"Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 100) não cabe no layout: Loja | Filial."}},
       {"euro in a product name",
-       [&] {
-         product(10, "Tinta 5€");
-         invoice(501, 1, 1);
-         sold(10, 1, makeDate(2026, 1, 10), 501);
-       },
+       [&] { invoicedItem("Tinta 5€", "000"); },
        {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, item 1, produto 10) não cabe no "
         "layout: Tinta 5€."}},
       {"item without its ICMS situation",
-       [&] {
-         product(10, "Tinta");
-         invoice(501, 1, 1);
-         sold(10, 1, makeDate(2026, 1, 10), 501);
-         exec("update itenspedido set tributo=null");
-       },
+       [&] { invoicedItem("Tinta", ""); },
        {"Arquivo não gerado: o campo 10 (CST_ICMS) do registro C170 (nota 501, item 1, produto 10) está vazio e é "
         "obrigatório no layout."}},
       {"item of a situation table B does not hold",
-       [&] {
-         product(10, "Tinta");
-         invoice(501, 1, 1);
-         sold(10, 1, makeDate(2026, 1, 10), 501);
-         exec("update itenspedido set tributo='099'");
-       },
+       [&] { invoicedItem("Tinta", "099"); },
        {"Arquivo não gerado: o campo 10 (CST_ICMS) do registro C170 (nota 501, item 1, produto 10) não cabe no "
         "layout: 099."}},
       {"recipient not registered",
