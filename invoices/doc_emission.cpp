@@ -103,7 +103,6 @@ void TFormdoc::btnnfeClick() {
   in.today = today();
   if (const std::optional<Refusal> refused = emissionRefusal(*e, in)) {
     dialogs().message(refused->message);
-    if (refused->leavesDetail) BitBtn21Click();
     return;
   }
   if (const std::string notice = formCountNotice(state.vcontaitens, e->nnf1); !notice.empty())

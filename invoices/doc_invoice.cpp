@@ -69,6 +69,7 @@ void TFormdoc::BitBtn1Click() {
   state.vclientealterado.clear();
   warnUnusedNumber();
   if (!proxnf()) return;
+  resetDraftChoices();
   state.instalments = receivablesPlan(session.conexao.IB_TVKTAB, *me);
   seleitens(0);
   pgdoc.setActivePageIndex(kNfe);

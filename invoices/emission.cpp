@@ -114,7 +114,7 @@ bool acceptableReferencedKey(std::string_view typed) {
 }
 
 std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& in) {
-  const auto refuse = [](std::string m) { return std::optional<Refusal>(Refusal{std::move(m), false}); };
+  const auto refuse = [](std::string m) { return std::optional<Refusal>(Refusal{std::move(m)}); };
   if (e.oppag11 == "S" && in.firstReferencedKey.empty()) return refuse("informe a chave da nfe referenciada");
   if (e.totalpro.isZero() && !in.complementar) return refuse(kTotalize);
   if (e.icms.isZero() && e.valoricmssub.isZero() && e.sovaloricm == "S") return refuse(kTotalize);
@@ -127,8 +127,8 @@ std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& 
   if (blankText(e.serie)) return refuse("Informe o número de série da nota");
   if (blankText(e.ibgeclient) && !blankText(e.enderecoent)) return refuse("Destinatário sem código IBGE na cidade de entrega");
   if (e.firstDue && *e.firstDue < in.today)
-    return Refusal{"Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " + toBr(in.today),
-                   true};
+    return refuse("Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " +
+                  toBr(in.today) + kReprogramDue);
   return std::nullopt;
 }
 

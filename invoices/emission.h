@@ -71,9 +71,10 @@ struct CheckInput {
 };
 struct Refusal {
   std::string message;
-  bool leavesDetail = false;  // the due-date check leaves the detail as "Sair"
 };
 // The first check that fails, in the checks' order; nothing when all pass.
+// Every refusal keeps the draft and the terminal's marks, the overdue first
+// receivable too: its message says to reprogram it ("Novo Vencto").
 std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& in);
 
 // "Serão necessários n Formulários de notas fiscais" when the paper forms of
@@ -129,6 +130,11 @@ void keepKey(db::Transaction& tr, const WriteBackRequest& request);
 std::string keptKeyMessage(std::string_view key);
 
 inline constexpr const char* kTotalize = "Totalize a nota fiscal";
+// Follows the overdue check's message: the state refuses a duplicate due
+// before the authorisation, so the receivables' due date must move first.
+inline constexpr const char* kReprogramDue =
+    ". Reprograme o vencimento em \"Novo Vencto\" (aba Pedidos de venda) e emita de novo: a nota e a seleção "
+    "continuam.";
 inline constexpr const char* kNoIssueDate = "Informe a data de emissão da nota";
 inline constexpr const char* kNumberExists = "Número de nota já existe !!";
 inline constexpr const char* kBadReferencedKey = "Chave de acesso inválida: digite os 44 números da chave ou SEM REF";

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/funcoes/funcoes.h"
 #include "invoices/frmexemplo.h"
 #include "nfe_services/nfe.h"
 #include "platform/forms/application.h"
@@ -82,10 +81,6 @@ void TfrmEventosNFe::mmDownloadNFeChange() {
 }
 
 void TfrmEventosNFe::btnCancelarNFeClick() {
-  if (nfeWindow.session.frmfuncoes == nullptr || nfeWindow.session.frmfuncoes->UserFlag("O036") != "S") {
-    dialogs().message(kOpcaoNaoPermitida);
-    return;
-  }
   const std::string key = edtChaveCancelamento.text();
   const std::string number = validAccessKey(key) ? std::to_string(std::stoll(key.substr(25, 9))) : key;
   if (!dialogs().confirm("Deseja realmente cancelar a NFe ? " + number, "Atenção")) return;

@@ -8,6 +8,7 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_settings_window.h"
 #include "invoices/state.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/ini_file.h"
@@ -229,13 +230,20 @@ void TfrmExemplo::cbbNomeCertificadoChange() {
   ini.UpdateFile();
 }
 
+// The company's settings in the program's own editor; a company without a
+// file gets one from the shipped defaults first. What was saved is loaded.
 void TfrmExemplo::btnConfigurarClick() {
-  const std::string file = settingsFile().string();
-  if (!std::filesystem::exists(file)) {
-    dialogs().message("O arquivo " + file + " ainda não existe.");
-    return;
+  SettingsCompany company;
+  company.code = company_;
+  db::Query& e = desk.docempresa;
+  if (e.active() && e.locate("CODIGO", db::Value{company_})) {
+    company.name = e.fieldByName("NOME").asString();
+    company.cnpj = e.fieldByName("CNPJ").asString();
+    company.uf = e.fieldByName("ESTADO").asString();
   }
-  if (!dialogs().openDocument(file)) dialogs().message("Não há programa nesta estação para abrir " + file + ".");
+  if (!std::filesystem::exists(settingsFile())) newSettingsFile(settingsFile(), company);
+  forms::newForm<TfrmConfigNFe>(session, settingsFile(), company)->showModal();
+  btnLoadClick();
 }
 
 void TfrmExemplo::cbEmpresaChange() {

@@ -292,7 +292,8 @@ void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& de
 inline constexpr const char* kProducaoAlerta = "Atenção: Selecionado o ambiente de Produção!";
 inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada pela emissão na tela Documentos.";
 inline constexpr const char* kErroEnvio = "Erro no envio da nota";
-// Cancelling an NF-e and invalidating numbers need the user's O036.
+// Cancelling an NF-e through the outside program's folders and invalidating
+// numbers need the user's O036.
 inline constexpr const char* kOpcaoNaoPermitida = "Opção não permitida";
 inline constexpr const char* kErroGerarNfe =
     "Erro na NFe leia o texto ao lado pra encontrar o erro ou refaça o processo passo a passo usando o botão VER "

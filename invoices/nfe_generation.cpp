@@ -9,7 +9,7 @@
 namespace lumenar::invoices {
 
 NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& ds,
-                      std::string_view dictionary, Timestamp now) {
+                      std::string_view dictionary, GenerationInstant now) {
   NfeGenerated out;
   nfefill::NfeFill fill(source, handOver, ds, now);
   try {
@@ -46,7 +46,7 @@ NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe:
 }
 
 NfeGenerated gerarNFe(const NfeSource& source, InvoicesState& state, nfe::TqelNFeDataSets& ds,
-                      std::string_view dictionary, Timestamp now) {
+                      std::string_view dictionary, GenerationInstant now) {
   NfeHandOver hand;
   hand.referencedKeys = {state.vchaveref1, state.vchaveref2, state.vchaveref3};
   hand.lineCount = state.vcontaitens;

@@ -10,6 +10,7 @@
 // anything is handed back: the lot is not kept and the desk's key stays as
 // it was. Messages that do not stop it come back as notices.
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,14 +46,21 @@ struct NfeGenerated {
 // The dictionary the program ships, under the program folder.
 inline constexpr const char* kNfeDictionary = "nfe\\Templates\\vm60\\Conversor\\NFeDataSets.xml";
 
-// btnGerarClick over a snapshot of the desk; `now` gives the code cNF.
+// The instant of a generation: the NF-e says it was issued then, in its
+// state's legal time, and takes its code cNF from that clock.
+using GenerationInstant = std::chrono::sys_seconds;
+inline GenerationInstant generationNow() {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+// btnGerarClick over a snapshot of the desk.
 NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets,
-                      std::string_view dictionary, Timestamp now);
+                      std::string_view dictionary, GenerationInstant now);
 
 // The same over the desk's state: the hand-over read from it, and on success
 // the key (vchavenfe) and the FCP-ST total (vtotfcpst) written to it.
 NfeGenerated gerarNFe(const NfeSource& source, InvoicesState& state, nfe::TqelNFeDataSets& dataSets,
-                      std::string_view dictionary, Timestamp now);
+                      std::string_view dictionary, GenerationInstant now);
 
 inline constexpr const char* kNoTimeZone =
     "Defina o fuso horário (-03:00 ou -02:00) na tela do cadastro da empresa aba config5";

@@ -45,7 +45,7 @@ void TfrmExemplo::btnGerarClick() {
   }
   nfe::TqelNFeDataSets dataSets;
   const std::string dictionary = nfe->DiretorioTemplates() + "Conversor/NFeDataSets.xml";
-  const NfeGenerated g = gerarNFe(*source, state, dataSets, dictionary, Timestamp{today(), timeNow()});
+  const NfeGenerated g = gerarNFe(*source, state, dataSets, dictionary, generationNow());
   // The key goes back to the desk only once the state may hold the NF-e.
   state.vchavenfe.clear();
   state.vprotocolo.clear();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -41,6 +42,8 @@ void writeMark(db::Transaction& tr, const OrderMark& m, bool marking) {
   if (marking) {
     db::execute(tr, "update contarec set contarec.selecionai=:me where " + receivables,
                 {{"me", me}, {"vsc", scope}});
+    // Order 1 holds every company's stock adjustments, never a sale's lines.
+    if (m.pedido == finance::kStockAdjustmentOrder) return;
     db::execute(tr,
                 "update itenspedido set selecionai=:me,imprime='S',unitario2=unitario,total2=total,qtde2=qtde where "
                 "itenspedido.pedido=:p" + purchases + kOpenLines,
@@ -84,6 +87,14 @@ MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m, const std::
     return MarkOutcome::InUse;
   }
   return marking ? MarkOutcome::Marked : MarkOutcome::Unmarked;
+}
+
+void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal) {
+  db::Savepoint unit(tr);
+  db::execute(tr, "update contarec set selecionai=null where contarec.codigo=:vcod and contarec.selecionai=:me",
+              {{"vcod", receivable}, {"me", std::int64_t{terminal}}});
+  tr.commitRetaining();
+  unit.endedByCommit();
 }
 
 void clearTerminalMarks(db::Transaction& tr, int terminal) {

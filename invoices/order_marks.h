@@ -42,6 +42,9 @@ enum class MarkOutcome { Marked, Unmarked, Declined, InUse };
 // (retaining) what it did.
 MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& mark, const std::function<bool()>& takeOver);
 
+// Clears this terminal's mark of one receivable ("Desmarcar"); commits it.
+void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal);
+
 // Clears this terminal's marks on receivables and sale lines. Does not commit.
 void clearTerminalMarks(db::Transaction& tr, int terminal);
 

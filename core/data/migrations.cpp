@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/schema_indexes.h"
+#include "core/schema/schema.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -50,6 +51,18 @@ void hashPlainPasswords(db::Transaction& tr, int iterations) {
   tr.commit();
 }
 
+// Order number 1 belongs to the stock adjustments: a database whose sales
+// never drew a number yet (made before new databases started the generator
+// at 1) gives its first sale number 2 as well.
+void reserveStockAdjustmentOrder(db::Transaction& tr) {
+  const std::string generator(schema::kSaleNumbers);
+  const std::int64_t current =
+      db::toInt64(db::selectValue(tr, "select gen_id(" + generator + ", 0) from rdb$database"));
+  if (current >= 1) return;
+  db::selectValue(tr, "select gen_id(" + generator + ", " + std::to_string(1 - current) + ") from rdb$database");
+  tr.commit();
+}
+
 }  // namespace
 
 void migrateDatabase(db::Database& db, int passwordIterations) {
@@ -57,6 +70,7 @@ void migrateDatabase(db::Database& db, int passwordIterations) {
   widenPasswordColumn(tr);
   hashPlainPasswords(tr, passwordIterations);
   addMissingIndexes(tr);
+  reserveStockAdjustmentOrder(tr);
 }
 
 }  // namespace lumenar::core

@@ -57,7 +57,7 @@ void TFormctarec::installOrderHooks() {
   button(BitBtn37, "Sair", 268, 112, 80);
   pntransfere.setVisible(false);
 
-  button(BitBtn38, "Etiqueta", 692, 306, 90);
+  button(BitBtn38, "Etiqueta", 692, kButtonRow, 90);
   button(BitBtn21, "Cheques", 172, 4, 80, "Formulário de cheques recebidos");
   BitBtn21.OnClick = [this] { core::openWindow(session, session.finance.cheques); };
   button(BitBtn47, "Pedidos iguais", 4, 74, 120, "Resolver problema de pedidos iguais");

@@ -1,5 +1,6 @@
 #include "nfe_services/danfe/servidor_relatorio.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,34 @@ std::string valor(const report::PrintEvent& ev, const std::string& campo) {
   return v ? db::toText(*v) : std::string();
 }
 
+bool digitos(std::string_view v) {
+  return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The digits laid into a mask of "#"; a text of another length or with other
+// characters stays as it is.
+std::string mascarar(std::string_view v, std::string_view mascara) {
+  if (!digitos(v) || static_cast<std::size_t>(std::count(mascara.begin(), mascara.end(), '#')) != v.size())
+    return std::string(v);
+  std::string out;
+  std::size_t i = 0;
+  for (char m : mascara) out += m == '#' ? v[i++] : m;
+  return out;
+}
+
+// Documents, postal codes and phones as a reader expects them printed.
+std::string formatado(std::string_view regra, std::string_view v) {
+  if (regra == "cnpjCpf") return mascarar(v, v.size() == 11 ? "###.###.###-##" : "##.###.###/####-##");
+  if (regra == "cep") return mascarar(v, "#####-###");
+  switch (v.size()) {  // fone: with or without the area code, of eight or nine digits
+    case 8: return mascarar(v, "####-####");
+    case 9: return mascarar(v, "#####-####");
+    case 10: return mascarar(v, "(##) ####-####");
+    case 11: return mascarar(v, "(##) #####-####");
+    default: return std::string(v);
+  }
+}
+
 void registrarManipuladores(report::Report& r) {
   report::installFieldRules(r, valor);
   auto alturas = std::make_shared<std::map<const report::Band*, double>>();
@@ -68,6 +97,31 @@ void registrarManipuladores(report::Report& r) {
       });
     }
     for (const report::Element& e : b.elements) {
+      const std::size_t doisPontos = e.beforePrint.find(':');
+      const std::string regra = e.beforePrint.substr(0, doisPontos);
+      if ((regra == "cnpjCpf" || regra == "cep" || regra == "fone") && !r.handler(e.beforePrint)) {
+        const std::string c = e.beforePrint.substr(doisPontos + 1);
+        r.setHandler(e.beforePrint,
+                     [=](report::PrintEvent& ev) { ev.element->text = ev.element->prefix + formatado(regra, valor(ev, c)); });
+      }
+      // "juntar:A;B": the fields one after the other (the item's origin and its CST).
+      if (regra == "juntar" && !r.handler(e.beforePrint)) {
+        const std::vector<std::string> campos = report::ruleFields(e.beforePrint.substr(doisPontos + 1));
+        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
+          std::string texto;
+          for (const std::string& c : campos) texto += valor(ev, c);
+          ev.element->text = texto;
+        });
+      }
+      // The heading of the items' tax situation: a Simples Nacional issuer
+      // (CRT 1, or 4 for the individual micro-entrepreneur) states a CSOSN.
+      if (regra == "cstOuCsosn" && !r.handler(e.beforePrint)) {
+        const std::string c = e.beforePrint.substr(doisPontos + 1);
+        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
+          const std::string crt = valor(ev, c);
+          ev.element->text = crt == "1" || crt == "4" ? "CSOSN" : "CST";
+        });
+      }
       if (e.beforePrint.starts_with("dataHoraXml:") && !r.handler(e.beforePrint)) {
         const std::string c = e.beforePrint.substr(12);
         r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
@@ -95,6 +149,13 @@ report::PageModel TqelReportServer::Montar() {
   Tabelas tabelas;
   if (!s.JsonData.empty()) {
     for (const nlohmann::json& conj : nlohmann::json::parse(s.JsonData)) lerConjunto(conj, tabelas, nullptr);
+  }
+  // The billing rows stand at the top of the hand-off; each names its NF-e,
+  // so each DANFE of a batch prints its own.
+  if (tabelas.contains("DadosFatura") && tabelas.contains("Dados")) {
+    const auto& campos = tabelas.at("DadosFatura")->fields();
+    if (std::find(campos.begin(), campos.end(), "nNF") != campos.end())
+      tabelas.at("DadosFatura")->setMaster(tabelas.at("Dados").get(), "nNF", "nNF");
   }
   report::Report r(std::move(layout));
   for (auto& [nome, tabela] : tabelas) {

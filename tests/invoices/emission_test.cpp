@@ -203,12 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PromptCase>& i) { return std::string(i.param.name); });
 
 // The twelve checks: each alone refuses with its message and leaves the
-// draft and the marks; the due-date check also leaves the detail.
+// draft and the marks.
 struct CheckCase {
   const char* name;
   std::string message;  // "due" stands for the due-date message of today
   std::vector<const char*> sql;  // :k is the draft
-  bool leaves = false;
   bool askKey = false;
 };
 
@@ -222,25 +221,19 @@ TEST_P(CheckTest, RefusesAlone) {
   conexao.IB_TVKTAB.commitRetaining();
   if (c.askKey) dialogs.expectInput("", "NFe.Ref.: 1");
   dialogs.expectMessage(c.message == "due" ? "Data do vencimento menor que a data de hoje. Vcto " +
-                                                 toBr(addDays(today(), -1)) + " Data " + toBr(today())
+                                                 toBr(addDays(today(), -1)) + " Data " + toBr(today()) + kReprogramDue
                                            : c.message);
   desk->btnnfeClick();
   EXPECT_TRUE(nfeCalls.empty());
-  if (c.leaves) {
-    EXPECT_EQ(drafts(), 0);
-    EXPECT_EQ(marked(), 0);
-  } else {
-    EXPECT_EQ(invoice("cancelada"), "X");
-    EXPECT_EQ(invoice("nota"), "1");
-    EXPECT_EQ(marked(), 7);
-  }
+  EXPECT_EQ(invoice("cancelada"), "X");
+  EXPECT_EQ(invoice("nota"), "1");
+  EXPECT_EQ(marked(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Emission, CheckTest,
     ::testing::Values(
-        CheckCase{"ReferencedKey", "informe a chave da nfe referenciada", {"update condpagto set oppag11='S'"}, false,
-                  true},
+        CheckCase{"ReferencedKey", "informe a chave da nfe referenciada", {"update condpagto set oppag11='S'"}, true},
         CheckCase{"ProductsTotal", "Totalize a nota fiscal", {"update notas set totalpro=0 where codigo=:k"}},
         CheckCase{"OnlyIcmsValue",
                   "Totalize a nota fiscal",
@@ -256,8 +249,35 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Series", "Informe o número de série da nota", {"update empresa set serie=' ' where codigo=1"}},
         CheckCase{"DeliveryCity", "Destinatário sem código IBGE na cidade de entrega",
                   {"update clientes set enderecoent='Rua Dois', ibgeclient='' where codigo=10"}},
-        CheckCase{"DueYesterday", "due", {"update contarec set vencto=current_date-1 where codigo=1"}, true}),
+        CheckCase{"DueYesterday", "due", {"update contarec set vencto=current_date-1 where codigo=1"}}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
+
+// The road the overdue refusal points to: "Novo Vencto" on the list moves
+// the order's due date and keeps the draft and the marks; "Calcular" runs
+// again and the invoice is issued.
+TEST_F(EmissionTest, AnOverdueReceivableIsReprogrammedAndTheDraftIssued) {
+  exec("update contarec set vencto=current_date-1 where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage();
+  desk->btnnfeClick();
+  ASSERT_TRUE(nfeCalls.empty());
+  desk->pgdoc.setActivePageIndex(TFormdoc::kPedidos);
+  desk->qcontarec.locate("CODIGO", db::Value{std::int64_t{1}});
+  dialogs.expectInput(toBr(addDays(today(), 10)), "Novo Vencto")
+      .expectQuestion("Confirma a alteração do vencto para " + toBr(addDays(today(), 10)) + "?", DialogResult::Yes)
+      .expectMessage("Vencimento alterado");
+  desk->BitBtn7Click();
+  EXPECT_EQ(marked(), 7) << "the draft's marks wait for the new date";
+  EXPECT_EQ(invoice("cancelada"), "X");
+  EXPECT_FALSE(invoices.computed);
+  dialogs.expectMessage(kTotalize);
+  desk->btnnfeClick();
+  computed();
+  desk->btnnfeClick();
+  ASSERT_EQ(nfeCalls.size(), 1u);
+  const std::string due = toBr(addDays(today(), 10));
+  EXPECT_EQ(invoice("venctos"), due + " R$100,00 " + due + " R$100,00 " + due + " R$100,00");
+}
 
 TEST_F(EmissionTest, DueTodayPasses) {
   exec("update contarec set vencto=current_date where codigo=1");

@@ -259,12 +259,8 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
       e.edtProtocoloAutorizacao.setText("135240000012345");
       e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
       e.edtDataHoraCancela.setText("2024-03-15T11:00:00");
-      // Without O036 nothing is asked or sent.
+      // Any user is asked before the event goes; No sends nothing.
       exec("update vendedor set o036='N' where cod=1");
-      funcoes->LoadUserByCode(1);
-      dialogs.expectMessage(kOpcaoNaoPermitida);
-      e.btnCancelarNFe.click();
-      exec("update vendedor set o036='S' where cod=1");
       funcoes->LoadUserByCode(1);
       dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::No);
       e.btnCancelarNFe.click();
@@ -659,8 +655,8 @@ TEST_F(NfeFolderTest, GerarXmlShowsTheGeneratedNfeOneElementPerLineAndCopiesIt) 
   }
   EXPECT_GT(lines, 50u);
   EXPECT_TRUE(invoices.vchavenfe.empty());  // nothing handed to the desk
-  // The generation's own NF-e, but for its code and key (made of the moment).
-  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>)");
+  // The generation's own NF-e, but for its times, code and key (made of the moment).
+  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>|<dhEmi>[^<]*</dhEmi>|<dhSaiEnt>[^<]*</dhSaiEnt>)");
   const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/"
                                "nfe\">" + generate().lote + "</NFe>";
   EXPECT_EQ(std::regex_replace(joined, moment, "#"), std::regex_replace(expected, moment, "#"));

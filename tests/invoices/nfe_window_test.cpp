@@ -151,8 +151,6 @@ TEST_F(NfeWindowTest, ProducaoAlertsEveryTimeAndTheCertificateComboWritesOnlyIts
     std::string expected = file;
     expected.replace(expected.find("Velho"), 5, "Novo");
     EXPECT_EQ(read(w.settingsFile()), expected);
-    dialogs.expectOpenDocument(w.settingsFile().string());
-    w.btnConfigurarClick();
     EXPECT_TRUE(w.settingsFile().is_absolute());
   });
 }

@@ -111,7 +111,7 @@ TEST_F(VendaTest, ActivationReadsTheHeadersOwnClientAndPlacesTheWindow) {
   EXPECT_EQ(conexao.vdacliente.fieldByName("CODIGO").asInt64(), 2);
   EXPECT_EQ(w.lfone.caption(), "(19) 3333-0002");
   EXPECT_EQ(w.dbnomecli.text(), "João Ribeiro");
-  EXPECT_EQ(w.bounds(), (forms::Bounds{18, 190, 800, 415}));
+  EXPECT_EQ(w.bounds(), (forms::Bounds{18, 190, TFormvenda::kWidth, 415}));
   EXPECT_EQ(w.caption(), "Pedido de Venda/Devolução");
   EXPECT_EQ(w.gbobs.width(), 169);
   EXPECT_EQ(w.dbitensorca.columnCount(), 18);
@@ -255,7 +255,7 @@ TEST_F(VendaTest, ThePictureIsOpenedOnlyAsAPicture) {
   TFormvenda& w = open();
   dialogs.expectMessage("Não foi possível abrir a imagem " + gone.string());
   ASSERT_TRUE(w.pgobsped.userSelectPage(w.tsimagem));
-  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{8, 2, 777, 369}));
+  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{8, 2, TFormvenda::kWidth - 23, 369}));
   EXPECT_TRUE(w.imagem.picture().empty());
 
   dialogs.expectOpenFile(good.string());
@@ -275,7 +275,7 @@ TEST_F(VendaTest, ThePictureIsOpenedOnlyAsAPicture) {
   EXPECT_EQ(headerField("PASTAIMAGEM").asString(), bad.string());
 
   ASSERT_TRUE(w.pgobsped.userSelectPage(w.tsobsped));
-  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{616, 2, 169, 140}));
+  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{TFormvenda::kRightColumn, 2, 169, TFormvenda::kNotesHeight}));
 }
 
 TEST_F(VendaTest, CloseStoresTheNetValueFromTheStoredTotal) {

@@ -96,6 +96,24 @@ TEST_F(MigrationTest, PlainPasswordsBecomeHashesOnceAndStillLogIn) {
   EXPECT_EQ(first.at(5), alreadyHashed);
 }
 
+TEST_F(MigrationTest, AnOlderDatabaseWithoutSalesGivesItsFirstSaleNumberTwo) {
+  const auto generator = [&] {
+    db::Transaction tr(db);
+    return db::toInt64(db::selectValue(tr, "select gen_id(seqvenda, 0) from rdb$database"));
+  };
+  const auto setGenerator = [&](std::int64_t value) {
+    db::Transaction tr(db);
+    db::selectValue(tr, "select gen_id(seqvenda, " + std::to_string(value) + " - gen_id(seqvenda, 0)) from rdb$database");
+    tr.commit();
+  };
+  EXPECT_EQ(generator(), 1) << "a new database starts there";
+  for (const auto& [before, after] : {std::pair{0, 1}, std::pair{7, 7}}) {
+    setGenerator(before);
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(generator(), after) << before;
+  }
+}
+
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
   addUser(1, std::string("caixa"));
   db.close();

@@ -88,6 +88,43 @@ std::vector<report::test::Symbol> codigos(TqelNFeDanfeComponente& c) {
   return report::test::readSymbols(report::test::crop(img.argb, img.width, tudo, 300));
 }
 
+std::string trocado(std::string texto, const std::string& de, const std::string& para) {
+  for (std::size_t at = texto.find(de); at != std::string::npos; at = texto.find(de, at + para.size()))
+    texto.replace(at, de.size(), para);
+  return texto;
+}
+
+// What a reader of the DANFE looks for, as pdftotext reads the page: the
+// documents, postal codes and phones punctuated; the item's origin digit
+// before its CST, or before its CSOSN under that heading for a Simples
+// Nacional issuer; the additional text broken between words; the returned
+// IPI; the billing with its values.
+TEST_F(Danfe, ThePrintStatesWhatItsReadersLookFor) {
+  NotaTeste n;
+  n.itens = 1;
+  n.infCpl = "Documento emitido por ME ou EPP optante pelo Simples Nacional conforme a legislacao vigente sem "
+             "direito a credito fiscal de IPI";
+  std::string xml = nfeProc(n);
+  xml = trocado(xml, "<vOrig>1234.56</vOrig><vDesc>0.00</vDesc>", "<vOrig>1300.00</vOrig><vDesc>65.44</vDesc>");
+  xml = trocado(xml, "<vIPIDevol>0.00</vIPIDevol>", "<vIPIDevol>12.34</vIPIDevol>");
+  const std::string normal = exportar(xml, paramsBase(), "normal.pdf");
+  for (const char* parte :
+       {"11.222.333/0001-81", "44.555.666/0001-99", "77.888.999/0001-55", "01001-000", "20040-002", "(11) 3333-4444",
+        "V. IPI DEVOLVIDO", "12,34", "FATURA", "VALOR ORIGINAL", "1.300,00", "VALOR DO DESCONTO", "65,44",
+        "VALOR LÍQUIDO", " 000 "})
+    EXPECT_NE(normal.find(parte), std::string::npos) << parte << "\n" << normal;
+  for (const char* palavra : {"Documento", "optante", "Nacional", "conforme", "legislacao", "vigente", "credito"})
+    EXPECT_NE(normal.find(palavra), std::string::npos) << palavra << "\n" << normal;
+  EXPECT_EQ(normal.find("CSOSN"), std::string::npos);
+
+  std::string simples = trocado(xml, "<CRT>3</CRT>", "<CRT>1</CRT>");
+  simples = std::regex_replace(simples, std::regex("<ICMS00>.*?</ICMS00>"),
+                               "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>");
+  const std::string sn = exportar(simples, paramsBase(), "simples.pdf");
+  EXPECT_NE(sn.find("CSOSN"), std::string::npos) << sn;
+  EXPECT_NE(sn.find(" 0102 "), std::string::npos) << sn;
+}
+
 TEST_F(Danfe, ContingencyEpecHomologationAndLandscape) {
   NotaTeste fs;
   fs.tpEmis = "5";
@@ -202,7 +239,32 @@ TEST_F(Danfe, EventPrintsCCeAndCancellation) {
   EXPECT_TRUE(std::regex_search(texto, duasLinhas)) << texto;
   EXPECT_NE(texto.find("135260000077777"), std::string::npos);
   EXPECT_NE(texto.find("11/03/2026 09:00:05"), std::string::npos);
-  EXPECT_NE(texto.find("12345678909"), std::string::npos);
+  EXPECT_NE(texto.find("123.456.789-09"), std::string::npos);
+  // The condition of use whole, to its last words.
+  for (const char* parte : {"A Carta de Correção é disciplinada", "I - as variáveis", "II - a correção de dados",
+                            "III - a data de emissão ou de saída."})
+    EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+
+  // An answer that names no recipient: the corrected NF-e's own, when it is
+  // at hand.
+  const std::string semDestinatario = trocado(cce(chave, "Onde se le caixa"), "<CPFDest>12345678909</CPFDest>", "");
+  std::ofstream(root_ / "nota.xml") << nfeProc(NotaTeste{});
+  const std::string comNota = exportar(semDestinatario,
+                                       "ArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm") +
+                                           "\r\nArquivoNFe=" + (root_ / "nota.xml").string(),
+                                       "cce-nota.pdf");
+  EXPECT_NE(comNota.find("44.555.666/0001-99"), std::string::npos) << comNota;
+  const std::string semNota =
+      exportar(semDestinatario, "ArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm"), "cce-sem.pdf");
+  EXPECT_EQ(semNota.find("44.555.666/0001-99"), std::string::npos);
+  NotaTeste outra;
+  outra.nNF = "999";
+  std::ofstream(root_ / "outra.xml") << nfeProc(outra);
+  const std::string comOutra = exportar(semDestinatario,
+                                        "ArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm") +
+                                            "\r\nArquivoNFe=" + (root_ / "outra.xml").string(),
+                                        "cce-outra.pdf");
+  EXPECT_EQ(comOutra.find("44.555.666/0001-99"), std::string::npos) << "another NF-e names no recipient here";
 
   c.SetParams("LineDelimiter=|\r\nFormatoExportacao=2\r\nArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm") +
               "\r\nSalvarComo=" + (root_ / "x.html").string());
