@@ -386,7 +386,8 @@ TEST(EfdFileTest, TheDemoShopsFilesPassTheReadersChecks) {
   const std::string efd = fiscal::buildEfd(tr, in).bytes();
   EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
   EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
-  EXPECT_FALSE(lines(efd, "0200").empty());
+  EXPECT_EQ(lines(efd, "C100").size(), 4u);  // the printed invoices of the invoiced demo lines
+  EXPECT_EQ(lines(efd, "C170").size(), 4u);
   fiscal::InventoryInput k = blocoKOf(from, day);
   k.company = in.company;
   const std::string blocoK = fiscal::buildBlocoK(tr, k).file.bytes();
