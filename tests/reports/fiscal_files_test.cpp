@@ -255,13 +255,27 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
       "where codigo=100");
   exec("update condpagto set parcelas=1, dias1pagto=0 where codigo=1");
   exec("insert into condpagto (codigo, nome, receita, parcelas, dias1pagto) values (3, 'Prazo', 'S', 3, 30)");
-  // The period's first and last days count.
+  // The period's first and last days count, for receivables and sales alike
+  // (clients 102 and 103, products 13 and 14, named by no invoice); a
+  // document of 12 digits is a CNPJ.
+  for (const char* c : {"102", "103"})
+    exec(std::string("insert into clientes (codigo, nome, logra, endereco, cpf) values (") + c + ", 'Cliente " + c +
+         "', 'R', 'Norte', '123456789012')");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-01', 1, 10)");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 101, '2026-01-05', 2, 10)");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (3, 101, '2026-02-01', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (4, 102, '2026-01-01', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (5, 103, '2026-01-31', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (6, 101, '2025-12-31', 1, 10)");
   product(10, "Tinta Azul");
   product(11, "Azulejo");
   product(12, "Tinta de outra empresa");
+  product(13, "Primeiro dia");
+  product(14, "Último dia");
+  product(15, "Dia anterior");
+  sold(13, 1, makeDate(2026, 1, 1));
+  sold(14, 1, makeDate(2026, 1, 31));
+  sold(15, 1, makeDate(2025, 12, 31));
   invoice(501, 1, 1);
   invoice(502, 1, 2, "", makeDate(2026, 1, 1));
   invoice(503, 1, 3, "", makeDate(2026, 1, 31));
@@ -306,14 +320,17 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   const auto at = std::find(lines.begin(), lines.end(), c100[0]) - lines.begin();
   EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1], c100[1]);
   const auto c150 = records(bytes, "0150");
-  ASSERT_EQ(c150.size(), 1u);  // client 101 bought from company 2 only
+  ASSERT_EQ(c150.size(), 3u);  // client 101 bought from company 2 only, or outside the period
   EXPECT_EQ(field(c150[0], 5), "12345678000195");
   EXPECT_EQ(field(c150[0], 6), "");
   EXPECT_EQ(field(c150[0], 4), "01058");
+  EXPECT_EQ(field(c150[1], 2), "0000000102");
+  EXPECT_EQ(field(c150[1], 5), "123456789012");
+  EXPECT_EQ(field(c150[2], 2), "0000000103");
   const auto c200 = records(bytes, "0200");
-  ASSERT_EQ(c200.size(), 2u);
-  EXPECT_EQ(field(c200[0], 2), "0000000010");
-  EXPECT_EQ(field(c200[1], 2), "0000000011");
+  std::vector<std::string> items;
+  for (const auto& l : c200) items.push_back(field(l, 2));
+  EXPECT_EQ(items, (std::vector<std::string>{"0000000010", "0000000011", "0000000013", "0000000014"}));
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
