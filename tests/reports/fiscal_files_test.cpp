@@ -507,6 +507,14 @@ TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   EXPECT_EQ(records(bytes, "0150")[0],
             "|0150|200|Fornecedor Norte|01058|11222333000181||12345|2701209||R Norte|12||Vila|");
   EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
+  // A payable of the period's last day counts; 12 digits are a CNPJ.
+  exec("update fornecedor set cnpj='123456789012', logra='R', endereco='Sul' where codigo=201");
+  exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
+       "(3, 201, '2026-01-31', 10, 1, 1, 1, 1)");
+  const auto suppliers = records(fiscal::buildBlocoK(conexao.IB_TVKTAB, input()).file.bytes(), "0150");
+  ASSERT_EQ(suppliers.size(), 2u);
+  EXPECT_EQ(field(suppliers[0], 2), "201");  // in name order: "Atacadão Sul" first
+  EXPECT_EQ(field(suppliers[0], 5), "123456789012");
 }
 
 TEST_F(InventoryFilesTest, TheStockChoiceAndTheControlNarrowTheProducts) {
