@@ -8,6 +8,7 @@
 #include "finance/cash/order_copy.h"
 #include "invoices/formdoc.h"
 #include "invoices/instalments.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
 #include "platform/base/datetime.h"
@@ -95,6 +96,11 @@ void TFormdoc::runMark(bool single) {
   m.rowMark = qcontarec.fieldByName("SELECIONAI").asInt64();
   m.single = single;
   if (single) m.titulo = qcontarec.fieldByName("CODIGO").asInt64();
+  // An order whose invoice awaits the state stays with the terminal that issued it.
+  if (const std::optional<PendingNfe> held = orderAwaitingState(session.conexao.IB_TVKTAB, m.pedido)) {
+    dialogs().message(awaitingStateMessage(*held));
+    return;
+  }
   const MarkOutcome done = toggleOrderMark(session.conexao.IB_TVKTAB, m,
                                            [this] { return dialogs().confirm(kTakeOverQuestion); });
   if (done == MarkOutcome::InUse) dialogs().message(kOrderInUse);

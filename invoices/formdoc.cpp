@@ -232,6 +232,7 @@ void TFormdoc::FormActivate() {
   somapis.setChecked(pisCofins);
   somacofins.setChecked(pisCofins);
   core::gotoLoginCompany(d, session.state);
+  consultPendingNfe(session);
 }
 
 void TFormdoc::FormClose() {

@@ -441,4 +441,9 @@ class TFormdoc : public forms::Form {
   std::string linesSql_;
 };
 
+// The invoices this workstation's terminal issued whose NF-e awaits the
+// state, asked about and settled, each message shown: at start and whenever
+// the desk opens.
+void consultPendingNfe(core::Session& session);
+
 }  // namespace lumenar::invoices

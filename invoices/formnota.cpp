@@ -369,7 +369,17 @@ void TFormnota::checkReceivables() {
 }
 
 void TFormnota::BitBtn1Click() {
-  if (listHasRow()) openHeader(qnotas.fieldByName("CODIGO").asInt64());
+  if (listHasRow()) {
+    const std::int64_t codigo = qnotas.fieldByName("CODIGO").asInt64();
+    // An NF-e without the state's answer is asked about first, under the
+    // settings of the invoice's own company, and the answer written to it.
+    const auto& ask = session.invoiceWindows.consultarNota;
+    if (const std::string said = ask ? ask(codigo) : std::string(); !said.empty()) {
+      dialogs().message(said);
+      reopenList(qnotas.recNo());
+    }
+    openHeader(codigo);
+  }
   framenota.setActivePageIndex(kEditar);
 }
 

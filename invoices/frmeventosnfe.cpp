@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_pending.h"
+#include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -69,6 +71,7 @@ void TfrmEventosNFe::btnEnviarManifestoClick() {
                                                 edtChaveManifestacao.text(), retorno, "91", cbbFuso.text(), 1,
                                                 edtDataHora.text(), edtJustificativa.text(), edtCnpjDest.text());
   show(mmXmlManifesto, retorno);
+  dialogs().message("Manifestação: " + situationText(eventAnswer(retorno)));
 }
 
 void TfrmEventosNFe::btnConsultaDestClick() { nfeWindow.nfe->ConsultarNFeDestinadas(); }
@@ -88,7 +91,12 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   nfeWindow.nfe->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
                                    edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
   show(mmXmlCancela, retorno);
-  lblSituacaoCancela.setCaption(firstElement(retorno, "cStat") + " - " + firstElement(retorno, "xMotivo"));
+  const EventAnswer answer = eventAnswer(retorno);
+  lblSituacaoCancela.setCaption(situationText(answer));
+  dialogs().message("Cancelamento: " + situationText(answer));
+  // Registered: the invoice is cancelled at once.
+  if (answer.registered() && answer.tpEvento == "110111" && answer.chNFe == key)
+    dialogs().message(cancelByEvent(nfeWindow.session.conexao.IB_TVKTAB, key));
 }
 
 void TfrmEventosNFe::edtEnviarCCeClick() {
@@ -101,7 +109,9 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
   nfeWindow.nfe->EnviarCCe(edtChaveCCe.text(), edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq),
                            edtIdCCe.text(), edtCOrgao.text(), edtDataHoraCCe.text());
   show(mmXmlCCe, retorno);
-  lblSituacaoCCe.setCaption(firstElement(retorno, "cStat") + " - " + firstElement(retorno, "xMotivo"));
+  const EventAnswer answer = eventAnswer(retorno);
+  lblSituacaoCCe.setCaption(situationText(answer));
+  dialogs().message("Carta de correção: " + situationText(answer));
 }
 
 std::string TfrmEventosNFe::carregaXmlCCe(const std::string& key) {

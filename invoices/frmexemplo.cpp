@@ -8,6 +8,7 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_consulta.h"
 #include "invoices/nfe_settings_window.h"
 #include "invoices/state.h"
 #include "nfe_services/nfe.h"
@@ -81,6 +82,8 @@ void TfrmExemplo::connectHandlers() {
   BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
   Button2.OnClick = on(&TfrmExemplo::Button2Click);
   btnConsultarCadastro.OnClick = on(&TfrmExemplo::btnConsultarCadastroClick);
+  btnConsultarPendente.OnClick = on(&TfrmExemplo::btnConsultarPendenteClick);
+  btnInutilizarPendente.OnClick = on(&TfrmExemplo::btnInutilizarPendenteClick);
   Button6.OnClick = on(&TfrmExemplo::btnLoadClick);
   btnConfigIniDpec.OnClick = on(&TfrmExemplo::btnConfigurarClick);
   btnStatusDpec.OnClick = on(&TfrmExemplo::btnVerificarStatusClick);
@@ -101,9 +104,7 @@ void TfrmExemplo::connectHandlers() {
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);
 }
 
-std::filesystem::path TfrmExemplo::settingsFile() const {
-  return programDir() / ("nfeconfig" + codeText(company_) + ".ini");
-}
+std::filesystem::path TfrmExemplo::settingsFile() const { return companySettingsFile(company_); }
 
 std::filesystem::path TfrmExemplo::storedFolder() const { return storedXmlFolder(static_cast<int>(company_)); }
 
@@ -120,6 +121,7 @@ void TfrmExemplo::FormCreate() {
   fillCompanies();
   standOn(chosen);
   setCaption("Nota Fiscal Eletrônica - " + nfe->Versao());
+  listarPendentes();
   pgcNFe.setActivePageIndex(road == Road::Menu ? kEmpresa : kEmissao);
 }
 
@@ -165,12 +167,7 @@ void TfrmExemplo::standOn(std::int64_t chosen) {
 }
 
 void TfrmExemplo::loadSettings() {
-  const std::string file = settingsFile().string();
-  nfe->LoadConfig(file);
-  nfe->MaxSizeLoteEnvio = 500;
-  // Stored NF-e go to the company's folder unless its settings name another.
-  if (!IniFile(settingsFile()).ValueExists("NFE", "DiretorioXmlDestinatario"))
-    nfe->SetDiretorioXmlDestinatario("XmlDestinatario\\Emp" + codeText(company_) + "\\");
+  loadCompanySettings(*nfe, company_);
   // The radio shows the environment the settings name, without the alert:
   // a window designed on "Produção" would otherwise send there unasked.
   ambienteSet_ = true;
@@ -274,6 +271,7 @@ void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& de
   session.menuWindows.nfe = [&session, &state, &desk] {
     forms::newForm<TfrmExemplo>(session, state, desk, TfrmExemplo::Road::Menu)->showModal();
   };
+  installPendingConsultation(session);
 }
 
 }  // namespace lumenar::invoices

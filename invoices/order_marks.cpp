@@ -4,6 +4,7 @@
 
 #include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
+#include "invoices/nfe_pending.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -69,9 +70,13 @@ std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) 
       "select first 1 nome from cancelamotivo where tipo='Ter' and substring(nome from 1 for 2)=:n and "
       "trim(nome)<>:me order by nome",
       {{"n", name.substr(0, 2)}, {"me", name}});
-  if (db::isNull(other)) return {};
-  return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
-         ": renomeie um deles para selecionar pedidos.";
+  if (!db::isNull(other))
+    return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
+           ": renomeie um deles para selecionar pedidos.";
+  // Its marks belong to an issued invoice until the state has answered for it.
+  if (const std::optional<PendingNfe> held = awaitingState(tr, *finance::terminalNumber(terminal)))
+    return awaitingStateMessage(*held);
+  return {};
 }
 
 MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m, const std::function<bool()>& takeOver) {

@@ -22,7 +22,8 @@ class Transaction;
 namespace lumenar::invoices {
 
 // Why this terminal may not mark by number, or empty when it may: a name
-// without a number, or a number another registered terminal shares.
+// without a number, a number another registered terminal shares, or marks
+// that belong to an invoice whose NF-e awaits the state.
 std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal);
 
 struct OrderMark {

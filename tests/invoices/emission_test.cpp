@@ -18,6 +18,13 @@ TEST_F(EmissionTest, WritesNumberDateKeyAndProtocolBack) {
   ASSERT_EQ(nfeCalls.size(), 1u);
   EXPECT_EQ(nfeCalls[0].rowState, "issued") << "issued and committed before the window opens";
   EXPECT_EQ(nfeCalls[0].keyOnEntry, "") << "no earlier key reaches the window";
+  // The key is stored with the issue, on the invoice and its marked receivables, before anything is sent.
+  const std::string issued = nfeCalls[0].issuedKey;
+  ASSERT_TRUE(validAccessKey(issued)) << issued;
+  EXPECT_EQ(issued.substr(0, 35), "35" + yymm(today()) + "11222333000181550010000000011");
+  EXPECT_NE(issued.substr(35, 8), "00000001") << "cNF is never the number";
+  EXPECT_EQ(nfeCalls[0].rowKey, issued);
+  EXPECT_EQ(nfeCalls[0].receivablesKey, issued);
   const std::string seen = otherSees(
       "select count(*) from contarec where pedido=500 and nota=1 and chavenfe='" + kKey +
       "' and empresa=1 and dtnota=current_date and selecionai is null");
@@ -55,6 +62,33 @@ TEST_F(EmissionTest, CalcivaChargesTheStOnTheFirstInstalment) {
   EXPECT_EQ(text("select valor from contarec where codigo=2"), "100");
 }
 
+TEST_F(EmissionTest, AnEmissionTriedAgainSendsTheSameKeyAndAPaperFormNone) {
+  returnKey.clear();
+  dialogs.expectMessage(kNoNfe);
+  desk->btnnfeClick();
+  dialogs.expectMessage(kNoNfe);
+  desk->btnnfeClick();
+  ASSERT_EQ(nfeCalls.size(), 2u);
+  EXPECT_EQ(nfeCalls[1].issuedKey, nfeCalls[0].issuedKey);
+  EXPECT_EQ(invoice("chave"), nfeCalls[0].issuedKey) << "the draft keeps its key";
+  EXPECT_EQ(count("select count(*) from contarec where chavenfe is not null"), 0) << "the receivables lose it";
+  // The paper form issues no key.
+  exec("update empresa set nnf2=13 where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->btnnfeClick();
+  EXPECT_EQ(invoice("coalesce(chave,'')"), "");
+}
+
+TEST_F(EmissionTest, AnInvoiceWithoutTheKeysPartsIsNotIssued) {
+  exec("update empresa set cnpj='' where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage(kNoAccessKey);
+  desk->btnnfeClick();
+  EXPECT_TRUE(nfeCalls.empty());
+  EXPECT_EQ(invoice("cancelada"), "X");
+  EXPECT_EQ(marked(), 7);
+}
+
 TEST_F(EmissionTest, NoKeyLeavesADraftAndUndoesTheCharge) {
   exec("update clientes set calciva='S' where codigo=10");
   conexao.IB_TVKTAB.commitRetaining();
@@ -66,7 +100,7 @@ TEST_F(EmissionTest, NoKeyLeavesADraftAndUndoesTheCharge) {
   EXPECT_EQ(nfeCalls[0].keyOnEntry, "");
   EXPECT_EQ(invoice("cancelada"), "X");
   EXPECT_EQ(invoice("nota"), "1");
-  EXPECT_EQ(invoice("coalesce(chave,'')"), "");
+  EXPECT_EQ(invoice("chave"), nfeCalls[0].issuedKey);
   EXPECT_EQ(text("select valor from contarec where codigo=1"), "100");
   EXPECT_EQ(marked(), 3 + 4);
   EXPECT_EQ(count("select count(*) from contarec where nota=1"), 0);

@@ -38,8 +38,8 @@ TEST_F(NfeRenderTest, EveryTabAndEventPageDraws) {
   int drawn = 0;
   app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
     auto& w = static_cast<TfrmExemplo&>(f);
-    const char* names[] = {"nfe-emissao.png", "nfe-epec.png", "nfe-empresa.png"};
-    for (int page : {TfrmExemplo::kEmissao, TfrmExemplo::kEpec, TfrmExemplo::kEmpresa}) {
+    const char* names[] = {"nfe-emissao.png", "nfe-epec.png", "nfe-empresa.png", "nfe-pendentes.png"};
+    for (int page : {TfrmExemplo::kEmissao, TfrmExemplo::kEpec, TfrmExemplo::kEmpresa, TfrmExemplo::kPendentes}) {
       w.pgcNFe.setActivePageIndex(page);
       const QImage image = renderPng(*windows, w, names[page]);
       ASSERT_FALSE(image.isNull()) << names[page];
