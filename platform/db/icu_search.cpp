@@ -33,6 +33,16 @@ void addConfigured(const fs::path& file, std::vector<fs::path>& folders, int dep
   }
 }
 
+void addIcuFiles(const fs::path& folder, std::set<std::string>& names) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("libicu", 0) == 0 && name.find(".so.") != std::string::npos) names.insert(name);
+  }
+}
+
+}  // namespace
+
 std::vector<fs::path> loaderFolders() {
   std::vector<fs::path> folders;
   if (const char* extra = std::getenv("LD_LIBRARY_PATH")) {
@@ -47,16 +57,6 @@ std::vector<fs::path> loaderFolders() {
   for (const char* standard : {"/lib", "/usr/lib", "/lib64", "/usr/lib64"}) folders.emplace_back(standard);
   return folders;
 }
-
-void addIcuFiles(const fs::path& folder, std::set<std::string>& names) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("libicu", 0) == 0 && name.find(".so.") != std::string::npos) names.insert(name);
-  }
-}
-
-}  // namespace
 
 const std::set<std::string>& installedIcuLibraries() {
   static const std::set<std::string> names = [] {

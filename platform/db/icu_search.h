@@ -9,10 +9,17 @@
 // only). So this process's dlopen, which the engine's modules bind to, answers
 // an ICU name that no library folder holds at once; every other name, and each
 // ICU name that exists, goes to the loader as before.
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace lumenar::db {
+
+// The folders the loader searches for a name without a folder, in its order:
+// LD_LIBRARY_PATH's, those /etc/ld.so.conf names (and the files it includes),
+// then the default ones.
+std::vector<std::filesystem::path> loaderFolders();
 
 // The ICU file names (libicuuc.so.72, libicui18n.so.72, ...) in the loader's
 // folders: LD_LIBRARY_PATH, those /etc/ld.so.conf names (and the files it

@@ -4,7 +4,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/db/icu_search.h"
 
@@ -30,6 +33,31 @@ TEST(IcuSearch, OnlyMissingIcuNamesSkipTheLoader) {
     SCOPED_TRACE(c.name ? c.name : "null");
     EXPECT_EQ(icuNameMissing(c.name), c.missing);
   }
+}
+
+TEST(IcuSearch, TheLoadersFoldersStartWithLdLibraryPath) {
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  struct Case {
+    const char* value;
+    std::vector<std::filesystem::path> first;
+  } const cases[] = {
+      {"/opt/a:/opt/b", {"/opt/a", "/opt/b"}},
+      {"/opt/a::/opt/b:", {"/opt/a", "/opt/b"}},
+      {":/opt/c", {"/opt/c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("LD_LIBRARY_PATH", c.value, 1);
+    const std::vector<std::filesystem::path> folders = loaderFolders();
+    ASSERT_GT(folders.size(), c.first.size());
+    EXPECT_EQ(std::vector(folders.begin(), folders.begin() + static_cast<long>(c.first.size())), c.first);
+    EXPECT_NE(folders[c.first.size()].string().rfind("/opt/", 0), 0u);
+  }
+  ::unsetenv("LD_LIBRARY_PATH");
+  const std::vector<std::filesystem::path> plain = loaderFolders();
+  EXPECT_EQ(plain.back(), "/usr/lib64") << "the default folders come last";
+  if (before) ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
 }
 
 TEST(IcuSearch, TheProcessDlopenAnswersAndForwards) {
