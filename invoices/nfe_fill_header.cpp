@@ -121,8 +121,11 @@ void NfeFill::preencheIde() {
   const std::string versao = chars(e.text("VERSAOLNFE"), 1, 4);
   set("versao_A02", versao.empty() ? "4.00" : versao);
   set("cUF_B02", chars(e.text("ORGAO"), 1, 2));
-  set("cNF_B03", two(static_cast<unsigned>(issued_.date.day())) + two(static_cast<unsigned>(issued_.time.hour)) +
-                     two(static_cast<unsigned>(issued_.time.minute)) + two(static_cast<unsigned>(issued_.time.second)));
+  if (hand_.issuedKey.size() == 44)
+    set("cNF_B03", hand_.issuedKey.substr(35, 8));
+  else
+    set("cNF_B03", two(static_cast<unsigned>(issued_.date.day())) + two(static_cast<unsigned>(issued_.time.hour)) +
+                       two(static_cast<unsigned>(issued_.time.minute)) + two(static_cast<unsigned>(issued_.time.second)));
   set("natOp_B04", plain(src_.naturezaOp));
   set("mod_B06", "55");
   set("serie_B07", *serie);

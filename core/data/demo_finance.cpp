@@ -21,11 +21,13 @@ struct Condition {
   bool outsideCreditLimit;  // OPPAG10: cash sales do not use up the client's credit
 };
 
+// A sale's condition is also its invoice's nature of operation: its name is
+// the NF-e's natOp.
 constexpr Condition kConditions[] = {
-    {"À vista", 1, false, 0, 0, 0.0, "01", Holder::Store, true},
-    {"Entrada + 30 dias", 2, true, 30, 0, 0.0, "05", Holder::Store, false},
-    {"30 dias", 1, false, 30, 30, 0.0, "15", Holder::Bank, false},
-    {"30/60/90 dias", 3, false, 30, 30, 3.0, "15", Holder::Bank, false},
+    {"Venda à vista", 1, false, 0, 0, 0.0, "01", Holder::Store, true},
+    {"Venda com entrada + 30 dias", 2, true, 30, 0, 0.0, "05", Holder::Store, false},
+    {"Venda 30 dias", 1, false, 30, 30, 0.0, "15", Holder::Bank, false},
+    {"Venda 30/60/90 dias", 3, false, 30, 30, 3.0, "15", Holder::Bank, false},
 };
 
 // What a condition made with "Novo" starts with, plus the sale's CFOPs and the ICMS

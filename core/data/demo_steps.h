@@ -51,5 +51,7 @@ void loadBankMovements(db::Transaction& tr, const DemoKeys& keys);  // BANCO, CA
 void loadReportSamples(db::Transaction& tr, const DemoKeys& keys);  // PRODUTOS levels, CONTAREC, CONTAPAG, CHEQUEREC
 // VENDEDOR.O053, CANCELAMOTIVO "Stp", ITENSPEDIDO invoiced, ORCAMENTO quote and purchase order
 void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys);
+// CANCELAMOTIVO "Cso", "Bci", "Stp", "Stc"; the products' CSOSN, ICMS base, PIS and Cofins
+void loadFiscalCodes(db::Transaction& tr, const DemoKeys& keys);
 
 }  // namespace lumenar::core::demo

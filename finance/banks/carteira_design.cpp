@@ -92,8 +92,9 @@ void TFormcarteira::designSettings() {
   g.edit("Config. 3", "CONF03");
   g.edit("Config. 4", "CONF04");
   g.edit("Instrução bancária", "INSTRUCAO");
-  // The company's code at the bank, which the remittance file of banks 237 and 033 carries.
-  g.edit("Cód. empresa no banco", "CVT");
+  // The company's code at the bank, which the remittance file of banks 237 and 033 carries:
+  // up to 20 digits (Bradesco), Santander's transmission code 15.
+  g.edit("Cód. empresa no banco", "CVT").setMaxLength(20);
   g.newRow();
   g.edit("Msg de instrução para pagamento", "MSGINSTRUCAO", 5);
   g.newRow();

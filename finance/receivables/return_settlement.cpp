@@ -8,6 +8,7 @@
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
 #include "finance/titles/receivable_title.h"
+#include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/number_format.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr const char* kMoney = "#,###,##0.00;-#,###,##0.00;0.00";
 constexpr int kReportsPerDay = 99;
+// The report names this many unused lines and counts the rest.
+constexpr std::size_t kListedUnusedLines = 200;
 
 // The columns a difference title copies from the title settled.
 constexpr const char* kDifferenceColumns =
@@ -89,6 +92,7 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
   std::string& r = run.report;
   r = "Arquivo retorno " + std::string(fileName) + " (" + reading.layout + ")\r\n";
   std::map<std::int64_t, int> settledBy;  // title -> line
+  CappedList unusedListed(kListedUnusedLines);
   for (const slips::ReturnLine& l : reading.details) {
     std::string line = "Linha " + std::to_string(l.line) + ": nosso número " +
                        (l.nossoNumero.empty() ? std::string("-") : l.nossoNumero) + ": " + occurrenceOf(l);
@@ -125,8 +129,10 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
       }
     }
     ++run.out.unused;
-    r += line + "não usada: " + problem + "\r\n";
+    if (unusedListed.add({})) r += line + "não usada: " + problem + "\r\n";
   }
+  if (unusedListed.more() > 0)
+    r += "... e mais " + std::to_string(unusedListed.more()) + " linhas não usadas, não listadas.\r\n";
   r += "Títulos baixados: " + std::to_string(run.out.settled) + ". Linhas não usadas: " +
        std::to_string(run.out.unused) + ".\r\n";
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "finance/slips/return_limits.h"
 #include "platform/base/ascii.h"
 #include "platform/base/integer_text.h"
 
@@ -471,6 +472,7 @@ ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, cons
   const std::size_t width = first ? first->size() : 0;
   const Index index(listed);
   if (width == 400 || width == 240) {
+    if (std::string refusal = returnFileRefusal(bytes, width); !refusal.empty()) return {std::move(refusal), {}, {}};
     const ReturnBank* b = width == 400 ? find(kReturn400, bank) : find(kReturn240, bank);
     if (!b)
       return {"O retorno " + std::string(width == 400 ? "CNAB 400" : "CNAB 240") + " do banco " + std::string(bank) +

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "nfe_model/exceptions.h"
+#include "nfe_model/folders.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/forms/application.h"
@@ -169,6 +170,22 @@ report::PageModel TqelReportServer::Montar() {
   return r.run(opcoes);
 }
 
+namespace {
+
+// The DANFE's file ("SalvarComo", a printer named "....pdf") follows the rule
+// of the NF-e folders: a drive path under the data root, a bare name under the
+// program folder; a network share, a ".." step or an absolute path elsewhere
+// is refused.
+std::string arquivoDeSaida(const std::string& texto) {
+  try {
+    return CaminhoLocal(texto).string();
+  } catch (const EqelNFeConfigException&) {
+    throw EqelNFeReportException("O arquivo " + texto + " fica fora da pasta de dados do sistema.");
+  }
+}
+
+}  // namespace
+
 void TqelReportServer::PrintReport() {
   const report::PageModel modelo = Montar();
   report::render::PrintOptions opcoes;
@@ -179,7 +196,7 @@ void TqelReportServer::PrintReport() {
                                                : report::render::Duplex::None;
   const std::string& destino = ReportSettings.Printer;
   if (destino.size() > 4 && destino.ends_with(".pdf"))
-    opcoes.outputFile = mapPath(destino).string();
+    opcoes.outputFile = arquivoDeSaida(destino);
   else
     opcoes.printer = destino;
   report::render::print(modelo, opcoes);
@@ -201,12 +218,7 @@ void TqelReportServer::DesignReport() {
 
 void TqelReportServer::ExportReport() {
   const report::PageModel modelo = Montar();
-  std::string caminho;
-  try {
-    caminho = mapPath(ReportSettings.ExportFile).string();
-  } catch (const std::invalid_argument&) {
-    throw EqelNFeReportException("O arquivo " + ReportSettings.ExportFile + " fica fora da pasta de dados do sistema.");
-  }
+  const std::string caminho = arquivoDeSaida(ReportSettings.ExportFile);
   if (ReportSettings.ExportFormat == 2) {
     fiscal::TqelVelqUtils u;
     u.SaveFile(report::toHtml(modelo, ReportSettings.Title), caminho);

@@ -161,7 +161,7 @@ TEST_F(NfeGenerationTest, AReturnCarriesItsReferencedKeyAndGivesTheIpiBack) {
   conexao.IB_TVKTAB.commitRetaining();
   prepare();
   NfeSource s = source();
-  s.topera = 3;
+  s.topera = s.topera1 = 3;
   invoices.vchaveref1 = "35240311222333000181550010000001231123456788";
   const NfeGenerated out = generate(s);
   checkDocument(out);
@@ -301,6 +301,7 @@ TEST_F(NfeGenerationTest, AOneLineComplementaryInvoice) {
   exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
   conexao.IB_TVKTAB.commitRetaining();
   desk->topera.setItemIndex(1);
+  desk->topera1.setItemIndex(1);
   desk->BitBtn16Click();
   ASSERT_TRUE(invoices.computed);
   const NfeGenerated out = generate();
@@ -353,7 +354,7 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
        "é emitida nesta versão."},
       {"value off", [](NfeSource& s) { s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("0.01")); },
        "Total da NF-e R$ 40,00 difere do valor da nota R$ 40,01: calcule a nota de novo."},
-      {"return", [](NfeSource& s) { s.topera = 3; }, kReturnWithoutReference},
+      {"return", [](NfeSource& s) { s.topera = s.topera1 = 3; }, kReturnWithoutReference},
       {"dictionary", [](NfeSource&) {}, "Campo natOp_B04 não encontrado", lacking.string()},
   };
   for (const Case& c : cases) {

@@ -10,21 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/database_setup.h"
 
 namespace lumenar::test {
 
-// The probe's process id, or -1 when it could not start.
-inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::path& out,
-                        const std::filesystem::path& folders) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ISC_PASSWORD=" + core::configuredCredentials().password,
-                                  "FIREBIRD_LOCK=" + (folders / "lock").string(),
-                                  "LUMENAR_FIREBIRD_CONFIG=" + (folders / "firebird").string(),
-                                  "LUMENAR_DATA_ROOT=" + folders.string()};
-  for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
+// A program started with exactly this environment, its output into `out`:
+// its process id, or -1 when it could not start.
+inline pid_t spawnWithEnvironment(std::vector<std::string> args, std::vector<std::string> env,
+                                  const std::filesystem::path& out) {
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -37,6 +33,18 @@ inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::pa
   const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   return rc == 0 ? pid : -1;
+}
+
+// The probe's process id, or -1 when it could not start.
+inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::path& out,
+                        const std::filesystem::path& folders) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ISC_PASSWORD=" + core::configuredCredentials().password,
+                                  "FIREBIRD_LOCK=" + (folders / "lock").string(),
+                                  "LUMENAR_FIREBIRD_CONFIG=" + (folders / "firebird").string(),
+                                  "LUMENAR_DATA_ROOT=" + folders.string()};
+  for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
+  return spawnWithEnvironment(std::move(args), std::move(env), out);
 }
 
 }  // namespace lumenar::test

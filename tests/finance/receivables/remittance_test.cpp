@@ -130,6 +130,22 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   expectNoHiddenFiles();
 }
 
+// A worked example of Bradesco's "Identificação da Empresa Beneficiária no
+// Banco" (21-37): zero, portfolio 09, agency 3390 without its digit, account
+// 066446 and its digit 8 give 00090339000664468, with or without the agency's digit typed.
+TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
+  open();
+  for (const char* agency : {"3390-1", "3390"}) {
+    SCOPED_TRACE(agency);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
+    mark({57});
+    remessa({success(1), "Arquivo de Remessa gerado"});
+    EXPECT_EQ(field(records(1).at(1), 21, 37), "00090339000664468");
+  }
+}
+
 TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) {
   struct Case {
     const char* what;
@@ -153,7 +169,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
        "tiporemessa='FEBRABAN240', cvt=null",
        240, 10, 2, 38, 57, "12345670000000100   "},
       {"033 FEBRABAN240",
-       "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='1234567890', "
+       "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
        "tiporemessa='FEBRABAN240'",
        240, 10, 2, 45, 57, "0000000001007"},
       {"748 FEBRABAN240",

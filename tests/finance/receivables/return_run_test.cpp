@@ -112,6 +112,22 @@ TEST_F(ReturnRunTest, ABradescoFileSettlesWhatItPaysAndReportsEveryLineItCouldNo
     EXPECT_NE(r.find(line), std::string::npos) << line << "\n" << r;
 }
 
+TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
+  chooseBank(1);
+  std::string bytes = bradescoHeader() + "\r\n";
+  for (int i = 0; i < 205; ++i) bytes += bradescoPaid("00000000005", "100326", "0000000010000") + "\r\n";
+  bytes += bradescoPaid("00000000057", "100326", "0000000010000") + "\r\n" + trailer() + "\r\n";
+  const std::string reportPath = (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string();
+  retorno(returnFile(bytes), "99/99/9999", "Títulos baixados: 1. Linhas não usadas: 205; veja " + reportPath + ".");
+  const std::string r = report();
+  EXPECT_NE(r.find("Linha 201: nosso número 00000000005: ocorrência 06 - Liquidação normal: não usada"), std::string::npos);
+  EXPECT_EQ(r.find("Linha 202: nosso número"), std::string::npos);
+  EXPECT_NE(r.find("... e mais 5 linhas não usadas, não listadas.\r\nTítulos baixados: 1. Linhas não usadas: 205."),
+            std::string::npos)
+      << r;
+  EXPECT_EQ(baixa(57), "10/03/2026");
+}
+
 TEST_F(ReturnRunTest, ATypedDateSettlesEveryLineOnItAndNoUnusedLineConfirms) {
   chooseBank(1);
   const std::string path = returnFile(returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000"),

@@ -240,6 +240,44 @@ TEST(RemittanceFile, ANumberWiderThanItsFieldLeavesTheSlipOutWithItsReason) {
   EXPECT_EQ(refused.bytes, "");
 }
 
+// The company's code at the bank fills the field the bank's header gives it:
+// Santander's transmission code 15 digits (file 33-47, lot 54-68), Bradesco's
+// code 20 (CNAB 400 27-46; FEBRABAN 240 file 33-52, lot 34-53); a longer one
+// refuses the file whole.
+TEST(RemittanceFile, TheCompanysCodeFillsItsWholeFieldAndNoMore) {
+  struct Check {
+    const char* layout;
+    const char* bank;
+    std::string code;
+    std::vector<std::tuple<std::size_t, int, int>> fields;  // record, first and last position
+  };
+  const Check checks[] = {
+      {"FEBRABAN240", "033", "123456789012345", {{0, 33, 47}, {1, 54, 68}}},
+      {"CNAB400", "237", "12345678901234567890", {{0, 27, 46}}},
+      {"FEBRABAN240", "237", "12345678901234567890", {{0, 33, 52}, {1, 34, 53}}},
+  };
+  for (const Check& c : checks) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.bank);
+    const Case& k = *std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& x) {
+      return std::string(x.layout) == c.layout && std::string(x.bank) == c.bank;
+    });
+    RemittanceAccount a = account(c.bank);
+    k.fill(a);
+    a.companyCode = c.code;
+    const slips::RemittanceFile f = slips::writeRemittanceFile(c.layout, a, kHeader, titles(k.number, k.digit));
+    ASSERT_EQ(f.refusal, "");
+    std::string problem;
+    const std::vector<std::string> records = fileRecords(f.bytes, c.layout == std::string("CNAB400") ? 400 : 240, problem);
+    ASSERT_EQ(problem, "");
+    for (const auto& [record, from, to] : c.fields) EXPECT_EQ(field(records.at(record), from, to), c.code) << from;
+    a.companyCode = c.code + "1";
+    const slips::RemittanceFile wider = slips::writeRemittanceFile(c.layout, a, kHeader, titles(k.number, k.digit));
+    EXPECT_EQ(wider.refusal, "Código da empresa no banco " + a.companyCode + " tem mais de " +
+                                 std::to_string(c.code.size()) + " dígitos");
+    EXPECT_EQ(wider.bytes, "");
+  }
+}
+
 TEST(RemittanceFile, TheLayoutsOfferedAndTheRemittanceNumber) {
   for (const char* bank : {"237", "341"}) EXPECT_TRUE(slips::remittanceOffered(bank, "CNAB400")) << bank;
   for (const char* bank : {"001", "033", "104", "237", "341", "748", "756"})

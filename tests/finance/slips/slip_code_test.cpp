@@ -23,6 +23,9 @@ TEST(SlipCode, DueDateFactorRollsOverAfter9999) {
   } const cases[] = {
       {makeDate(2000, 7, 2), std::nullopt},  // the last day of three-digit factors
       {makeDate(2000, 7, 3), 1000},
+      {makeDate(2000, 7, 4), 1001},   // the examples of FEBRABAN's manual of the factor
+      {makeDate(2012, 4, 27), 5316},
+      {makeDate(2025, 2, 20), 9998},
       {makeDate(2025, 2, 21), 9999},
       {makeDate(2025, 2, 22), 1000},
       {makeDate(2025, 2, 23), 1001},

@@ -20,6 +20,7 @@
 #include "tests/platform/report/zbar_reader.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
 
 namespace lumenar::nfe::test {
 namespace {
@@ -366,6 +367,47 @@ TEST_F(DanfeFront, TemplateChoiceAndTheSaveDialog) {
   nfe.ExportarDANFE("1", nfeProc(normal), "", 1, "");
   nfe.ExportarEPEC(nfeAssinada(normal), "135260000055555", "", 1, "", "2026-03-10T10:30:00-03:00");
   EXPECT_EQ(entregues.size(), antes);
+}
+
+TEST_F(DanfeFront, TheSavedFileAndAPdfPrinterFollowTheRuleOfTheNFeFolders) {
+  NotaTeste n;
+  TqelNFe nfe;
+  const fs::path fora = root_.parent_path() / ("fora-" + root_.filename().string());
+  fs::create_directories(fora);
+  std::ofstream(fora / "alheio.pdf") << "de outro";
+  fs::create_symlink(fora / "alheio.pdf", root_ / "atalho.pdf");
+  struct Caso {
+    std::string destino;
+    std::string erro;  // empty: any refusal
+  } casos[] = {
+      {(fora / "danfe.pdf").string(), "O arquivo " + (fora / "danfe.pdf").string() +
+                                          " fica fora da pasta de dados do sistema."},
+      {"C:\\Nfe\\..\\..\\danfe.pdf", "O arquivo C:\\Nfe\\..\\..\\danfe.pdf fica fora da pasta de dados do sistema."},
+      {"\\\\servidor\\danfe.pdf", "O arquivo \\\\servidor\\danfe.pdf fica fora da pasta de dados do sistema."},
+      {(root_ / "atalho.pdf").string(), "Não foi possível gravar " + (root_ / "atalho.pdf").string() +
+                                            ": o caminho leva para fora da pasta de dados do sistema"},
+  };
+  for (const Caso& c : casos) {
+    for (const bool impressora : {false, true}) {
+      SCOPED_TRACE(c.destino + (impressora ? " (impressora)" : " (salvar como)"));
+      std::string erro;
+      try {
+        if (impressora)
+          nfe.ImprimirDanfe("1", nfeProc(n), "", c.destino);
+        else
+          nfe.ExportarDANFE("1", nfeProc(n), "", 1, c.destino);
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      EXPECT_EQ(erro, c.erro);
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(fora), fs::directory_iterator()), 1) << "nothing written outside";
+  EXPECT_EQ(lumenar::test::readFile(fora / "alheio.pdf"), "de outro");
+  // A drive path lands under the data root.
+  fs::create_directories(root_ / "c" / "Nfe");
+  nfe.ExportarDANFE("1", nfeProc(n), "", 1, "C:\\Nfe\\danfe.pdf");
+  EXPECT_TRUE(fs::exists(root_ / "c" / "Nfe" / "danfe.pdf"));
 }
 
 TEST_F(DanfeFront, PrintsCopiesToAPdfPrinter) {
