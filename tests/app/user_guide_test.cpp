@@ -168,7 +168,7 @@ void keepPicture(const fs::path& drawn, const fs::path& kept) {
 
 TEST(UserGuide, QuotesTheCaptionsAndShowsThePicturesOfTheProgramsWindows) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", SCREEN_1024, 1);
+  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + SCREEN_1024).c_str(), 1);
   lumenar::test::TestDatabase file;
   const char* pictureFolder = std::getenv("LUMENAR_DOCS_PICTURES");
   if (pictureFolder) {

@@ -63,7 +63,7 @@ std::string lines(const std::vector<std::string>& list) {
 
 TEST(WindowLayout, EveryWindowShowsEveryControlWhole) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", SCREEN_1366, 1);
+  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + SCREEN_1366).c_str(), 1);
   lumenar::test::TestDatabase file;
   // The service order is reached with its switch on.
   sales::test::demoDatabase(file, 40, [](db::Transaction& t) { db::execute(t, "update configura set o031='S'"); });
