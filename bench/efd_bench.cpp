@@ -61,12 +61,13 @@ void fillShop(db::Transaction& tr, int products) {
   tr.commit();
 }
 
-fiscal::EfdInput january() {
+// January, or the whole of 2024 for the accountant who asks for a year at once.
+fiscal::EfdInput period(bool wholeYear) {
   fiscal::EfdInput in;
   in.company = 1;
   in.from = makeDate(2024, 1, 1);
-  in.to = makeDate(2024, 1, 31);
-  in.today = makeDate(2024, 2, 10);
+  in.to = wholeYear ? makeDate(2024, 12, 31) : makeDate(2024, 1, 31);
+  in.today = makeDate(2025, 2, 10);
   return in;
 }
 
@@ -84,12 +85,12 @@ struct Shop : bench::ProgramSide {
   }
 };
 
-void BM_EfdOfAMonth(benchmark::State& state) {
+void efdOf(benchmark::State& state, bool wholeYear) {
   Shop& shop = Shop::of(static_cast<int>(state.range(0)));
   db::Transaction& tr = shop.conexao.IB_TVKTAB;
   // The statements of one file, each with its values written in.
   std::string script;
-  fiscal::EfdInput in = january();
+  fiscal::EfdInput in = period(wholeYear);
   in.statements = [&script](std::string_view sql, const db::NamedValues& params) {
     db::NamedValues literal = params;
     for (auto& [name, value] : literal)
@@ -104,11 +105,16 @@ void BM_EfdOfAMonth(benchmark::State& state) {
         const bench::Clock::time_point start = bench::Clock::now();
         const auto f = fiscal::buildEfd(tr, in);
         lines = f.lines();
-        std::ofstream("/tmp/i110-efd-" + std::to_string(state.range(0)) + ".txt", std::ios::binary) << f.bytes();
+        std::ofstream("/tmp/lumenar-efd-" + std::to_string(state.range(0)) + (wholeYear ? "-year" : "-month") + ".txt",
+                      std::ios::binary) << f.bytes();
         return bench::seconds(bench::Clock::now() - start);
       });
   state.counters["lines"] = lines;
 }
+
+void BM_EfdOfAMonth(benchmark::State& state) { efdOf(state, false); }
+void BM_EfdOfAYear(benchmark::State& state) { efdOf(state, true); }
 LUMENAR_BENCH(BM_EfdOfAMonth)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
+LUMENAR_BENCH(BM_EfdOfAYear)->Arg(bench::kLargeShop)->Iterations(1);
 
 }  // namespace

@@ -180,7 +180,7 @@ class TfrmExemplo : public forms::Form {
   std::filesystem::path settingsFile() const;
   std::filesystem::path storedFolder() const;
 
-  // The steps of Part of the emission, each also a button.
+  // The steps of the emission, each also a button.
   void FormCreate();
   void leConfigIni();
   void btnLoadClick();

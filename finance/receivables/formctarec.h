@@ -334,7 +334,7 @@ class TFormctarec : public forms::Form {
     std::function<void()> boleto;
   } later;
 
-  // The search (Part of every list of the window): rebuilds qrecebe from the
+  // The search (shared by every list of the window): rebuilds qrecebe from the
   // filter controls, or from state.vfiltro when set. False, with a message
   // and the list as it was, when nothing was asked or a number is not one.
   bool pesqcta();

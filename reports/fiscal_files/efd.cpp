@@ -389,14 +389,18 @@ void Efd::items(db::Query& n, const std::string& cfop, const std::string& nature
 
 }  // namespace
 
+// The sale lines' columns go in as expressions ("+0"): ordered by an indexed
+// column, the engine would walk that whole index of every sale line for each
+// invoice, where sorting the invoice's few lines is instant. The line's code
+// ends every order, so lines that tie are written in one order every time.
 std::string efdItemOrder(std::string_view o049) {
-  if (o049 == "1") return "p.nome, i.unitario";
-  if (o049 == "2") return "p.codigo, i.unitario";
-  if (o049 == "3") return "p.setor, p.nome";
-  if (o049 == "4") return "i.codigo";
-  if (o049 == "5") return "i.codigo desc";
-  if (o049 == "6") return "p.codfabrica";
-  return "i.produto";
+  if (o049 == "1") return "p.nome, i.unitario, i.codigo";
+  if (o049 == "2") return "p.codigo, i.unitario, i.codigo";
+  if (o049 == "3") return "p.setor, p.nome, i.codigo";
+  if (o049 == "4") return "i.codigo+0";
+  if (o049 == "5") return "i.codigo+0 desc";
+  if (o049 == "6") return "p.codfabrica, i.codigo";
+  return "i.produto+0, i.codigo";
 }
 
 std::string efdAccessKey(std::string_view stored, std::string_view stateCode, Date emissao, std::string_view cnpj,

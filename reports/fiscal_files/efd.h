@@ -21,23 +21,23 @@ class Transaction;
 
 namespace lumenar::reports::fiscal {
 
+// The user's O049 as the ORDER BY of the invoice lines (aliases i and p).
+std::string efdItemOrder(std::string_view o049);
+
 struct EfdInput {
   std::int64_t company = 0;
   Date from{}, to{};
   char codFin = '0', perfil = 'A', ativ = '1', indMov = '0';
-  std::string itemOrder = "i.produto";  // ORDER BY over itenspedido i, produtos p
+  std::string itemOrder = efdItemOrder("");  // ORDER BY over itenspedido i, produtos p
   Date today{};
   StatementSeen statements;  // each statement the file runs
 };
 
-// An invoice whose state has no "Est" code: the Part's message.
+// An invoice whose state has no "Est" code: the file stops with its message.
 class EfdStopped : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// The user's O049 as the ORDER BY of the invoice lines (aliases i and p).
-std::string efdItemOrder(std::string_view o049);
 
 // The whole file; throws FileRefused or EfdStopped. progress(position, max).
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress = {});

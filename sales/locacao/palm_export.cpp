@@ -145,8 +145,8 @@ std::optional<std::string> readWhole(const std::filesystem::path& file) {
 
 PalmFiles buildPalmFiles(db::Transaction& tr, const PalmExportOptions& o, forms::ProgressBar* progress) {
   PalmFiles files;
-  // The seller filter is bound; the rows the Part excludes by value are left
-  // out by the same tests as the Part's.
+  // The seller filter is bound; clients without a name or marked "I" are left
+  // out here, in the statement.
   const std::string sellerClause = o.seller ? " and c.vendedor=:vvend" : "";
   db::Query q(tr, "palmexport");
   q.setSql("select c.* from clientes c where coalesce(c.nome,'')<>'' and coalesce(c.bloqueio,'')<>'I'" +
