@@ -52,7 +52,7 @@ class Form : public Control {
   ~Form() override;
 
   Kind kind() const override { return Kind::Form; }
-  Application& application() const { return app_; }
+  Application& application() const { return *app_; }
 
   // Runs OnCreate once. Application::createForm and newForm call it after
   // construction; a first show calls it when nobody did.
@@ -134,7 +134,8 @@ class Form : public Control {
   Button* dialogButton(bool cancel) const;
   Control* inputControl() const;
 
-  Application& app_;
+  // A form the caller owns may outlive the application by mistake of order.
+  Watch<Application> app_;
   std::vector<Component*> components_;
   Control* activeControl_ = nullptr;
   bool created_ = false;
