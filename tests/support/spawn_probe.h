@@ -2,9 +2,7 @@
 // Starts one of the tests' probe programs as another program instance: its
 // output goes to a file, and it runs on the test's own lock, engine
 // configuration and data folders, so nothing it does (or a kill of it) can
-// reach another test's processes.
-#include <fcntl.h>
-#include <spawn.h>
+// reach another test's processes. It ends with the test that started it.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "core/data/database_setup.h"
+#include "tests/support/child_process.h"
 
 namespace lumenar::test {
 
@@ -25,18 +24,7 @@ inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::pa
                                   "LUMENAR_DATA_ROOT=" + folders.string()};
   for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : -1;
+  return spawnChild(std::move(args), {.out = out}, &env);
 }
 
 }  // namespace lumenar::test
