@@ -16,6 +16,7 @@ class TestServer {
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string url(const std::string& path) const { return "https://localhost:" + std::to_string(port_) + path; }
 
  private:
