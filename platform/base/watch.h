@@ -53,7 +53,6 @@ class Watch {
   T* get() const { return alive_ && *alive_ ? target_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
-  explicit operator bool() const { return get() != nullptr; }
 
  private:
   T* target_ = nullptr;

@@ -13,7 +13,10 @@
 //     void btnokClick();
 //   };
 //
-// Data sources a form owns are declared before the controls bound to them.
+// Members may come in any order: a control that follows a data source (or a
+// source its query, a button its action) reads none once that is destroyed.
+// Controls added at run time with add<> go first when the form is destroyed,
+// while the form is still whole.
 //
 // Life cycle. created (OnCreate, once) -> shown (visible; OnShow) -> active
 // (OnActivate) <-> inactive (OnDeactivate, when another form becomes active)
