@@ -52,6 +52,9 @@ WindowManager::~WindowManager() {
   clock_.stop();
   if (forms::Application* app = app_.get()) app->setModalHandler(nullptr);
   windows_.clear();
+  // The windows hand their widgets to deleteLater (one may be running a signal
+  // of its own); no event loop runs after this, so they are deleted now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 FormWindow& WindowManager::window(forms::Form& f) {
