@@ -155,7 +155,10 @@ Program::Program(forms::Application& app)
   app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
-  s.showMenu = [&s] { s.menu1->show(); };
+  s.showMenu = [&s] {
+    s.menu1->show();
+    invoices::consultPendingNfe(s);
+  };
   core::installTablesWindows(s);
   core::installRegisterWindows(s);
   finance::installBankWindows(s);

@@ -65,7 +65,7 @@ void BM_RetornoFiveThousand(benchmark::State& state) {
     tr.commitRetaining();
     const bench::Clock::time_point t0 = bench::Clock::now();
     const finance::ReturnOutcome r =
-        finance::settleFromReturn(tr, listed, finance::slips::ReturnLayout::Bradesco, bytes, "bench.RET", std::nullopt);
+        finance::settleFromReturn(tr, listed, "237", bytes, "bench.RET", std::nullopt);
     const double took = bench::seconds(bench::Clock::now() - t0);
     if (r.settled != kTitles) {
       state.SkipWithError(("settled " + std::to_string(r.settled) + ": " + r.refusal).c_str());

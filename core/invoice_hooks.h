@@ -3,8 +3,10 @@
 // after it, and what those steps install into the desk. The desk calls each
 // step through its hook; an empty one tells the user the function is not
 // available yet and changes nothing. Session aggregates them.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumenar::core {
 
@@ -39,6 +41,16 @@ struct InvoiceWindows {
   // (core/desk_prints.h), previewed modally; for the NF-e window's
   // "Visualizar". Installed by the invoice prints; empty: not available yet.
   std::function<void(const CorrectionLetterPrint&)> printCorrectionLetter;
+  // The issued invoices whose NF-e has no known outcome (invoices/nfe_pending.h)
+  // that the terminal with this draft mark issued lately, each asked of the
+  // state under its company's settings and the answer written; one message
+  // per invoice. Run at start and when the desk opens. Installed by the NF-e
+  // window; empty: nothing is asked.
+  std::function<std::vector<std::string>(const std::string& terminalMark)> consultarPendentes;
+  // One invoice (NOTAS.CODIGO) asked of the state the same way: the
+  // register's "Consultar". The message to show; empty when the invoice has
+  // no NF-e awaiting an answer. Installed by the NF-e window; empty: nothing.
+  std::function<std::string(std::int64_t codigo)> consultarNota;
 };
 
 }  // namespace lumenar::core

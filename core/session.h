@@ -502,8 +502,10 @@ struct Session {
     std::function<void(const reports::ConsumoItensRequest&)> consumoItens;
     std::function<void(const reports::VendacompraRequest&)> vendacompra;
     std::function<void(const reports::RelitensvendeRequest&)> relitensvende;
-    std::function<void(const reports::RelproduRequest&)> relprodu;
-    std::function<void(const reports::ProductionLabelsRequest&)> etiquetasProducao;
+    // The production list and labels: false when the layout could not be laid
+    // out (the user was told), so the panel undoes the marks it wrote for it.
+    std::function<bool(const reports::RelproduRequest&)> relprodu;
+    std::function<bool(const reports::ProductionLabelsRequest&)> etiquetasProducao;
     std::function<void(const reports::RegiaoRequest&)> regiao;
     std::function<void(const reports::RelentregaRequest&)> relentrega;
     std::function<void(const reports::RelentregaufRequest&)> relentregauf;

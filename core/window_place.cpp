@@ -12,6 +12,8 @@ int besideMenuLeft(const forms::Form& window) {
   return left;
 }
 
-void placeBesideMenu(forms::Form& window) { window.setBounds(besideMenuLeft(window), 190, 800, 415); }
+void placeBesideMenu(forms::Form& window, int width, int height) {
+  window.setBounds(besideMenuLeft(window), 190, width, height);
+}
 
 }  // namespace lumenar::core

@@ -9,8 +9,9 @@ class Form;
 
 namespace lumenar::core {
 
-// Sets the window's bounds; without a menu, the left edge is 18.
-void placeBesideMenu(forms::Form& window);
+// Sets the window's bounds; without a menu, the left edge is 18. A window
+// designed larger than the others keeps its size.
+void placeBesideMenu(forms::Form& window, int width = 800, int height = 415);
 // The left edge of such a window, for those of other sizes placed the same way.
 int besideMenuLeft(const forms::Form& window);
 

@@ -60,6 +60,17 @@ DifalRead readDifal(std::string_view state, std::string_view obs) {
   return out;
 }
 
+FcpRead readFcp(std::string_view state, std::string_view obs) {
+  FcpRead out;
+  const std::string_view text = at(obs, 20, 5);
+  if (blank(text)) return out;
+  if (const std::optional<Decimal> v = number(text))
+    out.rate = *v;
+  else
+    out.message = "Estado " + std::string(state) + ": valor " + std::string(text) + " na posição 20 não é um número.";
+  return out;
+}
+
 MvaRead readMva(std::string_view tableName, std::string_view obs, std::string_view state, std::int64_t subgroup) {
   MvaRead out;
   const std::string own = std::string(state) + "-" + core::Tfrmfuncoes::PadLeftZeros(2, std::to_string(subgroup));

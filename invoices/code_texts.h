@@ -35,6 +35,14 @@ struct DifalRead {
 // read blank as 0.
 DifalRead readDifal(std::string_view state, std::string_view obs);
 
+// The FCP rate alone (characters 20-24), as the state of the issuing company
+// charges it on its own operations: blank, or no row, is none.
+struct FcpRead {
+  Decimal rate;
+  std::string message;  // set: the text there is not a number
+};
+FcpRead readFcp(std::string_view state, std::string_view obs);
+
 struct Mva {
   Decimal mva, r2, r1;  // percentages
 };

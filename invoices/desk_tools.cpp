@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "finance/titles/sale_number.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -43,6 +44,8 @@ bool toggleListedMarks(db::Transaction& tr, const std::vector<ListedMark>& liste
       const bool mine = markOf(tr, m.codigo) == me;
       db::execute(tr, "update contarec set selecionai=:s where codigo=:c",
                   {{"s", mine ? db::Value{} : db::Value{me}}, {"c", m.codigo}});
+      // Order 1 holds every company's stock adjustments, never a sale's lines.
+      if (!mine && m.pedido == finance::kStockAdjustmentOrder) continue;
       db::execute(tr,
                   std::string("update itenspedido set selecionai=:s,imprime=:vimp,unitario2=unitario,total2=total,"
                               "qtde2=qtde where pedido=:p") + kOpenLines,

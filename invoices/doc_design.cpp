@@ -6,6 +6,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
+#include "platform/forms/db_combo_box.h"
 #include "invoices/formdoc.h"
 
 namespace lumenar::invoices {
@@ -33,6 +34,41 @@ void link(forms::Label& label, const char* caption, int left, int top, int width
   }());
 }
 
+// The NF-e's freight modes (modFrete) by their current names.
+constexpr const char* kFreightModes[] = {"0 - Contratação do Frete por conta do Remetente (CIF)",
+                                         "1 - Contratação do Frete por conta do Destinatário (FOB)",
+                                         "2 - Contratação do Frete por conta de Terceiros",
+                                         "3 - Transporte Próprio por conta do Remetente",
+                                         "4 - Transporte Próprio por conta do Destinatário",
+                                         "9 - Sem Ocorrência de Transporte"};
+
+void operationTypes(forms::ComboBox& box) {
+  box.setStyle(forms::ComboStyle::DropDownList);
+  for (const char* item : {"Normal", "Complementar", "Ajuste", "Devolução"}) box.items().add(item);
+  box.setItemIndex(0);
+}
+
+// The invoice's discount, typed as a percent (DESCONTO) or as a value
+// (DESCONTO2) in one place: the two edits share it, one shown at a time.
+struct DiscountControls {
+  forms::Label& caption;
+  forms::DBEdit& percent;
+  forms::DBEdit& value;
+  forms::Label& unit;
+  forms::BitBtn& toPercent;
+  forms::BitBtn& toValue;
+};
+
+void discountToggle(const DiscountControls& c, db::DataSource& nota, int left, int top) {
+  labelled(c.caption, c.percent, left, top, 100, "Desconto");
+  c.value.setBounds(left, top + kCaption, 100, kEdit);
+  field(c.percent, nota, "DESCONTO");
+  field(c.value, nota, "DESCONTO2");
+  c.unit.setBounds(left + 104, top + kCaption + 3, 14, kCaption);
+  button(c.toPercent, ">", left + 120, top + kCaption - 3, 26, "Desconto em percentual");
+  button(c.toValue, "<", left + 148, top + kCaption - 3, 26, "Desconto em valor");
+}
+
 }  // namespace
 
 void TFormdoc::design() {
@@ -53,6 +89,7 @@ void TFormdoc::design() {
   designDetails();
   designNfe();
   designOrderTools();
+  resetDraftChoices();
 }
 
 void TFormdoc::designList() {
@@ -171,7 +208,7 @@ void TFormdoc::designButtons() {
   button(btnatvalor, "Atualizar Valores", 4, 32, 120);
   button(BitBtn4, "Boleto", 128, 32, 60);
   button(BitBtn2, "Duplicata", 192, 32, 70);
-  button(BitBtn9, "Listagem", 4, 60, 70);
+  button(BitBtn9, "Listagem", 222, 4, 62);
   button(BitBtn14, "Sair", 734, 374, 80);
 }
 
@@ -270,13 +307,14 @@ void TFormdoc::designDetails() {
   link(Label38, "Transportadora", 4, 4, 300);
   vntransp.bind(&n, "TRANSPORTE", &qtransp, "CODIGO", "NOME");
   vntransp.setBounds(4, 4 + kCaption, 300, kEdit);
-  labelled(ldbpagtofrete, dbpagtofrete, 310, 4, 190, "Frete por conta");
+  labelled(ldbpagtofrete, dbpagtofrete, 310, 4, 330, "Frete por conta");
   dbpagtofrete.setDataSource(&n);
   dbpagtofrete.setDataField("PAGTOFRETE");
-  for (const char* item : {"0-Emitente (CIF)", "1-Destinatário (FOB)", "2-Terceiros", "3-Próprio Remetente",
-                           "4-Próprio Destinatário", "9-S/Cobrança"})
-    dbpagtofrete.items().add(item);
-  labelled(ldbplaca, dbplaca, 506, 4, 90, "Placa");
+  // PAGTOFRETE holds the code alone, the NF-e's modFrete.
+  dbpagtofrete.setStyle(forms::ComboStyle::DropDownList);
+  dbpagtofrete.setStoreFirstChar(true);
+  for (const char* item : kFreightModes) dbpagtofrete.items().add(item);
+  labelled(ldbplaca, dbplaca, 646, 4, 90, "Placa");
   field(dbplaca, n, "PLACA");
   gpvolumes.setCaption("Volumes");
   gpvolumes.setBounds(4, 46, 600, 60);
@@ -299,15 +337,14 @@ void TFormdoc::designDetails() {
   somacofins.setCaption("Cofins");
   somacofins.setBounds(72, 150, 70, 17);
   labelled(ltopera, topera, 150, 146, 120, "Tipo de operação");
-  topera.setStyle(forms::ComboStyle::DropDownList);
-  for (const char* item : {"Normal", "Complementar", "Ajuste", "Devolução"}) topera.items().add(item);
-  topera.setItemIndex(0);
+  operationTypes(topera);
   ODesp.setCaption("O.desp.");
   ODesp.setBounds(280, 164, 70, 17);
   defVLICMS.setCaption("Valor Definido ICMS");
   defVLICMS.setBounds(356, 164, 140, 17);
   defVLICMSST.setCaption("Valor Definido ICMS-ST");
   defVLICMSST.setBounds(500, 164, 160, 17);
+  discountToggle({ldescnf, vdescnf1, vdescnf2, nd12, BitBtn13, BitBtn17}, n, 4, 190);
   dbobs.setBounds(4, 4, 800, 200);
   dbobs.setDataSource(&n);
   dbobs.setDataField("OBS");
@@ -336,13 +373,16 @@ void TFormdoc::designNfe() {
   DBLookupComboBox11.setBounds(346, 44 + kCaption, 250, kEdit);
   labelled(lnfecond, DBLookupComboBox12, 602, 44, 200, "Condição");
   DBLookupComboBox12.bind(&n, "CONDPAGTO", &qcondpag, "CODIGO", "NOME");
-  gridnfe.setBounds(4, 84, 804, 270);
+  gridnfe.setBounds(4, 84, 804, 230);
   gridnfe.setHint("Duplo click desmarca item");
   gridnfe.setDataSource(&ditensnf);
   const std::tuple<const char*, const char*, int> columns[] = {
       {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 280}, {"UNIDPRO", "Un", 36}, {"QTDE2", "Qtde", 64},
       {"UNITARIO2", "Unitário", 72}, {"TOTAL2", "Total", 80}, {"ITEMCFOP", "CFOP", 48}, {"PEDIDO", "Pedido", 60}};
   for (const auto& [name, title, width] : columns) gridnfe.addColumn(name, title, width);
+  labelled(ltopera1, topera1, 4, 318, 120, "Tipo de operação");
+  operationTypes(topera1);
+  discountToggle({ldescnfe, vdescnfe1, vdescnfe2, nd12nfe, BitBtn39, BitBtn40}, n, 130, 318);
   labelled(lnfetotal, dbnfetotal, 4, 358, 100, "Total da nota");
   field(dbnfetotal, n, "VALORNOTA");
   dbnfetotal.setReadOnly(true);

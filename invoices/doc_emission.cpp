@@ -8,6 +8,7 @@
 #include "invoices/formdoc.h"
 #include "invoices/state.h"
 #include "platform/db/error.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::invoices {
@@ -16,6 +17,12 @@ namespace {
 constexpr int kPaperForm = 13;
 
 }  // namespace
+
+void consultPendingNfe(core::Session& session) {
+  const auto& ask = session.invoiceWindows.consultarPendentes;
+  if (!ask || session.state.vterminal.empty()) return;
+  for (const std::string& message : ask(draftMark(session.state.vterminal))) session.app.dialogs().message(message);
+}
 
 void TFormdoc::warnUnusedNumber() {
   if (state.draftKey == 0) return;
@@ -103,7 +110,6 @@ void TFormdoc::btnnfeClick() {
   in.today = today();
   if (const std::optional<Refusal> refused = emissionRefusal(*e, in)) {
     dialogs().message(refused->message);
-    if (refused->leavesDetail) BitBtn21Click();
     return;
   }
   if (const std::string notice = formCountNotice(state.vcontaitens, e->nnf1); !notice.empty())
@@ -112,6 +118,8 @@ void TFormdoc::btnnfeClick() {
   IssueRequest request;
   request.draftKey = state.draftKey;
   request.terminal = session.state.vterminal;
+  request.terminalNumber = me;
+  request.nfe = !paper;
   request.cpf = cpf;
   if (!state.instalments.confirmed) request.venctos = venctosText(state.instalments);
   request.chargeSt = e->calciva == "S";
@@ -133,6 +141,9 @@ void TFormdoc::btnnfeClick() {
     case IssueOutcome::NumberTaken:
       dialogs().message(kNumberExists);
       return;
+    case IssueOutcome::NoAccessKey:
+      dialogs().message(kNoAccessKey);
+      return;
     case IssueOutcome::Issued:
       break;
   }
@@ -147,6 +158,7 @@ void TFormdoc::handOver(const Issued& issued, bool paper) {
   state.vchavenfe.clear();
   state.vprotocolo.clear();
   state.vtotfcpst = Decimal();
+  state.issuedKey = issued.chave;
   if (paper) {
     session.invoiceWindows.printPaperInvoice(state.vcontaitens);
   } else {

@@ -10,6 +10,7 @@
 #include "invoices/instalments.h"
 #include "invoices/invoice_lines.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
 #include "invoices/tax_run.h"
@@ -69,6 +70,7 @@ void TFormdoc::BitBtn1Click() {
   state.vclientealterado.clear();
   warnUnusedNumber();
   if (!proxnf()) return;
+  resetDraftChoices();
   state.instalments = receivablesPlan(session.conexao.IB_TVKTAB, *me);
   seleitens(0);
   pgdoc.setActivePageIndex(kNfe);
@@ -298,6 +300,10 @@ void TFormdoc::BitBtn21Click() {
   if (state.draftKey != 0 && !draftStillThere()) return;
   warnUnusedNumber();
   const int me = terminalNo();
+  if (const std::optional<PendingNfe> held = awaitingState(tr, me)) {
+    dialogs().message(awaitingStateMessage(*held));
+    return;
+  }
   const std::int64_t firstOrder =
       qcontarec.active() && !qcontarec.isEmpty() ? qcontarec.fieldByName("PEDIDO").asInt64() : 0;
   {

@@ -7,6 +7,8 @@
 #include "core/login/login_text.h"
 #include "finance/cash/order_copy.h"
 #include "invoices/formdoc.h"
+#include "invoices/instalments.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
 #include "platform/base/datetime.h"
@@ -94,6 +96,11 @@ void TFormdoc::runMark(bool single) {
   m.rowMark = qcontarec.fieldByName("SELECIONAI").asInt64();
   m.single = single;
   if (single) m.titulo = qcontarec.fieldByName("CODIGO").asInt64();
+  // An order whose invoice awaits the state stays with the terminal that issued it.
+  if (const std::optional<PendingNfe> held = orderAwaitingState(session.conexao.IB_TVKTAB, m.pedido)) {
+    dialogs().message(awaitingStateMessage(*held));
+    return;
+  }
   const MarkOutcome done = toggleOrderMark(session.conexao.IB_TVKTAB, m,
                                            [this] { return dialogs().confirm(kTakeOverQuestion); });
   if (done == MarkOutcome::InUse) dialogs().message(kOrderInUse);
@@ -104,10 +111,18 @@ void TFormdoc::DBGrid1DblClick() { runMark(false); }
 
 void TFormdoc::BitBtn10Click() { runMark(true); }
 
-// "Desmarcar" of page "Documento": the current receivable alone.
+// "Desmarcar" of page "Documento": the current receivable's mark alone; the
+// order's lines and the other receivables keep theirs, and the list stays
+// as it is until the user goes back to it.
 void TFormdoc::BitBtn12Click() {
   if (!listHasRow() || qcontarec.fieldByName("SELECIONAI").asInt64() != terminalNo()) return;
-  runMark(true);
+  try {
+    unmarkReceivable(session.conexao.IB_TVKTAB, qcontarec.fieldByName("CODIGO").asInt64(), terminalNo());
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs().message(kOrderInUse);
+    return;
+  }
   BitBtn12.setEnabled(false);
 }
 
@@ -164,13 +179,21 @@ void TFormdoc::BitBtn7Click() {
     return;
   }
   db::Transaction& tr = session.conexao.IB_TVKTAB;
+  // The road of an emission refused for an overdue receivable: the
+  // terminal's draft and marks wait for the new date, and "Calcular" runs
+  // again on the instalments it gives.
+  const bool draftOpen = state.draftKey != 0;
   if (dialogs().confirm("Confirma a alteração do vencto para " + toBr(date) + "?")) {
     try {
       db::Savepoint unit(tr);
       db::execute(tr, "update contarec set vencto=:vcto where contarec.pedido=:vped", {{"vcto", date}, {"vped", pedido}});
-      if (const int me = terminalNo(); me > 0) clearTerminalMarks(tr, me);
+      if (const int me = terminalNo(); me > 0 && !draftOpen) clearTerminalMarks(tr, me);
       tr.commitRetaining();
       unit.endedByCommit();
+      if (draftOpen) {
+        state.computed = false;
+        if (!state.instalments.confirmed) state.instalments = receivablesPlan(tr, terminalNo());
+      }
       dialogs().message("Vencimento alterado");
     } catch (const db::DbError& e) {
       if (!e.isLockConflict()) throw;

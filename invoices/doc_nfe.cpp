@@ -16,6 +16,7 @@ std::optional<NfeSource> TFormdoc::nfeSource(bool producao) {
   std::optional<NfeSource> source = readNfeSource(session.conexao.IB_TVKTAB, keys);
   if (!source) return std::nullopt;
   source->topera = topera.itemIndex();
+  source->topera1 = topera1.itemIndex();
   source->producao = producao;
   return source;
 }

@@ -73,7 +73,9 @@ void TFormdoc::connectOrderTools() {
       {&BitBtn32, &TFormdoc::BitBtn32Click},        {&BitBtn3, &TFormdoc::BitBtn3Click},
       {&btnatvalor, &TFormdoc::btnatvalorClick},    {&BitBtn31, &TFormdoc::BitBtn31Click},
       {&BitBtn43, &TFormdoc::BitBtn31Click},        {&ldbcondpg, &TFormdoc::Label20Click},
-      {&btnsat, &TFormdoc::BitBtn33Click}};
+      {&btnsat, &TFormdoc::BitBtn33Click},          {&BitBtn13, &TFormdoc::BitBtn13Click},
+      {&BitBtn39, &TFormdoc::BitBtn13Click},        {&BitBtn17, &TFormdoc::BitBtn17Click},
+      {&BitBtn40, &TFormdoc::BitBtn17Click}};
   for (const auto& [control, handler] : clicks) control->OnClick = guarded(handler);
   const std::pair<forms::Control*, void (TFormdoc::*)()> doubleClicks[] = {
       {&dbsaida, &TFormdoc::DBEdit13DblClick}, {&dbemissao, &TFormdoc::DBEdit36DblClick},
@@ -82,6 +84,8 @@ void TFormdoc::connectOrderTools() {
   dbcupom.OnExit = guarded(&TFormdoc::dbcupomExit);
   dbempresadoc.OnExit = guarded(&TFormdoc::dbempresadocExit);
   pgdoc.OnChanging = [this](bool& allow) { pgdocChanging(allow); };
+  topera.OnChange = guarded(&TFormdoc::toperaChange);
+  topera1.OnChange = guarded(&TFormdoc::topera1Change);
   pgopdoc.OnChange = guarded(&TFormdoc::pgopdocChange);
 }
 
@@ -178,6 +182,34 @@ void TFormdoc::BitBtn31Click() {
   state.instalments = plan;
   InstalmentEditorBox& editor = instalmentEditor();
   if (editor.group.visible()) editor.show(typedFrom(state.instalments));
+}
+
+void TFormdoc::showDiscountAsPercent(bool percent) {
+  for (forms::DBEdit* e : {&vdescnf1, &vdescnfe1}) e->setVisible(percent);
+  for (forms::DBEdit* e : {&vdescnf2, &vdescnfe2}) e->setVisible(!percent);
+  for (forms::Label* l : {&nd12, &nd12nfe}) l->setCaption(percent ? "%" : "$");
+}
+
+void TFormdoc::BitBtn13Click() { showDiscountAsPercent(true); }
+void TFormdoc::BitBtn17Click() { showDiscountAsPercent(false); }
+
+// Both combos say one thing; either change alters what "Calcular" gives.
+void TFormdoc::toperaChange() {
+  topera1.setItemIndex(topera.itemIndex());
+  state.computed = false;
+}
+
+void TFormdoc::topera1Change() {
+  topera.setItemIndex(topera1.itemIndex());
+  state.computed = false;
+}
+
+void TFormdoc::resetDraftChoices() {
+  topera.setItemIndex(0);
+  topera1.setItemIndex(0);
+  for (forms::CheckBox* c : {&ODesp, &defVLICMS, &defVLICMSST}) c->setChecked(false);
+  comitens.setItemIndex(0);
+  showDiscountAsPercent(false);
 }
 
 void TFormdoc::clearDraftField(const char* column) {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "invoices/nfe_pending.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/db/error.h"
@@ -146,6 +147,11 @@ bool lockDraft(db::Transaction& tr, std::int64_t draftKey) {
 
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   DraftResult out;
+  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminalNumber)) {
+    out.outcome = DraftOutcome::AwaitingState;
+    out.message = awaitingStateMessage(*held);
+    return out;
+  }
   const std::optional<FirstReceivable> first = firstReceivable(tr, req.terminalNumber);
   if (!first) {
     out.outcome = DraftOutcome::NoReceivable;

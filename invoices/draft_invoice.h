@@ -54,7 +54,7 @@ struct Draft {
   std::int64_t nota = 0;
 };
 
-enum class DraftOutcome { Created, NoReceivable, CompanyBusy, RecipientTooLong };
+enum class DraftOutcome { Created, NoReceivable, CompanyBusy, RecipientTooLong, AwaitingState };
 
 struct DraftResult {
   DraftOutcome outcome = DraftOutcome::Created;
@@ -64,7 +64,8 @@ struct DraftResult {
 
 // proxnf: deletes the terminal's draft and every numberless draft, inserts
 // the new one for the company and commits (retaining). Nothing changes when
-// the company's row stays locked by another attachment through its tries.
+// the company's row stays locked by another attachment through its tries, nor
+// while the terminal's marks belong to an invoice whose NF-e awaits the state.
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& request);
 
 // The draft by key, still a draft, locked for the step that follows; nothing

@@ -8,6 +8,10 @@
 #include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/invoice_lines.h"
+#include "invoices/issued_key.h"
+#include "invoices/nfe_fill.h"
+#include "invoices/nfe_generation.h"
+#include "invoices/state_clock.h"
 #include "nfe_model/access_key.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -39,6 +43,31 @@ bool issuedWithNumber(db::Transaction& tr, std::int64_t company, std::int64_t nu
   return !db::isNull(db::selectValue(
       tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
       {{"e", company}, {"n", number}, {"k", except}}));
+}
+
+// The key the invoice takes at issue under its final number: the code of a
+// key an earlier emission of this draft stored when it still fits, so the
+// same NF-e goes out under the same key.
+std::optional<std::string> accessKeyAtIssue(db::Transaction& tr, std::int64_t draftKey, std::int64_t company,
+                                            std::int64_t number) {
+  db::Query q(tr, "issuekey");
+  q.setSql(
+      "select n.emissao,n.chave,e.orgao,e.cnpj,e.serie,e.estado,e.fonecontador from notas n join empresa e on "
+      "e.codigo=n.empresa where n.codigo=:k and e.codigo=:e");
+  q.setParam("k", draftKey);
+  q.setParam("e", company);
+  q.open();
+  if (q.isEmpty() || q.fieldByName("EMISSAO").isNull()) return std::nullopt;
+  KeyParts parts;
+  // The year and month the NF-e will say it was issued in: the state's legal
+  // time of the moment, as the generation a moment later writes it.
+  const std::string zone = stateUtcOffset(nfefill::trim(textOf(q, "ESTADO")), nfefill::trim(textOf(q, "FONECONTADOR")));
+  parts.emissao = zone.empty() ? q.fieldByName("EMISSAO").asDate() : wallClock(generationNow(), zone).date;
+  parts.orgao = textOf(q, "ORGAO");
+  parts.cnpj = textOf(q, "CNPJ");
+  parts.serie = textOf(q, "SERIE");
+  parts.nota = number;
+  return issuedKey(parts, numericCodeFor(textOf(q, "CHAVE"), number));
 }
 
 }  // namespace
@@ -114,7 +143,7 @@ bool acceptableReferencedKey(std::string_view typed) {
 }
 
 std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& in) {
-  const auto refuse = [](std::string m) { return std::optional<Refusal>(Refusal{std::move(m), false}); };
+  const auto refuse = [](std::string m) { return std::optional<Refusal>(Refusal{std::move(m)}); };
   if (e.oppag11 == "S" && in.firstReferencedKey.empty()) return refuse("informe a chave da nfe referenciada");
   if (e.totalpro.isZero() && !in.complementar) return refuse(kTotalize);
   if (e.icms.isZero() && e.valoricmssub.isZero() && e.sovaloricm == "S") return refuse(kTotalize);
@@ -127,8 +156,8 @@ std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& 
   if (blankText(e.serie)) return refuse("Informe o número de série da nota");
   if (blankText(e.ibgeclient) && !blankText(e.enderecoent)) return refuse("Destinatário sem código IBGE na cidade de entrega");
   if (e.firstDue && *e.firstDue < in.today)
-    return Refusal{"Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " + toBr(in.today),
-                   true};
+    return refuse("Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " +
+                  toBr(in.today) + kReprogramDue);
   return std::nullopt;
 }
 
@@ -202,8 +231,25 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
     out.outcome = IssueOutcome::NumberTaken;
     return out;
   }
-  db::execute(tr, "update notas set nota=:n,seleciona=:vterm,cancelada=null where codigo=:k",
-              {{"n", number}, {"vterm", draftMark(req.terminal)}, {"k", req.draftKey}});
+  std::string chave;
+  if (req.nfe) {
+    const std::optional<std::string> key = accessKeyAtIssue(tr, req.draftKey, empresa, number);
+    if (!key) {
+      unit.rollback();
+      out.outcome = IssueOutcome::NoAccessKey;
+      return out;
+    }
+    chave = *key;
+    // The receivables the emission will bind carry the key from now on: they
+    // belong to this invoice until the state has answered for it.
+    db::execute(tr, "update contarec set chavenfe=:c where selecionai=:t",
+                {{"c", chave}, {"t", std::int64_t{req.terminalNumber}}});
+  }
+  db::execute(tr, "update notas set nota=:n,seleciona=:vterm,cancelada=null,chave=:c where codigo=:k",
+              {{"n", number},
+               {"vterm", draftMark(req.terminal)},
+               {"c", chave.empty() ? db::Value{} : db::Value{chave}},
+               {"k", req.draftKey}});
   if (req.cpf) db::execute(tr, "update notas set cpf=:c where codigo=:k", {{"c", *req.cpf}, {"k", req.draftKey}});
   if (req.venctos)
     db::execute(tr, "update notas set venctos=:v where codigo=:k", {{"v", *req.venctos}, {"k", req.draftKey}});
@@ -211,6 +257,8 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
   issued.key = req.draftKey;
   issued.nota = number;
   issued.renumbered = number != draftNumber;
+  issued.chave = chave;
+  issued.terminalNumber = req.terminalNumber;
   if (req.chargeSt && req.firstReceivable != 0) {
     const db::Value st =
         db::selectValue(tr, "select coalesce(valoricmssub,0) from notas where codigo=:k", {{"k", req.draftKey}});
@@ -226,8 +274,18 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
 
 void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view terminal) {
   db::Savepoint unit(tr);
-  db::execute(tr, "update notas set cancelada='X',seleciona=:vterm where codigo=:k and chave is null",
-              {{"vterm", draftMark(terminal)}, {"k", issued.key}});
+  const std::int64_t back = db::execute(
+      tr,
+      "update notas set cancelada='X',seleciona=:vterm where codigo=:k and coalesce(cancelada,'')='' and "
+      "coalesce(protocolo,'')=''",
+      {{"vterm", draftMark(terminal)}, {"k", issued.key}});
+  if (back == 0) {
+    unit.rollback();
+    return;
+  }
+  if (!issued.chave.empty())
+    db::execute(tr, "update contarec set chavenfe=null where selecionai=:t and chavenfe=:c",
+                {{"t", std::int64_t{issued.terminalNumber}}, {"c", issued.chave}});
   if (issued.chargedReceivable != 0)
     db::execute(tr, "update contarec set contarec.valor=contarec.valor-:vvl where contarec.codigo=:vcod",
                 {{"vvl", issued.charge}, {"vcod", issued.chargedReceivable}});

@@ -8,16 +8,23 @@
 //   issueDraft       one unit under the company's lock: the final number
 //                    (no gap, never another invoice's), CANCELADA null,
 //                    the consumer's CPF, VENCTOS, the ICMS-ST charge on the
-//                    first instalment; committed before any window opens
-//   returnToDraft    one unit undoing issueDraft when no NF-e came out: the
-//                    row is a draft again keeping its number
+//                    first instalment, and for an NF-e its access key on the
+//                    invoice and on the terminal's marked receivables;
+//                    committed before any window opens or anything is sent
+//   returnToDraft    one unit undoing issueDraft when the state surely holds
+//                    no NF-e of it: the row is a draft again keeping its
+//                    number and key (a new emission sends the same key)
 //   writeBack        one unit: number, date, key and company on the
 //                    receivables and lines, the terminal's marks released,
 //                    key, protocol and value on the invoice
 //
 // Life of an invoice row: draft (CANCELADA "X", SELECIONA the terminal) →
-// issued (CANCELADA null) → written back (CHAVE, PROTOCOLO, VALORNOTA + FCP-ST).
-// An issued row goes back to draft only through returnToDraft.
+// issued (CANCELADA null, CHAVE of its NF-e, the terminal's marks still on its
+// receivables and lines, which carry the key in CHAVENFE) → written back
+// (number on receivables and lines, marks released, PROTOCOLO, VALORNOTA +
+// FCP-ST). An issued row goes back to draft only through returnToDraft. While
+// an issued row waits for the write-back (the program was stopped while the
+// state answered), its terminal marks nothing else (nfe_pending.h finishes it).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,9 +78,10 @@ struct CheckInput {
 };
 struct Refusal {
   std::string message;
-  bool leavesDetail = false;  // the due-date check leaves the detail as "Sair"
 };
 // The first check that fails, in the checks' order; nothing when all pass.
+// Every refusal keeps the draft and the terminal's marks, the overdue first
+// receivable too: its message says to reprogram it ("Novo Vencto").
 std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& in);
 
 // "Serão necessários n Formulários de notas fiscais" when the paper forms of
@@ -93,14 +101,18 @@ std::string unusedNumberWarning(std::int64_t number);
 struct IssueRequest {
   std::int64_t draftKey = 0;
   std::string terminal;             // its first 15 characters mark the row, as the draft's
+  int terminalNumber = 0;           // the marks of its receivables
+  bool nfe = false;                 // issued for an NF-e: the key is made and stored
   std::optional<std::string> cpf;   // the consumer's CPF as confirmed; nothing: unchanged
   std::optional<std::string> venctos;  // the instalment text when the editor never wrote it
   bool chargeSt = false;            // the client's CALCIVA is "S"
   std::int64_t firstReceivable = 0;
 };
-enum class IssueOutcome { Issued, Gone, NumberTaken, CompanyBusy };
+enum class IssueOutcome { Issued, Gone, NumberTaken, CompanyBusy, NoAccessKey };
 struct Issued {
   std::int64_t key = 0, nota = 0;
+  std::string chave;  // the NF-e's access key; empty for the paper form
+  int terminalNumber = 0;
   bool renumbered = false;
   std::int64_t chargedReceivable = 0;  // 0: no charge
   Decimal charge;
@@ -110,6 +122,7 @@ struct IssueResult {
   Issued issued;
 };
 IssueResult issueDraft(db::Transaction& tr, const IssueRequest& request);
+// Nothing happens to a row that has a protocol or is no longer issued.
 void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view terminal);
 
 struct WriteBackRequest {
@@ -129,10 +142,18 @@ void keepKey(db::Transaction& tr, const WriteBackRequest& request);
 std::string keptKeyMessage(std::string_view key);
 
 inline constexpr const char* kTotalize = "Totalize a nota fiscal";
+// Follows the overdue check's message: the state refuses a duplicate due
+// before the authorisation, so the receivables' due date must move first.
+inline constexpr const char* kReprogramDue =
+    ". Reprograme o vencimento em \"Novo Vencto\" (aba Pedidos de venda) e emita de novo: a nota e a seleção "
+    "continuam.";
 inline constexpr const char* kNoIssueDate = "Informe a data de emissão da nota";
 inline constexpr const char* kNumberExists = "Número de nota já existe !!";
 inline constexpr const char* kBadReferencedKey = "Chave de acesso inválida: digite os 44 números da chave ou SEM REF";
 inline constexpr const char* kNoNfe = "NF-e não gerada; a nota continua em rascunho.";
+inline constexpr const char* kNoAccessKey =
+    "A chave de acesso da NF-e não pôde ser montada: confira CNPJ, código IBGE e série da empresa e a data de "
+    "emissão da nota.";
 inline constexpr const char* kNoProtocol =
     "NF-e sem protocolo de autorização: consulte o recibo na tela da NF-e.";
 

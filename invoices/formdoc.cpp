@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/storable_text.h"
 
 namespace lumenar::invoices {
 
@@ -141,7 +142,6 @@ void TFormdoc::connectHandlers() {
   // Switches that change what "Calcular" gives.
   for (forms::Control* c : std::initializer_list<forms::Control*>{&ODesp, &defVLICMS, &defVLICMSST})
     c->OnClick = [this] { state.computed = false; };
-  topera.OnChange = [this] { state.computed = false; };
   for (forms::DBGrid* g : {&gridItensNf, &gridnfe}) g->OnDblClick = guarded(&TFormdoc::DBGrid3DblClick);
   for (forms::Button* b : std::initializer_list<forms::Button*>{&BitBtn24, &BitBtn37})
     b->OnClick = guarded(&TFormdoc::BitBtn24Click);
@@ -232,15 +232,26 @@ void TFormdoc::FormActivate() {
   somapis.setChecked(pisCofins);
   somacofins.setChecked(pisCofins);
   core::gotoLoginCompany(d, session.state);
+  consultPendingNfe(session);
 }
 
 void TFormdoc::FormClose() {
   core::Tconexao& d = session.conexao;
+  // What was typed on the invoice's pages is kept: an issued invoice's
+  // edit is posted, not dropped with the window.
+  if (d.nota.state() == db::DataSetState::Edit || d.nota.state() == db::DataSetState::Insert) {
+    try {
+      for (const auto& f : d.nota.fields()) forms::checkStorable(*f, f->asString());
+      d.nota.post();
+    } catch (const std::exception& e) {
+      dialogs().showException(e);
+      d.nota.cancel();
+    }
+  }
   warnUnusedNumber();
   if (!session.state.vterminal.empty())
     db::execute(d.IB_TVKTAB, "delete from notas where notas.cancelada='X' and notas.seleciona=:vterm",
                 {{"vterm", draftMark(session.state.vterminal)}});
-  if (d.nota.state() == db::DataSetState::Edit || d.nota.state() == db::DataSetState::Insert) d.nota.cancel();
   d.nota.close();
   state.draftKey = 0;
   d.IB_TVKTAB.commitRetaining();

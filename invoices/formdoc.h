@@ -240,6 +240,14 @@ class TFormdoc : public forms::Form {
   forms::CheckBox defVLICMS{tstotais, "defVLICMS"};
   forms::CheckBox defVLICMSST{tstotais, "defVLICMSST"};
   forms::CheckBox somacofins{tstotais, "somacofins"};
+  // The invoice's discount as a percent (vdescnf1, DESCONTO) or a value
+  // (vdescnf2, DESCONTO2); ">" shows the first, "<" the second, nd12 says which.
+  forms::Label ldescnf{tstotais, "ldescnf"};
+  forms::DBEdit vdescnf1{tstotais, "vdescnf1"};
+  forms::DBEdit vdescnf2{tstotais, "vdescnf2"};
+  forms::Label nd12{tstotais, "nd12"};
+  forms::BitBtn BitBtn13{tstotais, "BitBtn13"};  // ">"
+  forms::BitBtn BitBtn17{tstotais, "BitBtn17"};  // "<"
   forms::DBMemo dbobs{tsobs, "dbobs"};
   forms::BitBtn BitBtn27{tscobranca, "BitBtn27"};  // "Vencimentos"
   forms::BitBtn BitBtn31{tscobranca, "BitBtn31"};  // "Novo Vencto"
@@ -273,6 +281,15 @@ class TFormdoc : public forms::Form {
   forms::BitBtn BitBtn36{tsnfe, "BitBtn36"};  // "Preços do pedido"
   forms::BitBtn BitBtn38{tsnfe, "BitBtn38"};  // "Vencimentos"
   forms::BitBtn BitBtn43{tsnfe, "BitBtn43"};  // "Novo Vencto"
+  // The operation type and the discount's twins on the main road's page.
+  forms::Label ltopera1{tsnfe, "ltopera1"};
+  forms::ComboBox topera1{tsnfe, "topera1"};
+  forms::Label ldescnfe{tsnfe, "ldescnfe"};
+  forms::DBEdit vdescnfe1{tsnfe, "vdescnfe1"};
+  forms::DBEdit vdescnfe2{tsnfe, "vdescnfe2"};
+  forms::Label nd12nfe{tsnfe, "nd12nfe"};
+  forms::BitBtn BitBtn39{tsnfe, "BitBtn39"};  // ">"
+  forms::BitBtn BitBtn40{tsnfe, "BitBtn40"};  // "<"
   LineEditorBox GroupBox1{tsnfe, "GroupBox1", "n", "BitBtn41"};
   InstalmentEditorBox GroupBox2{tsnfe, "GroupBox2", "n", "BitBtn42"};
 
@@ -356,6 +373,12 @@ class TFormdoc : public forms::Form {
   void DBEdit36DblClick();
   void DBEdit14DblClick();
   void pgdocChanging(bool& allow);
+  // ">" and "<": the discount typed as a percent or as a value.
+  void BitBtn13Click();
+  void BitBtn17Click();
+  // The two operation-type combos stay on the same item.
+  void toperaChange();
+  void topera1Change();
   void pgopdocChange();
   void DBMemo1DblClick();
   void Label20Click();
@@ -380,6 +403,11 @@ class TFormdoc : public forms::Form {
   void listMarked();
   // Clears one field of this terminal's draft (a double click on it).
   void clearDraftField(const char* column);
+  // The choices of the draft pages back to their designed state: each new
+  // draft starts from them (a return chosen for one draft does not carry
+  // over to the next sale).
+  void resetDraftChoices();
+  void showDiscountAsPercent(bool percent);
 
   forms::Dialogs& dialogs();
   std::string userFlag(std::string_view column) const;
@@ -412,5 +440,10 @@ class TFormdoc : public forms::Form {
   bool activated_ = false;
   std::string linesSql_;
 };
+
+// The invoices this workstation's terminal issued whose NF-e awaits the
+// state, asked about and settled, each message shown: at start and whenever
+// the desk opens.
+void consultPendingNfe(core::Session& session);
 
 }  // namespace lumenar::invoices

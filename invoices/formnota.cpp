@@ -59,7 +59,8 @@ TFormnota::TFormnota(core::Session& s)
       qvende(s.conexao.IB_TVKTAB, "qvende"),
       pagto(s.conexao.IB_TVKTAB, "pagto"),
       natureza(s.conexao.IB_TVKTAB, "natureza"),
-      transportadora(s.conexao.IB_TVKTAB, "transportadora") {
+      transportadora(s.conexao.IB_TVKTAB, "transportadora"),
+      csosn(s.conexao.IB_TVKTAB, "csosn") {
   nota.setSql("select * from notas where codigo=:vcod");
   // Plain joins: an item whose product lacks a brand or group still lists.
   qitens.setSql(
@@ -67,7 +68,7 @@ TFormnota::TFormnota(core::Session& s)
       "produtos.codigo=itenspedido.produto where itenspedido.nota=:vnota and itenspedido.empresa=:vemp "
       "order by produtos.nome,itenspedido.codigo");
   qsomaitens.setSql(
-      "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
+      "select sum(itenspedido.total) vltot from itenspedido where itenspedido.nota=:vnota and "
       "itenspedido.empresa=:vemp");
   itemdet.setSql(
       "select itenspedido.*,produtos.nome nprod from itenspedido left join produtos on "
@@ -81,6 +82,11 @@ TFormnota::TFormnota(core::Session& s)
   pagto.setSql("select codigo,nome,natureza from condpagto order by nome");
   natureza.setSql("select codigo,nome,natureza from condpagto order by natureza");
   transportadora.setSql("select codigo,nome,frota from transportadora order by nome");
+  // An item keeps its CSOSN as the code alone, the first three characters of
+  // a "Cso" row's name.
+  csosn.setSql(
+      "select cast(substring(nome from 1 for 3) as varchar(3)) codigo,nome from cancelamotivo where tipo='Cso' "
+      "order by nome");
   design();
   connectHandlers();
   session.menuWindows.arqnotas = [this] { showModal(); };
@@ -118,6 +124,8 @@ void TFormnota::connectHandlers() {
   };
   cbvendedor.OnClick = filtersPicked;
   cbnatureza.OnClick = filtersPicked;
+  cbempresa.OnClick = guarded(&TFormnota::saveCompany);
+  if (dbtransporte) dbtransporte->OnClick = guarded(&TFormnota::showFleet);
   Btnnumero.OnClick = guarded(&TFormnota::BtnnumeroClick);
   gridItens.OnDblClick = guarded(&TFormnota::gridItensDblClick);
   BitBtn12.OnClick = [this] { close(); };
@@ -173,6 +181,23 @@ void TFormnota::saveFilters(std::int64_t seller, std::int64_t nature) {
   if (!failed.empty()) dialogs().message(failed);
 }
 
+void TFormnota::saveCompany() {
+  const std::optional<std::int64_t> company = chosenCompany();
+  if (!company) return;
+  const std::int64_t user = session.state.authenticatedUserCode;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::string failed = db::runCommittedUnit(tr, [&] { saveRegisterCompany(tr, user, *company); });
+  if (!failed.empty()) dialogs().message(failed);
+}
+
+void TFormnota::showFleet() {
+  std::string fleet;
+  if (nota.active() && !nota.isEmpty() && !nota.fieldByName("TRANSPORTE").isNull() &&
+      transportadora.locate("CODIGO", nota.fieldByName("TRANSPORTE").value()))
+    fleet = transportadora.fieldByName("FROTA").asString();
+  if (edfrota) edfrota->setText(fleet);
+}
+
 bool TFormnota::listHasRow() { return qnotas.active() && !qnotas.isEmpty() && qnotas.recNo() > 0; }
 
 void TFormnota::reopenList(int recNo) {
@@ -193,7 +218,7 @@ std::optional<std::int64_t> TFormnota::chosenCompany() const {
 void TFormnota::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  for (db::Query* q : {&qvende, &pagto, &natureza, &empresa, &transportadora}) q->reopen();
+  for (db::Query* q : {&qvende, &pagto, &natureza, &empresa, &transportadora, &csosn}) q->reopen();
   nfproblema.close();
   cbvendedor.setKeyValue(db::Value{});
   cbnatureza.setKeyValue(db::Value{});
@@ -201,7 +226,8 @@ void TFormnota::FormActivate() {
   const bool keyEditable = session.frmfuncoes && session.frmfuncoes->UserFlag("O036") == "S";
   if (dbchave) dbchave->setReadOnly(!keyEditable);
   applyEditRights();
-  setBounds(core::besideMenuLeft(*this) + 17, 190, 828, 456);
+  // 17 to the right of the menu's button panel (besideMenuLeft gives 18).
+  setBounds(core::besideMenuLeft(*this) - 1, 190, 828, 456);
   framenota.setActivePageIndex(kNotas);
   if (db::isNull(cbempresa.keyValue())) {
     const std::int64_t login = session.state.loginCompanyCode;
@@ -269,6 +295,7 @@ void TFormnota::openHeader(std::int64_t codigo) {
   nota.setParam("vcod", codigo);
   nota.open();
   headerCompany_ = nota.isEmpty() || nota.fieldByName("EMPRESA").isNull() ? 0 : nota.fieldByName("EMPRESA").asInt64();
+  showFleet();
 }
 
 void TFormnota::openItems() {
@@ -298,6 +325,8 @@ void TFormnota::framenotaChange() {
       openItems();
       break;
     case kDetalhe:
+      pgitem.setActivePageIndex(0);
+      pgtributos.setActivePageIndex(0);
       if (editing(itemdet) || editing(proddet)) break;  // a save that failed keeps what was typed
       itemdet.close();
       itemdet.setParam("vcod", qitens.active() && !qitens.isEmpty() ? qitens.fieldByName("CODIGO").asInt64()
@@ -340,7 +369,17 @@ void TFormnota::checkReceivables() {
 }
 
 void TFormnota::BitBtn1Click() {
-  if (listHasRow()) openHeader(qnotas.fieldByName("CODIGO").asInt64());
+  if (listHasRow()) {
+    const std::int64_t codigo = qnotas.fieldByName("CODIGO").asInt64();
+    // An NF-e without the state's answer is asked about first, under the
+    // settings of the invoice's own company, and the answer written to it.
+    const auto& ask = session.invoiceWindows.consultarNota;
+    if (const std::string said = ask ? ask(codigo) : std::string(); !said.empty()) {
+      dialogs().message(said);
+      reopenList(qnotas.recNo());
+    }
+    openHeader(codigo);
+  }
   framenota.setActivePageIndex(kEditar);
 }
 

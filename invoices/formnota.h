@@ -36,6 +36,7 @@
 
 namespace lumenar::forms {
 class Dialogs;
+class DBRadioGroup;
 }
 
 namespace lumenar::invoices {
@@ -60,12 +61,13 @@ class TFormnota : public forms::Form {
   db::DataSource dproddet{"dproddet", &proddet};
   db::DataSet nfproblema;
   db::DataSource dnfproblema{"dnfproblema", &nfproblema};
-  db::Query empresa, qvende, pagto, natureza, transportadora;
+  db::Query empresa, qvende, pagto, natureza, transportadora, csosn;
   db::DataSource dempresa{"dempresa", &empresa};
   db::DataSource dqvende{"dqvende", &qvende};
   db::DataSource dpagto{"dpagto", &pagto};
   db::DataSource dnatureza{"dnatureza", &natureza};
   db::DataSource dtransportadora{"dtransportadora", &transportadora};
+  db::DataSource dcsosn{"dcsosn", &csosn};  // the products window's CSOSN list
 
   enum Page { kNotas, kEditar, kItens, kDetalhe, kVerificar, kRegistro };
   forms::PageControl framenota{*this, "framenota"};
@@ -125,6 +127,11 @@ class TFormnota : public forms::Form {
   forms::GroupBox gpcabecalho{tseditar, "gpcabecalho"};
   forms::DBEdit* dbchave = nullptr;        // CHAVE, read-only without O036
   forms::DBLookupComboBox* dbempresa = nullptr;
+  forms::DBLookupComboBox* dbtransporte = nullptr;
+  // "Frota": the fleet number of the invoice's carrier, shown only.
+  forms::Edit* edfrota = nullptr;
+  // "Pagamento do Frete": PAGTOFRETE "0", "1", "2" or "9".
+  forms::DBRadioGroup* dbpagtofrete = nullptr;
   forms::BitBtn BitBtn16{tseditar, "BitBtn16"};  // "Salva alterações"
 
   // "Itens" and "Detalhe do Item".
@@ -132,6 +139,16 @@ class TFormnota : public forms::Form {
   forms::Label ltotal{tsitens, "ltotal"};
   forms::DBEdit dbtotal{tsitens, "dbtotal"};
   forms::GroupBox gpdetalhe{tsdetalhe, "gpdetalhe"};
+  forms::PageControl pgitem{gpdetalhe, "pgitem"};
+  forms::TabSheet tsdados{pgitem, "tsdados"};
+  forms::TabSheet tstributos{pgitem, "tstributos"};
+  forms::PageControl pgtributos{tstributos, "pgtributos"};
+  forms::TabSheet tsicms{pgtributos, "tsicms"};
+  forms::TabSheet tsipi{pgtributos, "tsipi"};
+  forms::TabSheet tspis{pgtributos, "tspis"};
+  forms::TabSheet tscofins{pgtributos, "tscofins"};
+  forms::TabSheet tsimportacao{pgtributos, "tsimportacao"};
+  forms::Label limportacao{tsimportacao, "limportacao"};
   forms::BitBtn BitBtn17{tsdetalhe, "BitBtn17"};  // "Salvar" the item and its product
 
   // "Notas a Verificar".
@@ -199,6 +216,10 @@ class TFormnota : public forms::Form {
   bool postFiscalRecord();
   // The seller and nature filters into the user's CODIGOS row.
   void saveFilters(std::int64_t seller, std::int64_t nature);
+  // The chosen filter company into the user's CODIGOS row.
+  void saveCompany();
+  // The header's carrier fleet into "Frota".
+  void showFleet();
   // prog1 set for a file run over that many invoices, and what steps it.
   std::function<void(int)> fileProgress(int invoices);
   std::optional<std::int64_t> chosenCompany() const;

@@ -7,6 +7,7 @@
 #include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
 #include "platform/forms/db_combo_box.h"
+#include "platform/forms/db_controls.h"
 #include "invoices/formnota.h"
 #include "invoices/register_search.h"
 
@@ -134,9 +135,11 @@ void TFormnota::designHeader() {
   g.edit("Valor IPI", "IPI").setDisplayFormat(kMoney);
   g.edit("Desconto", "DESCONTO").setDisplayFormat(kMoney);
   g.edit("Total Nota", "VALORNOTA").setDisplayFormat(kMoney);
-  g.lookup("NomeTransportadora", "TRANSPORTE", dtransportadora, "CODIGO", "NOME", 2);
+  dbtransporte = &g.lookup("NomeTransportadora", "TRANSPORTE", dtransportadora, "CODIGO", "NOME", 2);
+  edfrota = &gpcabecalho.add<forms::Edit>("edfrota");
+  g.place("Frota", *edfrota);
+  edfrota->setReadOnly(true);
   g.lookup("Vendedor", "VENDEDOR", dqvende, "COD", "NOME", 2);
-  g.edit("Pagto Frete", "PAGTOFRETE").setHint("0-Emit., 1-Dest., 2-Terc., 9-S/Cob");
   g.edit("Qtde", "QTDE");
   g.edit("Especie", "ESPECIE");
   g.edit("Marca", "MARCA");
@@ -149,12 +152,22 @@ void TFormnota::designHeader() {
   g.edit("Lacre", "LACRE");
   g.edit("Obra", "OBRA");
   g.edit("Imposto AP.", "NOTAIMP");
-  g.edit("Placa", "PLACA", 2);
+  g.edit("Placa", "PLACA");
+  dbpagtofrete = &gpcabecalho.add<forms::DBRadioGroup>("dbpagtofrete");
+  g.place("Pagamento do Frete", *dbpagtofrete, 2, 40);
+  dbpagtofrete->setColumns(2);
+  dbpagtofrete->setDataSource(&dnota);
+  dbpagtofrete->setDataField("PAGTOFRETE");
+  // The fourth caption is cut to the column's one character: "9".
+  for (const char* item : {"0-Emit.", "1-Dest.", "2-Terc.", "9-S/Cob"}) {
+    dbpagtofrete->items().add(item);
+    dbpagtofrete->values().add(std::string(1, item[0]));
+  }
   g.newRow();
   dbchave = &g.edit("Chave de acesso", "CHAVE", 4);
   g.edit("Protocolo", "PROTOCOLO", 2);
-  g.memo("Vencimentos", "VENCTOS", 2, 40);
-  g.memo("Observações", "OBS", 2, 40);
+  g.memo("Vencimentos", "VENCTOS", 2, 30);
+  g.memo("Observações", "OBS", 2, 30);
   button(BitBtn16, "Salvar", 700, 368, 100, "Salva alterações");
 }
 
@@ -180,46 +193,62 @@ void TFormnota::designItems() {
 
   gpdetalhe.setBounds(2, 2, 812, 360);
   gpdetalhe.setCaption("Dados e tributos do item");
-  core::FieldGrid d(gpdetalhe, ditemdet, 8, 98, 6, 16);
+  pgitem.setBounds(4, 16, 804, 338);
+  tsdados.setCaption("Dados");
+  tstributos.setCaption("Tributos");
+  core::FieldGrid d(tsdados, ditemdet, 6, 130, 6, 8);
   d.edit("Código", "PRODUTO");
   d.edit("Descrição", "NPROD", 3);
   d.edit("NCM", "CLASSIFICACAOFISCAL").setDataSource(&dproddet);
   d.edit("Unidade", "UNIDADE");
-  d.edit("EAN (Cód.Barras)", "CODBARRA1", 2).setDataSource(&dproddet);
   d.newRow();
+  d.edit("EAN (Cód.Barras)", "CODBARRA1", 2).setDataSource(&dproddet);
   d.edit("Qtde", "QTDE2");
   d.edit("Valor Unitário", "UNITARIO2");
   d.edit("Valor Total", "TOTAL2");
   d.edit("CFOP", "ITEMCFOP");
+  d.newRow();
   d.edit("Imposto aproximado", "ITEMIMP");
-  d.edit("CSOSN", "ITEMCSOSN");
-  d.edit("Origem/Tributação", "TRIBUTO");
-  d.newRow();
-  d.edit("Base ICMS", "ICMSB");
-  d.edit("Alíq. ICMS", "ICMS");
-  d.edit("Valor ICMS", "ICMSV");
-  d.edit("Base ST", "ICMSBST");
-  d.edit("Alíq. ST", "ICMSPST");
-  d.edit("Valor ST", "ICMSVST");
-  d.newRow();
-  d.edit("Base IPI", "IPIB");
-  d.edit("Alíq. IPI", "IPI");
-  d.edit("Qtde IPI", "IPIUN");
-  d.edit("IPI unidade", "IPIVLUN");
-  d.edit("Valor IPI", "IPIVL");
-  d.edit("Cód. IPI", "CODIPI").setDataSource(&dproddet);
-  auto& ipireal = gpdetalhe.add<forms::DBComboBox>("dbIPIREAL");
-  d.place("IPI Real/Perc.", ipireal);
+
+  pgtributos.setBounds(2, 2, 792, 306);
+  const std::pair<forms::TabSheet*, const char*> taxes[] = {
+      {&tsicms, "ICMS"}, {&tsipi, "IPI"}, {&tspis, "PIS"}, {&tscofins, "Cofins"}, {&tsimportacao, "Importação"}};
+  for (const auto& [sheet, caption] : taxes) sheet->setCaption(caption);
+  core::FieldGrid icms(tsicms, ditemdet, 6, 128, 6, 8);
+  icms.lookup("CSOSN", "ITEMCSOSN", dcsosn, "CODIGO", "NOME", 3);
+  icms.edit("Origem/Tributação", "TRIBUTO");
+  icms.newRow();
+  icms.edit("Base ICMS", "ICMSB");
+  icms.edit("Alíq. ICMS", "ICMS");
+  icms.edit("Valor ICMS", "ICMSV");
+  icms.edit("Base ST", "ICMSBST");
+  icms.edit("Alíq. ST", "ICMSPST");
+  icms.edit("Valor ST", "ICMSVST");
+  core::FieldGrid ipi(tsipi, ditemdet, 6, 128, 6, 8);
+  ipi.edit("Base IPI", "IPIB");
+  ipi.edit("Alíq. IPI", "IPI");
+  ipi.edit("Qtde IPI", "IPIUN");
+  ipi.edit("IPI unidade", "IPIVLUN");
+  ipi.edit("Valor IPI", "IPIVL");
+  ipi.newRow();
+  ipi.edit("Cód. IPI", "CODIPI").setDataSource(&dproddet);
+  auto& ipireal = tsipi.add<forms::DBComboBox>("dbIPIREAL");
+  ipi.place("IPI Real/Perc.", ipireal);
   ipireal.setDataSource(&dproddet);
   ipireal.setDataField("IPIREAL");
   ipireal.setStyle(forms::ComboStyle::DropDownList);
   for (const char* item : {"Real", "Percentual"}) ipireal.items().add(item);
   ipireal.setStoreFirstChar(true);
-  d.newRow();
-  d.edit("Base PIS", "PISB");
-  d.edit("Valor PIS", "PISV");
-  d.edit("Base Cofins", "COFINSB");
-  d.edit("Valor Cofins", "COFINSV");
+  core::FieldGrid pis(tspis, ditemdet, 6, 128, 6, 8);
+  pis.edit("Base PIS", "PISB");
+  pis.edit("Valor PIS", "PISV");
+  core::FieldGrid cofins(tscofins, ditemdet, 6, 128, 6, 8);
+  cofins.edit("Base Cofins", "COFINSB");
+  cofins.edit("Valor Cofins", "COFINSV");
+  limportacao.setBounds(8, 8, 760, 40);
+  limportacao.setWordWrap(true);
+  limportacao.setCaption(
+      "A declaração de importação é preenchida na NF-e de cliente do exterior (UF \"EX\"), uma adição por item.");
   button(BitBtn17, "Salvar", 700, 368, 100, "Salva alterações");
 
   lcorrigir.setCaption("Notas a corrigir");

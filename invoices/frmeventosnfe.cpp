@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/funcoes/funcoes.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_pending.h"
+#include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -70,6 +71,7 @@ void TfrmEventosNFe::btnEnviarManifestoClick() {
                                                 edtChaveManifestacao.text(), retorno, "91", cbbFuso.text(), 1,
                                                 edtDataHora.text(), edtJustificativa.text(), edtCnpjDest.text());
   show(mmXmlManifesto, retorno);
+  dialogs().message("Manifestação: " + situationText(eventAnswer(retorno)));
 }
 
 void TfrmEventosNFe::btnConsultaDestClick() { nfeWindow.nfe->ConsultarNFeDestinadas(); }
@@ -82,10 +84,6 @@ void TfrmEventosNFe::mmDownloadNFeChange() {
 }
 
 void TfrmEventosNFe::btnCancelarNFeClick() {
-  if (nfeWindow.session.frmfuncoes == nullptr || nfeWindow.session.frmfuncoes->UserFlag("O036") != "S") {
-    dialogs().message(kOpcaoNaoPermitida);
-    return;
-  }
   const std::string key = edtChaveCancelamento.text();
   const std::string number = validAccessKey(key) ? std::to_string(std::stoll(key.substr(25, 9))) : key;
   if (!dialogs().confirm("Deseja realmente cancelar a NFe ? " + number, "Atenção")) return;
@@ -93,7 +91,12 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   nfeWindow.nfe->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
                                    edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
   show(mmXmlCancela, retorno);
-  lblSituacaoCancela.setCaption(firstElement(retorno, "cStat") + " - " + firstElement(retorno, "xMotivo"));
+  const EventAnswer answer = eventAnswer(retorno);
+  lblSituacaoCancela.setCaption(situationText(answer));
+  dialogs().message("Cancelamento: " + situationText(answer));
+  // Registered: the invoice is cancelled at once.
+  if (answer.registered() && answer.tpEvento == "110111" && answer.chNFe == key)
+    dialogs().message(cancelByEvent(nfeWindow.session.conexao.IB_TVKTAB, key));
 }
 
 void TfrmEventosNFe::edtEnviarCCeClick() {
@@ -106,7 +109,9 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
   nfeWindow.nfe->EnviarCCe(edtChaveCCe.text(), edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq),
                            edtIdCCe.text(), edtCOrgao.text(), edtDataHoraCCe.text());
   show(mmXmlCCe, retorno);
-  lblSituacaoCCe.setCaption(firstElement(retorno, "cStat") + " - " + firstElement(retorno, "xMotivo"));
+  const EventAnswer answer = eventAnswer(retorno);
+  lblSituacaoCCe.setCaption(situationText(answer));
+  dialogs().message("Carta de correção: " + situationText(answer));
 }
 
 std::string TfrmEventosNFe::carregaXmlCCe(const std::string& key) {

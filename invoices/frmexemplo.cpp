@@ -8,6 +8,8 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_consulta.h"
+#include "invoices/nfe_settings_window.h"
 #include "invoices/state.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/ini_file.h"
@@ -80,6 +82,8 @@ void TfrmExemplo::connectHandlers() {
   BitBtn1.OnClick = on(&TfrmExemplo::BitBtn1Click);
   Button2.OnClick = on(&TfrmExemplo::Button2Click);
   btnConsultarCadastro.OnClick = on(&TfrmExemplo::btnConsultarCadastroClick);
+  btnConsultarPendente.OnClick = on(&TfrmExemplo::btnConsultarPendenteClick);
+  btnInutilizarPendente.OnClick = on(&TfrmExemplo::btnInutilizarPendenteClick);
   Button6.OnClick = on(&TfrmExemplo::btnLoadClick);
   btnConfigIniDpec.OnClick = on(&TfrmExemplo::btnConfigurarClick);
   btnStatusDpec.OnClick = on(&TfrmExemplo::btnVerificarStatusClick);
@@ -100,9 +104,7 @@ void TfrmExemplo::connectHandlers() {
   cbEmpresa.OnChange = on(&TfrmExemplo::cbEmpresaChange);
 }
 
-std::filesystem::path TfrmExemplo::settingsFile() const {
-  return programDir() / ("nfeconfig" + codeText(company_) + ".ini");
-}
+std::filesystem::path TfrmExemplo::settingsFile() const { return companySettingsFile(company_); }
 
 std::filesystem::path TfrmExemplo::storedFolder() const { return storedXmlFolder(static_cast<int>(company_)); }
 
@@ -119,6 +121,7 @@ void TfrmExemplo::FormCreate() {
   fillCompanies();
   standOn(chosen);
   setCaption("Nota Fiscal Eletrônica - " + nfe->Versao());
+  listarPendentes();
   pgcNFe.setActivePageIndex(road == Road::Menu ? kEmpresa : kEmissao);
 }
 
@@ -164,12 +167,7 @@ void TfrmExemplo::standOn(std::int64_t chosen) {
 }
 
 void TfrmExemplo::loadSettings() {
-  const std::string file = settingsFile().string();
-  nfe->LoadConfig(file);
-  nfe->MaxSizeLoteEnvio = 500;
-  // Stored NF-e go to the company's folder unless its settings name another.
-  if (!IniFile(settingsFile()).ValueExists("NFE", "DiretorioXmlDestinatario"))
-    nfe->SetDiretorioXmlDestinatario("XmlDestinatario\\Emp" + codeText(company_) + "\\");
+  loadCompanySettings(*nfe, company_);
   // The radio shows the environment the settings name, without the alert:
   // a window designed on "Produção" would otherwise send there unasked.
   ambienteSet_ = true;
@@ -229,13 +227,20 @@ void TfrmExemplo::cbbNomeCertificadoChange() {
   ini.UpdateFile();
 }
 
+// The company's settings in the program's own editor; a company without a
+// file gets one from the shipped defaults first. What was saved is loaded.
 void TfrmExemplo::btnConfigurarClick() {
-  const std::string file = settingsFile().string();
-  if (!std::filesystem::exists(file)) {
-    dialogs().message("O arquivo " + file + " ainda não existe.");
-    return;
+  SettingsCompany company;
+  company.code = company_;
+  db::Query& e = desk.docempresa;
+  if (e.active() && e.locate("CODIGO", db::Value{company_})) {
+    company.name = e.fieldByName("NOME").asString();
+    company.cnpj = e.fieldByName("CNPJ").asString();
+    company.uf = e.fieldByName("ESTADO").asString();
   }
-  if (!dialogs().openDocument(file)) dialogs().message("Não há programa nesta estação para abrir " + file + ".");
+  if (!std::filesystem::exists(settingsFile())) newSettingsFile(settingsFile(), company);
+  forms::newForm<TfrmConfigNFe>(session, settingsFile(), company)->showModal();
+  btnLoadClick();
 }
 
 void TfrmExemplo::cbEmpresaChange() {
@@ -266,6 +271,7 @@ void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& de
   session.menuWindows.nfe = [&session, &state, &desk] {
     forms::newForm<TfrmExemplo>(session, state, desk, TfrmExemplo::Road::Menu)->showModal();
   };
+  installPendingConsultation(session);
 }
 
 }  // namespace lumenar::invoices

@@ -21,16 +21,19 @@
 // right check digit.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "core/session.h"
 #include "invoices/nfe_handback.h"
+#include "invoices/nfe_pending.h"
 #include "platform/forms/button.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
+#include "platform/forms/list_box.h"
 #include "platform/forms/page_control.h"
 #include "platform/forms/radio_group.h"
 
@@ -58,11 +61,12 @@ class TfrmExemplo : public forms::Form {
   const Road road;
   std::unique_ptr<nfe::TqelNFe> nfe;
 
-  enum Page { kEmissao, kEpec, kEmpresa };
+  enum Page { kEmissao, kEpec, kEmpresa, kPendentes };
   forms::PageControl pgcNFe{*this, "pgcNFe"};
   forms::TabSheet tsEmissao{pgcNFe, "tsEmissao"};
   forms::TabSheet tsEpec{pgcNFe, "tsEpec"};
   forms::TabSheet tsEmpresa{pgcNFe, "tsEmpresa"};
+  forms::TabSheet tsPendentes{pgcNFe, "tsPendentes"};
 
   // "Emissão": settings boxes.
   forms::Label lblCertificado{tsEmissao, "lblCertificado"};
@@ -160,6 +164,14 @@ class TfrmExemplo : public forms::Form {
   forms::ComboBox cbEmpresa{tsEmpresa, "cbEmpresa"};
   forms::Label lblEmpresaDados{tsEmpresa, "lblEmpresaDados"};
 
+  // "Pendentes": the numbers held by invoices whose NF-e awaits the state's
+  // answer, of every company; each consulted, or invalidated once the state
+  // does not hold it.
+  forms::Label lblPendentes{tsPendentes, "lblPendentes"};
+  forms::ListBox lbPendentes{tsPendentes, "lbPendentes"};
+  forms::Button btnConsultarPendente{tsPendentes, "btnConsultarPendente"};
+  forms::Button btnInutilizarPendente{tsPendentes, "btnInutilizarPendente"};
+
   // numeroLote: the lot of "Enviar" and the prints ("1" after a generation).
   std::string numeroLote = "1";
 
@@ -197,6 +209,11 @@ class TfrmExemplo : public forms::Form {
   void btnGerarXMLCancelamentoDestinatarioClick();
   void btnEditarClick();
   void btnEventosClick();
+  // "Pendentes": the list read again; the chosen invoice (none: every one)
+  // asked of the state and settled; the chosen one's number invalidated.
+  void listarPendentes();
+  void btnConsultarPendenteClick();
+  void btnInutilizarPendenteClick();
 
   // The desk's emission: load, generate, sign, send, query the receipt, then
   // preview the DANFE when a protocol came; false when a step stopped it.
@@ -248,10 +265,25 @@ class TfrmExemplo : public forms::Form {
   void fillCompanies();
   // Applies one reply to the hand-back (desk) or to the invoice (menu).
   void takeAnswer(std::string_view reply, bool toSend);
+  // After a send whose outcome is unknown: the key goes back to the desk and
+  // the state's answer for it is taken.
   void takeUnknownOutcome(const std::string& message);
-  // Writes an authorised key's protocol to the company's invoice that holds
-  // the key without one (menu road).
-  void recordProtocol(const std::string& key, const std::string& protocolo);
+  // The generated key's consultation, its answer taken (desk road).
+  void consultGeneratedKey();
+  // A rejection 539: the key the state holds for this number, consulted; true
+  // (the desk gets that key and its protocol) when it is authorised.
+  bool takeStatesKey(const KeyAnswer& a);
+  // What a reply says of the invoice that holds the key without an answer, in
+  // whichever company it is (menu road), written to it.
+  void settleInvoiceOf(const std::string& key, std::string reply);
+  void settleInvoice(std::int64_t codigo, const StateAnswer& a);
+  // "Consultar NFe/CCe" of a key: asked under the settings of the company
+  // whose invoice holds it, the reply shown and written to that invoice.
+  void consultarChave(const std::string& key);
+  // "Inutilizar" with its boxes' defaults: true once the request is written.
+  bool inutilizar(std::string ano, std::string inicial, std::string final_);
+  std::vector<PendingNfe> pendentes_;
+  std::map<std::int64_t, std::string> situacaoPendente_;  // the last answer told, by invoice
   void setAmbienteFromRadio();
   void loadSettings();
   // The key the replies are read for: the NF-e the window generated (desk),
@@ -292,7 +324,8 @@ void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& de
 inline constexpr const char* kProducaoAlerta = "Atenção: Selecionado o ambiente de Produção!";
 inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada pela emissão na tela Documentos.";
 inline constexpr const char* kErroEnvio = "Erro no envio da nota";
-// Cancelling an NF-e and invalidating numbers need the user's O036.
+// Cancelling an NF-e through the outside program's folders and invalidating
+// numbers need the user's O036.
 inline constexpr const char* kOpcaoNaoPermitida = "Opção não permitida";
 inline constexpr const char* kErroGerarNfe =
     "Erro na NFe leia o texto ao lado pra encontrar o erro ou refaça o processo passo a passo usando o botão VER "
@@ -303,6 +336,11 @@ inline constexpr const char* kXmlNaoRecebido =
 inline constexpr const char* kEpecSoHomologacao = "A NF-e de teste só pode ser gerada em homologação.";
 inline constexpr const char* kEpecAmbiente = "A NF-e não é do ambiente selecionado em Ambiente: o EPEC não foi montado.";
 inline constexpr const char* kEpecProtocolo = "Protocolo do EPEC não confere com o registro desta NF-e.";
+inline constexpr const char* kSemXmlAutorizado =
+    "NF-e autorizada, mas o XML autorizado não está nesta estação: o DANFE não foi aberto. Imprima-o na estação "
+    "que a enviou.";
+inline constexpr const char* kEscolhaXmlEnviado =
+    "O XML do destinatário não foi montado: escolha o arquivo da NF-e enviada para montá-lo.";
 inline constexpr const char* kTipoClienteIndefinido =
     "Foi definido criar cópia de XML mas não foi definido tipo de cliente. Verifique a Config.18 do sistema";
 

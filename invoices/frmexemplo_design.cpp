@@ -32,6 +32,7 @@ void TfrmExemplo::design() {
   tsEmissao.setCaption("Emissão");
   tsEpec.setCaption("EPEC");
   tsEmpresa.setCaption("Empresa");
+  tsPendentes.setCaption("Pendentes");
 
   labelled(lblCertificado, cbbNomeCertificado, 8, 4, 300, "Certificado");
   cbbNomeCertificado.setText("Escolha o certificado digital");
@@ -121,6 +122,13 @@ void TfrmExemplo::design() {
   labelled(lblEmpresa, cbEmpresa, 8, 8, 400, "Empresa");
   cbEmpresa.setStyle(forms::ComboStyle::DropDownList);
   lblEmpresaDados.setBounds(8, 56, 860, kCaption);
+
+  lblPendentes.setCaption("Notas emitidas que aguardam a resposta da SEFAZ (números retidos)");
+  lblPendentes.setBounds(8, 8, 860, kCaption);
+  lbPendentes.setBounds(8, 26, 866, 560);
+  button(btnConsultarPendente, "Consultar", 8, 594, 138, "Consulta na SEFAZ a nota escolhida, ou todas");
+  button(btnInutilizarPendente, "Inutilizar", 152, 594, 138,
+         "Inutiliza o número da nota escolhida quando a SEFAZ não tem a sua NF-e");
 }
 
 }  // namespace lumenar::invoices

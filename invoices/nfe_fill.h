@@ -49,7 +49,7 @@ inline const Decimal kZero{};
 
 class NfeFill {
  public:
-  NfeFill(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets, Timestamp now);
+  NfeFill(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets, GenerationInstant now);
 
   void preencheIde();
   void preencheEmitente(std::string_view cnpj);
@@ -69,15 +69,15 @@ class NfeFill {
   void set(std::string_view field, std::string_view value);
   std::string get(std::string_view field) const;
   void item(const SourceRow& line, int number, const Decimal& iiShare);
-  // The item's FCP value.
-  Decimal itemIcmsCst(const SourceRow& line, const Decimal& value, int number);
+  void itemIcmsCst(const SourceRow& line, const Decimal& value, int number);
   void itemIcmsCsosn(const SourceRow& line, const Decimal& value, int number);
-  void itemIpi(const SourceRow& line);
+  // The IPI the item carries (0 when none, or when a return gives it back).
+  Decimal itemIpi(const SourceRow& line);
   void ownIcms(const SourceRow& line, bool reduction);
   void st(const SourceRow& line, bool reductionFromProduct);
   void relief(const Decimal& amount);
-  void itemPisCofins(const SourceRow& line);
-  void itemInterstate(const SourceRow& line, const Decimal& value, const Decimal& fcpValue);
+  void itemPisCofins(const SourceRow& line, int number);
+  void itemInterstate(const SourceRow& line, const Decimal& operation);
   void effectiveTaxation(const Decimal& value);
   void retainedAtFixedRate(const Decimal& value);
   std::string timeZone() const;
@@ -88,9 +88,11 @@ class NfeFill {
   const NfeSource& src_;
   const NfeHandOver& hand_;
   nfe::TqelNFeDataSets& ds_;
-  Timestamp now_;
+  GenerationInstant now_;
   std::string tz_;
+  Timestamp issued_;  // the instant of the generation on the state's clock
   int references_ = 0;
+  Decimal originFcp_;  // the FCP rate of the issuing company's state
 };
 
 }  // namespace lumenar::invoices::nfefill

@@ -5,6 +5,8 @@
 
 #include "core/routines/text_routines.h"
 #include "invoices/nfe_fill.h"
+#include "invoices/recipient_kind.h"
+#include "invoices/state_clock.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 
 namespace lumenar::invoices::nfefill {
@@ -55,12 +57,6 @@ std::string upper(std::string s) {
 
 namespace {
 
-bool validTimeZone(std::string_view tz) {
-  return tz.size() == 6 && (tz[0] == '-' || tz[0] == '+') && std::isdigit(static_cast<unsigned char>(tz[1])) &&
-         std::isdigit(static_cast<unsigned char>(tz[2])) && tz[3] == ':' &&
-         std::isdigit(static_cast<unsigned char>(tz[4])) && std::isdigit(static_cast<unsigned char>(tz[5]));
-}
-
 std::string two(unsigned v) {
   char b[8];
   std::snprintf(b, sizeof b, "%02u", v % 100);
@@ -92,7 +88,8 @@ std::optional<std::string> wholeNumber(std::string_view s) {
 
 }  // namespace
 
-NfeFill::NfeFill(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets, Timestamp now)
+NfeFill::NfeFill(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets,
+                 GenerationInstant now)
     : src_(source), hand_(handOver), ds_(dataSets), now_(now) {}
 
 void NfeFill::set(std::string_view field, std::string_view value) {
@@ -116,22 +113,33 @@ void NfeFill::preencheIde() {
   const SourceRow& e = src_.empresa;
   const SourceRow& n = src_.nota;
   vcontadup = 0;
-  tz_ = trim(e.text("FONECONTADOR"));
-  if (!validTimeZone(tz_)) throw Refused(kNoTimeZone);
+  tz_ = stateUtcOffset(trim(e.text("ESTADO")), trim(e.text("FONECONTADOR")));
+  if (tz_.empty()) throw Refused(kNoTimeZone);
+  issued_ = wallClock(now_, tz_);
   const std::optional<std::string> serie = wholeNumber(e.text("SERIE"));
   if (!serie) throw Refused(kBadSeries);
   const std::string versao = chars(e.text("VERSAOLNFE"), 1, 4);
   set("versao_A02", versao.empty() ? "4.00" : versao);
   set("cUF_B02", chars(e.text("ORGAO"), 1, 2));
-  set("cNF_B03", two(static_cast<unsigned>(now_.date.day())) + two(static_cast<unsigned>(now_.time.hour)) +
-                     two(static_cast<unsigned>(now_.time.minute)) + two(static_cast<unsigned>(now_.time.second)));
+  if (hand_.issuedKey.size() == 44)
+    set("cNF_B03", hand_.issuedKey.substr(35, 8));
+  else
+    set("cNF_B03", two(static_cast<unsigned>(issued_.date.day())) + two(static_cast<unsigned>(issued_.time.hour)) +
+                       two(static_cast<unsigned>(issued_.time.minute)) + two(static_cast<unsigned>(issued_.time.second)));
   set("natOp_B04", plain(src_.naturezaOp));
   set("mod_B06", "55");
   set("serie_B07", *serie);
   set("nNF_B08", trim(src_.nnota));
-  if (const std::optional<Date> emissao = n.date("EMISSAO")) set("dhEmi_B09", dateTime(*emissao, Time{}, tz_));
-  if (const std::optional<Date> saida = n.date("SAIDA"))
-    set("dhSaiEnt_B10", dateTime(*saida, n.time("HORA").value_or(Time{}), tz_));
+  set("dhEmi_B09", dateTime(issued_.date, issued_.time, tz_));
+  // Goods leave with their document, never before it: an exit typed earlier
+  // than the issue (the draft's own time, or a day without an hour) leaves
+  // at the issue.
+  if (const std::optional<Date> saida = n.date("SAIDA")) {
+    Timestamp exit{*saida, n.time("HORA").value_or(Time{})};
+    exit.time.fraction = 0;
+    if (exit < issued_) exit = issued_;
+    set("dhSaiEnt_B10", dateTime(exit.date, exit.time, tz_));
+  }
   const std::string saientr = n.text("SAIENTR");
   set("tpNF_B11", saientr == "S" || saientr == "D" ? "1" : "0");
   const SourceRow& c = src_.cliente;
@@ -232,14 +240,11 @@ void NfeFill::preencheDestinatario() {
   const std::string pais = plain(c.text("PAIS"));
   set("xPais_E15", pais.empty() ? "BRASIL" : pais);
   set("fone_E16", fone(c.text("FONE")));
-  const std::string rgUpper = upper(rg);
-  const bool otherDelivery = !ufEnt.empty() && ufEnt != uf;
-  const std::string indIEDest = rgUpper == "NC" || !isCnpj || abroad || otherDelivery ? "9"
-                                : rgUpper == "ISENTO"                                ? "2"
-                                                                                     : "1";
+  const RecipientKind kind = recipientKind(doc, rg, uf, ufEnt, c.text("SOMAIVA"));
+  const std::string& indIEDest = kind.indIEDest;
+  const bool otherDelivery = kind.otherDelivery;
   set("indIEDest_E16a", indIEDest);
-  const bool rgNcIsento = !rg.empty() && partOf(rg, "NC ISENTO");
-  set("indFinal_B25a", isCnpj && !rgNcIsento && indIEDest != "9" && c.text("SOMAIVA") != "S" ? "0" : "1");
+  set("indFinal_B25a", kind.finalConsumer ? "1" : "0");
   if (isCnpj && (indIEDest == "1" || indIEDest == "2" || otherDelivery)) set("IE_E17", core::DigitsOnly(rg));
   set("email_E19", trim(c.text("EMAIL")));
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/routines/text_routines.h"
+#include "invoices/code_texts.h"
 #include "invoices/nfe_fill.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 
@@ -23,6 +24,9 @@ std::string gtin(std::string_view code) {
 
 void NfeFill::preencheItens() {
   if (hand_.lineCount <= 0 || src_.lines.empty()) throw Refused("Totalize a nota fiscal");
+  const FcpRead origin = readFcp(src_.empresa.text("ESTADO"), src_.originStateObs.value_or(std::string()));
+  if (!origin.message.empty()) throw Refused(origin.message);
+  originFcp_ = origin.rate;
   sums = ItemSums{};
   const Decimal ii = src_.nota.number("II");
   const Decimal share = ii.divide(Decimal::fromInt(hand_.lineCount), 2);
@@ -70,21 +74,28 @@ void NfeFill::item(const SourceRow& line, int number, const Decimal& iiShare) {
   set("uTrib_I13", plain(line.text("P_UNIDADE")));
   set("qTrib_I14", quantity(line.number("QTDE2")));
   set("vUnTrib_I14a", comp ? "0.00" : quantity(line.number("UNITARIO2")));
+  // What the recipient pays for the item: the base of the share of the
+  // destination state.
+  Decimal operation = vProd.rescaled(2);
   if (first && n.number("FRETE") > kZero) {
+    operation += n.number("FRETE").rescaled(2);
     set("vFrete_I15", money(n.number("FRETE")));
     sums.vFrete += n.number("FRETE").rescaled(2);
   }
   if (first && n.number("SEGURO") > kZero) {
+    operation += n.number("SEGURO").rescaled(2);
     set("vSeg_I16", money(n.number("SEGURO")));
     sums.vSeg += n.number("SEGURO").rescaled(2);
   }
   const Decimal desconto = line.number("DESCONTO").rescaled(2);
   if (desconto > kZero) {
+    operation -= desconto;
     set("vDesc_I17", money(desconto));
     sums.vDesc += desconto;
   }
   const Decimal outro = line.number("ACRESCIMOITEM").rescaled(2);
   if (outro > kZero) {
+    operation += outro;
     set("vOutro_I17a", money(outro));
     sums.vOutro += outro;
   }
@@ -124,15 +135,13 @@ void NfeFill::item(const SourceRow& line, int number, const Decimal& iiShare) {
     set("descANP_LA03", plain(desc.empty() ? line.text("P_NOME") : desc));
     set("UFCons_LA06", n.text("ESTADO").empty() ? c.text("ESTADO") : n.text("ESTADO"));
   }
-  Decimal fcpValue;
-  if (cstRegime) {
-    fcpValue = itemIcmsCst(line, value, number);
-  } else {
+  if (cstRegime)
+    itemIcmsCst(line, value, number);
+  else
     itemIcmsCsosn(line, value, number);
-  }
-  itemIpi(line);
-  itemPisCofins(line);
-  itemInterstate(line, value, fcpValue);
+  operation += itemIpi(line);
+  itemPisCofins(line, number);
+  itemInterstate(line, operation);
 }
 
 }  // namespace lumenar::invoices::nfefill

@@ -8,6 +8,7 @@
 #include "invoices/code_texts.h"
 #include "invoices/nfe_fill.h"
 #include "nfe_model/datasets/nfe_datasets.h"
+#include "nfe_model/datasets/pis_cofins.h"
 
 namespace lumenar::invoices::nfefill {
 namespace {
@@ -80,21 +81,24 @@ void NfeFill::effectiveTaxation(const Decimal& value) {
   set("vICMSEfet_N37", money(percentOf(k18, value)));
 }
 
-Decimal NfeFill::itemIcmsCst(const SourceRow& line, const Decimal& value, int number) {
+void NfeFill::itemIcmsCst(const SourceRow& line, const Decimal& value, int number) {
   const std::string tributo = line.text("TRIBUTO");
   const std::string cst = chars(tributo, 2, 3);
   if (!oneOf(cst, {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"}))
     throw Refused(unsupported(number, line, cst));
   set("orig_N11", chars(tributo, 1, 1));
   set("CST_N12", cst);
-  const Decimal pFcp = hand_.difal[0], pFcpSt = hand_.difal[1];
+  // The FCP of the company's own ICMS is its state's, on the ICMS base; the
+  // FCP of the ST is the destination's.
+  const Decimal pFcp = originFcp_, pFcpSt = hand_.difal[1];
+  const Decimal fcpBase = line.number("ICMSB") > kZero ? line.number("ICMSB").rescaled(2) : value;
   Decimal fcp;
-  if (oneOf(cst, {"00", "10", "20", "30", "51", "70", "90"})) fcp = percentOf(pFcp, value);
+  if (oneOf(cst, {"00", "10", "20", "30", "51", "70", "90"})) fcp = percentOf(pFcp, fcpBase);
   Decimal fcpSt;
   if (oneOf(cst, {"10", "30", "70", "90"})) fcpSt = std::max(kZero, round2(pct(pFcpSt) * line.number("ICMSBST") - fcp));
   const auto fcpFields = [&] {
     if (pFcp <= kZero) return;
-    set("vBCFCP_N17a", money(value));
+    set("vBCFCP_N17a", money(fcpBase));
     set("pFCP_N17b", money(pFcp));
     set("vFCP_N17c", money(fcp));
     sums.vFCP += fcp;
@@ -132,7 +136,6 @@ Decimal NfeFill::itemIcmsCst(const SourceRow& line, const Decimal& value, int nu
     set("vICMSDif_N16c", money(line.number("ICMSV")));
     fcpFields();
   } else if (cst == "60") {
-    fcp = kZero;
     const bool fuel = !trim(line.text("P_NCM")).empty();
     if (!fuel || get("indFinal_B25a") == "0") {
       retainedAtFixedRate(value);
@@ -155,7 +158,6 @@ Decimal NfeFill::itemIcmsCst(const SourceRow& line, const Decimal& value, int nu
     fcpStFields();
     relief(ownRelief);
   }
-  return fcp;
 }
 
 void NfeFill::itemIcmsCsosn(const SourceRow& line, const Decimal& value, int number) {
@@ -202,7 +204,7 @@ void NfeFill::itemIcmsCsosn(const SourceRow& line, const Decimal& value, int num
   }
 }
 
-void NfeFill::itemIpi(const SourceRow& line) {
+Decimal NfeFill::itemIpi(const SourceRow& line) {
   const SourceRow& n = src_.nota;
   const Decimal ipiValue = line.number("IPIVL").rescaled(2);
   if (finNFe() == 4) {
@@ -212,10 +214,10 @@ void NfeFill::itemIpi(const SourceRow& line) {
       set("vIPIDevol_UA04", money(ipiValue));
       sums.vIPIDevol += ipiValue;
     }
-    return;
+    return kZero;
   }
   const std::string saientr = n.text("SAIENTR");
-  if (!(n.number("IPI") > kZero) && saientr != "E") return;
+  if (!(n.number("IPI") > kZero) && saientr != "E") return kZero;
   const SourceRow& c = src_.cliente;
   const std::string extipi = trim(c.text("IPIDEPA1D"));
   set("EXTIPI_I06", !extipi.empty() && c.text("ALTERAST") == "S" ? extipi : trim(line.text("P_CODEXTIPI")));
@@ -238,7 +240,7 @@ void NfeFill::itemIpi(const SourceRow& line) {
     cst = *situation;
   }
   set("CST_O09", cst);
-  if (!oneOf(cst, {"00", "49", "50", "99"})) return;
+  if (!oneOf(cst, {"00", "49", "50", "99"})) return kZero;
   if (line.text("P_IPIREAL") == "R") {
     set("qUnid_O11", quantity(line.number("IPIB")));
     set("vUnid_O12", line.number("IPI").rescaled(4).toString());  // the layout asks four decimals
@@ -248,38 +250,59 @@ void NfeFill::itemIpi(const SourceRow& line) {
   }
   set("vIPI_O14", money(ipiValue));
   sums.vIPI += ipiValue;
+  return ipiValue;
 }
 
-void NfeFill::itemPisCofins(const SourceRow& line) {
-  const std::string code = chars(line.text("PISCOD"), 1, 2);
-  const std::string cofinsCode = chars(line.text("COFINSCOD"), 1, 2);
-  if (code.size() == 2 && partOf(code, "01 02 03 06 41 49 50 99")) {
-    if (code == "41") {
-      for (const char* f : {"vBC_Q07", "pPIS_Q08", "vPIS_Q09", "vBC_S07", "pCOFINS_S08", "vCOFINS_S11"}) set(f, "0.00");
-      set("CST_Q06", "41");
-      set("CST_S06", "41");
-      return;
-    }
-    set("CST_Q06", code);
-    set("vBC_Q07", money(line.number("PISB")));
-    set("pPIS_Q08", money(src_.empresa.number("PIS")));
-    set("vPIS_Q09", money(line.number("PISV")));
-    set("CST_S06", cofinsCode);
-    set("vBC_S07", money(line.number("COFINSB")));
-    set("pCOFINS_S08", money(src_.empresa.number("COFINS")));
-    set("vCOFINS_S11", money(line.number("COFINSV")));
-    sums.vPIS += line.number("PISV").rescaled(2);
-    sums.vCOFINS += line.number("COFINSV").rescaled(2);
-  } else if (code.size() == 2 && oneOf(code, {"04", "05", "07", "08", "09"})) {
-    set("CST_Q06", code);
-    set("CST_S06", oneOf(cofinsCode, {"04", "05", "06", "07", "08", "09"}) ? cofinsCode : code);
-  } else {
-    set("CST_Q06", "08");
-    set("CST_S06", "08");
+// PIS and COFINS, each by its own situation code as "Calcular" stored it,
+// with the line's own rate, base and value. A model 55 item always carries
+// both groups: an item without a code, or with one the contribution's table
+// does not have, stops the run naming the item and its product.
+void NfeFill::itemPisCofins(const SourceRow& line, int number) {
+  struct Contribution {
+    const char* name;
+    const char* code;
+    const char* rate;
+    const char* base;
+    const char* value;
+    const char* cstField;
+    const char* baseField;
+    const char* rateField;
+    const char* valueField;
+    Decimal ItemSums::*sum;
+  };
+  static constexpr Contribution kContributions[] = {
+      {"PIS", "PISCOD", "PISP", "PISB", "PISV", "CST_Q06", "vBC_Q07", "pPIS_Q08", "vPIS_Q09", &ItemSums::vPIS},
+      {"COFINS", "COFINSCOD", "COFINSP", "COFINSB", "COFINSV", "CST_S06", "vBC_S07", "pCOFINS_S08", "vCOFINS_S11",
+       &ItemSums::vCOFINS}};
+  const std::string item = "Item " + std::to_string(number) + " (produto " + std::to_string(line.integer("PRODUTO")) +
+                           " - " + plain(line.text("P_NOME")) + "): ";
+  for (const Contribution& c : kContributions) {
+    const std::string code = trim(line.text(c.code));
+    const nfe::FormaPisCofins form = nfe::FormaPisCofins33(code);
+    if (code.empty())
+      throw Refused(item + "sem situação tributária de " + c.name +
+                    ". Informe-a no cadastro do produto e calcule a nota de novo.");
+    if (form == nfe::FormaPisCofins::nenhuma)
+      throw Refused(item + "situação tributária de " + c.name + " " + code +
+                    " não existe. Corrija o cadastro do produto ou a natureza de operação e calcule a nota de novo.");
+    if (form == nfe::FormaPisCofins::quantidade)
+      throw Refused(item + "situação tributária de " + c.name + " " + code +
+                    " (alíquota por unidade de produto) não é emitida nesta versão.");
+    set(c.cstField, code);
+    if (form == nfe::FormaPisCofins::naoTributado) continue;
+    const Decimal value = line.number(c.value).rescaled(2);
+    set(c.baseField, money(line.number(c.base)));
+    set(c.rateField, money(line.number(c.rate)));
+    set(c.valueField, money(value));
+    sums.*c.sum += value;
   }
 }
 
-void NfeFill::itemInterstate(const SourceRow& line, const Decimal& value, const Decimal& fcpValue) {
+// The share of the destination state in a sale to a consumer who pays no
+// ICMS of its own there: on the whole operation (IPI included), the
+// destination's internal rate less the interstate one, and the destination's
+// FCP, which the company's own ICMS group then does not carry twice.
+void NfeFill::itemInterstate(const SourceRow& line, const Decimal& operation) {
   if (get("indFinal_B25a") != "1" || get("idDest_B11a") != "2" || get("indIEDest_E16a") != "9") return;
   if (!trim(line.text("P_NCM")).empty()) return;
   const Decimal pFcp = hand_.difal[0], internal = hand_.difal[2], interstate = hand_.difal[3], part = hand_.difal[4];
@@ -287,18 +310,22 @@ void NfeFill::itemInterstate(const SourceRow& line, const Decimal& value, const 
   const bool imported = oneOf(origin, {"1", "2", "3", "8"});
   const Decimal interRate = imported ? line.number("P_ICMSNFF") : interstate;
   const Decimal rate = std::max(kZero, internal - interRate);
-  const Decimal difference = percentOf(rate, value);
+  const Decimal difference = percentOf(rate, operation);
   const Decimal originShare = round2(pct(Decimal::fromInt(100) - part) * difference);
   const Decimal destShare = round2(pct(part) * difference);
-  set("vBCUFDest_NA03", money(value));
-  set("pFCPUFDest_NA05", money(pFcp));
+  const Decimal fcp = percentOf(pFcp, operation);
+  set("vBCUFDest_NA03", money(operation));
+  if (pFcp > kZero) {
+    set("vBCFCPUFDest_NA04", money(operation));
+    set("pFCPUFDest_NA05", money(pFcp));
+    set("vFCPUFDest_NA13", money(fcp));
+    sums.vFCPUFDest += fcp;
+  }
   set("pICMSUFDest_NA07", money(internal));
   set("pICMSInter_NA09", money(interRate));
   set("pICMSInterPart_NA11", money(part));
-  set("vFCPUFDest_NA13", money(fcpValue));
   set("vICMSUFDest_NA15", money(destShare));
   set("vICMSUFRemet_NA17", money(originShare));
-  sums.vFCPUFDest += fcpValue;
   sums.vICMSUFDest += destShare;
   sums.vICMSUFRemet += originShare;
 }

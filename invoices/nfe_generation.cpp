@@ -9,7 +9,7 @@
 namespace lumenar::invoices {
 
 NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& ds,
-                      std::string_view dictionary, Timestamp now) {
+                      std::string_view dictionary, GenerationInstant now) {
   NfeGenerated out;
   nfefill::NfeFill fill(source, handOver, ds, now);
   try {
@@ -38,19 +38,31 @@ NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe:
     return out;
   }
   out.notices = fill.notices;
-  for (const std::string& entry : ds.LoteNFe()) out.lote += entry;
   const std::string id = ds.Campo("Id_A03").AsString();
-  out.key = id.size() >= 47 ? id.substr(3, 44) : std::string();
+  const std::string key = id.size() >= 47 ? id.substr(3, 44) : std::string();
+  if (!handOver.issuedKey.empty() && key != handOver.issuedKey) {
+    ds.LoteNFe().clear();
+    out.refusal = keyMismatch(key, handOver.issuedKey);
+    return out;
+  }
+  for (const std::string& entry : ds.LoteNFe()) out.lote += entry;
+  out.key = key;
   out.fcpst = fill.sums.vFCPST;
   return out;
 }
 
+std::string keyMismatch(std::string_view generated, std::string_view issued) {
+  return "A chave gerada (" + std::string(generated) + ") não é a chave gravada na emissão da nota (" +
+         std::string(issued) + "): a data, o número ou a empresa da nota mudaram. Nada foi enviado.";
+}
+
 NfeGenerated gerarNFe(const NfeSource& source, InvoicesState& state, nfe::TqelNFeDataSets& ds,
-                      std::string_view dictionary, Timestamp now) {
+                      std::string_view dictionary, GenerationInstant now) {
   NfeHandOver hand;
   hand.referencedKeys = {state.vchaveref1, state.vchaveref2, state.vchaveref3};
   hand.lineCount = state.vcontaitens;
   hand.difal = state.vpardifal;
+  hand.issuedKey = state.issuedKey;
   NfeGenerated out = gerarNFe(source, hand, ds, dictionary, now);
   if (out.refusal.empty()) {
     state.vchavenfe = out.key;

@@ -10,6 +10,7 @@
 // anything is handed back: the lot is not kept and the desk's key stays as
 // it was. Messages that do not stop it come back as notices.
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ struct NfeHandOver {
   std::array<std::string, 3> referencedKeys;  // vnferef1..vnferef3
   int lineCount = 0;                          // vqtditensnf, the lines "Calcular" computed
   std::array<Decimal, 5> difal{};             // vpardifal1..vpardifal5 as "Calcular" read them
+  // The key the invoice took at issue: its code cNF is this NF-e's and the
+  // generated key must be this one. Empty: a code from the moment.
+  std::string issuedKey;
 };
 
 struct NfeGenerated {
@@ -45,14 +49,22 @@ struct NfeGenerated {
 // The dictionary the program ships, under the program folder.
 inline constexpr const char* kNfeDictionary = "nfe\\Templates\\vm60\\Conversor\\NFeDataSets.xml";
 
-// btnGerarClick over a snapshot of the desk; `now` gives the code cNF.
+// The instant of a generation: the NF-e says it was issued then, in its
+// state's legal time.
+using GenerationInstant = std::chrono::sys_seconds;
+inline GenerationInstant generationNow() {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+// btnGerarClick over a snapshot of the desk; `now` gives the code cNF when
+// the invoice has no issued key.
 NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets,
-                      std::string_view dictionary, Timestamp now);
+                      std::string_view dictionary, GenerationInstant now);
 
 // The same over the desk's state: the hand-over read from it, and on success
 // the key (vchavenfe) and the FCP-ST total (vtotfcpst) written to it.
 NfeGenerated gerarNFe(const NfeSource& source, InvoicesState& state, nfe::TqelNFeDataSets& dataSets,
-                      std::string_view dictionary, Timestamp now);
+                      std::string_view dictionary, GenerationInstant now);
 
 inline constexpr const char* kNoTimeZone =
     "Defina o fuso horário (-03:00 ou -02:00) na tela do cadastro da empresa aba config5";
@@ -60,6 +72,9 @@ inline constexpr const char* kBadSeries = "Série da empresa inválida: informe 
 inline constexpr const char* kReturnWithoutReference =
     "Nota de devolução exige a chave da NF-e referenciada: marque a exigência na natureza de operação.";
 inline constexpr const char* kNoTypedReference = "Cond. Pagto exige NF Referenciada e não foi digitado";
+// The generated key is not the one stored at issue (the invoice's date,
+// number or company changed since): nothing goes out under another key.
+std::string keyMismatch(std::string_view generated, std::string_view issued);
 inline constexpr const char* kPaymentAsCash =
     "Não foi definido a forma de pagamento nessa cond. pagto. Será definido nessa NF-e como 01-Dinheiro";
 

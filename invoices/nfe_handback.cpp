@@ -62,6 +62,7 @@ KeyAnswer answerForKey(std::string_view reply, std::string_view key, bool toSend
       a.protocolo = nProt;
     } else if (among(a.cStat, {"110", "301", "302", "303", "205"})) {
       a.fate = KeyFate::Denied;
+      a.protocolo = nProt;
     } else if (a.cStat == "204") {
       a.fate = KeyFate::Received;  // the state holds this very key already
     } else {
@@ -77,6 +78,31 @@ KeyAnswer answerForKey(std::string_view reply, std::string_view key, bool toSend
     a.fate = KeyFate::Refused;
   }
   return a;
+}
+
+EventAnswer eventAnswer(std::string_view reply) {
+  EventAnswer a;
+  std::size_t at = reply.find("retEvento");
+  while (at != std::string_view::npos && (at == 0 || (reply[at - 1] != '<' && reply[at - 1] != ':')))
+    at = reply.find("retEvento", at + 1);
+  const std::string_view part = at == std::string_view::npos ? reply : reply.substr(at);
+  a.cStat = element(part, "cStat");
+  a.xMotivo = element(part, "xMotivo");
+  a.chNFe = element(part, "chNFe");
+  a.tpEvento = element(part, "tpEvento");
+  a.nProt = element(part, "nProt");
+  return a;
+}
+
+std::string situationText(const EventAnswer& a) { return a.cStat.empty() ? std::string() : a.cStat + " - " + a.xMotivo; }
+
+std::string keyInDuplicity(std::string_view xMotivo) {
+  const std::size_t at = xMotivo.find("[chNFe:");
+  if (at == std::string_view::npos) return {};
+  std::size_t from = at + 7;
+  while (from < xMotivo.size() && xMotivo[from] == ' ') ++from;
+  const std::string_view key = xMotivo.substr(from, 44);
+  return validAccessKey(key) ? std::string(key) : std::string();
 }
 
 std::string situationText(const KeyAnswer& a) {

@@ -19,7 +19,7 @@ enum class KeyFate {
 
 struct KeyAnswer {
   KeyFate fate = KeyFate::Silent;
-  std::string protocolo;       // nProt, only when Authorised
+  std::string protocolo;       // nProt, when Authorised or Denied
   std::string cStat, xMotivo;  // of the key's protNFe when the reply has one, else of the reply
 };
 
@@ -27,6 +27,19 @@ struct KeyAnswer {
 // NF-e); otherwise a receipt or situation query, whose own failures (a
 // receipt unknown, a service error) say nothing of the key.
 KeyAnswer answerForKey(std::string_view reply, std::string_view key, bool toSend);
+
+// The answer an event reply gives for its first event (the retEvento), or
+// the lot's own when it has none (a lot refused whole).
+struct EventAnswer {
+  std::string cStat, xMotivo, chNFe, tpEvento, nProt;
+  bool registered() const { return cStat == "135" || cStat == "136" || cStat == "155"; }
+};
+EventAnswer eventAnswer(std::string_view reply);
+std::string situationText(const EventAnswer& a);
+
+// The state's key in the reason of a rejection 539 (duplicate number under
+// another key): "...[chNFe:‹44 digits›]..."; empty when there is none.
+std::string keyInDuplicity(std::string_view xMotivo);
 
 // "‹cStat› - ‹xMotivo›", or empty when the reply has no cStat.
 std::string situationText(const KeyAnswer& a);

@@ -106,6 +106,9 @@ std::optional<NfeSource> readNfeSource(db::Transaction& tr, const NfeSourceKeys&
                               {{"n", pais}});
     if (!row.empty()) s.paisObs = row.text("OBS");
   }
+  const SourceRow origin = one(tr, "select first 1 obs from cancelamotivo where tipo='Est' and nome=:uf order by codigo",
+                               {{"uf", s.empresa.text("ESTADO")}});
+  if (!origin.empty()) s.originStateObs = origin.text("OBS");
   return s;
 }
 

@@ -51,6 +51,9 @@ struct NfeSource {
   std::vector<SourceRow> lines;
   // The first OBS of the "Pai" row named as the client's country, if any.
   std::optional<std::string> paisObs;
+  // The OBS of the "Est" row of the issuing company's state, if any: its FCP
+  // is the one the company's own ICMS carries.
+  std::optional<std::string> originStateObs;
   // Item indexes of the operation-kind boxes (-1: none shown).
   int topera = 0, topera1 = -1;
   std::string naturezaOp;  // the nature-of-operation box's text

@@ -11,6 +11,8 @@
 #include "core/routines/text_routines.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_pending.h"
+#include "core/data/conexao.h"
 #include "invoices/frmeventosnfe.h"
 #include "invoices/nfe_generation.h"
 #include "nfe_model/xml_utils.h"
@@ -213,7 +215,10 @@ void TfrmExemplo::folderEvent(bool cancel) {
   dialogs().message(kind.success);
   fs::create_directories(storedFolder());
   publishNewFile(storedFolder(), result->second, [&](int) { return result->first.filename().string(); }, 1);
-  if (cancel) return;
+  if (cancel) {
+    dialogs().message(cancelByEvent(session.conexao.IB_TVKTAB, key));
+    return;
+  }
   mmXML.setText(result->second);
   btnVisualizarClick();
 }

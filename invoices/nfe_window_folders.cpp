@@ -164,7 +164,7 @@ void TfrmExemplo::Button3Click() {
     state.vchavenfe = key;
     state.vprotocolo = answer.protocolo;
   } else {
-    recordProtocol(key, answer.protocolo);
+    settleInvoiceOf(key, proc);
   }
 
   danfeSettings();

@@ -3,10 +3,15 @@
 // back: the key to the desk whenever the state may hold the NF-e, the
 // protocol only from the state's authorisation of that key.
 #include <chrono>
+#include <filesystem>
 
 #include "core/data/conexao.h"
+#include "core/state.h"
+#include "invoices/draft_invoice.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_consulta.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_tx2.h"
 #include "invoices/state.h"
@@ -45,7 +50,7 @@ void TfrmExemplo::btnGerarClick() {
   }
   nfe::TqelNFeDataSets dataSets;
   const std::string dictionary = nfe->DiretorioTemplates() + "Conversor/NFeDataSets.xml";
-  const NfeGenerated g = gerarNFe(*source, state, dataSets, dictionary, Timestamp{today(), timeNow()});
+  const NfeGenerated g = gerarNFe(*source, state, dataSets, dictionary, generationNow());
   // The key goes back to the desk only once the state may hold the NF-e.
   state.vchavenfe.clear();
   state.vprotocolo.clear();
@@ -89,8 +94,8 @@ void TfrmExemplo::btnEnviarClick() {
   try {
     nfe->EnviarNF(numeroLote, mmXML.text(), retorno, false);
   } catch (const std::exception& e) {
-    takeUnknownOutcome(e.what());
     dialogs().message(e.what());
+    takeUnknownOutcome(e.what());
     return;
   }
   mmXML.setText(retorno);
@@ -149,7 +154,7 @@ void TfrmExemplo::takeAnswer(std::string_view reply, bool toSend) {
   const KeyAnswer a = answerForKey(reply, key, toSend);
   lblSituacao.setCaption(situationText(a));
   if (road == Road::Menu) {
-    if (a.fate == KeyFate::Authorised) recordProtocol(key, a.protocolo);
+    settleInvoiceOf(key, std::string(reply));
     return;
   }
   switch (a.fate) {
@@ -157,6 +162,9 @@ void TfrmExemplo::takeAnswer(std::string_view reply, bool toSend) {
       return;
     case KeyFate::Received:
       state.vchavenfe = key;
+      // The state holds this very key already (a send tried again): its
+      // consultation gives the protocol.
+      if (a.cStat == "204") consultGeneratedKey();
       return;
     case KeyFate::Authorised:
       state.vchavenfe = key;
@@ -164,35 +172,81 @@ void TfrmExemplo::takeAnswer(std::string_view reply, bool toSend) {
       return;
     case KeyFate::Denied:
       state.vchavenfe = key;
-      state.vprotocolo.clear();
+      state.vprotocolo = deniedProtocol(a.protocolo);
       dialogs().message("NF-e denegada: " + situationText(a));
       return;
     case KeyFate::Refused:
+      if (a.cStat == "539" && takeStatesKey(a)) return;
       state.vchavenfe.clear();
       state.vprotocolo.clear();
-      dialogs().message("NF-e rejeitada: " + situationText(a));
+      if (a.cStat != "539") dialogs().message("NF-e rejeitada: " + situationText(a));
       return;
   }
 }
 
-void TfrmExemplo::takeUnknownOutcome(const std::string& message) {
-  if (road != Road::Desk || generatedKey_.empty()) return;
-  if (message.find(kTalvezRecebida) != std::string::npos) state.vchavenfe = generatedKey_;
+bool TfrmExemplo::takeStatesKey(const KeyAnswer& a) {
+  const std::string held = keyInDuplicity(a.xMotivo);
+  const std::string numero = invoiceNumberOf(generatedKey_);
+  if (held.empty()) {
+    dialogs().message("NF-e rejeitada: " + situationText(a));
+    return false;
+  }
+  std::string retorno;
+  try {
+    nfe->ConsultarNF(held, retorno);
+  } catch (const std::exception& e) {
+    retorno.clear();
+  }
+  const KeyAnswer b = answerForKey(retorno, held, false);
+  // The state's key of this very number (issuer, model, series, number),
+  // authorised: the invoice is that NF-e.
+  if (b.fate == KeyFate::Authorised && held.substr(6, 28) == generatedKey_.substr(6, 28)) {
+    state.vchavenfe = held;
+    state.vprotocolo = b.protocolo;
+    edtIdNota.setText(held);
+    edtNumeroProtocolo.setText(b.protocolo);
+    lblSituacao.setCaption(situationText(b));
+    dialogs().message("A SEFAZ já tinha autorizado a NF-e " + numero + " com a chave " + held + " (protocolo " +
+                      b.protocolo + "): a nota fica com essa chave.");
+    return true;
+  }
+  dialogs().message("A SEFAZ tem a NF-e " + numero + " com outra chave: " + held +
+                    (b.cStat.empty() ? std::string() : " (" + situationText(b) + ")") +
+                    ". Consulte essa chave antes de emitir a nota de novo.");
+  return false;
 }
 
-void TfrmExemplo::recordProtocol(const std::string& key, const std::string& protocolo) {
+void TfrmExemplo::takeUnknownOutcome(const std::string& message) {
+  if (road != Road::Desk || generatedKey_.empty()) return;
+  if (message.find(kTalvezRecebida) == std::string::npos) return;
+  state.vchavenfe = generatedKey_;
+  // The state may hold it: its own answer for the key decides.
+  consultGeneratedKey();
+}
+
+void TfrmExemplo::consultGeneratedKey() {
+  std::string retorno;
+  try {
+    nfe->ConsultarNF(generatedKey_, retorno);
+  } catch (const std::exception&) {
+    return;
+  }
+  mmXML.setText(retorno);
+  edtNumeroProtocolo.setText(extraiTag(retorno, "<nProt", "</nProt"));
+  takeAnswer(retorno, false);
+}
+
+void TfrmExemplo::settleInvoiceOf(const std::string& key, std::string reply) {
+  if (const std::optional<std::int64_t> codigo = invoiceOfKey(session.conexao.IB_TVKTAB, key))
+    settleInvoice(*codigo, answerOf(*nfe, key, std::move(reply)));
+}
+
+void TfrmExemplo::settleInvoice(std::int64_t codigo, const StateAnswer& a) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  db::Savepoint unit(tr);
-  const db::Value nota = db::selectValue(
-      tr, "select first 1 nota from notas where empresa=:e and chave=:k and (protocolo is null or protocolo='')",
-      {{"e", company_}, {"k", key}});
-  if (db::isNull(nota)) return;
-  db::execute(tr,
-              "update notas set protocolo=:p where empresa=:e and chave=:k and (protocolo is null or protocolo='')",
-              {{"p", protocolo.substr(0, 30)}, {"e", company_}, {"k", key}});
-  tr.commitRetaining();
-  unit.endedByCommit();
-  dialogs().message("Protocolo " + protocolo + " gravado na nota " + db::toText(nota) + ".");
+  const std::optional<PendingNfe> pending = pendingNfe(tr, codigo);
+  if (!pending) return;
+  const Settled done = settlePending(tr, *pending, a, draftMark(session.state.vterminal));
+  if (done.outcome != PendingOutcome::Unknown) dialogs().message(done.message);
 }
 
 bool TfrmExemplo::emitir() {
@@ -201,16 +255,22 @@ bool TfrmExemplo::emitir() {
   if (generatedKey_.empty()) return false;
   btnAssinarClick();
   btnEnviarClick();
-  if (edtNumeroRecibo.text().empty()) return false;
   // The state takes a moment to process a lot: the receipt is asked again
-  // while it answers "in processing".
-  for (int i = 0; i < kConsultasRecibo; ++i) {
+  // while it answers "in processing". Without a receipt the send's own
+  // recovery may have found the protocol already.
+  for (int i = 0; i < kConsultasRecibo && !edtNumeroRecibo.text().empty(); ++i) {
     if (i > 0) nfe->Esperar(std::chrono::seconds(2));
     btnConsultarReciboClick();
     if (answerForKey(mmXML.text(), generatedKey_, false).cStat != "105") break;
   }
   nfe->DanfeSettings().ImprimirDuplicata = printDuplicates();
-  if (state.vprotocolo.empty()) return false;
+  if (state.vprotocolo.empty() || isDeniedProtocol(state.vprotocolo)) return false;
+  // The authorised XML is stored by the workstation that sent it: a key the
+  // state held from elsewhere has none here.
+  if (!std::filesystem::exists(storedFolder() / (state.vchavenfe + "-nfe.xml"))) {
+    dialogs().message(kSemXmlAutorizado);
+    return true;
+  }
   btnVisualizarClick();
   return true;
 }

@@ -34,7 +34,7 @@ void TfrmExemplo::BitBtn3Click() {
   hand.difal = state.vpardifal;
   nfe::TqelNFeDataSets dataSets;
   const std::string dictionary = nfe->DiretorioTemplates() + "Conversor/NFeDataSets.xml";
-  const NfeGenerated g = gerarNFe(*source, hand, dataSets, dictionary, Timestamp{today(), timeNow()});
+  const NfeGenerated g = gerarNFe(*source, hand, dataSets, dictionary, generationNow());
   for (const std::string& notice : g.notices) dialogs().message(notice);
   if (!g.refusal.empty()) {
     dialogs().message(g.refusal);

@@ -8,6 +8,9 @@
 #include "invoices/frmeventosnfe.h"
 #include "platform/forms/application.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_consulta.h"
+#include "core/data/conexao.h"
+#include "platform/db/statement.h"
 #include "nfe_model/xml_utils.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/file_write.h"
@@ -59,16 +62,22 @@ std::string keyOfStoredXml(const std::string& xml) {
 }
 
 void TfrmExemplo::btnConsultarNFeClick() {
-  const std::string chosen = dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "Consultar NFe/CCe");
-  if (chosen.empty()) return;
-  const std::string xml = storedText(chosen);
-  const std::string key = keyOfStoredXml(xml);
-  if (key.empty()) {
-    dialogs().message("O arquivo escolhido não é uma NF-e nem um evento de NF-e.");
-    return;
+  std::string key = chave();
+  if (!key.empty()) {
+    consultarChave(key);
+  } else {
+    const std::string chosen =
+        dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "Consultar NFe/CCe");
+    if (chosen.empty()) return;
+    const std::string xml = storedText(chosen);
+    key = keyOfStoredXml(xml);
+    if (key.empty()) {
+      dialogs().message("O arquivo escolhido não é uma NF-e nem um evento de NF-e.");
+      return;
+    }
+    mmXML.setText(xml);
+    edtIdNota.setText(key);
   }
-  mmXML.setText(xml);
-  edtIdNota.setText(key);
   const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
   labelnnfe.setCaption(number);
   desk.edpedido.setText(number);
@@ -79,14 +88,36 @@ void TfrmExemplo::btnConsultarNFeClick() {
     desk.condpag.locate("CODIGO", db::Value{desk.qcontarec.fieldByName("CONDPAGTO").asInt64()});
 }
 
+void TfrmExemplo::consultarChave(const std::string& key) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::optional<std::int64_t> codigo = invoiceOfKey(tr, key);
+  const std::optional<std::int64_t> empresa =
+      codigo ? std::optional<std::int64_t>(db::toInt64(db::selectValue(
+                   tr, "select empresa from notas where codigo=:k", {{"k", *codigo}})))
+             : std::nullopt;
+  // Under the settings of the company that issued it, whatever company the window stands on.
+  StateAnswer a = empresa && *empresa != company_ ? consultKey(*empresa, key) : consultKey(*nfe, key);
+  if (a.reply.empty()) {
+    dialogs().message("Sem resposta da SEFAZ: " + a.failure);
+    return;
+  }
+  mmXML.setText(a.reply);
+  edtNumeroProtocolo.setText(extraiTag(a.reply, "<nProt", "</nProt"));
+  lblSituacao.setCaption(situationText(answerForKey(a.reply, key, false)));
+  if (codigo) settleInvoice(*codigo, a);
+}
+
 void TfrmExemplo::btnInutilizarClick() {
   if (userFlag("O036") != "S") {
     dialogs().message(kOpcaoNaoPermitida);
     return;
   }
   const std::string year2 = std::to_string(static_cast<int>(today().year()) % 100);
-  std::string ano = padded(year2, 2), inicial = "0", final_ = "0",
-              justificativa = "NFe inutizada devido a erro da sequencia";
+  inutilizar(padded(year2, 2), "0", "0");
+}
+
+bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string final_) {
+  std::string justificativa = "NFe inutizada devido a erro da sequencia";
   dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);
   dialogs().inputQuery("NFe", "Insira o número da NFe inicial a ser inutilizada", inicial);
   dialogs().inputQuery("NFe", "Insira o número da NFe final a ser inutilizada", final_);
@@ -94,22 +125,22 @@ void TfrmExemplo::btnInutilizarClick() {
   const std::optional<std::int64_t> first = typedNumber(inicial), last = typedNumber(final_);
   if (ano.size() != 2 || digits(ano) != ano) {
     dialogs().message("Ano: digite os dois últimos números do ano.");
-    return;
+    return false;
   }
   if (!first || !last || *first > *last) {
     dialogs().message("Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
-    return;
+    return false;
   }
   if (justificativa.size() < 15 || justificativa.size() > 255) {
     dialogs().message("A justificativa deve ter de 15 a 255 caracteres.");
-    return;
+    return false;
   }
   db::Query& e = desk.docempresa;
   const auto f = [&e](const char* c) { return e.active() && !e.isEmpty() ? e.fieldByName(c).asString() : std::string(); };
   const std::string cnpj = digits(f("CNPJ")), cUF = digits(f("ORGAO")).substr(0, 2), serie = digits(f("SERIE"));
   if (cnpj.size() != 14 || cUF.size() != 2 || serie.empty() || serie.size() > 3) {
     dialogs().message("Confira CNPJ, órgão (código IBGE) e série da empresa no seu cadastro.");
-    return;
+    return false;
   }
   const std::string n1 = std::to_string(*first), n2 = std::to_string(*last);
   const std::string id = "ID" + cUF + ano + cnpj + "55" + padded(serie, 3) + padded(n1, 9) + padded(n2, 9);
@@ -132,11 +163,12 @@ void TfrmExemplo::btnInutilizarClick() {
   mmXML.setText(xml);
   if (!dialogs().confirm("Deseja realmente inutilizar a NFe ? " + n1, "Atenção")) {
     dialogs().message("Não será inutilizada");
-    return;
+    return false;
   }
   const fs::path folder = mapPath(R"(C:\Nfe)" + std::to_string(company_) + R"(\envio\)");
   fs::create_directories(folder);
   writeFileAtomically(folder / (n1 + "-ped-inu.xml"), xml + "\r\n");
+  return true;
 }
 
 void TfrmExemplo::btnGerarXmlDestinatarioClick() {
@@ -161,6 +193,13 @@ void TfrmExemplo::btnGerarXmlDestinatarioClick() {
   edtNumeroProtocolo.setText(extraiTag(retorno, "<nProt", "</nProt"));
   takeAnswer(retorno, false);
   const fs::path out = storedFolder() / (key + "-nfe.xml");
+  // Without the sent NF-e there is nothing to join the answer to: the
+  // consultation already stored the NF-e this workstation sent.
+  if (mmlog1.text().empty()) {
+    dialogs().message(fs::exists(out) ? "XML da NF-e autorizada gravado em " + out.string() + "."
+                                      : std::string(kEscolhaXmlEnviado));
+    return;
+  }
   std::string xml;
   nfe->GerarXMLEnvioDestinatario(key, mmlog1.text(), xml, out.string(), mmlog2.text());
   if (!xml.empty()) {

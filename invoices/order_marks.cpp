@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
+#include "invoices/nfe_pending.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -41,6 +43,8 @@ void writeMark(db::Transaction& tr, const OrderMark& m, bool marking) {
   if (marking) {
     db::execute(tr, "update contarec set contarec.selecionai=:me where " + receivables,
                 {{"me", me}, {"vsc", scope}});
+    // Order 1 holds every company's stock adjustments, never a sale's lines.
+    if (m.pedido == finance::kStockAdjustmentOrder) return;
     db::execute(tr,
                 "update itenspedido set selecionai=:me,imprime='S',unitario2=unitario,total2=total,qtde2=qtde where "
                 "itenspedido.pedido=:p" + purchases + kOpenLines,
@@ -66,9 +70,13 @@ std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) 
       "select first 1 nome from cancelamotivo where tipo='Ter' and substring(nome from 1 for 2)=:n and "
       "trim(nome)<>:me order by nome",
       {{"n", name.substr(0, 2)}, {"me", name}});
-  if (db::isNull(other)) return {};
-  return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
-         ": renomeie um deles para selecionar pedidos.";
+  if (!db::isNull(other))
+    return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
+           ": renomeie um deles para selecionar pedidos.";
+  // Its marks belong to an issued invoice until the state has answered for it.
+  if (const std::optional<PendingNfe> held = awaitingState(tr, *finance::terminalNumber(terminal)))
+    return awaitingStateMessage(*held);
+  return {};
 }
 
 MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m, const std::function<bool()>& takeOver) {
@@ -84,6 +92,14 @@ MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m, const std::
     return MarkOutcome::InUse;
   }
   return marking ? MarkOutcome::Marked : MarkOutcome::Unmarked;
+}
+
+void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal) {
+  db::Savepoint unit(tr);
+  db::execute(tr, "update contarec set selecionai=null where contarec.codigo=:vcod and contarec.selecionai=:me",
+              {{"vcod", receivable}, {"me", std::int64_t{terminal}}});
+  tr.commitRetaining();
+  unit.endedByCommit();
 }
 
 void clearTerminalMarks(db::Transaction& tr, int terminal) {

@@ -22,7 +22,8 @@ class Transaction;
 namespace lumenar::invoices {
 
 // Why this terminal may not mark by number, or empty when it may: a name
-// without a number, or a number another registered terminal shares.
+// without a number, a number another registered terminal shares, or marks
+// that belong to an invoice whose NF-e awaits the state.
 std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal);
 
 struct OrderMark {
@@ -41,6 +42,9 @@ enum class MarkOutcome { Marked, Unmarked, Declined, InUse };
 // Asks `takeOver` before taking rows another terminal marked; commits
 // (retaining) what it did.
 MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& mark, const std::function<bool()>& takeOver);
+
+// Clears this terminal's mark of one receivable ("Desmarcar"); commits it.
+void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal);
 
 // Clears this terminal's marks on receivables and sale lines. Does not commit.
 void clearTerminalMarks(db::Transaction& tr, int terminal);

@@ -118,6 +118,10 @@ void saveRegisterFilters(db::Transaction& tr, std::int64_t user, std::int64_t se
               {{"vvend", orNull(seller)}, {"vcpg", orNull(nature)}, {"vusu", user}});
 }
 
+void saveRegisterCompany(db::Transaction& tr, std::int64_t user, std::int64_t company) {
+  db::execute(tr, "update codigos set empresa=:vemp where usuario=:vusu", {{"vemp", company}, {"vusu", user}});
+}
+
 ConsistencyResult checkReceivables(db::Transaction& tr, const std::vector<CheckedInvoice>& invoices) {
   ConsistencyResult out;
   for (const CheckedInvoice& inv : invoices) {

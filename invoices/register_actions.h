@@ -54,6 +54,8 @@ void moveInvoiceLines(db::Transaction& tr, std::int64_t nota, std::int64_t from,
 // The user's seller and nature filters, kept in his CODIGOS row (VENDEDOR,
 // CONTAGPO); 0 clears one. Not committed.
 void saveRegisterFilters(db::Transaction& tr, std::int64_t user, std::int64_t seller, std::int64_t nature);
+// The filter company, kept in the user's CODIGOS row as the other panels keep it.
+void saveRegisterCompany(db::Transaction& tr, std::int64_t user, std::int64_t company);
 
 // The consistency check over the listed invoices.
 struct CheckedInvoice {

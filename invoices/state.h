@@ -53,6 +53,9 @@ struct InvoicesState {
   Decimal vdescnfe;
   // vpardifal1..vpardifal5, from the recipient state's "Est" row.
   std::array<Decimal, 5> vpardifal{};
+  // The access key the emission stored on the invoice it issued: the NF-e
+  // window's generation builds exactly this key (empty: a new one).
+  std::string issuedKey;
   // Filled by the NF-e window, written back by the emission step.
   std::string vchavenfe, vprotocolo;
   Decimal vtotfcpst;

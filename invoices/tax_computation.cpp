@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "invoices/recipient_kind.h"
+
 namespace lumenar::invoices {
 namespace {
 
@@ -107,6 +109,11 @@ TaxRun computeTaxes(const TaxInput& in) {
     }
   }
 
+  // A final consumer's ICMS is due on the whole price it pays, IPI included;
+  // only a sale between contributors for resale or manufacture leaves the
+  // IPI out of the base.
+  const bool ipiInIcmsBase =
+      recipientKind(in.document, cli.rg, cli.estado, cli.estadoent, cli.somaiva).finalConsumer;
   const std::string w = cli.estadoent.empty() ? cli.estado : cli.estadoent;
   const bool sameState = w == co.estado;
   InvoiceTotals& t = run.totals;
@@ -180,15 +187,29 @@ TaxRun computeTaxes(const TaxInput& in) {
       run.notices.push_back("Item cod.: " + std::to_string(l.produto) +
                             " está definido como redução de ICMS e não foi informado a % de redução do cadastro do item");
 
+    if (nat.oppag02 == "S" && co.empipi == "S" && l.calcipi == "S") {
+      x.ipiRate = l.ipi;
+      if (l.ipireal != "R") {
+        x.ipiBase = round2(b);
+        x.ipiValue = round2(pct(l.ipi) * b);
+      } else {
+        const Decimal weight = l.peso * l.qtde;
+        x.ipiBase = in.o077 ? round2(weight) : weight.rescaled(0, Decimal::Rounding::HalfEven);
+        x.ipiValue = round2(l.ipi * (in.o077 ? weight : x.ipiBase));
+      }
+    }
+    t.ipi += x.ipiValue;
+
+    const Decimal icmsB = ipiInIcmsBase ? b + x.ipiValue : b;
     if (co.destacaicms == "S" && nat.oppag06 == "S") {
       x.icmsRate = rate;
       if (sit == "20" || sit == "70") {
-        x.icmsBase = round2(b * (Decimal::fromInt(1) - pct(l.valorbasern)));
+        x.icmsBase = round2(icmsB * (Decimal::fromInt(1) - pct(l.valorbasern)));
         x.icmsValue = round2(pct(rate) * x.icmsBase);
       } else if ((oneOf(sit, {"00", "10", "90"}) && regime == "3") ||
                  (oneOf(x.csosn, {"101", "201", "900"}) && simplified)) {
-        x.icmsBase = round2(b);
-        x.icmsValue = round2(b * pct(rate));
+        x.icmsBase = round2(icmsB);
+        x.icmsValue = round2(icmsB * pct(rate));
       } else if (oneOf(sit, {"30", "40", "41", "50", "60"})) {
         x.icmsRate = kZero;
       }
@@ -208,19 +229,6 @@ TaxRun computeTaxes(const TaxInput& in) {
       t.base += x.icmsBase;
       t.icms += x.icmsValue;
     }
-
-    if (nat.oppag02 == "S" && co.empipi == "S" && l.calcipi == "S") {
-      x.ipiRate = l.ipi;
-      if (l.ipireal != "R") {
-        x.ipiBase = round2(b);
-        x.ipiValue = round2(pct(l.ipi) * b);
-      } else {
-        const Decimal weight = l.peso * l.qtde;
-        x.ipiBase = in.o077 ? round2(weight) : weight.rescaled(0, Decimal::Rounding::HalfEven);
-        x.ipiValue = round2(l.ipi * (in.o077 ? weight : x.ipiBase));
-      }
-    }
-    t.ipi += x.ipiValue;
 
     const bool st = (oneOf(sit, {"10", "70", "30"}) && regime == "3") ||
                     (oneOf(x.csosn, {"201", "202", "203"}) && simplified) || (x.csosn == "900" && cli.calciva == "S");

@@ -45,6 +45,7 @@ struct TaxClient {
   std::array<std::string, 4> cfopde;  // CFOPDE1..CFOPDE4
   std::array<std::string, 3> cfoppa;  // CFOPPA1..CFOPPA3
   std::string csosnde, csosnpa, calciva, tipocalciva, icmsaproveitacli;
+  std::string rg, somaiva;  // with the invoice's document, what kind of recipient it is
   std::int64_t posiva = 0;
   std::string endereco, enderecoent, lograent, numeroent, bairroent, cidadeent, cepent;
 };
@@ -81,6 +82,7 @@ struct TaxInput {
   std::optional<CodeRow> est;  // the client's state row ("Est"); none: no DIFAL defined
   std::vector<CodeRow> ast;    // the MVA tables in code order
   std::string firstObs;        // OBS of the first selected receivable
+  std::string document;        // digits of the CPF or CNPJ on the invoice
   bool o077 = false;
 };
 

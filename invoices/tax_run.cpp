@@ -1,5 +1,6 @@
 #include "invoices/tax_run.h"
 
+#include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
@@ -78,6 +79,8 @@ TaxClient readClient(db::Query& q) {
   c.calciva = text(q, "CALCIVA");
   c.tipocalciva = text(q, "TIPOCALCIVA");
   c.icmsaproveitacli = text(q, "ICMSAPROVEITACLI");
+  c.rg = text(q, "RG");
+  c.somaiva = text(q, "SOMAIVA");
   const std::string posiva = text(q, "POSIVA");
   c.posiva = posiva.empty() || posiva[0] < '0' || posiva[0] > '9' ? 0 : posiva[0] - '0';
   c.endereco = text(q, "ENDERECO");
@@ -211,6 +214,7 @@ TaxRunOutcome runTaxes(db::Transaction& tr, const TaxRunRequest& r) {
       "contarec.selecionai=:vsel order by contarec.vencto,clientes.nome,contarec.pedido",
       mine);
   in.firstObs = db::isNull(firstObs) ? std::string() : db::toText(firstObs);
+  in.document = core::DigitsOnly(nota.fieldByName("CPF").asString());
   in.type = r.type;
   in.saientr = nota.fieldByName("SAIENTR").asString();
   in.oDesp = r.oDesp;

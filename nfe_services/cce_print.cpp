@@ -1,7 +1,10 @@
 // The CC-e prints: an authorised CC-e and its parameter lines handed to the
 // DANFE print component.
+#include <filesystem>
+
 #include "nfe_model/exceptions.h"
 #include "nfe_model/folders.h"
+#include "nfe_model/xml_readers.h"
 #include "nfe_services/eventos.h"
 #include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
@@ -36,6 +39,14 @@ void TqelNFeEventos::ExigirCCeAutorizada(std::string_view xml) {
 
 void TqelNFeEventos::EntregarCCe(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao, std::string_view xml) {
   if (Danfe == nullptr || !(Danfe->*operacao)) throw EqelCCeReportException(kImpressaoIndisponivel, DiretorioLogErro);
+  // The corrected NF-e, when its file is stored beside the letter: the print
+  // takes its recipient from it when the state's answer names none.
+  const std::string chave = GetValorTag("chNFe", xml);
+  if (chave.size() == 44 && !DiretorioXmlDestinatario.empty()) {
+    std::error_code ec;
+    const std::filesystem::path nfe = CaminhoLocal(IncluirBarraFinal(DiretorioXmlDestinatario) + chave + "-nfe.xml");
+    if (std::filesystem::is_regular_file(nfe, ec)) Params.push_back("ArquivoNFe=" + nfe.string());
+  }
   (Danfe->*operacao)(std::string(xml), juntarLinhas(Params));
 }
 

@@ -91,6 +91,11 @@ class TqelNFe : public TqelCustomNFe {
   // NF-e's number to its key until the state answers.
   void GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope);
   void GravarMarcadorLote(std::string_view nome, std::string_view idLog);
+  // What this installation knows of its sends of a key, by its marker: never
+  // sent from here (or refused), sent lately (the state may still process
+  // it), or sent so long ago that a "not found" is final.
+  enum class EnvioChave { Nunca, Recente, Antigo };
+  EnvioChave SituacaoEnvio(std::string_view chave);
 
   // --- Events (CC-e, cancellation, recipient's manifest, EPEC) and their prints ---
   // The events component, created on first use; ConfigurarEventos copies this

@@ -120,6 +120,13 @@ void TqelNFe::LiberarRejeitadas(std::string_view envelope, std::string_view reto
   }
 }
 
+TqelNFe::EnvioChave TqelNFe::SituacaoEnvio(std::string_view chave) {
+  if (chave.size() != 44 || !SoDigitos(chave)) return EnvioChave::Nunca;
+  const std::string marcador = CaminhoMarcador(chave);
+  if (!fs::exists(marcador)) return EnvioChave::Nunca;
+  return lerTexto(marcador).find(kLiberada) != std::string::npos ? EnvioChave::Antigo : EnvioChave::Recente;
+}
+
 void TqelNFe::TratarNaoEncontrada(std::string_view chave) {
   const std::string marcador = CaminhoMarcador(chave);
   std::error_code ec;

@@ -200,14 +200,16 @@ void TFormcondpag::designSettingsPage() {
   }
   g.newRow();
 
+  // Three columns of switches, seven rows deep: room for a caption of two lines.
   const int top = g.bottom();
-  FlagColumns switches(tsconfiguracao, s, 258, top + 6 * 14, 8, top);
+  const int switchesBottom = top + 7 * 14;
+  FlagColumns switches(tsconfiguracao, s, 258, switchesBottom, 8, top);
   for (const auto& [column, caption] : kSwitches) switches.check(column, caption);
   auto* stock = dynamic_cast<forms::DBCheckBox*>(fieldControl("MOVESTOQUE"));
   stock->setValueChecked("N");
   stock->setValueUnchecked("S");
 
-  const int cfopTop = top + 6 * 14 + 4;
+  const int cfopTop = switchesBottom + 4;
   pgcfop.setBounds(4, cfopTop, 560, 360 - cfopTop);
   const std::pair<forms::TabSheet*, const char*> pages[] = {
       {&tscfop, "CFOP Principal"}, {&tsst1, "CFOP x ICMSST"}, {&tsst2, "CFOP x ICMSST"}, {&tscsosn, "CSOSN x PIS"}};

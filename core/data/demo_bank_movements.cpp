@@ -35,7 +35,7 @@ constexpr ReturnCode kReturnCodes[] = {
 
 void loadBankMovements(db::Transaction& tr, const DemoKeys& keys) {
   std::int64_t firstBank = 0, firstPortfolio = 0;
-  for (const char* format : {"CNAB400", "CNAB240"})
+  for (const char* format : {"CNAB400", "FEBRABAN240"})
     insertNew(tr, "CANCELAMOTIVO", {{"TIPO", text("Tre")}, {"NOME", text(format)}});
   for (const CollectingBank& b : kBanks) {
     const std::int64_t bank = insertNew(

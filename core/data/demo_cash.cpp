@@ -44,6 +44,8 @@ void loadCash(db::Transaction& tr, const DemoKeys& keys) {
   const Class costs = insertClass(tr, "Despesas", "Despesas fixas", "Administração", "D");
   db::execute(tr, "update condpagto set grupo=:g, conta=:c, subconta=:s where codigo<>:acerto",
               {{"g", sales.grupo}, {"c", sales.conta}, {"s", sales.subconta}, {"acerto", f.stockAdjustment}});
+  db::execute(tr, "update condpagto set grupo=:g, conta=:c, subconta=:s where codigo=:compra",
+              {{"g", costs.grupo}, {"c", costs.conta}, {"s", costs.subconta}, {"compra", f.purchase}});
 
   const Date day = today();
   const auto clients = someClients(tr, keys.walkInClient);

@@ -26,12 +26,15 @@ constexpr Entry kCities[] = {
     {"Hortolândia", "3519071"}, {"Jundiaí", "3525904"},  {"São Paulo", "3550308"},
 };
 
-// States keep "IBGE-ICMS interno/interestadual-diferencial-fundo de pobreza" in OBS.
+// States keep in OBS, at the positions the tax computation and the NF-e read:
+// the IBGE code (1-2), the interstate ICMS rate from SP (4-8), the internal
+// rate (10-14), the destination's share of the difference (16-18), FCP
+// (20-24) and FCP-ST (26-30).
 constexpr Entry kStates[] = {
-    {"SP", "35-18.00/12.00-040-00.00"},
-    {"MG", "31-18.00/12.00-060-02.00"},
-    {"RJ", "33-20.00/12.00-080-02.00"},
-    {"PR", "41-19.50/12.00-075-00.00"},
+    {"SP", "35 12,00 18,00 100 00,00 00,00"},
+    {"MG", "31 12,00 18,00 100 02,00 02,00"},
+    {"RJ", "33 12,00 20,00 100 02,00 02,00"},
+    {"PR", "41 12,00 19,50 100 00,00 00,00"},
 };
 
 constexpr std::string_view kUnits[] = {"UN", "PC", "CX", "SC", "KG", "M", "BR", "RL", "LT"};
@@ -42,9 +45,11 @@ constexpr std::string_view kCancelReasons[] = {"Desistência do cliente", "Preç
 }  // namespace
 
 void loadCodeTables(db::Transaction& tr, DemoKeys& keys) {
-  // The login takes a terminal's number from the first two characters of its name.
-  entry(tr, "Ter", "01-Vendas", {}, "0");
-  entry(tr, "Ter", "02-Caixa", {}, "0");
+  // The login takes a terminal's number from the first two characters of its
+  // name; both terminals sign their SAT coupons with the company's first
+  // signature (CODOFICIAL "1").
+  entry(tr, "Ter", "01-Vendas", {}, "1");
+  entry(tr, "Ter", "02-Caixa", {}, "1");
 
   for (const Entry& c : kCities) entry(tr, "Cid", c.name, c.obs);
   for (const Entry& s : kStates) entry(tr, "Est", s.name, s.obs);

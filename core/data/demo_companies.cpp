@@ -68,7 +68,9 @@ std::int64_t insertMainCompany(db::Transaction& tr, const FinanceKeys& finance) 
           {"OBSFIXA1", text("Permite o aproveitamento do crédito de ICMS correspondente à alíquota de "
                             "1,86%, nos termos do art. 23 da LC 123/2006.")},
           {"OBSFIXA2", text("Confira as mercadorias na entrega. Trocas somente com o pedido, em até 7 dias.")},
-          {"OBSFIXA3", text("Favor informar o número do nosso pedido na nota fiscal.")}};
+          {"OBSFIXA3", text("Favor informar o número do nosso pedido na nota fiscal.")},
+          // The signature of the SAT's homologation environment, for the coupon road.
+          {"ASSINATURA", text("SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT")}};
   addCommonCompanyColumns(row, code, finance);
   insertRow(tr, "EMPRESA", row);
   return code;

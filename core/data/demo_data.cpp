@@ -18,6 +18,7 @@ void loadDemoData(db::Transaction& tr, int passwordIterations) {
   demo::loadBankMovements(tr, keys);
   demo::loadReportSamples(tr, keys);
   demo::loadReportPanelSamples(tr, keys);
+  demo::loadFiscalCodes(tr, keys);
   tr.commitRetaining();
 }
 

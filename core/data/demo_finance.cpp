@@ -21,11 +21,13 @@ struct Condition {
   bool outsideCreditLimit;  // OPPAG10: cash sales do not use up the client's credit
 };
 
+// A sale's condition is also its invoice's nature of operation: its name is
+// the NF-e's natOp.
 constexpr Condition kConditions[] = {
-    {"À vista", 1, false, 0, 0, 0.0, "01", Holder::Store, true},
-    {"Entrada + 30 dias", 2, true, 30, 0, 0.0, "05", Holder::Store, false},
-    {"30 dias", 1, false, 30, 30, 0.0, "15", Holder::Bank, false},
-    {"30/60/90 dias", 3, false, 30, 30, 3.0, "15", Holder::Bank, false},
+    {"Venda à vista", 1, false, 0, 0, 0.0, "01", Holder::Store, true},
+    {"Venda com entrada + 30 dias", 2, true, 30, 0, 0.0, "05", Holder::Store, false},
+    {"Venda 30 dias", 1, false, 30, 30, 0.0, "15", Holder::Bank, false},
+    {"Venda 30/60/90 dias", 3, false, 30, 30, 3.0, "15", Holder::Bank, false},
 };
 
 // What a condition made with "Novo" starts with, plus the sale's CFOPs and the ICMS
@@ -74,7 +76,9 @@ void loadBanks(db::Transaction& tr, FinanceKeys& k) {
                                {"CONTA", text("28731-6")},
                                {"CARTEIRA", text("17")},
                                {"ESPECIE", text("DM")},
-                               {"CEDENTE", text("Casa Bela Vista Materiais de Construção")},
+                               {"CEDENTE", text("3128456/Casa Bela Vista Materiais de Construção")},
+                               {"CVT", text("3128456")},
+                               {"CADEMPRESA", text("3128456")},
                                {"REMESSA", std::int64_t{0}},
                                {"NOSSONUMERO", std::int64_t{0}},
                                {"SEQDUPL", std::int64_t{0}},
@@ -127,6 +131,24 @@ std::int64_t insertStockAdjustment(db::Transaction& tr, const FinanceKeys& k) {
   return insertNew(tr, "CONDPAGTO", row);
 }
 
+// The purchase window offers only conditions marked 'C' in BLOQUEADO; its
+// payables go out of the store's own cash.
+std::int64_t insertPurchaseCondition(db::Transaction& tr, const FinanceKeys& k) {
+  Row row = conditionDefaults();
+  set(row, "BLOQUEADO", text("C"));
+  set(row, "GERACONTABIL", text("N"));
+  row.insert(row.end(), {{"NOME", text("Compra 30/60/90 dias")},
+                         {"PARCELAS", std::int64_t{3}},
+                         {"INTERVALO", std::int64_t{30}},
+                         {"DIAS1PAGTO", std::int64_t{30}},
+                         {"JUROS", 0.0},
+                         {"FORMAPAGTO", text("15")},
+                         {"BANCO", k.storeBank},
+                         {"CARTEIRA", k.storePortfolio},
+                         {"OPPAG10", text("S")}});
+  return insertNew(tr, "CONDPAGTO", row);
+}
+
 }  // namespace
 
 void loadFinance(db::Transaction& tr, DemoKeys& keys) {
@@ -137,6 +159,7 @@ void loadFinance(db::Transaction& tr, DemoKeys& keys) {
   k.days30 = insertCondition(tr, kConditions[2], k);
   k.days30to90 = insertCondition(tr, kConditions[3], k);
   k.stockAdjustment = insertStockAdjustment(tr, k);
+  k.purchase = insertPurchaseCondition(tr, k);
 }
 
 }  // namespace lumenar::core::demo

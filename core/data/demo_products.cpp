@@ -104,7 +104,6 @@ std::int64_t insertProduct(db::Transaction& tr, const Product& p, const Lookups&
   const std::int64_t suppliers[] = {keys.cementSupplier, keys.hardwareSupplier, keys.paintSupplier};
   Row row{{"NOME", text(p.name)},
           {"UNIDADE", text(p.unit)},
-          {"NCM", text(p.ncm)},
           {"CLASSIFICACAOFISCAL", text(p.ncm)},
           {"CODBARRA1", text(p.barcode)},
           {"CODBARRA2", text(p.supplierCode)},

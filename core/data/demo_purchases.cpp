@@ -74,7 +74,7 @@ void loadPurchases(db::Transaction& tr, const DemoKeys& keys) {
                  {"FORNECEDOR", p.supplier},
                  {"COMPRADOR", keys.admin},
                  {"EMPRESA", keys.mainCompany},
-                 {"CONDPAGTO", keys.finance.days30to90},
+                 {"CONDPAGTO", keys.finance.purchase},
                  {"NOTA", p.nota},
                  {"DATACOMPRA", addDays(day, -p.boughtDaysAgo)},
                  {"DTENTREGA", addDays(day, -p.boughtDaysAgo)}});
@@ -96,7 +96,7 @@ void loadPurchases(db::Transaction& tr, const DemoKeys& keys) {
                  {"VENCTO", addDays(day, p.instalments[static_cast<std::size_t>(k)].second)},
                  {"VENDEDOR", keys.admin},
                  {"EMPRESA", keys.mainCompany},
-                 {"CONDPAGTO", keys.finance.days30to90},
+                 {"CONDPAGTO", keys.finance.purchase},
                  {"BANCOCART", keys.finance.storeBank},
                  {"CARTBANCO", keys.finance.storePortfolio},
                  {"GRUPOCTA", grupo},

@@ -2,7 +2,8 @@
 // seller accumulation (the representative is not), PIS situations on a few
 // products with invoiced lines carrying PIS and Cofins, a quote with PIS,
 // Cofins and substitution ICMS and a returned line, and an open purchase
-// order paid in three instalments for the credit/debit statement's forecast.
+// order paid in three instalments for the credit/debit statement's forecast;
+// both listed by the pending-quotes hub (TIPO "P" and "C").
 #include "core/data/demo_rows.h"
 #include "core/data/demo_steps.h"
 #include "platform/base/datetime.h"
@@ -52,6 +53,10 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
       tr, "select first 1 codigo from clientes where codigo<>:w and codigo>0 order by codigo", {{"w", keys.walkInClient}}));
   const std::int64_t quote = insertNew(tr, "ORCAMENTO",
                                        {{"DTORCA", day},
+                                        {"TIPO", text("P")},
+                                        {"RCP", text("C")},
+                                        {"TABELA", std::int64_t{1}},
+                                        {"CODPAGTO", keys.finance.days30},
                                         {"VO", text("O")},
                                         {"CODCLI", client},
                                         {"VENDEDOR", keys.seller},
@@ -61,11 +66,27 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
                                         {"COFINS", dec("91.20")},
                                         {"BASEICMSST", dec("1500.00")},
                                         {"VALORICMSST", dec("45.00")}});
+  // The quote's lines name a product, so the sales window lists them.
+  products.first();
+  const std::int64_t quoted = products.fieldByName("CODIGO").asInt64();
   for (const auto& [total, kind] : {std::pair{"1450.00", "V"}, std::pair{"200.00", "D"}})
-    insertNew(tr, "ITENSORCA", {{"ORCAMENTO", quote}, {"TOTAL", dec(total)}, {"VD", text(kind)}, {"QTDE", dec("1")}});
+    insertNew(tr, "ITENSORCA",
+              {{"ORCAMENTO", quote},
+               {"PRODUTO", quoted},
+               {"UNITARIO", dec(total)},
+               {"TOTAL", dec(total)},
+               {"VD", text(kind)},
+               {"REE", text("R")},
+               {"EMPRESA", keys.mainCompany},
+               {"QTDE", dec("1")}});
 
   insertNew(tr, "ORCAMENTO",
             {{"DTORCA", day},
+             {"TIPO", text("C")},
+             {"VENDEDOR", keys.admin},
+             {"CODPAGTO", keys.finance.purchase},
+             {"BANCO", keys.finance.storeBank},
+             {"CARTEIRA", keys.finance.storePortfolio},
              {"VO", text("C")},
              {"RCP", text("R")},
              {"CODCLI", keys.cementSupplier},

@@ -25,6 +25,7 @@ struct FinanceKeys {
   std::int64_t storeBank = 0, bank = 0;                                                       // BANCO
   std::int64_t storePortfolio = 0, bankPortfolio = 0;                                         // CARTEIRA
   std::int64_t cash = 0, days30 = 0, days30to90 = 0, downPayment30 = 0, stockAdjustment = 0;  // CONDPAGTO
+  std::int64_t purchase = 0;  // CONDPAGTO offered by the purchase window (BLOQUEADO 'C')
 };
 
 struct DemoKeys {
@@ -50,5 +51,7 @@ void loadBankMovements(db::Transaction& tr, const DemoKeys& keys);  // BANCO, CA
 void loadReportSamples(db::Transaction& tr, const DemoKeys& keys);  // PRODUTOS levels, CONTAREC, CONTAPAG, CHEQUEREC
 // VENDEDOR.O053, CANCELAMOTIVO "Stp", ITENSPEDIDO invoiced, ORCAMENTO quote and purchase order
 void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys);
+// CANCELAMOTIVO "Cso", "Bci", "Stp", "Stc"; the products' CSOSN, ICMS base, PIS and Cofins
+void loadFiscalCodes(db::Transaction& tr, const DemoKeys& keys);
 
 }  // namespace lumenar::core::demo

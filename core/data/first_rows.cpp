@@ -29,6 +29,7 @@ const std::map<std::string, std::string, std::less<>> kSwitches = {
     {"O074", "P"},  // commission pending when an order is finished
     {"O030", "S"},  // the pending quotes open sales orders in the sales window
     {"O075", "S"},  // client restrictions shown in quotes and sales
+    {"O082", "S"},  // the NF-e carries its payment value and the duplicates
     {"O090", "2"},  // duplicata numbered by the invoice
 };
 

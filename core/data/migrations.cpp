@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/schema_indexes.h"
+#include "core/schema/schema.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -13,19 +14,32 @@ namespace lumenar::core {
 namespace {
 
 constexpr std::int64_t kVarcharType = 37;  // RDB$FIELDS.RDB$FIELD_TYPE
-constexpr std::int64_t kPasswordLength = 100;
 
-void widenPasswordColumn(db::Transaction& tr) {
-  db::Query q(tr, "colunasenha");
+// Text columns older databases made narrower than the schema declares them.
+struct WiderColumn {
+  const char* table;
+  const char* column;
+  std::int64_t length;
+};
+constexpr WiderColumn kWiderColumns[] = {
+    {"VENDEDOR", "SENHA", 100},  // room for a password hash
+    {"CARTEIRA", "CVT", 20},     // the company's whole code at the bank
+};
+
+void widenColumn(db::Transaction& tr, const WiderColumn& c) {
+  db::Query q(tr, "largura");
   q.setSql(
       "select f.rdb$field_type, f.rdb$character_length from rdb$relation_fields r "
       "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
-      "where r.rdb$relation_name = 'VENDEDOR' and r.rdb$field_name = 'SENHA'");
+      "where r.rdb$relation_name = :t and r.rdb$field_name = :c");
+  q.paramByName("t").setAsString(c.table);
+  q.paramByName("c").setAsString(c.column);
   q.open();
-  bool wide = !q.isEmpty() && q.fields()[0]->asInt64() == kVarcharType && q.fields()[1]->asInt64() >= kPasswordLength;
+  const bool wide = !q.isEmpty() && q.fields()[0]->asInt64() == kVarcharType && q.fields()[1]->asInt64() >= c.length;
   q.close();
   if (wide) return;
-  db::execute(tr, "alter table VENDEDOR alter column SENHA type varchar(" + std::to_string(kPasswordLength) + ")");
+  db::execute(tr, std::string("alter table ") + c.table + " alter column " + c.column + " type varchar(" +
+                      std::to_string(c.length) + ")");
   tr.commit();
 }
 
@@ -50,13 +64,26 @@ void hashPlainPasswords(db::Transaction& tr, int iterations) {
   tr.commit();
 }
 
+// Order number 1 belongs to the stock adjustments: a database whose sales
+// never drew a number yet (made before new databases started the generator
+// at 1) gives its first sale number 2 as well.
+void reserveStockAdjustmentOrder(db::Transaction& tr) {
+  const std::string generator(schema::kSaleNumbers);
+  const std::int64_t current =
+      db::toInt64(db::selectValue(tr, "select gen_id(" + generator + ", 0) from rdb$database"));
+  if (current >= 1) return;
+  db::selectValue(tr, "select gen_id(" + generator + ", " + std::to_string(1 - current) + ") from rdb$database");
+  tr.commit();
+}
+
 }  // namespace
 
 void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
-  widenPasswordColumn(tr);
+  for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
   hashPlainPasswords(tr, passwordIterations);
   addMissingIndexes(tr);
+  reserveStockAdjustmentOrder(tr);
 }
 
 }  // namespace lumenar::core

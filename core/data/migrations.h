@@ -5,12 +5,16 @@
 // they only read, and a second run changes nothing.
 //
 // Steps:
-//   1. VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash.
+//   1. VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash;
+//      CARTEIRA.CVT from VARCHAR(10) to VARCHAR(20), the company's whole code
+//      at the bank (Santander's transmission code has 15 digits).
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.
 //   3. The secondary indexes the schema declares, those the database lacks
 //      (schema_indexes.h); one the server refuses now is tried again next time.
+//   4. The sale-number generator raised to 1 when no sale drew a number yet:
+//      order 1 is the stock adjustments'.
 #include "core/security/password.h"
 #include "platform/db/database.h"
 

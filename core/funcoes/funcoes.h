@@ -67,6 +67,8 @@ class Tfrmfuncoes : public forms::Form {
   std::map<std::int64_t, Decimal> RecalcProductsStock(int invoicedOnly, int company,
                                                       std::span<const std::int64_t> products, Date upTo);
   Decimal RecalcStockByDeliveryDate(int invoicedOnly, int company, std::int64_t product, Date upTo);
+  // The balance by delivery date, only read (as StockBalance).
+  Decimal StockBalanceByDeliveryDate(int invoicedOnly, int company, std::int64_t product, Date upTo);
   Decimal RecalcStockDeliveredOnly(int invoicedOnly, int company, std::int64_t product, Date upTo);
   // A modal box with a masked entry. Confirmed: value takes the typed text and
   // the result is true; cancelled: value stays as it was. The caller compares

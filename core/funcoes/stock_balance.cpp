@@ -94,6 +94,10 @@ Decimal Tfrmfuncoes::RecalcStockByDeliveryDate(int invoicedOnly, int company, st
   return recalcStock(byDeliveryDate("ip.dtentrega<=:vdta"), invoicedOnly, company, product, upTo);
 }
 
+Decimal Tfrmfuncoes::StockBalanceByDeliveryDate(int invoicedOnly, int company, std::int64_t product, Date upTo) {
+  return balance(byDeliveryDate("ip.dtentrega<=:vdta"), invoicedOnly, company, product, upTo);
+}
+
 Decimal Tfrmfuncoes::RecalcStockDeliveredOnly(int invoicedOnly, int company, std::int64_t product, Date upTo) {
   return recalcStock(byDeliveryDate("ip.dtentrega<=:vdta and ip.statusstr=" + db::quote("OK-Entregue")), invoicedOnly,
                      company, product, upTo);

@@ -1,6 +1,9 @@
 #include "core/layout/flag_columns.h"
 
+#include <algorithm>
 #include <string>
+
+#include "core/layout/long_caption.h"
 
 namespace lumenar::core {
 namespace {
@@ -8,6 +11,7 @@ namespace {
 constexpr int kCheckRow = 14;
 constexpr int kComboRow = 34;
 constexpr int kEditRow = 22;
+constexpr int kTwoLineEditRow = 30;
 constexpr int kNumberWidth = 28;
 constexpr int kEditWidth = 22;
 
@@ -26,11 +30,10 @@ forms::Bounds FlagColumns::next(int height) {
   return last_;
 }
 
-forms::DBCheckBox& FlagColumns::check(std::string_view column, std::string_view caption) {
-  const forms::Bounds b = next(kCheckRow);
+forms::DBCheckBox& FlagColumns::check(std::string_view column, std::string_view caption, int height) {
+  const forms::Bounds b = next(std::max(height, checkHeight(caption, columnWidth_ - 8, kCheckRow)));
   auto& box = parent_.add<forms::DBCheckBox>("chk" + std::string(column));
-  box.setCaption(caption);
-  box.setBounds(b.left, b.top, b.width, kCheckRow);
+  placeCheck(box, caption, b, kCheckRow);
   box.setDataSource(&source_);
   box.setDataField(std::string(column));
   box.setValueChecked("S");
@@ -51,22 +54,26 @@ forms::DBComboBox& FlagColumns::combo(std::string_view column, std::string_view 
   box.setStyle(forms::ComboStyle::DropDownList);
   box.setStoreFirstChar(true);
   for (std::string_view item : items) box.items().add(item);
-  box.setBounds(b.left + kNumberWidth, b.top + 13, 260, 20);
+  box.setBounds(b.left + kNumberWidth, b.top + 14, 260, 20);
   box.setDataSource(&source_);
   box.setDataField(std::string(column));
   return box;
 }
 
+// A caption longer than the column wraps beside the edit.
 forms::DBEdit& FlagColumns::edit(std::string_view column, std::string_view caption) {
-  const forms::Bounds b = next(kEditRow);
+  const int captionWidth = columnWidth_ - 8 - kEditWidth - 4;
+  const bool twoLines = needsTwoLines(caption, captionWidth);
+  const forms::Bounds b = next(twoLines ? kTwoLineEditRow : kEditRow);
   auto& edit = parent_.add<forms::DBEdit>("ed" + std::string(column));
-  edit.setBounds(b.left, b.top, kEditWidth, 20);
+  edit.setBounds(b.left, b.top + (b.height - kEditRow) / 2, kEditWidth, 20);
   edit.setMaxLength(1);
   edit.setDataSource(&source_);
   edit.setDataField(std::string(column));
   auto& label = parent_.add<forms::Label>("lb" + std::string(column));
   label.setCaption(caption);
-  label.setBounds(b.left + kEditWidth + 4, b.top + 3, b.width - kEditWidth - 4, 14);
+  label.setWordWrap(twoLines);
+  label.setBounds(b.left + kEditWidth + 4, twoLines ? b.top : b.top + 3, captionWidth, twoLines ? b.height : 14);
   return edit;
 }
 

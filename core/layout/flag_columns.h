@@ -24,7 +24,9 @@ class FlagColumns {
  public:
   FlagColumns(forms::Control& parent, db::DataSource& source, int columnWidth, int bottom, int left = 8, int top = 16);
 
-  forms::DBCheckBox& check(std::string_view column, std::string_view caption);
+  // A caption longer than the column takes two lines (long_caption.h); a
+  // row may be made taller for controls its caller puts beside the box.
+  forms::DBCheckBox& check(std::string_view column, std::string_view caption, int height = 0);
   forms::DBComboBox& combo(std::string_view column, std::string_view number, std::string_view title,
                            std::span<const std::string_view> items);
   forms::DBEdit& edit(std::string_view column, std::string_view caption);

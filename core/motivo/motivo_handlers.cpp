@@ -19,8 +19,10 @@ namespace lumenar::core {
 
 namespace {
 
+// The positions the tax computation and the NF-e read a state's numbers at.
 constexpr const char* kEstadoHint =
-    "IBGE - ICMS Interno e Externo - Diferencial Alíquota - Perc.Comb.Pobreza. Exemplo: 35-18.00/12.00-040-00.00";
+    "IBGE (posição 1), ICMS interestadual (4), ICMS interno (10), partilha do destino (16), FCP (20) e FCP-ST (26). "
+    "Exemplo: 35 12,00 18,00 100 02,00 02,00";
 constexpr std::size_t kTerminalNameLength = 20;  // the login reads the terminal's number from its name
 
 const db::OrderBy kOrders{{"Ordem Alfabética", "nome"}, {"Ordem de Código", "codigo"}};

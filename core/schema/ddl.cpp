@@ -62,7 +62,10 @@ std::string createIndexStatement(const Table& table, const Index& index) {
 std::vector<std::string> createStatements() {
   std::vector<std::string> statements;
   for (std::string_view generator : generators()) {
-    statements.push_back("CREATE SEQUENCE " + std::string(generator));
+    // Order number 1 is the stock adjustments' (the recount writes it and the
+    // sales reports leave it out): the first sale number drawn is 2.
+    statements.push_back("CREATE SEQUENCE " + std::string(generator) +
+                         (generator == kSaleNumbers ? " START WITH 1" : ""));
   }
   for (const Table& table : tables()) statements.push_back(createTable(table));
   for (const Table& table : tables()) {

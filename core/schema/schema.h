@@ -53,6 +53,9 @@ std::span<const Table> tables();
 
 // Every generator of the database, each used by exactly one table.
 std::span<const std::string_view> generators();
+// The generator of the sale numbers; its value 1 stands for the stock
+// adjustments' order, so a database starts it there.
+inline constexpr std::string_view kSaleNumbers = "SEQVENDA";
 
 // Lookups ignore case, as the program writes names in any case in its SQL. nullptr when absent.
 const Table* findTable(std::string_view name);

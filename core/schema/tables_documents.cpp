@@ -445,6 +445,11 @@ constexpr Index kItenscompraIndexes[] = {
     {"IX_ITENSCOMPRA_PRODUTO", "PRODUTO, DATACOMPRA"},
 };
 
+// The invoice of an NF-e key: consultations, events and the emission's guard.
+constexpr Index kNotasIndexes[] = {
+    {"IX_NOTAS_CHAVE", "CHAVE"},
+};
+
 constexpr Table kTables[] = {
     {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", kOrcamento, kOrcamentoIndexes},
     {"ITENSORCA", "CODIGO", "GEN_ITENSORCA_ID", kItensorca, kItensorcaIndexes},
@@ -452,7 +457,7 @@ constexpr Table kTables[] = {
     {"SEQVENDA", "CODIGO", "SEQVENDA", kSeqvenda},
     {"SEQCOMPRA", "CODIGO", "SEQCOMPRA", kSeqcompra},
     {"ITENSCOMPRA", "CODIGO", "GEN_ITENSCOMPRA_ID", kItenscompra, kItenscompraIndexes},
-    {"NOTAS", "CODIGO", "GEN_NOTA_ID", kNotas},
+    {"NOTAS", "CODIGO", "GEN_NOTA_ID", kNotas, kNotasIndexes},
     {"ENTREGAS", "CODIGO", "", kEntregas},
     {"ENCOMENDAS", "CODIGO", "", kEncomendas},
     {"ASSISTENCIA", "CODIGO", "OS", kAssistencia},

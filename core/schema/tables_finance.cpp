@@ -186,7 +186,8 @@ constexpr Column kCarteira[] = {
     varchar("ESPECIE", 15),
     varchar("NOSSONUMCHR", 15),
     varchar("OPCAO2", 1),
-    varchar("CVT", 10),
+    // The company's code at the bank: Santander's transmission code has 15 digits, Bradesco's code 20.
+    varchar("CVT", 20),
     varchar("BAIXAR", 1),
     varchar("REGISTRO", 1),
     bigint("SEQDUPL"),

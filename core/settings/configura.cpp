@@ -14,8 +14,13 @@
 namespace lumenar::core {
 namespace {
 
+// The pages are taller than the other windows beside the menu, so the
+// switches whose captions take two lines fit two columns.
+constexpr int kTaller = 46;
 constexpr int kColumnWidth = 384;
-constexpr int kGroupBottom = 354;
+constexpr int kGroupBottom = 354 + kTaller;
+// The row of the XML copy switch holds edits as well as its check box.
+constexpr int kXmlCopyRow = 20;
 
 }  // namespace
 
@@ -29,7 +34,7 @@ TFormconfigura::TFormconfigura(Session& s) : Form(s.app, "TFormconfigura"), sess
 
 void TFormconfigura::layout() {
   setCaption("Configuraçao do Sistema");
-  setBounds(18, 190, 800, 415);
+  setBounds(18, 190, 800, 415 + kTaller);
   pgconfig.setAlign(forms::Align::Client);
   const std::array<forms::TabSheet*, 3> pages{&tsconfig1, &tsconfig2, &tsconfig3};
   const std::array<forms::GroupBox*, 3> groups{&gbconfig1, &gbconfig2, &gbconfig3};
@@ -39,16 +44,16 @@ void TFormconfigura::layout() {
                                      FlagColumns(gbconfig3, session.conexao.ds_configura, kColumnWidth, kGroupBottom)};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     pages[i]->setCaption("Configuração " + std::to_string(i + 1));
-    groups[i]->setBounds(4, 2, 776, 358);
+    groups[i]->setBounds(4, 2, 776, 358 + kTaller);
     oks[i]->setCaption("OK");
-    oks[i]->setBounds(700, 362, 75, 24);
+    oks[i]->setBounds(700, 362 + kTaller, 75, 24);
   }
 
   for (const SystemSwitch& s : systemSwitches()) {
     FlagColumns& c = columns[static_cast<std::size_t>(s.page)];
     switch (s.control) {
       case SwitchControl::Check:
-        c.check(s.column, s.caption);
+        c.check(s.column, s.caption, s.column == "O018" ? kXmlCopyRow : 0);
         break;
       case SwitchControl::Combo:
         c.combo(s.column, s.caption, s.title, s.items);
@@ -69,7 +74,7 @@ void TFormconfigura::layout() {
     for (std::size_t i = 0; i < std::size(kXmlCopyClientTypes); ++i) {
       const std::string column(kXmlCopyClientTypes[i]);
       auto& pos = gbconfig1.add<forms::DBEdit>("ed" + column);
-      pos.setBounds(first + static_cast<int>(i) * (kPosWidth + 2), row.top - 3, kPosWidth, 18);
+      pos.setBounds(first + static_cast<int>(i) * (kPosWidth + 2), row.top + 1, kPosWidth, kXmlCopyRow - 2);
       pos.setMaxLength(7);
       pos.setDataSource(&session.conexao.ds_configura);
       pos.setDataField(column);
@@ -89,7 +94,7 @@ void TFormconfigura::FormShow() { prepared_ = false; }
 void TFormconfigura::FormActivate() {
   if (prepared_) return;
   prepared_ = true;
-  placeBesideMenu(*this);
+  placeBesideMenu(*this, width(), height());
   db::DataSet& configura = session.conexao.configura;
   configura.close();
   configura.open();

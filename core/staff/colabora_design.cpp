@@ -1,5 +1,6 @@
 // The designed look of the staff window: places, captions and bindings.
 #include "core/data/conexao.h"
+#include "core/layout/long_caption.h"
 #include "core/staff/colabora.h"
 #include "core/staff/permission_flags.h"
 #include "platform/forms/db_combo_box.h"
@@ -119,8 +120,9 @@ void TFormcolabora::designRecordPage() {
   labelled(lipterminal, dbipterminal, 316, 156, 164, "IP do terminal em uso");
   labelled(lfuncao, dbtipo, 8, 194, 150, "Função");
   labelled(lgerente, dbgerente, 164, 194, 150, "Gerente/Supervisor");
-  labelled(lempresa, dbempresa, 320, 194, 160, "Empresa");
-  dbobs2.setBounds(8, 236, 472, 110);
+  // The company on a row of its own, wide enough for a company's name.
+  labelled(lempresa, dbempresa, 8, 232, 306, "Empresa");
+  dbobs2.setBounds(8, 272, 472, 74);
 
   Tconexao& dm = session.conexao;
   radio(dbbrli, dm.ds_colabora, "BRLI", "Valor", {"Bruto", "Líquido"}, {"B", "L"}, 488, 0);
@@ -272,7 +274,8 @@ void TFormcolabora::designPermissionPages() {
       ++n;
       continue;
     }
-    const int height = f.control == FlagControl::Combo || f.control == FlagControl::Edit ? 42 : 18;
+    const bool box = f.control == FlagControl::Check || f.control == FlagControl::ReadOnlyCheck;
+    const int height = box ? checkHeight(f.caption, kColumnWidth - 8, 18) : 42;
     if (top + height > kBottom) {
       left += kColumnWidth;
       top = 0;
@@ -283,14 +286,13 @@ void TFormcolabora::designPermissionPages() {
     switch (f.control) {
       case FlagControl::Check:
       case FlagControl::ReadOnlyCheck: {
-        auto& box = sheet.add<forms::DBCheckBox>("chk" + col);
-        box.setCaption(f.caption);
-        box.setBounds(px, py, kColumnWidth - 8, 17);
-        box.setDataSource(&s);
-        box.setDataField(col);
-        box.setValueChecked("S");
-        box.setValueUnchecked("N");
-        box.setReadOnly(f.control == FlagControl::ReadOnlyCheck);
+        auto& check = sheet.add<forms::DBCheckBox>("chk" + col);
+        placeCheck(check, f.caption, {px, py, kColumnWidth - 8, height - 1}, 17);
+        check.setDataSource(&s);
+        check.setDataField(col);
+        check.setValueChecked("S");
+        check.setValueUnchecked("N");
+        check.setReadOnly(f.control == FlagControl::ReadOnlyCheck);
         break;
       }
       case FlagControl::Combo: {

@@ -52,24 +52,26 @@ void TFormbancario::designList() {
 
   gpfiltro.setCaption("Filtro SQL");
   gpfiltro.setBounds(528, 0, 260, 190);
-  labelled(llistaordem, listaordem, 6, 12, 122, "Ordem");
+  // The order across the box; the period's dates on a row of their own, wide
+  // enough for a whole date beside its calendar button.
+  labelled(llistaordem, listaordem, 6, 12, 248, "Ordem");
   listaordem.setStyle(forms::ComboStyle::DropDownList);
   for (const std::string& c : movementOrderCaptions()) listaordem.items().add(c);
   listaordem.setItemIndex(0);
-  dtini.setBounds(132, 26, 60, kEdit);
-  dtfim.setBounds(194, 26, 60, kEdit);
+  dtini.setBounds(6, 50, 122, kEdit);
+  dtfim.setBounds(132, 50, 122, kEdit);
   periodo.setCaption("Período");
   periodo.items().assign({"Cadastro", "Vencimento", "Baixa"});
   periodo.setItemIndex(0);
-  periodo.setBounds(6, 52, 122, 64);
+  periodo.setBounds(6, 74, 122, 64);
   situacao.setCaption("Situação");
   situacao.items().assign({"Pendente", "Quitados", "Geral"});
   situacao.setItemIndex(2);
-  situacao.setBounds(132, 52, 122, 64);
+  situacao.setBounds(132, 74, 122, 64);
   dbbanco.bind(&dm.ds_codigos, "BANCO", &dm.ds_banco, "CODIGO", "NOME");
-  labelled(ldbbanco, dbbanco, 6, 120, 122, "Banco");
+  labelled(ldbbanco, dbbanco, 6, 140, 122, "Banco");
   dbcarteira.bind(&dm.ds_codigos, "CARTEIRA", &dm.ds_carteira, "CODIGO", "NOME");
-  labelled(ldbcarteira, dbcarteira, 132, 120, 122, "Carteira");
+  labelled(ldbcarteira, dbcarteira, 132, 140, 122, "Carteira");
 
   gppesquisa.setCaption("Pesquisa");
   gppesquisa.setBounds(528, 192, 260, 130);

@@ -91,18 +91,36 @@ void TFormcarteira::designSettings() {
   g.edit("Config. 2", "CONF02");
   g.edit("Config. 3", "CONF03");
   g.edit("Config. 4", "CONF04");
-  g.edit("Instrução bancária", "INSTRUCAO", 2);
+  g.edit("Instrução bancária", "INSTRUCAO");
+  // The company's code at the bank, which the remittance file of banks 237 and 033 carries:
+  // up to 20 digits (Bradesco), Santander's transmission code 15.
+  g.edit("Cód. empresa no banco", "CVT").setMaxLength(20);
   g.newRow();
   g.edit("Msg de instrução para pagamento", "MSGINSTRUCAO", 5);
   g.newRow();
-  // 'S': titles received at the cash desk into this portfolio are settled at once.
-  g.check("Baixar no caixa", "BAIXAR");
-  // 'S': open titles count in the client's credit limit.
-  g.check("Contabilizar limite credito", "OPCAO1");
-  // Commission flags of the commission computation.
-  g.check("Cred. comissão somente a cada quitação de parcela", "PGCOMISSAO");
-  g.check("Cred. comissão somente se o ped. não estiver vencido", "OPCAO2");
-  g.check("Campo próprio", "OPCAO3");
+  // The flags in two rows under the grid, each box as wide as its caption:
+  // 'S' in BAIXAR settles the titles received at the cash desk into this
+  // portfolio at once; in OPCAO1 open titles count in the client's credit
+  // limit; PGCOMISSAO and OPCAO2 are the commission computation's.
+  struct Flag {
+    const char* caption;
+    const char* column;
+    int left, row, width;
+  };
+  const Flag flags[] = {{"Baixar no caixa", "BAIXAR", 6, 0, 150},
+                        {"Contabilizar limite credito", "OPCAO1", 160, 0, 200},
+                        {"Campo próprio", "OPCAO3", 468, 0, 150},
+                        {"Cred. comissão somente a cada quitação de parcela", "PGCOMISSAO", 6, 1, 300},
+                        {"Cred. comissão somente se o ped. não estiver vencido", "OPCAO2", 314, 1, 310}};
+  for (const Flag& f : flags) {
+    auto& box = tscarteira.add<forms::DBCheckBox>("db" + std::string(f.column));
+    box.setCaption(f.caption);
+    box.setBounds(f.left, g.bottom() + 2 + 21 * f.row, f.width, 17);
+    box.setDataSource(&dm.ds_carteira);
+    box.setDataField(f.column);
+    box.setValueChecked("S");
+    box.setValueUnchecked("N");
+  }
 }
 
 void TFormcarteira::designReturnCodes() {

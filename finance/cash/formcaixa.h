@@ -54,6 +54,7 @@ namespace lumenar::finance {
 
 struct CashDeskState;
 class CashClassifier;
+struct Classification;
 namespace settle {
 struct MarkedRows;
 }
@@ -413,8 +414,9 @@ class TFormcaixa : public forms::Form {
 
   // Settlement steps (settle_*.cpp).
   bool classifierReady();
-  // The units of work around the dialog; true when completed and committed.
-  bool receive(const settle::MarkedRows& start, const Decimal& interest);
+  // The units of work around the dialog; true (the receipt: its
+  // classification) when completed and committed.
+  std::optional<Classification> receive(const settle::MarkedRows& start, const Decimal& interest);
   bool pay(const settle::MarkedRows& start);
   void reopenItens();
   void imprimeRecibo();

@@ -63,6 +63,18 @@ void addServiceCharge(db::Transaction& tr, forms::Dialogs& dialogs, db::Query& f
   insertTitle(tr, t);
 }
 
+// What the receipt did: settled, or money taken for titles that stay open
+// until their portfolio clears (the bank will settle them; no slip is issued
+// for them meanwhile).
+std::string receiptOutcome(db::Transaction& tr, const Classification& c, std::int64_t titles) {
+  if (c.settlesNow) return "Baixa efetuada.";
+  const std::string portfolio =
+      db::toText(db::selectValue(tr, "select nome from carteira where codigo=:c", {{"c", c.carteira}}));
+  return std::string(titles == 1 ? "Recebimento registrado; o título fica em aberto"
+                                 : "Recebimento registrado; os títulos ficam em aberto") +
+         " até a compensação da carteira " + portfolio + ".";
+}
+
 }  // namespace
 
 bool TFormcaixa::classifierReady() {
@@ -100,8 +112,9 @@ void TFormcaixa::baixar() {
     dialogs().message(settle::kAlreadyReceived);
   } else {
     // Given up or refused at completion: nothing is asked and the marks stay.
-    if (!receive(start, interest)) return;
-    if (dialogs().confirm("Baixa efetuada. Deseja imprimir recibo ?")) {
+    const std::optional<Classification> done = receive(start, interest);
+    if (!done) return;
+    if (dialogs().confirm(receiptOutcome(tr, *done, start.count) + " Deseja imprimir recibo ?")) {
       const bool thermal = userFlag("O055") == "S", laser = userFlag("O058") == "S", items = userFlag("O059") == "S";
       if (thermal || (laser && items)) reopenItens();
       if (thermal)
@@ -122,7 +135,7 @@ void TFormcaixa::baixar() {
   pesqcod.setFocus();
 }
 
-bool TFormcaixa::receive(const settle::MarkedRows& start, const Decimal& interest) {
+std::optional<Classification> TFormcaixa::receive(const settle::MarkedRows& start, const Decimal& interest) {
   core::Tconexao& d = session.conexao;
   db::Transaction& tr = d.IB_TVKTAB;
   const std::int64_t n = terminalNo();
@@ -131,7 +144,8 @@ bool TFormcaixa::receive(const settle::MarkedRows& start, const Decimal& interes
     refreshSelectedTotal();
     if (d.caixa.active()) d.caixa.refresh();
   };
-  return settle::runUnit(tr, dialogs(), reread, [&] {
+  std::optional<Classification> done;
+  const bool completed = settle::runUnit(tr, dialogs(), reread, [&] {
     cash.vvalorlanc = (start.total + interest).rescaled(2);
     qreceber.first();
     const std::optional<std::int64_t> entry = lancacaixa("rec");
@@ -162,8 +176,10 @@ bool TFormcaixa::receive(const settle::MarkedRows& start, const Decimal& interes
       db::execute(tr, "update clientes set clientes.bloqueio='I' where clientes.codigo=:c",
                   {{"c", qreceber.fieldByName("CODCLI").asInt64()}});
     tr.commitRetaining();
+    done = c;
     return true;
   });
+  return completed ? done : std::nullopt;
 }
 
 void TFormcaixa::reopenItens() {

@@ -3,11 +3,16 @@
 #include <array>
 #include <cstdio>
 
+#include "core/login/login_text.h"
+#include "platform/base/codepage.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
 
 namespace lumenar::finance {
 namespace {
+
+using core::login::trimmed;
 
 bool isDate(const db::Value& v) { return !db::isNull(v) && db::toDate(v) >= makeDate(1900, 1, 1); }
 
@@ -68,19 +73,30 @@ OccurrenceResult writeOccurrence(db::Transaction& tr, const Cheque& c, const std
 
 }  // namespace
 
-std::int64_t newCheque(db::Transaction& tr, Date today, std::int64_t user, std::int64_t empresa,
-                       const std::optional<ChequePrefill>& prefill) {
-  const bool filled = prefill.has_value();
-  return db::toInt64(db::executeReturning(
-      tr,
-      "insert into chequerec (cadastro, vendedor, empresa, nome, valor, pedido) values (:vcad, :vvend, :vemp, :vnome, "
-      ":vval, :vped) returning codigo",
-      {{"vcad", today},
-       {"vvend", filled && prefill->vendedor ? prefill->vendedor : user},
-       {"vemp", empresa},
-       {"vnome", filled ? db::Value{prefill->nome.substr(0, 50)} : db::Value{}},
-       {"vval", filled ? db::Value{prefill->valor.rescaled(2)} : db::Value{}},
-       {"vped", filled && prefill->pedido ? db::Value{prefill->pedido} : db::Value{}}}));
+void startCheque(db::DataSet& cheque, Date today, std::int64_t user, std::int64_t empresa,
+                 const std::optional<ChequePrefill>& prefill) {
+  cheque.append();
+  cheque.fieldByName("CADASTRO").setAsDate(today);
+  cheque.fieldByName("VENDEDOR").setAsInteger(prefill && prefill->vendedor ? prefill->vendedor : user);
+  cheque.fieldByName("EMPRESA").setAsInteger(empresa);
+  if (!prefill) return;
+  cheque.fieldByName("NOME").setAsString(utf8Substr(prefill->nome, 0, 50));
+  cheque.fieldByName("VALOR").setAsDecimal(prefill->valor.rescaled(2));
+  if (prefill->pedido) cheque.fieldByName("PEDIDO").setAsInteger(prefill->pedido);
+}
+
+std::string missingChequeFields(db::DataSet& cheque) {
+  const auto blank = [&](const char* column) { return trimmed(cheque.fieldByName(column).asString()).empty(); };
+  const db::Field& valor = cheque.fieldByName("VALOR");
+  std::string missing;
+  const auto add = [&](bool lacks, const char* caption) {
+    if (lacks) missing += (missing.empty() ? "" : ", ") + std::string(caption);
+  };
+  add(blank("CHEQUE"), "Número cheque");
+  add(valor.isNull() || valor.asDecimal() <= Decimal(), "Valor");
+  add(blank("BANCO"), "Banco");
+  add(cheque.fieldByName("VENCIMENTO").isNull(), "Vencimento");
+  return missing;
 }
 
 ChequeSearch buildChequeSearch(const ChequeSearchInput& in) {
@@ -132,8 +148,10 @@ ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t codigo, const std:
 
 int settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino, Date when) {
   return static_cast<int>(db::execute(
-      tr, "update chequerec set destino=:vdest,baixa=:vbai,seleciona=:vsel where seleciona=:vtermi",
-      {{"vdest", destino.substr(0, 50)}, {"vbai", when}, {"vsel", std::string()}, {"vtermi", terminal}}));
+      tr,
+      "update chequerec set destino=coalesce(nullif(cast(:vdest as varchar(50)), ''), destino),baixa=:vbai,"
+      "seleciona=:vsel where seleciona=:vtermi",
+      {{"vdest", utf8Substr(trimmed(destino), 0, 50)}, {"vbai", when}, {"vsel", std::string()}, {"vtermi", terminal}}));
 }
 
 bool reverseCheque(db::Transaction& tr, std::int64_t codigo) {

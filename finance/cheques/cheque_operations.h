@@ -8,7 +8,8 @@
 // terminal name), settled (BAIXA, DESTINO); bounced (DEVOLUCAO), which can no
 // longer be marked, and paid after the bounce (BAIXA on or after DEVOLUCAO).
 // A bounce and a payment each write one occurrence against the sale's seller,
-// valued at his commission on the cheque; never a second one. None commits.
+// valued at his commission on the cheque; never a second one. A cheque is
+// saved only with its number, value, bank and due date. None commits.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/db/statement.h"
 
 namespace lumenar::db {
+class DataSet;
 class Transaction;
 }
 
@@ -30,9 +32,14 @@ struct ChequePrefill {
   std::int64_t pedido = 0;
   std::int64_t vendedor = 0;
 };
-// Inserts a cheque registered now by the user; gives its CODIGO.
-std::int64_t newCheque(db::Transaction& tr, Date today, std::int64_t user, std::int64_t empresa,
-                       const std::optional<ChequePrefill>& prefill);
+// Starts a cheque registered now by the user in the register's new record
+// (in insert); nothing is written until it is posted.
+void startCheque(db::DataSet& cheque, Date today, std::int64_t user, std::int64_t empresa,
+                 const std::optional<ChequePrefill>& prefill);
+// What a cheque must carry before it is saved: the captions of the fields it
+// lacks ("Número cheque", "Valor", "Banco", "Vencimento"), joined by ", ";
+// empty when it has them all.
+std::string missingChequeFields(db::DataSet& cheque);
 
 // The search of the register.
 struct ChequeSearchInput {
@@ -56,7 +63,8 @@ enum class ChequeMark { Marked, Unmarked, Returned, OtherTerminal, Missing };
 // unless takeOver.
 ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t cheque, const std::string& terminal, bool takeOver);
 
-// Settles the terminal's marked cheques with the destination; gives how many.
+// Settles the terminal's marked cheques with the destination; an empty one
+// keeps the destination each cheque already carries. Gives how many.
 int settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino, Date when);
 // Reopens a settled cheque; false for an open one.
 bool reverseCheque(db::Transaction& tr, std::int64_t cheque);

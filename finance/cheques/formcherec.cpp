@@ -41,13 +41,17 @@ core::Tconexao& TFormcherec::dm() { return session.conexao; }
 
 void TFormcherec::connectHandlers() {
   OnActivate = [this] { application().guarded([this] { FormActivate(); }); };
-  OnClose = [this](forms::CloseAction&) { FormClose(); };
+  OnClose = [this](forms::CloseAction& action) { FormClose(action); };
   OnKeyPress = [this](char32_t& key) {
     if (key == U'\r' && framecherec.activePageIndex() == kControles) {
       key = 0;
       btnpesquisar.setFocus();
       pesqche();
     }
+  };
+  // The cheque being typed stays on its page until it is whole.
+  framecherec.OnChanging = [this](bool& allow) {
+    application().guarded([&] { allow = framecherec.activePageIndex() != kCheques || saveCheque(); });
   };
   framecherec.OnChange = [this] { application().guarded([this] { framecherecChange(); }); };
   const auto on = [this](void (TFormcherec::*handler)()) {
@@ -94,11 +98,14 @@ void TFormcherec::FormActivate() {
   d.QEmpresa.reopen();
   vendedor.reopen();
   core::placeBesideMenu(*this);
-  framecherec.setActivePageIndex(kControles);
   if (!d.ocorrencia.active()) d.ocorrencia.open();
-  ini.setDate(addDays(today(), -30));
-  fim.setDate(today());
-  pesqche();
+  // Back from a window shown over it, a cheque being typed stays as it is.
+  if (!d.chequerec.active() || d.chequerec.state() == db::DataSetState::Browse) {
+    framecherec.setActivePageIndex(kControles);
+    ini.setDate(addDays(today(), -30));
+    fim.setDate(today());
+    pesqche();
+  }
   const bool control = session.frmfuncoes && session.frmfuncoes->UserFlag("O036") == "S";
   excCheque.setEnabled(control);
   btnEDITAcheque.setEnabled(control);
@@ -112,8 +119,23 @@ void TFormcherec::FormActivate() {
   editpesquisa.setFocus();
 }
 
-void TFormcherec::FormClose() {
-  postCheque();
+void TFormcherec::FormClose(forms::CloseAction& action) {
+  db::DataSet& c = dm().chequerec;
+  if (c.active() && c.state() != db::DataSetState::Browse) {
+    writeTyped();
+    const std::string missing = missingChequeFields(c);
+    if (!missing.empty()) {
+      if (!session.app.dialogs().confirm("O cheque em edição está incompleto (falta: " + missing +
+                                         "). Fechar sem salvá-lo ?")) {
+        action = forms::CloseAction::None;
+        return;
+      }
+      c.cancel();
+    } else if (!saveCheque()) {
+      action = forms::CloseAction::None;
+      return;
+    }
+  }
   dm().IB_TVKTAB.commitRetaining();
   vendedor.close();
 }
@@ -124,13 +146,37 @@ std::int64_t TFormcherec::currentCheque() {
   return c.fieldByName("CODIGO").asInt64();
 }
 
-void TFormcherec::postCheque() {
+// The box being typed in counts as typed.
+void TFormcherec::writeTyped() {
+  for (forms::DBEdit* box : {&dbpedido, &dbnome, &dbvalor, &dbcheque, &dbbanco, &dbconta, &dbvencimento, &dbcadastro,
+                             &dborigem, &dbdestino, &dbbaixa, &dbdevolucao, &dbprotesto, &dbobs})
+    box->updateRecord();
+}
+
+bool TFormcherec::saveCheque() {
   db::DataSet& c = dm().chequerec;
-  if (c.active() && c.state() != db::DataSetState::Browse) c.post();
+  if (!c.active() || c.state() == db::DataSetState::Browse) return true;
+  writeTyped();
+  const std::string missing = missingChequeFields(c);
+  if (!missing.empty()) {
+    session.app.dialogs().message("Cheque não salvo: informe " + missing + ".");
+    framecherec.setActivePageIndex(kCheques);
+    return false;
+  }
+  const bool inserted = c.state() == db::DataSetState::Insert;
+  if (!inUnit([&] { c.post(); })) return false;
+  if (inserted) {
+    // The register shows the new cheque until the next search.
+    searchSql_ = "select * from chequerec where codigo=:vcod";
+    searchParams_ = {{"vcod", c.fieldByName("CODIGO").asInt64()}};
+  }
+  return true;
 }
 
 bool TFormcherec::inUnit(const std::function<void()>& work) {
-  return runUnit(dm().IB_TVKTAB, session.app.dialogs(), work);
+  if (!runUnit(dm().IB_TVKTAB, session.app.dialogs(), work)) return false;
+  dm().IB_TVKTAB.commitRetaining();
+  return true;
 }
 
 void TFormcherec::reopenRegister(int recNo) {
@@ -143,7 +189,7 @@ void TFormcherec::reopenRegister(int recNo) {
 }
 
 void TFormcherec::framecherecChange() {
-  postCheque();
+  if (!saveCheque()) return;
   if (framecherec.activePageIndex() == kPedidos) listByMark();
 }
 
@@ -162,7 +208,7 @@ void TFormcherec::listBySale(std::int64_t pedido) {
 }
 
 void TFormcherec::novoch() {
-  postCheque();
+  if (!saveCheque()) return;
   std::optional<ChequePrefill> prefill;
   const auto& f = session.finance;
   if (f.ctarecVisible && f.ctarecVisible() && f.ctarecCurrent) {
@@ -170,22 +216,16 @@ void TFormcherec::novoch() {
   } else if (f.caixaVisible && f.caixaVisible() && f.caixaReceivable) {
     if (const auto r = f.caixaReceivable()) prefill = ChequePrefill{r->nome, r->valor, r->pedido, r->vendedor};
   }
-  std::int64_t codigo = 0;
-  if (!inUnit([&] {
-        codigo = newCheque(dm().IB_TVKTAB, today(), session.state.authenticatedUserCode,
-                           session.state.loginCompanyCode, prefill);
-      }))
-    return;
   searchSql_ = "select * from chequerec where codigo=:vcod";
-  searchParams_ = {{"vcod", codigo}};
+  searchParams_ = {{"vcod", std::int64_t{0}}};
   reopenRegister(0);
-  dm().chequerec.edit();
+  startCheque(dm().chequerec, today(), session.state.authenticatedUserCode, session.state.loginCompanyCode, prefill);
   framecherec.setActivePageIndex(kCheques);
   dbpedido.setFocus();
 }
 
 void TFormcherec::salva() {
-  postCheque();
+  if (!saveCheque()) return;
   framecherec.setActivePageIndex(kControles);
 }
 
@@ -200,7 +240,7 @@ void TFormcherec::pesqche() {
   if (chresponsavel.checked() && !db::isNull(dbresponsavel.keyValue())) in.vendedor = db::toInt64(dbresponsavel.keyValue());
   if (chempresa.checked() && !db::isNull(dbempresa.keyValue())) in.empresa = db::toInt64(dbempresa.keyValue());
   in.order = listaordem.itemIndex();
-  postCheque();
+  if (!saveCheque()) return;
   const ChequeSearch s = buildChequeSearch(in);
   searchSql_ = s.sql;
   searchParams_ = s.params;
@@ -210,8 +250,7 @@ void TFormcherec::pesqche() {
 
 void TFormcherec::seleciona() {
   const std::int64_t cheque = currentCheque();
-  if (cheque == 0) return;
-  postCheque();
+  if (cheque == 0 || !saveCheque()) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::string& terminal = session.state.vterminal;
   const int row = dm().chequerec.recNo();
@@ -230,14 +269,20 @@ void TFormcherec::seleciona() {
 
 void TFormcherec::baixa() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  postCheque();
+  if (!saveCheque()) return;
   db::DataSet& c = dm().chequerec;
   if (c.active() && !c.isEmpty() && c.fieldByName("SELECIONA").asString().empty())
     dialogs.message("Já selecionou os cheques com duplo click ?");
+  const std::string terminal = session.state.vterminal;
+  // A destination typed for no cheque would be lost.
+  if (db::toInt64(db::selectValue(dm().IB_TVKTAB, "select count(*) from chequerec where seleciona=:vtermi",
+                                  {{"vtermi", terminal}})) == 0) {
+    dialogs.message("Nenhum cheque marcado neste terminal: marque os cheques com duplo clique (F7) e baixe de novo.");
+    return;
+  }
   std::string destino;
   if (!dialogs.inputQuery("Informe o destino dos cheques", "Destino", destino)) return;
   const int row = c.active() ? c.recNo() : 0;
-  const std::string terminal = session.state.vterminal;
   if (!inUnit([&] { settleMarkedCheques(dm().IB_TVKTAB, terminal, destino, today()); })) return;
   reopenRegister(row);
   const std::string switch049 = db::toText(db::selectValue(dm().IB_TVKTAB, "select first 1 o049 from configura"));
@@ -269,10 +314,17 @@ void TFormcherec::baixalanca() {
 }
 
 void TFormcherec::excChequeClick() {
-  const std::int64_t cheque = currentCheque();
-  if (cheque == 0) return;
+  db::DataSet& c = dm().chequerec;
+  const bool unsaved = c.active() && c.state() == db::DataSetState::Insert;
+  const std::int64_t cheque = unsaved ? 0 : currentCheque();
+  if (cheque == 0 && !unsaved) return;
   if (!session.app.dialogs().confirm("Deseja realmente excluir esse item ?")) return;
-  postCheque();
+  // What was typed into the cheque goes with it.
+  if (c.state() != db::DataSetState::Browse) c.cancel();
+  if (unsaved) {
+    pesqche();
+    return;
+  }
   const int row = dm().chequerec.recNo();
   if (!inUnit([&] { db::execute(dm().IB_TVKTAB, "delete from chequerec where codigo=:vcod", {{"vcod", cheque}}); }))
     return;
@@ -281,8 +333,7 @@ void TFormcherec::excChequeClick() {
 
 void TFormcherec::BitBtn7Click() {
   const std::int64_t cheque = currentCheque();
-  if (cheque == 0) return;
-  postCheque();
+  if (cheque == 0 || !saveCheque()) return;
   const int row = dm().chequerec.recNo();
   bool reversed = false;
   if (!inUnit([&] { reversed = reverseCheque(dm().IB_TVKTAB, cheque); })) return;
@@ -313,7 +364,7 @@ void TFormcherec::recordOccurrence(bool payment) {
   const std::int64_t cheque = currentCheque();
   if (cheque == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
-  postCheque();
+  if (!saveCheque()) return;
   const std::optional<Date> date =
       askDate(dialogs, payment ? "Data da Baixa" : "Data da devolução", "Data", today());
   if (!date) return;
@@ -381,7 +432,7 @@ void TFormcherec::BitBtn4Click() {
     session.app.dialogs().message(core::kWindowNotAvailable);
     return;
   }
-  postCheque();
+  if (!saveCheque()) return;
   const db::Field& pedido = dm().chequerec.fieldByName("PEDIDO");
   session.finance.showReceivablesOfSale(pedido.isNull() ? 0 : pedido.asInt64());
 }

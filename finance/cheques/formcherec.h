@@ -132,7 +132,7 @@ class TFormcherec : public forms::Form {
       F7{teclas, "F7"}, F8{teclas, "F8"}, F9{teclas, "F9"};
 
   void FormActivate();
-  void FormClose();
+  void FormClose(forms::CloseAction& action);
   void framecherecChange();
   void novoch();
   void salva();
@@ -154,12 +154,16 @@ class TFormcherec : public forms::Form {
   void connectHandlers();
   core::Tconexao& dm();
   std::int64_t currentCheque();
-  void postCheque();
+  // Saves the cheque being typed, and commits; false (told what it lacks, left
+  // as typed) when it is not a whole cheque.
+  bool saveCheque();
+  void writeTyped();
   void reopenRegister(int recNo);
   // Page 2 over the terminal's marks, or over one sale.
   void listByMark();
   void listBySale(std::int64_t pedido);
   void recordOccurrence(bool payment);
+  // One unit of work, committed when it is kept.
   bool inUnit(const std::function<void()>& work);
   std::string searchSql_;
   db::NamedValues searchParams_;

@@ -209,13 +209,16 @@ void TFormctapag::designEditPage() {
   g.place("Condição de Pagamento", cp, 2);
   cp.bind(&d.ds_contapag, "CONDPAGTO", &d.ds_condpagto, "CODIGO", "NOME");
   core::windowCaption(session, g.lastCaption(), &core::Session::SharedWindows::condpag, d.Condpagto);
-  g.place("", dbconf, 2);
+  // The notes beside the payment condition; the delivery mark beside the
+  // supplier, so the taxes' row ends on the page.
+  g.memo("Obs", "OBS", 2, 30);
   dbconf.setCaption("Entrega confirmada");
+  dbconf.setBounds(400, 20, 200, 17);
   dbconf.setDataSource(&d.ds_contapag);
   dbconf.setDataField("CONFIRMAENTREGA");
   dbconf.setValueChecked("S");
   dbconf.setValueUnchecked("N");
-  // The entry invoice's taxes in one row of narrower cells, the notes below.
+  // The entry invoice's taxes in one row of narrower cells.
   core::FieldGrid taxes(edtpagar, d.ds_contapag, 8, 96, 8, g.bottom());
   taxes.edit("ICMS", "ICMS");
   taxes.edit("Base ICMS", "BASE");
@@ -225,7 +228,6 @@ void TFormctapag::designEditPage() {
   taxes.edit("COFINS", "COFINS");
   taxes.edit("IPI", "PAGARIPI");
   taxes.edit("Custo", "CUSTO");
-  taxes.memo("Obs", "OBS", 8, 30);
 }
 
 void TFormctapag::designOtherPages() {

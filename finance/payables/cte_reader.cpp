@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
 
@@ -126,13 +127,13 @@ std::string ctePattern(std::string_view type) {
   return {};
 }
 
-CteReading readCte(std::string_view text) {
+CteReading readCte(std::string_view text, std::string_view file) {
   CteReading out;
   try {
     const xml::XmlDocument doc = xml::XmlDocument::parse(text);
     out.document = read(doc);
   } catch (const xml::XmlError& e) {
-    out.error = std::string("O arquivo não é um XML válido: ") + e.what();
+    out.error = xml::invalidXmlFileMessage(file, e.what());
   } catch (const Refusal& r) {
     out.error = "CT-e não importado: " + r.text + ". Nada foi gravado.";
   }
@@ -147,7 +148,7 @@ CteReading readCteFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return {std::nullopt, "Não foi possível ler o arquivo: " + path};
-  return readCte(text);
+  return readCte(text, path);
 }
 
 std::string maskedTaxId(std::string_view d) {

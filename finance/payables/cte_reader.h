@@ -37,7 +37,8 @@ struct CteReading {
   std::string error;  // what was wrong, for the user, when there is no document
 };
 
-CteReading readCte(std::string_view text);
+// file: the name a refusal gives the text (none when empty).
+CteReading readCte(std::string_view text, std::string_view file = {});
 // Reads the file (refusing one larger than kMaxCteBytes) and then the text.
 CteReading readCteFile(const std::string& path);
 

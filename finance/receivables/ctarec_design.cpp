@@ -11,11 +11,18 @@
 namespace lumenar::finance {
 using namespace core::design;
 
+namespace {
+// The list page's height beyond the first design, so the filter pages hold
+// the slip page's controls apart: the list, the filter pages and the rows of
+// buttons under them (kButtonRow) move by it.
+constexpr int kTaller = 48;
+}  // namespace
+
 void TFormctarec::design() {
   setCaption("Contas a receber");
-  setBounds(18, 190, 800, 415);
+  setBounds(18, 190, 800, 415 + kTaller);
   setKeyPreview(true);
-  framereceber.setBounds(0, 0, 792, 388);
+  framereceber.setBounds(0, 0, 792, 388 + kTaller);
   const char* pages[] = {"Controles",  "Editar contas a receber", "Exibir Itens do pedido", "Cancelados/Excluídos/Renegociados",
                          "Legendas",   "Conferir",                "Imagem",                 "Total"};
   forms::TabSheet* sheets[] = {&tscontroles, &tseditar, &tsitens, &tscancelados, &tslegendas, &tsconferir, &tsimagem, &tstotal};
@@ -29,7 +36,7 @@ void TFormctarec::design() {
 }
 
 void TFormctarec::designSearch() {
-  dbreceber.setBounds(2, 2, 500, 300);
+  dbreceber.setBounds(2, 2, 500, 300 + kTaller);
   dbreceber.setDataSource(&dqrecebe);
   dbreceber.setRowSelect(true);
   const std::tuple<const char*, const char*, int> columns[] = {
@@ -59,7 +66,7 @@ void TFormctarec::designSearch() {
 
 void TFormctarec::designFilters() {
   core::Tconexao& d = dm();
-  pgfiltro.setBounds(506, 152, 278, 150);
+  pgfiltro.setBounds(506, 152, 278, 150 + kTaller);
   const char* captions[] = {"Período", "Gpo/Cta", "Bco/Cart", "Vend", "Reneg", "Boletos", "Cobrança", "Comissão"};
   forms::TabSheet* sheets[] = {&tsperiodo, &tsgpocta, &tsbcocart, &tsvend, &tsreneg, &tsboletos, &tscobranca, &tscomissao};
   for (int i = 0; i < 8; ++i) sheets[i]->setCaption(captions[i]);
@@ -89,8 +96,8 @@ void TFormctarec::designFilters() {
   }
   opsit3.setChecked(true);
   llistaordem.setCaption("Ordem");
-  llistaordem.setBounds(4, 92, 40, kCaption);
-  listaordem.setBounds(44, 88, 130, kEdit);
+  llistaordem.setBounds(4, 132, 40, kCaption);
+  listaordem.setBounds(44, 128, 226, kEdit);
   listaordem.setStyle(forms::ComboStyle::DropDownList);
   for (const std::string& c : receivablesOrderCaptions()) listaordem.items().add(c);
   listaordem.setItemIndex(0);
@@ -123,8 +130,6 @@ void TFormctarec::designFilters() {
   button(btncancelabol, "Cancelar Boletos", 4, 4, 120);
   button(BitBtn30, "Desmarcar Seleção", 128, 4, 130);
   opremessa.setCaption("Arq. Remessa");
-  opremessa.setBounds(4, 4, 100, 17);
-  edarqremessa.setBounds(4, 24, 180, kEdit);
   button(BitBtn8, "Listagem", 4, 4, 80, "Emite listagem com fone e endereço para cobrança");
   button(BitBtn6, "Boleto", 88, 4, 80);
   designBatchEdits();
@@ -139,9 +144,8 @@ void TFormctarec::designBatchEdits() {
   button(BitBtn46, "Atualizar", 88, 60, 80, "Atualiza valor com Juros e multa da carteira");
   lookup(bcoboleto, nullptr, "", dlistabanco, "CODIGO", "NOME");
   lookup(cartboleto, nullptr, "", dlistacart, "CODIGO", "NOME");
-  labelled(lbcoboleto, bcoboleto, 4, 50, 128, "Banco");
-  labelled(lcartboleto, cartboleto, 136, 50, 128, "Carteira");
-  button(BitBtn27, "Banco", 190, 20, 74, "Define banco e carteira de todos os títulos listados");
+  BitBtn27.setCaption("Banco");
+  BitBtn27.setHint("Define banco e carteira de todos os títulos listados");
   labelled(lEdit5, Edit5, 4, 110, 60, "Programa de pontos");
   Edit6.setBounds(68, 124, 130, kEdit);
   Edit6.setReadOnly(true);
@@ -176,17 +180,17 @@ void TFormctarec::designButtons() {
                     {&BitBtn9, "Clientes", ""},      {&BitBtn11, "Promissória", ""}};
   int left = 2;
   for (const B& b : row1) {
-    button(*b.b, b.caption, left, 306, 82, b.hint);
+    button(*b.b, b.caption, left, kButtonRow, 82, b.hint);
     left += 86;
   }
   left = 2;
   for (const B& b : row2) {
-    button(*b.b, b.caption, left, 334, 96, b.hint);
+    button(*b.b, b.caption, left, kButtonRow + 28, 96, b.hint);
     left += 100;
   }
   lcbomargem.setCaption("Margem");
-  lcbomargem.setBounds(604, 338, 44, kCaption);
-  cbomargem.setBounds(650, 334, 50, kEdit);
+  lcbomargem.setBounds(604, kButtonRow + 32, 44, kCaption);
+  cbomargem.setBounds(650, kButtonRow + 28, 50, kEdit);
   for (int i = 0; i <= 20; ++i) cbomargem.items().add((i < 10 ? "0" : "") + std::to_string(i));
   tmotivo.setCaption("Motivo");
   tmotivo.setBounds(120, 80, 300, 110);
@@ -210,7 +214,7 @@ void TFormctarec::designEditPage() {
   DBEdit28.setReadOnly(true);
   DBEdit2.setBounds(92, 18, 300, kEdit);
   DBEdit2.setReadOnly(true);
-  core::FieldGrid top(edtctarec1, d.ds_contarec, 5, 150, 8, 44);
+  core::FieldGrid top(edtctarec1, d.ds_contarec, 5, 154, 8, 44);
   top.edit("Pedido", "PEDIDO").OnExit = [this] { application().guarded([this] { dbpedidoExit(); }); };
   top.edit("Parcela", "PARCELA");
   top.edit("Cadastro", "EMISSAO");
@@ -228,7 +232,7 @@ void TFormctarec::designEditPage() {
   core::windowCaption(session, &lvendedorrec, &core::Session::SharedWindows::colabora, d.colabora);
   DBLookupComboBox4.bind(&d.ds_contarec, "VENDEDOR", &d.ds_colabora, "COD", "NOME");
   DBLookupComboBox4.setBounds(400, 18, 250, kEdit);
-  core::FieldGrid bottom(edtctarec2, d.ds_contarec, 5, 150, 8, 4);
+  core::FieldGrid bottom(edtctarec2, d.ds_contarec, 5, 154, 8, 4);
   bottom.place("Valor", dbvalorrec);
   dbvalorrec.setDataSource(&d.ds_contarec);
   dbvalorrec.setDataField("VALOR");
@@ -279,7 +283,7 @@ void TFormctarec::designEditPage() {
 }
 
 void TFormctarec::designOtherPages() {
-  dbitens.setBounds(2, 2, 780, 300);
+  dbitens.setBounds(2, 2, 780, 300 + kTaller);
   dbitens.setDataSource(&dqitens);
   const std::tuple<const char*, const char*, int> lines[] = {
       {"NOME", "Produto", 220}, {"QTDE", "Qtde", 60},     {"UNITARIO", "Unitário", 70}, {"DESCONTO", "Desc", 50},
@@ -291,7 +295,7 @@ void TFormctarec::designOtherPages() {
       {&bt7, "Custo"},   {&bt10, "Transfere"}, {&bt11, "Somar"}, {&bt6, "Sair"}};
   int left = 2;
   for (const auto& [b, caption] : itemButtons) {
-    button(*b, caption, left, 306, 82);
+    button(*b, caption, left, kButtonRow, 82);
     left += 86;
   }
 

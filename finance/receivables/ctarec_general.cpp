@@ -83,6 +83,7 @@ void TFormctarec::bxgeralClick() {
   how.received = *received;
   how.who = who;
   how.terminal = terminalNumber(session.state.vterminal);
+  how.shown = listed;
   const std::int64_t firstOpen = [&] {
     for (const GeneralSettlementTitle& t : listed)
       if (t.open) return t.codigo;
@@ -113,10 +114,19 @@ void TFormctarec::bxgeralClick() {
     dialogs.message("Registro em uso por outro usuário. Nenhum título foi baixado.");
     return;
   }
+  if (done.outcome != GeneralOutcome::Settled) {
+    dialogs.message(done.outcome == GeneralOutcome::NothingOpen
+                        ? "Os títulos listados já foram baixados em outro terminal. Nada foi baixado nem lançado no "
+                          "caixa."
+                        : "Os títulos listados foram alterados em outro terminal. Nada foi baixado nem lançado no "
+                          "caixa: pesquise de novo.");
+    reopenList(qrecebe.recNo());
+    return;
+  }
 
   TitlesReceipt r;
   r.company = readCompanyBlock(tr, first ? first->empresa : loginCompany());
-  r.total = *received;
+  r.total = done.booked;
   for (const GeneralSettlementResult::Line& l : done.settled) r.titulo.push_back(generalReceiptLine(l));
   receiptClient(r, clients.front());
   r.usuario = who.userName;

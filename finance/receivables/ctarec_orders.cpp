@@ -57,7 +57,7 @@ void TFormctarec::installOrderHooks() {
   button(BitBtn37, "Sair", 268, 112, 80);
   pntransfere.setVisible(false);
 
-  button(BitBtn38, "Etiqueta", 692, 306, 90);
+  button(BitBtn38, "Etiqueta", 692, kButtonRow, 90);
   button(BitBtn21, "Cheques", 172, 4, 80, "Formulário de cheques recebidos");
   BitBtn21.OnClick = [this] { core::openWindow(session, session.finance.cheques); };
   button(BitBtn47, "Pedidos iguais", 4, 74, 120, "Resolver problema de pedidos iguais");
@@ -115,7 +115,14 @@ void TFormctarec::BitBtn35Click() {
   }
   const std::int64_t target = db::toInt64(dbtransemp.keyValue());
   Transfer outcome = Transfer::Done;
-  if (!inUnit([&] { outcome = transferLines(dm().IB_TVKTAB, pedido, target); })) return;
+  const auto progress = [this](std::size_t done, std::size_t total) {
+    if (done == 0) pbtransfere.setRange(0, static_cast<int>(total));
+    pbtransfere.setPosition(static_cast<int>(done));
+  };
+  if (!inUnit([&] { outcome = transferLines(dm().IB_TVKTAB, pedido, target, progress); })) {
+    pbtransfere.setPosition(0);
+    return;
+  }
   dialogs.message(transferMessage(outcome));
   if (outcome != Transfer::Done) return;
   dm().IB_TVKTAB.commitRetaining();

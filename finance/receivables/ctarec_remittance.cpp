@@ -1,17 +1,18 @@
 // The bank's side of the page "Boletos": "Remessa" sends this terminal's
-// marked titles in a CNAB 400 file, "Retorno" settles the listed titles a
-// return file reports paid, "Cancelar Remessa" lets titles go again, and the
-// remittance-file filter picks the file whose titles the search lists.
+// marked titles in the portfolio's remittance layout, "Retorno" settles the
+// listed titles a return file reports paid, "Cancelar Remessa" lets titles go
+// again, and the remittance-file filter picks the file whose titles the search
+// lists.
 #include <fstream>
 #include <iterator>
 
 #include "core/data/conexao.h"
-#include "core/layout/design_parts.h"
 #include "core/login/login_text.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_settlement.h"
 #include "finance/state.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -64,15 +65,6 @@ void TFormctarec::designRemittance() {
   BitBtn41.setCaption("Cancelar Remessa");
   BitBtn41.setHint("Os títulos listados voltam a ir na próxima remessa");
   BitBtn41.setBounds(128, 74, 130, 22);
-  // The page's right column: the file filter, then one button per action.
-  opremessa.setBounds(190, 0, 80, 16);
-  edarqremessa.setBounds(190, 16, 58, 18);
-  BitBtn40.setBounds(249, 16, 21, 18);
-  forms::Control* buttons[] = {&BitBtn27, &BitBtn15, &BitBtn24, &btnremessa, &BitBtn26};
-  for (int i = 0; i < 5; ++i) buttons[i]->setBounds(190, 35 + 18 * i, 80, 17);
-  // Bank and portfolio of the slips stay left of that column.
-  core::design::labelled(lbcoboleto, bcoboleto, 4, 50, 90, "Banco");
-  core::design::labelled(lcartboleto, cartboleto, 98, 50, 88, "Carteira");
   const auto guarded = [this](void (TFormctarec::*handler)()) {
     return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
   };
@@ -91,10 +83,14 @@ void TFormctarec::btnremessaClick() {
     dialogs.message("Não há títulos selecionados para a remessa.");
     return;
   }
+  if (const std::string received = receivedAtDeskRefusal(receivedAtDesk(dm().IB_TVKTAB, titles)); !received.empty()) {
+    dialogs.message(received);
+    return;
+  }
   SlipPageOptions page = slipPage();
   page.grouping = false;  // the file carries one record per title
   const int row = qrecebe.recNo();
-  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, today());
+  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, Timestamp{today(), timeNow()});
   reopenList(row);
   if (!r.refusal.empty()) {
     dialogs.message(r.refusal);
@@ -127,8 +123,8 @@ void TFormctarec::BitBtn26Click() {
     dialogs.message("Escolha o banco relacionado ao arquivo retorno");
     return;
   }
-  const std::optional<slips::ReturnLayout> layout = slips::returnLayoutOf(number, name);
-  if (!layout) {
+  const std::optional<std::string> bankNumber = slips::returnBankOf(number, name);
+  if (!bankNumber) {
     dialogs.message(slips::returnBankRefusal(trimmed(name).empty() ? number : name));
     return;
   }
@@ -161,7 +157,7 @@ void TFormctarec::BitBtn26Click() {
   }
   const int row = qrecebe.recNo();
   const ReturnOutcome r =
-      settleFromReturn(tr, titles, *layout, *bytes, state.varqretorno, date, &state.vdifpago);
+      settleFromReturn(tr, titles, *bankNumber, *bytes, state.varqretorno, date, &state.vdifpago);
   reopenList(row);
   dialogs.message(r.refusal.empty() ? returnOutcomeMessage(r) : r.refusal);
 }

@@ -2,6 +2,7 @@
 // deletion's motive box, and the receipts.
 #include <algorithm>
 
+#include "core/client_print_hooks.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
@@ -13,6 +14,7 @@
 #include "core/login/login_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -21,6 +23,30 @@
 
 namespace lumenar::finance {
 using core::login::trimmed;
+
+namespace {
+
+// After "Recibo 1": the order lines this terminal marked, when there are
+// any, in the pending-items layout of the clients' prints.
+void printPendingItems(db::Transaction& tr, int terminal, core::Session& session) {
+  if (!session.reports.itenspedpend) return;
+  db::Query items(tr, "penditens");
+  items.setSql(
+      "select itenspedido.*,produtos.nome npro,produtos.unidade,marca.nome nmarca,produtos.codfabrica from "
+      "itenspedido,produtos,marca where itenspedido.produto=produtos.codigo and produtos.marca=marca.codigo and "
+      "itenspedido.selecionai=:vtermi order by itenspedido.pedido,itenspedido.produto");
+  items.paramByName("vtermi").setAsInteger(terminal);
+  items.open();
+  if (items.isEmpty()) return;
+  db::DataSource source("qpendeitens", &items);
+  core::ClientLayoutPrint print;
+  print.query = &items;
+  print.source = &source;
+  print.labels["tititensped"] = "Itens dos pedidos de venda pendentes";
+  session.reports.itenspedpend(print);
+}
+
+}  // namespace
 
 void TFormctarec::bxindClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
@@ -158,6 +184,7 @@ void TFormctarec::BitBtn22Click() {
   }
   state.qsomar = markedSums(tr, *n);
   emiterecibo(marked);
+  printPendingItems(tr, *n, session);
   if (!session.app.dialogs().confirm("Desmarcar a seleção dos pedidos ?")) return;
   clearTerminalMarks(tr, *n);
   state.vfiltro.clear();

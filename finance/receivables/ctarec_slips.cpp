@@ -3,8 +3,10 @@
 // (O066), since it numbers and stamps them.
 #include "core/login/formlogin.h"
 #include "core/data/conexao.h"
+#include "core/layout/design_parts.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/slip_mail.h"
+#include "finance/slips/slip_receipt.h"
 #include "finance/slips/slip_report.h"
 #include "finance/state.h"
 #include "platform/db/transaction.h"
@@ -21,35 +23,40 @@ void TFormctarec::designSlipPage() {
     c.setBounds(x, y, w, 17);
     c.setChecked(true);
   };
-  opremessa.setBounds(190, 4, 84, 17);
-  edarqremessa.setBounds(190, 22, 84, 21);
-  check(anexabol, "Anexo", 4, 4, 60);
-  check(vrecibo, "Recibo", 66, 4, 60);
-  combolayout.setBounds(4, 24, 180, 21);
+  // The left column: what the slips print and with which bank; the right
+  // column: the remittance file filter, then one button per action.
+  check(anexabol, "Anexo", 4, 2, 60);
+  check(vrecibo, "Recibo", 66, 2, 64);
+  combolayout.setBounds(4, 21, 182, 21);
   combolayout.setStyle(forms::ComboStyle::DropDownList);
   for (const std::string& name : slips::layoutNames()) combolayout.items().add(name);
   combolayout.setItemIndex(0);
-  opimpbol.setBounds(4, 48, 180, 21);
+  opimpbol.setBounds(4, 45, 182, 21);
   opimpbol.setStyle(forms::ComboStyle::DropDownList);
   opimpbol.items().add("Um boleto por documento");
   opimpbol.items().add("Agrupar vencimentos iguais");
   opimpbol.setItemIndex(0);
+  core::design::labelled(lbcoboleto, bcoboleto, 4, 68, 90, "Banco");
+  core::design::labelled(lcartboleto, cartboleto, 98, 68, 88, "Carteira");
   forms::CheckBox* obs[] = {&chobs1, &chobs2, &chobs3, &chobs4, &chobs5};
-  // Two rows of "Obs": the buttons take the page's right column.
-  for (int i = 0; i < 5; ++i) check(*obs[i], ("Obs" + std::to_string(i + 1)).c_str(), 4 + 54 * (i % 3), i < 3 ? 72 : 92, 52);
+  for (int i = 0; i < 5; ++i)
+    check(*obs[i], ("Obs" + std::to_string(i + 1)).c_str(), 4 + 54 * (i % 3), i < 3 ? 106 : 125, 52);
   opcarteira.setCaption("Carteira");
-  opcarteira.setBounds(112, 92, 76, 17);
-  opccarteira.setBounds(112, 109, 76, 19);
+  opcarteira.setBounds(112, 125, 74, 17);
+  opccarteira.setBounds(112, 144, 74, 21);
+  opremessa.setBounds(186, 2, 88, 17);
+  edarqremessa.setBounds(190, 21, 58, 21);
+  BitBtn40.setBounds(250, 21, 20, 21);
+  forms::Control* buttons[] = {&BitBtn27, &BitBtn15, &BitBtn24, &btnremessa, &BitBtn26};
+  for (int i = 0; i < 5; ++i) buttons[i]->setBounds(190, 46 + 24 * i, 80, 22);
   confcod.setVisible(false);
+  confcod.setText(slips::defaultReceiptHtml());
   BitBtn15.setCaption("Boleto");
   BitBtn15.setHint("Gera Boleto dos titulos listados");
-  BitBtn15.setBounds(190, 48, 84, 22);
   BitBtn24.setCaption("E-mail");
   BitBtn24.setHint("Geral Boleto dos titulos listados e envia por email");
-  BitBtn24.setBounds(190, 72, 84, 22);
   btnremessa.setCaption("Remessa");
   btnremessa.setHint("Gera arquivo remessa dos títulos listados");
-  btnremessa.setBounds(190, 96, 84, 22);
   const auto guarded = [this](void (TFormctarec::*handler)()) {
     return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
   };

@@ -195,7 +195,7 @@ void TFormctarec::FormActivate() {
   core::gotoLoginCompany(d, session.state);
   PeriodoI.setDate(today());
   PeriodoF.setDate(today());
-  core::placeBesideMenu(*this);
+  core::placeBesideMenu(*this, width(), height());
   if (d.empresa.active() && !d.empresa.isEmpty())
     cbomargem.setText(core::Tfrmfuncoes::PadLeftZeros(1, d.empresa.fieldByName("ESPACOCUPOM").asString()));
 

@@ -81,6 +81,8 @@ class TFormctarec : public forms::Form {
   static constexpr std::int64_t kAll = 99999;
 
   enum Page { kControles, kEditar, kItens, kCancelados, kLegendas, kConferir, kImagem, kTotal };
+  // The top of the rows of buttons under the list and under the sale lines.
+  static constexpr int kButtonRow = 354;
   forms::PageControl framereceber{*this, "framereceber"};
   forms::TabSheet tscontroles{framereceber, "tscontroles"};
   forms::TabSheet tseditar{framereceber, "tseditar"};
@@ -239,7 +241,6 @@ class TFormctarec : public forms::Form {
   forms::Edit DBEdit2{edtctarec1, "DBEdit2"};
   forms::Label lvendedorrec{edtctarec1, "lvendedorrec"};
   forms::DBLookupComboBox DBLookupComboBox4{edtctarec1, "DBLookupComboBox4"};
-  forms::Label ldbvalorrec{edtctarec2, "ldbvalorrec"};
   forms::DBEdit dbvalorrec{edtctarec2, "dbvalorrec"};
   forms::Label lstatuscomi{tseditar, "lstatuscomi"};
   forms::ComboBox statuscomi{tseditar, "statuscomi"};

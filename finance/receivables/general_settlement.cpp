@@ -26,6 +26,16 @@ constexpr const char* kSplitColumns =
 
 Decimal cents(const Decimal& v) { return v.rescaled(2); }
 
+// The open titles of both reads are the same ones, in the same order, at the same values.
+bool sameOpenTitles(const std::vector<GeneralSettlementTitle>& now, const std::vector<GeneralSettlementTitle>& shown) {
+  std::vector<std::pair<std::int64_t, Decimal>> a, b;
+  for (const GeneralSettlementTitle& t : now)
+    if (t.open) a.emplace_back(t.codigo, cents(t.valor));
+  for (const GeneralSettlementTitle& t : shown)
+    if (t.open) b.emplace_back(t.codigo, cents(t.valor));
+  return a == b;
+}
+
 }  // namespace
 
 std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
@@ -101,6 +111,14 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
   const std::vector<GeneralSettlementTitle> listed = readListedTitles(tr, titles);
 
   GeneralSettlementResult result;
+  if (openTitlesClients(listed).empty()) {
+    result.outcome = GeneralOutcome::NothingOpen;
+    return result;
+  }
+  if (!sameOpenTitles(listed, how.shown)) {
+    result.outcome = GeneralOutcome::Changed;
+    return result;
+  }
   Decimal rest = how.received;
   std::vector<std::int64_t> whole;
   std::optional<GeneralSettlementTitle> partial;
@@ -133,7 +151,14 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     result.splitValue = cents(partial->valor) - cents(rest);
     result.splitTitle = settleInPart(tr, partial->codigo, partial->valor, cents(rest), how.date);
   }
-  if (how.cashEntry) result.cashEntry = insertCashEntry(tr, *how.cashEntry);
+  result.booked = Decimal::fromScaled(0, 2);
+  for (const GeneralSettlementResult::Line& l : result.settled) result.booked += cents(l.paid);
+  if (!partial && cents(rest) > Decimal::fromScaled(0, 2)) result.booked += cents(rest);
+  if (how.cashEntry) {
+    CashEntry entry = *how.cashEntry;
+    entry.credito = result.booked;
+    result.cashEntry = insertCashEntry(tr, entry);
+  }
   if (how.terminal)
     db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi",
                 {{"vtermi", std::int64_t{*how.terminal}}});

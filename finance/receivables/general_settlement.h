@@ -10,6 +10,13 @@
 // another workstation holds throws the lock conflict before anything is
 // written), the cash entry and the clearing of the terminal's title marks go
 // with it. Amounts are compared at cents.
+//
+// The amount was typed against the open titles the user was shown. When the
+// unit finds them otherwise (another workstation settled, split or changed
+// one meanwhile), it writes nothing: no title, no cash entry, no receipt, so
+// money received once is never booked once per workstation. The cash entry
+// books what the unit settled, read inside it (plus the surplus the customer
+// handed over above every open title).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,10 +54,19 @@ struct GeneralSettlement {
   Decimal received;
   Actor who;
   std::optional<int> terminal;         // whose title marks are cleared (none for a terminal without a number)
-  std::optional<CashEntry> cashEntry;  // written with the unit when the cash desk is shown
+  std::optional<CashEntry> cashEntry;  // written with the unit when the cash desk is shown; its credit is
+                                       // the amount the unit settled
+  std::vector<GeneralSettlementTitle> shown;  // the titles as read when the amount was typed
+};
+
+enum class GeneralOutcome {
+  Settled,
+  NothingOpen,  // every listed title was settled meanwhile: nothing written
+  Changed,      // the open titles are not those shown: nothing written
 };
 
 struct GeneralSettlementResult {
+  GeneralOutcome outcome = GeneralOutcome::Settled;
   struct Line {
     std::int64_t codigo = 0, pedido = 0;
     std::optional<Date> vencto;
@@ -60,6 +76,7 @@ struct GeneralSettlementResult {
   std::vector<Line> settled;               // in list order
   std::optional<std::int64_t> splitTitle;  // the new open title
   Decimal splitValue;
+  Decimal booked;  // what the titles took, plus the surplus over them
   std::optional<std::int64_t> cashEntry;
 };
 

@@ -54,7 +54,8 @@ std::string transferMessage(Transfer outcome) {
   return {};
 }
 
-Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t target) {
+Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t target,
+                       const std::function<void(std::size_t done, std::size_t total)>& progress) {
   if (db::toInt64(db::selectValue(tr, "select count(*) from itenspedido where pedido=1 and orcamento=:vped",
                                   {{"vped", pedido}})) > 0)
     return Transfer::AlreadyTransferred;
@@ -81,6 +82,8 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
   if (lines.front().vd == "M") return Transfer::NoStockMovement;
   for (const Line& l : lines)
     if (l.empresa == target) return Transfer::SameCompany;
+  if (progress) progress(0, lines.size());
+  std::size_t done = 0;
   for (const Line& l : lines) {
     std::string vd;
     if (l.vd == "V") {
@@ -100,6 +103,7 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
                  {"vemp", target},
                  {"vped", pedido},
                  {"vcod", l.codigo}});
+    if (progress) progress(++done, lines.size());
   }
   return Transfer::Done;
 }

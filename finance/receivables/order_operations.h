@@ -9,7 +9,9 @@
 // REE "R" and the target company; a sale line ('V') gives a return ('D') that
 // raises the product's stock, a return gives a sale that lowers it. The
 // cancel deletes those lines and undoes their stock change in the same unit.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,8 +34,10 @@ OrderMargins orderMargins(db::Transaction& tr, std::int64_t pedido, std::int64_t
 enum class Transfer { Done, NoLines, NoStockMovement, AlreadyTransferred, SameCompany };
 std::string transferMessage(Transfer outcome);
 // Writes one transfer line per line of the sale (in the sale-lines page's
-// order) and moves the stock.
-Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t targetCompany);
+// order) and moves the stock; progress, when given, hears the line count
+// (done 0) and then each line written.
+Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t targetCompany,
+                       const std::function<void(std::size_t done, std::size_t total)>& progress = {});
 // Deletes the sale's transfer lines and undoes their stock change; the
 // number of lines removed.
 int cancelTransfer(db::Transaction& tr, std::int64_t pedido);

@@ -1,12 +1,13 @@
 #include "finance/receivables/remittance.h"
 
-#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/login/login_text.h"
+#include "finance/receivables/remittance_account.h"
 #include "finance/receivables/row_values.h"
-#include "finance/slips/cnab400.h"
+#include "finance/slips/file_number.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
@@ -21,21 +22,15 @@ namespace {
 
 constexpr int kNamesPerDay = 99;
 
-using core::login::trimmed;
-
 std::string twoDigits(unsigned v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 std::string fileName(std::int64_t company, Date day, int n) {
   return "R" + std::to_string(company) + "-" + dayMonth(day) + "-" + twoDigits(static_cast<unsigned>(n)) + ".REM";
 }
 
-// A stored remittance name is used only as a bare file name of the slip folder.
-bool bareName(const std::string& name) {
-  return !name.empty() && name.size() <= 15 && name.front() != '.' &&
-         std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-                  c == '_' || c == '.';
-         });
+// Whether a committed remittance stamped titles with this file name.
+bool knownFile(db::Transaction& tr, const std::string& name) {
+  return !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where arqrem=:f", {{"f", name}}));
 }
 
 // The open titles among those listed, in list order.
@@ -49,94 +44,42 @@ std::vector<std::int64_t> openTitles(db::Transaction& tr, const std::vector<std:
   return out;
 }
 
-struct Portfolio {
-  std::int64_t codigo = 0;
-  std::string bankNumber, bankName, tipoRemessa, arquivo, cvt, carteira, agencia, conta, nossonumchr;
-  std::int64_t remessa = 0;
-  std::int64_t empresa = 0;
-  std::string arqrem;  // of the first title
-};
-
-Portfolio readPortfolio(db::Transaction& tr, std::int64_t firstTitle) {
-  db::Query q(tr, "remessa");
-  q.setSql(
-      "select c.codigo, c.tiporemessa, c.arquivo, c.remessa, c.cvt, c.carteira, c.agencia, c.conta, c.nossonumchr, "
-      "b.codantes, b.nome bnome, t.empresa, t.arqrem from contarec t left join carteira c on c.codigo=t.cartbanco "
-      "left join banco b on b.codigo=t.bancocart where t.codigo=:t");
-  q.paramByName("t").setAsInteger(firstTitle);
-  q.open();
-  Portfolio p;
-  if (q.isEmpty()) return p;
-  p.codigo = rows::intOf(q, "CODIGO");
-  p.tipoRemessa = trimmed(rows::textOf(q, "TIPOREMESSA"));
-  p.arquivo = trimmed(rows::textOf(q, "ARQUIVO"));
-  p.remessa = rows::intOf(q, "REMESSA");
-  p.cvt = rows::textOf(q, "CVT");
-  p.carteira = rows::textOf(q, "CARTEIRA");
-  p.agencia = rows::textOf(q, "AGENCIA");
-  p.conta = rows::textOf(q, "CONTA");
-  p.nossonumchr = trimmed(rows::textOf(q, "NOSSONUMCHR"));
-  p.bankNumber = trimmed(rows::textOf(q, "CODANTES")).substr(0, 3);
-  p.bankName = rows::textOf(q, "BNOME");
-  p.empresa = rows::intOf(q, "EMPRESA");
-  p.arqrem = trimmed(rows::textOf(q, "ARQREM"));
-  return p;
-}
-
-// The refusal that stops a remittance before anything is drawn.
-std::string precheck(const Portfolio& p) {
-  if (p.bankNumber != "237")
-    return "O arquivo remessa desta versão segue o CNAB 400 do Bradesco; o banco " +
-           (p.bankNumber.empty() ? trimmed(p.bankName) : p.bankNumber) + " não está disponível.";
-  if (p.tipoRemessa == "FEBRABAN240") return "O formato FEBRABAN240 ainda não está disponível nesta versão.";
-  if (!p.arquivo.empty() && !isDigits(p.arquivo))
-    return "A sequência de remessa da carteira (\"" + p.arquivo + "\") não é um número: corrija-a no cadastro da carteira.";
-  return {};
-}
-
-// The titles as the file carries them, in list order, with the error list's lines.
-std::vector<slips::Cnab400Title> fileTitles(db::Transaction& tr, const std::vector<std::int64_t>& titles,
-                                            const Portfolio& p, std::vector<std::string>& errors) {
-  std::map<std::int64_t, slips::Cnab400Title> read;
-  std::map<std::int64_t, std::vector<std::string>> missing;
-  db::selectForKeys(
-      tr,
-      "select t.codigo, t.nota, t.pedido, t.vencto, t.valor, t.emissao, t.codcli, t.nossonumero, c.cpf, c.nome, "
-      "c.endereco, c.cep, c.protesto from contarec t left join clientes c on c.codigo=t.codcli "
-      "where t.codigo in (:keys)",
-      titles, [&](db::Query& q) {
-        slips::Cnab400Title t;
-        t.codigo = rows::intOf(q, "CODIGO");
-        t.portfolio = p.carteira;
-        t.agency = p.agencia;
-        t.account = p.conta;
-        t.portfolioCounter = !p.nossonumchr.empty();
-        t.nossoNumero = trimmed(rows::textOf(q, "NOSSONUMERO"));
-        const std::int64_t nota = rows::intOf(q, "NOTA");
-        t.document = nota > 0 ? nota : rows::intOf(q, "PEDIDO");
-        t.vencto = rows::dateOf(q, "VENCTO").value_or(Date{});
-        t.emissao = rows::dateOf(q, "EMISSAO").value_or(Date{});
-        t.valor = rows::decOf(q, "VALOR");
-        t.interestPerMonth = Decimal::fromInt(rows::intOf(q, "PROTESTO"));
-        t.cpf = rows::textOf(q, "CPF");
-        t.nome = rows::textOf(q, "NOME");
-        t.endereco = rows::textOf(q, "ENDERECO");
-        t.cep = rows::textOf(q, "CEP");
-        const std::string client = "Cliente " + std::to_string(rows::intOf(q, "CODCLI"));
-        std::vector<std::string>& m = missing[t.codigo];
-        if (trimmed(p.agencia).empty()) m.push_back("Falta agencia");
-        if (trimmed(p.conta).empty()) m.push_back("Falta Conta");
-        if (trimmed(t.cpf).empty()) m.push_back(client + " sem CPF/CNPJ");
-        if (trimmed(t.endereco).empty()) m.push_back(client + " sem Endereco");
-        if (trimmed(t.cep).empty()) m.push_back(client + " sem CEP");
-        read[t.codigo] = std::move(t);
-      });
-  std::vector<slips::Cnab400Title> out;
-  for (std::int64_t c : titles) {
-    const auto f = read.find(c);
-    if (f == read.end()) continue;
-    for (std::string& line : missing[c]) errors.push_back(std::move(line));
-    out.push_back(f->second);
+// The slips as the bank registers them, with the error list's lines of what the bank will miss.
+std::vector<slips::RemittanceTitle> fileTitles(db::Transaction& tr, const slips::SlipAccountSettings& settings,
+                                               std::vector<std::string>& errors) {
+  std::vector<std::int64_t> codes;
+  for (const slips::SlipDocument& d : settings.documents) codes.push_back(d.titles.front());
+  std::map<std::int64_t, std::int64_t> client;
+  db::selectForKeys(tr, "select codigo, codcli from contarec where codigo in (:keys)", codes,
+                    [&](db::Query& q) { client[rows::intOf(q, "CODIGO")] = rows::intOf(q, "CODCLI"); });
+  std::vector<slips::RemittanceTitle> out;
+  for (const slips::SlipDocument& d : settings.documents) {
+    slips::RemittanceTitle t;
+    t.codigo = d.titles.front();
+    const slips::FileNumber n = slips::fileNumber(settings.account, d.nossoNumero);
+    t.nossoNumero = n.number;
+    t.nossoNumeroDigit = n.digit;
+    t.document = d.numeroDocumento;
+    t.documentShort = d.numeroDocumento.substr(0, d.numeroDocumento.find('-'));
+    t.vencto = d.dataVencimento;
+    t.emissao = d.dataDocumento;
+    t.valor = d.valorDocumento;
+    t.aceite = d.aceite == "Sim";
+    t.interestPerDay =
+        d.valorDocumento.mulDiv(d.percentualJurosDia, Decimal::fromInt(100), 2, Decimal::Rounding::HalfUp);
+    t.finePercent = d.percentualMulta;
+    t.protestDays = d.diasProtesto;
+    t.payerDocument = d.cpfSacado.empty() ? d.cnpjSacado : d.cpfSacado;
+    t.payerName = d.nomeSacado;
+    t.payerAddress = d.enderecoSacado;
+    t.payerDistrict = d.bairroSacado;
+    t.payerCep = d.cepSacado;
+    t.payerCity = d.cidadeSacado;
+    t.payerState = d.estadoSacado;
+    const std::string who = "Cliente " + std::to_string(client[t.codigo]);
+    if (t.payerDocument.empty()) errors.push_back(who + " sem CPF/CNPJ");
+    if (t.payerAddress.find_first_not_of(' ') == std::string::npos) errors.push_back(who + " sem Endereco");
+    out.push_back(std::move(t));
   }
   return out;
 }
@@ -147,90 +90,120 @@ std::string lines(const std::vector<std::string>& v) {
   return out;
 }
 
-// Everything after the documents: counters, file, stamps, error list. Throws
-// SlipRunRefused (undoing the run) when a file cannot be written.
-void finish(db::Transaction& tr, const std::vector<std::int64_t>& titles, Date day, SlipIssue& issue,
-            RemittanceOutcome& out) {
-  const Portfolio p = readPortfolio(tr, titles.front());
-  db::execute(tr, "update carteira set remessa=remessa where codigo=:c", {{"c", p.codigo}});  // locks the row
-  const std::int64_t remittance = slips::nextRemittance(p.remessa);
-  const std::int64_t sequence = (p.arquivo.empty() ? 1 : parseDigits(p.arquivo)) + 1;
+// Everything after the documents, inside the run's unit: the portfolio locked
+// and then read, its numbers raised, the file staged, the titles stamped.
+// Throws SlipRunRefused (undoing the run) when no file can be written.
+void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, SlipIssue& issue,
+            RemittanceOutcome& out, std::optional<StagedFile>& staged) {
+  staged.reset();
+  db::execute(tr, "update carteira set remessa=remessa where codigo=:c", {{"c", p.codigo}});
+  db::Query numbers(tr, "remessa");
+  numbers.setSql("select remessa, arquivo from carteira where codigo=:c");
+  numbers.paramByName("c").setAsInteger(p.codigo);
+  numbers.open();
+  const std::int64_t remittance = slips::nextRemittance(rows::intOf(numbers, "REMESSA"));
+  const std::string arquivo = core::login::trimmed(rows::textOf(numbers, "ARQUIVO"));
+  numbers.close();
+  if (const std::string refusal = sequenceRefusal(arquivo); !refusal.empty()) throw SlipRunRefused(refusal);
+  const std::int64_t sequence = (arquivo.empty() ? 1 : parseDigits(arquivo)) + 1;
   db::execute(tr, "update carteira set remessa=:r, arquivo=:a where codigo=:c",
               {{"r", remittance}, {"a", std::to_string(sequence)}, {"c", p.codigo}});
 
   out.errors.clear();
-  if (p.bankNumber.empty()) out.errors.push_back("Falta número do banco");
-  const std::vector<slips::Cnab400Title> carried = fileTitles(tr, titles, p, out.errors);
-  db::Query company(tr, "empresa");
-  company.setSql("select nome from empresa where codigo=:c");
-  company.paramByName("c").setAsInteger(p.empresa);
-  company.open();
-  const slips::Cnab400Header header{p.cvt, company.isEmpty() ? std::string() : rows::textOf(company, "NOME"),
-                                    p.bankNumber, p.bankName, day, remittance};
-  const slips::Cnab400File file = slips::cnab400File(header, carried);
+  const std::vector<slips::RemittanceTitle> titles = fileTitles(tr, *issue.account, out.errors);
+  const slips::RemittanceFile file =
+      slips::writeRemittanceFile(p.layout, p.account, {now.date, now.time, remittance}, titles);
+  if (!file.refusal.empty()) throw SlipRunRefused(file.refusal);
   for (const std::string& r : issue.leftOut) out.errors.push_back(r);
   for (const std::string& r : file.refusals) out.errors.push_back(r);
   out.written = static_cast<int>(file.written.size());
+  if (file.written.empty())
+    throw SlipRunRefused("Nenhum título pôde ir para o arquivo remessa. Verifique em " +
+                         mapPath(kRemittanceErrors).string());
 
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) throw SlipRunRefused("Não foi possível criar a pasta " + folder.string() + ": " + ec.message());
-  const std::string errors = utf8ToWin1252(lines(out.errors));
   try {
-    if (bareName(p.arqrem)) {
-      // The file of the earlier remittance is replaced last, whole or not at all.
-      out.file = p.arqrem;
-      out.path = folder / out.file;
-      db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written,
-                         {{"f", out.file}});
-      writeFileAtomically(mapPath(kRemittanceErrors), errors);
-      writeFileAtomically(out.path, file.bytes);
-      return;
-    }
-    const std::optional<std::filesystem::path> taken = publishNewFile(
-        folder, file.bytes, [&](int i) { return fileName(p.empresa, day, i + 1); }, kNamesPerDay);
-    if (!taken) throw SlipRunRefused("Não há nome livre para o arquivo remessa de hoje em " + folder.string() + ".");
-    out.path = *taken;
-    out.file = taken->filename().string();
-    out.newFile = true;
-    try {
-      db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written,
-                         {{"f", out.file}});
-      writeFileAtomically(mapPath(kRemittanceErrors), errors);
-    } catch (...) {
-      std::filesystem::remove(out.path, ec);
-      out.newFile = false;
-      throw;
-    }
+    staged = StagedFile::stage(
+        folder, file.bytes,
+        [&](int i) {
+          const std::string name = fileName(p.empresa, now.date, i + 1);
+          return knownFile(tr, name) ? std::string() : name;
+        },
+        kNamesPerDay);
   } catch (const FileWriteError& e) {
     throw SlipRunRefused(e.what());
+  }
+  if (!staged) throw SlipRunRefused("Não há nome livre para o arquivo remessa de hoje em " + folder.string() + ".");
+  out.path = staged->target();
+  out.file = out.path.filename().string();
+  db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written, {{"f", out.file}});
+}
+
+void writeErrorList(const RemittanceOutcome& out) {
+  try {
+    writeFileAtomically(mapPath(kRemittanceErrors), utf8ToWin1252(lines(out.errors)));
+  } catch (const FileWriteError&) {
+    // The list only explains the run; the run's own message stands.
   }
 }
 
 }  // namespace
 
-RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                  const SlipPageOptions& page, Date day) {
-  RemittanceOutcome out;
+void recoverRemittanceFiles(db::Transaction& tr) {
+  recoverStagedFiles(mapPath(kRemittanceFolder), [&](const std::string& name) { return knownFile(tr, name); });
+}
+
+PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                                     const SlipPageOptions& page, Timestamp now) {
+  PreparedRemittance prepared;
+  RemittanceOutcome& out = prepared.outcome;
   const std::vector<std::int64_t> titles = openTitles(tr, listed);
   if (titles.empty()) {
     out.refusal = "Não há títulos em aberto na lista para a remessa.";
-    return out;
+    return prepared;
   }
-  out.refusal = precheck(readPortfolio(tr, titles.front()));
-  if (!out.refusal.empty()) return out;
-  SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, day,
-                               [&](SlipIssue& run) { finish(tr, titles, day, run, out); });
+  PortfolioCheck portfolio = checkRemittancePortfolio(tr, titles.front());
+  if (!portfolio.portfolio) {
+    out.refusal = portfolio.refusal;
+    return prepared;
+  }
+  const std::filesystem::path folder = mapPath(kRemittanceFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + ec.message();
+    return prepared;
+  }
+  recoverRemittanceFiles(tr);
+  SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, now.date, [&](SlipIssue& run) {
+    finish(tr, *portfolio.portfolio, now, run, out, prepared.file);
+  });
   out.notices = issue.notices;
   if (!issue.refusal.empty()) {
-    std::error_code ec;
-    if (out.newFile) std::filesystem::remove(out.path, ec);  // written, but the unit was undone
+    prepared.file.reset();
+    if (!out.errors.empty()) writeErrorList(out);
     out.refusal = issue.refusal;
     out.path.clear();
     out.file.clear();
   }
+  return prepared;
+}
+
+RemittanceOutcome publishRemittance(PreparedRemittance prepared) {
+  RemittanceOutcome& out = prepared.outcome;
+  if (!prepared.file) return out;
+  try {
+    prepared.file->publish();
+  } catch (const FileWriteError& e) {
+    out.publishFailure = e.what();
+  }
+  writeErrorList(out);
   return out;
+}
+
+RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                                  const SlipPageOptions& page, Timestamp now) {
+  return publishRemittance(prepareRemittance(tr, listed, page, now));
 }
 
 std::string dayMonth(Date d) {
@@ -238,7 +211,11 @@ std::string dayMonth(Date d) {
 }
 
 std::string remittanceOutcomeMessage(const RemittanceOutcome& r) {
-  return r.errors.empty() ? "Arquivo gerado com sucesso" : "Arquivo contém erros.Verifique em C:\\Erros1.txt";
+  if (!r.publishFailure.empty())
+    return "A remessa foi registrada, mas o arquivo " + r.path.string() + " ainda não pôde ser gravado (" +
+           r.publishFailure + "); ele será gravado na próxima remessa.";
+  if (r.errors.empty()) return "Arquivo gerado com sucesso: " + r.path.string();
+  return "Arquivo " + r.path.string() + " gerado com erros. Verifique em " + mapPath(kRemittanceErrors).string();
 }
 
 }  // namespace lumenar::finance

@@ -1,23 +1,28 @@
 #pragma once
-// "Remessa": the open listed titles of one bank-237 portfolio go to the bank
-// in a CNAB 400 remittance file under c:\boleto, named "R" + company + "-ddmm-nn.REM"
-// (a title sent before brings back the name of its earlier file), with the
-// error list c:\erros1.txt of what the bank will miss.
+// "Remessa": the open listed titles of one portfolio go to its bank in the
+// layout the portfolio names (TIPOREMESSA "CNAB400" or "FEBRABAN240"), in a
+// file under c:\boleto named "R" + company + "-ddmm-nn.REM", with the error
+// list c:\erros1.txt of what the bank will miss.
 //
-// Life of a remittance: the titles are numbered as their slips are (a title
-// keeps its nosso número), the portfolio's remittance number (REMESSA, 1 after
-// 9999999) and sequence (ARQUIVO) advance, each written title is stamped with
-// the file's name (ARQREM), and the file appears whole under a free name. All
-// of this is one unit: a refusal, a file that cannot be written or a database
-// failure leaves counters, stamps and files as they were. "Cancelar Remessa"
+// Life of a remittance: the portfolio's row is locked before its remittance
+// number (REMESSA, 1 after 9999999) and sequence (ARQUIVO) are read and
+// raised; the titles are numbered as their slips are (a title keeps its nosso
+// número); the file is written hidden and each written title stamped with its
+// name (ARQREM). All of this is one unit. The file takes its name only after
+// the unit committed; a run killed before that leaves a hidden file that the
+// next run publishes (its unit committed) or removes (it did not). A refusal,
+// a file that cannot be written or a database failure leaves counters, stamps
+// and files as they were. A file name is never reused: "Cancelar Remessa"
 // clears the stamps only, so the titles go again in the next file.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "finance/receivables/slip_issue.h"
 #include "platform/base/datetime.h"
+#include "platform/base/staged_file.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -35,17 +40,31 @@ struct RemittanceOutcome {
   std::filesystem::path path;
   std::vector<std::string> errors;   // the error list's lines
   int written = 0;                   // titles in the file
-  bool newFile = false;              // the file was created by this run
+  std::string publishFailure;        // committed, but the file waits for the next run to take its name
 };
 
-// The titles in list order; settled ones are left out.
+// The titles in list order; settled ones are left out. `now` stamps the file's header.
 RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles,
-                                  const SlipPageOptions& page, Date day);
+                                  const SlipPageOptions& page, Timestamp now);
+
+// writeRemittance's two steps: the committed unit with its file still hidden,
+// then the file given its name and the error list written.
+struct PreparedRemittance {
+  RemittanceOutcome outcome;
+  std::optional<StagedFile> file;  // none when refused
+};
+PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles,
+                                     const SlipPageOptions& page, Timestamp now);
+RemittanceOutcome publishRemittance(PreparedRemittance prepared);
+
+// Publishes the remittance files that runs killed after their commit left
+// hidden in the slip folder, and removes those of runs that did not commit.
+void recoverRemittanceFiles(db::Transaction& tr);
 
 // "ddmm" of a day, as the names of the slip folder's files carry it.
 std::string dayMonth(Date d);
 
-// The message after a remittance: whether the error list is empty.
+// The message after a remittance: the file with its path, and whether the error list is empty.
 std::string remittanceOutcomeMessage(const RemittanceOutcome& r);
 
 }  // namespace lumenar::finance

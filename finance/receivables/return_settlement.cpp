@@ -2,10 +2,13 @@
 
 #include <map>
 
+#include "core/login/login_text.h"
 #include "finance/receivables/general_settlement.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/row_values.h"
+#include "finance/slips/file_number.h"
 #include "finance/titles/receivable_title.h"
+#include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/number_format.h"
@@ -23,6 +26,8 @@ namespace {
 
 constexpr const char* kMoney = "#,###,##0.00;-#,###,##0.00;0.00";
 constexpr int kReportsPerDay = 99;
+// The report names this many unused lines and counts the rest.
+constexpr std::size_t kListedUnusedLines = 200;
 
 // The columns a difference title copies from the title settled.
 constexpr const char* kDifferenceColumns =
@@ -45,32 +50,56 @@ struct Run {
   std::string report;
 };
 
-void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, slips::ReturnLayout layout,
+// The listed titles with their number as the bank's files carry it, from
+// each title's own portfolio account.
+std::vector<slips::ReturnTitle> returnIndex(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                                            const std::string& bank, std::map<std::int64_t, Listed>& titles) {
+  db::selectForKeys(tr,
+                    "select t.codigo, t.nossonumero, t.valor, t.baixa, c.agencia, c.conta, c.cedente, c.carteira "
+                    "from contarec t left join carteira c on c.codigo=t.cartbanco where t.codigo in (:keys)",
+                    listed, [&](db::Query& q) {
+                      const std::string stored = core::login::trimmed(rows::textOf(q, "NOSSONUMERO"));
+                      const std::string cedente = rows::textOf(q, "CEDENTE");
+                      const std::size_t slash = cedente.find('/');
+                      const slips::SlipAccount account{
+                          bank, rows::textOf(q, "AGENCIA"), rows::textOf(q, "CONTA"),
+                          slash == std::string::npos ? std::string() : core::login::trimmed(cedente.substr(0, slash)),
+                          core::login::trimmed(rows::textOf(q, "CARTEIRA"))};
+                      titles[rows::intOf(q, "CODIGO")] = {
+                          stored.empty() ? std::string() : slips::fileNumber(account, stored).number,
+                          rows::decOf(q, "VALOR"), rows::dateOf(q, "BAIXA")};
+                    });
+  std::vector<slips::ReturnTitle> index;
+  for (std::int64_t c : listed)
+    if (const auto f = titles.find(c); f != titles.end()) index.push_back({c, f->second.nossoNumero});
+  return index;
+}
+
+std::string occurrenceOf(const slips::ReturnLine& l) {
+  return l.occurrence.empty() ? std::string() : "ocorrência " + l.occurrence + " - " + l.meaning + ": ";
+}
+
+void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,
                 std::string_view bytes, std::string_view fileName, std::optional<Date> typedDate,
                 Decimal* difference, Run& run) {
   run = {};
   db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", listed);  // locks
   std::map<std::int64_t, Listed> titles;
-  db::selectForKeys(tr, "select codigo, nossonumero, valor, baixa from contarec where codigo in (:keys)", listed,
-                    [&](db::Query& q) {
-                      titles[rows::intOf(q, "CODIGO")] = {rows::textOf(q, "NOSSONUMERO"), rows::decOf(q, "VALOR"),
-                                                          rows::dateOf(q, "BAIXA")};
-                    });
-  std::vector<slips::ReturnTitle> index;
-  for (std::int64_t c : listed)
-    if (const auto f = titles.find(c); f != titles.end()) index.push_back({c, f->second.nossoNumero});
-  const slips::ReturnReading reading = slips::readReturnFile(bytes, layout, index);
+  const std::vector<slips::ReturnTitle> index = returnIndex(tr, listed, bank, titles);
+  const slips::ReturnReading reading = slips::readReturnFile(bytes, bank, index);
   if (!reading.refusal.empty()) throw RunRefused(reading.refusal);
 
   std::string& r = run.report;
-  r = "Arquivo retorno " + std::string(fileName) + "\r\n";
+  r = "Arquivo retorno " + std::string(fileName) + " (" + reading.layout + ")\r\n";
   std::map<std::int64_t, int> settledBy;  // title -> line
+  CappedList unusedListed(kListedUnusedLines);
   for (const slips::ReturnLine& l : reading.details) {
     std::string line = "Linha " + std::to_string(l.line) + ": nosso número " +
-                       (l.nossoNumero.empty() ? std::string("-") : l.nossoNumero) + ": ";
+                       (l.nossoNumero.empty() ? std::string("-") : l.nossoNumero) + ": " + occurrenceOf(l);
     std::string problem = l.kind == slips::ReturnLine::Kind::Unusable ? l.reason : std::string();
     if (l.kind == slips::ReturnLine::Kind::NotPaid) {
-      r += line + "sem pagamento (ocorrência " + l.reason + ")\r\n";
+      ++run.out.unused;
+      r += line + (l.title ? "título " + std::to_string(*l.title) + ", " : std::string()) + "sem pagamento\r\n";
       continue;
     }
     if (problem.empty()) {
@@ -100,25 +129,32 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, sl
       }
     }
     ++run.out.unused;
-    r += line + "não usada: " + problem + "\r\n";
+    if (unusedListed.add({})) r += line + "não usada: " + problem + "\r\n";
   }
+  if (unusedListed.more() > 0)
+    r += "... e mais " + std::to_string(unusedListed.more()) + " linhas não usadas, não listadas.\r\n";
   r += "Títulos baixados: " + std::to_string(run.out.settled) + ". Linhas não usadas: " +
        std::to_string(run.out.unused) + ".\r\n";
+}
 
+// The run's report, after its unit committed: it tells what the database now holds.
+std::string publishReport(Run& run) {
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw RunRefused("Não foi possível criar a pasta " + folder.string() + ": " + ec.message());
+  if (ec) return "Não foi possível criar a pasta " + folder.string() + ": " + ec.message();
   const std::string ddmm = dayMonth(lumenar::today());
   try {
-    const std::optional<std::filesystem::path> taken =
-        publishNewFile(folder, utf8ToWin1252(r), [&](int i) { return "Ret-" + ddmm + "-" + (i < 9 ? "0" : "") + std::to_string(i + 1) + ".TXT"; },
-                       kReportsPerDay);
-    if (!taken) throw RunRefused("Não há nome livre para o relatório do retorno de hoje em " + folder.string() + ".");
+    const std::optional<std::filesystem::path> taken = publishNewFile(
+        folder, utf8ToWin1252(run.report),
+        [&](int i) { return "Ret-" + ddmm + "-" + (i < 9 ? "0" : "") + std::to_string(i + 1) + ".TXT"; },
+        kReportsPerDay);
+    if (!taken) return "Não há nome livre para o relatório do retorno de hoje em " + folder.string() + ".";
     run.out.report = *taken;
   } catch (const FileWriteError& e) {
-    throw RunRefused(e.what());
+    return e.what();
   }
+  return {};
 }
 
 }  // namespace
@@ -139,35 +175,34 @@ std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, 
       {{"b", date}, {"v", vdifpago}, {"c", codigo}}));
 }
 
-ReturnOutcome settleFromReturn(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                               slips::ReturnLayout layout, std::string_view bytes, std::string_view fileName,
-                               std::optional<Date> typedDate, Decimal* difference) {
+ReturnOutcome settleFromReturn(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,
+                               std::string_view bytes, std::string_view fileName, std::optional<Date> typedDate,
+                               Decimal* difference) {
   Run run;
   std::string failure;
   const bool ran = db::runWithLockRetry({}, [&] {
     db::Savepoint unit(tr);
     try {
-      settleOnce(tr, listed, layout, bytes, fileName, typedDate, difference, run);
+      settleOnce(tr, listed, bank, bytes, fileName, typedDate, difference, run);
       tr.commitRetaining();
       unit.endedByCommit();
     } catch (const RunRefused& e) {
       unit.rollback();
       failure = e.what();
-    } catch (...) {
-      std::error_code ec;
-      if (!run.out.report.empty()) std::filesystem::remove(run.out.report, ec);
-      throw;
     }
   });
   if (!ran) failure = "Registro em uso por outro usuário. Tente novamente.";
-  if (!failure.empty()) return ReturnOutcome{failure, 0, 0, {}};
+  if (!failure.empty()) return ReturnOutcome{failure, 0, 0, {}, {}};
+  run.out.reportFailure = publishReport(run);
   return run.out;
 }
 
 std::string returnOutcomeMessage(const ReturnOutcome& r) {
-  if (r.unused == 0) return "Titulos baixados, confira!";
-  return "Títulos baixados: " + std::to_string(r.settled) + ". Linhas não usadas: " + std::to_string(r.unused) +
-         "; veja " + r.report.string() + ".";
+  const std::string report = r.reportFailure.empty()
+                                 ? "; veja " + r.report.string() + "."
+                                 : ". O relatório não pôde ser gravado: " + r.reportFailure;
+  if (r.unused == 0) return r.reportFailure.empty() ? "Titulos baixados, confira!" : "Titulos baixados, confira" + report;
+  return "Títulos baixados: " + std::to_string(r.settled) + ". Linhas não usadas: " + std::to_string(r.unused) + report;
 }
 
 }  // namespace lumenar::finance

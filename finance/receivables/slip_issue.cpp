@@ -1,11 +1,14 @@
 #include "finance/receivables/slip_issue.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/routines/text_routines.h"
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_report.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/nosso_numero.h"
+#include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
 #include "platform/db/query.h"
@@ -75,11 +78,15 @@ struct Row {
   Decimal number(const char* c) { return q.fieldByName(c).isNull() ? Decimal() : q.fieldByName(c).asDecimal(); }
 };
 
-std::string localPagamento(const std::string& bank) {
-  if (bank == "341") return "Até o vencimento, preferencialmente no Itaú. Após o vencimento, somente no Itaú ";
-  if (bank == "237") return "Pagável preferencialmente nas agências do Banco Bradesco e Bradesco Expresso";
-  if (bank == "104") return "PREFERENCIALMENTE NAS CASA LOTERICAS E AGENCIAS DA CAIXA";
-  return "Pagável em qualquer banco até o vencimento";
+// The company's logo: c:\txt1\logo<code>.jpg, else c:\logo<code>.jpg; none
+// when neither is there (an unreadable one prints no picture either).
+std::string companyLogo(std::int64_t company) {
+  const std::string code = std::to_string(company);
+  for (const std::string& path : {"c:\\txt1\\logo" + code + ".jpg", "c:\\logo" + code + ".jpg"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(mapPath(path), ec)) return path;
+  }
+  return {};
 }
 
 // The account settings of the run; a refusal when a check fails.
@@ -88,8 +95,8 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
   Row bank(tr, "banco", first.banco), portfolio(tr, "carteira", first.carteira), company(tr, "empresa", first.empresa);
   if (!bank.found() || !portfolio.found()) return "Defina o banco e a carteira dos títulos listados";
   const std::string number = bank.text("CODANTES").substr(0, 3);
-  if (!slips::bankSupported(number))
-    return "Esta versão emite boletos dos bancos 104, 237 e 341; o banco " + number + " não está disponível.";
+  const slips::SlipBank* slipBank = slips::slipBank(number);
+  if (!slipBank) return slips::bankRefusal(number);
   const std::string layout = portfolio.text("TIPOREMESSA");
   if (layout != "CNAB400" && layout != "FEBRABAN240") return "informe o formato correto do arquivo CNAB400 ou FEBRABAN240";
   const std::string o083 = trim(db::toText(db::selectValue(tr, "select first 1 o083 from configura")));
@@ -108,7 +115,7 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
       nextCounter(o083 == "S" ? portfolio.text("NOSSONUMCHR") : bank.text("NOSSONUMEROBCO")).value_or("");
   a.outroDado1 = portfolio.text("CONF01");
   a.outroDado2 = portfolio.text("CONF02");
-  a.localPagamento = localPagamento(number);
+  a.localPagamento = slipBank->localPagamento;
   a.remessa.layout = layout;
   a.remessa.skipDetail[1] = portfolio.text("REGISTRO") == "S";
   for (std::size_t i = 0; i < 5; ++i) a.remessa.skipDetail[i] = !page.obs[i];
@@ -139,6 +146,7 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
     p.layout = names[static_cast<std::size_t>(page.layoutIndex)];
   }
   p.topMargin = page.margin;
+  p.logoFile = companyLogo(first.empresa);
   return {};
 }
 
@@ -239,7 +247,7 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
     if (number.empty()) {
       const NossoNumero drawn = nextNossoNumero(tr, t.carteira);
       if (!drawn.number) throw db::DbError(drawn.refusal);
-      number = *drawn.number;
+      number = slips::nossoNumeroToKeep(a.account.bank, *drawn.number, day);
     }
     const slips::SlipCode code = slips::compensationCode(a.account, number, t.vencto, value);
     if (!code.ok()) {
@@ -269,6 +277,8 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
     out.refusal = "Não há títulos listados";
     return out;
   }
+  out.refusal = receivedAtDeskRefusal(receivedAtDesk(tr, codes));
+  if (!out.refusal.empty()) return out;
   std::vector<Title> titles;
   for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
   const Title& first = titles.front();

@@ -64,9 +64,9 @@ void TFormboleto::design() {
   btnpesqbol.setCaption("Pesquisar");
   btnpesqbol.setBounds(692, 72, 90, kButton);
   const std::tuple<forms::BitBtn*, const char*, int, int> buttons[] = {
-      {&BitBtn1, "Consultar", 2, 336},   {&BitBtn4, "Pedidos", 84, 336},  {&BitBtn3, "Itens", 166, 336},
-      {&BitBtn9, "Baixa", 248, 336},      {&BitBtn10, "Estorno", 330, 336}, {&BitBtn2, "Cancelar", 412, 336},
-      {&BitBtn6, "Imprimir", 494, 336},   {&BitBtn8, "Filtro", 576, 336},  {&BitBtn12, "Sair", 700, 336}};
+      {&BitBtn1, "Consultar", 2, 334},  {&BitBtn4, "Pedidos", 84, 334},   {&BitBtn3, "Itens", 166, 334},
+      {&BitBtn9, "Baixa", 248, 334},    {&BitBtn10, "Estorno", 330, 334}, {&BitBtn2, "Cancelar", 412, 334},
+      {&BitBtn6, "Imprimir", 494, 334}, {&BitBtn8, "Filtro", 576, 334},   {&BitBtn12, "Sair", 700, 334}};
   for (const auto& [b, caption, x, y] : buttons) button(*b, caption, x, y, 80);
 
   labelled(lnome, nome, 8, 8, 300, "Sacado");

@@ -72,8 +72,10 @@ void TFrmdupl::design() {
   const std::tuple<forms::BitBtn*, const char*, int> buttons[] = {
       {&BitBtn9, "Baixa", 2},     {&BitBtn10, "Estorno", 84}, {&BitBtn2, "Cancelar", 166},
       {&BitBtn6, "Imprimir", 248}, {&BitBtn8, "Filtro", 330}};
-  for (const auto& [b, caption, x] : buttons) button(*b, caption, x, 336, 80);
-  button(BitBtn12, "Sair", 704, 360, 80);
+  for (const auto& [b, caption, x] : buttons) button(*b, caption, x, 334, 80);
+  // In the tabs' row, clear of the tabs: one "Sair" for both pages.
+  button(BitBtn12, "Sair", 704, 1, 80);
+  BitBtn12.setHeight(22);
   gpeditar.setBounds(8, 8, 500, 140);
   labelled(lcliente, cliente, 8, 16, 300, "Cliente");
   cliente.setEnabled(false);

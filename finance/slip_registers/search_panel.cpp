@@ -67,7 +67,7 @@ void RegisterSearchPanel::design(const char* numberCaption, db::DataSource& code
   gpfiltro.setBounds(568, 204, 214, 86);
   labelled(lbanco, dbbanco, 4, 14, 204, "Banco");
   lookup(dbbanco, &codes, "BANCO", dbancos, "CODIGO", "NOME");
-  labelled(lcarteira, dbcarteira, 4, 48, 204, "Carteira");
+  labelled(lcarteira, dbcarteira, 4, 50, 204, "Carteira");
   lookup(dbcarteira, &codes, "CARTEIRA", dcarteiras, "CODIGO", "NOME");
   labelled(ldtbx, dtbx, 568, 292, 100, "Data para Baixa");
 }

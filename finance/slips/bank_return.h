@@ -1,15 +1,17 @@
 #pragma once
-// Reading a bank's return file: which listed title each detail line pays,
-// on which date and (bank 237) with what amount. Two layouts are read, chosen
-// by the bank the user names: bank 237's CNAB 400 (nosso número in columns
-// 71-81 read as a number, 82 its check digit; date 111-116; paid amount
-// 254-266 in cents) and Banco do Brasil's (date in columns 64-67 and 70-71;
-// the title found by its number as stored, occurring once in the line outside
-// the date columns, with no other listed title's number beside it).
+// Reading a bank's return file: every detail line with the occurrence the
+// bank reports, its meaning in the bank's words, whether it pays the slip,
+// the listed title it names and, for a payment, the date and the amount paid.
+//
+// The layout comes from the records' width: 400 is CNAB 400 (banks 237, 341
+// and 001), 240 is CNAB 240 with segments T and U (banks 001, 033, 104, 237,
+// 341, 748 and 756). A title is found by the layout's nosso-número positions
+// only, compared with the number as the bank's files carry it; nothing else
+// in the line can name a title. Each bank's positions and occurrence table
+// are rows of bank_return.cpp.
 //
 // The file is read once and matched through an index of the listed numbers,
-// never rescanned per title. Every detail line comes back with its outcome:
-// a payment of one title, no payment, or the reason it cannot be used.
+// never rescanned per title.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,35 +23,36 @@
 
 namespace lumenar::finance::slips {
 
-enum class ReturnLayout { Bradesco, BancoDoBrasil };
-
-// The layout of a bank register row (its number and name); nothing for a bank
-// whose return files this version does not read.
-std::optional<ReturnLayout> returnLayoutOf(std::string_view bankNumber, std::string_view bankName);
-
+// The bank of a register row (its number, or a name holding "BANCO DO
+// BRASIL" when the number is blank); nothing for a bank whose returns this
+// version does not read.
+std::optional<std::string> returnBankOf(std::string_view bankNumber, std::string_view bankName);
 std::string returnBankRefusal(std::string_view bankName);
 
 struct ReturnTitle {
   std::int64_t codigo = 0;
-  std::string nossoNumero;  // as stored
+  std::string nossoNumero;  // as the bank's files carry it, without its check digit
 };
 
 struct ReturnLine {
   enum class Kind { Paid, NotPaid, Unusable };
   int line = 0;  // from 1
   Kind kind = Kind::Unusable;
-  std::string nossoNumero;  // as the line gives it, or the matched title's
+  std::string nossoNumero;  // the line's nosso-número field, trimmed
   std::optional<std::int64_t> title;
-  Date date{};
-  std::optional<Decimal> paid;  // bank 237
-  std::string reason;           // Unusable: why; NotPaid: the occurrence code
+  std::string occurrence;   // the bank's code, "06"
+  std::string meaning;      // the bank's words for it
+  Date date{};              // Paid: the day the payer paid
+  std::optional<Decimal> paid;
+  std::string reason;       // Unusable: why
 };
 
 struct ReturnReading {
-  std::string refusal;  // the file as a whole cannot be read with this layout
+  std::string refusal;  // the file as a whole cannot be read for this bank
+  std::string layout;   // "CNAB 400", "CNAB 240"
   std::vector<ReturnLine> details;
 };
 
-ReturnReading readReturnFile(std::string_view bytes, ReturnLayout layout, const std::vector<ReturnTitle>& listed);
+ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, const std::vector<ReturnTitle>& listed);
 
 }  // namespace lumenar::finance::slips

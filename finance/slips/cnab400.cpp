@@ -1,170 +1,157 @@
 #include "finance/slips/cnab400.h"
 
-#include <algorithm>
+#include <array>
 
-#include "core/routines/text_routines.h"
-#include "finance/slips/free_field.h"
+#include "finance/slips/remittance_values.h"
 
 namespace lumenar::finance::slips {
 namespace {
 
-constexpr std::size_t kRecord = 400;
-constexpr std::int64_t kLastRemittance = 9999999;
+using namespace kinds;
 
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
-}
+constexpr int kRecord400 = 400;
 
-// A text field: accents removed, trimmed, cut to width, blanks on the right.
-std::string text(std::string_view value, std::size_t width) {
-  std::string s = trim(core::RemoveAccents(value)).substr(0, width);
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string right(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
-// A number field: zeros on the left; nothing when it does not fit.
-std::optional<std::string> zeros(const std::string& digits, std::size_t width) {
-  if (digits.size() > width) return std::nullopt;
-  return std::string(width - digits.size(), '0') + digits;
-}
-
-std::string ddmmyy(Date d) {
-  const std::string iso = toIso(d);  // yyyy-mm-dd
-  return iso.substr(8, 2) + iso.substr(5, 2) + iso.substr(2, 2);
-}
-
-std::string sequenceField(int sequence) { return *zeros(std::to_string(sequence), 6); }
-
-bool allDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Builds a record left to right; the first field that does not fit stops it.
-class Record {
- public:
-  Record& put(std::string_view field) {
-    bytes_ += field;
-    return *this;
-  }
-  Record& number(const std::string& digits, std::size_t width, const char* what) {
-    const std::optional<std::string> f = zeros(digits, width);
-    if (!f && refusal_.empty())
-      refusal_ = std::string(what) + " " + digits + " tem mais de " + std::to_string(width) + " dígitos";
-    bytes_ += f.value_or(std::string(width, '0'));
-    return *this;
-  }
-  const std::string& bytes() const { return bytes_; }
-  std::string refusal_;
-
- private:
-  std::string bytes_;
+// Bank 237, "Cobrança Bradesco - Manual Operacional para Troca de Arquivos",
+// header label, transaction record type 1 and trailer.
+constexpr CnabField kBradescoHeader[] = {
+    {1, 1, N, "=0"},           {2, 2, N, "=1"},          {3, 9, A, "=REMESSA"},     {10, 11, N, "=01"},
+    {12, 26, A, "=COBRANCA"},  {27, 46, N, "codigoEmpresa"}, {47, 76, A, "empresaNome"}, {77, 79, N, "=237"},
+    {80, 94, A, "=BRADESCO"},  {95, 100, N, "data6"},    {101, 108, A, ""},         {109, 110, A, "=MX"},
+    {111, 117, N, "sequencia"}, {118, 394, A, ""},       {395, 400, N, "registro"},
 };
+
+constexpr CnabField kBradescoDetail[] = {
+    {1, 1, N, "=1"},
+    // Automatic debit from the payer's account: not used.
+    {2, 6, N, ""}, {7, 7, A, ""}, {8, 12, N, ""}, {13, 19, N, ""}, {20, 20, N, ""},
+    // The beneficiary: zero, portfolio, agency without its digit, account and its digit.
+    {21, 21, N, "=0"}, {22, 24, N, "carteira"}, {25, 29, N, "agencia"}, {30, 36, N, "conta"}, {37, 37, N, "contaDv"},
+    {38, 62, K, "usoEmpresa"},
+    {63, 65, N, ""},
+    {66, 66, N, "multaIndicador"}, {67, 70, N, "multaPercentual"},
+    {71, 81, N, "nossoNumero"}, {82, 82, A, "nossoNumeroDv"},
+    {83, 92, N, ""},
+    {93, 93, N, "=2"},  // the shop issues the slip, the bank registers it
+    {94, 94, A, "=N"},
+    {95, 104, A, ""}, {105, 105, A, ""}, {106, 106, N, "=2"}, {107, 108, A, ""},
+    {109, 110, N, "=01"},
+    {111, 120, K, "documento"},
+    {121, 126, N, "vencimento6"}, {127, 139, N, "valor"},
+    {140, 142, N, ""}, {143, 147, N, ""},
+    {148, 149, N, "=01"}, {150, 150, A, "=N"},
+    {151, 156, N, "emissao6"},
+    {157, 158, N, "instrucao1"}, {159, 160, N, "instrucao2"},
+    {161, 173, N, "juros"},
+    {174, 179, N, ""}, {180, 192, N, ""}, {193, 205, N, ""}, {206, 218, N, ""},
+    {219, 220, N, "sacadoTipo2"}, {221, 234, N, "sacadoDocumento"},
+    {235, 274, A, "sacadoNome"}, {275, 314, A, "sacadoEnderecoBairro"},
+    {315, 326, A, ""}, {327, 331, N, "sacadoCep5"}, {332, 334, N, "sacadoCepSufixo"},
+    {335, 394, A, ""}, {395, 400, N, "registro"},
+};
+
+constexpr CnabField kTrailer[] = {{1, 1, N, "=9"}, {2, 394, A, ""}, {395, 400, N, "registro"}};
+
+// Bank 341, "Cobrança Bancária - Intercâmbio Eletrônico de Arquivos" (CNAB 400):
+// header, detail record type 1 and the fine record type 2.
+constexpr CnabField kItauHeader[] = {
+    {1, 1, N, "=0"},          {2, 2, N, "=1"},        {3, 9, A, "=REMESSA"},      {10, 11, N, "=01"},
+    {12, 26, A, "=COBRANCA"}, {27, 30, N, "agencia"}, {31, 32, N, "=00"},         {33, 37, N, "conta"},
+    {38, 38, N, "contaDv"},   {39, 46, A, ""},        {47, 76, A, "empresaNome"}, {77, 79, N, "=341"},
+    {80, 94, A, "=BANCO ITAU SA"}, {95, 100, N, "data6"}, {101, 394, A, ""},   {395, 400, N, "registro"},
+};
+
+constexpr CnabField kItauDetail[] = {
+    {1, 1, N, "=1"},
+    {2, 3, N, "empresaTipo2"}, {4, 17, N, "empresaDocumento"},
+    {18, 21, N, "agencia"}, {22, 23, N, "=00"}, {24, 28, N, "conta"}, {29, 29, N, "contaDv"},
+    {30, 33, A, ""}, {34, 37, N, "=0000"},
+    {38, 62, K, "usoEmpresa"},
+    {63, 70, N, "nossoNumero"},
+    {71, 83, N, ""},
+    {84, 86, N, "carteira"}, {87, 107, A, ""}, {108, 108, A, "=I"},
+    {109, 110, N, "=01"},
+    {111, 120, K, "documento"},
+    {121, 126, N, "vencimento6"}, {127, 139, N, "valor"},
+    {140, 142, N, "=341"}, {143, 147, N, ""},
+    {148, 149, N, "=01"}, {150, 150, A, "aceite"},
+    {151, 156, N, "emissao6"},
+    {157, 158, A, "instrucao1"}, {159, 160, A, "instrucao2"},
+    {161, 173, N, "juros"},
+    {174, 179, N, ""}, {180, 192, N, ""}, {193, 205, N, ""}, {206, 218, N, ""},
+    {219, 220, N, "sacadoTipo2"}, {221, 234, N, "sacadoDocumento"},
+    {235, 264, A, "sacadoNome"}, {265, 274, A, ""},
+    {275, 314, A, "sacadoEndereco"}, {315, 326, A, "sacadoBairro"}, {327, 334, N, "sacadoCep"},
+    {335, 349, A, "sacadoCidade"}, {350, 351, A, "sacadoUf"},
+    {352, 381, A, ""}, {382, 385, A, ""},
+    {386, 391, N, ""}, {392, 393, N, "protestoDias"}, {394, 394, A, ""},
+    {395, 400, N, "registro"},
+};
+
+constexpr CnabField kItauFine[] = {
+    {1, 1, N, "=2"}, {2, 2, A, "multaCodigo"}, {3, 10, N, "multaData8"}, {11, 23, N, "multaPercentual"},
+    {24, 394, A, ""}, {395, 400, N, "registro"},
+};
+
+struct Cnab400Bank {
+  std::string_view bank;
+  std::span<const CnabField> header, detail, fine;  // fine: empty when the detail carries it
+  BankWords words;
+};
+
+const std::array<Cnab400Bank, 2>& banks400() {
+  static const std::array<Cnab400Bank, 2> kBanks = {{
+      {"237", kBradescoHeader, kBradescoDetail, {},
+       {.protestInstruction = "06", .noProtestInstruction = "00", .daysInSecondInstruction = true}},
+      {"341", kItauHeader, kItauDetail, kItauFine,
+       {.protestInstruction = "09", .noProtestInstruction = "10", .daysInSecondInstruction = false}},
+  }};
+  return kBanks;
+}
+
+const Cnab400Bank* bank400Of(std::string_view bank) {
+  for (const Cnab400Bank& b : banks400())
+    if (b.bank == bank) return &b;
+  return nullptr;
+}
 
 }  // namespace
 
-std::int64_t nextRemittance(std::int64_t last) {
-  const std::int64_t next = last + 1;
-  return next > kLastRemittance || next < 1 ? 1 : next;
-}
+bool cnab400Offered(std::string_view bank) { return bank400Of(bank) != nullptr; }
 
-std::string cnab400Header(const Cnab400Header& h) {
-  Record r;
-  r.put("01REMESSA01COBRANCA       ");
-  r.put(zeros(trim(h.companyCode), 20).value_or(std::string(20, '0')));
-  r.put(text(h.companyName, 30));
-  r.put(right(trim(h.bankNumber).substr(0, 3), 3));
-  r.put(text(h.bankName, 15));
-  r.put(ddmmyy(h.day));
-  r.put(std::string(8, ' '));
-  r.put("MX");
-  r.put(*zeros(std::to_string(h.remittance), 7));
-  r.put(std::string(277, ' '));
-  r.put(sequenceField(1));
-  return r.bytes();
-}
-
-Cnab400Detail cnab400Detail(const Cnab400Title& t, int sequence) {
-  Cnab400Detail out;
-  if (!allDigits(t.nossoNumero)) {
-    out.refusal = t.nossoNumero.empty() ? "sem nosso número" : "nosso número " + t.nossoNumero + " não é numérico";
-    return out;
-  }
-  const std::string portfolio = core::DigitsOnly(trim(t.portfolio));
-  if (portfolio.empty() || portfolio.size() > 2) {
-    out.refusal = "a carteira " + trim(t.portfolio) + " não tem os dois dígitos do nosso número do banco 237";
-    return out;
-  }
-  if (t.valor.rescaled(2).raw() < 0) {
-    out.refusal = "valor negativo";
-    return out;
-  }
-  const std::string nosso = zeros(t.nossoNumero, 11).value_or(t.nossoNumero);
-  const std::string cpf = core::DigitsOnly(t.cpf);
-  const Decimal interest = t.valor.mulDiv(t.interestPerMonth, Decimal::fromInt(3000), 2);
-  Record r;
-  r.put("100000 0000000000000").put("0");
-  r.put(right(trim(t.portfolio).substr(0, 3), 3));
-  r.put(right(core::DigitsOnly(t.agency).substr(0, 5), 5));
-  r.put(right(core::DigitsOnly(t.account).substr(0, 8), 8));
-  r.put(right(std::to_string(t.codigo), 25));
-  r.put("00000000");
-  r.number(t.nossoNumero, 11, "Nosso número");
-  if (r.refusal_.empty()) r.put(std::string(1, bradescoDigit(std::string(2 - portfolio.size(), '0') + portfolio + nosso)));
-  r.put("0000000000");
-  r.put(t.portfolioCounter ? "2" : "1");
-  r.put("S").put(std::string(10, ' ')).put(" ").put("1").put("  ").put("01");
-  r.number(std::to_string(t.document), 10, "Número do documento");
-  r.put(ddmmyy(t.vencto));
-  r.number(std::to_string(t.valor.rescaled(2).raw()), 13, "Valor em centavos");
-  r.put("00000000").put("01").put("A");
-  r.put(ddmmyy(t.emissao));
-  r.put("0605");
-  r.number(std::to_string(std::max<std::int64_t>(0, interest.rescaled(2).raw())), 13, "Juros por dia em centavos");
-  r.put(ddmmyy(t.vencto));
-  r.put(std::string(39, '0'));
-  r.put(cpf.size() == 14 ? "02" : "01");
-  if (cpf.size() > 14 && r.refusal_.empty()) r.refusal_ = "CPF/CNPJ " + cpf + " tem mais de 14 dígitos";
-  r.put(std::string(14 - std::min<std::size_t>(14, cpf.size()), ' ') + cpf.substr(0, 14));
-  r.put(text(t.nome, 40));
-  r.put(text(t.endereco, 40));
-  r.put(std::string(12, ' '));
-  r.number(core::DigitsOnly(t.cep), 8, "CEP");
-  r.put(std::string(60, ' '));
-  r.put(sequenceField(sequence));
-  out.refusal = r.refusal_;
-  if (out.refusal.empty()) out.record = r.bytes();
-  return out;
-}
-
-std::string cnab400Trailer(int sequence) { return "9" + std::string(393, ' ') + sequenceField(sequence); }
-
-Cnab400File cnab400File(const Cnab400Header& h, const std::vector<Cnab400Title>& titles) {
-  Cnab400File f;
-  const auto add = [&f](const std::string& record) {
-    f.bytes += record.size() == kRecord ? record : right(record, kRecord);
-    f.bytes += "\r\n";
+RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHeader& header,
+                            const std::vector<RemittanceTitle>& titles) {
+  const Cnab400Bank& b = *bank400Of(account.bank);
+  RemittanceFile out;
+  const auto record = [](std::span<const CnabField> table, CnabValues values, int number) {
+    values["registro"] = std::to_string(number);
+    return layOut(table, values, kRecord400);
   };
-  add(cnab400Header(h));
-  int sequence = 1;
-  for (const Cnab400Title& t : titles) {
-    const Cnab400Detail d = cnab400Detail(t, sequence + 1);
-    if (!d.refusal.empty()) {
-      f.refusals.push_back("Título " + std::to_string(t.codigo) + " não foi gravado: " + d.refusal);
+  const CnabValues file = fileValues(account, header);
+  const CnabRecord head = record(b.header, file, 1);
+  if (!head.refusal.empty()) {
+    out.refusal = head.refusal;
+    return out;
+  }
+  out.bytes += head.text + "\r\n";
+  int last = 1;
+  for (const RemittanceTitle& t : titles) {
+    CnabValues values = titleValues(account, t, b.words, widthOf(b.detail, "documento"));
+    values.insert(file.begin(), file.end());
+    const CnabRecord detail = record(b.detail, values, last + 1);
+    const bool withFine = !b.fine.empty() && t.finePercent > Decimal();
+    const CnabRecord fine = withFine ? record(b.fine, values, last + 2) : CnabRecord{};
+    const std::string& refusal = detail.refusal.empty() ? fine.refusal : detail.refusal;
+    if (!refusal.empty()) {
+      out.refusals.push_back("Título " + std::to_string(t.codigo) + " não foi gravado: " + refusal);
       continue;
     }
-    add(d.record);
-    f.written.push_back(t.codigo);
-    ++sequence;
+    out.bytes += detail.text + "\r\n";
+    if (withFine) out.bytes += fine.text + "\r\n";
+    last += withFine ? 2 : 1;
+    out.written.push_back(t.codigo);
   }
-  add(cnab400Trailer(sequence + 1));
-  return f;
+  out.bytes += record(kTrailer, {}, last + 1).text + "\r\n";
+  return out;
 }
 
 }  // namespace lumenar::finance::slips

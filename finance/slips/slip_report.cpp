@@ -1,9 +1,14 @@
 #include "finance/slips/slip_report.h"
 
+#include <algorithm>
+#include <map>
 
 #include "finance/slips/compensation.h"
+#include "finance/slips/slip_receipt.h"
 #include "platform/base/number_format.h"
 #include "platform/report/data.h"
+#include "platform/report/picture_file.h"
+#include "platform/report/text_metrics.h"
 
 namespace lumenar::finance::slips {
 namespace {
@@ -14,6 +19,15 @@ using report::mmToUnits;
 using report::Rect;
 
 Rect mm(double x, double y, double w, double h) { return {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)}; }
+
+// Millimetres the digitable line takes per point of its bold type (measured
+// on the widest digits, with a margin), and the gap it keeps from the code.
+constexpr double kLineMmPerPoint = 13.0;
+constexpr double kClearOfCode = 3;
+// The standard receipt's height, the company's box above it, and the slip with its cut line.
+constexpr double kReceipt = 60;
+constexpr double kLogoBox = 20;
+constexpr double kSlipWithCut = 109;
 
 // The receipt and the slip as boxes with a small caption and a value bound to
 // a field of the slips' table, so one table row draws one slip.
@@ -73,16 +87,25 @@ class Drawer {
     }
   }
 
-  // The header of both parts: bank name, bank code and, beside it, the line.
+  // The header of both parts: bank name, bank code and, beside it, the line
+  // (or the receipt's title). The line's type shrinks with the room left, so
+  // its first digits always stand clear of the code's box; a stub narrower
+  // than 100 mm shows the code alone.
   void bankHead(double x, double y, double w, const std::string& right) {
-    text(x, y + 2, 38, 6, "BANCONOME", 10, true);
-    Element code = report::makeField("bcode" + std::to_string(out_.size()), mm(x + 40, y + 1.5, 18, 6.5), "BANCOCOD");
+    const bool narrow = w < 100;
+    const double nameWidth = narrow ? 0 : w < 170 ? 24 : 38;
+    if (nameWidth > 0) text(x, y + 2, nameWidth, 6, "BANCONOME", 10, true);
+    const double codeX = nameWidth > 0 ? x + nameWidth + 2 : x;
+    Element code = report::makeField("bcode" + std::to_string(out_.size()), mm(codeX, y + 1.5, 18, 6.5), "BANCOCOD");
     code.font.size = 12;
     code.font.bold = true;
     code.align = report::HAlign::Center;
     code.borders = {0.8, 0, 0.8, 0, {}};
     out_.push_back(code);
-    text(x + 60, y + 2.5, w - 60, 6, right, right == "LINHA" ? 10.5 : 9, true, report::HAlign::Right);
+    const double rightX = codeX + 18 + kClearOfCode;
+    if (!narrow)
+      text(rightX, y + 2.5, x + w - rightX, 6, right,
+           right == "LINHA" ? std::min(10.0, (x + w - rightX) / kLineMmPerPoint) : 9, true, report::HAlign::Right);
     Element rule = report::makeLine("r" + std::to_string(out_.size()), mm(x, y + 8, w, 0), 1);
     rule.stretch = false;
     out_.push_back(rule);
@@ -132,6 +155,22 @@ class Drawer {
     out_.push_back(bars);
   }
 
+  // The company's box over a full-width receipt: its logo (when one loaded)
+  // and its identification, kLogoBox mm high.
+  void logoBox(double x, double y, double w, const Element* logo) {
+    if (logo) {
+      Element image = *logo;
+      image.rect = mm(x + 0.5, y + 0.5, 44, kLogoBox - 3);
+      out_.push_back(image);
+    }
+    Element id = report::makeField("ident" + std::to_string(out_.size()), mm(x + 47, y + 0.5, w - 47, kLogoBox - 3),
+                                   "IDENTIFICACAO");
+    id.kind = report::ElementKind::Memo;
+    id.stretch = false;
+    id.font.size = 7;
+    out_.push_back(id);
+  }
+
   // The payer's receipt, 60 mm from y (or the carnê stub, narrower).
   void receipt(double x, double y, double w, bool personalised) {
     bankHead(x, y, w, personalised ? "TITULO_RECIBO" : "LINHA");
@@ -163,13 +202,11 @@ class Drawer {
 const std::vector<std::string> kFields = {"BANCONOME", "BANCOCOD", "LINHA", "LOCAL", "VENCTO", "CEDENTE", "AGCOD",
                                           "DATADOC", "NUMDOC", "ESPECIEDOC", "ACEITE", "DATAPROC", "NOSSONUM",
                                           "CARTEIRA", "MOEDA", "VALOR", "INSTRUCOES", "SACADO", "ENDERECO",
-                                          "CIDADE", "CODBARRAS", "DEMONSTRATIVO", "TITULO_RECIBO"};
+                                          "CIDADE", "CODBARRAS", "DEMONSTRATIVO", "TITULO_RECIBO", "IDENTIFICACAO"};
 
 std::string bankName(std::string_view bank) {
-  if (bank == "104") return "CAIXA";
-  if (bank == "237") return "Bradesco";
-  if (bank == "341") return "Banco Itaú";
-  return std::string(bank);
+  const SlipBank* b = slipBank(bank);
+  return std::string(b ? b->name : bank);
 }
 
 std::string percent(const Decimal& d) { return formatWithMask("0.00##", d); }
@@ -188,15 +225,13 @@ std::string instructions(const SlipDocument& d) {
 std::vector<db::Value> rowOf(const SlipAccountSettings& a, const SlipDocument& d) {
   const SlipCode code = compensationCode(a.account, d.nossoNumero, d.dataVencimento, d.valorDocumento);
   const std::string doc = !d.cpfSacado.empty() ? " CPF " + d.cpfSacado : !d.cnpjSacado.empty() ? " CNPJ " + d.cnpjSacado : "";
-  std::string agcod = a.account.bank == "104" ? a.account.agency + "/" + a.account.beneficiary
-                                                : a.account.agency + "/" + a.account.account;
   return {bankName(a.account.bank),
           bankCodeShown(a.account.bank),
           code.line,
           a.localPagamento,
           toBr(d.dataVencimento),
           a.beneficiaryName,
-          agcod,
+          agencyCodeShown(a.account),
           toBr(d.dataDocumento),
           d.numeroDocumento,
           d.tipoDocumento,
@@ -212,7 +247,43 @@ std::vector<db::Value> rowOf(const SlipAccountSettings& a, const SlipDocument& d
           d.cepSacado + " " + d.cidadeSacado + (d.estadoSacado.empty() ? "" : "-" + d.estadoSacado),
           code.barcode,
           d.demonstrativo,
-          "Recibo do Sacado"};
+          "Recibo do Sacado",
+          fillReceiptTags("{#I}", {{"I", a.defaults.beneficiaryIdentification}})};
+}
+
+// The values of the personalised receipt's field tags that change from slip to slip.
+std::map<std::string, std::string> receiptTags(const SlipAccountSettings& a, const SlipDocument& d) {
+  const SlipCode code = compensationCode(a.account, d.nossoNumero, d.dataVencimento, d.valorDocumento);
+  return {{"Vencimento", toBr(d.dataVencimento)},
+          {"NomeSacado", d.nomeSacado},
+          {"NumeroDocumento", d.numeroDocumento},
+          {"NossoNumeroExibicao", code.nossoNumeroShown},
+          {"Moeda", "R$"},
+          {"Quantidade", ""},
+          {"ValorDocumentoExibicao", formatMoney(d.valorDocumento)},
+          {"ValorDescontoExibicao", ""},
+          {"ValorOutrosAcrescimosExibicao", ""},
+          {"Demonstrativo", d.demonstrativo},
+          {"URLOrigem", ""}};
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+  return out;
+}
+
+// The tags every slip of the account shares go into the HTML before it is laid
+// out, so their line breaks (the identification's "<br>") size their cells.
+std::string withAccountTags(std::string html, const SlipAccountSettings& a) {
+  const std::pair<std::string, std::string> tags[] = {
+      {"<#IdentificacaoCedente>", a.defaults.beneficiaryIdentification},
+      {"<#NomeCedente>", escaped(a.beneficiaryName)},
+      {"<#AgenciaCodigoCedente>", escaped(agencyCodeShown(a.account))}};
+  for (const auto& [tag, value] : tags)
+    for (std::size_t at = html.find(tag); at != std::string::npos; at = html.find(tag, at + value.size()))
+      html.replace(at, tag.size(), value);
+  return html;
 }
 
 report::Band addressPage() {
@@ -268,10 +339,8 @@ SlipDrawing drawingOf(std::string_view name) {
 }
 
 std::string bankCodeShown(std::string_view bank) {
-  if (bank == "104") return "104-0";
-  if (bank == "237") return "237-2";
-  if (bank == "341") return "341-7";
-  return std::string(bank);
+  const SlipBank* b = slipBank(bank);
+  return std::string(b ? b->codeShown : bank);
 }
 
 report::PageModel drawSlips(const SlipAccountSettings& a, const report::RunOptions& options) {
@@ -282,35 +351,39 @@ report::PageModel drawSlips(const SlipAccountSettings& a, const report::RunOptio
   std::vector<Element> e;
   Drawer draw(e);
   double height = 0;
-  switch (drawing.carne) {
-    case SlipDrawing::Stub::None: {
-      const double top = drawing.slipFirst ? 0 : 66;
-      draw.receipt(0, drawing.slipFirst ? 109 : 0, 190, drawing.personalisedReceipt);
-      draw.dashed(0, drawing.slipFirst ? 106 : 63, 190);
-      draw.compensation(0, top, 190);
-      height = 172;
-      break;
-    }
-    case SlipDrawing::Stub::Top:
-      draw.receipt(0, 0, 190, drawing.personalisedReceipt);
-      draw.dashed(0, 63, 190);
-      draw.compensation(0, 66, 190);
-      height = 172;
-      break;
-    case SlipDrawing::Stub::Right:
-    case SlipDrawing::Stub::Left: {
-      // The stub is a narrow receipt beside the slip; three slips a page.
-      const bool left = drawing.carne == SlipDrawing::Stub::Left;
-      draw.receipt(left ? 0 : 150, 0, 48, drawing.personalisedReceipt);
-      draw.compensation(left ? 52 : 0, 0, 146);
-      height = 93;
-      l.page.setMarginsMm(6, 3, 6, 3);
-      break;
-    }
-  }
+  // The company's logo, as every print reads it: a missing or unreadable file prints no picture.
+  Element logo = report::makeImage("logo", {}, {});
+  const bool withLogo = !a.defaults.print.logoFile.empty() && report::loadPicture(logo, a.defaults.print.logoFile);
+  ReceiptDrawing html;
   if (drawing.carne == SlipDrawing::Stub::None || drawing.carne == SlipDrawing::Stub::Top) {
     const std::optional<Decimal> margin = Decimal::parse(a.defaults.print.topMargin);
     l.page.setMarginsMm(10, margin ? margin->toDouble() : 10, 10, 5);
+    // The receipt above the slip (below it when inverted), full width.
+    const double room = (l.page.height - l.page.marginTop - l.page.marginBottom) / mmToUnits(1) - kSlipWithCut - 1;
+    const double receiptTop = drawing.slipFirst ? kSlipWithCut : 0;
+    double receiptHeight = kLogoBox + kReceipt;
+    if (drawing.personalisedReceipt) {
+      const std::string& source =
+          a.defaults.print.personalisedReceipt.empty() ? defaultReceiptHtml() : a.defaults.print.personalisedReceipt;
+      html = drawReceiptHtml(withAccountTags(source, a), 0, receiptTop, 190, room, withLogo ? &logo : nullptr,
+                             options.metrics ? *options.metrics : report::approximateMetrics());
+      e.insert(e.end(), html.elements.begin(), html.elements.end());
+      receiptHeight = html.heightMm;
+    } else {
+      draw.logoBox(0, receiptTop, 190, withLogo ? &logo : nullptr);
+      draw.receipt(0, receiptTop + kLogoBox, 190, false);
+    }
+    const double slipTop = drawing.slipFirst ? 0 : receiptHeight + 6;
+    draw.dashed(0, drawing.slipFirst ? kSlipWithCut - 3 : receiptHeight + 3, 190);
+    draw.compensation(0, slipTop, 190);
+    height = drawing.slipFirst ? kSlipWithCut + receiptHeight : slipTop + kSlipWithCut - 6;
+  } else {
+    // The stub is a narrow receipt beside the slip, without the company's box; three slips a page.
+    const bool left = drawing.carne == SlipDrawing::Stub::Left;
+    draw.receipt(left ? 0 : 150, 0, 48, drawing.personalisedReceipt);
+    draw.compensation(left ? 52 : 0, 0, 146);
+    height = 93;
+    l.page.setMarginsMm(6, 3, 6, 3);
   }
   report::Band slip = report::makeBand(BandKind::Detail, "boleto", mmToUnits(height), e);
   slip.keepTogether = true;
@@ -318,8 +391,17 @@ report::PageModel drawSlips(const SlipAccountSettings& a, const report::RunOptio
   l.body.details.push_back(slip);
   if (drawing.addressOnBack && drawing.carne == SlipDrawing::Stub::None) l.body.details.push_back(addressPage());
 
-  report::MemoryTable table(kFields);
-  for (const SlipDocument& d : a.documents) table.append(rowOf(a, d));
+  std::vector<std::string> fields = kFields;
+  fields.insert(fields.end(), html.fields.begin(), html.fields.end());
+  report::MemoryTable table(fields);
+  for (const SlipDocument& d : a.documents) {
+    std::vector<db::Value> row = rowOf(a, d);
+    if (!html.fields.empty()) {
+      const std::map<std::string, std::string> tags = receiptTags(a, d);
+      for (const std::string& t : html.templates) row.emplace_back(fillReceiptTags(t, tags));
+    }
+    table.append(std::move(row));
+  }
   table.first();
   report::Report r(std::move(l));
   r.setData("boletos", table);

@@ -5,11 +5,21 @@
 
 namespace lumenar::finance {
 
-std::int64_t newSaleNumber(db::Transaction& tr) {
+namespace {
+
+std::int64_t drawNumber(db::Transaction& tr) {
   const db::Value code = db::executeReturning(tr, "insert into seqvenda (venda) values (1) returning codigo");
   const std::int64_t number = db::isNull(code) ? 0 : db::toInt64(code);
   if (number <= 0) throw db::DbError("SEQVENDA did not give a sale number");
   return number;
+}
+
+}  // namespace
+
+std::int64_t newSaleNumber(db::Transaction& tr) {
+  const std::int64_t number = drawNumber(tr);
+  // Number 1 is the stock adjustments' order: a sale never takes it.
+  return number == kStockAdjustmentOrder ? drawNumber(tr) : number;
 }
 
 }  // namespace lumenar::finance

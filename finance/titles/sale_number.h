@@ -14,7 +14,10 @@ class Transaction;
 
 namespace lumenar::finance {
 
-// Inserts the row on the caller's transaction and gives the number (above 0).
+// The order number of the stock adjustments (the recount's lines); no sale has it.
+inline constexpr std::int64_t kStockAdjustmentOrder = 1;
+
+// Inserts the row on the caller's transaction and gives the number (above 1).
 std::int64_t newSaleNumber(db::Transaction& tr);
 
 }  // namespace lumenar::finance

@@ -145,6 +145,16 @@ void TqelNFeDanfeComponente::CarregarDadosRelatorio() {
   if (tipo_ == "CCe") {
     if (Trim(xml).empty()) throw EqelCCeReportException("XML para impressão da CCe está vazio.", DiretorioLogErro);
     cce_.Xml = xml;
+    // The NF-e the letter corrects, named by the events component when its
+    // file is at hand; one that cannot be read prints without it.
+    cce_.XmlNFe.clear();
+    if (const std::string nfe = fiscal::TqelVelqUtils().ParamValue(Params(), "ArquivoNFe"); !Trim(nfe).empty()) {
+      try {
+        cce_.XmlNFe = TextoOuArquivoXml(nfe, DiretorioLogErro);
+      } catch (const std::exception&) {
+        cce_.XmlNFe.clear();
+      }
+    }
     cce_.CarregarDados();
     lista.push_back(&cce_.Dados);
     servidor_.ReportSettings.Title = "Carta de Correção";

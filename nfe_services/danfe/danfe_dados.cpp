@@ -52,7 +52,8 @@ constexpr Campos kItens = {
 constexpr Campos kVol = {"nNF", "VolQuantidade", "VolEspecie", "VolMarca", "VolNumeracao", "VolPesoBruto",
                          "VolPesoLiquido"};
 constexpr Campos kCobranca = {"nNF", "NumDuplicata", "DtVencimento", "ValorDuplicata", "Handle_Duplicata"};
-constexpr Campos kFatura = {"NumeroFatura", "valorOriginalFatura", "ValorDesconto", "ValorLiquido"};
+// nNF last: the billing row names its NF-e, so a batch prints each one's own.
+constexpr Campos kFatura = {"NumeroFatura", "valorOriginalFatura", "ValorDesconto", "ValorLiquido", "nNF"};
 constexpr Campos kMed = {"Item", "nLote", "qLote", "dFab", "dVal", "vPMC"};
 constexpr Campos kRastro = {"Item", "nLote", "qLote", "dFab", "dVal", "cAgreg"};
 constexpr Campos kVeic = {"Item", "tpOp", "chassi", "cCor", "xCor", "pot", "pesoL", "pesoB",
@@ -261,8 +262,19 @@ TqelNFeDanfeDados::Quebra TqelNFeDanfeDados::QuebrarLinhas(std::string_view text
     }
     std::string& linha = resto[i];
     if (utf8Length(linha) > largura) {
-      caixa.push_back(utf8Substr(linha, 0, largura));
-      linha = utf8Substr(linha, largura);
+      // At the last blank that lets the words before it fit; a word longer
+      // than the box is cut where the box ends.
+      const std::string cabe = utf8Substr(linha, 0, largura + 1);
+      const std::size_t branco = cabe.find_last_of(' ');
+      std::size_t fim = branco;
+      while (fim != std::string::npos && fim > 0 && cabe[fim - 1] == ' ') --fim;
+      if (branco == std::string::npos || fim == 0) {
+        caixa.push_back(utf8Substr(linha, 0, largura));
+        linha = utf8Substr(linha, largura);
+      } else {
+        caixa.push_back(cabe.substr(0, fim));
+        linha.erase(0, linha.find_first_not_of(' ', branco));
+      }
     } else {
       caixa.push_back(linha);
       ++i;

@@ -111,6 +111,7 @@ void TqelNFeDanfeDados::PreencherFatura() {
     set(DadosFatura, "valorOriginalFatura", FormatarValor(GetValorTag("vOrig", nfe_)));
     set(DadosFatura, "ValorDesconto", FormatarValor(GetValorTagFilha("cobr", "vDesc", nfe_)));
     set(DadosFatura, "ValorLiquido", FormatarValor(GetValorTag("vLiq", nfe_)));
+    set(DadosFatura, "nNF", nNF());
     DadosFatura.Post();
   }
 }

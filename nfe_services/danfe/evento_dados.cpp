@@ -71,8 +71,14 @@ void TqelCCeDadosImpressao::PreencherDados(const std::string& xml) {
   if (!LineDelimiter.empty()) correcao = replaceAll(correcao, LineDelimiter, "\r\n");
   set("xCorrecao", correcao);
   set("cOrgao", GetValorTag("cOrgao", xml));
-  const std::string dest = GetValorTag("CNPJDest", xml);
-  set("CPFCNPJDest", dest.empty() ? GetValorTag("CPFDest", xml) : dest);
+  std::string dest = GetValorTag("CNPJDest", xml);
+  if (dest.empty()) dest = GetValorTag("CPFDest", xml);
+  if (dest.empty() && !XmlNFe.empty() && GetValorTag("chNFe", xml) == GetIdNFe(XmlNFe, false)) {
+    const std::string destinatario = GetValorTag("dest", XmlNFe);
+    dest = GetValorTag("CNPJ", destinatario);
+    if (dest.empty()) dest = GetValorTag("CPF", destinatario);
+  }
+  set("CPFCNPJDest", dest);
 }
 
 TqelCancDadosImpressao::TqelCancDadosImpressao() {

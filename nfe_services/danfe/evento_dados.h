@@ -27,6 +27,9 @@ class TqelEventoDadosImpressao {
 class TqelCCeDadosImpressao : public TqelEventoDadosImpressao {
  public:
   TqelCCeDadosImpressao();
+  // The corrected NF-e's own XML, when it is at hand: its recipient fills the
+  // print when the state's answer does not name one.
+  std::string XmlNFe;
 
  protected:
   void PreencherDados(const std::string& xml) override;

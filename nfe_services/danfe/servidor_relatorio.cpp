@@ -1,10 +1,12 @@
 #include "nfe_services/danfe/servidor_relatorio.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "nfe_model/exceptions.h"
+#include "nfe_model/folders.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/forms/application.h"
@@ -57,6 +59,34 @@ std::string valor(const report::PrintEvent& ev, const std::string& campo) {
   return v ? db::toText(*v) : std::string();
 }
 
+bool digitos(std::string_view v) {
+  return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The digits laid into a mask of "#"; a text of another length or with other
+// characters stays as it is.
+std::string mascarar(std::string_view v, std::string_view mascara) {
+  if (!digitos(v) || static_cast<std::size_t>(std::count(mascara.begin(), mascara.end(), '#')) != v.size())
+    return std::string(v);
+  std::string out;
+  std::size_t i = 0;
+  for (char m : mascara) out += m == '#' ? v[i++] : m;
+  return out;
+}
+
+// Documents, postal codes and phones as a reader expects them printed.
+std::string formatado(std::string_view regra, std::string_view v) {
+  if (regra == "cnpjCpf") return mascarar(v, v.size() == 11 ? "###.###.###-##" : "##.###.###/####-##");
+  if (regra == "cep") return mascarar(v, "#####-###");
+  switch (v.size()) {  // fone: with or without the area code, of eight or nine digits
+    case 8: return mascarar(v, "####-####");
+    case 9: return mascarar(v, "#####-####");
+    case 10: return mascarar(v, "(##) ####-####");
+    case 11: return mascarar(v, "(##) #####-####");
+    default: return std::string(v);
+  }
+}
+
 void registrarManipuladores(report::Report& r) {
   report::installFieldRules(r, valor);
   auto alturas = std::make_shared<std::map<const report::Band*, double>>();
@@ -68,6 +98,31 @@ void registrarManipuladores(report::Report& r) {
       });
     }
     for (const report::Element& e : b.elements) {
+      const std::size_t doisPontos = e.beforePrint.find(':');
+      const std::string regra = e.beforePrint.substr(0, doisPontos);
+      if ((regra == "cnpjCpf" || regra == "cep" || regra == "fone") && !r.handler(e.beforePrint)) {
+        const std::string c = e.beforePrint.substr(doisPontos + 1);
+        r.setHandler(e.beforePrint,
+                     [=](report::PrintEvent& ev) { ev.element->text = ev.element->prefix + formatado(regra, valor(ev, c)); });
+      }
+      // "juntar:A;B": the fields one after the other (the item's origin and its CST).
+      if (regra == "juntar" && !r.handler(e.beforePrint)) {
+        const std::vector<std::string> campos = report::ruleFields(e.beforePrint.substr(doisPontos + 1));
+        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
+          std::string texto;
+          for (const std::string& c : campos) texto += valor(ev, c);
+          ev.element->text = texto;
+        });
+      }
+      // The heading of the items' tax situation: a Simples Nacional issuer
+      // (CRT 1, or 4 for the individual micro-entrepreneur) states a CSOSN.
+      if (regra == "cstOuCsosn" && !r.handler(e.beforePrint)) {
+        const std::string c = e.beforePrint.substr(doisPontos + 1);
+        r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
+          const std::string crt = valor(ev, c);
+          ev.element->text = crt == "1" || crt == "4" ? "CSOSN" : "CST";
+        });
+      }
       if (e.beforePrint.starts_with("dataHoraXml:") && !r.handler(e.beforePrint)) {
         const std::string c = e.beforePrint.substr(12);
         r.setHandler(e.beforePrint, [=](report::PrintEvent& ev) {
@@ -96,6 +151,13 @@ report::PageModel TqelReportServer::Montar() {
   if (!s.JsonData.empty()) {
     for (const nlohmann::json& conj : nlohmann::json::parse(s.JsonData)) lerConjunto(conj, tabelas, nullptr);
   }
+  // The billing rows stand at the top of the hand-off; each names its NF-e,
+  // so each DANFE of a batch prints its own.
+  if (tabelas.contains("DadosFatura") && tabelas.contains("Dados")) {
+    const auto& campos = tabelas.at("DadosFatura")->fields();
+    if (std::find(campos.begin(), campos.end(), "nNF") != campos.end())
+      tabelas.at("DadosFatura")->setMaster(tabelas.at("Dados").get(), "nNF", "nNF");
+  }
   report::Report r(std::move(layout));
   for (auto& [nome, tabela] : tabelas) {
     tabela->first();
@@ -108,6 +170,22 @@ report::PageModel TqelReportServer::Montar() {
   return r.run(opcoes);
 }
 
+namespace {
+
+// The DANFE's file ("SalvarComo", a printer named "....pdf") follows the rule
+// of the NF-e folders: a drive path under the data root, a bare name under the
+// program folder; a network share, a ".." step or an absolute path elsewhere
+// is refused.
+std::string arquivoDeSaida(const std::string& texto) {
+  try {
+    return CaminhoLocal(texto).string();
+  } catch (const EqelNFeConfigException&) {
+    throw EqelNFeReportException("O arquivo " + texto + " fica fora da pasta de dados do sistema.");
+  }
+}
+
+}  // namespace
+
 void TqelReportServer::PrintReport() {
   const report::PageModel modelo = Montar();
   report::render::PrintOptions opcoes;
@@ -118,7 +196,7 @@ void TqelReportServer::PrintReport() {
                                                : report::render::Duplex::None;
   const std::string& destino = ReportSettings.Printer;
   if (destino.size() > 4 && destino.ends_with(".pdf"))
-    opcoes.outputFile = mapPath(destino).string();
+    opcoes.outputFile = arquivoDeSaida(destino);
   else
     opcoes.printer = destino;
   report::render::print(modelo, opcoes);
@@ -140,12 +218,7 @@ void TqelReportServer::DesignReport() {
 
 void TqelReportServer::ExportReport() {
   const report::PageModel modelo = Montar();
-  std::string caminho;
-  try {
-    caminho = mapPath(ReportSettings.ExportFile).string();
-  } catch (const std::invalid_argument&) {
-    throw EqelNFeReportException("O arquivo " + ReportSettings.ExportFile + " fica fora da pasta de dados do sistema.");
-  }
+  const std::string caminho = arquivoDeSaida(ReportSettings.ExportFile);
   if (ReportSettings.ExportFormat == 2) {
     fiscal::TqelVelqUtils u;
     u.SaveFile(report::toHtml(modelo, ReportSettings.Title), caminho);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/paths.h"
+
 namespace lumenar {
 namespace fs = std::filesystem;
 namespace {
@@ -105,7 +107,15 @@ class TempFile {
 FileWriteError::FileWriteError(const fs::path& file, int error)
     : std::runtime_error("Não foi possível gravar " + file.string() + ": " + reason(error)), file_(file), error_(error) {}
 
+FileWriteError::FileWriteError(const fs::path& file, const std::string& why, int error)
+    : std::runtime_error("Não foi possível gravar " + file.string() + ": " + why), file_(file), error_(error) {}
+
+FileWriteError FileWriteError::outsideDataRoot(const fs::path& file) {
+  return FileWriteError(file, "o caminho leva para fora da pasta de dados do sistema", EPERM);
+}
+
 void writeFileAtomically(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+  if (leavesDataRoot(target)) throw FileWriteError::outsideDataRoot(target);
   const fs::path real = realTarget(target);
   struct stat existing {};
   const bool exists = ::stat(real.c_str(), &existing) == 0;
@@ -132,6 +142,8 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, std::op
 std::optional<fs::path> publishNewFile(const fs::path& folder, std::string_view bytes,
                                        const std::function<std::string(int)>& candidate, int count) {
   if (count <= 0) return std::nullopt;
+  // The names are claimed without following links; the folder must stay in the root.
+  if (leavesDataRoot(folder)) throw FileWriteError::outsideDataRoot(folder / candidate(0));
   TempFile temp(folder, candidate(0), 0666, folder / candidate(0));
   temp.write(bytes);
   for (int i = 0; i < count; ++i) {

@@ -4,13 +4,16 @@
 // file beside the target; every write, the flush to disk and the close are
 // checked, and only then does the temporary take the target's name. A target
 // that is not a regular file (a device, a pipe) is written in place, still
-// checked. Symbolic links are followed, so the file they name is the one replaced.
+// checked. Symbolic links are followed, so the file they name is the one
+// replaced, as long as it lies inside the data root: a target written under
+// the root whose real location leaves it is refused (FileWriteError).
 #include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace lumenar {
@@ -20,10 +23,14 @@ namespace lumenar {
 class FileWriteError : public std::runtime_error {
  public:
   FileWriteError(const std::filesystem::path& file, int error);
+  // A file under the data root whose real location leaves it (leavesDataRoot):
+  // "...: o caminho leva para fora da pasta de dados do sistema".
+  static FileWriteError outsideDataRoot(const std::filesystem::path& file);
   const std::filesystem::path& file() const { return file_; }
   int error() const { return error_; }
 
  private:
+  FileWriteError(const std::filesystem::path& file, const std::string& why, int error);
   std::filesystem::path file_;
   int error_;
 };

@@ -7,7 +7,7 @@
 namespace lumenar {
 
 void throwNotAnInteger(std::string_view text) {
-  throw std::invalid_argument("'" + std::string(text) + "' is not a valid integer value");
+  throw std::invalid_argument("'" + std::string(text) + "' não é um número inteiro válido");
 }
 
 bool isDigits(std::string_view text) {

@@ -8,7 +8,7 @@
 namespace lumenar {
 
 // The conversion error the program's windows translate for the user:
-// std::invalid_argument "'text' is not a valid integer value".
+// std::invalid_argument "'text' não é um número inteiro válido".
 [[noreturn]] void throwNotAnInteger(std::string_view text);
 
 // True when text is not empty and holds decimal digits only.

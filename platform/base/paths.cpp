@@ -40,7 +40,41 @@ std::filesystem::path appendComponents(std::filesystem::path out, std::string_vi
   return out;
 }
 
+// True when path begins with the components of folder (both as written).
+bool startsWith(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto p = path.begin();
+  for (const std::filesystem::path& part : folder) {
+    if (part.empty()) continue;  // the empty name a final "/" leaves
+    if (p == path.end() || *p != part) return false;
+    ++p;
+  }
+  return true;
+}
+
+// Where a write to path lands: the final component's links followed (a
+// dangling one too, since a writer would create its target), then the
+// folders' links and ".." steps resolved as the system resolves them.
+std::filesystem::path realLocation(std::filesystem::path path) {
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && std::filesystem::is_symlink(path, ec); ++hop) {
+    const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+    if (ec) break;
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(path.parent_path(), ec);
+  return ((ec ? path.parent_path() : folder) / path.filename()).lexically_normal();
+}
+
 }  // namespace
+
+bool leavesDataRoot(const std::filesystem::path& target) {
+  std::error_code ec;
+  const std::filesystem::path written = std::filesystem::absolute(target, ec);
+  const std::filesystem::path root = std::filesystem::absolute(dataRoot(), ec).lexically_normal();
+  if (!startsWith(written, root)) return false;
+  const std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, ec);
+  return !startsWith(realLocation(written), ec ? root : realRoot);
+}
 
 std::filesystem::path dataRoot() {
   std::lock_guard lock(rootMutex);

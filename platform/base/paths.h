@@ -21,6 +21,14 @@ bool isWindowsDrivePath(std::string_view path);
 // (std::invalid_argument) so a stored name cannot reach outside the root.
 std::filesystem::path mapPath(std::string_view windowsPath);
 
+// True when target is written under the data root (its first components are
+// the root's) but its real location is not: a symbolic link inside the root,
+// the file's own or a folder's, or a ".." step leads out of it. Links that
+// stay inside the root, and paths not written under it (a file the user
+// chose elsewhere, the settings folder), are not refused here. Every writer
+// of the program's files asks this before writing.
+bool leavesDataRoot(const std::filesystem::path& target);
+
 // The program's own settings folder: $LUMENAR_CONFIG_HOME, else $XDG_CONFIG_HOME/lumenar,
 // else ~/.config/lumenar.
 std::filesystem::path configDir();

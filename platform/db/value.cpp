@@ -43,8 +43,15 @@ std::string doubleText(double v) {
   return s;
 }
 
-[[noreturn]] void notConvertible(const std::string& text, const char* what) {
-  throw ConversionError("'" + text + "' is not a valid " + what + " value");
+// What a text failed to be, as the message under "Detalhes" names it.
+enum class Kind { Integer, Number, Date, Time };
+
+[[noreturn]] void notConvertible(const std::string& text, Kind kind) {
+  const char* what = kind == Kind::Integer  ? "um número inteiro válido"
+                     : kind == Kind::Number ? "um número válido"
+                     : kind == Kind::Date   ? "uma data válida"
+                                            : "uma hora válida";
+  throw ConversionError("'" + text + "' não é " + what);
 }
 
 std::optional<Date> parseDate(std::string_view s) {
@@ -87,13 +94,13 @@ std::int64_t toInt64(const Value& v) {
                           if (t.empty()) return 0;
                           std::int64_t out = 0;
                           auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-                          if (r.ec != std::errc() || r.ptr != t.data() + t.size()) notConvertible(t, "integer");
+                          if (r.ec != std::errc() || r.ptr != t.data() + t.size()) notConvertible(t, Kind::Integer);
                           return out;
                         },
-                        [](const Date& d) -> std::int64_t { notConvertible(toBr(d), "integer"); },
-                        [](const Time& t) -> std::int64_t { notConvertible(toIso(t), "integer"); },
-                        [](const Timestamp& t) -> std::int64_t { notConvertible(toBr(t.date), "integer"); },
-                        [](const Bytes&) -> std::int64_t { notConvertible("(blob)", "integer"); },
+                        [](const Date& d) -> std::int64_t { notConvertible(toBr(d), Kind::Integer); },
+                        [](const Time& t) -> std::int64_t { notConvertible(toIso(t), Kind::Integer); },
+                        [](const Timestamp& t) -> std::int64_t { notConvertible(toBr(t.date), Kind::Integer); },
+                        [](const Bytes&) -> std::int64_t { notConvertible("(blob)", Kind::Integer); },
                     },
                     v);
 }
@@ -108,10 +115,10 @@ Decimal toDecimal(const Value& v, int scale) {
                                std::string t = trimmed(s);
                                if (t.empty()) return Decimal();
                                auto p = Decimal::parse(t);
-                               if (!p) notConvertible(t, "number");
+                               if (!p) notConvertible(t, Kind::Number);
                                return *p;
                              },
-                             [](const auto&) -> Decimal { throw ConversionError("value is not a number"); },
+                             [](const auto&) -> Decimal { throw ConversionError("o valor não é um número"); },
                          },
                          v);
   return d.rescaled(scale, Decimal::Rounding::HalfEven);
@@ -123,7 +130,7 @@ double toDouble(const Value& v) {
     std::string t = trimmed(*s);
     if (t.empty()) return 0;
     auto p = Decimal::parse(t);
-    if (!p) notConvertible(t, "floating point");
+    if (!p) notConvertible(t, Kind::Number);
     return p->toDouble();
   }
   if (const auto* d = std::get_if<Decimal>(&v)) return d->toDouble();
@@ -135,10 +142,10 @@ Date toDate(const Value& v) {
   if (const auto* t = std::get_if<Timestamp>(&v)) return t->date;
   if (const auto* s = std::get_if<std::string>(&v)) {
     if (auto d = parseDate(trimmed(*s))) return *d;
-    notConvertible(*s, "date");
+    notConvertible(*s, Kind::Date);
   }
   if (isNull(v)) return makeDate(1899, 12, 30);  // the zero date of the original platform
-  throw ConversionError("value is not a date");
+  throw ConversionError("o valor não é uma data");
 }
 
 Time toTime(const Value& v) {
@@ -147,10 +154,10 @@ Time toTime(const Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) {
     Time t;
     if (std::sscanf(s->c_str(), "%d:%d:%d", &t.hour, &t.minute, &t.second) >= 2) return t;
-    notConvertible(*s, "time");
+    notConvertible(*s, Kind::Time);
   }
   if (isNull(v)) return Time{};
-  throw ConversionError("value is not a time");
+  throw ConversionError("o valor não é uma hora");
 }
 
 Timestamp toTimestamp(const Value& v) {

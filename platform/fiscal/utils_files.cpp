@@ -36,6 +36,9 @@ std::filesystem::path localPath(std::string_view path) {
 }
 
 void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
+  if (leavesDataRoot(target))
+    throw FiscalError("Não foi possível gravar o arquivo " + target.string() +
+                      ": o caminho leva para fora da pasta de dados do sistema");
   static std::atomic<unsigned> counter{0};
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);

@@ -88,8 +88,8 @@ ScriptedDialogs& ScriptedDialogs::expectSaveFile(std::string path) {
   return expect(DialogKind::SaveFile, std::nullopt, {r, std::move(path)});
 }
 
-ScriptedDialogs& ScriptedDialogs::expectOpenDocument(std::optional<std::string> target) {
-  return expect(DialogKind::OpenDocument, std::move(target), {});
+ScriptedDialogs& ScriptedDialogs::expectOpenDocument(std::optional<std::string> target, bool opened) {
+  return expect(DialogKind::OpenDocument, std::move(target), {opened ? DialogResult::Ok : DialogResult::Cancel, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectRunProgram(std::optional<std::string> program, bool started) {

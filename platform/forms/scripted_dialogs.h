@@ -43,7 +43,8 @@ class ScriptedDialogs : public Dialogs {
   // An empty path cancels the file box.
   ScriptedDialogs& expectOpenFile(std::string path);
   ScriptedDialogs& expectSaveFile(std::string path);
-  ScriptedDialogs& expectOpenDocument(std::optional<std::string> target = std::nullopt);
+  // opened false answers as a desktop without a program for it.
+  ScriptedDialogs& expectOpenDocument(std::optional<std::string> target = std::nullopt, bool opened = true);
   // A program run to its end; started false answers as a program that could not start.
   ScriptedDialogs& expectRunProgram(std::optional<std::string> program = std::nullopt, bool started = true);
 

@@ -3,6 +3,7 @@
 // shown is the model's.
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
@@ -109,10 +110,11 @@ class RadioGroupBinding : public Binding {
  public:
   RadioGroupBinding(FormWindow& window, forms::RadioGroup& group, QWidget* area)
       : Binding(window, group, new QGroupBox(area)), group_(group), columns_(group.columns()) {
-    // Rows spread over the box's height with no spacing and thin margins,
-    // so three items fit a box designed 70 pixels high without clipping.
+    // Rows spread over the box's height below its title with no spacing
+    // and no margin above or below, so three items fit a box designed 70
+    // pixels high, and two rows one designed 35 high, without clipping.
     auto* grid = new QGridLayout(box());
-    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setContentsMargins(6, 0, 6, 0);
     grid->setVerticalSpacing(0);
   }
 
@@ -156,6 +158,8 @@ class RadioGroupBinding : public Binding {
     for (int i = 0; i < n; ++i) {
       auto* b = new QRadioButton(toQString(group_.items()[i]), box());
       b->setAutoExclusive(false);
+      // A row as tall as its text, not as its focus frame, when the box is tight.
+      b->setMinimumHeight(QFontMetrics(b->font()).height());
       b->setChecked(i == group_.itemIndex());
       QObject::connect(b, &QAbstractButton::clicked, context(),
                        [this, i] { fromUser([this, i] { group_.userSelect(i); }); });

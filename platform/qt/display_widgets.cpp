@@ -135,10 +135,13 @@ class ImageBinding : public Binding {
   void placed() override { show(); }
 
  private:
+  // Stretched pictures fill the box; a proportional one keeps its shape, and
+  // is shrunk to the box when larger even without stretching.
   void show() {
     auto* w = static_cast<QLabel*>(widget());
     w->setAlignment(image_.center() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    if (pixmap_.isNull() || !image_.stretch() || w->size().isEmpty()) {
+    const bool larger = pixmap_.width() > w->width() || pixmap_.height() > w->height();
+    if (pixmap_.isNull() || w->size().isEmpty() || !(image_.stretch() || (image_.proportional() && larger))) {
       w->setPixmap(pixmap_);
       return;
     }

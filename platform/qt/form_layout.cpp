@@ -14,6 +14,7 @@
 #include "platform/qt/binding.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/menu_bar.h"
+#include "platform/qt/title_bar.h"
 #include "platform/qt/window_manager.h"
 
 namespace lumenar::qt {
@@ -43,7 +44,7 @@ int FormWindow::menuHeight() const {
 void FormWindow::sizeWindow() {
   QSize client = clientSize();
   sizedTo_ = client;
-  QSize size(client.width(), client.height() + menuHeight());
+  QSize size(std::max(client.width(), titleBarWidth(*root_)), client.height() + menuHeight());
   if (resizable(form_.borderStyle())) {
     root_->setMinimumSize(0, 0);
     root_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -54,11 +55,13 @@ void FormWindow::sizeWindow() {
   fitRoot();
 }
 
-// The menu bar across the top, the client area below it.
+// The menu bar across the top, the client area below it; a fixed window
+// made wider than designed for its title keeps its controls in the middle.
 void FormWindow::fitRoot() {
   int h = menuHeight();
   if (menu_) menu_->widget().setGeometry(0, 0, root_->width(), h);
-  client_->setGeometry(0, h, root_->width(), std::max(0, root_->height() - h));
+  const int width = resizable(form_.borderStyle()) ? root_->width() : std::min(root_->width(), sizedTo_.width());
+  client_->setGeometry((root_->width() - width) / 2, h, width, std::max(0, root_->height() - h));
 }
 
 QRect FormWindow::screenArea() const {

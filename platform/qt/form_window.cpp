@@ -9,6 +9,7 @@
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/menu_bar.h"
+#include "platform/qt/title_bar.h"
 #include "platform/qt/widgets.h"
 #include "platform/qt/window_manager.h"
 
@@ -240,6 +241,9 @@ void FormWindow::syncTitle() {
   if (!root_) return;
   const std::string& caption = form_.caption();
   root_->setWindowTitle(toQString(caption.empty() ? application().title() : caption));
+  // A longer title set once the window was sized widens it.
+  if (!building_ && form_.windowState() == forms::WindowState::Normal && titleBarWidth(*root_) > root_->width())
+    sizeWindow();
 }
 
 void FormWindow::syncFormAppearance() {

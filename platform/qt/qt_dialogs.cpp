@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/title_bar.h"
 
 namespace lumenar::qt {
 namespace {
@@ -101,6 +104,12 @@ DialogReply askText(const DialogRequest& r) {
   dialog.setTextEchoMode(r.kind == DialogKind::Password ? QLineEdit::Password : QLineEdit::Normal);
   dialog.setOkButtonText(QStringLiteral("OK"));
   dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+  // Never narrower than its title; the box's layout sets its size, so the
+  // room is made in it.
+  if (auto* label = dialog.findChild<QLabel*>()) {
+    const QMargins m = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    label->setMinimumWidth(titleBarWidth(dialog) - m.left() - m.right());
+  }
   if (dialog.exec() != QDialog::Accepted) return {DialogResult::Cancel, r.value};
   return {DialogResult::Ok, toStd(dialog.textValue())};
 }

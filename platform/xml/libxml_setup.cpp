@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/xml/crypto_providers.h"
+#include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_error.h"
 
 namespace lumenar::xml::detail {
@@ -63,13 +64,27 @@ void ensureCrypto() {
   if (!ready) throw XmlError("Não foi possível iniciar a biblioteca de assinatura digital");
 }
 
-std::string lastErrorText(xmlParserCtxtPtr ctxt) {
+FirstError::FirstError() {
+  ensureLibxml();
+  xmlSetStructuredErrorFunc(this, keep);
+}
+
+FirstError::~FirstError() {
+  xmlSetStructuredErrorFunc(nullptr, ignoreStructured);
+  if (held_) xmlResetError(&first_);
+}
+
+void FirstError::keep(void* self, xmlErrorPtr error) {
+  auto* me = static_cast<FirstError*>(self);
+  if (me->held_ || error == nullptr || error->level < XML_ERR_ERROR) return;
+  me->held_ = xmlCopyError(error, &me->first_) == 0;
+}
+
+std::string FirstError::text(xmlParserCtxtPtr ctxt) const {
+  if (held_) return parserReason(first_);
   const xmlError* e = ctxt != nullptr ? xmlCtxtGetLastError(ctxt) : xmlGetLastError();
-  if (e == nullptr || e->message == nullptr) return "documento vazio ou ilegível";
-  std::string text = e->message;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  if (e->line > 0) text += " (linha " + std::to_string(e->line) + ")";
-  return text;
+  if (e == nullptr || e->code == XML_ERR_OK) return "texto vazio ou ilegível";
+  return parserReason(*e);
 }
 
 }  // namespace lumenar::xml::detail

@@ -18,7 +18,22 @@ void ensureCrypto();
 // substitution, no DTD loading, no size lifting.
 inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
 
-// The last libxml2 error of a parser context (or the thread's), one line.
-std::string lastErrorText(xmlParserCtxtPtr ctxt);
+// While it lives, keeps the first error libxml2 raises on this thread (the
+// later ones follow from it), then gives the thread back its quiet handler.
+class FirstError {
+ public:
+  FirstError();
+  ~FirstError();
+  FirstError(const FirstError&) = delete;
+  FirstError& operator=(const FirstError&) = delete;
+  // The first error's reason in Portuguese with its line (parserReason), else
+  // the last error of the context; "texto vazio ou ilegível" without either.
+  std::string text(xmlParserCtxtPtr ctxt) const;
+
+ private:
+  static void keep(void* self, xmlErrorPtr error);
+  xmlError first_{};
+  bool held_ = false;
+};
 
 }  // namespace lumenar::xml::detail

@@ -9,6 +9,7 @@
 
 #include "platform/xml/libxml_setup.h"
 #include "platform/xml/node_text.h"
+#include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_error.h"
 
 namespace lumenar::xml {
@@ -35,11 +36,12 @@ xmlDocPtr read(std::string_view text, std::string& error) {
     error = "memória insuficiente";
     return nullptr;
   }
+  const detail::FirstError first;
   // Texts in memory are UTF-8, whatever their declaration says.
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
                                     detail::kSafeParseOptions | XML_PARSE_IGNORE_ENC);
   if (doc == nullptr) {
-    error = detail::lastErrorText(ctxt.get());
+    error = first.text(ctxt.get());
     return nullptr;
   }
   if (doc->intSubset != nullptr || doc->extSubset != nullptr) {
@@ -89,10 +91,10 @@ std::string namespaceOf(xmlNodePtr element) {
 
 void XmlDocument::Free::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
 
-XmlDocument XmlDocument::parse(std::string_view text) {
+XmlDocument XmlDocument::parse(std::string_view text, std::string_view file) {
   std::string error;
   xmlDocPtr doc = read(text, error);
-  if (doc == nullptr) throw XmlError("XML inválido: " + error);
+  if (doc == nullptr) throw XmlError(file.empty() ? "XML inválido: " + error : invalidXmlFileMessage(file, error));
   return XmlDocument(doc);
 }
 

@@ -24,8 +24,10 @@ enum class NodeOutput { Xml, Text };
 
 class XmlDocument {
  public:
-  // Throws XmlError with the parser's reason when text is not well-formed XML.
-  static XmlDocument parse(std::string_view text);
+  // Throws XmlError with the parser's reason in Portuguese when text is not
+  // well-formed XML: "XML inválido: <reason>", or, for the text of a file,
+  // "O arquivo <file> não é um XML válido: <reason>.".
+  static XmlDocument parse(std::string_view text, std::string_view file = {});
   static bool isWellFormed(std::string_view text);
 
   XmlDocument(XmlDocument&& other) noexcept;

@@ -13,6 +13,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/generator.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
@@ -379,6 +380,8 @@ void ClienteBulk::importar() {
 
   const Date today = lumenar::today();
   const bool written = runUnit([&] {
+    // Registrations after the import take codes above the file's.
+    if (!codes.empty()) db::moveGeneratorPast(tr, "gen_clientes_id", *codes.rbegin());
     for (const Line& l : lines) {
       const ImportedClient& c = l.client;
       std::int64_t code = givenCode(c.code);

@@ -58,7 +58,7 @@ ClienteContatos::ClienteContatos(TFormcliente& f)
   f.tscontatos.setCaption("Contatos Obs");
   ocorre.setSql(kEntries);
   qvendobs.setSql("select * from vendedor order by nome");
-  gridocorre.setBounds(4, 4, 560, 250);
+  gridocorre.setBounds(4, 4, 560, 244);
   gridocorre.setDataSource(&qocorre);
   gridocorre.setRowSelect(true);
   const std::tuple<const char*, const char*, int> columns[] = {

@@ -148,10 +148,12 @@ void TFormcliente::designAdminPage() {
   tsimpostos.setCaption("Impostos");
 
   // "Configurações": the flags, "Todos" beside the ones the bulk copy covers.
+  // A flag with boxes of its own on its row is no wider than its caption.
   struct Flag {
     const char* field;
     const char* caption;
     int todos;  // the "Todos" button beside it, 0 for none
+    int width = 250;
   };
   const Flag flags[] = {{"INADI", "Bloquear se inadimplente", 3},
                         {"ETIQ", "Emitir etiqueta de cobrança", 0},
@@ -159,11 +161,11 @@ void TFormcliente::designAdminPage() {
                         {"LIBERADO", "Liberar cadastro igual", 0},
                         {"ICMSAPROVEITACLI", "Permite aproveitamento cred.ICMS", 0},
                         {"SOMAIVACTAREC", "Somar valor do IVA no contas a receber", 0},
-                        {"FIXAICMS", "Fixar ICMS em             %", 0},
+                        {"FIXAICMS", "Fixar ICMS em", 0, 100},
                         {"CALCIVA", "Calcular I.V.A. na N.F.", 1},
                         {"DESTIVA", "Destacar ICMS Desoneração", 0},
                         {"SOMAIVA", "Consumidor final", 0},
-                        {"AJUSTEIVA", "Calcular ajuste de IVA", 0}};
+                        {"AJUSTEIVA", "Calcular ajuste de IVA", 0, 150}};
   int top = 6;
   for (const Flag& f : flags) {
     if (std::string_view(f.field) == "LIBERADO") {
@@ -174,7 +176,7 @@ void TFormcliente::designAdminPage() {
       dbliberado.setValueChecked("S");
       dbliberado.setValueUnchecked("N");
     } else {
-      check(tsconfig, s, f.field, 6, top, 250, f.caption);
+      check(tsconfig, s, f.field, 6, top, f.width, f.caption);
     }
     if (f.todos) {
       auto& todos = tsconfig.add<forms::Button>("btodos" + std::to_string(f.todos));
@@ -184,8 +186,11 @@ void TFormcliente::designAdminPage() {
     top += 22;
   }
   auto& rate = tsconfig.add<forms::DBEdit>("dbfixaicmsvl");
-  rate.setBounds(96, 6 + 6 * 22 - 2, 40, kEditHeight);
+  rate.setBounds(108, 6 + 6 * 22 - 2, 40, kEditHeight);
   bind(rate, s, "FIXAICMSVL");
+  auto& percent = tsconfig.add<forms::Label>("lfixaicmsvl");
+  percent.setCaption("%");
+  percent.setBounds(152, 6 + 6 * 22 + 1, 14, kCaptionHeight);
   check(tsconfig, s, "FIXAICMS0", 200, 6 + 6 * 22, 56, "Geral");
   auto& position = tsconfig.add<forms::DBEdit>("dbposiva");
   position.setBounds(160, 6 + 10 * 22 - 2, 24, kEditHeight);

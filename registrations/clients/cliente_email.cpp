@@ -150,12 +150,12 @@ ClienteEmail::ClienteEmail(TFormcliente& f)
   porta.setText("587");
   porta.setMaxLength(5);
   autentica.setCaption("Autenticar");
-  autentica.setBounds(690, 20, 100, 17);
+  autentica.setBounds(690, 2, 100, 17);
   autentica.setChecked(true);
   ccopia.setCaption("Com cópia");
-  ccopia.setBounds(690, 40, 100, 17);
-  labelled(lvdtemissao, vdtemissao, 440, 46, 110, "Dta. de Emissão N.Fe.");
-  labelled(lnfempresa, nfempresa, 560, 46, 240, "Empresa");
+  ccopia.setBounds(690, 21, 100, 17);
+  labelled(lvdtemissao, vdtemissao, 440, 46, 100, "Dta. de Emissão N.Fe.");
+  labelled(lnfempresa, nfempresa, 552, 46, 256, "Empresa");
   nfempresa.setListSource(&dqempresas);
   nfempresa.setKeyField("CODIGO");
   nfempresa.setListField("NOME");

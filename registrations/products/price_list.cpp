@@ -11,7 +11,11 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr std::size_t kSeparatedWidth = 50;
+constexpr std::size_t kSeparatedPrice = 8;       // the field of "Preço Tab."
+constexpr std::size_t kSeparatedPriceWidth = 12;  // its span in the converted line
 constexpr int kMaxDecimals = 4;
+// PRECOTABELA keeps 18 digits, two of them decimals.
+constexpr std::size_t kMaxWholeDigits = 16;
 
 bool allDigits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -87,12 +91,26 @@ std::string separatedToFixed(std::string_view line) {
   }
 }
 
+std::string separatedLineProblem(std::string_view line) {
+  std::size_t start = 0;
+  for (std::size_t field = 1;; ++field) {
+    const std::size_t semi = line.find(';', start);
+    const std::size_t length = (semi == std::string_view::npos ? line.size() : semi) - start;
+    const std::size_t allowed = field == kSeparatedPrice ? kSeparatedPriceWidth : kSeparatedWidth;
+    if (length > allowed)
+      return "campo " + std::to_string(field) + (field == kSeparatedPrice ? " (Preço Tab.)" : "") + " com " +
+             std::to_string(length) + " caracteres; o layout 2 aceita até " + std::to_string(allowed);
+    if (semi == std::string_view::npos) return {};
+    start = semi + 1;
+  }
+}
+
 std::string cutField(std::string_view line, const FieldSpan& span) {
   if (span.length <= 0 || span.start < 1 || static_cast<std::size_t>(span.start) > line.size()) return {};
   return core::login::trimmed(line.substr(static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.length)));
 }
 
-std::optional<Decimal> listPrice(std::string_view text) {
+std::optional<Decimal> listPrice(std::string_view text, bool* tooLong) {
   const std::string t = core::login::trimmed(text);
   if (t.empty()) return Decimal::fromScaled(0, 2);
   std::string whole, fraction;
@@ -115,6 +133,11 @@ std::optional<Decimal> listPrice(std::string_view text) {
   }
   if (whole.empty()) whole = "0";
   if (!allDigits(whole) || !allDigits(fraction) || fraction.size() > kMaxDecimals) return std::nullopt;
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  if (whole.size() > kMaxWholeDigits) {
+    if (tooLong) *tooLong = true;
+    return std::nullopt;
+  }
   const std::optional<Decimal> d = Decimal::parse(fraction.empty() ? whole : whole + "." + fraction);
   if (!d) return std::nullopt;
   return d->rescaled(2);
@@ -135,9 +158,14 @@ std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout&
   p.unidade = cutField(line, layout[kUnidade]);
   p.aplicacao = cutField(line, layout[kAplicacao]);
   const std::string price = cutField(line, layout[kPreco]);
-  const std::optional<Decimal> value = listPrice(price);
+  bool tooLong = false;
+  const std::optional<Decimal> value = listPrice(price, &tooLong);
   if (!value) {
-    reason = "preço \"" + price + "\" ilegível (use vírgula para os decimais, como em 1.234,56)";
+    const FieldSpan& at = layout[kPreco];
+    reason = tooLong ? "campo Preço Tab. (colunas " + std::to_string(at.start) + "-" +
+                           std::to_string(at.start + at.length - 1) + "): o preço \"" + price + "\" tem mais de " +
+                           std::to_string(kMaxWholeDigits) + " dígitos antes da vírgula"
+                     : "preço \"" + price + "\" ilegível (use vírgula para os decimais, como em 1.234,56)";
     return std::nullopt;
   }
   p.preco = *value;

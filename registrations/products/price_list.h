@@ -33,6 +33,10 @@ PriceLayout presetPriceLayout(int layout, const PriceLayout& current);
 
 // Layout 2: every ";"-separated field right-padded to 50 characters and joined.
 std::string separatedToFixed(std::string_view line);
+// Why a layout 2 line cannot be converted without losing or moving a value (a
+// field longer than 50 characters would shift the others, a price longer
+// than its 12 would be cut); empty when it can.
+std::string separatedLineProblem(std::string_view line);
 
 // The field at span, trimmed; empty for a length of 0 or a line too short.
 std::string cutField(std::string_view line, const FieldSpan& span);
@@ -41,8 +45,10 @@ std::string cutField(std::string_view line, const FieldSpan& span);
 // before it group thousands ("1.234,56"); without a comma a point is the
 // decimal point ("1234.56"), but a lone point before exactly three digits
 // ("1.234", "12.345") could be either and is refused, as are more than four
-// decimals. Blank is zero. Rounded half-even to two places.
-std::optional<Decimal> listPrice(std::string_view text);
+// decimals and more than the 16 whole digits the table price keeps. Blank is
+// zero. Rounded half-even to two places.
+// tooLong, when given, tells a price refused only for its whole digits.
+std::optional<Decimal> listPrice(std::string_view text, bool* tooLong = nullptr);
 
 // A text file's lines as bytes (CR LF or LF), or nothing when it cannot be read.
 std::optional<std::vector<std::string>> readTextLines(const std::string& path);

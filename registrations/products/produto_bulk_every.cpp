@@ -3,6 +3,7 @@
 // registration dates, short barcodes and the approximate tax burden per NCM
 // from c:\txt1\arqimp.imp. Each is one unit; the file is checked whole first.
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/data/conexao.h"
 #include "core/login/login_text.h"
@@ -129,33 +130,52 @@ void TFormproduto::impostoClick() {
     dialogs.message("Arquivo arqimp.imp não encontrado na pasta txt1");
     return;
   }
-  const TaxBurdenFile file(readTextLines(path.string()).value_or(std::vector<std::string>{}));
+  std::error_code ec;
+  if (const std::string big = taxBurdenSizeProblem(std::filesystem::file_size(path, ec)); !ec && !big.empty()) {
+    dialogs.message(big);
+    return;
+  }
+  std::vector<std::string> lines = readTextLines(path.string()).value_or(std::vector<std::string>{});
+  if (const std::string bad = taxBurdenLinesProblem(lines); !bad.empty()) {
+    dialogs.message(bad);
+    return;
+  }
+  struct Product {
+    std::int64_t code;
+    std::string ncm, tributo;
+  };
+  std::vector<Product> products;
+  std::unordered_set<std::string> ncms;
+  db::Query all(dm().IB_TVKTAB, "impostos");
+  all.setSql("select codigo, classificacaofiscal, tributo from produtos where codigo>0 order by classificacaofiscal");
+  for (all.open(); !all.eof(); all.next()) {
+    products.push_back({all.fieldByName("CODIGO").asInt64(),
+                        core::DigitsOnly(all.fieldByName("CLASSIFICACAOFISCAL").asString()),
+                        all.fieldByName("TRIBUTO").asString()});
+    if (products.back().ncm.size() == 8) ncms.insert(products.back().ncm);
+  }
+  all.close();
+  const TaxBurdenFile file(std::move(lines), ncms);
   struct Rate {
     std::int64_t code;
     Decimal rate;
   };
   std::vector<Rate> rates;
   std::int64_t without = 0;
-  db::Query all(dm().IB_TVKTAB, "impostos");
-  all.setSql("select codigo, classificacaofiscal, tributo from produtos where codigo>0 order by classificacaofiscal");
-  all.open();
-  for (; !all.eof(); all.next()) {
-    const std::string ncm = core::DigitsOnly(all.fieldByName("CLASSIFICACAOFISCAL").asString());
-    const std::optional<std::size_t> at = ncm.size() == 8 ? file.lineOf(ncm) : std::nullopt;
+  for (const Product& p : products) {
+    const std::optional<std::size_t> at = p.ncm.size() == 8 ? file.lineOf(p.ncm) : std::nullopt;
     if (!at) {
       ++without;
       continue;
     }
-    const std::optional<Decimal> rate =
-        burdenRate(file.line(*at), nationalOrigin(all.fieldByName("TRIBUTO").asString()));
+    const std::optional<Decimal> rate = burdenRate(file.line(*at), nationalOrigin(p.tributo));
     if (!rate) {
       dialogs.message("Arquivo arqimp.imp, linha " + std::to_string(*at + 1) +
                       ": taxas fora do formato 00,00 nas colunas 33-37 e 41-45. Nada foi alterado.");
       return;
     }
-    rates.push_back({all.fieldByName("CODIGO").asInt64(), *rate});
+    rates.push_back({p.code, *rate});
   }
-  all.close();
   linha.setVisible(true);
   pro2.setRange(0, static_cast<int>(rates.size()));
   const bool done = bulkUnit([&] {

@@ -1,11 +1,15 @@
 // The designed look and the wiring of the bulk settings, the label counts
-// and the listings: buttons beside the list and its filters, "Blq", "Min"
-// and "Neg" under the product's controls, the stale-price date on
-// "Alterar Preços", and the captions that act on every product when clicked.
+// and the listings: buttons under the list, "Blq", "Min" and "Neg" over the
+// product's controls, the stale-price date on "Alterar Preços", and the
+// captions that act on every product when clicked.
 #include "registrations/products/formproduto.h"
 
 namespace lumenar::registrations {
 namespace {
+
+// The row of the bulk buttons on "Controle", between the list's captions and
+// the window's buttons.
+constexpr int kBulkRow = 300;
 
 void button(forms::Button& b, const char* caption, const char* hint, int left, int top, int width, int height = 24) {
   b.setCaption(caption);
@@ -16,9 +20,10 @@ void button(forms::Button& b, const char* caption, const char* hint, int left, i
 }  // namespace
 
 void TFormproduto::designBulkControls() {
-  button(btnnegb, "Blq", "Bloqueia todos os itens", 600, 40, 40);
-  button(btnmin, "Min", "Avisar estoque mínimo em todos os itens", 644, 40, 40);
-  button(btnneg, "Neg", "Avisar estoque negativo em todos os itens", 688, 40, 40);
+  // Above the right end of the group "Controles", whose boxes they set for every item.
+  button(btnnegb, "Blq", "Bloqueia todos os itens", 668, 104, 40);
+  button(btnmin, "Min", "Avisar estoque mínimo em todos os itens", 712, 104, 40);
+  button(btnneg, "Neg", "Avisar estoque negativo em todos os itens", 756, 104, 40);
 
   dtaatpreco.setBounds(80, 160, 100, 21);
   dtaatpreco.setDate(today());
@@ -35,7 +40,10 @@ void TFormproduto::designBulkControls() {
     button(*defs[i].first, "Def", defs[i].second, 226, box.top(), 32, 21);
   }
 
-  button(btfiltro, "Qt.Mínima", "Define a qtde mínima no item selecionado e apaga dos demais listados", 550, 4, 86);
+  // The quantities and the labels and listings of the listed products: a row
+  // of their own under the list.
+  button(btfiltro, "Qt.Mínima", "Define a qtde mínima no item selecionado e apaga dos demais listados", 4, kBulkRow, 86,
+         26);
   gpoqtmin.setCaption("Definição de Qtde.");
   gpoqtmin.setBounds(300, 160, 244, 130);
   gpoqtmin.setVisible(false);
@@ -53,13 +61,13 @@ void TFormproduto::designBulkControls() {
   button(btdefinir, "Definir", "", 168, 20, 68);
   button(btsairqt, "Sair", "", 168, 50, 68);
 
-  button(BitBtn6, "Qtd Etq", "Quantidade de etiquetas do item ou dos itens listados", 640, 4, 86);
-  button(BitBtn10, "Nova Qtd", "Zera a quantidade já definida", 640, 272, 86);
-  button(BitBtn14, "Etiqueta", "Imprime as etiquetas", 732, 272, 86);
-  button(BitBtn8, "Listagem", "Lista os produtos apresentados na tela", 732, 302, 86);
+  button(BitBtn6, "Qtd Etq", "Quantidade de etiquetas do item ou dos itens listados", 94, kBulkRow, 86, 26);
+  button(BitBtn10, "Nova Qtd", "Zera a quantidade já definida", 184, kBulkRow, 86, 26);
+  button(BitBtn14, "Etiqueta", "Imprime as etiquetas", 274, kBulkRow, 86, 26);
+  button(BitBtn8, "Listagem", "Lista os produtos apresentados na tela", 364, kBulkRow, 86, 26);
   vcf.setCaption("CF");
   vcf.setHint("Listagem por classificação fiscal");
-  vcf.setBounds(680, 306, 46, 17);
+  vcf.setBounds(456, kBulkRow + 4, 46, 17);
 
   tsempresa.setCaption("Empresa");
   button(BitBtn5, "Cod.Barras", "Ajusta código de barras errado", 4, 8, 120);

@@ -35,7 +35,7 @@ void dateFilter(forms::CheckBox& box, forms::DateTimePicker& date, int top, std:
 
 void TFormproduto::designListPage() {
   tscontrole.setCaption("Controle");
-  dbgrid1.setBounds(4, 4, 540, 290);
+  dbgrid1.setBounds(4, 4, 540, 260);
   dbgrid1.setDataSource(&dqproduto);
   dbgrid1.setRowSelect(true);
   dbgrid1.setMultiSelect(true);
@@ -62,18 +62,18 @@ void TFormproduto::designListPage() {
   btnpesquisar.setBounds(182, 112, 78, 26);
 
   lbvda1.setCaption("Último produto adicionado ao orçamento");
-  lbvda1.setBounds(4, 298, 230, kCaption);
-  pesc.setBounds(4, 314, 330, kCaption);
+  lbvda1.setBounds(4, 268, 230, kCaption);
+  pesc.setBounds(4, 284, 330, kCaption);
   pesc.setFontBold(true);
   lbvda2.setCaption("Total Pedido");
   lbvda2.setHint("Recalcula o total do pedido");
-  lbvda2.setBounds(340, 306, 76, kCaption);
+  lbvda2.setBounds(340, 276, 76, kCaption);
   lbvda2.setFontColor(forms::clBlue);
   lbvdars.setCaption("R$");
-  lbvdars.setBounds(420, 306, 18, kCaption);
+  lbvdars.setBounds(420, 276, 18, kCaption);
   lbvda3.setDataSource(&session.conexao.ds_orcamento);
   lbvda3.setDataField("TOTALLIQ");
-  lbvda3.setBounds(440, 306, 100, kCaption);
+  lbvda3.setBounds(440, 276, 100, kCaption);
   lbvda3.setFontBold(true);
 
   const std::tuple<forms::Button*, const char*, const char*> buttons[] = {
@@ -88,12 +88,12 @@ void TFormproduto::designListPage() {
   for (const auto& [button, caption, hint] : buttons) {
     button->setCaption(caption);
     button->setHint(hint);
-    button->setBounds(left, 334, 86, 28);
+    button->setBounds(left, 332, 86, 28);
     left += 92;
   }
   btnsair.setAction(&F4);
   btnsair.setCancel(true);
-  btnsair.setBounds(732, 334, 86, 28);
+  btnsair.setBounds(732, 332, 86, 28);
 }
 
 void TFormproduto::designFilterPages() {
@@ -114,7 +114,7 @@ void TFormproduto::designFilterPages() {
     box->setKeyField(key);
     box->setListField("NOME");
     box->setKeyValue(kNoKey);
-    top += 22;
+    top += 21;
   }
   posestoque.setCaption("Estoque");
   posestoque.setBounds(4, top + 2, 68, 17);

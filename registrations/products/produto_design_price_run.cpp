@@ -27,19 +27,23 @@ void TFormproduto::designPriceRun() {
       {&op13, "% de Impostos"},         {&op14, "Validade Tab6"},
       {&op15, "Campo CEST"},            {&op16, "Cod. Barra1"},
       {&op17, "ICMS SAT"},              {&op18, "Decimais Valor"}};
+  // Two columns of rows 21 apart; the second keeps the row under "Preço de
+  // venda" for its "Cópia", each row's table box at its right.
+  const auto row = [](int k) { return 18 + k * 21; };
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     const auto& [radio, caption] = fields[i];
     radio->setCaption(caption);
-    radio->setBounds(i < 9 ? 8 : 172, 18 + static_cast<int>(i % 9) * 23, i < 9 ? 160 : 120, 17);
+    const int k = static_cast<int>(i < 9 ? i : i < 11 ? i - 9 : i - 8);
+    radio->setBounds(i < 9 ? 8 : 172, row(k), i < 9 ? 160 : 120, 17);
   }
   op2.setWidth(94);
   op9.setEnabled(false);
-  combo(ndesc, {"1", "2", "3", "4", "$", "5", "6"}, 104, 39);
-  combo(nmargem, {"1", "2", "3", "4", "5", "6"}, 294, 16);
-  combo(pvenda, {"1", "2", "3", "4", "5", "6"}, 294, 39);
-  combo(pvendaCop, {"1", "2", "3", "4", "5", "6"}, 294, 62);
-  combo(ncomi, {"1", "2", "3", "4", "5", "6"}, 294, 85);
-  op11Cop.setBounds(230, 64, 60, 17);
+  combo(ndesc, {"1", "2", "3", "4", "$", "5", "6"}, 104, row(1) - 2);
+  combo(nmargem, {"1", "2", "3", "4", "5", "6"}, 294, row(0) - 2);
+  combo(pvenda, {"1", "2", "3", "4", "5", "6"}, 294, row(1) - 2);
+  combo(pvendaCop, {"1", "2", "3", "4", "5", "6"}, 294, row(2) - 2);
+  combo(ncomi, {"1", "2", "3", "4", "5", "6"}, 294, row(3) - 2);
+  op11Cop.setBounds(190, row(2), 90, 17);
   op1.setChecked(true);
 
   gbalteracao.setCaption("Alteração de preços");
@@ -74,11 +78,11 @@ void TFormproduto::designPriceRun() {
   opc1.setCaption("Acrescentar");
   opc1.setBounds(8, 14, 90, 17);
   opc2.setCaption("Subtrair");
-  opc2.setBounds(8, 30, 90, 17);
+  opc2.setBounds(8, 31, 90, 17);
   opc3.setCaption("Fixar");
   opc3.setBounds(100, 14, 70, 17);
   rp.setCaption("Em %");
-  rp.setBounds(100, 30, 70, 17);
+  rp.setBounds(100, 31, 70, 17);
   opc1.setChecked(true);
   BitBtn27.setCaption("Atualiza");
   BitBtn27.setHint("Atualiza de acordo com as configurações");

@@ -15,10 +15,10 @@ constexpr int kPanelHeight = 336;
 
 void pageButtons(forms::Button& edit, forms::Button& save) {
   edit.setCaption("Editar");
-  edit.setBounds(8, 338, 90, 24);
+  edit.setBounds(8, 336, 90, 24);
   save.setCaption("Salvar");
   save.setHint("Grava as alterações do produto");
-  save.setBounds(104, 338, 90, 24);
+  save.setBounds(104, 336, 90, 24);
 }
 
 void bind(forms::DBEdit& edit, db::DataSource& source, const char* column) {
@@ -84,10 +84,10 @@ void TFormproduto::designValuesPage() {
   pageButtons(btnedpro2, btsalvar2);
   btajuste.setCaption("Ajuste manual");
   btajuste.setHint("Ajusta os preços do produto a partir de um novo preço de tabela");
-  btajuste.setBounds(200, 338, 110, 24);
+  btajuste.setBounds(200, 336, 110, 24);
   BitBtn26.setCaption("Cancelar");
   BitBtn26.setHint("Desfaz as alterações não salvas do produto");
-  BitBtn26.setBounds(316, 338, 90, 24);
+  BitBtn26.setBounds(316, 336, 90, 24);
   db::DataSource& s = session.conexao.ds_produto;
   // Seven columns, the longer captions over two cells.
   FieldGrid g(Panel2, s, 7, 115);

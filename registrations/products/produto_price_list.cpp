@@ -3,7 +3,6 @@
 // the supplier's products found by the chosen key and, when asked, registers
 // the items not found. Lines found nowhere go to c:\txt1\naocad.txt.
 #include <filesystem>
-#include <fstream>
 
 #include "core/data/conexao.h"
 #include "core/layout/whole_number_edit.h"
@@ -11,6 +10,7 @@
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -222,9 +222,13 @@ void TFormproduto::BitBtn18Click() {
   Decimal factor;
   std::string factorGroup = "xxx";
   for (std::size_t i = 0; i < lines->size(); ++i) {
+    std::string reason = chosen == kSeparatedLayout ? separatedLineProblem((*lines)[i]) : std::string();
+    if (!reason.empty()) {
+      dialogs.message("Arquivo " + name + ", linha " + std::to_string(i + 1) + ": " + reason + ". Nada foi alterado.");
+      return;
+    }
     const std::string fixed = chosen == kSeparatedLayout ? separatedToFixed((*lines)[i]) : (*lines)[i];
     if (core::login::trimmed(fixed).empty()) continue;
-    std::string reason;
     std::optional<PriceLine> fields = readPriceLine(fixed, spans, reason);
     if (!fields) {
       dialogs.message("Arquivo " + name + ", linha " + std::to_string(i + 1) + ": " + reason + ". Nada foi alterado.");
@@ -340,9 +344,14 @@ void TFormproduto::BitBtn18Click() {
   if (!done) return;
   const std::filesystem::path out = mapPath(kNotFoundFile);
   std::filesystem::create_directories(out.parent_path());
-  std::ofstream list(out, std::ios::binary | std::ios::trunc);
-  for (const Item* item : notFound) list << item->number << ": " << item->text << "\r\n";
-  list.close();
+  std::string list;
+  for (const Item* item : notFound) list += std::to_string(item->number) + ": " + item->text + "\r\n";
+  try {
+    writeFileAtomically(out, list);
+  } catch (const FileWriteError& e) {
+    dialogs.message(std::string(e.what()) + ". Os preços foram atualizados.");
+    return;
+  }
   dialogs.message(registerNew ? "Preços atualizados e produtos cadastrados"
                               : "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt");
 }

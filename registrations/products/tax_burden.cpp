@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/base/capped_list.h"
+
 namespace lumenar::registrations {
 namespace {
 
@@ -20,13 +22,33 @@ std::optional<Decimal> field(std::string_view line, std::size_t start) {
 
 }  // namespace
 
-TaxBurdenFile::TaxBurdenFile(std::vector<std::string> lines) : lines_(std::move(lines)) {
+std::string taxBurdenSizeProblem(std::uintmax_t bytes) {
+  if (bytes <= kMaxTaxBurdenBytes) return {};
+  return "Arquivo arqimp.imp com " + std::to_string(bytes / 1048576) + " MB: a tabela de impostos aproximados cabe em " +
+         std::to_string(kMaxTaxBurdenBytes / 1048576) + " MB. Nada foi alterado.";
+}
+
+std::string taxBurdenLinesProblem(const std::vector<std::string>& lines) {
+  CappedList longLines(10);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].size() > kMaxTaxBurdenLine) longLines.add(std::to_string(i + 1));
+  if (longLines.count() == 0) return {};
+  return "Arquivo arqimp.imp: linhas com mais de " + std::to_string(kMaxTaxBurdenLine) +
+         " caracteres não são da tabela de impostos aproximados (linhas " + longLines.joined() +
+         "). Nada foi alterado.";
+}
+
+TaxBurdenFile::TaxBurdenFile(std::vector<std::string> lines, const std::unordered_set<std::string>& ncms)
+    : lines_(std::move(lines)) {
+  std::string window;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const std::string& l = lines_[i];
     std::size_t run = 0;
     for (std::size_t k = 0; k < l.size(); ++k) {
       run = digit(l[k]) ? run + 1 : 0;
-      if (run >= kNcmDigits) first_.try_emplace(l.substr(k + 1 - kNcmDigits, kNcmDigits), i);
+      if (run < kNcmDigits) continue;
+      window.assign(l, k + 1 - kNcmDigits, kNcmDigits);
+      if (ncms.count(window)) first_.try_emplace(window, i);
     }
   }
 }

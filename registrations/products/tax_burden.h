@@ -4,12 +4,21 @@
 // characters 33-37 hold the rate of national goods and 41-45 that of imported
 // goods, each "dd?dd" (two whole digits, any separator, two decimals).
 // The file is read whole; a product takes the first line holding its NCM,
-// whatever the order of the file.
+// whatever the order of the file. Only the NCMs asked for are looked up, so
+// the work grows with the file and the memory with the products, whatever
+// the file holds.
+//
+// The table lists one line per code of the NCM and NBS (some twenty thousand
+// lines of a few hundred characters): a larger file, or one with lines of
+// more than 1,000 characters, is no such table and is refused before any
+// product is changed.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/decimal.h"
@@ -18,9 +27,17 @@ namespace lumenar::registrations {
 
 inline constexpr const char* kTaxBurdenFile = "c:\\txt1\\arqimp.imp";
 
+inline constexpr std::uintmax_t kMaxTaxBurdenBytes = 8u * 1024 * 1024;
+inline constexpr std::size_t kMaxTaxBurdenLine = 1000;
+
+// Why the file's size or lines are no table's (the first long lines named,
+// the others counted); empty when it may be read.
+std::string taxBurdenSizeProblem(std::uintmax_t bytes);
+std::string taxBurdenLinesProblem(const std::vector<std::string>& lines);
+
 class TaxBurdenFile {
  public:
-  explicit TaxBurdenFile(std::vector<std::string> lines);
+  TaxBurdenFile(std::vector<std::string> lines, const std::unordered_set<std::string>& ncms);
   // The 0-based index of the first line holding the eight digits, if any.
   std::optional<std::size_t> lineOf(std::string_view ncm) const;
   const std::string& line(std::size_t index) const { return lines_[index]; }

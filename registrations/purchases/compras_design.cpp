@@ -53,25 +53,28 @@ void TFrmcompras::layout() {
     b.button->setBounds(left, 384, 76, 25);
     left += 78;
   }
+  btsair.setCancel(true);  // Esc leaves as "Sair" does
 }
 
 void TFrmcompras::layoutHeader() {
-  captioned(lnumorca, "Num.Orçamento", vnumorca, 4, 2, 86);
+  captioned(lnumorca, "Num.Orçamento", vnumorca, 4, 2, 82);
   vnumorca.setReadOnly(true);
   vnumorca.setTabStop(false);
-  captioned(lfornecedor, "Fornecedor", nomefor, 94, 2, 190);
+  // The supplier's phone at the right of its caption's line.
+  captioned(lfornecedor, "Fornecedor", nomefor, 88, 2, 160);
+  lfornecedor.setWidth(70);
   nomefor.setReadOnly(true);
   nomefor.setTabStop(false);
-  lffone.setBounds(94, 2, 190, 13);
+  lffone.setBounds(160, 2, 88, 13);
   lffone.setAlignment(forms::TextAlign::Right);
   btfornecedores.setCaption("Fornecedores");
   btfornecedores.setHint("Escolhe o fornecedor da compra");
-  btfornecedores.setBounds(288, 2 + kCaption - 2, 84, 25);
-  captioned(lcomprador, "Comprador", nvendedor, 376, 2, 140);
-  captioned(llempresa, "Empresa", lempresa, 520, 2, 200);
+  btfornecedores.setBounds(252, 2 + kCaption - 2, 84, 25);
+  captioned(lcomprador, "Comprador", nvendedor, 340, 2, 120);
+  captioned(llempresa, "Empresa", lempresa, 464, 2, 256);
   btpadrao.setCaption("Padrão");
   btpadrao.setHint("Definir como padrão para todos os itens");
-  btpadrao.setBounds(724, 2 + kCaption - 2, 60, 25);
+  btpadrao.setBounds(724, 2 + kCaption - 2, 60, 24);
 
   captioned(lnf, "Nota fiscal", dbnf, 4, 40, 76);
   captioned(lemissao, "Emissão", dbemissao, 84, 40, 76);
@@ -79,10 +82,10 @@ void TFrmcompras::layoutHeader() {
   captioned(lentrega, "Entrega", dbentrega, 244, 40, 76);
   sales::underlined(lentrega, "Define a data de entrega em todos os itens");
   captioned(lcondpagto, "Condição de Pagamento/Fatura", dbcondpagtocompra, 324, 40, 176);
-  tpcompra.setBounds(504, 36, 136, 40);
+  tpcompra.setBounds(504, 38, 136, 38);
   for (const char* c : {"Compra", "Orçamento"}) tpcompra.items().add(c);
   for (const char* v : {"C", "P"}) tpcompra.values().add(v);
-  tprcp.setBounds(644, 36, 140, 40);
+  tprcp.setBounds(644, 38, 140, 38);
   for (const char* c : {"Reservado", "Proposta"}) tprcp.items().add(c);
   for (const char* v : {"R", "C"}) tprcp.values().add(v);
 }
@@ -204,7 +207,7 @@ void TFrmcompras::layoutTotals() {
   gbdescontos.setCaption("Descontos/Acréscimos");
   gbdescontos.setBounds(308, 258, 190, 122);
   for (int k = 0; k < 6; ++k) {
-    const int left = 4 + (k % 2) * 92, top = 16 + (k / 2) * 34;
+    const int left = 4 + (k % 2) * 92, top = 16 + (k / 2) * 35;
     auto& label = gbdescontos.add<forms::Label>("ldesc" + std::to_string(k + 1));
     descontos[k] = &gbdescontos.add<forms::DBEdit>("dbdesc" + std::to_string(k + 1));
     captioned(label, std::to_string(k + 1) + "º %", *descontos[k], left, top - kCaption + 12, 86);

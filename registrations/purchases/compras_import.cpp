@@ -3,8 +3,10 @@
 // (with the supplier window's "Novo" right) and reviewed in the supplier
 // window; then the header's supplier and invoice number, the products' NCM
 // and CEST and the purchase lines are written as one unit, which the window's
-// own commit makes durable. The items no product matched are listed in
-// c:\txt1\itensXML.txt, which opens by itself.
+// own commit makes durable; a supplier registered for an import that then
+// does not happen is taken back. The items no product matched are listed in
+// c:\txt1\itensXML.txt, which opens by itself where the desktop can (else
+// the buyer is told where it is).
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,11 +38,23 @@ bool supplierExists(db::Transaction& tr, std::int64_t code) {
   return !db::isNull(db::selectValue(tr, "select codigo from fornecedor where codigo=:c", {{"c", code}}));
 }
 
+// Takes back a supplier an import registered and did not use; one the buyer
+// already gave products, payables or purchases to stays.
+void forgetSupplier(db::Transaction& tr, std::int64_t code) {
+  db::execute(tr,
+              "delete from fornecedor where codigo=:c and not exists (select 1 from produtos where fornecedor=:c) "
+              "and not exists (select 1 from contapag where codcli=:c) and not exists (select 1 from itenscompra "
+              "where fornecedor=:c) and not exists (select 1 from orcamento where codcli=:c and tipo='C')",
+              {{"c", code}});
+  tr.commitRetaining();
+}
+
 }  // namespace
 
-std::optional<std::int64_t> TFrmcompras::invoiceSupplier(const InvoiceIssuer& issuer) {
+std::optional<std::int64_t> TFrmcompras::invoiceSupplier(const InvoiceIssuer& issuer, bool& registered) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   forms::Dialogs& dialogs = session.app.dialogs();
+  registered = false;
   if (const std::optional<std::int64_t> found = supplierByDocument(tr, issuer.taxId)) return found;
   if (!dialogs.confirm(kAskRegister) || sales::userFlag(session, "O052") != "S" ||
       !session.suppliers.pickSupplier) {
@@ -48,6 +62,7 @@ std::optional<std::int64_t> TFrmcompras::invoiceSupplier(const InvoiceIssuer& is
     return std::nullopt;
   }
   const std::int64_t code = registerIssuer(tr, issuer);
+  registered = true;
   session.suppliers.pickSupplier(code);
   // The buyer may have deleted it there.
   if (!supplierExists(tr, code)) {
@@ -73,27 +88,41 @@ void TFrmcompras::btimpxmlClick() {
     mmXML.setText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
   }
   core::postPending(line());
-  const std::optional<std::int64_t> supplier = invoiceSupplier(invoice.issuer);
+  bool registered = false;
+  const std::optional<std::int64_t> supplier = invoiceSupplier(invoice.issuer, registered);
   if (!supplier) return;
+  // A supplier registered for this import goes with it when it does not
+  // happen. The supplier window made it durable, so taking it back is too.
+  bool imported = false;
+  try {
+    imported = importInvoice(invoice, *supplier);
+  } catch (...) {
+    if (registered) forgetSupplier(session.conexao.IB_TVKTAB, *supplier);
+    throw;
+  }
+  if (!imported && registered) forgetSupplier(session.conexao.IB_TVKTAB, *supplier);
+}
 
+bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t supplier) {
+  forms::Dialogs& dialogs = session.app.dialogs();
   db::DataSet& h = header();
   const std::int64_t currentSupplier = supplierPicked_ ? h.fieldByName("CODCLI").asInt64() : 0;
   const std::int64_t currentNf = h.fieldByName("NF").isNull() ? 0 : h.fieldByName("NF").asInt64();
-  const bool otherSupplier = currentSupplier != 0 && currentSupplier != *supplier;
+  const bool otherSupplier = currentSupplier != 0 && currentSupplier != supplier;
   const bool otherNf = currentNf != 0 && currentNf != invoice.number;
   if (otherSupplier || otherNf) {
     std::string held = otherSupplier ? "o fornecedor " + std::to_string(currentSupplier) : std::string();
     if (otherNf) held += (held.empty() ? "" : " e ") + std::string("a nota fiscal ") + std::to_string(currentNf);
-    if (!dialogs.confirm("Esta compra já tem " + held + ". Trocar pelo fornecedor " + std::to_string(*supplier) +
+    if (!dialogs.confirm("Esta compra já tem " + held + ". Trocar pelo fornecedor " + std::to_string(supplier) +
                          " e pela nota " + std::to_string(invoice.number) + " do XML?"))
-      return;
+      return false;
   }
 
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  const ImportPlanning planning = planImport(tr, *supplier, invoice);
+  const ImportPlanning planning = planImport(tr, supplier, invoice);
   if (!planning.plan) {
     dialogs.message(planning.error);
-    return;
+    return false;
   }
   const ImportPlan& plan = *planning.plan;
   ImportTarget target;
@@ -107,7 +136,7 @@ void TFrmcompras::btimpxmlClick() {
   {
     db::Savepoint unit(tr);
     editHeader();
-    h.fieldByName("CODCLI").setAsInteger(*supplier);
+    h.fieldByName("CODCLI").setAsInteger(supplier);
     h.fieldByName("NF").setAsInteger(invoice.number);
     h.post();
     writeImport(tr, target, plan);
@@ -118,9 +147,11 @@ void TFrmcompras::btimpxmlClick() {
   itensxml.setText(importReport(plan));
   if (!plan.misses.empty()) {
     dialogs.message(kMissesMessage);
-    dialogs.openDocument(misses.string());
+    if (!dialogs.openDocument(misses.string()))
+      dialogs.message("Não há programa nesta estação para abrir a lista; o arquivo está em " + misses.string() + ".");
   }
   reopenItems();
+  return true;
 }
 
 }  // namespace lumenar::registrations

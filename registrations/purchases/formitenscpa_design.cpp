@@ -66,13 +66,16 @@ void TFormitenscpa::layout() {
       {"DTENTREGA", "Entrega"},     {"EMPRESA", "Estoque empresa", &dempresa},
       {"CC", "Centro de custo", &dcc}, {"NAT", "Natureza", &dnat}, {"APL", "Aplicação", &dapl},
       {"CONDPAGTO", "Condição de Pagamento", &dcondpg}, {"OBS", "Observação"}};
+  // Four boxes a row; the company's name wants two cells, the last ones.
+  int slot = 0;
   for (int i = 0; i < kEditedColumns; ++i) {
     const ColumnBox& e = edited[i];
     auto& label = gpregistro.add<forms::Label>(std::string("l") + e.column);
-    const int col = i % 4, row = i / 4;
-    const int width = e.list ? 180 : 120;
     editors[i] = &addColumnBox(gpregistro, dm.ds_itenscompra, e);
-    captioned(label, e.caption, *editors[i], 8 + col * 190, 36 + row * 44, width);
+    const bool company = std::string_view(e.column) == "EMPRESA";
+    const int at = company ? kEditedColumns - 1 : slot++;
+    const int width = company ? 370 : e.list ? 180 : 120;
+    captioned(label, e.caption, *editors[i], 8 + at % 4 * 190, 36 + at / 4 * 44, width);
   }
   btok.setCaption("OK");
   btok.setBounds(680, 318, 80, 25);

@@ -52,6 +52,7 @@ namespace lumenar::registrations {
 
 struct RegistrationsState;
 struct InvoiceIssuer;
+struct SupplierInvoice;
 
 class TFrmcompras : public forms::Form {
  public:
@@ -285,9 +286,12 @@ class TFrmcompras : public forms::Form {
   void companyForAll(std::int64_t company);
   void notAvailable();
   void printOrder(bool prices);
-  // The issuer's supplier code: found, or registered and reviewed in the
-  // supplier window; nothing when there is none to take.
-  std::optional<std::int64_t> invoiceSupplier(const InvoiceIssuer& issuer);
+  // The issuer's supplier code: found, or registered (registered is then
+  // true) and reviewed in the supplier window; nothing when there is none to take.
+  std::optional<std::int64_t> invoiceSupplier(const InvoiceIssuer& issuer, bool& registered);
+  // The invoice into the open purchase for this supplier; false when the user
+  // or a check stopped it (nothing written).
+  bool importInvoice(const SupplierInvoice& invoice, std::int64_t supplier);
 
   bool prepared_ = false;  // the activation of this showing ran
   bool removed_ = false;   // "Sair" deleted the purchase: closing writes nothing

@@ -120,7 +120,9 @@ std::string importItemLine(int nItem, const std::string& code) {
   return "Item.:" + n + " Cod.Item XML.:" + code;
 }
 
-ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice) {
+namespace {
+
+ImportPlanning planItems(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice) {
   ImportPlan plan;
   std::vector<Sum> sums;
   std::map<std::pair<std::int64_t, std::string>, bool> seen;
@@ -154,6 +156,18 @@ ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const Supp
     plan.lines.push_back(line);
   }
   return {std::move(plan), {}};
+}
+
+}  // namespace
+
+ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice) {
+  try {
+    return planItems(tr, supplier, invoice);
+  } catch (const std::overflow_error&) {
+    // Quantities and prices of their schema types whose product or sum no column can hold.
+    return {std::nullopt, "NF-e não importada: as quantidades e os valores dos itens (qCom × vUnCom) dão totais "
+                          "grandes demais para o sistema. Nada foi gravado."};
+  }
 }
 
 void writeImport(db::Transaction& tr, const ImportTarget& target, const ImportPlan& plan) {

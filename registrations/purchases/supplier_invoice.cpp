@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "platform/base/codepage.h"
+#include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
 
@@ -85,8 +86,17 @@ std::string trimmedText(const std::optional<std::string>& v) {
   return v->substr(first, v->find_last_not_of(" \t\r\n") - first + 1);
 }
 
-InvoiceItem readItem(const xml::XmlDocument& doc, const std::string& root, std::size_t position, bool v400) {
-  const std::string base = root + "/n:det[" + std::to_string(position) + "]/";
+// A value of its schema type that the program's decimals (18 digits) cannot hold is refused as well.
+Decimal decimalOf(const Reader& r, const std::string& path, const char* tag, const Type& type) {
+  const std::string v = r.typed(path, tag, type);
+  const std::optional<Decimal> d = Decimal::parse(v);
+  if (!d) r.refuse("o valor \"" + v + "\" da tag <" + tag + "> tem mais de 18 dígitos e não cabe no sistema");
+  return *d;
+}
+
+// One item, from its own small document (the <det> element cut out of the invoice).
+InvoiceItem readItem(const xml::XmlDocument& doc, std::size_t position, bool v400) {
+  const std::string base = "/n:det/";
   const std::vector<std::string> number = doc.select(base + "@nItem", kNs, xml::NodeOutput::Text, 1);
   InvoiceItem item;
   item.nItem = static_cast<int>(position);
@@ -99,8 +109,8 @@ InvoiceItem readItem(const xml::XmlDocument& doc, const std::string& root, std::
     r.refuse("o valor \"" + item.code + "\" da tag <cProd> não é um código de 1 a 60 caracteres");
   const std::string ean = r.typed("n:cEAN", "cEAN", v400 ? kEan400 : kEan310);
   item.barcode = ean == "SEM GTIN" ? std::string() : ean;
-  item.quantity = *Decimal::parse(r.typed("n:qCom", "qCom", kQuantity));
-  item.unitPrice = *Decimal::parse(r.typed("n:vUnCom", "vUnCom", kUnitPrice));
+  item.quantity = decimalOf(r, "n:qCom", "qCom", kQuantity);
+  item.unitPrice = decimalOf(r, "n:vUnCom", "vUnCom", kUnitPrice);
   item.ncm = r.optionalTyped("n:NCM", "NCM", kNcm);
   item.cest = r.optionalTyped("n:CEST", "CEST", kCest);
   return item;
@@ -136,19 +146,25 @@ SupplierInvoice read(const xml::XmlDocument& doc) {
 
   const std::size_t count = std::stoul(doc.select("count(" + root + "/n:det)", kNs, xml::NodeOutput::Text).front());
   if (count == 0) r.refuse("a NF-e não tem itens (tag <det>)");
-  for (std::size_t i = 1; i <= count; ++i) inv.items.push_back(readItem(doc, root, i, inv.version == "4.00"));
+  if (count > kMaxNFeItems)
+    r.refuse("a NF-e tem " + std::to_string(count) + " itens (tag <det>); o leiaute admite até " +
+             std::to_string(kMaxNFeItems));
+  // The items in one pass: each <det> cut out once and read on its own.
+  const std::vector<std::string> items = doc.select(root + "/n:det", kNs, xml::NodeOutput::Xml);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    inv.items.push_back(readItem(xml::XmlDocument::parse(items[i]), i + 1, inv.version == "4.00"));
   return inv;
 }
 
 }  // namespace
 
-InvoiceReading readSupplierInvoice(std::string_view text) {
+InvoiceReading readSupplierInvoice(std::string_view text, std::string_view file) {
   InvoiceReading out;
   try {
     const xml::XmlDocument doc = xml::XmlDocument::parse(text);
     out.invoice = read(doc);
   } catch (const xml::XmlError& e) {
-    out.error = std::string("O arquivo não é um XML válido: ") + e.what();
+    out.error = xml::invalidXmlFileMessage(file, e.what());
   } catch (const Refusal& r) {
     out.error = "NF-e não importada: " + r.text + ". Nada foi gravado.";
   }
@@ -163,7 +179,7 @@ InvoiceReading readSupplierInvoiceFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return {std::nullopt, "Não foi possível ler o arquivo: " + path};
-  return readSupplierInvoice(text);
+  return readSupplierInvoice(text, path);
 }
 
 }  // namespace lumenar::registrations

@@ -9,7 +9,9 @@
 // of later technical notes (the tax reform's IBS/CBS) and unknown groups do no
 // harm. The signature is not verified: the file only fills a purchase the
 // buyer reviews. The first value that fails names its item and tag, and the
-// reading gives no invoice at all.
+// reading gives no invoice at all; so does a decimal of its type that the
+// program's 18-digit decimals cannot hold, and an invoice of more than the
+// layout's 990 items.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,6 +26,8 @@ namespace lumenar::registrations {
 inline constexpr const char* kNFeNamespace = "http://www.portalfiscal.inf.br/nfe";
 // Larger files are refused before they are read.
 inline constexpr std::size_t kMaxNFeBytes = 16 * 1024 * 1024;
+// The layout numbers items (nItem) from 1 to 990.
+inline constexpr std::size_t kMaxNFeItems = 990;
 
 struct InvoiceIssuer {
   std::string taxId;  // emit/CNPJ (14 digits) or emit/CPF (11 digits)
@@ -51,7 +55,8 @@ struct InvoiceReading {
   std::string error;  // for the user, when there is no invoice
 };
 
-InvoiceReading readSupplierInvoice(std::string_view text);
+// file: the name a refusal gives the text (none when empty).
+InvoiceReading readSupplierInvoice(std::string_view text, std::string_view file = {});
 // Reads the file (refusing one larger than kMaxNFeBytes) and then the text.
 InvoiceReading readSupplierInvoiceFile(const std::string& path);
 

@@ -11,6 +11,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
+#include "platform/db/generator.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -81,10 +82,7 @@ void TFormfornece::btadmClick() {
                     (dynamic_cast<const db::DbError*>(&e) ? std::string("\n") + e.what() : std::string()));
     return;
   }
-  const std::int64_t current = db::toInt64(db::selectValue(tr, "select gen_id(gen_fornecedor_id,0) from rdb$database"));
-  if (highest > current)
-    db::selectValue(tr, "select gen_id(gen_fornecedor_id,cast(:vpasso as bigint)) from rdb$database",
-                    {{"vpasso", highest - current}});
+  db::moveGeneratorPast(tr, "gen_fornecedor_id", highest);
   tr.commitRetaining();
   dialogs.message("Fornecedores importados.");
 }

@@ -145,7 +145,8 @@ struct Efd {
     const std::string sql =
         "select notas.*, condpagto.receita, condpagto.parcelas, condpagto.dias1pagto from notas, condpagto "
         "where notas.condpagto=condpagto.codigo and notas.emissao>=:vini and notas.emissao<=:vfim "
-        "and notas.empresa=:vemp and (notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X')) "
+        "and notas.empresa=:vemp and (notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X') "
+        "or (notas.cancelada='S' and char_length(trim(notas.chave))=44)) "
         "order by notas.emissao, notas.nota";
     int total = 0;
     eachRow(tr, "select count(*) n from (" + sql + ")", period(),
@@ -161,12 +162,27 @@ struct Efd {
     int done = 0;
     eachRow(tr, sql, period(), [&](db::Query& n) {
       const std::int64_t nota = n.fieldByName("NOTA").asInt64();
+      const std::string who = owner("nota", nota);
+      if (text(n, "CANCELADA") == "S") {
+        // An NF-e whose cancellation the state registered: situation 02, its
+        // identification and key alone, no items.
+        std::vector<std::string> cancelled(std::size(efd::kC100));
+        cancelled[0] = text(n, "SAIENTR") == "S" ? "1" : "0";
+        cancelled[1] = "0";
+        cancelled[3] = "55";
+        cancelled[4] = "02";
+        cancelled[5] = text(n, "SERIE");
+        cancelled[6] = zeros(nota, 9);
+        cancelled[7] = trim(text(n, "CHAVE"));
+        file.add({"C100", efd::kC100}, cancelled, who);
+        step(++done, total);
+        return;
+      }
       const std::string state = text(n, "ESTADO");
       const std::string stateCode = first(codeRowByName(tr, "Est", state).obs, 2);
       if (trim(stateCode).empty()) throw EfdStopped("Falta código do estado no cadastros do estado " + state);
       const Date emissao = n.fieldByName("EMISSAO").asDate();
       const db::Field& saida = n.fieldByName("SAIDA");
-      const std::string who = owner("nota", nota);
       file.add({"C100", efd::kC100},
                {text(n, "SAIENTR") == "S" ? "1" : "0", "0", zeros(n.fieldByName("CLIENTE").asInt64(), 10), "01", "04",
                 text(n, "SERIE"), zeros(nota, 9),

@@ -58,9 +58,9 @@ void BestSellersPanel::design() {
   margemcheca.setBounds(8, 192, 120, 17);
   margemtipo.setBounds(8, 210, 50, 21);
   fillCombo(margemtipo, {"Cpa", "Vda", "Cus"}, "Cpa");
-  margemmaior.setBounds(62, 210, 44, 21);
+  margemmaior.setBounds(60, 210, 48, 21);
   fillCombo(margemmaior, {">=", "<=", "="}, ">=");
-  margemvalor.setBounds(110, 210, 82, 21);
+  margemvalor.setBounds(112, 210, 80, 21);
   margemvalor.setText("0,00");
   relMaisDefQtMin.setCaption("Def. qt.mínima");
   relMaisDefQtMin.setBounds(8, 236, 120, 17);

@@ -22,36 +22,34 @@ std::optional<int> cashFlowYear(const std::string& typed) {
   return year;
 }
 
+// One pass over the year's titles, each in the month of its basis date. A
+// title keeps the cost centre, nature and application its codes name; a code
+// that names no row (none given, or one since deleted) puts it under "Sem
+// classificação" (key 0) at that level, so every title of the year is counted
+// and the unclassified ones come last. Revenues count the titles on revenue
+// conditions; expenses count every payable of the year.
 LayoutQuery buildCashFlowQuery(const CashFlowInput& in) {
-  const std::string table = in.expenses ? "contapag" : "contarec";
-  const std::string col = std::string("cta2.") + basisColumn(in.basis);
-  const std::string company = in.company ? "      and cta2.empresa=:vemp" : "";
-  // One sum over the titles of the row's account triple; a month narrows it.
-  const auto sum = [&](int month) {
-    std::string s = "coalesce ((select sum(cta2.valor) from " + table + " cta2" +
-                    (in.expenses ? std::string(" ") : std::string(",condpagto cp2 ")) +
-                    "  where cta2.grupocta    = cta1.grupocta"
-                    "      and cta2.ctagrupo  = cta1.ctagrupo"
-                    "      and cta2.subctagpo = cta1.subctagpo" +
-                    (in.expenses ? std::string(" ") : std::string("      and cta2.condpagto = cp2.codigo and cp2.receita='S' ")) +
-                    company;
-    if (month) s += "      and extract(month from " + col + ")=:vm" + std::to_string(month);
-    return s + "      and extract(year from " + col + ")=:vano),0)";
+  const std::string date = std::string("t.") + basisColumn(in.basis);
+  std::string titles = "select t.grupocta, t.ctagrupo, t.subctagpo, t.valor, extract(month from " + date +
+                       ") mes from " + (in.expenses ? std::string("contapag t") : std::string("contarec t")) +
+                       (in.expenses ? "" : " join condpagto cp on cp.codigo=t.condpagto and cp.receita='S'") +
+                       " where " + date + ">=:vbi and " + date + "<=:vbf" + (in.company ? " and t.empresa=:vemp" : "");
+  const auto level = [](const char* alias, const char* column, const char* name) {
+    const std::string a(alias);
+    return "coalesce(" + a + ".nome, 'Sem classificação') " + name + ", iif(" + a + ".codigo is null, 0, f." + column +
+           ") " + column;
   };
+  std::string sums;
+  for (int m = 1; m <= 12; ++m)
+    sums +=
+        "sum(iif(f.mes=" + std::to_string(m) + ", f.valor, 0)) " + (m < 10 ? "mes0" : "mes") + std::to_string(m) + ",";
   LayoutQuery q{"qfluxo", {}, {}};
-  q.sql = "select gpo.nome ngpo,cta.nome ncta,sub.nome nsub,cta1.ctagrupo,cta1.subctagpo,cta1.grupocta,";
-  for (int m = 1; m <= 12; ++m) {
-    q.sql += sum(m) + (m < 10 ? " mes0" : " mes") + std::to_string(m) + ",";
-    q.params.emplace_back("vm" + std::to_string(m), std::int64_t{m});
-  }
-  const std::string window = std::string("cta1.") + basisColumn(in.basis);
-  q.sql += sum(0) + " totalflx from grupocta gpo,contagpo cta,contasub sub," + table +
-           " cta1,condpagto cdp where gpo.codigo = cta1.grupocta and   cta.codigo = cta1.ctagrupo and   sub.codigo = "
-           "cta1.subctagpo and   cdp.codigo = cta1.condpagto  and " + window + ">=:vbi and " + window + "<=:vbf " +
-           (in.company ? "and   cta1.empresa=:vemp " : "") +
-           "and   cdp.receita= 'S' group by gpo.nome,cta.nome,sub.nome,cta1.grupocta,cta1.ctagrupo, cta1.subctagpo "
-           "order by gpo.nome,cta.nome,sub.nome";
-  q.params.emplace_back("vano", std::int64_t{in.year});
+  q.sql = "select * from (select " + level("gpo", "grupocta", "ngpo") + "," + level("cta", "ctagrupo", "ncta") + "," +
+          level("sub", "subctagpo", "nsub") + "," + sums + "sum(f.valor) totalflx from (" + titles +
+          ") f left join grupocta gpo on gpo.codigo=f.grupocta left join contagpo cta on cta.codigo=f.ctagrupo "
+          "left join contasub sub on sub.codigo=f.subctagpo group by 1,2,3,4,5,6) "
+          "order by iif(grupocta=0, 1, 0),ngpo,grupocta,iif(ctagrupo=0, 1, 0),ncta,ctagrupo,iif(subctagpo=0, 1, 0),"
+          "nsub,subctagpo";
   q.params.emplace_back("vbi", makeDate(in.year, 1, 1));
   q.params.emplace_back("vbf", makeDate(in.year, 12, 31));
   if (in.company) q.params.emplace_back("vemp", *in.company);

@@ -2,8 +2,9 @@
 // The cash flow of a base year as data: one statement over receivables
 // (revenues) or payables (expenses) giving per cost centre, nature and
 // application the sum of each month and of the year, by emission, due or
-// settlement date. The year, the months, the year's first and last days and
-// the company are bound; the basis column is one of three fixed names.
+// settlement date, titles without a classification under "Sem classificação".
+// The year's first and last days and the company are bound; the basis column
+// is one of three fixed names.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -46,9 +46,9 @@ void CollectionPanel::design() {
   d::labelled(lcobi, cobi, 8, 36, 100, "Período Início");
   d::labelled(lcobf, cobf, 112, 36, 100, "Final");
   cobrene.setCaption("Renegociar com vencimento médio");
-  cobrene.setBounds(8, 76, 220, 17);
+  cobrene.setBounds(8, 76, 212, 17);
   cobend.setCaption("Imprimir endereço do cliente");
-  cobend.setBounds(8, 96, 220, 17);
+  cobend.setBounds(8, 96, 212, 17);
   d::labelled(lcobfecha, cobfecha, 8, 118, 100, "Dt Fechamento");
   lookupGrid({{lnovobco, novobco, "Portador para renegociação", dm.ds_banco},
               {lnovocar, novocar, "Carteira para renegociação", dm.ds_carteira}},

@@ -38,11 +38,11 @@ void DailySalesPanel::design() {
   opvdadia1.setCaption("Agrupar lançamentos por pedido");
   opvdadia1.setBounds(8, 96, 204, 17);
   chkmargem.setCaption("Margem do pedido");
-  chkmargem.setBounds(8, 120, 120, 17);
+  chkmargem.setBounds(8, 118, 150, 17);
   chkconfig.setStyle(forms::ComboStyle::DropDownList);
   for (const char* c : {">=", "<=", "="}) chkconfig.items().add(c);
-  chkconfig.setBounds(130, 118, 40, 21);
-  chkvlmargem.setBounds(174, 118, 50, 21);
+  chkconfig.setBounds(8, 138, 48, 21);
+  chkvlmargem.setBounds(60, 138, 60, 21);
   d::button(BitBtn26, "Imprimir", 8, 170);
   d::button(BitBtn27, "Sair", 92, 170);
 }

@@ -53,9 +53,9 @@ void ForecastPanel::design() {
       x += width;
     }
   };
-  row(gpdata, 54, {{&op4, "Emissão", 62}, {&op5, "Vencimento", 76}, {&op6, "Baixa", 50}});
+  row(gpdata, 54, {{&op4, "Emissão", 62}, {&op5, "Vencimento", 78}, {&op6, "Baixa", 48}});
   op4.setChecked(true);
-  row(gpsit, 92, {{&op1, "Pendentes", 70}, {&op2, "Quitados", 66}, {&op3, "Geral", 52}});
+  row(gpsit, 92, {{&op1, "Pendentes", 72}, {&op2, "Quitados", 66}, {&op3, "Geral", 50}});
   op3.setChecked(true);
   gparq.setCaption("Arquivo");
   gparq.setBounds(8, 130, 184, 36);
@@ -67,7 +67,7 @@ void ForecastPanel::design() {
   d::labelled(lfatura, fatura, 8, 168, 90, "Fatura");
   for (const char* f : {"Geral", "A faturar", "Faturado NC", "Faturado C", "Faturado N"}) fatura.items().add(f);
   fatura.setItemIndex(0);
-  d::labelled(lordem, listaordem, 102, 168, 90, "Ordem de impressão");
+  d::labelled(lordem, listaordem, 100, 168, 94, "Ordem de impressão");
   for (const std::string& c : forecastOrderCaptions()) listaordem.items().add(c);
   listaordem.setText("Emissao");
   filtraQuita.setCaption("Filtrar");

@@ -62,13 +62,17 @@ void updateLines(db::Transaction& tr, const std::string& assignment, const db::N
 }
 
 // One run's unit on the shared transaction: `work` writes and previews, and
-// the unit is committed when it returns; a lock conflict or any database
-// failure undoes all of it and tells the user.
-void runUnit(core::Session& s, const std::function<void(db::Transaction&)>& work) {
+// the unit is committed when it gives true; a layout that could not be shown
+// (false), a lock conflict or any database failure undoes all of it, the
+// failures telling the user.
+void runUnit(core::Session& s, const std::function<bool(db::Transaction&)>& work) {
   db::Transaction& tr = s.conexao.IB_TVKTAB;
   db::Savepoint unit(tr);
   try {
-    work(tr);
+    if (!work(tr)) {
+      unit.rollback();
+      return;
+    }
     tr.commitRetaining();
   } catch (const db::DbError& e) {
     unit.rollback();
@@ -298,8 +302,9 @@ void ProductionPanel::BitBtn56Click() {
     // terminal's lock stops the run before the workshop sees a list that
     // would not be marked.
     production::updateLines(tr, "baixa=baixa", {}, codes);
-    s.reports.relprodu(request);
+    if (!s.reports.relprodu(request)) return false;
     production::updateLines(tr, "baixa=:vbx", {{"vbx", reportDay(w.state)}}, codes);
+    return true;
   });
 }
 
@@ -353,7 +358,7 @@ void ProductionPanel::BitBtn62Click() {
     std::vector<std::int64_t> codes;
     for (const production::LabelLine& l : lines) codes.push_back(l.codigo);
     production::updateLines(tr, "status=:vbx", {{"vbx", std::int64_t{1}}}, codes);
-    s.reports.etiquetasProducao(request);
+    return s.reports.etiquetasProducao(request);
   });
 }
 

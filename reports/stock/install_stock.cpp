@@ -127,7 +127,12 @@ void installLists(core::Session& s, ReportsState& state) {
   s.reports.cotacaoprecos = titled<CotacaoprecosRequest>(s, "cotacaoprecos");
   s.reports.analisepreco = titled<AnaliseprecoRequest>(s, "analisepreco");
   s.reports.vendacompra = titled<VendacompraRequest>(s, "vendacompra");
-  s.reports.relprodu = titled<RelproduRequest>(s, "relprodu");
+  s.reports.relprodu = [&s](const RelproduRequest& request) {
+    report::Report r = stock::titledList("relprodu", heading(s), request.title);
+    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    show(s, model, request.title);
+    return model.has_value();
+  };
   s.reports.media = simple<MediaRequest>(s, stock::mediaReport);
   s.reports.relentregaped = simple<RelentregapedRequest>(
       s, [&totals](const StockHeading& h, const RelentregapedRequest& q) { return stock::relentregapedReport(h, q, totals); });
@@ -178,7 +183,9 @@ void installLabels(core::Session& s) {
   };
   s.reports.etiquetasProducao = [&s](const ProductionLabelsRequest& request) {
     report::Report r = stock::productionLabelsReport(request, readCompany(s));
-    show(s, layOut(s, request.rows, r), "Etiquetas de produção");
+    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    show(s, model, "Etiquetas de produção");
+    return model.has_value();
   };
 }
 

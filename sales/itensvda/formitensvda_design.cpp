@@ -36,7 +36,7 @@ void TFormitensvda::layout() {
   btnpesquisar.setCaption("Consultar");
   btnpesquisar.setBounds(650, 50, 90, 25);
 
-  dbitens.setBounds(4, 84, 776, 224);
+  dbitens.setBounds(4, 84, 776, 218);
   dbitens.setDataSource(&qitens);
   dbitens.setRowSelect(true);
   const std::tuple<const char*, const char*, int> columns[] = {
@@ -47,17 +47,19 @@ void TFormitensvda::layout() {
       {"CONTATO", "Contato", 90},   {"FONE", "Fone", 90},           {"INDICACAO", "Indicação", 60},
       {"ORCAMENTO", "Orçamento", 70}};
   for (const auto& [field, title, width] : columns) dbitens.addColumn(field, title, width);
-  pro1.setBounds(4, 310, 776, 8);
+  pro1.setBounds(4, 304, 776, 8);
 
-  const std::pair<forms::Button*, const char*> buttons[] = {
-      {&btndel, "Excluir"},        {&BitBtn8, "Total"},      {&BitBtn9, "Parcial"},   {&btcusto, "Ajuste custo"},
-      {&BitBtn10, "Imprimir"},     {&BitBtn5, "Conferir"},   {&BitBtn13, "InformaNF"}, {&btntrocaitem, "Trocar"},
-      {&Novo, "Clientes"},         {&BitBtn1, "Fornecedor"}, {&BitBtn3, "Vendedor"},  {&BitBtn4, "Produto"}};
+  // Each button as wide as its caption needs, the row across the page.
+  const std::tuple<forms::Button*, const char*, int> buttons[] = {
+      {&btndel, "Excluir", 58},       {&BitBtn8, "Total", 56},       {&BitBtn9, "Parcial", 58},
+      {&btcusto, "Ajuste custo", 74}, {&BitBtn10, "Imprimir", 62},   {&BitBtn5, "Conferir", 62},
+      {&BitBtn13, "InformaNF", 66},   {&btntrocaitem, "Trocar", 58}, {&Novo, "Clientes", 62},
+      {&BitBtn1, "Fornecedor", 68},   {&BitBtn3, "Vendedor", 64},    {&BitBtn4, "Produto", 62}};
   int left = 4;
-  for (auto [button, caption] : buttons) {
+  for (auto [button, caption, width] : buttons) {
     button->setCaption(caption);
-    button->setBounds(left, 322, 62, 25);
-    left += 64;
+    button->setBounds(left, 316, width, 25);
+    left += width + 2;
   }
   BitBtn12.setCaption("Sair");
   BitBtn12.setHint("Grava o item e fecha");
@@ -67,7 +69,7 @@ void TFormitensvda::layout() {
   btcusto.setHint("Refaz os custos dos itens listados");
   BitBtn13.setHint("Informa o número da nota fiscal nos itens do pedido");
   Label44.setCaption("Indicação (Pontos)");
-  Label44.setBounds(4, 352, 120, 13);
+  Label44.setBounds(4, 345, 120, 13);
   underlined(Label44, "Troca a indicação do pedido");
 
   lregistro.setBounds(8, 4, 760, 14);
@@ -83,17 +85,29 @@ void TFormitensvda::layout() {
       {"BAIXA", "Baixa"},             {"IMPRIME", "Imprime"},           {"INDICACAO", "Indicação"},
       {"EMPRESA", "Empresa", &dempresa}, {"CODPAGTO", "Cond.Pagto", &dpag}, {"CC", "Centro de custo", &dcc},
       {"NAT", "Natureza", &dnat},     {"APL", "Aplicação", &dapl},      {"OBS", "Observação"}};
+  // Six boxes a row; the company's name wants a wide box, on a row of its own
+  // under the others.
+  int slot = 0;
   for (int i = 0; i < kLineColumns; ++i) {
     const ColumnBox& e = edited[i];
     auto& label = tsregistro.add<forms::Label>(std::string("l") + e.column);
-    const int col = i % 6, row = i / 6;
     editors[i] = &addColumnBox(tsregistro, dm.ds_itenspedido, e);
     if (std::string_view(e.column) == "PRODUTO") codprod = dynamic_cast<forms::DBEdit*>(editors[i]);
+    if (std::string_view(e.column) == "EMPRESA") {
+      captioned(label, e.caption, *editors[i], 8, 24 + 5 * 40, 376);
+      continue;
+    }
+    const int col = slot % 6, row = slot / 6;
+    ++slot;
     captioned(label, e.caption, *editors[i], 8 + col * 128, 24 + row * 40, 120);
+    // The delivery man's box leaves room for its "X".
+    if (std::string_view(e.column) == "ENTREGADOR") {
+      editors[i]->setWidth(98);
+      BitBtn7.setBounds(editors[i]->left() + 100, editors[i]->top(), 20, kBox);
+    }
   }
   BitBtn7.setCaption("X");
   BitBtn7.setHint("Retira o entregador do item");
-  BitBtn7.setBounds(8 + 1 * 128 + 122, 24 + 3 * 40 + kCaption, 20, kBox);
 
   const ColumnBox taxes[kTaxColumns] = {{"ICMSB", "Base ICMS"},   {"ICMSV", "Valor ICMS"}, {"COFINSB", "Base COFINS"},
                                         {"COFINSV", "Valor COFINS"}, {"PISB", "Base PIS"},   {"PISV", "Valor PIS"}};

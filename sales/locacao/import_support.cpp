@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/db/generator.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -78,11 +79,7 @@ void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues&
 }
 
 void moveClientGeneratorPast(db::Transaction& tr, const std::set<std::int64_t>& codes) {
-  if (codes.empty()) return;
-  const std::int64_t highest = *codes.rbegin();
-  const std::int64_t current = db::toInt64(db::selectValue(tr, "select gen_id(gen_clientes_id, 0) from rdb$database"));
-  if (current < highest)
-    db::selectValue(tr, "select gen_id(gen_clientes_id, cast(:vstep as bigint)) from rdb$database", {{"vstep", highest - current}});
+  if (!codes.empty()) db::moveGeneratorPast(tr, "gen_clientes_id", *codes.rbegin());
 }
 
 std::string codeList(const std::vector<std::int64_t>& codes) {

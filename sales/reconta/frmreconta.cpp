@@ -44,9 +44,9 @@ TFrmreconta::TFrmreconta(core::Session& s)
       "where produtos.codigo=:vcod");
   empresas.setSql("select * from empresa order by nome");
   cheumaemp.setCaption("Ajustar estoque da empresa definida");
-  cheumaemp.setBounds(8, 8, 240, 17);
+  cheumaemp.setBounds(8, 8, 224, 17);
   nempresa.bind(&s.conexao.ds_codigos, "BANCO", &dsempresas, "CODIGO", "NOME");
-  nempresa.setBounds(252, 6, 234, kBox);
+  nempresa.setBounds(236, 6, 258, kBox);
   captioned(ldescricao, "Descrição", DBEdit1, 8, 32, 330);
   captioned(lmarca, "Marca", DBEdit2, 344, 32, 142);
   DBEdit1.setDataSource(&dsachapro);

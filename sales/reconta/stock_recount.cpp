@@ -68,8 +68,8 @@ void writeLine(core::Session& s, db::Transaction& tr, const RecountRequest& r, c
 
 Decimal recountBalance(core::Session& s, const RecountRequest& r) {
   const int company = r.onlyThisCompany ? static_cast<int>(r.empresa) : 0;
-  return r.by == BalanceBy::SaleDate ? s.frmfuncoes->RecalcProductStock(0, company, r.produto, today())
-                                     : s.frmfuncoes->RecalcStockByDeliveryDate(0, company, r.produto, today());
+  return r.by == BalanceBy::SaleDate ? s.frmfuncoes->StockBalance(0, company, r.produto, today())
+                                     : s.frmfuncoes->StockBalanceByDeliveryDate(0, company, r.produto, today());
 }
 
 std::string applyRecount(core::Session& s, const RecountRequest& r, RecountResult& result) {
@@ -89,6 +89,11 @@ std::string applyRecount(core::Session& s, const RecountRequest& r, RecountResul
     if (r.counted) {
       result.difference = recountBalance(s, r) - *r.counted;
       if (!result.difference.isZero()) writeLine(s, tr, r, result.difference);
+      // The product's stock as every window counts it (all companies, by sale
+      // date), the adjustment included: the count itself for a count of the
+      // whole stock.
+      db::execute(tr, "update produtos set estoque=:vest where codigo=:vcod",
+                  {{"vest", s.frmfuncoes->StockBalance(0, 0, r.produto, today())}, {"vcod", r.produto}});
     }
   });
 }

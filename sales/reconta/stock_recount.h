@@ -4,7 +4,10 @@
 // under the payment condition "Acerto de estoque" ("V" takes stock out, "D"
 // brings it back). The product row is locked and the balance recomputed under
 // the lock, so two terminals counting one product at once both end on the
-// count (the second finds nothing left to adjust).
+// count (the second finds nothing left to adjust). The same unit writes the
+// product's stock after the adjustment into PRODUTOS.ESTOQUE and commits it;
+// showing a balance only reads, so the window holds no lock on a product
+// other terminals are selling.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,7 +38,7 @@ struct RecountResult {
   bool minimumChanged = false;
 };
 
-// The balance the window shows (stored in PRODUTOS.ESTOQUE as the stock routines do).
+// The balance the window shows; nothing is written.
 Decimal recountBalance(core::Session& session, const RecountRequest& request);
 
 // One unit on a savepoint, committed at its end; a lock held by another

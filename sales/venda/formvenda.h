@@ -236,6 +236,14 @@ class TFormvenda : public forms::Form {
   // Instalments: "Pag.1".."Pag.4", six due dates and values each, and the
   // progressive discounts.
   static constexpr int kInstalmentBoxes = 24;
+  // The window's width and its right column (notes, instalments): wider than
+  // the other windows beside the menu, so the header's company box shows a
+  // company's name.
+  static constexpr int kWidth = 912;
+  static constexpr int kRightColumn = 728;
+  // The notes group's height above the instalments; tall enough for the
+  // freight page's boxes.
+  static constexpr int kNotesHeight = 160;
   forms::PageControl pgvenctoped{*this, "pgvenctoped"};
   forms::TabSheet tspag1{pgvenctoped, "tspag1"};
   forms::TabSheet tspag2{pgvenctoped, "tspag2"};
@@ -402,6 +410,8 @@ class TFormvenda : public forms::Form {
   // A unit price the user may not give: below the price the line had when
   // its editing began, for a user whose O027 is "N". Tells him so.
   bool priceRefused(const Decimal& unit);
+  // Drops the header's net value and discount so the next totals pass computes them afresh.
+  void voidNetValue();
   // Posts the line and goes back to the list on the saved row.
   void backToList();
   void splitLine(const Decimal& kept);
@@ -430,6 +440,7 @@ class TFormvenda : public forms::Form {
   void showPicture(bool reportFailure);
   void writeNetValue();
   void refreshHubOnThisQuote();
+  void refreshHubRow();
 
   class TotalsPass;    // totals_pass.cpp
   class Confirmation;  // confirm_sale.cpp

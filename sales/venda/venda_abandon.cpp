@@ -44,6 +44,13 @@ void TFormvenda::fecha() {
   close();
 }
 
+// The hub's list shows what this window saved as it closes, on the same row:
+// a new document is edited without the hub waiting for it.
+void TFormvenda::refreshHubRow() {
+  auto* hub = session.app.findForm<TFrmpendentes>("TFrmpendentes");
+  if (hub && hub->qorcamento.active()) hub->qorcamento.refresh();
+}
+
 // The hub lists this document alone, as its seller filter allows.
 void TFormvenda::refreshHubOnThisQuote() {
   auto* hub = session.app.findForm<TFrmpendentes>("TFrmpendentes");

@@ -78,7 +78,7 @@ void TFormvenda::FormActivate() {
   pesqpro.setFocus();
   pgobsped.setActivePage(&tsobsped);
   pgvenctoped.setActivePage(&tspag1);
-  core::placeBesideMenu(*this);
+  core::placeBesideMenu(*this, kWidth);
 
   listatabela.setText(header().active() ? header().fieldByName("TABELA").asString() : std::string());
   dm.itensorcamento.open();
@@ -175,6 +175,7 @@ void TFormvenda::FormClose(forms::CloseAction&) {
   } else {
     dm.IB_TVKTAB.commitRetaining();
   }
+  refreshHubRow();
   if (session.frmfuncoes) session.frmfuncoes->TrimWorkingSet();
 }
 

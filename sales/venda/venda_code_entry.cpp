@@ -109,12 +109,8 @@ bool TFormvenda::enterCode(const std::string& code) {
     dialogs.message(kBadCode);
     return false;
   }
+  voidNetValue();
   db::DataSet& h = header();
-  if (!h.fieldByName("TOTALLIQ").asDecimal().isZero() || !h.fieldByName("DESCONTO").asDecimal().isZero()) {
-    editHeader();
-    h.fieldByName("TOTALLIQ").setAsInteger(0);
-    h.fieldByName("DESCONTO").setAsInteger(0);
-  }
 
   qprodutos.close();
   if (systemSwitch("O037") == "S") {

@@ -46,7 +46,7 @@ void TFormvenda::layoutCommissionSummary() {
   lcomisgrupo.setBounds(8, 30, 580, 16);
   captioned(lcomissaoitem, "% Comissão do item", edcomissaoitem, 8, 54, 90);
   btaplicagrupo.setCaption("Aplicar em todos do grupo");
-  btaplicagrupo.setBounds(104, 66, 170, 25);
+  btaplicagrupo.setBounds(112, 66, 170, 25);
   for (int i = 0; i < 9; ++i) {
     auto& label = tsresumo.add<forms::Label>("lresumo" + std::to_string(i));
     resumo[i] = &tsresumo.add<forms::Edit>("edresumo" + std::to_string(i));

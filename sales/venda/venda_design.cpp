@@ -18,7 +18,7 @@ constexpr const char* kPrintTypes[] = {"0-Laser",    "1-Matricial",    "2-Padrã
 }  // namespace
 
 void TFormvenda::layout() {
-  setBounds(18, 190, 800, 415);
+  setBounds(18, 190, kWidth, 415);
   layoutHeader();
   layoutItems();
   layoutNotes();
@@ -49,11 +49,11 @@ void TFormvenda::layout() {
   pvda.setHint("Percentual de venda sobre o custo");
   btestoque.setCaption("Estoque");
   btestoque.setHint("Verifica saldo em estoque dos itens selecionados");
-  btestoque.setBounds(616, 360, 70, 27);
+  btestoque.setBounds(kRightColumn, 360, 70, 27);
   BitBtn7.setCaption("Gerar arquivo texto");
   BitBtn7.setHint("Gera os arquivos do pedido para o sistema de pedidos do fornecedor");
-  BitBtn7.setBounds(690, 360, 104, 27);
-  Edit1.setBounds(732, 363, 56, kBox);
+  BitBtn7.setBounds(kRightColumn + 74, 360, 108, 27);
+  Edit1.setBounds(kRightColumn + 116, 363, 56, kBox);
   Edit1.setPasswordChar(U'*');
   Edit1.setVisible(false);
 
@@ -81,29 +81,29 @@ void TFormvenda::layoutHeader() {
   vnumorca.setReadOnly(true);
   vnumorca.setTabStop(false);
   captioned(lcliente, "Cliente", DBEdit51, 66, 2, 50);
-  dbnomecli.setBounds(118, 2 + kCaption, 200, kBox);
+  dbnomecli.setBounds(118, 2 + kCaption, 300, kBox);
   dbnomecli.setReadOnly(true);
-  lfone.setBounds(118, 2, 200, 13);
+  lfone.setBounds(118, 2, 300, 13);
   lfone.setAlignment(forms::TextAlign::Right);
   btclientes.setCaption("F3-Clientes");
   btclientes.setHint("Escolhe o cliente do pedido");
-  btclientes.setBounds(322, 2 + kCaption - 2, 80, 25);
-  captioned(lvendedor, "Vendedor - F7", nvendedor, 406, 2, 134);
+  btclientes.setBounds(422, 2 + kCaption - 2, 80, 25);
+  captioned(lvendedor, "Vendedor - F7", nvendedor, 506, 2, 134);
   underlined(lvendedor, "Clique para cadastrar vendedores");
-  captioned(Label2, "%Comissão", dbcomissao, 544, 2, 68);
+  captioned(Label2, "%Comissão", dbcomissao, 644, 2, 68);
 
   captioned(lcondpagto, "Condições de Pagamento - F8", dbnpagto, 4, 40, 200);
   underlined(lcondpagto, "Clique para cadastrar condições de pagamento");
   captioned(ltabela, "Tabela", listatabela, 208, 40, 44);
   listatabela.setMaxLength(1);
   listatabela.setHint("F12 - Tabela de preços");
-  captioned(lempresa, "Empresa", dbempresa, 256, 40, 144);
-  captioned(lcbtipoimp, "Impressão", cbtipoimp, 404, 40, 104);
+  captioned(lempresa, "Empresa", dbempresa, 256, 40, 256);
+  captioned(lcbtipoimp, "Impressão", cbtipoimp, 516, 40, 104);
   cbtipoimp.setStyle(forms::ComboStyle::DropDownList);
   for (const char* t : kPrintTypes) cbtipoimp.items().add(t);
   cbtipoimp.setItemIndex(0);
   cbtipoimp.setHint("Ctrl-F7 - Define mais opções");
-  captioned(lvdtavda, "Data venda", vdtavda, 512, 40, 100);
+  captioned(lvdtavda, "Data venda", vdtavda, 624, 40, 100);
 
   tpoper.setCaption("Operação");
   tpoper.setBounds(4, 76, 292, 54);
@@ -121,7 +121,7 @@ void TFormvenda::layoutHeader() {
   for (const char* v : {"R", "C", "P", "M", "S"}) tporc.values().add(v);
   DBCheckBox1.setCaption("D%cF2");
   DBCheckBox1.setHint("Desconto em percentual");
-  DBCheckBox1.setBounds(516, 84, 64, 17);
+  DBCheckBox1.setBounds(516, 82, 64, 17);
   DBCheckBox1.setValueChecked("P");
   DBCheckBox1.setValueUnchecked("R");
   ldesconto.setCaption("Desc.");
@@ -131,7 +131,7 @@ void TFormvenda::layoutHeader() {
 }
 
 void TFormvenda::layoutItems() {
-  pgitens.setBounds(4, 148, 608, 208);
+  pgitens.setBounds(4, 148, kRightColumn - 8, 208);
   const std::pair<forms::TabSheet*, const char*> tabs[] = {
       {&tsitens, "Itens"},   {&tsreg, "Reg."},          {&tstrocar, "Trocar"}, {&tsresumo, "Resumo"},
       {&tspontos, "Pontos"}, {&tsdep, "Dep."},          {&tsobs, "Obs"},       {&tsordem, "Ordem"},
@@ -144,7 +144,7 @@ void TFormvenda::layoutItems() {
   pesqpro.setHint("Código, código de barras ou código de fábrica do produto (Enter)");
   pesqcod.setCaption("Pesquisa");
   pesqcod.setBounds(210, 2, 70, 25);
-  dbitensorca.setBounds(2, 30, 596, 148);
+  dbitensorca.setBounds(2, 30, kRightColumn - 20, 148);
   dbitensorca.setRowSelect(true);
 
   lordermimp.setCaption("Ordem de impressão dos itens");
@@ -161,7 +161,7 @@ void TFormvenda::layoutItems() {
 
 void TFormvenda::layoutNotes() {
   gbobs.setCaption("F9-Observações");
-  gbobs.setBounds(616, 2, 169, 140);
+  gbobs.setBounds(kRightColumn, 2, 169, kNotesHeight);
   pgobsped.setAlign(forms::Align::Client);
   const std::pair<forms::TabSheet*, const char*> tabs[] = {
       {&tsobsped, "Obs"},    {&tsfatura, "Fatura"},       {&tstransp, "Transp"}, {&tsfrete, "Frete"},
@@ -173,25 +173,27 @@ void TFormvenda::layoutNotes() {
   dbfatura.setMaxLength(200);
   lbtransp.setCaption("Transportadora/Entregador");
   underlined(lbtransp, "Clique para cadastrar transportadoras");
-  lbtransp.setBounds(2, 4, 156, 13);
-  codentrega.setBounds(2, 20, 156, kBox);
-  DBRadioGroup1.setBounds(2, 0, 80, 40);
+  lbtransp.setBounds(2, 4, 150, 13);
+  codentrega.setBounds(2, 20, 150, kBox);
+  // The freight page within the small notes group: kind and label button,
+  // value, the mark under them.
+  DBRadioGroup1.setBounds(2, 0, 106, 36);
   DBRadioGroup1.setColumns(2);
   for (const char* f : {"CIF", "FOB"}) DBRadioGroup1.items().add(f);
-  dbdestacafrete.setCaption("Destacar");
-  dbdestacafrete.setBounds(86, 12, 72, 17);
-  dbdestacafrete.setValueChecked("S");
-  dbdestacafrete.setValueUnchecked("N");
-  lvalorfrete.setCaption("Valor");
-  lvalorfrete.setBounds(2, 46, 40, 13);
-  dbvalorfrete.setBounds(44, 42, 80, kBox);
   btvolume.setCaption("Volume");
   btvolume.setHint("Etiqueta de volumes para a transportadora");
-  btvolume.setBounds(2, 68, 70, 25);
+  btvolume.setBounds(110, 6, 45, 25);
+  lvalorfrete.setCaption("Valor");
+  lvalorfrete.setBounds(2, 44, 30, 13);
+  dbvalorfrete.setBounds(34, 40, 80, kBox);
+  dbdestacafrete.setCaption("Destacar");
+  dbdestacafrete.setBounds(2, 66, 80, 17);
+  dbdestacafrete.setValueChecked("S");
+  dbdestacafrete.setValueUnchecked("N");
   dbpastaimagem.setBounds(2, 2, 500, kBox);
   btlocalizar.setCaption("Localizar arquivo");
   btlocalizar.setBounds(506, 0, 110, 25);
-  imagem.setBounds(2, 28, 760, 300);
+  imagem.setBounds(2, 28, kWidth - 40, 272);
   imagem.setProportional(true);
   imagem.setCenter(true);
   ldtorca.setCaption("Data do orçamento");
@@ -203,7 +205,7 @@ void TFormvenda::layoutNotes() {
 }
 
 void TFormvenda::layoutInstalments() {
-  pgvenctoped.setBounds(616, 146, 169, 210);
+  pgvenctoped.setBounds(kRightColumn, kNotesHeight + 6, 169, 350 - kNotesHeight);
   forms::TabSheet* const pages[] = {&tspag1, &tspag2, &tspag3, &tspag4};
   for (int p = 0; p < 4; ++p) pages[p]->setCaption("Pag." + std::to_string(p + 1));
   tsdescontos.setCaption("Descontos");

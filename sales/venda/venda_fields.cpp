@@ -61,7 +61,7 @@ void TFormvenda::FormKeyDown(forms::KeyCode& key, forms::ShiftState shift) {
   pesqcod.setFocus();
 }
 
-void TFormvenda::restoreNotesGroup() { gbobs.setBounds(616, gbobs.top(), 169, 140); }
+void TFormvenda::restoreNotesGroup() { gbobs.setBounds(kRightColumn, gbobs.top(), 169, kNotesHeight); }
 
 // The picture page takes the whole window to show the order's picture.
 void TFormvenda::pgobspedChange() {
@@ -69,7 +69,7 @@ void TFormvenda::pgobspedChange() {
     restoreNotesGroup();
     return;
   }
-  gbobs.setBounds(8, gbobs.top(), 777, 369);
+  gbobs.setBounds(8, gbobs.top(), kWidth - 23, 369);
   showPicture(true);
 }
 

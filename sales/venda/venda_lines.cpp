@@ -72,16 +72,23 @@ bool TFormvenda::priceRefused(const Decimal& unit) {
   return true;
 }
 
+// A net value or discount typed over the lines as they were would be read by
+// the next totals pass as typed over the lines as they are now: a changed
+// quantity would become a discount nobody gave. So every way into a line and
+// back to the list drops both, and the next pass computes them afresh.
+void TFormvenda::voidNetValue() {
+  if (headerCode() == 0) return;
+  db::DataSet& h = header();
+  if (h.fieldByName("TOTALLIQ").asDecimal().isZero() && h.fieldByName("DESCONTO").asDecimal().isZero()) return;
+  editHeader();
+  h.fieldByName("TOTALLIQ").setAsInteger(0);
+  h.fieldByName("DESCONTO").setAsInteger(0);
+}
+
 void TFormvenda::pgitensChange() {
   core::Tconexao& dm = session.conexao;
   applyLineRights();
-  db::DataSet& h = header();
-  if (headerCode() != 0 &&
-      (!h.fieldByName("TOTALLIQ").asDecimal().isZero() || !h.fieldByName("DESCONTO").asDecimal().isZero())) {
-    editHeader();
-    h.fieldByName("TOTALLIQ").setAsInteger(0);
-    h.fieldByName("DESCONTO").setAsInteger(0);
-  }
+  voidNetValue();
   const std::int64_t code = currentLine();
   sales.vregitem = qitensorca.active() ? qitensorca.recNo() : 0;
   forms::TabSheet* page = pgitens.activePage();
@@ -127,6 +134,7 @@ void TFormvenda::dbitensorcaDblClick() {
   if (code == 0) return;
   sales.vregitem = qitensorca.recNo();
   applyLineRights();
+  voidNetValue();
   openLine(code);
   pgitens.setActivePage(&tsreg);
   dbunitario.setFocus();
@@ -207,6 +215,7 @@ void TFormvenda::dbmargemExit() {
 
 void TFormvenda::backToList() {
   core::postPending(session.conexao.itensorcamento);
+  voidNetValue();
   openItems(sales.vordemitens);
   qitensorca.setRecNo(sales.vregitem);
   pgitens.setActivePage(&tsitens);
@@ -224,6 +233,7 @@ void TFormvenda::deletaiten() {
   }
   abreitens(code);
   session.conexao.sele.run("delete from itensorca where codigo=:vcod", {{"vcod", code}});
+  voidNetValue();
   reopenItems();
   openLine(code);
   setEnabled(true);

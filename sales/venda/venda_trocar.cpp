@@ -48,6 +48,7 @@ void TFormvenda::btescolheitemClick() {
     return;
   }
   session.products.pickProduct({});
+  voidNetValue();
   pgitens.setActivePage(&tsitens);
   reopenItems();
 }

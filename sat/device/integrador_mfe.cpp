@@ -1,6 +1,7 @@
 // The MF-e integrator's folders: a request file goes into one folder, and the
 // answer file whose identifier is the session comes back in the other. A
-// request appears whole (written under a ".tmp" name, then renamed), an answer
+// request appears whole (written under a ".tmp" name, then renamed) and
+// private to its owner, and goes again when no answer came; an answer
 // still being written is read again on the next scan, and an accepted answer
 // moves into the log folder with its secrets masked. Answers of other sessions
 // are left where they are, for their own callers.
@@ -99,8 +100,20 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
   const fs::path saida = MapearPastaCFe("DiretorioArquivoRetornoMFe", diretorioArquivoRetornoMFe_);
   const fs::path arquivo = entrada / nomeRequisicao(sessao);
   const fs::path temporario = fs::path(arquivo.string() + ".tmp");
-  writeFileAtomically(temporario, requisicao);
+  // The request carries the activation code: only its owner (and the
+  // integrator running as the same user) may read it.
+  writeFileAtomically(temporario, requisicao, 0600);
   fs::rename(temporario, arquivo);
+  // A wait that ends without the session's answer takes the request back, so
+  // the code does not lie in the folder for whoever comes later.
+  struct Retirar {
+    const fs::path& arquivo;
+    bool respondido = false;
+    ~Retirar() {
+      std::error_code ec;
+      if (!respondido) fs::remove(arquivo, ec);
+    }
+  } retirar{arquivo};
 
   const Relogio::time_point limite = Relogio::now() + espera(TimeOutMFe);
   std::string resultado;
@@ -125,6 +138,7 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
     if (!aguardar(resultado) || Relogio::now() >= limite) break;
     std::this_thread::sleep_for(kPausaEntreBuscas);
   }
+  retirar.respondido = !aguardar(resultado);
   return TratarRetornoMFe(resultado, sessao);
 }
 

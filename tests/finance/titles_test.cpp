@@ -91,7 +91,7 @@ TEST_F(TitlesTest, AnInvoiceIsIssuedOnTheTitleOrOnTheSalesFirstLine) {
 TEST_F(TitlesTest, SaleNumbersAreDrawnByTheirOwnInsertAndGoWithAnUndoneUnit) {
   const std::int64_t first = newSaleNumber(*tr);
   const std::int64_t second = newSaleNumber(*tr);
-  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, 2) << "a new database's first sale: order 1 is the stock adjustments'";
   EXPECT_GT(second, first);
   EXPECT_EQ(text("select venda from seqvenda where codigo=:c", {{"c", second}}), "1");
   std::int64_t undone = 0;
@@ -101,6 +101,11 @@ TEST_F(TitlesTest, SaleNumbersAreDrawnByTheirOwnInsertAndGoWithAnUndoneUnit) {
   }
   EXPECT_EQ(text("select count(*) from seqvenda where codigo=:c", {{"c", undone}}), "0");
   EXPECT_GT(newSaleNumber(*tr), undone) << "a number is never drawn twice";
+
+  // A generator that gives 1 (an older database) passes it by.
+  db::execute(*tr, "delete from seqvenda");
+  db::selectValue(*tr, "select gen_id(seqvenda, -gen_id(seqvenda, 0)) from rdb$database");
+  EXPECT_EQ(newSaleNumber(*tr), 2);
 }
 
 TEST_F(TitlesTest, TitlesAndCashEntriesWriteTheirColumnsAndLeaveTheRestNull) {

@@ -1,6 +1,7 @@
 // The per-terminal marks of orders on the desk.
 #include <string>
 
+#include "invoices/desk_tools.h"
 #include "tests/invoices/desk_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -94,6 +95,36 @@ TEST_F(DeskTest, TerminalsWithoutTheirOwnNumberMarkNothing) {
     EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0) << c.terminal;
     EXPECT_EQ(count("select count(*) from notas"), 0) << c.terminal;
   }
+}
+
+// An older database's first sale took order 1, where every stock adjustment
+// lies: marking it takes its receivable and none of those lines.
+TEST_F(DeskTest, NoMarkTakesTheStockAdjustmentLines) {
+  title(7, 1, 10, "1");
+  line(1, 900, "D", 0);
+  line(1, 901, "V", 0);
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  const std::pair<const char*, void (TFormdoc::*)()> roads[] = {{"double click", &TFormdoc::DBGrid1DblClick},
+                                                                {"Selecionar", &TFormdoc::BitBtn10Click}};
+  for (const auto& [road, mark] : roads) {
+    SCOPED_TRACE(road);
+    listAll();
+    gotoTitle(7);
+    (desk->*mark)();
+    EXPECT_EQ(count("select count(*) from contarec where codigo=7 and selecionai=1"), 1);
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and selecionai is not null"), 0);
+    desk->BitBtn19Click();
+  }
+  listAll();
+  desk->editpesquisa.setText("D'Ávila");
+  desk->btnpesqDOCClick();
+  dialogs.expectQuestion("Deseja selecionar todos os titulos listados ?", forms::DialogResult::Yes)
+      .expectQuestion(kTakeOthersQuestion, forms::DialogResult::Yes);
+  desk->BitBtn32Click();
+  EXPECT_EQ(count("select count(*) from contarec where codigo=7 and selecionai=1"), 1);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and selecionai is not null"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and selecionai=1"), 2);
 }
 
 TEST_F(DeskTest, ClearingTouchesOnlyThisTerminalsMarks) {

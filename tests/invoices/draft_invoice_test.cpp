@@ -235,6 +235,89 @@ TEST_F(DraftTest, ClosingDeletesOnlyThisTerminalsDrafts) {
   EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 3) << "marks stay for the next showing";
 }
 
+// "Desmarcar" on "Documento" takes the mark of that receivable alone: the
+// order's lines keep theirs and the next "N.F." has them.
+TEST_F(DraftTest, DesmarcarLeavesTheOrdersLinesAndOtherReceivables) {
+  open();
+  listAll();
+  gotoTitle(2);
+  desk->DBGrid1DblClick();
+  exec("update itenspedido set unitario2=7 where pedido=500 and produto=900");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->pgdoc.setActivePageIndex(TFormdoc::kDocumento);
+  ASSERT_TRUE(desk->BitBtn12.enabled());
+  desk->BitBtn12Click();
+  EXPECT_FALSE(desk->BitBtn12.enabled());
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 2);
+  EXPECT_EQ(count("select coalesce(selecionai,0) from contarec where codigo=2"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and selecionai=1 and imprime='S'"), 2);
+  EXPECT_EQ(count("select unitario2 from itenspedido where pedido=500 and produto=900"), 7) << "working copy kept";
+  desk->BitBtn1Click();
+  EXPECT_EQ(desk->qitensnf.recordCount(), 2);
+}
+
+// Each new draft starts from the pages' designed choices; the two
+// operation-type combos show one choice, which the NF-e reads.
+TEST_F(DraftTest, EveryNewDraftStartsFromTheDesignedChoices) {
+  draftOf(1);
+  ASSERT_TRUE(desk->topera1.userSelectText("Devolução"));
+  EXPECT_EQ(desk->topera.itemIndex(), 3);
+  desk->pgdoc.setActivePageIndex(TFormdoc::kDetalhes);
+  desk->pgnfe.setActivePageIndex(3);
+  ASSERT_TRUE(desk->topera.userSelectText("Complementar"));
+  EXPECT_EQ(desk->topera1.itemIndex(), 1);
+  EXPECT_EQ(desk->nfeSource(false)->topera1, 1);
+  desk->ODesp.setChecked(true);
+  desk->defVLICMS.setChecked(true);
+  desk->comitens.setItemIndex(3);
+  desk->BitBtn13Click();
+  EXPECT_TRUE(desk->vdescnfe1.visible());
+  EXPECT_FALSE(desk->vdescnfe2.visible());
+  EXPECT_EQ(desk->nd12.caption(), "%");
+  desk->BitBtn21Click();
+  gotoTitle(1);
+  desk->DBGrid1DblClick();
+  desk->BitBtn1Click();
+  EXPECT_EQ(desk->topera.itemIndex(), 0);
+  EXPECT_EQ(desk->topera1.itemIndex(), 0);
+  EXPECT_FALSE(desk->ODesp.checked());
+  EXPECT_FALSE(desk->defVLICMS.checked());
+  EXPECT_EQ(desk->comitens.itemIndex(), 0);
+  EXPECT_TRUE(desk->vdescnf2.visible());
+  EXPECT_FALSE(desk->vdescnf1.visible());
+  EXPECT_EQ(desk->nd12nfe.caption(), "$");
+}
+
+// "Frete por conta" stores the chosen mode's code, the NF-e's modFrete.
+TEST_F(DraftTest, TheFreightModeStoresItsCode) {
+  draftOf(1);
+  desk->pgdoc.setActivePageIndex(TFormdoc::kDetalhes);
+  desk->pgnfe.setActivePageIndex(2);
+  for (int i = 0; i < desk->dbpagtofrete.items().count(); ++i) {
+    const std::string item = desk->dbpagtofrete.items()[i];
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(desk->dbpagtofrete.userSelect(i));
+    desk->vntranspExit();
+    EXPECT_EQ(notaText("pagtofrete"), item.substr(0, 1));
+    EXPECT_EQ(desk->dbpagtofrete.text(), item);
+  }
+  EXPECT_EQ(desk->dbpagtofrete.items()[5], "9 - Sem Ocorrência de Transporte");
+}
+
+// Closing the desk keeps what was typed on an invoice it shows.
+TEST_F(DraftTest, ClosingPostsThePendingEdit) {
+  invoice(9, "");
+  draftOf(1);
+  db::DataSet& nota = session.conexao.nota;
+  nota.close();
+  nota.setSql("select * from notas where nota=9");
+  nota.open();
+  nota.edit();
+  nota.fieldByName("OBS").setAsString("Conferido na expedição");
+  desk->close();
+  EXPECT_EQ(text("select obs from notas where nota=9"), "Conferido na expedição");
+}
+
 TEST_F(DraftTest, NumberingRepairDeletesEveryDraft) {
   invoice(5, "X", "02-Caixa");
   invoice(4, "");

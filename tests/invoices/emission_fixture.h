@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "invoices/emission.h"
+#include "invoices/nfe_handback.h"
 #include "nfe_model/access_key.h"
 #include "tests/invoices/desk_fixture.h"
 
 namespace lumenar::invoices::test {
+
+// The year and month of a key's date, "yymm".
+inline std::string yymm(Date d) { return toIso(d).substr(2, 2) + toIso(d).substr(5, 2); }
 
 inline const std::string kKey = "35240311222333000181550010000001231123456788";
 inline const std::string kOtherKey = "35240311222333000181550010000001241123456780";
@@ -25,6 +29,9 @@ class EmissionTest : public DeskTest {
     std::string ref1;
     std::string keyOnEntry;
     std::string rowState;  // CANCELADA of the invoice as another attachment sees it
+    std::string issuedKey;  // the key the window must build
+    std::string rowKey;     // CHAVE of the invoice, and of its receivables, as another attachment sees them
+    std::string receivablesKey;
   };
   std::vector<NfeCall> nfeCalls;
   std::vector<int> paperCalls;
@@ -34,7 +41,7 @@ class EmissionTest : public DeskTest {
 
   void SetUp() override {
     DeskTest::SetUp();
-    exec("update empresa set orgao='3509502', serie='1', nnf1=0, nnf2=0 where codigo=1");
+    exec("update empresa set orgao='3509502', serie='1', nnf1=0, nnf2=0, cnpj='11.222.333/0001-81' where codigo=1");
     exec("update clientes set ibgecliend='3509502', calciva='N' where codigo=10");
     exec("update contarec set vencto=current_date+30*cast(parcela as integer) where pedido=500");
     exec("update itenspedido set qtde=3, qtde2=3, total=30 where pedido=500 and produto=900");
@@ -52,6 +59,9 @@ class EmissionTest : public DeskTest {
       call.keyOnEntry = invoices.vchavenfe;
       call.rowState = otherSees("select coalesce(cancelada,'issued') from notas where codigo=" +
                                 std::to_string(invoices.draftKey));
+      call.issuedKey = invoices.issuedKey;
+      call.rowKey = otherSees("select coalesce(chave,'') from notas where codigo=" + std::to_string(invoices.draftKey));
+      call.receivablesKey = otherSees("select list(distinct coalesce(chavenfe,'-')) from contarec where selecionai=1");
       nfeCalls.push_back(call);
       if (duringWindow) duringWindow();
       invoices.vchavenfe = returnKey;

@@ -18,6 +18,13 @@ TEST_F(EmissionTest, WritesNumberDateKeyAndProtocolBack) {
   ASSERT_EQ(nfeCalls.size(), 1u);
   EXPECT_EQ(nfeCalls[0].rowState, "issued") << "issued and committed before the window opens";
   EXPECT_EQ(nfeCalls[0].keyOnEntry, "") << "no earlier key reaches the window";
+  // The key is stored with the issue, on the invoice and its marked receivables, before anything is sent.
+  const std::string issued = nfeCalls[0].issuedKey;
+  ASSERT_TRUE(validAccessKey(issued)) << issued;
+  EXPECT_EQ(issued.substr(0, 35), "35" + yymm(today()) + "11222333000181550010000000011");
+  EXPECT_NE(issued.substr(35, 8), "00000001") << "cNF is never the number";
+  EXPECT_EQ(nfeCalls[0].rowKey, issued);
+  EXPECT_EQ(nfeCalls[0].receivablesKey, issued);
   const std::string seen = otherSees(
       "select count(*) from contarec where pedido=500 and nota=1 and chavenfe='" + kKey +
       "' and empresa=1 and dtnota=current_date and selecionai is null");
@@ -55,6 +62,33 @@ TEST_F(EmissionTest, CalcivaChargesTheStOnTheFirstInstalment) {
   EXPECT_EQ(text("select valor from contarec where codigo=2"), "100");
 }
 
+TEST_F(EmissionTest, AnEmissionTriedAgainSendsTheSameKeyAndAPaperFormNone) {
+  returnKey.clear();
+  dialogs.expectMessage(kNoNfe);
+  desk->btnnfeClick();
+  dialogs.expectMessage(kNoNfe);
+  desk->btnnfeClick();
+  ASSERT_EQ(nfeCalls.size(), 2u);
+  EXPECT_EQ(nfeCalls[1].issuedKey, nfeCalls[0].issuedKey);
+  EXPECT_EQ(invoice("chave"), nfeCalls[0].issuedKey) << "the draft keeps its key";
+  EXPECT_EQ(count("select count(*) from contarec where chavenfe is not null"), 0) << "the receivables lose it";
+  // The paper form issues no key.
+  exec("update empresa set nnf2=13 where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->btnnfeClick();
+  EXPECT_EQ(invoice("coalesce(chave,'')"), "");
+}
+
+TEST_F(EmissionTest, AnInvoiceWithoutTheKeysPartsIsNotIssued) {
+  exec("update empresa set cnpj='' where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage(kNoAccessKey);
+  desk->btnnfeClick();
+  EXPECT_TRUE(nfeCalls.empty());
+  EXPECT_EQ(invoice("cancelada"), "X");
+  EXPECT_EQ(marked(), 7);
+}
+
 TEST_F(EmissionTest, NoKeyLeavesADraftAndUndoesTheCharge) {
   exec("update clientes set calciva='S' where codigo=10");
   conexao.IB_TVKTAB.commitRetaining();
@@ -66,7 +100,7 @@ TEST_F(EmissionTest, NoKeyLeavesADraftAndUndoesTheCharge) {
   EXPECT_EQ(nfeCalls[0].keyOnEntry, "");
   EXPECT_EQ(invoice("cancelada"), "X");
   EXPECT_EQ(invoice("nota"), "1");
-  EXPECT_EQ(invoice("coalesce(chave,'')"), "");
+  EXPECT_EQ(invoice("chave"), nfeCalls[0].issuedKey);
   EXPECT_EQ(text("select valor from contarec where codigo=1"), "100");
   EXPECT_EQ(marked(), 3 + 4);
   EXPECT_EQ(count("select count(*) from contarec where nota=1"), 0);
@@ -203,12 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PromptCase>& i) { return std::string(i.param.name); });
 
 // The twelve checks: each alone refuses with its message and leaves the
-// draft and the marks; the due-date check also leaves the detail.
+// draft and the marks.
 struct CheckCase {
   const char* name;
   std::string message;  // "due" stands for the due-date message of today
   std::vector<const char*> sql;  // :k is the draft
-  bool leaves = false;
   bool askKey = false;
 };
 
@@ -222,25 +255,19 @@ TEST_P(CheckTest, RefusesAlone) {
   conexao.IB_TVKTAB.commitRetaining();
   if (c.askKey) dialogs.expectInput("", "NFe.Ref.: 1");
   dialogs.expectMessage(c.message == "due" ? "Data do vencimento menor que a data de hoje. Vcto " +
-                                                 toBr(addDays(today(), -1)) + " Data " + toBr(today())
+                                                 toBr(addDays(today(), -1)) + " Data " + toBr(today()) + kReprogramDue
                                            : c.message);
   desk->btnnfeClick();
   EXPECT_TRUE(nfeCalls.empty());
-  if (c.leaves) {
-    EXPECT_EQ(drafts(), 0);
-    EXPECT_EQ(marked(), 0);
-  } else {
-    EXPECT_EQ(invoice("cancelada"), "X");
-    EXPECT_EQ(invoice("nota"), "1");
-    EXPECT_EQ(marked(), 7);
-  }
+  EXPECT_EQ(invoice("cancelada"), "X");
+  EXPECT_EQ(invoice("nota"), "1");
+  EXPECT_EQ(marked(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Emission, CheckTest,
     ::testing::Values(
-        CheckCase{"ReferencedKey", "informe a chave da nfe referenciada", {"update condpagto set oppag11='S'"}, false,
-                  true},
+        CheckCase{"ReferencedKey", "informe a chave da nfe referenciada", {"update condpagto set oppag11='S'"}, true},
         CheckCase{"ProductsTotal", "Totalize a nota fiscal", {"update notas set totalpro=0 where codigo=:k"}},
         CheckCase{"OnlyIcmsValue",
                   "Totalize a nota fiscal",
@@ -256,8 +283,35 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Series", "Informe o número de série da nota", {"update empresa set serie=' ' where codigo=1"}},
         CheckCase{"DeliveryCity", "Destinatário sem código IBGE na cidade de entrega",
                   {"update clientes set enderecoent='Rua Dois', ibgeclient='' where codigo=10"}},
-        CheckCase{"DueYesterday", "due", {"update contarec set vencto=current_date-1 where codigo=1"}, true}),
+        CheckCase{"DueYesterday", "due", {"update contarec set vencto=current_date-1 where codigo=1"}}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
+
+// The road the overdue refusal points to: "Novo Vencto" on the list moves
+// the order's due date and keeps the draft and the marks; "Calcular" runs
+// again and the invoice is issued.
+TEST_F(EmissionTest, AnOverdueReceivableIsReprogrammedAndTheDraftIssued) {
+  exec("update contarec set vencto=current_date-1 where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage();
+  desk->btnnfeClick();
+  ASSERT_TRUE(nfeCalls.empty());
+  desk->pgdoc.setActivePageIndex(TFormdoc::kPedidos);
+  desk->qcontarec.locate("CODIGO", db::Value{std::int64_t{1}});
+  dialogs.expectInput(toBr(addDays(today(), 10)), "Novo Vencto")
+      .expectQuestion("Confirma a alteração do vencto para " + toBr(addDays(today(), 10)) + "?", DialogResult::Yes)
+      .expectMessage("Vencimento alterado");
+  desk->BitBtn7Click();
+  EXPECT_EQ(marked(), 7) << "the draft's marks wait for the new date";
+  EXPECT_EQ(invoice("cancelada"), "X");
+  EXPECT_FALSE(invoices.computed);
+  dialogs.expectMessage(kTotalize);
+  desk->btnnfeClick();
+  computed();
+  desk->btnnfeClick();
+  ASSERT_EQ(nfeCalls.size(), 1u);
+  const std::string due = toBr(addDays(today(), 10));
+  EXPECT_EQ(invoice("venctos"), due + " R$100,00 " + due + " R$100,00 " + due + " R$100,00");
+}
 
 TEST_F(EmissionTest, DueTodayPasses) {
   exec("update contarec set vencto=current_date where codigo=1");

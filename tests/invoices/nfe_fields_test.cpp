@@ -3,6 +3,7 @@
 // 20,00) and reads one field; every document is still signed and valid.
 #include <functional>
 
+#include "invoices/state_clock.h"
 #include "tests/invoices/nfe_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -45,6 +46,13 @@ class NfeFieldsTest : public NfeTest {
 };
 
 TEST_F(NfeFieldsTest, IdentificationAndRecipient) {
+  // The issuing company's state and its own time-zone setting.
+  const auto zone = [](const char* uf, const char* configured) {
+    return [=](NfeSource& s) {
+      s.empresa.set("ESTADO", std::string(uf));
+      s.empresa.set("FONECONTADOR", std::string(configured));
+    };
+  };
   const auto cnpj = [](const char* rg) {
     return [rg](NfeSource& s) {
       s.nota.set("CPF", std::string("11.222.333/0001-81"));
@@ -78,6 +86,29 @@ TEST_F(NfeFieldsTest, IdentificationAndRecipient) {
          s.topera1 = 0;
        },
        "//ide/finNFe", "1"},
+      {"issued now, on São Paulo's clock", [](NfeSource&) {}, "//ide/dhEmi", "2026-12-13T14:05:09-03:00"},
+      {"an old draft is issued now",
+       [](NfeSource& s) { s.nota.set("EMISSAO", db::Value{makeDate(2026, 12, 1)}); }, "//ide/dhEmi",
+       "2026-12-13T14:05:09-03:00"},
+      {"Acre", zone("AC", "-03:00"), "//ide/dhEmi", "2026-12-13T12:05:09-05:00"},
+      {"Mato Grosso", zone("MT", ""), "//ide/dhEmi", "2026-12-13T13:05:09-04:00"},
+      {"western Amazonas", zone("AM", "-05:00"), "//ide/dhEmi", "2026-12-13T12:05:09-05:00"},
+      {"Amazonas", zone("AM", "-03:00"), "//ide/dhEmi", "2026-12-13T13:05:09-04:00"},
+      {"Fernando de Noronha", zone("PE", "-02:00"), "//ide/dhEmi", "2026-12-13T15:05:09-02:00"},
+      {"summer time is over", zone("SP", "-02:00"), "//ide/dhEmi", "2026-12-13T14:05:09-03:00"},
+      {"the code cNF on the state's clock", zone("AC", ""), "//ide/cNF", "13120509"},
+      {"exit typed before the issue",
+       [](NfeSource& s) {
+         s.nota.set("SAIDA", db::Value{makeDate(2026, 12, 13)});
+         s.nota.set("HORA", db::Value{Time{9, 30, 0, 0}});
+       },
+       "//ide/dhSaiEnt", "2026-12-13T14:05:09-03:00"},
+      {"exit typed after the issue",
+       [](NfeSource& s) {
+         s.nota.set("SAIDA", db::Value{makeDate(2026, 12, 13)});
+         s.nota.set("HORA", db::Value{Time{16, 0, 0, 0}});
+       },
+       "//ide/dhSaiEnt", "2026-12-13T16:00:00-03:00"},
       {"no exit date", [](NfeSource& s) { s.nota.set("SAIDA", db::Value{}); }, "//ide/dhSaiEnt", "(none)"},
       {"exit without hour",
        [](NfeSource& s) {
@@ -123,14 +154,16 @@ TEST_F(NfeFieldsTest, ItemTaxes) {
          withSt(s, "000", "150", "9");
        },
        "//det[1]/imposto/ICMS/ICMSSN202/vICMSST", "9.00"},
-      {"PIS 41", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("41")); }, "count(//det[1]/imposto/PIS)",
-       "0"},
       {"PIS 07", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("07")); },
        "//det[1]/imposto/PIS/PISNT/CST", "07"},
       {"PIS 04", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("04")); },
        "//det[1]/imposto/PIS/PISNT/CST", "04"},
-      {"PIS empty", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string()); },
-       "//det[1]/imposto/PIS/PISNT/CST", "08"},
+      {"PIS 04 keeps COFINS 01", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("04")); },
+       "//det[1]/imposto/COFINS/COFINSAliq/vCOFINS", "6.23"},
+      {"COFINS by its own code", [](NfeSource& s) { s.lines[0].set("COFINSCOD", std::string("06")); },
+       "//det[1]/imposto/COFINS/COFINSNT/CST", "06"},
+      {"PIS 99 other operations", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("99")); },
+       "//det[1]/imposto/PIS/PISOutr/vPIS", "1.35"},
       {"IPI per unit", perUnitIpi, "//det[1]/imposto/IPI/IPITrib/vUnid", "0.3000"},
       {"IPI per unit: the quantity", perUnitIpi, "//det[1]/imposto/IPI/IPITrib/qUnid", "10.00"},
       {"CST 41 writes ICMS40",
@@ -169,6 +202,31 @@ TEST_F(NfeFieldsTest, AnUnknownPaymentCodeBecomesCashWithAMessage) {
   EXPECT_EQ(out.notices, std::vector<std::string>{kPaymentAsCash});
   EXPECT_EQ(Xml(out.lote).one("//pag/detPag/tPag"), "01");
   EXPECT_EQ(Xml(out.lote).one("//pag/detPag/indPag"), "0");
+}
+
+TEST(StateClock, TheStatesLegalTimeAcrossMidnight) {
+  using namespace std::chrono;
+  const sys_seconds utc = sys_days{makeDate(2027, 1, 1)} + hours{2} + minutes{30};
+  struct Case {
+    const char* uf;
+    const char* configured;
+    const char* offset;
+    Timestamp wall;
+  } const cases[] = {
+      {"SP", "", "-03:00", {makeDate(2026, 12, 31), Time{23, 30, 0, 0}}},
+      {"AC", "-03:00", "-05:00", {makeDate(2026, 12, 31), Time{21, 30, 0, 0}}},
+      {"PE", "-02:00", "-02:00", {makeDate(2027, 1, 1), Time{0, 30, 0, 0}}},
+      {"XX", "+01:00", "+01:00", {makeDate(2027, 1, 1), Time{3, 30, 0, 0}}},
+      {"XX", "+14:00", "+14:00", {makeDate(2027, 1, 1), Time{16, 30, 0, 0}}},
+      {"XX", "+15:00", "", {makeDate(2027, 1, 1), Time{2, 30, 0, 0}}},
+      {"XX", "-3:00", "", {makeDate(2027, 1, 1), Time{2, 30, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.uf) + " " + c.configured);
+    const std::string offset = stateUtcOffset(c.uf, c.configured);
+    EXPECT_EQ(offset, c.offset);
+    EXPECT_EQ(wallClock(utc, offset), c.wall);
+  }
 }
 
 }  // namespace

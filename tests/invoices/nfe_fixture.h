@@ -78,7 +78,9 @@ class NfeTest : public DeskTest {
   }
   NfeGenerated generate() { return generate(source()); }
 
-  Timestamp clock{makeDate(2026, 12, 13), Time{14, 5, 9, 0}};
+  // 14:05:09 in São Paulo.
+  GenerationInstant clock = std::chrono::sys_days{makeDate(2026, 12, 13)} + std::chrono::hours{17} +
+                            std::chrono::minutes{5} + std::chrono::seconds{9};
 };
 
 // The XML of an infNFe, read by the tests with XPath, values summed exactly.

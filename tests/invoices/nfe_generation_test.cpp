@@ -3,6 +3,7 @@
 // again from its items, and every refusal leaving the desk's key as it was.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/invoices/nfe_fixture.h"
 
@@ -160,7 +161,7 @@ TEST_F(NfeGenerationTest, AReturnCarriesItsReferencedKeyAndGivesTheIpiBack) {
   conexao.IB_TVKTAB.commitRetaining();
   prepare();
   NfeSource s = source();
-  s.topera = 3;
+  s.topera = s.topera1 = 3;
   invoices.vchaveref1 = "35240311222333000181550010000001231123456788";
   const NfeGenerated out = generate(s);
   checkDocument(out);
@@ -191,11 +192,116 @@ TEST_F(NfeGenerationTest, AnInterstateSaleToAConsumerSharesTheDifferenceButNotOn
   EXPECT_EQ(x.total("vICMSUFDest"), dec("1.20"));
 }
 
+// A sale of 100,00 with IPI of 10 % from a shop in SP, whose own ICMS is 18 %
+// inside the state and 12 % to RJ (4 % on imported goods); RJ's internal rate
+// is 20 % with an FCP of 2 %. Each row worked by hand from the law:
+// - a final consumer pays ICMS on the whole price, IPI included; only a sale
+//   between contributors for resale or manufacture leaves it out (LC 87/96,
+//   art. 13, par. 2);
+// - to a non-contributor in another state the destination takes the
+//   difference between its internal rate and the interstate one on that same
+//   single base, and its FCP on it (EC 87/2015, LC 190/2022); the company's
+//   own ICMS carries only the FCP its own state charges.
+TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
+  exec("update condpagto set oppag02='S', estado1='SP', icms1=18, estado2='RJ', icms2=12");
+  exec("update produtos set calcipi='S', ipi=10, codipi='50', icmsnff=4");
+  exec("update itenspedido set qtde=10, unitario=10, total=100 where pedido=500 and produto=900");
+  conexao.IB_TVKTAB.commitRetaining();
+  draft();
+  exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
+  conexao.IB_TVKTAB.commitRetaining();
+  const char* consumer = "123.456.789-09";
+  const char* company = "11.222.333/0001-81";
+  const std::string none = "(none)";
+  struct Case {
+    const char* name;
+    const char* uf;
+    const char* document;
+    const char* rg;
+    const char* somaiva;
+    const char* tributo;
+    const char* originFcp;  // the SP row's FCP
+    std::string vBC, vICMS, vFCP, vBCUFDest, vFCPUFDest, vICMSUFDest, pICMSInter;
+    const char* destinationFcp = "02,00";  // the RJ row's
+  } const cases[] = {
+      // 18 % of 100 + 10
+      {"consumer in the state", "SP", consumer, "", "N", "000", "00,00", "110.00", "19.80", none, none, none, none, none},
+      // 18 % of 100
+      {"contributor in the state, for resale", "SP", company, "123456789110", "N", "000", "00,00", "100.00", "18.00",
+       none, none, none, none, none},
+      // bought for its own use: 18 % of 110
+      {"contributor in the state, for its own use", "SP", company, "123456789110", "S", "000", "00,00", "110.00",
+       "19.80", none, none, none, none, none},
+      // 12 % of 110; RJ: (20 - 12) % of 110 and its FCP 2 % of 110
+      {"consumer in RJ", "RJ", consumer, "", "N", "000", "00,00", "110.00", "13.20", none, "110.00", "2.20", "8.80",
+       "12.00"},
+      // and SP's own FCP of 1 % on its 110
+      {"consumer in RJ, SP charging an FCP", "RJ", consumer, "", "N", "000", "01,00", "110.00", "13.20", "1.10",
+       "110.00", "2.20", "8.80", "12.00"},
+      // imported goods: 4 % of 110; (20 - 4) % of 110
+      {"imported goods to a consumer in RJ", "RJ", consumer, "", "N", "100", "00,00", "110.00", "4.40", none,
+       "110.00", "2.20", "17.60", "4.00"},
+      // a company that registered none is a non-contributor as well
+      {"company without registration in RJ", "RJ", company, "NC", "N", "000", "00,00", "110.00", "13.20", none,
+       "110.00", "2.20", "8.80", "12.00"},
+      // 12 % of 100; the contributor pays RJ's difference itself
+      {"contributor in RJ, for resale", "RJ", company, "123456789110", "N", "000", "00,00", "100.00", "12.00", none,
+       none, none, none, none},
+      {"contributor in RJ, for its own use", "RJ", company, "123456789110", "S", "000", "00,00", "110.00", "13.20",
+       none, none, none, none, none},
+      {"exempt from registration in RJ", "RJ", company, "ISENTO", "N", "000", "00,00", "110.00", "13.20", none, none,
+       none, none, none},
+      // RJ charging no FCP: the share alone
+      {"consumer in RJ, no FCP there", "RJ", consumer, "", "N", "000", "00,00", "110.00", "13.20", none, "110.00",
+       none, "8.80", "12.00", "00,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("update clientes set estado=:uf, cpf=:doc, rg=:rg, somaiva=:s where codigo=10",
+         {{"uf", std::string(c.uf)}, {"doc", std::string(c.document)}, {"rg", std::string(c.rg)},
+          {"s", std::string(c.somaiva)}});
+    exec("update notas set cpf=:doc where codigo=:k", {{"doc", std::string(c.document)}, {"k", invoices.draftKey}});
+    exec("update produtos set tributo=:t where codigo=900", {{"t", std::string(c.tributo)}});
+    exec("update cancelamotivo set obs=:o where tipo='Est' and nome='SP'",
+         {{"o", "SP 12,00 18,00 100 " + std::string(c.originFcp) + " 00,00"}});
+    exec("update cancelamotivo set obs=:o where tipo='Est' and nome='RJ'",
+         {{"o", "RJ 12,00 20,00 100 " + std::string(c.destinationFcp) + " 02,00"}});
+    conexao.IB_TVKTAB.commitRetaining();
+    desk->BitBtn16Click();
+    ASSERT_TRUE(invoices.computed);
+    const NfeGenerated out = generate();
+    checkDocument(out);
+    const Xml x(out.lote);
+    const std::string icms = "//det/imposto/ICMS/*/", dest = "//det/imposto/ICMSUFDest/";
+    EXPECT_EQ(x.one(icms + "vBC"), c.vBC);
+    EXPECT_EQ(x.one(icms + "vICMS"), c.vICMS);
+    EXPECT_EQ(x.one("//det/imposto/IPI/IPITrib/vIPI"), "10.00");
+    EXPECT_EQ(x.one(icms + "vFCP"), c.vFCP);
+    EXPECT_EQ(x.one(dest + "vBCUFDest"), c.vBCUFDest);
+    EXPECT_EQ(x.one(dest + "vBCFCPUFDest"), c.vFCPUFDest == none ? none : c.vBCUFDest);
+    EXPECT_EQ(x.one(dest + "vFCPUFDest"), c.vFCPUFDest);
+    EXPECT_EQ(x.one(dest + "vICMSUFDest"), c.vICMSUFDest);
+    EXPECT_EQ(x.one(dest + "pICMSInter"), c.pICMSInter);
+    EXPECT_EQ(x.one(dest + "vICMSUFRemet"), c.vICMSUFDest == none ? none : "0.00");
+    EXPECT_EQ(x.total("vNF"), dec("110.00"));
+    EXPECT_EQ(x.total("vICMS"), dec(c.vICMS.c_str()));
+    if (c.vICMSUFDest != none) {  // the destination's group read by xmllint against the official schema too
+      const std::filesystem::path file = std::filesystem::temp_directory_path() / "lumenar-nfe-difal.xml";
+      std::ofstream(file) << nfe::test::assinarNFe(out.lote);
+      const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
+                                "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
+      EXPECT_EQ(std::system(check.c_str()), 0);
+      std::filesystem::remove(file);
+    }
+  }
+}
+
 TEST_F(NfeGenerationTest, AOneLineComplementaryInvoice) {
   draft();
   exec("update itenspedido set selecionai=null where pedido=500 and produto=901");
   conexao.IB_TVKTAB.commitRetaining();
   desk->topera.setItemIndex(1);
+  desk->topera1.setItemIndex(1);
   desk->BitBtn16Click();
   ASSERT_TRUE(invoices.computed);
   const NfeGenerated out = generate();
@@ -222,14 +328,33 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
     std::string message;
     std::string dictionary = NFE_DICTIONARY;
   } const cases[] = {
-      {"time zone", [](NfeSource& s) { s.empresa.set("FONECONTADOR", std::string()); }, kNoTimeZone},
+      {"time zone",
+       [](NfeSource& s) {
+         s.empresa.set("ESTADO", std::string("XX"));
+         s.empresa.set("FONECONTADOR", std::string());
+       },
+       kNoTimeZone},
       {"series", [](NfeSource& s) { s.empresa.set("SERIE", std::string("A1")); }, kBadSeries},
       {"no lines", [this](NfeSource&) { invoices.vcontaitens = 0; }, "Totalize a nota fiscal"},
       {"CST 61", [](NfeSource& s) { s.lines[1].set("TRIBUTO", std::string("061")); },
        "Item 2 (901): situação tributária 61 não é emitida nesta versão."},
+      {"origin FCP unreadable", [](NfeSource& s) { s.originStateObs = "SP 12,00 18,00 100 2%    02,00"; },
+       "Estado SP: valor 2%    na posição 20 não é um número."},
+      {"no COFINS code", [](NfeSource& s) { s.lines[1].set("COFINSCOD", std::string()); },
+       "Item 2 (produto 901 - Produto 901): sem situação tributária de COFINS. Informe-a no cadastro do produto e "
+       "calcule a nota de novo."},
+      {"no PIS code", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string()); },
+       "Item 1 (produto 900 - Produto 900): sem situação tributária de PIS. Informe-a no cadastro do produto e "
+       "calcule a nota de novo."},
+      {"PIS 41", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("41")); },
+       "Item 1 (produto 900 - Produto 900): situação tributária de PIS 41 não existe. Corrija o cadastro do "
+       "produto ou a natureza de operação e calcule a nota de novo."},
+      {"COFINS 03", [](NfeSource& s) { s.lines[0].set("COFINSCOD", std::string("03")); },
+       "Item 1 (produto 900 - Produto 900): situação tributária de COFINS 03 (alíquota por unidade de produto) não "
+       "é emitida nesta versão."},
       {"value off", [](NfeSource& s) { s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("0.01")); },
        "Total da NF-e R$ 40,00 difere do valor da nota R$ 40,01: calcule a nota de novo."},
-      {"return", [](NfeSource& s) { s.topera = 3; }, kReturnWithoutReference},
+      {"return", [](NfeSource& s) { s.topera = s.topera1 = 3; }, kReturnWithoutReference},
       {"dictionary", [](NfeSource&) {}, "Campo natOp_B04 não encontrado", lacking.string()},
   };
   for (const Case& c : cases) {
@@ -252,7 +377,7 @@ TEST_F(NfeGenerationTest, TwoRunsGiveTwoKeysAndTheSameTotals) {
   conexao.IB_TVKTAB.commitRetaining();
   prepare();
   const NfeGenerated first = generate();
-  clock.time.second = 10;
+  clock += std::chrono::seconds{1};
   const NfeGenerated second = generate();
   ASSERT_EQ(first.refusal, "");
   ASSERT_EQ(second.refusal, "");

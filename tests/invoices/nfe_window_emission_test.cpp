@@ -2,20 +2,28 @@
 // each receipt answer leaves for the desk once the window closes, the stored
 // NF-e it previews, and the menu's query that writes a late protocol.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
+#include <set>
 
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/formnota.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/emission.h"
 #include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
 #include "core/desk_prints.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/spawn_probe.h"
 #include "nfe_services/print_handover.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -30,14 +38,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The kill test's child (NfeKill below) emits against its parent's mock
+// with its parent's certificates, named in these variables.
+const char* killStep() { return std::getenv("LUMENAR_NFE_KILL_AT"); }
+std::string killEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
 class NfeEmissionTest : public NfeTest {
  protected:
   static void SetUpTestSuite() {
+    if (killStep()) {
+      log_ = new fs::path(killEnv("LUMENAR_NFE_KILL_LOG"));
+      return;
+    }
     log_ = new fs::path(fiscal::testing::scratchFolder("mock-sefaz-desk") / "requests.log");
     const auto& pki = fiscal::testing::testPki();
     server_ = new fiscal::testing::TestServer(
         MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string(),
                    std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
+  }
+  static std::string mockUrl() { return killStep() ? killEnv("LUMENAR_NFE_KILL_MOCK") : server_->url(""); }
+  static std::string caPem() {
+    return killStep() ? killEnv("LUMENAR_NFE_KILL_CA") : fiscal::testing::testPki().caPem.string();
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -51,9 +75,9 @@ class NfeEmissionTest : public NfeTest {
     for (const char* folder : {"program", "c"}) fs::remove_all(dataRoot() / folder);
     ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
     Settings::instance().set("fiscal_hosts", "localhost");
-    Settings::instance().set("fiscal_ca_bundle", fiscal::testing::testPki().caPem.string());
+    Settings::instance().set("fiscal_ca_bundle", caPem());
     Settings::instance().set("nfe_servidores_url", "");
-    writeSettings(server_->url(""));
+    writeSettings(mockUrl());
     nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
       d.Visualizar = [this](const std::string& xml, const std::string&) { previews.push_back(xml); };
     });
@@ -88,11 +112,22 @@ class NfeEmissionTest : public NfeTest {
     std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
         << "[NFE]\r\nUF=SP\r\nCNPJ=31572604000136\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
            "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
-           "CaminhoCertificado=" + fiscal::testing::testPki().a1Pfx.string() + "\r\nSenhaCertificado=" +
-               fiscal::sealSecret(fiscal::testing::kA1Password) + "\r\n";
+           "CaminhoCertificado=" + (killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string()) +
+               "\r\nSenhaCertificado=" +
+               (killStep() ? std::string(fiscal::testing::kA1Password) : fiscal::sealSecret(fiscal::testing::kA1Password)) +
+               "\r\n";
   }
   static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }
 
+  // The desk's emission of an NF-e the state authorises only after the
+  // window closed: the invoice keeps the key without protocol. Its key.
+  std::string lateEmission() {
+    scenario(R"({"em_processamento": 9})");
+    prepare();
+    dialogs.expectMessage(kNoProtocol);
+    desk->btnnfeClick();
+    return text("select first 1 chave from notas where chave is not null");
+  }
   // The desk's emission hook as the desk calls it, the window closed at once.
   void emit() {
     prepare();
@@ -127,23 +162,33 @@ struct ReceiptCase {
   const char* name;
   const char* scenario;
   bool key;
-  bool message;  // a message besides the replies (the reason, or the failure)
+  int messages;          // besides the replies: the reason, the failure
+  const char* protocol;  // "": none; "protocol": the authorisation's; else how it starts
 };
 class NfeReceipt : public NfeEmissionTest, public ::testing::WithParamInterface<ReceiptCase> {};
 
 TEST_P(NfeReceipt, HandsBackTheKeyOnlyWhenTheStateMayHoldIt) {
-  scenario(GetParam().scenario);
-  if (GetParam().message) dialogs.expectMessage();
+  const ReceiptCase& c = GetParam();
+  scenario(c.scenario);
+  for (int i = 0; i < c.messages; ++i) dialogs.expectMessage();
   emit();
-  EXPECT_EQ(!invoices.vchavenfe.empty(), GetParam().key) << situation;
-  EXPECT_TRUE(invoices.vprotocolo.empty());
-  EXPECT_TRUE(previews.empty());
+  EXPECT_EQ(!invoices.vchavenfe.empty(), c.key) << situation;
+  if (std::string(c.protocol) == "protocol")
+    EXPECT_EQ(invoices.vprotocolo.size(), 15u);
+  else
+    EXPECT_TRUE(invoices.vprotocolo.starts_with(c.protocol)) << invoices.vprotocolo;
+  EXPECT_EQ(invoices.vprotocolo.empty(), std::string(c.protocol).empty());
+  EXPECT_EQ(previews.size(), std::string(c.protocol) == "protocol" ? 1u : 0u);
 }
+// A send that drops after the state read it: the key's own consultation
+// finds it authorised and its protocol comes back.
 INSTANTIATE_TEST_SUITE_P(Answers, NfeReceipt,
-                         ::testing::Values(ReceiptCase{"processing", R"({"em_processamento": 9})", true, false},
-                                           ReceiptCase{"denied", R"({"protocolo": "302"})", true, true},
-                                           ReceiptCase{"dropped", R"({"falha": "queda"})", true, true},
-                                           ReceiptCase{"refused", R"({"lote": "225"})", false, true}),
+                         ::testing::Values(ReceiptCase{"processing", R"({"em_processamento": 9})", true, 0, ""},
+                                           ReceiptCase{"denied", R"({"protocolo": "302"})", true, 1, "DENEGADA 1352"},
+                                           ReceiptCase{"dropped", R"({"falha": "queda"})", true, 1, "protocol"},
+                                           ReceiptCase{"droppedUnread",
+                                                       R"({"falha": "queda", "memorizar": false})", true, 1, ""},
+                                           ReceiptCase{"refused", R"({"lote": "225"})", false, 1, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NfeEmissionTest, TheStateUnreachableBeforeSendingHandsBackNothing) {
@@ -155,30 +200,52 @@ TEST_F(NfeEmissionTest, TheStateUnreachableBeforeSendingHandsBackNothing) {
 }
 
 TEST_F(NfeEmissionTest, TheDeskWritesBackAndTheMenuQueryRecordsALateProtocol) {
-  // Authorised after the window closed: the desk keeps the key only.
-  scenario(R"({"em_processamento": 9})");
-  prepare();
-  dialogs.expectMessage(kNoProtocol);
-  desk->btnnfeClick();
-  const std::string key = text("select first 1 chave from notas where chave is not null");
+  const std::string key = lateEmission();
   ASSERT_EQ(key.size(), 44u);
   EXPECT_EQ(text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}}), "");
   EXPECT_EQ(text("select count(*) from notas where chave=:c and cancelada is null", {{"c", key}}), "1");
 
-  // From the menu, the query of that key writes the state's protocol.
+  // From the menu, the query of that key writes the state's protocol; the
+  // NF-e this workstation sent is stored by the query itself, nothing to build.
   scenario("{}");
-  const std::string nota = text("select nota from notas where chave=:c", {{"c", key}});
+  const fs::path stored = storedXmlFolder(1) / (key + "-nfe.xml");
   inside = [&](TfrmExemplo& w) {
     w.edtIdNota.setText(key);
     w.mmlog1.setText("");
     dialogs.expectOpenFile("");
     dialogs.expectMessage();  // the protocol recorded
-    dialogs.expectError();    // no sent NF-e chosen: the recipient XML cannot be built
+    dialogs.expectMessage("XML da NF-e autorizada gravado em " + stored.string() + ".");
     w.btnGerarXmlDestinatario.click();
   };
   session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
   const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
   EXPECT_EQ(protocolo.size(), 15u);
+  EXPECT_TRUE(fs::exists(stored));
+}
+
+TEST_F(NfeEmissionTest, TheRegistersConsultarWritesALateProtocolUnderTheInvoicesOwnCompany) {
+  const std::string key = lateEmission();
+  ASSERT_TRUE(validAccessKey(key));
+  // The clerk works in company 2 now; the invoice is company 1's.
+  session.state.loginCompanyCode = 2;
+  TFormnota& reg = app.createForm<TFormnota>(session);
+  reg.show();
+  reg.cbempresa.setKeyValue(db::Value{std::int64_t{1}});
+  reg.ednota.setText(text("select nota from notas where chave=:c", {{"c", key}}));
+  ASSERT_TRUE(reg.BitBtn15.userClick());
+  ASSERT_EQ(reg.qnotas.recordCount(), 1);
+  dialogs.expectMessage();
+  reg.BitBtn1Click();
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown().back().text;
+  EXPECT_NE(said.find("autorizada"), std::string::npos) << said;
+  const std::string protocolo = text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}});
+  EXPECT_EQ(protocolo.size(), 15u);
+  EXPECT_EQ(reg.framenota.activePageIndex(), TFormnota::kEditar);
+  EXPECT_EQ(reg.nota.fieldByName("PROTOCOLO").asString(), protocolo) << "the header shows it";
+  // Asked again, an answered invoice asks nothing.
+  reg.BitBtn1Click();
 }
 
 TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
@@ -259,20 +326,19 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
       e.edtProtocoloAutorizacao.setText("135240000012345");
       e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
       e.edtDataHoraCancela.setText("2024-03-15T11:00:00");
-      // Without O036 nothing is asked or sent.
+      // Any user is asked before the event goes; No sends nothing.
       exec("update vendedor set o036='N' where cod=1");
-      funcoes->LoadUserByCode(1);
-      dialogs.expectMessage(kOpcaoNaoPermitida);
-      e.btnCancelarNFe.click();
-      exec("update vendedor set o036='S' where cod=1");
       funcoes->LoadUserByCode(1);
       dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::No);
       e.btnCancelarNFe.click();
       EXPECT_EQ(requests(*log_), 0u);
       dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::Yes);
+      // The event's own answer, not the lot's 128; no invoice holds the key.
+      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+      dialogs.expectMessage("Nenhuma nota válida tem a chave " + key + ": o arquivo de notas ficou como estava.");
       e.btnCancelarNFe.click();
       EXPECT_NE(e.mmXmlCancela.text().find("retEnvEvento"), std::string::npos);
-      EXPECT_EQ(e.lblSituacaoCancela.caption().substr(0, 3), "128");
+      EXPECT_EQ(e.lblSituacaoCancela.caption(), "135 - Evento registrado e vinculado a NF-e");
       const std::size_t sent = requests(*log_);
       EXPECT_EQ(sent, 1u);
 
@@ -303,6 +369,109 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
   session.menuWindows.nfe();
   EXPECT_TRUE(ran);
 }
+
+TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLetterShowsItsOwnRefusal) {
+  scenario("{}");
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where cancelada is null");
+  ASSERT_TRUE(validAccessKey(key)) << situation;
+  const std::string protocolo = text("select protocolo from notas where chave=:c", {{"c", key}});
+  const std::string nota = text("select nota from notas where chave=:c", {{"c", key}});
+  ASSERT_EQ(text("select count(*) from itenspedido where nota=:n and empresa=1", {{"n", nota}}), "2");
+  bool ran = false;
+  inside = [&](TfrmExemplo& w) {
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      // The same correction letter twice: the second is the state's 573 with its text.
+      e.edtChaveCCe.setText(key);
+      e.edtCorrecaoCCe.setText("Correcao do endereco de entrega do cliente");
+      e.edtSequenciaCCe.setText("1");
+      e.edtCOrgao.setText("35");
+      e.edtIdCCe.setText("1");
+      e.cbbFusoCCe.setText("-03:00");
+      e.edtDataHoraCCe.setText("2024-03-15T11:00:00");
+      dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
+      e.edtEnviarCCe.click();
+      dialogs.expectMessage("Carta de correção: 573 - Rejeicao: Duplicidade de Evento");
+      e.edtEnviarCCe.click();
+      EXPECT_EQ(e.lblSituacaoCCe.caption(), "573 - Rejeicao: Duplicidade de Evento");
+      // The cancellation registered: the invoice register shows it cancelled at once.
+      e.edtChaveCancelamento.setText(key);
+      e.edtProtocoloAutorizacao.setText(protocolo);
+      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+      e.cbbFusoCancela.setText("-03:00");
+      e.edtDataHoraCancela.setText("2024-03-15T11:05:00");
+      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+      dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
+      e.btnCancelarNFe.click();
+      ran = true;
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
+  EXPECT_EQ(text("select count(*) from itenspedido where nota=:n and empresa=1", {{"n", nota}}), "0")
+      << "the order's lines are free for another invoice";
+  EXPECT_EQ(text("select protocolo from notas where chave=:c", {{"c", key}}), protocolo);
+}
+
+struct DuplicityCase {
+  const char* name;
+  const char* first;  // the state's answer to the number's first key
+  bool taken;         // the invoice takes the state's key
+};
+class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
+
+// The same number sent again under another key (the invoice made anew on
+// another workstation after its first NF-e was lost to the database): the
+// state's key decides.
+TEST_P(NfeDuplicity, TheStatesKeyOfTheNumberIsConsultedAndTakenWhenAuthorised) {
+  const DuplicityCase& c = GetParam();
+  scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
+  prepare();
+  if (!c.taken) dialogs.expectMessage();  // the denial
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string first = text("select chave from notas where cancelada is null");
+  ASSERT_TRUE(validAccessKey(first));
+  exec("delete from notas");
+  exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
+  exec("update itenspedido set nota=0, selecionai=null where pedido=500");
+  conexao.IB_TVKTAB.commitRetaining();
+  fs::remove_all(storedXmlFolder(1));
+  scenario("{}");
+  invoices.draftKey = 0;
+  listAll();
+  gotoTitle(1);
+  desk->DBGrid1DblClick();
+  desk->BitBtn1Click();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  dialogs.expectMessage();  // what the state holds for the number
+  dialogs.expectMessage(c.taken ? kSemXmlAutorizado : kNoNfe);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown()[dialogs.shown().size() - 2].text;
+  EXPECT_NE(said.find(first), std::string::npos) << said;
+  if (c.taken) {
+    EXPECT_EQ(text("select chave from notas where nota=1"), first) << "never two keys for one number";
+    EXPECT_EQ(text("select char_length(protocolo) from notas where nota=1"), "15");
+    EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=1 and chavenfe=:c", {{"c", first}}), "3");
+  } else {
+    EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
+    EXPECT_NE(said.find("302"), std::string::npos) << said;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
+                         ::testing::Values(DuplicityCase{"authorised", "100", true},
+                                           DuplicityCase{"denied", "302", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
 class NfeFolderTest : public NfeEmissionTest {
@@ -593,12 +762,18 @@ TEST_F(NfeFolderEventTest, CancellationWritesTheRequestAndKeepsOnlyARegisteredRe
       "</envEvento>\r\n";
   EXPECT_EQ(request, golden);
 
-  // A registered result: success and its kept copy; a rejection of sequence 2: no copy.
+  // A registered result: success, its kept copy, and the invoice cancelled
+  // in the register; a rejection of sequence 2: no copy.
+  exec("update notas set chave=:c, protocolo='135260000001234', cancelada=null where codigo=:k",
+       {{"c", key}, {"k", invoices.draftKey}});
+  conexao.IB_TVKTAB.commitRetaining();
   result("_110111_01-procEventoNFe.xml", "110111", 1, "135");
   dialogs.expectOpenFile("").expectInput("1").expectInput("Devolucao total da mercadoria");
   dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage().expectMessage("NFe cancelada com sucesso");
+  dialogs.expectMessage("A nota " + number + " foi cancelada no arquivo de notas.");
   w->BitBtn2.click();
   EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "_110111_01-procEventoNFe.xml")));
+  EXPECT_EQ(text("select cancelada from notas where codigo=:k", {{"k", invoices.draftKey}}), "S");
   result("_110111_02-procEventoNFe.xml", "110111", 2, "573");
   dialogs.expectOpenFile("").expectInput("2").expectInput("Devolucao total da mercadoria");
   dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage();
@@ -659,8 +834,8 @@ TEST_F(NfeFolderTest, GerarXmlShowsTheGeneratedNfeOneElementPerLineAndCopiesIt) 
   }
   EXPECT_GT(lines, 50u);
   EXPECT_TRUE(invoices.vchavenfe.empty());  // nothing handed to the desk
-  // The generation's own NF-e, but for its code and key (made of the moment).
-  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>)");
+  // The generation's own NF-e, but for its times, code and key (made of the moment).
+  const std::regex moment(R"(NFe\d{44}|<cNF>\d{8}</cNF>|<cDV>\d</cDV>|<dhEmi>[^<]*</dhEmi>|<dhSaiEnt>[^<]*</dhSaiEnt>)");
   const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/"
                                "nfe\">" + generate().lote + "</NFe>";
   EXPECT_EQ(std::regex_replace(joined, moment, "#"), std::regex_replace(expected, moment, "#"));
@@ -856,5 +1031,195 @@ TEST_F(NfeEpecTest, TheEpecIsRegisteredAndTheDanfePrintsOnlyItsProtocol) {
   EXPECT_NE(params[1].find("DataHoraEPEC=2024-03-15T10:31:00-03:00"), std::string::npos);
 }
 
+TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateCannotHoldThem) {
+  // A send whose request never reached the state: the key is held without answer.
+  scenario(R"({"falha": "queda", "memorizar": false})");
+  prepare();
+  dialogs.expectMessage().expectMessage(kNoProtocol);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where cancelada is null");
+  ASSERT_TRUE(validAccessKey(key));
+  scenario("{}");
+  inside = [&](TfrmExemplo& w) {
+    ASSERT_EQ(w.lbPendentes.items().count(), 1);
+    EXPECT_TRUE(w.lbPendentes.items()[0].starts_with("Empresa 1 - Nota 1 - ")) << w.lbPendentes.items()[0];
+    EXPECT_NE(w.lbPendentes.items()[0].find(key), std::string::npos);
+    // Sent a moment ago: it may still arrive, so it stays held and is not invalidated.
+    dialogs.expectMessage("A NF-e da nota 1 (chave " + key + ") ainda não consta na SEFAZ: consulte de novo em "
+                          "alguns minutos.");
+    w.btnConsultarPendente.click();
+    w.lbPendentes.setItemIndex(0);
+    dialogs.expectMessage("O número 1 não pode ser inutilizado: a NF-e foi enviada há pouco e ainda pode chegar à "
+                          "SEFAZ.");
+    w.btnInutilizarPendente.click();
+    EXPECT_EQ(w.lbPendentes.items().count(), 1);
+    // Half an hour later it cannot: the number is invalidated and the order freed.
+    const fs::path marker = storedXmlFolder(1) / key;
+    ASSERT_TRUE(fs::exists(marker));
+    fs::last_write_time(marker, fs::last_write_time(marker) - std::chrono::minutes(31));
+    w.lbPendentes.setItemIndex(0);
+    // The boxes open on the held number and its year; the answers keep them.
+    dialogs.expectInput(key.substr(2, 2)).expectInput("1").expectInput("1");
+    dialogs.expectInput("NFe inutizada devido a erro da sequencia");
+    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 1", forms::DialogResult::Yes);
+    dialogs.expectMessage("Pedido de inutilização do número 1 gravado; a nota foi cancelada e o pedido pode ser "
+                          "faturado de novo.");
+    w.btnInutilizarPendente.click();
+    EXPECT_EQ(w.lbPendentes.items().count(), 0);
+    std::vector<std::string> opened;
+    for (const auto& shown : dialogs.shown())
+      if (shown.kind == forms::DialogKind::Input) opened.push_back(shown.value);
+    EXPECT_EQ(opened, (std::vector<std::string>{key.substr(2, 2), "1", "1", "NFe inutizada devido a erro da sequencia"}));
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  std::ifstream in(mapPath("C:\\Nfe1\\envio\\") / "1-ped-inu.xml");
+  const std::string inut((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(inut.find("<nNFIni>1</nNFIni>"), std::string::npos) << inut;
+  EXPECT_NE(inut.find("<ano>" + key.substr(2, 2) + "</ano>"), std::string::npos) << inut;
+  EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1"), 0);
+}
+
+// The emitting program of the kill test: the desk's emission of order 500,
+// stopped (SIGSTOP) when the component logs the message of the step named in
+// LUMENAR_NFE_KILL_AT, for its parent to kill. Run only by NfeKill.
+TEST_F(NfeEmissionTest, DISABLED_EmitsUntilStopped) {
+  const std::string at = killEnv("LUMENAR_NFE_KILL_AT");
+  ASSERT_FALSE(at.empty());
+  std::cout << "db=" << file.path() << "\nroot=" << dataRoot().string() << std::endl;
+  session.invoiceWindows.nfeWindow = [this, at] {
+    std::unique_ptr<TfrmExemplo> w = forms::newForm<TfrmExemplo>(session, invoices, *desk, TfrmExemplo::Road::Desk);
+    w->OnShow = [&w = *w, at] {
+      w.nfe->Esperar = [](std::chrono::milliseconds) {};
+      w.nfe->OnLogConteudo = [at](const std::string& nome, const std::string&, const std::string&, const std::string&) {
+        if (nome == at) ::raise(SIGSTOP);
+      };
+      w.emitir();
+    };
+    w->showModal();
+  };
+  prepare();
+  desk->btnnfeClick();
+  FAIL() << "not stopped at " << at;
+}
+
+// The child: this test binary running the emitting test, in this process's
+// environment (but for its gtest switches) and the kill test's variables.
+pid_t spawnChild(const fs::path& out, const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("GTEST_")) env.emplace_back(*e);
+  env.insert(env.end(), extra.begin(), extra.end());
+  return lumenar::test::spawnWithEnvironment({"/proc/self/exe", "--gtest_filter=NfeEmissionTest.DISABLED_EmitsUntilStopped",
+                                              "--gtest_also_run_disabled_tests"},
+                                             std::move(env), out);
+}
+
+// The value after "name=" in the child's output.
+std::string childSaid(const fs::path& out, const std::string& name) {
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(name + "=")) return line.substr(name.size() + 1);
+  return {};
+}
+
+struct KillCase {
+  const char* name;
+  const char* at;     // the component's log written just before the kill
+  bool sent;          // the state got the NF-e before the kill
+  bool desk;          // consulted when the desk opens, else at the program's start
+};
+class NfeKill : public NfeEmissionTest, public ::testing::WithParamInterface<KillCase> {
+ protected:
+  // The NF-e the mock received, one key per enviNFe'd NF-e.
+  std::set<std::string> keysSent() {
+    std::set<std::string> keys;
+    std::ifstream in(*log_);
+    const std::regex id(R"(Id=\\"NFe(\d{44})\\")");
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("enviNFe") == std::string::npos) continue;
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), id); it != std::sregex_iterator(); ++it)
+        keys.insert((*it)[1]);
+    }
+    return keys;
+  }
+};
+
+// A program killed at each step of the desk's emission; at the restart the
+// invoice's pending key is consulted: the sale has one NF-e, its protocol on
+// the invoice, or none yet and the invoice a draft again, which the desk
+// then emits once.
+TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
+  const KillCase& c = GetParam();
+  const fs::path out = dataRoot() / (std::string("kill-") + c.name + ".out");
+  const auto& pki = fiscal::testing::testPki();
+  const pid_t child = spawnChild(out, {std::string("LUMENAR_NFE_KILL_AT=") + c.at, "LUMENAR_NFE_KILL_MOCK=" + mockUrl(),
+                                       "LUMENAR_NFE_KILL_LOG=" + log_->string(), "LUMENAR_NFE_KILL_CA=" + caPem(),
+                                       "LUMENAR_NFE_KILL_A1=" + pki.a1Pfx.string()});
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before the step:\n" << std::ifstream(out).rdbuf();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(keysSent().size(), c.sent ? 1u : 0u);
+
+  // The restart: this workstation's program again, on the killed one's database and folders.
+  const fs::path ownRoot = dataRoot();
+  const fs::path root = childSaid(out, "root");
+  ASSERT_FALSE(root.empty());
+  conexao.TVKTAB.close();
+  setDataRoot(root);
+  conexao.TVKTAB.setDatabaseName(childSaid(out, "db"));
+  conexao.TVKTAB.open();
+  login->config.reopen();
+  const std::string key = text("select chave from notas where nota=1");
+  ASSERT_TRUE(validAccessKey(key)) << "the key was stored before anything was sent";
+  dialogs.expectMessage();
+  if (c.desk) {
+    invoices.draftKey = 0;
+    open();
+  } else {
+    consultPendingNfe(session);
+  }
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown().back().text;
+  if (c.sent) {
+    EXPECT_NE(said.find("autorizada"), std::string::npos) << said;
+    EXPECT_EQ(text("select char_length(protocolo) from notas where chave=:c and cancelada is null", {{"c", key}}),
+              "15");
+    EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1 and chavenfe=:c", {{"c", key}}), 3);
+    EXPECT_EQ(count("select count(*) from contarec where selecionai=1") +
+                  count("select count(*) from itenspedido where selecionai=1"),
+              0);
+    EXPECT_TRUE(fs::exists(storedXmlFolder(1) / (key + "-nfe.xml")));
+  } else {
+    EXPECT_NE(said.find("rascunho"), std::string::npos) << said;
+    EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
+    // The desk emits it once: the order still selected, drafted anew.
+    if (!c.desk) open();
+    desk->BitBtn1Click();
+    desk->BitBtn16Click();
+    ASSERT_TRUE(invoices.computed);
+    desk->btnnfeClick();
+    EXPECT_EQ(text("select char_length(protocolo) from notas where nota=1 and cancelada is null"), "15");
+    EXPECT_EQ(keysSent().size(), 1u);
+  }
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and (nota=0 or nota is null)"), 0)
+      << "no line of the sale is left for another invoice";
+  EXPECT_TRUE(pendingNfes(conexao.IB_TVKTAB).empty());
+  conexao.TVKTAB.close();
+  setDataRoot(ownRoot);
+  fs::remove_all(root);
+}
+INSTANTIATE_TEST_SUITE_P(Steps, NfeKill,
+                         ::testing::Values(KillCase{"beforeSend", "env-lot", false, true},
+                                           KillCase{"afterSend", "rec", true, false},
+                                           KillCase{"duringReceipts", "pro-rec", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumenar::invoices::test
+

@@ -38,8 +38,8 @@ TEST_F(NfeRenderTest, EveryTabAndEventPageDraws) {
   int drawn = 0;
   app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
     auto& w = static_cast<TfrmExemplo&>(f);
-    const char* names[] = {"nfe-emissao.png", "nfe-epec.png", "nfe-empresa.png"};
-    for (int page : {TfrmExemplo::kEmissao, TfrmExemplo::kEpec, TfrmExemplo::kEmpresa}) {
+    const char* names[] = {"nfe-emissao.png", "nfe-epec.png", "nfe-empresa.png", "nfe-pendentes.png"};
+    for (int page : {TfrmExemplo::kEmissao, TfrmExemplo::kEpec, TfrmExemplo::kEmpresa, TfrmExemplo::kPendentes}) {
       w.pgcNFe.setActivePageIndex(page);
       const QImage image = renderPng(*windows, w, names[page]);
       ASSERT_FALSE(image.isNull()) << names[page];
@@ -71,10 +71,23 @@ TEST_F(NfeRenderTest, EveryTabAndEventPageDraws) {
     });
     w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
     w.btnEventos.click();
+
+    app.setModalHandler("TfrmConfigNFe", [&](forms::Form& cf) {
+      const QImage image = renderPng(*windows, cf, "nfe-configuracoes.png");
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(image.width(), 560);
+      EXPECT_GT(distinctColours(image), 10);
+      auto* save = windows->window(cf).findChild<QPushButton*>("btnSalvar");
+      ASSERT_TRUE(save);
+      EXPECT_EQ(save->text().toStdString(), "Salvar");
+      ++drawn;
+      cf.close();
+    });
+    w.btnConfigurar.click();
     f.close();
   });
   session.menuWindows.nfe();
-  EXPECT_EQ(drawn, 8);
+  EXPECT_EQ(drawn, 9);
 }
 
 }  // namespace

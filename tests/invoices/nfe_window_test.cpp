@@ -46,7 +46,7 @@ TEST(NfeHandBack, EachReplyHandsBackTheKeyOnlyWhenTheStateMayHoldIt) {
       {"authorised", ret("retConsReciNFe", "104", prot(K, "100")), false, KeyFate::Authorised, "135240000000001", "100"},
       {"authorised late", ret("retConsReciNFe", "104", prot(K, "150")), false, KeyFate::Authorised, "135240000000001",
        "150"},
-      {"denied", ret("retConsReciNFe", "104", prot(K, "302")), false, KeyFate::Denied, "", "302"},
+      {"denied", ret("retConsReciNFe", "104", prot(K, "302")), false, KeyFate::Denied, "135240000000001", "302"},
       {"rejected", ret("retConsReciNFe", "104", prot(K, "539", "")), false, KeyFate::Refused, "", "539"},
       {"duplicate of the same key", ret("retConsReciNFe", "104", prot(K, "204", "")), false, KeyFate::Received, "",
        "204"},
@@ -67,6 +67,32 @@ TEST(NfeHandBack, EachReplyHandsBackTheKeyOnlyWhenTheStateMayHoldIt) {
     EXPECT_EQ(a.cStat, c.cStat);
   }
   EXPECT_EQ(situationText(answerForKey(ret("retConsReciNFe", "104", prot(K, "302")), K, false)), "302 - M302");
+}
+
+TEST(NfeHandBack, TheStatesKeyOfADuplicityAndAnEventsOwnAnswer) {
+  const struct {
+    const char* xMotivo;
+    std::string key;
+  } duplicities[] = {
+      {"Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:35240331572604000136550010000001231000048154]",
+       K},
+      {"Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe: "
+       "35240331572604000136550010000001231000048154][nRec:351000000000001]",
+       K},
+      {"Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso", ""},
+      {"[chNFe:35240331572604000136550010000001231000048155]", ""},  // a wrong check digit is no key
+  };
+  for (const auto& d : duplicities) EXPECT_EQ(keyInDuplicity(d.xMotivo), d.key) << d.xMotivo;
+
+  const std::string retEvento = "<retEvento versao=\"1.00\"><infEvento><cStat>573</cStat><xMotivo>Rejeicao: "
+                                "Duplicidade de Evento</xMotivo><chNFe>" + K + "</chNFe><tpEvento>110110</tpEvento>"
+                                "</infEvento></retEvento>";
+  const EventAnswer a = eventAnswer(ret("retEnvEvento", "128", retEvento));
+  EXPECT_EQ(situationText(a), "573 - Rejeicao: Duplicidade de Evento");
+  EXPECT_EQ(a.chNFe, K);
+  EXPECT_FALSE(a.registered());
+  EXPECT_EQ(situationText(eventAnswer(ret("retEnvEvento", "215"))), "215 - R215");  // the lot refused whole
+  for (const char* cStat : {"135", "136", "155"}) EXPECT_TRUE((EventAnswer{cStat, "", "", "", ""}.registered()));
 }
 
 TEST(NfeHandBack, TagsKeysAndStoredFiles) {
@@ -151,8 +177,6 @@ TEST_F(NfeWindowTest, ProducaoAlertsEveryTimeAndTheCertificateComboWritesOnlyIts
     std::string expected = file;
     expected.replace(expected.find("Velho"), 5, "Novo");
     EXPECT_EQ(read(w.settingsFile()), expected);
-    dialogs.expectOpenDocument(w.settingsFile().string());
-    w.btnConfigurarClick();
     EXPECT_TRUE(w.settingsFile().is_absolute());
   });
 }

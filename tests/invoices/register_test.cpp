@@ -7,10 +7,21 @@
 #include "invoices/accounting_file.h"
 #include "invoices/invoice_file.h"
 #include "platform/base/paths.h"
+#include "platform/forms/db_controls.h"
 #include "tests/invoices/register_fixture.h"
 
 namespace lumenar::invoices::test {
 namespace {
+
+// The control of that name inside `parent` (the item detail's own edit of a
+// column: the header has one of the same name).
+forms::Control* within(forms::Control& parent, std::string_view name) {
+  for (forms::Control* child : parent.children()) {
+    if (child->name() == name) return child;
+    if (forms::Control* found = within(*child, name)) return found;
+  }
+  return nullptr;
+}
 
 using forms::DialogResult;
 
@@ -334,18 +345,15 @@ TEST_F(RegisterTest, TheItemDetailSavesTheLineAndItsProductWithTheHeaderRight) {
     gotoInvoice(10);
     ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
     ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kDetalhe));
-    const auto detail = [&](const char* name) -> forms::DBEdit* {
-      for (forms::Control* child : w.gpdetalhe.children())
-        if (child->name() == name) return dynamic_cast<forms::DBEdit*>(child);
-      return nullptr;
-    };
+    const auto detail = [&](const char* name) { return dynamic_cast<forms::DBEdit*>(within(w.gpdetalhe, name)); };
     forms::DBEdit* icms = detail("dbICMS");
     forms::DBEdit* ncm = detail("dbCLASSIFICACAOFISCAL");
     ASSERT_TRUE(icms && ncm);
     EXPECT_EQ(ncm->text(), "73181500");
     EXPECT_EQ(w.gpdetalhe.enabled(), c.saves);
-    icms->userSetText("12");
     ncm->userSetText("73182200");
+    if (c.saves) ASSERT_TRUE(w.pgitem.userSelectPage(w.tstributos));
+    icms->userSetText("12");
     if (c.leaveByPage) {
       ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
     } else {
@@ -380,6 +388,49 @@ TEST_F(RegisterTest, TheSellerAndNatureFiltersAreKeptInTheUsersCodigosRow) {
   ASSERT_TRUE(reg->cbvendedor.userSelectText("Balconista"));
   search();
   EXPECT_TRUE(listed().empty());
+}
+
+// The header shows the freight payment as its four codes and the carrier's
+// fleet; the items' total is the lines' own (TOTAL, not the working copy);
+// an item's CSOSN is picked from the products window's list; the chosen
+// filter company goes to the user's CODIGOS row; the window stands 17 to the
+// right of the menu's buttons.
+TEST_F(RegisterTest, TheHeaderItemsAndFiltersShowWhatThePagesName) {
+  exec("insert into transportadora (codigo, nome, frota) values (3, 'Transportes Alfa', 'F12')");
+  exec("update notas set transporte=3, pagtofrete='9' where codigo=10");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (90, 'Cso', '101 - Tributada com permissão de crédito')");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (91, 'Cso', '102 - Tributada sem permissão de crédito')");
+  exec("update itenspedido set itemcsosn='102', total2=0 where nota=10 and empresa=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormnota& w = open();
+  EXPECT_EQ(w.left(), 17);
+  ASSERT_TRUE(w.cbempresa.userSelectText("Loja Filial"));
+  EXPECT_EQ(text("select empresa from codigos where usuario=1"), "2");
+  ASSERT_TRUE(w.cbempresa.userSelectText("Loja Centro"));
+  w.ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(10);
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kEditar));
+  ASSERT_NE(w.dbpagtofrete, nullptr);
+  EXPECT_EQ(w.dbpagtofrete->itemIndex(), 3);
+  EXPECT_EQ(w.edfrota->text(), "F12");
+  EXPECT_TRUE(w.edfrota->readOnly());
+  ASSERT_TRUE(w.dbpagtofrete->userSelect(1));
+  ASSERT_TRUE(w.BitBtn16.userClick());
+  EXPECT_EQ(text("select pagtofrete from notas where codigo=10"), "1");
+
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
+  EXPECT_EQ(w.dbtotal.text(), "100,00");
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kDetalhe));
+  EXPECT_EQ(w.pgitem.activePageIndex(), 0);
+  ASSERT_TRUE(w.pgitem.userSelectPage(w.tstributos));
+  EXPECT_EQ(w.pgtributos.activePageIndex(), 0);
+  auto* csosn = dynamic_cast<forms::DBLookupComboBox*>(within(w.tsicms, "dbITEMCSOSN"));
+  ASSERT_NE(csosn, nullptr);
+  EXPECT_EQ(csosn->text(), "102 - Tributada sem permissão de crédito");
+  ASSERT_TRUE(csosn->userSelectText("101 - Tributada com permissão de crédito"));
+  ASSERT_TRUE(w.BitBtn17.userClick());
+  EXPECT_EQ(text("select itemcsosn from itenspedido where nota=10 and empresa=1"), "101");
 }
 
 }  // namespace

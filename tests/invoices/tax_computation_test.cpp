@@ -182,6 +182,42 @@ TEST(TaxComputation, InvoiceValueAddsWhatTheLinesCarry) {
   EXPECT_NE(r.totals.obs.find("Entrega.: R Rua da Entrega"), std::string::npos);
 }
 
+TEST(TaxComputation, TheIpiJoinsTheIcmsBaseOfAFinalConsumerOnly) {
+  struct Case {
+    const char* what;
+    const char* document;
+    const char* rg;
+    const char* somaiva;
+    const char* tributo;
+    const char* base;
+    const char* icms;
+  } const cases[] = {
+      {"consumer", "12345678909", "", "", "000", "110", "19.8"},
+      {"no document", "", "", "", "000", "110", "19.8"},
+      {"contributor for resale", "11222333000181", "123456789110", "N", "000", "100", "18"},
+      {"contributor for its own use", "11222333000181", "123456789110", "S", "000", "110", "19.8"},
+      {"company exempt from registration", "11222333000181", "ISENTO", "N", "000", "110", "19.8"},
+      {"company without registration", "11222333000181", "NC", "N", "000", "110", "19.8"},
+      {"consumer, base reduced by 10 %", "12345678909", "", "", "020", "99", "17.82"},
+  };
+  for (const Case& c : cases) {
+    TaxInput in = shop();
+    in.document = c.document;
+    in.client.rg = c.rg;
+    in.client.somaiva = c.somaiva;
+    in.lines = {line(1, "100", c.tributo)};
+    in.lines[0].calcipi = "S";
+    in.lines[0].ipi = dec("10");
+    in.lines[0].valorbasern = dec("10");
+    const TaxRun r = computeTaxes(in);
+    ASSERT_EQ(r.refusal, "") << c.what;
+    EXPECT_EQ(r.lines[0].ipiValue, dec("10")) << c.what;
+    EXPECT_EQ(r.lines[0].icmsBase, dec(c.base)) << c.what;
+    EXPECT_EQ(r.lines[0].icmsValue, dec(c.icms)) << c.what;
+    EXPECT_EQ(r.totals.valornota, dec("110")) << c.what;
+  }
+}
+
 TEST(TaxComputation, ComplementaryInvoiceWithDefinedValues) {
   TaxInput in = shop();
   in.type = OperationType::Complementar;

@@ -37,7 +37,7 @@ TEST(ValidarCodigoMunicipio, ChecksTheIbgeDigit) {
   };
   for (const auto& [code, valid] : cases) EXPECT_EQ(ValidarCodigoMunicipio(code), valid) << code;
   EXPECT_EQ(test::failure<std::invalid_argument>([] { ValidarCodigoMunicipio("35O9502"); }),
-            "'35O9502' is not a valid integer value");
+            "'35O9502' não é um número inteiro válido");
 }
 
 TEST(ValorDentroTolerancia, IncludesBothEdgesExactly) {

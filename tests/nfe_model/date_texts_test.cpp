@@ -31,7 +31,7 @@ TEST_F(DateTexts, DateOfTheXmlToCalendarDate) {
   EXPECT_EQ(failure<F>([] { DataNFeToDate("2024-3"); }), "Erro na conversão de datas: mês inválido");
   EXPECT_EQ(failure<F>([] { DataNFeToDate("2024-03-5"); }), "Erro na conversão de datas: dia inválido");
   EXPECT_EQ(failure<F>([] { DataNFeToDate("24"); }), "Erro na conversão de datas: ano inválido");
-  EXPECT_EQ(failure<std::invalid_argument>([] { DataNFeToDate("2024-0a-05"); }), "'0a' is not a valid integer value");
+  EXPECT_EQ(failure<std::invalid_argument>([] { DataNFeToDate("2024-0a-05"); }), "'0a' não é um número inteiro válido");
 }
 
 TEST_F(DateTexts, BrazilianDateText) {

@@ -443,6 +443,18 @@ TEST_F(Eventos, PrintsHandOverOnlyAuthorisedDocuments) {
   nfe_.VisualizarCCe(ret("136"));
   EXPECT_EQ(entregues.size(), 2u);
   EXPECT_NE(entregues[0].find("ArquivoRtm="), std::string::npos);
+  EXPECT_EQ(entregues[0].find("ArquivoNFe="), std::string::npos);
+  // The corrected NF-e stored beside its letters goes with the letter, for
+  // the recipient it names.
+  fs::create_directories(nfe_.DiretorioXmlDestinatario());
+  std::ofstream(destino(std::string(kK) + "-nfe.xml")) << "<nfeProc/>";
+  const std::string comChave = "<procEventoNFe xmlns=\"" + std::string(kNS) + "\"><evento><infEvento><chNFe>" + kK +
+                               "</chNFe></infEvento></evento><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat>"
+                               "</infEvento></retEvento></procEventoNFe>";
+  nfe_.VisualizarCCe(comChave);
+  EXPECT_NE(entregues.back().find("ArquivoNFe=" + destino(std::string(kK) + "-nfe.xml")), std::string::npos)
+      << entregues.back();
+  entregues.pop_back();
   try {
     nfe_.VisualizarCCe(ret("100"));
     ADD_FAILURE();

@@ -342,6 +342,22 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
+TEST_F(FiscalFilesTest, ACancelledNfeIsWrittenAsCancelledWithItsKeyAlone) {
+  product(10, "Tinta Azul");
+  const std::string key = fiscal::efdAccessKey("", "35", makeDate(2026, 1, 10), "12345678000195", "1", 505);
+  invoice(505, 1, 1, key.c_str());
+  invoice(506, 1, 1);  // cancelled before any NF-e: no key, not written
+  exec("update notas set cancelada='S' where nota in (505, 506)");
+  sold(10, 1, makeDate(2026, 1, 10), 505);
+  const std::string bytes = efd(period());
+  EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  const auto c100 = records(bytes, "C100");
+  ASSERT_EQ(c100.size(), 1u);
+  // Situation 02: operation, issuer, model, situation, series, number and key; nothing else, no items.
+  EXPECT_EQ(c100[0], "|C100|1|0||55|02|1|000000505|" + key + "|" + std::string(20, '|'));
+  EXPECT_TRUE(records(bytes, "C170").empty());
+}
+
 TEST_F(FiscalFilesTest, TheAccessKeyIsTheStoredOneWhenValidElseBuiltWithItsCheckDigit) {
   const auto remainder = [](const std::string& body) {
     const std::string weights = "4329876543298765432987654329876543298765432";

@@ -110,8 +110,12 @@ class ProductionTest : public ReportsTest {
     session.reports.relprodu = [this](const RelproduRequest& r) {
       lists.push_back(r);
       listedAtPreview.push_back(codes(r.rows.sql, r.rows.params));
+      return true;
     };
-    session.reports.etiquetasProducao = [this](const ProductionLabelsRequest& r) { labels.push_back(r); };
+    session.reports.etiquetasProducao = [this](const ProductionLabelsRequest& r) {
+      labels.push_back(r);
+      return true;
+    };
     window->show();
   }
   void TearDown() override {
@@ -344,11 +348,20 @@ TEST_F(ProductionTest, ALockAFailureOrAMissingLayoutLeavesNothingMarked) {
 
   session.reports.etiquetasProducao = [this](const ProductionLabelsRequest&) {
     db::execute(conexao.IB_TVKTAB, "update itenspedido set nosuchcolumn=1");
+    return true;
   };
   ProductionPanel& p = open();
   dialogs.expectMessage();
   p.BitBtn62Click();
   unchanged("a failing layout");
+
+  // A layout that could not be laid out (it told the user why) marks nothing.
+  session.reports.etiquetasProducao = [](const ProductionLabelsRequest&) { return false; };
+  session.reports.relprodu = [](const RelproduRequest&) { return false; };
+  p.BitBtn62Click();
+  unchanged("labels not laid out");
+  p.BitBtn56Click();
+  unchanged("list not laid out");
 
   session.reports.etiquetasProducao = nullptr;
   session.reports.relprodu = nullptr;

@@ -173,6 +173,59 @@ TEST_F(CashFlowTest, RevenuesThenExpensesEqualIndependentSums) {
   }
 }
 
+// Titles without a cost centre, nature or application, or with a code whose
+// row is gone, are listed under "Sem classificação": the months and the year
+// add up to the year's titles.
+TEST_F(CashFlowTest, TitlesWithoutAClassificationAreListedSoTheTotalsAreTheYearsTitles) {
+  exec(
+      "insert into contarec (codigo, codcli, valor, emissao, vencto, condpagto, empresa) "
+      "values (20, 200, 1395.90, '2024-11-10', '2024-11-10', 1, 1)");
+  exec(
+      "insert into contarec (codigo, codcli, valor, emissao, vencto, condpagto, empresa, grupocta, ctagrupo, "
+      "subctagpo) values (21, 200, 10, '2024-11-12', '2024-11-12', 1, 1, 1, 9, 1)");
+  exec(
+      "insert into contapag (codigo, codcli, valor, emissao, vencto, condpagto, empresa, grupocta, ctagrupo, "
+      "subctagpo) "
+      "values (22, 200, 25, '2024-11-15', '2024-11-15', 2, 1, 0, 0, 0)");
+  conexao.IB_TVKTAB.commitRetaining();
+  use([&](TFormrelatorios& w) {
+    ASSERT_TRUE(w.item("Fluxodecaixa1")->userClick());
+    w.cashFlow->anobase.setText("2024");
+    ASSERT_TRUE(w.cashFlow->BitBtn73.userClick());
+  });
+  ASSERT_EQ(runs.size(), 2u);
+  struct Pass {
+    const char* table;
+    const char* condition;
+    std::vector<std::string> lines;  // group / nature / application: total as read
+  } const passes[] = {
+      {"contarec",
+       " join condpagto cp on cp.codigo=t.condpagto and cp.receita='S'",
+       {"grupocta 1/contagpo 1/contasub 1: 210", "grupocta 1/Sem classificação/contasub 1: 10",
+        "grupocta 2/contagpo 2/contasub 1: 30", "Sem classificação/Sem classificação/Sem classificação: 1395,9"}},
+      {"contapag",
+       "",
+       {"grupocta 1/contagpo 1/contasub 1: 95", "grupocta 2/contagpo 2/contasub 1: 25",
+        "Sem classificação/Sem classificação/Sem classificação: 25"}},
+  };
+  for (int i = 0; i < 2; ++i) {
+    const Pass& p = passes[i];
+    SCOPED_TRACE(p.table);
+    std::vector<std::string> lines;
+    Decimal november, year;
+    for (const auto& row : fetch(*runs[static_cast<std::size_t>(i)].query("qfluxo"))) {
+      lines.push_back(row.at("NGPO") + "/" + row.at("NCTA") + "/" + row.at("NSUB") + ": " + row.at("TOTALFLX"));
+      november += *Decimal::parse(row.at("MES11"));
+      year += *Decimal::parse(row.at("TOTALFLX"));
+    }
+    EXPECT_EQ(lines, p.lines);
+    const std::string base = std::string("select coalesce(sum(t.valor), 0) from ") + p.table + " t" + p.condition +
+                             " where extract(year from t.emissao)=2024";
+    EXPECT_EQ(november, db::toDecimal(value(base + " and extract(month from t.emissao)=11"), 2));
+    EXPECT_EQ(year, db::toDecimal(value(base), 2));
+  }
+}
+
 TEST_F(CashFlowTest, AYearThatIsNotFourDigitsIsRefused) {
   for (const char* typed : {"24", "abcd", "2024 or 1=1"}) {
     SCOPED_TRACE(typed);

@@ -73,7 +73,7 @@ TEST(BalcaoRender, ThreeScannedLinesFromTheHubsCounterRadio) {
 TEST(BalcaoRender, ASalePaidAtTheCounterIsNotReceivedAgainAtTheCashDesk) {
   struct Case {
     const char* name;
-    bool bankPortfolio;  // "À vista" collected by the bank's portfolio (BAIXAR 'N')
+    bool bankPortfolio;  // "Venda à vista" collected by the bank's portfolio (BAIXAR 'N')
     const char* refusal;
     bool settled;
   } const cases[] = {
@@ -88,7 +88,7 @@ TEST(BalcaoRender, ASalePaidAtTheCounterIsNotReceivedAgainAtTheCashDesk) {
       if (c.bankPortfolio)
         db::execute(tr,
                     "update condpagto set carteira=(select max(codigo) from carteira where baixar='N'), "
-                    "banco=(select max(banco) from carteira where baixar='N') where nome='À vista'");
+                    "banco=(select max(banco) from carteira where baixar='N') where nome='Venda à vista'");
     });
     DemoProgram demo;
     demo.dialogs.setAcceptUnscriptedMessages(true);

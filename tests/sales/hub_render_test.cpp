@@ -25,8 +25,9 @@ TEST(HubRender, SalesAndPurchaseModesFromTheMenu) {
     const char* caption;
     const char* png;
     int rows;
-  } const modes[] = {{&core::Tmenu1::bt1, "Orçamentos de vendas pendentes", "hub-vendas.png", 1},
-                     {&core::Tmenu1::bt2, "Orçamentos de compra pendentes", "hub-compras.png", 0}};
+    // The demo's own quote and open purchase are listed beside the quote made here.
+  } const modes[] = {{&core::Tmenu1::bt1, "Orçamentos de vendas pendentes", "hub-vendas.png", 2},
+                     {&core::Tmenu1::bt2, "Orçamentos de compra pendentes", "hub-compras.png", 1}};
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.caption);
     std::filesystem::path png = lumenar::test::scratchDir() / m.png;

@@ -2,7 +2,11 @@
 // that brings the balance to the count, the minimum, rights and refusals.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+
 #include "sales/reconta/frmreconta.h"
+#include "tests/support/server_session.h"
 #include "tests/sales/venda_fixture.h"
 
 namespace lumenar::sales::test {
@@ -27,16 +31,21 @@ class RecontaTest : public VendaTest {
   }
   // Opens the recount on Cimento, types the count and the minimum and leaves
   // "Qtd.Mínima"; between the look-up and the count, `meanwhile` runs.
-  void recount(const std::string& count, const std::string& minimum, const std::function<void()>& meanwhile = {}) {
+  // `afterwards` runs with the window still open on the balance it shows.
+  void recount(const std::string& count, const std::string& minimum, const std::function<void()>& meanwhile = {},
+               const std::function<void()>& afterwards = {}) {
     app.setModalHandler("TFrmreconta", [&](forms::Form& f) {
       auto& w = dynamic_cast<TFrmreconta&>(f);
       shownBefore = w.edestoqueat.text();
       if (meanwhile) meanwhile();
+      w.cheumaemp.setChecked(oneCompany);
+      w.acentrega.setChecked(byDelivery);
       w.Edit5.setText(count);
       ASSERT_TRUE(w.Edit1.setFocus());
       w.Edit1.setText(minimum);
       ASSERT_TRUE(w.Edit4.setFocus());
       shownAfter = w.edestoqueat.text();
+      if (afterwards) afterwards();
       w.close();
     });
     session.sales.reconta(101, Decimal::fromInt(5));
@@ -58,6 +67,7 @@ class RecontaTest : public VendaTest {
   std::string minimum() { return text("select qtminima from produtos where codigo=101"); }
 
   std::string shownBefore, shownAfter;
+  bool oneCompany = false, byDelivery = false;  // "Ajustar estoque da empresa definida", "Entrega"
 };
 
 TEST_F(RecontaTest, TheLineBringsTheBalanceToTheCount) {
@@ -79,6 +89,38 @@ TEST_F(RecontaTest, TheLineBringsTheBalanceToTheCount) {
     EXPECT_EQ(shownBefore, "10") << c.count;
     EXPECT_EQ(adjustmentLines(), c.line) << c.count;
     EXPECT_EQ(shownAfter, c.shown) << c.count;
+  }
+}
+
+TEST_F(RecontaTest, TheUnitStoresTheProductsWholeStockAfterTheAdjustment) {
+  // Beside the purchase of 10 in company 1: a sale of 2 in company 2, to be
+  // delivered next week. Whatever balance was counted, PRODUTOS.ESTOQUE gets
+  // the stock every window counts: all companies, by sale date.
+  exec("insert into itenspedido (produto, vd, qtde, datavenda, dtentrega, empresa) values (101, 'V', 2, current_date, "
+       "current_date + 7, 2)");
+  conexao.IB_TVKTAB.commitRetaining();
+  struct Case {
+    bool oneCompany, byDelivery;
+    const char* compared;  // the balance the count is compared with
+    const char* stock;
+  };
+  const Case cases[] = {
+      {false, false, "8", "7"},
+      {true, false, "10", "5"},
+      {false, true, "10", "5"},
+      {true, true, "10", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.oneCompany) + " " + std::to_string(c.byDelivery));
+    exec("delete from itenspedido where codpagto=20");
+    exec("update produtos set estoque=99 where codigo=101");
+    conexao.IB_TVKTAB.commitRetaining();
+    oneCompany = c.oneCompany;
+    byDelivery = c.byDelivery;
+    recount("7", "5");
+    EXPECT_EQ(text("select qtde from itenspedido where codpagto=20"),
+              std::to_string(std::stoi(c.compared) - 7));
+    EXPECT_EQ(text("select estoque from produtos where codigo=101"), c.stock);
   }
 }
 
@@ -138,6 +180,35 @@ TEST_F(RecontaTest, TheConditionIsFoundInAnyLetterCase) {
   exec("update condpagto set nome='ACERTO DE ESTOQUE' where codigo=20");
   recount("7", "5");
   EXPECT_EQ(adjustmentLines().substr(0, 4), "V 3 ");
+}
+
+// The recount on one workstation while another one sells: the counted
+// balance is committed with the adjustment, and the balance the window shows
+// holds no lock on the product.
+class RecontaProcessesTest : public lumenar::test::ThroughServer<RecontaTest> {
+ protected:
+  // What the other workstation sees of the product and whether it can change its row.
+  std::string otherWorkstation() {
+    const std::string command = std::string(LUMENAR_SQL_PROBE) + " '" + server.name(file.path()) +
+                                "' 'select estoque from produtos where codigo=101' "
+                                "'update produtos set atualiza2=current_date where codigo=101' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 512> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+    if (pipe) pclose(pipe);
+    return out;
+  }
+};
+
+TEST_F(RecontaProcessesTest, TheCountIsCommittedAndTheShownBalanceLocksNothing) {
+  std::string seen;
+  recount("7", "5", {}, [&] { seen = otherWorkstation(); });
+  EXPECT_EQ(shownAfter, "7");
+  EXPECT_EQ(seen, "7\n1\n") << "the committed stock is the count, and a sale may change the product";
+  // Only looking at the balance: opened and closed without a count.
+  recount("", "5", {}, [&] { seen = otherWorkstation(); });
+  EXPECT_EQ(seen, "7\n1\n");
 }
 
 }  // namespace

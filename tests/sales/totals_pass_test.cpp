@@ -192,5 +192,68 @@ TEST_F(ConfirmTest, TheProductsWindowTotalsTheOrderThroughTheSessionAndF5AddsThe
   EXPECT_EQ(shown("OBS", kQuote), "Urgente Entregar pela manhã");
 }
 
+// A quantity changed after the totals ran must reach the receivables whole:
+// the net value of the old quantity is never read back as a discount typed,
+// whichever way the seller goes into the line and back to the list.
+TEST_F(ConfirmTest, AQuantityChangedAfterTheTotalsReachesTheReceivablesWithoutADiscount) {
+  struct Way {
+    const char* what;
+    std::function<void(TFormvenda&)> change;  // from the totalled list
+    const char* total;
+  } const ways[] = {
+      {"tab click to the line and back",
+       [&](TFormvenda& w) {
+         ASSERT_TRUE(w.pgitens.userSelectPage(w.tsreg));
+         w.userKeyDown(forms::VK_F5);
+         typeAndLeave(w.dbqtde, "5", w.dbunitario);
+         ASSERT_TRUE(w.pgitens.userSelectPage(w.tsitens));
+       },
+       "70.00"},
+      {"double click, F5 on the line",
+       [&](TFormvenda& w) {
+         ASSERT_TRUE(w.dbitensorca.userDblClickRow(0));
+         typeAndLeave(w.dbqtde, "5", w.dbunitario);
+       },
+       "70.00"},
+      {"\"Voltar\"",
+       [&](TFormvenda& w) {
+         ASSERT_TRUE(w.dbitensorca.userDblClickRow(0));
+         w.userKeyDown(forms::VK_F5);
+         typeAndLeave(w.dbqtde, "5", w.dbunitario);
+         ASSERT_TRUE(w.btvoltar.userClick());
+       },
+       "70.00"},
+      {"code entry adds one more",
+       [&](TFormvenda& w) {
+         ASSERT_TRUE(w.pesqpro.setFocus());
+         w.pesqpro.setText("101");
+         ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
+       },
+       "50.00"},
+      {"the line deleted",
+       [&](TFormvenda& w) {
+         dialogs.expectQuestion("Deseja realmente excluir esse item ?", forms::DialogResult::Yes);
+         ASSERT_TRUE(w.dbitensorca.userDblClickRow(0));
+         w.userKeyDown(forms::VK_F5);
+         ASSERT_TRUE(w.btexcluir.userClick());
+       },
+       "20.00"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    quote(kThree, {{kCimento, "2", "10"}, {kAreia, "4", "5"}});
+    TFormvenda& w = totalled();
+    ASSERT_EQ(shown("TOTALLIQ"), "40.00");
+    way.change(w);
+    EXPECT_TRUE(w.userKeyDown(forms::VK_F5));
+    EXPECT_EQ(shown("TOTAL || ' ' || TOTALLIQ || ' ' || DESCONTO"), std::string(way.total) + " " + way.total + " 0.00");
+    confirm(w);
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(text("select sum(valor) || ' ' || sum(coalesce(desconto, 0)) from contarec where pedido=:p",
+                   {{"p", sales.vultimavenda}}),
+              std::string(way.total) + " 0.00");
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

@@ -111,7 +111,7 @@ TEST_F(VendaTest, ActivationReadsTheHeadersOwnClientAndPlacesTheWindow) {
   EXPECT_EQ(conexao.vdacliente.fieldByName("CODIGO").asInt64(), 2);
   EXPECT_EQ(w.lfone.caption(), "(19) 3333-0002");
   EXPECT_EQ(w.dbnomecli.text(), "João Ribeiro");
-  EXPECT_EQ(w.bounds(), (forms::Bounds{18, 190, 800, 415}));
+  EXPECT_EQ(w.bounds(), (forms::Bounds{18, 190, TFormvenda::kWidth, 415}));
   EXPECT_EQ(w.caption(), "Pedido de Venda/Devolução");
   EXPECT_EQ(w.gbobs.width(), 169);
   EXPECT_EQ(w.dbitensorca.columnCount(), 18);
@@ -255,7 +255,7 @@ TEST_F(VendaTest, ThePictureIsOpenedOnlyAsAPicture) {
   TFormvenda& w = open();
   dialogs.expectMessage("Não foi possível abrir a imagem " + gone.string());
   ASSERT_TRUE(w.pgobsped.userSelectPage(w.tsimagem));
-  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{8, 2, 777, 369}));
+  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{8, 2, TFormvenda::kWidth - 23, 369}));
   EXPECT_TRUE(w.imagem.picture().empty());
 
   dialogs.expectOpenFile(good.string());
@@ -275,7 +275,7 @@ TEST_F(VendaTest, ThePictureIsOpenedOnlyAsAPicture) {
   EXPECT_EQ(headerField("PASTAIMAGEM").asString(), bad.string());
 
   ASSERT_TRUE(w.pgobsped.userSelectPage(w.tsobsped));
-  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{616, 2, 169, 140}));
+  EXPECT_EQ(w.gbobs.bounds(), (forms::Bounds{TFormvenda::kRightColumn, 2, 169, TFormvenda::kNotesHeight}));
 }
 
 TEST_F(VendaTest, CloseStoresTheNetValueFromTheStoredTotal) {
@@ -379,6 +379,23 @@ TEST_F(VendaTest, TheHubOpensANewDocumentWithoutWaitingAndAnOpenedOneModally) {
   session.editors.venda(false);
   EXPECT_EQ(modal, std::vector<bool>{true});
   EXPECT_TRUE(session.sales.vendaVisible && !session.sales.vendaVisible());
+}
+
+// A new document is edited without the hub waiting: when its window closes,
+// the hub's row shows what was saved, on the same row.
+TEST_F(VendaTest, TheHubsRowShowsWhatTheWindowSavedAsItCloses) {
+  openQuery(hub->qorcamento, singleDocument(kOrder, std::nullopt));
+  ASSERT_EQ(hub->qorcamento.fieldByName("OBS").asString(), "");
+  TFormvenda& w = open();
+  typeAndLeave(w.dbobs, "Confirmar cor", w.pesqpro);
+  ASSERT_TRUE(w.DBEdit51.userType("3"));
+  w.pesqpro.setFocus();
+  w.userClose();
+  EXPECT_FALSE(w.visible());
+  ASSERT_FALSE(hub->qorcamento.isEmpty());
+  EXPECT_EQ(hub->qorcamento.fieldByName("CODIGO").asInt64(), kOrder);
+  EXPECT_EQ(hub->qorcamento.fieldByName("OBS").asString(), "Confirmar cor");
+  EXPECT_EQ(hub->qorcamento.fieldByName("NOMECLIE").asString(), "Pedro Lima");
 }
 
 // "Gerar arquivo texto" writes the document as stored, at the drive root,

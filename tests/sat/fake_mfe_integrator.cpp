@@ -5,12 +5,15 @@
 //   normal   the request's identifier, written in two halves 400 ms apart,
 //            echoing the request's parameters as a real integrator does;
 //   outra    the identifier of another session;
-//   letra    first an identifier with a letter, then, 500 ms later, the right one.
+//   letra    first an identifier with a letter, then, 500 ms later, the right one;
+//   mudo     no answer: the request is left where it is, and its permissions
+//            recorded once ("pedido|600").
 // Usage: fake_mfe_integrator <request folder> <answer folder> <mode> <record file>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -47,10 +50,20 @@ int main(int argc, char** argv) {
   const std::string modo = argv[3];
   TqelVelqUtils utils;
   int contador = 0;
+  std::set<fs::path> vistos;
   for (;;) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(entrada, ec)) {
       if (e.path().extension() != ".xml") continue;
+      if (modo == "mudo") {
+        const auto permissoes = static_cast<unsigned>(fs::status(e.path(), ec).permissions() & fs::perms::all);
+        if (vistos.insert(e.path()).second) {
+          std::ostringstream octal;
+          octal << std::oct << permissoes;
+          std::ofstream(registro, std::ios::app) << "pedido|" << octal.str() << "\n";
+        }
+        continue;
+      }
       std::ifstream arquivo(e.path(), std::ios::binary);
       std::ostringstream texto;
       texto << arquivo.rdbuf();

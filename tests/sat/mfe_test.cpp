@@ -3,6 +3,7 @@
 // comes back and moves into the log folder with the activation code masked,
 // answers of other sessions stay, and a half-written answer is read once whole.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -84,6 +85,17 @@ TEST_F(IntegradorMFe, AnotherSessionsAnswerStaysAndTheWaitEndsNotFound) {
   EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1500));
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
   EXPECT_EQ(test::arquivosEm(saida).size(), 1u);
+}
+
+TEST_F(IntegradorMFe, TheRequestHoldingTheActivationCodeIsPrivateAndGoesWhenTheWaitEndsUnanswered) {
+  const mode_t antes = ::umask(022);  // what a desktop session usually has
+  iniciar("mudo");
+  EXPECT_EQ(test::falha<EqelCFeSatArquivoDeSaidaNaoEncontradoException>([&] { sat->ConsultarSAT(600); }),
+            "Arquivo de saída do Integrador com o número sessão: 600 não encontrado.");
+  ::umask(antes);
+  parar();
+  EXPECT_EQ(lerArquivo(registro()), "pedido|600\n") << "only its owner reads the request";
+  EXPECT_TRUE(test::arquivosEm(entrada).empty()) << "no request left behind with the code in it";
 }
 
 TEST_F(IntegradorMFe, AnIdentifierWithALetterKeepsTheWaitGoing) {

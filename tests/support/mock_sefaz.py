@@ -10,8 +10,10 @@ by xmllint against SCHEMAS/enviNFe_v4.00.xsd when SCHEMAS is given: 225 when
 invalid) is answered 103 with a receipt, or at once when indSinc is 1; a
 receipt answers 105 on its first query, then 104 with one protocol per NF-e
 (digVal the received DigestValue). A key received before gets 204, a number
-received before under another key 539; the situation query answers from that
-memory (217 for a key it never received). The memory is forgotten whenever
+authorised before under another key 539 with that key in its reason
+("...[chNFe:<key>]"); the situation query answers from that memory (217 for
+a key it never received, 101 with the cancellation's retEvento once a
+cancellation event was registered for the key). The memory is forgotten whenever
 REQUEST_LOG is missing (each test removes it). Switches are read on every
 request from the JSON object in REQUEST_LOG.cenario (missing: none):
 "protocolo" (cStat of new protocols, default "100"), "lote" (cStat of every
@@ -86,9 +88,11 @@ KEYS = {}       # key -> (cStat, xMotivo, nProt, digVal) of its protocol
 NUMBERS = {}    # issuer, model, series and number -> key
 RECEIPTS = {}   # nRec -> [queries so far, protocols]
 EVENTS = set()  # Ids of the events registered
+CANCELLED = {}  # key -> the retEvento of its registered cancellation
 EVENT_404 = [0]  # event posts answered 404 so far
 COUNTER = itertools.count(1)
 MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso",
+           "101": "Cancelamento de NF-e homologado",
            "104": "Lote processado", "105": "Lote em processamento",
            "204": "Rejeicao: Duplicidade de NF-e",
            "217": "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
@@ -158,7 +162,8 @@ def process(nfe):
         return key, ("204", MOTIVOS["204"], "", "")
     number = key[6:34]
     if number in NUMBERS and NUMBERS[number] != key:
-        return key, ("539", MOTIVOS["539"], "", "")
+        # The manual's form: the key the state holds for the number, in brackets.
+        return key, ("539", "%s [chNFe:%s]" % (MOTIVOS["539"], NUMBERS[number]), "", "")
     cstat = SWITCHES.get("protocolo", "100")
     prot = (cstat, MOTIVOS.get(cstat, "Rejeicao"), "", "")
     if cstat in ("100", "110", "150", "301", "302"):
@@ -226,8 +231,12 @@ def situation(first, service):
         return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>217</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                     "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>" % (MOTIVOS["217"], DH, key))
     prot = KEYS[key]
+    cstat, motivo, events = prot[0], prot[1], ""
+    if key in CANCELLED:  # the authorisation, then the cancellation event the state registered
+        cstat, motivo = "101", MOTIVOS["101"]
+        events = "<procEventoNFe versao=\"1.00\">%s</procEventoNFe>" % CANCELLED[key]
     return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
-                "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s" % (prot[0], prot[1], DH, key, prot_xml(key, prot)))
+                "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s%s" % (cstat, motivo, DH, key, prot_xml(key, prot), events))
 
 
 EVENT_SCHEMAS = {"110110": "envCCe_v1.00.xsd", "110111": "envEventoCancNFe_v1.00.xsd",
@@ -273,12 +282,15 @@ def event_reception(first, service):
             EVENTS.add(ident)
             if not SWITCHES.get("sem_nprot"):
                 nprot = "<nProt>1352400%08d</nProt>" % next(COUNTER)
-        rets += ('<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>'
-                 '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe><tpEvento>%s</tpEvento>'
-                 '<xEvento>%s</xEvento><nSeqEvento>%s</nSeqEvento>%s<dhRegEvento>%s</dhRegEvento>%s'
-                 '</infEvento></retEvento>' % (inf.findtext("{%s}cOrgao" % NFE, ""), cstat, MOTIVOS.get(cstat, "Rejeicao"),
-                                   SWITCHES.get("chave_resposta", key), tpev, EVENT_NAMES.get(tpev, ""),
-                                   inf.findtext("{%s}nSeqEvento" % NFE, ""), autor, DH, nprot))
+        ret = ('<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>'
+               '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe><tpEvento>%s</tpEvento>'
+               '<xEvento>%s</xEvento><nSeqEvento>%s</nSeqEvento>%s<dhRegEvento>%s</dhRegEvento>%s'
+               '</infEvento></retEvento>' % (inf.findtext("{%s}cOrgao" % NFE, ""), cstat, MOTIVOS.get(cstat, "Rejeicao"),
+                                 SWITCHES.get("chave_resposta", key), tpev, EVENT_NAMES.get(tpev, ""),
+                                 inf.findtext("{%s}nSeqEvento" % NFE, ""), autor, DH, nprot))
+        if tpev == "110111" and cstat in ("135", "155"):
+            CANCELLED[key] = ret
+        rets += ret
     return wrap(service[0], "retEnvEvento", head + "<cOrgao>%s</cOrgao><cStat>128</cStat><xMotivo>%s</xMotivo>%s"
                 % (cOrgao, MOTIVOS["128"], rets), "1.00")
 
@@ -324,6 +336,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 NUMBERS.clear()
                 RECEIPTS.clear()
                 EVENTS.clear()
+                CANCELLED.clear()
                 EVENT_404[0] = 0
             SWITCHES.clear()
             try:

@@ -27,6 +27,25 @@ inline void attachThroughServer(core::Tconexao& conexao, const PrivateServer& se
   ::setenv("ISC_PASSWORD", core::configuredCredentials().password.c_str(), 1);
 }
 
+// A session fixture (one with the attach() hook of core::test::SessionTest)
+// whose database is reached through a private server from the start, so other
+// program processes can share it; skipped where no server is installed.
+template <class Session>
+class ThroughServer : public Session {
+ protected:
+  PrivateServer server;
+
+  void SetUp() override {
+    if (!server.available()) GTEST_SKIP() << server.why();
+    Session::SetUp();
+  }
+  void attach() override { attachThroughServer(this->conexao, server, this->file.path()); }
+  void TearDown() override {
+    Session::TearDown();
+    this->conexao.TVKTAB.close();  // before the server stops
+  }
+};
+
 // " 1000 1001 ..." : n document codes from `from`, as the workers take them.
 inline std::string codeList(std::int64_t from, int n) {
   std::string list;
@@ -42,16 +61,20 @@ struct WorkerLine {
   std::int64_t number = 0;
 };
 
-// Two worker processes on the database through the server, each given its
-// terminal and document codes, released at the same moment (700 ms from now)
-// so they contend; both must end with status 0. Gives every line they printed.
-inline std::vector<WorkerLine> runTwoWorkersAtOnce(const std::string& worker, const std::string& database,
-                                                   const std::array<std::string, 2>& terminalAndCodes) {
-  const auto start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
-                         .count();
-  std::array<FILE*, 2> pipes{};
-  for (int i = 0; i < 2; ++i) {
+// Worker processes on the database through the server, each given its own
+// arguments (terminal and document codes), released at the same moment (700 ms
+// from now, one more second per eight workers) so they contend; each must end
+// with status 0. Gives every line they printed.
+inline std::vector<WorkerLine> runWorkersAtOnce(const std::string& worker, const std::string& database,
+                                                const std::vector<std::string>& terminalAndCodes) {
+  const auto start =
+      std::chrono::duration_cast<std::chrono::milliseconds>(
+          (std::chrono::system_clock::now() +
+           std::chrono::milliseconds(700 + 1000 * static_cast<int>(terminalAndCodes.size() / 8)))
+              .time_since_epoch())
+          .count();
+  std::vector<FILE*> pipes(terminalAndCodes.size());
+  for (std::size_t i = 0; i < pipes.size(); ++i) {
     const std::string command =
         worker + " '" + database + "' " + std::to_string(start) + " " + terminalAndCodes[i] + " 2>&1";
     pipes[i] = popen(command.c_str(), "r");
@@ -71,6 +94,11 @@ inline std::vector<WorkerLine> runTwoWorkersAtOnce(const std::string& worker, co
     }
   }
   return lines;
+}
+
+inline std::vector<WorkerLine> runTwoWorkersAtOnce(const std::string& worker, const std::string& database,
+                                                   const std::array<std::string, 2>& terminalAndCodes) {
+  return runWorkersAtOnce(worker, database, {terminalAndCodes[0], terminalAndCodes[1]});
 }
 
 }  // namespace lumenar::test

@@ -8,12 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/database_setup.h"
 #include "tests/support/child_process.h"
 
 namespace lumenar::test {
+
+// A program started with exactly this environment, its output into `out`:
+// its process id, or -1 when it could not start.
+inline pid_t spawnWithEnvironment(std::vector<std::string> args, std::vector<std::string> env,
+                                  const std::filesystem::path& out) {
+  return spawnChild(std::move(args), {.out = out}, &env);
+}
 
 // The probe's process id, or -1 when it could not start.
 inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::path& out,
@@ -24,7 +32,7 @@ inline pid_t spawnProbe(std::vector<std::string> args, const std::filesystem::pa
                                   "LUMENAR_DATA_ROOT=" + folders.string()};
   for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* v = std::getenv(sanitizer)) env.push_back(std::string(sanitizer) + "=" + v);
-  return spawnChild(std::move(args), {.out = out}, &env);
+  return spawnWithEnvironment(std::move(args), std::move(env), out);
 }
 
 }  // namespace lumenar::test

@@ -38,10 +38,22 @@ def field(x, y, w, h, f, size=7, bold=False, align="left", src=None, prefix=None
     return e
 
 
-def cell(x, y, w, h, caption, f, size=7, align="left", src=None, bold=False):
+def formatted(x, y, w, h, rule, f, size=7, align="left", prefix=None):
+    """A value printed as its reader expects it (rule "cnpjCpf", "cep" or "fone" of the field f)."""
+    e = {"type": "label", "name": nome("f"), "rect": [x, y, w, h], "text": "", "beforePrint": f"{rule}:{f}",
+         "font": {"size": size}}
+    if align != "left":
+        e["align"] = align
+    if prefix:
+        e["prefix"] = prefix
+    return e
+
+
+def cell(x, y, w, h, caption, f, size=7, align="left", src=None, bold=False, rule=None):
     """A framed cell: small caption on top, the value below."""
-    return [box(x, y, w, h), label(x + 2, y + 1, w - 4, 7, caption),
-            field(x + 2, y + 8, w - 4, h - 9, f, size, bold, align, src)]
+    els = [box(x, y, w, h), label(x + 2, y + 1, w - 4, 7, caption)]
+    return els + [formatted(x + 2, y + 8, w - 4, h - 9, rule, f, size, align) if rule
+                  else field(x + 2, y + 8, w - 4, h - 9, f, size, bold, align, src)]
 
 
 def band(kind, name, h, els, before=None, every=None):
@@ -54,12 +66,13 @@ def band(kind, name, h, els, before=None, every=None):
 
 
 def row(y, h, W, cells, src=None):
-    """cells: list of (fraction, caption, field, align)."""
+    """cells: list of (fraction, caption, field, align, rule)."""
     els, x = [], 0
     total = sum(c[0] for c in cells)
     for i, c in enumerate(cells):
         w = W - x if i == len(cells) - 1 else round(W * c[0] / total, 1)
-        els += cell(x, y, w, h, c[1], c[2], align=c[3] if len(c) > 3 else "left", src=src)
+        els += cell(x, y, w, h, c[1], c[2], align=c[3] if len(c) > 3 else "left", src=src,
+                    rule=c[4] if len(c) > 4 else None)
         x += w
     return els
 
@@ -90,8 +103,8 @@ def danfe(W, orientation, simplificado=False):
         field(4, 79, wq - 8, 10, "EmitBairro", size=6),
         field(4, 90, wq - 8, 10, "EmitMun", size=6),
         field(4, 101, wq - 8, 10, "EmitUF", size=6, prefix="UF: "),
-        field(4, 112, wq - 8, 10, "EmitCep", size=6, prefix="CEP: "),
-        field(wq / 2, 112, wq / 2 - 4, 10, "EmitFone", size=6, prefix="Fone: "),
+        formatted(4, 112, wq - 8, 10, "cep", "EmitCep", size=6, prefix="CEP: "),
+        formatted(wq / 2, 112, wq / 2 - 4, 10, "fone", "EmitFone", size=6, prefix="Fone: "),
         box(wq, 0, wd, 130),
         label(wq + 2, 4, wd - 4, 14, "DANFE", size=11, bold=True, align="center"),
         label(wq + 2, 20, wd - 4, 20, "Documento Auxiliar da Nota Fiscal Eletrônica", size=5, align="center"),
@@ -133,7 +146,7 @@ def danfe(W, orientation, simplificado=False):
         {"type": "label", "name": "dhrecbto", "rect": [xk + wk / 2, 8, wk / 2 - 4, 13], "text": "",
          "beforePrint": "dataHoraXml:dhRecbto", "font": {"size": 7}},
         *row(H, H, W, [(1, "INSCRIÇÃO ESTADUAL", "EmitIE"), (1, "INSC. ESTADUAL DO SUBST. TRIB.", "EmitIEST"),
-                       (1, "CNPJ / CPF", "EmitCNPJ")]),
+                       (1, "CNPJ / CPF", "EmitCNPJ", "left", "cnpjCpf")]),
     ])
     epec = band("pageHeader", "epec", H + 2, [
         *cell(0, 0, W, H, "PROTOCOLO DO EPEC", "nProtEpec"),
@@ -142,16 +155,25 @@ def danfe(W, orientation, simplificado=False):
     dest = band("detail", "destinatario", 10 + H * 3 + 2, [
         label(0, 0, W, 9, "DESTINATÁRIO / REMETENTE", size=6, bold=True),
         *[dict(e, rect=[e["rect"][0], e["rect"][1] + 10, e["rect"][2], e["rect"][3]]) for e in
-          row(0, H, W, [(5, "NOME / RAZÃO SOCIAL", "DestNome"), (2, "CNPJ / CPF", "DestCNPJ"),
+          row(0, H, W, [(5, "NOME / RAZÃO SOCIAL", "DestNome"), (2, "CNPJ / CPF", "DestCNPJ", "left", "cnpjCpf"),
                         (1.3, "DATA DA EMISSÃO", "DtEmissao")])
-          + row(H, H, W, [(4, "ENDEREÇO", "DestEnd"), (2, "BAIRRO / DISTRITO", "DestBairro"), (1.3, "CEP", "DestCep"),
-                          (1.3, "DATA DA SAÍDA/ENTRADA", "DtSaida")])
-          + row(2 * H, H, W, [(3, "MUNICÍPIO", "DestMun"), (1.2, "FONE / FAX", "DestFoneFax"), (0.5, "UF", "DestUF"),
+          + row(H, H, W, [(4, "ENDEREÇO", "DestEnd"), (2, "BAIRRO / DISTRITO", "DestBairro"),
+                          (1.3, "CEP", "DestCep", "left", "cep"), (1.3, "DATA DA SAÍDA/ENTRADA", "DtSaida")])
+          + row(2 * H, H, W, [(3, "MUNICÍPIO", "DestMun"), (1.2, "FONE / FAX", "DestFoneFax", "left", "fone"),
+                              (0.5, "UF", "DestUF"),
                               (1.6, "INSCRIÇÃO ESTADUAL", "DestIE"), (1.3, "HORA DA SAÍDA", "hSaida")])],
     ])
+    fatura = {"type": "subDetail", "name": "fatura", "dataSource": "DadosFatura", "bands": [
+        band("detail", "fat", 10 + H + 2, [
+            label(0, 0, W, 9, "FATURA", size=6, bold=True),
+            *[dict(e, rect=[e["rect"][0], e["rect"][1] + 10, e["rect"][2], e["rect"][3]]) for e in
+              row(0, H, W, [(1, "NÚMERO", "NumeroFatura"), (1, "VALOR ORIGINAL", "valorOriginalFatura", "right"),
+                            (1, "VALOR DO DESCONTO", "ValorDesconto", "right"),
+                            (1, "VALOR LÍQUIDO", "ValorLiquido", "right")], src="DadosFatura")]]),
+    ]}
     cobranca = {"type": "subDetail", "name": "duplicatas", "dataSource": "DadosCobranca", "bands": [
         band("header", "cabdup", 20, [
-            label(0, 0, W, 9, "FATURA / DUPLICATAS", size=6, bold=True),
+            label(0, 0, W, 9, "DUPLICATAS", size=6, bold=True),
             label(0, 10, 120, 9, "NÚMERO", size=6), label(120, 10, 100, 9, "VENCIMENTO", size=6),
             label(220, 10, 100, 9, "VALOR", size=6, align="right")]),
         band("detail", "dup", 11, [
@@ -167,13 +189,16 @@ def danfe(W, orientation, simplificado=False):
                         (1, "V. TOTAL PRODUTOS", "ValorTotProd", "right")])
           + row(H, H, W, [(1, "VALOR DO FRETE", "ValorFrete", "right"), (1, "VALOR DO SEGURO", "ValorSeguro", "right"),
                           (1, "DESCONTO", "Desconto", "right"), (1, "OUTRAS DESPESAS", "OutrasDesp", "right"),
-                          (1, "VALOR TOTAL IPI", "ValorIPI", "right"), (1, "V. TOTAL DA NOTA", "ValorTotNota", "right")])],
+                          (1, "VALOR TOTAL IPI", "ValorIPI", "right"),
+                          (1, "V. IPI DEVOLVIDO", "ValorIPIDevol", "right"),
+                          (1, "V. TOTAL DA NOTA", "ValorTotNota", "right")])],
     ])
     transp = band("header", "transportador", 10 + H * 3 + 2, [
         label(0, 0, W, 9, "TRANSPORTADOR / VOLUMES TRANSPORTADOS", size=6, bold=True),
         *[dict(e, rect=[e["rect"][0], e["rect"][1] + 10, e["rect"][2], e["rect"][3]]) for e in
           row(0, H, W, [(4, "NOME / RAZÃO SOCIAL", "TraNome"), (2, "FRETE", "TraDescMod"), (1.2, "CÓDIGO ANTT", "VeiCodigoANTT"),
-                        (1.2, "PLACA DO VEÍCULO", "VeiPlaca"), (0.5, "UF", "VeiUF"), (2, "CNPJ / CPF", "TraCNPJ")])
+                        (1.2, "PLACA DO VEÍCULO", "VeiPlaca"), (0.5, "UF", "VeiUF"),
+                        (2, "CNPJ / CPF", "TraCNPJ", "left", "cnpjCpf")])
           + row(H, H, W, [(4, "ENDEREÇO", "TraEnd"), (3, "MUNICÍPIO", "TraMun"), (0.5, "UF", "TraUF"),
                           (2, "INSCRIÇÃO ESTADUAL", "TraIE")])
           + row(2 * H, H, W, [(1, "QUANTIDADE", "VolQuantidade"), (1, "ESPÉCIE", "VolEspecie"), (1, "MARCA", "VolMarca"),
@@ -193,14 +218,27 @@ def danfe(W, orientation, simplificado=False):
         w = W - x if i == len(cols) - 1 else round(W * c[0] / total, 1)
         xs.append((x, w))
         x += w
+    # The tax situation column: the origin digit and the CST ("000"), or the
+    # CSOSN ("0102") under its own heading for a Simples Nacional issuer.
+    def cabecalho(x, w, c):
+        e = label(x + 1, 12, w - 2, 10, c[1], size=4.5, align="center")
+        if c[2] == "ItemCST":
+            e.update(text="", beforePrint="cstOuCsosn:EmitCRT")
+        return e
+
+    def valor_item(x, w, c):
+        e = {"type": "memo" if c[2] == "ItemDescricao" else "field", "name": nome("i"), "rect": [x + 1, 1, w - 2, 9],
+             "field": c[2], "font": {"size": 5.5}, **({"align": c[3]} if c[3] != "left" else {}),
+             **({"text": "", "stretch": True} if c[2] == "ItemDescricao" else {})}
+        if c[2] == "ItemCST":
+            e = {"type": "label", "name": e["name"], "rect": e["rect"], "text": "", "font": e["font"],
+                 "beforePrint": "juntar:ItemORIG;ItemCST"}
+        return e
+
     cabitens = band("header", "cabitens", 24, [label(0, 0, W, 9, "DADOS DOS PRODUTOS / SERVIÇOS", size=6, bold=True)]
-                    + [e for (x, w), c in zip(xs, cols) for e in
-                       (box(x, 10, w, 14), label(x + 1, 12, w - 2, 10, c[1], size=4.5, align="center"))], every=True)
-    item = band("detail", "item", 11, [
-        {"type": "memo" if c[2] == "ItemDescricao" else "field", "name": nome("i"), "rect": [x + 1, 1, w - 2, 9],
-         "field": c[2], "font": {"size": 5.5}, **({"align": c[3]} if c[3] != "left" else {}),
-         **({"text": "", "stretch": True} if c[2] == "ItemDescricao" else {})}
-        for (x, w), c in zip(xs, cols)] + [{"type": "line", "name": "lnitem", "rect": [0, 10.5, W, 0], "penWidth": 0.3}])
+                    + [e for (x, w), c in zip(xs, cols) for e in (box(x, 10, w, 14), cabecalho(x, w, c))], every=True)
+    item = band("detail", "item", 11, [valor_item(x, w, c) for (x, w), c in zip(xs, cols)]
+                + [{"type": "line", "name": "lnitem", "rect": [0, 10.5, W, 0], "penWidth": 0.3}])
     issqn = band("footer", "issqn", 10 + H + 2, [
         label(0, 0, W, 9, "CÁLCULO DO ISSQN", size=6, bold=True),
         *[dict(e, rect=[e["rect"][0], e["rect"][1] + 10, e["rect"][2], e["rect"][3]]) for e in
@@ -237,7 +275,7 @@ def danfe(W, orientation, simplificado=False):
         "dataSource": "Dados",
         "bands": [canhoto, emitente, contingencia, natureza, epec,
                   {"type": "detail", "name": "corpo", "height": 0, "elements": []}] +
-                 ([] if simplificado else [dest]) + [cobranca, itens],
+                 ([] if simplificado else [dest]) + [fatura, cobranca, itens],
     }
 
 
@@ -249,14 +287,15 @@ def evento(titulo, linhas, texto_campo, texto_titulo, rodape):
            {"type": "label", "name": "chave", "rect": [2, 31, W - 4, 18], "text": "",
             "beforePrint": "grupos4:" + linhas[0][1], "font": {"size": 10, "bold": True}}]
     y = 54
-    for caption, f in linhas[1:]:
-        els += cell(0, y, W, 22, caption, f)
+    for caption, f, *regra in linhas[1:]:
+        els += cell(0, y, W, 22, caption, f, rule=regra[0] if regra else None)
         y += 22
     els += [label(0, y + 4, W, 9, texto_titulo, size=6, bold=True), box(0, y + 14, W, 140),
             {"type": "memo", "name": "texto", "rect": [4, y + 18, W - 8, 132], "field": texto_campo, "text": "",
              "font": {"size": 8}, "stretch": True}]
     if rodape:
-        els.append(label(0, y + 160, W, 60, rodape, size=6))
+        els.append({"type": "memo", "name": "condicao", "rect": [0, y + 160, W, 60], "text": rodape,
+                    "wordWrap": True, "stretch": True, "font": {"size": 7}})
     return {"name": "evento", "page": {"paper": "A4", "orientation": "portrait", "margins": [10, 10, 10, 10]},
             "font": {"family": "DejaVu Sans", "size": 8}, "dataSource": "Dados",
             "bands": [band("detail", "evento", y + 230, els)]}
@@ -281,7 +320,8 @@ gravar("Danfe/RetratoCanc.rtm", evento(
     "Justificativa", "JUSTIFICATIVA", None))
 gravar("cce/ModeloCCe.rtm", evento(
     "CARTA DE CORREÇÃO ELETRÔNICA",
-    [("", "chNFe"), ("CNPJ / CPF DO EMITENTE", "CNPJ"), ("CNPJ / CPF DO DESTINATÁRIO", "CPFCNPJDest"),
+    [("", "chNFe"), ("CNPJ / CPF DO EMITENTE", "CNPJ", "cnpjCpf"),
+     ("CNPJ / CPF DO DESTINATÁRIO", "CPFCNPJDest", "cnpjCpf"),
      ("ÓRGÃO", "cOrgao"), ("SEQUÊNCIA DO EVENTO", "nSeqEvento"), ("PROTOCOLO", "nProt"),
      ("DATA E HORA DO REGISTRO", "dhRegEvento")],
     "xCorrecao", "CORREÇÃO",

@@ -131,6 +131,32 @@ TEST_F(DemoDataTest, TheFinanceReportPanelsFindTheirRows) {
   EXPECT_EQ(count("select count(*) from orcamento where vo='C' and rcp='R' and vl01>0 and vl02>0 and vl03>0"), 1);
 }
 
+// A newcomer's purchase finds a payment condition in the purchase window (it
+// offers the conditions marked 'C'), which the demo purchases and their
+// payables use; the pending-quotes hub lists the demo quote and the open
+// purchase by their TIPO, with the seller or buyer and partner its list
+// joins; the collection portfolio names the shop's code at the bank.
+TEST_F(DemoDataTest, ThePurchaseWindowTheHubsAndTheBankFindTheirDemoRows) {
+  EXPECT_EQ(count("select count(*) from condpagto where bloqueado='C'"), 1);
+  for (const char* sql :
+       {"select count(*) from itenscompra i join condpagto c on c.codigo=i.condpagto where c.bloqueado<>'C'",
+        "select count(*) from contapag p join condpagto c on c.codigo=p.condpagto where p.pedido>1 and "
+        "c.bloqueado<>'C'",
+        "select count(*) from orcamento o join condpagto c on c.codigo=o.codpagto where o.vo='C' and "
+        "c.bloqueado<>'C'"})
+    EXPECT_EQ(count(sql), 0) << sql;
+  EXPECT_EQ(count("select count(*) from orcamento o join vendedor v on v.cod=o.vendedor join clientes c on "
+                  "c.codigo=o.codcli where o.tipo='P' and o.vo='O' and exists (select 1 from itensorca i join "
+                  "produtos p on p.codigo=i.produto where i.orcamento=o.codigo)"),
+            1);
+  EXPECT_EQ(count("select count(*) from orcamento o join vendedor v on v.cod=o.vendedor join fornecedor f on "
+                  "f.codigo=o.codcli join condpagto c on c.codigo=o.codpagto where o.tipo='C' and o.vo='C'"),
+            1);
+  EXPECT_EQ(count("select count(*) from carteira where baixar='N' and trim(cvt)<>'' and trim(cadempresa)<>'' and "
+                  "position('/' in cedente)>1"),
+            1);
+}
+
 }  // namespace
 }  // namespace lumenar::core
 

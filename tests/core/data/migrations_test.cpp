@@ -1,5 +1,6 @@
 // Bringing an older database up to date: SENHA as CHAR(6) with passwords as
-// typed becomes VARCHAR(100) with hashes, once, when the data module connects.
+// typed becomes VARCHAR(100) with hashes, and the portfolio's company code
+// (CVT) VARCHAR(10) becomes VARCHAR(20), once, when the data module connects.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,15 +29,17 @@ class MigrationTest : public ::testing::Test {
   test::TestDatabase file;
   db::Database db{"TVKTAB"};
 
-  // The state of a database made before passwords were hashed.
+  // The state of a database made before passwords were hashed and before
+  // the company's code at the bank took Santander's 15 digits.
   void SetUp() override {
     db.setDatabaseName(file.path());
     db.open();
     db::Transaction ddl(db);
-    db::execute(ddl, "alter table vendedor drop senha");
-    ddl.commit();
-    db::execute(ddl, "alter table vendedor add senha char(6)");
-    ddl.commit();
+    for (const char* sql : {"alter table vendedor drop senha", "alter table vendedor add senha char(6)",
+                            "alter table carteira drop cvt", "alter table carteira add cvt varchar(10)"}) {
+      db::execute(ddl, sql);
+      ddl.commit();
+    }
   }
 
   void addUser(std::int64_t code, const db::Value& password) {
@@ -55,13 +58,14 @@ class MigrationTest : public ::testing::Test {
     return out;
   }
 
-  std::string columnType() {
+  std::string columnType(const char* table = "VENDEDOR", const char* column = "SENHA") {
     db::Transaction tr(db);
     return db::toText(db::selectValue(
         tr,
         "select trim(iif(f.rdb$field_type = 37, 'VARCHAR', 'CHAR')) || '(' || f.rdb$character_length || ')' "
         "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
-        "where r.rdb$relation_name = 'VENDEDOR' and r.rdb$field_name = 'SENHA'"));
+        "where r.rdb$relation_name = :t and r.rdb$field_name = :c",
+        {{"t", std::string(table)}, {"c", std::string(column)}}));
   }
 };
 
@@ -96,6 +100,43 @@ TEST_F(MigrationTest, PlainPasswordsBecomeHashesOnceAndStillLogIn) {
   EXPECT_EQ(first.at(5), alreadyHashed);
 }
 
+// A code typed before keeps its digits; Santander's transmission code of 15 fits after.
+TEST_F(MigrationTest, ThePortfoliosCompanyCodeTakesTwentyDigitsAndKeepsTheOldCode) {
+  {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into carteira (codigo, nome, cvt) values (1, 'Cobrança', '4711')");
+    tr.commit();
+  }
+  ASSERT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(10)");
+  migrateDatabase(db, kFast);
+  EXPECT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(20)");
+  db::Transaction tr(db);
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select cvt from carteira where codigo=1")), "4711");
+  db::execute(tr, "update carteira set cvt='123456789012345' where codigo=1");
+  tr.commit();
+  migrateDatabase(db, kFast);
+  EXPECT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(20)") << "a second run changes nothing";
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select cvt from carteira where codigo=1")), "123456789012345");
+}
+
+TEST_F(MigrationTest, AnOlderDatabaseWithoutSalesGivesItsFirstSaleNumberTwo) {
+  const auto generator = [&] {
+    db::Transaction tr(db);
+    return db::toInt64(db::selectValue(tr, "select gen_id(seqvenda, 0) from rdb$database"));
+  };
+  const auto setGenerator = [&](std::int64_t value) {
+    db::Transaction tr(db);
+    db::selectValue(tr, "select gen_id(seqvenda, " + std::to_string(value) + " - gen_id(seqvenda, 0)) from rdb$database");
+    tr.commit();
+  };
+  EXPECT_EQ(generator(), 1) << "a new database starts there";
+  for (const auto& [before, after] : {std::pair{0, 1}, std::pair{7, 7}}) {
+    setGenerator(before);
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(generator(), after) << before;
+  }
+}
+
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
   addUser(1, std::string("caixa"));
   db.close();
@@ -110,6 +151,7 @@ TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
 
   db.open();
   EXPECT_EQ(columnType(), "VARCHAR(100)");
+  EXPECT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(20)");
   const std::string stored = passwords().at(1);
   EXPECT_EQ(stored.rfind("pbkdf2-sha256$" + std::to_string(security::kDefaultIterations) + "$", 0), 0u)
       << "real users get the full work factor";

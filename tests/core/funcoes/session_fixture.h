@@ -26,7 +26,10 @@ class SessionTest : public ::testing::Test {
   forms::Application app{dialogs};
   Session session{.app = app, .conexao = conexao, .state = state};
 
-  void SetUp() override {
+  void SetUp() override { attach(); }
+  // Opens the data module on the test's database; a test of several program
+  // processes opens it through its server instead.
+  virtual void attach() {
     conexao.TVKTAB.setDatabaseName(file.path());
     conexao.TVKTAB.open();
   }

@@ -149,6 +149,7 @@ constexpr ColumnCase kColumnCases[] = {
     {"GRAFICO", "VALOR9", "NUMERIC(18,2)"},
     {"CONTAPAG", "CONDPAGTO", "INTEGER", true},
     {"CARTEIRA", "CONF04", "VARCHAR(50)"},
+    {"CARTEIRA", "CVT", "VARCHAR(20)"},
 };
 
 TEST(SchemaTables, SpotChecksOfColumnTypes) {

@@ -214,18 +214,20 @@ TEST_F(HubTest, WindowsStandBesideTheMenuPanel) {
   panel.setBounds(100, 90, 920, 68);
   auto settings = forms::newForm<TFormconfigura>(session);
   auto conditions = forms::newForm<TFormcondpag>(session);
+  // The settings are taller, so their two columns hold the long switches.
   struct Case {
     forms::Form* form;
     const char* caption;
-  } const cases[] = {{hub, "Tabelas do banco de dados"},
-                     {settings.get(), "Configuraçao do Sistema"},
-                     {session.Formempresa, "Dados cadastrais da empresa"},
-                     {conditions.get(), "Condições de pagamento"}};
+    int height;
+  } const cases[] = {{hub, "Tabelas do banco de dados", 415},
+                     {settings.get(), "Configuraçao do Sistema", 461},
+                     {session.Formempresa, "Dados cadastrais da empresa", 415},
+                     {conditions.get(), "Condições de pagamento", 415}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     c.form->show();
     EXPECT_EQ(c.form->caption(), c.caption);
-    EXPECT_EQ(c.form->bounds(), (forms::Bounds{118, 190, 800, 415}));
+    EXPECT_EQ(c.form->bounds(), (forms::Bounds{118, 190, 800, c.height}));
     c.form->close();
   }
 }

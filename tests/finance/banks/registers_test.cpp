@@ -7,6 +7,7 @@
 #include "finance/banks/replacement.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/forms/db_edit.h"
 #include "platform/forms/keys.h"
 #include "tests/finance/banks/banks_fixture.h"
 
@@ -241,6 +242,28 @@ TEST_F(RegistersTest, CountersTakeDigitsOnlyAndALowerOneIsConfirmed) {
   ASSERT_TRUE(f.paginas.userSelectPage(0));
   EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "000200");
   EXPECT_EQ(text("select jurosdia from carteira where codigo=2"), "0,0334");
+}
+
+// Santander's transmission code has 15 digits and Bradesco's company code up
+// to 20: the box takes either whole and stops at 20.
+TEST_F(RegistersTest, TheCompanysCodeAtTheBankTakesItsWholeDigits) {
+  TFormcarteira& f = portfolios();
+  goTo(conexao.carteira, 2);
+  ASSERT_TRUE(f.paginas.userSelectPage(1));
+  forms::DBEdit* code = nullptr;
+  for (forms::Control* child : f.tscarteira.children())
+    if (child->name() == "dbCVT") code = dynamic_cast<forms::DBEdit*>(child);
+  ASSERT_NE(code, nullptr);
+  for (const auto& [typed, stored] : std::vector<std::pair<std::string, std::string>>{
+           {"123456789012345", "123456789012345"},
+           {"12345678901234567890", "12345678901234567890"},
+           {"1234567890123456789012", "12345678901234567890"}}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(f.paginas.userSelectPage(1));
+    ASSERT_TRUE(code->userSetText(typed));
+    ASSERT_TRUE(f.paginas.userSelectPage(0));
+    EXPECT_EQ(text("select cvt from carteira where codigo=2"), stored);
+  }
 }
 
 }  // namespace

@@ -116,6 +116,43 @@ TEST_F(ClosingTest, AnEntryHeldByAnotherTerminalDoesNotStopTheClosing) {
   EXPECT_EQ(count("select count(*) from caixa where debito is null"), 1) << "nothing half-written";
 }
 
+// A workstation of the second company closes its own cash: heading, entries,
+// balance and sales all of one company (an entry that names none in each).
+TEST_F(ClosingTest, TheClosingListsTheCompanyItIsHeadedWith) {
+  exec("update caixa set empresa=1");
+  exec("update caixa set empresa=2 where codigo in (4001, 4010, 4013)");
+  exec("update caixa set empresa=null where codigo=4015");
+  exec("update contarec set empresa=2 where codigo=6004");
+  conexao.IB_TVKTAB.commitRetaining();
+  userFlag036("S");
+  struct Case {
+    std::int64_t company;
+    const char* heading;
+    const char* listed;
+    const char* vlsaldoa;
+    const char* totaldb;
+    const char* sales;
+  } const cases[] = {
+      {1, "Casa Teste", "4011 4015 4014", "Saldo ant. 0,00", "30,00", "6002 6001 6003"},
+      {2, "Casa Filial", "4010 4015 4013", "Saldo ant. 300,00", "500,00", "6004"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    state.loginCompanyCode = c.company;
+    withDesk([&](TFormcaixa& w) {
+      period(w, march(1), march(31));
+      const auto shown = fechar(w, true, true);
+      ASSERT_EQ(shown.size(), 2u);
+      EXPECT_EQ(codes(w.qcomissao), c.sales);
+      EXPECT_EQ(shown[0].texts("cabecalho", "empnome"), Strings{c.heading});
+      EXPECT_EQ(codes(w.qcaixa), c.listed);
+      EXPECT_EQ(shown[1].texts("cabecalho", "empnome"), Strings{c.heading});
+      EXPECT_EQ(shown[1].texts("cabecalho", "vlsaldoa"), Strings{c.vlsaldoa});
+      EXPECT_EQ(shown[1].texts("bdtotal", "totaldb"), Strings{c.totaldb});
+    });
+  }
+}
+
 TEST_F(ClosingTest, SalesPerSellerPrintForO036AndRepeatTheirTotals) {
   userFlag036("S");
   withDesk([&](TFormcaixa& w) {

@@ -26,7 +26,7 @@ TEST(CaixaRender, ReceivablesLedgerAndEntryPagesFromTheMenu) {
   demo.application.setModalHandler("TFormcaixa", [&](forms::Form&) {
     EXPECT_EQ(desk->caption(), "Controle de caixa");
     ASSERT_TRUE(desk->BitBtn8.userClick());
-    EXPECT_EQ(desk->gridreceber.rowCount(), 6) << "the demo's open receivables";
+    EXPECT_EQ(desk->gridreceber.rowCount(), 7) << "the demo's open receivables";
     for (const Page& p : pages) {
       SCOPED_TRACE(p.png);
       if (p.index == 2) {

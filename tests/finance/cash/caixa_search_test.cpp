@@ -53,7 +53,7 @@ TEST_F(CashTest, ReceivablesSearchTable) {
     // Numbers that are not integers stop the search with the list closed.
     for (const char* typed : {"12a", "1 or 1=1"}) {
       w.vpedido.setText(typed);
-      dialogs.expectError(std::string("'") + typed + "' is not a valid integer value");
+      dialogs.expectError(std::string("'") + typed + "' não é um número inteiro válido");
       ASSERT_TRUE(w.btnpesquisar.userClick());
       EXPECT_EQ(listed(w.qreceber), "closed");
     }

@@ -214,7 +214,10 @@ TEST_F(SettleTest, AReceiptIntoAPortfolioThatWaitsForTheBankLeavesTheTitlesOpen)
     ASSERT_TRUE(d.vcar.userSelectText("Cobrança"));
     ASSERT_TRUE(d.vbco.userSelectText("Banco Dois"));
     EXPECT_EQ(d.lbpend.caption(), "Pendente");
-    dialogs.expectQuestion(kPrintQuestion, DialogResult::No);
+    dialogs.expectQuestion(
+        "Recebimento registrado; os títulos ficam em aberto até a compensação da carteira Cobrança. Deseja imprimir "
+        "recibo ?",
+        DialogResult::No);
     ASSERT_TRUE(d.BitBtn1.userClick());
   });
   for (std::int64_t t : {1001, 1002})
@@ -225,6 +228,19 @@ TEST_F(SettleTest, AReceiptIntoAPortfolioThatWaitsForTheBankLeavesTheTitlesOpen)
              {{"c", t}}),
         "- - 1 2/2 0 clean");
   EXPECT_EQ(money("select sum(credito) from caixa where baixa is not null and carteira=2"), "205,00");
+
+  // One title says so of itself.
+  mark({1003});
+  receive([&](TFrmRecebeCx& d) {
+    ASSERT_TRUE(d.vcar.userSelectText("Cobrança"));
+    ASSERT_TRUE(d.vbco.userSelectText("Banco Dois"));
+    dialogs.expectQuestion(
+        "Recebimento registrado; o título fica em aberto até a compensação da carteira Cobrança. Deseja imprimir "
+        "recibo ?",
+        DialogResult::No);
+    ASSERT_TRUE(d.BitBtn1.userClick());
+  });
+  EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || codcaixa from contarec where codigo=1003"), "- 1");
 }
 
 TEST_F(SettleTest, SairUndoesOnlyThisSettlement) {

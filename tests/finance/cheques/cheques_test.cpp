@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "finance/cheques/cheque_operations.h"
 #include "finance/cheques/formcherec.h"
+#include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
@@ -178,9 +179,91 @@ TEST_F(ChequesTest, ANewChequeTakesTheCashDesksReceivable) {
   auto w = window();
   w->Novo.userClick();
   EXPECT_EQ(w->framecherec.activePageIndex(), TFormcherec::kCheques);
+  ASSERT_TRUE(w->dbcheque.userType("000321"));
+  ASSERT_TRUE(w->dbbanco.userType("341"));
+  ASSERT_TRUE(w->dbvencimento.userType("10/08/2024"));
   w->salva();
   EXPECT_EQ(text("select nome || '/' || valor || '/' || pedido || '/' || vendedor from chequerec"),
             "Cliente A/100.00/1203/2");
+}
+
+// A cheque is kept only whole: without its number, value, bank or due date it
+// is refused naming what it lacks and stays on its page as typed; closing the
+// window asks, and a cheque given up leaves nothing.
+TEST_F(ChequesTest, AChequeIsSavedOnlyWithItsNumberValueBankAndDueDate) {
+  using Box = forms::DBEdit TFormcherec::*;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Box, const char*>> typed;
+    std::string missing;
+  } const cases[] = {
+      {"nothing typed", {}, "Número cheque, Valor, Banco, Vencimento"},
+      {"a blank number and a value of zero",
+       {{&TFormcherec::dbcheque, "   "},
+        {&TFormcherec::dbvalor, "0"},
+        {&TFormcherec::dbbanco, "001"},
+        {&TFormcherec::dbvencimento, "10/08/2024"}},
+       "Número cheque, Valor"},
+      {"no bank nor due date",
+       {{&TFormcherec::dbcheque, "000123"}, {&TFormcherec::dbvalor, "150,00"}},
+       "Banco, Vencimento"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = window();
+    ASSERT_TRUE(w->Novo.userClick());
+    for (const auto& [box, typed] : c.typed) ASSERT_TRUE(((*w).*box).userType(typed));
+    const std::string refusal = "Cheque não salvo: informe " + c.missing + ".";
+    dialogs.expectMessage(refusal);
+    ASSERT_TRUE(w->BitBtn13.userClick());
+    dialogs.expectMessage(refusal);
+    EXPECT_FALSE(w->framecherec.userSelectPage(TFormcherec::kControles));
+    EXPECT_EQ(w->framecherec.activePageIndex(), TFormcherec::kCheques);
+    const std::string question = "O cheque em edição está incompleto (falta: " + c.missing + "). Fechar sem salvá-lo ?";
+    dialogs.expectQuestion(question, DialogResult::No);
+    w->close();
+    EXPECT_TRUE(w->visible()) << "No keeps the window and the cheque";
+    dialogs.expectQuestion(question, DialogResult::Yes);
+    w->close();
+    EXPECT_FALSE(w->visible());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("select count(*) from chequerec"), 0);
+  }
+}
+
+// Another workstation sees each save and settlement as it is made, not when
+// the window closes; a destination answered empty keeps the one typed on the
+// cheque, and with no cheque marked no destination is asked for nothing.
+TEST_F(ChequesTest, EachSaveAndSettlementIsCommittedAsItIsMade) {
+  const auto committed = [&](const std::string& sql) {
+    db::Database other("outro");
+    other.setDatabaseName(file.path());
+    other.open();
+    return db::toText(db::selectValue(other.defaultTransaction(), sql));
+  };
+  auto w = window();
+  ASSERT_TRUE(w->Novo.userClick());
+  ASSERT_TRUE(w->dbcheque.userType("000555"));
+  ASSERT_TRUE(w->dbvalor.userType("250,00"));
+  ASSERT_TRUE(w->dbbanco.userType("001"));
+  ASSERT_TRUE(w->dbvencimento.userType("10/08/2024"));
+  ASSERT_TRUE(w->dbdestino.userType("Depósito Bradesco"));
+  ASSERT_TRUE(w->BitBtn13.userClick());
+  EXPECT_EQ(committed("select cheque || ' ' || valor || ' ' || banco || ' ' || destino from chequerec"),
+            "000555 250.00 001 Depósito Bradesco");
+
+  dialogs.expectMessage("Já selecionou os cheques com duplo click ?")
+      .expectMessage("Nenhum cheque marcado neste terminal: marque os cheques com duplo clique (F7) e baixe de novo.");
+  ASSERT_TRUE(w->BitBtn5.userClick());
+  dialogs.verifyAllConsumed();
+
+  ASSERT_TRUE(w->BitBtn15.userClick());
+  EXPECT_EQ(committed("select seleciona from chequerec"), "01-Caixa");
+  dialogs.expectInput("", "Destino");
+  ASSERT_TRUE(w->BitBtn5.userClick());
+  EXPECT_EQ(committed("select coalesce(seleciona, '') || '/' || baixa || '/' || destino from chequerec"),
+            "/" + toIso(today()) + "/Depósito Bradesco");
+  w->close();
 }
 
 }  // namespace

@@ -127,6 +127,45 @@ TEST_F(SettleTest, Recibo1PrintsTheMarkedTitlesAndMayClearTheMarks) {
   f.BitBtn22.userClick();
 }
 
+// After the receipt, "Recibo 1" previews the terminal's marked order lines
+// in the pending-items layout, before asking to clear the marks; without
+// marked lines it previews nothing.
+TEST_F(SettleTest, Recibo1PrintsThePendingItemsOfTheMarkedOrders) {
+  exec("insert into marca (codigo, nome) values (1, 'Marca Um')");
+  exec("update produtos set marca=1");
+  std::vector<std::vector<std::string>> printed;
+  session.reports.itenspedpend = [&](const core::ClientLayoutPrint& p) {
+    ASSERT_TRUE(p.query && p.source);
+    EXPECT_EQ(p.source->name(), "qpendeitens");
+    std::vector<std::string> rows;
+    for (p.query->first(); !p.query->eof(); p.query->next())
+      rows.push_back(std::to_string(p.query->fieldByName("PEDIDO").asInt64()) + " " +
+                     p.query->fieldByName("NPRO").asString() + " " + p.query->fieldByName("NMARCA").asString());
+    printed.push_back(rows);
+    EXPECT_EQ(dialogs.texts(forms::DialogKind::YesNo).size(), 0u) << "before the question";
+  };
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [](forms::Form& p) { p.close(); });
+  struct Case {
+    const char* itemMarks;  // the order lines this terminal marked
+    std::vector<std::vector<std::string>> expected;
+  } const cases[] = {
+      {"update itenspedido set selecionai=1 where pedido=1203",
+       {{"1203 Produto 500 Marca Um", "1203 Produto 501 Marca Um"}}},
+      {"update itenspedido set selecionai=2 where pedido=1203", {}},
+  };
+  TFormctarec& f = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itemMarks);
+    printed.clear();
+    mark({57});
+    exec(c.itemMarks);
+    dialogs.expectQuestion("Desmarcar a seleção dos pedidos ?", DialogResult::No);
+    f.BitBtn22.userClick();
+    EXPECT_EQ(printed, c.expected);
+  }
+  session.reports.itenspedpend = nullptr;
+}
+
 TEST_F(SettleTest, ThePaymentReceiptOfOtherWindowsPrintsOnRecibo2) {
   std::string printed;
   app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {

@@ -3,10 +3,12 @@
 // and kept, grouping, the left-out titles, the printed slips and the e-mail
 // run against a loopback SMTP server.
 #include <cstdlib>
+#include <filesystem>
 
 #include "finance/receivables/slip_issue.h"
 #include "finance/receivables/slip_mail.h"
 #include "platform/report/export.h"
+#include "platform/base/paths.h"
 #include "platform/report/preview/preview.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
@@ -25,7 +27,7 @@ class SlipsTest : public CtarecTest {
   void SetUp() override {
     CtarecTest::SetUp();
     exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (1, 'Bradesco', '237', '0000000')");
-    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'Brasil', '001', '0000000')");
+    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'HSBC', '399', '0000000')");
     exec(
         "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, nossonumchr, tiporemessa, "
         "multa, jurosdia, aceite, msginstrucao) values (1, 'Cobrança', 1, '1234-5', '0012345-6', '09', "
@@ -61,7 +63,7 @@ TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
       {"update carteira set nossonumchr='' where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
       {"update banco set nossonumerobco=null where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
       {"update contarec set bancocart=2",
-       "Esta versão emite boletos dos bancos 104, 237 e 341; o banco 001 não está disponível."},
+       "Esta versão emite boletos dos bancos 001, 033, 104, 237, 341, 748 e 756; o banco 399 não está disponível."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup);
@@ -120,6 +122,115 @@ TEST_F(SlipsTest, DocumentsCarryTitleAndPayerAndNumbersAreDrawnOnce) {
   EXPECT_EQ(counter(), "00000102");
 }
 
+TEST_F(SlipsTest, EachBankGivesItsPlaceOfPaymentAndItsNumber) {
+  const char* any = "Pagável em qualquer banco até o vencimento";
+  struct Case {
+    const char* bank;
+    const char* carteira;
+    const char* agencia;
+    const char* conta;
+    const char* cedente;
+    const char* place;
+    const char* kept;   // CONTAREC.NOSSONUMERO
+    const char* shown;  // as the slip prints it
+  } const cases[] = {
+      {"001", "17", "1234-5", "00012345-6", "1234567/0", any, "00000100", "12345670000000100"},
+      {"033", "101", "1234", "13000001", "1234567/0", any, "00000100", "000000000100-"},
+      {"104", "14", "1234", "", "123456/0", "PREFERENCIALMENTE NAS CASA LOTERICAS E AGENCIAS DA CAIXA", "00000100",
+       "14000000000000100-"},
+      {"237", "09", "1234-5", "0012345-6", "123456/0",
+       "Pagável preferencialmente nas agências do Banco Bradesco e Bradesco Expresso", "00000100", "09/00000000100-"},
+      {"341", "109", "0057", "12345-7", "/0",
+       "Até o vencimento, preferencialmente no Itaú. Após o vencimento, somente no Itaú ", "00000100", "109/00000100-"},
+      {"748", "1", "0165", "", "02.12345/0", any, "26200100", "26/200100-"},
+      {"756", "1/01", "0001", "", "1-9/0", any, "00000100", "0000100-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bank);
+    exec("update contarec set nossonumero=null, dtboleto=null");
+    exec("update carteira set nossonumchr='00000099' where codigo=1");
+    exec("update banco set codantes='" + std::string(c.bank) + "' where codigo=1");
+    exec("update carteira set carteira=:c, agencia=:a, conta=:n, cedente=:d where codigo=1",
+                {{"c", std::string(c.carteira)}, {"a", std::string(c.agencia)}, {"n", std::string(c.conta)},
+                 {"d", std::string(c.cedente)}});
+    const SlipIssue r = issue({57});
+    ASSERT_EQ(r.refusal, "");
+    ASSERT_TRUE(r.leftOut.empty()) << r.leftOut.front();
+    EXPECT_EQ(r.account->localPagamento, c.place);
+    EXPECT_EQ(nosso(57), c.kept);
+    EXPECT_EQ(counter(), "00000100");
+    const std::string text = report::toPlainText(drawSlipsWithFonts(*r.account));
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+  }
+}
+
+// The page's layout and "Recibo" pick the drawing and the receipt's HTML; the
+// company's logo file is c:\txt1\logo<code>.jpg, else c:\logo<code>.jpg.
+TEST_F(SlipsTest, LayoutReceiptAndLogoFollowThePage) {
+  struct Case {
+    int layout;
+    bool recibo;
+    const char* drawn;
+    bool html;  // the page's confcod goes with it
+  } const cases[] = {
+      {0, true, "PadrãoReciboPersonalizado", true},
+      {0, false, "Normal", false},
+      {1, true, "Padrão ", false},
+      {5, true, "PadrãoReciboPersonalizadoHTML ", false},
+      {20, true, "Normal", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    exec("update contarec set nossonumero=null");
+    SlipPageOptions page;
+    page.layoutIndex = c.layout;
+    page.recibo = c.recibo;
+    page.confcod = "<b>Recibo da casa</b>";
+    const SlipIssue r = issue({57}, page);
+    ASSERT_TRUE(r.account);
+    EXPECT_EQ(r.account->defaults.print.layout, c.drawn);
+    EXPECT_EQ(r.account->defaults.print.personalisedReceipt, c.html ? page.confcod : "");
+  }
+  const std::int64_t company = count("select empresa from contarec where codigo=57");
+  const std::string inTxt1 = "c:\\txt1\\logo" + std::to_string(company) + ".jpg";
+  const std::string inRoot = "c:\\logo" + std::to_string(company) + ".jpg";
+  const auto logo = [&] { return issue({57}).account->defaults.print.logoFile; };
+  EXPECT_EQ(logo(), "");
+  lumenar::test::writeTestPicture(mapPath(inRoot), lumenar::test::kDarkBlue);
+  EXPECT_EQ(logo(), inRoot);
+  lumenar::test::writeTestPicture(mapPath(inTxt1), lumenar::test::kDarkGreen);
+  EXPECT_EQ(logo(), inTxt1);
+  std::filesystem::remove(mapPath(inTxt1));
+  std::filesystem::remove(mapPath(inRoot));
+}
+
+// The window prints the default personalised receipt with the company's logo.
+TEST_F(SlipsTest, ThePrintedSlipCarriesTheLogoAndTheReceiptOfThePage) {
+  const std::int64_t company = count("select empresa from contarec where codigo=57");
+  const std::string file = "c:\\txt1\\logo" + std::to_string(company) + ".jpg";
+  lumenar::test::writeTestPicture(mapPath(file), lumenar::test::kDarkBlue);
+  std::vector<report::PageModel> shown;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    shown.push_back(dynamic_cast<report::preview::ReportPreview&>(p).model());
+    p.close();
+  });
+  TFormctarec& f = open();
+  f.edregistro.setText("57");
+  f.btnpesqClick();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  EXPECT_NE(f.confcod.text().find("<#NossoNumeroExibicao>"), std::string::npos);
+  f.BitBtn15.userClick();
+  std::filesystem::remove(mapPath(file));
+  ASSERT_EQ(shown.size(), 1u);
+  int images = 0;
+  for (const report::PageItem& item : shown[0].pages.at(0).items)
+    images += std::holds_alternative<report::ImageItem>(item.shape) ? 1 : 0;
+  EXPECT_EQ(images, 1);
+  const std::string text = report::toPlainText(shown[0]);
+  EXPECT_NE(text.find("Recibo do Sacado"), std::string::npos) << text;
+  EXPECT_NE(text.find("Demonstrativo:"), std::string::npos) << "the personalised receipt, not the standard one";
+}
+
 TEST_F(SlipsTest, GroupingGivesOneSlipPerClientAndDueDateStampedOnEveryTitle) {
   exec("update contarec set vencto='2026-04-10' where codigo=59");
   SlipPageOptions page;
@@ -156,6 +267,50 @@ TEST_F(SlipsTest, MixedPortfoliosAndUnfitTitlesAreRefusedWithoutNumbers) {
   ASSERT_EQ(itau.leftOut.size(), 1u);
   EXPECT_NE(itau.leftOut[0].find("A carteira 198 do banco 341"), std::string::npos);
   EXPECT_EQ(nosso(60), "");
+}
+
+// Money a cash desk took into a portfolio the bank clears later: the title
+// stays open, but a slip would let the client pay it twice.
+TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
+  struct Case {
+    const char* what;
+    const char* set;  // on title 58
+    const char* refusal;
+  } const cases[] = {
+      {"received, open", "codcaixa=1, baixa=null",
+       "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+       "vai em remessa."},
+      {"nobody received it", "codcaixa=null, baixa=null", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("update contarec set nossonumero=null, dtboleto=null, codcaixa=null");
+    exec(std::string("update contarec set ") + c.set + " where codigo=58");
+    EXPECT_EQ(issue({57, 58}).refusal, c.refusal);
+    EXPECT_EQ(numbered(), *c.refusal ? 0 : 2);
+  }
+  exec("update contarec set nossonumero=null, dtboleto=null");
+  exec("update contarec set codcaixa=1 where codigo in (58, 59)");
+  EXPECT_EQ(issue({57, 59, 58}).refusal,
+            "Os títulos 59, 58 já foram recebidos no caixa e ficam em aberto até a compensação da carteira: não "
+            "recebem boleto nem vão em remessa.");
+
+  // The button says so and shows no slip.
+  bool previewed = false;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& p) {
+    previewed = true;
+    p.close();
+  });
+  exec("update contarec set codcaixa=null where codigo=59");
+  TFormctarec& f = open();
+  listAll();
+  f.pgfiltro.setActivePage(&f.tsboletos);
+  dialogs.expectMessage(
+      "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+      "vai em remessa.");
+  f.BitBtn15.userClick();
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(numbered(), 0);
 }
 
 TEST_F(SlipsTest, TheButtonPrintsTheListedTitlesSlipsAndNeedsTheRightToChangeTitles) {

@@ -1,5 +1,7 @@
 // "Baixa Geral": the listed titles of one client settled against one amount,
 // the last one split when the money ends inside it.
+#include "finance/receivables/general_settlement.h"
+#include "finance/titles/cash_entry.h"
 #include "platform/db/statement.h"
 #include "platform/report/export.h"
 #include "platform/report/preview/preview.h"
@@ -112,6 +114,40 @@ TEST_F(GeneralSettlementTest, WithTheCashDeskShownTheMoneyIsOneCashEntry) {
             1);
   const std::string shown = dialogs.texts(forms::DialogKind::Message).back();
   EXPECT_EQ(shown.rfind("Lançamento no caixa número ", 0), 0u) << shown;
+}
+
+TEST_F(GeneralSettlementTest, AListChangedSinceTheAmountWasTypedSettlesAndBooksNothing) {
+  // What another workstation did between the user's reading of the list and the unit.
+  struct Case {
+    const char* meanwhile;
+    GeneralOutcome outcome;
+  };
+  const Case cases[] = {
+      {"update contarec set baixa='2024-06-14' where codigo in (57, 58, 59)", GeneralOutcome::NothingOpen},
+      {"update contarec set baixa='2024-06-14' where codigo=58", GeneralOutcome::Changed},
+      {"update contarec set valor=60 where codigo=59", GeneralOutcome::Changed},
+      {"update contarec set obs='visto' where codigo=59", GeneralOutcome::Settled},
+  };
+  const std::vector<std::int64_t> titles{57, 58, 59};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    exec("update contarec set baixa=null, valor=100, obs=null where codigo in (57, 58, 59)");
+    const std::int64_t before = count("select max(codigo) from caixa");
+    GeneralSettlement how;
+    how.date = makeDate(2024, 6, 15);
+    how.received = Decimal::fromInt(300);
+    how.shown = readListedTitles(conexao.IB_TVKTAB, titles);
+    CashEntry entry;
+    entry.credito = how.received;
+    how.cashEntry = entry;
+    exec(c.meanwhile);
+    const GeneralSettlementResult done = settleGeneral(conexao.IB_TVKTAB, titles, how);
+    EXPECT_EQ(done.outcome, c.outcome);
+    const bool settled = c.outcome == GeneralOutcome::Settled;
+    EXPECT_EQ(count("select count(*) from contarec where baixa='2024-06-15'"), settled ? 3 : 0);
+    EXPECT_EQ(count("select count(*) from caixa where codigo>:b", {{"b", before}}), settled ? 1 : 0);
+    EXPECT_EQ(done.cashEntry.has_value(), settled);
+  }
 }
 
 TEST_F(GeneralSettlementTest, NothingIsSettledWhenRefusedCancelledOrFailing) {

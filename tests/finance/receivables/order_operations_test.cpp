@@ -3,6 +3,8 @@
 // search of logged cancellations.
 #include "finance/receivables/order_operations.h"
 #include "platform/db/statement.h"
+#include "platform/forms/label.h"
+#include "platform/forms/observer.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 
 namespace lumenar::finance::test {
@@ -65,6 +67,39 @@ TEST_F(OrderOperationsTest, TransferWritesReturnLinesRaisingStockAndItsCancelUnd
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1"), 1) << "the adjustment's own line stays";
   EXPECT_EQ(stock(500), "10");
   EXPECT_EQ(stock(501), "10");
+}
+
+// The panel's bar runs from 0 to the sale's line count as the lines are
+// written, and empties once "Transferência efetuada" was shown.
+TEST_F(OrderOperationsTest, TheTransferPanelsBarFollowsTheLines) {
+  struct Positions : forms::Observer {
+    forms::ProgressBar& bar;
+    std::vector<std::pair<int, int>> seen;  // max, position
+    explicit Positions(forms::ProgressBar& b) : bar(b) {}
+    void changed(forms::Component&, forms::Change what) override {
+      if (what == forms::Change::Value) seen.emplace_back(bar.max(), bar.position());
+    }
+  };
+  exec("update vendedor set o029='S', o068='S'");
+  exec("delete from itenspedido where pedido=1203");
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  for (std::int64_t product : {500, 501, 500}) line(1203, product, "1", "V");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormctarec& f = open();
+  listAll();
+  go(57);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kItens));
+  ASSERT_TRUE(f.bt10.userClick());
+  ASSERT_TRUE(f.dbtransemp.userSelectText("Filial"));
+  Positions positions(f.pbtransfere);
+  f.pbtransfere.addObserver(&positions);
+  dialogs.expectMessage("Transferência efetuada");
+  ASSERT_TRUE(f.BitBtn35.userClick());
+  f.pbtransfere.removeObserver(&positions);
+  const std::vector<std::pair<int, int>> expected = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 0}};
+  EXPECT_EQ(positions.seen, expected);
+  EXPECT_FALSE(f.pntransfere.visible());
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and orcamento=1203"), 3);
 }
 
 TEST_F(OrderOperationsTest, TransferRefusesLinesThatMoveNoStock) {

@@ -1,15 +1,20 @@
 // "Remessa", "Cancelar Remessa" and the remittance-file filter of the
-// receivables window: the file read back by the layout's own position table,
-// the error list, the run as one unit (a failed write or a refusal changes
-// no counter, stamp or file) and the names of a day's files.
+// receivables window: the file in the portfolio's layout read back by
+// position, what the slip says carried into it, the portfolio's texts checked
+// before anything is numbered, the error list, the run as one unit (a refusal
+// or a failed write changes no counter, stamp or file), the names of a day's
+// files and the files a killed run left behind.
 #include <filesystem>
 #include <fstream>
 
+#include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
-#include "tests/finance/slips/cnab400_layout.h"
+#include "tests/finance/slips/cnab_layout.h"
 #include "tests/support/read_file.h"
 
 namespace lumenar::finance::test {
@@ -26,20 +31,21 @@ class RemittanceTest : public CtarecTest {
     fs::remove(mapPath(kRemittanceErrors));
     exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (1, 'Bradesco', '237', '0000000')");
     exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'Caixa', '104', '0000000')");
+    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (3, 'Itaú', '341', '0000000')");
+    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (4, 'Safra', '422', '0000000')");
     exec(
-        "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, cvt, nossonumchr, "
-        "tiporemessa) values (1, 'Cobrança', 1, '1234-5', '0012345-6', '09', '123456/0', '4711', '00000099', "
-        "'CNAB400')");
+        "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, cvt, nossonumchr, tiporemessa, "
+        "multa, jurosdia, protesto, aceite) values (1, 'Cobrança', 1, '1234-5', '12345-6', '9', '123456/Casa', '4711', "
+        "'00000099', 'CNAB400', 2, 0.033, 5, 'N')");
+    exec("update empresa set cnpj='11.222.333/0001-81'");
     exec("update configura set o083='S'");
     exec("update contarec set bancocart=1, cartbanco=1, vencto='2026-03-10'");
     conexao.IB_TVKTAB.commitRetaining();
   }
 
-  std::string ddmm() {
-    const std::string iso = toIso(today());
-    return iso.substr(8, 2) + iso.substr(5, 2);
-  }
+  std::string ddmm() { return dayMonth(today()); }
   std::string name(int n) { return "R1-" + ddmm() + "-0" + std::to_string(n) + ".REM"; }
+  fs::path path(int n) { return mapPath(kRemittanceFolder) / name(n); }
   std::string arqrem(std::int64_t t) { return text("select arqrem from contarec where codigo=:c", {{"c", t}}); }
   std::string portfolio(const char* column) { return text(std::string("select ") + column + " from carteira"); }
   std::string errors() { return win1252ToUtf8(lumenar::test::readFile(mapPath(kRemittanceErrors))); }
@@ -55,39 +61,49 @@ class RemittanceTest : public CtarecTest {
     frm->btnremessa.userClick();
     dialogs.verifyAllConsumed();
   }
-  CnabRecords remittanceFile(int n) {
-    const fs::path p = mapPath(kRemittanceFolder) / name(n);
-    EXPECT_TRUE(fs::exists(p)) << p;
-    return readCnab400(lumenar::test::readFile(p));
+  std::string success(int n) { return "Arquivo gerado com sucesso: " + path(n).string(); }
+  std::vector<std::string> records(int n, int width = 400) {
+    EXPECT_TRUE(fs::exists(path(n))) << path(n);
+    std::string problem;
+    std::vector<std::string> r = fileRecords(lumenar::test::readFile(path(n)), width, problem);
+    EXPECT_EQ(problem, "");
+    return r;
+  }
+  // The folder holds no hidden file: every run ended published or undone.
+  void expectNoHiddenFiles() {
+    for (const fs::directory_entry& e : fs::directory_iterator(mapPath(kRemittanceFolder)))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
   }
 };
 
-TEST_F(RemittanceTest, TheMarkedTitlesGoToTheFileWithTheirNumbersAndStamps) {
+TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   exec("update contarec set baixa='2026-02-01' where codigo=58");  // settled: left out
   exec("update contarec set nota=987 where codigo=60");
   mark({57, 58, 60});
   open();
-  remessa({"Arquivo gerado com sucesso", "Arquivo de Remessa gerado"});
-  CnabRecords r = remittanceFile(1);
-  EXPECT_EQ(r.problem, "");
-  ASSERT_EQ(r.records.size(), 4u);
-  Fields h = r.records[0];
-  EXPECT_EQ(h["codigo_empresa"], "00000000000000004711");
-  EXPECT_EQ(h["nome_empresa"], "Casa Bela Vista" + std::string(15, ' '));
-  EXPECT_EQ(h["numero_banco"] + h["nome_banco"], "237Bradesco       ");
-  EXPECT_EQ(h["numero_remessa"], "0000001");
-  Fields a = r.records[1], b = r.records[2];
-  EXPECT_EQ(a["controle_participante"].substr(0, 3), "57 ");
-  EXPECT_EQ(a["nosso_numero"], "00000000100");
-  EXPECT_EQ(a["numero_documento"], "0000001203");
-  EXPECT_EQ(a["valor"], "0000000010000");
-  EXPECT_EQ(a["vencimento"], "100326");
-  EXPECT_EQ(a["nome_pagador"].substr(0, 10), "Cliente A ");
-  EXPECT_EQ(a["cep"], "13000000");
-  EXPECT_EQ(b["controle_participante"].substr(0, 3), "60 ");
-  EXPECT_EQ(b["nosso_numero"], "00000000101");
-  EXPECT_EQ(b["numero_documento"], "0000000987");
-  EXPECT_EQ(r.records[3]["sequencia"], "000004");
+  remessa({success(1), "Arquivo de Remessa gerado"});
+  const std::vector<std::string> r = records(1);
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(field(r[0], 27, 46), "00000000000000004711");
+  EXPECT_EQ(field(r[0], 47, 76), "CASA BELA VISTA" + std::string(15, ' '));
+  EXPECT_EQ(field(r[0], 111, 117), "0000001");
+  const std::string& a = r[1];
+  EXPECT_EQ(field(a, 21, 37), "00090123400123456");  // zero, portfolio, agency, account, its digit
+  EXPECT_EQ(field(a, 38, 40), "57 ");
+  EXPECT_EQ(field(a, 66, 70), "20200");                  // the portfolio's 2 % fine
+  EXPECT_EQ(field(a, 71, 82), "00000000100P");           // modulo 11 of "09" + the number: remainder 1
+  EXPECT_EQ(field(a, 111, 120), "1203-0103 ");           // the slip's document number
+  EXPECT_EQ(field(a, 127, 139), "0000000010000");
+  EXPECT_EQ(field(a, 150, 160), "N0205240605");          // issued 02/05/24; protest after 5 days
+  EXPECT_EQ(field(a, 161, 173), "0000000000003");        // 0,033 % a day of 100,00
+  EXPECT_EQ(field(a, 174, 179), "000000");
+  EXPECT_EQ(field(a, 219, 234), "0100012345678909");
+  EXPECT_EQ(field(a, 235, 274), "CLIENTE A" + std::string(31, ' '));
+  EXPECT_EQ(field(a, 275, 314), "RUA UM 10 - CENTRO" + std::string(22, ' '));
+  EXPECT_EQ(field(a, 327, 334), "13000000");
+  EXPECT_EQ(field(r[2], 71, 81), "00000000101");
+  EXPECT_EQ(field(r[2], 111, 120), "987-0101  ");
+  EXPECT_EQ(field(r[3], 395, 400), "000004");
   EXPECT_EQ(arqrem(57), name(1));
   EXPECT_EQ(arqrem(60), name(1));
   EXPECT_EQ(arqrem(58), "");
@@ -96,36 +112,178 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheFileWithTheirNumbersAndStamps) {
   EXPECT_EQ(portfolio("arquivo"), "2");
   EXPECT_EQ(errors(), "");
 
-  // The same day: the next free name; a title sent before brings its file back.
+  // The same day: the next free name; a title sent before goes in a new file,
+  // and the file the bank may already have stays as it was.
   mark({59});
-  remessa({"Arquivo gerado com sucesso", "Arquivo de Remessa gerado"});
+  remessa({success(2), "Arquivo de Remessa gerado"});
   EXPECT_EQ(arqrem(59), name(2));
-  EXPECT_EQ(remittanceFile(2).records.at(0).at("numero_remessa"), "0000002");
+  EXPECT_EQ(field(records(2).at(0), 111, 117), "0000002");
+  const std::string first = lumenar::test::readFile(path(1));
   mark({57, 61});
-  remessa({"Arquivo gerado com sucesso", "Arquivo de Remessa gerado"});
-  EXPECT_EQ(arqrem(61), name(1));
-  CnabRecords again = remittanceFile(1);
-  ASSERT_EQ(again.records.size(), 4u);
-  EXPECT_EQ(again.records[1]["nosso_numero"], "00000000100");  // kept
+  remessa({success(3), "Arquivo de Remessa gerado"});
+  EXPECT_EQ(arqrem(57), name(3));
+  EXPECT_EQ(arqrem(61), name(3));
+  EXPECT_EQ(field(records(3).at(1), 71, 81), "00000000100");  // kept
+  EXPECT_EQ(lumenar::test::readFile(path(1)), first);
   EXPECT_EQ(portfolio("remessa"), "3");
   EXPECT_EQ(portfolio("arquivo"), "4");
+  expectNoHiddenFiles();
 }
 
-// A stored file mark is reused only as a plain name inside the slip folder;
-// anything else (a path, a hidden name) gets the day's next free name.
-TEST_F(RemittanceTest, AStoredMarkThatIsNoPlainNameGetsANewFile) {
-  for (const char* stored : {"../fora.REM", "sub/x.REM", ".oculto"}) {
-    SCOPED_TRACE(stored);
-    exec("update contarec set nossonumero=null, arqrem=null");
-    exec("update contarec set arqrem='" + std::string(stored) + "' where codigo=57");
+// A worked example of Bradesco's "Identificação da Empresa Beneficiária no
+// Banco" (21-37): zero, portfolio 09, agency 3390 without its digit, account
+// 066446 and its digit 8 give 00090339000664468, with or without the agency's digit typed.
+TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
+  open();
+  for (const char* agency : {"3390-1", "3390"}) {
+    SCOPED_TRACE(agency);
     fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
     mark({57});
-    open();
-    remessa({"Arquivo gerado com sucesso", "Arquivo de Remessa gerado"});
-    EXPECT_EQ(arqrem(57), name(1));
-    EXPECT_EQ(remittanceFile(1).records.size(), 3u);
-    EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / stored));
+    remessa({success(1), "Arquivo de Remessa gerado"});
+    EXPECT_EQ(field(records(1).at(1), 21, 37), "00090339000664468");
   }
+}
+
+TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) {
+  struct Case {
+    const char* what;
+    const char* portfolio;  // the update of the portfolio
+    int width;
+    std::size_t records;
+    int record, from, to;  // where the first title's number (and its digit, where it is known here) goes
+    std::string number;
+  };
+  const std::string year = toIso(today()).substr(2, 2);
+  const Case cases[] = {
+      {"237 FEBRABAN240", "tiporemessa='FEBRABAN240', aceite='S'", 240, 10, 2, 38, 57, "0090000000000000100P"},
+      {"341 CNAB400", "banco=3, agencia='0987', conta='12345-7', carteira='109', cvt=null", 400, 6, 1, 63, 70,
+       "00000100"},
+      {"341 FEBRABAN240", "banco=3, agencia='0987', conta='12345-7', carteira='109', tiporemessa='FEBRABAN240'", 240,
+       10, 2, 38, 49, "109000001004"},
+      {"104 FEBRABAN240", "banco=2, tiporemessa='FEBRABAN240', cvt=null, carteira=null", 240, 10, 2, 41, 57,
+       "14000000000000100"},
+      {"001 FEBRABAN240",
+       "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', "
+       "tiporemessa='FEBRABAN240', cvt=null",
+       240, 10, 2, 38, 57, "12345670000000100   "},
+      {"033 FEBRABAN240",
+       "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
+       "tiporemessa='FEBRABAN240'",
+       240, 10, 2, 45, 57, "0000000001007"},
+      {"748 FEBRABAN240",
+       "banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', nossonumchr='00099', "
+       "tiporemessa='FEBRABAN240', cvt=null",
+       240, 10, 2, 38, 45, year + "200100"},
+      {"756 FEBRABAN240",
+       "banco=8, agencia='3069', conta='123456-7', carteira='1/01', cedente='1234567/Casa', "
+       "tiporemessa='FEBRABAN240', cvt=null",
+       240, 10, 2, 38, 46, "000000100"},
+  };
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (6, 'Santander', '033', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (7, 'Sicredi', '748', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (8, 'Sicoob', '756', '0')");
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', cedente='123456/Casa', "
+         "tiporemessa='CNAB400', aceite='N', nossonumchr='00000099', remessa=0");
+    exec(std::string("update carteira set ") + c.portfolio);
+    exec("update contarec set bancocart=(select banco from carteira)");
+    mark({57, 60});
+    remessa({success(1), "Arquivo de Remessa gerado"});
+    const std::vector<std::string> r = records(1, c.width);
+    ASSERT_EQ(r.size(), c.records);
+    EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
+    if (c.width == 240)  // the slip's acceptance
+      EXPECT_EQ(field(r[2], 109, 109), std::string(c.what) == "237 FEBRABAN240" ? "A" : "N");
+  }
+}
+
+TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSaysWhatToCorrect) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    std::string message;
+  };
+  const fs::path folder = mapPath(kRemittanceFolder);
+  const auto fix = [](const std::string& what) { return ": corrija-" + what + " no cadastro da carteira."; };
+  const std::string format = "\" fora do formato: só algarismos, com o dígito depois de \"-\" (como 1234-5). ";
+  const Case cases[] = {
+      {"no company code", "update carteira set cvt=null",
+       "A carteira Cobrança não tem o código da empresa no banco: informe-o no cadastro da carteira."},
+      {"company code", "update carteira set cvt='47-11'",
+       "A carteira Cobrança tem o código da empresa no banco \"47-11\" com outros sinais além de algarismos" + fix("o")},
+      {"agency", "update carteira set agencia='12a4'",
+       "A carteira Cobrança tem a agência \"12a4" + format + "Corrija-a no cadastro da carteira."},
+      {"account digit", "update carteira set conta='12345-67'",
+       "A carteira Cobrança tem a conta \"12345-67" + format + "Corrija-a no cadastro da carteira."},
+      {"no account", "update carteira set conta=''",
+       "A carteira Cobrança não tem a conta: informe-a no cadastro da carteira."},
+      {"portfolio number", "update carteira set carteira='9/1'",
+       "A carteira Cobrança tem o número da carteira no banco \"9/1\" com outros sinais além de algarismos" + fix("o")},
+      {"layout", "update carteira set tiporemessa='CNAB240'",
+       "O arquivo remessa CNAB240 do banco 237 não está disponível nesta versão: há CNAB400 dos bancos 237 e 341 e "
+       "FEBRABAN240 dos bancos 001, 033, 104, 237, 341, 748 e 756."},
+      {"bank", "update carteira set banco=4; update contarec set bancocart=4",
+       "O arquivo remessa CNAB400 do banco 422 não está disponível nesta versão: há CNAB400 dos bancos 237 e 341 e "
+       "FEBRABAN240 dos bancos 001, 033, 104, 237, 341, 748 e 756."},
+      {"fine", "update carteira set multa=2.125",
+       "A multa da carteira Cobrança (2,1250%) tem mais de duas casas decimais, que o arquivo remessa não leva" +
+           fix("a")},
+      {"sequence", "update carteira set arquivo='12a'",
+       "A sequência de remessa da carteira (\"12a\") não é um número: corrija-a no cadastro da carteira."},
+      {"company CNPJ", "update carteira set tiporemessa='FEBRABAN240'; update empresa set cnpj=''",
+       "A empresa Casa Bela Vista não tem CNPJ de 14 algarismos (tem \"\"), que o arquivo remessa do banco 237 leva: "
+       "corrija-o no cadastro da empresa."},
+      {"no portfolio", "update contarec set cartbanco=99", "Defina o banco e a carteira dos títulos listados"},
+      {"no free name",
+       "",
+       "Não há nome livre para o arquivo remessa de hoje em " + folder.string() + "."},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    exec("update contarec set bancocart=1, cartbanco=1, nossonumero=null, arqrem=null");
+    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', multa=2, "
+         "tiporemessa='CNAB400', arquivo='7', remessa=41, nossonumchr='00000099'");
+    exec("update empresa set cnpj='11.222.333/0001-81'");
+    for (std::size_t at = 0, end; at < c.sql.size(); at = end + 1) {
+      end = c.sql.find(';', at);
+      if (end == std::string::npos) end = c.sql.size();
+      if (end > at) exec(c.sql.substr(at, end - at));
+    }
+    conexao.IB_TVKTAB.commitRetaining();
+    if (c.what == std::string("no free name")) {
+      fs::create_directories(folder);
+      for (int n = 1; n <= 99; ++n)
+        std::ofstream(folder / ("R1-" + ddmm() + "-" + (n < 10 ? "0" : "") + std::to_string(n) + ".REM"));
+    }
+    mark({57, 60});
+    remessa({c.message});
+    EXPECT_EQ(portfolio("remessa"), "41");
+    EXPECT_EQ(portfolio("arquivo"), c.what == std::string("sequence") ? "12a" : "7");
+    EXPECT_EQ(portfolio("nossonumchr"), "00000099");
+    EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
+    if (c.what != std::string("no free name")) {
+      EXPECT_FALSE(fs::exists(path(1)));
+    }
+  }
+  // A folder that cannot be written: the platform's words, nothing changed.
+  fs::remove_all(folder);
+  fs::create_directories(folder.parent_path());
+  std::ofstream(folder) << "not a folder";
+  mark({57});
+  dialogs.expectMessage();
+  frm->btnremessa.userClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(portfolio("remessa"), "41");
+  fs::remove_all(folder);
 }
 
 TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
@@ -133,88 +291,59 @@ TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
   exec(
       "insert into contarec (codigo, pedido, codcli, parcela, valor, vendedor, condpagto, empresa, emissao, vencto, "
       "nota, bancocart, cartbanco) values (62, 1400, 12, '01/01', 10, 1, 1, 1, '2026-02-01', '2026-03-10', 0, 1, 1)");
-  exec("update clientes set cpf=null, endereco='' where codigo=30");
+  exec("update clientes set cpf=null, endereco='', numero='' where codigo=30");
   exec("update contarec set nota=12345678901 where codigo=60");
   mark({57, 60, 61, 62});
   open();
-  remessa({"Sem CEP do endereço Sem Cadastro", "Arquivo contém erros.Verifique em C:\\Erros1.txt",
+  remessa({"Sem CEP do endereço Sem Cadastro",
+           "Arquivo " + path(1).string() + " gerado com erros. Verifique em " + mapPath(kRemittanceErrors).string(),
            "Arquivo de Remessa gerado"});
   EXPECT_EQ(errors(),
             "Cliente 30 sem CPF/CNPJ\r\nCliente 30 sem Endereco\r\n"
-            "Cliente 12 sem CPF/CNPJ\r\nCliente 12 sem Endereco\r\nCliente 12 sem CEP\r\n"
-            "Título 60 não foi gravado: Número do documento 12345678901 tem mais de 10 dígitos\r\n"
-            "Título 62 não foi gravado: sem nosso número\r\n");
-  CnabRecords r = remittanceFile(1);
-  ASSERT_EQ(r.records.size(), 4u);  // 57 and 61
-  EXPECT_EQ(r.records[2]["inscricao"], std::string(14, ' '));
-  EXPECT_EQ(r.records[2]["endereco_pagador"], std::string(40, ' '));
+            "Título 60 não foi gravado: Número do documento 12345678901 tem mais de 10 caracteres\r\n");
+  const std::vector<std::string> r = records(1);
+  ASSERT_EQ(r.size(), 4u);  // 57 and 61
+  EXPECT_EQ(field(r[2], 221, 234), std::string(14, '0'));
   EXPECT_EQ(arqrem(60), "");
   EXPECT_EQ(arqrem(62), "");
 
-  // A portfolio without agency and account: every slip is refused, so the file carries none.
-  exec("update carteira set agencia='', conta=''");
-  mark({59});
-  remessa({"Arquivo contém erros.Verifique em C:\\Erros1.txt", "Arquivo de Remessa gerado"});
-  const std::string list = errors();
-  EXPECT_EQ(list.find("Falta agencia\r\nFalta Conta\r\n"), 0u) << list;
-  EXPECT_NE(list.find("Título 59 não foi gravado: sem nosso número"), std::string::npos) << list;
-  EXPECT_EQ(remittanceFile(2).records.size(), 2u);
+  // No title the bank can read: no file, no number, the list says why.
+  mark({60});
+  remessa({"Nenhum título pôde ir para o arquivo remessa. Verifique em " + mapPath(kRemittanceErrors).string()});
+  EXPECT_EQ(errors(), "Título 60 não foi gravado: Número do documento 12345678901 tem mais de 10 caracteres\r\n");
+  EXPECT_EQ(portfolio("remessa"), "1");
+  EXPECT_FALSE(fs::exists(path(2)));
 }
 
-TEST_F(RemittanceTest, ARefusedOrFailedRunChangesNothing) {
-  struct Case {
-    const char* what;
-    std::function<void()> setup;
-    std::string message;
-  };
+// A run killed after its commit left its file hidden; one killed before left
+// a file no title names; an atomic write left its temporary: the next run
+// publishes the first and removes the others, whatever the bank.
+TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRest) {
   const fs::path folder = mapPath(kRemittanceFolder);
-  const Case cases[] = {
-      {"bank 104", [&] { exec("update contarec set bancocart=2"); },
-       "O arquivo remessa desta versão segue o CNAB 400 do Bradesco; o banco 104 não está disponível."},
-      {"FEBRABAN240", [&] { exec("update carteira set tiporemessa='FEBRABAN240'"); },
-       "O formato FEBRABAN240 ainda não está disponível nesta versão."},
-      {"sequence", [&] { exec("update carteira set arquivo='12a'"); },
-       "A sequência de remessa da carteira (\"12a\") não é um número: corrija-a no cadastro da carteira."},
-      {"no free name",
-       [&] {
-         fs::create_directories(folder);
-         for (int n = 1; n <= 99; ++n)
-           std::ofstream(folder / ("R1-" + ddmm() + "-" + (n < 10 ? "0" : "") + std::to_string(n) + ".REM"));
-       },
-       "Não há nome livre para o arquivo remessa de hoje em " + folder.string() + "."},
-      {"folder unwritable",
-       [&] {
-         fs::create_directories(folder.parent_path());
-         std::ofstream(folder) << "not a folder";
-       },
-       ""},
-  };
+  fs::create_directories(folder);
+  exec("update contarec set arqrem='R1-0101-01.REM' where codigo=59");
+  conexao.IB_TVKTAB.commitRetaining();
+  std::ofstream(folder / ".R1-0101-01.REM.part") << "committed";
+  std::ofstream(folder / ".R1-0101-02.REM.part") << "undone";
+  std::ofstream(folder / ".erros.99999999-0.tmp") << "half";
+  mark({57});
   open();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(folder);
-    exec("update contarec set bancocart=1, nossonumero=null, arqrem=null");
-    exec("update carteira set tiporemessa='CNAB400', arquivo='7', remessa=41, nossonumchr='00000099'");
-    conexao.IB_TVKTAB.commitRetaining();
-    c.setup();
-    conexao.IB_TVKTAB.commitRetaining();
-    mark({57, 60});
-    if (c.message.empty())
-      dialogs.expectMessage();
-    else
-      dialogs.expectMessage(c.message);
-    frm->pgfiltro.setActivePage(&frm->tsboletos);
-    frm->btnremessa.userClick();
-    dialogs.verifyAllConsumed();
-    EXPECT_EQ(portfolio("remessa"), "41");
-    EXPECT_EQ(portfolio("arquivo"), c.what == std::string("sequence") ? "12a" : "7");
-    EXPECT_EQ(portfolio("nossonumchr"), "00000099");
-    EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
-    if (c.what != std::string("no free name")) {
-      EXPECT_FALSE(fs::exists(folder / name(1)));
-    }
-  }
-  fs::remove_all(folder);
+  remessa({success(1), "Arquivo de Remessa gerado"});
+  EXPECT_EQ(lumenar::test::readFile(folder / "R1-0101-01.REM"), "committed");
+  EXPECT_FALSE(fs::exists(folder / "R1-0101-02.REM"));
+  expectNoHiddenFiles();
+}
+
+TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
+  exec("update contarec set codcaixa=1 where codigo=60");
+  mark({57, 60});
+  open();
+  remessa(
+      {"O título 60 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto "
+       "nem vai em remessa."});
+  EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / name(1)));
+  EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
+  EXPECT_EQ(portfolio("nossonumchr"), "00000099");
 }
 
 TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) {
@@ -247,6 +376,40 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   f.BitBtn41.userClick();
   EXPECT_EQ(count("select count(*) from contarec where arqrem is not null"), 0);
   EXPECT_EQ(count("select count(*) from contarec where nossonumero='00000100' and dtboleto='2026-02-01'"), 5);
+}
+
+// The demo shop's Bradesco portfolio has no company code at the bank: its
+// remittance says so until one is typed, then writes the bank's file.
+TEST(DemoRemittance, TheDemoPortfolioIsRefusedUntilItsCompanyCodeIsTyped) {
+  lumenar::test::TestDatabase file;
+  db::Database database("demo");
+  database.setDatabaseName(file.path());
+  database.open();
+  db::Transaction& tr = database.defaultTransaction();
+  core::loadDemoData(tr, 1);
+  const db::Value portfolio = db::selectValue(tr, "select codigo from carteira where nome='Cobrança Bradesco'");
+  const std::int64_t title = db::toInt64(db::selectValue(tr, "select min(codigo) from contarec where baixa is null"));
+  db::execute(tr, "update contarec set cartbanco=:c, bancocart=(select banco from carteira where codigo=:c) where codigo=:t",
+              {{"c", portfolio}, {"t", title}});
+  tr.commitRetaining();
+  fs::remove_all(mapPath(kRemittanceFolder));
+  const Timestamp now{today(), timeNow()};
+  RemittanceOutcome r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
+  EXPECT_EQ(r.refusal,
+            "A carteira Cobrança Bradesco não tem o código da empresa no banco: informe-o no cadastro da carteira.");
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(arqrem, '') from contarec where codigo=:t", {{"t", title}})),
+            "");
+  db::execute(tr, "update carteira set cvt='4711' where codigo=:c", {{"c", portfolio}});
+  tr.commitRetaining();
+  r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
+  ASSERT_EQ(r.refusal, "");
+  std::string problem;
+  const std::vector<std::string> records = fileRecords(lumenar::test::readFile(r.path), 400, problem);
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(field(records[0], 27, 46), "00000000000000004711");
+  EXPECT_EQ(field(records[1], 21, 37), "00090123400123456");
+  fs::remove_all(mapPath(kRemittanceFolder));
 }
 
 }  // namespace

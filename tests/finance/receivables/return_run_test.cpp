@@ -1,7 +1,8 @@
 // "Retorno": the listed titles a bank's return file reports paid are settled
 // in one unit (a surplus as a settled difference title, a shortfall left
-// open), every line that could not be used is reported with its number and
-// reason, and the banks, files and dates the run cannot use stop it first.
+// open), every line that settled nothing is reported with its number, the
+// bank's occurrence and its meaning or the reason it could not be used, and
+// the banks, files and dates the run cannot use stop it first.
 #include <filesystem>
 #include <fstream>
 
@@ -24,8 +25,12 @@ class ReturnRunTest : public CtarecTest {
     CtarecTest::SetUp();
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("insert into banco (codigo, nome, codantes) values (1, 'Bradesco', '237')");
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira) values (1, 'Cobrança', 1, '1234-5', "
+         "'12345-6', '9')");
     exec("insert into banco (codigo, nome, codantes) values (2, 'Banco do Brasil', '')");
-    exec("insert into banco (codigo, nome, codantes) values (3, 'Itaú', '341')");
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (2, 'Cobrança BB', 2, "
+         "'3344-1', '28731-6', '17', '1234567/Casa')");
+    exec("insert into banco (codigo, nome, codantes) values (3, 'Safra', '422')");
     exec("update contarec set nossonumero='000000' || codigo, dtboleto='2026-02-01', bancocart=1, cartbanco=1");
     exec("update contarec set baixa='2026-01-15' where codigo=61");
     conexao.IB_TVKTAB.commitRetaining();
@@ -56,19 +61,20 @@ TEST_F(ReturnRunTest, ABradescoFileSettlesWhatItPaysAndReportsEveryLineItCouldNo
   chooseBank(1);
   const std::string path = returnFile(returnBytes({
       bradescoHeader(),
-      bradescoPaid("00000000057", "100326", "0000000010500"),  // 2: 105,00 for 100,00
-      bradescoPaid("00000000058", "150325", "0000000009000"),  // 3: 90,00, in 2025
-      bradescoPaid("00000000061", "100326", "0000000003000"),  // 4: settled before
-      bradescoPaid("00000000060", "100326", "0000000005000"),  // 5
-      bradescoPaid("00000000060", "110326", "0000000005000"),  // 6: the same title again
-      bradescoPaid("00000000059", "310299", "0000000010000"),  // 7
-      bradescoPaid("00000000059", "100326", "00000000A0050"),  // 8
-      bradescoPaid("00000000005", "100326", "0000000010000"),  // 9: 5 is no listed title
-      "1 short",                                               // 10
+      bradescoPaid("00000000057", "100326", "0000000010500"),        // 2: 105,00 for 100,00
+      bradescoPaid("00000000058", "150325", "0000000009000", "15"),  // 3: 90,00 at the notary, in 2025
+      bradescoPaid("00000000061", "100326", "0000000003000"),        // 4: settled before
+      bradescoPaid("00000000060", "100326", "0000000005000", "17"),  // 5: paid after the write-off
+      bradescoPaid("00000000060", "110326", "0000000005000"),        // 6: the same title again
+      bradescoPaid("00000000059", "310299", "0000000010000"),        // 7
+      bradescoPaid("00000000059", "100326", "00000000A0050"),        // 8
+      bradescoPaid("00000000005", "100326", "0000000010000"),        // 9: 5 is no listed title
+      "1 short",                                                     // 10
+      bradescoPaid("00000000059", "010326", "0000000000000", "02"),  // 11: entry confirmed
       trailer(),
   }));
   const std::string reportPath = (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string();
-  retorno(path, "99/99/9999", "Títulos baixados: 3. Linhas não usadas: 6; veja " + reportPath + ".");
+  retorno(path, "99/99/9999", "Títulos baixados: 3. Linhas não usadas: 7; veja " + reportPath + ".");
   EXPECT_EQ(finance.varqretorno, path);
   EXPECT_EQ(baixa(57), "10/03/2026");
   EXPECT_EQ(text("select valor from contarec where codigo=57"), "100");
@@ -83,50 +89,107 @@ TEST_F(ReturnRunTest, ABradescoFileSettlesWhatItPaysAndReportsEveryLineItCouldNo
   EXPECT_EQ(baixa(59), "");
   const std::string r = report();
   for (const char* line : {
-           "Linha 2: nosso número 000000000570: título 57 baixado em 10/03/2026, pago 105,00 (diferença de 5,00",
-           "Linha 3: nosso número 000000000580: título 58 baixado em 15/03/2025, pago 90,00 (falta de 10,00",
-           "Linha 4: nosso número 000000000610: não usada: título 61 já estava baixado em 15/01/2026",
-           "Linha 6: nosso número 000000000600: não usada: título 60 já baixado pela linha 5",
-           "Linha 7: nosso número 000000000590: não usada: data \"310299\" inválida",
-           "Linha 8: nosso número 000000000590: não usada: valor pago \"00000000A0050\" inválido",
-           "Linha 9: nosso número 000000000050: não usada: nenhum título listado tem o nosso número 5",
+           "Arquivo retorno " , "(CNAB 400)",
+           "Linha 2: nosso número 00000000057: ocorrência 06 - Liquidação normal: título 57 baixado em 10/03/2026, "
+           "pago 105,00 (diferença de 5,00",
+           "Linha 3: nosso número 00000000058: ocorrência 15 - Liquidação em Cartório: título 58 baixado em "
+           "15/03/2025, pago 90,00 (falta de 10,00",
+           "Linha 4: nosso número 00000000061: ocorrência 06 - Liquidação normal: não usada: título 61 já estava "
+           "baixado em 15/01/2026",
+           "Linha 5: nosso número 00000000060: ocorrência 17 - Liquidação após baixa ou Título não registrado: "
+           "título 60 baixado em 10/03/2026",
+           "Linha 6: nosso número 00000000060: ocorrência 06 - Liquidação normal: não usada: título 60 já baixado "
+           "pela linha 5",
+           "Linha 7: nosso número 00000000059: ocorrência 06 - Liquidação normal: não usada: data \"310299\" inválida",
+           "Linha 8: nosso número 00000000059: ocorrência 06 - Liquidação normal: não usada: valor pago "
+           "\"00000000A0050\" inválido",
+           "Linha 9: nosso número 00000000005: ocorrência 06 - Liquidação normal: não usada: nenhum título listado "
+           "tem o nosso número 00000000005",
            "Linha 10: nosso número -: não usada: tamanho 7, esperado 400",
-           "Títulos baixados: 3. Linhas não usadas: 6.",
+           "Linha 11: nosso número 00000000059: ocorrência 02 - Entrada Confirmada: título 59, sem pagamento",
+           "Títulos baixados: 3. Linhas não usadas: 7.",
        })
     EXPECT_NE(r.find(line), std::string::npos) << line << "\n" << r;
+}
+
+TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
+  chooseBank(1);
+  std::string bytes = bradescoHeader() + "\r\n";
+  for (int i = 0; i < 205; ++i) bytes += bradescoPaid("00000000005", "100326", "0000000010000") + "\r\n";
+  bytes += bradescoPaid("00000000057", "100326", "0000000010000") + "\r\n" + trailer() + "\r\n";
+  const std::string reportPath = (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string();
+  retorno(returnFile(bytes), "99/99/9999", "Títulos baixados: 1. Linhas não usadas: 205; veja " + reportPath + ".");
+  const std::string r = report();
+  EXPECT_NE(r.find("Linha 201: nosso número 00000000005: ocorrência 06 - Liquidação normal: não usada"), std::string::npos);
+  EXPECT_EQ(r.find("Linha 202: nosso número"), std::string::npos);
+  EXPECT_NE(r.find("... e mais 5 linhas não usadas, não listadas.\r\nTítulos baixados: 1. Linhas não usadas: 205."),
+            std::string::npos)
+      << r;
+  EXPECT_EQ(baixa(57), "10/03/2026");
 }
 
 TEST_F(ReturnRunTest, ATypedDateSettlesEveryLineOnItAndNoUnusedLineConfirms) {
   chooseBank(1);
   const std::string path = returnFile(returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000"),
-                                            bradescoPaid("00000000060", "100326", "0000000005000", "02"), trailer()}));
+                                                   bradescoPaid("00000000060", "100326", "0000000005000"), trailer()}));
   dialogs.expectOpenFile(path).expectInput("31/02/2026", "Dt.Baixa").expectMessage("Data de baixa inválida: 31/02/2026");
   frm->BitBtn26.userClick();
   EXPECT_EQ(baixa(57), "");
   retorno(path, "05/03/2026", "Titulos baixados, confira!");
   EXPECT_EQ(baixa(57), "05/03/2026");
-  EXPECT_EQ(baixa(60), "");
+  EXPECT_EQ(baixa(60), "05/03/2026");
   EXPECT_EQ(count("select count(*) from contarec where codigo>1000"), 0);
-  EXPECT_NE(report().find("Linha 3: nosso número 000000000600: sem pagamento (ocorrência 02)"), std::string::npos);
 }
 
-TEST_F(ReturnRunTest, BancoDoBrasilLinesSettleByTheNumberAndALineWithTwoTitlesSettlesNeither) {
+// The Banco do Brasil layout's number positions only: a listed number in the
+// amount columns names no title (a convênio of 7 digits: the number in 64-80).
+TEST_F(ReturnRunTest, BancoDoBrasilLinesSettleByTheLayoutsNumberPositionsOnly) {
   chooseBank(2);
-  const std::string both =
-      ReturnLine('7').at(20, "00000057").at(40, "00000058").at(64, "1003").at(70, "26").at(109, "06").str();
-  const std::string path = returnFile(returnBytes({bbPaid("00000060", "0903", "26"), both, trailer()}));
+  exec("update contarec set bancocart=2, cartbanco=2");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string path = returnFile(returnBytes({
+      header400("001", "BANCO DO BRASIL"),
+      detail400('7', 64, "12345670000000060", "06", "090326", "0000000005000"),
+      // Paid 57,00 for a title nobody listed: its amount holds title 57's stored number.
+      ReturnLine('7').at(64, "12345670000000099").at(109, "06").at(111, "090326").at(254, "0000000005700").str(),
+      trailer(),
+  }));
   retorno(path, "99/99/9999",
           "Títulos baixados: 1. Linhas não usadas: 1; veja " +
               (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
   EXPECT_EQ(baixa(60), "09/03/2026");
   EXPECT_EQ(baixa(57), "");
-  EXPECT_EQ(baixa(58), "");
-  EXPECT_NE(report().find("os números de mais de um título listado (00000057, 00000058)"), std::string::npos);
+  EXPECT_NE(report().find("nenhum título listado tem o nosso número 12345670000000099"), std::string::npos);
 
   // A Bradesco file read as Banco do Brasil is refused whole.
   const std::string bradesco = returnFile(returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000")}));
-  retorno(bradesco, "99/99/9999", "O arquivo retorno escolhido é do Bradesco: escolha o banco Bradesco para lê-lo.");
+  retorno(bradesco, "99/99/9999", "O arquivo retorno escolhido é do banco 237: escolha esse banco para lê-lo.");
   EXPECT_EQ(baixa(57), "");
+}
+
+// A CNAB 240 return (bank 756): segments T and U, the number as the slip's
+// free field gives it from the title's own portfolio.
+TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
+  exec("insert into banco (codigo, nome, codantes) values (4, 'Sicoob', '756')");
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (4, 'Sicoob', 4, "
+       "'3069', '123456-7', '1/01', '1234567/Casa')");
+  exec("update contarec set bancocart=4, cartbanco=4, nossonumero=cast(codigo as varchar(5))");
+  conexao.IB_TVKTAB.commitRetaining();
+  chooseBank(4);
+  const std::string path = returnFile(returnBytes({
+      record240("756", '0'), record240("756", '1'),
+      segmentT("756", 40, "0000057", "06"), segmentU("756", "10032026", "000000000010000"),
+      segmentT("756", 40, "0000060", "02"), segmentU("756", "00000000", "000000000000000"),
+      record240("756", '5'), record240("756", '9'),
+  }));
+  retorno(path, "99/99/9999",
+          "Títulos baixados: 1. Linhas não usadas: 1; veja " +
+              (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+  EXPECT_EQ(baixa(57), "10/03/2026");
+  EXPECT_EQ(baixa(60), "");
+  EXPECT_NE(report().find("Linha 5: nosso número 0000060: ocorrência 02 - Entrada Confirmada: título 60, sem pagamento"),
+            std::string::npos)
+      << report();
 }
 
 TEST_F(ReturnRunTest, TheRunStopsBeforeReadingForABankItCannotReadOrWithoutFileOrTitles) {
@@ -134,8 +197,8 @@ TEST_F(ReturnRunTest, TheRunStopsBeforeReadingForABankItCannotReadOrWithoutFileO
   frm->BitBtn26.userClick();
   chooseBank(3);
   dialogs.expectMessage(
-      "Esta versão lê arquivos retorno do Bradesco (CNAB 400) e do Banco do Brasil; o banco Itaú não está "
-      "disponível.");
+      "Esta versão lê arquivos retorno CNAB 240 dos bancos 001, 033, 104, 237, 341, 748 e 756 e CNAB 400 dos bancos "
+      "001, 237 e 341; o banco Safra não está disponível.");
   frm->BitBtn26.userClick();
   chooseBank(1);
   dialogs.expectOpenFile("");  // cancelled

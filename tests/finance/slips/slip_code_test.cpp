@@ -1,7 +1,8 @@
 // The slip library's numbers against the public rules: due-date factors around
-// the 2025 roll-over, the free fields and nosso-número digits of banks 104,
-// 237 and 341 worked by hand (and the banks' published examples), and every
-// bar code checked by a reader of the rules written here, apart from the library.
+// the 2025 roll-over, the free fields and nosso-número digits of banks 001,
+// 033, 104, 237, 341, 748 and 756 worked by hand (and the banks' published
+// examples), and every bar code checked by a reader of the rules written
+// here, apart from the library.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -22,6 +23,9 @@ TEST(SlipCode, DueDateFactorRollsOverAfter9999) {
   } const cases[] = {
       {makeDate(2000, 7, 2), std::nullopt},  // the last day of three-digit factors
       {makeDate(2000, 7, 3), 1000},
+      {makeDate(2000, 7, 4), 1001},   // the examples of FEBRABAN's manual of the factor
+      {makeDate(2012, 4, 27), 5316},
+      {makeDate(2025, 2, 20), 9998},
       {makeDate(2025, 2, 21), 9999},
       {makeDate(2025, 2, 22), 1000},
       {makeDate(2025, 2, 23), 1001},
@@ -46,21 +50,40 @@ TEST(SlipCode, AmountsOutsideTheTenDigitsAreRefused) {
 }
 
 // Free fields and nosso-número digits worked by hand from the rules; the
-// 237 and 341 digits of portfolio 19 / 110 are the banks' published examples.
+// 237 and 341 digits of portfolio 19 / 110 and the 756 digit of cooperative
+// 0001, client 1-9, number 21 are the banks' published examples.
 TEST(SlipCode, FreeFieldsAndNossoNumeroDigitsPerBank) {
   struct Case {
     SlipAccount account;
     const char* number;
     const char* field;
     const char* shown;
+    const char* digit;
   } const cases[] = {
-      {{"237", "1234-5", "0012345-6", "", "09"}, "12345", "1234090000001234500123450", "09/00000012345-8"},
-      {{"237", "1234", "12345", "", "19"}, "2", "1234190000000000200123450", "19/00000000002-8"},
-      {{"237", "1234", "12345", "", "19"}, "1", "1234190000000000100123450", "19/00000000001-P"},
-      {{"237", "1234", "12345", "", "19"}, "6", "1234190000000000600123450", "19/00000000006-0"},
-      {{"341", "0057", "12345-7", "", "109"}, "12345678", "1091234567800057123457000", "109/12345678-0"},
-      {{"341", "0057", "12345-7", "", "110"}, "12345678", "1101234567880057123457000", "110/12345678-8"},
-      {{"104", "1234", "", "123456", "14"}, "12345", "1234560000100040000123450", "14000000000012345-0"},
+      // 001: convênios of 7 (number of 17, no digit), 6 and 4 digits.
+      {{"001", "1234-5", "00012345-6", "1234567", "17"}, "1", "0000001234567000000000117", "12345670000000001", ""},
+      {{"001", "1234", "12345", "123456", "18"}, "1", "1234560000112340001234518", "12345600001-7", "7"},
+      {{"001", "1234", "12345", "1234", "18"}, "1", "1234000000112340001234518", "12340000001-1", "1"},
+      {{"033", "1234", "", "1234567", "101"}, "12345", "9123456700000001234550101", "000000012345-5", "5"},
+      {{"033", "1234", "", "1234567", "101"}, "1", "9123456700000000000190101", "000000000001-9", "9"},
+      {{"033", "1234", "", "1234567", "101"}, "6", "9123456700000000000600101", "000000000006-0", "0"},
+      {{"748", "0165", "", "02.12345", "1"}, "25200001", "1125200001001650212345107", "25/200001-0", "0"},
+      {{"748", "165", "", "0165.02.12345", "1"}, "25200001", "1125200001001650212345107", "25/200001-0", "0"},
+      {{"756", "0001", "", "1-9", "1/01"}, "21", "1000101000001900000218001", "0000021-8", "8"},
+      {{"756", "1", "", "19", "1"}, "21", "1000101000001900000218001", "0000021-8", "8"},
+      // 341: portfolios 126, 131, 146, 150 and 168 take the DAC over portfolio and number only.
+      {{"341", "0057", "12345-7", "", "126"}, "12345678", "1261234567850057123457000", "126/12345678-5", "5"},
+      {{"341", "0057", "12345-7", "", "131"}, "12345678", "1311234567850057123457000", "131/12345678-5", "5"},
+      {{"341", "0057", "12345-7", "", "146"}, "12345678", "1461234567830057123457000", "146/12345678-3", "3"},
+      {{"341", "0057", "12345-7", "", "150"}, "12345678", "1501234567850057123457000", "150/12345678-5", "5"},
+      {{"341", "0057", "12345-7", "", "168"}, "12345678", "1681234567870057123457000", "168/12345678-7", "7"},
+      {{"237", "1234-5", "0012345-6", "", "09"}, "12345", "1234090000001234500123450", "09/00000012345-8", "8"},
+      {{"237", "1234", "12345", "", "19"}, "2", "1234190000000000200123450", "19/00000000002-8", "8"},
+      {{"237", "1234", "12345", "", "19"}, "1", "1234190000000000100123450", "19/00000000001-P", "P"},
+      {{"237", "1234", "12345", "", "19"}, "6", "1234190000000000600123450", "19/00000000006-0", "0"},
+      {{"341", "0057", "12345-7", "", "109"}, "12345678", "1091234567800057123457000", "109/12345678-0", "0"},
+      {{"341", "0057", "12345-7", "", "110"}, "12345678", "1101234567880057123457000", "110/12345678-8", "8"},
+      {{"104", "1234", "", "123456", "14"}, "12345", "1234560000100040000123450", "14000000000012345-0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.account.bank + " " + c.number);
@@ -68,7 +91,27 @@ TEST(SlipCode, FreeFieldsAndNossoNumeroDigitsPerBank) {
     ASSERT_TRUE(f.ok()) << f.refusal;
     EXPECT_EQ(f.digits, c.field);
     EXPECT_EQ(f.nossoNumeroShown, c.shown);
+    EXPECT_EQ(f.nossoNumeroDigit, c.digit);
   }
+}
+
+// A new number of bank 748 begins with the year and the byte "2"; other banks keep the counter's.
+TEST(SlipCode, NumbersKeptFromTheCounter) {
+  const Date day = makeDate(2025, 3, 10);
+  EXPECT_EQ(nossoNumeroToKeep("748", "00001", day), "25200001");
+  EXPECT_EQ(nossoNumeroToKeep("748", "7", makeDate(2026, 1, 2)), "26200007");
+  EXPECT_EQ(nossoNumeroToKeep("748", "00000100", day), "25200100");
+  EXPECT_EQ(nossoNumeroToKeep("748", "123456", day), "252123456") << "refused when drawn, never cut";
+  EXPECT_EQ(nossoNumeroToKeep("237", "00001", day), "00001");
+  for (const char* bank : {"001", "033", "104", "237", "341", "748", "756"}) EXPECT_TRUE(bankSupported(bank)) << bank;
+  EXPECT_FALSE(bankSupported("399"));
+  EXPECT_EQ(nossoNumeroToKeep("001", "7", day), "7");
+  EXPECT_EQ(freeField({"748", "0165", "", "0212345", "1"}, nossoNumeroToKeep("748", "00001", day)).nossoNumero,
+            "25200001");
+  // The number as the bank's files carry it.
+  EXPECT_EQ(freeField({"001", "1", "1", "1234567", "17"}, "1").nossoNumero, "12345670000000001");
+  EXPECT_EQ(freeField({"104", "1", "", "123456", "14"}, "12345").nossoNumero, "14000000000012345");
+  EXPECT_EQ(freeField({"237", "1", "1", "", "09"}, "12345").nossoNumero, "00000012345");
 }
 
 TEST(SlipCode, RefusalsLeaveTheTitleWithoutACode) {
@@ -81,7 +124,17 @@ TEST(SlipCode, RefusalsLeaveTheTitleWithoutACode) {
     const char* value;
     const char* refusal;
   } const cases[] = {
-      {{"001", "1", "1", "", "17"}, "1", due, "10", "o banco 001 não está disponível"},
+      {{"399", "1", "1", "", "17"}, "1", due, "10",
+       "Esta versão emite boletos dos bancos 001, 033, 104, 237, 341, 748 e 756; o banco 399 não está disponível."},
+      {{"001", "1", "1", "12345", "17"}, "1", due, "10", "Convênio \"12345\" do Banco do Brasil deve ter 4, 6 ou 7"},
+      {{"001", "1", "1", "1234567", "17"}, "12345678901", due, "10", "Nosso número \"12345678901\" passa de 10"},
+      {{"001", "1", "1", "123456", "17"}, "123456", due, "10", "Nosso número \"123456\" passa de 5"},
+      {{"033", "1", "1", "", "101"}, "1", due, "10", "Código do beneficiário em branco"},
+      {{"748", "0165", "", "0212345", "1"}, "00001", due, "10", "do Sicredi deve ter 8 dígitos (ano, byte e sequência)"},
+      {{"748", "0165", "", "12345", "1"}, "25200001", due, "10", "deve ter posto (2) e código (5)"},
+      {{"756", "0001", "", "19", "12"}, "1", due, "10", "informe a carteira (1) e a modalidade (01)"},
+      {{"756", "0001", "", "12345678", "1"}, "1", due, "10", "Código do cliente \"12345678\" passa de 7"},
+      {{"748", "0165", "", "0212345", "1"}, "252123456", due, "10", "Nosso número \"252123456\" passa de 8"},
       {{"341", "57", "123", "", "198"}, "1", due, "10", "A carteira 198 do banco 341 usa outro leiaute"},
       {{"341", "57", "123", "", "106"}, "1", due, "10", "A carteira 106"},
       {{"341", "57", "123", "", "109"}, "123456789", due, "10", "Nosso número \"123456789\" passa de 8 dígitos"},
@@ -101,28 +154,64 @@ TEST(SlipCode, RefusalsLeaveTheTitleWithoutACode) {
   for (const char* digits : {"12A4", "/123", "123:"}) EXPECT_THROW(modulo10(digits), std::invalid_argument) << digits;
 }
 
-// A title of each bank due on both sides of the roll-over, value 1.234,56:
-// every part of the bar code and the line is checked by the test's own reader.
+// A title of each bank due on both sides of the roll-over, value 1.234,56,
+// worked digit for digit from the banks' rules; every part of the bar code
+// and the line is also checked by the test's own reader.
 TEST(SlipCode, BarcodeAndLineFollowTheInterbankRules) {
-  const SlipAccount accounts[] = {{"237", "1234-5", "0012345-6", "", "09"},
-                                  {"341", "0057", "12345-7", "", "109"},
-                                  {"104", "1234", "", "123456", "14"}};
-  const struct {
+  struct Case {
+    SlipAccount account;
+    const char* number;
     Date due;
     const char* factor;
-  } dues[] = {{makeDate(2025, 2, 21), "9999"}, {makeDate(2025, 2, 22), "1000"}};
-  for (const SlipAccount& a : accounts)
-    for (const auto& d : dues) {
-      SCOPED_TRACE(a.bank + " " + d.factor);
-      const SlipCode code = compensationCode(a, "12345", d.due, *Decimal::parse("1234.56"));
-      ASSERT_TRUE(code.ok()) << code.refusal;
-      const test::CheckedCode checked = test::checkSlipCode(code.barcode, code.line);
-      EXPECT_EQ(checked.problem, "");
-      EXPECT_EQ(checked.bank, a.bank);
-      EXPECT_EQ(checked.factor, d.factor);
-      EXPECT_EQ(checked.amount, "0000123456");
-      EXPECT_EQ(checked.freeField, freeField(a, "12345").digits);
-    }
+    const char* barcode;
+    const char* line;
+  } const cases[] = {
+      {{"001", "1234-5", "00012345-6", "1234567", "17"}, "1", makeDate(2025, 2, 21), "9999",
+       "00194999900001234560000001234567000000000117", "00190.00009 01234.567004 00000.001172 4 99990000123456"},
+      {{"001", "1234-5", "00012345-6", "1234567", "17"}, "1", makeDate(2025, 2, 22), "1000",
+       "00191100000001234560000001234567000000000117", "00190.00009 01234.567004 00000.001172 1 10000000123456"},
+      {{"001", "1234", "12345", "123456", "18"}, "1", makeDate(2025, 2, 22), "1000",
+       "00196100000001234561234560000112340001234518", "00191.23454 60000.112346 00012.345187 6 10000000123456"},
+      {{"001", "1234", "12345", "1234", "18"}, "1", makeDate(2025, 2, 21), "9999",
+       "00195999900001234561234000000112340001234518", "00191.23405 00000.112342 00012.345187 5 99990000123456"},
+      {{"033", "1234", "", "1234567", "101"}, "12345", makeDate(2025, 2, 21), "9999",
+       "03393999900001234569123456700000001234550101", "03399.12347 56700.000005 12345.501014 3 99990000123456"},
+      {{"033", "1234", "", "1234567", "101"}, "12345", makeDate(2025, 2, 22), "1000",
+       "03399100000001234569123456700000001234550101", "03399.12347 56700.000005 12345.501014 9 10000000123456"},
+      {{"104", "1234", "", "123456", "14"}, "12345", makeDate(2025, 2, 21), "9999",
+       "10493999900001234561234560000100040000123450", "10491.23456 60000.100044 00001.234509 3 99990000123456"},
+      {{"104", "1234", "", "123456", "14"}, "12345", makeDate(2025, 2, 22), "1000",
+       "10499100000001234561234560000100040000123450", "10491.23456 60000.100044 00001.234509 9 10000000123456"},
+      {{"237", "1234-5", "0012345-6", "", "09"}, "12345", makeDate(2025, 2, 21), "9999",
+       "23796999900001234561234090000001234500123450", "23791.23405 90000.001231 45001.234504 6 99990000123456"},
+      {{"237", "1234-5", "0012345-6", "", "09"}, "12345", makeDate(2025, 2, 22), "1000",
+       "23791100000001234561234090000001234500123450", "23791.23405 90000.001231 45001.234504 1 10000000123456"},
+      {{"341", "0057", "12345-7", "", "109"}, "12345678", makeDate(2025, 2, 21), "9999",
+       "34197999900001234561091234567800057123457000", "34191.09123 34567.800056 71234.570001 7 99990000123456"},
+      {{"341", "0057", "12345-7", "", "109"}, "12345678", makeDate(2025, 2, 22), "1000",
+       "34192100000001234561091234567800057123457000", "34191.09123 34567.800056 71234.570001 2 10000000123456"},
+      {{"748", "0165", "", "02.12345", "1"}, "25200001", makeDate(2025, 2, 21), "9999",
+       "74891999900001234561125200001001650212345107", "74891.12529 00001.001650 02123.451078 1 99990000123456"},
+      {{"748", "0165", "", "02.12345", "1"}, "25200001", makeDate(2025, 2, 22), "1000",
+       "74897100000001234561125200001001650212345107", "74891.12529 00001.001650 02123.451078 7 10000000123456"},
+      {{"756", "0001", "", "1-9", "1/01"}, "21", makeDate(2025, 2, 21), "9999",
+       "75691999900001234561000101000001900000218001", "75691.00014 01000.001907 00002.180016 1 99990000123456"},
+      {{"756", "0001", "", "1-9", "1/01"}, "21", makeDate(2025, 2, 22), "1000",
+       "75697100000001234561000101000001900000218001", "75691.00014 01000.001907 00002.180016 7 10000000123456"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account.bank + " " + c.account.portfolio + " " + c.factor);
+    const SlipCode code = compensationCode(c.account, c.number, c.due, *Decimal::parse("1234.56"));
+    ASSERT_TRUE(code.ok()) << code.refusal;
+    EXPECT_EQ(code.barcode, c.barcode);
+    EXPECT_EQ(code.line, c.line);
+    const test::CheckedCode checked = test::checkSlipCode(code.barcode, code.line);
+    EXPECT_EQ(checked.problem, "");
+    EXPECT_EQ(checked.bank, c.account.bank);
+    EXPECT_EQ(checked.factor, c.factor);
+    EXPECT_EQ(checked.amount, "0000123456");
+    EXPECT_EQ(checked.freeField, freeField(c.account, c.number).digits);
+  }
 }
 
 }  // namespace

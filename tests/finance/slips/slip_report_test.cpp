@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
 
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_report.h"
+#include "platform/report/export.h"
 #include "platform/report/render/render.h"
 #include "tests/finance/slips/slip_checker.h"
 #include "tests/platform/report/zbar_reader.h"
@@ -64,9 +68,16 @@ std::vector<report::test::Symbol> barsOf(const report::PageModel& m, int page) {
 }
 
 TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
-  const SlipAccount accounts[] = {{"237", "1234-5", "0012345-6", "", "09"},
-                                  {"341", "0057", "12345-7", "", "109"},
-                                  {"104", "1234", "", "123456", "14"}};
+  const struct {
+    SlipAccount account;
+    const char* number;
+  } accounts[] = {{{"001", "1234-5", "00012345-6", "1234567", "17"}, "12345"},
+                  {{"033", "1234", "", "1234567", "101"}, "12345"},
+                  {{"104", "1234", "", "123456", "14"}, "12345"},
+                  {{"237", "1234-5", "0012345-6", "", "09"}, "12345"},
+                  {{"341", "0057", "12345-7", "", "109"}, "12345"},
+                  {{"748", "0165", "", "02.12345", "1"}, "25212345"},
+                  {{"756", "0001", "", "1-9", "1/01"}, "12345"}};
   const struct {
     Date due;
     const char* factor;
@@ -74,9 +85,10 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
   lumenar::test::ensureGuiApplication();
   report::RunOptions options;
   options.metrics = &report::render::fontMetrics();
-  for (const SlipAccount& a : accounts) {
+  for (const auto& [a, number] : accounts) {
     SlipAccountSettings s = account(a, "Normal");
-    for (const auto& d : dues) s.documents.push_back(document(d.due, "12345"));
+    s.localPagamento = slipBank(a.bank)->localPagamento;
+    for (const auto& d : dues) s.documents.push_back(document(d.due, number));
     const report::PageModel m = drawSlips(s, options);
     ASSERT_EQ(m.pageCount(), 2) << "one slip a page";
     const std::string pdf = lumenar::test::scratchFile("slips-" + a.bank + ".pdf").string();
@@ -89,7 +101,7 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
       ASSERT_EQ(read.size(), 1u);
       EXPECT_EQ(read[0].type, "I2/5");
       const std::string& bars = read[0].data;
-      const SlipCode code = compensationCode(a, "12345", dues[page].due, *Decimal::parse("1234.56"));
+      const SlipCode code = compensationCode(a, number, dues[page].due, *Decimal::parse("1234.56"));
       const test::CheckedCode checked = test::checkSlipCode(bars, code.line);
       EXPECT_EQ(checked.problem, "");
       EXPECT_EQ(checked.bank, a.bank);
@@ -100,7 +112,148 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
     }
     EXPECT_NE(text.find("Após o vencimento cobrar multa de 2"), std::string::npos);
     EXPECT_NE(text.find("José da Silva CPF 12345678909"), std::string::npos);
+    EXPECT_NE(text.find(std::string(slipBank(a.bank)->codeShown)), std::string::npos);
+    EXPECT_NE(text.find(std::string(slipBank(a.bank)->localPagamento.substr(0, 30))), std::string::npos);
   }
+}
+
+// The digitable line, measured with the fonts it prints in, fits its box and
+// keeps at least 2 mm from the bank code's box, in every drawing of the head.
+TEST(SlipReport, TheLineStandsClearOfTheBankCode) {
+  lumenar::test::ensureGuiApplication();
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  for (const char* layout : {"Normal", "CarnetReciboLateralDireita", "CarnetReciboLateralEsquerda ",
+                             "CarnetReciboTopo "}) {
+    for (const char* bank : {"237", "748"}) {
+      SCOPED_TRACE(std::string(layout) + " " + bank);
+      SlipAccountSettings s = account({bank, "0165", "0012345-6", "02.12345", "09"}, layout);
+      s.documents.push_back(document(makeDate(2026, 3, 10), bank == std::string("748") ? "26200077" : "77"));
+      const report::PageModel m = drawSlips(s, options);
+      int lines = 0;
+      std::vector<report::Rect> codes;
+      for (const report::PageItem& item : m.pages.at(0).items)
+        if (const auto* t = std::get_if<report::TextItem>(&item.shape); t && item.element.rfind("bcode", 0) == 0)
+          codes.push_back(t->rect);
+      for (const report::PageItem& item : m.pages.at(0).items) {
+        const auto* t = std::get_if<report::TextItem>(&item.shape);
+        if (!t || item.element.rfind("LINHA", 0) != 0) continue;
+        ++lines;
+        const double width = options.metrics->width(t->font, t->text);
+        const double left = t->rect.x + t->rect.w - width;
+        EXPECT_LE(width, t->rect.w) << t->text;
+        for (const report::Rect& code : codes)
+          if (code.y < t->rect.y + t->rect.h && t->rect.y < code.y + code.h && code.x < left)
+            EXPECT_GE(left - (code.x + code.w), report::mmToUnits(2)) << t->text;
+      }
+      EXPECT_GE(lines, 1);
+    }
+  }
+}
+
+int imagesOn(const report::PageModel& m, int page) {
+  int n = 0;
+  for (const report::PageItem& item : m.pages.at(static_cast<std::size_t>(page)).items)
+    n += std::holds_alternative<report::ImageItem>(item.shape) ? 1 : 0;
+  return n;
+}
+
+// The company's logo prints in the box of every full-width receipt (standard
+// or personalised); the carnê's stub has none; a missing or unreadable file
+// prints the slip without it.
+TEST(SlipReport, TheCompanyLogoShowsWhereTheLayoutHasItsBox) {
+  lumenar::test::ensureGuiApplication();
+  const std::string good = lumenar::test::scratchFile("slip-logo.jpg").string();
+  const std::string bad = lumenar::test::scratchFile("slip-logo.txt").string();
+  lumenar::test::writeTestPicture(good, lumenar::test::kDarkBlue);
+  { std::ofstream(bad) << "not a picture"; }
+  struct Case {
+    const char* layout;
+    std::string logo;
+    int images;
+  } const cases[] = {
+      {"Normal", good, 1},
+      {"Invertido ", good, 1},
+      {"PadrãoReciboPersonalizado", good, 1},
+      {"CarnetReciboTopo ", good, 1},
+      {"CarnetReciboLateralDireita", good, 0},
+      {"Normal", lumenar::test::scratchFile("no-such-logo.jpg").string(), 0},
+      {"Normal", bad, 0},
+      {"PadrãoReciboPersonalizado", bad, 0},
+  };
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.logo);
+    SlipAccountSettings s = account({"237", "1234", "12345", "", "09"}, c.layout);
+    s.defaults.print.logoFile = c.logo;
+    s.documents.push_back(document(makeDate(2026, 3, 10), "77"));
+    const report::PageModel m = drawSlips(s, options);
+    ASSERT_EQ(m.pageCount(), 1);
+    EXPECT_EQ(imagesOn(m, 0), c.images);
+    ASSERT_EQ(barsOf(m, 0).size(), 1u) << "the slip prints whole";
+  }
+}
+
+// The personalised receipt comes from the shop's HTML: its text, line breaks,
+// bold and tables, with the slip's tags filled; an empty HTML draws the
+// receipt the page starts with. The standard receipt is not drawn.
+TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
+  lumenar::test::ensureGuiApplication();
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  SlipAccountSettings s = account({"237", "1234", "12345", "", "09"}, "PadrãoReciboPersonalizado");
+  s.defaults.beneficiaryIdentification = "CASA MODELO <br> Rua A 1 <br> Campinas-SP <br> CEP 13010000 <br> ";
+  s.defaults.print.personalisedReceipt =
+      "<table width=\"730\" border=\"1\"><tr><td width=\"50%\"><b>Recibo da Casa Modelo</b><br>Linha um<br>"
+      "Linha dois &amp; tr&ecirc;s &#8364;</td><td>Pagador: <#NomeSacado><br>Nosso n&uacute;mero <#NossoNumeroExibicao>"
+      "</td></tr><tr><td colspan=\"2\"><#IdentificacaoCedente><br>Valor <b><#ValorDocumentoExibicao></b> "
+      "fim<br>Pago em <#Vencimento> <#TagDesconhecida>fim<p>Parágrafo</p></td></tr></table>\n"
+      "Obrigado pela preferência";
+  s.documents.push_back(document(makeDate(2026, 3, 10), "77"));
+  const report::PageModel m = drawSlips(s, options);
+  ASSERT_EQ(m.pageCount(), 1);
+  ASSERT_EQ(barsOf(m, 0).size(), 1u);
+  std::map<std::string, const report::TextItem*> items;
+  for (const report::PageItem& item : m.pages[0].items)
+    if (const auto* t = std::get_if<report::TextItem>(&item.shape)) items[t->text] = t;
+  ASSERT_TRUE(items.count("Recibo da Casa Modelo"));
+  EXPECT_TRUE(items["Recibo da Casa Modelo"]->font.bold);
+  ASSERT_TRUE(items.count("Linha um") && items.count("Linha dois & três €"));
+  EXPECT_FALSE(items["Linha um"]->font.bold);
+  EXPECT_GT(items["Linha dois & três €"]->rect.y, items["Linha um"]->rect.y) << "a line break";
+  EXPECT_TRUE(items.count("Pagador: José da Silva"));
+  const std::string shown = compensationCode(s.account, "77", makeDate(2026, 3, 10), *Decimal::parse("1234.56")).nossoNumeroShown;
+  EXPECT_TRUE(items.count("Nosso número " + shown));
+  EXPECT_TRUE(items.count("CASA MODELO") && items.count("CEP 13010000")) << "a tag's <br> breaks its line";
+  ASSERT_TRUE(items.count("Valor ") && items.count("1.234,56 fim")) << "a line of two weights";
+  EXPECT_FALSE(items["Valor "]->font.bold);
+  EXPECT_TRUE(items["1.234,56 fim"]->font.bold);
+  EXPECT_GT(items["1.234,56 fim"]->rect.x, items["Valor "]->rect.x + report::mmToUnits(6));
+  ASSERT_TRUE(items.count("Pago em 10/03/2026 fim")) << "an unknown tag is left blank";
+  EXPECT_FALSE(items["Pago em 10/03/2026 fim"]->font.bold);
+  ASSERT_TRUE(items.count("Parágrafo") && items.count("Obrigado pela preferência")) << "a paragraph; text after a table";
+  EXPECT_GT(items["Parágrafo"]->rect.y, items["Pago em 10/03/2026 fim"]->rect.y);
+  EXPECT_GT(items["Obrigado pela preferência"]->rect.y, items["Parágrafo"]->rect.y);
+  EXPECT_GT(items["Pagador: José da Silva"]->rect.x, items["Linha um"]->rect.x + report::mmToUnits(90))
+      << "the second cell starts halfway";
+  const std::string pdf = lumenar::test::scratchFile("slip-receipt.pdf").string();
+  report::render::writePdf(m, pdf, "Boletos");
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+  const std::string text = lumenar::test::readFile(pdf + ".txt");
+  EXPECT_NE(text.find("Recibo da Casa Modelo"), std::string::npos);
+  EXPECT_NE(text.find("Pagador: José da Silva"), std::string::npos);
+  EXPECT_EQ(text.find("Recibo do Sacado"), std::string::npos) << "not the standard receipt";
+
+  s.defaults.print.personalisedReceipt.clear();
+  const report::PageModel standard = drawSlips(s, options);
+  std::set<std::string> texts;
+  for (const report::PageItem& item : standard.pages.at(0).items)
+    if (const auto* t = std::get_if<report::TextItem>(&item.shape)) texts.insert(t->text);
+  for (const std::string part :
+       {std::string("Recibo do Sacado"), std::string("Número do Documento"), std::string("CASA MODELO"), shown,
+        std::string("1.234,56"), std::string("Autenticação Mecânica")})
+    EXPECT_TRUE(texts.count(part)) << part;
 }
 
 TEST(SlipReport, LayoutNamesPickTheirDrawing) {

@@ -25,7 +25,7 @@ TEST_F(SlipWindowRenderTest, TheWindowAfterAnInclusionDraws) {
   b.btnIncluirBoletoClick();
   const QImage png = renderPng(*windows, b, "frmboleto-inclusao.png");
   ASSERT_FALSE(png.isNull());
-  EXPECT_EQ(png.width(), 1100);
+  EXPECT_EQ(png.width(), 1008);
   EXPECT_GT(distinctColours(png), 20);
   EXPECT_EQ(b.edtIdIntegracao.text(), "id3,id2,id1");
   EXPECT_TRUE(b.mmoResposta.text().starts_with(".:: Incluir Boleto ::."));

@@ -88,6 +88,18 @@ TEST(DanfeTexto, NumberFormatAndBoxWrapping) {
   EXPECT_EQ(TqelNFeDanfeDados::QuebrarLinhas("", 68, 7).caixa, "");
   // Accented letters count as one character each.
   EXPECT_EQ(TqelNFeDanfeDados::QuebrarLinhas("çãçã", 2, 7).caixa, "çã\r\nçã\r\n");
+  // Words stay whole: a line breaks at its last blank that fits, blanks at
+  // the break dropped; only a word longer than the box is cut.
+  const std::pair<const char*, const char*> palavras[] = {
+      {"Entrega em horario comercial", "Entrega em\r\nhorario\r\ncomercial\r\n"},
+      {"Entrega  em", "Entrega\r\nem\r\n"},
+      {"Pedido 77    caixa", "Pedido 77\r\ncaixa\r\n"},
+      {"Nota fiscal", "Nota\r\nfiscal\r\n"},
+      {"Informacoes do ICMS", "Informacoe\r\ns do ICMS\r\n"},
+      {"ação é válida", "ação é\r\nválida\r\n"},
+  };
+  for (const auto& [texto, caixa] : palavras)
+    EXPECT_EQ(TqelNFeDanfeDados::QuebrarLinhas(texto, 10, 7).caixa, caixa) << texto;
 }
 
 class DanfeDados : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "tests/platform/report/zbar_reader.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
 
 namespace lumenar::nfe::test {
 namespace {
@@ -86,6 +87,43 @@ std::vector<report::test::Symbol> codigos(TqelNFeDanfeComponente& c) {
   const report::render::PageImage img = report::render::renderPage(pagina, 0, 300);
   const report::Rect tudo{0, 0, img.width * 96.0 / 300, img.height * 96.0 / 300};
   return report::test::readSymbols(report::test::crop(img.argb, img.width, tudo, 300));
+}
+
+std::string trocado(std::string texto, const std::string& de, const std::string& para) {
+  for (std::size_t at = texto.find(de); at != std::string::npos; at = texto.find(de, at + para.size()))
+    texto.replace(at, de.size(), para);
+  return texto;
+}
+
+// What a reader of the DANFE looks for, as pdftotext reads the page: the
+// documents, postal codes and phones punctuated; the item's origin digit
+// before its CST, or before its CSOSN under that heading for a Simples
+// Nacional issuer; the additional text broken between words; the returned
+// IPI; the billing with its values.
+TEST_F(Danfe, ThePrintStatesWhatItsReadersLookFor) {
+  NotaTeste n;
+  n.itens = 1;
+  n.infCpl = "Documento emitido por ME ou EPP optante pelo Simples Nacional conforme a legislacao vigente sem "
+             "direito a credito fiscal de IPI";
+  std::string xml = nfeProc(n);
+  xml = trocado(xml, "<vOrig>1234.56</vOrig><vDesc>0.00</vDesc>", "<vOrig>1300.00</vOrig><vDesc>65.44</vDesc>");
+  xml = trocado(xml, "<vIPIDevol>0.00</vIPIDevol>", "<vIPIDevol>12.34</vIPIDevol>");
+  const std::string normal = exportar(xml, paramsBase(), "normal.pdf");
+  for (const char* parte :
+       {"11.222.333/0001-81", "44.555.666/0001-99", "77.888.999/0001-55", "01001-000", "20040-002", "(11) 3333-4444",
+        "V. IPI DEVOLVIDO", "12,34", "FATURA", "VALOR ORIGINAL", "1.300,00", "VALOR DO DESCONTO", "65,44",
+        "VALOR LÍQUIDO", " 000 "})
+    EXPECT_NE(normal.find(parte), std::string::npos) << parte << "\n" << normal;
+  for (const char* palavra : {"Documento", "optante", "Nacional", "conforme", "legislacao", "vigente", "credito"})
+    EXPECT_NE(normal.find(palavra), std::string::npos) << palavra << "\n" << normal;
+  EXPECT_EQ(normal.find("CSOSN"), std::string::npos);
+
+  std::string simples = trocado(xml, "<CRT>3</CRT>", "<CRT>1</CRT>");
+  simples = std::regex_replace(simples, std::regex("<ICMS00>.*?</ICMS00>"),
+                               "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>");
+  const std::string sn = exportar(simples, paramsBase(), "simples.pdf");
+  EXPECT_NE(sn.find("CSOSN"), std::string::npos) << sn;
+  EXPECT_NE(sn.find(" 0102 "), std::string::npos) << sn;
 }
 
 TEST_F(Danfe, ContingencyEpecHomologationAndLandscape) {
@@ -202,7 +240,32 @@ TEST_F(Danfe, EventPrintsCCeAndCancellation) {
   EXPECT_TRUE(std::regex_search(texto, duasLinhas)) << texto;
   EXPECT_NE(texto.find("135260000077777"), std::string::npos);
   EXPECT_NE(texto.find("11/03/2026 09:00:05"), std::string::npos);
-  EXPECT_NE(texto.find("12345678909"), std::string::npos);
+  EXPECT_NE(texto.find("123.456.789-09"), std::string::npos);
+  // The condition of use whole, to its last words.
+  for (const char* parte : {"A Carta de Correção é disciplinada", "I - as variáveis", "II - a correção de dados",
+                            "III - a data de emissão ou de saída."})
+    EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+
+  // An answer that names no recipient: the corrected NF-e's own, when it is
+  // at hand.
+  const std::string semDestinatario = trocado(cce(chave, "Onde se le caixa"), "<CPFDest>12345678909</CPFDest>", "");
+  std::ofstream(root_ / "nota.xml") << nfeProc(NotaTeste{});
+  const std::string comNota = exportar(semDestinatario,
+                                       "ArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm") +
+                                           "\r\nArquivoNFe=" + (root_ / "nota.xml").string(),
+                                       "cce-nota.pdf");
+  EXPECT_NE(comNota.find("44.555.666/0001-99"), std::string::npos) << comNota;
+  const std::string semNota =
+      exportar(semDestinatario, "ArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm"), "cce-sem.pdf");
+  EXPECT_EQ(semNota.find("44.555.666/0001-99"), std::string::npos);
+  NotaTeste outra;
+  outra.nNF = "999";
+  std::ofstream(root_ / "outra.xml") << nfeProc(outra);
+  const std::string comOutra = exportar(semDestinatario,
+                                        "ArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm") +
+                                            "\r\nArquivoNFe=" + (root_ / "outra.xml").string(),
+                                        "cce-outra.pdf");
+  EXPECT_EQ(comOutra.find("44.555.666/0001-99"), std::string::npos) << "another NF-e names no recipient here";
 
   c.SetParams("LineDelimiter=|\r\nFormatoExportacao=2\r\nArquivoRtm=" + modelo("cce/Impressao/ModeloCCe.rtm") +
               "\r\nSalvarComo=" + (root_ / "x.html").string());
@@ -304,6 +367,47 @@ TEST_F(DanfeFront, TemplateChoiceAndTheSaveDialog) {
   nfe.ExportarDANFE("1", nfeProc(normal), "", 1, "");
   nfe.ExportarEPEC(nfeAssinada(normal), "135260000055555", "", 1, "", "2026-03-10T10:30:00-03:00");
   EXPECT_EQ(entregues.size(), antes);
+}
+
+TEST_F(DanfeFront, TheSavedFileAndAPdfPrinterFollowTheRuleOfTheNFeFolders) {
+  NotaTeste n;
+  TqelNFe nfe;
+  const fs::path fora = root_.parent_path() / ("fora-" + root_.filename().string());
+  fs::create_directories(fora);
+  std::ofstream(fora / "alheio.pdf") << "de outro";
+  fs::create_symlink(fora / "alheio.pdf", root_ / "atalho.pdf");
+  struct Caso {
+    std::string destino;
+    std::string erro;  // empty: any refusal
+  } casos[] = {
+      {(fora / "danfe.pdf").string(), "O arquivo " + (fora / "danfe.pdf").string() +
+                                          " fica fora da pasta de dados do sistema."},
+      {"C:\\Nfe\\..\\..\\danfe.pdf", "O arquivo C:\\Nfe\\..\\..\\danfe.pdf fica fora da pasta de dados do sistema."},
+      {"\\\\servidor\\danfe.pdf", "O arquivo \\\\servidor\\danfe.pdf fica fora da pasta de dados do sistema."},
+      {(root_ / "atalho.pdf").string(), "Não foi possível gravar " + (root_ / "atalho.pdf").string() +
+                                            ": o caminho leva para fora da pasta de dados do sistema"},
+  };
+  for (const Caso& c : casos) {
+    for (const bool impressora : {false, true}) {
+      SCOPED_TRACE(c.destino + (impressora ? " (impressora)" : " (salvar como)"));
+      std::string erro;
+      try {
+        if (impressora)
+          nfe.ImprimirDanfe("1", nfeProc(n), "", c.destino);
+        else
+          nfe.ExportarDANFE("1", nfeProc(n), "", 1, c.destino);
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      EXPECT_EQ(erro, c.erro);
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(fora), fs::directory_iterator()), 1) << "nothing written outside";
+  EXPECT_EQ(lumenar::test::readFile(fora / "alheio.pdf"), "de outro");
+  // A drive path lands under the data root.
+  fs::create_directories(root_ / "c" / "Nfe");
+  nfe.ExportarDANFE("1", nfeProc(n), "", 1, "C:\\Nfe\\danfe.pdf");
+  EXPECT_TRUE(fs::exists(root_ / "c" / "Nfe" / "danfe.pdf"));
 }
 
 TEST_F(DanfeFront, PrintsCopiesToAPdfPrinter) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/paths.h"
 #include "tests/support/file_size_limit.h"
 
 namespace lumenar {
@@ -87,6 +88,29 @@ TEST_F(FileWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + (dir / "cheio.txt").string() + ": disco cheio");
   }
   EXPECT_THROW(writeFileAtomically(dir / "falta" / "x.txt", "x"), FileWriteError);
+}
+
+TEST_F(FileWriteTest, ALinkUnderTheDataRootLeadingOutIsNeverWrittenThrough) {
+  const fs::path root = dir / "root";
+  fs::create_directories(root / "c");
+  fs::create_directories(dir / "fora");
+  std::ofstream(dir / "fora" / "alheio.txt") << "de outro";
+  fs::create_symlink(dir / "fora" / "alheio.txt", root / "c" / "erros1.txt");
+  fs::create_symlink(dir / "fora", root / "c" / "boleto");
+  setDataRoot(root);
+  try {
+    writeFileAtomically(mapPath("c:\\erros1.txt"), "erros da remessa");
+    FAIL() << "the write must be refused";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + mapPath("c:\\erros1.txt").string() +
+                                         ": o caminho leva para fora da pasta de dados do sistema");
+  }
+  auto name = [](int i) { return "R1-0101-0" + std::to_string(i + 1) + ".REM"; };
+  EXPECT_THROW(publishNewFile(mapPath("c:\\boleto"), "remessa", name, 3), FileWriteError);
+  EXPECT_EQ(read(dir / "fora" / "alheio.txt"), "de outro");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "fora"), fs::directory_iterator()), 1);
+  writeFileAtomically(mapPath("c:\\dentro.txt"), "ok");
+  EXPECT_EQ(read(root / "c" / "dentro.txt"), "ok");
 }
 
 TEST_F(FileWriteTest, NewFilesTakeTheFirstFreeNameAndNeverReplaceOne) {

@@ -30,6 +30,37 @@ class ProgramFolder : public ::testing::Test {
   fs::path base;
 };
 
+TEST_F(ProgramFolder, AWriteUnderTheRootMustLandUnderIt) {
+  const fs::path root = base / "root";
+  fs::create_directories(root / "c" / "txt1");
+  fs::create_directories(base / "fora");
+  std::ofstream(base / "fora" / "alheio.txt") << "de outro";
+  fs::create_symlink(base / "fora" / "alheio.txt", root / "c" / "erros1.txt");
+  fs::create_symlink(base / "fora", root / "c" / "boleto");
+  fs::create_symlink(base / "fora" / "ainda-nao.txt", root / "c" / "pendente.txt");  // dangling
+  fs::create_symlink(root / "c" / "txt1", root / "c" / "atalho");
+  fs::create_symlink("../fora/alheio.txt", root / "relativo.txt");
+  const struct {
+    fs::path target;
+    bool leaves;
+  } cases[] = {
+      {mapPath("c:\\txt1\\novo.txt"), false},
+      {mapPath("c:\\erros1.txt"), true},           // the file is a link out
+      {mapPath("c:\\boleto\\R1-0101-01.REM"), true},  // a folder is a link out
+      {mapPath("c:\\pendente.txt"), true},         // a link out to a file not yet there
+      {mapPath("c:\\atalho\\x.txt"), false},       // a link that stays inside
+      {root / "relativo.txt", true},
+      {root / "c" / ".." / ".." / "fora" / "x.txt", true},
+      {base / "fora" / "x.txt", false},  // not written under the root: not judged here
+      {root, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(leavesDataRoot(c.target), c.leaves) << c.target;
+  setDataRoot(base / "atalho-raiz");
+  fs::create_symlink(root, base / "atalho-raiz");
+  EXPECT_FALSE(leavesDataRoot(mapPath("c:\\txt1\\novo.txt"))) << "a root reached through a link is still the root";
+  EXPECT_TRUE(leavesDataRoot(mapPath("c:\\erros1.txt")));
+}
+
 TEST_F(ProgramFolder, LiesUnderTheDataRootAndIsCreatedOnFirstUse) {
   EXPECT_EQ(programDir(), base / "root" / "program");
   EXPECT_TRUE(fs::is_directory(base / "root" / "program"));

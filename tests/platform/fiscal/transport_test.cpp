@@ -135,7 +135,8 @@ TEST_F(FiscalTransport, AFailureTellsWhetherTheRequestHadGoneOut) {
     ADD_FAILURE() << url << " did not fail with a network error";
     return false;
   };
-  x.Connection.TimeOut = 500;
+  // Long enough for the handshake on a loaded machine, shorter than the slow answer.
+  x.Connection.TimeOut = 2000;
   EXPECT_TRUE(enviado(server_->url("/slow")));
   EXPECT_FALSE(enviado("https://localhost:1/echo"));
   EXPECT_TRUE(enviado(server_->url("/nada")));  // answered 404

@@ -3,12 +3,15 @@
 // failure, even through the error box every handler runs under.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/db/value.h"
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
@@ -137,10 +140,20 @@ TEST_F(DialogsTest, EngineErrorsAreShownInPortugueseWithTheirDetails) {
     ASSERT_TRUE(frm.btnexclui.userClick());
     EXPECT_FALSE(dialogs.shown().back().details.empty()) << "the engine's words stay under Detalhes";
   }
-  frm.btnexclui.OnClick = [] { throw db::ConversionError("'abc' is not a valid integer value"); };
-  dialogs.expectError("Valor inválido: confira os números e as datas digitados.");
-  ASSERT_TRUE(frm.btnexclui.userClick());
-  EXPECT_EQ(dialogs.shown().back().details, "'abc' is not a valid integer value");
+  // A text that is not what its field holds: the details say so in Portuguese too.
+  const std::pair<std::function<void()>, const char*> conversions[] = {
+      {[] { db::toInt64(db::Value{std::string("abc")}); }, "'abc' não é um número inteiro válido"},
+      {[] { db::toDecimal(db::Value{std::string("12,3,4")}, 2); }, "'12,3,4' não é um número válido"},
+      {[] { db::toDouble(db::Value{std::string("x1")}); }, "'x1' não é um número válido"},
+      {[] { db::toDate(db::Value{std::string("31/02/2024")}); }, "'31/02/2024' não é uma data válida"},
+      {[] { db::toTime(db::Value{std::string("meio-dia")}); }, "'meio-dia' não é uma hora válida"},
+  };
+  for (const auto& [convert, details] : conversions) {
+    frm.btnexclui.OnClick = convert;
+    dialogs.expectError("Valor inválido: confira os números e as datas digitados.");
+    ASSERT_TRUE(frm.btnexclui.userClick());
+    EXPECT_EQ(dialogs.shown().back().details, details);
+  }
   dialogs.verifyAllConsumed();
   other.rollback();
 }

@@ -54,6 +54,7 @@
 #include "platform/forms/db_grid.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
+#include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/menu.h"
@@ -62,6 +63,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/forms/timer.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/title_bar.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/report.h"
 #include "tests/support/test_db.h"
@@ -532,6 +534,121 @@ TEST_F(RendererTest, RadioRowsFitTheBoxTheyWereDesignedIn) {
     SCOPED_TRACE(row->text().toStdString());
     EXPECT_GE(row->height(), row->minimumSizeHint().height()) << "not clipped";
     EXPECT_LE(row->geometry().bottom(), box->contentsRect().bottom());
+  }
+}
+
+// Boxes designed tight (three rows in 48 pixels, two in 38 under a title):
+// the rows share the height below the title, each a line of text high,
+// apart and inside the box.
+TEST_F(RendererTest, RadioRowsShareATightBox) {
+  struct Case {
+    const char* title;
+    int height, columns;
+    std::vector<std::string> items;
+  } const cases[] = {{"", 48, 1, {"Pendentes", "Quitados", "Geral"}},
+                     {"Período", 64, 1, {"Cadastro", "Vencimento", "Baixa"}},
+                     {"", 38, 2, {"Cadastro", "Vencimento", "Baixa", "Boletos"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " " + c.title);
+    Form frm(app, "TFormsituacao");
+    frm.setBounds(0, 0, 300, 100);
+    RadioGroup group(frm, "situacao");
+    group.setCaption(c.title);
+    group.setColumns(c.columns);
+    group.setBounds(10, 10, 180, c.height);
+    group.items().assign(c.items);
+    frm.show();
+    auto* box = widget<QGroupBox>(frm, "situacao");
+    box->layout()->activate();
+    const QList<QRadioButton*> rows = box->findChildren<QRadioButton*>();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.items.size()));
+    for (QRadioButton* row : rows) {
+      SCOPED_TRACE(row->text().toStdString());
+      EXPECT_GE(row->height(), row->fontMetrics().height());
+      EXPECT_TRUE(box->contentsRect().contains(row->geometry()));
+      for (QRadioButton* other : rows) EXPECT_TRUE(other == row || !other->geometry().intersects(row->geometry()));
+    }
+  }
+}
+
+// The desktop cuts a title wider than its window ("Senha do V...uardo
+// Souza"): a window or input box is made as wide as its title needs; a fixed
+// window keeps its controls in the middle of the extra width.
+TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
+  struct Case {
+    const char* title;
+    BorderStyle border;
+    bool widened;
+  } const cases[] = {{"Senha do Vendedor Carlos Eduardo Souza", BorderStyle::Dialog, true},
+                     {"Impressão de compras e das notas de entrada", BorderStyle::Sizeable, true},
+                     {"Senha", BorderStyle::Dialog, false},
+                     // A plain window's bar holds three buttons, a dialog's one.
+                     {"Impressão de compras", BorderStyle::Sizeable, true},
+                     {"Impressão de compras", BorderStyle::Dialog, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Form frm(app, "TFormtitulo");
+    frm.setCaption(c.title);
+    frm.setBorderStyle(c.border);
+    frm.setBounds(0, 0, 270, 80);
+    Label prompt(frm, "prompt");
+    prompt.setCaption("Senha");
+    prompt.setBounds(8, 8, 100, 13);
+    frm.show();
+    QWidget& root = windows.window(frm);
+    QApplication::processEvents();
+    EXPECT_GE(root.width(), titleBarWidth(root));
+    EXPECT_EQ(root.width() > 270, c.widened);
+    const int left = widget<QLabel>(frm, "prompt")->mapTo(&root, QPoint(0, 0)).x();
+    EXPECT_EQ(left, c.border == BorderStyle::Dialog ? (root.width() - 270) / 2 + 8 : 8);
+    frm.hide();
+  }
+
+  int boxWidth = 0, needs = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_TRUE(box);
+    boxWidth = box->width();
+    needs = titleBarWidth(*box);
+    box->close();
+  });
+  forms::DialogRequest request;
+  request.kind = DialogKind::Input;
+  request.caption = "Quantidade (Emb.12,000)";
+  request.text = "Cimento CP II-E-32 50 kg";
+  gui_->dialogs().show(request);
+  EXPECT_GT(needs, 200);
+  EXPECT_GE(boxWidth, needs);
+}
+
+// A proportional picture larger than its box is shrunk to it, keeping its
+// shape, also without stretching (the counter sale's logo showed only its
+// top); a smaller one keeps its size unless stretched.
+TEST_F(RendererTest, AProportionalPictureFitsItsBox) {
+  struct Case {
+    bool stretch, proportional;
+    int width, height;
+    QSize shown;
+  } const cases[] = {{false, true, 240, 96, {150, 60}},  {false, true, 40, 20, {40, 20}},
+                     {true, true, 40, 20, {120, 60}},    {true, false, 40, 20, {180, 60}},
+                     {false, false, 240, 96, {240, 96}}};
+  Form frm(app, "TFormlogo");
+  frm.setBounds(0, 0, 300, 100);
+  Image logo(frm, "logo");
+  logo.setBounds(4, 4, 180, 60);
+  frm.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.stretch ? " stretched" : "") +
+                 (c.proportional ? " proportional" : ""));
+    logo.setStretch(c.stretch);
+    logo.setProportional(c.proportional);
+    Picture picture;
+    picture.width = c.width;
+    picture.height = c.height;
+    picture.rgb.assign(static_cast<std::size_t>(c.width * c.height * 3), 0x80);
+    logo.setPicture(picture);
+    QApplication::processEvents();
+    EXPECT_EQ(widget<QLabel>(frm, "logo")->pixmap().size(), c.shown);
   }
 }
 

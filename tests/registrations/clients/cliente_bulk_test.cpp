@@ -257,6 +257,8 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
                  "from clientes where nome='Paulo Souza'"),
             "529.982.247-25|Campinas|SP|3509502|1932000000 1999999999|RUA");
   EXPECT_EQ(text("select cpf from clientes where codigo=500"), "11.222.333/0001-81");
+  EXPECT_EQ(text("select count(*) from clientes where codigo>500"), "2") << "the lines without code come after it";
+  EXPECT_EQ(text("select gen_id(gen_clientes_id, 1) from rdb$database"), "503") << "the next registration";
   EXPECT_EQ(text("select list(nome) from clientes where nome starting with 'Mar'"), "Marcia Lima") << "accents removed";
 
   dialogs.expectMessage("Finalizado");

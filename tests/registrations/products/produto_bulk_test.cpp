@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/base/paths.h"
+#include "registrations/products/tax_burden.h"
 #include "tests/registrations/products/produto_fixture.h"
 
 namespace lumenar::registrations::test {
@@ -251,6 +252,37 @@ TEST_F(TaxBurdenTest, ABadRateOnAUsedLineChangesNothing) {
   std::filesystem::remove(mapPath(R"(c:\txt1\arqimp.imp)"));
   dialogs.expectMessage("Arquivo arqimp.imp não encontrado na pasta txt1");
   ASSERT_TRUE(f.imposto.userClick());
+}
+
+TEST_F(TaxBurdenTest, AFileTheTableCannotBeIsRefusedBeforeAnyChange) {
+  exec("update produtos set precomedio=7, tributo='000'");
+  exec("update produtos set classificacaofiscal='2523.29.10' where codigo=1");
+  const std::string digits(kMaxTaxBurdenLine + 1, '2');
+  std::vector<std::string> longLines(12, digits);
+  longLines.push_back(line("25232910", "13,45", "20,10"));
+  const struct {
+    std::vector<std::string> lines;
+    std::string said;
+  } cases[] = {
+      {{std::string(kMaxTaxBurdenBytes, '1'), line("25232910", "13,45", "20,10")},
+       "Arquivo arqimp.imp com 8 MB: a tabela de impostos aproximados cabe em 8 MB. Nada foi alterado."},
+      {longLines,
+       "Arquivo arqimp.imp: linhas com mais de 1000 caracteres não são da tabela de impostos aproximados (linhas 1, "
+       "2, 3, 4, 5, 6, 7, 8, 9, 10 e mais 2). Nada foi alterado."},
+  };
+  TFormproduto& f = open();
+  showCompanyFilter(f);
+  for (const auto& c : cases) {
+    writeFile(c.lines);
+    dialogs.expectMessage(c.said);
+    ASSERT_TRUE(f.imposto.userClick());
+    EXPECT_EQ(column("precomedio", {1}), "[7.00]");
+  }
+  // Lines of digits at the limit: the product's NCM is found among them.
+  writeFile({std::string(kMaxTaxBurdenLine, '3'), line("25232910", "13,45", "20,10")});
+  dialogs.expectMessage("Percentual de impostos atualizado em 1 produtos; 8 sem linha no arquivo.");
+  ASSERT_TRUE(f.imposto.userClick());
+  EXPECT_EQ(column("precomedio", {1}), "[13.45]");
 }
 
 }  // namespace

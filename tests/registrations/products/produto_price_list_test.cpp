@@ -104,6 +104,34 @@ TEST_F(PriceListTest, ABadLineChangesNothing) {
   ASSERT_TRUE(f.BitBtn18.userClick());
 }
 
+TEST_F(PriceListTest, AValueTooLongForItsFieldIsRefusedNamingLineAndField) {
+  const std::string fifty(50, 'P'), fiftyOne(51, 'P');
+  const struct {
+    int layout;
+    std::string line;
+    std::string said;  // empty: accepted
+  } cases[] = {
+      {7, at({{22, "F1"}, {49, "C1"}, {87, "Parafuso"}, {203, "12345678901234567,89"}}),
+       "campo Preço Tab. (colunas 203-222): o preço \"12345678901234567,89\" tem mais de 16 dígitos antes da vírgula"},
+      {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "00012345678901234567"}}),
+       "campo Preço Tab. (colunas 203-222): o preço \"00012345678901234567\" tem mais de 16 dígitos antes da vírgula"},
+      {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "9999999999999999,99"}}), ""},
+      {2, "A1;B2;;Parafuso;;F9;UN;1234567890123,45", "campo 8 (Preço Tab.) com 16 caracteres; o layout 2 aceita até 12"},
+      {2, "A1;B2;;" + fiftyOne + ";;F9;UN;4,00", "campo 4 com 51 caracteres; o layout 2 aceita até 50"},
+      {2, "A1;B2;;" + fifty + ";;F9;UN;123456789,12", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TFormproduto& f = page(c.layout, 0, write("hostil.txt", {c.line}));
+    dialogs.expectMessage(c.said.empty() ? "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt"
+                                         : "Arquivo hostil.txt, linha 1: " + c.said + ". Nada foi alterado.");
+    ASSERT_TRUE(f.BitBtn18.userClick());
+    dialogs.verifyAllConsumed();
+    f.close();
+  }
+  EXPECT_EQ(productText("precotabela||''", 1), "123456789.12") << "the last accepted line";
+}
+
 TEST_F(PriceListTest, LayoutThreeRegistersNewItemsWithTheirApplicationsAndTheChosenBrand) {
   const std::string file = write(
       "novos.txt", {at({{1, "F77"}, {10, "NOVO1"}, {26, "Filtro de oleo"}, {84, "UN"}, {100, "0"}}),

@@ -15,7 +15,9 @@
 #include <fstream>
 
 #include "platform/base/paths.h"
+#include "platform/db/database.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "registrations/purchases/supplier_invoice.h"
 #include "tests/registrations/purchases/compras_fixture.h"
 #include "tests/support/read_file.h"
 #include "tests/support/reference_file.h"
@@ -219,6 +221,16 @@ TEST_F(ComprasImportTest, AValueOutsideItsSchemaTypeNamesItsItemAndTagAndWritesN
        refused + "no item 4, o valor \"SEM GTIN\" da tag <cEAN> não é um GTIN de 8, 12, 13 ou 14 dígitos. Nada foi "
                  "gravado."},
       {"<lista><item/></lista>", refused + "o arquivo não é uma NF-e. Nada foi gravado."},
+      // Of its schema type, but beyond what the program's decimals hold.
+      {replaced(base, "<vUnCom>0.5</vUnCom>", "<vUnCom>12345678901.1234567890</vUnCom>"),
+       refused + "no item 4, o valor \"12345678901.1234567890\" da tag <vUnCom> tem mais de 18 dígitos e não cabe "
+                 "no sistema. Nada foi gravado."},
+      {replaced(replaced(base, "<qCom>10</qCom>", "<qCom>99999999999.9999</qCom>"), "<vUnCom>0.5</vUnCom>",
+                "<vUnCom>99999999999.99</vUnCom>"),
+       refused + "as quantidades e os valores dos itens (qCom × vUnCom) dão totais grandes demais para o sistema. Nada "
+                 "foi gravado."},
+      {nfe(std::vector<Item>(kMaxNFeItems + 1, Item{"1", "7890000000011", "1", "1"})),
+       refused + "a NF-e tem 991 itens (tag <det>); o leiaute admite até 990. Nada foi gravado."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -236,11 +248,23 @@ TEST_F(ComprasImportTest, AValueOutsideItsSchemaTypeNamesItsItemAndTagAndWritesN
     open();
     import(xml, [&] { dialogs.expectMessage(); });
     const std::string shown = dialogs.shown().back().text;
-    EXPECT_EQ(shown.rfind("O arquivo não é um XML válido", 0), 0u) << shown;
+    EXPECT_EQ(shown.rfind("O arquivo " + file(xml).string() + " não é um XML válido: ", 0), 0u) << shown;
     EXPECT_EQ(shown.find("root:"), std::string::npos) << shown;
     EXPECT_EQ(lines(), "");
     compras->close();
   }
+}
+
+TEST(SupplierInvoiceReading, AnInvoiceOfTheLayoutsMostItemsIsReadWhole) {
+  std::vector<Item> items(kMaxNFeItems, Item{"1", "7890000000011", "1", "1"});
+  items.back() = Item{"990", "SEM GTIN", "2.5", "3.25"};
+  const InvoiceReading r = readSupplierInvoice(nfe(items), "nfe.xml");
+  ASSERT_TRUE(r.invoice) << r.error;
+  ASSERT_EQ(r.invoice->items.size(), kMaxNFeItems);
+  const InvoiceItem& last = r.invoice->items.back();
+  EXPECT_EQ(last.nItem, 990);
+  EXPECT_EQ(last.code + " " + last.barcode + " " + last.quantity.toString() + " " + last.unitPrice.toString(),
+            "990  2.5 3.25");
 }
 
 TEST_F(ComprasImportTest, AVersion310FileAndAGtin14ThatOnlyStartsLikeAStoredBarcode) {
@@ -308,6 +332,62 @@ TEST_F(ComprasImportTest, AnUnknownIssuerIsRegisteredOnlyWhenTheUserMayAndStillE
   EXPECT_EQ(registered(), 0);
   EXPECT_EQ(lines(), "");
   EXPECT_EQ(untouched(), "0/0");
+}
+
+// The supplier window makes a supplier it shows durable; an import that then
+// stops (the buyer keeps the purchase's supplier, or the misses list cannot
+// be written) takes back the supplier it registered, for every workstation.
+TEST_F(ComprasImportTest, ASupplierRegisteredForAnImportThatThenStopsIsNotLeftBehind) {
+  const std::string byCpf = nfe({{"1", "7890000000011", "1", "30"}}, "<CPF>12345678909</CPF>");
+  const char* ask = "Fornecedor não encontrado. Deseja cadastrar?";
+  const auto registered = [this] {
+    db::Database other("outro");
+    other.setDatabaseName(core::test::SessionTest::file.path());
+    other.open();
+    return db::toInt64(
+        db::selectValue(other.defaultTransaction(), "select count(*) from fornecedor where cnpj='123.456.789-09'"));
+  };
+  exec("update vendedor set o052='S' where cod=1");
+  funcoes->LoadUserByCode(1);
+  session.suppliers.pickSupplier = [this](std::int64_t code) {
+    reviewed.push_back(code);
+    conexao.IB_TVKTAB.commitRetaining();
+    return std::optional<core::SupplierWindows::Picked>{};
+  };
+
+  setPurchase("codcli=1, nf=55");
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::Yes).expectQuestion(std::nullopt, forms::DialogResult::No);
+});
+EXPECT_EQ(reviewed.size(), 1u);
+EXPECT_EQ(registered(), 0);
+EXPECT_EQ(untouched(), "1/55");
+compras->close();
+
+setPurchase("codcli=null, nf=null");
+conexao.IB_TVKTAB.commitRetaining();
+fs::create_directories(mapPath(R"(c:\txt1\itensXML.txt)"));
+open();
+dialogs.expectOpenFile(file(byCpf).string()).expectQuestion(ask, forms::DialogResult::Yes);
+EXPECT_ANY_THROW(compras->btimpxmlClick());
+fs::remove_all(mapPath(R"(c:\txt1\itensXML.txt)"));
+EXPECT_EQ(reviewed.size(), 2u);
+EXPECT_EQ(registered(), 0);
+EXPECT_EQ(lines(), "");
+EXPECT_EQ(untouched(), "0/0");
+}
+
+// Where no program opens the list of misses, the buyer is told where it is.
+TEST_F(ComprasImportTest, TheMissesListNamesItsPlaceWhenNothingOpensIt) {
+  const std::string path = mapPath(R"(c:\txt1\itensXML.txt)").string();
+  open();
+  import(nfe(sixItems()), [&] {
+    dialogs.expectMessage(kMisses)
+        .expectOpenDocument(path, false)
+        .expectMessage("Não há programa nesta estação para abrir a lista; o arquivo está em " + path + ".");
+});
+EXPECT_EQ(lumenar::test::readFile(path), "Item.:    5 Cod.Item XML.:999\r\n\r\n");
 }
 
 }  // namespace

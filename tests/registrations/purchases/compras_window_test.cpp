@@ -43,6 +43,27 @@ TEST_F(ComprasWindowTest, SairWithoutBuyerDeletesThisPurchaseOnly) {
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=800"), 1);
 }
 
+// Esc leaves the purchase window as "Sair" does, from the code box or the list.
+TEST_F(ComprasWindowTest, EscLeavesAsSairDoes) {
+  open();
+  ASSERT_TRUE(compras->dbitens.setFocus());
+  ASSERT_TRUE(compras->userPressKey(forms::VK_ESCAPE));
+  EXPECT_FALSE(compras->visible());
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1);
+
+  setPurchase("vendedor=null");
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  ASSERT_TRUE(compras->pesqpro.setFocus());
+  dialogs.expectQuestion(kDeleteQuestion, forms::DialogResult::No);
+  ASSERT_TRUE(compras->userPressKey(forms::VK_ESCAPE));
+  EXPECT_TRUE(compras->visible());
+  dialogs.expectQuestion(kDeleteQuestion, forms::DialogResult::Yes);
+  ASSERT_TRUE(compras->userPressKey(forms::VK_ESCAPE));
+  EXPECT_FALSE(compras->visible());
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0);
+}
+
 TEST_F(ComprasWindowTest, ANewPurchaseWithoutSupplierAsksOnLeavingAndOneWithBothCloses) {
   showThroughHub(kPurchase, true, [&] {
     EXPECT_EQ(compras->nomefor.text(), "");

@@ -136,6 +136,19 @@ TEST_F(StockLayoutsTest, ProductionLabelsPrintAVolumePerOrderTypeAndVolume) {
     EXPECT_TRUE(bare.texts("bditem", "nome1").empty()) << "no item lines";
     EXPECT_EQ(bare.printsOf("bordainferior").size(), 3u) << "a bottom line on every label";
   }
+
+  // Rows the layout cannot lay out: the user is told, nothing shows, and the
+  // panel hears it (false) so it keeps no marks for a print that never was.
+  previews.clear();
+  EXPECT_TRUE(session.reports.etiquetasProducao(request));
+  request.rows.sql = "select 1 from nenhumatabela";
+  dialogs.expectMessage();
+  EXPECT_FALSE(session.reports.etiquetasProducao(request));
+  RelproduRequest list;
+  list.rows = request.rows;
+  dialogs.expectMessage();
+  EXPECT_FALSE(session.reports.relprodu(list));
+  EXPECT_EQ(previews.size(), 1u);
 }
 
 }  // namespace

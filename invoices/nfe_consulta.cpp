@@ -1,0 +1,106 @@
+#include "invoices/nfe_consulta.h"
+
+#include <fstream>
+
+#include "core/data/conexao.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "invoices/draft_invoice.h"
+#include "invoices/nfe_handback.h"
+#include "nfe_services/nfe.h"
+#include "platform/base/datetime.h"
+#include "platform/base/ini_file.h"
+#include "platform/base/paths.h"
+
+namespace lumenar::invoices {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Invoices issued this long ago still get asked about by themselves.
+constexpr int kDaysAskedAtStart = 30;
+
+StateAnswer::Sent sentOf(nfe::TqelNFe::EnvioChave e) {
+  switch (e) {
+    case nfe::TqelNFe::EnvioChave::Recente:
+      return StateAnswer::Sent::Lately;
+    case nfe::TqelNFe::EnvioChave::Antigo:
+      return StateAnswer::Sent::LongAgo;
+    case nfe::TqelNFe::EnvioChave::Nunca:
+      break;
+  }
+  return StateAnswer::Sent::Never;
+}
+
+// vFCPST of the NF-e's totals in the stored authorised XML; zero without one.
+Decimal storedFcpst(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string xml((std::istreambuf_iterator<char>(in)), {});
+  const std::size_t totals = xml.find("ICMSTot");
+  if (totals == std::string::npos) return {};
+  return Decimal::parse(firstElement(std::string_view(xml).substr(totals), "vFCPST")).value_or(Decimal());
+}
+
+}  // namespace
+
+fs::path companySettingsFile(std::int64_t company) {
+  return programDir() / ("nfeconfig" + std::to_string(company) + ".ini");
+}
+
+void loadCompanySettings(nfe::TqelNFe& nfe, std::int64_t company) {
+  const fs::path file = companySettingsFile(company);
+  nfe.LoadConfig(file.string());
+  nfe.MaxSizeLoteEnvio = 500;
+  if (!IniFile(file).ValueExists("NFE", "DiretorioXmlDestinatario"))
+    nfe.SetDiretorioXmlDestinatario("XmlDestinatario\\Emp" + std::to_string(company) + "\\");
+}
+
+StateAnswer answerOf(nfe::TqelNFe& nfe, const std::string& key, std::string reply) {
+  StateAnswer a;
+  a.reply = std::move(reply);
+  a.sent = sentOf(nfe.SituacaoEnvio(key));
+  a.fcpst = storedFcpst(fs::path(nfe.DiretorioXmlDestinatario()) / (key + "-nfe.xml"));
+  return a;
+}
+
+StateAnswer consultKey(nfe::TqelNFe& nfe, const std::string& key) {
+  std::string reply;
+  nfe.ConsultarNF(key, reply);
+  return answerOf(nfe, key, std::move(reply));
+}
+
+StateAnswer consultKey(std::int64_t company, const std::string& key) {
+  if (!fs::exists(companySettingsFile(company))) {
+    StateAnswer a;
+    a.failure = "a empresa " + std::to_string(company) + " não tem o arquivo de configurações da NF-e " +
+                companySettingsFile(company).string() + ".";
+    return a;
+  }
+  try {
+    nfe::TqelNFe nfe;
+    loadCompanySettings(nfe, company);
+    return consultKey(nfe, key);
+  } catch (const std::exception& e) {
+    StateAnswer a;
+    a.failure = e.what();
+    return a;
+  }
+}
+
+void installPendingConsultation(core::Session& session) {
+  session.invoiceWindows.consultarPendentes = [&session](const std::string& mark) {
+    db::Transaction& tr = session.conexao.IB_TVKTAB;
+    std::vector<std::string> messages;
+    for (const PendingNfe& p : pendingNfes(tr, mark, addDays(today(), -kDaysAskedAtStart)))
+      messages.push_back(settlePending(tr, p, consultKey(p.empresa, p.chave), mark).message);
+    return messages;
+  };
+  session.invoiceWindows.consultarNota = [&session](std::int64_t codigo) -> std::string {
+    db::Transaction& tr = session.conexao.IB_TVKTAB;
+    const std::optional<PendingNfe> p = pendingNfe(tr, codigo);
+    if (!p) return {};
+    return settlePending(tr, *p, consultKey(p->empresa, p->chave), draftMark(session.state.vterminal)).message;
+  };
+}
+
+}  // namespace lumenar::invoices

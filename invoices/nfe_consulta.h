@@ -1,0 +1,39 @@
+#pragma once
+// The state asked about one key under the settings of the company that
+// issued it, with the same component the NF-e window works with: the
+// situation query, what this workstation knows of its own sends of the key,
+// and the FCP-ST of the authorised NF-e it stored. Installs the hooks that
+// settle the invoices whose NF-e awaits an answer (invoices/nfe_pending.h).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "invoices/nfe_pending.h"
+
+namespace lumenar::core {
+struct Session;
+}
+namespace lumenar::nfe {
+class TqelNFe;
+}
+
+namespace lumenar::invoices {
+
+// "nfeconfig‹code›.ini" of the program folder.
+std::filesystem::path companySettingsFile(std::int64_t company);
+// The company's settings loaded into the component as the NF-e window loads
+// them: stored NF-e go to the company's folder unless the file names another.
+void loadCompanySettings(nfe::TqelNFe& nfe, std::int64_t company);
+
+// The situation of a key; a failure (no settings, no answer) is told in
+// `failure`, never thrown.
+StateAnswer consultKey(std::int64_t company, const std::string& key);
+// The same on a component already loaded; the query's own failure is thrown.
+StateAnswer consultKey(nfe::TqelNFe& nfe, const std::string& key);
+// A situation reply the component got for the key, with what it knows of the key.
+StateAnswer answerOf(nfe::TqelNFe& nfe, const std::string& key, std::string reply);
+
+// Session::invoiceWindows.consultarPendentes and consultarNota.
+void installPendingConsultation(core::Session& session);
+
+}  // namespace lumenar::invoices

@@ -1,0 +1,265 @@
+#include "invoices/nfe_pending.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "finance/titles/terminal_marks.h"
+#include "invoices/draft_invoice.h"
+#include "invoices/emission.h"
+#include "invoices/nfe_fill.h"
+#include "invoices/nfe_handback.h"
+#include "invoices/register_actions.h"
+#include "platform/db/lock_retry.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::invoices {
+namespace {
+
+constexpr const char* kDenied = "DENEGADA ";
+
+// Issued invoices (neither drafts nor cancelled) with a key.
+constexpr const char* kIssuedSelect =
+    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
+    "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
+
+// The keys that marked receivables without an invoice number carry: each an
+// emission whose write-back did not run. Read through the marks' index.
+std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
+  db::Query q(tr, "markedkeys");
+  q.setSql("select distinct c.chavenfe from contarec c where c.selecionai>0 and (c.nota is null or c.nota=0) and "
+           "c.chavenfe is not null " + where);
+  for (const auto& [name, value] : params) q.setParam(name, value);
+  std::set<std::string> keys;
+  for (q.open(); !q.eof(); q.next())
+    if (std::string k = nfefill::trim(q.fields()[0]->asString()); validAccessKey(k)) keys.insert(k);
+  return keys;
+}
+
+std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, const db::NamedValues& params,
+                             const std::set<std::string>& marked) {
+  db::Query q(tr, "pendingnfe");
+  q.setSql(std::string(kIssuedSelect) + where);
+  for (const auto& [name, value] : params) q.setParam(name, value);
+  std::vector<PendingNfe> out;
+  for (q.open(); !q.eof(); q.next()) {
+    PendingNfe p;
+    p.chave = nfefill::trim(q.fieldByName("CHAVE").asString());
+    if (!validAccessKey(p.chave)) continue;
+    p.codigo = q.fieldByName("CODIGO").asInt64();
+    p.empresa = q.fieldByName("EMPRESA").asInt64();
+    p.nota = q.fieldByName("NOTA").asInt64();
+    p.protocolo = nfefill::trim(q.fieldByName("PROTOCOLO").asString());
+    p.seleciona = nfefill::trim(q.fieldByName("SELECIONA").asString());
+    if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
+    p.awaitingWriteBack = marked.contains(p.chave);
+    out.push_back(p);
+  }
+  return out;
+}
+
+// The invoices of the keys the marks carry.
+std::vector<PendingNfe> ofMarkedKeys(db::Transaction& tr, const std::set<std::string>& marked) {
+  std::vector<PendingNfe> out;
+  for (const std::string& k : marked)
+    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}}, marked)) out.push_back(std::move(p));
+  return out;
+}
+
+std::optional<PendingNfe> first(std::vector<PendingNfe> rows) {
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
+}
+
+int terminalOf(const PendingNfe& p) { return finance::terminalNumber(p.seleciona).value_or(0); }
+
+std::string numberText(const PendingNfe& p) { return std::to_string(p.nota); }
+
+bool among(std::string_view v, std::initializer_list<std::string_view> set) {
+  for (std::string_view s : set)
+    if (v == s) return true;
+  return false;
+}
+
+// The invoice goes back to its terminal's draft, its marks as they stand;
+// the ICMS-ST its client's CALCIVA put on the first instalment comes off.
+void backToDraft(db::Transaction& tr, const PendingNfe& p) {
+  Issued issued;
+  issued.key = p.codigo;
+  issued.nota = p.nota;
+  issued.chave = p.chave;
+  issued.terminalNumber = terminalOf(p);
+  db::Query n(tr, "pendingcharge");
+  n.setSql("select cl.calciva,n.valoricmssub from notas n left join clientes cl on cl.codigo=n.cliente where n.codigo=:k");
+  n.setParam("k", p.codigo);
+  n.open();
+  if (!n.isEmpty() && n.fieldByName("CALCIVA").asString() == "S" && !n.fieldByName("VALORICMSSUB").isNull()) {
+    const db::Value first = db::selectValue(tr, std::string("select first 1 contarec.codigo") + kMarkedReceivables,
+                                            {{"vtermi", std::int64_t{issued.terminalNumber}}});
+    if (!db::isNull(first)) {
+      issued.chargedReceivable = db::toInt64(first);
+      issued.charge = n.fieldByName("VALORICMSSUB").asDecimal();
+    }
+  }
+  n.close();
+  returnToDraft(tr, issued, p.seleciona);
+}
+
+// The write-back the desk did not finish, or the protocol alone.
+std::string record(db::Transaction& tr, const PendingNfe& p, const std::string& protocolo, const Decimal& fcpst) {
+  if (p.awaitingWriteBack) {
+    WriteBackRequest back;
+    back.key = p.codigo;
+    back.terminal = terminalOf(p);
+    back.chave = p.chave;
+    back.protocolo = protocolo.substr(0, 30);
+    back.fcpst = fcpst;
+    const WriteBackOutcome done = writeBack(tr, back);
+    if (done == WriteBackOutcome::Busy) {
+      keepKey(tr, back);
+      return " " + keptKeyMessage(p.chave);
+    }
+    return {};
+  }
+  const std::string failed = db::runCommittedUnit(tr, [&] {
+    db::execute(tr, "update notas set protocolo=:p where codigo=:k and coalesce(trim(protocolo),'')=''",
+                {{"p", protocolo.substr(0, 30)}, {"k", p.codigo}});
+  });
+  return failed.empty() ? std::string() : " " + failed;
+}
+
+}  // namespace
+
+std::string deniedProtocol(std::string_view nProt) { return kDenied + std::string(nProt); }
+
+bool isDeniedProtocol(std::string_view protocolo) { return protocolo.starts_with(kDenied); }
+
+std::string cancelByEvent(db::Transaction& tr, std::string_view chave) {
+  const std::optional<std::int64_t> codigo = invoiceOfKey(tr, chave);
+  if (!codigo) return "Nenhuma nota válida tem a chave " + std::string(chave) + ": o arquivo de notas ficou como estava.";
+  const db::Value nota = db::selectValue(tr, "select nota from notas where codigo=:k", {{"k", *codigo}});
+  RegisterOutcome done = RegisterOutcome::Gone;
+  const std::string failed = db::runCommittedUnit(tr, [&] { done = cancelInvoice(tr, *codigo); });
+  if (!failed.empty()) return "A nota " + db::toText(nota) + " não foi marcada cancelada: " + failed;
+  return "A nota " + db::toText(nota) + " foi cancelada no arquivo de notas.";
+}
+
+std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view terminalMark, std::optional<Date> since) {
+  std::string where = "and coalesce(trim(n.protocolo),'')='' ";
+  db::NamedValues params;
+  if (!terminalMark.empty()) {
+    where += "and n.seleciona=:vterm ";
+    params.emplace_back("vterm", std::string(terminalMark));
+  }
+  if (since) {
+    where += "and n.emissao>=:vdesde ";
+    params.emplace_back("vdesde", *since);
+  }
+  const std::set<std::string> marked = markedKeys(tr, "", {});
+  std::vector<PendingNfe> out = read(tr, where, params, marked);
+  for (PendingNfe& p : ofMarkedKeys(tr, marked)) {
+    const bool listed = std::any_of(out.begin(), out.end(), [&](const PendingNfe& o) { return o.codigo == p.codigo; });
+    const bool wanted = (terminalMark.empty() || p.seleciona == terminalMark) && (!since || !p.emissao || *p.emissao >= *since);
+    if (!listed && wanted) out.push_back(std::move(p));
+  }
+  std::sort(out.begin(), out.end(), [](const PendingNfe& a, const PendingNfe& b) {
+    return std::tie(a.empresa, a.nota, a.codigo) < std::tie(b.empresa, b.nota, b.codigo);
+  });
+  return out;
+}
+
+std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo) {
+  std::optional<PendingNfe> p = first(read(tr, "and n.codigo=:k", {{"k", codigo}}, markedKeys(tr, "", {})));
+  if (p && !p->protocolo.empty() && !p->awaitingWriteBack) return std::nullopt;
+  return p;
+}
+
+std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave) {
+  const db::Value v = db::selectValue(
+      tr, "select first 1 codigo from notas where chave=:c and coalesce(cancelada,'') not in ('S','X') order by codigo",
+      {{"c", std::string(chave)}});
+  if (db::isNull(v)) return std::nullopt;
+  return db::toInt64(v);
+}
+
+std::optional<PendingNfe> awaitingState(db::Transaction& tr, int terminal) {
+  return first(ofMarkedKeys(tr, markedKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{terminal}}})));
+}
+
+std::optional<PendingNfe> orderAwaitingState(db::Transaction& tr, std::int64_t pedido) {
+  return first(ofMarkedKeys(tr, markedKeys(tr, "and c.pedido=:p", {{"p", pedido}})));
+}
+
+std::string awaitingStateMessage(const PendingNfe& p) {
+  return "A nota " + numberText(p) + " (chave " + p.chave +
+         ") aguarda a resposta da SEFAZ e o seu pedido continua selecionado: consulte-a na tela da NF-e, página "
+         "\"Pendentes\", antes de selecionar ou liberar outro pedido neste terminal.";
+}
+
+Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswer& a, std::string_view terminalMark) {
+  Settled out;
+  const std::string nota = "NF-e da nota " + numberText(p) + " (chave " + p.chave + ")";
+  if (a.reply.empty()) {
+    out.message = "A " + nota + " continua sem resposta da SEFAZ: " + a.failure;
+    return out;
+  }
+  const KeyAnswer k = answerForKey(a.reply, p.chave, false);
+  const std::string cStat = firstElement(a.reply, "cStat");
+  const std::string situacao = cStat + " - " + firstElement(a.reply, "xMotivo");
+  if (among(cStat, {"101", "151", "155"})) {
+    RegisterOutcome done = RegisterOutcome::Gone;
+    const std::string failed = db::runCommittedUnit(tr, [&] {
+      if (k.fate == KeyFate::Authorised)
+        db::execute(tr, "update notas set protocolo=:p where codigo=:c and coalesce(trim(protocolo),'')=''",
+                    {{"p", k.protocolo.substr(0, 30)}, {"c", p.codigo}});
+      done = cancelInvoice(tr, p.codigo);
+    });
+    out.outcome = PendingOutcome::Cancelled;
+    out.message = "A " + nota + " está cancelada na SEFAZ (" + situacao + ")" +
+                  (failed.empty() && done == RegisterOutcome::Done ? ": a nota foi cancelada." : ". " + failed);
+    return out;
+  }
+  if (k.fate == KeyFate::Authorised) {
+    out.outcome = PendingOutcome::Authorised;
+    out.message = "A " + nota + " foi autorizada: protocolo " + k.protocolo + " gravado." +
+                  record(tr, p, k.protocolo, a.fcpst);
+    return out;
+  }
+  if (k.fate == KeyFate::Denied) {
+    out.outcome = PendingOutcome::Denied;
+    out.message = "A " + nota + " foi denegada (" + situationText(k) + "): o número fica usado." +
+                  record(tr, p, deniedProtocol(k.protocolo), Decimal());
+    return out;
+  }
+  if (cStat == "217") {
+    using Sent = StateAnswer::Sent;
+    const bool ownUnsent = a.sent == Sent::Never && p.awaitingWriteBack && p.seleciona == terminalMark;
+    if (a.sent == Sent::LongAgo || ownUnsent) {
+      if (p.awaitingWriteBack) {
+        backToDraft(tr, p);
+        out.outcome = PendingOutcome::BackToDraft;
+        out.message = "A SEFAZ não tem a " + nota +
+                      ": a nota voltou a rascunho deste terminal com o pedido selecionado. Emita-a de novo.";
+        return out;
+      }
+      RegisterOutcome done = RegisterOutcome::Gone;
+      const std::string failed = db::runCommittedUnit(tr, [&] { done = cancelInvoice(tr, p.codigo); });
+      out.outcome = PendingOutcome::Released;
+      out.message = failed.empty() && done == RegisterOutcome::Done
+                        ? "A SEFAZ não tem a " + nota + ": a nota foi cancelada e o pedido pode ser faturado de "
+                          "novo. Inutilize o número " + numberText(p) + " na tela da NF-e."
+                        : "A SEFAZ não tem a " + nota + ". " + failed;
+      return out;
+    }
+    out.message = "A " + nota + (a.sent == Sent::Lately
+                                     ? " ainda não consta na SEFAZ: consulte de novo em alguns minutos."
+                                     : " não consta na SEFAZ, mas foi enviada de outra estação: consulte-a lá.");
+    return out;
+  }
+  out.message = "A " + nota + " continua sem resposta conclusiva da SEFAZ: " + situacao;
+  return out;
+}
+
+}  // namespace lumenar::invoices

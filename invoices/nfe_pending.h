@@ -1,0 +1,93 @@
+#pragma once
+// Issued invoices whose NF-e the state may hold while the program does not
+// know what became of it: the emission stored the key before anything was
+// sent, and either no protocol came back (a time-out, a lot still being
+// processed, the program stopped) or the program stopped before the desk's
+// write-back, so the terminal's marks still stand on the receivables that
+// carry the key.
+//
+// Such an invoice keeps its number (the next draft takes the next one) and
+// its order cannot be drafted again: its terminal marks nothing else until
+// the state has answered. What the state says of the key is written back in
+// one committed unit:
+//   authorised  the protocol (and the write-back the desk did not finish)
+//   denied      "DENEGADA " and the denial's protocol: the number is used
+//   cancelled   the invoice cancelled as the register cancels it
+//   not found   once the key can no longer arrive (never sent, or sent long
+//               ago): an invoice not yet written back returns to draft with
+//               its marks; one written back is cancelled, its order freed and
+//               its number left to be invalidated
+//   no answer   nothing changes; the invoice stays listed
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
+
+namespace lumenar::db {
+class Transaction;
+}
+
+namespace lumenar::invoices {
+
+struct PendingNfe {
+  std::int64_t codigo = 0, empresa = 0, nota = 0;
+  std::string chave, protocolo, seleciona;
+  std::optional<Date> emissao;
+  // The terminal's marks still stand on receivables carrying the key: the
+  // desk's write-back did not run.
+  bool awaitingWriteBack = false;
+};
+
+// Every such invoice, by company and number; with a terminal's draft mark,
+// only those it issued since `since`.
+std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view terminalMark = {},
+                                    std::optional<Date> since = std::nullopt);
+// One invoice by key when it is such an invoice.
+std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo);
+// The issued invoice (valid, with this key) of a key, whatever its protocol.
+std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave);
+
+// The invoice this terminal's marks belong to while its NF-e awaits the
+// state: the terminal may not mark, draft or release anything meanwhile.
+std::optional<PendingNfe> awaitingState(db::Transaction& tr, int terminal);
+std::string awaitingStateMessage(const PendingNfe& p);
+// The same for an order another terminal would take: its receivables carry
+// the key of an invoice awaiting the state.
+std::optional<PendingNfe> orderAwaitingState(db::Transaction& tr, std::int64_t pedido);
+
+// What the state said of the key, as the NF-e window's component got it.
+struct StateAnswer {
+  std::string reply;    // the situation reply (retConsSitNFe); empty when none came
+  std::string failure;  // why none came
+  // What this workstation knows of its own sends of the key: none, one the
+  // state may still be processing, or one too old to arrive any more.
+  enum class Sent { Never, Lately, LongAgo } sent = Sent::Never;
+  Decimal fcpst;  // vFCPST of the stored authorised NF-e, added to its value
+};
+
+enum class PendingOutcome { Authorised, Denied, Cancelled, BackToDraft, Released, Unknown };
+struct Settled {
+  PendingOutcome outcome = PendingOutcome::Unknown;
+  std::string message;
+};
+
+// Writes what the answer means for the invoice; its message says what was
+// done. A key the state does not hold frees the invoice only when it can no
+// longer arrive: this workstation sent it long ago, or it is this terminal's
+// own emission that never got as far as the send.
+Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswer& a, std::string_view terminalMark);
+
+// The state registered the cancellation event of the key (135 or 155): the
+// invoice that holds it is cancelled as the register cancels it, in one
+// committed unit. The message to show.
+std::string cancelByEvent(db::Transaction& tr, std::string_view chave);
+
+// The protocol text of a denied NF-e.
+std::string deniedProtocol(std::string_view nProt);
+bool isDeniedProtocol(std::string_view protocolo);
+
+}  // namespace lumenar::invoices

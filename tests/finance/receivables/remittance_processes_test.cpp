@@ -1,0 +1,200 @@
+// Remittances from several program instances at once, and instances killed
+// (a real SIGKILL) in the middle of one: every committed remittance has its
+// own number and exactly one file under its name, no run that was undone
+// leaves a file, and a run killed between its commit and its file's name has
+// the file published by the next run. The instances reach the database through
+// the tests' private server, as a shop's workstations do, and share one data
+// folder, as instances on one computer do.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/data/database_setup.h"
+#include "finance/receivables/remittance.h"
+#include "platform/base/paths.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "tests/support/private_server.h"
+#include "tests/support/read_file.h"
+#include "tests/support/spawn_probe.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::finance::test {
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInstances = 5;
+constexpr int kRounds = 4;
+constexpr int kKills = 10;
+
+// The n-th line of a probe's output, from 0.
+std::string line(const std::string& out, int n) {
+  std::istringstream lines(out);
+  std::string l;
+  for (int i = 0; i <= n && std::getline(lines, l); ++i) {
+  }
+  return l;
+}
+
+class RemittanceProcesses : public ::testing::Test {
+ protected:
+  lumenar::test::TestDatabase file;
+  lumenar::test::PrivateServer server;
+  db::Database shop{"shop"};
+  fs::path folders = dataRoot() / "remittance-processes";
+  fs::path remittances = folders / "c" / "boleto";
+  std::string name;
+
+  void SetUp() override {
+    if (!server.available()) GTEST_SKIP() << server.why();
+    fs::remove_all(folders);
+    fs::create_directories(folders / "lock");
+    name = server.name(file.path());
+    shop.setCredentials(core::configuredCredentials());
+    shop.setDatabaseName(name);
+    shop.open();
+    db::Transaction& tr = shop.defaultTransaction();
+    db::execute(tr, "insert into empresa (codigo, nome, cnpj) values (1, 'Loja', '11222333000181')");
+    db::execute(tr, "insert into configura (o001, o083) values ('N', 'S')");
+    db::execute(tr, "insert into banco (codigo, nome, codantes, nossonumerobco) values (1, 'Bradesco', '237', '0')");
+    db::execute(tr,
+                "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cvt, nossonumchr, tiporemessa, "
+                "arquivo, remessa) values (1, 'Cobrança', 1, '1234-5', '12345-6', '9', '4711', '00000000', "
+                "'CNAB400', '1', 0)");
+    db::execute(tr,
+                "insert into clientes (codigo, nome, endereco, numero, bairro, cidade, estado, cep, cpf) values "
+                "(10, 'Cliente', 'Rua Um', '10', 'Centro', 'Campinas', 'SP', '13000-000', '12345678909')");
+    for (std::int64_t t = 1; t <= 2 * kInstances; ++t)
+      db::execute(tr,
+                  "insert into contarec (codigo, pedido, codcli, parcela, valor, empresa, emissao, vencto, nota, "
+                  "bancocart, cartbanco) values (:t, :t, 10, '01/01', 10, 1, '2026-03-01', '2026-04-10', 0, 1, 1)",
+                  {{"t", t}});
+    tr.commit();
+  }
+
+  pid_t start(const std::string& mode, const std::vector<std::int64_t>& titles, const std::string& out,
+              std::int64_t startMs = 0) {
+    std::vector<std::string> args = {LUMENAR_REMITTANCE_PROBE, name, std::to_string(startMs), mode};
+    for (std::int64_t t : titles) args.push_back(std::to_string(t));
+    return lumenar::test::spawnProbe(args, folders / out, folders);
+  }
+  std::int64_t value(const std::string& sql) {
+    return db::toInt64(db::selectValue(shop.defaultTransaction(), sql));
+  }
+  // Runs the next run's recovery as an instance on this computer would.
+  void recoverAsTheNextRun() {
+    const fs::path own = dataRoot();
+    setDataRoot(folders);
+    recoverRemittanceFiles(shop.defaultTransaction());
+    setDataRoot(own);
+  }
+  // The remittance numbers of the files under their names (header 111-117),
+  // failing on a hidden file left behind.
+  std::multiset<std::int64_t> fileNumbers() {
+    std::multiset<std::int64_t> numbers;
+    if (!fs::exists(remittances)) return numbers;
+    for (const fs::directory_entry& e : fs::directory_iterator(remittances)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_NE(n.front(), '.') << "left behind: " << n;
+      if (n.front() == '.') continue;
+      numbers.insert(std::stoll(lumenar::test::readFile(e.path()).substr(110, 7)));
+    }
+    return numbers;
+  }
+  // Every committed remittance (1 .. REMESSA) has exactly one file.
+  void expectOneFilePerCommittedRemittance() {
+    shop.defaultTransaction().commitRetaining();
+    const std::int64_t last = value("select remessa from carteira");
+    const std::multiset<std::int64_t> numbers = fileNumbers();
+    std::multiset<std::int64_t> expected;
+    for (std::int64_t n = 1; n <= last; ++n) expected.insert(n);
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(value("select cast(arquivo as integer) from carteira"), last + 1);
+  }
+};
+
+TEST_F(RemittanceProcesses, InstancesSendingAtOnceNeverShareARemittanceNumberOrAFile) {
+  const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
+                           .count();
+  std::vector<pid_t> probes;
+  for (int i = 0; i < kInstances; ++i)
+    probes.push_back(start("rounds:" + std::to_string(kRounds), {2 * i + 1, 2 * i + 2},
+                           "probe" + std::to_string(i) + ".out", startMs));
+  std::set<std::string> names;
+  for (int i = 0; i < kInstances; ++i) {
+    ASSERT_GT(probes[i], 0);
+    int status = 0;
+    ::waitpid(probes[i], &status, 0);
+    const std::string out = lumenar::test::readFile(folders / ("probe" + std::to_string(i) + ".out"));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    std::istringstream lines(out);
+    int done = 0;
+    for (std::string line; std::getline(lines, line); ++done) {
+      EXPECT_EQ(line.find(' '), std::string::npos) << line;
+      EXPECT_TRUE(names.insert(line).second) << "file taken twice: " << line;
+    }
+    EXPECT_EQ(done, kRounds) << out;
+    // The instance's titles are stamped with its last file.
+    EXPECT_EQ(db::toText(db::selectValue(shop.defaultTransaction(), "select arqrem from contarec where codigo=:t",
+                                         {{"t", std::int64_t{2 * i + 1}}})),
+              line(out, kRounds - 1));
+  }
+  EXPECT_EQ(value("select remessa from carteira"), kInstances * kRounds);
+  expectOneFilePerCommittedRemittance();
+}
+
+TEST_F(RemittanceProcesses, AnInstanceKilledAfterItsCommitHasItsFilePublishedByTheNextRun) {
+  const pid_t probe = start("pause", {1, 2}, "pause.out");
+  ASSERT_GT(probe, 0);
+  const auto started = Clock::now();
+  while (lumenar::test::readFile(folders / "pause.out").find("committed") == std::string::npos &&
+         Clock::now() - started < std::chrono::seconds(30) && ::waitpid(probe, nullptr, WNOHANG) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string out = lumenar::test::readFile(folders / "pause.out");
+  ::kill(probe, SIGKILL);
+  ::waitpid(probe, nullptr, 0);
+  ASSERT_EQ(out.rfind("committed R1-", 0), 0u) << out;
+  const std::string file = out.substr(10, out.find(' ', 10) - 10);
+  EXPECT_FALSE(fs::exists(remittances / file));
+  EXPECT_TRUE(fs::exists(remittances / ("." + file + ".part")));
+  recoverAsTheNextRun();
+  EXPECT_TRUE(fs::exists(remittances / file));
+  expectOneFilePerCommittedRemittance();
+}
+
+TEST_F(RemittanceProcesses, InstancesKilledAtAnyMomentLeaveOneFilePerCommittedRemittance) {
+  std::mt19937 random(109);
+  for (int k = 0; k < kKills; ++k) {
+    const std::string out = "loop" + std::to_string(k) + ".out";
+    const pid_t probe = start("loop", {1, 2, 3}, out);
+    ASSERT_GT(probe, 0);
+    const auto started = Clock::now();
+    while (lumenar::test::readFile(folders / out).find("ready") == std::string::npos &&
+           Clock::now() - started < std::chrono::seconds(30) && ::waitpid(probe, nullptr, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
+    ::kill(probe, SIGKILL);
+    ::waitpid(probe, nullptr, 0);
+    const std::string said = lumenar::test::readFile(folders / out);
+    ASSERT_NE(said.find("ready"), std::string::npos) << said;
+  }
+  recoverAsTheNextRun();
+  expectOneFilePerCommittedRemittance();
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test

@@ -1,0 +1,86 @@
+#include "tests/finance/slips/cnab_layout.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace lumenar::finance::test {
+namespace {
+
+// "N:42" zero-filled, "A:TEXT" blank-filled, "blanks", "zeros".
+std::string expand(const std::string& spec, std::size_t width, const std::string& where) {
+  if (spec == "blanks") return std::string(width, ' ');
+  if (spec == "zeros") return std::string(width, '0');
+  const std::string value = spec.size() > 2 ? spec.substr(2) : std::string();
+  if (value.size() > width) throw std::runtime_error(where + ": expected content wider than the field");
+  if (spec.rfind("N:", 0) == 0) return std::string(width - value.size(), '0') + value;
+  if (spec.rfind("A:", 0) == 0) return value + std::string(width - value.size(), ' ');
+  throw std::runtime_error(where + ": unknown content " + spec);
+}
+
+}  // namespace
+
+LayoutTable layoutTable(const std::string& name) {
+  std::ifstream in(std::string(CNAB_TEST_DATA) + "/remessa/" + name + ".txt");
+  if (!in) throw std::runtime_error(name + " not found");
+  LayoutTable t;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string record;
+    s >> record;
+    if (record == "width") {
+      s >> t.width;
+      continue;
+    }
+    LayoutField f;
+    s >> f.from >> f.to;
+    std::string spec;
+    std::getline(s >> std::ws, spec);
+    f.expected = expand(spec, static_cast<std::size_t>(f.to - f.from + 1), name + " " + line);
+    t.records[record].push_back(f);
+  }
+  for (const auto& [record, fields] : t.records) {
+    int next = 1;
+    for (const LayoutField& f : fields) {
+      if (f.from != next || f.to < f.from)
+        throw std::runtime_error(name + ": gap in " + record + " at " + std::to_string(f.from));
+      next = f.to + 1;
+    }
+    if (next != t.width + 1) throw std::runtime_error(name + ": " + record + " does not end at the width");
+  }
+  return t;
+}
+
+std::vector<std::string> fileRecords(const std::string& bytes, int width, std::string& problem) {
+  std::vector<std::string> out;
+  const auto step = static_cast<std::size_t>(width) + 2;
+  if (bytes.size() % step != 0) problem = "file size " + std::to_string(bytes.size()) + " is not records of " + std::to_string(step);
+  for (std::size_t at = 0; at + step <= bytes.size(); at += step) {
+    const std::string record = bytes.substr(at, static_cast<std::size_t>(width));
+    if (bytes.substr(at + static_cast<std::size_t>(width), 2) != "\r\n")
+      problem = "record " + std::to_string(out.size() + 1) + " without CR LF";
+    for (char c : record)
+      if (c < 32 || c > 126) problem = "record " + std::to_string(out.size() + 1) + " holds a byte outside printable ASCII";
+    out.push_back(record);
+  }
+  return out;
+}
+
+std::string field(const std::string& record, int from, int to) {
+  return record.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+std::vector<std::string> mismatches(const LayoutTable& table, const std::string& name, const std::string& record) {
+  std::vector<std::string> out;
+  for (const LayoutField& f : table.records.at(name)) {
+    const std::string got = field(record, f.from, f.to);
+    if (got != f.expected)
+      out.push_back(name + " " + std::to_string(f.from) + "-" + std::to_string(f.to) + ": got [" + got + "] expected [" +
+                    f.expected + "]");
+  }
+  return out;
+}
+
+}  // namespace lumenar::finance::test
