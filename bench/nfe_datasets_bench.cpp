@@ -18,7 +18,7 @@ void set(TqelNFeCustomDataSet& ds, std::string_view field, std::string_view valu
 
 void BM_TypeAndWriteNFe(benchmark::State& state) {
   const auto ds = CriarDataSetEsquema(TVersaoEsquema::pl_005a);
-  ds->SetXMLDicionario(NFE_TEST_DATA "/base_layout_dictionary.xml");
+  ds->SetXMLDicionario(std::string(NFE_TEST_DATA) + "/base_layout_dictionary.xml");
   const int items = static_cast<int>(state.range(0));
   std::size_t size = 0;
   for (auto _ : state) {

@@ -113,7 +113,7 @@ function(lumenar_test name)
   lumenar_test_code(${name})
   lumenar_unity(${name} NO_UNITY ${T_NO_UNITY})
   lumenar_test_pch(${name})
-  set(env "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  set(env "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${LUMENAR_TEST_ROOTS}")
   if(T_EACH_CASE OR LUMENAR_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
     return()
@@ -129,6 +129,51 @@ function(lumenar_test name)
     set_tests_properties(${name}/${i} PROPERTIES
       ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
+endfunction()
+
+# Every test learns the folders its paths are relative to (see lumenar_test_paths).
+set(LUMENAR_TEST_ROOTS "LUMENAR_TEST_SOURCE_ROOT=${PROJECT_SOURCE_DIR};LUMENAR_TEST_BUILD_ROOT=${PROJECT_BINARY_DIR}")
+
+# lumenar_test_paths(target NAME path [NAME path ...]): hands a test (or a
+# benchmark) the files and programs it needs as macros, each path under the
+# source or the build folder, or a $<TARGET_FILE:...> of this build. The
+# compiled code holds the path relative to its root, resolved when the test
+# runs (tests/support/test_paths.h): absolute folders in the command line
+# would keep a clone in another folder from reusing the compiler cache.
+function(lumenar_test_paths target)
+  if(NOT TARGET lumenar_test_paths)
+    add_library(lumenar_test_paths STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)
+    target_include_directories(lumenar_test_paths PUBLIC ${PROJECT_SOURCE_DIR})
+    lumenar_warnings(lumenar_test_paths)
+  endif()
+  target_link_libraries(${target} PRIVATE lumenar_test_paths)
+  # Tests see the declarations through their precompiled header; other code
+  # includes them first thing.
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT pch)
+    target_compile_options(${target} PRIVATE "SHELL:-include tests/support/test_paths.h")
+  endif()
+  set(definitions)
+  while(ARGN)
+    list(POP_FRONT ARGN name path)
+    if(path MATCHES "^\\$<TARGET_FILE:")
+      set(call "buildPath(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")")
+    else()
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_source)
+      if(in_build)
+        file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${path})
+        set(call "buildPath(\"${relative}\")")
+      elseif(in_source)
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+        set(call "sourcePath(\"${relative}\")")
+      else()
+        set(call "sourcePath(\"${path}\")")
+      endif()
+    endif()
+    list(APPEND definitions "${name}=::lumenar::test::${call}")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
 # GoogleTest and the standard headers every test includes, parsed once for all

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step on Debian 12.
-#   scripts/lumenar.sh run   install what is missing, build, create the demo database, start the program
-#   scripts/lumenar.sh test  install what is missing, build, run every test
+#   scripts/lumenar.sh run [args]     install what is missing, build the program alone (in build-run/),
+#                                     create the demo database, start the program
+#   scripts/lumenar.sh test           install what is missing, build the program and its tests (in build/),
+#                                     run every test
+#   scripts/lumenar.sh bench [name]   the same, with the benchmarks; runs the one named (startup_bench,
+#                                     ...), or lists them
 # LUMENAR_JOBS limits parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,24 +78,56 @@ run_with_firebird_group() {
   exec "$@"
 }
 
+# build <folder> <cmake options...>: configures (once, or with changed
+# options) and builds everything that folder's options include.
 build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "${LUMENAR_JOBS:-$(nproc)}"
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$folder" -j "${LUMENAR_JOBS:-$(nproc)}"
 }
 
 case "${1:-}" in
   run)
     shift
-    install_missing "${PACKAGES[@]}" libgtest-dev libbenchmark-dev
+    install_missing "${PACKAGES[@]}"
     join_firebird_group
-    build
-    run_with_firebird_group ./build/app/lumenar --demo "$@"
+    build_start=$SECONDS
+    # The program and the files it ships (dictionaries, templates, layouts),
+    # in a folder of its own: no test or benchmark is compiled for a start.
+    build build-run -DLUMENAR_TESTS=OFF -DLUMENAR_BENCH=OFF
+    echo "Build: $((SECONDS - build_start)) s; starting the program."
+    run_with_firebird_group ./build-run/app/lumenar --demo "$@"
+    ;;
+  bench)
+    shift
+    install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    join_firebird_group
+    build_start=$SECONDS
+    build build -DLUMENAR_TESTS=ON -DLUMENAR_BENCH=ON
+    echo "Build: $((SECONDS - build_start)) s."
+    if [ $# -eq 0 ]; then
+      echo "Benchmarks (scripts/lumenar.sh bench NAME runs one):"
+      find build/bench -maxdepth 1 -type f -perm -u+x -name '*_bench' -printf '  %f\n' | sort
+      exit 0
+    fi
+    export QT_QPA_PLATFORM=offscreen
+    export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    bench_start=$SECONDS
+    status=0
+    for name in "$@"; do
+      [ -x "build/bench/$name" ] || { echo "No benchmark named $name." >&2; status=2; continue; }
+      "build/bench/$name" || status=$?
+    done
+    echo "Build: $((bench_start - build_start)) s; benchmarks: $((SECONDS - bench_start)) s."
+    exit $status
     ;;
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     join_firebird_group
     build_start=$SECONDS
-    build
+    build build -DLUMENAR_TESTS=ON -DLUMENAR_BENCH=OFF
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     chmod 700 "$XDG_RUNTIME_DIR"
@@ -104,7 +140,7 @@ case "${1:-}" in
     exit $status
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run [program arguments] | test | bench [benchmark name...]" >&2
     exit 2
     ;;
 esac

@@ -6,4 +6,7 @@ string(FIND "${text}" ")lumenar\"" clash)
 if(NOT clash EQUAL -1)
   message(FATAL_ERROR "${INPUT} holds the raw-string delimiter")
 endif()
-file(WRITE "${OUTPUT}" "// Generated from ${INPUT}; edit that file instead.\nnamespace ${NAMESPACE} {\nextern const char* const ${SYMBOL};\nconst char* const ${SYMBOL} = R\"lumenar(${text})lumenar\";\n}\n")
+# Named from the repository's root (two folders above this script): the
+# generated text is then the same in every clone, and so is its cached object.
+file(RELATIVE_PATH source "${CMAKE_CURRENT_LIST_DIR}/../.." "${INPUT}")
+file(WRITE "${OUTPUT}" "// Generated from ${source}; edit that file instead.\nnamespace ${NAMESPACE} {\nextern const char* const ${SYMBOL};\nconst char* const ${SYMBOL} = R\"lumenar(${text})lumenar\";\n}\n")

@@ -14,6 +14,7 @@
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
+#include "platform/db/icu_search.h"
 
 namespace lumenar::db {
 namespace fs = std::filesystem;
@@ -101,6 +102,8 @@ fs::path prepareEmbeddedEngine() {
   static fs::path prepared;
   std::call_once(once, [] {
     useUtf8CharacterType();
+    // Read before the first attachment looks for ICU (icu_search.h).
+    installedIcuLibraries();
     if (const char* lock = std::getenv("FIREBIRD_LOCK"); !lock || !*lock)
       ::setenv("FIREBIRD_LOCK", ownLockFolder(configFolder()).c_str(), 1);
     if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {

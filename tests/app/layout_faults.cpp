@@ -80,8 +80,8 @@ QRegion drawn(const QWidget& w) {
 class Walk {
  public:
   Walk(forms::Form& form, QWidget& root, std::vector<std::string>& faults, std::set<std::string>& walked,
-       const std::string& pictures)
-      : form_(form), root_(root), faults_(faults), walked_(walked), pictures_(pictures) {}
+       const std::string& pictures, std::set<std::string>& drawn)
+      : form_(form), root_(root), faults_(faults), walked_(walked), pictures_(pictures), drawn_(drawn) {}
 
   void window() {
     title();
@@ -169,10 +169,11 @@ class Walk {
   }
 
   void picture() {
-    if (pictures_.empty()) return;
     QString file = QString::fromStdString(form_.name());
     for (const std::string& page : pages_) file += QLatin1Char('-') + QString::fromStdString(page);
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    drawn_.insert(file.toStdString());
+    if (pictures_.empty()) return;
     root_.grab().save(QString::fromStdString(pictures_) + QLatin1Char('/') + file + QStringLiteral(".png"));
   }
 
@@ -341,6 +342,7 @@ class Walk {
   std::vector<std::string>& faults_;
   std::set<std::string>& walked_;
   const std::string& pictures_;
+  std::set<std::string>& drawn_;
   std::vector<std::string> pages_;
 };
 
@@ -350,7 +352,7 @@ void LayoutFaults::check(forms::Form& form) {
   seen_.insert(form.name());
   QWidget& root = windows_.window(form);
   QApplication::processEvents();
-  Walk(form, root, faults_, walked_, pictures_).window();
+  Walk(form, root, faults_, walked_, pictures_, pictures_drawn_).window();
 }
 
 }  // namespace lumenar::app::test

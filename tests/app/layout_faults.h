@@ -30,6 +30,9 @@ class LayoutFaults {
   // in turn; the pages shown before are shown again at the end.
   void check(forms::Form& form);
 
+  // The names of the pictures of every window and page looked at, saved or
+  // not ("TFormctarec-Boletos").
+  const std::set<std::string>& pictures() const { return pictures_drawn_; }
   // Windows looked at, by form name.
   const std::set<std::string>& seen() const { return seen_; }
   // One line per fault: "TFormx [page] what".
@@ -41,6 +44,7 @@ class LayoutFaults {
   std::set<std::string> seen_;
   std::set<std::string> walked_;
   std::vector<std::string> faults_;
+  std::set<std::string> pictures_drawn_;
 };
 
 }  // namespace lumenar::app::test

@@ -176,7 +176,7 @@ class Inspector {
 TEST(ScreenFit, EveryWindowOnScreenWithItsTextsWhole) {
   // A plain offscreen run gets the common screen; the second run names its own.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", SCREEN_1366, 1);
+  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + SCREEN_1366).c_str(), 1);
   lumenar::test::TestDatabase file;
   sales::test::demoDatabase(file, 200);
   sales::test::DemoProgram demo;

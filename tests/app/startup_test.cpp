@@ -44,7 +44,7 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   // Windows beside the menu need a screen of the size shops use: the
   // platform's own 800 x 600 would make the renderer move them in.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", SCREEN_1366, 1);
+  if (!platform || std::string(platform) == "offscreen") ::setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + SCREEN_1366).c_str(), 1);
   test::TestDatabase file;
   test_app::prepareDemoRun(file);
 

@@ -87,7 +87,7 @@ TEST_F(NfeRenderTest, EveryTabAndEventPageDraws) {
     f.close();
   });
   session.menuWindows.nfe();
-  EXPECT_EQ(drawn, 9);
+  EXPECT_EQ(drawn, 10);  // four tabs, five event pages, the settings window
 }
 
 }  // namespace

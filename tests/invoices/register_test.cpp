@@ -144,6 +144,55 @@ TEST_F(RegisterTest, CancelTakesTheStOffTheFirstInstalmentAndFreesLinesAndReceiv
   ASSERT_TRUE(reg->BitBtn2.userClick());
 }
 
+TEST_F(RegisterTest, CancelClearsEveryInvoiceColumnOfItsLinesAndReceivablesAndNoOtherCompanys) {
+  // Invoice 10 of both companies, lines of orders 101 and 102, receivables 1
+  // and 3, all carrying the marks an invoice leaves; company 1's is cancelled.
+  exec("update itenspedido set baixa=:d, imprime='S', seleciona='01-Vendas', tributo='020', icmsb=90, icmsv=16.2, "
+       "icms=18, icmsbst=120, icmsvst=5.4, icmspst=40, selecionai=1 where nota=10",
+       {{"d", day}});
+  exec("update contarec set seleciona='01-Vendas', selecionai=1, dtnota=:d where nota=10", {{"d", day}});
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(10);
+  dialogs.expectQuestion("Deseja realmente cancelar a NF 10 ?", DialogResult::Yes)
+      .expectMessage("Nota fiscal cancelada !!");
+  ASSERT_TRUE(reg->BitBtn2.userClick());
+  struct Column {
+    const char* row;  // the cancelled invoice's; the other company's stays as it was
+    const char* other;
+    const char* column;
+    const char* cleared;
+    const char* kept;
+  } const columns[] = {
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "nota", "0", "10"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "baixa", "-", "2026-11-01"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "imprime", "", "S"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "seleciona", "-", "01-Vendas"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "tributo", "-", "020"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "icmsb", "0.00", "90.00"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "icmsv", "0.00", "16.20"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "icms", "0.00", "18.00"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "icmsbst", "0.00", "120.00"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "icmsvst", "0.00", "5.40"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "icmspst", "0.00", "40.00"},
+      {"itenspedido where pedido=101", "itenspedido where pedido=102", "selecionai", "-", "1"},
+      {"contarec where codigo=1", "contarec where codigo=3", "nota", "0", "10"},
+      {"contarec where codigo=1", "contarec where codigo=3", "seleciona", "-", "01-Vendas"},
+      {"contarec where codigo=1", "contarec where codigo=3", "selecionai", "-", "1"},
+      {"contarec where codigo=1", "contarec where codigo=3", "dtnota", "-", "2026-11-01"},
+  };
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.column);
+    const std::string read = std::string("select coalesce(cast(") + c.column + " as varchar(30)), '-') from ";
+    EXPECT_EQ(text(read + c.row), c.cleared) << c.row;
+    EXPECT_EQ(text(read + c.other), c.kept) << c.other;
+  }
+  EXPECT_EQ(text("select cancelada from notas where codigo=10"), "S");
+  EXPECT_EQ(text("select coalesce(cancelada, '') from notas where codigo=210"), "");
+}
+
 TEST_F(RegisterTest, AnAuthorisedNfeAsksOnceMoreAndKeepsItsKey) {
   const std::string key(44, '3');
   exec("update notas set chave=:k, protocolo='135260000000001' where codigo=10", {{"k", key}});

@@ -218,6 +218,34 @@ TEST(TaxComputation, TheIpiJoinsTheIcmsBaseOfAFinalConsumerOnly) {
   }
 }
 
+TEST(TaxComputation, AReducedBaseCutsTheBaseAndTheIcmsOfItsLineOnly) {
+  struct Case {
+    const char* tributo;
+    const char* reduction;  // the product's VALORBASERN, in per cent
+    const char* base;
+    const char* icms;
+    std::size_t notices;  // a reduced CST without its reduction is said
+  } const cases[] = {
+      {"020", "10", "90", "16.2", 0},  {"070", "25", "75", "13.5", 0}, {"020", "0", "100", "18", 1},
+      {"070", "0", "100", "18", 1},    {"000", "25", "100", "18", 0},  {"090", "25", "100", "18", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tributo) + " " + c.reduction);
+    TaxInput in = shop();
+    in.lines = {line(1, "100", c.tributo), line(2, "50")};
+    in.lines[0].valorbasern = dec(c.reduction);
+    in.lines[1].valorbasern = dec("25");
+    const TaxRun r = computeTaxes(in);
+    ASSERT_EQ(r.refusal, "");
+    EXPECT_EQ(r.lines[0].icmsBase, dec(c.base));
+    EXPECT_EQ(r.lines[0].icmsValue, dec(c.icms));
+    EXPECT_EQ(r.lines[1].icmsBase, dec("50")) << "CST 000 beside it keeps its whole base";
+    EXPECT_EQ(r.totals.base, dec(c.base) + dec("50"));
+    EXPECT_EQ(r.totals.icms, dec(c.icms) + dec("9"));
+    EXPECT_EQ(r.notices.size(), c.notices);
+  }
+}
+
 TEST(TaxComputation, ComplementaryInvoiceWithDefinedValues) {
   TaxInput in = shop();
   in.type = OperationType::Complementar;

@@ -136,6 +136,7 @@ struct Caminho {
   const char* procXsd;  // the recipient document
   const char* arquivo;  // its name in the recipient folder
   const char* rota;     // the servers section posted to
+  const char* cStat = "135";  // what the state answers: registered, or 155, registered out of time
 };
 
 TEST_F(Eventos, EachEventIsSignedValidSentAndKeptAsItsRecipientDocument) {
@@ -156,6 +157,12 @@ TEST_F(Eventos, EachEventIsSignedValidSentAndKeptAsItsRecipientDocument) {
          n.CancelarNFeEvento(kK, "135240000012345", r, "1", "-03:00", 1, kDh, "Venda desfeita a pedido do cliente");
        },
        "ID110111" + k + "01", "envEventoCancNFe_v1.00.xsd", "procEventoCancNFe_v1.00.xsd", "-caneve.xml", "/sp/"},
+      {"cancelamento fora de prazo",
+       [](TqelNFe& n, std::string& r) {
+         n.CancelarNFeEvento(kK, "135240000012345", r, "1", "-03:00", 1, kDh, "Venda desfeita a pedido do cliente");
+       },
+       "ID110111" + k + "01", "envEventoCancNFe_v1.00.xsd", "procEventoCancNFe_v1.00.xsd", "-caneve.xml", "/sp/",
+       "155"},
   };
   const char* tipos[] = {"210200", "210210", "210220", "210240"};
   const char* sufixos[] = {"-co-mde.xml", "-ci-mde.xml", "-do-mde.xml", "-or-mde.xml"};
@@ -174,6 +181,7 @@ TEST_F(Eventos, EachEventIsSignedValidSentAndKeptAsItsRecipientDocument) {
     SCOPED_TRACE(std::string(c.nome) + " " + c.id);
     fs::remove(*log_);
     fs::remove_all(nfe_.DiretorioXmlDestinatario());
+    cenario(std::string("{\"cancelamento\": \"") + c.cStat + "\"}");
     std::string ret;
     c.enviar(nfe_, ret);
     const std::string enviado = ultimoEnvio();
@@ -181,14 +189,15 @@ TEST_F(Eventos, EachEventIsSignedValidSentAndKeptAsItsRecipientDocument) {
     EXPECT_TRUE(assinaturasConferem(enviado));
     EXPECT_NE(enviado.find("Id=\"" + c.id + "\""), std::string::npos);
     EXPECT_NE(caminhos().back().find(c.rota), std::string::npos) << caminhos().back();
-    EXPECT_EQ(GetValorTag("cStat", entre(ret, "<retEvento", "</retEvento>")), "135") << ret;
+    EXPECT_EQ(GetValorTag("cStat", entre(ret, "<retEvento", "</retEvento>")), c.cStat) << ret;
     const std::string arquivo = destino(k + c.arquivo);
     ASSERT_TRUE(fs::exists(arquivo));
     const std::string doc = ler(arquivo);
     EXPECT_TRUE(esquemaValido(doc, c.procXsd)) << doc;
     EXPECT_TRUE(assinaturasConferem(doc));
+    EXPECT_EQ(GetValorTag("cStat", entre(doc, "<retEvento", "</retEvento>")), c.cStat);
   }
-  EXPECT_EQ(cancelados_.size(), 1u);
+  EXPECT_EQ(cancelados_.size(), 2u);
 }
 
 TEST_F(Eventos, EpecOfALotOfTwoGoesToTheNationalEnvironmentAndKeepsOneDocumentPerKey) {

@@ -31,8 +31,8 @@ TEST(ArquivosServidores, EverySectionAndKeyComesFromTheTables) {
       {"NfeRetAutorizacao", "NfeRetRecepcao4"},  {"NfeConsultaCadastro", "CadConsulta4"},
       {"RecepcaoEvento", "nfeRecepcaoEvento4"}};
   std::map<std::string, std::string> autorizador;
-  for (const auto& l : csv(NFE_SERVERS_CSV "/nfe55_autorizadores.csv")) autorizador[l[0]] = l[1];
-  const auto servicos = csv(NFE_SERVERS_CSV "/nfe55_servicos.csv");
+  for (const auto& l : csv(std::string(NFE_SERVERS_CSV) + "/nfe55_autorizadores.csv")) autorizador[l[0]] = l[1];
+  const auto servicos = csv(std::string(NFE_SERVERS_CSV) + "/nfe55_servicos.csv");
   for (const auto& [ambiente, nome] : {std::pair<std::string, std::string>{"producao", "nfeServidoresProd.ini"},
                                        {"homologacao", "nfeServidoresHom.ini"}}) {
     const IniFile ini(fs::path(NFE_SERVERS_FOLDER) / nome);

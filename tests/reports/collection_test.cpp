@@ -287,6 +287,11 @@ TEST_F(CollectionTest, TheListsRequestCarriesItsFiltersTitleGroupAndAddressBand)
          p.blo05.setChecked(true);
          p.DBLookupComboBox14.setKeyValue(db::Value{std::int64_t{2}});
        }, "vencto", 16, 1},
+      // Last: the settlement stays for the rows after it.
+      {"a settled title left out", [this](CollectionPanel&) {
+         exec("update contarec set baixa='2024-03-05' where codigo=1");
+         conexao.IB_TVKTAB.commitRetaining();
+       }, "vencto", 16, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -618,6 +618,13 @@ TEST_F(ForecastLayoutTest, DailySalesOrderMarginsFilterAndBalance) {
   EXPECT_EQ(texts(m, "desano"), Texts{"3,00"});
   EXPECT_EQ(texts(m, "pagmes"), Texts{"15,00"});
   EXPECT_EQ(texts(m, "salano"), Texts{sum("select sum(valor) - 15 from contarec")});
+  // The net figures: sales less their cost, and less the month's payables.
+  EXPECT_EQ(texts(m, "liqmes"), Texts{sum("select sum(valor) - sum(custo) from contarec where emissao >= '2024-03-01'")});
+  EXPECT_EQ(texts(m, "liqano"), Texts{sum("select sum(valor) - sum(custo) from contarec")});
+  EXPECT_EQ(texts(m, "salmes"), Texts{sum("select sum(valor) - 15 from contarec where emissao >= '2024-03-01'")});
+  EXPECT_EQ(texts(m, "cusmes"), Texts{sum("select sum(custo) from contarec where emissao >= '2024-03-01'")});
+  EXPECT_EQ(texts(m, "desmes"), Texts{"0,00"});
+  EXPECT_EQ(texts(m, "pagano"), Texts{"15,00"});
 }
 
 TEST_F(ForecastLayoutTest, TheDailySalesPanelPrintsBothPassesWithTheirConditionsTotals) {

@@ -119,6 +119,13 @@ TEST_F(CupomSat, ConsumerSellerPaymentAndTotalsCases) {
        {{"//total/DescAcrEntr/vAcresSubtot", "10.00"}, {"count(//total/DescAcrEntr/vDescSubtot)", "0"}}},
       {"três a 0,335", {{1, "3", "0.335"}}, {"1.00"}, 7, {""}, "01-Dinheiro", {},
        {{"//det/prod/vUnCom", "0.34"}, {"//total/DescAcrEntr/vDescSubtot", "0.02"}, {"//pgto/MP/vMP", "1.00"}}},
+      // 0,755 x 4,99 = 3,76745: rule "A" rounds the item to 3,77, the titles' total.
+      {"0,755 a 4,99", {{1, "0.755", "4.99"}}, {"3.77"}, 7, {""}, "01-Dinheiro", {},
+       {{"//det/prod/qCom", "0.7550"},
+        {"//det/prod/vUnCom", "4.99"},
+        {"//det/prod/indRegra", "A"},
+        {"count(//total/DescAcrEntr)", "0"},
+        {"//pgto/MP/vMP", "3.77"}}},
       // 3 x 1,10 at 30% and 2 x 0,55 at 10%: the law's total is its items'.
       {"tributos aproximados", {{1, "3", "1.10"}, {2, "2", "0.55"}}, {"4.40"}, 7, {""}, "01-Dinheiro", {},
        {{"(//det)[1]/imposto/vItem12741", "0.99"},

@@ -329,8 +329,12 @@ TEST(RespostaSatLeitura, OnlyTheWholePublishedFormIsRead) {
   struct Caso {
     std::string resposta;
     bool valida;
+    std::optional<int> consultada = std::nullopt;  // the session a session query asked about
   };
   const std::vector<Caso> casos = {
+      {"77|08000|x", true, 77},   // the session asked about
+      {"123|08000|x", true, 77},  // the query's own
+      {"78|08000|x", false, 77},  // neither
       {"123|08000|SAT em operação||", true},
       {"123|08000|", true},
       {"123|08000", false},            // no message
@@ -343,9 +347,10 @@ TEST(RespostaSatLeitura, OnlyTheWholePublishedFormIsRead) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.resposta);
-    EXPECT_EQ(RespostaSat::Valida(caso.resposta, 123), caso.valida);
+    EXPECT_EQ(RespostaSat::Valida(caso.resposta, 123, caso.consultada), caso.valida);
     if (!caso.valida) {
-      EXPECT_EQ(test::falha<EqelCFeSatRetornaCampoRespostaSATException>([&] { RespostaSat(caso.resposta, 123); }),
+      EXPECT_EQ(test::falha<EqelCFeSatRetornaCampoRespostaSATException>(
+                    [&] { RespostaSat(caso.resposta, 123, caso.consultada); }),
                 "Erro tratar resposta de retorno do SAT.");
     }
   }

@@ -81,7 +81,7 @@ TestDatabase::~TestDatabase() {
 void useOffscreenPlatform() {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
   if (asked == nullptr || std::string_view(asked).empty() || std::string_view(asked) == "offscreen")
-    ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LUMENAR_TEST_SCREEN, 1);
+    ::setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + LUMENAR_TEST_SCREEN).c_str(), 1);
 }
 
 }  // namespace lumenar::test

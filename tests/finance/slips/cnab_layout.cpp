@@ -8,14 +8,14 @@ namespace lumenar::finance::test {
 namespace {
 
 // "N:42" zero-filled, "A:TEXT" blank-filled, "blanks", "zeros".
-std::string expand(const std::string& spec, std::size_t width, const std::string& where) {
-  if (spec == "blanks") return std::string(width, ' ');
-  if (spec == "zeros") return std::string(width, '0');
-  const std::string value = spec.size() > 2 ? spec.substr(2) : std::string();
+std::string expand(const std::string& rule, std::size_t width, const std::string& where) {
+  if (rule == "blanks") return std::string(width, ' ');
+  if (rule == "zeros") return std::string(width, '0');
+  const std::string value = rule.size() > 2 ? rule.substr(2) : std::string();
   if (value.size() > width) throw std::runtime_error(where + ": expected content wider than the field");
-  if (spec.rfind("N:", 0) == 0) return std::string(width - value.size(), '0') + value;
-  if (spec.rfind("A:", 0) == 0) return value + std::string(width - value.size(), ' ');
-  throw std::runtime_error(where + ": unknown content " + spec);
+  if (rule.rfind("N:", 0) == 0) return std::string(width - value.size(), '0') + value;
+  if (rule.rfind("A:", 0) == 0) return value + std::string(width - value.size(), ' ');
+  throw std::runtime_error(where + ": unknown content " + rule);
 }
 
 }  // namespace
@@ -36,9 +36,9 @@ LayoutTable layoutTable(const std::string& name) {
     }
     LayoutField f;
     s >> f.from >> f.to;
-    std::string spec;
-    std::getline(s >> std::ws, spec);
-    f.expected = expand(spec, static_cast<std::size_t>(f.to - f.from + 1), name + " " + line);
+    std::string rule;
+    std::getline(s >> std::ws, rule);
+    f.expected = expand(rule, static_cast<std::size_t>(f.to - f.from + 1), name + " " + line);
     t.records[record].push_back(f);
   }
   for (const auto& [record, fields] : t.records) {

@@ -118,7 +118,7 @@ TEST_F(SlipWindowTest, AServerOfAnUnknownAuthorityIsRefusedBeforeAnythingIsSent)
 TEST_F(SlipWindowTest, SlipTextOfThreeTitlesNumbersThemFromTheCounterAndMatchesItsReference) {
   TfrmBoleto& b = loaded();
   b.btnGerarBoletoClick();
-  lumenar::test::expectMatchesReference(b.mmoTX2.text(), SLIPSERVICE_TEST_DATA "/slip_text_three_titles.txt",
+  lumenar::test::expectMatchesReference(b.mmoTX2.text(), std::string(SLIPSERVICE_TEST_DATA) + "/slip_text_three_titles.txt",
                                         "slipservice/slip_text_three_titles.txt");
   EXPECT_EQ(nosso(57), "41");
   EXPECT_EQ(nosso(58), "42");

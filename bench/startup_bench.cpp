@@ -1,0 +1,120 @@
+// Start-up: `lumenar --demo` from its launch to its login window on the
+// screen (the probe that starts it prints the moment), against isql-fb
+// launched on the same database through the same engine configuration, a
+// bare select and out. Prints ours_us, ref_us and ratio (wall time), and
+// ours_cpu_us, ref_cpu_us and cpu_ratio (processor time, user and system, every
+// thread), which a busy machine disturbs less. The demo database is made by a
+// first start that is not timed.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bench/compare.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumenar::bench::Clock;
+
+const fs::path& benchRoot() {
+  static const fs::path root = [] {
+    const fs::path r = lumenar::test::scratchDir() / "startup-bench";
+    fs::remove_all(r);
+    fs::create_directories(r / "dados");
+    fs::create_directories(r / "config");
+    return r;
+  }();
+  return root;
+}
+
+struct Start {
+  double seconds = 0, cpu = 0;
+  std::string database;
+};
+
+// Processor seconds of the children waited for so far.
+double childrenCpu() {
+  rusage used{};
+  ::getrusage(RUSAGE_CHILDREN, &used);
+  return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+         static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
+
+// One start of the program in a shop of its own (data root, settings, engine
+// folder, lock folders), shown on the offscreen platform.
+std::optional<Start> startProgram() {
+  const fs::path& r = benchRoot();
+  const std::string command = "env -u FIREBIRD -u FIREBIRD_LOCK -u LUMENAR_FIREBIRD_CONFIG QT_QPA_PLATFORM=offscreen "
+                              "XDG_RUNTIME_DIR='" + r.string() + "' LUMENAR_DATA_ROOT='" + (r / "dados").string() +
+                              "' LUMENAR_CONFIG_HOME='" + (r / "config").string() + "' '" + STARTUP_PROBE +
+                              "' 2>/dev/null";
+  const auto launched = Clock::now().time_since_epoch();
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return std::nullopt;
+  char line[4096];
+  long long shownAt = 0;
+  Start start;
+  if (std::fgets(line, sizeof line, out)) shownAt = std::atoll(line);
+  if (std::fgets(line, sizeof line, out)) start.cpu = static_cast<double>(std::atoll(line)) / 1e6;
+  if (std::fgets(line, sizeof line, out)) {
+    start.database = line;
+    while (!start.database.empty() && start.database.back() == '\n') start.database.pop_back();
+  }
+  if (::pclose(out) != 0 || shownAt == 0 || start.database.empty()) return std::nullopt;
+  start.seconds = static_cast<double>(shownAt - std::chrono::nanoseconds(launched).count()) / 1e9;
+  return start;
+}
+
+// isql-fb launched on the database through the program's engine folder, a
+// select of one row and out: wall and processor seconds, -1 when it fails.
+std::pair<double, double> isqlConnect(const std::string& database) {
+  const fs::path& r = benchRoot();
+  const fs::path script = r / "connect.sql";
+  if (!fs::exists(script)) std::ofstream(script) << "select 1 from rdb$database;\n";
+  const std::string command = "FIREBIRD='" + (r / "dados" / "firebird").string() + "' FIREBIRD_LOCK='" +
+                              (r / "isql-lock").string() + "' isql-fb -q -user SYSDBA -i '" + script.string() +
+                              "' '" + database + "' >/dev/null 2>&1";
+  const double cpu0 = childrenCpu();
+  const Clock::time_point t0 = Clock::now();
+  const int status = std::system(command.c_str());
+  const double wall = lumenar::bench::seconds(Clock::now() - t0);
+  return status == 0 ? std::pair{wall, childrenCpu() - cpu0} : std::pair{-1.0, 0.0};
+}
+
+void BM_StartToLoginAgainstIsqlConnect(benchmark::State& state) {
+  static const std::optional<Start> first = startProgram();  // makes the demo database
+  if (!first) {
+    state.SkipWithError("the program did not reach its login window");
+    return;
+  }
+  double ours = 0, reference = 0, oursCpu = 0, referenceCpu = 0, starts = 0;
+  for (auto _ : state) {
+    const std::optional<Start> s = startProgram();
+    const auto [isql, isqlCpu] = isqlConnect(first->database);
+    if (!s || isql < 0) {
+      state.SkipWithError(s ? "isql-fb failed" : "the program did not reach its login window");
+      return;
+    }
+    ours += s->seconds;
+    reference += isql;
+    oursCpu += s->cpu;
+    referenceCpu += isqlCpu;
+    ++starts;
+    state.SetIterationTime(s->seconds);
+  }
+  lumenar::bench::reportComparison(state, ours, reference, starts);
+  state.counters["ours_cpu_us"] = oursCpu / starts * 1e6;
+  state.counters["ref_cpu_us"] = referenceCpu / starts * 1e6;
+  state.counters["cpu_ratio"] = oursCpu / referenceCpu;
+}
+LUMENAR_BENCH(BM_StartToLoginAgainstIsqlConnect)->Iterations(4);
+
+}  // namespace
