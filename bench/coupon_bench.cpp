@@ -87,7 +87,7 @@ void BM_CouponRoadThirtyItems(benchmark::State& state) {
   sat.CnpjSoftwareHouse = "16716114000172";
   sat.SetUF("SP");
   const sat::ContextoCupom contexto{tr, b.lado.dialogs, "01-Caixa", sat.CnpjSoftwareHouse,
-                                    std::string(SAT_TEMPLATES) + "/Conversor/ve0006/CFeSatDataSets.xml"};
+                                    std::string(SAT_TEMPLATES) + "/Conversor/CFeSatDataSets.xml"};
   b.lado.dialogs.setAcceptUnscriptedMessages(true);
   int sessao = 100000;
   for (auto _ : state) {

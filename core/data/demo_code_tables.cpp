@@ -53,7 +53,7 @@ void loadCodeTables(db::Transaction& tr, DemoKeys& keys) {
 
   for (const Entry& c : kCities) entry(tr, "Cid", c.name, c.obs);
   for (const Entry& s : kStates) entry(tr, "Est", s.name, s.obs);
-  entry(tr, "Pai", "Brasil", {}, "1058");
+  entry(tr, "Pai", "Brasil", "1058", "1058");
   for (std::string_view u : kUnits) entry(tr, "Uni", u);
   for (std::string_view l : kStreetTypes) entry(tr, "Log", l);
   for (std::string_view r : kCancelReasons) entry(tr, "Ped", r);

@@ -32,6 +32,7 @@ void addCommonCompanyColumns(Row& row, std::int64_t code, const FinanceKeys& fin
                          {"FIMEXPEDIENTESAB", Time{12, 0, 0, 0}},
                          {"NOMECONTADOR", text("Márcia Helena Duarte")},
                          {"CRCCONTADOR", text("1SP234567/O-8")},
+                         {"CNPJCONTADOR", text("284.615.390-60")},
                          {"EMAILCONTADOR", text("contabil@duartecontabilidade.example")}});
 }
 

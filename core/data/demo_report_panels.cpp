@@ -1,6 +1,7 @@
 // The demo rows the finance report panels show: the seller marked for the
 // seller accumulation (the representative is not), PIS situations on a few
-// products with invoiced lines carrying PIS and Cofins, a quote with PIS,
+// products with invoiced lines carrying PIS and Cofins (each on a printed
+// invoice of its own, so the accountant's file has its invoices), a quote with PIS,
 // Cofins and substitution ICMS and a returned line, and an open purchase
 // order paid in three instalments for the credit/debit statement's forecast;
 // both listed by the pending-quotes hub (TIPO "P" and "C").
@@ -30,6 +31,24 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
     const Decimal quantity = Decimal::fromInt(2);
     Row line = itemLine(product, quantity, price, products.fieldByName("CUSTO").asDecimal());
     const Decimal total = (price * quantity).rescaled(2);
+    const Decimal pis = (total * dec("0.0165")).rescaled(2), cofins = (total * dec("0.076")).rescaled(2);
+    insertNew(tr, "NOTAS",
+              {{"NOTA", invoice},
+               {"EMPRESA", keys.mainCompany},
+               {"SAIENTR", text("S")},
+               {"SERIE", text("1")},
+               {"EMISSAO", addDays(day, -3)},
+               {"SAIDA", addDays(day, -3)},
+               {"CLIENTE", keys.walkInClient},
+               {"ESTADO", text("SP")},
+               {"CONDPAGTO", keys.finance.cash},
+               {"NFOP", keys.finance.cash},
+               {"CFOP", text("5.102")},
+               {"PAGTOFRETE", text("9")},
+               {"TOTALPRO", total},
+               {"VALORNOTA", total},
+               {"PIS", pis},
+               {"COFINS", cofins}});
     for (auto& column : Row{{"CODCLI", keys.walkInClient},
                             {"PEDIDO", std::int64_t{900 + i}},
                             {"DATAVENDA", addDays(day, -3)},
@@ -41,8 +60,12 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
                             {"SELECIONA", text("01/01")},
                             {"PISB", total},
                             {"COFINSB", total},
-                            {"PISV", (total * dec("0.0165")).rescaled(2)},
-                            {"COFINSV", (total * dec("0.076")).rescaled(2)}})
+                            {"PISV", pis},
+                            {"COFINSV", cofins},
+                            {"TOTAL2", total},
+                            {"TRIBUTO", text("000")},
+                            {"ITEMCSOSN", text("102")},
+                            {"ITEMCFOP", text("5102")}})
       line.push_back(std::move(column));
     insertNew(tr, "ITENSPEDIDO", std::move(line));
     // The sale took the goods from the shelf.

@@ -427,7 +427,8 @@ constexpr Column kGrafico[] = {
 // Orders by client; lines by their document; sale and purchase lines by
 // product and date, which is what a stock balance reads; quote lines by
 // product, which is what a product's reservations read; sale lines by the
-// terminal mark the receivables put on them.
+// terminal mark the receivables put on them and by their invoice, which is
+// what the invoice's items read.
 constexpr Index kOrcamentoIndexes[] = {
     {"IX_ORCAMENTO_CODCLI", "CODCLI"},
 };
@@ -439,6 +440,7 @@ constexpr Index kItenspedidoIndexes[] = {
     {"IX_ITENSPEDIDO_PEDIDO", "PEDIDO"},
     {"IX_ITENSPEDIDO_PRODUTO", "PRODUTO, DATAVENDA"},
     {"IX_ITENSPEDIDO_SELECIONAI", "SELECIONAI"},
+    {"IX_ITENSPEDIDO_NOTA", "NOTA"},
 };
 constexpr Index kItenscompraIndexes[] = {
     {"IX_ITENSCOMPRA_PEDIDO", "PEDIDO"},

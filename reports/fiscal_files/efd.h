@@ -1,10 +1,11 @@
 #pragma once
-// The accountant's EFD text file of one company and period: block 0 (the
-// company, its accountant, the participants of its receivables, the units,
-// its products sold, natures of operation, accounts and cost centres), block C
-// (each valid invoice of the company and its item lines) and block 9. The
-// records follow the public EFD ICMS/IPI field order; every value is checked
-// against its field before the file is written.
+// The accountant's EFD text file of one company and period, in the layout
+// version in force for the period: block 0 (the company, its accountant, the
+// participants of its receivables and of its invoices, the units and items
+// the file names, natures of operation, accounts and cost centres), block C
+// (each invoice of the company with its item lines; an NF-e cancelled as its
+// key alone) and block 9. The records follow the public EFD ICMS/IPI field
+// tables; every value is checked against its field before the file is written.
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "platform/base/datetime.h"
 #include "reports/fiscal_files/record_file.h"
+#include "reports/fiscal_files/rows.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -25,6 +27,7 @@ struct EfdInput {
   char codFin = '0', perfil = 'A', ativ = '1', indMov = '0';
   std::string itemOrder = "i.produto";  // ORDER BY over itenspedido i, produtos p
   Date today{};
+  StatementSeen statements;  // each statement the file runs
 };
 
 // An invoice whose state has no "Est" code: the Part's message.

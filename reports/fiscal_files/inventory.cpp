@@ -5,6 +5,8 @@
 #include "core/funcoes/stock_balance_preview.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/number_format.h"
+#include "reports/fiscal_files/code_tables.h"
+#include "reports/fiscal_files/efd_block0.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/rows.h"
 
@@ -49,7 +51,8 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
       std::string(core::purchaseLineStockEffect()) +
       ") from itenscompra ic where ic.produto=produtos.codigo and (ic.empresa=:vemp or :vemp=0) and "
       "ic.datacompra<=:vdta), 0) estoque, produtos.valor1, produtos.custo, produtos.grupo, produtos.icmsnf, "
-      "produtos.obs, produtos.classificacaofiscal, produtos.unidade, produtos.codbarra1 "
+      "produtos.obs, produtos.classificacaofiscal, produtos.unidade, produtos.codbarra1, produtos.nome, "
+      "produtos.codtipo, produtos.codclasse, produtos.codextipi, produtos.cest "
       "from produtos, grupoprosub, grupopro, marca, fornecedor where produtos.fornecedor=fornecedor.codigo and "
       "produtos.grupo=grupopro.codigo and produtos.marca=marca.codigo and produtos.subgrupo=grupoprosub.codigo and "
       "produtos.ctr5<>'S' and produtos.ctr1='S'";
@@ -67,20 +70,12 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   InventoryFile out;
   RecordFile& f = out.file;
-  const std::string from = ddmmyyyy(in.from), to = ddmmyyyy(in.to);
+  const efd::Layout& layout = efd::layoutInForce(in.from);
+  const CodeTables codes(tr, {"Cid", "Uni", "Tip", "Cla"});
   bool found = false;
   eachRow(tr, "select * from empresa where codigo=:vemp", {{"vemp", in.company}}, [&](db::Query& e) {
     found = true;
-    const std::string who = "empresa " + std::to_string(in.company);
-    f.add({"0000", efd::k0000},
-          {"013", "0", from, to, text(e, "NOME"), digitsOf(e, "CNPJ"), "", text(e, "ESTADO"), digitsOf(e, "IE"),
-           placeCode(tr, "Cid", text(e, "CIDADE")), digitsOf(e, "IM"), "", "A", "1"},
-          who);
-    f.add({"0001", efd::k0001}, {"0"}, who);
-    f.add({"0005", efd::k0005},
-          {text(e, "NOME"), digitsOf(e, "CEP"), text(e, "ENDERECO"), text(e, "NUMERO"), "", text(e, "BAIRRO"),
-           digitsOf(e, "FONE"), "0000000000", ""},
-          who);
+    writeOpening(f, {layout, in.from, in.to}, e, codes);
   });
   if (!found) throw std::invalid_argument("Escolha a empresa");
   std::set<std::int64_t> written;
@@ -90,37 +85,35 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
           {{"vemi", in.from}, {"vemf", in.to}}, [&](db::Query& s) {
             const std::int64_t code = s.fieldByName("CODIGO").asInt64();
             if (!written.insert(code).second) return;
-            f.add({"0150", efd::k0150},
-                  {std::to_string(code), text(s, "NOME"), "01058", digitsOf(s, "CNPJ"), "", digitsOf(s, "IE"),
-                   trim(codeRowByName(tr, "Cid", text(s, "CIDADE")).obs), "",
-                   joined({text(s, "LOGRA"), text(s, "ENDERECO")}), text(s, "NUMERO"), "", text(s, "BAIRRO")},
+            const std::string doc = digitsOf(s, "CNPJ");
+            const bool cnpj = doc.size() >= 12;
+            f.add(layout.record("0150"),
+                  {std::to_string(code), text(s, "NOME"), "01058", cnpj ? doc : "", cnpj ? "" : doc, digitsOf(s, "IE"),
+                   codes.byName("Cid", text(s, "CIDADE")).obs, "", joined({text(s, "LOGRA"), text(s, "ENDERECO")}),
+                   text(s, "NUMERO"), "", text(s, "BAIRRO")},
                   "fornecedor " + std::to_string(code));
           });
-  std::set<std::string> units;
-  eachRow(tr, "select nome from cancelamotivo where tipo='Uni' order by nome", {}, [&](db::Query& u) {
-    const std::string name = text(u, "NOME");
-    if (units.insert(name).second) f.add({"0190", efd::k0190}, {name, name}, "unidade " + name);
-  });
   struct Line {
     std::string code;
     Decimal stock;
   };
+  EfdItems items;
   std::vector<Line> stock;
   out.negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
-    f.add({"0200", efd::k0200},
-          {text(p, "CODIGO"), text(p, "NOMEPROD"), digitsOf(p, "CODBARRA1"), "", text(p, "UNIDADE"), "04",
-           digitsOf(p, "CLASSIFICACAOFISCAL"), "", "58", "",
-           formatWithMask("#######0.00;######0.00;0.00", number(p, "ICMSNF")), ""},
-          productOwner(p));
+    items.add(p.fieldByName("CODIGO").asInt64(), text(p, "CODIGO"), p, codes);
     stock.push_back({text(p, "CODIGO"), balance});
   });
-  f.add({"0990", efd::k0990}, {std::to_string(f.blockLines('0') + 1)});
-  f.add({"K001", efd::kK001}, {"0"});
-  f.add({"K100", efd::kK100}, {from, to});
+  items.write(f, layout, codes);
+  f.add(layout.record("0990"), {std::to_string(f.blockLines('0') + 1)});
+  f.add(layout.record("K001"), {"0"});
+  // The file holds the stock balances alone.
+  if (const RecordDef* k010 = layout.find("K010")) f.add(*k010, {"2"});
+  f.add(layout.record("K100"), {ddmmyyyy(in.from), ddmmyyyy(in.to)});
   for (const Line& l : stock)
-    f.add({"K200", efd::kK200}, {to, l.code, formatWithMask("#######0.000;######0.000;0.000", l.stock), "0", ""},
+    f.add(layout.record("K200"),
+          {ddmmyyyy(in.to), l.code, formatWithMask("#######0.000;######0.000;0.000", l.stock), "0", ""},
           "produto " + l.code);
-  f.add({"K990", efd::kK990}, {std::to_string(f.blockLines('K') + 1)});
+  f.add(layout.record("K990"), {std::to_string(f.blockLines('K') + 1)});
   closeWithBlock9(f);
   return out;
 }
@@ -129,12 +122,10 @@ namespace {
 
 constexpr Align R = Align::Right;
 constexpr FixedDef kInventoryLine[] = {
-    {"data", 8},          {"mês/ano", 4},          {"mês/ano", 4},           {"código", 20},
-    {"tipo", 1},          {"brancos", 41},         {"estoque", 16, R},       {"custo", 17, R},
-    {"valor", 17, R},     {"ICMS", 17, R},         {"observação", 60, R},    {"descrição", 80},
-    {"grupo", 4},         {"NCM", 10},             {"brancos", 30},          {"unidade", 3},
-    {"nome do grupo", 30}, {"unidade", 6},         {"custo", 17, R},         {"situação", 2},
-    {"custo", 16, R},     {"código", 0}};
+    {"data", 8},        {"mês/ano", 4},   {"mês/ano", 4},   {"código", 20},  {"tipo", 1},           {"brancos", 41},
+    {"estoque", 16, R}, {"custo", 17, R}, {"valor", 17, R}, {"ICMS", 17, R}, {"observação", 60, R}, {"descrição", 80},
+    {"grupo", 4},       {"NCM", 10},      {"brancos", 30},  {"unidade", 3},  {"nome do grupo", 30}, {"unidade", 6},
+    {"custo", 17, R},   {"situação", 2},  {"custo", 16, R}, {"código", 0}};
 
 std::string pointNumber(std::string_view mask, const Decimal& v) { return formatWithMask(mask, v, {'.', ','}); }
 
@@ -152,17 +143,29 @@ InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in) 
     eachRow(tr, "select nome from grupopro where grupopro.codigo=:vcod", {{"vcod", p.fieldByName("GRUPO").asInt64()}},
             [&](db::Query& g) { group = text(g, "NOME"); });
     const std::string unit = text(p, "UNIDADE");
-    out.file.addFixed("inventário",
-                      kInventoryLine,
-                      {date, mmyy, mmyy, text(p, "CODIGO"), "1", "",
+    out.file.addFixed("inventário", kInventoryLine,
+                      {date,
+                       mmyy,
+                       mmyy,
+                       text(p, "CODIGO"),
+                       "1",
+                       "",
                        pointNumber("#######0.000000;-######0.000000;0.000000", stock),
                        pointNumber("########0.0000;#-######0.0000;0.0000", cost),
                        pointNumber("#######0.00;-######0.00;0.00", value),
-                       pointNumber("#######0.00;-######0.00;0.00", icms), trim(first(text(p, "OBS"), 59)),
-                       text(p, "NOMEPROD"), "0000", core::DigitsOnly(text(p, "CLASSIFICACAOFISCAL")), "",
-                       first(unit, 3), first(group, 30), first(unit, 5),
-                       pointNumber("########0.00;-#######0.00;0.00", cost), "00",
-                       pointNumber("########0.000000;-#######0.000000;0.000000", cost), text(p, "CODIGO")},
+                       pointNumber("#######0.00;-######0.00;0.00", icms),
+                       trim(first(text(p, "OBS"), 59)),
+                       text(p, "NOMEPROD"),
+                       "0000",
+                       core::DigitsOnly(text(p, "CLASSIFICACAOFISCAL")),
+                       "",
+                       first(unit, 3),
+                       first(group, 30),
+                       first(unit, 5),
+                       pointNumber("########0.00;-#######0.00;0.00", cost),
+                       "00",
+                       pointNumber("########0.000000;-#######0.000000;0.000000", cost),
+                       text(p, "CODIGO")},
                       productOwner(p));
     out.total += value;
   });

@@ -1,5 +1,6 @@
 #include "reports/fiscal_files/record_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/base/file_write.h"
@@ -46,12 +47,20 @@ bool isNumber(std::string_view v, int decimals) {
   return true;
 }
 
-[[noreturn]] void refuse(int number, std::string_view name, std::string_view record, std::string_view owner,
-                         std::string_view value) {
+std::string fieldText(int number, std::string_view name, std::string_view record, std::string_view owner) {
   std::string text = "Arquivo não gerado: o campo " + std::to_string(number) + " (" + std::string(name) +
                      ") do registro " + std::string(record);
   if (!owner.empty()) text += " (" + std::string(owner) + ")";
-  throw FileRefused(text + " não cabe no layout: " + std::string(value) + ".");
+  return text;
+}
+
+bool listed(std::string_view codes, std::string_view value) {
+  while (!codes.empty()) {
+    const auto blank = codes.find(' ');
+    if (codes.substr(0, blank) == value) return true;
+    codes = blank == std::string_view::npos ? std::string_view() : codes.substr(blank + 1);
+  }
+  return false;
 }
 
 // The checked ISO-8859-1 text of one value; refuses the file when it does not fit.
@@ -61,33 +70,52 @@ std::string checked(std::string_view value, FieldType type, int size, int decima
   const bool fits = latin && (size == 0 || static_cast<int>(latin->size()) <= size) &&
                     (!delimited || latin->find('|') == std::string::npos) &&
                     (type == FieldType::C || latin->empty() || isNumber(*latin, decimals));
-  if (!fits) refuse(number, name, record, owner, value);
+  if (!fits) refuseValue(number, name, record, owner, value);
   return *latin;
 }
 
 }  // namespace
 
-void RecordFile::add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner) {
+void refuseValue(int number, std::string_view name, std::string_view record, std::string_view owner,
+                 std::string_view value) {
+  throw FileRefused(fieldText(number, name, record, owner) + " não cabe no layout: " + std::string(value) + ".");
+}
+
+void RecordFile::add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner,
+                     std::span<const std::string_view> filled) {
   if (values.size() != def.fields.size())
     throw std::logic_error("record " + std::string(def.code) + ": " + std::to_string(values.size()) + " values for " +
                            std::to_string(def.fields.size()) + " fields");
   std::string line = "|" + std::string(def.code) + "|";
   for (std::size_t i = 0; i < values.size(); ++i) {
     const FieldDef& f = def.fields[i];
-    line += checked(values[i], f.type, f.size, f.decimals, true, static_cast<int>(i) + 2, f.name, def.code, owner);
+    const int number = static_cast<int>(i) + 2;
+    const bool kept = filled.empty() || std::find(filled.begin(), filled.end(), f.name) != filled.end();
+    if (!kept && !values[i].empty())
+      throw std::logic_error("record " + std::string(def.code) + ": short form fills " + std::string(f.name));
+    if (values[i].empty() && f.required && kept)
+      throw FileRefused(fieldText(number, f.name, def.code, owner) + " está vazio e é obrigatório no layout.");
+    if (!values[i].empty() && ((!f.codes.empty() && !listed(f.codes, values[i])) || (f.valid && !f.valid(values[i]))))
+      refuseValue(number, f.name, def.code, owner, values[i]);
+    line += checked(values[i], f.type, f.size, f.decimals, true, number, f.name, def.code, owner);
     line += '|';
   }
   push(def.code, std::move(line));
 }
 
-void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def, const std::vector<std::string>& values,
-                          std::string_view owner, bool pipes) {
+void RecordFile::append(const RecordFile& other) {
+  // A "|" line names its record between its first two bars.
+  for (const std::string& l : other.lines_) push(l.substr(1, l.find('|', 1) - 1), l);
+}
+
+void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def,
+                          const std::vector<std::string>& values, std::string_view owner, bool pipes) {
   if (values.size() != def.size()) throw std::logic_error("record " + std::string(record) + ": wrong field count");
   std::string line;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const FixedDef& f = def[i];
-    std::string v = checked(values[i], f.type, f.width, 0, pipes && f.name != "|", static_cast<int>(i) + 1, f.name,
-                            record, owner);
+    std::string v =
+        checked(values[i], f.type, f.width, 0, pipes && f.name != "|", static_cast<int>(i) + 1, f.name, record, owner);
     const std::size_t width = f.fill == '\0' ? 0 : static_cast<std::size_t>(f.width);
     const std::string fill(width - std::min(v.size(), width), f.fill);
     line += f.align == Align::Left ? v + fill : fill + v;
@@ -131,10 +159,10 @@ void RecordFile::save(const std::filesystem::path& file) const {
 }
 
 namespace {
-constexpr FieldDef k9001[] = {{"IND_MOV", FieldType::C, 1}};
-constexpr FieldDef k9900[] = {{"REG_BLC", FieldType::C, 4}, {"QTD_REG_BLC", FieldType::N}};
-constexpr FieldDef k9990[] = {{"QTD_LIN_9", FieldType::N}};
-constexpr FieldDef k9999[] = {{"QTD_LIN", FieldType::N}};
+constexpr FieldDef k9001[] = {{"IND_MOV", FieldType::C, 1, 0, true, "0 1"}};
+constexpr FieldDef k9900[] = {{"REG_BLC", FieldType::C, 4, 0, true}, {"QTD_REG_BLC", FieldType::N, 0, 0, true}};
+constexpr FieldDef k9990[] = {{"QTD_LIN_9", FieldType::N, 0, 0, true}};
+constexpr FieldDef k9999[] = {{"QTD_LIN", FieldType::N, 0, 0, true}};
 }  // namespace
 
 void closeWithBlock9(RecordFile& file) {

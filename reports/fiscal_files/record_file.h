@@ -6,7 +6,9 @@
 // the whole file (FileRefused names the record, the field and whose row it
 // was), so a file either leaves whole or not at all. The text goes out in
 // ISO-8859-1 with CR LF line ends and no byte-order mark, through the atomic
-// writer: an old file stays untouched until the new one is complete.
+// writer: an old file stays untouched until the new one is complete. A field
+// the layout requires refuses the file when empty, as does a value outside
+// the field's list of codes.
 #include <filesystem>
 #include <map>
 #include <span>
@@ -21,12 +23,17 @@ namespace lumenar::reports::fiscal {
 // leading minus and decimals after a comma when the field has decimals.
 enum class FieldType { C, N };
 
-// size 0: no maximum (the public layout's "-").
+// size 0: no maximum (the public layout's "-"). codes: the values the field
+// takes, separated by blanks ("0 1 2 9"); valid: a check of its own. Neither
+// looks at an empty value.
 struct FieldDef {
   std::string_view name;
   FieldType type = FieldType::C;
   int size = 0;
   int decimals = 0;
+  bool required = false;
+  std::string_view codes = {};
+  bool (*valid)(std::string_view) = nullptr;
 };
 
 // A "|" record: its code, then its fields after the code, in file order.
@@ -49,7 +56,7 @@ struct FixedDef {
 };
 
 // "Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 12) não
-// cabe no layout: <valor>."
+// cabe no layout: <valor>." or "... está vazio e é obrigatório no layout."
 class FileRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -58,7 +65,10 @@ class FileRefused : public std::runtime_error {
 class RecordFile {
  public:
   // Fields numbered from the record code (field 1) on, as the layouts count.
-  void add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner = {});
+  // filled: the short form of a record that fills only the fields named
+  // (a cancelled invoice): only those are required, the others stay empty.
+  void add(const RecordDef& def, const std::vector<std::string>& values, std::string_view owner = {},
+           std::span<const std::string_view> filled = {});
   // Fields numbered from 1; record names the line in a refusal ("E400").
   // pipes: the line separates its fields with "|", which no value may hold
   // (the separator fields themselves, named "|", aside).
@@ -71,6 +81,8 @@ class RecordFile {
   int blockLines(char block) const;
   // Record codes in the order they first appeared.
   const std::vector<std::string>& codes() const { return order_; }
+  // The lines of another "|" file after this one's.
+  void append(const RecordFile& other);
 
   // The file's bytes: ISO-8859-1, each line closed by CR LF.
   std::string bytes() const;
@@ -84,6 +96,11 @@ class RecordFile {
   std::map<std::string, int, std::less<>> counts_;
   std::vector<std::string> order_;
 };
+
+// The message of a file refused for a value: field number and name, record,
+// whose row it was, and the value.
+[[noreturn]] void refuseValue(int number, std::string_view name, std::string_view record, std::string_view owner,
+                              std::string_view value);
 
 // Closes a "|" file with block 9: 9001, one 9900 per record code (itself,
 // 9990 and 9999 included), 9990 and 9999, each count as the public layout

@@ -4,12 +4,12 @@
 
 #include "platform/base/codepage.h"
 #include "platform/db/field.h"
-#include "platform/db/sql_text.h"
 
 namespace lumenar::reports::fiscal {
 
 void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& params,
-             const std::function<void(db::Query&)>& each) {
+             const std::function<void(db::Query&)>& each, const StatementSeen& seen) {
+  if (seen) seen(sql, params);
   db::Query q(tr, "fiscal");
   q.setSql(sql);
   for (const auto& [name, value] : params) q.setParam(name, value);
@@ -61,44 +61,9 @@ std::string dateText(Date d, bool dayFirst) {
     std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, dd);
   return buf;
 }
-
-CodeRow one(db::Transaction& tr, std::string_view sql, const db::NamedValues& params) {
-  CodeRow r;
-  bool found = false;
-  eachRow(tr, sql, params, [&](db::Query& q) {
-    if (found) return;
-    found = true;
-    r = {text(q, "NOME"), text(q, "OBS")};
-  });
-  return r;
-}
 }  // namespace
 
 std::string ddmmyyyy(Date d) { return dateText(d, true); }
 std::string yyyymmdd(Date d) { return dateText(d, false); }
-
-CodeRow codeRow(db::Transaction& tr, std::string_view type, std::int64_t code) {
-  return one(tr, "select nome, obs from cancelamotivo where tipo=:vtipo and codigo=:vcod order by codigo",
-             {{"vtipo", std::string(type)}, {"vcod", code}});
-}
-
-CodeRow codeRowByName(db::Transaction& tr, std::string_view type, std::string_view name) {
-  return one(tr, "select nome, obs from cancelamotivo where tipo=:vtipo and nome=:vnome order by codigo",
-             {{"vtipo", std::string(type)}, {"vnome", std::string(name)}});
-}
-
-std::string placeCode(db::Transaction& tr, std::string_view type, std::string_view name) {
-  const std::string wanted = trim(name);
-  if (wanted.empty()) return {};
-  constexpr std::size_t kChars = 60;
-  const std::string upper = utf8ToUpper(first(wanted, kChars));
-  CodeRow r = one(tr, "select nome, obs from cancelamotivo where tipo=:vtipo and upper(nome)=:vnome order by codigo",
-                  {{"vtipo", std::string(type)}, {"vnome", upper}});
-  if (r.nome.empty())
-    r = one(tr, "select nome, obs from cancelamotivo where tipo=:vtipo and upper(nome)" + db::likeClause("vnome", kChars) +
-                    " order by nome",
-            {{"vtipo", std::string(type)}, {"vnome", db::likeParameter(wanted, false, kChars)}});
-  return r.obs;
-}
 
 }  // namespace lumenar::reports::fiscal

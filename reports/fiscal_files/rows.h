@@ -1,6 +1,6 @@
 #pragma once
-// What the fiscal files read: rows of a bound statement one at a time, the
-// code tables of CANCELAMOTIVO, and the value formats the layouts share.
+// What the fiscal files read: rows of a bound statement one at a time, and
+// the value formats the layouts share.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,9 +14,13 @@
 
 namespace lumenar::reports::fiscal {
 
+// Told each statement a file runs, with its values, before it runs (a
+// benchmark replays them).
+using StatementSeen = std::function<void(std::string_view sql, const db::NamedValues& params)>;
+
 // Runs the statement and hands each row to each, in order.
 void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& params,
-             const std::function<void(db::Query&)>& each);
+             const std::function<void(db::Query&)>& each, const StatementSeen& seen = {});
 
 // A column as text with blanks at both ends removed; null reads "".
 std::string text(db::Query& row, std::string_view column);
@@ -32,17 +36,5 @@ std::string first(std::string_view s, std::size_t n);
 // "ddmmyyyy", "yyyymmdd".
 std::string ddmmyyyy(Date d);
 std::string yyyymmdd(Date d);
-
-// A code-table row of one type (CANCELAMOTIVO.TIPO) by its CODIGO; empty
-// texts when none.
-struct CodeRow {
-  std::string nome, obs;
-};
-CodeRow codeRow(db::Transaction& tr, std::string_view type, std::int64_t code);
-// The row of a type whose NOME is the state, exactly.
-CodeRow codeRowByName(db::Transaction& tr, std::string_view type, std::string_view name);
-// A "Cid" (or "Pai") code: the row whose name is the city's (case aside);
-// else the first whose name starts with it; the trimmed OBS, or "" for none.
-std::string placeCode(db::Transaction& tr, std::string_view type, std::string_view name);
 
 }  // namespace lumenar::reports::fiscal

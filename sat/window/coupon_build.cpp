@@ -20,6 +20,15 @@ constexpr const char* kListaSt = "00 20 90 40 41 50 60";
 constexpr const char* kMeiosPagamento = "01-02-03-04-05-10-11-12-13-99";
 constexpr const char* kSemSoftwareHouse = "Informe o CNPJ da software house nas configurações do SAT.";
 
+// The layout versions of the sale data the engine builds, by the company's
+// "Versão SAT" (an empty setting is the first).
+struct VersaoDados {
+  std::string_view texto;
+  TVersaoEsquema esquema;
+};
+constexpr VersaoDados kVersoes[] = {
+    {"0.06", TVersaoEsquema::ve0006}, {"0.07", TVersaoEsquema::ve0007}, {"0.08", TVersaoEsquema::ve0008}};
+
 std::string aparar(std::string_view t) {
   const auto inicio = t.find_first_not_of(" \t\r\n");
   if (inicio == std::string_view::npos) return {};
@@ -54,7 +63,9 @@ class Montagem {
   std::optional<std::string> cnpjSoftwareHouse(char chave);
   std::optional<std::string> perguntarDocumento();
   std::string cfop(const std::string& cst) const;
+  std::optional<VersaoDados> versao();
   void cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& cnpjSh, const std::string& documento);
+  void entrega(TqelCFeSatDataSets& ds);
   Decimal itens(TqelCFeSatDataSets& ds, Decimal& lei);
   void pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens, const Decimal& lei);
 
@@ -66,6 +77,7 @@ class Montagem {
   const ClienteCupom& cliente_ = venda_.cliente;
   const CondicaoCupom& condicao_ = venda_.condicao;
   EmpresaCupom empresa_;
+  VersaoDados versao_ = kVersoes[0];
   const std::vector<ItemCupom>& itens_ = venda_.itens;
   CupomMontado cupom_;
 };
@@ -138,9 +150,18 @@ std::string Montagem::cfop(const std::string& cst) const {
   return core::DigitsOnly(valor);
 }
 
+std::optional<VersaoDados> Montagem::versao() {
+  const std::string texto = aparar(empresa_.versao);
+  if (texto.empty()) return kVersoes[0];
+  for (const VersaoDados& v : kVersoes)
+    if (v.texto == texto) return v;
+  c_.dialogs.message("A versão SAT " + texto + " da empresa " + std::to_string(cupom_.empresa) +
+                     " não é um leiaute do cupom (0.06, 0.07 ou 0.08): corrija no cadastro da empresa.");
+  return std::nullopt;
+}
+
 void Montagem::cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& cnpjSh, const std::string& documento) {
-  const std::string versao = aparar(empresa_.versao);
-  ds.Campo("versaoDadosEnt_A03").SetAsString(versao == "0.06" || versao == "0.07" ? versao : "0.06");
+  ds.Campo("versaoDadosEnt_A03").SetAsString(std::string(versao_.texto));
   ds.Campo("CNPJ_B11").SetAsString(cnpjSh);
   if (chave == '1') ds.Campo("signAC_B12").SetAsString(empresa_.assinatura);
   else if (chave == '2') ds.Campo("signAC_B12").SetAsString(empresa_.assinatura2);
@@ -157,12 +178,22 @@ void Montagem::cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& 
   ds.Campo("CNPJ_E02").SetAsString(documento.size() >= 12 ? documento : "");
   if (documento.size() <= 11) ds.Campo("CPF_E03").SetAsString(documento);
   ds.Campo("xNome_E04").SetAsString(semAcentos(cliente_.nome));
-  ds.Campo("xLgr_G02").SetAsString(semAcentos(cliente_.logra) + " " + semAcentos(cliente_.endereco));
-  ds.Campo("nro_G03").SetAsString(cliente_.numero);
+  entrega(ds);
+}
+
+// The delivery address goes only whole: the layout requires street, number,
+// district, city and state of the group.
+void Montagem::entrega(TqelCFeSatDataSets& ds) {
+  const std::string rua = aparar(semAcentos(cliente_.logra) + " " + semAcentos(cliente_.endereco));
+  const std::string campos[] = {rua, aparar(cliente_.numero), aparar(semAcentos(cliente_.bairro)),
+                                aparar(semAcentos(cliente_.cidade)), aparar(semAcentos(cliente_.estado))};
+  if (std::any_of(std::begin(campos), std::end(campos), [](const std::string& c) { return c.empty(); })) return;
+  ds.Campo("xLgr_G02").SetAsString(campos[0]);
+  ds.Campo("nro_G03").SetAsString(campos[1]);
   ds.Campo("xCpl_G04").SetAsString("");
-  ds.Campo("xBairro_G05").SetAsString(semAcentos(cliente_.bairro));
-  ds.Campo("xMun_G06").SetAsString(semAcentos(cliente_.cidade));
-  ds.Campo("UF_G07").SetAsString(semAcentos(cliente_.estado));
+  ds.Campo("xBairro_G05").SetAsString(campos[2]);
+  ds.Campo("xMun_G06").SetAsString(campos[3]);
+  ds.Campo("UF_G07").SetAsString(campos[4]);
 }
 
 // The PIS and COFINS fields of an item by its code.
@@ -235,6 +266,8 @@ Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
     campo("cEAN_I03", core::DigitsOnly(item.codbarra));
     campo("xProd_I04", semAcentos(item.nome));
     campo("NCM_I05", core::DigitsOnly(item.ncm));
+    if (versao_.esquema == TVersaoEsquema::ve0008 && core::DigitsOnly(item.cest).size() == 7)
+      campo("CEST_I05w", core::DigitsOnly(item.cest));
     campo("CFOP_I06", cfop(cst));
     campo("uCom_I07", item.unidade);
     campo("qCom_I08", quatro(item.qtde));
@@ -252,7 +285,9 @@ Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
     } else if (item.icmssat == Decimal::fromInt(8)) {
       campo("pICMS_N08", duas(empresa_.icmsaproveita));
     } else if (item.icmssat == Decimal::fromInt(9)) {
-      campo("pICMS_N08", "");
+      // No rate of its own for the SAT: the group of a taxed item still
+      // requires one, the product's ICMS rate.
+      campo("pICMS_N08", duas(item.icmsnf));
     } else {
       campo("pICMS_N08", duas(item.icmssat));
     }
@@ -301,6 +336,9 @@ std::optional<CupomMontado> Montagem::executar() {
   venda_ = lerVendaCupom(c_.tr, s_, c_.vterminal);
   const char chave = venda_.chaveAssinatura;
   if (!verificarContas()) return std::nullopt;
+  const std::optional<VersaoDados> v = versao();
+  if (!v) return std::nullopt;
+  versao_ = *v;
   const std::optional<std::string> cnpjSh = cnpjSoftwareHouse(chave);
   if (!cnpjSh) return std::nullopt;
   const std::optional<std::string> documento = perguntarDocumento();
@@ -310,7 +348,7 @@ std::optional<CupomMontado> Montagem::executar() {
     return std::nullopt;
   }
   TqelCFeSatDataSets ds;
-  ds.SetVersaoEsquema(TVersaoEsquema::ve0006);
+  ds.SetVersaoEsquema(versao_.esquema);
   ds.SetArquivoConversorXml(c_.dicionario);
   ds.LoteCFeSat().clear();
   ds.Incluir();

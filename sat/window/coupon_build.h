@@ -45,7 +45,9 @@ struct ContextoCupom {
   forms::Dialogs& dialogs;
   std::string vterminal;          // this terminal's name ("01-Caixa")
   std::string cnpjSoftwareHouse;  // the SAT settings' CNPJ, used where no other is named
-  std::string dicionario;         // the CF-e field dictionary (layout 0.06)
+  // The CF-e field dictionary ("<templates>/Conversor/CFeSatDataSets.xml"):
+  // the engine reads the copy in the folder of the layout version built.
+  std::string dicionario;
 };
 
 // The terminal number: the whole number the terminal's name starts with

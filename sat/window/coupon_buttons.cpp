@@ -25,18 +25,19 @@ namespace lumenar::sat {
 namespace {
 
 constexpr const char* kRespostaInvalida = "Resposta do SAT inválida: nenhum pedido foi gravado.";
-constexpr const char* kDicionario = "Conversor/ve0006/CFeSatDataSets.xml";
+constexpr const char* kConversor = "Conversor";
 
 }  // namespace
 
-// The field dictionary of the coupon's layout: the templates folder's copy,
-// else the one the program ships.
+// The field dictionaries of the coupon's layouts (one folder per version
+// under "Conversor"): the templates folder's, else the ones the program ships.
 std::string Tfrmprincipal::dicionarioCupom() {
   std::string pasta = satComponente->DiretorioTemplates();
   IncluirBarraFinalCFe(pasta);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(pasta + kDicionario, ec)) return pasta + kDicionario;
-  return programFile(std::string("Templates/") + kDicionario).string();
+  const std::string arquivo = std::string(kConversor) + "/CFeSatDataSets.xml";
+  if (std::filesystem::is_directory(pasta + kConversor, ec)) return pasta + arquivo;
+  return programFile("Templates/" + arquivo).string();
 }
 
 std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom(bool proporUltimo) {

@@ -91,12 +91,11 @@ void lerEmpresa(db::Transaction& tr, std::int64_t codigo, VendaCupom& venda) {
 void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
   db::Query q(tr, "itens");
   // A product without a genre row still goes: its CSOSN is simply empty.
-  q.setSql(std::string(
-               "select i.codigo, i.produto, i.qtde, i.unitario, i.total, i.vd, pr.codbarra1, pr.nome, "
-               "pr.classificacaofiscal, pr.unidade, pr.tributo, pr.icmssat, pr.precomedio, g.nome ncsosn, "
-               "ps.nome npis from itenspedido i join produtos pr on pr.codigo = i.produto "
-               "left join cancelamotivo g on g.codigo = pr.codgenero "
-               "left join cancelamotivo ps on ps.codigo = pr.codstpis where ") +
+  q.setSql(std::string("select i.codigo, i.produto, i.qtde, i.unitario, i.total, i.vd, pr.codbarra1, pr.nome, "
+                       "pr.classificacaofiscal, pr.cest, pr.unidade, pr.tributo, pr.icmssat, pr.icmsnf, pr.precomedio, "
+                       "g.nome ncsosn, ps.nome npis from itenspedido i join produtos pr on pr.codigo = i.produto "
+                       "left join cancelamotivo g on g.codigo = pr.codgenero "
+                       "left join cancelamotivo ps on ps.codigo = pr.codstpis where ") +
            (porMarcas(s) ? "i.selecionai = :n" : "i.pedido = :n and i.empresa = :e") + " order by i.produto, i.codigo");
   filtrar(q, s);
   q.open();
@@ -108,11 +107,13 @@ void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
     item.unitario = dec(q, "UNITARIO");
     item.total = dec(q, "TOTAL");
     item.icmssat = dec(q, "ICMSSAT");
+    item.icmsnf = dec(q, "ICMSNF");
     item.precomedio = dec(q, "PRECOMEDIO");
     item.vd = texto(q, "VD");
     item.codbarra = texto(q, "CODBARRA1");
     item.nome = texto(q, "NOME");
     item.ncm = texto(q, "CLASSIFICACAOFISCAL");
+    item.cest = texto(q, "CEST");
     item.unidade = texto(q, "UNIDADE");
     item.tributo = texto(q, "TRIBUTO");
     item.ncsosn = texto(q, "NCSOSN");

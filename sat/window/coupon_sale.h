@@ -29,8 +29,8 @@ struct CondicaoCupom {
 
 struct ItemCupom {
   std::int64_t codigo = 0, produto = 0;
-  Decimal qtde, unitario, total, icmssat, precomedio;
-  std::string vd, codbarra, nome, ncm, unidade, tributo, ncsosn, npis;
+  Decimal qtde, unitario, total, icmssat, icmsnf, precomedio;
+  std::string vd, codbarra, nome, ncm, cest, unidade, tributo, ncsosn, npis;
 };
 
 struct EmpresaCupom {

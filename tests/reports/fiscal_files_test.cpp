@@ -15,6 +15,7 @@
 #include "reports/panels/efd.h"
 #include "reports/panels/inventory.h"
 #include "reports/stock/requests.h"
+#include "tests/reports/efd_reader.h"
 #include "tests/reports/reports_fixture.h"
 
 namespace lumenar::reports::test {
@@ -23,122 +24,39 @@ namespace {
 namespace fs = std::filesystem;
 using forms::DialogResult;
 
-struct Spec {
-  std::string name;
-  char type = 'C';
-  int size = 0, decimals = 0;
-};
-
-std::map<std::string, std::vector<Spec>> loadTable(const char* file) {
-  std::ifstream in(std::string(FISCAL_TEST_DATA) + "/" + file);
-  std::map<std::string, std::vector<Spec>> out;
+// The widths of the fixed-width records: record, field name, width.
+std::map<std::string, std::vector<int>> loadWidths() {
+  std::ifstream in(std::string(FISCAL_TEST_DATA) + "/fixed_fields.txt");
+  std::map<std::string, std::vector<int>> out;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream s(line);
-    std::string record;
-    Spec f;
-    s >> record >> f.name;
-    if (std::string(file).starts_with("efd"))
-      s >> f.type >> f.size >> f.decimals;
-    else
-      s >> f.size;
-    out[record].push_back(f);
+    std::string record, name;
+    int width = 0;
+    s >> record >> name >> width;
+    out[record].push_back(width);
   }
   return out;
 }
 
-bool numberFits(const std::string& v, int decimals) {
-  std::string t = v.starts_with("-") ? v.substr(1) : v;
-  const auto comma = t.find(',');
-  const std::string whole = t.substr(0, comma), frac = comma == std::string::npos ? "" : t.substr(comma + 1);
-  const auto digitsOnly = [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; };
-  if (whole.empty() || !digitsOnly(whole) || !digitsOnly(frac)) return false;
-  return comma == std::string::npos || (!frac.empty() && static_cast<int>(frac.size()) <= decimals);
-}
+std::vector<std::string> splitLines(const std::string& bytes) { return efdLines(bytes); }
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const auto end = bytes.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back("<no CR LF>" + bytes.substr(at));
-      break;
-    }
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-// Every line against its record's field table, then the closing counts
-// recomputed from the lines; the problems found, empty when none.
+// The reader's checks of a "|" file: its records and its references.
 std::vector<std::string> checkEfd(const std::string& bytes) {
-  static const auto tables = loadTable("efd_fields.txt");
-  std::vector<std::string> problems;
-  if (bytes.starts_with("\xEF\xBB\xBF")) problems.push_back("byte-order mark");
-  if (bytes.find('\n') != std::string::npos && bytes.find("\n") != bytes.find("\r\n") + 1)
-    problems.push_back("a line end without CR");
-  const auto lines = splitLines(bytes);
-  std::map<std::string, int> perCode;
-  std::map<char, int> perBlock;
-  std::map<std::string, int> declared;
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string& l = lines[n];
-    std::vector<std::string> f;
-    if (l.size() < 2 || l.front() != '|' || l.back() != '|') {
-      problems.push_back("line " + std::to_string(n + 1) + " not closed by |: " + l);
-      continue;
-    }
-    std::size_t at = 1;
-    while (at < l.size()) {
-      const auto bar = l.find('|', at);
-      f.push_back(l.substr(at, bar - at));
-      at = bar + 1;
-    }
-    const std::string code = f[0];
-    ++perCode[code];
-    ++perBlock[code[0]];
-    const auto table = tables.find(code);
-    if (table == tables.end() || table->second.size() != f.size() - 1) {
-      problems.push_back(code + ": " + std::to_string(f.size() - 1) + " fields");
-      continue;
-    }
-    for (std::size_t i = 1; i < f.size(); ++i) {
-      const Spec& s = table->second[i - 1];
-      for (unsigned char c : f[i])
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) problems.push_back(code + " " + s.name + ": control byte");
-      if (s.size > 0 && static_cast<int>(f[i].size()) > s.size) problems.push_back(code + " " + s.name + " too long: " + f[i]);
-      if (s.type == 'N' && !f[i].empty() && !numberFits(f[i], s.decimals))
-        problems.push_back(code + " " + s.name + " not a number: " + f[i]);
-    }
-    const auto expect = [&](int want) {
-      if (std::stoi(f[1]) != want)
-        problems.push_back(code + " says " + f[1] + ", lines " + std::to_string(want));
-    };
-    if (code == "0990") expect(perBlock['0']);
-    if (code == "C990") expect(perBlock['C']);
-    if (code == "K990") expect(perBlock['K']);
-    if (code == "9900") declared[f[1]] = std::stoi(f[2]);
-    if (code == "9990") expect(perBlock['9'] + 1);
-    if (code == "9999") expect(static_cast<int>(n + 1));
-  }
-  if (!declared.empty()) {
-    std::map<std::string, int> actual = perCode;
-    if (declared != actual) problems.push_back("9900 lines do not match the records");
-  }
+  std::vector<std::string> problems = checkEfdRecords(bytes);
+  for (const std::string& p : checkEfdReferences(bytes)) problems.push_back(p);
   return problems;
 }
 
 // Fixed-width lines: the record's widths must add up to the line.
 std::vector<std::string> fixedFields(const std::string& record, const std::string& line) {
-  static const auto tables = loadTable("fixed_fields.txt");
+  static const auto tables = loadWidths();
   std::vector<std::string> out;
   std::size_t at = 0;
-  for (const Spec& s : tables.at(record)) {
-    out.push_back(line.substr(at, static_cast<std::size_t>(s.size)));
-    at += static_cast<std::size_t>(s.size);
+  for (int width : tables.at(record)) {
+    out.push_back(line.substr(at, static_cast<std::size_t>(width)));
+    at += static_cast<std::size_t>(width);
   }
   EXPECT_EQ(at, line.size()) << record << " line of " << line.size() << " characters";
   return out;
@@ -149,16 +67,6 @@ std::string readFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string latin1(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c == 0xC3) out += static_cast<char>(0x40 + static_cast<unsigned char>(utf8[++i]));
-    else out += static_cast<char>(c);
-  }
-  return out;
-}
-
 // What the writer refuses, field by field, and what it lets through.
 TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   using fiscal::FieldType;
@@ -167,10 +75,12 @@ TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   struct Case {
     std::string text, number;
     bool fits;
-  } cases[] = {{"ação", "-12,5", true}, {"", "", true},       {"abcdef", "1", false}, {"a|b", "1", false},
-               {"a\rb", "1", false},  {"a\nb", "1", false}, {"a\x7F", "1", false}, {"5€", "1", false},
-               {"\xC3", "1", false},   {"a", "1,234", false}, {"a", "1.5", false},  {"a", "12a", false},
-               {"a", ",5", false},     {"a\tb", "1", false},  {"a\xC2\x85", "1", false}};
+  } cases[] = {
+      {"ação", "-12,5", true},    {"", "", true},         {"abcdef", "1,0", false}, {"a|b", "1,0", false},
+      {"a\rb", "1,0", false},     {"a\nb", "1,0", false}, {"a\x7F", "1,0", false},  {"5€", "1,0", false},
+      {"\xC3", "1,0", false},     {"a", "1,234", false},  {"a", "1.5", false},      {"a", "12a,0", false},
+      {"a", "1,2a", false},       {"a", ",5", false},     {"a\tb", "1,0", false},   {"a\xC2\x85", "1,0", false},
+      {"a\xC2\xA0", "1,0", true}, {"a\x1F", "1,0", false}};
   for (const Case& c : cases) {
     fiscal::RecordFile f;
     if (c.fits) {
@@ -181,7 +91,51 @@ TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
       EXPECT_EQ(f.lines(), 0);
     }
   }
-  constexpr fiscal::FixedDef fixed[] = {{"a", 4, fiscal::Align::Right, '0'}, {"b", 3}, {"c", 3, fiscal::Align::Left, '\0'}};
+  // Required fields, code lists and checks of their own; a short form fills
+  // only the fields it names.
+  constexpr fiscal::FieldDef coded[] = {
+      {"SIT", FieldType::N, 2, 0, true, "00 02"},
+      {"DOC", FieldType::C, 0, 0, true, {}, [](std::string_view v) { return v != "x"; }},
+      {"OBS", FieldType::C}};
+  const fiscal::RecordDef codedDef{"X002", coded};
+  constexpr std::string_view shortForm[] = {"SIT"};
+  struct Coded {
+    std::vector<std::string> values;
+    bool shortForm;
+    std::string message;  // "" when it fits
+  } codedCases[] = {
+      {{"02", "a", ""}, false, ""},
+      {{"", "a", ""},
+       false,
+       "Arquivo não gerado: o campo 2 (SIT) do registro X002 (linha 1) está vazio e é obrigatório no layout."},
+      {{"01", "a", ""},
+       false,
+       "Arquivo não gerado: o campo 2 (SIT) do registro X002 (linha 1) não cabe no layout: 01."},
+      {{"00", "x", ""}, false, "Arquivo não gerado: o campo 3 (DOC) do registro X002 (linha 1) não cabe no layout: x."},
+      {{"00", "", ""}, true, ""},
+      {{"", "", ""},
+       true,
+       "Arquivo não gerado: o campo 2 (SIT) do registro X002 (linha 1) está vazio e é obrigatório no layout."}};
+  for (const Coded& c : codedCases) {
+    fiscal::RecordFile f;
+    const auto add = [&] {
+      f.add(codedDef, c.values, "linha 1", c.shortForm ? shortForm : std::span<const std::string_view>{});
+    };
+    if (c.message.empty()) {
+      EXPECT_NO_THROW(add()) << c.values[0] << c.values[1];
+      continue;
+    }
+    try {
+      add();
+      ADD_FAILURE() << "accepted " << c.values[0] << c.values[1];
+    } catch (const fiscal::FileRefused& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  fiscal::RecordFile shortened;
+  EXPECT_THROW(shortened.add(codedDef, {"02", "", "filled"}, "linha 1", shortForm), std::logic_error);
+  constexpr fiscal::FixedDef fixed[] = {
+      {"a", 4, fiscal::Align::Right, '0'}, {"b", 3}, {"c", 3, fiscal::Align::Left, '\0'}};
   fiscal::RecordFile f;
   f.addFixed("F", fixed, {"12", "x", "ab"});
   EXPECT_EQ(f.bytes(), "0012x  ab\r\n");
@@ -193,12 +147,14 @@ class FiscalFilesTest : public ReportsTest {
  protected:
   void SetUp() override {
     ReportsTest::SetUp();
-    exec("update empresa set cnpj='12.345.678/0001-95', ie='123.456.789', estado='SP', cidade='Campo', "
-         "slogan='Casa', cep='01001-000', logra='R', endereco='Direita', numero='10', bairro='Centro', "
-         "fone='(11) 3333-4444', email='loja@casa.example', versao='013', nomecontador='Duarte', "
-         "crccontador='SP-123', cepcontador='01002000', logracontador='Av', endecontador='TOKEN-SECRETO-123', "
-         "numcontador='50', bairrocontador='Sé', fonecontador='11 5555-6666', emailcontador='c@d.example', "
-         "cidadecontador='Campo', pis=1.65, cofins=7.6, codcontabilidade='77', im='99.88' where codigo=1");
+    exec(
+        "update empresa set cnpj='12.345.678/0001-95', ie='123.456.789', estado='SP', cidade='Campo', "
+        "slogan='Casa', cep='01001-000', logra='R', endereco='Direita', numero='10', bairro='Centro', "
+        "fone='(11) 3333-4444', email='loja@casa.example', versao='013', nomecontador='Duarte', "
+        "cnpjcontador='284.615.390-60', crccontador='SP-123', cepcontador='01002000', logracontador='Av', "
+        "endecontador='TOKEN-SECRETO-123', "
+        "numcontador='50', bairrocontador='Sé', fonecontador='11 5555-6666', emailcontador='c@d.example', "
+        "cidadecontador='Campo', pis=1.65, cofins=7.6, codcontabilidade='77', im='99.88' where codigo=1");
     exec("update empresa set cnpj='98765432000110', estado='SP', cidade='Campo', versao='013' where codigo=2");
     // "Campo Alegre" sorts before "campo": a prefix search alone takes it.
     code(81, "Cid", "Campo Alegre", "2701209");
@@ -220,28 +176,34 @@ class FiscalFilesTest : public ReportsTest {
   }
   void product(std::int64_t c, const std::string& name, const char* unit = "UN", const char* custo = "2",
                std::int64_t subgrupo = 1) {
-    exec("insert into produtos (codigo, nome, unidade, grupo, subgrupo, marca, fornecedor, ctr1, ctr5, empresa, custo, "
-         "valor1, margem1, icmsnf, classificacaofiscal, codbarra1, codipi, ipi, estoque) values (:c, :n, :u, 1, :s, 1, "
-         "200, 'S', 'N', 1, " + std::string(custo) + ", 5, 30, 18, '3208.10.10', '7891234567895', '001', 0, 777)",
-         {{"c", c}, {"n", name}, {"u", std::string(unit)}, {"s", subgrupo}});
+    exec(
+        "insert into produtos (codigo, nome, unidade, grupo, subgrupo, marca, fornecedor, ctr1, ctr5, empresa, custo, "
+        "valor1, margem1, icmsnf, classificacaofiscal, codbarra1, codipi, ipi, estoque) values (:c, :n, :u, 1, :s, 1, "
+        "200, 'S', 'N', 1, " +
+            std::string(custo) + ", 5, 30, 18, '3208.10.10', '7891234567895', '001', 0, 777)",
+        {{"c", c}, {"n", name}, {"u", std::string(unit)}, {"s", subgrupo}});
   }
   // A sale line (negative qty: an entry) of a product on a date.
   void sold(std::int64_t prod, int qty, Date day, std::int64_t nota = 0, std::int64_t empresa = 1) {
-    exec("insert into itenspedido (codigo, produto, qtde, vd, datavenda, nota, empresa, pedido, codcli, total2, "
-         "unitario, vendedor) values (gen_id(gen_itenspedido_id, 1), :p, :q, 'V', :d, :n, :e, 5, 100, 10, 10, 2)",
-         {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}, {"n", nota}, {"e", empresa}});
+    exec(
+        "insert into itenspedido (codigo, produto, qtde, vd, datavenda, nota, empresa, pedido, codcli, total2, "
+        "unitario, vendedor, tributo) values (gen_id(gen_itenspedido_id, 1), :p, :q, 'V', :d, :n, :e, 5, 100, 10, "
+        "10, 2, '000')",
+        {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}, {"n", nota}, {"e", empresa}});
   }
   void bought(std::int64_t prod, int qty, Date day) {
-    exec("insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
-         "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, 1)",
-         {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}});
+    exec(
+        "insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
+        "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, 1)",
+        {{"p", prod}, {"q", std::int64_t{qty}}, {"d", day}});
   }
   void invoice(std::int64_t nota, std::int64_t empresa, std::int64_t cond, const char* chave = "",
                Date day = makeDate(2026, 1, 10)) {
-    exec("insert into notas (codigo, nota, empresa, condpagto, emissao, saida, estado, serie, saientr, cliente, "
-         "valornota, cfop, chave) values (gen_id(gen_nota_id, 1), :n, :e, :c, :d, :d, 'SP', '1', 'S', 100, 10, "
-         "'5.102', :k)",
-         {{"n", nota}, {"e", empresa}, {"c", cond}, {"d", day}, {"k", std::string(chave)}});
+    exec(
+        "insert into notas (codigo, nota, empresa, condpagto, emissao, saida, estado, serie, saientr, cliente, "
+        "valornota, cfop, chave) values (gen_id(gen_nota_id, 1), :n, :e, :c, :d, :d, 'SP', '1', 'S', 100, 10, "
+        "'5.102', :k)",
+        {{"n", nota}, {"e", empresa}, {"c", cond}, {"d", day}, {"k", std::string(chave)}});
   }
 
   fiscal::EfdInput period() const {
@@ -269,46 +231,68 @@ class FiscalFilesTest : public ReportsTest {
 
 TEST_F(FiscalFilesTest, AnEmptyPeriodWritesBlockZeroAndTheClosingBlocksExactly) {
   const std::string bytes = efd(period());
+  // The version of the period, not the company's "013"; the accountant by the
+  // CPF the company window keeps, without the phone column (the time zone)
+  // or the street (the slip token); no unit, item or account that nothing names.
   const std::string expected = latin1(
-      "|0000|013|0|01012026|31012026|Casa Bela Vista|12345678000195||SP|123456789|1111111|||A|1|\r\n"
+      "|0000|020|0|01012026|31012026|Casa Bela Vista|12345678000195||SP|123456789|1111111|9988||A|1|\r\n"
       "|0001|0|\r\n"
-      "|0005|Casa|01001000|R Direita 10|||Centro|1133334444||loja@casa.example|\r\n"
-      "|0015|SP||\r\n"
-      "|0100|Duarte||123||01002000|Av 50|||Sé|1155556666||c@d.example|1111111|\r\n"
-      "|0190|000071|UN|\r\n|0190|000072|KG|\r\n"
-      "|0500|15022026|00||003|000001|contasub 1|\r\n|0500|15022026|00||003|000002|contasub 2|\r\n"
+      "|0005|Casa|01001000|R Direita|10||Centro|1133334444||loja@casa.example|\r\n"
+      "|0100|Duarte|28461539060|SP-123||01002000|Av 50|||Sé|||c@d.example|1111111|\r\n"
       "|0600|15022026|0000000001|contagpo 1|\r\n|0600|15022026|0000000002|contagpo 2|\r\n"
-      "|0990|0000000012|\r\n|C001|1|\r\n|C990|2|\r\n|9001|0|\r\n"
-      "|9900|0000|1|\r\n|9900|0001|1|\r\n|9900|0005|1|\r\n|9900|0015|1|\r\n|9900|0100|1|\r\n|9900|0190|2|\r\n"
-      "|9900|0500|2|\r\n|9900|0600|2|\r\n|9900|0990|1|\r\n|9900|C001|1|\r\n|9900|C990|1|\r\n|9900|9001|1|\r\n"
-      "|9900|9900|15|\r\n|9900|9990|1|\r\n|9900|9999|1|\r\n|9990|18|\r\n|9999|32|\r\n");
+      "|0990|0000000007|\r\n|C001|1|\r\n|C990|2|\r\n|9001|0|\r\n"
+      "|9900|0000|1|\r\n|9900|0001|1|\r\n|9900|0005|1|\r\n|9900|0100|1|\r\n|9900|0600|2|\r\n"
+      "|9900|0990|1|\r\n|9900|C001|1|\r\n|9900|C990|1|\r\n|9900|9001|1|\r\n"
+      "|9900|9900|12|\r\n|9900|9990|1|\r\n|9900|9999|1|\r\n|9990|15|\r\n|9999|24|\r\n");
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
 TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAndProducts) {
-  exec("update clientes set cpf='12.345.678/0001-95', pais='Brasil', cidade='Campo' where codigo=100");
+  exec(
+      "update clientes set cpf='12.345.678/0001-95', pais='Brasil', cidade='Campo', logra='R', endereco='Sul' "
+      "where codigo=100");
   exec("update condpagto set parcelas=1, dias1pagto=0 where codigo=1");
   exec("insert into condpagto (codigo, nome, receita, parcelas, dias1pagto) values (3, 'Prazo', 'S', 3, 30)");
-  // The period's first and last days count.
+  // The period's first and last days count, for receivables and sales alike
+  // (clients 102 and 103, products 13 and 14, named by no invoice); a
+  // document of 12 digits is a CNPJ.
+  for (const char* c : {"102", "103"})
+    exec(std::string("insert into clientes (codigo, nome, logra, endereco, cpf) values (") + c + ", 'Cliente " + c +
+         "', 'R', 'Norte', '123456789012')");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-01', 1, 10)");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 101, '2026-01-05', 2, 10)");
   exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (3, 101, '2026-02-01', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (4, 102, '2026-01-01', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (5, 103, '2026-01-31', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (6, 101, '2025-12-31', 1, 10)");
   product(10, "Tinta Azul");
   product(11, "Azulejo");
   product(12, "Tinta de outra empresa");
+  product(13, "Primeiro dia");
+  product(14, "Último dia");
+  product(15, "Dia anterior");
+  sold(13, 1, makeDate(2026, 1, 1));
+  sold(14, 1, makeDate(2026, 1, 31));
+  sold(15, 1, makeDate(2025, 12, 31));
   invoice(501, 1, 1);
   invoice(502, 1, 2, "", makeDate(2026, 1, 1));
   invoice(503, 1, 3, "", makeDate(2026, 1, 31));
   invoice(504, 1, 3, "", makeDate(2026, 2, 1));
+  invoice(505, 1, 99, "", makeDate(2026, 1, 31));  // its condition since deleted
   invoice(601, 2, 1);
+  // A return to the supplier leaves as an exit; an entry comes in.
+  exec("update notas set saientr='D' where nota=503");
+  exec("update notas set saientr='E' where nota=505");
   sold(10, 1, makeDate(2026, 1, 10), 501);
   sold(11, 2, makeDate(2026, 1, 31), 501);
   sold(12, 1, makeDate(2026, 1, 10), 601, 2);
-  // The user's O049 orders the items: by name, by code, by line, by line backwards.
-  const std::pair<const char*, const char*> orders[] = {{"1", "0000000011"}, {"2", "0000000010"},
-                                                        {"4", "0000000010"}, {"5", "0000000011"}};
+  exec("update produtos set codfabrica=iif(codigo=11, 'A', 'B')");
+  // The user's O049 orders the items: by name, by code, by line, by line
+  // backwards, by maker's code.
+  const std::pair<const char*, const char*> orders[] = {
+      {"1", "0000000011"}, {"2", "0000000010"}, {"4", "0000000010"}, {"5", "0000000011"}, {"6", "0000000011"}};
   for (const auto& [o049, firstItem] : orders) {
     fiscal::EfdInput in = period();
     in.itemOrder = fiscal::efdItemOrder(o049);
@@ -317,10 +301,15 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   const std::string bytes = efd(period());
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
   const auto c100 = records(bytes, "C100");
-  ASSERT_EQ(c100.size(), 3u);
-  // Payment indicator: one instalment at once 0, not revenue 2, several 1.
-  const std::map<std::string, std::string> indicator = {{"000000501", "0"}, {"000000502", "2"}, {"000000503", "1"}};
-  for (const auto& l : c100) EXPECT_EQ(field(l, 13), indicator.at(field(l, 8))) << l;
+  ASSERT_EQ(c100.size(), 4u);
+  // Payment indicator: one instalment at once 0, not revenue 2, several 1,
+  // no condition any more 2; operation: exits and returns 1, entries 0.
+  const std::map<std::string, std::pair<std::string, std::string>> expected = {
+      {"000000501", {"0", "1"}}, {"000000502", {"2", "1"}}, {"000000503", {"1", "1"}}, {"000000505", {"2", "0"}}};
+  for (const auto& l : c100) {
+    EXPECT_EQ(field(l, 13), expected.at(field(l, 8)).first) << l;
+    EXPECT_EQ(field(l, 2), expected.at(field(l, 8)).second) << l;
+  }
   const auto c170 = records(bytes, "C170");
   ASSERT_EQ(c170.size(), 2u);
   EXPECT_EQ(field(c170[0], 2), "001");
@@ -331,14 +320,17 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   const auto at = std::find(lines.begin(), lines.end(), c100[0]) - lines.begin();
   EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1], c100[1]);
   const auto c150 = records(bytes, "0150");
-  ASSERT_EQ(c150.size(), 1u);  // client 101 bought from company 2 only
+  ASSERT_EQ(c150.size(), 3u);  // client 101 bought from company 2 only, or outside the period
   EXPECT_EQ(field(c150[0], 5), "12345678000195");
   EXPECT_EQ(field(c150[0], 6), "");
   EXPECT_EQ(field(c150[0], 4), "01058");
+  EXPECT_EQ(field(c150[1], 2), "0000000102");
+  EXPECT_EQ(field(c150[1], 5), "123456789012");
+  EXPECT_EQ(field(c150[2], 2), "0000000103");
   const auto c200 = records(bytes, "0200");
-  ASSERT_EQ(c200.size(), 2u);
-  EXPECT_EQ(field(c200[0], 2), "0000000010");
-  EXPECT_EQ(field(c200[1], 2), "0000000011");
+  std::vector<std::string> items;
+  for (const auto& l : c200) items.push_back(field(l, 2));
+  EXPECT_EQ(items, (std::vector<std::string>{"0000000010", "0000000011", "0000000013", "0000000014"}));
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
@@ -384,10 +376,18 @@ TEST_F(FiscalFilesTest, TheAccessKeyIsTheStoredOneWhenValidElseBuiltWithItsCheck
 
 TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
   const fs::path file = mapPath("c:\\txt1\\EFDnfe.txt");
+  // Invoice 501 of one item of product 10, named so, of the situation given.
+  const auto invoicedItem = [&](const char* name, const char* situation) {
+    product(10, name);
+    invoice(501, 1, 1);
+    sold(10, 1, makeDate(2026, 1, 10), 501);
+    exec("update itenspedido set tributo=nullif(:t, '')", {{"t", std::string(situation)}});
+  };
   struct Case {
     const char* what;
     std::function<void()> data;
     std::vector<std::string> messages;
+    char perfil = 'A';
   } cases[] = {
       {"document of 15 digits",
        [&] {
@@ -402,13 +402,31 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
        },
        {"Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 100) não cabe no layout: Loja | Filial."}},
       {"euro in a product name",
+       [&] { invoicedItem("Tinta 5€", "000"); },
+       {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, item 1, produto 10) não cabe no "
+        "layout: Tinta 5€."}},
+      {"item without its ICMS situation",
+       [&] { invoicedItem("Tinta", ""); },
+       {"Arquivo não gerado: o campo 10 (CST_ICMS) do registro C170 (nota 501, item 1, produto 10) está vazio e é "
+        "obrigatório no layout."}},
+      {"item of a situation table B does not hold",
+       [&] { invoicedItem("Tinta", "099"); },
+       {"Arquivo não gerado: o campo 10 (CST_ICMS) do registro C170 (nota 501, item 1, produto 10) não cabe no "
+        "layout: 099."}},
+      {"recipient not registered",
        [&] {
-         product(10, "Tinta 5€");
          invoice(501, 1, 1);
-         sold(10, 1, makeDate(2026, 1, 10), 501);
+         exec("update notas set cliente=999");
        },
-       {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, produto 10) não cabe no layout: "
-        "Tinta 5€."}},
+       {"Arquivo não gerado: o destinatário 999 de uma nota do período não está no cadastro de clientes."}},
+      {"substitute registration without its state",
+       [&] { exec("update empresa set iest='0623079040081' where codigo=1"); },
+       {"Arquivo não gerado: informe o estado da inscrição de substituto tributário da empresa 1 antes do número "
+        "(ex.: MG 0623079040081)."}},
+      {"profile T",
+       [] {},
+       {"Arquivo não gerado: o campo 14 (IND_PERFIL) do registro 0000 (empresa 1) não cabe no layout: T."},
+       'T'},
       {"state without code",
        [&] {
          exec("delete from cancelamotivo where tipo='Est'");
@@ -428,6 +446,7 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
       w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
       w.efd->efdini.setDate(makeDate(2026, 1, 1));
       w.efd->efdfim.setDate(makeDate(2026, 1, 31));
+      w.efd->cbperfil.setItemIndex(c.perfil == 'T' ? 3 : 0);
       w.efd->BitBtn85Click();
     });
     EXPECT_EQ(readFile(file), "old");
@@ -455,6 +474,7 @@ class InventoryFilesTest : public FiscalFilesTest {
  protected:
   void SetUp() override {
     FiscalFilesTest::SetUp();
+    exec("update fornecedor set logra='R', endereco='Norte', numero='12' where codigo=200");
     product(10, "Tinta Azul");
     product(11, "Tinta Verde", "KG", "3.5");
     product(12, "Rolo");
@@ -465,9 +485,10 @@ class InventoryFilesTest : public FiscalFilesTest {
     sold(13, 2, makeDate(2026, 1, 3));
     sold(10, 3, makeDate(2026, 2, 5));  // after the stock date
     for (int c : {1, 2})
-      exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
-           "(:c, 200, :d, 10, 1, 1, 1, 1)",
-           {{"c", std::int64_t{c}}, {"d", makeDate(2026, 1, 3 + c)}});
+      exec(
+          "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
+          "(:c, 200, :d, 10, 1, 1, 1, 1)",
+          {{"c", std::int64_t{c}}, {"d", makeDate(2026, 1, 3 + c)}});
   }
   fiscal::InventoryInput input() const {
     fiscal::InventoryInput in;
@@ -479,8 +500,9 @@ class InventoryFilesTest : public FiscalFilesTest {
 };
 
 TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
-  exec("update fornecedor set cnpj='11.222.333/0001-81', ie='12.345', cidade='Campo Alegre', logra='R', "
-       "endereco='Norte', numero='12', bairro='Vila' where codigo=200");
+  exec(
+      "update fornecedor set cnpj='11.222.333/0001-81', ie='12.345', cidade='Campo Alegre', logra='R', "
+      "endereco='Norte', numero='12', bairro='Vila' where codigo=200");
   // Movements on the stock date count; those of the day after do not.
   sold(10, 1, makeDate(2026, 1, 31));
   bought(11, 1, makeDate(2026, 1, 31));
@@ -489,7 +511,7 @@ TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   const std::string bytes = made.file.bytes();
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
   EXPECT_EQ(field(records(bytes, "0990")[0], 2), "10");
-  EXPECT_EQ(field(records(bytes, "K990")[0], 2), "6");
+  EXPECT_EQ(field(records(bytes, "K990")[0], 2), "7");  // K010 since 2023
   EXPECT_EQ(made.negative, 1);
   const auto k200 = records(bytes, "K200");
   ASSERT_EQ(k200.size(), 3u);
@@ -498,8 +520,17 @@ TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   const auto head = records(bytes, "0000")[0];
   EXPECT_EQ(field(head, 11), "1111111");
   EXPECT_EQ(field(head, 12), "9988");
-  EXPECT_EQ(records(bytes, "0150")[0], "|0150|200|Fornecedor Norte|01058|11222333000181||12345|2701209||R Norte|12||Vila|");
+  EXPECT_EQ(records(bytes, "0150")[0],
+            "|0150|200|Fornecedor Norte|01058|11222333000181||12345|2701209||R Norte|12||Vila|");
   EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
+  // A payable of the period's last day counts; 12 digits are a CNPJ.
+  exec("update fornecedor set cnpj='123456789012', logra='R', endereco='Sul' where codigo=201");
+  exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
+       "(3, 201, '2026-01-31', 10, 1, 1, 1, 1)");
+  const auto suppliers = records(fiscal::buildBlocoK(conexao.IB_TVKTAB, input()).file.bytes(), "0150");
+  ASSERT_EQ(suppliers.size(), 2u);
+  EXPECT_EQ(field(suppliers[0], 2), "201");  // in name order: "Atacadão Sul" first
+  EXPECT_EQ(field(suppliers[0], 5), "123456789012");
 }
 
 TEST_F(InventoryFilesTest, TheStockChoiceAndTheControlNarrowTheProducts) {
@@ -529,17 +560,20 @@ TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
   const fiscal::InventoryFile made = fiscal::buildInventoryFile(conexao.IB_TVKTAB, input());
   const auto lines = splitLines(made.file.bytes());
   ASSERT_EQ(lines.size(), 3u);
-  const std::string expected = "31012026" "0126" "0126" + std::string("11") + std::string(18, ' ') + "1" +
-                               std::string(41, ' ') + "        4.000000" + "           3.5000" +
-                               "            14.00" + "             2.52" + std::string(48, ' ') + "Prateleira 3" +
-                               "Tinta Verde" + std::string(69, ' ') + "0000" + "32081010  " + std::string(30, ' ') +
-                               "KG " + "Tintas" + std::string(24, ' ') + "KG    " + "             3.50" + "00" +
-                               "        3.500000" + "11";
+  const std::string expected =
+      "31012026"
+      "0126"
+      "0126" +
+      std::string("11") + std::string(18, ' ') + "1" + std::string(41, ' ') + "        4.000000" + "           3.5000" +
+      "            14.00" + "             2.52" + std::string(48, ' ') + "Prateleira 3" + "Tinta Verde" +
+      std::string(69, ' ') + "0000" + "32081010  " + std::string(30, ' ') + "KG " + "Tintas" + std::string(24, ' ') +
+      "KG    " + "             3.50" + "00" + "        3.500000" + "11";
   EXPECT_EQ(lines[1], expected);
   product(15, "Tinta 5€");
   bought(15, 1, makeDate(2026, 1, 2));
-  dialogs.expectMessage("Arquivo não gerado: o campo 12 (descrição) do registro inventário (produto 15) não cabe no "
-                        "layout: Tinta 5€.");
+  dialogs.expectMessage(
+      "Arquivo não gerado: o campo 12 (descrição) do registro inventário (produto 15) não cabe no "
+      "layout: Tinta 5€.");
   dialogs.expectMessage("1 produtos com estoque negativo ficaram fora do arquivo.")
       .expectMessage("Processo finalizado.");
   recordLayouts({"inventa"});

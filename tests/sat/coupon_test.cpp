@@ -5,6 +5,9 @@
 // marks of the cash desk and the documents desk.
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "platform/db/database.h"
@@ -24,7 +27,9 @@ using forms::DialogKind;
 // The coupon XML is the memo's text while it holds a build.
 TEST_F(CupomSat, BuildFollowsTheFieldRulesOfHeaderItemsTaxesPaymentAndTotals) {
   // Order 100: a returned line, CST 00 / 60 (CSOSN row 102) / 10 / 00 with
-  // ICMSSAT 18, 8, 7 and 9, PIS rows 01, 08, 07 and 06.
+  // ICMSSAT 18, 8, 7 and 9 (no rate of its own: its invoice rate, 7), PIS
+  // rows 01, 08, 07 and 06.
+  exec("update produtos set icmsnf = 7 where codigo = 4");
   venda(100, 1,
         {{1, "2", "10.00"}, {1, "1", "10.00", "D"}, {2, "3", "0.335"}, {3, "1", "4.00"}, {4, "1", "5.00"}},
         {"15.00", "15.00"});
@@ -37,7 +42,7 @@ TEST_F(CupomSat, BuildFollowsTheFieldRulesOfHeaderItemsTaxesPaymentAndTotals) {
     EXPECT_EQ(w.caption(), "Módulo S@T - Mercado Bom Preço");
     const std::pair<const char*, const char*> esperados[] = {
         {"/CFe/infCFe/@versaoDadosEnt", "0.07"},
-        {"//ide/CNPJ", "16716114000172"},  // the settings' software house
+        {"//ide/CNPJ", "16716114000172"},   // the settings' software house
         {"//ide/signAC", "ASSINATURA-UM"},  // terminal "01-Caixa", not "11-Caixa"
         {"//ide/numeroCaixa", "007"},
         {"//emit/CNPJ", "08723218000186"},
@@ -69,9 +74,9 @@ TEST_F(CupomSat, BuildFollowsTheFieldRulesOfHeaderItemsTaxesPaymentAndTotals) {
         {"(//det)[2]/imposto/vItem12741", "0.10"},
         {"(//det)[2]/imposto/ICMS/ICMSSN102/CSOSN", "102"},
         {"(//det)[2]/imposto/PIS/PISNT/CST", "08"},
-        {"(//det)[3]/imposto/ICMS/ICMS40/CST", "60"},  // CST 10 goes as 60
-        {"count((//det)[3]/imposto/PIS)", "0"},       // code 07: no PIS
-        {"count((//det)[4]/imposto/ICMS/ICMS00/pICMS)", "0"},  // ICMSSAT 9
+        {"(//det)[3]/imposto/ICMS/ICMS40/CST", "60"},      // CST 10 goes as 60
+        {"count((//det)[3]/imposto/PIS)", "0"},            // code 07: no PIS
+        {"(//det)[4]/imposto/ICMS/ICMS00/pICMS", "7.00"},  // ICMSSAT 9
         {"(//det)[4]/imposto/PIS/PISNT/CST", "06"},
         {"//pgto/MP/cMP", "01"},
         {"//pgto/MP/vMP", "30.00"},
@@ -153,6 +158,140 @@ TEST_F(CupomSat, ConsumerSellerPaymentAndTotalsCases) {
       const std::string xml = w.mmoRetornoSat.text();
       for (const auto& [caminho, valor] : c.esperados) EXPECT_EQ(xpath(xml, caminho), valor) << caminho;
     }
+  }));
+}
+
+// The sale data's groups as the public CF-e SAT layout lists their fields:
+// name, required, the text's pattern (sizes and codes) and, for a field of
+// the last layout only, its first version.
+struct CampoLeiaute {
+  const char* nome;
+  bool obrigatorio;
+  const char* padrao;
+  const char* desde = "";
+};
+const std::map<std::string, std::vector<CampoLeiaute>>& leiauteCFe() {
+  static const std::map<std::string, std::vector<CampoLeiaute>> grupos = {
+      {"entrega",
+       {{"xLgr", true, ".{2,60}"},
+        {"nro", true, ".{1,60}"},
+        {"xCpl", false, ".{1,60}"},
+        {"xBairro", true, ".{1,60}"},
+        {"xMun", true, ".{2,60}"},
+        {"UF", true, "AC|AL|AM|AP|BA|CE|DF|ES|GO|MA|MG|MS|MT|PA|PB|PE|PI|PR|RJ|RN|RO|RR|RS|SC|SE|SP|TO"}}},
+      {"prod",
+       {{"cProd", true, ".{1,60}"},
+        {"cEAN", false, "[0-9]{8}|[0-9]{12,14}"},
+        {"xProd", true, ".{1,120}"},
+        {"NCM", false, "[0-9]{2}|[0-9]{8}"},
+        {"CEST", false, "[0-9]{7}", "0.08"},
+        {"CFOP", true, "[0-9]{4}"},
+        {"uCom", true, ".{1,6}"},
+        {"qCom", true, "[0-9]{1,11}\\.[0-9]{4}"},
+        {"vUnCom", true, "[0-9]{1,10}\\.[0-9]{2,3}"},
+        {"indRegra", true, "A|T"},
+        {"vDesc", false, "[0-9]{1,13}\\.[0-9]{2}"},
+        {"vOutro", false, "[0-9]{1,13}\\.[0-9]{2}"}}},
+      {"ICMS00", {{"Orig", true, "[0-8]"}, {"CST", true, "00|20|90"}, {"pICMS", true, "[0-9]{1,3}\\.[0-9]{2}"}}},
+      {"ICMS40", {{"Orig", true, "[0-8]"}, {"CST", true, "40|41|50|60"}}},
+      {"ICMSSN102", {{"Orig", true, "[0-8]"}, {"CSOSN", true, "102|300|400|500"}}},
+      {"ICMSSN900", {{"Orig", true, "[0-8]"}, {"CSOSN", true, "900"}, {"pICMS", true, "[0-9]{1,3}\\.[0-9]{2}"}}}};
+  return grupos;
+}
+
+void conferirGrupos(xmlNodePtr no, const std::string& versao, std::vector<std::string>& problemas) {
+  for (xmlNodePtr filho = no->children; filho; filho = filho->next) {
+    if (filho->type != XML_ELEMENT_NODE) continue;
+    const std::string nome = reinterpret_cast<const char*>(filho->name);
+    const auto grupo = leiauteCFe().find(nome);
+    if (grupo != leiauteCFe().end()) {
+      std::size_t proximo = 0;  // fields come in the layout's order
+      std::set<std::string> presentes;
+      for (xmlNodePtr campo = filho->children; campo; campo = campo->next) {
+        if (campo->type != XML_ELEMENT_NODE) continue;
+        const std::string c = reinterpret_cast<const char*>(campo->name);
+        if (c == "obsFiscoDet") continue;
+        xmlChar* conteudo = xmlNodeGetContent(campo);
+        const std::string texto = conteudo ? reinterpret_cast<const char*>(conteudo) : "";
+        xmlFree(conteudo);
+        const auto& campos = grupo->second;
+        std::size_t i = proximo;
+        while (i < campos.size() && campos[i].nome != c) ++i;
+        if (i == campos.size()) {
+          problemas.push_back(nome + "/" + c + " fora do leiaute ou da ordem");
+          continue;
+        }
+        proximo = i + 1;
+        presentes.insert(c);
+        if (!std::string(campos[i].desde).empty() && versao < campos[i].desde)
+          problemas.push_back(nome + "/" + c + " antes do leiaute " + campos[i].desde);
+        if (!std::regex_match(texto, std::regex(campos[i].padrao)))
+          problemas.push_back(nome + "/" + c + " = '" + texto + "'");
+      }
+      for (const CampoLeiaute& c : grupo->second)
+        if (c.obrigatorio && !presentes.contains(c.nome)) problemas.push_back(nome + "/" + c.nome + " ausente");
+    }
+    conferirGrupos(filho, versao, problemas);
+  }
+}
+
+// The problems of a sale's XML against the layout's field table; empty when none.
+std::vector<std::string> conferirLeiaute(const std::string& xml) {
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "cupom.xml", nullptr, XML_PARSE_NONET);
+  if (doc == nullptr) return {"XML mal formado"};
+  std::vector<std::string> problemas;
+  const std::string versao = xpath(xml, "/CFe/infCFe/@versaoDadosEnt");
+  if (versao != "0.06" && versao != "0.07" && versao != "0.08") problemas.push_back("versaoDadosEnt " + versao);
+  conferirGrupos(xmlDocGetRootElement(doc), versao, problemas);
+  xmlFreeDoc(doc);
+  return problemas;
+}
+
+// A taxed item without a SAT rate of its own, a client without a whole
+// address and each layout version the company names: every coupon fits the
+// layout's table.
+TEST_F(CupomSat, EachCaseFitsTheLayoutsFieldTable) {
+  exec("update produtos set icmsnf = 18, cest = '17.046.00' where codigo = 4");
+  exec(
+      "insert into clientes (codigo, nome, cpf, logra, endereco, numero, bairro, cidade, estado) values "
+      "(3, 'Ana Sem Bairro', '', 'R', 'Um', '5', '', 'Campinas', 'SP')");
+  struct Caso {
+    const char* nome;
+    const char* versao;  // EMPRESA.VERSAOLCAD
+    std::int64_t cliente;
+    std::vector<std::pair<std::string, std::string>> esperados;
+  } casos[] = {
+      {"sem aliquota SAT, tributado",
+       "0.07",
+       1,
+       {{"(//det)[1]/imposto/ICMS/ICMS00/pICMS", "18.00"}, {"/CFe/infCFe/@versaoDadosEnt", "0.07"}}},
+      {"endereco inteiro", "0.07", 1, {{"//entrega/xLgr", "R das Flores"}, {"//entrega/UF", "SP"}}},
+      {"cliente sem endereco", "0.07", 2, {{"count(//entrega)", "0"}, {"//dest/xNome", "Maria Souza"}}},
+      {"endereco sem bairro", "0.07", 3, {{"count(//entrega)", "0"}}},
+      {"leiaute 0.08", "0.08", 1, {{"/CFe/infCFe/@versaoDadosEnt", "0.08"}, {"(//det)[1]/prod/CEST", "1704600"}}},
+      {"leiaute 0.06", "0.06", 1, {{"/CFe/infCFe/@versaoDadosEnt", "0.06"}, {"count(//CEST)", "0"}}},
+      {"sem versao", "", 1, {{"/CFe/infCFe/@versaoDadosEnt", "0.06"}}},
+  };
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    std::int64_t pedido = 400;
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      exec("update empresa set versaolcad = :v where codigo = 1", {{"v", std::string(c.versao)}});
+      venda(++pedido, 1, {{4, "1", "5.00"}}, {"5.00"}, c.cliente);
+      const std::string xml = gerar(w, std::to_string(pedido));
+      EXPECT_EQ(conferirLeiaute(xml), std::vector<std::string>{}) << xml;
+      for (const auto& [caminho, valor] : c.esperados) EXPECT_EQ(xpath(xml, caminho), valor) << caminho;
+    }
+    // A version no layout has stops the build before the consumer is asked.
+    exec("update empresa set versaolcad = '0.09' where codigo = 1");
+    venda(++pedido, 1, {{4, "1", "5.00"}}, {"5.00"});
+    dialogs.expectInput(std::to_string(pedido), "Pedido");
+    dialogs.expectMessage(
+        "A versão SAT 0.09 da empresa 1 não é um leiaute do cupom (0.06, 0.07 ou 0.08): corrija no "
+        "cadastro da empresa.");
+    w.mmoRetornoSat.setText("antes");
+    w.btnGerarViaDataSet.userClick();
+    EXPECT_EQ(w.mmoRetornoSat.text(), "antes");
   }));
 }
 

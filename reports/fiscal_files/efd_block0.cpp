@@ -1,0 +1,76 @@
+#include "reports/fiscal_files/efd_block0.h"
+
+#include <set>
+
+#include "core/routines/text_routines.h"
+#include "platform/base/number_format.h"
+#include "platform/db/query.h"
+
+namespace lumenar::reports::fiscal {
+namespace {
+
+constexpr const char* kItemIcmsRate = "##0.00;-##0.00;0.00";
+
+std::string firstFilled(std::initializer_list<std::string> texts) {
+  for (const std::string& t : texts)
+    if (!t.empty()) return t;
+  return {};
+}
+
+}  // namespace
+
+void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& e, const CodeTables& codes) {
+  const std::string who = "empresa " + text(e, "CODIGO");
+  file.add(o.layout.record("0000"),
+           {std::string(o.layout.version), std::string(1, o.codFin), ddmmyyyy(o.from), ddmmyyyy(o.to), text(e, "NOME"),
+            digitsOf(e, "CNPJ"), "", text(e, "ESTADO"), digitsOf(e, "IE"), codes.placeCode("Cid", text(e, "CIDADE")),
+            digitsOf(e, "IM"), "", std::string(1, o.perfil), std::string(1, o.ativ)},
+           who);
+  file.add(o.layout.record("0001"), {std::string(1, o.indMov)}, who);
+  file.add(o.layout.record("0005"),
+           {firstFilled({text(e, "EMPFANTASIA"), text(e, "SLOGAN"), text(e, "NOME")}), digitsOf(e, "CEP"),
+            joined({text(e, "LOGRA"), text(e, "ENDERECO")}), text(e, "NUMERO"), "", text(e, "BAIRRO"),
+            first(digitsOf(e, "FONE"), 11), "", text(e, "EMAIL")},
+           who);
+}
+
+std::string EfdItems::unitOf(db::Query& product) { return core::RemoveAccents(text(product, "UNIDADE")); }
+
+void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& p, const CodeTables& codes) {
+  const std::string kind = first(codes.byCode("Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2);
+  const std::string type = kind.empty() ? "00" : kind;  // goods for resale
+  const std::string ncm = digitsOf(p, "CLASSIFICACAOFISCAL");
+  const std::string cest = digitsOf(p, "CEST");
+  // A service names its item of the services list; goods have none.
+  const std::string services =
+      type == "09" ? core::PadLeftZeros(3, first(codes.byCode("Cla", p.fieldByName("CODCLASSE").asInt64()).obs, 4))
+                   : "";
+  items_[product] = {codItem,
+                     core::RemoveAccents(text(p, "NOME")),
+                     text(p, "CODBARRA1"),
+                     "",
+                     unitOf(p),
+                     type,
+                     ncm,
+                     text(p, "CODEXTIPI"),
+                     first(ncm, 2).size() == 2 ? first(ncm, 2) : "",
+                     services,
+                     formatWithMask(kItemIcmsRate, number(p, "ICMSNF")),
+                     cest.size() == 7 ? cest : ""};
+}
+
+void EfdItems::write(RecordFile& file, const efd::Layout& layout, const CodeTables& codes) const {
+  std::set<std::string> units;
+  for (const auto& [product, values] : items_)
+    if (!values[4].empty()) units.insert(values[4]);
+  for (const std::string& unit : units) {
+    const std::string description = codes.byName("Uni", unit).obs;
+    file.add(layout.record("0190"), {unit, description.empty() ? unit : description}, "unidade " + unit);
+  }
+  const RecordDef& def = layout.record("0200");
+  for (const auto& [product, values] : items_)
+    file.add(def, {values.begin(), values.begin() + static_cast<std::ptrdiff_t>(def.fields.size())},
+             "produto " + std::to_string(product));
+}
+
+}  // namespace lumenar::reports::fiscal
