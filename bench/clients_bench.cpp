@@ -1,7 +1,8 @@
 // The client search over a shop of 50,000 clients: the clients window's
 // pesqclie building, opening and fetching every row it lists, by a name prefix
-// and by a text contained anywhere; and isql-fb running the same selects with
-// their values as literals, for comparison (per search within 1.5x). Run by hand:
+// and by a text contained anywhere; each beside isql-fb running the same
+// select with its values as literals on a copy of the shop, and their ratio
+// (per search within 1.5x). Run by hand:
 //   build/bench/clients_bench
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@ constexpr int kClients = 50000;
 struct Shop : bench::ProgramSide {
   registrations::RegistrationsState regs;
   std::unique_ptr<registrations::TFormcliente> window;
+  std::string isql;
 
   Shop() {
     // Five first names and five surnames in turn: "MARIA" begins a fifth of
@@ -43,6 +45,7 @@ struct Shop : bench::ProgramSide {
                 "y where x.n < " +
                     std::to_string(kClients / 1000) + ")");
     conexao.IB_TVKTAB.commitRetaining();
+    isql = copyForIsql();
     window = forms::newForm<registrations::TFormcliente>(session, regs);
   }
 };
@@ -51,24 +54,6 @@ Shop& shop() {
   static Shop s;
   return s;
 }
-
-void search(benchmark::State& state, const char* text, bool anywhere) {
-  Shop& s = shop();
-  registrations::TFormcliente& w = *s.window;
-  w.editpesquisa.setText(text);
-  w.chdesc.setChecked(anywhere);
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    w.pesqclie();
-    for (w.cliente.first(); !w.cliente.eof(); w.cliente.next()) ++rows;
-  }
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-}
-
-void BM_PesqclieNamePrefix(benchmark::State& state) { search(state, "maria", false); }
-void BM_PesqclieContaining(benchmark::State& state) { search(state, "silva", true); }
-BENCHMARK(BM_PesqclieNamePrefix)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PesqclieContaining)->Unit(benchmark::kMillisecond);
 
 // The search's select with every parameter written in as a literal.
 std::string literalSelect(const char* text, bool anywhere) {
@@ -79,14 +64,26 @@ std::string literalSelect(const char* text, bool anywhere) {
   return bench::literalStatement(built.sql, built.params);
 }
 
-void isql(benchmark::State& state, const char* text, bool anywhere) {
-  bench::isqlPerRun(state, shop().file.path(), literalSelect(text, anywhere));
+void search(benchmark::State& state, const char* text, bool anywhere) {
+  Shop& s = shop();
+  registrations::TFormcliente& w = *s.window;
+  w.editpesquisa.setText(text);
+  w.chdesc.setChecked(anywhere);
+  int rows = 0;
+  bench::compareWithIsqlScript(state, literalSelect(text, anywhere), 1, s.isql, [&]() -> double {
+    const bench::Clock::time_point start = bench::Clock::now();
+    w.pesqclie();
+    rows = 0;
+    for (w.cliente.first(); !w.cliente.eof(); w.cliente.next()) ++rows;
+    return bench::seconds(bench::Clock::now() - start);
+  });
+  state.counters["rows"] = rows;
 }
 
-void BM_IsqlNamePrefix(benchmark::State& state) { isql(state, "maria", false); }
-void BM_IsqlContaining(benchmark::State& state) { isql(state, "silva", true); }
-BENCHMARK(BM_IsqlNamePrefix)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsqlContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_PesqclieNamePrefix(benchmark::State& state) { search(state, "maria", false); }
+void BM_PesqclieContaining(benchmark::State& state) { search(state, "silva", true); }
+BENCHMARK(BM_PesqclieNamePrefix)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PesqclieContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

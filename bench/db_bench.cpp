@@ -106,10 +106,12 @@ LUMENAR_BENCH(BM_DatasetInsertRun)->Iterations(1);
 
 // One new record made durable, as every window saves: the dataset's
 // generator select and insert, then commit-retaining, against isql-fb
-// running the same statements (it prepares each one every time).
+// running the same statements (it prepares each one every time) on an empty
+// database of its own: the engine refuses it the file this process holds.
 void BM_InsertCommitRetaining(benchmark::State& state) {
   constexpr int kBatch = 100;
   std::string path = emptyDatabase("commit-retaining");
+  const std::string isqlPath = emptyDatabase("commit-retaining-isql");
   db::Database database("TVKTAB");
   database.setDatabaseName(path);
   db::Transaction& tr = database.defaultTransaction();
@@ -124,18 +126,21 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
   };
   save();  // the statements prepared, as in a running program
   double ours = 0, reference = 0, operations = 0;
+  std::int64_t next = 1;  // isql's next code
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
     for (int i = 0; i < kBatch; ++i) save();
     double batch = seconds(Clock::now() - t0);
-    std::int64_t next = db::toInt64(db::selectValue(tr, "select gen_id(GEN_MARCA_ID, 0) from rdb$database")) + 1;
     std::string script;
-    for (int i = 0; i < kBatch; ++i)
+    for (int i = 0; i < kBatch; ++i, ++next)
       script += "select gen_id(\"GEN_MARCA_ID\", 1) from rdb$database;\n"
-                "insert into \"MARCA\" (\"NOME\", \"CODIGO\") values ('Marca', " + std::to_string(next + i) +
+                "insert into \"MARCA\" (\"NOME\", \"CODIGO\") values ('Marca', " + std::to_string(next) +
                 ") returning \"CODIGO\";\ncommit retain;\n";
-    const double perInsert = isqlSecondsPerRun(script, kBatch, path);
-    if (perInsert < 0) throw std::runtime_error("isql-fb failed; see isql_bench.sql.err");
+    const double perInsert = isqlSecondsPerRun(script, kBatch, isqlPath);
+    if (perInsert < 0) {
+      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
+      return;
+    }
     ours += batch;
     reference += perInsert * kBatch;
     operations += kBatch;

@@ -64,22 +64,6 @@ inline double isqlSecondsPerRun(const std::string& script, int runs, const std::
   return empty < 0 || ran < 0 ? -1 : std::max(0.0, ran - empty) / runs;
 }
 
-// Sets the manual time of each iteration to isql's time for one run of once.
-inline void isqlPerRun(benchmark::State& state, const std::string& database, const std::string& once,
-                       const std::string& after = {}) {
-  constexpr int kRepeats = 5;
-  std::string script;
-  for (int i = 0; i < kRepeats; ++i) script += once;
-  for (auto _ : state) {
-    const double perRun = isqlSecondsPerRun(script + after, kRepeats, database);
-    if (perRun < 0) {
-      state.SkipWithError("isql-fb failed");
-      return;
-    }
-    state.SetIterationTime(perRun);
-  }
-}
-
 // Alternates one run of ours() (it returns its seconds, or a negative
 // number once it has stopped the benchmark with its own error) and one
 // script of isql-fb holding that many runs, script() giving each iteration's

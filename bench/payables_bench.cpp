@@ -1,7 +1,7 @@
 // The payables search over 20,000 payables of 1,000 suppliers: pesqpag by a
-// name and a period, opening and fetching every row it lists; and isql-fb
-// running the same select with its values as literals, for comparison
-// (within 1.5x). Run by hand:
+// name and a period, opening and fetching every row it lists, beside isql-fb
+// running the same select with its values as literals on a copy of the shop,
+// and their ratio (within 1.5x). Run by hand:
 //   build/bench/payables_bench
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@ using namespace lumenar;
 struct Shop : bench::ProgramSide {
   finance::FinanceState finance;
   std::unique_ptr<finance::TFormctapag> window;
+  std::string isql;
 
   Shop() {
     db::Transaction& tr = conexao.IB_TVKTAB;
@@ -46,6 +47,7 @@ struct Shop : bench::ProgramSide {
                 "dateadd(mod(n, 366) day to date '2024-01-01'), dateadd(mod(n, 366) + 30 day to date '2024-01-01'), "
                 "1, 1, 1, 'S' from t");
     tr.commitRetaining();
+    isql = copyForIsql();
     state.loginCompanyCode = 1;
     window = forms::newForm<finance::TFormctapag>(session, finance);
     window->editpesquisa.setText("silva");
@@ -60,19 +62,8 @@ Shop& shop() {
   return s;
 }
 
-void BM_PesqpagNameAndPeriod(benchmark::State& state) {
-  finance::TFormctapag& w = *shop().window;
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    w.pesqpag();
-    for (w.qpagar.first(); !w.qpagar.eof(); w.qpagar.next()) ++rows;
-  }
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_PesqpagNameAndPeriod)->Unit(benchmark::kMillisecond);
-
-void BM_IsqlNameAndPeriod(benchmark::State& state) {
-  finance::TFormctapag& w = *shop().window;
+// The search's select with every parameter written in as a literal.
+std::string literalSelect(finance::TFormctapag& w) {
   finance::PayablesSearchInput in;
   in.text = w.editpesquisa.text();
   in.period = true;
@@ -83,9 +74,23 @@ void BM_IsqlNameAndPeriod(benchmark::State& state) {
   // isql reads a date literal as ISO; the Brazilian text would be month first.
   for (auto& [name, value] : built.params)
     if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
-  bench::isqlPerRun(state, shop().file.path(), bench::literalStatement(built.sql, built.params));
+  return bench::literalStatement(built.sql, built.params);
 }
-BENCHMARK(BM_IsqlNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PesqpagNameAndPeriod(benchmark::State& state) {
+  Shop& s = shop();
+  finance::TFormctapag& w = *s.window;
+  int rows = 0;
+  bench::compareWithIsqlScript(state, literalSelect(w), 1, s.isql, [&]() -> double {
+    const bench::Clock::time_point start = bench::Clock::now();
+    w.pesqpag();
+    rows = 0;
+    for (w.qpagar.first(); !w.qpagar.eof(); w.qpagar.next()) ++rows;
+    return bench::seconds(bench::Clock::now() - start);
+  });
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_PesqpagNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // contained anywhere, the list opened and every row fetched; and escopro
 // adding an item to a document of 20 lines (the product loaded, the same
 // product looked for, the statement, commit-retaining, the document's list
-// reopened and its total summed). isql-fb runs the same statements with their
-// values as literals, in one script, for comparison (each within 1.5x).
-// Run by hand:
+// reopened and its total summed). Each beside isql-fb running the same
+// statements with their values as literals, in one script, on a copy of the
+// shop, and their ratio (each within 1.5x). Run by hand:
 //   build/bench/products_bench
 #include <benchmark/benchmark.h>
 
@@ -37,6 +37,7 @@ struct Shop : bench::ProgramSide {
   registrations::RegistrationsState regs;
   db::Query items{conexao.IB_TVKTAB, "qitensorca"};
   std::unique_ptr<registrations::TFormproduto> window;
+  std::string isql;
 
   Shop() {
     db::Transaction& tr = conexao.IB_TVKTAB;
@@ -65,6 +66,7 @@ struct Shop : bench::ProgramSide {
     db::execute(tr, "insert into configura (o001) values ('N')");
     tr.commitRetaining();
     db::selectValue(tr, "select gen_id(gen_itensorca_id, 1000) from rdb$database");
+    isql = copyForIsql();
 
     conexao.orcamento.setSql("select * from orcamento where codigo=900");
     conexao.orcamento.open();
@@ -88,40 +90,6 @@ Shop& shop() {
   return s;
 }
 
-void BM_PesqproContaining(benchmark::State& state) {
-  registrations::TFormproduto& w = *shop().window;
-  w.editpesquisa.setText(kText);
-  w.ckdesc.setChecked(true);
-  w.edpesqcod.clear();
-  std::int64_t rows = 0;
-  for (auto _ : state) {
-    w.pesqpro();
-    for (w.qproduto.first(); !w.qproduto.eof(); w.qproduto.next()) ++rows;
-  }
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_PesqproContaining)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// Each added line is taken out again untimed, so the document stays at 20.
-void BM_EscoproAddsAnItem(benchmark::State& state) {
-  Shop& s = shop();
-  registrations::TFormproduto& w = *s.window;
-  w.editpesquisa.clear();
-  w.edpesqcod.setText("4242");
-  w.pesqpro();
-  registrations::ItemLine line;
-  line.quantity = "3";
-  line.edit3 = "12,5";
-  for (auto _ : state) {
-    if (!w.escopro(line)) state.SkipWithError("escopro wrote nothing");
-    state.PauseTiming();
-    db::execute(s.conexao.IB_TVKTAB, "delete from itensorca where orcamento=900 and codigo>1000");
-    s.conexao.IB_TVKTAB.commitRetaining();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_EscoproAddsAnItem)->Unit(benchmark::kMillisecond);
-
 std::string searchScript() {
   registrations::ProductSearchInput in;
   in.text = kText;
@@ -143,12 +111,61 @@ std::string itemScript() {
          "select sum(itensorca.total) totped from itensorca where itensorca.orcamento=900;\n";
 }
 
-void BM_IsqlSearchContaining(benchmark::State& state) { bench::isqlPerRun(state, shop().file.path(), searchScript()); }
-void BM_IsqlAddsAnItem(benchmark::State& state) {
-  bench::isqlPerRun(state, shop().file.path(), itemScript(), "rollback;\n");
+// Takes the added lines out again, so the document stays at 20 lines.
+constexpr const char* kTakeAddedOut = "delete from itensorca where orcamento=900 and codigo>1000";
+
+void BM_PesqproContaining(benchmark::State& state) {
+  Shop& s = shop();
+  registrations::TFormproduto& w = *s.window;
+  w.editpesquisa.setText(kText);
+  w.ckdesc.setChecked(true);
+  w.edpesqcod.clear();
+  int rows = 0;
+  bench::compareWithIsqlScript(state, searchScript(), 1, s.isql, [&]() -> double {
+    const bench::Clock::time_point start = bench::Clock::now();
+    w.pesqpro();
+    rows = 0;
+    for (w.qproduto.first(); !w.qproduto.eof(); w.qproduto.next()) ++rows;
+    return bench::seconds(bench::Clock::now() - start);
+  });
+  state.counters["rows"] = rows;
 }
-BENCHMARK(BM_IsqlSearchContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsqlAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PesqproContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One item a run, each side's added line taken out again untimed.
+void BM_EscoproAddsAnItem(benchmark::State& state) {
+  constexpr int kRuns = 5;
+  Shop& s = shop();
+  registrations::TFormproduto& w = *s.window;
+  w.editpesquisa.clear();
+  w.edpesqcod.setText("4242");
+  w.pesqpro();
+  registrations::ItemLine line;
+  line.quantity = "3";
+  line.edit3 = "12,5";
+  std::string script;
+  for (int i = 0; i < kRuns; ++i) script += itemScript();
+  bench::compareWithIsqlScript(state, script + "rollback;\n", kRuns, s.isql, [&]() -> double {
+    if (bench::isqlSeconds(std::string(kTakeAddedOut) + ";\ncommit;\n", s.isql) < 0) {
+      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
+      return -1;
+    }
+    double took = 0;
+    for (int i = 0; i < kRuns; ++i) {
+      const bench::Clock::time_point start = bench::Clock::now();
+      const bool wrote = w.escopro(line);
+      took += bench::seconds(bench::Clock::now() - start);
+      if (!wrote) {
+        state.SkipWithError("escopro wrote nothing");
+        return -1;
+      }
+    }
+    db::execute(s.conexao.IB_TVKTAB, kTakeAddedOut);
+    s.conexao.IB_TVKTAB.commitRetaining();
+    return took / kRuns;
+  });
+}
+BENCHMARK(BM_EscoproAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

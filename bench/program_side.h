@@ -2,6 +2,9 @@
 // The program's side of a benchmark: a fresh database file, the data module
 // connected to it and a session over a headless application, as the windows
 // under measure expect them.
+#include <filesystem>
+#include <string>
+
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
@@ -42,6 +45,18 @@ struct ProgramSide {
     conexao.TVKTAB.setDatabaseName(file.path());
     conexao.TVKTAB.open();
   }
+
+  // isql-fb's copy of the program's file, as the program committed it: the
+  // connection is closed while the file is copied (the embedded engine lets
+  // one process hold a file) and opened again. Call it once the shop is
+  // filled, before windows open queries; gives the copy's path.
+  const std::string& copyForIsql() {
+    conexao.TVKTAB.close();
+    std::filesystem::copy_file(file.path(), isqlFile.path(), std::filesystem::copy_options::overwrite_existing);
+    conexao.TVKTAB.open();
+    return isqlFile.path();
+  }
+  test::TestDatabase isqlFile;
 
   // The user logged in as the start sequence leaves it: the login window
   // with the configuration open and the user's rights loaded (the caller

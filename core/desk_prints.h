@@ -42,6 +42,7 @@ struct CollectionPrint {
   std::string groupField;  // RLGroup12 breaks on it: "codcli", "pedido" or "vencto"
   std::string title;       // titcobranca
   db::NamedValues params{};  // the statement's bound values (the report panel's period and ranges)
+  db::Query* rows = nullptr;  // the caller's query already open on sql, walked as it stands; null: sql runs
 };
 
 // One copy of the rental invoice nffatura2.

@@ -71,7 +71,7 @@ TFormrelatorios& installReportsWindow(core::Session& session, ReportsState& stat
   session.reports.cobranca = [&session, &state](const core::CollectionPrint& p) {
     LayoutRun run;
     run.layout = "cobranca";
-    run.queries.push_back({"cobranca", p.sql, p.params});
+    run.queries.push_back({"cobranca", p.sql, p.params, p.rows});
     run.captions["titcobranca"] = p.title;
     run.bandHeights["RLBand47"] = p.address ? 81 : 16;
     for (const char* e : {"endereco", "bairro", "lcep", "cep", "cidade", "estado", "lcpf", "cpf", "tracocli"})

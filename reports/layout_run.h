@@ -11,12 +11,20 @@
 
 #include "platform/db/statement.h"
 
+namespace lumenar::db {
+class Query;
+}
+
 namespace lumenar::reports {
 
 struct LayoutQuery {
   std::string name;  // the window's query the layout is bound to ("qprevisao")
   std::string sql;
   db::NamedValues params;
+  // The caller's query, already open on this statement: the layout walks its
+  // rows instead of running the statement a second time. Null: the layout
+  // runs the statement itself.
+  db::Query* open = nullptr;
 };
 
 struct LayoutRun {

@@ -1,10 +1,10 @@
 #include "platform/base/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/base/decimal.h"
 
@@ -78,23 +78,31 @@ Rounded roundTo(const DigitText& d, int places) {
   return r;
 }
 
-// Sections split at ';' outside quotes; only the first three count.
-std::vector<std::string_view> sectionsOf(std::string_view mask) {
-  std::vector<std::string_view> sections;
+// Sections split at ';' outside quotes; only the first three count. Kept in
+// place: a long listing formats every cell through here.
+struct Sections {
+  std::array<std::string_view, 3> parts{};
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return parts[i]; }
+};
+
+Sections sectionsOf(std::string_view mask) {
+  Sections sections;
   std::size_t start = 0;
   char quote = 0;
-  for (std::size_t i = 0; i < mask.size() && sections.size() < 3; ++i) {
+  for (std::size_t i = 0; i < mask.size() && sections.count < 3; ++i) {
     const char c = mask[i];
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == ';') {
-      sections.push_back(mask.substr(start, i - start));
+      sections.parts[sections.count++] = mask.substr(start, i - start);
       start = i + 1;
     }
   }
-  if (sections.size() < 3) sections.push_back(mask.substr(start));
+  if (sections.count < 3) sections.parts[sections.count++] = mask.substr(start);
   return sections;
 }
 
@@ -196,7 +204,7 @@ std::string generalFormat(double value, const NumberSeparators& sep) {
 }
 
 std::string format(std::string_view mask, const DigitText& value, const NumberSeparators& sep) {
-  const std::vector<std::string_view> sections = sectionsOf(mask);
+  const Sections sections = sectionsOf(mask);
   const std::string_view positive = sections[0];
   if (roundTo(value, layoutOf(positive).fracSlots).isZero()) {
     const bool hasZero = sections.size() > 2 && !sections[2].empty();

@@ -11,17 +11,32 @@ namespace lumenar::report::detail {
 
 namespace {
 
-std::vector<std::string> splitLines(std::string_view text) {
+std::vector<std::string> oneLine(std::string text) {
   std::vector<std::string> out;
+  out.push_back(std::move(text));
+  return out;
+}
+
+// One line per explicit line break; a text without any is moved, not copied.
+std::vector<std::string> splitLines(std::string text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return oneLine(std::move(text));
+  std::vector<std::string> out;
+  const std::string_view all(text);
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    out.emplace_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+    const std::size_t end = all.find_first_of("\r\n", start);
+    out.emplace_back(all.substr(start, end == std::string_view::npos ? all.npos : end - start));
     if (end == std::string_view::npos) break;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    if (start >= text.size()) break;
+    start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+    if (start >= all.size()) break;
   }
   return out;
+}
+
+// A field's or sum's text between the element's prefix and suffix.
+std::string framed(const Element& e, std::string value) {
+  if (e.prefix.empty() && e.suffix.empty()) return value;
+  return e.prefix + value + e.suffix;
 }
 
 std::shared_ptr<const std::string> readFile(const std::string& path) {
@@ -45,10 +60,10 @@ Rect fitImage(const Element& e, const std::string& bytes) {
   return {e.rect.x + (e.rect.w - w) / 2, e.rect.y + (e.rect.h - h) / 2, w, h};
 }
 
-void addBorders(const Element& e, const Rect& r, std::vector<ContentItem>& out) {
+void addBorders(const Element& e, std::string_view name, const Rect& r, std::vector<ContentItem>& out) {
   const Borders& b = e.borders;
   auto line = [&](double width, double x1, double y1, double x2, double y2) {
-    if (width > 0) out.push_back({LineItem{x1, y1, x2, y2, width, b.color}, e.name});
+    if (width > 0) out.push_back({LineItem{x1, y1, x2, y2, width, b.color}, name});
   };
   line(b.top, r.x, r.y, r.right(), r.y);
   line(b.bottom, r.x, r.bottom(), r.right(), r.bottom());
@@ -57,6 +72,18 @@ void addBorders(const Element& e, const Rect& r, std::vector<ContentItem>& out) 
 }
 
 }  // namespace
+
+const Engine::ElementStyle& Engine::style(const Element& e) {
+  ElementStyle& s = styles_[&e];
+  if (!s.font || s.name != e.name || *s.font != e.font) {
+    s.name = model_.table->name(e.name);
+    s.font = model_.table->font(e.font);
+    const auto [height, added] = lineHeights_.try_emplace(s.font);
+    if (added) height->second = metrics_.lineHeight(e.font);
+    s.lineHeight = height->second;
+  }
+  return s;
+}
 
 BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed) {
   BandContent c;
@@ -75,18 +102,18 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
         lines[i] = splitLines(e.text);
         break;
       case ElementKind::Field:
-        lines[i] = splitLines(e.prefix + formatValue(fieldValue(e, band), e.mask) + e.suffix);
+        lines[i] = splitLines(framed(e, formatValue(fieldValue(e, band), e.mask)));
         break;
       case ElementKind::Sum:
-        lines[i] = {e.prefix + formatValue(sums_.at(&e).result(), e.mask) + e.suffix};
+        lines[i] = oneLine(framed(e, formatValue(sums_.at(&e).result(), e.mask)));
         break;
       case ElementKind::System:
-        lines[i] = {systemText(e.text, loop)};
+        lines[i] = oneLine(systemText(e.text, loop));
         break;
       case ElementKind::Memo: {
         const std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
         lines[i] = e.wordWrap ? wrapText(text, e.rect.w, e.font, metrics_) : splitLines(text);
-        const double need = static_cast<double>(lines[i].size()) * metrics_.lineHeight(e.font);
+        const double need = static_cast<double>(lines[i].size()) * style(e).lineHeight;
         if (e.stretch && need > e.rect.h) {
           c.height = std::max(c.height, e.rect.y + need + (band.height - e.rect.bottom()));
           c.splittable = true;
@@ -99,21 +126,23 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   }
   const double growth = c.height - band.height;
 
+  c.items.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!shown[i]) continue;
     const Element& e = band.elements[i];
+    const ElementStyle& st = style(e);
     switch (e.kind) {
       case ElementKind::Line: {
         const double grow = e.stretch ? growth : 0;
         c.items.push_back({LineItem{e.rect.x, e.rect.y, e.rect.right(), e.rect.bottom() + grow,
                                     e.penWidth, e.color},
-                           e.name});
+                           st.name});
         break;
       }
       case ElementKind::Box: {
         Rect r = e.rect;
         if (e.stretch) r.h += growth;
-        c.items.push_back({BoxItem{r, e.penWidth, e.color, e.fill}, e.name});
+        c.items.push_back({BoxItem{r, e.penWidth, e.color, e.fill}, st.name});
         break;
       }
       case ElementKind::Image: {
@@ -125,37 +154,37 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
           if (added) file->second = readFile(e.file);
           data = file->second;
         }
-        if (data && !data->empty()) c.items.push_back({ImageItem{fitImage(e, *data), data}, e.name});
+        if (data && !data->empty()) c.items.push_back({ImageItem{fitImage(e, *data), data}, st.name});
         break;
       }
       case ElementKind::Barcode: {
         const std::string value = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
-        barcodeItems(e, value, metrics_, c.items);
+        barcodeItems(e, value, st.name, st.font, st.lineHeight, c.items);
         break;
       }
       default: {
-        const double lh = metrics_.lineHeight(e.font);
+        const double lh = st.lineHeight;
         const double block = static_cast<double>(lines[i].size()) * lh;
         const bool memo = e.kind == ElementKind::Memo;
         Rect area = e.rect;
         if (memo && e.stretch) area.h = std::max(area.h, block);
-        if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, e.name});
+        if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
         if (lines[i].size() == 1 && !memo) {
-          c.items.push_back({TextItem{e.rect, lines[i][0], e.font, e.color, e.align, e.valign, e.rotation},
-                             e.name});
+          c.items.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign, static_cast<std::int16_t>(e.rotation)},
+                             st.name});
         } else {
           double top = area.y;
           if (block < area.h && e.valign == VAlign::Middle) top += (area.h - block) / 2;
           if (block < area.h && e.valign == VAlign::Bottom) top += area.h - block;
           for (std::size_t k = 0; k < lines[i].size(); ++k) {
             const Rect r{area.x, top + static_cast<double>(k) * lh, area.w, lh};
-            c.items.push_back({TextItem{r, lines[i][k], e.font, e.color, e.align, VAlign::Top, e.rotation},
-                               e.name, memo && e.stretch});
+            c.items.push_back({TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top, static_cast<std::int16_t>(e.rotation)},
+                               st.name, memo && e.stretch});
           }
         }
         if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
-          c.items.back().pageTemplate = lines[i][0];
-        addBorders(e, area, c.items);
+          c.items.back().pageTemplate = std::get<TextItem>(c.items.back().shape).text;
+        addBorders(e, st.name, area, c.items);
         break;
       }
     }

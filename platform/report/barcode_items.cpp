@@ -17,9 +17,19 @@ Code128Set code128Set(Symbology s) {
   }
 }
 
-void text(const Element& e, const Rect& r, std::string s, HAlign align, std::vector<ContentItem>& out) {
-  out.push_back({TextItem{r, std::move(s), e.font, e.color, align, VAlign::Top, 0}, e.name});
-}
+// What the items of one bar code share: its element, its name and font as the
+// model keeps them, and where they go.
+struct Items {
+  const Element& e;
+  std::string_view name;
+  FontRef font;
+  std::vector<ContentItem>& out;
+
+  void text(const Rect& r, std::string s, HAlign align) {
+    out.push_back({TextItem{r, std::move(s), font, e.color, align, VAlign::Top, 0}, name});
+  }
+  void box(const Rect& r) { out.push_back({BoxItem{r, 0, e.color, e.color}, name}); }
+};
 
 // Blank modules a scanner needs on each side of the bars. EAN-13 prints its
 // first digit in the left one.
@@ -31,7 +41,8 @@ constexpr QuietZone kEanQuietZone{11, 7};
 constexpr QuietZone kQuietZone{10, 10};
 constexpr int kEanFirstDigitModules = 7;
 
-void linear(const Element& e, const BarPattern& p, double textHeight, std::vector<ContentItem>& out) {
+void linear(Items& out, const BarPattern& p, double textHeight) {
+  const Element& e = out.e;
   const bool ean = e.symbology == Symbology::Ean13;
   const QuietZone quiet = ean ? kEanQuietZone : kQuietZone;
   const int total = quiet.left + p.modules() + quiet.right;
@@ -43,23 +54,24 @@ void linear(const Element& e, const BarPattern& p, double textHeight, std::vecto
     const double w = p.widths[i] * mw;
     if (i % 2 == 0) {
       const double h = barHeight + (ean && e.showText && p.guard[i] ? textHeight / 2 : 0);
-      out.push_back({BoxItem{{x, e.rect.y, w, h}, 0, e.color, e.color}, e.name});
+      out.box({x, e.rect.y, w, h});
     }
     x += w;
   }
   if (!e.showText) return;
   const double ty = e.rect.y + barHeight;
   if (ean) {
-    text(e, {x0 - kEanFirstDigitModules * mw, ty, kEanFirstDigitModules * mw, textHeight}, p.text.substr(0, 1),
-         HAlign::Right, out);
-    text(e, {x0 + 3 * mw, ty, 42 * mw, textHeight}, p.text.substr(1, 6), HAlign::Center, out);
-    text(e, {x0 + 50 * mw, ty, 42 * mw, textHeight}, p.text.substr(7, 6), HAlign::Center, out);
+    out.text({x0 - kEanFirstDigitModules * mw, ty, kEanFirstDigitModules * mw, textHeight}, p.text.substr(0, 1),
+             HAlign::Right);
+    out.text({x0 + 3 * mw, ty, 42 * mw, textHeight}, p.text.substr(1, 6), HAlign::Center);
+    out.text({x0 + 50 * mw, ty, 42 * mw, textHeight}, p.text.substr(7, 6), HAlign::Center);
   } else {
-    text(e, {x0, ty, x - x0, textHeight}, p.text, HAlign::Center, out);
+    out.text({x0, ty, x - x0, textHeight}, p.text, HAlign::Center);
   }
 }
 
-void qr(const Element& e, const QrMatrix& m, std::vector<ContentItem>& out) {
+void qr(Items& out, const QrMatrix& m) {
+  const Element& e = out.e;
   const double side = std::min(e.rect.w, e.rect.h);
   const double mw = e.moduleWidth > 0 ? e.moduleWidth : side / m.size;
   const double x0 = e.rect.x + (e.rect.w - mw * m.size) / 2;
@@ -72,7 +84,7 @@ void qr(const Element& e, const QrMatrix& m, std::vector<ContentItem>& out) {
       }
       int run = 1;
       while (x + run < m.size && m.at(x + run, y)) ++run;
-      out.push_back({BoxItem{{x0 + x * mw, y0 + y * mw, run * mw, mw}, 0, e.color, e.color}, e.name});
+      out.box({x0 + x * mw, y0 + y * mw, run * mw, mw});
       x += run;
     }
   }
@@ -80,18 +92,18 @@ void qr(const Element& e, const QrMatrix& m, std::vector<ContentItem>& out) {
 
 }  // namespace
 
-void barcodeItems(const Element& e, std::string_view value, const TextMetrics& metrics,
+void barcodeItems(const Element& e, std::string_view value, std::string_view name, FontRef font, double lineHeight,
                   std::vector<ContentItem>& out) {
   if (value.empty()) return;
+  Items items{e, name, font, out};
   try {
-    const double th = metrics.lineHeight(e.font);
     switch (e.symbology) {
-      case Symbology::QrCode: qr(e, encodeQr(value), out); break;
-      case Symbology::Ean13: linear(e, encodeEan13(value), th, out); break;
+      case Symbology::QrCode: qr(items, encodeQr(value)); break;
+      case Symbology::Ean13: linear(items, encodeEan13(value), lineHeight); break;
       case Symbology::Interleaved2of5:
-        linear(e, encodeInterleaved2of5(value, static_cast<int>(e.wideRatio + 0.5)), th, out);
+        linear(items, encodeInterleaved2of5(value, static_cast<int>(e.wideRatio + 0.5)), lineHeight);
         break;
-      default: linear(e, encodeCode128(value, code128Set(e.symbology)), th, out); break;
+      default: linear(items, encodeCode128(value, code128Set(e.symbology)), lineHeight); break;
     }
   } catch (const BarcodeError&) {
     // A value the symbology cannot hold prints no bars, as a blank field would.

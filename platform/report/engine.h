@@ -63,10 +63,10 @@ struct Accumulator {
 };
 
 struct ContentItem {
-  ContentItem(Primitive s, std::string e, bool split = false)
-      : shape(std::move(s)), element(std::move(e)), splittable(split) {}
+  ContentItem(Primitive s, std::string_view e, bool split = false)
+      : shape(std::move(s)), element(e), splittable(split) {}
   Primitive shape;
-  std::string element;
+  std::string_view element;  // a name of the model's table
   bool splittable = false;   // a memo line: may go to the next page
   std::string pageTemplate;  // text with {page}/{pages} still to fill
 };
@@ -116,12 +116,23 @@ class Engine {
   // Content (band_content.cpp).
   BandContent resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed);
 
+  // What every item of an element shares, looked up once per element and
+  // checked on each use (handlers may change an element's font): its name
+  // and font as the model's table keeps them, and the font's line height.
+  struct ElementStyle {
+    std::string_view name;
+    const Font* font = nullptr;
+    double lineHeight = 0;
+  };
+  const ElementStyle& style(const Element& e);
+
   // Pages (engine_page.cpp).
   void startPage();
   void finishPage(bool last);
   void newPage();
   void placeBody(Band& band, BandContent content, Loop& loop);
-  void put(Band& band, const BandContent& content, double x, double y, int recNo, bool continuation);
+  // Moves the content's items onto the page at (x, y).
+  void put(Band& band, BandContent& content, double x, double y, int recNo, bool continuation);
   void flushRow();
   double available() const { return bottomLimit_ - y_; }
   void ensureSpace(double height);
@@ -145,6 +156,8 @@ class Engine {
   std::map<const Element*, Accumulator> sums_;
   std::unordered_map<const Element*, ElementField> elementFields_;
   std::unordered_map<const Section*, std::vector<FieldSlot>> groupFields_;
+  std::unordered_map<const Element*, ElementStyle> styles_;
+  std::unordered_map<const Font*, double> lineHeights_;
   std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;
@@ -178,9 +191,9 @@ class Engine {
 
 namespace lumenar::report::detail {
 
-// Bars of a bar code element as filled boxes (and its text line), or nothing
-// for a value the symbology cannot hold (barcode_items.cpp).
-void barcodeItems(const Element& e, std::string_view value, const TextMetrics& metrics,
+// Bars of a bar code element as filled boxes (and its text line, in font),
+// or nothing for a value the symbology cannot hold (barcode_items.cpp).
+void barcodeItems(const Element& e, std::string_view value, std::string_view name, FontRef font, double lineHeight,
                   std::vector<ContentItem>& out);
 
 }  // namespace lumenar::report::detail

@@ -86,6 +86,7 @@ void Engine::startPage() {
   Page p;
   p.width = ps.width;
   p.height = ps.continuous ? 0 : ps.height;
+  if (!model_.pages.empty()) p.items.reserve(model_.pages.back().items.size());
   model_.pages.push_back(std::move(p));
   ++page_;
   if (sectionPending_) {
@@ -138,12 +139,16 @@ void Engine::finishPage(bool last) {
   double total = 0;
   for (const Prepared& f : footers) total += f.content.height;
   double y = ps.continuous ? y_ : ps.height - ps.marginBottom - total;
-  for (const Prepared& f : footers) {
+  for (Prepared& f : footers) {
     put(*f.band, f.content, ps.marginLeft, y, loop.recNo, false);
     y += f.content.height;
   }
   for (Prepared& f : footers) finish(*f.band, loop, f.ev);
-  if (ps.continuous) model_.pages.back().height = y + ps.marginBottom;
+  Page& page = model_.pages.back();
+  if (ps.continuous) page.height = y + ps.marginBottom;
+  // Pages are reserved at the size of the one before: one that came out
+  // smaller gives the rest back.
+  if (page.items.capacity() > page.items.size() + page.items.size() / 8) page.items.shrink_to_fit();
   inFrame_ = false;
 }
 
@@ -218,27 +223,25 @@ void Engine::placeBody(Band& band, BandContent content, Loop& loop) {
   if (band.newPageAfter) pendingBreak_ = true;
 }
 
-void Engine::put(Band& band, const BandContent& content, double x, double y, int recNo,
-                 bool continuation) {
+void Engine::put(Band& band, BandContent& content, double x, double y, int recNo, bool continuation) {
   const BandPlace& place = places_.at(&band);
   const bool inColumn = layout_.page.columns > 1 && place.kind == BandKind::Detail && !inFrame_;
   const double width = inColumn ? layout_.page.columnWidth() : layout_.page.contentWidth();
   const int index = static_cast<int>(model_.bands.size());
   model_.bands.push_back({band.name, place.kind, page_, {x, y, width, content.height}, recNo, continuation});
   Page& page = model_.pages.back();
-  for (const ContentItem& item : content.items) {
-    PageItem out{item.shape, index, item.element};
+  for (ContentItem& item : content.items) {
+    PageItem& out = page.items.emplace_back(PageItem{std::move(item.shape), index, item.element});
     move(out.shape, x, y);
     if (!item.pageTemplate.empty()) {
       std::string text = item.pageTemplate;
       const std::string number = std::to_string(pageNumber());
       for (std::size_t at; (at = text.find("{page}")) != std::string::npos;) text.replace(at, 6, number);
-      std::get<TextItem>(out.shape).text = text;
-      if (text.find("{pages}") != std::string::npos)
-        pendingTotals_.push_back({page_, page.items.size(), text});
+      if (text.find("{pages}") != std::string::npos) pendingTotals_.push_back({page_, page.items.size() - 1, text});
+      std::get<TextItem>(out.shape).text = std::move(text);
     }
-    page.items.push_back(std::move(out));
   }
+  content.items.clear();
 }
 
 }  // namespace lumenar::report::detail

@@ -84,6 +84,7 @@ Engine::Engine(Report& report, const RunOptions& options)
     : report_(report),
       layout_(report.layout()),
       metrics_(options.metrics ? *options.metrics : approximateMetrics()) {
+  model_.table = std::make_shared<PageTable>();
   if (options.now) {
     now_ = *options.now;
   } else {

@@ -49,7 +49,7 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
-enum class HAlign { Left, Center, Right, Justify };
-enum class VAlign { Top, Middle, Bottom };
+enum class HAlign : std::uint8_t { Left, Center, Right, Justify };
+enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
 }  // namespace lumenar::report

@@ -59,9 +59,9 @@ std::string box(const Rect& r) {
 
 void text(const TextItem& t, std::string& out) {
   const char* align = t.align == HAlign::Right ? "right" : t.align == HAlign::Center ? "center" : "left";
-  out += "<div style=\"" + box(t.rect) + "font-family:'" + escape(t.font.family) + "';font-size:" +
-         num(t.font.size) + "pt;" + (t.font.bold ? "font-weight:bold;" : "") +
-         (t.font.italic ? "font-style:italic;" : "") + (t.font.underline ? "text-decoration:underline;" : "") +
+  out += "<div style=\"" + box(t.rect) + "font-family:'" + escape(t.font->family) + "';font-size:" +
+         num(t.font->size) + "pt;" + (t.font->bold ? "font-weight:bold;" : "") +
+         (t.font->italic ? "font-style:italic;" : "") + (t.font->underline ? "text-decoration:underline;" : "") +
          "color:" + css(t.color) + ";text-align:" + align + ";white-space:pre;";
   if (t.rotation) out += "transform:rotate(-" + std::to_string(t.rotation) + "deg);";
   out += "\">" + escape(t.text) + "</div>\n";

@@ -4,6 +4,23 @@
 
 namespace lumenar::report {
 
+const Font& FontRef::operator*() const {
+  static const Font standard;
+  return font_ ? *font_ : standard;
+}
+
+std::string_view PageTable::name(std::string_view text) {
+  auto found = names_.find(text);
+  if (found == names_.end()) found = names_.emplace(text).first;
+  return *found;
+}
+
+const Font* PageTable::font(const Font& f) {
+  for (const Font& known : fonts_)
+    if (known == f) return &known;
+  return &fonts_.emplace_back(f);
+}
+
 std::vector<int> PageModel::printsOf(std::string_view band) const {
   std::vector<int> out;
   for (std::size_t i = 0; i < bands.size(); ++i)

@@ -3,8 +3,15 @@
 // list of band prints that produced them. Every output (PDF, image, printer,
 // text, HTML, spreadsheet) draws from this model; tests query it by band and
 // element instead of comparing bytes.
+//
+// A large listing holds hundreds of thousands of items, so an item keeps only
+// what is its own: the element names and fonts that many items repeat live
+// once in the model's table, shared by the model's copies, and items point
+// at them.
+#include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,15 +22,28 @@
 
 namespace lumenar::report {
 
+// A text's font: an entry of the model's table (or any font that outlives
+// the item); the default font when none is given.
+class FontRef {
+ public:
+  FontRef() = default;
+  FontRef(const Font* font) : font_(font) {}  // NOLINT(google-explicit-constructor): items are built in braces
+  const Font& operator*() const;
+  const Font* operator->() const { return &**this; }
+
+ private:
+  const Font* font_ = nullptr;
+};
+
 // One line of text, never wrapped by a renderer: aligned inside rect.
 struct TextItem {
   Rect rect;
   std::string text;
-  Font font;
+  FontRef font;
   Color color;
   HAlign align = HAlign::Left;
   VAlign valign = VAlign::Top;
-  int rotation = 0;  // counter-clockwise, around the rect's centre
+  std::int16_t rotation = 0;  // counter-clockwise, around the rect's centre (small: a listing holds many)
 };
 
 struct LineItem {
@@ -50,8 +70,8 @@ using Primitive = std::variant<TextItem, LineItem, BoxItem, ImageItem>;
 
 struct PageItem {
   Primitive shape;
-  int bandPrint = -1;    // index into PageModel::bands
-  std::string element;   // the element it came from
+  int bandPrint = -1;        // index into PageModel::bands
+  std::string_view element;  // the element it came from: a name of the model's table (or a literal)
 };
 
 struct Page {
@@ -69,9 +89,22 @@ struct BandPrint {
   bool continuation = false;  // the rest of a band split across pages
 };
 
+// The names and fonts the items of one model share. Entries never move once
+// made, so items keep plain pointers and views into them.
+class PageTable {
+ public:
+  std::string_view name(std::string_view text);
+  const Font* font(const Font& f);
+
+ private:
+  std::set<std::string, std::less<>> names_;
+  std::deque<Font> fonts_;
+};
+
 struct PageModel {
   std::vector<Page> pages;
   std::vector<BandPrint> bands;
+  std::shared_ptr<PageTable> table;  // what the items point into; copies of the model share it
 
   int pageCount() const { return static_cast<int>(pages.size()); }
   // Indexes of the prints of a band, in print order.

@@ -58,7 +58,7 @@ int column(const TextItem& t, const TextGrid& g) {
 }
 
 int row(const TextItem& t, const TextGrid& g) {
-  const double textHeight = std::min(t.rect.h, t.font.size * kUnitsPerPoint * 1.17);
+  const double textHeight = std::min(t.rect.h, t.font->size * kUnitsPerPoint * 1.17);
   double top = t.rect.y;
   if (t.valign == VAlign::Middle) top += (t.rect.h - textHeight) / 2;
   if (t.valign == VAlign::Bottom) top = t.rect.bottom() - textHeight;

@@ -77,7 +77,7 @@ bool TFormadm::preview(report::ReportData& rows) {
   }
   if (afterLayout_) afterLayout_();
   for (const std::string& w : warnings_) session_.app.dialogs().message(w);
-  report::preview::preview(session_.app, *model, true, title_);
+  report::preview::preview(session_.app, std::move(*model), true, title_);
   return true;
 }
 

@@ -265,14 +265,17 @@ report::PageModel buildPages(FinancialRun& fr, const FinancialLayout& entry) {
   std::vector<std::unique_ptr<db::Query>> queries;
   std::vector<std::unique_ptr<report::DbData>> data;
   for (const char* name : entry.sources) {
-    queries.push_back(std::make_unique<db::Query>(fr.tr(), name));
-    db::Query& q = *queries.back();
-    if (const LayoutQuery* lq = fr.run.query(name)) {
-      q.setSql(lq->sql);
-      for (const auto& [p, v] : lq->params) q.setParam(p, v);
-      q.open();
+    const LayoutQuery* lq = fr.run.query(name);
+    db::Query* q = lq && lq->open && lq->open->active() ? lq->open : nullptr;
+    if (!q) {
+      q = queries.emplace_back(std::make_unique<db::Query>(fr.tr(), name)).get();
+      if (lq) {
+        q->setSql(lq->sql);
+        for (const auto& [p, v] : lq->params) q->setParam(p, v);
+        q->open();
+      }
     }
-    data.push_back(std::make_unique<report::DbData>(q));
+    data.push_back(std::make_unique<report::DbData>(*q));
     r.setData(name, *data.back());
   }
   if (entry.handlers) entry.handlers(r, fr);

@@ -60,13 +60,11 @@ std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in
 
   BestSellersQuery out;
   db::NamedValues& p = out.rows.params;
-  // The sale lines of the product that count: revenue conditions, orders
-  // above 1, the period, and the line filters. "pedido+0" keeps the order
-  // index out of the plan: "above 1" holds for nearly every line, and the
-  // engine would intersect that whole range with the product index once per
-  // product (minutes instead of seconds on a year of sales).
-  std::string lines =
-      " from ITENSPEDIDO ip,condpagto cpg,clientes cli where ip.PRODUTO = p.CODIGO and ip.codcli=cli.codigo";
+  // The sale lines that count, summed per product once: revenue conditions,
+  // orders above 1, the period, and the line filters. "pedido+0" keeps the
+  // order index out of the plan: "above 1" holds for nearly every line, and
+  // the engine would intersect that whole range with the product index.
+  std::string lines = " from ITENSPEDIDO ip,condpagto cpg,clientes cli where ip.codcli=cli.codigo";
   keyCondition(lines, p, in.clientType, "cli.tipo", "vtipocli");
   keyCondition(lines, p, in.client, "cli.codigo", "vcli");
   lines += " and ip.codpagto=cpg.codigo" + *accounting + " and cpg.receita='S'";
@@ -76,16 +74,22 @@ std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in
   lines += " and ip.pedido+0 >1 and ip.DATAVENDA >=:dtini and ip.DATAVENDA <=:dtfim";
   p.emplace_back("dtini", in.from);
   p.emplace_back("dtfim", in.to);
-  const auto sum = [&](const char* column) {
-    return "coalesce((select SUM(case " + replaced(*cases, column) + " else 0 end)" + lines + "), 0)";
+  const auto sum = [&](const char* column, const char* alias) {
+    return "SUM(case " + replaced(*cases, column) + " else 0 end) " + alias;
   };
+  // A product without counted lines finds no sums (the outer join keeps it
+  // for "Sem vendas"): its sums read 0.
+  const std::string sold = "(select ip.PRODUTO, " + sum("QTDE", "qtde") + ", " + sum("TOTAL", "valor") + ", " +
+                           sum("CUSTOTOTAL", "custo") + ", " + sum("itemvlcompra", "compra") + lines +
+                           " group by ip.PRODUTO) s";
 
   std::string& sql = out.rows.sql;
   sql = "select p.CODIGO, p.NOME nomeprod, p.UNIDADE, m.NOME MARCA, p.vlcompra, g.nome NGRU, p.icmsnf, "
-        "p.codfabrica, f.nome Nomefor, p.ctr7, p.classificacaofiscal, " +
-        sum("QTDE") + " QTDE_PERIODO, " + sum("TOTAL") + " VALOR_TOTAL, " + sum("CUSTOTOTAL") + " CUSTO_TOTAL, " +
-        sum("itemvlcompra") +
-        " ivlcompra, sub.nome nsubgpo, p.estoque, p.valor1 from produtos p"
+        "p.codfabrica, f.nome Nomefor, p.ctr7, p.classificacaofiscal, coalesce(s.qtde, 0) QTDE_PERIODO, "
+        "coalesce(s.valor, 0) VALOR_TOTAL, coalesce(s.custo, 0) CUSTO_TOTAL, coalesce(s.compra, 0) ivlcompra, "
+        "sub.nome nsubgpo, p.estoque, p.valor1 from produtos p left join " +
+        sold +
+        " on s.PRODUTO = p.CODIGO"
         " left join MARCA m on m.CODIGO = p.MARCA left join GRUPOPRO g on g.CODIGO = p.GRUPO"
         " left join FORNECEDOR f on f.CODIGO = p.FORNECEDOR left join grupoprosub sub on sub.CODIGO = p.SUBGRUPO"
         " where p.codigo is not null";
@@ -94,7 +98,7 @@ std::optional<BestSellersQuery> buildBestSellersQuery(const BestSellersInput& in
     sql += " and p.classificacaofiscal=:vncm";
     p.emplace_back("vncm", in.ncm);
   }
-  sql += " and " + sum("QTDE") + (in.withoutSales ? " <= 0" : " > 0");
+  sql += std::string(" and coalesce(s.qtde, 0)") + (in.withoutSales ? " <= 0" : " > 0");
   sql += " order by " + *prefix + *order;
   out.groupField = *field;
   return out;

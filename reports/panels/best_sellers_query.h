@@ -1,8 +1,10 @@
 #pragma once
 // The best sellers' statement as data: per product of the registry filter,
 // four sums over its sale lines of the period (quantity, value, cost,
-// purchase value) by the kinds "Movimentação" counts, with the product kept
-// only when its net quantity is above zero (or, for "Sem vendas", not).
+// purchase value) by the kinds "Movimentação" counts, all four from one
+// grouped pass over the lines joined to the products, with the product kept
+// only when its net quantity is above zero (or, for "Sem vendas", not: a
+// product without lines is kept through the outer join).
 // Every key, date, NCM text and client is bound; each combo item stands for
 // a fixed clause and an unknown one gives no statement.
 #include <cstdint>

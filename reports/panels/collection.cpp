@@ -148,6 +148,7 @@ void CollectionPanel::SpeedButton1Click() {
   core::CollectionPrint print;
   print.sql = list.sql;
   print.params = list.params;
+  print.rows = &cobranca;  // the list as it now stands: the layout does not run it again
   print.address = cobend.checked();
   print.groupField = collectionGroupField(in.grouping);
   print.title = collectionTitle(in);

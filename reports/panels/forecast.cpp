@@ -316,7 +316,7 @@ void ForecastPanel::BitBtn1Click() {
                 {"ROTA", in.rota}});
   LayoutRun run = layoutRun(in);
   const ForecastQuery q = buildForecastQuery(in);
-  run.queries.push_back({"qprevisao", q.sql, q.params});
+  run.queries.push_back({"qprevisao", q.sql, q.params, &qprevisao});
   runQuery(qprevisao, run.queries.back());
   w.state.totals.clear();
   w.preview(run);

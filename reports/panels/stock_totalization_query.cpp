@@ -40,23 +40,31 @@ std::optional<StockQuery> buildStockTotalizationQuery(const StockTotalizationInp
   std::string salesCompany, purchasesCompany;
   keyCondition(salesCompany, p, in.empresa, "ip.EMPRESA", "vemp");
   if (in.empresa) purchasesCompany = " and ic.EMPRESA=:vemp";
-  // The balance of the lines dated by the two conditions.
-  const auto balance = [&](const std::string& sold, const std::string& bought) {
-    return "(coalesce((select sum(case when ip.VD='D' then ip.QTDE when ip.VD='M' then 0 else -ip.QTDE end) "
-           "from ITENSPEDIDO ip,condpagto cpg where ip.PRODUTO = p.CODIGO and (ip.codpagto = cpg.codigo)" +
-           std::string(movement->sales) + salesCompany + " and " + sold +
-           "),0) + coalesce((select sum(case when ic.vd='C' then ic.QTDE else 0 end) "
-           "from ITENSCOMPRA ic,condpagto cpg where ic.PRODUTO = p.CODIGO and (ic.condpagto = cpg.codigo)" +
-           movement->purchases + purchasesCompany + " and " + bought + "),0))";
+  // Each kind of lines summed per product once, the three balances side by
+  // side: before the period, inside it and up to its end. The lines read are
+  // those up to the later of the two dates, which every balance lies within.
+  const auto balances = [](const std::string& date, const std::string& moved) {
+    return "sum(case when " + date + " <:vdtpedido then " + moved + " else 0 end) anterior, sum(case when " + date +
+           " >=:vdtpedido and " + date + " <=:vdtpedidof then " + moved + " else 0 end) periodo, sum(case when " +
+           date + " <=:vdtpedidof then " + moved + " else 0 end) total";
   };
+  const std::string sold =
+      "(select ip.PRODUTO, " +
+      balances("ip.DATAVENDA", "(case when ip.VD='D' then ip.QTDE when ip.VD='M' then 0 else -ip.QTDE end)") +
+      " from ITENSPEDIDO ip,condpagto cpg where (ip.codpagto = cpg.codigo)" + movement->sales + salesCompany +
+      " and ip.DATAVENDA <= maxvalue(cast(:vdtpedido as date), cast(:vdtpedidof as date)) group by ip.PRODUTO) s";
+  const std::string bought =
+      "(select ic.PRODUTO, " + balances("ic.DATACOMPRA", "(case when ic.vd='C' then ic.QTDE else 0 end)") +
+      " from ITENSCOMPRA ic,condpagto cpg where (ic.condpagto = cpg.codigo)" + movement->purchases +
+      purchasesCompany + " and ic.DATACOMPRA <= maxvalue(cast(:vdtpedido as date), cast(:vdtpedidof as date)) group by ic.PRODUTO) c";
   std::string& sql = out.sql;
-  sql = "select p.ctr7,p.CODIGO, p.NOME nomeprod, p.UNIDADE, m.NOME MARCA, p.VLCOMPRA, p.CODFABRICA, p.custo, " +
-        balance("ip.DATAVENDA <:vdtpedido", "ic.DATACOMPRA <:vdtpedido") + " ANTERIOR, " +
-        balance("ip.DATAVENDA >=:vdtpedido and ip.DATAVENDA <=:vdtpedidof",
-                "ic.DATACOMPRA >=:vdtpedido and ic.DATACOMPRA <=:vdtpedidof") +
-        " QTDE_PERIODO, " + balance("ip.DATAVENDA <=:vdtpedidof", "ic.DATACOMPRA <=:vdtpedidof") +
-        " TOTALGERAL, p.grupo, (select g.nome from grupopro g where g.codigo = p.grupo) NGRU"
-        " from produtos p,marca m where p.marca=m.codigo";
+  sql = "select p.ctr7,p.CODIGO, p.NOME nomeprod, p.UNIDADE, m.NOME MARCA, p.VLCOMPRA, p.CODFABRICA, p.custo, "
+        "(coalesce(s.anterior,0) + coalesce(c.anterior,0)) ANTERIOR, "
+        "(coalesce(s.periodo,0) + coalesce(c.periodo,0)) QTDE_PERIODO, "
+        "(coalesce(s.total,0) + coalesce(c.total,0)) TOTALGERAL, "
+        "p.grupo, (select g.nome from grupopro g where g.codigo = p.grupo) NGRU"
+        " from produtos p join marca m on p.marca=m.codigo left join " +
+        sold + " on s.PRODUTO = p.CODIGO left join " + bought + " on c.PRODUTO = p.CODIGO where p.codigo is not null";
   productConditions(sql, p, in.product, "p");
   sql += in.byGroup ? " order by NGRU, p.grupo, p.nome" : " order by p.nome";
   p.emplace_back("vdtpedido", in.from);

@@ -1,7 +1,8 @@
 #pragma once
 // The stock totalization's statement: per product of the registry filter,
 // the balance before the period, the movement inside it and the balance at
-// its end, from the sale and purchase lines themselves. Every kind of sale
+// its end, from the sale and purchase lines themselves, each kind summed per
+// product in one grouped pass joined to the products. Every kind of sale
 // line but a return ('D', adds) and a line without movement ('M', nothing)
 // lowers stock, in all three columns alike, so before + movement = after.
 #include <cstdint>

@@ -54,8 +54,9 @@ std::optional<report::PageModel> layOut(core::Session& s, const StockQuery& rows
   }
 }
 
-void show(core::Session& s, const std::optional<report::PageModel>& model, const std::string& title) {
-  if (model) report::preview::preview(s.app, *model, true, title);
+// The preview takes the pages over: a long listing is never held twice.
+void show(core::Session& s, std::optional<report::PageModel>&& model, const std::string& title) {
+  if (model) report::preview::preview(s.app, std::move(*model), true, title);
 }
 
 // The hook of a layout whose builder needs only the heading and the request.
@@ -76,13 +77,13 @@ void installRmaisvda(core::Session& s, ReportsState& state) {
     }
     auto kept = std::make_shared<std::vector<stock::KeptProduct>>();
     report::Report r = stock::rmaisvdaReport(heading(s), request, margin.value_or(Decimal()), state.stockTotals, kept);
-    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    std::optional<report::PageModel> model = layOut(s, request.rows, r);
     if (!model) return;
     if (request.redefine) {
       const std::string failure = stock::writeStockLimits(transaction(s), *kept);
       if (!failure.empty()) s.app.dialogs().message(failure);
     }
-    show(s, model, request.title);
+    show(s, std::move(model), request.title);
   };
 }
 
@@ -129,8 +130,8 @@ void installLists(core::Session& s, ReportsState& state) {
   s.reports.vendacompra = titled<VendacompraRequest>(s, "vendacompra");
   s.reports.relprodu = [&s](const RelproduRequest& request) {
     report::Report r = stock::titledList("relprodu", heading(s), request.title);
-    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
-    show(s, model, request.title);
+    std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    show(s, std::move(model), request.title);
     return model.has_value();
   };
   s.reports.media = simple<MediaRequest>(s, stock::mediaReport);
@@ -172,19 +173,19 @@ void installLabels(core::Session& s) {
     auto unreadable = std::make_shared<std::vector<std::string>>();
     const std::string company = request.companyName.empty() ? heading(s).empresa : request.companyName;
     report::Report r = stock::shelfLabelsReport(request, company, unreadable);
-    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    std::optional<report::PageModel> model = layOut(s, request.rows, r);
     if (!model) return;
     if (!unreadable->empty()) {
       std::string names;
       for (const std::string& name : *unreadable) names += "\n" + name;
       s.app.dialogs().message("Código sem barras (caracteres que o código de barras não aceita):" + names);
     }
-    show(s, model, "Etiquetas");
+    show(s, std::move(model), "Etiquetas");
   };
   s.reports.etiquetasProducao = [&s](const ProductionLabelsRequest& request) {
     report::Report r = stock::productionLabelsReport(request, readCompany(s));
-    const std::optional<report::PageModel> model = layOut(s, request.rows, r);
-    show(s, model, "Etiquetas de produção");
+    std::optional<report::PageModel> model = layOut(s, request.rows, r);
+    show(s, std::move(model), "Etiquetas de produção");
     return model.has_value();
   };
 }

@@ -9,9 +9,12 @@
 
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/report/preview/preview.h"
+#include "reports/financial/financial.h"
 #include "reports/panels/collection.h"
 #include "reports/panels/renegotiation.h"
 #include "tests/reports/reports_fixture.h"
+#include "tests/support/gui_app.h"
 
 namespace lumenar::reports::test {
 namespace {
@@ -317,6 +320,31 @@ TEST_F(CollectionTest, TheListsRequestCarriesItsFiltersTitleGroupAndAddressBand)
   dialogs.expectMessage(core::kWindowNotAvailable);
   print(false);
   EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(CollectionTest, ThePrintReadsTheListOnce) {
+  lumenar::test::ensureGuiApplication();
+  std::vector<Title> listed;
+  for (int i = 1; i <= 40; ++i) listed.push_back({i, 300 + i % 4, "10", i % 2 ? "2024-03-05" : "2024-03-20", 500 + i});
+  titles(listed);
+  financial::registerFinancial(session, reports, financial::listLayouts());  // the real layout, not the recorder
+  int previews = 0;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& f) {
+    ++previews;
+    f.close();
+  });
+  std::int64_t printing = 0;
+  use([&](TFormrelatorios& w) {
+    prepare(w, false);
+    const std::int64_t before = recordsRead();
+    ASSERT_TRUE(w.collection->SpeedButton1.userClick());
+    printing = recordsRead() - before;
+  });
+  EXPECT_EQ(previews, 1);
+  // The panel's list as the layout printed it, run once more here alone.
+  const std::int64_t once = recordsReadBy(financial::layoutQuery("cobranca", window->collection->cobranca));
+  EXPECT_GE(once, 80) << "the 40 titles and their clients";
+  EXPECT_LT(printing, once * 3 / 2) << "the layout walks the panel's rows instead of reading them again";
 }
 
 }  // namespace

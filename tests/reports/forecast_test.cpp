@@ -2,8 +2,12 @@
 // each filter gives the rows an independent count gives, terminal names and
 // apostrophes travel bound, payables never filter by the clients' sector,
 // and the cost-centre mode orders by the account tree first.
+#include "platform/report/preview/preview.h"
+#include "reports/financial/financial.h"
+#include "reports/financial/forecast_layouts.h"
 #include "reports/panels/forecast.h"
 #include "tests/reports/reports_fixture.h"
+#include "tests/support/gui_app.h"
 
 namespace lumenar::reports::test {
 namespace {
@@ -226,6 +230,30 @@ TEST_F(ForecastTest, PicksFillTheEditAndPayablesSwitchTheClientFiltersOff) {
     ASSERT_TRUE(f.BitBtn60.userClick());
     EXPECT_EQ(f.edncli.text(), "");
   });
+}
+
+TEST_F(ForecastTest, ThePrintReadsTheTitlesOnce) {
+  lumenar::test::ensureGuiApplication();
+  financial::registerFinancial(session, reports, financial::forecastLayouts());  // the real layout, not the recorder
+  int pages = 0;
+  app.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& f) {
+    pages = dynamic_cast<report::preview::ReportPreview&>(f).model().pageCount();
+    f.close();
+  });
+  std::int64_t printing = 0;
+  use([&](TFormrelatorios& w) {
+    ForecastPanel& f = *w.forecast;
+    ASSERT_TRUE(w.item("ReceitasDespesas1")->userClick());
+    f.ini.setDate(makeDate(2024, 3, 1));
+    f.fim.setDate(makeDate(2024, 3, 31));
+    const std::int64_t before = recordsRead();
+    ASSERT_TRUE(f.BitBtn1.userClick());
+    printing = recordsRead() - before;
+  });
+  EXPECT_GT(pages, 0);
+  const std::int64_t once = recordsReadBy(financial::layoutQuery("qprevisao", window->forecast->qprevisao));
+  EXPECT_GE(once, 40) << "eight titles and what each joins";
+  EXPECT_LT(printing, once * 3 / 2) << "the layout walks the panel's rows instead of reading them again";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "core/login/formlogin.h"
 #include "core/security/password.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "reports/formrelatorios.h"
 #include "reports/install.h"
 #include "reports/state.h"
@@ -120,6 +121,23 @@ class ReportsTest : public core::test::SessionTest {
     return check.recordCount();
   }
   std::int64_t count(const std::string& sql, const db::NamedValues& p = {}) { return db::toInt64(value(sql, p)); }
+  // The records this connection has read so far, as the engine's monitoring
+  // tables count them (read in a transaction of its own, so the figure is
+  // not the snapshot of an earlier read).
+  std::int64_t recordsRead() {
+    db::Transaction own(conexao.TVKTAB, "leituras");
+    const db::Value v = db::selectValue(
+        own, "select r.mon$record_seq_reads + r.mon$record_idx_reads from mon$attachments a join mon$record_stats r "
+             "on r.mon$stat_id = a.mon$stat_id where a.mon$attachment_id = current_connection");
+    own.commit();
+    return db::toInt64(v);
+  }
+  // The records one run of a statement reads, its rows fetched.
+  std::int64_t recordsReadBy(const LayoutQuery& q) {
+    const std::int64_t before = recordsRead();
+    rows(q);
+    return recordsRead() - before;
+  }
   // Runs a statement the way a layout would and gives its rows, column by name.
   std::vector<std::map<std::string, std::string>> fetch(const std::string& sql, const db::NamedValues& params) {
     db::Query q(conexao.IB_TVKTAB, "check");

@@ -163,6 +163,12 @@ TEST_F(StockPanelsTest, BestSellersCountTheChosenLines) {
       {"client type", [](BestSellersPanel& p) { ASSERT_TRUE(p.tipoclimaisvda.userSelectText("Atacado")); }, {1, 8}, {}},
       {"alphabetical", [](BestSellersPanel& p) { p.cbordemmais.setText("Alfabética"); }, {8, 3, 1}, {}},
       {"by value", [](BestSellersPanel& p) { p.cbordemmais.setText("Valor das Vendas"); }, {1, 3, 8}, {}},
+      {"the period's first and last days count",
+       [](BestSellersPanel& p) {
+         p.dtmaisini.setDate(makeDate(2026, 11, 10));
+         p.dtmaisfim.setDate(makeDate(2026, 11, 20));
+       },
+       {3, 8}, {{3, "4"}, {8, "2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +349,12 @@ TEST_F(StockPanelsTest, StockTotalizationBalancesAddUp) {
   struct Case {
     const char* movement;
     std::map<std::int64_t, std::array<int, 3>> balances;  // before, period, after
+    int firstDay = 1, lastDay = 30;                       // of November 2026
   } const cases[] = {
+      // A sale on the first day and one on the last day lie inside the period.
+      {"Geral", {{1, {-88, -50, -138}}, {3, {0, -8, -8}}, {4, {-1, 0, -1}}, {8, {0, 0, 0}}}, 9, 12},
+      // A purchase on the last day too.
+      {"Geral", {{1, {-138, 0, -138}}, {3, {0, -3, -3}}, {8, {0, 0, 0}}}, 10, 15},
       {"Geral", {{1, {20, -158, -138}}, {3, {0, -3, -3}}, {4, {-1, 0, -1}}, {5, {0, 0, 0}}, {8, {0, -2, -2}}}},
       {"Faturado", {{1, {20, -10, 10}}, {3, {0, -4, -4}}, {8, {0, 0, 0}}}},
       {"A Faturar", {{1, {0, -98, -98}}, {3, {0, 1, 1}}, {4, {0, 0, 0}}}},
@@ -353,6 +364,8 @@ TEST_F(StockPanelsTest, StockTotalizationBalancesAddUp) {
     totalizacao.clear();
     StockTotalizationPanel& p = openTotalization();
     p.tpmovi.setText(c.movement);
+    p.dtpedido.setDate(makeDate(2026, 11, c.firstDay));
+    p.dtpedidof.setDate(makeDate(2026, 11, c.lastDay));
     ASSERT_TRUE(p.BitBtn48.userClick());
     ASSERT_EQ(totalizacao.size(), 1u);
     const auto rows = fetch(totalizacao[0].rows);

@@ -16,7 +16,7 @@ namespace {
 QRectF scaled(const Rect& r, double s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
 
 void drawText(QPainter& p, const TextItem& t, double s) {
-  p.setFont(toQFont(t.font, p.device()->logicalDpiY(), s * kUnitsPerInch));
+  p.setFont(toQFont(*t.font, p.device()->logicalDpiY(), s * kUnitsPerInch));
   p.setPen(toQColor(t.color));
   int flags = Qt::TextDontClip | Qt::TextSingleLine;
   flags |= t.align == HAlign::Right ? Qt::AlignRight : t.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;

@@ -139,7 +139,7 @@ TEST(SlipReport, TheLineStandsClearOfTheBankCode) {
         const auto* t = std::get_if<report::TextItem>(&item.shape);
         if (!t || item.element.rfind("LINHA", 0) != 0) continue;
         ++lines;
-        const double width = options.metrics->width(t->font, t->text);
+        const double width = options.metrics->width(*t->font, t->text);
         const double left = t->rect.x + t->rect.w - width;
         EXPECT_LE(width, t->rect.w) << t->text;
         for (const report::Rect& code : codes)
@@ -218,20 +218,20 @@ TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
   for (const report::PageItem& item : m.pages[0].items)
     if (const auto* t = std::get_if<report::TextItem>(&item.shape)) items[t->text] = t;
   ASSERT_TRUE(items.count("Recibo da Casa Modelo"));
-  EXPECT_TRUE(items["Recibo da Casa Modelo"]->font.bold);
+  EXPECT_TRUE(items["Recibo da Casa Modelo"]->font->bold);
   ASSERT_TRUE(items.count("Linha um") && items.count("Linha dois & três €"));
-  EXPECT_FALSE(items["Linha um"]->font.bold);
+  EXPECT_FALSE(items["Linha um"]->font->bold);
   EXPECT_GT(items["Linha dois & três €"]->rect.y, items["Linha um"]->rect.y) << "a line break";
   EXPECT_TRUE(items.count("Pagador: José da Silva"));
   const std::string shown = compensationCode(s.account, "77", makeDate(2026, 3, 10), *Decimal::parse("1234.56")).nossoNumeroShown;
   EXPECT_TRUE(items.count("Nosso número " + shown));
   EXPECT_TRUE(items.count("CASA MODELO") && items.count("CEP 13010000")) << "a tag's <br> breaks its line";
   ASSERT_TRUE(items.count("Valor ") && items.count("1.234,56 fim")) << "a line of two weights";
-  EXPECT_FALSE(items["Valor "]->font.bold);
-  EXPECT_TRUE(items["1.234,56 fim"]->font.bold);
+  EXPECT_FALSE(items["Valor "]->font->bold);
+  EXPECT_TRUE(items["1.234,56 fim"]->font->bold);
   EXPECT_GT(items["1.234,56 fim"]->rect.x, items["Valor "]->rect.x + report::mmToUnits(6));
   ASSERT_TRUE(items.count("Pago em 10/03/2026 fim")) << "an unknown tag is left blank";
-  EXPECT_FALSE(items["Pago em 10/03/2026 fim"]->font.bold);
+  EXPECT_FALSE(items["Pago em 10/03/2026 fim"]->font->bold);
   ASSERT_TRUE(items.count("Parágrafo") && items.count("Obrigado pela preferência")) << "a paragraph; text after a table";
   EXPECT_GT(items["Parágrafo"]->rect.y, items["Pago em 10/03/2026 fim"]->rect.y);
   EXPECT_GT(items["Obrigado pela preferência"]->rect.y, items["Parágrafo"]->rect.y);

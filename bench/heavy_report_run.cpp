@@ -1,0 +1,200 @@
+// One heavy report printed through the program's own path, in a process of
+// its own, so that its time and peak memory are measured whole:
+//   heavy_report_run <database> <report> <script> [<saved>]
+// and the shop it prints from, made once (a copy of the empty database,
+// filled and closed):
+//   heavy_report_run --shop <products> <database>
+// The reports window opens the report's panel, the period is set to the
+// shop's year, "Imprimir" runs and the preview shows its first page and is
+// closed. <script> receives the statement the panel handed the layout, its
+// values written in, for isql-fb to run. Prints "pages=<n> heap_mb=<m>", m
+// being what the program holds while the preview shows (the pages, mostly).
+// With <saved>, the pages are also saved as the preview's "Salvar" saves
+// them (.pdf, .txt...), to compare the output of two builds.
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "bench/heavy_reports.h"
+#include "bench/isql_compare.h"
+#include "core/data/conexao.h"
+#include "core/desk_prints.h"
+#include "core/funcoes/funcoes.h"
+#include "core/login/formlogin.h"
+#include "core/session.h"
+#include "core/state.h"
+#include "platform/db/database.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
+#include "platform/report/preview/preview.h"
+#include "reports/formrelatorios.h"
+#include "reports/install.h"
+#include "reports/panels/best_sellers.h"
+#include "reports/panels/collection.h"
+#include "reports/panels/forecast.h"
+#include "reports/panels/sales_average.h"
+#include "reports/panels/stock_totalization.h"
+#include "reports/state.h"
+#include "reports/stock/requests.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/test_db.h"
+
+namespace {
+using namespace lumenar;
+
+double heapMegabytes() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+std::string isqlScript(const std::string& sql, const db::NamedValues& params) {
+  db::NamedValues literal = params;
+  for (auto& [name, value] : literal)
+    if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
+  return bench::literalStatement(sql, literal);
+}
+
+struct Program {
+  core::CoreState state;
+  core::Tconexao conexao{state};
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  core::Session session{.app = app, .conexao = conexao, .state = state};
+  reports::ReportsState reports;
+  std::string script;
+  std::string saved;
+  int pages = 0;
+  double before = 0, held = 0;
+
+  explicit Program(const std::string& database) {
+    conexao.TVKTAB.setDatabaseName(database);
+    conexao.TVKTAB.open();
+    state.vterminal = "01-Caixa";
+    state.loginCompanyCode = 1;
+    state.authenticatedUserCode = 1;
+    auto& login = app.createForm<core::TFormlogin>(session);
+    session.Formlogin = &login;
+    login.config.open();
+    auto& funcoes = app.createForm<core::Tfrmfuncoes>(session);
+    session.frmfuncoes = &funcoes;
+    conexao.empresa.open();
+    conexao.colabora.open();
+    funcoes.LoadUserByCode(1);
+  }
+
+  // Keeps what the panel hands its layout, then lets the layout print it.
+  void recordStatements() {
+    auto stock = [this](auto& hook) {
+      hook = [this, inner = hook](const auto& request) {
+        script = isqlScript(request.rows.sql, request.rows.params);
+        inner(request);
+      };
+    };
+    stock(session.reports.totalizacao);
+    stock(session.reports.media);
+    stock(session.reports.rmaisvda);
+    session.reports.cobranca = [this, inner = session.reports.cobranca](const core::CollectionPrint& p) {
+      script = isqlScript(p.sql, p.params);
+      inner(p);
+    };
+    auto& previsao = reports.layouts["previsao"];
+    previsao = [this, inner = previsao](const reports::LayoutRun& run) {
+      script = isqlScript(run.queries.front().sql, run.queries.front().params);
+      inner(run);
+    };
+  }
+
+  void measure(const report::preview::ReportPreview& p) {
+    pages = p.model().pageCount();
+    held = heapMegabytes() - before;
+    if (!saved.empty()) report::preview::saveReport(p.model(), saved);
+  }
+
+  void print(std::string_view report) {
+    const Date from = makeDate(bench::kShopYear, 1, 1), to = makeDate(bench::kShopYear, 12, 31);
+    reports::TFormrelatorios& w = reports::installReportsWindow(session, reports);
+    recordStatements();
+    app.setModalHandler(report::preview::ReportPreview::kFormName, [this](forms::Form& f) {
+      measure(dynamic_cast<report::preview::ReportPreview&>(f));
+      f.close();
+    });
+    app.setModalHandler(w.name(), [&](forms::Form&) {
+      before = heapMegabytes();
+      if (report == "totalizacao") {
+        w.runOpener("otalizaodosestoque1Click");
+        reports::StockTotalizationPanel& p = *w.stockTotalization;
+        p.dtpedido.setDate(from);
+        p.dtpedidof.setDate(to);
+        p.tpestoque.setItemIndex(p.tpestoque.items().indexOf("Geral"));
+        p.BitBtn48.click();
+      } else if (report == "media") {
+        w.runOpener("Mdiadevendas1Click");
+        w.salesAverage->print(makeDate(bench::kShopYear + 1, 1, 1));
+      } else if (report == "maisvendidos") {
+        w.runOpener("Maisvendidos1Click");
+        reports::BestSellersPanel& p = *w.bestSellers;
+        p.dtmaisini.setDate(from);
+        p.dtmaisfim.setDate(to);
+        p.BitBtn13.click();
+      } else if (report == "cobranca") {
+        w.runOpener("Cobrana1Click");
+        reports::CollectionPanel& p = *w.collection;
+        p.cobi.setDate(from);
+        p.cobf.setDate(makeDate(bench::kShopYear + 1, 12, 31));
+        p.SpeedButton1.click();
+      } else if (report == "previsao") {
+        w.runOpener("ReceitasDespesas1Click");
+        reports::ForecastPanel& p = *w.forecast;
+        p.ini.setDate(from);
+        p.fim.setDate(to);
+        p.BitBtn1.click();
+        // Its preview does not wait: it stays open among the application's forms.
+        if (auto* shown = app.findForm<report::preview::ReportPreview>(report::preview::ReportPreview::kFormName))
+          measure(*shown);
+      }
+      w.close();
+    });
+    w.showModal();
+  }
+};
+
+// Copies the empty database to path and fills it as a shop of that size.
+void makeShop(int products, const std::string& path) {
+  std::filesystem::copy_file(test::templateDatabase(), path, std::filesystem::copy_options::overwrite_existing);
+  db::Database database("shop");
+  database.setDatabaseName(path);
+  database.open();
+  bench::fillReportsShop(database.defaultTransaction(), products);
+  database.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "uso: %s <banco> <relatório> <script> [<salvo>] | --shop <produtos> <banco>\n", argv[0]);
+    return 2;
+  }
+  lumenar::test::prepareTestEnvironment();
+  if (std::string_view(argv[1]) == "--shop") {
+    makeShop(std::atoi(argv[2]), argv[3]);
+    return 0;
+  }
+  lumenar::test::ensureGuiApplication();
+  Program program(argv[1]);
+  if (argc == 5) program.saved = argv[4];
+  program.print(argv[2]);
+  if (program.script.empty()) {
+    std::fprintf(stderr, "%s: nenhum relatório impresso\n", argv[2]);
+    return 1;
+  }
+  std::ofstream(argv[3]) << program.script;
+  std::printf("pages=%d heap_mb=%.1f\n", program.pages, program.held);
+  program.app.destroyForms();
+  return 0;
+}
