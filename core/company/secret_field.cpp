@@ -18,7 +18,6 @@ SecretField::SecretField(forms::Control& parent, db::DataSource& source, std::st
     : entry(parent, "ed" + column),
       state(parent, "st" + column),
       clear(parent, "bl" + column),
-      source_(source),
       column_(std::move(column)),
       dialogs_(dialogs),
       allowed_(std::move(allowed)) {
@@ -31,11 +30,11 @@ SecretField::SecretField(forms::Control& parent, db::DataSource& source, std::st
   clear.setBounds(cell.left + cell.width - kButtonWidth, cell.top, kButtonWidth, cell.height);
   entry.OnExit = [this] { entryExit(); };
   clear.OnClick = [this] { clearClick(); };
-  source_.addObserver(this);
+  source_.set(&source);
   showState();
 }
 
-SecretField::~SecretField() { source_.removeObserver(this); }
+SecretField::~SecretField() = default;
 
 void SecretField::setEditable(bool editable) {
   entry.setEnabled(editable);
@@ -43,12 +42,12 @@ void SecretField::setEditable(bool editable) {
 }
 
 db::Field* SecretField::field() const {
-  db::Query* q = source_.dataSet();
+  db::Query* q = source_ ? source_->dataSet() : nullptr;
   return q && q->active() && !q->isEmpty() ? q->findField(column_) : nullptr;
 }
 
 void SecretField::write(const std::function<void(db::Field&)>& change) {
-  auto* record = dynamic_cast<db::DataSet*>(source_.dataSet());
+  auto* record = dynamic_cast<db::DataSet*>(source_ ? source_->dataSet() : nullptr);
   db::Field* f = field();
   if (!record || !f) return;
   record->edit();

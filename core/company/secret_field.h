@@ -53,7 +53,7 @@ class SecretField : private db::DataObserver {
   void showState();
   void dataEvent(db::Query& q, db::DataEvent e, const db::Field* f) override;
 
-  db::DataSource& source_;
+  Subscription<db::DataSource, db::DataObserver> source_{this};
   std::string column_;
   forms::Dialogs& dialogs_;
   std::function<bool()> allowed_;

@@ -93,7 +93,7 @@ bool osErrorIs(const Firebird::FbException& e, std::intptr_t code) {
 Database::Database(std::string componentName)
     : componentName_(std::move(componentName)),
       attachment_(std::make_unique<AttachmentHandle>()) {
-  // After the member list: the transaction registers itself in transactions_.
+  // After the member list: the transaction joins transactions_.
   defaultTransaction_ = std::make_unique<Transaction>(*this);
 }
 
@@ -141,7 +141,7 @@ void Database::open() {
 
 void Database::close() {
   if (!connected()) return;
-  for (Transaction* t : transactions_) t->endContext();
+  transactions_.tell([](Transaction& t) { t.endContext(); });
   attachment_->statements.clear();
   attachment_->characterSet.clear();
   attachment_->columnCharacterSets.clear();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/watch.h"
+
 namespace lumenar::db {
 
 class Transaction;
@@ -22,7 +24,7 @@ struct Credentials {
   std::string password;
 };
 
-class Database {
+class Database : public Watchable {
  public:
   explicit Database(std::string componentName = {});
   ~Database();
@@ -67,6 +69,10 @@ class Database {
   // The connection address Firebird is given for a database name.
   static std::string resolveName(const std::string& databaseName);
 
+  // Its transactions, which a transaction joins through a Subscription.
+  void addObserver(Transaction* t) { transactions_.add(t); }
+  void removeObserver(Transaction* t) { transactions_.remove(t); }
+
   detail::AttachmentHandle& handle();
 
  private:
@@ -77,8 +83,7 @@ class Database {
   Credentials credentials_;
   std::unique_ptr<detail::AttachmentHandle> attachment_;
   std::unique_ptr<Transaction> defaultTransaction_;
-  friend class Transaction;
-  std::vector<Transaction*> transactions_;
+  ObserverList<Transaction> transactions_;
 };
 
 }  // namespace lumenar::db

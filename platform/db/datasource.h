@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/watch.h"
 #include "platform/db/query.h"
 
 namespace lumenar::db {
 
-class DataSource : public DataObserver {
+class DataSource : public Watchable, public DataObserver {
  public:
   explicit DataSource(std::string name, Query* dataSet = nullptr);
   ~DataSource() override;
@@ -16,7 +17,7 @@ class DataSource : public DataObserver {
   DataSource& operator=(const DataSource&) = delete;
 
   const std::string& name() const { return name_; }
-  Query* dataSet() const { return dataSet_; }
+  Query* dataSet() const { return dataSet_.get(); }
   void setDataSet(Query* q);
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
@@ -30,10 +31,10 @@ class DataSource : public DataObserver {
 
  private:
   std::string name_;
-  Query* dataSet_ = nullptr;
   bool enabled_ = true;
   bool autoEdit_ = true;
-  std::vector<DataObserver*> observers_;
+  ObserverList<DataObserver> observers_;
+  Subscription<Query, DataObserver> dataSet_{this};
 };
 
 }  // namespace lumenar::db

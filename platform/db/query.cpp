@@ -57,10 +57,13 @@ FieldType fieldTypeOf(unsigned sqlType, int scale, int subType) {
   }
 }
 
+}  // namespace
+
 // Watches the master source and reopens the detail query when it moves.
-class MasterLink : public DataObserver {
+class detail::MasterLink : public DataObserver {
  public:
-  explicit MasterLink(Query& detail) : detail_(detail) {}
+  MasterLink(Query& detail, DataSource& master) : detail_(detail) { master_.set(&master); }
+  DataSource* master() const { return master_.get(); }
   void dataEvent(Query&, DataEvent e, const Field*) override {
     if (e == DataEvent::Scrolled || e == DataEvent::Opened || e == DataEvent::RecordChanged) {
       if (detail_.active()) detail_.reopen();
@@ -71,9 +74,8 @@ class MasterLink : public DataObserver {
 
  private:
   Query& detail_;
+  Subscription<DataSource, DataObserver> master_{this};
 };
-
-}  // namespace
 
 void SqlLines::clear() {
   lines_.clear();
@@ -101,16 +103,15 @@ std::string SqlLines::text() const {
 }
 
 Query::Query(Transaction& tr, std::string name)
-    : name_(std::move(name)), tr_(&tr), sql_([this] { sqlChanged(); }),
+    : name_(std::move(name)), sql_([this] { sqlChanged(); }),
       rows_(std::make_unique<RowStore>()), cursor_(std::make_unique<CursorHandle>()) {
-  tr_->attach(this);
+  tr_.set(&tr);
 }
 
 Query::~Query() {
-  if (master_) master_->removeObserver(masterLink_.get());
+  masterLink_.reset();
   closeCursorOnly();
   cursor_->statement.reset();
-  if (tr_) tr_->detach(this);
 }
 
 Database& Query::database() { return tr_->database(); }
@@ -118,9 +119,7 @@ Database& Query::database() { return tr_->database(); }
 void Query::setTransaction(Transaction& tr) {
   close();
   cursor_->statement.reset();
-  if (tr_) tr_->detach(this);
-  tr_ = &tr;
-  tr_->attach(this);
+  tr_.set(&tr);
 }
 
 void Query::sqlChanged() {
@@ -151,12 +150,8 @@ Param& Query::paramByName(std::string_view name) {
 }
 
 void Query::setMasterSource(DataSource* master) {
-  if (master_) master_->removeObserver(masterLink_.get());
-  master_ = master;
-  if (master_) {
-    masterLink_ = std::make_unique<MasterLink>(*this);
-    master_->addObserver(masterLink_.get());
-  }
+  masterLink_.reset();
+  if (master) masterLink_ = std::make_unique<detail::MasterLink>(*this, *master);
 }
 
 void Query::open() {
@@ -172,7 +167,8 @@ void Query::open() {
     c.statement = StatementLease(ah.statements, ah.att, th.tra, text);
   }
   std::vector<Value> values;
-  Query* masterSet = master_ ? master_->dataSet() : nullptr;
+  DataSource* master = masterLink_ ? masterLink_->master() : nullptr;
+  Query* masterSet = master ? master->dataSet() : nullptr;
   for (const std::string& n : c.statement->parsed().paramNames) {
     Field* mf = masterSet && masterSet->active() ? masterSet->findField(n) : nullptr;
     values.push_back(mf ? mf->value() : paramByName(n).value());
@@ -502,18 +498,16 @@ void Query::setState(DataSetState s) {
   notify(DataEvent::StateChanged);
 }
 
-void Query::addObserver(DataObserver* o) { observers_.push_back(o); }
+void Query::addObserver(DataObserver* o) { observers_.add(o); }
 
-void Query::removeObserver(DataObserver* o) {
-  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
-}
+void Query::removeObserver(DataObserver* o) { observers_.remove(o); }
 
 void Query::notify(DataEvent e, const Field* f) {
   if (disabledCount_ > 0) {
     pendingNotify_ = true;
     return;
   }
-  for (DataObserver* o : std::vector<DataObserver*>(observers_)) o->dataEvent(*this, e, f);
+  observers_.tell([&](DataObserver& o) { o.dataEvent(*this, e, f); });
 }
 
 void Query::disableControls() { ++disabledCount_; }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/watch.h"
 #include "platform/db/field.h"
 #include "platform/db/value.h"
 
@@ -24,6 +25,7 @@ namespace detail {
 struct CursorHandle;
 class RowStore;
 class RowLayout;
+class MasterLink;
 }  // namespace detail
 
 // The SQL text of a query, edited line by line as the windows do
@@ -89,7 +91,7 @@ struct LocateOptions {
   bool partialKey = false;
 };
 
-class Query {
+class Query : public Watchable {
  public:
   Query(Transaction& tr, std::string name);
   virtual ~Query();
@@ -201,7 +203,7 @@ class Query {
   virtual void checkBrowseMode();
 
   std::string name_;
-  Transaction* tr_;
+  Subscription<Transaction, Query> tr_{this};
   SqlLines sql_;
   std::vector<Param> params_;
   bool paramsParsed_ = false;
@@ -226,11 +228,10 @@ class Query {
   bool fetchedAll_ = true;
   DataSetState state_ = DataSetState::Inactive;
   std::unique_ptr<detail::CursorHandle> cursor_;
-  std::vector<DataObserver*> observers_;
+  ObserverList<DataObserver> observers_;
   int disabledCount_ = 0;
   bool pendingNotify_ = false;
-  class DataSource* master_ = nullptr;
-  std::unique_ptr<DataObserver> masterLink_;
+  std::unique_ptr<detail::MasterLink> masterLink_;
 };
 
 }  // namespace lumenar::db

@@ -1,7 +1,5 @@
 #include "platform/db/transaction.h"
 
-#include <algorithm>
-
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
@@ -11,8 +9,8 @@ namespace lumenar::db {
 using namespace detail;
 
 Transaction::Transaction(Database& db, std::string name)
-    : db_(db), name_(std::move(name)), tra_(std::make_unique<TransactionHandle>()) {
-  db_.transactions_.push_back(this);
+    : name_(std::move(name)), tra_(std::make_unique<TransactionHandle>()) {
+  db_.set(&db);
 }
 
 Transaction::~Transaction() {
@@ -21,16 +19,14 @@ Transaction::~Transaction() {
   } catch (...) {
     // Detaching rolls back on the server anyway.
   }
-  for (Query* q : queries_) q->tr_ = nullptr;
-  auto& list = db_.transactions_;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 bool Transaction::active() const { return tra_->tra != nullptr; }
 
 void Transaction::start() {
   if (active()) return;
-  AttachmentHandle& att = db_.handle();
+  if (!db_) throw DbError(name_ + ": the database was closed for good");
+  AttachmentHandle& att = db_->handle();
   guarded("start transaction", [&] {
     Status st;
     Firebird::IXpbBuilder* tpb = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
@@ -76,7 +72,7 @@ void Transaction::rollbackRetaining() {
 void Transaction::commit() {
   if (!active()) return;
   checkInjectedFailure();
-  for (Query* q : std::vector<Query*>(queries_)) q->transactionEnded();
+  queries_.tell([](Query& q) { q.transactionEnded(); });
   guarded("commit", [&] {
     Status st;
     tra_->tra->commit(&st);
@@ -86,7 +82,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
   if (!active()) return;
-  for (Query* q : std::vector<Query*>(queries_)) q->transactionEnded();
+  queries_.tell([](Query& q) { q.transactionEnded(); });
   guarded("rollback", [&] {
     Status st;
     tra_->tra->rollback(&st);
@@ -95,7 +91,7 @@ void Transaction::rollback() {
 }
 
 void Transaction::endContext() {
-  for (Query* q : std::vector<Query*>(queries_)) q->transactionEnded();
+  queries_.tell([](Query& q) { q.transactionEnded(); });
   if (!tra_->tra) return;
   try {
     Status st;
@@ -105,9 +101,5 @@ void Transaction::endContext() {
   }
   tra_->tra = nullptr;
 }
-
-void Transaction::attach(Query* q) { queries_.push_back(q); }
-
-void Transaction::detach(Query* q) { queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end()); }
 
 }  // namespace lumenar::db

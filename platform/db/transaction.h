@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/watch.h"
+
 namespace lumenar::db {
 
 class Database;
 class Query;
 namespace detail { struct TransactionHandle; }
 
-class Transaction {
+class Transaction : public Watchable {
  public:
   Transaction(Database& db, std::string name = {});
   ~Transaction();
@@ -21,7 +23,7 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   const std::string& name() const { return name_; }
-  Database& database() { return db_; }
+  Database& database() { return *db_; }
 
   void start();
   bool active() const;
@@ -35,17 +37,19 @@ class Transaction {
   void failNextCommit() { failNextCommit_ = true; }
 
   detail::TransactionHandle& handle();
-  void attach(Query* q);
-  void detach(Query* q);
+  // The queries that run in it, closed when its context ends; a query joins
+  // through a Subscription.
+  void addObserver(Query* q) { queries_.add(q); }
+  void removeObserver(Query* q) { queries_.remove(q); }
 
  private:
   friend class Database;
   void endContext();
   void checkInjectedFailure();
-  Database& db_;
+  Subscription<Database, Transaction> db_{this};
   std::string name_;
   std::unique_ptr<detail::TransactionHandle> tra_;
-  std::vector<Query*> queries_;
+  ObserverList<Query> queries_;
   bool failNextCommit_ = false;
 };
 

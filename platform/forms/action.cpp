@@ -10,14 +10,13 @@ Action::Action(ActionList& list, std::string name) : Component(&list.form(), std
 }
 
 Action::~Action() {
-  for (ActionClient* c : std::vector<ActionClient*>(clients_)) c->actionDestroyed();
   auto& all = list_.actions_;
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 void Action::propagate() {
   changed(Change::Text);
-  for (ActionClient* c : std::vector<ActionClient*>(clients_)) c->actionChanged(*this);
+  clients_.tell([&](ActionClient& c) { c.actionChanged(*this); });
 }
 
 void Action::setCaption(std::string c) {
@@ -49,10 +48,6 @@ bool Action::execute() {
   if (!enabled_ || !OnExecute) return false;
   OnExecute();
   return true;
-}
-
-void Action::removeClient(ActionClient* c) {
-  clients_.erase(std::remove(clients_.begin(), clients_.end(), c), clients_.end());
 }
 
 }  // namespace lumenar::forms

@@ -18,7 +18,6 @@ class Action;
 class ActionClient {
  public:
   virtual void actionChanged(const Action& a) = 0;
-  virtual void actionDestroyed() = 0;
 
  protected:
   ~ActionClient() = default;
@@ -58,8 +57,11 @@ class Action : public Component {
   // Runs OnExecute when enabled; false when disabled or without a handler.
   bool execute();
 
-  void addClient(ActionClient* c) { clients_.push_back(c); }
-  void removeClient(ActionClient* c);
+  // The clients that follow it; a client holds it through a Subscription.
+  using Component::addObserver;
+  using Component::removeObserver;
+  void addObserver(ActionClient* c) { clients_.add(c); }
+  void removeObserver(ActionClient* c) { clients_.remove(c); }
 
  private:
   void propagate();
@@ -69,7 +71,7 @@ class Action : public Component {
   bool enabled_ = true;
   bool visible_ = true;
   std::string hint_;
-  std::vector<ActionClient*> clients_;
+  ObserverList<ActionClient> clients_;
 };
 
 }  // namespace lumenar::forms

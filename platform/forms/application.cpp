@@ -40,11 +40,11 @@ void Application::adopt(std::unique_ptr<Form> f) {
 void Application::registerForm(Form& f) { forms_.push_back(&f); }
 
 void Application::formCreated(Form& f) {
-  for (ApplicationObserver* o : std::vector<ApplicationObserver*>(observers_)) o->formCreated(f);
+  observers_.tell([&](ApplicationObserver& o) { o.formCreated(f); });
 }
 
 void Application::formDestroyed(Form& f) {
-  for (ApplicationObserver* o : std::vector<ApplicationObserver*>(observers_)) o->formDestroyed(f);
+  observers_.tell([&](ApplicationObserver& o) { o.formDestroyed(f); });
   erase(forms_, &f);
   erase(zOrder_, &f);
   erase(modal_, &f);
@@ -167,7 +167,5 @@ void Application::shutdown() {
   }
   terminate();
 }
-
-void Application::removeObserver(ApplicationObserver* o) { erase(observers_, o); }
 
 }  // namespace lumenar::forms

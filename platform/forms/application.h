@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/watch.h"
 #include "platform/forms/errors.h"
 
 namespace lumenar::forms {
@@ -38,7 +39,7 @@ class ApplicationObserver {
   virtual void formDestroyed(Form&) {}
 };
 
-class Application {
+class Application : public Watchable {
  public:
   using ModalHandler = std::function<void(Form&)>;
 
@@ -122,8 +123,8 @@ class Application {
   }
   void handleException(const std::exception& e);
 
-  void addObserver(ApplicationObserver* o) { observers_.push_back(o); }
-  void removeObserver(ApplicationObserver* o);
+  void addObserver(ApplicationObserver* o) { observers_.add(o); }
+  void removeObserver(ApplicationObserver* o) { observers_.remove(o); }
 
  private:
   friend class Form;
@@ -157,7 +158,7 @@ class Application {
   std::int64_t now_ = 0;
   std::vector<Timer*> timers_;
   std::vector<std::function<void()>> posted_;
-  std::vector<ApplicationObserver*> observers_;
+  ObserverList<ApplicationObserver> observers_;
   long showSerial_ = 0;
   bool terminated_ = false;
   bool closing_ = false;

@@ -9,16 +9,11 @@ Button::Button(Control& parent, std::string name) : Control(parent, std::move(na
   setTabStop(true);
 }
 
-Button::~Button() {
-  if (action_) action_->removeClient(this);
-}
+Button::~Button() = default;
 
 void Button::setAction(Action* a) {
-  if (action_) action_->removeClient(this);
-  action_ = a;
-  if (!a) return;
-  a->addClient(this);
-  actionChanged(*a);
+  action_.set(a);
+  if (a) actionChanged(*a);
 }
 
 void Button::actionChanged(const Action& a) {

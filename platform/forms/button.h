@@ -33,14 +33,13 @@ class Button : public Control, public ActionClient {
     changed(Change::Value);
   }
   void setShortCut(std::string_view text) { setShortCut(ShortCut::parse(text)); }
-  Action* action() const { return action_; }
+  Action* action() const { return action_.get(); }
   void setAction(Action* a);
 
   // The click itself, as code calls it: no check of enabled or visible.
   void click();
 
   void actionChanged(const Action& a) override;
-  void actionDestroyed() override { action_ = nullptr; }
 
  protected:
   void clicked() override { click(); }
@@ -51,7 +50,7 @@ class Button : public Control, public ActionClient {
   bool cancel_ = false;
   ModalResult modalResult_ = ModalResult::None;
   ShortCut shortCut_;
-  Action* action_ = nullptr;
+  Subscription<Action, ActionClient> action_{this};
 };
 
 // A button with a picture (the glyph's file, for the renderer).

@@ -1,7 +1,5 @@
 #include "platform/forms/component.h"
 
-#include <algorithm>
-
 #include "platform/forms/form.h"
 
 namespace lumenar::forms {
@@ -17,16 +15,14 @@ Component::~Component() {
 
 Application& Component::application() const { return form_->application(); }
 
-void Component::addObserver(Observer* o) { observers_.push_back(o); }
+void Component::addObserver(Observer* o) { observers_.add(o); }
 
-void Component::removeObserver(Observer* o) {
-  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
-}
+void Component::removeObserver(Observer* o) { observers_.remove(o); }
 
 void Component::changed(Change what) {
-  for (Observer* o : std::vector<Observer*>(observers_)) o->changed(*this, what);
+  observers_.tell([&](Observer& o) { o.changed(*this, what); });
   if (form_ && static_cast<Component*>(form_) != this)
-    for (Observer* o : std::vector<Observer*>(form_->observers_)) o->changed(*this, what);
+    form_->observers_.tell([&](Observer& o) { o.changed(*this, what); });
 }
 
 }  // namespace lumenar::forms

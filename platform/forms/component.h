@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/watch.h"
 #include "platform/forms/observer.h"
 
 namespace lumenar::forms {
@@ -51,7 +52,7 @@ enum class Kind {
   Action,
 };
 
-class Component {
+class Component : public Watchable {
  public:
   virtual ~Component();
   Component(const Component&) = delete;
@@ -79,7 +80,7 @@ class Component {
   std::string name_;
   Form* form_;
   std::int64_t tag_ = 0;
-  std::vector<Observer*> observers_;
+  ObserverList<Observer> observers_;
 };
 
 }  // namespace lumenar::forms

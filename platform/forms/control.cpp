@@ -16,12 +16,17 @@ Control::Control(Control& parent, std::string name) : Component(&parent.form(), 
 Control::Control(std::string name) : Component(nullptr, std::move(name)) {}
 
 Control::~Control() {
-  owned_.clear();
+  destroyAdded();
   if (!parent_) return;
   form().forgetControl(this);
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_->changed(Change::Children);
+}
+
+void Control::destroyAdded() {
+  // Newest first, as members go; each one leaves its parent's list on the way.
+  while (!owned_.empty()) owned_.pop_back();
 }
 
 bool Control::storeText(std::string_view s) {

@@ -117,6 +117,10 @@ class Control : public Component {
 
  protected:
   explicit Control(std::string name);  // a form: no parent
+  // Destroys the controls created with add<>, while this control is still
+  // whole: a container whose own state its children reach on their way out
+  // (the form's component list and focus) calls it first in its destructor.
+  void destroyAdded();
   virtual void clicked();
   virtual void dblClicked();
   virtual void handleKey(KeyCode&, ShiftState) {}

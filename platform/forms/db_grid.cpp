@@ -25,14 +25,10 @@ DBGrid::DBGrid(Control& parent, std::string name) : Control(parent, std::move(na
   setTabStop(true);
 }
 
-DBGrid::~DBGrid() {
-  if (source_) source_->removeObserver(this);
-}
+DBGrid::~DBGrid() = default;
 
 void DBGrid::setDataSource(db::DataSource* s) {
-  if (source_) source_->removeObserver(this);
-  source_ = s;
-  if (source_) source_->addObserver(this);
+  source_.set(s);
   selected_.clear();
   changed(Change::Content);
 }

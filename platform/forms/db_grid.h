@@ -72,7 +72,7 @@ class DBGrid : public Control, private db::DataObserver {
   ~DBGrid() override;
   Kind kind() const override { return Kind::DBGrid; }
 
-  db::DataSource* dataSource() const { return source_; }
+  db::DataSource* dataSource() const { return source_.get(); }
   void setDataSource(db::DataSource* s);
   db::Query* dataSet() const;
 
@@ -156,7 +156,7 @@ class DBGrid : public Control, private db::DataObserver {
   void moveTo(int row);
   bool rowEditing() const;
 
-  db::DataSource* source_ = nullptr;
+  Subscription<db::DataSource, db::DataObserver> source_{this};
   std::vector<GridColumn> columns_;
   bool rowSelect_ = false;
   bool multiSelect_ = false;

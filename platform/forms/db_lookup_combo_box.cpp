@@ -19,14 +19,10 @@ DBLookupComboBox::DBLookupComboBox(Control& parent, std::string name)
   setTabStop(true);
 }
 
-DBLookupComboBox::~DBLookupComboBox() {
-  if (listSource_) listSource_->removeObserver(this);
-}
+DBLookupComboBox::~DBLookupComboBox() = default;
 
 void DBLookupComboBox::setListSource(db::DataSource* s) {
-  if (listSource_) listSource_->removeObserver(this);
-  listSource_ = s;
-  if (listSource_) listSource_->addObserver(this);
+  listSource_.set(s);
   showKey();
 }
 

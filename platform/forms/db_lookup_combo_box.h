@@ -24,7 +24,7 @@ class DBLookupComboBox : public Control, private db::DataObserver {
   void setDataSource(db::DataSource* s) { link_.setDataSource(s); }
   const std::string& dataField() const { return link_.fieldName(); }
   void setDataField(std::string f) { link_.setFieldName(std::move(f)); }
-  db::DataSource* listSource() const { return listSource_; }
+  db::DataSource* listSource() const { return listSource_.get(); }
   void setListSource(db::DataSource* s);
   const std::string& keyField() const { return keyField_; }
   void setKeyField(std::string f);
@@ -75,7 +75,7 @@ class DBLookupComboBox : public Control, private db::DataObserver {
   std::string shownField() const;
 
   FieldLink link_;
-  db::DataSource* listSource_ = nullptr;
+  Subscription<db::DataSource, db::DataObserver> listSource_{this};
   std::string keyField_;
   std::string listField_;
   db::Value key_;

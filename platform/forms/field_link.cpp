@@ -17,15 +17,11 @@ bool sameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-FieldLink::~FieldLink() {
-  if (source_) source_->removeObserver(this);
-}
+FieldLink::~FieldLink() = default;
 
 void FieldLink::setDataSource(db::DataSource* s) {
-  if (s == source_) return;
-  if (source_) source_->removeObserver(this);
-  source_ = s;
-  if (source_) source_->addObserver(this);
+  if (s == source_.get()) return;
+  source_.set(s);
   onEvent_(LinkEvent::DataChanged);
 }
 

@@ -24,7 +24,7 @@ class FieldLink : private db::DataObserver {
   FieldLink(const FieldLink&) = delete;
   FieldLink& operator=(const FieldLink&) = delete;
 
-  db::DataSource* dataSource() const { return source_; }
+  db::DataSource* dataSource() const { return source_.get(); }
   void setDataSource(db::DataSource* s);
   const std::string& fieldName() const { return fieldName_; }
   void setFieldName(std::string name);
@@ -48,7 +48,7 @@ class FieldLink : private db::DataObserver {
  private:
   void dataEvent(db::Query& q, db::DataEvent e, const db::Field* f) override;
   std::function<void(LinkEvent)> onEvent_;
-  db::DataSource* source_ = nullptr;
+  Subscription<db::DataSource, db::DataObserver> source_{this};
   std::string fieldName_;
   bool writing_ = false;
 };

@@ -46,19 +46,24 @@ bool menuShortCut(const std::vector<MenuItem*>& items, KeyCode key, ShiftState s
 
 }  // namespace
 
-Form::Form(Application& app, std::string name) : Control(std::move(name)), app_(app) {
+Form::Form(Application& app, std::string name) : Control(std::move(name)), app_(&app) {
   becomeOwnForm(this);
   Control::setVisible(false);
-  app_.registerForm(*this);
+  app_->registerForm(*this);
 }
 
-Form::~Form() { app_.formDestroyed(*this); }
+Form::~Form() {
+  // The controls added at run time go while the form is whole: their way
+  // out reaches its component list, its focus and its observers.
+  destroyAdded();
+  if (Application* app = app_.get()) app->formDestroyed(*this);
+}
 
 void Form::created() {
   if (created_) return;
   created_ = true;
   if (OnCreate) OnCreate();
-  app_.formCreated(*this);
+  app_->formCreated(*this);
 }
 
 void Form::setVisible(bool v) {
@@ -71,11 +76,11 @@ void Form::setVisible(bool v) {
 void Form::show() {
   created();
   if (!visible()) {
-    shownSerial_ = app_.nextShowSerial();
+    shownSerial_ = app_->nextShowSerial();
     Control::setVisible(true);
     if (OnShow) OnShow();
   }
-  app_.activate(*this);
+  app_->activate(*this);
   if (!activeControl_ && active()) selectNext(true);
 }
 
@@ -87,10 +92,10 @@ void Form::hide() {
   }
   Control::setVisible(false);
   if (OnHide) OnHide();
-  app_.formHidden(*this);
+  app_->formHidden(*this);
 }
 
-bool Form::active() const { return app_.activeForm() == this; }
+bool Form::active() const { return app_->activeForm() == this; }
 
 void Form::activated() {
   changed(Change::Active);
@@ -112,12 +117,12 @@ ModalResult Form::showModal() {
   if (visible() || modal_) throw FormsError("Cannot make a visible window modal: " + name());
   modalResult_ = ModalResult::None;
   modal_ = true;
-  app_.pushModal(*this);
+  app_->pushModal(*this);
   changed(Change::Modal);
   try {
     show();
     for (int round = 0;; ++round) {
-      if (modalResult_ == ModalResult::None) app_.driveModal(*this);
+      if (modalResult_ == ModalResult::None) app_->driveModal(*this);
       if (modalResult_ == ModalResult::None)
         throw FormsError("the modal handler returned and left " + name() + " without a modal result");
       if (closeModal()) break;
@@ -137,7 +142,7 @@ ModalResult Form::showModal() {
 
 void Form::endModal() {
   modal_ = false;
-  app_.popModal(*this);
+  app_->popModal(*this);
   changed(Change::Modal);
   hide();
 }
@@ -153,7 +158,7 @@ bool Form::closeModal() {
   CloseAction action = CloseAction::Hide;
   if (OnClose) OnClose(action);
   if (action == CloseAction::None) return false;
-  if (action == CloseAction::Free) app_.release(*this);
+  if (action == CloseAction::Free) app_->release(*this);
   return true;
 }
 
@@ -167,10 +172,10 @@ void Form::close() {
   if (OnClose) OnClose(action);
   if (action == CloseAction::None) return;
   hide();
-  if (app_.mainForm() == this)
-    app_.terminate();
+  if (app_->mainForm() == this)
+    app_->terminate();
   else if (action == CloseAction::Free)
-    app_.release(*this);
+    app_->release(*this);
 }
 
 void Form::setPosition(FormPosition p) {
@@ -301,20 +306,20 @@ void Form::routeKeyPress(char32_t& ch) {
 }
 
 bool Form::userKeyDown(KeyCode key, ShiftState shift) {
-  if (!visible() || !app_.acceptsInput(*this)) return false;
-  app_.guarded([&] { routeKeyDown(key, shift); });
+  if (!visible() || !app_->acceptsInput(*this)) return false;
+  app_->guarded([&] { routeKeyDown(key, shift); });
   return true;
 }
 
 bool Form::userKeyPress(char32_t ch) {
-  if (!visible() || !app_.acceptsInput(*this)) return false;
-  app_.guarded([&] { routeKeyPress(ch); });
+  if (!visible() || !app_->acceptsInput(*this)) return false;
+  app_->guarded([&] { routeKeyPress(ch); });
   return true;
 }
 
 bool Form::userPressKey(KeyCode key, ShiftState shift) {
-  if (!visible() || !app_.acceptsInput(*this)) return false;
-  app_.guarded([&] {
+  if (!visible() || !app_->acceptsInput(*this)) return false;
+  app_->guarded([&] {
     KeyCode k = key;
     if (routeKeyDown(k, shift)) return;
     if (char32_t ch = charOfKey(key, shift)) routeKeyPress(ch);
@@ -323,9 +328,9 @@ bool Form::userPressKey(KeyCode key, ShiftState shift) {
 }
 
 bool Form::userType(std::string_view text) {
-  if (!visible() || !app_.acceptsInput(*this)) return false;
+  if (!visible() || !app_->acceptsInput(*this)) return false;
   for (char32_t ch : decodeUtf8(text))
-    app_.guarded([&] {
+    app_->guarded([&] {
       KeyCode key = keyCodeOf(ch);
       ShiftState shift;
       shift.shift = ch >= U'A' && ch <= U'Z';
@@ -337,8 +342,8 @@ bool Form::userType(std::string_view text) {
 }
 
 bool Form::userClose() {
-  if (!visible() || !app_.acceptsInput(*this)) return false;
-  app_.guarded([this] { close(); });
+  if (!visible() || !app_->acceptsInput(*this)) return false;
+  app_->guarded([this] { close(); });
   return true;
 }
 

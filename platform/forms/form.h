@@ -13,7 +13,10 @@
 //     void btnokClick();
 //   };
 //
-// Data sources a form owns are declared before the controls bound to them.
+// Members may come in any order: a control that follows a data source (or a
+// source its query, a button its action) reads none once that is destroyed.
+// Controls added at run time with add<> go first when the form is destroyed,
+// while the form is still whole.
 //
 // Life cycle. created (OnCreate, once) -> shown (visible; OnShow) -> active
 // (OnActivate) <-> inactive (OnDeactivate, when another form becomes active)
@@ -52,7 +55,7 @@ class Form : public Control {
   ~Form() override;
 
   Kind kind() const override { return Kind::Form; }
-  Application& application() const { return app_; }
+  Application& application() const { return *app_; }
 
   // Runs OnCreate once. Application::createForm and newForm call it after
   // construction; a first show calls it when nobody did.
@@ -134,7 +137,8 @@ class Form : public Control {
   Button* dialogButton(bool cancel) const;
   Control* inputControl() const;
 
-  Application& app_;
+  // A form the caller owns may outlive the application by mistake of order.
+  Watch<Application> app_;
   std::vector<Component*> components_;
   Control* activeControl_ = nullptr;
   bool created_ = false;

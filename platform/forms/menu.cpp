@@ -19,7 +19,6 @@ MenuItem::MenuItem(MenuItem& parent, std::string name)
 }
 
 MenuItem::~MenuItem() {
-  if (action_) action_->removeClient(this);
   auto& s = siblings();
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
 }
@@ -52,11 +51,8 @@ void MenuItem::setChecked(bool c) {
 }
 
 void MenuItem::setAction(Action* a) {
-  if (action_) action_->removeClient(this);
-  action_ = a;
-  if (!a) return;
-  a->addClient(this);
-  actionChanged(*a);
+  action_.set(a);
+  if (a) actionChanged(*a);
 }
 
 void MenuItem::actionChanged(const Action& a) {

@@ -47,7 +47,7 @@ class MenuItem : public Component, public ActionClient {
   void setVisible(bool v);
   bool checked() const { return checked_; }
   void setChecked(bool c);
-  Action* action() const { return action_; }
+  Action* action() const { return action_.get(); }
   void setAction(Action* a);
 
   std::function<void()> OnClick;
@@ -58,7 +58,6 @@ class MenuItem : public Component, public ActionClient {
   bool userClick();
 
   void actionChanged(const Action& a) override;
-  void actionDestroyed() override { action_ = nullptr; }
 
  private:
   std::vector<MenuItem*>& siblings();
@@ -70,7 +69,7 @@ class MenuItem : public Component, public ActionClient {
   bool enabled_ = true;
   bool visible_ = true;
   bool checked_ = false;
-  Action* action_ = nullptr;
+  Subscription<Action, ActionClient> action_{this};
 };
 
 }  // namespace lumenar::forms

@@ -5,12 +5,14 @@
 
 namespace lumenar::forms {
 
-Timer::Timer(Form& owner, std::string name) : Component(&owner, std::move(name)) {
-  application().addTimer(this);
+Timer::Timer(Form& owner, std::string name) : Component(&owner, std::move(name)), app_(&application()) {
+  app_->addTimer(this);
   restart();
 }
 
-Timer::~Timer() { application().removeTimer(this); }
+Timer::~Timer() {
+  if (Application* app = app_.get()) app->removeTimer(this);
+}
 
 void Timer::restart() { due_ = application().now() + interval_; }
 

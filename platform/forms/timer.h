@@ -31,6 +31,7 @@ class Timer : public Component {
   void restart();
   void tick();
 
+  Watch<Application> app_;
   int interval_ = 1000;
   bool enabled_ = true;
   std::int64_t due_ = 0;

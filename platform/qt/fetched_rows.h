@@ -20,11 +20,11 @@ class FetchedRows : public Model {
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : shown_; }
 
   bool canFetchMore(const QModelIndex& parent) const override {
-    return !parent.isValid() && safely([&] { return fetched() > shown_ || moreToFetch(); }, false);
+    return !parent.isValid() && !detached_ && safely([&] { return fetched() > shown_ || moreToFetch(); }, false);
   }
 
   void fetchMore(const QModelIndex& parent) override {
-    if (parent.isValid()) return;
+    if (parent.isValid() || detached_) return;
     if (safely([&] { return fetched(); }, 0) <= shown_) safely([&] { return fetchRows(kPageRows); }, 0);
     catchUp();
   }
@@ -41,6 +41,7 @@ class FetchedRows : public Model {
   }
 
   void catchUp() {
+    if (detached_) return;
     int have = safely([&] { return fetched(); }, 0);
     if (have <= shown_) return;
     this->beginInsertRows({}, shown_, have - 1);
@@ -48,7 +49,18 @@ class FetchedRows : public Model {
     this->endInsertRows();
   }
 
+  // The control is going (its own parts may be gone already): from here on
+  // the model is empty and never reads it, while the view lets go of it.
+  void detach() {
+    this->beginResetModel();
+    detached_ = true;
+    shown_ = 0;
+    forget();
+    this->endResetModel();
+  }
+
  protected:
+  bool detached() const { return detached_; }
   virtual int fetched() const = 0;
   virtual bool moreToFetch() const = 0;
   virtual int fetchRows(int rows) = 0;
@@ -65,6 +77,7 @@ class FetchedRows : public Model {
 
  private:
   int shown_ = 0;
+  bool detached_ = false;
 };
 
 }  // namespace lumenar::qt

@@ -44,12 +44,12 @@ void bringToFront(QWidget& w) {
 
 FormWindow::FormWindow(WindowManager& manager, forms::Form& form)
     : manager_(manager), form_(form), context_(std::make_unique<QObject>()) {
-  form_.addObserver(this);
+  following_.set(&form_);
   if (form_.visible()) showWindow();
 }
 
 FormWindow::~FormWindow() {
-  form_.removeObserver(this);
+  following_.set(nullptr);
   bindings_.clear();
   menu_.reset();
   unregisterWidget(client_);

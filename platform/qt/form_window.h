@@ -110,6 +110,7 @@ class FormWindow : public forms::Observer {
 
   WindowManager& manager_;
   forms::Form& form_;
+  Subscription<forms::Component, forms::Observer> following_{this};
   QPointer<QWidget> root_;
   QPointer<QWidget> client_;
   std::unique_ptr<MenuBar> menu_;

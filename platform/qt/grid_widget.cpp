@@ -50,7 +50,9 @@ class GridContent : public FetchedRows<QAbstractTableModel> {
       emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
   }
 
-  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.columnCount(); }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() || detached() ? 0 : grid_.columnCount();
+  }
 
   QVariant data(const QModelIndex& index, int role) const override {
     return index.isValid() ? safely([&] { return cell(index, role); }, QVariant()) : QVariant();
@@ -78,7 +80,7 @@ class GridContent : public FetchedRows<QAbstractTableModel> {
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= grid_.columnCount()) return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount({})) return {};
     return toQString(grid_.titleText(section));
   }
 
@@ -167,9 +169,10 @@ class GridBinding : public Binding {
                      [this](int col) { fromUser([this, col] { grid_.userTitleClick(col); }); });
   }
 
-  // The view may outlive the binding a little (its deletion is deferred); it
-  // must not read the grid meanwhile.
+  // The binding goes when the grid is being destroyed, and the view may
+  // outlive it a little (its deletion is deferred): neither reads the grid.
   ~GridBinding() override {
+    content_.detach();
     if (widget()) view()->setModel(nullptr);
   }
 

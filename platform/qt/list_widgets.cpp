@@ -146,9 +146,10 @@ class LookupBinding : public Binding {
                      [this](int i) { fromUser([this, i] { lookup_.userSelect(i); }); });
   }
 
-  // The box may outlive the binding a little (its deletion is deferred); it
-  // must not read the list meanwhile.
+  // The binding goes when the box is being destroyed, and the box may outlive
+  // it a little (its deletion is deferred): neither reads the list.
   ~LookupBinding() override {
+    items_.detach();
     if (widget()) box()->setModel(new QStringListModel(box()));
   }
 

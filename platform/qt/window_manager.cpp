@@ -33,10 +33,10 @@ void reportError(forms::Application& app, const std::exception& e) noexcept {
   }
 }
 
-WindowManager::WindowManager(forms::Application& app) : app_(app) {
-  app_.addObserver(this);
-  app_.setModalHandler([this](forms::Form& f) { runModal(f); });
-  for (forms::Form* f : app_.forms()) window(*f);
+WindowManager::WindowManager(forms::Application& app) {
+  app_.set(&app);
+  app_->setModalHandler([this](forms::Form& f) { runModal(f); });
+  for (forms::Form* f : app_->forms()) window(*f);
   applyTitle();
   elapsed_.start();
   clock_.setInterval(kClockMs);
@@ -50,9 +50,11 @@ WindowManager::WindowManager(forms::Application& app) : app_(app) {
 
 WindowManager::~WindowManager() {
   clock_.stop();
-  app_.setModalHandler(nullptr);
-  app_.removeObserver(this);
+  if (forms::Application* app = app_.get()) app->setModalHandler(nullptr);
   windows_.clear();
+  // The windows hand their widgets to deleteLater (one may be running a signal
+  // of its own); no event loop runs after this, so they are deleted now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 FormWindow& WindowManager::window(forms::Form& f) {
@@ -73,20 +75,20 @@ void WindowManager::formDestroyed(forms::Form& f) { windows_.erase(&f); }
 // The application's name, not its display name: the desktop would append a
 // display name to every window's title (" — Lumenar" after the menu's
 // scrolling banner).
-void WindowManager::applyTitle() { QCoreApplication::setApplicationName(toQString(app_.title())); }
+void WindowManager::applyTitle() { QCoreApplication::setApplicationName(toQString(app_->title())); }
 
 int WindowManager::run() {
-  forms::Form* main = app_.mainForm();
+  forms::Form* main = app_->mainForm();
   if (!main) return 0;
   applyTitle();
   if (!main->visible()) {
     try {
-      app_.guarded([main] { main->show(); });
+      app_->guarded([main] { main->show(); });
     } catch (const std::exception& e) {
-      reportError(app_, e);
+      reportError(*app_, e);
     }
   }
-  if (app_.terminated() || !app_.mainForm() || !app_.mainForm()->visible()) return 0;
+  if (app_->terminated() || !app_->mainForm() || !app_->mainForm()->visible()) return 0;
   QEventLoop loop;
   mainLoop_ = &loop;
   loop.exec();
@@ -97,7 +99,7 @@ int WindowManager::run() {
 void WindowManager::runModal(forms::Form& f) {
   QEventLoop loop;
   modalLoops_.push_back({&f, &loop});
-  while (f.modalResult() == forms::ModalResult::None && !app_.terminated()) loop.exec();
+  while (f.modalResult() == forms::ModalResult::None && !app_->terminated()) loop.exec();
   std::erase_if(modalLoops_, [&](const ModalLoop& m) { return m.loop == &loop; });
 }
 
@@ -108,8 +110,8 @@ void WindowManager::modalChanged(forms::Form& f) {
 }
 
 void WindowManager::checkTerminated() {
-  if (mainLoop_ && !app_.mainForm()) mainLoop_->quit();
-  if (!app_.terminated()) return;
+  if (mainLoop_ && !app_->mainForm()) mainLoop_->quit();
+  if (!app_->terminated()) return;
   // Modal shows end with Cancel, so the code that opened them goes on and returns.
   for (const ModalLoop& m : modalLoops_) {
     if (m.form->modalResult() == forms::ModalResult::None) m.form->setModalResult(forms::ModalResult::Cancel);
@@ -126,10 +128,10 @@ void WindowManager::stopRequested() {
   ssize_t wakeUps = 0;
   for (ssize_t n; (n = ::read(stop::wakeFd(), drained, sizeof drained)) > 0;) wakeUps += n;
   if (wakeUps == 0) return;  // another watcher of the same stop took it
-  app_.dialogs().silence();
+  app_->dialogs().silence();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) box->reject();
-  app_.shutdown();
+  app_->shutdown();
   checkTerminated();
 }
 
@@ -138,10 +140,10 @@ void WindowManager::tick() {
   qint64 step = now - lastTick_;
   lastTick_ = now;
   try {
-    if (step > 0) app_.advanceTime(step);
-    app_.processMessages();
+    if (step > 0) app_->advanceTime(step);
+    app_->processMessages();
   } catch (const std::exception& e) {
-    reportError(app_, e);
+    reportError(*app_, e);
   }
   checkTerminated();
 }

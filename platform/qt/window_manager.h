@@ -30,7 +30,7 @@ class WindowManager : public forms::ApplicationObserver {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
-  forms::Application& application() const { return app_; }
+  forms::Application& application() const { return *app_; }
   EventRouter& router() { return router_; }
   FormWindow& window(forms::Form& f);
   FormWindow* existingWindow(const forms::Form* f) const;
@@ -61,7 +61,7 @@ class WindowManager : public forms::ApplicationObserver {
   // The system asked the program to stop (stop_signals.h).
   void stopRequested();
 
-  forms::Application& app_;
+  Subscription<forms::Application, forms::ApplicationObserver> app_{this};
   EventRouter router_;
   std::unordered_map<const forms::Form*, std::unique_ptr<FormWindow>> windows_;
   std::vector<ModalLoop> modalLoops_;

@@ -1,7 +1,6 @@
 #include "platform/xml/libxml_setup.h"
 
 #include <libxml/xmlerror.h>
-#include <openssl/provider.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/xmlsec.h>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/xml/crypto_providers.h"
 #include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_error.h"
 
@@ -57,9 +57,7 @@ void ensureCrypto() {
   static std::once_flag once;
   static bool ready = false;
   std::call_once(once, [] {
-    // Loading one provider by hand stops the automatic default: load both.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    loadCryptoProviders();
     xmlSecErrorsDefaultCallbackEnableOutput(0);
     ready = xmlSecInit() >= 0 && xmlSecCryptoAppInit(nullptr) >= 0 && xmlSecCryptoInit() >= 0;
   });

@@ -3,9 +3,7 @@
 // SIGTERM at the login window.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/base/codepage.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_db.h"
 
 extern char** environ;
@@ -76,23 +75,12 @@ class ProcessTest : public ::testing::Test {
     }
     for (const auto& [k, v] : env)
       if (!v.empty()) vars.push_back(k + "=" + v);
-    std::vector<char*> envp, argv{const_cast<char*>(LUMENAR_BINARY)};
-    for (std::string& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 1, (root / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&io, 2, (root / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LUMENAR_BINARY, &io, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&io);
+    std::vector<std::string> argv{LUMENAR_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid =
+        test::spawnChild(std::move(argv), {.in = "/dev/null", .out = root / "out", .err = root / "err"}, &vars);
     Finished f;
-    if (spawned != 0) return f;
+    if (pid < 0) return f;
     Clock::time_point signalled = Clock::now();
     if (signalAfter.count() > 0) {
       // A signal that comes while the system is still loading the program

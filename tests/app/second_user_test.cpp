@@ -6,10 +6,10 @@
 // test and removed after it; the lock folder is the test's own, so the
 // computer's default one is never touched.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app {
@@ -34,28 +35,16 @@ constexpr const char* kUserPrefix = "lumenar-test-";
 // and, in out, what it printed.
 int run(std::vector<std::string> argv, const std::vector<std::string>& env, std::string* out = nullptr) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> args, envp;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
   std::vector<std::string> envCopy = env;
-  for (std::string& e : envCopy) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = test::spawnChild(std::move(argv), {.outFd = pipeFds[1], .errFd = pipeFds[1]}, &envCopy);
   ::close(pipeFds[1]);
   std::string text;
   std::array<char, 4096> buf{};
   for (ssize_t n; (n = ::read(pipeFds[0], buf.data(), buf.size())) > 0;) text.append(buf.data(), static_cast<std::size_t>(n));
   ::close(pipeFds[0]);
   if (out) *out = text;
-  if (rc != 0) return -1;
+  if (pid < 0) return -1;
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,4 +1,5 @@
 // The per-terminal marks of orders on the desk.
+#include <functional>
 #include <string>
 
 #include "invoices/desk_tools.h"
@@ -105,13 +106,15 @@ TEST_F(DeskTest, NoMarkTakesTheStockAdjustmentLines) {
   line(1, 901, "V", 0);
   conexao.IB_TVKTAB.commitRetaining();
   open();
-  const std::pair<const char*, void (TFormdoc::*)()> roads[] = {{"double click", &TFormdoc::DBGrid1DblClick},
-                                                                {"Selecionar", &TFormdoc::BitBtn10Click}};
+  // Lambdas, not member-function pointers: the compiler's type checks under
+  // the sanitizer build misread a call through one.
+  const std::pair<const char*, std::function<void()>> roads[] = {{"double click", [&] { desk->DBGrid1DblClick(); }},
+                                                                 {"Selecionar", [&] { desk->BitBtn10Click(); }}};
   for (const auto& [road, mark] : roads) {
     SCOPED_TRACE(road);
     listAll();
     gotoTitle(7);
-    (desk->*mark)();
+    mark();
     EXPECT_EQ(count("select count(*) from contarec where codigo=7 and selecionai=1"), 1);
     EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and selecionai is not null"), 0);
     desk->BitBtn19Click();

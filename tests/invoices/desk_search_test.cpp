@@ -1,4 +1,5 @@
 // The desk's search, its rights and the hooks it installs.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,9 +111,11 @@ TEST_F(DeskTest, RightsGuardButtonsAndHandlers) {
       dialogs.expectInputCancel("Novo Vencto");
       desk->BitBtn7Click();
     } else {
-      for (auto handler : {&TFormdoc::BitBtn29Click, &TFormdoc::BitBtn18Click, &TFormdoc::BitBtn7Click}) {
+      const std::vector<std::function<void()>> handlers = {
+          [&] { desk->BitBtn29Click(); }, [&] { desk->BitBtn18Click(); }, [&] { desk->BitBtn7Click(); }};
+      for (const auto& handler : handlers) {
         dialogs.expectMessage("Opção não permitida");
-        (desk->*handler)();
+        handler();
       }
     }
     desk->hide();

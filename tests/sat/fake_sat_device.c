@@ -33,6 +33,19 @@ static int vendas_sessao[VENDAS_GUARDADAS];
 static char *vendas_resposta[VENDAS_GUARDADAS];
 static int vendas_proxima = 0;
 
+/* What the library holds goes with it when the program unloads it, as a
+ * device library's own memory would. */
+__attribute__((destructor)) static void descarregar(void) {
+  free(chamadas);
+  chamadas = NULL;
+  free(resposta);
+  resposta = NULL;
+  for (int i = 0; i < VENDAS_GUARDADAS; ++i) {
+    free(vendas_resposta[i]);
+    vendas_resposta[i] = NULL;
+  }
+}
+
 static void guardar_venda(int sessao, const char *texto) {
   pthread_mutex_lock(&trava);
   free(vendas_resposta[vendas_proxima]);

@@ -3,15 +3,13 @@
 // comes back and moves into the log folder with the activation code masked,
 // answers of other sessions stay, and a half-written answer is read once whole.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 
 #include "tests/sat/device_fixture.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace lumenar::sat {
 namespace {
@@ -44,8 +42,8 @@ class IntegradorMFe : public test::DispositivoSat {
 
   void iniciar(const std::string& modo) {
     const std::string registroTexto = registro().string();
-    const char* const argv[] = {FAKE_MFE, entrada.c_str(), saida.c_str(), modo.c_str(), registroTexto.c_str(), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid, FAKE_MFE, nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    pid = lumenar::test::spawnChild({FAKE_MFE, entrada.string(), saida.string(), modo, registroTexto});
+    ASSERT_GT(pid, 0);
   }
   void parar() {
     if (pid <= 0) return;

@@ -2,9 +2,7 @@
 // Starts one of the tests' probe programs as another program instance: its
 // output goes to a file, and it runs on the test's own lock, engine
 // configuration and data folders, so nothing it does (or a kill of it) can
-// reach another test's processes.
-#include <fcntl.h>
-#include <spawn.h>
+// reach another test's processes. It ends with the test that started it.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "core/data/database_setup.h"
+#include "tests/support/child_process.h"
 
 namespace lumenar::test {
 
@@ -21,18 +20,7 @@ namespace lumenar::test {
 // its process id, or -1 when it could not start.
 inline pid_t spawnWithEnvironment(std::vector<std::string> args, std::vector<std::string> env,
                                   const std::filesystem::path& out) {
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : -1;
+  return spawnChild(std::move(args), {.out = out}, &env);
 }
 
 // The probe's process id, or -1 when it could not start.

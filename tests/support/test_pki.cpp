@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509v3.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "platform/xml/crypto_providers.h"
 
 namespace lumenar::fiscal::testing {
 namespace {
@@ -93,8 +94,7 @@ void writePfx(const std::filesystem::path& file, EVP_PKEY* key, X509* cert, X509
 }
 
 TestPki make() {
-  OSSL_PROVIDER_load(nullptr, "default");
-  OSSL_PROVIDER_load(nullptr, "legacy");
+  lumenar::xml::loadCryptoProviders();
   TestPki pki;
   pki.folder = scratchFolder("pki");
   // One key serves every certificate: generating RSA keys is the slow part.

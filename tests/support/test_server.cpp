@@ -1,5 +1,6 @@
 #include "tests/support/test_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,27 +8,23 @@
 
 #include <stdexcept>
 
+#include "tests/support/child_process.h"
+
 namespace lumenar::fiscal::testing {
 
 TestServer::TestServer(const std::string& script, const std::vector<std::string>& arguments) {
   int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe");
+  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   // The system's interpreter starts fastest; version-manager shims add seconds.
   const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   std::vector<std::string> args{python, script};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
+  pid_ = test::spawnChild(std::move(args), {.outFd = out[1]});
   ::close(out[1]);
+  if (pid_ < 0) {
+    ::close(out[0]);
+    throw std::runtime_error("the test server could not start");
+  }
   // The server prints its port once it listens; give it five seconds.
   std::string line;
   pollfd p{out[0], POLLIN, 0};

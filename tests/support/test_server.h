@@ -1,6 +1,7 @@
 #pragma once
 // Runs a Python test server (a script that prints its port once it listens) as
-// a child process for the life of the object and stops it by its PID.
+// a child process for the life of the object and stops it by its PID; a test
+// process that ends any other way takes the server with it.
 #include <sys/types.h>
 
 #include <string>
@@ -15,6 +16,7 @@ class TestServer {
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string url(const std::string& path) const { return "https://localhost:" + std::to_string(port_) + path; }
 
  private:

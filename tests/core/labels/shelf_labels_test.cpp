@@ -1,7 +1,6 @@
 // Label-printer command files: the exact bytes the printer reads, how products
 // fill the labels of each job, and the numbering of the files.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::core {
@@ -200,11 +200,8 @@ TEST_F(ShelfLabelsTest, EightInstancesPrintingAtOnceKeepEveryJobInItsOwnFile) {
   for (int i = 0; i < kInstances; ++i) {
     std::vector<std::string> args = {LABEL_PRINTER_PROBE, dataRoot().string(), std::to_string(i),
                                      std::to_string(kJobs), go.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    const pid_t pid = test::spawnChild(std::move(args));
+    ASSERT_GT(pid, 0);
     children.push_back(pid);
   }
   std::ofstream(go) << "";  // everybody starts printing at about the same moment

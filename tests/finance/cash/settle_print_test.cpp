@@ -114,7 +114,8 @@ TEST_F(SettlePrintTest, TheAuthenticationSlipIsOneSixtyByTwentyPageOfTheSettledE
   EXPECT_NEAR(width, 60 / 25.4 * 72, 1) << "60 mm";
   EXPECT_NEAR(height, 20 / 25.4 * 72, 1) << "20 mm";
   const std::string slip = command("pdftotext -layout '" + pdf.string() + "' -");
-  for (const char* shown : {"3002", "R$", "50,00", "Autenticado.Usuário:", "1 - Ana", toBr(today()).c_str()})
+  const std::string date = toBr(today());  // named: a temporary would die before the loop reads it
+  for (const char* shown : {"3002", "R$", "50,00", "Autenticado.Usuário:", "1 - Ana", date.c_str()})
     EXPECT_NE(slip.find(shown), std::string::npos) << shown << "\n" << slip;
   EXPECT_EQ(occurrences(slip, "Autenticado"), 1u) << "one band";
   EXPECT_EQ(slip.find("Abertura"), std::string::npos);

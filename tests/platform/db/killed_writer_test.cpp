@@ -32,6 +32,7 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "tests/support/child_process.h"
 #include "tests/support/private_server.h"
 #include "tests/support/test_db.h"
 
@@ -49,16 +50,7 @@ constexpr int kEach = 300;
 pid_t startProbe(const std::string& mode, const std::string& database, int rows, const fs::path& out) {
   std::vector<std::string> args = {LUMENAR_DATASET_WRITER_PROBE, mode, database, "MARCA", "GEN_MARCA_ID",
                                    std::to_string(rows)};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  return rc == 0 ? pid : -1;
+  return test::spawnChild(std::move(args), {.out = out});
 }
 
 std::string contents(const fs::path& p) {

@@ -197,7 +197,8 @@ TEST_F(ProductsTest, ActivationFollowsTheSwitchesAndTheOpenDocument) {
   EXPECT_TRUE(f.editpesquisa.focused());
   EXPECT_FALSE(f.lbvda2.visible());
   setSwitch("O068", "S");
-  EXPECT_EQ(open().pgfiltro.activePage(), &window->tsobs2);
+  TFormproduto& reopened = open();  // a new window: the old one's pages are gone
+  EXPECT_EQ(reopened.pgfiltro.activePage(), &reopened.tsobs2);
   setSwitch("O088", "S");
   docs.compras = true;
   docs.pesqpro = "7891";
