@@ -79,7 +79,7 @@ TEST_F(PricesRenderTest, ValoresPageAfterTheCostClick) {
   EXPECT_EQ(price->text(), "135");
 
   ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kAlterarPrecos));
-  EXPECT_GT(distinctColours(render(f, "produtos-alterar-precos.png")), 20);
+  EXPECT_GT(distinctColours(render(f, "precos-alterar-precos.png")), 20);
 }
 
 }  // namespace
