@@ -102,7 +102,7 @@ struct Changes {
 // trailer's totals are reserved there.
 constexpr CnabField k001File[] = {
     {33, 41, N, "convenio"}, {42, 45, N, "=0014"}, {46, 47, N, "carteira"}, {48, 50, N, "variacao"}, {51, 52, A, ""},
-    {103, 132, A, "=BANCO DO BRASIL S.A."}};  // its points kept: names are written without punctuation
+    {103, 132, A, "=BANCO DO BRASIL S.A."}};  // as the manual spells it: a name value would lose the points
 constexpr CnabField k001Lot[] = {
     {34, 42, N, "convenio"}, {43, 46, N, "=0014"}, {47, 48, N, "carteira"}, {49, 51, N, "variacao"}, {52, 53, A, ""}};
 constexpr CnabField k001P[] = {{224, 224, N, ""}, {225, 227, A, "=000"}};
@@ -172,12 +172,14 @@ constexpr CnabField k341P[] = {
     {118, 118, N, ""}, {224, 224, N, "=1"}, {225, 226, N, "=60"}, {227, 239, N, ""}};
 
 // Bank 748: no convênio; numeric account digits; the number of nine with its
-// digit; duplicata mercantil por indicação; a discount code even when there
-// is no discount (its value zero says so); the fine charged from the due date.
+// digit; a document of ten (the bank reads no more of its fifteen);
+// duplicata mercantil por indicação; a discount code even when there is no
+// discount (its value zero says so); the fine charged from the due date.
 constexpr CnabField k748File[] = {{33, 52, A, ""}, {71, 71, N, "contaDv"}};
 constexpr CnabField k748Lot[] = {{34, 53, A, ""}, {72, 72, N, "contaDv"}};
 constexpr CnabField k748P[] = {
-    {38, 46, N, "nossoNumeroComDv"}, {47, 57, A, ""}, {107, 108, N, "=03"}, {142, 142, N, "=1"}};
+    {38, 46, N, "nossoNumeroComDv"}, {47, 57, A, ""}, {63, 72, K, "documento"}, {73, 77, A, ""},
+    {107, 108, N, "=03"}, {142, 142, N, "=1"}};
 
 // Bank 756: no convênio; number with its digit, instalment, modality and the
 // A4 form; neither registration form nor document kind; no write-off
