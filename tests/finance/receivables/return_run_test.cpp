@@ -11,6 +11,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/finance/slips/return_layout.h"
 #include "tests/finance/slips/return_lines.h"
 #include "tests/support/read_file.h"
 
@@ -190,6 +191,48 @@ TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
   EXPECT_NE(report().find("Linha 5: nosso número 0000060: ocorrência 02 - Entrada Confirmada: título 60, sem pagamento"),
             std::string::npos)
       << report();
+}
+
+// Santander and Caixa files as their manuals lay them out, delivered with
+// the trailing blanks stripped and LF endings: each title's number as its slip
+// carries it (Santander's 000000000104, Caixa's 14/000000000000019-7) settles
+// the title.
+TEST_F(ReturnRunTest, SantanderAndCaixaCnabTwoFortyReturnsSettleByTheNumberTheSlipCarries) {
+  exec("insert into banco (codigo, nome, codantes) values (5, 'Santander', '033')");
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (5, 'Santander', 5, "
+       "'1234', '12345678-9', '101', '0282033/Casa')");
+  exec("insert into banco (codigo, nome, codantes) values (6, 'Caixa', '104')");
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (6, 'Caixa', 6, "
+       "'1234', '', '14', '005507/Casa')");
+  conexao.IB_TVKTAB.commitRetaining();
+  struct Case {
+    std::int64_t bank;
+    const char* layout;
+    const char* number;  // title 57's nosso número, with its digit, as the slip shows it
+    const char* other;   // title 58's, without its digit
+  } const cases[] = {{5, "CNAB240-033", "0000000001040", "000000000058"},
+                     {6, "CNAB240-104", "14000000000000019" "7", "14000000000000058"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set baixa=null where codigo in (57, 58)");
+    exec("update contarec set bancocart=:b, cartbanco=:b, nossonumero=:n where codigo=57",
+         {{"b", c.bank}, {"n", std::string(c.bank == 5 ? "104" : "19")}});
+    exec("update contarec set bancocart=:b, cartbanco=:b, nossonumero='58' where codigo=58", {{"b", c.bank}});
+    conexao.IB_TVKTAB.commitRetaining();
+    listAll();
+    chooseBank(c.bank);
+    const std::string number(c.number);
+    const std::string path = returnFile(strippedWithLf(
+        returnFileByManual(c.layout, {{number.substr(0, number.size() - 1), number.substr(number.size() - 1), "06", 10000},
+                                      {c.other, "0", "02", 0}})
+            .bytes));
+    retorno(path, "99/99/9999",
+            "Títulos baixados: 1. Linhas não usadas: 1; veja " +
+                (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+    EXPECT_EQ(baixa(57), "10/03/2026");
+    EXPECT_EQ(baixa(58), "");
+  }
 }
 
 TEST_F(ReturnRunTest, TheRunStopsBeforeReadingForABankItCannotReadOrWithoutFileOrTitles) {
