@@ -41,14 +41,14 @@ constexpr Occurrence kBradesco400[] = {
     {"74", "Confir Pedido de Excl de Negat (com ou sem baixa)"},
 };
 
-// Bank 341, CNAB 400 return, "Código de Ocorrência" (109-110).
-constexpr Occurrence kItau400[] = {
+// Bank 341: the codes its CNAB 400 return ("Código de Ocorrência", 109-110,
+// note 17) and its "Cobrança FEBRABAN 240" return (note 22) share.
+constexpr Occurrence kItauBoth[] = {
     {"02", "Entrada confirmada"},
     {"03", "Entrada rejeitada"},
     {"04", "Alteração de dados - nova entrada ou alteração/exclusão de dados acatada"},
     {"05", "Alteração de dados - baixa"},
     {"06", "Liquidação normal", true},
-    {"07", "Liquidação parcial - cobrança inteligente (B2)", true},
     {"08", "Liquidação em cartório", true},
     {"09", "Baixa simples"},
     {"10", "Baixa por ter sido liquidado"},
@@ -58,13 +58,7 @@ constexpr Occurrence kItau400[] = {
     {"14", "Vencimento alterado"},
     {"15", "Baixas rejeitadas"},
     {"16", "Instruções rejeitadas"},
-    {"17", "Alteração/exclusão de dados rejeitados"},
     {"18", "Cobrança contratual - instruções/alterações rejeitadas/pendentes"},
-    {"19", "Confirma recebimento de instrução de protesto"},
-    {"20", "Confirma recebimento de instrução de sustação de protesto/tarifa"},
-    {"21", "Confirma recebimento de instrução de não protestar"},
-    {"23", "Título enviado a cartório/tarifa"},
-    {"24", "Instrução de protesto rejeitada/sustada/pendente"},
     {"25", "Alegações do pagador"},
     {"26", "Tarifa de aviso de cobrança"},
     {"27", "Tarifa de extrato posição"},
@@ -82,9 +76,20 @@ constexpr Occurrence kItau400[] = {
     {"40", "Tarifa mensal de emissão de boleto/tarifa mensal de envio de duplicata"},
     {"47", "Baixa com transferência para desconto"},
     {"57", "Instrução cancelada"},
-    {"59", "Baixa por crédito em c/c através do SISPAG"},
     {"60", "Entrada rejeitada carnê"},
     {"63", "Título sustado judicialmente"},
+};
+
+// Bank 341, CNAB 400 return: the codes of its own.
+constexpr Occurrence kItau400[] = {
+    {"07", "Liquidação parcial - cobrança inteligente (B2)", true},
+    {"17", "Alteração/exclusão de dados rejeitados"},
+    {"19", "Confirma recebimento de instrução de protesto"},
+    {"20", "Confirma recebimento de instrução de sustação de protesto/tarifa"},
+    {"21", "Confirma recebimento de instrução de não protestar"},
+    {"23", "Título enviado a cartório/tarifa"},
+    {"24", "Instrução de protesto rejeitada/sustada/pendente"},
+    {"59", "Baixa por crédito em c/c através do SISPAG"},
     {"64", "Entrada confirmada com rateio de crédito"},
     {"69", "Cheque devolvido"},
     {"71", "Entrada registrada, aguardando avaliação"},
@@ -186,52 +191,21 @@ constexpr Occurrence kFebraban240[] = {
     {"54", "Confirmação da Instrução de Baixa de Título Negativado sem Protesto"},
 };
 
-// Bank 341, CNAB 240 return ("Cobrança FEBRABAN 240", note 22): Itaú's own
-// codes, as in its CNAB 400; 06 and 08 pay, 17 is a refused change.
+// Bank 341, "Cobrança FEBRABAN 240" return: the codes of its own. Itaú's
+// codes, not FEBRABAN's: 06 and 08 pay, 17 is a refused change.
 constexpr Occurrence kItau240[] = {
-    {"02", "Entrada confirmada"},
-    {"03", "Entrada rejeitada"},
-    {"04", "Alteração de dados - nova entrada ou alteração/exclusão de dados acatada"},
-    {"05", "Alteração de dados - baixa"},
-    {"06", "Liquidação normal", true},
-    {"08", "Liquidação em cartório", true},
-    {"09", "Baixa simples"},
-    {"10", "Baixa por ter sido liquidado"},
-    {"11", "Em ser (só no retorno mensal)"},
-    {"12", "Abatimento concedido"},
-    {"13", "Abatimento cancelado"},
-    {"14", "Vencimento alterado"},
-    {"15", "Baixas rejeitadas"},
-    {"16", "Instruções rejeitadas"},
     {"17", "Alteração/exclusão de dados rejeitada"},
-    {"18", "Cobrança contratual - instruções/alterações rejeitadas/pendentes"},
     {"19", "Confirmação recebimento de instrução de protesto"},
     {"20", "Confirmação recebimento de instrução de sustação de protesto/tarifa"},
     {"21", "Confirmação recebimento de instrução de não protestar"},
     {"23", "Protesto enviado a cartório/tarifa"},
     {"24", "Instrução de protesto sustada"},
-    {"25", "Alegações do pagador"},
-    {"26", "Tarifa de aviso de cobrança"},
-    {"27", "Tarifa de extrato posição"},
-    {"28", "Tarifa de relação das liquidações"},
-    {"29", "Tarifa de manutenção de títulos vencidos"},
-    {"30", "Débito mensal de tarifas (para entradas e baixas)"},
-    {"32", "Baixa por ter sido protestado"},
-    {"33", "Custas de protesto"},
-    {"34", "Custas de sustação"},
-    {"35", "Custas de cartório distribuidor"},
-    {"36", "Custas de edital"},
-    {"37", "Tarifa de emissão de boleto/tarifa de envio de duplicata"},
-    {"38", "Tarifa de instrução"},
-    {"39", "Tarifa de ocorrências"},
-    {"40", "Tarifa mensal de emissão de boleto/tarifa mensal de envio de duplicata"},
     {"41", "Débito mensal de tarifas - extrato de posição"},
     {"42", "Débito mensal de tarifas - outras instruções"},
     {"43", "Débito mensal de tarifas - manutenção de títulos vencidos"},
     {"44", "Débito mensal de tarifas - outras ocorrências"},
     {"45", "Débito mensal de tarifas - protesto"},
     {"46", "Débito mensal de tarifas - sustação de protesto"},
-    {"47", "Baixa com transferência para desconto"},
     {"48", "Custas de sustação judicial"},
     {"51", "Tarifa mensal referente a entradas bancos correspondentes na carteira"},
     {"52", "Tarifa mensal baixas na carteira"},
@@ -239,11 +213,8 @@ constexpr Occurrence kItau240[] = {
     {"54", "Tarifa mensal de liquidações na carteira"},
     {"55", "Tarifa mensal de liquidações em bancos correspondentes na carteira"},
     {"56", "Custas de irregularidade"},
-    {"57", "Instrução cancelada"},
-    {"60", "Entrada rejeitada carnê"},
     {"61", "Tarifa emissão aviso de movimentação de títulos"},
     {"62", "Débito mensal de tarifa - aviso de movimentação de títulos"},
-    {"63", "Título sustado judicialmente"},
     {"74", "Instrução de negativação expressa rejeitada"},
     {"75", "Confirma o recebimento de instrução de entrada em negativação expressa"},
     {"77", "Confirma o recebimento de instrução de exclusão de entrada em negativação expressa"},
@@ -380,14 +351,14 @@ struct BankTable {
 
 constexpr BankTable k400[] = {
     {"237", {kBradesco400, {}}},
-    {"341", {kItau400, {}}},
+    {"341", {kItau400, kItauBoth}},
     {"001", {kBancoDoBrasil400, {}}},
 };
 
 // Banks 001 and 237 list FEBRABAN's codes with FEBRABAN's meanings.
 constexpr BankTable k240[] = {
     {"001", {kFebraban240, {}}},  {"033", {kSantander240, {}}}, {"104", {kCaixa240, {}}},
-    {"237", {kFebraban240, {}}},  {"341", {kItau240, {}}},      {"748", {kSicredi240, {}}},
+    {"237", {kFebraban240, {}}},  {"341", {kItau240, kItauBoth}},      {"748", {kSicredi240, {}}},
     {"756", {kSicoobMore240, kFebraban240}},
 };
 

@@ -13,6 +13,7 @@
 #include "finance/slips/slip_report.h"
 #include "platform/report/export.h"
 #include "platform/report/render/render.h"
+#include "tests/finance/slips/sample_slips.h"
 #include "tests/finance/slips/slip_checker.h"
 #include "tests/platform/report/zbar_reader.h"
 #include "tests/support/gui_app.h"
@@ -117,32 +118,14 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
   }
 }
 
-// The banks' own sample slips (see SlipCode.TheManualsOwnExamples for the
-// manuals and sections), drawn: zbar reads the manual's bar code from the
+// The banks' own sample slips, drawn: zbar reads the manual's bar code from the
 // printed bars and the printed line is the manual's.
 TEST(SlipReport, TheManualsSampleSlipsReadBackAsTheManualsPrintThem) {
-  const struct {
-    SlipAccount account;
-    const char* number;
-    Date due;
-    const char* value;
-    const char* barcode;
-    const char* line;
-  } samples[] = {
-      {{"341", "0057", "12345-7", "", "110"}, "12345678", makeDate(2002, 5, 1), "123.45",
-       "34196166700000123451101234567880057123457000", "34191.10121 34567.880058 71234.570001 6 16670000012345"},
-      {{"104", "1234", "", "005507", "14"}, "222333777777777", makeDate(2006, 8, 23), "321.12",
-       "10494324200000321120055077222133347777777771", "10490.05505 77222.133348 77777.777713 4 32420000032112"},
-      {{"033", "1234", "", "0282033", "102"}, "566612457800", makeDate(2003, 5, 15), "273.71",
-       "03396204600000273719028203356661245780020102", "03399.02827 03356.661243 57800.201022 6 20460000027371"},
-      {{"001", "1606", "06809350", "0500", "31"}, "9401448", makeDate(2007, 12, 31), "1.00",
-       "00193373700000001000500940144816060680935031", "00190.50095 40144.816069 06809.350314 3 37370000000100"},
-  };
   lumenar::test::ensureGuiApplication();
   report::RunOptions options;
   options.metrics = &report::render::fontMetrics();
-  for (const auto& sample : samples) {
-    SCOPED_TRACE(sample.account.bank);
+  for (const test::SampleSlip& sample : test::sampleSlips()) {
+    SCOPED_TRACE(sample.where);
     SlipAccountSettings s = account(sample.account, "Normal");
     SlipDocument d = document(sample.due, sample.number);
     d.valorDocumento = *Decimal::parse(sample.value);
