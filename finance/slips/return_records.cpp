@@ -10,6 +10,10 @@ bool fitsRecord(std::size_t length, std::size_t width) {
   return length >= shortest && length <= width + 1;
 }
 
+bool isEmptyLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos || line == "\x1a";
+}
+
 std::optional<std::string_view> ReturnLines::next() {
   while (at < bytes.size()) {
     std::size_t end = bytes.find('\n', at);
@@ -18,7 +22,7 @@ std::optional<std::string_view> ReturnLines::next() {
     at = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line != "\x1a") return line;
+    if (!isEmptyLine(line)) return line;
   }
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The records of a return file as real files bring them: lines ended by CR LF
-// or LF alone, the last one possibly without its end; blank lines and an
-// end-of-file mark skipped; lines whose trailing blanks a bank portal or a
+// or LF alone, the last one possibly without its end; lines of blanks only
+// and an end-of-file mark skipped; lines whose trailing blanks a bank portal or a
 // mail client stripped, padded back to the record's width; a line one
 // character too long (a stray byte at its end) cut back. The data positions
 // must still be there: a line too short to hold the fields every record of
@@ -22,7 +22,10 @@ inline constexpr std::size_t kShortest400 = 110, kShortest240 = 17;
 // Whether a line of that length can be a record of the layout.
 bool fitsRecord(std::size_t length, std::size_t width);
 
-// The lines of a file one by one, without their CR.
+// A line that holds no record: empty, blanks only, or an end-of-file mark.
+bool isEmptyLine(std::string_view line);
+
+// The lines of a file one by one, without their CR, empty lines skipped.
 struct ReturnLines {
   std::string_view bytes;
   std::size_t at = 0;

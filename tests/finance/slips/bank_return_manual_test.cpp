@@ -152,6 +152,7 @@ TEST(BankReturnByManual, EachBanksReturnSettlesItsPaymentsAndListsTheRest) {
         {"no final line end", noFinalEnd},
         {"stripped, no final line end", strippedNoFinalEnd},
         {"a stray byte at a line's end", strayByte},
+        {"a record of blanks after the trailer", b.file.bytes + std::string(width, ' ') + "\r\n"},
     };
     for (const auto& [name, bytes] : variants) {
       SCOPED_TRACE(name);
