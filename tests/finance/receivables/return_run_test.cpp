@@ -193,40 +193,50 @@ TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
       << report();
 }
 
-// Santander and Caixa files as their manuals lay them out, delivered with
-// the trailing blanks stripped and LF endings: each title's number as its slip
-// carries it (Santander's 000000000104, Caixa's 14/000000000000019-7) settles
-// the title.
-TEST_F(ReturnRunTest, SantanderAndCaixaCnabTwoFortyReturnsSettleByTheNumberTheSlipCarries) {
-  exec("insert into banco (codigo, nome, codantes) values (5, 'Santander', '033')");
-  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (5, 'Santander', 5, "
-       "'1234', '12345678-9', '101', '0282033/Casa')");
-  exec("insert into banco (codigo, nome, codantes) values (6, 'Caixa', '104')");
-  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (6, 'Caixa', 6, "
-       "'1234', '', '14', '005507/Casa')");
-  conexao.IB_TVKTAB.commitRetaining();
+// Each bank's return as its manual lays it out (tests/finance/slips/data/
+// retorno), delivered with the trailing blanks stripped and LF endings: the
+// title's number as its slip carries it, with the digit the bank's rule
+// gives (Santander's 000000000104-0, Caixa's 14/000000000000019-7), settles
+// the title through the window; the entry confirmed of another settles
+// nothing.
+TEST_F(ReturnRunTest, EachBanksReturnSettlesByTheNumberTheSlipCarries) {
   struct Case {
-    std::int64_t bank;
     const char* layout;
-    const char* number;  // title 57's nosso número, with its digit, as the slip shows it
-    const char* other;   // title 58's, without its digit
-  } const cases[] = {{5, "CNAB240-033", "0000000001040", "000000000058"},
-                     {6, "CNAB240-104", "14000000000000019" "7", "14000000000000058"}};
+    const char* bank;        // codantes
+    const char* portfolio;   // agencia, conta, carteira, cedente of the portfolio
+    const char* stored[2];   // the nosso número titles 57 and 58 keep
+    const char* number[2];   // as the bank's file carries them
+    const char* digit;       // title 57's
+  } const cases[] = {
+      {"CNAB240-033", "033", "'1234', '12345678-9', '101', '0282033/Casa'", {"104", "58"},
+       {"000000000104", "000000000058"}, "0"},
+      {"CNAB240-104", "104", "'1234', '', '14', '005507/Casa'", {"19", "58"},
+       {"14000000000000019", "14000000000000058"}, "7"},
+      {"CNAB240-001", "001", "'3344-1', '28731-6', '17', '1234567/Casa'", {"57", "58"},
+       {"12345670000000057", "12345670000000058"}, ""},
+      {"CNAB240-237", "237", "'1234-5', '12345-6', '09', ''", {"57", "58"}, {"00000000057", "00000000058"}, "7"},
+      {"CNAB240-341", "341", "'0057', '12345-7', '110', ''", {"57", "58"}, {"00000057", "00000058"}, "6"},
+      {"CNAB400-341", "341", "'0057', '12345-7', '110', ''", {"57", "58"}, {"00000057", "00000058"}, "6"},
+      {"CNAB240-748", "748", "'0165', '', '1', '02.00623/Casa'", {"26200057", "26200058"},
+       {"26200057", "26200058"}, "1"},
+  };
+  std::int64_t code = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
+    ++code;
     fs::remove_all(mapPath(kRemittanceFolder));
-    exec("update contarec set baixa=null where codigo in (57, 58)");
-    exec("update contarec set bancocart=:b, cartbanco=:b, nossonumero=:n where codigo=57",
-         {{"b", c.bank}, {"n", std::string(c.bank == 5 ? "104" : "19")}});
-    exec("update contarec set bancocart=:b, cartbanco=:b, nossonumero='58' where codigo=58", {{"b", c.bank}});
+    exec("insert into banco (codigo, nome, codantes) values (:c, 'Banco', :b)", {{"c", code}, {"b", std::string(c.bank)}});
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (:c, 'Cobrança', :c, " +
+             std::string(c.portfolio) + ")",
+         {{"c", code}});
+    for (int i = 0; i < 2; ++i)
+      exec("update contarec set baixa=null, bancocart=:c, cartbanco=:c, nossonumero=:n where codigo=:t",
+           {{"c", code}, {"n", std::string(c.stored[i])}, {"t", std::int64_t{57 + i}}});
     conexao.IB_TVKTAB.commitRetaining();
     listAll();
-    chooseBank(c.bank);
-    const std::string number(c.number);
+    chooseBank(code);
     const std::string path = returnFile(strippedWithLf(
-        returnFileByManual(c.layout, {{number.substr(0, number.size() - 1), number.substr(number.size() - 1), "06", 10000},
-                                      {c.other, "0", "02", 0}})
-            .bytes));
+        returnFileByManual(c.layout, {{c.number[0], c.digit, "06", 10000}, {c.number[1], "0", "02", 0}}).bytes));
     retorno(path, "99/99/9999",
             "Títulos baixados: 1. Linhas não usadas: 1; veja " +
                 (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
