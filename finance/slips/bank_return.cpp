@@ -176,9 +176,9 @@ void payment(ReturnLine& l, std::string_view record, const PaymentFields& f) {
   if (l.kind != ReturnLine::Kind::Paid) return;
   const std::string_view dateText = cols(record, f.dateFrom, f.dateTo);
   const std::string_view amount = cols(record, f.amountFrom, f.amountTo);
-  if (trimmed(dateText).empty()) return unusable(l, "data do pagamento em branco (" + positions(f.dateFrom, f.dateTo) + ")");
-  const std::optional<Date> date =
-      dayMonthYear(dateText.substr(0, 2), dateText.substr(2, 2), dateText.substr(4));
+  if (trimmed(dateText).empty())
+    return unusable(l, "data do pagamento em branco (" + positions(f.dateFrom, f.dateTo) + ")");
+  const std::optional<Date> date = dayMonthYear(dateText.substr(0, 2), dateText.substr(2, 2), dateText.substr(4));
   if (!date) return unusable(l, "data \"" + std::string(dateText) + "\" inválida");
   if (trimmed(amount).empty()) return unusable(l, "valor pago em branco (" + positions(f.amountFrom, f.amountTo) + ")");
   if (!isDigits(amount)) return unusable(l, "valor pago \"" + std::string(amount) + "\" inválido");
@@ -306,7 +306,8 @@ ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, cons
   if (width == 0)
     return {"O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240 (a primeira linha tem " +
                 std::to_string(first ? first->size() : 0) + " posições).",
-            {}, {}};
+            {},
+            {}};
   if (std::string refusal = returnFileRefusal(bytes, width); !refusal.empty()) return {std::move(refusal), {}, {}};
   const bool is400 = width == kWidth400;
   const ReturnBank* b = is400 ? find(kReturn400, bank) : find(kReturn240, bank);
@@ -315,7 +316,8 @@ ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, cons
     return {"O retorno " + std::string(is400 ? "CNAB 400" : "CNAB 240") + " do banco " + std::string(bank) +
                 " não está disponível nesta versão; o banco " + std::string(bank) + " é lido no leiaute " +
                 (is400 ? "CNAB 240." : "CNAB 400."),
-            {}, {}};
+            {},
+            {}};
   const Index index(listed);
   return is400 ? read400(bytes, *b, *occurrences, index) : read240(bytes, *b, *occurrences, index);
 }

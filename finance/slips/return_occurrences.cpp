@@ -357,8 +357,12 @@ constexpr BankTable k400[] = {
 
 // Banks 001 and 237 list FEBRABAN's codes with FEBRABAN's meanings.
 constexpr BankTable k240[] = {
-    {"001", {kFebraban240, {}}},  {"033", {kSantander240, {}}}, {"104", {kCaixa240, {}}},
-    {"237", {kFebraban240, {}}},  {"341", {kItau240, kItauBoth}},      {"748", {kSicredi240, {}}},
+    {"001", {kFebraban240, {}}},
+    {"033", {kSantander240, {}}},
+    {"104", {kCaixa240, {}}},
+    {"237", {kFebraban240, {}}},
+    {"341", {kItau240, kItauBoth}},
+    {"748", {kSicredi240, {}}},
     {"756", {kSicoobMore240, kFebraban240}},
 };
 

@@ -202,30 +202,47 @@ TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
 TEST_F(ReturnRunTest, EachBanksReturnSettlesByTheNumberTheSlipCarries) {
   struct Case {
     const char* layout;
-    const char* bank;        // codantes
-    const char* portfolio;   // agencia, conta, carteira, cedente of the portfolio
-    const char* stored[2];   // the nosso número titles 57 and 58 keep
-    const char* number[2];   // as the bank's file carries them
-    const char* digit;       // title 57's
+    const char* bank;       // codantes
+    const char* portfolio;  // agencia, conta, carteira, cedente of the portfolio
+    const char* stored[2];  // the nosso número titles 57 and 58 keep
+    const char* number[2];  // as the bank's file carries them
+    const char* digit;      // title 57's
   } const cases[] = {
-      {"CNAB240-033", "033", "'1234', '12345678-9', '101', '0282033/Casa'", {"104", "58"},
-       {"000000000104", "000000000058"}, "0"},
-      {"CNAB240-104", "104", "'1234', '', '14', '005507/Casa'", {"19", "58"},
-       {"14000000000000019", "14000000000000058"}, "7"},
-      {"CNAB240-001", "001", "'3344-1', '28731-6', '17', '1234567/Casa'", {"57", "58"},
-       {"12345670000000057", "12345670000000058"}, ""},
+      {"CNAB240-033",
+       "033",
+       "'1234', '12345678-9', '101', '0282033/Casa'",
+       {"104", "58"},
+       {"000000000104", "000000000058"},
+       "0"},
+      {"CNAB240-104",
+       "104",
+       "'1234', '', '14', '005507/Casa'",
+       {"19", "58"},
+       {"14000000000000019", "14000000000000058"},
+       "7"},
+      {"CNAB240-001",
+       "001",
+       "'3344-1', '28731-6', '17', '1234567/Casa'",
+       {"57", "58"},
+       {"12345670000000057", "12345670000000058"},
+       ""},
       {"CNAB240-237", "237", "'1234-5', '12345-6', '09', ''", {"57", "58"}, {"00000000057", "00000000058"}, "7"},
       {"CNAB240-341", "341", "'0057', '12345-7', '110', ''", {"57", "58"}, {"00000057", "00000058"}, "6"},
       {"CNAB400-341", "341", "'0057', '12345-7', '110', ''", {"57", "58"}, {"00000057", "00000058"}, "6"},
-      {"CNAB240-748", "748", "'0165', '', '1', '02.00623/Casa'", {"26200057", "26200058"},
-       {"26200057", "26200058"}, "1"},
+      {"CNAB240-748",
+       "748",
+       "'0165', '', '1', '02.00623/Casa'",
+       {"26200057", "26200058"},
+       {"26200057", "26200058"},
+       "1"},
   };
   std::int64_t code = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     ++code;
     fs::remove_all(mapPath(kRemittanceFolder));
-    exec("insert into banco (codigo, nome, codantes) values (:c, 'Banco', :b)", {{"c", code}, {"b", std::string(c.bank)}});
+    exec("insert into banco (codigo, nome, codantes) values (:c, 'Banco', :b)",
+         {{"c", code}, {"b", std::string(c.bank)}});
     exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (:c, 'Cobrança', :c, " +
              std::string(c.portfolio) + ")",
          {{"c", code}});

@@ -33,52 +33,72 @@ struct BankCase {
 // from the code list of the manual its table cites.
 const std::vector<BankCase>& cases() {
   static const std::vector<BankCase> kCases = {
-      {"CNAB240-001", {"001", "1234-5", "12345-6", "1234567", "17"}, {"57", "58", "59"},
+      {"CNAB240-001",
+       {"001", "1234-5", "12345-6", "1234567", "17"},
+       {"57", "58", "59"},
        {{57, "06", Kind::Paid, "Liquidação"},
         {58, "02", Kind::NotPaid, "Entrada Confirmada"},
         {59, "17", Kind::Paid, "Liquidação Após Baixa ou Liquidação Título Não Registrado"},
         {58, "09", Kind::NotPaid, "Baixa"}}},
-      {"CNAB240-033", {"033", "1234", "12345678", "0282033", "101"}, {"57", "104", "59"},
+      {"CNAB240-033",
+       {"033", "1234", "12345678", "0282033", "101"},
+       {"57", "104", "59"},
        {{57, "06", Kind::Paid, "Liquidação"},
         {58, "02", Kind::NotPaid, "Entrada confirmada"},
         {59, "17", Kind::Paid, "Liquidação após baixa ou liquidação título não registrado"},
         {58, "32", Kind::NotPaid, "Código de IOF inválido"}}},
-      {"CNAB240-104", {"104", "1234", "", "005507", "14"}, {"57", "58", "19"},
+      {"CNAB240-104",
+       {"104", "1234", "", "005507", "14"},
+       {"57", "58", "19"},
        {{57, "06", Kind::Paid, "Liquidação"},
         {58, "02", Kind::NotPaid, "Entrada Confirmada"},
         {59, "06", Kind::Paid, "Liquidação"},
         {58, "44", Kind::NotPaid, "Estorno de Baixa / Liquidação"},
         {58, "46", Kind::NotPaid, "Liquidação On-line"}}},
-      {"CNAB240-237", {"237", "1234", "12345-6", "", "09"}, {"57", "58", "1"},
+      {"CNAB240-237",
+       {"237", "1234", "12345-6", "", "09"},
+       {"57", "58", "1"},
        {{57, "06", Kind::Paid, "Liquidação"},
         {58, "02", Kind::NotPaid, "Entrada Confirmada"},
         {59, "17", Kind::Paid, "Liquidação Após Baixa ou Liquidação Título Não Registrado"}}},
-      {"CNAB240-341", {"341", "0057", "12345-7", "", "110"}, {"57", "58", "12345678"},
+      {"CNAB240-341",
+       {"341", "0057", "12345-7", "", "110"},
+       {"57", "58", "12345678"},
        {{57, "06", Kind::Paid, "Liquidação normal"},
         {58, "02", Kind::NotPaid, "Entrada confirmada"},
         {59, "08", Kind::Paid, "Liquidação em cartório"},
         {58, "17", Kind::NotPaid, "Alteração/exclusão de dados rejeitada"}}},
-      {"CNAB240-748", {"748", "0165", "", "02.12345", "1"}, {"26200057", "26200058", "26200059"},
+      {"CNAB240-748",
+       {"748", "0165", "", "02.12345", "1"},
+       {"26200057", "26200058", "26200059"},
        {{57, "06", Kind::Paid, "Liquidação"},
         {58, "02", Kind::NotPaid, "Entrada confirmada"},
         {59, "17", Kind::Paid, "Liquidação após baixa ou liquidação título não registrado"},
         {58, "36", Kind::NotPaid, "Baixa rejeitada"}}},
-      {"CNAB240-756", {"756", "0001", "", "1-9", "1/01"}, {"57", "58", "21"},
+      {"CNAB240-756",
+       {"756", "0001", "", "1-9", "1/01"},
+       {"57", "58", "21"},
        {{57, "06", Kind::Paid, "Liquidação"},
         {58, "02", Kind::NotPaid, "Entrada Confirmada"},
         {59, "17", Kind::Paid, "Liquidação Após Baixa ou Liquidação Título Não Registrado"},
         {58, "60", Kind::NotPaid, "Confirmação do Pedido de Dispensa de Juros de Mora"}}},
-      {"CNAB400-237", {"237", "1234", "12345-6", "", "09"}, {"57", "58", "1"},
+      {"CNAB400-237",
+       {"237", "1234", "12345-6", "", "09"},
+       {"57", "58", "1"},
        {{57, "06", Kind::Paid, "Liquidação normal"},
         {58, "02", Kind::NotPaid, "Entrada Confirmada"},
         {59, "15", Kind::Paid, "Liquidação em Cartório"},
         {58, "28", Kind::NotPaid, "Débito de tarifas/custas"}}},
-      {"CNAB400-341", {"341", "0057", "12345-7", "", "110"}, {"57", "58", "12345678"},
+      {"CNAB400-341",
+       {"341", "0057", "12345-7", "", "110"},
+       {"57", "58", "12345678"},
        {{57, "06", Kind::Paid, "Liquidação normal"},
         {58, "02", Kind::NotPaid, "Entrada confirmada"},
         {59, "08", Kind::Paid, "Liquidação em cartório"},
         {58, "17", Kind::NotPaid, "Alteração/exclusão de dados rejeitados"}}},
-      {"CNAB400-001", {"001", "1234-5", "12345-6", "1234567", "17"}, {"57", "58", "59"},
+      {"CNAB400-001",
+       {"001", "1234-5", "12345-6", "1234567", "17"},
+       {"57", "58", "59"},
        {{57, "06", Kind::Paid, "Liquidação Normal"},
         {58, "02", Kind::NotPaid, "Confirmação de Entrada de Título"},
         {59, "05", Kind::Paid, "Liquidado sem registro"},
@@ -161,7 +181,8 @@ TEST(BankReturnByManual, EachBanksReturnSettlesItsPaymentsAndListsTheRest) {
     // CNAB 400 records end with their sequence number; CNAB 240 ones in blanks a portal strips.
     const std::size_t lines = b.file.bytes.size() / (width + 2);
     if (width == 240)
-      EXPECT_LT(strippedWithLf(b.file.bytes).size(), b.file.bytes.size() - lines) << "the layout leaves blanks to strip";
+      EXPECT_LT(strippedWithLf(b.file.bytes).size(), b.file.bytes.size() - lines)
+          << "the layout leaves blanks to strip";
   }
 }
 
@@ -172,8 +193,9 @@ TEST(BankReturnByManual, AFileWhoseDataPositionsAreNotThereSettlesNothing) {
   // Another bank's file, another layout, junk: refused whole, naming why.
   EXPECT_EQ(slips::readReturnFile(b.file.bytes, "104", listed).refusal,
             "O arquivo retorno escolhido é do banco 033: escolha esse banco para lê-lo.");
-  EXPECT_EQ(slips::readReturnFile(build(cases()[7]).file.bytes, "033", listed).refusal,
-            "O retorno CNAB 400 do banco 033 não está disponível nesta versão; o banco 033 é lido no leiaute CNAB 240.");
+  EXPECT_EQ(
+      slips::readReturnFile(build(cases()[7]).file.bytes, "033", listed).refusal,
+      "O retorno CNAB 400 do banco 033 não está disponível nesta versão; o banco 033 é lido no leiaute CNAB 240.");
   EXPECT_EQ(slips::readReturnFile("Prezado cliente,\nsegue o arquivo.\n", "033", listed).refusal,
             "O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240 (a primeira linha tem 16 posições).");
   std::string junk = b.file.bytes.substr(0, 2 * 242);  // the headers, then lines longer than any record
@@ -182,8 +204,8 @@ TEST(BankReturnByManual, AFileWhoseDataPositionsAreNotThereSettlesNothing) {
             "O arquivo não é um arquivo retorno de 240 caracteres por linha: 21 linhas têm outro tamanho (linhas 3, 4, "
             "5, 6, 7 e mais 16). Nada foi baixado.");
   // Text lines after the headers: each said unusable.
-  const slips::ReturnReading text =
-      slips::readReturnFile(b.file.bytes.substr(0, 2 * 242) + "Nome;Valor;Vencimento\nFulano de Tal;105,00;10/03/2026\n", "033", listed);
+  const slips::ReturnReading text = slips::readReturnFile(
+      b.file.bytes.substr(0, 2 * 242) + "Nome;Valor;Vencimento\nFulano de Tal;105,00;10/03/2026\n", "033", listed);
   ASSERT_EQ(text.details.size(), 2u);
   for (const slips::ReturnLine& l : text.details)
     EXPECT_EQ(l.reason, "sem o banco (posições 1-3) e o tipo de registro (posição 8) do leiaute CNAB 240");

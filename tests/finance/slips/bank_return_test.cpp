@@ -111,11 +111,15 @@ TEST(BankReturn, CnabTwoFortyJoinsEachSegmentTToItsU) {
     other.back() = '8';  // title 58
     const std::vector<slips::ReturnTitle> listed{{57, b.number}, {58, other}};
     const std::string bytes = returnBytes({
-        record240(b.bank, '0'), record240(b.bank, '1'),
-        segmentT(b.bank, b.column, b.number, "06"), segmentU(b.bank, "10032026", "000000000010500"),
-        segmentT(b.bank, b.column, other, "02"), segmentU(b.bank, "00000000", "000000000000000"),
+        record240(b.bank, '0'),
+        record240(b.bank, '1'),
+        segmentT(b.bank, b.column, b.number, "06"),
+        segmentU(b.bank, "10032026", "000000000010500"),
+        segmentT(b.bank, b.column, other, "02"),
+        segmentU(b.bank, "00000000", "000000000000000"),
         segmentT(b.bank, b.column, other, "06"),  // no segment U
-        record240(b.bank, '5'), record240(b.bank, '9'),
+        record240(b.bank, '5'),
+        record240(b.bank, '9'),
     });
     const slips::ReturnReading r = slips::readReturnFile(bytes, b.bank, listed);
     EXPECT_EQ(r.layout, "CNAB 240");
