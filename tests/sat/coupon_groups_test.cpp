@@ -62,6 +62,9 @@ TEST_F(GruposCupom, EveryPisCofinsCodeTakesItsGroupWithTheFieldsItRequires) {
   venda(501, 1, {{1, "1", "5.00"}, {120, "1", "5.00"}}, {"10.00"});
   venda(502, 1, {{121, "1", "5.00"}}, {"5.00"});
   venda(503, 1, {{122, "1", "5.00"}}, {"5.00"});
+  produtoFiscal(123, "10", "50", "60");
+  exec("update empresa set cofins = 3 where codigo = 2");
+  venda(504, 2, {{123, "1", "5.00"}}, {"5.00"});
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
     const std::string xml = gerar(w, "500");
     EXPECT_EQ(conferirLeiaute(xml, "3"), std::vector<std::string>{}) << xml;
@@ -89,8 +92,21 @@ TEST_F(GruposCupom, EveryPisCofinsCodeTakesItsGroupWithTheFieldsItRequires) {
         {"(//det)[11]/imposto/PIS/PISOutr/pPIS", "0.0165"},
         {"(//det)[11]/imposto/COFINS/COFINSOutr/pCOFINS", "0.0760"},
         {"count((//det)[11]/imposto/PIS/PISOutr/qBCProd)", "0"},
+        // COFINS by substitution: only the zero-rate line carries it here.
+        {"count(//COFINSST)", "1"},
+        {"(//det)[6]/imposto/COFINSST/vBC", "3.50"},
+        {"(//det)[6]/imposto/COFINSST/pCOFINS", "0.0000"},
     };
     for (const auto& [caminho, valor] : valores) EXPECT_EQ(xpath(xml, caminho), valor) << caminho;
+
+    // A product whose situation is "10" carries the COFINS by substitution on
+    // its line's value (here on the Simples company, which takes it).
+    session.state.loginCompanyCode = 2;
+    const std::string st = gerar(w, "504");
+    EXPECT_EQ(conferirLeiaute(st, "1"), std::vector<std::string>{}) << st;
+    EXPECT_EQ(xpath(st, "//COFINSST/vBC"), "5.00");
+    EXPECT_EQ(xpath(st, "//COFINSST/pCOFINS"), "0.0300");
+    session.state.loginCompanyCode = 1;
 
     recusa(w, 501,
            "O produto 120 tem a situação do PIS/Cofins '50', que o cupom não aceita (01 a 09, 49 ou 99): corrija o "
@@ -109,6 +125,7 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
   const std::string csosn500 = std::to_string(codigoRow("500 - ICMS cobrado anteriormente por ST", "Cso"));
   const std::string csosn900 = std::to_string(codigoRow("900 - Outros", "Cso"));
   const std::string csosn101 = std::to_string(codigoRow("101 - Tributada com permissão de crédito", "Cso"));
+  const std::string outraTabela = std::to_string(codigoRow("1029 - Código de outra tabela", "Cso"));
   exec("insert into empresa (codigo, nome, estado, cnpj) values (3, 'Sem regime', 'SP', '22222222000191')");
   struct Caso {
     const char* nome;
@@ -142,6 +159,9 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
        "produto."},
       {"Simples sem CSOSN", 2, "000", "null", "", "",
        "O produto 217 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
+       "900): corrija o cadastro do produto."},
+      {"Simples com código de quatro dígitos", 2, "000", outraTabela, "", "",
+       "O produto 218 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
        "900): corrija o cadastro do produto."},
       {"empresa sem regime", 3, "000", csosn102, "", "",
        "A empresa 3 não tem o regime tributário (1-Simples Nacional ou 3-Regime Normal), que decide o ICMS do "
