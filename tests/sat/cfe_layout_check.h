@@ -20,12 +20,12 @@
 
 namespace lumenar::sat::test {
 
-// A child of a group: an element with text (pattern) or a subgroup
-// (pattern nullptr, only its presence and place are read here).
+// A child of a group: an element with text (pattern) or a subgroup (no
+// pattern: only its presence and place are read here).
 struct CampoLeiaute {
   std::string nome;
   bool obrigatorio;
-  const char* padrao;
+  std::string padrao;
   const char* desde = "";  // first layout version that has it; "" for all
   bool repete = false;     // may occur more than once in a row
 };
@@ -62,30 +62,48 @@ inline const std::map<std::string, std::set<std::string>>& icmsDoRegime() {
   return t;
 }
 
-inline std::vector<CampoLeiaute> contribuicao(const char* aliquota, const char* csts) {
-  return {{"CST", true, csts}, {"vBC", true, kV2}, {aliquota, true, kAliquota}};
+// The CST pattern of a PIS subgroup ("PISAliq": "01|02|05"), from the code table.
+inline std::string cstsDoGrupo(const std::string& grupoPis) {
+  std::string padrao;
+  for (const auto& [codigo, grupo] : grupoPisDoCodigo())
+    if (grupo == grupoPis) padrao += (padrao.empty() ? "" : "|") + codigo;
+  return padrao;
 }
 
-inline const std::map<std::string, GrupoLeiaute>& leiauteCFe() {
-  const auto outras = [](const char* aliquota, bool comCst) {
-    GrupoLeiaute g;
-    if (comCst) g.campos.push_back({"CST", true, "99"});
-    g.campos.insert(g.campos.end(), {{"vBC", false, kV2},
-                                     {aliquota, false, kAliquota},
-                                     {"qBCProd", false, kQuantidade},
-                                     {"vAliqProd", false, kValorUnidade}});
-    g.escolhas = {{"vBC", aliquota}, {"qBCProd", "vAliqProd"}};
-    return g;
-  };
+inline std::map<std::string, GrupoLeiaute> montarLeiauteCFe() {
   const auto umDe = [](std::vector<std::string> nomes) {
     GrupoLeiaute g;
     for (const std::string& n : nomes) {
-      g.campos.push_back({n, false, nullptr});
+      g.campos.push_back({n, false, ""});
       g.escolhas.push_back({n});
     }
     return g;
   };
-  static const std::map<std::string, GrupoLeiaute> grupos = {
+  // The PIS groups (Q) and the COFINS ones (S) differ only in their names and
+  // the rate's.
+  const auto contribuicoes = [umDe](std::map<std::string, GrupoLeiaute>& g, const std::string& tributo,
+                                    const char* aliquota) {
+    const auto cst = [](const char* grupo) { return cstsDoGrupo(std::string("PIS") + grupo); };
+    const auto outras = [&](bool comCst) {
+      GrupoLeiaute o;
+      if (comCst) o.campos.push_back({"CST", true, cst("Outr")});
+      o.campos.insert(o.campos.end(), {{"vBC", false, kV2},
+                                       {aliquota, false, kAliquota},
+                                       {"qBCProd", false, kQuantidade},
+                                       {"vAliqProd", false, kValorUnidade}});
+      o.escolhas = {{"vBC", aliquota}, {"qBCProd", "vAliqProd"}};
+      return o;
+    };
+    g[tributo] = umDe({tributo + "Aliq", tributo + "Qtde", tributo + "NT", tributo + "SN", tributo + "Outr"});
+    g[tributo + "Aliq"] = {{{"CST", true, cst("Aliq")}, {"vBC", true, kV2}, {aliquota, true, kAliquota}}};
+    g[tributo + "Qtde"] = {
+        {{"CST", true, cst("Qtde")}, {"qBCProd", true, kQuantidade}, {"vAliqProd", true, kValorUnidade}}};
+    g[tributo + "NT"] = {{{"CST", true, cst("NT")}}};
+    g[tributo + "SN"] = {{{"CST", true, cst("SN")}}};
+    g[tributo + "Outr"] = outras(true);
+    g[tributo + "ST"] = outras(false);
+  };
+  std::map<std::string, GrupoLeiaute> grupos = {
       {"entrega",
        {{{"xLgr", true, ".{2,60}"},
          {"nro", true, ".{1,60}"},
@@ -108,35 +126,28 @@ inline const std::map<std::string, GrupoLeiaute>& leiauteCFe() {
          {"vOutro", false, kV2}}}},
       {"imposto",
        {{{"vItem12741", false, kV2},
-         {"ICMS", false, nullptr},
-         {"ISSQN", false, nullptr},
-         {"PIS", true, nullptr},
-         {"PISST", false, nullptr},
-         {"COFINS", true, nullptr},
-         {"COFINSST", false, nullptr}},
+         {"ICMS", false, ""},
+         {"ISSQN", false, ""},
+         {"PIS", true, ""},
+         {"PISST", false, ""},
+         {"COFINS", true, ""},
+         {"COFINSST", false, ""}},
         {{"ICMS"}, {"ISSQN"}}}},
       {"ICMS", umDe({"ICMS00", "ICMS40", "ICMSSN102", "ICMSSN900"})},
       {"ICMS00", {{{"Orig", true, "[0-8]"}, {"CST", true, "00|20|90"}, {"pICMS", true, "[0-9]{1,3}\\.[0-9]{2}"}}}},
       {"ICMS40", {{{"Orig", true, "[0-8]"}, {"CST", true, "40|41|50|60"}}}},
       {"ICMSSN102", {{{"Orig", true, "[0-8]"}, {"CSOSN", true, "102|300|400|500"}}}},
       {"ICMSSN900", {{{"Orig", true, "[0-8]"}, {"CSOSN", true, "900"}, {"pICMS", true, "[0-9]{1,3}\\.[0-9]{2}"}}}},
-      {"PIS", umDe({"PISAliq", "PISQtde", "PISNT", "PISSN", "PISOutr"})},
-      {"PISAliq", {contribuicao("pPIS", "01|02|05")}},
-      {"PISQtde", {{{"CST", true, "03"}, {"qBCProd", true, kQuantidade}, {"vAliqProd", true, kValorUnidade}}}},
-      {"PISNT", {{{"CST", true, "04|06|07|08|09"}}}},
-      {"PISSN", {{{"CST", true, "49"}}}},
-      {"PISOutr", outras("pPIS", true)},
-      {"PISST", outras("pPIS", false)},
-      {"COFINS", umDe({"COFINSAliq", "COFINSQtde", "COFINSNT", "COFINSSN", "COFINSOutr"})},
-      {"COFINSAliq", {contribuicao("pCOFINS", "01|02|05")}},
-      {"COFINSQtde", {{{"CST", true, "03"}, {"qBCProd", true, kQuantidade}, {"vAliqProd", true, kValorUnidade}}}},
-      {"COFINSNT", {{{"CST", true, "04|06|07|08|09"}}}},
-      {"COFINSSN", {{{"CST", true, "49"}}}},
-      {"COFINSOutr", outras("pCOFINS", true)},
-      {"COFINSST", outras("pCOFINS", false)},
-      {"pgto", {{{"MP", true, nullptr, "", true}}}},
+      {"pgto", {{{"MP", true, "", "", true}}}},
       {"MP", {{{"cMP", true, kMeiosLeiaute}, {"vMP", true, kV2}, {"cAdmC", false, "[0-9]{3}"}}}},
   };
+  contribuicoes(grupos, "PIS", "pPIS");
+  contribuicoes(grupos, "COFINS", "pCOFINS");
+  return grupos;
+}
+
+inline const std::map<std::string, GrupoLeiaute>& leiauteCFe() {
+  static const std::map<std::string, GrupoLeiaute> grupos = montarLeiauteCFe();
   return grupos;
 }
 
@@ -180,7 +191,7 @@ inline void conferirGrupos(xmlNodePtr no, const std::string& versao, std::vector
         if (!std::string(campos[i].desde).empty() && versao < campos[i].desde)
           problemas.push_back(nome + "/" + c + " antes do leiaute " + campos[i].desde);
         const std::string texto = textoDe(campo);
-        if (campos[i].padrao != nullptr && !std::regex_match(texto, std::regex(campos[i].padrao)))
+        if (!campos[i].padrao.empty() && !std::regex_match(texto, std::regex(campos[i].padrao)))
           problemas.push_back(nome + "/" + c + " = '" + texto + "'");
         if (c == "cEAN" && !gtinValido(texto)) problemas.push_back("cEAN " + texto + " sem o dígito do GTIN");
       }
