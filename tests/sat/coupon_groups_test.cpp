@@ -34,7 +34,7 @@ class GruposCupom : public CupomSat {
             pis.c_str());
   }
 
-  std::int64_t codigoRow(const std::string& nome, const char* tipo) {
+  std::int64_t linhaDeCodigo(const std::string& nome, const char* tipo) {
     exec("insert into cancelamotivo (codigo, nome, tipo) values (:c, :n, :t)",
          {{"c", ++linha_}, {"n", nome}, {"t", std::string(tipo)}});
     return linha_;
@@ -48,7 +48,7 @@ TEST_F(GruposCupom, EveryPisCofinsCodeTakesItsGroupWithTheFieldsItRequires) {
   const std::vector<std::string> codigos = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "99"};
   std::vector<Linha> linhas;
   for (std::size_t i = 0; i < codigos.size(); ++i) {
-    const std::int64_t pis = codigoRow(codigos[i] + " - Situação", "Stp");
+    const std::int64_t pis = linhaDeCodigo(codigos[i] + " - Situação", "Stp");
     produtoFiscal(100 + static_cast<std::int64_t>(i), "000", "null", std::to_string(pis));
     linhas.push_back({100 + static_cast<std::int64_t>(i), "2", "3.50"});
   }
@@ -56,9 +56,9 @@ TEST_F(GruposCupom, EveryPisCofinsCodeTakesItsGroupWithTheFieldsItRequires) {
   exec("update produtos set vlpis = 0.125, vlcofins = 0.58 where codigo = 102");
   venda(500, 1, linhas, {"77.00"});
   // The refusals: a purchase code, no code, code 03 without its values.
-  produtoFiscal(120, "000", "null", std::to_string(codigoRow("50 - Operação com direito a crédito", "Stp")));
+  produtoFiscal(120, "000", "null", std::to_string(linhaDeCodigo("50 - Operação com direito a crédito", "Stp")));
   produtoFiscal(121, "000", "null", "null");
-  produtoFiscal(122, "000", "null", std::to_string(codigoRow("03 - Por quantidade", "Stp")));
+  produtoFiscal(122, "000", "null", std::to_string(linhaDeCodigo("03 - Por quantidade", "Stp")));
   venda(501, 1, {{1, "1", "5.00"}, {120, "1", "5.00"}}, {"10.00"});
   venda(502, 1, {{121, "1", "5.00"}}, {"5.00"});
   venda(503, 1, {{122, "1", "5.00"}}, {"5.00"});
@@ -120,12 +120,12 @@ TEST_F(GruposCupom, EveryPisCofinsCodeTakesItsGroupWithTheFieldsItRequires) {
 
 TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOther) {
   const std::string csosn102 = "50";
-  const std::string csosn300 = std::to_string(codigoRow("300 - Imune", "Cso"));
-  const std::string csosn400 = std::to_string(codigoRow("400 - Não tributada pelo Simples Nacional", "Cso"));
-  const std::string csosn500 = std::to_string(codigoRow("500 - ICMS cobrado anteriormente por ST", "Cso"));
-  const std::string csosn900 = std::to_string(codigoRow("900 - Outros", "Cso"));
-  const std::string csosn101 = std::to_string(codigoRow("101 - Tributada com permissão de crédito", "Cso"));
-  const std::string outraTabela = std::to_string(codigoRow("1029 - Código de outra tabela", "Cso"));
+  const std::string csosn300 = std::to_string(linhaDeCodigo("300 - Imune", "Cso"));
+  const std::string csosn400 = std::to_string(linhaDeCodigo("400 - Não tributada pelo Simples Nacional", "Cso"));
+  const std::string csosn500 = std::to_string(linhaDeCodigo("500 - ICMS cobrado anteriormente por ST", "Cso"));
+  const std::string csosn900 = std::to_string(linhaDeCodigo("900 - Outros", "Cso"));
+  const std::string csosn101 = std::to_string(linhaDeCodigo("101 - Tributada com permissão de crédito", "Cso"));
+  const std::string outraTabela = std::to_string(linhaDeCodigo("1029 - Código de outra tabela", "Cso"));
   exec("insert into empresa (codigo, nome, estado, cnpj) values (3, 'Sem regime', 'SP', '22222222000191')");
   struct Caso {
     const char* nome;
