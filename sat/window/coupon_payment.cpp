@@ -49,7 +49,8 @@ PagamentosCupom pagamentosDoCupom(const std::vector<ContaCupom>& contas) {
       p.semCodigo = true;
       codigo = "01";
     }
-    auto meio = std::find_if(p.meios.begin(), p.meios.end(), [&](const MeioPagamento& m) { return m.codigo == *codigo; });
+    auto meio =
+        std::find_if(p.meios.begin(), p.meios.end(), [&](const MeioPagamento& m) { return m.codigo == *codigo; });
     if (meio == p.meios.end()) meio = p.meios.insert(p.meios.end(), {*codigo, Decimal::fromScaled(0, 2)});
     meio->valor = meio->valor + conta.valor;
   }

@@ -69,15 +69,15 @@ TributosItem icmsSimples(const ItemCupom& item, const EmpresaCupom& empresa) {
   const std::string csosn = csosnDe(item.ncsosn);
   TributosItem t;
   if (origem.size() != 1 || origem[0] < '0' || origem[0] > '8') {
-    t.recusa = produto(item) + " tem a situação tributária '" + aparar(item.tributo) +
-               "', sem a origem da mercadoria" + kCorrija;
+    t.recusa = produto(item) + " tem a situação tributária '" + aparar(item.tributo) + "', sem a origem da mercadoria" +
+               kCorrija;
   } else if (csosn.empty()) {
     t.recusa = produto(item) +
                " não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou 900)" +
                kCorrija;
   } else if (!umDe(csosn, {"102", "300", "400", "500", "900"})) {
-    t.recusa = produto(item) + " tem o CSOSN " + csosn +
-               ", que o cupom não aceita (102, 300, 400, 500 ou 900)" + kCorrija;
+    t.recusa =
+        produto(item) + " tem o CSOSN " + csosn + ", que o cupom não aceita (102, 300, 400, 500 ou 900)" + kCorrija;
   } else {
     t.campos = {{"Orig_N06", origem}, {"CSOSN_N10", csosn}};
     if (csosn == "900") t.campos.emplace_back("pICMS_N08", aliquotaSat(item, empresa));
@@ -107,10 +107,9 @@ TributosItem contribuicoesDoItem(const std::string& codigo, const ItemCupom& ite
   c = {{"CST_Q07", codigo}, {"CST_S07", codigo}};
   if (umDe(codigo, {"01", "02", "05", "99"})) {
     // On the value, at the company's rates (99 takes the same pair).
-    c.insert(c.end(), {{"vBC_Q08", duas(item.total)},
-                       {"pPIS_Q09", pis},
-                       {"vBC_S08", duas(item.total)},
-                       {"pCOFINS_S09", cofins}});
+    c.insert(
+        c.end(),
+        {{"vBC_Q08", duas(item.total)}, {"pPIS_Q09", pis}, {"vBC_S08", duas(item.total)}, {"pCOFINS_S09", cofins}});
   } else if (codigo == "03") {
     // On the quantity sold, at the product's value per unit.
     if (item.vlpis <= Decimal() || item.vlcofins <= Decimal()) {

@@ -37,9 +37,9 @@ struct GrupoLeiaute {
   std::vector<std::vector<std::string>> escolhas;
 };
 
-inline constexpr const char* kV2 = "[0-9]{1,13}\\.[0-9]{2}";       // 13v2
-inline constexpr const char* kAliquota = "[0-9]\\.[0-9]{4}";        // 1v4, 0.0165 for 1.65 %
-inline constexpr const char* kQuantidade = "[0-9]{1,12}\\.[0-9]{4}";  // 12v4
+inline constexpr const char* kV2 = "[0-9]{1,13}\\.[0-9]{2}";            // 13v2
+inline constexpr const char* kAliquota = "[0-9]\\.[0-9]{4}";            // 1v4, 0.0165 for 1.65 %
+inline constexpr const char* kQuantidade = "[0-9]{1,12}\\.[0-9]{4}";    // 12v4
 inline constexpr const char* kValorUnidade = "[0-9]{1,11}\\.[0-9]{4}";  // 11v4
 
 // The payment means table (WA03 cMP).
@@ -49,7 +49,7 @@ inline constexpr const char* kMeiosLeiaute = "01|02|03|04|05|10|11|12|13|15|16|1
 // PIS name; the COFINS one swaps the prefix.
 inline const std::map<std::string, std::string>& grupoPisDoCodigo() {
   static const std::map<std::string, std::string> t = {
-      {"01", "PISAliq"}, {"02", "PISAliq"}, {"05", "PISAliq"}, {"03", "PISQtde"}, {"04", "PISNT"}, {"06", "PISNT"},
+      {"01", "PISAliq"}, {"02", "PISAliq"}, {"05", "PISAliq"}, {"03", "PISQtde"}, {"04", "PISNT"},  {"06", "PISNT"},
       {"07", "PISNT"},   {"08", "PISNT"},   {"09", "PISNT"},   {"49", "PISSN"},   {"99", "PISOutr"}};
   return t;
 }
@@ -58,7 +58,7 @@ inline const std::map<std::string, std::string>& grupoPisDoCodigo() {
 // 3 normal regime.
 inline const std::map<std::string, std::set<std::string>>& icmsDoRegime() {
   static const std::map<std::string, std::set<std::string>> t = {{"1", {"ICMSSN102", "ICMSSN900"}},
-                                                                  {"3", {"ICMS00", "ICMS40"}}};
+                                                                 {"3", {"ICMS00", "ICMS40"}}};
   return t;
 }
 
@@ -207,7 +207,8 @@ inline void conferirGrupos(xmlNodePtr no, const std::string& versao, std::vector
           inteiras += n == alternativa.size();
           tocadas += n > 0;
         }
-        if (inteiras != 1 || tocadas != 1) problemas.push_back(nome + ": não há exatamente uma das escolhas do leiaute");
+        if (inteiras != 1 || tocadas != 1)
+          problemas.push_back(nome + ": não há exatamente uma das escolhas do leiaute");
       }
     }
     conferirGrupos(filho, versao, problemas);
@@ -229,7 +230,8 @@ inline std::vector<std::string> conferirLeiaute(const std::string& xml, const st
   const int itens = std::stoi(xpath(xml, "count(//det)"));
   for (int i = 1; i <= itens; ++i) {
     const std::string grupo = xpath(xml, "name((//det)[" + std::to_string(i) + "]/imposto/ICMS/*)");
-    if (!permitidos.contains(grupo)) problemas.push_back("item " + std::to_string(i) + ": " + grupo + " no regime " + regime);
+    if (!permitidos.contains(grupo))
+      problemas.push_back("item " + std::to_string(i) + ": " + grupo + " no regime " + regime);
   }
   return problemas;
 }

@@ -134,8 +134,9 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
     std::string grupo, codigo;  // the ICMS subgroup and its CST or CSOSN
     std::string mensagem;       // a refusal, or the ST notice of a coupon built
   };
-  const std::string semCst = "que não é origem e CST do ICMS aceitos no cupom de uma empresa do regime normal: "
-                             "corrija o cadastro do produto.";
+  const std::string semCst =
+      "que não é origem e CST do ICMS aceitos no cupom de uma empresa do regime normal: "
+      "corrija o cadastro do produto.";
   const std::vector<Caso> casos = {
       {"normal 00, com CSOSN no cadastro", 1, "000", csosn102, "ICMS00", "00", ""},
       {"normal 20", 1, "020", "null", "ICMS00", "20", ""},
@@ -253,12 +254,9 @@ TEST_F(GruposCupom, EachConditionsMeansGoesAsItsLayoutCodeWithOneMpPerMeans) {
     const std::string xml = gerar(w, std::to_string(pedido));
     EXPECT_EQ(conferirLeiaute(xml), std::vector<std::string>{}) << xml;
     const std::pair<const char*, const char*> esperados[] = {
-        {"count(//pgto/MP)", "3"},
-        {"(//pgto/MP)[1]/cMP", "01"}, {"(//pgto/MP)[1]/vMP", "6.00"},
-        {"(//pgto/MP)[2]/cMP", "17"}, {"(//pgto/MP)[2]/vMP", "3.00"},
-        {"(//pgto/MP)[3]/cMP", "03"}, {"(//pgto/MP)[3]/vMP", "1.00"},
-        {"sum(//pgto/MP/vMP)", "10"},
-        {"count(//DescAcrEntr)", "0"},
+        {"count(//pgto/MP)", "3"},      {"(//pgto/MP)[1]/cMP", "01"},   {"(//pgto/MP)[1]/vMP", "6.00"},
+        {"(//pgto/MP)[2]/cMP", "17"},   {"(//pgto/MP)[2]/vMP", "3.00"}, {"(//pgto/MP)[3]/cMP", "03"},
+        {"(//pgto/MP)[3]/vMP", "1.00"}, {"sum(//pgto/MP/vMP)", "10"},   {"count(//DescAcrEntr)", "0"},
     };
     for (const auto& [caminho, valor] : esperados) EXPECT_EQ(xpath(xml, caminho), valor) << caminho;
   }));
@@ -268,10 +266,10 @@ TEST_F(GruposCupom, OnlyAGtinWithItsCheckDigitGoesAsCEan) {
   const std::pair<const char*, const char*> casos[] = {
       {"7891000100103", "7891000100103"},  // EAN-13
       {"7891-2342", "78912342"},
-      {"78912342", "78912342"},            // EAN-8
-      {"036000291452", "036000291452"},    // UPC-A, GTIN-12
-      {"1234567", ""},                     // the shop's own code
-      {"7891000100104", ""},               // wrong check digit
+      {"78912342", "78912342"},          // EAN-8
+      {"036000291452", "036000291452"},  // UPC-A, GTIN-12
+      {"1234567", ""},                   // the shop's own code
+      {"7891000100104", ""},             // wrong check digit
       {"12345", ""},
       {"SEM GTIN", ""},
       {"00000000", ""},
