@@ -127,6 +127,9 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
   const std::string csosn101 = std::to_string(linhaDeCodigo("101 - Tributada com permissão de crédito", "Cso"));
   const std::string outraTabela = std::to_string(linhaDeCodigo("1029 - Código de outra tabela", "Cso"));
   exec("insert into empresa (codigo, nome, estado, cnpj) values (3, 'Sem regime', 'SP', '22222222000191')");
+  // A Simples company above the sub-limit pays ICMS as the normal regime.
+  exec("insert into empresa (codigo, nome, estado, cnpj, regimetrib) values (4, 'Sublimite', 'SP', "
+       "'33333333000191', '2-Simples Nacional, excesso de sublimite')");
   struct Caso {
     const char* nome;
     std::int64_t empresa;
@@ -164,6 +167,7 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
       {"Simples com código de quatro dígitos", 2, "000", outraTabela, "", "",
        "O produto 218 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
        "900): corrija o cadastro do produto."},
+      {"Simples acima do sublimite, com CSOSN no cadastro", 4, "000", csosn102, "ICMS00", "00", ""},
       {"empresa sem regime", 3, "000", csosn102, "", "",
        "A empresa 3 não tem o regime tributário (1-Simples Nacional ou 3-Regime Normal), que decide o ICMS do "
        "cupom: corrija no cadastro da empresa."},
