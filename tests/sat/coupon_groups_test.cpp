@@ -128,8 +128,9 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
   const std::string outraTabela = std::to_string(linhaDeCodigo("1029 - Código de outra tabela", "Cso"));
   exec("insert into empresa (codigo, nome, estado, cnpj) values (3, 'Sem regime', 'SP', '22222222000191')");
   // A Simples company above the sub-limit pays ICMS as the normal regime.
-  exec("insert into empresa (codigo, nome, estado, cnpj, regimetrib) values (4, 'Sublimite', 'SP', "
-       "'33333333000191', '2-Simples Nacional, excesso de sublimite')");
+  exec(
+      "insert into empresa (codigo, nome, estado, cnpj, regimetrib) values (4, 'Sublimite', 'SP', "
+      "'33333333000191', '2-Simples Nacional, excesso de sublimite')");
   struct Caso {
     const char* nome;
     std::int64_t empresa;
