@@ -1,0 +1,29 @@
+#include "platform/db/statement_log.h"
+
+namespace lumenar::db {
+namespace {
+StatementLog* installed = nullptr;
+}
+
+StatementLog* statementLog() { return installed; }
+
+StatementLog::Scope::Scope(StatementLog& log) : previous_(installed) {
+  log.clear();
+  installed = &log;
+}
+
+StatementLog::Scope::~Scope() { installed = previous_; }
+
+void FetchCounter::opened() {
+  log_ = installed;
+  if (!installed) return;
+  serial_ = installed->serial;
+  step_ = installed->steps.size() - 1;
+}
+
+void FetchCounter::fetched() {
+  if (!log_ || installed != log_ || installed->serial != serial_ || step_ >= installed->steps.size()) return;
+  ++installed->steps[step_].fetches;
+}
+
+}  // namespace lumenar::db
