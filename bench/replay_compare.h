@@ -33,14 +33,22 @@ class ReplayReference {
   // has stopped the benchmark with the reason (a failing reference fails
   // the benchmark).
   double replay(benchmark::State& state) {
-    try {
-      const double took = client_.replay(log_);
-      if (took > 0) return took;
-      state.SkipWithError("the reference measured no time");
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-    }
+    const double took = replayed(state);
+    if (took > 0 || took < 0) return took;
+    state.SkipWithError("the reference measured no time");
     return -1;
+  }
+
+  // Untimed work on our side (a quote made ready before the timed
+  // confirmation) done again on the reference's database, so both stay in
+  // the same state; false once it has stopped the benchmark.
+  template <class Work>
+  bool mirror(benchmark::State& state, Work&& work) {
+    {
+      db::StatementLog::Scope scope(log_);
+      work();
+    }
+    return replayed(state) >= 0;
   }
 
   // The file goes back to whoever needs it alone (isql-fb).
@@ -48,6 +56,15 @@ class ReplayReference {
   const db::StatementLog& log() const { return log_; }
 
  private:
+  double replayed(benchmark::State& state) {
+    try {
+      return client_.replay(log_);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return -1;
+    }
+  }
+
   db::StatementLog log_;
   ReplayClient client_;
 };
