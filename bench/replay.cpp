@@ -187,20 +187,32 @@ double ReplayClient::replay(const db::StatementLog& log) {
   Impl& c = *impl_;
   const db::LoggedStep* current = nullptr;
   try {
+    const bool fresh = !c.att;
     c.attach(path_);
     // What the program had prepared before the log began costs it nothing
-    // now: the same holds for the reference.
-    for (const db::LoggedStep& step : log.steps)
-      if (step.preparedBefore && !c.statements.count(step.statement)) {
-        current = &step;
+    // now: the same holds for the reference. A fresh attachment also reads
+    // the tables' metadata once, at its first statement on each: the
+    // program's attachment had done that long before, so a warm-up prepares
+    // every statement once outside the time.
+    for (const db::LoggedStep& step : log.steps) {
+      if (step.sql.empty() || c.statements.count(step.statement)) continue;
+      current = &step;
+      if (step.preparedBefore) {
         c.prepare(step.statement, step.sql, step.transaction);
+      } else if (fresh) {
+        IStatement* warm =
+            c.att->prepare(&c.status, c.transaction(0), 0, step.sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        warm->free(&c.status);
       }
-    const auto start = std::chrono::steady_clock::now();
+    }
+    std::chrono::steady_clock::duration timed{};
     for (const db::LoggedStep& step : log.steps) {
       current = &step;
+      const auto start = std::chrono::steady_clock::now();
       rows_ += c.run(step);
+      if (!step.untimed) timed += std::chrono::steady_clock::now() - start;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(timed).count();
   } catch (const FbException& e) {
     char text[1024];
     c.master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());

@@ -113,6 +113,7 @@ void PreparedSql::prepare(IAttachment* att, ITransaction* tra, const std::string
       step.kind = LoggedStep::Kind::Prepare;
       step.statement = logId_;
       step.sql = parsed_.sql;
+      step.untimed = log->paused;
       log->steps.push_back(std::move(step));
       log->knownStatements.insert(logId_);
     }
@@ -249,6 +250,7 @@ void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& valu
     step.sql = parsed_.sql;
     step.preparedBefore = true;
   }
+  step.untimed = log->paused;
   step.message.assign(reinterpret_cast<const char*>(inBuf_.data()), inBuf_.size());
   for (unsigned i = 0; i < bound_.size(); ++i) {
     LoggedParam p{bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,

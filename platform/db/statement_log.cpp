@@ -14,6 +14,16 @@ StatementLog::Scope::Scope(StatementLog& log) : previous_(installed) {
 
 StatementLog::Scope::~Scope() { installed = previous_; }
 
+StatementLog::Untimed::Untimed() : log_(installed) {
+  if (!log_) return;
+  was_ = log_->paused;
+  log_->paused = true;
+}
+
+StatementLog::Untimed::~Untimed() {
+  if (log_) log_->paused = was_;
+}
+
 void FetchCounter::opened() {
   log_ = installed;
   if (!installed) return;

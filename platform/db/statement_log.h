@@ -48,6 +48,10 @@ struct LoggedStep {
   // For a cursor: how many rows the program asked the engine for while the
   // log was installed (the last ask may have found none).
   std::uint64_t fetches = 0;
+  // Sent while the measured work was paused (a benchmark putting its data
+  // back between runs): replayed, so both sides stay in the same state,
+  // but not timed.
+  bool untimed = false;
 };
 
 // Where a cursor's fetches are counted: its step in the log that was
@@ -70,6 +74,7 @@ class StatementLog {
   std::vector<LoggedStep> steps;
   std::unordered_set<std::uint64_t> knownStatements;  // those whose text is in the log
   std::uint64_t serial = 0;  // changes whenever the log starts again
+  bool paused = false;       // steps are logged as untimed
   void clear() {
     steps.clear();
     knownStatements.clear();
@@ -87,6 +92,19 @@ class StatementLog {
 
    private:
     StatementLog* previous_;
+  };
+
+  // While it lives, what is sent is logged as untimed.
+  class Untimed {
+   public:
+    Untimed();
+    ~Untimed();
+    Untimed(const Untimed&) = delete;
+    Untimed& operator=(const Untimed&) = delete;
+
+   private:
+    StatementLog* log_;
+    bool was_ = false;
   };
 };
 

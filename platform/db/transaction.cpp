@@ -15,6 +15,7 @@ void logStep(LoggedStep::Kind kind, Firebird::ITransaction* tra) {
     LoggedStep step;
     step.kind = kind;
     step.transaction = reinterpret_cast<std::uintptr_t>(tra);
+    step.untimed = log->paused;
     log->steps.push_back(std::move(step));
   }
 }
