@@ -77,11 +77,12 @@ inline void reportIsql(benchmark::State& state, double isql, double operations) 
 // script of isql-fb holding that many runs, script() giving each iteration's
 // script (statements that consume their rows need fresh ones each time):
 // isql_us, a second figure that includes isql's own costs (its ICU search at
-// the first UPPER(), printing every row as text). The benchmark's own time
-// is ours.
+// the first UPPER(), printing every row as text). An ours() that does
+// oursRuns runs gives the seconds of one: the replay is shared out the same
+// way. The benchmark's own time is ours.
 template <class Ours, class Script>
 void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, const std::string& database,
-                            Ours&& ours) {
+                            Ours&& ours, int oursRuns = 1) {
   ReplayReference replay(database);
   double mine = 0, theirs = 0, isql = 0, count = 0;
   for (auto _ : state) {
@@ -96,7 +97,7 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
       return;
     }
     mine += took;
-    theirs += ref;
+    theirs += ref / oursRuns;
     isql += isqlRun;
     ++count;
     state.SetIterationTime(took);
@@ -108,8 +109,8 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
 // The same with one script for every iteration.
 template <class Ours>
 void compareWithIsqlScript(benchmark::State& state, const std::string& script, int runs, const std::string& database,
-                           Ours&& ours) {
-  compareWithIsqlScripts(state, [&] { return script; }, runs, database, std::forward<Ours>(ours));
+                           Ours&& ours, int oursRuns = 1) {
+  compareWithIsqlScripts(state, [&] { return script; }, runs, database, std::forward<Ours>(ours), oursRuns);
 }
 
 // Times a report's statement from prepare to its last row fetched against
