@@ -86,5 +86,3 @@ void BM_PesqdocNameAndPeriod(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PesqdocNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -165,5 +165,3 @@ void BM_Xmlsec1SignNfe50(benchmark::State& state) {
 BENCHMARK(BM_Xmlsec1SignNfe50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

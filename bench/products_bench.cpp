@@ -169,5 +169,3 @@ void BM_EscoproAddsAnItem(benchmark::State& state) {
 BENCHMARK(BM_EscoproAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -117,5 +117,3 @@ void BM_Entrada(benchmark::State& state) {
 BENCHMARK(BM_Entrada)->UseManualTime()->Iterations(kIsqlIterations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

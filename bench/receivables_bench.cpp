@@ -182,5 +182,3 @@ BENCHMARK(BM_SelectAllListed)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
