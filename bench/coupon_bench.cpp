@@ -159,7 +159,7 @@ void BM_CouponDatabasePartAgainstIsql(benchmark::State& state) {
       desfazer(tr);
     }
     return bench::seconds(bench::Clock::now() - t0) / kVezes;
-  });
+  }, kVezes);
 }
 
 }  // namespace
