@@ -25,7 +25,6 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kImportFile = "c:\\Talvik\\dados\\sg\\public_nfe_clientes.prn";
-constexpr const char* kNotAllowed = "Opção não permitida";
 constexpr const char* kAllUpdated = "Todos atualizados";
 constexpr const char* kNothingUpdated = "Nada atualizado";
 
@@ -142,12 +141,6 @@ ClienteBulk::ClienteBulk(TFormcliente& f)
   f.later.csosn = [this] { csosn(); };
 }
 
-bool ClienteBulk::allowed(const char* flag) {
-  if (form.userFlag(flag) == "S") return true;
-  form.session.app.dialogs().message(kNotAllowed);
-  return false;
-}
-
 bool ClienteBulk::runUnit(const std::function<void()>& unit) {
   const std::string failure = db::runCommittedUnit(form.session.conexao.IB_TVKTAB, unit, retry);
   if (failure.empty()) return true;
@@ -173,7 +166,6 @@ void ClienteBulk::setListed(const char* col, const std::string& value) {
 }
 
 void ClienteBulk::todos(int button) {
-  if (!allowed("O010")) return;
   db::DataSet& c = form.session.conexao.cliente;
   if (!c.active() || c.isEmpty()) return;
   const auto text = [&c](const char* name) { return db::Value{c.fieldByName(name).asString()}; };
@@ -231,7 +223,6 @@ void ClienteBulk::todos(int button) {
 }
 
 void ClienteBulk::csosn() {
-  if (!allowed("O010")) return;
   db::DataSet& c = form.session.conexao.cliente;
   if (!c.active() || c.isEmpty()) return;
   const bool juridica = utf8Length(c.fieldByName("CPF").asString()) > 14;
@@ -251,7 +242,6 @@ void ClienteBulk::csosn() {
 }
 
 void ClienteBulk::definirMD() {
-  if (!allowed("O010")) return;
   const forms::DialogResult r =
       form.session.app.dialogs().askYesNo("Deseja Marcar(S) ou Desmarcar(N) todos clientes relacionados ?");
   if (r != forms::DialogResult::Yes && r != forms::DialogResult::No) return;
@@ -260,7 +250,6 @@ void ClienteBulk::definirMD() {
 }
 
 void ClienteBulk::excMD() {
-  if (!allowed("O010")) return;
   forms::Dialogs& dialogs = form.session.app.dialogs();
   if (!dialogs.confirm("Deseja realmente cancelar a seleção da Mala Direta ?")) return;
   db::Transaction& tr = form.session.conexao.IB_TVKTAB;
@@ -271,10 +260,10 @@ void ClienteBulk::excMD() {
 }
 
 void ClienteBulk::bloquear() {
-  if (!allowed("O036")) return;
   forms::Dialogs& dialogs = form.session.app.dialogs();
   const forms::DialogResult r = dialogs.askYesNoCancel(
-      "Deseja realmente Bloquear/Desbloquear todos os clientes listados (SIM=Bloqueia  CANCELA=Desbloqueia  NÃO=Sair ?");
+      "Deseja realmente Bloquear/Desbloquear todos os clientes listados (SIM=Bloqueia  CANCELA=Desbloqueia  NÃO=Sair "
+      "?");
   if (r != forms::DialogResult::Yes && r != forms::DialogResult::Cancel) return;
   const bool block = r == forms::DialogResult::Yes;
   const std::vector<std::int64_t> codes = form.listedCodes();
@@ -297,7 +286,6 @@ void ClienteBulk::openSellers() {
 }
 
 void ClienteBulk::alterar() {
-  if (!allowed("O010")) return;
   forms::Dialogs& dialogs = form.session.app.dialogs();
   const db::Value from = dbvdatual.keyValue(), to = dbvdnovo.keyValue();
   if (db::isNull(from) || db::isNull(to) || dbvdatual.text().empty() || dbvdnovo.text().empty()) {
@@ -320,7 +308,6 @@ void ClienteBulk::alterar() {
 }
 
 void ClienteBulk::importar() {
-  if (!allowed("O024")) return;
   forms::Dialogs& dialogs = form.session.app.dialogs();
   const std::filesystem::path file = mapPath(kImportFile);
   std::ifstream in(file, std::ios::binary);
@@ -339,12 +326,14 @@ void ClienteBulk::importar() {
       core::login::trimmed(db::toText(db::selectValue(tr, "select first 1 obs from cancelamotivo where tipo='Cid' and nome=:n",
                                          {{"n", city}})));
 
-  // Every line is read and checked before anything is written.
+  // Every line is read and checked before anything is written; a line that
+  // cannot be written is left out and listed, the others are imported.
   struct Line {
     ImportedClient client;
     std::string name;
   };
   std::vector<Line> lines;
+  std::vector<std::string> refused;
   std::set<std::string> names;
   std::set<std::int64_t> codes;
   std::string raw;
@@ -356,22 +345,27 @@ void ClienteBulk::importar() {
     ImportedClient c = readImportLine(raw);
     if (c.name.empty()) continue;
     std::string name = core::RemoveAccents(c.name);
-    const auto bad = [&](const std::string& field, const std::string& text) {
-      dialogs.message("Linha " + std::to_string(number) + " do arquivo de clientes: " + field + " inválido (" + text +
-                      "). Nenhum cliente foi importado.");
+    const auto refuse = [&](const std::string& field, const std::string& text) {
+      refused.push_back("Linha " + std::to_string(number) + " (" + name + "): " + field + " inválido (" + text + ")");
     };
-    if (const std::optional<BadLine> b = checkLine(c)) return bad(b->field, b->text);
-    const bool known = names.count(name) ||
-                       !db::isNull(db::selectValue(tr, "select first 1 codigo from clientes where nome=:n", {{"n", name}}));
+    if (const std::optional<BadLine> b = checkLine(c)) {
+      refuse(b->field, b->text);
+      continue;
+    }
+    const bool known =
+        names.count(name) ||
+        !db::isNull(db::selectValue(tr, "select first 1 codigo from clientes where nome=:n", {{"n", name}}));
     if (known) {
       names.insert(name);
       continue;
     }
     if (const std::int64_t code = givenCode(c.code)) {
-      const bool taken =
-          codes.count(code) ||
-          !db::isNull(db::selectValue(tr, "select codigo from clientes where codigo=:c", {{"c", code}}));
-      if (taken) return bad("Código", c.code);
+      const bool taken = codes.count(code) ||
+                         !db::isNull(db::selectValue(tr, "select codigo from clientes where codigo=:c", {{"c", code}}));
+      if (taken) {
+        refuse("Código", c.code);
+        continue;
+      }
       codes.insert(code);
     }
     names.insert(name);
@@ -412,6 +406,11 @@ void ClienteBulk::importar() {
   });
   if (!written) return;
   if (form.cliente.active()) reopenListAtRow();
+  if (!refused.empty()) {
+    std::string list = "Clientes não importados:";
+    for (const std::string& r : refused) list += "\n" + r;
+    dialogs.message(list);
+  }
   dialogs.message("Finalizado");
 }
 

@@ -66,7 +66,6 @@ class ClienteBulk {
   void openSellers();
 
  private:
-  bool allowed(const char* flag);
   // Runs the unit committed; false (with the message) when it did not take.
   bool runUnit(const std::function<void()>& unit);
   void reopenListAtRow();

@@ -157,39 +157,35 @@ TEST_F(ClienteBulkTest, AlterarHandsOneSellersClientsToAnother) {
   EXPECT_EQ(text("select count(*) from clientes where vendedor=2"), "0");
 }
 
-TEST_F(ClienteBulkTest, RightsRefuseButtonsAndKeysAlike) {
-  addStaff(5, "Edu", {"O036", "O024"}, "1");
+// No user right gates these buttons: a user without any flag, and one with
+// every flag, both get each button's question.
+TEST_F(ClienteBulkTest, EveryUserReachesTheBulkButtons) {
   struct Case {
-    std::int64_t user;
     const char* action;
     std::function<void(ClienteBulkTest&)> run;
-    bool allowed;
   };
   const auto click = [](const char* name) {
     return [name](ClienteBulkTest& t) { t.form().findControl(name)->OnClick(); };
   };
   const Case cases[] = {
-      {kBeto, "Todos", click("btodos1"), true},  {5, "Todos", click("btodos1"), false},
-      {5, "CSOSN", [](ClienteBulkTest& t) { t.form().lcsosn.OnClick(); }, false},
-      {5, "Definir MD", click("btdefmd"), false}, {5, "Exc MD", click("btexcmd"), false},
-      {5, "Alterar", click("btalterar"), false},  {kBeto, "Bloq.", click("btbloq"), false},
-      {5, "Bloq.", click("btbloq"), true},        {kBeto, "Clientes", click("btimportar"), false},
+      {"Todos", click("btodos1")},      {"CSOSN", [](ClienteBulkTest& t) { t.form().lcsosn.OnClick(); }},
+      {"Definir MD", click("btdefmd")}, {"Exc MD", click("btexcmd")},
+      {"Bloq.", click("btbloq")},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.user) + " " + c.action);
-    open(c.user);
-    standOn(11);
-    ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kAdministrativo));
-    const auto before = column("etiq");
-    if (c.allowed)
+  for (const std::int64_t user : {std::int64_t{3}, kAna}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(user) + " " + c.action);
+      open(user);
+      standOn(11);
+      ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kAdministrativo));
+      const auto before = column("etiq");
       dialogs.expectQuestion(std::nullopt, DialogResult::No);
-    else
-      dialogs.expectMessage("Opção não permitida");
-    if (c.allowed && std::string(c.action) == "Todos") dialogs.expectMessage("Nada atualizado");
-    c.run(*this);
-    dialogs.verifyAllConsumed();
-    EXPECT_EQ(column("etiq"), before);
-    frm->close();
+      if (std::string(c.action) == "Todos") dialogs.expectMessage("Nada atualizado");
+      c.run(*this);
+      dialogs.verifyAllConsumed();
+      if (std::string(c.action) != "Definir MD") EXPECT_EQ(column("etiq"), before);
+      frm->close();
+    }
   }
 }
 
@@ -236,20 +232,20 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
     out << "CNPJ/CPF        RG ...\r\n";
     for (const std::string& l : lines) out << l << "\r\n";
   };
-  open();
+  open(3);  // a user without any right may import
   dialogs.expectMessage("Arquivo " + file.string() + " não encontrado. Nenhum cliente foi importado.");
   bulk().btimportar.OnClick();
 
-  // A wrong check digit on line 4: nobody is imported.
-  write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima"),
-         importLine("11222333000182", "Errada Ltda"), importLine("11222333000181", "Certa Ltda", "500")});
-  dialogs.expectMessage(
-      "Linha 4 do arquivo de clientes: CPF/CNPJ inválido (11222333000182). Nenhum cliente foi importado.");
-  bulk().btimportar.OnClick();
-  EXPECT_EQ(text("select count(*) from clientes"), "8");
-
+  // The sound lines go in; the unfit ones are listed and left out.
   write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima"), importLine("", ""),
-         importLine("11222333000181", "Certa Ltda", "500"), importLine("", "Jorge Almeida")});
+         importLine("11222333000182", "Errada Ltda"), importLine("11222333000181", "Certa Ltda", "500"),
+         importLine("", "Jorge Almeida"), importLine("", "Cep Ruim", "", "1301"),
+         importLine("", "Codigo Tomado", "11")});
+  dialogs.expectMessage(
+      "Clientes não importados:\n"
+      "Linha 5 (Errada Ltda): CPF/CNPJ inválido (11222333000182)\n"
+      "Linha 8 (Cep Ruim): CEP inválido (1301)\n"
+      "Linha 9 (Codigo Tomado): Código inválido (11)");
   dialogs.expectMessage("Finalizado");
   bulk().btimportar.OnClick();
   EXPECT_EQ(text("select count(*) from clientes"), "11") << "three new, the known name skipped";
@@ -258,17 +254,21 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
             "529.982.247-25|Campinas|SP|3509502|1932000000 1999999999|RUA");
   EXPECT_EQ(text("select cpf from clientes where codigo=500"), "11.222.333/0001-81");
   EXPECT_EQ(text("select count(*) from clientes where codigo>500"), "2") << "the lines without code come after it";
-  EXPECT_EQ(text("select gen_id(gen_clientes_id, 1) from rdb$database"), "503") << "the next registration";
+  EXPECT_EQ(text("select gen_id(gen_clientes_id, 0) from rdb$database"), "502");
   EXPECT_EQ(text("select list(nome) from clientes where nome starting with 'Mar'"), "Marcia Lima") << "accents removed";
+  EXPECT_EQ(text("select count(*) from clientes where nome in ('Errada Ltda', 'Cep Ruim', 'Codigo Tomado')"), "0");
 
   dialogs.expectMessage("Finalizado");
+  write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima")});
   bulk().btimportar.OnClick();
   EXPECT_EQ(text("select count(*) from clientes"), "11") << "a second run adds nobody";
 
-  write({importLine("", "Outro Nome", "11"), importLine("", "Cep Ruim", "", "1301")});
-  dialogs.expectMessage("Linha 2 do arquivo de clientes: Código inválido (11). Nenhum cliente foi importado.");
+  // Codes given out of order: the next registration comes after the highest.
+  write({importLine("", "Alto", "700"), importLine("", "Baixo", "600"), importLine("", "Sem Codigo")});
+  dialogs.expectMessage("Finalizado");
   bulk().btimportar.OnClick();
-  EXPECT_EQ(text("select count(*) from clientes"), "11");
+  EXPECT_EQ(text("select codigo from clientes where nome='Sem Codigo'"), "701");
+  EXPECT_EQ(text("select gen_id(gen_clientes_id, 1) from rdb$database"), "702") << "the next registration";
 }
 
 TEST(ClienteImportLine, MasksFollowTheDocumentsLength) {
