@@ -46,21 +46,23 @@ std::int64_t deleteDocuments(db::Transaction& tr, std::span<const std::int64_t> 
     q.close();
     if (kept.empty()) continue;
     db::executeForKeys(tr, "delete from itensorca where itensorca.orcamento in (:keys)", kept);
-    db::executeForKeys(
-        tr,
-        "insert into cancelaos (motivo, valor, dataos, datacancela, vendedor, cliente, usuario, numorc, terminal, tipo) "
-        "select cast(:vmot as integer), totalliq, dtorca, cast(:vdtcan as date), vendedor, codcli, "
-        "cast(:vusu as integer), codigo, cast(:vterm as varchar(15)), "
-        "iif(tipo = cast(:vcompra as varchar(1)), cast(:vkcompra as varchar(20)), cast(:vkvenda as varchar(20))) "
-        "from orcamento where codigo in (:keys) order by codigo",
-        kept,
-        {{"vmot", who.motivo ? db::Value{*who.motivo} : db::Value{}},
-         {"vdtcan", who.today},
-         {"vusu", who.usuario},
-         {"vterm", utf8Substr(who.terminal, 0, kTerminalLength)},
-         {"vcompra", std::string(tipo::kCompra)},
-         {"vkcompra", deletionKind(tipo::kCompra)},
-         {"vkvenda", deletionKind("")}});
+    if (who.logged)
+      db::executeForKeys(
+          tr,
+          "insert into cancelaos (motivo, valor, dataos, datacancela, vendedor, cliente, usuario, numorc, terminal, "
+          "tipo) "
+          "select cast(:vmot as integer), totalliq, dtorca, cast(:vdtcan as date), vendedor, codcli, "
+          "cast(:vusu as integer), codigo, cast(:vterm as varchar(15)), "
+          "iif(tipo = cast(:vcompra as varchar(1)), cast(:vkcompra as varchar(20)), cast(:vkvenda as varchar(20))) "
+          "from orcamento where codigo in (:keys) order by codigo",
+          kept,
+          {{"vmot", who.motivo ? db::Value{*who.motivo} : db::Value{}},
+           {"vdtcan", who.today},
+           {"vusu", who.usuario},
+           {"vterm", utf8Substr(who.terminal, 0, kTerminalLength)},
+           {"vcompra", std::string(tipo::kCompra)},
+           {"vkcompra", deletionKind(tipo::kCompra)},
+           {"vkvenda", deletionKind("")}});
     deleted += db::executeForKeys(tr, "delete from orcamento where orcamento.codigo in (:keys)", kept);
   }
   unit.release();

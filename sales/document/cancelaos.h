@@ -26,9 +26,11 @@ struct Deletion {
   std::int64_t usuario = 0;
   std::string terminal;  // the terminal name, cut to the 15 characters of CANCELAOS.TERMINAL
   Date today = lumenar::today();
+  bool logged = true;  // false: no CANCELAOS row (the "Geral" tab deletes unlogged)
 };
 
-// Deletes the current document's lines, logs it and deletes its header, all or
+// Deletes the current document's lines, logs it (unless `who.logged` is false)
+// and deletes its header, all or
 // nothing (an error undoes the part done and is thrown on). Not committed.
 void deleteDocument(db::Transaction& tr, db::Query& document, const Deletion& who);
 

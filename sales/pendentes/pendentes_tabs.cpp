@@ -33,19 +33,10 @@ void TFrmpendentes::pgorcamentosChange() {
                "left join marca on produtos.marca=marca.codigo where itensorca.orcamento=:vorca order by produtos.nome",
                {{"vorca", qorcamentoCODIGO()}}});
   } else if (page == &tsgeral) {
-    // Any pending document can be renumbered or deleted here, so only a user
-    // who may delete any of them (O061) gets in.
-    if (userFlag("O061") != "S") {
-      session.app.dialogs().message("Opção não permitida");
-      pgorcamentos.setActivePage(previousPage_);
-      return;
-    }
     if (salesWindowHoldsDocument()) {
       pgorcamentos.setActivePage(previousPage_);
       return;
     }
-    // A release is written only by users with the release right (O007).
-    gliberado.setReadOnly(userFlag("O007") != "S");
     openGeral(1);
   }
 }
@@ -120,11 +111,18 @@ void TFrmpendentes::geralExclui() {
     dialogs.message(kChooseDocument);
     return;
   }
+  // Any document goes from here, whoever made it: only a user who may delete
+  // any document deletes here.
+  if (userFlag("O061") != "S") {
+    dialogs.message("Não tem permissão pra deletar esse orçamento");
+    return;
+  }
   const std::string numero = orcager.fieldByName("CODIGO").asString();
   if (!dialogs.confirm("Deseja realmente excluir o orçamento " + numero + " ?")) return;
   sales.vregorcamento = orcager.recNo();
-  deleteDocument(session.conexao.IB_TVKTAB, orcager,
-                 Deletion{.motivo = std::nullopt, .usuario = userCode(), .terminal = session.state.vterminal});
+  deleteDocument(
+      session.conexao.IB_TVKTAB, orcager,
+      Deletion{.motivo = std::nullopt, .usuario = userCode(), .terminal = session.state.vterminal, .logged = false});
   openGeral(sales.vregorcamento);
   dialogs.message("Excluido");
 }

@@ -115,31 +115,28 @@ TEST_F(TabsTest, PurchasesWithoutTheRightOfNewPurchasesChangeNothing) {
   EXPECT_EQ(lastGenerated(), 1012);
 }
 
-TEST_F(TabsTest, GeralIsForUsersWhoMayDeleteAnyDocument) {
-  setUserFlag("O061", "N");
-  dialogs.expectMessage("Opção não permitida");
-  use(false, [&](TFrmpendentes& h) {
-    h.pgorcamentos.userSelectPage(h.tsgeral);
-    EXPECT_EQ(h.pgorcamentos.activePage(), &h.tsorcamentos);
-    EXPECT_FALSE(h.orcager.active());
-  });
-}
-
-TEST_F(TabsTest, GeralListsTheKindsOfTheModeAndGuardsTheRelease) {
-  for (const char* o007 : {"N", "S"}) {
-    SCOPED_TRACE(o007);
-    setUserFlag("O007", o007);
+// "Geral" opens for every user and its grid writes the release of any user;
+// only its "Excluir" asks for the right to delete any document (O061).
+TEST_F(TabsTest, GeralListsTheKindsOfTheModeForEveryUser) {
+  struct Case {
+    const char* o061;
+    const char* o007;
+  } const cases[] = {{"N", "N"}, {"S", "S"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.o061) + c.o007);
+    setUserFlag("O061", c.o061);
+    setUserFlag("O007", c.o007);
+    exec("update orcamento set liberado=null where codigo=1011");
     use(false, [&](TFrmpendentes& h) {
       geral(h, 1011);
       EXPECT_EQ(h.DBGrid1.rowCount(), 9) << "kinds V, O and P, with or without partner rows";
       EXPECT_EQ(h.gcodigo.text(), "1011");
-      h.gliberado.userType("Lib.: Ana");
-      EXPECT_EQ(h.gliberado.text() == "Lib.: Ana", std::string(o007) == "S");
+      ASSERT_TRUE(h.gliberado.userType("Lib.: Ana"));
       ASSERT_TRUE(h.gcodcli.userType("3"));
       h.orcager.first();  // moving on writes the row
     });
     EXPECT_EQ(text("select codcli from orcamento where codigo=1011"), "3");
-    EXPECT_EQ(text("select liberado from orcamento where codigo=1011"), std::string(o007) == "S" ? "Lib.: Ana" : "");
+    EXPECT_EQ(text("select liberado from orcamento where codigo=1011"), "Lib.: Ana");
   }
   use(true, [&](TFrmpendentes& h) {
     geral(h, 1009);
@@ -177,7 +174,16 @@ TEST_F(TabsTest, GeralAddsADocumentByNumber) {
   EXPECT_EQ(lastGenerated(), 1012) << "no number drawn";
 }
 
-TEST_F(TabsTest, GeralDeletesADocumentAndLogsIt) {
+TEST_F(TabsTest, GeralDeletesADocumentWithoutLoggingIt) {
+  setUserFlag("O061", "N");
+  dialogs.expectMessage("Não tem permissão pra deletar esse orçamento");
+  use(false, [&](TFrmpendentes& h) {
+    geral(h, 1002);
+    ASSERT_TRUE(h.btnexcluir.userClick());
+  });
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=1002"), 1);
+
+  setUserFlag("O061", "S");
   dialogs.expectQuestion("Deseja realmente excluir o orçamento 1002 ?", forms::DialogResult::No)
       .expectQuestion("Deseja realmente excluir o orçamento 1002 ?", forms::DialogResult::Yes)
       .expectMessage("Excluido");
@@ -191,10 +197,7 @@ TEST_F(TabsTest, GeralDeletesADocumentAndLogsIt) {
   EXPECT_EQ(count("select count(*) from orcamento where codigo=1002"), 0);
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=1002"), 0);
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=1001"), 2);
-  EXPECT_EQ(text("select numorc || '|' || tipo || '|' || coalesce(motivo, -1) || '|' || usuario || '|' || terminal || "
-                 "'|' || valor || '|' || vendedor || '|' || cliente || '|' || dataos from cancelaos"),
-            "1002|Orc.Venda|-1|1|01-Vendas|100.00|2|3|2026-03-02");
-  EXPECT_EQ(db::toDate(value("select datacancela from cancelaos")), today());
+  EXPECT_EQ(count("select count(*) from cancelaos"), 0) << "no reason asked, nothing logged";
 }
 
 TEST_F(TabsTest, GeralRenumbersADocumentWithItsLines) {
