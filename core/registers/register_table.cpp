@@ -26,6 +26,7 @@ constexpr RegisterField kCtagpoFields[] = {{"Código Cta Grupo", "CODIGO", F::Re
                                            {"Descrição da Conta do Grupo", "NOME", F::Edit, 3},
                                            {"Tipo", "DR", F::Type}};
 constexpr RegisterField kGposubFields[] = {{"Código Sub-Cta Grupo", "CODIGO", F::ReadOnly},
+                                           {"Código na Contabilidade", "CODIGO", F::AccountingCode},
                                            {"Grupo", "CONTA", F::Grupocta, 2},
                                            {"Natureza", "GRUPO", F::Ctagpo, 2},
                                            {"Aplicação", "NOME", F::Edit, 3},

@@ -26,7 +26,9 @@ enum class Deletion { Refuse, Replace };
 // "Aplicar": the listed products' group or sub-group, or every product's control.
 enum class Apply { None, Group, Subgroup, Control };
 // How a field of the record page is edited.
-enum class FieldKind { Edit, ReadOnly, Type, Grupocta, Ctagpo, City, State };
+// AccountingCode shows the row's code once more, read-only, as the
+// accountant's books know it.
+enum class FieldKind { Edit, ReadOnly, AccountingCode, Type, Grupocta, Ctagpo, City, State };
 
 struct RegisterField {
   const char* caption;

@@ -80,7 +80,6 @@ void TFormregistro::FormActivate() {
   db::DataSet& d = dataset();
   if (!d.active()) d.open();
   btexcluir.setEnabled(userMay("O002"));
-  btaplicar.setEnabled(userMay("O036"));
   if (traits.kind == RegisterKind::Subgrupo) editpesquisa.clear();
   if (traits.kind == RegisterKind::Ctagpo && !dm.grupocta.active()) dm.grupocta.open();
   if (traits.kind == RegisterKind::Gposub) {

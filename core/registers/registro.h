@@ -7,9 +7,10 @@
 // The search replaces the dataset's select text while the window is open;
 // closing posts pending edits, commits with commit-retaining and gives the
 // dataset its design-time text back, so later windows see the whole table.
-// "Excluir" needs the user's O002 "S" and refuses a row other rows refer to
-// (a brand's products move to a replacement instead); the "Aplicar" buttons
-// need O036 "S" and run as one unit.
+// "Excluir" needs the user's O002 "S" in every one of them (a deletion is never
+// open to all) and refuses a row other rows refer to (a brand's products move
+// to a replacement instead); the "Aplicar" buttons are open to every user and
+// run as one unit.
 #include <cstdint>
 #include <optional>
 #include <string>

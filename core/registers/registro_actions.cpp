@@ -121,10 +121,6 @@ bool TFormregistro::replaceBrand(std::int64_t code) {
 
 void TFormregistro::btaplicarClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!userMay("O036")) {
-    dialogs.message("Opção não permitida");
-    return;
-  }
   if (!post()) return;
   if (currentCode() == 0) {
     dialogs.message("Nenhum registro listado.");

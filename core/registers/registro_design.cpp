@@ -68,6 +68,14 @@ void TFormregistro::designRecord() {
       case FieldKind::ReadOnly:
         g.edit(f.caption, f.column, f.span).setReadOnly(true);
         break;
+      case FieldKind::AccountingCode: {
+        auto& box = tsregistro.add<forms::DBEdit>("dbCODCONTABIL");
+        box.setDataSource(&s);
+        box.setDataField(f.column);
+        box.setReadOnly(true);
+        g.place(f.caption, box, f.span);
+        break;
+      }
       case FieldKind::Type: {
         auto& box = tsregistro.add<forms::DBComboBox>("db" + std::string(f.column));
         box.setStyle(forms::ComboStyle::DropDownList);

@@ -7,6 +7,7 @@
 #include "core/registers/install.h"
 #include "core/registers/registro.h"
 #include "platform/db/database.h"
+#include "platform/forms/db_edit.h"
 #include "platform/forms/dialogs.h"
 #include "tests/core/tables/tables_fixture.h"
 
@@ -90,15 +91,44 @@ TEST_F(RegistersTest, EveryMemberSearchesAddsDeletesAndGivesItsListBack) {
   }
 }
 
+// Deleting needs the right to delete registrations (O002) in every window;
+// "Aplicar" is open to every user.
 TEST_F(RegistersTest, DeletingAndApplyingFollowTheUserRights) {
   loginAs(test::kClerk, 1);
   for (const RegisterTraits& traits : allRegisterTraits()) {
     SCOPED_TRACE(traits.formName);
     use(traits.kind, [&](TFormregistro& f) {
       EXPECT_FALSE(f.btexcluir.enabled());
-      EXPECT_FALSE(f.btaplicar.enabled());
+      EXPECT_EQ(f.btaplicar.enabled() && f.btaplicar.visible(), traits.apply != Apply::None);
     });
   }
+  exec("insert into controle (codigo, nome) values (3, 'Numerado')");
+  addProducts(1, 2);
+  use(RegisterKind::Controle, [&](TFormregistro& f) {
+    ASSERT_TRUE(f.pesquisa());
+    dialogs.expectQuestion("Deseja realmente atualizar todos os controles dos produtos ?", DialogResult::Yes)
+        .expectMessage("Controle atualizado");
+    ASSERT_TRUE(f.btaplicar.userClick());
+  });
+  EXPECT_EQ(count("select count(*) from produtos where controle=3"), 2);
+}
+
+// The sub-account's code is also its code in the accountant's books.
+TEST_F(RegistersTest, TheSubAccountShowsItsCodeForTheAccountant) {
+  exec("insert into contasub (codigo, nome, dr) values (50, 'Aluguel', 'D')");
+  use(RegisterKind::Gposub, [&](TFormregistro& f) {
+    ASSERT_TRUE(f.pesquisa());
+    ASSERT_TRUE(f.dataset().locate("CODIGO", db::Value{std::int64_t{50}}));
+    ASSERT_TRUE(f.bteditar.userClick());
+    ASSERT_NE(f.findControl("ldbCODCONTABIL"), nullptr);
+    EXPECT_EQ(f.findControl("ldbCODCONTABIL")->caption(), "Código na Contabilidade");
+    const auto* edit = dynamic_cast<forms::DBEdit*>(f.findControl("dbCODCONTABIL"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->dataField(), "CODIGO");
+    EXPECT_EQ(edit->text(), "50");
+    EXPECT_TRUE(edit->readOnly());
+    f.paginas.setActivePage(&f.tscontroles);
+  });
 }
 
 TEST_F(RegistersTest, BrandDeletionMovesItsProductsToAnExistingOtherBrand) {
