@@ -50,11 +50,6 @@ bool TFormctapag::importCte(const CteDocument& cte) {
     }
     *key = *k;
   }
-  // A user bound to his company imports into it only.
-  if (const std::optional<std::int64_t> own = onlyCompany(); own && c.empresa != *own) {
-    dialogs.message("Defina Grupo/Conta/Banco/Carteira/Comprador/Empresa");
-    return false;
-  }
 
   std::optional<std::int64_t> supplier = supplierByTaxId(tr, cte.taxId);
   bool registering = false;

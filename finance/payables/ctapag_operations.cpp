@@ -169,7 +169,7 @@ void TFormctapag::btnbaixarClick() {
   const std::string& terminal = session.state.vterminal;
   const std::int64_t current = currentPayable();
   const std::vector<std::int64_t> codes =
-      payablesToSettle(tr, terminal, current ? std::optional<std::int64_t>(current) : std::nullopt, onlyCompany());
+      payablesToSettle(tr, terminal, current ? std::optional<std::int64_t>(current) : std::nullopt);
   if (codes.empty()) {
     dialogs.message("Não foi selecionado contas para baixa");
     return;

@@ -42,7 +42,6 @@ PayablesSearchInput TFormctapag::searchInput() {
   in.bancocart = lookupKey(pgbco);
   in.cartbanco = lookupKey(pgcar);
   in.vendedor = lookupKey(pgcomp);
-  in.onlyCompany = onlyCompany();
   if (state.vfiltropag) in.markedBy = session.state.vterminal;
   return in;
 }
@@ -115,12 +114,9 @@ void TFormctapag::dbpagarDblClick() {
     return;
   }
   const int row = qpagar.recNo();
+  // A row another terminal marked passes to this one without a question.
   const PayableToggle done =
-      togglePayableMark(dm().IB_TVKTAB, codigo, session.state.vterminal, [&dialogs](const std::string& holder) {
-        return dialogs.confirm("Esta conta está selecionada pelo terminal " + holder +
-                               ". Deseja selecioná-la para este terminal ?");
-      });
-  if (done == PayableToggle::Declined) return;
+      togglePayableMark(dm().IB_TVKTAB, codigo, session.state.vterminal, [](const std::string&) { return true; });
   if (done == PayableToggle::InUse) {
     dialogs.message("Registro em uso por outro usuário");
     return;

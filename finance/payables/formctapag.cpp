@@ -131,11 +131,6 @@ std::string TFormctapag::userFlag(std::string_view column) const {
 
 bool TFormctapag::may(const char* flag) const { return userFlag(flag) == "S"; }
 
-std::optional<std::int64_t> TFormctapag::onlyCompany() const {
-  if (may("O050")) return std::nullopt;
-  return session.state.loginCompanyCode;
-}
-
 Actor TFormctapag::actor() const { return sessionActor(session); }
 
 std::int64_t TFormctapag::currentPayable() {
@@ -180,7 +175,6 @@ void TFormctapag::applyRights() {
   for (forms::Control* c : std::initializer_list<forms::Control*>{&edtpagar, &btnnovo, &btneditar, &btnentrega,
                                                                    &btnativar, &btnimportaxml})
     c->setEnabled(edits);
-  pgempresa.setEnabled(may("O050"));
 }
 
 void TFormctapag::loadRecord(std::int64_t codigo) {

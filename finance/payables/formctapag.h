@@ -242,7 +242,6 @@ class TFormctapag : public forms::Form {
   core::Tconexao& dm();
   std::string userFlag(std::string_view column) const;
   Actor actor() const;
-  std::optional<std::int64_t> onlyCompany() const;
   std::int64_t currentPayable();
   PayablesSearchInput searchInput();
   void openList(const std::string& sql, const db::NamedValues& params);

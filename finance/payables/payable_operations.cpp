@@ -86,23 +86,18 @@ std::string payableSettlementNote(const std::string& notes, const Actor& who) {
 }
 
 std::vector<std::int64_t> payablesToSettle(db::Transaction& tr, const std::string& terminal,
-                                           std::optional<std::int64_t> current,
-                                           std::optional<std::int64_t> onlyCompany) {
+                                           std::optional<std::int64_t> current) {
   db::Query q(tr, "abaixar");
   q.setSql(
       "select contapag.codigo from contapag left join fornecedor on contapag.codcli=fornecedor.codigo where "
-      "contapag.seleciona=:vterm and (:vtodas=1 or contapag.empresa=:vempresa) order by "
+      "contapag.seleciona=:vterm order by "
       "fornecedor.nome,contapag.vencto,contapag.codigo");
   q.paramByName("vterm").setValue(terminal.empty() ? db::Value{} : db::Value{terminal});
-  q.paramByName("vtodas").setAsInteger(onlyCompany ? 0 : 1);
-  q.paramByName("vempresa").setAsInteger(onlyCompany.value_or(0));
   q.open();
   std::vector<std::int64_t> codes;
   for (; !q.eof(); q.next()) codes.push_back(q.fieldByName("CODIGO").asInt64());
   if (codes.empty() && current) {
-    const db::Value found = db::selectValue(
-        tr, "select codigo from contapag where codigo=:vcod and (:vtodas=1 or empresa=:vempresa)",
-        {{"vcod", *current}, {"vtodas", std::int64_t{onlyCompany ? 0 : 1}}, {"vempresa", onlyCompany.value_or(0)}});
+    const db::Value found = db::selectValue(tr, "select codigo from contapag where codigo=:vcod", {{"vcod", *current}});
     if (!db::isNull(found)) codes.push_back(db::toInt64(found));
   }
   return codes;

@@ -41,11 +41,10 @@ std::optional<PayableSnapshot> readPayable(db::Transaction& tr, std::int64_t cod
 // the user's name, the date and the time, cut to the column's 200 characters.
 std::string payableSettlementNote(const std::string& notes, const Actor& who);
 
-// The payables "Baixar" takes: those this terminal marked (of the login
-// company only, when given), else the one current in the list.
+// The payables "Baixar" takes: those this terminal marked, else the one
+// current in the list.
 std::vector<std::int64_t> payablesToSettle(db::Transaction& tr, const std::string& terminal,
-                                           std::optional<std::int64_t> current,
-                                           std::optional<std::int64_t> onlyCompany);
+                                           std::optional<std::int64_t> current);
 // Settles, in one unit, the payables given that are still open, locking and
 // reading each again; a payable settled before keeps its settlement. Clears
 // this terminal's marks in the same unit. Does not commit. Gives the payables

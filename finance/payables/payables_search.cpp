@@ -44,7 +44,6 @@ std::vector<std::string> payablesOrderCaptions() { return orders().captions(); }
 PayablesSearch buildPayablesSearch(const PayablesSearchInput& in) {
   PayablesSearch out;
   std::string where;
-  if (in.onlyCompany) code(where, out.params, in.onlyCompany, "contapag.empresa", "vlogin");
   const std::string order = orders().clause(in.order);
   if (in.markedBy) {
     where += " and contapag.seleciona=:vterm ";

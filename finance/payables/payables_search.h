@@ -27,8 +27,6 @@ struct PayablesSearchInput {
   std::string order;          // listaordem's text
   // The filter lookups; set only while the lookup shows a name.
   std::optional<std::int64_t> condpagto, empresa, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor;
-  // A user without O050 "S" sees only his login company's payables.
-  std::optional<std::int64_t> onlyCompany;
   // The "Selecionados" view (vfiltropag): this terminal's marks, every
   // other filter ignored.
   std::optional<std::string> markedBy;

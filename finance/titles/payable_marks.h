@@ -2,8 +2,9 @@
 // The per-terminal selection mark of payables: CONTAPAG.SELECIONA holds the
 // whole name of the terminal that marked the row (empty or null: unmarked).
 // The cash desk and the payables window toggle it the same way: a row another
-// terminal holds is taken over only when the user says so, and only a lock
-// conflict (another attachment changing the row) refuses the toggle.
+// terminal holds is taken over when the caller's takeOver says so (the cash
+// desk asks the cashier, the payables window takes it at once), and only a
+// lock conflict (another attachment changing the row) refuses the toggle.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -90,14 +90,26 @@ TEST_F(CtapagTest, SelectedViewHoldsThroughEnterUntilPesquisarIsClicked) {
   EXPECT_EQ(listed(), Codes{206});
 }
 
-TEST_F(CtapagTest, AUserWithoutAllCompaniesSeesOnlyHisOwn) {
-  TFormctapag& f = open(3);
-  EXPECT_FALSE(f.pgempresa.enabled());
-  listAll();
-  EXPECT_EQ(listed(), (Codes{201, 202, 203, 204, 206}));
-  exec("update contapag set seleciona='01-Caixa' where codigo=205");
-  f.BtnSelecionados.userClick();
-  EXPECT_EQ(listed(), Codes{});
+// O050 only decides whether "Filtro" forgets the saved company; the list
+// shows every company's payables to every user.
+TEST_F(CtapagTest, EveryUserSeesEveryCompanysPayables) {
+  for (const std::int64_t user : {std::int64_t{1}, std::int64_t{3}}) {
+    SCOPED_TRACE(user);
+    frm = forms::newForm<TFormctapag>(session, finance);
+    TFormctapag& f = open(user);
+    EXPECT_TRUE(f.pgempresa.enabled());
+    listAll();
+    EXPECT_EQ(listed(), (Codes{201, 202, 203, 204, 205, 206}));
+    exec("update contapag set seleciona='01-Caixa' where codigo=205");
+    conexao.codigos.edit();
+    conexao.codigos.fieldByName("EMPRESA").setAsInteger(2);
+    conexao.codigos.post();
+    f.BtnSelecionados.userClick();
+    EXPECT_EQ(listed(), Codes{205});
+    EXPECT_EQ(conexao.codigos.fieldByName("EMPRESA").isNull(), user == 1) << "only O050 forgets the company";
+    exec("update contapag set seleciona=null where codigo=205");
+    f.close();
+  }
 }
 
 TEST_F(CtapagTest, RowsAreColouredByDueDate) {
@@ -114,7 +126,7 @@ TEST_F(CtapagTest, RowsAreColouredByDueDate) {
   for (int row = 0; row < 5; ++row) EXPECT_EQ(f.dbpagar.cellStyle(row, 2).text, expected[row]) << row;
 }
 
-TEST_F(CtapagTest, MarksToggleTakeOverWithConsentAndRefuseALockedRow) {
+TEST_F(CtapagTest, MarksToggleTakeOverAndRefuseALockedRow) {
   exec("update contapag set seleciona='02-Caixa' where codigo=203");
   conexao.IB_TVKTAB.commitRetaining();
   TFormctapag& f = open();
@@ -126,12 +138,7 @@ TEST_F(CtapagTest, MarksToggleTakeOverWithConsentAndRefuseALockedRow) {
   f.dbpagar.OnDblClick();
   EXPECT_EQ(column("seleciona", 201), "");
 
-  const char* takeOver = "Esta conta está selecionada pelo terminal 02-Caixa. Deseja selecioná-la para este terminal ?";
-  go(203);
-  dialogs.expectQuestion(takeOver, DialogResult::No);
-  f.dbpagar.OnDblClick();
-  EXPECT_EQ(column("seleciona", 203), "02-Caixa");
-  dialogs.expectQuestion(takeOver, DialogResult::Yes);
+  go(203);  // another terminal's mark passes to this one, unasked
   f.dbpagar.OnDblClick();
   EXPECT_EQ(column("seleciona", 203), "01-Caixa");
 
