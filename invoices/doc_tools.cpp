@@ -109,7 +109,7 @@ void TFormdoc::BitBtn32Click() {
 }
 
 void TFormdoc::BitBtn3Click() {
-  if (!allowed("O003") || !listHasRow()) return;
+  if (!listHasRow()) return;
   if (!dialogs().confirm("Deseja verificar as notas dos pedidos ?")) return;
   std::vector<std::int64_t> orders;
   std::set<std::int64_t> seen;

@@ -56,8 +56,11 @@ TEST_F(OrderToolsTest, InvoiceNumbersComeOnlyFromTheOrdersFirstLine) {
       .expectMessage("Notas verificadas, pesquise novamente para atualizar os campos");
   desk->BitBtn3Click();
   EXPECT_EQ(count("select count(*) from contarec where pedido=700 and nota=66"), 2);
+  // No right gates "SemNFe"; "Atualizar Valores" beside it needs O036.
+  desk->hide();
   open(2);
-  dialogs.expectMessage("Opção não permitida");
+  EXPECT_FALSE(desk->btnatvalor.enabled());
+  dialogs.expectQuestion("Deseja verificar as notas dos pedidos ?", DialogResult::No);
   desk->BitBtn3Click();
 }
 
