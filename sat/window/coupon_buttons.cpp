@@ -40,7 +40,7 @@ std::string Tfrmprincipal::dicionarioCupom() {
   return programFile("Templates/" + arquivo).string();
 }
 
-std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom(bool proporUltimo) {
+std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom(bool paraUniSat) {
   // This terminal's marks, when a desk on screen stands on one of them.
   const std::int64_t terminal = numeroDoTerminal(session.state.vterminal);
   if (terminal > 0) {
@@ -54,12 +54,21 @@ std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom(bool proporUltimo) {
     }
     if (naMesa || noCaixa) return SelecaoCupom{SelecaoCupom::Origem::MarcasDoTerminal, terminal, 0};
   }
-  if (!proporUltimo || satState.vpedidosat.empty()) satState.vpedidosat = "0";
+  // A build always asks; UniSAT's print asks only while no order was built
+  // or printed ("0") and otherwise takes that order.
+  if (!paraUniSat || satState.vpedidosat.empty()) satState.vpedidosat = "0";
   std::string digitado = satState.vpedidosat;
-  if (!dialogs().inputQuery("Informe o número do pedido", "Pedido", digitado)) return std::nullopt;
+  if (digitado == "0" && !dialogs().inputQuery("Informe o número do pedido", "Pedido", digitado)) return std::nullopt;
   const std::optional<std::int64_t> pedido = readDigits(aparado(digitado));
   if (!pedido || *pedido < 1) {
     dialogs().message("'" + digitado + "' não é um número de pedido válido");
+    return std::nullopt;
+  }
+  // Order 1 gathers the sales of no order in particular: UniSAT's coupons
+  // are never written on it.
+  if (paraUniSat && *pedido == 1) {
+    satState.vpedidosat = "0";
+    dialogs().message("O pedido 1 não recebe cupom do UniSAT: informe outro pedido");
     return std::nullopt;
   }
   satState.vpedidosat = std::to_string(*pedido);

@@ -92,7 +92,7 @@ void lerEmpresa(db::Transaction& tr, std::int64_t codigo, VendaCupom& venda) {
 void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
   db::Query q(tr, "itens");
   // A product without a genre row still goes: its CSOSN is simply empty.
-  q.setSql(std::string("select i.codigo, i.produto, i.qtde, i.unitario, i.total, i.vd, pr.codbarra1, pr.nome, "
+  q.setSql(std::string("select i.codigo, i.produto, i.pedido, i.qtde, i.unitario, i.total, i.vd, pr.codbarra1, pr.nome, "
                        "pr.classificacaofiscal, pr.cest, pr.unidade, pr.tributo, pr.icmssat, pr.icmsnf, pr.precomedio, "
                        "pr.vlpis, pr.vlcofins, "
                        "g.nome ncsosn, ps.nome npis from itenspedido i join produtos pr on pr.codigo = i.produto "
@@ -105,6 +105,7 @@ void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
     ItemCupom item;
     item.codigo = inteiro(q, "CODIGO");
     item.produto = inteiro(q, "PRODUTO");
+    item.pedido = inteiro(q, "PEDIDO");
     item.qtde = dec(q, "QTDE");
     item.unitario = dec(q, "UNITARIO");
     item.total = dec(q, "TOTAL");

@@ -29,7 +29,7 @@ struct CondicaoCupom {
 };
 
 struct ItemCupom {
-  std::int64_t codigo = 0, produto = 0;
+  std::int64_t codigo = 0, produto = 0, pedido = 0;
   Decimal qtde, unitario, total, icmssat, icmsnf, precomedio, vlpis, vlcofins;
   std::string vd, codbarra, nome, ncm, cest, unidade, tributo, ncsosn, npis;
 };

@@ -199,8 +199,10 @@ class Tfrmprincipal : public forms::Form {
   // The export format box; nothing when cancelled.
   std::optional<int> formatoExportacao();
   // The coupon road (coupon_buttons.cpp).
-  // The marks, else a typed order: proposed "0" (a build) or the last one.
-  std::optional<SelecaoCupom> selecaoDoCupom(bool proporUltimo = false);
+  // The marks, else an order: a build always asks for it; UniSAT's print
+  // takes the last built or printed one, asks only when there is none, and
+  // refuses order 1.
+  std::optional<SelecaoCupom> selecaoDoCupom(bool paraUniSat = false);
   std::string dicionarioCupom();
   void enviarVenda(const std::string& xml, const CupomMontado* montagem);
   void retomarEnvio(const EnvioPendente& pendente);

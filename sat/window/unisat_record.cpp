@@ -24,19 +24,23 @@ std::int64_t campoInteiro(db::Query& q, std::string_view campo) {
 
 }  // namespace
 
+// Order 1 gathers the sales of no order in particular: UniSAT's coupons are
+// never written on its rows, even when this terminal marked them.
 LinhasDaSelecao linhasDaSelecao(db::Transaction& tr, const SelecaoCupom& selecao, const std::string& vterminal) {
   const VendaCupom venda = lerVendaCupom(tr, selecao, vterminal);
   LinhasDaSelecao r;
   CupomMontado& linhas = r.linhas;
-  if (!venda.contas.empty()) {
-    linhas.pedido = venda.contas.front().pedido;
-    linhas.empresa = venda.contas.front().empresa;
-  }
   for (const ContaCupom& c : venda.contas) {
+    if (c.pedido <= 1) continue;
+    if (linhas.contas.empty()) {
+      linhas.pedido = c.pedido;
+      linhas.empresa = c.empresa;
+    }
     linhas.contas.push_back(c.codigo);
     r.total = r.total + c.valor;
   }
-  for (const ItemCupom& i : venda.itens) linhas.itens.push_back(i.codigo);
+  for (const ItemCupom& i : venda.itens)
+    if (i.pedido > 1) linhas.itens.push_back(i.codigo);
   return r;
 }
 

@@ -17,7 +17,7 @@ namespace lumenar::sat {
 
 // The receivables and lines a selection names (the terminal's marks, or an
 // order of the company), as a build reads them, for the write-back, and the
-// receivables' total.
+// receivables' total; rows of order 1 are left out.
 struct LinhasDaSelecao {
   CupomMontado linhas;
   Decimal total = Decimal::fromScaled(0, 2);

@@ -142,9 +142,8 @@ TEST_F(UniSat, ACouponGoesToUniSatAndItsAuthorisedFileIsPrintedAndRecordedOnItsO
     EXPECT_EQ(cupomDe(321), "0,0") << "nothing is recorded before UniSAT answers";
 
     const fs::path autorizado = uniSatAutoriza(pedidos[0].xml, 77);
-    dialogs.expectOpenFile(autorizado.string()).expectInput("321", "Pedido");
+    dialogs.expectOpenFile(autorizado.string());  // the order just built, unasked
     w.Button2.userClick();
-    EXPECT_EQ(dialogs.shown().back().value, "321") << "the last order is proposed";
     EXPECT_TRUE(w.mmoRetornoSat.text().starts_with("Cupom 77 gravado no pedido 321."));
   }));
   const std::string chave = chaveCFe(kCnpjLoja, 77);
@@ -181,6 +180,7 @@ TEST_F(UniSat, AFileThatIsNoAuthorisedCouponOfThisShopOrOrderWritesNothing) {
        "Este cupom é de outra empresa (CNPJ 11111111000191): nada foi impresso ou gravado."},
       {"key on order 320", "", "", "321", "Este cupom é de outra empresa ou já está gravado no pedido 320."},
       {"order box 1 or 1=1", "", "", "1 or 1=1", "'1 or 1=1' não é um número de pedido válido"},
+      {"order box 1", "", "", "1", "O pedido 1 não recebe cupom do UniSAT: informe outro pedido"},
       {"order box cancelled", "", "", "", ""},
   };
   const fs::path arquivo = pastaAutorizadosDoMes() / "teste.xml";
@@ -194,6 +194,7 @@ TEST_F(UniSat, AFileThatIsNoAuthorisedCouponOfThisShopOrOrderWritesNothing) {
          {{"n", db::Value(std::int64_t{outroPedido ? 88 : 0})}, {"k", outroPedido ? db::Value(boa) : db::Value()}});
     conexao.IB_TVKTAB.commitRetaining();
     fs::remove(pdf);
+    satState.vpedidosat = "0";  // no order built: the box asks
     ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
       dialogs.expectOpenFile(arquivo.string());
       if (c.pedido && *c.pedido) dialogs.expectInput(c.pedido, "Pedido");
@@ -212,21 +213,53 @@ TEST_F(UniSat, AFileThatIsNoAuthorisedCouponOfThisShopOrOrderWritesNothing) {
   }));
 }
 
-TEST_F(UniSat, OrderOneIsRecordedAndATotalUnlikeTheOrdersIsAskedFirst) {
-  venda(1, 1, {{1, "2", "10.00"}}, {"20.01"});
+TEST_F(UniSat, OrderOneIsNeverRecordedAndATotalUnlikeTheOrdersIsAskedFirst) {
+  venda(1, 1, {{1, "2", "10.00"}}, {"20.00"});
+  venda(321, 1, {{1, "2", "10.00"}}, {"20.01"});
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
-    const fs::path autorizado = uniSatAutoriza(gerar(w, "1"), 45, kCnpjLoja, "20.00");
-    const std::string pergunta = "O cupom 45 soma 20,00 e o pedido 1 soma 20,01. Gravar mesmo assim ?";
-    dialogs.expectOpenFile(autorizado.string()).expectInput("1", "Pedido").expectQuestion(pergunta,
-                                                                                             forms::DialogResult::No);
+    const fs::path deUm = uniSatAutoriza(gerar(w, "1"), 44, kCnpjLoja, "20.00");
+    // Built on order 1, or order 1 typed: refused either way.
+    dialogs.expectOpenFile(deUm.string()).expectMessage("O pedido 1 não recebe cupom do UniSAT: informe outro pedido");
+    w.Button2.userClick();
+    dialogs.expectOpenFile(deUm.string())
+        .expectInput("1", "Pedido")
+        .expectMessage("O pedido 1 não recebe cupom do UniSAT: informe outro pedido");
     w.Button2.userClick();
     EXPECT_EQ(cupomDe(1), "0");
-    dialogs.expectOpenFile(autorizado.string()).expectInput("1", "Pedido").expectQuestion(pergunta,
-                                                                                             forms::DialogResult::Yes);
+    EXPECT_EQ(cupomDe(1, "itenspedido"), "0");
+
+    const fs::path autorizado = uniSatAutoriza(gerar(w, "321"), 45, kCnpjLoja, "20.00");
+    const std::string pergunta = "O cupom 45 soma 20,00 e o pedido 321 soma 20,01. Gravar mesmo assim ?";
+    dialogs.expectOpenFile(autorizado.string()).expectQuestion(pergunta, forms::DialogResult::No);
+    w.Button2.userClick();
+    EXPECT_EQ(cupomDe(321), "0");
+    dialogs.expectOpenFile(autorizado.string()).expectQuestion(pergunta, forms::DialogResult::Yes);
     w.Button2.userClick();
   }));
-  EXPECT_EQ(cupomDe(1), "45");
-  EXPECT_EQ(cupomDe(1, "itenspedido"), "45");
+  EXPECT_EQ(cupomDe(321), "45");
+  EXPECT_EQ(cupomDe(321, "itenspedido"), "45");
+  EXPECT_EQ(cupomDe(1), "0");
+}
+
+// Printed from this terminal's marks, the coupon goes on the marked order's
+// rows and never on order 1's, though the terminal marked those too.
+TEST_F(UniSat, TheMarksOfOrderOneKeepNoCoupon) {
+  venda(1, 1, {{1, "1", "10.00"}}, {"10.00"}, 1, 7, 1);
+  venda(321, 1, {{1, "2", "10.00"}}, {"20.00"}, 1, 7, 1);
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    const fs::path autorizado = uniSatAutoriza(gerar(w, "321"), 46, kCnpjLoja, "20.00");
+    session.windows.docVisible = [] { return true; };
+    session.windows.docCurrentMark = [] { return std::int64_t{1}; };
+    dialogs.expectOpenFile(autorizado.string());
+    w.Button2.userClick();
+    session.windows.docVisible = nullptr;
+  }));
+  EXPECT_EQ(cupomDe(321), "46");
+  EXPECT_EQ(cupomDe(321, "itenspedido"), "46");
+  EXPECT_EQ(cupomDe(1), "0");
+  EXPECT_EQ(cupomDe(1, "itenspedido"), "0");
+  EXPECT_EQ(db::toInt64(value("select count(*) from contarec where pedido = 1 and selecionai = 1")), 1)
+      << "order 1's marks stay";
 }
 
 TEST_F(UniSat, ACancellationIsRequestedForTheSoftwareHouseAndConsumerAndRecordedOnlyFromItsAuthorisedAnswer) {
@@ -239,7 +272,7 @@ TEST_F(UniSat, ACancellationIsRequestedForTheSoftwareHouseAndConsumerAndRecorded
   const std::string chaveOutra = chaveCFe("11111111000191", 90);
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
     const fs::path autorizado = uniSatAutoriza(gerar(w, "321", "123.456.789-09"), 90);
-    dialogs.expectOpenFile(autorizado.string()).expectInput("321", "Pedido");
+    dialogs.expectOpenFile(autorizado.string());
     w.Button2.userClick();
     // Another order carries the same coupon number under another key.
     exec("update contarec set cupom = 90, chavesat = :k where pedido = 322", {{"k", chaveOutra}});
