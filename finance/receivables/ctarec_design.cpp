@@ -191,7 +191,8 @@ void TFormctarec::designButtons() {
   lcbomargem.setCaption("Margem");
   lcbomargem.setBounds(604, kButtonRow + 32, 44, kCaption);
   cbomargem.setBounds(650, kButtonRow + 28, 50, kEdit);
-  for (int i = 0; i <= 20; ++i) cbomargem.items().add((i < 10 ? "0" : "") + std::to_string(i));
+  for (const char* margin : {"3", "6", "10", "15", "18", "20"}) cbomargem.items().add(margin);
+  cbomargem.setText("10");
   tmotivo.setCaption("Motivo");
   tmotivo.setBounds(120, 80, 300, 110);
   lmotivo.setCaption("Motivo da exclusão do pedido de venda");

@@ -187,6 +187,7 @@ void TFormctarec::BitBtn22Click() {
   printPendingItems(tr, *n, session);
   if (!session.app.dialogs().confirm("Desmarcar a seleção dos pedidos ?")) return;
   clearTerminalMarks(tr, *n);
+  tr.commitRetaining();
   state.vfiltro.clear();
   state.vfiltro.terminalMark = *n;
   pesqcta();

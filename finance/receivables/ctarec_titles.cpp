@@ -75,6 +75,7 @@ void TFormctarec::dbreceberDblClick() {
   const int row = qrecebe.recNo();
   try {
     toggleMark(dm().IB_TVKTAB, title, *n, opseparc.checked());
+    dm().IB_TVKTAB.commitRetaining();
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     session.app.dialogs().message("Registro em uso por outro usuário");
@@ -91,6 +92,7 @@ void TFormctarec::BitBtn29Click() {
   const int row = qrecebe.recNo();
   try {
     toggleTitleAndLines(dm().IB_TVKTAB, title, *n);
+    dm().IB_TVKTAB.commitRetaining();
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     session.app.dialogs().message("Registro em uso por outro usuário");
@@ -124,6 +126,7 @@ void TFormctarec::BitBtn1Click() {
     return;
   }
   unit.release();
+  dm().IB_TVKTAB.commitRetaining();
   reopenList(row);
 }
 
@@ -131,6 +134,7 @@ void TFormctarec::BitBtn30Click() {
   const std::optional<int> n = terminalOrRefuse();
   if (!n) return;
   clearTerminalMarks(dm().IB_TVKTAB, *n);
+  dm().IB_TVKTAB.commitRetaining();
   state.vfiltro.clear();
   state.vfiltro.terminalMark = *n;
   pesqcta();

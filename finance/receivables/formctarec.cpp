@@ -196,7 +196,9 @@ void TFormctarec::FormActivate() {
   PeriodoI.setDate(today());
   PeriodoF.setDate(today());
   core::placeBesideMenu(*this, width(), height());
-  if (d.empresa.active() && !d.empresa.isEmpty())
+  // The company's slip spacing when it has one; none (or 0) keeps the box's
+  // default: a slip printed with no top margin is cut at the printer's edge.
+  if (d.empresa.active() && !d.empresa.isEmpty() && d.empresa.fieldByName("ESPACOCUPOM").asInt64() > 0)
     cbomargem.setText(core::Tfrmfuncoes::PadLeftZeros(1, d.empresa.fieldByName("ESPACOCUPOM").asString()));
 
   for (db::Query* q : std::initializer_list<db::Query*>{&d.itenspedido, &d.colabora, &d.grupocta, &d.ctagrupo,

@@ -22,7 +22,9 @@
 #include "core/login/formlogin.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/state.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/core/login/login_forms.h"
 
@@ -122,6 +124,14 @@ class CtarecTest : public core::test::SessionTest {
   void go(std::int64_t code) { ASSERT_TRUE(frm->qrecebe.locate("CODIGO", db::Value{code})) << code; }
   std::string selected(std::int64_t code) {
     return text("select selecionai from contarec where codigo=:c", {{"c", code}});
+  }
+  // The marks as another workstation sees them: only what was committed.
+  std::string committedMarks(const std::string& table = "contarec") {
+    db::Database other("outro");
+    other.setDatabaseName(file.path());
+    other.open();
+    return db::toText(
+        db::selectValue(other.defaultTransaction(), "select count(*) from " + table + " where selecionai=1"));
   }
   std::int64_t count(const std::string& sql, const db::NamedValues& p = {}) { return db::toInt64(value(sql, p)); }
 };

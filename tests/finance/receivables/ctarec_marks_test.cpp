@@ -92,6 +92,29 @@ TEST_F(CtarecTest, SaleInstalmentsMarkTogetherAndAnAdjustmentTitleAlone) {
   EXPECT_EQ(selected(58), "");
 }
 
+// Each way of setting or clearing the marks is committed as it is made: another
+// workstation reads them at once.
+TEST_F(CtarecTest, MarksReachTheOtherWorkstationsAtOnce) {
+  TFormctarec& f = open();
+  listAll();
+  conexao.IB_TVKTAB.commitRetaining();
+  go(60);
+  f.dbreceber.OnDblClick();
+  EXPECT_EQ(committedMarks(), "1") << "double click";
+  go(58);
+  f.BitBtn29.userClick();
+  EXPECT_EQ(committedMarks(), "2") << "\"Selecionar\"";
+  EXPECT_EQ(committedMarks("itenspedido"), "2") << "and its sale's lines";
+  dialogs.expectQuestion("Deseja realmente selecionar todos os documentos listados ?", forms::DialogResult::Yes);
+  f.BitBtn1.userClick();
+  EXPECT_EQ(committedMarks(), std::to_string(count("select count(*) from contarec where selecionai=1")))
+      << "\"Sel.Geral\"";
+  ASSERT_TRUE(f.pgfiltro.userSelectPage(4));
+  f.BitBtn30.userClick();
+  EXPECT_EQ(committedMarks(), "0") << "\"Desmarcar\"";
+  EXPECT_EQ(committedMarks("itenspedido"), "0");
+}
+
 TEST_F(CtarecTest, AMarkLockedByAnotherWorkstationChangesNothing) {
   TFormctarec& f = open();
   listAll();
@@ -149,10 +172,22 @@ TEST_F(CtarecTest, TypedNumbersAreBoundOrRefused) {
   EXPECT_EQ(f.somacta.fieldByName("VALORT").asDecimal(), Decimal::fromInt(380));
 }
 
+// The slip's top margin: the box's six entries, "10" unless the company
+// gives its own spacing.
+TEST_F(CtarecTest, TheSlipMarginStartsAtTheCompanysSpacingOrTen) {
+  for (const auto& [spacing, shown] : {std::pair{"null", "10"}, std::pair{"0", "10"}, std::pair{"3", "03"}}) {
+    SCOPED_TRACE(spacing);
+    exec(std::string("update empresa set espacocupom=") + spacing);
+    if (conexao.empresa.active()) conexao.empresa.reopen();
+    TFormctarec& f = open();
+    EXPECT_EQ(f.cbomargem.items().lines(), (std::vector<std::string>{"3", "6", "10", "15", "18", "20"}));
+    EXPECT_EQ(f.cbomargem.text(), shown);
+    f.close();
+  }
+}
+
 TEST_F(CtarecTest, EnterSearchesFromAnyFilterBox) {
-  exec("update empresa set espacocupom=3");
   TFormctarec& f = open();
-  EXPECT_EQ(f.cbomargem.text(), "03");
   f.editpesquisa.setFocus();
   f.userType("cliente b");
   f.userPressKey(forms::VK_RETURN);

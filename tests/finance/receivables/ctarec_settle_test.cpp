@@ -113,6 +113,7 @@ TEST_F(SettleTest, Recibo1PrintsTheMarkedTitlesAndMayClearTheMarks) {
     ++printed;
     p.close();
   });
+  conexao.IB_TVKTAB.commitRetaining();
   TFormctarec& f = open();
   dialogs.expectQuestion("Desmarcar a seleção dos pedidos ?", DialogResult::No);
   f.BitBtn22.userClick();
@@ -122,6 +123,8 @@ TEST_F(SettleTest, Recibo1PrintsTheMarkedTitlesAndMayClearTheMarks) {
   f.BitBtn22.userClick();
   EXPECT_EQ(selected(57), "");
   EXPECT_EQ(selected(60), "");
+  EXPECT_EQ(committedMarks(), "0") << "cleared for the other workstations at once";
+  EXPECT_EQ(committedMarks("itenspedido"), "0");
   EXPECT_EQ(baixa(57), "") << "a receipt settles nothing";
   dialogs.expectMessage("Não há documentos selecionados");
   f.BitBtn22.userClick();
