@@ -152,18 +152,26 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
 
 struct Payer {
   bool skip = false;
-  std::string notice;
+  std::vector<std::string> notices;
 };
 
-// The client's data into the document; a payer without the postal code of the address used is left out.
+// The client's data into the document. A billing address without its postal
+// code is printed as it stands, with a notice; a payer whose own address (or,
+// with no billing address, no address at all) lacks the postal code is left out.
 Payer fillPayer(db::Transaction& tr, std::int64_t codcli, SlipDocument& d) {
   Row c(tr, "clientes", codcli);
-  if (!c.found()) return {true, "Cliente " + std::to_string(codcli) + " não encontrado"};
+  if (!c.found()) return {true, {"Cliente " + std::to_string(codcli) + " não encontrado"}};
   const std::string nome = c.text("NOME");
   const bool billing = !c.text("ENDERECOCOB").empty();
   const char* suffix = billing ? "COB" : "";
   const auto col = [&](const char* base) { return c.text((std::string(base) + suffix).c_str()); };
-  if (col("CEP").empty()) return {true, (billing ? "Sem CEP de cobrança " : "Sem CEP do endereço ") + nome};
+  Payer payer;
+  if (billing && c.text("CEPCOB").empty()) payer.notices.push_back("Sem CEP de cobrança " + nome);
+  if ((!billing || !c.text("ENDERECO").empty()) && c.text("CEP").empty()) {
+    payer.skip = true;
+    payer.notices.push_back("Sem CEP do endereço " + nome);
+    return payer;
+  }
   d.nomeSacado = nome;
   const std::string doc = core::DigitsOnly(c.text("CPF"));
   (doc.size() < 12 ? d.cpfSacado : d.cnpjSacado) = doc;
@@ -176,7 +184,7 @@ Payer fillPayer(db::Transaction& tr, std::int64_t codcli, SlipDocument& d) {
   for (const char* column : {"EMAIL2", "EMAIL", "EMAIL3"})
     if (address.empty()) address = c.text(column);
   d.emails.push_back({nome, address});
-  return {};
+  return payer;
 }
 
 std::string documentNumber(const Title& t, const std::string& suffix) {
@@ -203,11 +211,10 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
 
     SlipDocument d;
     const Payer payer = fillPayer(tr, t.codcli, d);
-    if (payer.skip) {
-      out.notices.push_back(payer.notice);
-      continue;
-    }
-    std::string suffix = page.grouping ? "" : "-" + t.parcela.substr(0, 2) + (t.parcela.size() > 3 ? t.parcela.substr(3, 2) : "");
+    out.notices.insert(out.notices.end(), payer.notices.begin(), payer.notices.end());
+    if (payer.skip) continue;
+    std::string suffix =
+        page.grouping ? "" : "-" + t.parcela.substr(0, 2) + (t.parcela.size() > 3 ? t.parcela.substr(3, 2) : "");
     std::string remark = page.grouping ? "" : t.obs;
     Decimal value;
     bool updated = false;

@@ -80,6 +80,37 @@ TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
   }
 }
 
+// A billing address without its postal code warns and still prints; the
+// client's own address without one leaves the title out.
+TEST_F(SlipsTest, APostalCodeMissingFromTheBillingAddressWarnsAndPrints) {
+  struct Case {
+    const char* set;  // client 20's columns
+    std::vector<std::string> notices;
+    std::size_t documents;
+    const char* cep;  // the printed postal code, when printed
+  } const cases[] = {
+      {"enderecocob='Brasil', cepcob='18000-100'", {}, 1, "18000100"},
+      {"enderecocob='Brasil', cepcob=''", {"Sem CEP de cobrança Cliente B"}, 1, ""},
+      {"enderecocob='Brasil', cepcob=null, cep=''",
+       {"Sem CEP de cobrança Cliente B", "Sem CEP do endereço Cliente B"}, 0, nullptr},
+      {"enderecocob='Brasil', cepcob='', endereco='', cep=''", {"Sem CEP de cobrança Cliente B"}, 1, ""},
+      {"enderecocob=null, cep=''", {"Sem CEP do endereço Cliente B"}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    exec("update clientes set enderecocob=null, cepcob=null, endereco='Rua Um', cep='13000-000' where codigo=20");
+    exec(std::string("update clientes set ") + c.set + " where codigo=20");
+    exec("update contarec set nossonumero=null");
+    const SlipIssue r = issue({60});
+    ASSERT_EQ(r.refusal, "");
+    EXPECT_EQ(r.notices, c.notices);
+    ASSERT_TRUE(r.account);
+    ASSERT_EQ(r.account->documents.size(), c.documents);
+    if (c.cep) EXPECT_EQ(r.account->documents[0].cepSacado, c.cep);
+    EXPECT_EQ(numbered(), static_cast<std::int64_t>(c.documents));
+  }
+}
+
 TEST_F(SlipsTest, DocumentsCarryTitleAndPayerAndNumbersAreDrawnOnce) {
   exec("update contarec set nossonumero='00000042' where codigo=59");
   exec("update contarec set nota=0 where codigo=57");
