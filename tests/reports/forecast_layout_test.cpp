@@ -567,6 +567,14 @@ TEST_F(ForecastLayoutTest, DailySalesOrderMarginsFilterAndBalance) {
   exec("insert into contapag (codigo, codcli, nome, emissao, vencto, condpagto, valor, vendedor, empresa, grupocta, "
        "ctagrupo, subctagpo, bancocart, cartbanco) values (21, 200, 'Compra', '2024-03-02', '2024-03-02', 1, 15, 2, 1, "
        "1, 1, 1, 3, 2)");
+  // Payables count by emission: one of March due in April, one of February
+  // due in March.
+  exec("insert into contapag (codigo, codcli, nome, emissao, vencto, condpagto, valor, vendedor, empresa, grupocta, "
+       "ctagrupo, subctagpo, bancocart, cartbanco) values (22, 200, 'Compra', '2024-03-20', '2024-04-20', 1, 8, 2, 1, "
+       "1, 1, 1, 3, 2)");
+  exec("insert into contapag (codigo, codcli, nome, emissao, vencto, condpagto, valor, vendedor, empresa, grupocta, "
+       "ctagrupo, subctagpo, bancocart, cartbanco) values (23, 200, 'Compra', '2024-02-20', '2024-03-20', 1, 4, 2, 1, "
+       "1, 1, 1, 3, 2)");
   conexao.IB_TVKTAB.commitRetaining();
   LayoutRun run;
   run.layout = "vdadiaria";
@@ -616,15 +624,15 @@ TEST_F(ForecastLayoutTest, DailySalesOrderMarginsFilterAndBalance) {
   EXPECT_EQ(texts(m, "vdaano"), Texts{sum("select sum(valor) from contarec")});
   EXPECT_EQ(texts(m, "cusano"), Texts{sum("select sum(custo) from contarec")});
   EXPECT_EQ(texts(m, "desano"), Texts{"3,00"});
-  EXPECT_EQ(texts(m, "pagmes"), Texts{"15,00"});
-  EXPECT_EQ(texts(m, "salano"), Texts{sum("select sum(valor) - 15 from contarec")});
+  EXPECT_EQ(texts(m, "pagmes"), Texts{"23,00"});
+  EXPECT_EQ(texts(m, "salano"), Texts{sum("select sum(valor) - 27 from contarec")});
   // The net figures: sales less their cost, and less the month's payables.
   EXPECT_EQ(texts(m, "liqmes"), Texts{sum("select sum(valor) - sum(custo) from contarec where emissao >= '2024-03-01'")});
   EXPECT_EQ(texts(m, "liqano"), Texts{sum("select sum(valor) - sum(custo) from contarec")});
-  EXPECT_EQ(texts(m, "salmes"), Texts{sum("select sum(valor) - 15 from contarec where emissao >= '2024-03-01'")});
+  EXPECT_EQ(texts(m, "salmes"), Texts{sum("select sum(valor) - 23 from contarec where emissao >= '2024-03-01'")});
   EXPECT_EQ(texts(m, "cusmes"), Texts{sum("select sum(custo) from contarec where emissao >= '2024-03-01'")});
   EXPECT_EQ(texts(m, "desmes"), Texts{"0,00"});
-  EXPECT_EQ(texts(m, "pagano"), Texts{"15,00"});
+  EXPECT_EQ(texts(m, "pagano"), Texts{"27,00"});
 }
 
 TEST_F(ForecastLayoutTest, TheDailySalesPanelPrintsBothPassesWithTheirConditionsTotals) {
