@@ -140,7 +140,7 @@ std::optional<Decimal> listPrice(std::string_view text, bool* tooLong) {
   }
   const std::optional<Decimal> d = Decimal::parse(fraction.empty() ? whole : whole + "." + fraction);
   if (!d) return std::nullopt;
-  return d->rescaled(2);
+  return d->rescaled(2, Decimal::Rounding::HalfUp);
 }
 
 std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout& layout, std::string& reason) {

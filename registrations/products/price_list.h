@@ -46,7 +46,7 @@ std::string cutField(std::string_view line, const FieldSpan& span);
 // decimal point ("1234.56"), but a lone point before exactly three digits
 // ("1.234", "12.345") could be either and is refused, as are more than four
 // decimals and more than the 16 whole digits the table price keeps. Blank is
-// zero. Rounded half-even to two places.
+// zero. Rounded half up to two places, as shops and the state round money.
 // tooLong, when given, tells a price refused only for its whole digits.
 std::optional<Decimal> listPrice(std::string_view text, bool* tooLong = nullptr);
 
