@@ -27,7 +27,9 @@ std::vector<int> lerHistorico(const std::filesystem::path& arquivo) {
 
 }  // namespace
 
-SessionNumbers::SessionNumbers() : gerador_(std::random_device{}()) {}
+SessionNumbers::SessionNumbers() : SessionNumbers(std::random_device{}()) {}
+
+SessionNumbers::SessionNumbers(std::uint32_t semente) : gerador_(semente) {}
 
 std::filesystem::path SessionNumbers::arquivo() { return programDir() / "sessoesSat.txt"; }
 

@@ -6,6 +6,7 @@
 // one number a line, newest last), read before and written whole after each
 // draw, so a second program on the workstation and the next run see it too.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -19,6 +20,8 @@ class SessionNumbers {
   static constexpr std::size_t kHistorico = 100;
 
   SessionNumbers();
+  // The same draws for the same seed, for a run that must be repeatable.
+  explicit SessionNumbers(std::uint32_t semente);
   // A number of the range that is not in the history; the history gains it.
   int proxima();
   // The history file of this workstation.

@@ -3,10 +3,12 @@
 // each device button's questions, refusals and call, the reading of answers,
 // the change of the activation code, the session numbers.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "core/menu/menu.h"
+#include "platform/base/file_write.h"
 #include "platform/base/ini_file.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "sat/window/session_numbers.h"
@@ -307,20 +309,53 @@ TEST_F(JanelaSat, WithoutSettingsTheBoxesAreEmptyAndTheMemoSaysSo) {
   }));
 }
 
+// The rule: a number among the last hundred is never drawn again; one that
+// has left the hundred may be. A seeded generator makes the draws known.
 TEST_F(JanelaSat, SessionNumbersNeverRepeatTheRecentOnes) {
-  SessionNumbers numeros;
-  std::set<int> vistos;
-  int ultimo = 0;
-  for (int i = 0; i < 200; ++i) {
-    const int n = ultimo = numeros.proxima();
+  constexpr std::uint32_t kSemente = 20261214;
+  const auto primeiros = [&](int quantos) {
+    std::filesystem::remove(SessionNumbers::arquivo());
+    SessionNumbers numeros(kSemente);
+    std::vector<int> lista;
+    for (int i = 0; i < quantos; ++i) lista.push_back(numeros.proxima());
+    return lista;
+  };
+  const std::vector<int> sorteio = primeiros(2);
+  ASSERT_NE(sorteio[0], sorteio[1]);
+  const auto historico = [](const std::vector<int>& numeros) {
+    std::string texto;
+    for (const int n : numeros) texto += std::to_string(n) + "\n";
+    writeFileAtomically(SessionNumbers::arquivo(), texto, 0600);
+  };
+  // Other numbers of the range, none of the two draws.
+  std::vector<int> outros;
+  for (int n = SessionNumbers::kMenor; outros.size() < 100; ++n)
+    if (n != sorteio[0] && n != sorteio[1]) outros.push_back(n);
+
+  struct Caso {
+    const char* nome;
+    std::size_t posicao;  // where the first draw stands among 101 numbers, oldest first
+    int esperado;
+  } const casos[] = {
+      {"the newest", 100, sorteio[1]},
+      {"the hundredth newest", 1, sorteio[1]},
+      {"the hundred-and-first newest", 0, sorteio[0]},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::vector<int> lista(outros.begin(), outros.end());
+    lista.insert(lista.begin() + static_cast<std::ptrdiff_t>(c.posicao), sorteio[0]);
+    historico(lista);
+    SessionNumbers numeros(kSemente);
+    const int n = numeros.proxima();
+    EXPECT_EQ(n, c.esperado);
     EXPECT_GE(n, SessionNumbers::kMenor);
     EXPECT_LE(n, SessionNumbers::kMaior);
-    EXPECT_TRUE(vistos.insert(n).second) << n;
+    // The last hundred are kept for the next draw, of this or another program.
+    const std::string guardado = readFile(SessionNumbers::arquivo());
+    EXPECT_EQ(std::count(guardado.begin(), guardado.end(), '\n'), 100);
+    EXPECT_TRUE(guardado.ends_with(std::to_string(n) + "\n"));
   }
-  // The last hundred are kept for the next draw, of this or another program.
-  const std::string historico = readFile(SessionNumbers::arquivo());
-  EXPECT_EQ(std::count(historico.begin(), historico.end(), '\n'), 100);
-  EXPECT_TRUE(historico.ends_with(std::to_string(ultimo) + "\n"));
 }
 
 }  // namespace
