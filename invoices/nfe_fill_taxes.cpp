@@ -268,12 +268,15 @@ void NfeFill::itemPisCofins(const SourceRow& line, int number) {
     const char* baseField;
     const char* rateField;
     const char* valueField;
+    const char* quantityField;  // the quantity base of a per-unit rate (code 03)
+    const char* unitRateField;  // that rate, in reais per unit
     Decimal ItemSums::*sum;
   };
   static constexpr Contribution kContributions[] = {
-      {"PIS", "PISCOD", "PISP", "PISB", "PISV", "CST_Q06", "vBC_Q07", "pPIS_Q08", "vPIS_Q09", &ItemSums::vPIS},
+      {"PIS", "PISCOD", "PISP", "PISB", "PISV", "CST_Q06", "vBC_Q07", "pPIS_Q08", "vPIS_Q09", "qBCProd_Q10",
+       "vAliqProd_Q11", &ItemSums::vPIS},
       {"COFINS", "COFINSCOD", "COFINSP", "COFINSB", "COFINSV", "CST_S06", "vBC_S07", "pCOFINS_S08", "vCOFINS_S11",
-       &ItemSums::vCOFINS}};
+       "qBCProd_S09", "vAliqProd_S10", &ItemSums::vCOFINS}};
   const std::string item = "Item " + std::to_string(number) + " (produto " + std::to_string(line.integer("PRODUTO")) +
                            " - " + plain(line.text("P_NOME")) + "): ";
   for (const Contribution& c : kContributions) {
@@ -285,12 +288,23 @@ void NfeFill::itemPisCofins(const SourceRow& line, int number) {
     if (form == nfe::FormaPisCofins::nenhuma)
       throw Refused(item + "situação tributária de " + c.name + " " + code +
                     " não existe. Corrija o cadastro do produto ou a natureza de operação e calcule a nota de novo.");
-    if (form == nfe::FormaPisCofins::quantidade)
-      throw Refused(item + "situação tributária de " + c.name + " " + code +
-                    " (alíquota por unidade de produto) não é emitida nesta versão.");
     set(c.cstField, code);
     if (form == nfe::FormaPisCofins::naoTributado) continue;
     const Decimal value = line.number(c.value).rescaled(2);
+    if (form == nfe::FormaPisCofins::quantidade) {
+      // Charged per unit sold: the base is the invoice's quantity and the
+      // rate the line's value per unit, the value itself as "Calcular" left it.
+      const Decimal sold = line.number("QTDE2");
+      if (sold <= kZero)
+        throw Refused(item + "situação tributária de " + c.name + " " + code +
+                      " (alíquota por unidade de produto) sem quantidade na nota. Informe a quantidade e calcule a "
+                      "nota de novo.");
+      set(c.quantityField, quantity(sold));
+      set(c.unitRateField, value.divide(sold, 4, Decimal::Rounding::HalfUp).toString());
+      set(c.valueField, money(value));
+      sums.*c.sum += value;
+      continue;
+    }
     set(c.baseField, money(line.number(c.base)));
     set(c.rateField, money(line.number(c.rate)));
     set(c.valueField, money(value));

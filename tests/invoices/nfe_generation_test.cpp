@@ -27,6 +27,17 @@ class NfeGenerationTest : public NfeTest {
     return db::toDecimal(value("select valornota from notas where codigo=:k", {{"k", invoices.draftKey}}), 2);
   }
 
+  // The signed document as xmllint reads it against the official schema.
+  static int xmllintStatus(const std::string& lote, const char* name) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    std::ofstream(file) << nfe::test::assinarNFe(lote);
+    const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
+                              "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
+    const int status = std::system(check.c_str());
+    std::filesystem::remove(file);
+    return status;
+  }
+
   // Valid and signed; every total the sum of its item field; vNF by the
   // layout's rule and equal to the invoice's value with its FCP-ST; the
   // duplicates adding up to the net billing; the key's check digit.
@@ -285,14 +296,8 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
     EXPECT_EQ(x.one(dest + "vICMSUFRemet"), c.vICMSUFDest == none ? none : "0.00");
     EXPECT_EQ(x.total("vNF"), dec("110.00"));
     EXPECT_EQ(x.total("vICMS"), dec(c.vICMS.c_str()));
-    if (c.vICMSUFDest != none) {  // the destination's group read by xmllint against the official schema too
-      const std::filesystem::path file = std::filesystem::temp_directory_path() / "lumenar-nfe-difal.xml";
-      std::ofstream(file) << nfe::test::assinarNFe(out.lote);
-      const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
-                                "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
-      EXPECT_EQ(std::system(check.c_str()), 0);
-      std::filesystem::remove(file);
-    }
+    if (c.vICMSUFDest != none)  // the destination's group read by xmllint against the official schema too
+      EXPECT_EQ(xmllintStatus(out.lote, "lumenar-nfe-difal.xml"), 0);
   }
 }
 
@@ -349,9 +354,13 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
       {"PIS 41", [](NfeSource& s) { s.lines[0].set("PISCOD", std::string("41")); },
        "Item 1 (produto 900 - Produto 900): situação tributária de PIS 41 não existe. Corrija o cadastro do "
        "produto ou a natureza de operação e calcule a nota de novo."},
-      {"COFINS 03", [](NfeSource& s) { s.lines[0].set("COFINSCOD", std::string("03")); },
-       "Item 1 (produto 900 - Produto 900): situação tributária de COFINS 03 (alíquota por unidade de produto) não "
-       "é emitida nesta versão."},
+      {"COFINS 03 without quantity",
+       [](NfeSource& s) {
+         s.lines[0].set("COFINSCOD", std::string("03"));
+         s.lines[0].set("QTDE2", dec("0"));
+       },
+       "Item 1 (produto 900 - Produto 900): situação tributária de COFINS 03 (alíquota por unidade de produto) sem "
+       "quantidade na nota. Informe a quantidade e calcule a nota de novo."},
       {"value off", [](NfeSource& s) { s.nota.set("VALORNOTA", s.nota.number("VALORNOTA") + dec("0.01")); },
        "Total da NF-e R$ 40,00 difere do valor da nota R$ 40,01: calcule a nota de novo."},
       {"return", [](NfeSource& s) { s.topera = s.topera1 = 3; }, kReturnWithoutReference},
@@ -370,6 +379,32 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
     invoices.vcontaitens = lines;
   }
   std::filesystem::remove(lacking);
+}
+
+// Code 03 charges PIS and COFINS per unit sold (NF-e 4.00 layout, groups
+// PISQtde and COFINSQtde): the quantity sold as the base (qBCProd) and the
+// rate in reais per unit (vAliqProd), valid against the official schema.
+TEST_F(NfeGenerationTest, ContributionsPerUnitCarryTheQuantityAndTheRatePerUnit) {
+  prepare();
+  NfeSource s = source();
+  const Decimal sold = s.lines[0].number("QTDE2");
+  ASSERT_EQ(sold, dec("2"));
+  s.lines[0].set("PISCOD", std::string("03"));
+  s.lines[0].set("PISV", dec("0.33"));
+  s.lines[0].set("COFINSCOD", std::string("03"));
+  s.lines[0].set("COFINSV", dec("1.52"));
+  const NfeGenerated out = generate(s);
+  checkDocument(out);
+  const Xml x(out.lote);
+  const std::pair<const char*, const char*> expected[] = {
+      {"//det[1]/imposto/PIS/PISQtde/CST", "03"},         {"//det[1]/imposto/PIS/PISQtde/qBCProd", "2.00"},
+      {"//det[1]/imposto/PIS/PISQtde/vAliqProd", "0.1650"}, {"//det[1]/imposto/PIS/PISQtde/vPIS", "0.33"},
+      {"//det[1]/imposto/COFINS/COFINSQtde/CST", "03"},   {"//det[1]/imposto/COFINS/COFINSQtde/qBCProd", "2.00"},
+      {"//det[1]/imposto/COFINS/COFINSQtde/vAliqProd", "0.7600"},
+      {"//det[1]/imposto/COFINS/COFINSQtde/vCOFINS", "1.52"},
+  };
+  for (const auto& [path, value] : expected) EXPECT_EQ(x.one(path), value) << path;
+  EXPECT_EQ(xmllintStatus(out.lote, "lumenar-nfe-per-unit.xml"), 0);
 }
 
 TEST_F(NfeGenerationTest, TwoRunsGiveTwoKeysAndTheSameTotals) {
