@@ -24,6 +24,7 @@
 #include "platform/base/codepage.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_waits.h"
 
 extern char** environ;
 
@@ -86,17 +87,17 @@ class ProcessTest : public ::testing::Test {
       // A signal that comes while the system is still loading the program
       // (before its handlers exist) kills it, as it would any program; the
       // clock starts once the program catches SIGTERM.
-      for (int waited = 0; waited < 20000 && !catchesSigterm(pid); waited += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      lumenar::test::waitUntil([pid] { return catchesSigterm(pid); });
       std::this_thread::sleep_for(signalAfter);
       signalled = Clock::now();
       ::kill(pid, SIGTERM);
     }
     int status = 0;
-    // A program that hangs is killed after 20 s, so the test fails instead of hanging.
-    for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-      if (waited > 20000) ::kill(pid, SIGKILL);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A program that hangs is killed after a minute, so the test fails instead of hanging.
+    if (!lumenar::test::waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; },
+                                  std::chrono::milliseconds(10))) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
     }
     f.afterSignal = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     f.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -198,9 +199,8 @@ TEST_F(ProcessTest, SigtermAtTheLoginWindowEndsWithStatusZero) {
   writeFile("c/txt1/terminal.txt", database.path() + "\r\n01-Caixa\r\n");
   const Finished f = run({}, {}, std::chrono::milliseconds(800));
   EXPECT_EQ(f.status, 0) << f.err;
-  // Ends on its own, well before the 20 s kill; a loaded CI machine may still be
-  // starting the program when the signal arrives, so the bound is generous.
-  EXPECT_LT(f.afterSignal.count(), 10000);
+  // Ends on its own (status 0), before the kill a hung program gets.
+  EXPECT_LT(f.afterSignal, lumenar::test::kReadyWait);
 }
 
 }  // namespace

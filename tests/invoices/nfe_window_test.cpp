@@ -12,6 +12,7 @@
 #include "tests/invoices/desk_fixture.h"
 #include "tests/platform/mail/mime_reader.h"
 #include "tests/platform/mail/smtp_test_server.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::invoices::test {
 namespace {
@@ -310,7 +311,7 @@ TEST_F(NfeWindowTest, TheEmailSendsOnlyAnAuthorisedNfeFromItsCompanysAccount) {
     mail::SmtpSettings& smtp = login->IdSMTP.settings();
     smtp.port = server.port();
     smtp.verifyCertificate = false;
-    smtp.connectTimeout = smtp.responseTimeout = std::chrono::seconds(5);
+    smtp.connectTimeout = smtp.responseTimeout = lumenar::test::kReadyWait;
     state.loginCompanyCode = 2;
     fromMenu([&](TfrmExemplo& w) {
       dialogs.expectOpenFile((folder / (K + "-nfe.xml")).string());

@@ -15,9 +15,11 @@
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "sat/model/exceptions.h"
 #include "tests/sat/cfe_layout_check.h"
 #include "tests/sat/coupon_fixture.h"
 #include "tests/sat/sat_test.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::sat::test {
 namespace {
@@ -365,9 +367,17 @@ TEST_F(CupomSat, ASaleLeftWithoutAnAnswerIsAskedForNotSentAgain) {
     const std::int64_t primeira = std::stoll(w.edtSessao.text());
     EXPECT_EQ(comCupom("contarec", 300), 0);
     ASSERT_EQ(satState.pendentes.size(), 1u);
-    // The device finishes the sale after the window gave up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // The device finishes the sale after the window gave up; the component
+    // takes calls again once it has dealt with the late answer.
     definir("atraso_ms", "0");
+    ASSERT_TRUE(lumenar::test::waitUntil([&] {
+      try {
+        w.satComponente->ConsultarSAT(999);
+        return true;
+      } catch (const EqelCFeSatTempoEsgotadoException&) {
+        return false;
+      }
+    }));
     w.btnEnviarDadosVenda.userClick();
     EXPECT_EQ(vendasRecebidas(), 1);
     EXPECT_NE(chamadas().find("ConsultarNumeroSessao|"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "sat/device/arquivos_troca.h"
 #include "sat/device/resposta_sat.h"
 #include "tests/sat/device_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::sat {
 namespace {
@@ -237,39 +238,48 @@ TEST_F(DispositivoSat, ASessionQueryLogsTheSessionAskedAboutAndDropsLineBreaks) 
 }
 
 TEST_F(DispositivoSat, ADeviceThatDoesNotAnswerInTimeFreesTheCallerAndItsAnswerIsKept) {
+  // The device takes six seconds; the caller is freed after its one.
   sat->TimeOutSAT = 1;
-  definir("atraso_ms", "3000");
+  definir("atraso_ms", "6000");
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_EQ(test::falha<EqelCFeSatTempoEsgotadoException>([&] { sat->EnviarDadosVenda(4321, test::vendaXml()); }),
             "O SAT não respondeu em 1 segundos (sessão 4321). Consulte esta sessão antes de repetir a operação.");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
   EXPECT_EQ(test::falha<EqelCFeSatTempoEsgotadoException>([&] { sat->ConsultarSAT(5); }),
             "O SAT ainda não respondeu à chamada da sessão 4321; aguarde e tente de novo.");
   definir("atraso_ms", "0");
   // The late answer is logged and its coupon copied by the worker.
-  for (int i = 0; i < 60 && terminadosEm(pastaCopias(), ".xml").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto avisado = [&] {
+    return std::find_if(progresso.begin(), progresso.end(), [](const std::string& t) {
+             return t.find("sessão 4321 depois do tempo") != std::string::npos;
+           }) != progresso.end();
+  };
+  // The component takes calls again once the late answer is dealt with.
+  std::string consulta;
+  ASSERT_TRUE(lumenar::test::waitUntil([&] {
+    try {
+      consulta = sat->ConsultarSAT(6);
+      return true;
+    } catch (const EqelCFeSatTempoEsgotadoException&) {
+      return false;
+    }
+  }));
   EXPECT_EQ(terminadosEm(pastaLog(), "-4321-ret-env-cfe.txt").size(), 1u);
   ASSERT_EQ(terminadosEm(pastaCopias(), ".xml").size(), 1u);
-  EXPECT_EQ(RespostaSat(sat->ConsultarSAT(6), 6).Codigo(), "08000");
-  EXPECT_NE(std::find_if(progresso.begin(), progresso.end(),
-                         [](const std::string& t) { return t.find("sessão 4321 depois do tempo") != std::string::npos; }),
-            progresso.end());
+  EXPECT_EQ(RespostaSat(consulta, 6).Codigo(), "08000");
+  EXPECT_TRUE(avisado());
 }
 
 TEST_F(DispositivoSat, AComponentDestroyedDuringASlowCallDoesNotWaitForIt) {
+  // Waiting for the call would take five seconds more.
   sat->TimeOutSAT = 1;
-  definir("atraso_ms", "1500");
+  definir("atraso_ms", "6000");
   EXPECT_THROW(sat->ConsultarSAT(8), EqelCFeSatTempoEsgotadoException);
   const auto inicio = std::chrono::steady_clock::now();
   sat.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(300));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3));
   // The call finishes alone; the library stays loaded until it does.
-  for (int i = 0; i < 50 && terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  lumenar::test::waitUntil([&] { return !terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").empty(); });
   EXPECT_EQ(terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").size(), 1u);
 }
 

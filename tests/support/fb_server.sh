@@ -38,8 +38,11 @@ SQL
     setsid bash -c "while kill -0 $owner 2>/dev/null && kill -0 $server 2>/dev/null; do sleep 0.5; done
                     exec '$0' stop '$dir'" >/dev/null 2>&1 </dev/null &
     echo $! >"$dir/watcher.pid"
-    for _ in $(seq 50); do
+    # Up to a minute on a loaded machine; on as soon as the port answers.
+    deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
       (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && exit 0
+      kill -0 "$server" 2>/dev/null || break
       sleep 0.1
     done
     echo "server did not start" >&2; exit 1

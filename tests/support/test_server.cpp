@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::fiscal::testing {
 
@@ -25,10 +28,18 @@ TestServer::TestServer(const std::string& script, const std::vector<std::string>
     ::close(out[0]);
     throw std::runtime_error("the test server could not start");
   }
-  // The server prints its port once it listens; give it five seconds.
+  // The server prints its port once it listens; a loaded machine may take
+  // its time starting the interpreter.
   std::string line;
   pollfd p{out[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && ::poll(&p, 1, 5000) > 0) {
+  const auto deadline = std::chrono::steady_clock::now() + lumenar::test::kReadyWait;
+  while (line.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     char buffer[64];
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n <= 0) break;

@@ -12,16 +12,16 @@
 #include <thread>
 
 #include "tests/support/test_server.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::fiscal::testing {
 namespace {
 
-// Waits up to five seconds for a child of this process to end; its pid when it did.
+// Waits for a child of this process to end; its pid when it did.
 pid_t reap(pid_t pid, int& status) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   pid_t ended = 0;
-  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  lumenar::test::waitUntil([&] { return (ended = ::waitpid(pid, &status, WNOHANG)) != 0; },
+                           std::chrono::milliseconds(2));
   return ended;
 }
 

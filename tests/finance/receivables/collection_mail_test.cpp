@@ -8,6 +8,7 @@
 #include "platform/mail/smtp_client.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -21,8 +22,8 @@ class CollectionMailTest : public CtarecTest {
     mail::SmtpSettings& s = login->IdSMTP.settings();
     s.port = port;
     s.verifyCertificate = false;
-    s.connectTimeout = std::chrono::seconds(5);
-    s.responseTimeout = std::chrono::seconds(5);
+    s.connectTimeout = lumenar::test::kReadyWait;
+    s.responseTimeout = lumenar::test::kReadyWait;
   }
   std::string errorList() {
     std::ifstream in(mapPath("c:\\txt1\\erros1.txt"), std::ios::binary);

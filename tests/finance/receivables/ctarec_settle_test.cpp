@@ -6,6 +6,7 @@
 #include "platform/mail/smtp_client.h"
 #include "platform/report/export.h"
 #include "platform/report/preview/preview.h"
+#include "tests/support/test_waits.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
 #include "tests/support/gui_app.h"
@@ -31,8 +32,8 @@ class SettleTest : public CtarecTest {
     mail::SmtpSettings& s = login->IdSMTP.settings();
     s.port = port;
     s.verifyCertificate = false;
-    s.connectTimeout = std::chrono::seconds(5);
-    s.responseTimeout = std::chrono::seconds(5);
+    s.connectTimeout = lumenar::test::kReadyWait;
+    s.responseTimeout = lumenar::test::kReadyWait;
   }
   std::string baixa(std::int64_t t) { return text("select baixa from contarec where codigo=:c", {{"c", t}}); }
 };

@@ -10,6 +10,7 @@
 #include "platform/report/export.h"
 #include "platform/base/paths.h"
 #include "platform/report/preview/preview.h"
+#include "tests/support/test_waits.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
 #include "tests/support/gui_app.h"
@@ -385,7 +386,7 @@ TEST_F(SlipsTest, EmailSendsEachSlipAsPdfInBatchesAndListsPayersWithoutAddress) 
   mail::SmtpSettings& s = login->IdSMTP.settings();
   s.port = server.port();
   s.verifyCertificate = false;
-  s.connectTimeout = s.responseTimeout = std::chrono::seconds(5);
+  s.connectTimeout = s.responseTimeout = lumenar::test::kReadyWait;
   TFormctarec& f = open();
   dialogs.setAcceptUnscriptedMessages(true);
   f.pgfiltro.setActivePage(&f.tsboletos);

@@ -30,6 +30,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/spawn_probe.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(RemittanceProcesses, AnInstanceKilledAfterItsCommitHasItsFilePublishedByT
   ASSERT_GT(probe, 0);
   const auto started = Clock::now();
   while (lumenar::test::readFile(folders / "pause.out").find("committed") == std::string::npos &&
-         Clock::now() - started < std::chrono::seconds(30) && ::waitpid(probe, nullptr, WNOHANG) == 0)
+         Clock::now() - started < lumenar::test::kReadyWait && ::waitpid(probe, nullptr, WNOHANG) == 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const std::string out = lumenar::test::readFile(folders / "pause.out");
   ::kill(probe, SIGKILL);
@@ -184,7 +185,7 @@ TEST_F(RemittanceProcesses, InstancesKilledAtAnyMomentLeaveOneFilePerCommittedRe
     ASSERT_GT(probe, 0);
     const auto started = Clock::now();
     while (lumenar::test::readFile(folders / out).find("ready") == std::string::npos &&
-           Clock::now() - started < std::chrono::seconds(30) && ::waitpid(probe, nullptr, WNOHANG) == 0)
+           Clock::now() - started < lumenar::test::kReadyWait && ::waitpid(probe, nullptr, WNOHANG) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
     ::kill(probe, SIGKILL);

@@ -120,7 +120,8 @@ TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_NE(failure([&] { x.PostSoap(server_->url("/slow"), kSoap12, kAction); }).find("Tempo de espera esgotado"),
             std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  // The server answers after three seconds: the client gave up well before.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
 }
 
 // Whether the server may have acted on a failed request: a refused connection

@@ -10,6 +10,7 @@
 #include "platform/mail/mime_codec.h"
 #include "platform/mail/message.h"
 #include "smtp_test_server.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::mail {
 namespace {
@@ -27,8 +28,8 @@ SmtpClient clientFor(int port) {
   s.port = port;
   s.userName = "loja@exemplo.com.br";
   s.password = kPassword;
-  s.connectTimeout = std::chrono::seconds(5);
-  s.responseTimeout = std::chrono::seconds(10);
+  s.connectTimeout = lumenar::test::kReadyWait;
+  s.responseTimeout = lumenar::test::kReadyWait;
   s.verifyCertificate = false;
   return SmtpClient(s);
 }

@@ -18,8 +18,10 @@ namespace lumenar::mail::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWaitMs = 10'000;
-constexpr auto kSessionLimit = std::chrono::seconds(30);
+// Generous for a loaded machine: the waits end as soon as the client acts,
+// and finish() ends the wait for a client that will not come.
+constexpr int kWaitMs = 60'000;
+constexpr auto kSessionLimit = std::chrono::seconds(90);
 
 int bindLoopback() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -158,17 +160,25 @@ SmtpTestServer::SmtpTestServer(SmtpServerOptions options) : options_(std::move(o
 }
 
 SmtpTestServer::~SmtpTestServer() {
-  if (thread_.joinable()) thread_.join();
+  finish();
   ::close(listener_);
 }
 
-const SmtpSession& SmtpTestServer::session() {
+// The tests' clients send synchronously: once the test asks for the sessions,
+// every client has connected and been answered, so the listener stops
+// waiting for another one.
+void SmtpTestServer::finish() {
+  ::shutdown(listener_, SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
+}
+
+const SmtpSession& SmtpTestServer::session() {
+  finish();
   return served_.empty() ? session_ : served_.front();
 }
 
 const std::vector<SmtpSession>& SmtpTestServer::sessions() {
-  if (thread_.joinable()) thread_.join();
+  finish();
   return served_;
 }
 

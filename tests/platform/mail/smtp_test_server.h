@@ -37,13 +37,14 @@ class SmtpTestServer {
   SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
   int port() const { return port_; }
-  // Waits for the session to end and returns what was recorded.
+  // Stops listening, waits for the session in progress to end and returns
+  // what was recorded. Call it once the client is done.
   const SmtpSession& session();
-  // Waits for every session (or the wait for the next one to run out) and
-  // returns those that came, in order.
+  // The same for every session that came, in order.
   const std::vector<SmtpSession>& sessions();
 
  private:
+  void finish();
   void serve();
   void converse(int client);
 

@@ -390,8 +390,8 @@ TEST_F(RendererDbTest, GridShowsAPageAndFetchesMoreAtTheEnd) {
   EXPECT_GE(page, 40);
   EXPECT_LT(frm->marca.fetchedRows(), 100) << "the view opens on a page, not the whole result";
   grid->scrollToBottom();
-  QTest::qWait(50);
-  EXPECT_GT(grid->model()->rowCount(), page) << "reaching the end fetches more";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() > page; }, 60000))
+      << "reaching the end fetches more";
   frm->marca.last();
   EXPECT_EQ(grid->model()->rowCount(), 1003) << "rows the window fetched join the view";
   EXPECT_EQ(grid->currentIndex().row(), 1002);
@@ -691,11 +691,11 @@ TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
     ran = true;
     QWidget& window = windows.window(p);
     window.resize(1000, 640);
-    QApplication::processEvents();
-    QTest::qWait(50);
-    ASSERT_EQ(p.model().pageCount(), 2);
     auto* area = window.findChild<QAbstractScrollArea*>("fundo");
     ASSERT_TRUE(area);
+    // The page is laid out again for the new width once the events are through.
+    QTest::qWaitFor([&] { return std::abs(p.imagem.width() - (area->viewport()->width() - 16)) <= 2; }, 60000);
+    ASSERT_EQ(p.model().pageCount(), 2);
     EXPECT_NEAR(p.imagem.width(), area->viewport()->width() - 16, 2) << "Largura fits the window, not the design";
     EXPECT_EQ(redPixels(area->viewport()->grab().toImage()), 0) << "page 1 does not end in its totals";
 

@@ -12,6 +12,7 @@
 #include "registrations/clients/cliente_email.h"
 #include "tests/platform/mail/smtp_test_server.h"
 #include "tests/registrations/clients/cliente_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -46,8 +47,8 @@ class ClienteEmailTest : public ClientesTest {
     conexao.IB_TVKTAB.commitRetaining();
     mail::SmtpSettings& s = login->IdSMTP.settings();
     s.verifyCertificate = false;
-    s.connectTimeout = std::chrono::seconds(5);
-    s.responseTimeout = std::chrono::seconds(10);
+    s.connectTimeout = lumenar::test::kReadyWait;
+    s.responseTimeout = lumenar::test::kReadyWait;
   }
   ClienteEmail& page(std::int64_t client = 11) {
     open();
