@@ -139,6 +139,7 @@ TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
     SCOPED_TRACE(agency);
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
     exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
     mark({57});
     remessa({success(1), "Arquivo de Remessa gerado"});
@@ -190,6 +191,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     SCOPED_TRACE(c.what);
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', cedente='123456/Casa', "
          "tiporemessa='CNAB400', aceite='N', nossonumchr='00000099', remessa=0");
     exec(std::string("update carteira set ") + c.portfolio);
@@ -250,6 +252,7 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
     SCOPED_TRACE(c.what);
     fs::remove_all(folder);
     exec("update contarec set bancocart=1, cartbanco=1, nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', multa=2, "
          "tiporemessa='CNAB400', arquivo='7', remessa=41, nossonumchr='00000099'");
     exec("update empresa set cnpj='11.222.333/0001-81'");
@@ -321,7 +324,7 @@ TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
 TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRest) {
   const fs::path folder = mapPath(kRemittanceFolder);
   fs::create_directories(folder);
-  exec("update contarec set arqrem='R1-0101-01.REM' where codigo=59");
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values ('R1-0101-01.REM', current_date, 1, 1)");
   conexao.IB_TVKTAB.commitRetaining();
   std::ofstream(folder / ".R1-0101-01.REM.part") << "committed";
   std::ofstream(folder / ".R1-0101-02.REM.part") << "undone";
@@ -332,6 +335,22 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
   EXPECT_EQ(lumenar::test::readFile(folder / "R1-0101-01.REM"), "committed");
   EXPECT_FALSE(fs::exists(folder / "R1-0101-02.REM"));
   expectNoHiddenFiles();
+}
+
+// A name carries no year: one recorded today holds it, the same day's name of
+// a year ago does not.
+TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
+  open();
+  for (const auto& [daysAgo, taken] : {std::pair{365, 1}, std::pair{0, 2}}) {
+    SCOPED_TRACE(daysAgo);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("delete from remessaarq");
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("insert into remessaarq (arquivo, data) values (:f, :d)", {{"f", name(1)}, {"d", addDays(today(), -daysAgo)}});
+    mark({57});
+    remessa({success(taken), "Arquivo de Remessa gerado"});
+    EXPECT_EQ(arqrem(57), name(taken));
+  }
 }
 
 TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
