@@ -139,6 +139,19 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, std::op
   temp.release();
 }
 
+void appendToFile(const fs::path& target, std::string_view bytes) {
+  if (leavesDataRoot(target)) throw FileWriteError::outsideDataRoot(target);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileWriteError(target, errno);
+  ssize_t written = -1;
+  do {
+    written = ::write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  int error = written < 0 ? errno : (static_cast<std::size_t>(written) != bytes.size() ? ENOSPC : 0);
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) throw FileWriteError(target, error);
+}
+
 std::optional<fs::path> publishNewFile(const fs::path& folder, std::string_view bytes,
                                        const std::function<std::string(int)>& candidate, int count) {
   if (count <= 0) return std::nullopt;

@@ -42,6 +42,12 @@ class FileWriteError : public std::runtime_error {
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::optional<mode_t> mode = std::nullopt);
 
+// Adds bytes at the end of target, created when missing (0644 less the
+// umask), in one write: the lines of several writers never interleave. Refused
+// like writeFileAtomically when the real location leaves the data root.
+// Throws FileWriteError.
+void appendToFile(const std::filesystem::path& target, std::string_view bytes);
+
 // Writes bytes into a new file of folder under the first of the names
 // candidate(0), candidate(1) ... candidate(count - 1) that no file holds. The
 // file appears whole under that name or not at all, and never replaces

@@ -16,6 +16,7 @@
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/finance/slips/cnab_layout.h"
 #include "tests/support/read_file.h"
+#include "tests/support/test_db.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -287,6 +288,19 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
   dialogs.verifyAllConsumed();
   EXPECT_EQ(portfolio("remessa"), "41");
   fs::remove_all(folder);
+  // The folder a link leading out of the data root: refused, nothing written there.
+  const fs::path outside = lumenar::test::scratchDir() / "remessa-fora";
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  fs::create_symlink(outside, folder);
+  mark({57});
+  remessa({"Não foi possível gravar " + (folder / name(1)).string() +
+           ": o caminho leva para fora da pasta de dados do sistema"});
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(portfolio("remessa"), "41");
+  EXPECT_EQ(count("select count(*) from remessaarq"), 0);
+  fs::remove_all(folder);
+  fs::remove_all(outside);
 }
 
 TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {

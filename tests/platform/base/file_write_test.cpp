@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/base/paths.h"
+#include "platform/base/staged_file.h"
 #include "tests/support/file_size_limit.h"
 
 namespace lumenar {
@@ -107,8 +108,16 @@ TEST_F(FileWriteTest, ALinkUnderTheDataRootLeadingOutIsNeverWrittenThrough) {
   }
   auto name = [](int i) { return "R1-0101-0" + std::to_string(i + 1) + ".REM"; };
   EXPECT_THROW(publishNewFile(mapPath("c:\\boleto"), "remessa", name, 3), FileWriteError);
+  EXPECT_THROW(StagedFile::stage(mapPath("c:\\boleto"), "remessa", name, 3), FileWriteError);
+  EXPECT_THROW(appendToFile(mapPath("c:\\erros1.txt"), "mais uma linha"), FileWriteError);
+  fs::create_symlink(dir / "fora" / "novo.log", root / "c" / "novo.log");  // a file not there yet
+  EXPECT_THROW(appendToFile(mapPath("c:\\novo.log"), "linha"), FileWriteError);
+  EXPECT_THROW(writeFileAtomically(mapPath("c:\\novo.log"), "linha"), FileWriteError);
   EXPECT_EQ(read(dir / "fora" / "alheio.txt"), "de outro");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "fora"), fs::directory_iterator()), 1);
+  appendToFile(mapPath("c:\\dentro.log"), "um\n");
+  appendToFile(mapPath("c:\\dentro.log"), "dois\n");
+  EXPECT_EQ(read(root / "c" / "dentro.log"), "um\ndois\n");
   writeFileAtomically(mapPath("c:\\dentro.txt"), "ok");
   EXPECT_EQ(read(root / "c" / "dentro.txt"), "ok");
 }
