@@ -6,29 +6,20 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "platform/base/os_error.h"
 #include "platform/base/paths.h"
 
 namespace lumenar {
 namespace fs = std::filesystem;
 namespace {
 
-std::string reason(int error) {
-  switch (error) {
-    case ENOSPC: return "disco cheio";
-    case EDQUOT: return "cota de disco esgotada";
-    case EFBIG: return "arquivo maior que o permitido";
-    case EACCES:
-    case EPERM: return "sem permissão";
-    case EROFS: return "disco somente para leitura";
-    case ENOENT:
-    case ENOTDIR: return "pasta não encontrada";
-    case EISDIR: return "o nome é de uma pasta";
-    case EIO: return "erro de gravação no disco";
-    default: return std::strerror(error);
-  }
+// A write names the missing part as a folder: the file itself is being made.
+std::string writeReason(int error) {
+  if (error == ENOENT || error == ENOTDIR) return "pasta não encontrada";
+  if (error == EIO) return "erro de gravação no disco";
+  return osErrorText(error);
 }
 
 // Writes everything, the flush to the device and the close included; the
@@ -105,7 +96,7 @@ class TempFile {
 }  // namespace
 
 FileWriteError::FileWriteError(const fs::path& file, int error)
-    : std::runtime_error("Não foi possível gravar " + file.string() + ": " + reason(error)), file_(file), error_(error) {}
+    : std::runtime_error("Não foi possível gravar " + file.string() + ": " + writeReason(error)), file_(file), error_(error) {}
 
 FileWriteError::FileWriteError(const fs::path& file, const std::string& why, int error)
     : std::runtime_error("Não foi possível gravar " + file.string() + ": " + why), file_(file), error_(error) {}

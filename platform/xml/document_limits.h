@@ -12,7 +12,7 @@
 
 namespace lumenar::xml {
 
-inline constexpr std::size_t kMaxDocumentBytes = 10u << 20;   // 10 MB
+inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;   // 16 MB
 inline constexpr std::size_t kMaxElements = 250'000;           // 990 items of about 200 elements each
 inline constexpr std::size_t kMaxAttributesPerElement = 100;   // the layouts use at most a handful
 

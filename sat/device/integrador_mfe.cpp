@@ -11,6 +11,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/file_write.h"
+#include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "sat/device/arquivos_troca.h"
 #include "sat/device/pastas.h"
@@ -184,7 +185,8 @@ void TqelCFeSat::moverParaLog(const fs::path& arquivo) {
   fiscal::TqelVelqUtils utils;
   const std::string texto = utils.ReadFile(arquivo.string());
   const std::string seguro = MascararSegredos(texto, segredos());
-  if (seguro == texto) {
+  // A folder linked out of the data root: the write below refuses it.
+  if (seguro == texto && !leavesDataRoot(destino)) {
     fs::rename(arquivo, destino, ec);
     if (!ec) return;
   }

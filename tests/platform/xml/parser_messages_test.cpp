@@ -79,8 +79,8 @@ TEST(ParserMessages, ADocumentBeyondTheLayoutsLimitsIsRefused) {
       {"<a>\n<b" + std::string(" x='1'").append(attributes.substr(2)),
        "XML inválido: um elemento tem mais de 100 atributos (linha 2)"},
       {elements, "XML inválido: o documento tem mais de 250000 elementos (linha 1)"},
-      {"<infCpl>" + std::string(11u << 20, 'x') + "</infCpl>",
-       "XML inválido: o documento tem 12 MB, mais que os 10 MB que um documento fiscal pode ter"},
+      {"<infCpl>" + std::string(17u << 20, 'x') + "</infCpl>",
+       "XML inválido: o documento tem 18 MB, mais que os 16 MB que um documento fiscal pode ter"},
       {quoted, "aceito"},  // "=" inside a value is no attribute
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.said);
