@@ -28,8 +28,8 @@ class Descriptor {
 };
 
 FileReadError failure(const fs::path& file, int error) {
-  if (error == ENOENT) return FileReadError(file, "Arquivo não encontrado: " + file.string());
-  return FileReadError(file, "Não foi possível ler o arquivo " + file.string() + ": " + osErrorText(error));
+  if (error == ENOENT) return FileReadError(file, "O arquivo " + file.string() + " não foi encontrado.");
+  return FileReadError(file, "Não foi possível ler o arquivo " + file.string() + ": " + osErrorText(error) + ".");
 }
 
 FileReadError tooLarge(const fs::path& file, std::uintmax_t size, std::uintmax_t cap) {

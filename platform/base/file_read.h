@@ -13,10 +13,10 @@
 namespace lumenar {
 
 // The refusal, naming the file:
-//   "Arquivo não encontrado: <file>"
+//   "O arquivo <file> não foi encontrado."
 //   "O arquivo <file> não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido."
 //   "O arquivo <file> tem 300 MB, mais que os 8 MB que esse arquivo pode ter, e não foi lido."
-//   "Não foi possível ler o arquivo <file>: <the system's reason in Portuguese>"
+//   "Não foi possível ler o arquivo <file>: <the system's reason in Portuguese>."
 class FileReadError : public std::runtime_error {
  public:
   FileReadError(const std::filesystem::path& file, const std::string& text);

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,11 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/fiscal_error.h"
@@ -50,6 +48,10 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
 
 namespace {
 
+// The largest file the fiscal layer reads: documents, their batches and the
+// servers' tables are far smaller, and the XML reader refuses more than 16 MB.
+constexpr std::uintmax_t kMaxFiscalFileBytes = 32u << 20;
+
 bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
@@ -71,11 +73,12 @@ std::string withSlash(std::string path) {
 
 std::string TqelVelqUtils::ReadFile(std::string_view path) {
   const std::filesystem::path file = detail::localPath(path);
-  std::ifstream in(file, std::ios::binary);
-  if (path.empty() || !in || std::filesystem::is_directory(file)) {
-    throw FiscalError("Arquivo não encontrado: " + file.string());
+  if (path.empty()) throw FiscalError("Arquivo não encontrado: " + file.string());
+  try {
+    return readBoundedFile(file, kMaxFiscalFileBytes);
+  } catch (const FileReadError& e) {
+    throw FiscalError(e.what());
   }
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void TqelVelqUtils::SaveFile(std::string_view text, std::string_view path) {

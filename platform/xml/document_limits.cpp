@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/file_read.h"
+
 namespace lumenar::xml {
 namespace {
 
@@ -58,6 +60,8 @@ class Scanner {
 };
 
 }  // namespace
+
+std::string readXmlFile(const std::filesystem::path& file) { return readBoundedFile(file, kMaxDocumentBytes); }
 
 std::string documentLimitBreach(std::string_view text) {
   if (text.size() > kMaxDocumentBytes)

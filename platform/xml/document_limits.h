@@ -7,6 +7,7 @@
 // distribution answer of 50 documents) with room to spare, and a text beyond
 // them is refused after one pass over its bytes.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace lumenar::xml {
 inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;   // 16 MB
 inline constexpr std::size_t kMaxElements = 250'000;           // 990 items of about 200 elements each
 inline constexpr std::size_t kMaxAttributesPerElement = 100;   // the layouts use at most a handful
+
+// The text of an XML file: read only when it is a regular file of at most
+// kMaxDocumentBytes, checked before reading. Throws FileReadError naming it.
+std::string readXmlFile(const std::filesystem::path& file);
 
 // Why the text exceeds a limit, in Portuguese ("um elemento tem mais de 100
 // atributos (linha 3)"), or empty. Linear in the text, constant memory; a text

@@ -56,9 +56,9 @@ TEST_F(FileReadTest, OnlyARegularFileWithinItsCapIsRead) {
       {"zero.txt", 8u << 20, "O arquivo " + (dir / "zero.txt").string() + notRegular},
       {"fila.txt", 8u << 20, "O arquivo " + (dir / "fila.txt").string() + notRegular},
       {"", 8u << 20, "O arquivo " + dir.string() + "/" + notRegular},
-      {"falta.txt", 8u << 20, "Arquivo não encontrado: " + (dir / "falta.txt").string()},
+      {"falta.txt", 8u << 20, "O arquivo " + (dir / "falta.txt").string() + " não foi encontrado."},
       {"fechado.txt", 8u << 20,
-       ::geteuid() == 0 ? "lido: x" : "Não foi possível ler o arquivo " + (dir / "fechado.txt").string() + ": sem permissão"},
+       ::geteuid() == 0 ? "lido: x" : "Não foi possível ler o arquivo " + (dir / "fechado.txt").string() + ": sem permissão."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

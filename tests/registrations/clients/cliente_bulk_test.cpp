@@ -237,7 +237,7 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
     for (const std::string& l : lines) out << l << "\r\n";
   };
   open();
-  dialogs.expectMessage("Arquivo " + file.string() + " não encontrado. Nenhum cliente foi importado.");
+  dialogs.expectMessage("O arquivo " + file.string() + " não foi encontrado. Nenhum cliente foi importado.");
   bulk().btimportar.OnClick();
 
   // A wrong check digit on line 4: nobody is imported.

@@ -4,14 +4,11 @@
 // that gate them.
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <utility>
-
-#include <sys/stat.h>
 
 #include "platform/base/paths.h"
 #include "registrations/products/tax_burden.h"
 #include "tests/registrations/products/produto_fixture.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -285,23 +282,10 @@ TEST_F(TaxBurdenTest, AFileTheTableCannotBeIsRefusedBeforeAnyChange) {
   }
   // A device, a pipe or a file of hundreds of megabytes in its place: refused before reading.
   const std::filesystem::path file = mapPath(R"(c:\txt1\arqimp.imp)");
-  const std::string notRegular =
-      "O arquivo " + file.string() + " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi "
-      "lido. Nada foi alterado.";
-  const std::pair<std::function<void()>, std::string> planted[] = {
-      {[&] { std::filesystem::create_symlink("/dev/zero", file); }, notRegular},
-      {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, notRegular},
-      {[&] {
-         std::ofstream(file).close();
-         std::filesystem::resize_file(file, 300u << 20);
-       },
-       "O arquivo " + file.string() + " tem 300 MB, mais que os 8 MB que esse arquivo pode ter, e não foi lido. Nada "
-       "foi alterado."},
-  };
-  for (const auto& [plant, said] : planted) {
-    std::filesystem::remove(file);
-    plant();
-    dialogs.expectMessage(said);
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, file);
+    dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, kMaxTaxBurdenBytes) + " Nada foi alterado.");
     ASSERT_TRUE(f.imposto.userClick());
     EXPECT_EQ(column("precomedio", {1}), "[7.00]");
   }

@@ -3,13 +3,11 @@
 // line that leaves everything as it was.
 #include <filesystem>
 #include <fstream>
-#include <functional>
-
-#include <sys/stat.h>
 
 #include "platform/base/paths.h"
 #include "registrations/products/price_list.h"
 #include "tests/registrations/products/produto_fixture.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -112,29 +110,13 @@ TEST_F(PriceListTest, ABadLineChangesNothing) {
 TEST_F(PriceListTest, AFileNoListCanBeIsRefusedBeforeReading) {
   const std::filesystem::path file = folder / "lista.txt";
   const std::string good = write("boa.txt", {"A1;B2;;Parafuso;;F9;UN;4,00"});
-  const std::string notRegular = " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido.";
-  const struct {
-    const char* what;
-    std::function<void()> plant;
-    std::string said;
-  } cases[] = {
-      {"device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, notRegular},
-      {"pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, notRegular},
-      {"300 MB",
-       [&] {
-         std::ofstream(file).close();
-         std::filesystem::resize_file(file, 300u << 20);
-       },
-       " tem 300 MB, mais que os 32 MB que esse arquivo pode ter, e não foi lido."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
     for (bool asFactor : {false, true}) {
-      std::filesystem::remove(file);
-      c.plant();
+      lumenar::test::plantUnreadable(kind, file);
       TFormproduto& f = page(asFactor ? kFactorLayout : kSeparatedLayout, 0, asFactor ? good : file.string());
       if (asFactor) f.edmul.setText(file.string());
-      dialogs.expectMessage("O arquivo " + file.string() + c.said + " Nada foi alterado.");
+      dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, kMaxPriceListBytes) + " Nada foi alterado.");
       ASSERT_TRUE(f.BitBtn18.userClick());
       EXPECT_EQ(productText("precotabela||''", 1), "30.00");
     }
