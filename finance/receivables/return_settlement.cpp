@@ -79,10 +79,32 @@ std::string occurrenceOf(const slips::ReturnLine& l) {
   return l.occurrence.empty() ? std::string() : "ocorrência " + l.occurrence + " - " + l.meaning + ": ";
 }
 
+// A return file opens with the bank's file header, the record that names the
+// bank (CNAB 400: type "0" in 1, bank in 77-79; CNAB 240: type "0" in 8,
+// bank in 1-3). Without it nothing tells whose file it is, and it is not read
+// as the chosen bank's. Widths that are no layout's are the reader's to refuse.
+std::string headerRefusal(std::string_view bytes, std::string_view fileName) {
+  std::string_view first = bytes.substr(0, bytes.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  if (first.size() != 400 && first.size() != 240) return {};
+  const bool wide = first.size() == 400;
+  const char type = wide ? first[0] : first[7];
+  const std::string_view bank = wide ? first.substr(76, 3) : first.substr(0, 3);
+  const std::string file(fileName);
+  if (type != '0')
+    return "O arquivo " + file + " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição " +
+           (wide ? "1" : "8") + "), que diz de que banco ele é: o arquivo não foi lido e nenhum título foi baixado.";
+  if (bank.find_first_not_of("0123456789") != std::string_view::npos)
+    return "O cabeçalho do arquivo " + file + " traz \"" + std::string(bank) + "\" no lugar do código do banco " +
+           "(posições " + (wide ? "77 a 79" : "1 a 3") + "): o arquivo não foi lido e nenhum título foi baixado.";
+  return {};
+}
+
 void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,
                 std::string_view bytes, std::string_view fileName, std::optional<Date> typedDate,
                 Decimal* difference, Run& run) {
   run = {};
+  if (std::string refusal = headerRefusal(bytes, fileName); !refusal.empty()) throw RunRefused(refusal);
   db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", listed);  // locks
   std::map<std::int64_t, Listed> titles;
   const std::vector<slips::ReturnTitle> index = returnIndex(tr, listed, bank, titles);
@@ -201,6 +223,10 @@ std::string returnOutcomeMessage(const ReturnOutcome& r) {
   const std::string report = r.reportFailure.empty()
                                  ? "; veja " + r.report.string() + "."
                                  : ". O relatório não pôde ser gravado: " + r.reportFailure;
+  if (r.settled == 0 && r.unused == 0)
+    return "O arquivo retorno não tem nenhuma linha de título: nenhum título foi baixado" + report;
+  if (r.settled == 0)
+    return "Nenhum título foi baixado. Linhas não usadas: " + std::to_string(r.unused) + report;
   if (r.unused == 0) return r.reportFailure.empty() ? "Titulos baixados, confira!" : "Titulos baixados, confira" + report;
   return "Títulos baixados: " + std::to_string(r.settled) + ". Linhas não usadas: " + std::to_string(r.unused) + report;
 }
