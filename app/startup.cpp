@@ -64,6 +64,7 @@
 #include "sales/reconta/frmreconta.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
+#include "sat/device/pedidos_mfe.h"
 #include "sat/window/frmprincipal.h"
 #include "sat/window/sat_state.h"
 
@@ -178,6 +179,7 @@ Program::Program(forms::Application& app)
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
+  sat::retirarPedidosMFeAbandonados();
   reportsState_ = std::make_unique<reports::ReportsState>();
   reports::installReportsWindow(s, *reportsState_);
 }

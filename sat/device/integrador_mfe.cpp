@@ -15,6 +15,7 @@
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "sat/device/arquivos_troca.h"
 #include "sat/device/pastas.h"
+#include "sat/device/pedidos_mfe.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/model/clock.h"
 #include "sat/model/exceptions.h"
@@ -103,6 +104,8 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
   const fs::path temporario = fs::path(arquivo.string() + ".tmp");
   // The request carries the activation code: only its owner (and the
   // integrator running as the same user) may read it.
+  retirarPedidosMFeAbandonados();
+  const PedidoMFeAnotado anotado(arquivo);
   writeFileAtomically(temporario, requisicao, 0600);
   fs::rename(temporario, arquivo);
   // A wait that ends without the session's answer takes the request back, so
