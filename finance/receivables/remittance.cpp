@@ -12,6 +12,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
+#include "platform/base/os_error.h"
 #include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -181,7 +182,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + ec.message();
+    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + osErrorText(ec.value());
     return prepared;
   }
   recoverRemittanceFiles(tr);

@@ -12,6 +12,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/number_format.h"
+#include "platform/base/os_error.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "platform/db/key_list.h"
@@ -164,7 +165,7 @@ std::string publishReport(Run& run) {
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return "Não foi possível criar a pasta " + folder.string() + ": " + ec.message();
+  if (ec) return "Não foi possível criar a pasta " + folder.string() + ": " + osErrorText(ec.value());
   const std::string ddmm = dayMonth(lumenar::today());
   try {
     const std::optional<std::filesystem::path> taken = publishNewFile(

@@ -278,12 +278,12 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
       EXPECT_FALSE(fs::exists(path(1)));
     }
   }
-  // A folder that cannot be written: the platform's words, nothing changed.
+  // A folder that cannot be made: the system's reason in Portuguese, nothing changed.
   fs::remove_all(folder);
   fs::create_directories(folder.parent_path());
   std::ofstream(folder) << "not a folder";
   mark({57});
-  dialogs.expectMessage();
+  dialogs.expectMessage("Não foi possível criar a pasta " + folder.string() + ": parte do caminho não é uma pasta");
   frm->btnremessa.userClick();
   dialogs.verifyAllConsumed();
   EXPECT_EQ(portfolio("remessa"), "41");
