@@ -128,6 +128,24 @@ TEST_F(IntegradorMFe, TheNextStartRemovesTheRequestOfAProgramKilledWhileItWaited
   EXPECT_EQ(retirarPedidosMFeAbandonados(), 0) << "the note went with its request";
 }
 
+// The log folder a link leading out of the data root: no answer or log is
+// written there, and the operation says why.
+TEST_F(IntegradorMFe, ALogFolderLinkedOutOfTheDataRootIsNeverWrittenThrough) {
+  const fs::path fora = root.parent_path() / ("fora-" + std::to_string(::getpid()));
+  fs::remove_all(fora);
+  fs::create_directories(fora);
+  fs::remove_all(pastaLog());
+  fs::create_directory_symlink(fora, pastaLog());
+  iniciar("normal");
+  EXPECT_NE(test::falha<EqelCFeSatException>([&] { sat->ConsultarStatusOperacional(321321); })
+                .find("o caminho leva para fora da pasta de dados do sistema"),
+            std::string::npos);
+  parar();
+  EXPECT_TRUE(fs::is_empty(fora));
+  fs::remove(pastaLog());
+  fs::remove_all(fora);
+}
+
 TEST_F(IntegradorMFe, AnIdentifierWithALetterKeepsTheWaitGoing) {
   iniciar("letra");
   EXPECT_EQ(sat->ConsultarSAT(777777), "777777|08000|SAT em operação||");
