@@ -7,6 +7,7 @@
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
+#include "finance/slips/return_records.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
@@ -83,21 +84,23 @@ std::string occurrenceOf(const slips::ReturnLine& l) {
 // A return file opens with the bank's file header, the record that names the
 // bank (CNAB 400: type "0" in 1, bank in 77-79; CNAB 240: type "0" in 8,
 // bank in 1-3). Without it nothing tells whose file it is, and it is not read
-// as the chosen bank's. Widths that are no layout's are the reader's to refuse.
+// as the chosen bank's. A first line of no layout is the reader's to refuse.
 std::string headerRefusal(std::string_view bytes, std::string_view fileName) {
-  std::string_view first = bytes.substr(0, bytes.find('\n'));
-  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-  if (first.size() != 400 && first.size() != 240) return {};
-  const bool wide = first.size() == 400;
-  const char type = wide ? first[0] : first[7];
-  const std::string_view bank = wide ? first.substr(76, 3) : first.substr(0, 3);
+  slips::ReturnLines lines{bytes};
+  const std::optional<std::string_view> first = lines.next();
+  const std::size_t width = first ? slips::returnRecordWidth(*first) : 0;
+  const std::optional<std::string> header = width == 0 ? std::nullopt : slips::asRecord(*first, width);
+  if (!header) return {};
+  const bool wide = width == slips::kWidth400;
+  const char type = wide ? (*header)[0] : (*header)[7];
+  const std::string bank = wide ? header->substr(76, 3) : header->substr(0, 3);
   const std::string file(fileName);
   if (type != '0')
     return "O arquivo " + file + " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição " +
            (wide ? "1" : "8") + "), que diz de que banco ele é: o arquivo não foi lido e nenhum título foi baixado.";
-  if (bank.find_first_not_of("0123456789") != std::string_view::npos)
-    return "O cabeçalho do arquivo " + file + " traz \"" + std::string(bank) + "\" no lugar do código do banco " +
-           "(posições " + (wide ? "77 a 79" : "1 a 3") + "): o arquivo não foi lido e nenhum título foi baixado.";
+  if (bank.find_first_not_of("0123456789") != std::string::npos)
+    return "O cabeçalho do arquivo " + file + " traz \"" + bank + "\" no lugar do código do banco (posições " +
+           (wide ? "77 a 79" : "1 a 3") + "): o arquivo não foi lido e nenhum título foi baixado.";
   return {};
 }
 
