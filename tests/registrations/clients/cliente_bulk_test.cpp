@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "registrations/clients/cliente_bulk.h"
 #include "tests/registrations/clients/cliente_fixture.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -239,6 +240,15 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
   open();
   dialogs.expectMessage("O arquivo " + file.string() + " não foi encontrado. Nenhum cliente foi importado.");
   bulk().btimportar.OnClick();
+  // A device, a pipe or a file of hundreds of megabytes in its place: refused before reading.
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, file);
+    dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, 32u << 20) + " Nenhum cliente foi importado.");
+    bulk().btimportar.OnClick();
+    EXPECT_EQ(text("select count(*) from clientes"), "8");
+  }
+  std::filesystem::remove(file);
 
   // A wrong check digit on line 4: nobody is imported.
   write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima"),
