@@ -57,7 +57,7 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
       "produtos.grupo=grupopro.codigo and produtos.marca=marca.codigo and produtos.subgrupo=grupoprosub.codigo and "
       "produtos.ctr5<>'S' and produtos.ctr1='S'";
   ProductSet set;
-  set.params = {{"vemp", std::int64_t{0}}, {"vdta", in.to}};
+  set.params = {{"vemp", in.company}, {"vdta", in.to}};
   if (in.control) {
     inner += " and produtos.subgrupo=:vctr";
     set.params.emplace_back("vctr", *in.control);
@@ -81,8 +81,9 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   std::set<std::int64_t> written;
   eachRow(tr,
           "select fornecedor.* from fornecedor, contapag where contapag.codcli=fornecedor.codigo and "
-          "contapag.emissao>=:vemi and contapag.emissao<=:vemf order by fornecedor.nome, fornecedor.codigo",
-          {{"vemi", in.from}, {"vemf", in.to}}, [&](db::Query& s) {
+          "contapag.emissao>=:vemi and contapag.emissao<=:vemf and contapag.empresa=:vemp "
+          "order by fornecedor.nome, fornecedor.codigo",
+          {{"vemi", in.from}, {"vemf", in.to}, {"vemp", in.company}}, [&](db::Query& s) {
             const std::int64_t code = s.fieldByName("CODIGO").asInt64();
             if (!written.insert(code).second) return;
             const std::string doc = digitsOf(s, "CNPJ");
@@ -99,9 +100,13 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   };
   EfdItems items;
   std::vector<Line> stock;
+  // Only the kinds of item whose stock the block declares; a service or an
+  // asset is in neither 0200 nor K200.
   out.negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
-    items.add(p.fieldByName("CODIGO").asInt64(), text(p, "CODIGO"), p, codes);
-    stock.push_back({text(p, "CODIGO"), balance});
+    if (!efdStockItemType(efdItemType(p, codes))) return;
+    const std::int64_t product = p.fieldByName("CODIGO").asInt64();
+    items.add(product, efdItemCode(product), p, codes);
+    stock.push_back({efdItemCode(product), balance});
   });
   items.write(f, layout, codes);
   f.add(layout.record("0990"), {std::to_string(f.blockLines('0') + 1)});
