@@ -51,6 +51,19 @@ std::vector<std::string> contribution(db::Query& i, const char* name, const char
 
 }  // namespace
 
+std::string EfdLineReader::exitIpiSituation(db::Query& i, const std::string& owner) const {
+  const auto s = core::IpiSituation(text(i, "CODIPI"), [&](std::int64_t key) -> std::optional<std::string> {
+    const std::string name = codes_.byCode("Qip", key).nome;
+    if (name.empty()) return std::nullopt;
+    return name;
+  });
+  if (!s)
+    throw FileRefused("Arquivo não gerado: a linha (" + owner + ") tem IPI, mas o enquadramento de IPI " +
+                      text(i, "CODIPI") + " do produto não é uma situação tributária do IPI. Corrija o cadastro "
+                      "do produto.");
+  return *s;
+}
+
 std::string EfdLineReader::situation(db::Query& line) const {
   return text(line, company_.simples ? "ITEMCSOSN" : "TRIBUTO");
 }
@@ -81,21 +94,8 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, int number, const std
   const EfdAnalytical a = analytical(i);
   // The IPI with its situation: an entry takes the one of a taxed entry; an
   // exit the product's, which must be a situation of the IPI table.
-  std::string ipiCst;
   const bool ipi = a.ipi > Decimal();
-  if (ipi && entry_) ipiCst = "49";
-  if (ipi && !entry_) {
-    const auto s = core::IpiSituation(text(i, "CODIPI"), [&](std::int64_t key) -> std::optional<std::string> {
-      const std::string name = codes_.byCode("Qip", key).nome;
-      if (name.empty()) return std::nullopt;
-      return name;
-    });
-    if (!s)
-      throw FileRefused("Arquivo não gerado: a linha (" + owner + ") tem IPI, mas o enquadramento de IPI " +
-                        text(i, "CODIPI") + " do produto não é uma situação tributária do IPI. Corrija o cadastro "
-                        "do produto.");
-    ipiCst = *s;
-  }
+  const std::string ipiCst = !ipi ? "" : entry_ ? "49" : exitIpiSituation(i, owner);
   std::vector<std::string> v = {core::PadLeftZeros(2, std::to_string(number)),
                                  efdItemCode(i.fieldByName("PRODUTO").asInt64()),
                                  text(i, "NPRO"),

@@ -36,6 +36,7 @@ class EfdLineReader {
 
  private:
   std::string situation(db::Query& line) const;
+  std::string exitIpiSituation(db::Query& line, const std::string& owner) const;
   // The line's own ICMS: a Simples company's CSOSN other than 900 carries a
   // credit, not the invoice's ICMS.
   bool ownIcms(const std::string& cst) const;

@@ -33,7 +33,7 @@ const std::string kKey651 = nfeKey("3523019876543200011055001000000651100000651"
 // its SAT code, time zone and service rate (kept in the accountant's columns)
 // must not reach the file. Company 2, Simples Nacional, its lines carrying a
 // CSOSN. January 2026, company 1: an exit NF-e of two items (CST 000 and
-// 060), an entry paper invoice, an NF-e cancelled, one denied, one whose
+// 060), an entry paper invoice with IPI, an NF-e cancelled, one denied, one whose
 // number was invalidated, a draft, and an exit paper invoice of four lines
 // (CST 020 with a reduced base, 060, and two of 000, one with IPI) to an
 // individual; client 103 has a receivable only. Company 2: an NF-e and a
@@ -139,7 +139,7 @@ void fillShop(db::Transaction& tr) {
   const Invoice invoices[] = {
       {501, 1, "S", kKey501.c_str(), "N", "135260000000501", "2026-01-10", 100, 1, 3, "401.80", "401.80", "329.00",
        "59.22", "0", "5.43", "25.00", "5.102", "0"},
-      {502, 1, "E", "", "N", "", "2026-01-20", 102, 2, 0, "150.00", "150.00", "0", "0", "0", "0", "0", "1.102", ""},
+      {502, 1, "E", "", "N", "", "2026-01-20", 102, 2, 0, "157.50", "150.00", "0", "0", "7.50", "0", "0", "1.102", ""},
       {503, 1, "S", kKey503.c_str(), "S", "135260000000503", "2026-01-21", 100, 1, 3, "10.00", "10.00", "0", "0",
        "0", "0", "0", "5.102", "9"},
       {504, 1, "S", "", "X", "", "2026-01-22", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.102", "9"},
@@ -200,7 +200,7 @@ void fillShop(db::Transaction& tr) {
       {501, 10, "10", "329.00", "000", "5102", "18", "329.00", "59.22", "0", "0", "0", "01", "329.00", "1.65", "5.43",
        "01", "329.00", "7.6", "25.00"},
       {501, 11, "2", "72.80", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
-      {502, 12, "1", "150.00", "090", "", "0", "0", "0", "0", "0", "0", "", "0", "0", "0", "", "0", "0", "0"},
+      {502, 12, "1", "150.00", "090", "", "0", "0", "0", "150.00", "5", "7.50", "", "0", "0", "0", "", "0", "0", "0"},
       {503, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {505, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {507, 10, "5", "200.00", "020", "5102", "18", "120.00", "21.60", "0", "0", "0", "01", "200.00", "1.65", "3.30",
@@ -453,6 +453,9 @@ TEST(EfdFileTest, APaperInvoicesLinesCarryTheirOwnTaxes) {
   ASSERT_EQ(entry.size(), 3u);
   EXPECT_EQ(efdValues(entry[1])[10], "1102");
   EXPECT_EQ(efdValues(entry[1])[11], "000002");
+  // Its IPI is of a taxed entry.
+  EXPECT_EQ(efdValues(entry[1])[19], "49");
+  EXPECT_EQ(efdValues(entry[1])[23], "7,50");
   // The layout of 2019 has no untaxed rebate on the item.
   EXPECT_EQ(efdValues(lines(Shop::of(1, 2023).efd, "C170")[0]).size(), 38u);
   EXPECT_EQ(fields(Shop::of(2, 2019).efd, "C170", 25), std::vector<std::string>{"99"});

@@ -459,6 +459,15 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
        },
        {"Arquivo não gerado: a linha (nota 501, item 1, produto 10) tem valor de PIS sem a sua situação tributária. "
         "Calcule a nota de novo antes de gerar o arquivo."}},
+      {"IPI of a product whose IPI code is no situation",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update notas set ipi=1, valornota=11");
+         exec("update itenspedido set ipib=10, ipi=10, ipivl=1");
+         exec("update produtos set codipi='999'");
+       },
+       {"Arquivo não gerado: a linha (nota 501, item 1, produto 10) tem IPI, mas o enquadramento de IPI 999 do "
+        "produto não é uma situação tributária do IPI. Corrija o cadastro do produto."}},
       {"a period of two months",
        [] {},
        {"O arquivo EFD é de um mês: informe do dia 1º ao último dia do mesmo mês (ex.: 01/01/2026 a 31/01/2026)."},
