@@ -63,17 +63,18 @@ std::string checkedKey(const std::string& stored, std::int64_t nota) {
 
 class Efd {
  public:
-  Efd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress)
-      : tr_(tr), in_(in), progress_(progress), layout_(efd::layoutInForce(in.from)) {}
+  Efd(db::Transaction& tr, const EfdInput& in, RecordFile& out, const std::function<void(int, int)>& progress)
+      : tr_(tr), in_(in), progress_(progress), layout_(efd::layoutInForce(in.from)), file_(out) {}
 
-  RecordFile build() {
+  // Block C is made first, into a temporary file: it decides what block 0
+  // describes, and a month of invoices need not fit in memory.
+  void write() {
     if (const auto refused = efdPeriodRefused(in_.from, in_.to)) throw FileRefused(*refused);
     invoices();
     block0();
     file_.append(blockC_);
     closeWithBlock9(file_);
     if (progress_) progress_(0, 0);
-    return std::move(file_);
   }
 
  private:
@@ -101,7 +102,8 @@ class Efd {
   const efd::Layout& layout_;
   CodeTables codes_{tr_, {"Cid", "Pai", "Est", "Uni", "Tip", "Cla", "Nct", "Tct", "Qip"}, in_.statements};
   EfdCompany company_;
-  RecordFile file_, blockC_;
+  RecordFile& file_;
+  RecordFile blockC_ = RecordFile::spilled();
   // What block C names, so block 0 describes each of them and nothing else.
   std::set<std::int64_t> recipients_, products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
@@ -372,8 +374,14 @@ std::optional<std::string> efdPeriodRefused(Date from, Date to) {
          " a " + toBr(last) + ").";
 }
 
+void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out, const std::function<void(int, int)>& progress) {
+  Efd(tr, in, out, progress).write();
+}
+
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress) {
-  return Efd(tr, in, progress).build();
+  RecordFile file;
+  writeEfd(tr, in, file, progress);
+  return file;
 }
 
 }  // namespace lumenar::reports::fiscal

@@ -47,7 +47,11 @@ class EfdStopped : public std::runtime_error {
 // or nothing when it is.
 std::optional<std::string> efdPeriodRefused(Date from, Date to);
 
-// The whole file; throws FileRefused or EfdStopped. progress(position, max).
+// Writes the file into out as its records are made (saveRecords); throws
+// FileRefused or EfdStopped. progress(position, max).
+void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out,
+              const std::function<void(int, int)>& progress = {});
+// The whole file in memory.
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress = {});
 
 }  // namespace lumenar::reports::fiscal

@@ -69,7 +69,11 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
 
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   InventoryFile out;
-  RecordFile& f = out.file;
+  out.negative = writeBlocoK(tr, in, out.file);
+  return out;
+}
+
+int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& f) {
   const efd::Layout& layout = efd::layoutInForce(in.from);
   const CodeTables codes(tr, {"Cid", "Uni", "Tip", "Cla"});
   bool found = false;
@@ -102,7 +106,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   std::vector<Line> stock;
   // Only the kinds of item whose stock the block declares; a service or an
   // asset is in neither 0200 nor K200.
-  out.negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
+  const int negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
     if (!efdStockItemType(efdItemType(p, codes))) return;
     const std::int64_t product = p.fieldByName("CODIGO").asInt64();
     items.add(product, efdItemCode(product), p, codes);
@@ -120,7 +124,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
           "produto " + l.code);
   f.add(layout.record("K990"), {std::to_string(f.blockLines('K') + 1)});
   closeWithBlock9(f);
-  return out;
+  return negative;
 }
 
 namespace {

@@ -45,6 +45,9 @@ struct InventoryFile {
 };
 
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in);
+// The Bloco K file written into out as its records are made (saveRecords);
+// the products left out for a negative balance.
+int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& out);
 InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in);
 
 }  // namespace lumenar::reports::fiscal

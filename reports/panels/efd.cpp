@@ -124,11 +124,12 @@ void EfdPanel::BitBtn85Click() {
   if (w.session.invoicesState) w.session.invoicesState->vordemitensnf = in.itemOrder;
   in.today = today();
   try {
-    const fiscal::RecordFile file = fiscal::buildEfd(w.session.conexao.IB_TVKTAB, in, [this](int pos, int max) {
-      efdbar.setRange(0, max);
-      efdbar.setPosition(pos);
+    fiscal::saveRecords(*folder / "EFDnfe.txt", [&](fiscal::RecordFile& file) {
+      fiscal::writeEfd(w.session.conexao.IB_TVKTAB, in, file, [this](int pos, int max) {
+        efdbar.setRange(0, max);
+        efdbar.setPosition(pos);
+      });
     });
-    file.save(*folder / "EFDnfe.txt");
     dialogs.message("Arquivo Gerado na pasta " + folder->string());
   } catch (const fiscal::EfdStopped& e) {
     efdbar.setPosition(0);

@@ -1,6 +1,7 @@
 // The fiscal text files read back against field tables kept beside the test
 // (data/fiscal), with every closing count recomputed from the lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,44 @@ TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   EXPECT_EQ(f.bytes(), "0012x  ab\r\n");
   EXPECT_THROW(f.addFixed("F", fixed, {"12345", "x", ""}), fiscal::FileRefused);
   EXPECT_THROW(f.addFixed("F", fixed, {"1", "x", "abcd"}), fiscal::FileRefused);
+}
+
+// A block made into a temporary file and appended later, and a file handed
+// out line by line, give the bytes and counts of the file kept in memory; a
+// file whose making fails leaves the older one.
+TEST(RecordFileTest, SpilledAndStreamedLinesAreTheKeptOnes) {
+  constexpr fiscal::FieldDef fields[] = {{"TEXTO", fiscal::FieldType::C, 0}};
+  const fiscal::RecordDef a{"A001", fields}, b{"B001", fields};
+  const auto fill = [&](fiscal::RecordFile& head, fiscal::RecordFile& block) {
+    for (int i = 0; i < 3000; ++i) block.add(b, {"linha " + std::to_string(i) + " ação"});
+    head.add(a, {"início"});
+    head.append(block);
+    head.add(a, {"fim"});
+  };
+  fiscal::RecordFile kept, keptBlock;
+  fill(kept, keptBlock);
+  std::string streamed;
+  fiscal::RecordFile sink([&](std::string_view line) { streamed += line; });
+  fiscal::RecordFile spilled = fiscal::RecordFile::spilled();
+  fill(sink, spilled);
+  EXPECT_EQ(streamed, kept.bytes());
+  EXPECT_EQ(sink.lines(), 3002);
+  EXPECT_EQ(sink.count("B001"), 3000);
+  EXPECT_EQ(sink.codes(), (std::vector<std::string>{"A001", "B001"}));
+  EXPECT_THROW(sink.bytes(), std::logic_error);
+
+  const fs::path folder = fs::temp_directory_path() / ("record-file-" + std::to_string(::getpid()));
+  const fs::path file = folder / "parcial.txt";
+  fiscal::saveRecords(file, [&](fiscal::RecordFile& f) { f.add(a, {"antigo"}); });
+  EXPECT_THROW(fiscal::saveRecords(file,
+                                   [&](fiscal::RecordFile& f) {
+                                     for (int i = 0; i < 20000; ++i) f.add(a, {std::string(40, 'x')});
+                                     f.add(a, {"a|b"});
+                                   }),
+               fiscal::FileRefused);
+  EXPECT_EQ(readFile(file), "|A001|antigo|\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
 }
 
 class FiscalFilesTest : public ReportsTest {
