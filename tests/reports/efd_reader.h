@@ -221,7 +221,8 @@ inline std::vector<std::string> checkEfdRecords(const std::string& bytes) {
 // Every code a record names resolved in block 0, each block-0 code once and
 // named by a record ("Participantes sem movimentação no período não devem ser
 // informados"; likewise items, units and natures), and each C170 inside a
-// whole C100; the problems found, empty when none. participantsNamed false:
+// whole C100; K200 only of the item kinds with a stock; the problems found,
+// empty when none. participantsNamed false:
 // a Bloco K file, whose 0150 list the period's suppliers that no K200 names.
 inline std::vector<std::string> checkEfdReferences(const std::string& bytes, bool participantsNamed = true) {
   std::vector<std::string> problems;
@@ -230,8 +231,11 @@ inline std::vector<std::string> checkEfdReferences(const std::string& bytes, boo
   std::vector<std::vector<std::string>> lines;
   for (const std::string& l : efdLines(bytes)) lines.push_back(efdValues(l));
   const std::map<std::string, std::size_t> keys = {{"0150", 1}, {"0190", 1}, {"0200", 1}, {"0400", 1}};
-  for (const auto& f : lines)
+  std::map<std::string, std::string> itemKinds;  // COD_ITEM -> TIPO_ITEM
+  for (const auto& f : lines) {
     if (!f.empty() && keys.contains(f[0])) ++defined[f[0]][f[keys.at(f[0])]];
+    if (!f.empty() && f[0] == "0200" && f.size() > 6) itemKinds[f[1]] = f[6];
+  }
   for (const auto& [record, codes] : defined)
     for (const auto& [code, times] : codes)
       if (times != 1) problems.push_back(record + " " + code + " " + std::to_string(times) + " times");
@@ -261,6 +265,11 @@ inline std::vector<std::string> checkEfdReferences(const std::string& bytes, boo
     } else if (r == "K200") {
       resolve("0200", f[2], "K200 COD_ITEM");
       resolve("0150", f[5], "K200 COD_PART");
+      // The stock of goods, materials, packaging, goods in process, finished
+      // goods, by-products, intermediate products and other inputs alone.
+      static const std::set<std::string> stockKinds = {"00", "01", "02", "03", "04", "05", "06", "10"};
+      if (itemKinds.contains(f[2]) && !stockKinds.contains(itemKinds[f[2]]))
+        problems.push_back("K200 of item " + f[2] + " of kind " + itemKinds[f[2]]);
     }
   }
   for (const auto& [unit, times] : defined["0190"])
