@@ -297,20 +297,21 @@ void Efd::invoice(db::Query& n) {
   std::vector<EfdAnalytical> parts;
   std::vector<std::pair<std::vector<std::string>, std::string>> items;  // values and whose line
   Decimal surcharges, discounts;
-  each("select i.*, p.nome npro, p.unidade punidade, p.codipi from itenspedido i join produtos p on "
-       "i.produto=p.codigo where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " +
-           in_.itemOrder,
-       {{"vnota", nota}, {"vemp", in_.company}}, [&](db::Query& i) {
-         const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
-         const std::string line = who + ", item " + std::to_string(parts.size() + 1) + ", produto " +
-                                  std::to_string(product);
-         parts.push_back(reader.analytical(i));
-         surcharges += number(i, "ACRESCIMOITEM");
-         discounts += number(i, "DESCONTO");
-         if (nfe) return;
-         items.emplace_back(reader.item(i, static_cast<int>(parts.size()), line), line);
-         products_.insert(product);
-       });
+  each(
+      "select i.*, p.nome npro, p.unidade punidade, p.codipi from itenspedido i join produtos p on "
+      "i.produto=p.codigo where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " +
+          in_.itemOrder,
+      {{"vnota", nota}, {"vemp", in_.company}}, [&](db::Query& i) {
+        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
+        const std::string line =
+            who + ", item " + std::to_string(parts.size() + 1) + ", produto " + std::to_string(product);
+        parts.push_back(reader.analytical(i));
+        surcharges += number(i, "ACRESCIMOITEM");
+        discounts += number(i, "DESCONTO");
+        if (nfe) return;
+        items.emplace_back(reader.item(i, static_cast<int>(parts.size()), line), line);
+        products_.insert(product);
+      });
   if (parts.empty())
     throw FileRefused("Arquivo não gerado: a nota " + std::to_string(nota) +
                       " não tem itens. Refaça a nota ou cancele-a antes de gerar o arquivo.");
@@ -331,13 +332,34 @@ void Efd::invoice(db::Query& n) {
   const std::string freight = text(n, "PAGTOFRETE");
   blockC_.add(layout_.record("C100"),
               {// A return to the supplier leaves the shop as an exit, as its NF-e says.
-               text(n, "SAIENTR") == "E" ? "0" : "1", "0", zeros(recipient, 10), nfe ? "55" : "01", "00",
-               text(n, "SERIE"), zeros(nota, 9), key, ddmmyyyy(n.fieldByName("EMISSAO").asDate()),
-               saida.isNull() ? "" : ddmmyyyy(saida.asDate()), efdAmount(n, "VALORNOTA"), paymentIndicator(n),
-               efdAmount(n, "DESCONTO"), kZero, efdAmount(n, "TOTALPRO"), freight.empty() ? "9" : freight,
-               efdAmount(n, "FRETE"), efdAmount(n, "SEGURO"), efdAmount(n, "DESPESA"), efdAmount(n, "BASE"), efdAmount(n, "ICMS"),
-               efdAmount(n, "BASEICMSSUB"), efdAmount(n, "VALORICMSSUB"), efdAmount(n, "IPI"), efdAmount(n, "PIS"),
-               efdAmount(n, "COFINS"), kZero, kZero},
+               text(n, "SAIENTR") == "E" ? "0" : "1",
+               "0",
+               zeros(recipient, 10),
+               nfe ? "55" : "01",
+               "00",
+               text(n, "SERIE"),
+               zeros(nota, 9),
+               key,
+               ddmmyyyy(n.fieldByName("EMISSAO").asDate()),
+               saida.isNull() ? "" : ddmmyyyy(saida.asDate()),
+               efdAmount(n, "VALORNOTA"),
+               paymentIndicator(n),
+               efdAmount(n, "DESCONTO"),
+               kZero,
+               efdAmount(n, "TOTALPRO"),
+               freight.empty() ? "9" : freight,
+               efdAmount(n, "FRETE"),
+               efdAmount(n, "SEGURO"),
+               efdAmount(n, "DESPESA"),
+               efdAmount(n, "BASE"),
+               efdAmount(n, "ICMS"),
+               efdAmount(n, "BASEICMSSUB"),
+               efdAmount(n, "VALORICMSSUB"),
+               efdAmount(n, "IPI"),
+               efdAmount(n, "PIS"),
+               efdAmount(n, "COFINS"),
+               kZero,
+               kZero},
               who);
   const RecordDef& c170 = layout_.record("C170");
   for (auto& [values, line] : items) {
@@ -346,8 +368,8 @@ void Efd::invoice(db::Query& n) {
   }
   for (const EfdAnalytical& g : groups)
     blockC_.add(layout_.record("C190"),
-                {g.cst, g.cfop, g.rate, efdAmount(g.operation), efdAmount(g.base), efdAmount(g.icms), efdAmount(g.stBase),
-                 efdAmount(g.st), efdAmount(g.reduced), efdAmount(g.ipi), ""},
+                {g.cst, g.cfop, g.rate, efdAmount(g.operation), efdAmount(g.base), efdAmount(g.icms),
+                 efdAmount(g.stBase), efdAmount(g.st), efdAmount(g.reduced), efdAmount(g.ipi), ""},
                 who + ", " + g.cst + "/" + g.cfop);
 }
 
@@ -370,8 +392,8 @@ std::string efdItemOrder(std::string_view o049) {
 std::optional<std::string> efdPeriodRefused(Date from, Date to) {
   const Date last = std::chrono::year_month_day_last(from.year(), std::chrono::month_day_last(from.month()));
   if (from.day() == std::chrono::day{1} && to == last) return std::nullopt;
-  return "O arquivo EFD é de um mês: informe do dia 1º ao último dia do mesmo mês (ex.: " + toBr(from.year() / from.month() / 1) +
-         " a " + toBr(last) + ").";
+  return "O arquivo EFD é de um mês: informe do dia 1º ao último dia do mesmo mês (ex.: " +
+         toBr(from.year() / from.month() / 1) + " a " + toBr(last) + ").";
 }
 
 void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out, const std::function<void(int, int)>& progress) {

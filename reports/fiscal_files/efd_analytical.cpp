@@ -43,8 +43,8 @@ std::optional<std::string> efdTotalsDiffer(const std::vector<EfdAnalytical>& gro
                {"VL_ICMS_ST", sum.st, totals.st},          {"VL_IPI", sum.ipi, totals.ipi}};
   for (const auto& p : pairs)
     if (p.lines.rescaled(2) != p.invoice.rescaled(2))
-      return std::string(p.field) + ": " + p.lines.formatBr(2, false) + " nos itens, " +
-             p.invoice.formatBr(2, false) + " na nota";
+      return std::string(p.field) + ": " + p.lines.formatBr(2, false) + " nos itens, " + p.invoice.formatBr(2, false) +
+             " na nota";
   return std::nullopt;
 }
 

@@ -50,9 +50,7 @@ bool efdStockItemType(std::string_view type) {
   return std::find(std::begin(kStock), std::end(kStock), type) != std::end(kStock);
 }
 
-std::string EfdItems::unitOf(db::Query& row, std::string_view column) {
-  return core::RemoveAccents(text(row, column));
-}
+std::string EfdItems::unitOf(db::Query& row, std::string_view column) { return core::RemoveAccents(text(row, column)); }
 
 void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& p, const CodeTables& codes) {
   const std::string type = efdItemType(p, codes);

@@ -37,8 +37,12 @@ std::vector<std::string> contribution(db::Query& i, const char* name, const char
     case nfe::FormaPisCofins::naoTributado:
       return {cst, "", "", "", "", ""};
     case nfe::FormaPisCofins::quantidade:
-      return {cst, "", "", formatWithMask(kBaseQuantity, number(i, base)),
-              formatWithMask(kContributionRate, number(i, rate)), efdAmount(i, value)};
+      return {cst,
+              "",
+              "",
+              formatWithMask(kBaseQuantity, number(i, base)),
+              formatWithMask(kContributionRate, number(i, rate)),
+              efdAmount(i, value)};
     case nfe::FormaPisCofins::aliquota:
     case nfe::FormaPisCofins::outras:
       return {cst, efdAmount(i, base), formatWithMask(kContributionRate, number(i, rate)), "", "", efdAmount(i, value)};
@@ -59,7 +63,8 @@ std::string EfdLineReader::exitIpiSituation(db::Query& i, const std::string& own
   });
   if (!s)
     throw FileRefused("Arquivo não gerado: a linha (" + owner + ") tem IPI, mas o enquadramento de IPI " +
-                      text(i, "CODIPI") + " do produto não é uma situação tributária do IPI. Corrija o cadastro "
+                      text(i, "CODIPI") +
+                      " do produto não é uma situação tributária do IPI. Corrija o cadastro "
                       "do produto.");
   return *s;
 }
@@ -85,8 +90,7 @@ EfdAnalytical EfdLineReader::analytical(db::Query& i) const {
     a.icms = cents(i, "ICMSV");
   }
   const std::string taxation = a.cst.size() == 3 ? a.cst.substr(1) : "";
-  if (!company_.simples && (taxation == "20" || taxation == "70") && goods(i) > a.base)
-    a.reduced = goods(i) - a.base;
+  if (!company_.simples && (taxation == "20" || taxation == "70") && goods(i) > a.base) a.reduced = goods(i) - a.base;
   return a;
 }
 
@@ -97,32 +101,32 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, int number, const std
   const bool ipi = a.ipi > Decimal();
   const std::string ipiCst = !ipi ? "" : entry_ ? "49" : exitIpiSituation(i, owner);
   std::vector<std::string> v = {core::PadLeftZeros(2, std::to_string(number)),
-                                 efdItemCode(i.fieldByName("PRODUTO").asInt64()),
-                                 text(i, "NPRO"),
-                                 formatWithMask(kQuantity, fiscal::number(i, "QTDE")),
-                                 EfdItems::unitOf(i, "PUNIDADE"),
-                                 efdAmount(i, "TOTAL2"),
-                                 efdAmount(i, "DESCONTO"),
-                                 "0",
-                                 a.cst,
-                                 a.cfop,
-                                 nature_,
-                                 efdAmount(a.base),
-                                 a.rate,
-                                 efdAmount(a.icms),
-                                 efdAmount(a.stBase),
-                                 "",
-                                 efdAmount(a.st),
-                                 ipi ? "0" : "",
-                                 ipiCst,
-                                 "",
-                                 ipi ? efdAmount(i, "IPIB") : "",
-                                 ipi ? formatWithMask(kLineRate, fiscal::number(i, "IPI")) : "",
-                                 ipi ? efdAmount(a.ipi) : ""};
+                                efdItemCode(i.fieldByName("PRODUTO").asInt64()),
+                                text(i, "NPRO"),
+                                formatWithMask(kQuantity, fiscal::number(i, "QTDE")),
+                                EfdItems::unitOf(i, "PUNIDADE"),
+                                efdAmount(i, "TOTAL2"),
+                                efdAmount(i, "DESCONTO"),
+                                "0",
+                                a.cst,
+                                a.cfop,
+                                nature_,
+                                efdAmount(a.base),
+                                a.rate,
+                                efdAmount(a.icms),
+                                efdAmount(a.stBase),
+                                "",
+                                efdAmount(a.st),
+                                ipi ? "0" : "",
+                                ipiCst,
+                                "",
+                                ipi ? efdAmount(i, "IPIB") : "",
+                                ipi ? formatWithMask(kLineRate, fiscal::number(i, "IPI")) : "",
+                                ipi ? efdAmount(a.ipi) : ""};
   for (auto& part : {contribution(i, "PIS", "PISCOD", "PISB", "PISP", "PISV", owner),
                      contribution(i, "COFINS", "COFINSCOD", "COFINSB", "COFINSP", "COFINSV", owner)})
     v.insert(v.end(), part.begin(), part.end());
-  v.push_back("");  // COD_CTA
+  v.push_back("");                    // COD_CTA
   v.push_back(efdAmount(Decimal()));  // VL_ABAT_NT, where the layout has it
   return v;
 }

@@ -101,8 +101,7 @@ inline constexpr FieldDef kC100[] = {{"IND_OPER", C, 1, 0, O, "0 1"},
 // invalidated number (05) fills them but the key.
 inline constexpr std::string_view kC100Short[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT",
                                                   "SER",      "NUM_DOC",  "CHV_NFE"};
-inline constexpr std::string_view kC100Invalidated[] = {"IND_OPER", "IND_EMIT", "COD_MOD",
-                                                        "COD_SIT",  "SER",      "NUM_DOC"};
+inline constexpr std::string_view kC100Invalidated[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT", "SER", "NUM_DOC"};
 // C170 with the untaxed rebate; layouts up to 013 end before it.
 inline constexpr FieldDef kC170[] = {{"NUM_ITEM", N, 3, 0, O},
                                      {"COD_ITEM", C, 60, 0, O},
@@ -168,10 +167,11 @@ inline constexpr FieldDef kK200[] = {{"DT_EST", N, 8, 0, O},
 inline constexpr FieldDef kK990[] = {{"QTD_LIN_K", N, 0, 0, O}};
 
 // The records every version writes alike.
-inline constexpr RecordDef kCommon[] = {
-    {"0000", k0000}, {"0001", k0001}, {"0005", k0005}, {"0015", k0015}, {"0100", k0100}, {"0150", k0150},
-    {"0190", k0190}, {"0400", k0400}, {"0500", k0500}, {"0600", k0600}, {"0990", k0990}, {"C001", kC001},
-    {"C100", kC100}, {"C190", kC190}, {"C990", kC990}, {"K001", kK001}, {"K100", kK100}, {"K200", kK200}, {"K990", kK990}};
+inline constexpr RecordDef kCommon[] = {{"0000", k0000}, {"0001", k0001}, {"0005", k0005}, {"0015", k0015},
+                                        {"0100", k0100}, {"0150", k0150}, {"0190", k0190}, {"0400", k0400},
+                                        {"0500", k0500}, {"0600", k0600}, {"0990", k0990}, {"C001", kC001},
+                                        {"C100", kC100}, {"C190", kC190}, {"C990", kC990}, {"K001", kK001},
+                                        {"K100", kK100}, {"K200", kK200}, {"K990", kK990}};
 // The records each generation of the layout changed: 0200 gained the CEST in
 // 2017, C170 the untaxed rebate in 2020, block K the K010 in 2023.
 inline constexpr RecordDef kChanged2009[] = {{"0200", std::span(k0200).first<11>()},

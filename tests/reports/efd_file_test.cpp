@@ -95,9 +95,12 @@ void fillShop(db::Transaction& tr) {
   };
   for (const char* sql : rows) db::execute(tr, sql);
   // supplier, company, day
-  for (const auto& [supplier, company, day] :
-       {std::tuple{200, 1, "2026-01-05"}, {200, 1, "2023-01-05"}, {200, 1, "2019-01-05"}, {201, 2, "2026-01-06"},
-        {201, 2, "2023-01-06"}, {201, 2, "2019-01-06"}})
+  for (const auto& [supplier, company, day] : {std::tuple{200, 1, "2026-01-05"},
+                                               {200, 1, "2023-01-05"},
+                                               {200, 1, "2019-01-05"},
+                                               {201, 2, "2026-01-06"},
+                                               {201, 2, "2023-01-06"},
+                                               {201, 2, "2019-01-06"}})
     db::execute(tr,
                 "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto, "
                 "empresa) values (gen_id(gen_contapag_id, 1), :s, :d, 10, 1, 1, 1, 1, :e)",
@@ -123,13 +126,18 @@ void fillShop(db::Transaction& tr) {
                  {"k", std::int64_t{kind}},
                  {"ipi", std::string(ipi)}});
   // product, company, quantity, day
-  for (const auto& [code, company, qty, day] :
-       {std::tuple{10, 1, 100, "2026-01-02"}, {11, 1, 100, "2026-01-02"}, {14, 1, 5, "2026-01-02"},
-        {15, 1, 1, "2026-01-02"}, {10, 1, 100, "2023-01-02"}, {10, 1, 100, "2019-01-02"}, {13, 2, 50, "2019-01-02"}})
-    db::execute(tr,
-                "insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
-                "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, :e)",
-                {{"p", std::int64_t{code}}, {"q", std::int64_t{qty}}, {"d", std::string(day)}, {"e", std::int64_t{company}}});
+  for (const auto& [code, company, qty, day] : {std::tuple{10, 1, 100, "2026-01-02"},
+                                                {11, 1, 100, "2026-01-02"},
+                                                {14, 1, 5, "2026-01-02"},
+                                                {15, 1, 1, "2026-01-02"},
+                                                {10, 1, 100, "2023-01-02"},
+                                                {10, 1, 100, "2019-01-02"},
+                                                {13, 2, 50, "2019-01-02"}})
+    db::execute(
+        tr,
+        "insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
+        "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, :e)",
+        {{"p", std::int64_t{code}}, {"q", std::int64_t{qty}}, {"d", std::string(day)}, {"e", std::int64_t{company}}});
   struct Invoice {
     int nota, company;
     const char *saientr, *key, *cancelada, *protocolo, *day;
@@ -140,8 +148,8 @@ void fillShop(db::Transaction& tr) {
       {501, 1, "S", kKey501.c_str(), "N", "135260000000501", "2026-01-10", 100, 1, 3, "401.80", "401.80", "329.00",
        "59.22", "0", "5.43", "25.00", "5.102", "0"},
       {502, 1, "E", "", "N", "", "2026-01-20", 102, 2, 0, "157.50", "150.00", "0", "0", "7.50", "0", "0", "1.102", ""},
-      {503, 1, "S", kKey503.c_str(), "S", "135260000000503", "2026-01-21", 100, 1, 3, "10.00", "10.00", "0", "0",
-       "0", "0", "0", "5.102", "9"},
+      {503, 1, "S", kKey503.c_str(), "S", "135260000000503", "2026-01-21", 100, 1, 3, "10.00", "10.00", "0", "0", "0",
+       "0", "0", "5.102", "9"},
       {504, 1, "S", "", "X", "", "2026-01-22", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.102", "9"},
       {505, 1, "S", kKey505.c_str(), "N", "DENEGADA 135260000000505", "2026-01-23", 100, 1, 3, "10.00", "10.00", "0",
        "0", "0", "0", "0", "5.102", "9"},
@@ -153,8 +161,8 @@ void fillShop(db::Transaction& tr) {
        "59.22", "0", "5.43", "25.00", "5.102", "0"},
       {451, 1, "S", "", "N", "", "2023-01-10", 100, 1, 3, "32.90", "32.90", "32.90", "5.92", "0", "0.54", "2.50",
        "5.102", "9"},
-      {452, 1, "S", kKey452.c_str(), "N", "135230000000452", "2023-01-11", 100, 1, 3, "32.90", "32.90", "32.90",
-       "5.92", "0", "0.54", "2.50", "5.102", "9"},
+      {452, 1, "S", kKey452.c_str(), "N", "135230000000452", "2023-01-11", 100, 1, 3, "32.90", "32.90", "32.90", "5.92",
+       "0", "0.54", "2.50", "5.102", "9"},
       {601, 2, "S", kKey601.c_str(), "N", "135260000000601", "2026-01-10", 100, 1, 3, "30.00", "30.00", "0", "0", "0",
        "0", "0", "5.102", "9"},
       {602, 2, "S", "", "N", "", "2026-01-12", 102, 1, 3, "30.00", "30.00", "10.00", "1.80", "0", "0", "0", "5.102",
@@ -197,47 +205,48 @@ void fillShop(db::Transaction& tr) {
     const char *pisCode, *pisBase, *pisRate, *pis, *cofinsCode, *cofinsBase, *cofinsRate, *cofins;
   };
   const Line lines[] = {
-      {501, 10, "10", "329.00", "000", "5102", "18", "329.00", "59.22", "0", "0", "0", "01", "329.00", "1.65", "5.43",
-       "01", "329.00", "7.6", "25.00"},
+      {501, 10,  "10", "329.00", "000",  "5102", "18", "329.00", "59.22", "0",
+       "0", "0", "01", "329.00", "1.65", "5.43", "01", "329.00", "7.6",   "25.00"},
       {501, 11, "2", "72.80", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {502, 12, "1", "150.00", "090", "", "0", "0", "0", "150.00", "5", "7.50", "", "0", "0", "0", "", "0", "0", "0"},
       {503, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {505, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
-      {507, 10, "5", "200.00", "020", "5102", "18", "120.00", "21.60", "0", "0", "0", "01", "200.00", "1.65", "3.30",
-       "01", "200.00", "7.6", "15.20"},
+      {507, 10,  "5",  "200.00", "020",  "5102", "18", "120.00", "21.60", "0",
+       "0", "0", "01", "200.00", "1.65", "3.30", "01", "200.00", "7.6",   "15.20"},
       {507, 11, "1", "50.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
-      {507, 12, "4", "80.00", "000", "5102", "18", "80.00", "14.40", "0", "0", "0", "06", "0", "0", "0", "06", "0",
-       "0", "0"},
-      {507, 14, "1", "250.00", "000", "5102", "18", "250.00", "45.00", "250.00", "10", "25.000", "01", "250.00",
-       "1.65", "4.13", "01", "250.00", "7.6", "19.00"},
-      {401, 10, "10", "329.00", "000", "5102", "18", "329.00", "59.22", "0", "0", "0", "01", "329.00", "1.65", "5.43",
-       "01", "329.00", "7.6", "25.00"},
-      {451, 10, "1", "32.90", "000", "5102", "18", "32.90", "5.92", "0", "0", "0", "01", "32.90", "1.65", "0.54", "01",
-       "32.90", "7.6", "2.50"},
-      {452, 10, "1", "32.90", "000", "5102", "18", "32.90", "5.92", "0", "0", "0", "01", "32.90", "1.65", "0.54", "01",
-       "32.90", "7.6", "2.50"},
+      {507, 12,  "4",  "80.00", "000", "5102", "18", "80.00", "14.40", "0",
+       "0", "0", "06", "0",     "0",   "0",    "06", "0",     "0",     "0"},
+      {507,  14,       "1",  "250.00", "000",  "5102", "18", "250.00", "45.00", "250.00",
+       "10", "25.000", "01", "250.00", "1.65", "4.13", "01", "250.00", "7.6",   "19.00"},
+      {401, 10,  "10", "329.00", "000",  "5102", "18", "329.00", "59.22", "0",
+       "0", "0", "01", "329.00", "1.65", "5.43", "01", "329.00", "7.6",   "25.00"},
+      {451, 10,  "1",  "32.90", "000",  "5102", "18", "32.90", "5.92", "0",
+       "0", "0", "01", "32.90", "1.65", "0.54", "01", "32.90", "7.6",  "2.50"},
+      {452, 10,  "1",  "32.90", "000",  "5102", "18", "32.90", "5.92", "0",
+       "0", "0", "01", "32.90", "1.65", "0.54", "01", "32.90", "7.6",  "2.50"},
       {601, 13, "3", "30.00", "102", "5102", "0", "0", "0", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0", "0"},
-      {602, 13, "2", "20.00", "101", "5102", "1.25", "20.00", "0.25", "0", "0", "0", "49", "0", "0", "0", "49", "0",
-       "0", "0"},
-      {602, 10, "1", "10.00", "900", "5102", "18", "10.00", "1.80", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0",
-       "0"},
+      {602, 13,  "2",  "20.00", "101", "5102", "1.25", "20.00", "0.25", "0",
+       "0", "0", "49", "0",     "0",   "0",    "49",   "0",     "0",    "0"},
+      {602, 10,  "1",  "10.00", "900", "5102", "18", "10.00", "1.80", "0",
+       "0", "0", "49", "0",     "0",   "0",    "49", "0",     "0",    "0"},
       {651, 13, "1", "10.00", "102", "5102", "0", "0", "0", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0", "0"},
       {611, 13, "1", "10.00", "102", "5102", "0", "0", "0", "0", "0", "0", "99", "0", "0", "0", "99", "0", "0", "0"}};
   for (const Line& l : lines)
-    db::execute(tr,
-                "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, total2, tributo, itemcsosn, "
-                "itemcfop, icms, icmsb, icmsv, icmsbst, icmsvst, ipib, ipi, ipivl, piscod, pisb, pisp, pisv, "
-                "cofinscod, cofinsb, cofinsp, cofinsv, pedido, datavenda, vd, codcli) select "
-                "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, :q, :t, :t, iif(n.empresa = 1, :s, null), "
-                "iif(n.empresa = 2, :s, null), :cf, :r, :b, :i, 0, 0, :ib, :ir, :iv, nullif(:pc, ''), :pb, :pr, :pv, "
-                "nullif(:cc, ''), :cb, :cr, :cv, 5, n.emissao, 'V', n.cliente from notas n where n.nota = :n",
-                {{"n", std::int64_t{l.nota}},        {"p", std::int64_t{l.product}},   {"q", std::string(l.qtde)},
-                 {"t", std::string(l.total)},        {"s", std::string(l.situation)},  {"cf", std::string(l.cfop)},
-                 {"r", std::string(l.rate)},         {"b", std::string(l.base)},       {"i", std::string(l.icms)},
-                 {"ib", std::string(l.ipiBase)},     {"ir", std::string(l.ipiRate)},   {"iv", std::string(l.ipi)},
-                 {"pc", std::string(l.pisCode)},     {"pb", std::string(l.pisBase)},   {"pr", std::string(l.pisRate)},
-                 {"pv", std::string(l.pis)},         {"cc", std::string(l.cofinsCode)}, {"cb", std::string(l.cofinsBase)},
-                 {"cr", std::string(l.cofinsRate)},  {"cv", std::string(l.cofins)}});
+    db::execute(
+        tr,
+        "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, total2, tributo, itemcsosn, "
+        "itemcfop, icms, icmsb, icmsv, icmsbst, icmsvst, ipib, ipi, ipivl, piscod, pisb, pisp, pisv, "
+        "cofinscod, cofinsb, cofinsp, cofinsv, pedido, datavenda, vd, codcli) select "
+        "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, :q, :t, :t, iif(n.empresa = 1, :s, null), "
+        "iif(n.empresa = 2, :s, null), :cf, :r, :b, :i, 0, 0, :ib, :ir, :iv, nullif(:pc, ''), :pb, :pr, :pv, "
+        "nullif(:cc, ''), :cb, :cr, :cv, 5, n.emissao, 'V', n.cliente from notas n where n.nota = :n",
+        {{"n", std::int64_t{l.nota}},       {"p", std::int64_t{l.product}},    {"q", std::string(l.qtde)},
+         {"t", std::string(l.total)},       {"s", std::string(l.situation)},   {"cf", std::string(l.cfop)},
+         {"r", std::string(l.rate)},        {"b", std::string(l.base)},        {"i", std::string(l.icms)},
+         {"ib", std::string(l.ipiBase)},    {"ir", std::string(l.ipiRate)},    {"iv", std::string(l.ipi)},
+         {"pc", std::string(l.pisCode)},    {"pb", std::string(l.pisBase)},    {"pr", std::string(l.pisRate)},
+         {"pv", std::string(l.pis)},        {"cc", std::string(l.cofinsCode)}, {"cb", std::string(l.cofinsBase)},
+         {"cr", std::string(l.cofinsRate)}, {"cv", std::string(l.cofins)}});
   tr.commitRetaining();
 }
 
@@ -389,8 +398,7 @@ TEST(EfdFileTest, BlockZeroListsOnlyWhatTheRecordsName) {
   EXPECT_EQ(fields(efd, "0150", 7), (std::vector<std::string>{"357912465002", "", ""}));
   EXPECT_EQ(fields(efd, "0150", 6), (std::vector<std::string>{"", "12345678909", ""}));
   // The items of the paper invoices: the NF-e's own items are whole at the state.
-  EXPECT_EQ(fields(efd, "0200", 2),
-            (std::vector<std::string>{"0000000010", "0000000011", "0000000012", "0000000014"}));
+  EXPECT_EQ(fields(efd, "0200", 2), (std::vector<std::string>{"0000000010", "0000000011", "0000000012", "0000000014"}));
   EXPECT_EQ(lines(efd, "0190"), (std::vector<std::string>{"|0190|SC|Saco de 50 kg|", "|0190|UN|Unidade|"}));
   EXPECT_EQ(lines(efd, "0400"),
             (std::vector<std::string>{"|0400|000002|Compra para revenda|", "|0400|000003|Venda de mercadoria|"}));
@@ -512,10 +520,11 @@ TEST(EfdFileTest, APeriodOtherThanOneCalendarMonthIsRefused) {
   const struct {
     Date from, to;
     bool month;
-  } cases[] = {{makeDate(2026, 1, 1), makeDate(2026, 1, 31), true},  {makeDate(2024, 2, 1), makeDate(2024, 2, 29), true},
-               {makeDate(2023, 2, 1), makeDate(2023, 2, 28), true},  {makeDate(2026, 1, 1), makeDate(2026, 1, 30), false},
-               {makeDate(2026, 1, 2), makeDate(2026, 1, 31), false}, {makeDate(2026, 1, 1), makeDate(2026, 2, 28), false},
-               {makeDate(2025, 1, 1), makeDate(2025, 12, 31), false}};
+  } cases[] = {
+      {makeDate(2026, 1, 1), makeDate(2026, 1, 31), true},  {makeDate(2024, 2, 1), makeDate(2024, 2, 29), true},
+      {makeDate(2023, 2, 1), makeDate(2023, 2, 28), true},  {makeDate(2026, 1, 1), makeDate(2026, 1, 30), false},
+      {makeDate(2026, 1, 2), makeDate(2026, 1, 31), false}, {makeDate(2026, 1, 1), makeDate(2026, 2, 28), false},
+      {makeDate(2025, 1, 1), makeDate(2025, 12, 31), false}};
   db::Transaction& tr = Shop::instance().database.defaultTransaction();
   for (const auto& c : cases) {
     fiscal::EfdInput in = efdOf(1, c.from);

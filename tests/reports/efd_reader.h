@@ -371,7 +371,7 @@ inline std::vector<std::string> checkEfdDocuments(const std::string& bytes) {
         total.bcSt += g.bcSt, total.st += g.st, total.ipi += g.ipi;
       }
       // VL_DOC, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI: fields 12 and 21 to 25.
-      const std::pair<long long, std::size_t> pairs[] = {{total.opr, 12}, {total.bc, 21}, {total.icms, 22},
+      const std::pair<long long, std::size_t> pairs[] = {{total.opr, 12},  {total.bc, 21}, {total.icms, 22},
                                                          {total.bcSt, 23}, {total.st, 24}, {total.ipi, 25}};
       for (const auto& [sum, field] : pairs)
         if (sum != efdScaled(c100[field - 1], 2))
@@ -384,8 +384,8 @@ inline std::vector<std::string> checkEfdDocuments(const std::string& bytes) {
             problems.push_back(doc + ": C170 of " + key + " without its C190");
             continue;
           }
-          if (g->second.bc != s.bc || g->second.icms != s.icms || g->second.bcSt != s.bcSt ||
-              g->second.st != s.st || g->second.ipi != s.ipi)
+          if (g->second.bc != s.bc || g->second.icms != s.icms || g->second.bcSt != s.bcSt || g->second.st != s.st ||
+              g->second.ipi != s.ipi)
             problems.push_back(doc + ": the C190 of " + key + " is not the sum of its C170");
         }
     }
