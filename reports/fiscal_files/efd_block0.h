@@ -25,7 +25,8 @@ struct EfdOpening {
   char codFin = '0', perfil = 'A', ativ = '1';
 };
 
-// 0000, 0001 and 0005 (block 0 always holds data: 0001 says so) from the company's row (select * from empresa).
+// 0000, 0001 and 0005 from the company's row (select * from empresa); block 0
+// always holds data, and 0001 says so.
 void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& company, const CodeTables& codes);
 
 // An amount as the EFD writes it: two decimals after a comma, no grouping.
@@ -51,7 +52,6 @@ class EfdItems {
   // codItem: the product's COD_ITEM text; row: its columns NOME, CODBARRA1,
   // UNIDADE, CODTIPO, CLASSIFICACAOFISCAL, CODEXTIPI, CODCLASSE, ICMSNF, CEST.
   void add(std::int64_t product, const std::string& codItem, db::Query& row, const CodeTables& codes);
-  bool has(std::int64_t product) const { return items_.contains(product); }
   // The unit text the product's lines carry (UNID of C170), from the row's
   // column of the product's unit.
   static std::string unitOf(db::Query& row, std::string_view column = "UNIDADE");
