@@ -26,6 +26,7 @@ struct ItemSums {
   Decimal estoque;                          // lines flagged short of stock (QT1 2)
   Decimal fracao;                           // lines whose quantity has more places than allowed (QT1 3)
   Decimal qtdDevolve, qtdTroca, qtdBrinde;  // quantities of the D, T and B lines
+  Decimal semQuantidade;                    // lines whose quantity is zero, negative or missing
 };
 
 struct CheckInput {

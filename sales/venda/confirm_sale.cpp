@@ -49,11 +49,13 @@ ItemSums readItemSums(db::Transaction& tr, std::int64_t orcamento) {
       "select sum(iif(vd='V' or vd='O', unitario*qtde, 0)) vendas, sum(iif(vd='O', unitario*qtde, 0)) orcamentos, "
       "sum(iif(qt1=1, unitario*qtde, 0)) margem, sum(iif(qt1=2, unitario*qtde, 0)) estoque, "
       "sum(iif(qt1=3, unitario*qtde, 0)) fracao, sum(iif(vd='D', qtde, 0)) devolve, sum(iif(vd='T', qtde, 0)) troca, "
-      "sum(iif(vd='B', qtde, 0)) brinde from itensorca where orcamento=:vorca");
+      "sum(iif(vd='B', qtde, 0)) brinde, sum(iif(produto is not null and coalesce(qtde, 0)<=0, 1, 0)) semqtde from itensorca "
+      "where orcamento=:vorca");
   q.paramByName("vorca").setAsInteger(orcamento);
   q.open();
   return {q["VENDAS"].asDecimal(), q["ORCAMENTOS"].asDecimal(), q["MARGEM"].asDecimal(), q["ESTOQUE"].asDecimal(),
-          q["FRACAO"].asDecimal(), q["DEVOLVE"].asDecimal(),    q["TROCA"].asDecimal(),  q["BRINDE"].asDecimal()};
+          q["FRACAO"].asDecimal(), q["DEVOLVE"].asDecimal(),    q["TROCA"].asDecimal(),  q["BRINDE"].asDecimal(),
+          q["SEMQTDE"].isNull() ? Decimal() : Decimal::fromInt(q["SEMQTDE"].asInt64())};
 }
 
 std::vector<PricedLine> readPricedLines(db::Transaction& tr, std::int64_t orcamento) {
