@@ -55,9 +55,11 @@ TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
       {"update carteira set tiporemessa='CNAB400' where codigo=1", ""},
       {"update carteira set tiporemessa='FEBRABAN240' where codigo=1", ""},
       {"update carteira set tiporemessa='CNAB 400' where codigo=1",
-       "informe o formato correto do arquivo CNAB400 ou FEBRABAN240"},
-      {"update carteira set tiporemessa='400' where codigo=1",
-       "informe o formato correto do arquivo CNAB400 ou FEBRABAN240"},
+       "A carteira Cobrança tem o formato \"CNAB 400\", que não é CNAB400 nem FEBRABAN240: corrija-o em Tabelas > "
+       "Fiscais > Carteira, campo \"Formato Arq.Remessa\" (CNAB400 ou FEBRABAN240)."},
+      {"update carteira set tiporemessa=null where codigo=1",
+       "A carteira Cobrança não tem o formato do arquivo de boletos: informe-o em Tabelas > Fiscais > Carteira, campo "
+       "\"Formato Arq.Remessa\" (CNAB400 ou FEBRABAN240)."},
       {"update configura set o083='X'",
        "Defina se NOSSONUMERO será por banco ou por carteira (opção 83 conf. do Sistema)"},
       {"update carteira set nossonumchr='' where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
