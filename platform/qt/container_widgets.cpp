@@ -22,7 +22,12 @@ using forms::Change;
 // design or at its top or bottom edge.
 class PanelFrame : public QFrame {
  public:
-  explicit PanelFrame(QWidget* parent) : QFrame(parent) { setFrameStyle(QFrame::Panel | QFrame::Raised); }
+  // Opaque, as a panel shown over a list must hide the rows it covers and
+  // show its raised edges against them.
+  explicit PanelFrame(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+  }
   QString caption;
   Qt::Alignment vertical = Qt::AlignVCenter;
 
@@ -55,6 +60,7 @@ class PanelBinding : public Binding {
   void sync(Change what) override {
     if (what != Change::Text) {
       Binding::sync(what);
+      if (what == Change::Appearance) widget()->setAutoFillBackground(true);
       return;
     }
     auto* w = static_cast<PanelFrame*>(widget());

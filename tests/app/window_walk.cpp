@@ -168,6 +168,17 @@ const std::vector<Opening>& openings() {
          forms::newForm<sales::TFrmPCP>(c.session())->showModal();
          return true;
        }},
+      // The correction panel Ctrl+Q shows over a line of the sale.
+      {"TFormbalcao", "",
+       [](Context& c, forms::Form& f) {
+         auto& counter = as<sales::TFormbalcao>(f);
+         if (!counter.codbar.setFocus()) return true;
+         counter.codbar.setText("1");
+         key(counter, forms::VK_RETURN);
+         if (!counter.userKeyDown('Q', forms::kCtrl) || !counter.tcoritem.visible()) return true;
+         c.walk.look(counter);
+         return true;
+       }},
       // The stock recount of a product.
       {"TFormproduto", "TFrmreconta",
        [](Context& c, forms::Form&) {
