@@ -78,6 +78,7 @@ void Tmenu1::layout() {
   // Centred on a 768-line screen, it leaves room for a window manager's title bar.
   setBounds(0, 0, 1024, 704);
   setPosition(forms::FormPosition::ScreenCenter);
+  setEscapeCloses(false);  // "Sair" ends the run, never a stray Esc
   logo1.setBounds(52, 8, 140, 72);
   logo1.setStretch(true);
   logo1.setProportional(true);
