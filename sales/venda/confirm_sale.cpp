@@ -199,6 +199,9 @@ class TFormvenda::Confirmation {
     in.discountExcess = discountExcess(in.total, in.totalliq, in.descmaximo,
                                        in.descmaximo > 0 ? readPricedLines(tr_, in.codigo) : std::vector<PricedLine>{});
     in.costTotal = w_.sales.vcustopedido;
+    const LinesStamp& stamp = w_.sales.totalsStamp;
+    in.totalsStale = stamp.orcamento != in.codigo || readLinesStamp(tr_, in.codigo, in.total) != stamp ||
+                     (in.totalliq.isZero() && !in.total.isZero());
     readClient(in);
     return in;
   }

@@ -92,6 +92,17 @@ TEST_F(ConfirmChecksTest, EachRefusalShowsItsMessageMarksTheOrderAndPostsNothing
       {"Escolha o vendedor", one, "vendedor=0"},
       {"Diferença nas parcelas com o total R$5,00", one, "", nullptr,
        [this](TFormvenda&) { typed("VL02").setAsDecimal(headerField("VL02").asDecimal() + dec("5")); }},
+      // F6 after a line changed without F5: the figures are stale, F5 mends them.
+      {"Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente.", one, "",
+       nullptr,
+       [](TFormvenda& w) {
+         ASSERT_TRUE(w.dbitensorca.userDblClickRow(0));
+         ASSERT_TRUE(w.dbqtde.setFocus());
+         ASSERT_TRUE(w.dbqtde.userType("5"));
+         ASSERT_TRUE(w.btvoltar.userClick());
+       }},
+      {"Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente.", one, "",
+       nullptr, [this](TFormvenda&) { typed("TOTALLIQ").setAsDecimal(dec("0")); }},
       {"Escolha uma operação (Venda/Orçamento)", one, "vo='S'"},
       {"Confirme a empresa", one, "empresa=0"},
       {"Esta condição de pagto não está definido o Banco/Carteira", one, "",

@@ -281,7 +281,7 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
   } const cases[] = {
       {"received, open", "codcaixa=1, baixa=null",
        "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
-       "vai em remessa."},
+       "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."},
       {"nobody received it", "codcaixa=null, baixa=null", ""},
   };
   for (const Case& c : cases) {
@@ -295,7 +295,7 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
   exec("update contarec set codcaixa=1 where codigo in (58, 59)");
   EXPECT_EQ(issue({57, 59, 58}).refusal,
             "Os títulos 59, 58 já foram recebidos no caixa e ficam em aberto até a compensação da carteira: não "
-            "recebem boleto nem vão em remessa.");
+            "recebem boleto nem vão em remessa. Nenhum título foi emitido: desmarque-os e emita os demais.");
 
   // The button says so and shows no slip.
   bool previewed = false;
@@ -309,7 +309,7 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
   f.pgfiltro.setActivePage(&f.tsboletos);
   dialogs.expectMessage(
       "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
-      "vai em remessa.");
+      "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais.");
   f.BitBtn15.userClick();
   EXPECT_FALSE(previewed);
   EXPECT_EQ(numbered(), 0);

@@ -341,7 +341,7 @@ TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   open();
   remessa(
       {"O título 60 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto "
-       "nem vai em remessa."});
+       "nem vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."});
   EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / name(1)));
   EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
   EXPECT_EQ(portfolio("nossonumchr"), "00000099");
