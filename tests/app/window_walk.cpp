@@ -125,6 +125,19 @@ const std::vector<Opening>& openings() {
          auto& hub = as<sales::TFrmpendentes>(f);
          return hub.voservico.userClick() && key(hub, forms::VK_F2);
        }},
+      // The release panel "Liberar/Bl." shows over the list of quotes.
+      {"TFrmpendentes", "",
+       [](Context& c, forms::Form& f) {
+         if (c.session().state.vtipoorca != "V") return false;
+         auto& hub = as<sales::TFrmpendentes>(f);
+         hub.vpedido.userClick();
+         if (!hub.btnpesquisa.userClick() || hub.qorcamento.isEmpty()) return true;
+         if (hub.btnlibera.userClick() && hub.ppend.visible()) {
+           c.walk.look(hub);
+           hub.btnsaipend.userClick();
+         }
+         return true;
+       }},
       // In purchase mode: a new purchase.
       {"TFrmpendentes", "TFrmcompras",
        [](Context& c, forms::Form& f) {
