@@ -1,11 +1,11 @@
 // A counter sale in shops of 1,000 and 50,000 products (with their clients,
 // titles and sale lines): F2 opens it through the hub, 20 barcodes are
 // scanned through the entry line (each with its total step), F6 confirms it
-// (questions answered, no print, no coupon printer). Against isql-fb running
-// the statements a counter sale sends, with their values written in, 20 sales
-// per script (its start-up taken off), on another copy of the same shop.
-// Reports the time per sale of both, their ratio, and our time per scan
-// (scan_ms). Run by hand:
+// (questions answered, no print, no coupon printer). Against the statements
+// the sales sent, replayed by a bare client on another copy of the same shop
+// (ref_us, ratio, steps per sale); beside it isql-fb running a hand-written
+// script of a counter sale, 20 sales per script (isql_us). Also our time per
+// scan (scan_ms). Run by hand:
 //   build/bench/balcao_bench
 #include <benchmark/benchmark.h>
 
@@ -175,26 +175,36 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
   double mine = 0, theirs = 0, count = 0;
+  bench::ReplayReference replay(reference.file.path());
+  double isql = 0;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
-    const bench::Clock::time_point t0 = bench::Clock::now();
-    for (int i = 0; i < kSalesPerScript; ++i) ours.sale();
-    const double iteration = bench::seconds(bench::Clock::now() - t0);
+    const double iteration = replay.record([&] {
+      const bench::Clock::time_point t0 = bench::Clock::now();
+      for (int i = 0; i < kSalesPerScript; ++i) ours.sale();
+      return bench::seconds(bench::Clock::now() - t0);
+    });
     if (ours.sales.vultimavenda == before) {
       state.SkipWithError("the sale was not confirmed");
       return;
     }
-    const double ref = reference.perSale();
-    if (ref < 0) {
+    const double ref = replay.replay(state);
+    if (ref < 0) return;
+    replay.release();
+    const double isqlSale = reference.perSale();
+    if (isqlSale < 0) {
       state.SkipWithError("isql-fb failed");
       return;
     }
     mine += iteration;
-    theirs += ref * kSalesPerScript;
+    theirs += ref;
+    isql += isqlSale * kSalesPerScript;
     count += kSalesPerScript;
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, count);
+  bench::reportIsql(state, isql, count);
+  state.counters["steps"] = static_cast<double>(replay.log().steps.size()) / kSalesPerScript;
   state.counters["scan_ms"] = ours.scanning / ours.scans * 1e3;
 }
 LUMENAR_BENCH(BM_CounterSale20Scans)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);

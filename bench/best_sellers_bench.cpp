@@ -45,5 +45,3 @@ void BM_BestSellersOfAYear(benchmark::State& state) {
 BENCHMARK(BM_BestSellersOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -273,5 +273,3 @@ void BM_Calcular50Lines(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Calcular50Lines)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

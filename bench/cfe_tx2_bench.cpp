@@ -33,5 +33,3 @@ void BM_Tx2ToCFe(benchmark::State& state) {
 BENCHMARK(BM_Tx2ToCFe)->Arg(1)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -86,5 +86,3 @@ BENCHMARK(BM_PesqclieNamePrefix)->UseManualTime()->Iterations(3)->Unit(benchmark
 BENCHMARK(BM_PesqclieContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

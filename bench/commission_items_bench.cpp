@@ -96,5 +96,3 @@ void BM_CommissionItemsOfAYear(benchmark::State& state) {
 BENCHMARK(BM_CommissionItemsOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -14,8 +14,14 @@ using Clock = std::chrono::steady_clock;
 
 inline double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// ours_us and ref_us per operation, and ratio = ours / reference.
+// ours_us and ref_us per operation, and ratio = ours / reference. A
+// reference that took no time measured nothing: the benchmark fails rather
+// than print a ratio of infinity.
 inline void reportComparison(benchmark::State& state, double ours, double reference, double operations) {
+  if (!(reference > 0) || !(operations > 0)) {
+    state.SkipWithError("the reference measured no time: nothing to compare with");
+    return;
+  }
   state.counters["ours_us"] = ours / operations * 1e6;
   state.counters["ref_us"] = reference / operations * 1e6;
   state.counters["ratio"] = ours / reference;

@@ -1,10 +1,11 @@
 // Confirming a sale of 50 lines in 3 instalments through the sales window's
 // vimppedvda (its two questions answered Yes, no print), each on a new quote
-// made and totalled beforehand, untimed; against isql-fb running the same
-// statements with their values written in, 20 sales per script (its start-up
-// taken off), on a copy of the same shop. And the window's stock recount of
-// the quote's 50 products ("Estoque", btestoqueClick) against isql-fb running
-// its statements. Each in shops of 1,000 and 50,000 products (with their
+// made and totalled beforehand, untimed (and mirrored on the reference's
+// copy of the shop); against the statements the confirmation sent, replayed
+// by a bare client on that copy (ref_us), and beside it isql-fb running a
+// hand-written script of a sale, 20 sales per script (isql_us). And the
+// window's stock recount of the quote's 50 products ("Estoque",
+// btestoqueClick) against its statements replayed, isql-fb beside. Each in shops of 1,000 and 50,000 products (with their
 // clients, titles and sale lines). Reports the time per operation of both and
 // their ratio. Run by hand:
 //   build/bench/confirm_bench
@@ -190,7 +191,7 @@ std::string saleScript(std::int64_t quote, std::int64_t number) {
 struct Reference {
   test::TestDatabase file;
   db::Database database{"referencia"};
-  std::int64_t next = 1000;
+  std::int64_t next = 500000;  // clear of the program's quotes, mirrored into the same file
 
   // The engine keeps a file it has open to itself, so isql-fb only runs
   // while this side is detached.
@@ -207,7 +208,7 @@ struct Reference {
     for (int i = 0; i < kSalesPerScript; ++i) {
       const std::int64_t code = next++;
       newQuote(database.defaultTransaction(), code);
-      script += saleScript(code, 100000 + code);
+      script += saleScript(code, 100000 + code);  // sale numbers past 600000
     }
     database.close();
     return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
@@ -217,30 +218,39 @@ struct Reference {
 void BM_ConfirmSale50Lines(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
-  double mine = 0, theirs = 0, sales = 0;
+  bench::ReplayReference replay(reference.file.path());
+  double mine = 0, theirs = 0, isql = 0, sales = 0;
   for (auto _ : state) {
-    double iteration = 0;
+    double iteration = 0, ref = 0;
     for (int i = 0; i < kSalesPerScript; ++i) {
-      ours.prepare();
-      const bench::Clock::time_point t0 = bench::Clock::now();
-      ours.venda->vimppedvda();
-      iteration += bench::seconds(bench::Clock::now() - t0);
+      if (!replay.mirror(state, [&] { ours.prepare(); })) return;
+      iteration += replay.record([&] {
+        const bench::Clock::time_point t0 = bench::Clock::now();
+        ours.venda->vimppedvda();
+        return bench::seconds(bench::Clock::now() - t0);
+      });
+      const double replayed = replay.replay(state);
+      if (replayed < 0) return;
+      ref += replayed;
     }
     if (ours.sales.vultimavenda == 0 || ours.venda->visible()) {
       state.SkipWithError("the sale was not confirmed");
       return;
     }
-    const double ref = reference.perSale();
-    if (ref < 0) {
+    replay.release();
+    const double isqlSale = reference.perSale();
+    if (isqlSale < 0) {
       state.SkipWithError("isql-fb failed");
       return;
     }
     mine += iteration;
-    theirs += ref * kSalesPerScript;
+    theirs += ref;
+    isql += isqlSale * kSalesPerScript;
     sales += kSalesPerScript;
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, sales);
+  bench::reportIsql(state, isql, sales);
 }
 LUMENAR_BENCH(BM_ConfirmSale50Lines)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
 
@@ -258,7 +268,12 @@ std::string recountScript() {
 void BM_StockRecount50Products(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
-  ours.openQuote();
+  // The reference's database gets the same quote, so the recount finds
+  // the same lines there.
+  {
+    bench::ReplayReference mirror(reference.file.path());
+    if (!mirror.mirror(state, [&] { ours.openQuote(); })) return;
+  }
   bench::compareWithIsqlScript(state, recountScript(), 1, reference.file.path(), [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     ours.venda->btestoqueClick();

@@ -102,5 +102,3 @@ void BM_EightTerminalsConfirmAtOnce(benchmark::State& state) {
 BENCHMARK(BM_EightTerminalsConfirmAtOnce)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

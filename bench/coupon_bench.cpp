@@ -28,8 +28,9 @@ constexpr int kItens = 30;
 constexpr std::int64_t kPedido = 500;
 
 void preencher(db::Transaction& tr) {
-  db::execute(tr, "insert into empresa (codigo, nome, estado, cnpj, ie, pis, cofins, versaolcad, assinatura) values "
-                  "(1, 'Mercado', 'SP', '08723218000186', '149626224113', 1.65, 7.60, '0.07', 'SGR')");
+  db::execute(tr,
+              "insert into empresa (codigo, nome, estado, cnpj, ie, pis, cofins, versaolcad, assinatura, regimetrib) "
+              "values (1, 'Mercado', 'SP', '08723218000186', '149626224113', 1.65, 7.60, '0.07', 'SGR', '1')");
   db::execute(tr, "insert into cancelamotivo (codigo, nome, tipo, codoficial) values (900, '01-Caixa', 'Ter', '1')");
   db::execute(tr, "insert into cancelamotivo (codigo, nome, tipo) values (50, '102 - Simples', 'Gen')");
   db::execute(tr, "insert into cancelamotivo (codigo, nome, tipo) values (60, '01 - Tributável', 'Pis')");
@@ -158,7 +159,7 @@ void BM_CouponDatabasePartAgainstIsql(benchmark::State& state) {
       desfazer(tr);
     }
     return bench::seconds(bench::Clock::now() - t0) / kVezes;
-  });
+  }, kVezes);
 }
 
 }  // namespace

@@ -113,5 +113,3 @@ void BM_CreditDebitMonth(benchmark::State& state) {
 BENCHMARK(BM_CreditDebitMonth)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -105,13 +105,15 @@ void BM_DatasetInsertRun(benchmark::State& state) {
 LUMENAR_BENCH(BM_DatasetInsertRun)->Iterations(1);
 
 // One new record made durable, as every window saves: the dataset's
-// generator select and insert, then commit-retaining, against isql-fb
-// running the same statements (it prepares each one every time) on an empty
-// database of its own: the engine refuses it the file this process holds.
+// generator select and insert, then commit-retaining, against the same
+// statements replayed by a bare client on an empty database of its own (the
+// first save mirrored there), and isql-fb beside it running a script of them
+// on another (it prepares each one every time).
 void BM_InsertCommitRetaining(benchmark::State& state) {
   constexpr int kBatch = 100;
   std::string path = emptyDatabase("commit-retaining");
   const std::string isqlPath = emptyDatabase("commit-retaining-isql");
+  ReplayReference replay(emptyDatabase("commit-retaining-replay"));
   db::Database database("TVKTAB");
   database.setDatabaseName(path);
   db::Transaction& tr = database.defaultTransaction();
@@ -124,13 +126,17 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
     marca.post();
     tr.commitRetaining();
   };
-  save();  // the statements prepared, as in a running program
-  double ours = 0, reference = 0, operations = 0;
+  if (!replay.mirror(state, save)) return;  // the statements prepared, as in a running program
+  double ours = 0, reference = 0, isql = 0, operations = 0;
   std::int64_t next = 1;  // isql's next code
   for (auto _ : state) {
-    Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) save();
-    double batch = seconds(Clock::now() - t0);
+    const double batch = replay.record([&] {
+      Clock::time_point t0 = Clock::now();
+      for (int i = 0; i < kBatch; ++i) save();
+      return seconds(Clock::now() - t0);
+    });
+    const double replayed = replay.replay(state);
+    if (replayed < 0) return;
     std::string script;
     for (int i = 0; i < kBatch; ++i, ++next)
       script += "select gen_id(\"GEN_MARCA_ID\", 1) from rdb$database;\n"
@@ -142,11 +148,13 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
       return;
     }
     ours += batch;
-    reference += perInsert * kBatch;
+    reference += replayed;
+    isql += perInsert * kBatch;
     operations += kBatch;
     state.SetIterationTime(batch);
   }
   reportComparison(state, ours, reference, operations);
+  reportIsql(state, isql, operations);
 }
 LUMENAR_BENCH(BM_InsertCommitRetaining)->Iterations(3);
 

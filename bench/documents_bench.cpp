@@ -73,24 +73,16 @@ void BM_PesqdocNameAndPeriod(benchmark::State& state) {
   for (auto& [name, value] : built.params)
     if (const Date* day = std::get_if<Date>(&value)) value = toIso(*day);
   const std::string script = bench::literalStatement(built.sql, built.params);
-  double mine = 0, theirs = 0, runs = 0;
   std::int64_t rows = 0;
-  for (auto _ : state) {
+  bench::compareWithIsqlScript(state, script, 1, s.referenceFile.path(), [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     d.pesqdoc();
     for (d.qcontarec.first(); !d.qcontarec.eof(); d.qcontarec.next()) ++rows;
-    const double took = bench::seconds(bench::Clock::now() - t0);
-    mine += took;
-    theirs += bench::isqlSecondsPerRun(script, 1, s.referenceFile.path());
-    ++runs;
-    state.SetIterationTime(took);
-  }
-  bench::reportComparison(state, mine, theirs, runs);
+    return bench::seconds(bench::Clock::now() - t0);
+  });
   state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PesqdocNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -1,9 +1,21 @@
-// Signing and schema validation of a 50-item NF-e, beside the xmlsec1 command
-// signing the same file with the same PKCS#12 (its empty Signature template).
-// The goal: BM_SignAndValidateNfe50 at most 1.2x BM_Xmlsec1SignNfe50. Run by hand:
+// Signing and schema validation of a 50-item NF-e through the fiscal layer,
+// beside the same work done by a bare program on libxml2 and xmlsec's own
+// API (parse, sign the same element with the same key, write it out, parse
+// it again and validate it against the same schema, loaded once as ours
+// is). Prints ours, the reference and their ratio; the goal is at most 1.2.
+// BM_Xmlsec1SignNfe50 times the xmlsec1 command on the same file, a figure
+// for its own sake (a whole process). Run by hand:
 //   build/bench/fiscal_bench
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/xmlschemas.h>
 #include <unistd.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/compare.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
 
@@ -79,6 +92,50 @@ const Fixture& fixture() {
   return f;
 }
 
+// The reference: libxml2 and xmlsec called directly. The key is loaded
+// once, as the fiscal layer keeps its certificate; the document carries the
+// empty Signature template the xmlsec1 command signs.
+class BareSigner {
+ public:
+  explicit BareSigner(const Fixture& f) {
+    key_ = xmlSecCryptoAppKeyLoad(f.pfx.c_str(), xmlSecKeyDataFormatPkcs12, kPassword, nullptr, nullptr);
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt((std::string(NFE_SCHEMAS) + "/nfe_v4.00.xsd").c_str());
+    schema_ = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (key_ == nullptr || schema_ == nullptr) throw std::runtime_error("the reference could not load key or schema");
+  }
+  ~BareSigner() {
+    xmlSecKeyDestroy(key_);
+    xmlSchemaFree(schema_);
+  }
+
+  void signAndValidate(const std::string& xml) {
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlNodePtr inf = xmlSecFindNode(xmlDocGetRootElement(doc), BAD_CAST "infNFe", BAD_CAST "http://www.portalfiscal.inf.br/nfe");
+    xmlAddID(nullptr, doc, BAD_CAST kId, xmlHasProp(inf, BAD_CAST "Id"));
+    xmlNodePtr signature = xmlSecFindNode(xmlDocGetRootElement(doc), xmlSecNodeSignature, xmlSecDSigNs);
+    xmlSecDSigCtxPtr dsig = xmlSecDSigCtxCreate(nullptr);
+    dsig->signKey = xmlSecKeyDuplicate(key_);
+    const bool signedOk = xmlSecDSigCtxSign(dsig, signature) >= 0;
+    xmlSecDSigCtxDestroy(dsig);
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &text, &size);
+    xmlFreeDoc(doc);
+    xmlDocPtr again = xmlReadMemory(reinterpret_cast<const char*>(text), size, nullptr, nullptr, XML_PARSE_NONET);
+    xmlFree(text);
+    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema_);
+    const int result = xmlSchemaValidateDoc(valid, again);
+    xmlSchemaFreeValidCtxt(valid);
+    xmlFreeDoc(again);
+    if (!signedOk || result != 0) throw std::runtime_error("the reference did not sign or validate the NF-e");
+  }
+
+ private:
+  xmlSecKeyPtr key_ = nullptr;
+  xmlSchemaPtr schema_ = nullptr;
+};
+
 void BM_SignAndValidateNfe50(benchmark::State& state) {
   const Fixture& f = fixture();
   fiscal::TqelVelqX x;
@@ -87,13 +144,16 @@ void BM_SignAndValidateNfe50(benchmark::State& state) {
   x.Signature.ElementName = "infNFe";
   fiscal::TqelVelqUtils u;
   const std::string xsd = std::string(NFE_SCHEMAS) + "/nfe_v4.00.xsd";
-  for (auto _ : state) {
+  auto ours = [&] {
     const std::string signedXml = x.SignXml(f.xml, kId);
     u.ValidateSchemaFile(signedXml, "http://www.portalfiscal.inf.br/nfe", xsd);
     benchmark::DoNotOptimize(signedXml.size());
-  }
+  };
+  ours();  // the libraries set up and the certificate and schema loaded, as in a running program
+  BareSigner bare(f);
+  bench::compareBatches(state, 1, ours, [&] { bare.signAndValidate(f.xml); });
 }
-BENCHMARK(BM_SignAndValidateNfe50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignAndValidateNfe50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Xmlsec1SignNfe50(benchmark::State& state) {
   const Fixture& f = fixture();
@@ -105,5 +165,3 @@ void BM_Xmlsec1SignNfe50(benchmark::State& state) {
 BENCHMARK(BM_Xmlsec1SignNfe50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -75,5 +75,3 @@ void BM_ForecastOfAYear(benchmark::State& state) {
 BENCHMARK(BM_ForecastOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -7,7 +7,9 @@
 // The reports window opens the report's panel, the period is set to the
 // shop's year, "Imprimir" runs and the preview shows its first page and is
 // closed. <script> receives the statement the panel handed the layout, its
-// values written in, for isql-fb to run. Prints "pages=<n> heap_mb=<m>", m
+// values written in, for isql-fb to run, and <script>.replay everything the
+// process sent to the engine, for the reference client (replay_run) to run
+// in a process of its own. Prints "pages=<n> heap_mb=<m>", m
 // being what the program holds while the preview shows (the pages, mostly).
 // With <saved>, the pages are also saved as the preview's "Salvar" saves
 // them (.pdf, .txt...), to compare the output of two builds.
@@ -22,6 +24,7 @@
 
 #include "bench/heavy_reports.h"
 #include "bench/isql_compare.h"
+#include "bench/replay_file.h"
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
 #include "core/funcoes/funcoes.h"
@@ -186,9 +189,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   lumenar::test::ensureGuiApplication();
+  lumenar::db::StatementLog sent;
+  lumenar::db::StatementLog::Scope logging(sent);
   Program program(argv[1]);
   if (argc == 5) program.saved = argv[4];
   program.print(argv[2]);
+  lumenar::bench::writeStatementLog(sent, std::string(argv[3]) + ".replay");
   if (program.script.empty()) {
     std::fprintf(stderr, "%s: nenhum relatório impresso\n", argv[2]);
     return 1;

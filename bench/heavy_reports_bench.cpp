@@ -1,11 +1,13 @@
 // The heavy reports of the reports window (stock totalization, sales average,
 // best sellers, collection list, forecast) at two shop sizes, each printed by
 // a process of its own through the program's path (heavy_report_run: panel,
-// statement, layout, the preview's first page), beside isql-fb running the
-// statement the panel sent, also a whole process. Prints both times, their
-// ratio, both peak memories and what the program held for the pages while
-// the preview showed. Goals for the first three: a ratio within 1.3, and a
-// peak within twice isql-fb's plus the pages (mem_margin_mb not below 0).
+// statement, layout, the preview's first page), beside the reference client
+// replaying every statement that process sent, also a process of its own
+// (replay_run). Prints both times, their ratio, both peak memories, what the
+// program held for the pages while the preview showed, and isql-fb running
+// the panel's statement as a second figure (isql_s, isql_mb). Goals: a ratio
+// within 1.2, and a peak within 1.5 times the reference's plus 50 MB
+// (mem_margin_mb not below 0).
 // Run by hand:
 //   build/bench/heavy_reports_bench
 #include <benchmark/benchmark.h>
@@ -69,7 +71,7 @@ void BM_HeavyReport(benchmark::State& state, const char* report) {
   const std::string script = (dir / "heavy_report.sql").string();
   const std::string out = (dir / "heavy_report.out").string(), err = (dir / "heavy_report.err").string();
   double pages = 0, heap = 0;
-  bench::ChildRun ours, theirs;
+  bench::ChildRun ours, theirs, isql;
   for (auto _ : state) {
     ours = bench::runChild({HEAVY_REPORT_RUN, database, report, script}, {}, out, err);
     if (!ours.ok()) {
@@ -77,9 +79,14 @@ void BM_HeavyReport(benchmark::State& state, const char* report) {
       return;
     }
     readProgramLine(out, pages, heap);
-    theirs = bench::runChild({"isql-fb", "-q", "-user", "SYSDBA", "-ch", "UTF8", "-i", script, database}, {},
-                             "/dev/null", err);
-    if (!theirs.ok() || fs::file_size(err) > 0) {
+    theirs = bench::runChild({REPLAY_RUN, database, script + ".replay"}, {}, "/dev/null", err);
+    if (!theirs.ok() || !(theirs.seconds > 0)) {
+      state.SkipWithError(("the reference failed; see " + err).c_str());
+      return;
+    }
+    isql = bench::runChild({"isql-fb", "-q", "-user", "SYSDBA", "-ch", "UTF8", "-i", script, database}, {},
+                           "/dev/null", err);
+    if (!isql.ok() || fs::file_size(err) > 0) {
       state.SkipWithError(("isql-fb failed; see " + err).c_str());
       return;
     }
@@ -90,9 +97,11 @@ void BM_HeavyReport(benchmark::State& state, const char* report) {
   state.counters["ratio"] = ours.seconds / theirs.seconds;
   state.counters["ours_mb"] = ours.peakMegabytes;
   state.counters["ref_mb"] = theirs.peakMegabytes;
+  state.counters["isql_s"] = isql.seconds;
+  state.counters["isql_mb"] = isql.peakMegabytes;
   state.counters["pages"] = pages;
   state.counters["pages_mb"] = heap;
-  state.counters["mem_margin_mb"] = 2 * theirs.peakMegabytes + heap - ours.peakMegabytes;
+  state.counters["mem_margin_mb"] = 1.5 * theirs.peakMegabytes + 50 - ours.peakMegabytes;
 }
 
 const bool registered = [] {

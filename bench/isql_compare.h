@@ -1,8 +1,9 @@
 #pragma once
-// The yardstick of the database benchmarks: isql-fb running the statements a
-// window sends, with their values written in as literals, in one script. A
-// script of several runs is timed less the same program running one trivial
-// select (its start-up and attachment), and reported per run.
+// A second yardstick beside the replayed statements (replay_compare.h):
+// isql-fb running the statements a window sends, with their values written
+// in as literals, in one script. A script of several runs is timed less the
+// same program running one trivial select (its start-up and attachment), and
+// reported per run as isql_us.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "bench/compare.h"
+#include "bench/replay_compare.h"
 #include "platform/base/ascii.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
@@ -56,45 +58,59 @@ inline double isqlSeconds(const std::string& script, const std::string& database
 
 // Seconds per run of a script holding that many runs, isql's own start-up
 // and attachment (one trivial select) taken off; -1 when either fails. A
-// script quicker than the start-up's own jitter counts as no time, never as
-// a failure.
+// script quicker than the start-up's own jitter gives zero or less, which
+// reportIsql leaves out.
 inline double isqlSecondsPerRun(const std::string& script, int runs, const std::string& database) {
   const double empty = isqlSeconds("select 1 from rdb$database;\n", database);
   const double ran = isqlSeconds(script, database);
-  return empty < 0 || ran < 0 ? -1 : std::max(0.0, ran - empty) / runs;
+  return empty < 0 || ran < 0 ? -1 : (ran - empty) / runs;
+}
+
+// isql-fb's figure per operation, where it measured anything.
+inline void reportIsql(benchmark::State& state, double isql, double operations) {
+  if (isql > 0 && operations > 0) state.counters["isql_us"] = isql / operations * 1e6;
 }
 
 // Alternates one run of ours() (it returns its seconds, or a negative
-// number once it has stopped the benchmark with its own error) and one
+// number once it has stopped the benchmark with its own error), the replay
+// of what it sent on the database (the reference: ref_us and ratio), and one
 // script of isql-fb holding that many runs, script() giving each iteration's
-// script (statements that consume their rows need fresh ones each time), and
-// reports the time per run of both and their ratio; the benchmark's own time
-// is ours.
+// script (statements that consume their rows need fresh ones each time):
+// isql_us, a second figure that includes isql's own costs (its ICU search at
+// the first UPPER(), printing every row as text). An ours() that does
+// oursRuns runs gives the seconds of one: the replay is shared out the same
+// way. The benchmark's own time is ours.
 template <class Ours, class Script>
 void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, const std::string& database,
-                            Ours&& ours) {
-  double mine = 0, theirs = 0, count = 0;
+                            Ours&& ours, int oursRuns = 1) {
+  ReplayReference replay(database);
+  double mine = 0, theirs = 0, isql = 0, count = 0;
   for (auto _ : state) {
-    const double took = ours();
+    const double took = replay.record(ours);
     if (took < 0) return;
-    const double ref = isqlSecondsPerRun(script(), runs, database);
-    if (ref < 0) {
+    const double ref = replay.replay(state);
+    if (ref < 0) return;
+    replay.release();
+    const double isqlRun = isqlSecondsPerRun(script(), runs, database);
+    if (isqlRun < 0) {
       state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
       return;
     }
     mine += took;
-    theirs += ref;
+    theirs += ref / oursRuns;
+    isql += isqlRun;
     ++count;
     state.SetIterationTime(took);
   }
   reportComparison(state, mine, theirs, count);
+  reportIsql(state, isql, count);
 }
 
 // The same with one script for every iteration.
 template <class Ours>
 void compareWithIsqlScript(benchmark::State& state, const std::string& script, int runs, const std::string& database,
-                           Ours&& ours) {
-  compareWithIsqlScripts(state, [&] { return script; }, runs, database, std::forward<Ours>(ours));
+                           Ours&& ours, int oursRuns = 1) {
+  compareWithIsqlScripts(state, [&] { return script; }, runs, database, std::forward<Ours>(ours), oursRuns);
 }
 
 // Times a report's statement from prepare to its last row fetched against

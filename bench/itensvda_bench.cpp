@@ -95,5 +95,3 @@ void BM_SoldItemsByNameAndPeriod(benchmark::State& state) {
 BENCHMARK(BM_SoldItemsByNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

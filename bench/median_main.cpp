@@ -1,5 +1,7 @@
 // The benchmarks' entry: the console shows only the median of each
-// benchmark's repetitions (its counters included).
+// benchmark's repetitions (its counters included), and the program ends
+// with status 1 when any benchmark stopped with an error (a failed
+// reference among them).
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -8,10 +10,13 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> medians;
-    for (const Run& r : runs)
+    for (const Run& r : runs) {
+      failed = failed || r.error_occurred;
       if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") medians.push_back(r);
+    }
     if (!medians.empty()) ConsoleReporter::ReportRuns(medians);
   }
+  bool failed = false;
 };
 
 }  // namespace
@@ -22,5 +27,5 @@ int main(int argc, char** argv) {
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed ? 1 : 0;
 }

@@ -49,5 +49,3 @@ void BM_TypeAndWriteNFe(benchmark::State& state) {
 BENCHMARK(BM_TypeAndWriteNFe)->Arg(1)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -74,5 +74,3 @@ void BM_PalmExportAgainstIsql(benchmark::State& state) {
 BENCHMARK(BM_PalmExportAgainstIsql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

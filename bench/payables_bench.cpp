@@ -93,5 +93,3 @@ void BM_PesqpagNameAndPeriod(benchmark::State& state) {
 BENCHMARK(BM_PesqpagNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -160,13 +160,12 @@ void BM_EscoproAddsAnItem(benchmark::State& state) {
         return -1;
       }
     }
+    const db::StatementLog::Untimed takeOut;
     db::execute(s.conexao.IB_TVKTAB, kTakeAddedOut);
     s.conexao.IB_TVKTAB.commitRetaining();
     return took / kRuns;
-  });
+  }, kRuns);
 }
 BENCHMARK(BM_EscoproAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -96,11 +96,14 @@ void BM_Entrada(benchmark::State& state) {
   };
   bench::compareWithIsqlScripts(state, isqlScript, kIsqlRuns, s.isql.file.path(), [&]() -> double {
     registrations::PurchaseEntryRequest r;
-    r.orcamento = s.next++;
-    makePurchase(tr, r.orcamento);
-    r.terminal = "01-Compras";
-    r.supplierName = "Distribuidora Sul";
-    r.expectedLines = registrations::purchaseLinesFingerprint(tr, r.orcamento, r.terminal);
+    {
+      const db::StatementLog::Untimed before;
+      r.orcamento = s.next++;
+      makePurchase(tr, r.orcamento);
+      r.terminal = "01-Compras";
+      r.supplierName = "Distribuidora Sul";
+      r.expectedLines = registrations::purchaseLinesFingerprint(tr, r.orcamento, r.terminal);
+    }
     const bench::Clock::time_point start = bench::Clock::now();
     const bool entered = registrations::enterPurchase(tr, r).outcome == registrations::PurchaseEntry::Outcome::Entered;
     const double took = bench::seconds(bench::Clock::now() - start);
@@ -114,5 +117,3 @@ void BM_Entrada(benchmark::State& state) {
 BENCHMARK(BM_Entrada)->UseManualTime()->Iterations(kIsqlIterations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

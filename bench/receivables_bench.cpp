@@ -93,32 +93,15 @@ finance::ReceivablesSearch listSearch(finance::TFormctarec& w) {
   return built;
 }
 
-// Our time for one run of ours(), isql-fb's for one run of the script (the
-// script repeated, so a quick one still outweighs isql's start-up), and
-// their ratio; when isql-fb fails (its messages in isql_bench.sql.err), our
-// time alone, with isql_failed set.
+// Our time for one run of ours() against its statements replayed (ref_us),
+// and isql-fb's for one run of the script beside it (the script repeated, so
+// a quick one still outweighs isql's start-up).
 template <class Ours>
 void compareWithIsql(benchmark::State& state, Shop& s, const std::string& script, Ours&& ours) {
   constexpr int kRepeats = 5;
   std::string repeated;
   for (int i = 0; i < kRepeats; ++i) repeated += script;
-  double mine = 0, theirs = 0, runs = 0;
-  bool failed = false;
-  for (auto _ : state) {
-    const double took = ours();
-    const double ref = bench::isqlSecondsPerRun(repeated, kRepeats, s.referenceFile.path());
-    failed = failed || ref < 0;
-    mine += took;
-    theirs += ref;
-    ++runs;
-    state.SetIterationTime(took);
-  }
-  if (!failed) {
-    bench::reportComparison(state, mine, theirs, runs);
-    return;
-  }
-  state.counters["ours_us"] = mine / runs * 1e6;
-  state.counters["isql_failed"] = 1;
+  bench::compareWithIsqlScript(state, repeated, kRepeats, s.referenceFile.path(), std::forward<Ours>(ours));
 }
 
 void BM_PesqctaNameAndPeriod(benchmark::State& state) {
@@ -175,6 +158,7 @@ void BM_SelectAllListed(benchmark::State& state) {
     const bench::Clock::time_point t0 = bench::Clock::now();
     w.BitBtn1Click();
     const double took = bench::seconds(bench::Clock::now() - t0);
+    const db::StatementLog::Untimed putBack;
     const db::NamedValues mark{{"t", std::int64_t{kTerminal}}};
     db::execute(tr, "update contarec set selecionai=null where selecionai=:t", mark);
     db::execute(tr, "update itenspedido set selecionai=null where selecionai=:t", mark);
@@ -198,5 +182,3 @@ BENCHMARK(BM_SelectAllListed)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -61,8 +61,11 @@ void BM_RetornoFiveThousand(benchmark::State& state) {
   }
   script += "commit;\n";
   bench::compareWithIsqlScript(state, script, 1, referenceFile.path(), [&] {
-    db::execute(tr, "update contarec set baixa=null");
-    tr.commitRetaining();
+    {
+      const db::StatementLog::Untimed before;
+      db::execute(tr, "update contarec set baixa=null");
+      tr.commitRetaining();
+    }
     const bench::Clock::time_point t0 = bench::Clock::now();
     const finance::ReturnOutcome r =
         finance::settleFromReturn(tr, listed, "237", bytes, "bench.RET", std::nullopt);

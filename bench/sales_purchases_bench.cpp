@@ -59,5 +59,3 @@ void BM_SalesAndPurchasesOfAYear(benchmark::State& state) {
 BENCHMARK(BM_SalesAndPurchasesOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

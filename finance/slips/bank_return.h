@@ -3,12 +3,14 @@
 // bank reports, its meaning in the bank's words, whether it pays the slip,
 // the listed title it names and, for a payment, the date and the amount paid.
 //
-// The layout comes from the records' width: 400 is CNAB 400 (banks 237, 341
-// and 001), 240 is CNAB 240 with segments T and U (banks 001, 033, 104, 237,
-// 341, 748 and 756). A title is found by the layout's nosso-número positions
-// only, compared with the number as the bank's files carry it; nothing else
-// in the line can name a title. Each bank's positions and occurrence table
-// are rows of bank_return.cpp.
+// The layout comes from the file's header (or, without one, from its first
+// line's width): CNAB 400 (banks 237, 341 and 001) or CNAB 240 with segments
+// T and U (banks 001, 033, 104, 237, 341, 748 and 756); lines as real files
+// bring them are taken as return_records.h says. A title is found by the
+// nosso-número positions of the bank's own manual only, compared with the
+// number as the bank's files carry it; nothing else in the line can name a
+// title. Each bank's positions are rows of bank_return.cpp, its occurrence
+// codes rows of return_occurrences.cpp.
 //
 // The file is read once and matched through an index of the listed numbers,
 // never rescanned per title.

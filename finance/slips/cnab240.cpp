@@ -97,23 +97,29 @@ struct Changes {
                              fileTrailer = {};
 };
 
-// Bank 001: the convênio with the collection product "0014", portfolio and variation.
+// Bank 001: the convênio with the collection product "0014", portfolio and
+// variation; write-off by the portfolio's own register (zeros); the lot
+// trailer's totals are reserved there.
 constexpr CnabField k001File[] = {
-    {33, 41, N, "convenio"}, {42, 45, N, "=0014"}, {46, 47, N, "carteira"}, {48, 50, N, "variacao"}, {51, 52, A, ""}};
+    {33, 41, N, "convenio"}, {42, 45, N, "=0014"}, {46, 47, N, "carteira"}, {48, 50, N, "variacao"}, {51, 52, A, ""},
+    {103, 132, A, "=BANCO DO BRASIL S.A."}};  // as the manual spells it: a name value would lose the points
 constexpr CnabField k001Lot[] = {
     {34, 42, N, "convenio"}, {43, 46, N, "=0014"}, {47, 48, N, "carteira"}, {49, 51, N, "variacao"}, {52, 53, A, ""}};
+constexpr CnabField k001P[] = {{224, 224, N, ""}, {225, 227, A, "=000"}};
+constexpr CnabField k001LotTrailer[] = {{24, 115, N, ""}, {116, 240, A, ""}};
 constexpr std::pair<std::string_view, std::string_view> k001Portfolios[] = {{"17", "7"}};
 
-// Bank 033: its own header and lot header around the transmission code.
+// Bank 033: its own header and lot header around the transmission code; a
+// zero before the write-off days; interest dated from the due date.
 constexpr CnabField k033File[] = {
     {9, 16, A, ""}, {17, 17, N, "empresaTipo"}, {18, 32, N, "empresaDocumento"}, {33, 47, N, "codigoEmpresa"},
     {48, 72, A, ""}, {152, 157, A, ""}, {167, 240, A, ""}};
 constexpr CnabField k033Lot[] = {{34, 53, A, ""}, {54, 68, N, "codigoEmpresa"}, {69, 73, A, ""}, {200, 240, A, ""}};
 constexpr CnabField k033P[] = {
-    {18, 21, N, "agencia"},  {22, 22, A, "agenciaDv"}, {23, 31, N, "conta"}, {32, 32, A, "contaDv"},
-    {33, 41, N, "conta"},    {42, 42, A, "contaDv"},   {43, 44, A, ""},      {45, 57, N, "nossoNumeroComDv"},
+    {18, 21, N, "agencia"},  {22, 22, N, "agenciaDv"}, {23, 31, N, "conta"}, {32, 32, N, "contaDv"},
+    {33, 41, N, "conta"},    {42, 42, N, "contaDv"},   {43, 44, A, ""},      {45, 57, N, "nossoNumeroComDv"},
     {61, 61, A, ""},         {62, 62, A, ""},          {101, 104, N, ""},    {105, 105, N, "=0"},
-    {224, 224, N, "=3"},     {225, 225, A, ""},        {226, 227, N, "=00"}, {228, 229, N, "=00"},
+    {224, 224, N, "=3"},     {225, 225, N, "=0"},      {226, 227, N, "=00"}, {228, 229, N, "=00"},
     {230, 240, A, ""}};
 constexpr CnabField k033Q[] = {
     {210, 212, N, "=000"}, {213, 215, N, "=000"}, {216, 218, N, "=000"}, {219, 221, N, "=000"}, {222, 240, A, ""}};
@@ -122,7 +128,10 @@ constexpr CnabField k033LotTrailer[] = {{24, 240, A, ""}};
 constexpr CnabField k033FileTrailer[] = {{30, 240, A, ""}};
 constexpr std::pair<std::string_view, std::string_view> k033Portfolios[] = {{"101", "5"}, {"201", "6"}};
 
-// Bank 104 (SIGCB): the beneficiary code in place of the account.
+// Bank 104 (SIGCB): the beneficiary code in place of the account; an
+// escritural document; the document number again as the company's
+// identification; no partial payment; blanks where the generic layout has
+// zeros at the ends of R and the trailers.
 constexpr CnabField k104File[] = {
     {33, 52, N, ""}, {59, 64, N, "convenio"}, {65, 71, N, ""}, {72, 72, N, "=0"},
     {192, 211, A, "=REMESSA-PRODUCAO"}, {212, 215, A, ""}, {216, 240, A, ""}};
@@ -130,8 +139,13 @@ constexpr CnabField k104Lot[] = {
     {12, 13, N, "=00"}, {34, 39, N, "convenio"}, {40, 53, N, ""}, {60, 65, N, "convenio"}, {66, 72, N, ""},
     {73, 73, N, "=0"}};
 constexpr CnabField k104P[] = {
-    {24, 29, N, "convenio"}, {30, 40, N, ""}, {41, 57, N, "nossoNumero"}, {62, 62, A, "=0"},
-    {63, 73, K, "documento"}, {74, 77, A, ""}, {106, 106, A, "=0"}};
+    {24, 29, N, "convenio"}, {30, 40, N, ""}, {41, 57, N, "nossoNumero"},
+    {60, 60, A, "=2"},  // escritural
+    {62, 62, A, "=0"}, {63, 73, K, "documento"}, {74, 77, A, ""}, {106, 106, A, "=0"}, {196, 220, K, "documento"},
+    {240, 240, A, "=1"}};  // no partial payment
+constexpr CnabField k104R[] = {{180, 240, A, ""}};
+constexpr CnabField k104LotTrailer[] = {{93, 123, A, ""}};
+constexpr CnabField k104FileTrailer[] = {{30, 35, A, ""}};
 
 // Bank 237: the company code as convênio; portfolio, number and digit in the title's identification.
 constexpr CnabField k237File[] = {{33, 52, N, "codigoEmpresa"}};
@@ -139,26 +153,42 @@ constexpr CnabField k237Lot[] = {{34, 53, N, "codigoEmpresa"}};
 constexpr CnabField k237P[] = {
     {38, 40, N, "carteira"}, {41, 45, N, ""}, {46, 56, N, "nossoNumero"}, {57, 57, A, "nossoNumeroDv"}};
 
-// Bank 341: agency of four and account of five with the account's DAC last.
+// Bank 341: agency of four and account of five with the account's DAC last;
+// the document of ten; no portfolio kind, form or interest code (zeros);
+// written off 60 days after the due date in a field of two.
 constexpr CnabField k341File[] = {
     {33, 52, A, ""}, {53, 53, N, "=0"}, {54, 57, N, "agencia"}, {58, 58, A, ""}, {59, 65, N, ""},
-    {66, 70, N, "conta"}, {71, 71, A, ""}, {72, 72, N, "contaDv"}};
+    {66, 70, N, "conta"}, {71, 71, A, ""}, {72, 72, N, "contaDv"}, {172, 225, A, ""}, {226, 228, N, ""},
+    {229, 240, A, ""}};
 constexpr CnabField k341Lot[] = {
-    {34, 53, A, ""}, {54, 54, N, "=0"}, {55, 58, N, "agencia"}, {59, 59, A, ""}, {60, 66, N, ""},
+    {12, 13, N, ""}, {34, 53, A, ""}, {54, 54, N, "=0"}, {55, 58, N, "agencia"}, {59, 59, A, ""}, {60, 66, N, ""},
     {67, 71, N, "conta"}, {72, 72, A, ""}, {73, 73, N, "contaDv"}};
 constexpr CnabField k341P[] = {
     {18, 18, N, "=0"}, {19, 22, N, "agencia"}, {23, 23, A, ""}, {24, 30, N, ""}, {31, 35, N, "conta"},
     {36, 36, A, ""}, {37, 37, N, "contaDv"}, {38, 40, N, "carteira"}, {41, 48, N, "nossoNumero"},
-    {49, 49, N, "nossoNumeroDv"}, {50, 57, A, ""}};
+    {49, 49, N, "nossoNumeroDv"}, {50, 57, A, ""}, {58, 62, N, ""}, {63, 72, K, "documento"}, {73, 77, A, ""},
+    {101, 105, N, ""}, {106, 106, N, ""},
+    {107, 108, N, "=01"},  // duplicata mercantil
+    {118, 118, N, ""}, {224, 224, N, "=1"}, {225, 226, N, "=60"}, {227, 239, N, ""}};
 
-// Bank 748: the number of nine with its digit; duplicata mercantil por indicação.
-constexpr CnabField k748P[] = {{38, 46, N, "nossoNumeroComDv"}, {47, 57, A, ""}, {107, 108, N, "=03"}};
+// Bank 748: no convênio; numeric account digits; the number of nine with its
+// digit; a document of ten (the bank reads no more of its fifteen);
+// duplicata mercantil por indicação; a discount code even when there is no
+// discount (its value zero says so); the fine charged from the due date.
+constexpr CnabField k748File[] = {{33, 52, A, ""}, {71, 71, N, "contaDv"}};
+constexpr CnabField k748Lot[] = {{34, 53, A, ""}, {72, 72, N, "contaDv"}};
+constexpr CnabField k748P[] = {
+    {38, 46, N, "nossoNumeroComDv"}, {47, 57, A, ""}, {63, 72, K, "documento"}, {73, 77, A, ""},
+    {107, 108, N, "=03"}, {142, 142, N, "=1"}};
 
-// Bank 756: no convênio; number with its digit, instalment, modality and the A4 form.
+// Bank 756: no convênio; number with its digit, instalment, modality and the
+// A4 form; neither registration form nor document kind; no write-off
+// instruction (the cooperative's own term stands).
 constexpr CnabField k756File[] = {{33, 52, A, ""}};
 constexpr CnabField k756Lot[] = {{34, 53, A, ""}};
 constexpr CnabField k756P[] = {
-    {38, 47, N, "nossoNumeroComDv"}, {48, 49, N, "=01"}, {50, 51, N, "=01"}, {52, 52, N, "=4"}, {53, 57, A, ""}};
+    {38, 47, N, "nossoNumeroComDv"}, {48, 49, N, "=01"}, {50, 51, N, "=01"}, {52, 52, N, "=4"}, {53, 57, A, ""},
+    {59, 59, N, "=0"}, {60, 60, A, ""}, {224, 224, N, "=0"}, {225, 227, A, ""}};
 
 struct Febraban240Bank {
   std::string_view bank, name, fileVersion, density, lotVersion;
@@ -168,19 +198,24 @@ struct Febraban240Bank {
 
 const std::array<Febraban240Bank, 7>& banks240() {
   static const std::array<Febraban240Bank, 7> kBanks = {{
-      {"001", "BANCO DO BRASIL", "083", "00000", "042", {.fileHeader = k001File, .lotHeader = k001Lot},
+      {"001", "BANCO DO BRASIL S.A.", "083", "00000", "042",
+       {.fileHeader = k001File, .lotHeader = k001Lot, .p = k001P, .lotTrailer = k001LotTrailer},
        {.portfolioCodes = k001Portfolios}},
       {"033", "BANCO SANTANDER", "040", "00000", "030",
        {.fileHeader = k033File, .lotHeader = k033Lot, .p = k033P, .q = k033Q, .r = k033R,
         .lotTrailer = k033LotTrailer, .fileTrailer = k033FileTrailer},
-       {.noProtestCode = "0", .portfolioCodes = k033Portfolios}},
+       {.noProtestCode = "0", .interestDateIsDueDate = true, .portfolioCodes = k033Portfolios}},
       {"104", "CAIXA ECONOMICA FEDERAL", "101", "00000", "060",
-       {.fileHeader = k104File, .lotHeader = k104Lot, .p = k104P}, {}},
+       {.fileHeader = k104File, .lotHeader = k104Lot, .p = k104P, .r = k104R, .lotTrailer = k104LotTrailer,
+        .fileTrailer = k104FileTrailer},
+       {}},
       {"237", "BRADESCO", "084", "06250", "042", {.fileHeader = k237File, .lotHeader = k237Lot, .p = k237P}, {}},
       {"341", "BANCO ITAU SA", "040", "00000", "030", {.fileHeader = k341File, .lotHeader = k341Lot, .p = k341P},
        {}},
-      {"748", "SICREDI", "081", "01600", "040", {.p = k748P}, {}},
-      {"756", "SICOOB", "081", "00000", "040", {.fileHeader = k756File, .lotHeader = k756Lot, .p = k756P}, {}},
+      {"748", "SICREDI", "081", "01600", "040", {.fileHeader = k748File, .lotHeader = k748Lot, .p = k748P},
+       {.fineDateIsDueDate = true}},
+      {"756", "SICOOB", "081", "00000", "040", {.fileHeader = k756File, .lotHeader = k756Lot, .p = k756P},
+       {.noInterestCode = "0"}},
   }};
   return kBanks;
 }
@@ -231,7 +266,10 @@ RemittanceFile writeFebraban240(const RemittanceAccount& account, const Remittan
     values.insert(file.begin(), file.end());
     std::string records, refusal;
     int n = inLot;
+    // R is optional and registers the fine; several banks know no "no fine" code.
+    const bool withR = title.finePercent > Decimal();
     for (const std::vector<CnabField>* segment : {&t.p, &t.q, &t.r}) {
+      if (segment == &t.r && !withR) continue;
       values["numeroRegistro"] = std::to_string(++n);
       const CnabRecord r = layOut(*segment, values, kRecord240);
       if (refusal.empty()) refusal = r.refusal;

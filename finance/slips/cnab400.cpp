@@ -22,8 +22,8 @@ constexpr CnabField kBradescoHeader[] = {
 
 constexpr CnabField kBradescoDetail[] = {
     {1, 1, N, "=1"},
-    // Automatic debit from the payer's account: not used.
-    {2, 6, N, ""}, {7, 7, A, ""}, {8, 12, N, ""}, {13, 19, N, ""}, {20, 20, N, ""},
+    // Automatic debit from the payer's account: not used, all zeros.
+    {2, 6, N, ""}, {7, 7, N, ""}, {8, 12, N, ""}, {13, 19, N, ""}, {20, 20, N, ""},
     // The beneficiary: zero, portfolio, agency without its digit, account and its digit.
     {21, 21, N, "=0"}, {22, 24, N, "carteira"}, {25, 29, N, "agencia"}, {30, 36, N, "conta"}, {37, 37, N, "contaDv"},
     {38, 62, K, "usoEmpresa"},
@@ -40,7 +40,7 @@ constexpr CnabField kBradescoDetail[] = {
     {140, 142, N, ""}, {143, 147, N, ""},
     {148, 149, N, "=01"}, {150, 150, A, "=N"},
     {151, 156, N, "emissao6"},
-    {157, 158, N, "instrucao1"}, {159, 160, N, "instrucao2"},
+    {157, 158, N, "instrucao1"}, {159, 160, N, "protestoDias"},  // the protest days, zeros without
     {161, 173, N, "juros"},
     {174, 179, N, ""}, {180, 192, N, ""}, {193, 205, N, ""}, {206, 218, N, ""},
     {219, 220, N, "sacadoTipo2"}, {221, 234, N, "sacadoDocumento"},
@@ -75,7 +75,7 @@ constexpr CnabField kItauDetail[] = {
     {140, 142, N, "=341"}, {143, 147, N, ""},
     {148, 149, N, "=01"}, {150, 150, A, "aceite"},
     {151, 156, N, "emissao6"},
-    {157, 158, A, "instrucao1"}, {159, 160, A, "instrucao2"},
+    {157, 158, A, "instrucao1"}, {159, 160, A, ""},  // the protest days go in 392-393
     {161, 173, N, "juros"},
     {174, 179, N, ""}, {180, 192, N, ""}, {193, 205, N, ""}, {206, 218, N, ""},
     {219, 220, N, "sacadoTipo2"}, {221, 234, N, "sacadoDocumento"},
@@ -96,14 +96,15 @@ struct Cnab400Bank {
   std::string_view bank;
   std::span<const CnabField> header, detail, fine;  // fine: empty when the detail carries it
   BankWords words;
+  std::string_view endOfFile;  // after the trailer's CR LF: Bradesco's end-of-file mark 1A
 };
 
 const std::array<Cnab400Bank, 2>& banks400() {
   static const std::array<Cnab400Bank, 2> kBanks = {{
       {"237", kBradescoHeader, kBradescoDetail, {},
-       {.protestInstruction = "06", .noProtestInstruction = "00", .daysInSecondInstruction = true}},
+       {.protestInstruction = "06", .noProtestInstruction = "00"}, "\x1a"},
       {"341", kItauHeader, kItauDetail, kItauFine,
-       {.protestInstruction = "09", .noProtestInstruction = "10", .daysInSecondInstruction = false}},
+       {.protestInstruction = "09", .noProtestInstruction = "10"}},
   }};
   return kBanks;
 }
@@ -150,7 +151,7 @@ RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHe
     last += withFine ? 2 : 1;
     out.written.push_back(t.codigo);
   }
-  out.bytes += record(kTrailer, {}, last + 1).text + "\r\n";
+  out.bytes += record(kTrailer, {}, last + 1).text + "\r\n" + std::string(b.endOfFile);
   return out;
 }
 

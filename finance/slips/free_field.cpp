@@ -13,8 +13,13 @@ namespace {
 // Bank 341 portfolios whose slips follow another layout of the free field.
 constexpr std::array<std::string_view, 8> kItauOtherLayout = {"106", "107", "122", "142",
                                                               "143", "195", "196", "198"};
-// Bank 341 portfolios whose number's DAC leaves agency and account out.
-constexpr std::array<std::string_view, 5> kItauShortDac = {"126", "131", "146", "150", "168"};
+// Bank 341 portfolios whose number's DAC leaves agency and account out: the
+// escritural ones (the "E" portfolios of Itaú's list) and the direct 126,
+// 131, 145, 146, 150 and 168 (its manual names 145 in one place and 146 in
+// another; both are kept).
+constexpr std::array<std::string_view, 17> kItauShortDac = {"104", "112", "115", "116", "117", "119",
+                                                            "126", "131", "134", "135", "136", "145",
+                                                            "146", "147", "150", "168", "188"};
 
 constexpr std::string_view kAnyBank = "Pagável em qualquer banco até o vencimento";
 

@@ -7,7 +7,8 @@
 // the slip says: value, due date, fine, daily interest, acceptance, protest.
 //
 // A title whose data the layout cannot carry (a number wider than its field)
-// is left out with its reason; the others are written. Records end with CR LF.
+// is left out with its reason; the others are written. Records end with CR LF;
+// Bradesco's CNAB 400 ends with the end-of-file mark 1A its manual asks for.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -14,8 +14,10 @@ namespace lumenar::finance::slips {
 struct BankWords {
   std::string_view protestInstruction = "00";    // CNAB 400: first instruction when the slip protests
   std::string_view noProtestInstruction = "00";  // CNAB 400: first instruction when it does not
-  bool daysInSecondInstruction = false;          // CNAB 400: the second instruction holds the protest days
   std::string_view noProtestCode = "3";          // FEBRABAN 240: protest code when it does not
+  std::string_view noInterestCode = "3";         // FEBRABAN 240: interest code when none is charged
+  bool interestDateIsDueDate = false;            // the interest date is the due date, not the day after
+  bool fineDateIsDueDate = false;                // the fine's date is the due date, not the day after
   // The portfolio's kind as the bank codes it (240 position 58), by portfolio number.
   std::span<const std::pair<std::string_view, std::string_view>> portfolioCodes = {};
   std::string_view portfolioCode = "1";          // any other portfolio

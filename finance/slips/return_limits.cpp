@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "finance/slips/return_records.h"
 #include "platform/base/capped_list.h"
 
 namespace lumenar::finance::slips {
@@ -23,7 +24,7 @@ std::string returnFileRefusal(std::string_view bytes, std::size_t recordLength) 
       return "O arquivo retorno tem mais de " + std::to_string(kMaxReturnRecords) +
              " linhas, o máximo que o leiaute numera. Nada foi baixado.";
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line == "\x1a" || line.size() == recordLength) continue;
+    if (isEmptyLine(line) || fitsRecord(line.size(), recordLength)) continue;
     wrong.add(std::to_string(lines));
   }
   if (wrong.count() <= kMaxWrongLengthLines) return {};

@@ -2,7 +2,9 @@
 // What a bank's return layout allows, checked before its lines are read: the
 // records are numbered in six digits, so a file holds at most 999,999 lines
 // of the record's length; a file with more lines, or with more than a few
-// lines of another length, is no return file of that layout and is refused
+// lines no record of the layout can be (shorter than the fields every record
+// carries, or longer than a stray byte at the end explains; see
+// return_records.h), is no return file of that layout and is refused
 // whole (nothing settled), naming its first wrong lines and how many more.
 #include <cstddef>
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/db/embedded.h"
 #include "platform/db/error.h"
 #include "platform/db/search_open.h"
+#include "platform/db/statement_log.h"
 
 namespace lumenar::db::detail {
 namespace {
@@ -105,6 +106,17 @@ void PreparedSql::prepare(IAttachment* att, ITransaction* tra, const std::string
     ddl_ = stmt_->getType(&st) == isc_info_sql_stmt_ddl;
     layout_ = std::make_shared<RowLayout>(outMeta_);
     outBuf_.assign(layout_->messageLength(), 0);
+    static std::uint64_t prepared = 0;
+    logId_ = ++prepared;
+    if (StatementLog* log = statementLog()) {
+      LoggedStep step;
+      step.kind = LoggedStep::Kind::Prepare;
+      step.statement = logId_;
+      step.sql = parsed_.sql;
+      step.untimed = log->paused;
+      log->steps.push_back(std::move(step));
+      log->knownStatements.insert(logId_);
+    }
     unsigned n = inMeta_->getCount(&st);
     described_.assign(n, {});
     for (unsigned i = 0; i < n; ++i)
@@ -227,10 +239,34 @@ void PreparedSql::bind(ITransaction* tra, const std::vector<Value>& values) {
   }
 }
 
+void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& values, bool cursor) const {
+  StatementLog* log = statementLog();
+  if (!log) return;
+  LoggedStep step;
+  step.kind = cursor ? LoggedStep::Kind::OpenCursor : LoggedStep::Kind::Execute;
+  step.statement = logId_;
+  step.transaction = reinterpret_cast<std::uintptr_t>(tra);
+  if (log->knownStatements.insert(logId_).second) {
+    step.sql = parsed_.sql;
+    step.preparedBefore = true;
+  }
+  step.untimed = log->paused;
+  step.message.assign(reinterpret_cast<const char*>(inBuf_.data()), inBuf_.size());
+  for (unsigned i = 0; i < bound_.size(); ++i) {
+    LoggedParam p{bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,
+                  boundOffsets_[i], boundNullOffsets_[i], {}};
+    if (p.type == SQL_BLOB && !isNull(values[i]))
+      p.blob = std::holds_alternative<Bytes>(values[i]) ? std::get<Bytes>(values[i]).data : toText(values[i]);
+    step.params.push_back(std::move(p));
+  }
+  log->steps.push_back(std::move(step));
+}
+
 IResultSet* PreparedSql::openCursor(ITransaction* tra, const std::vector<Value>& values) {
   return guarded(parsed_.sql, [&] {
     Status st;
     bind(tra, values);
+    logExecution(tra, values, true);
     return stmt_->openCursor(&st, tra, boundMeta_, inBuf_.data(), outMeta_, 0);
   });
 }
@@ -239,6 +275,7 @@ std::int64_t PreparedSql::execute(ITransaction* tra, const std::vector<Value>& v
   return guarded(parsed_.sql, [&] {
     Status st;
     bind(tra, values);
+    logExecution(tra, values, false);
     bool hasOut = layout_->count() > 0;
     stmt_->execute(&st, tra, boundMeta_, inBuf_.data(), hasOut ? outMeta_ : nullptr, hasOut ? outBuf_.data() : nullptr);
     lastOutput_.clear();

@@ -91,6 +91,8 @@ class PreparedSql {
   ParamShape shapeFor(unsigned i, const Value& v) const;
   void bind(ITransaction* tra, const std::vector<Value>& values);
   void buildInputMetadata(const std::vector<ParamShape>& shapes);
+  // Adds this execution to the installed statement log, when there is one.
+  void logExecution(ITransaction* tra, const std::vector<Value>& values, bool cursor) const;
 
   IAttachment* att_ = nullptr;
   IStatement* stmt_ = nullptr;
@@ -108,6 +110,7 @@ class PreparedSql {
   RowLayoutPtr layout_;
   bool hasCursor_ = false;
   bool ddl_ = false;
+  std::uint64_t logId_ = 0;  // names the statement in a statement log
   std::vector<Value> lastOutput_;
 };
 

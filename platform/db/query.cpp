@@ -11,6 +11,7 @@
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/row_store.h"
+#include "platform/db/statement_log.h"
 #include "platform/db/transaction.h"
 
 namespace lumenar::db {
@@ -23,6 +24,7 @@ struct CursorHandle {
   std::vector<unsigned char> message;  // Firebird's buffer for one row
   std::vector<unsigned char> packed;   // the row being packed
   Status status;
+  FetchCounter fetches;
 
   void closeResultSet() {
     if (!rs) return;
@@ -175,6 +177,7 @@ void Query::open() {
   }
   try {
     c.rs = c.statement->openCursor(th.tra, values);
+    c.fetches.opened();
   } catch (...) {
     c.statement.reset();
     throw;
@@ -265,6 +268,7 @@ bool Query::fetchOne() {
   CursorHandle& c = *cursor_;
   while (!fetchedAll_) {
     bool got = guarded(name_, [&] {
+      if (c.rs) c.fetches.fetched();
       if (!c.rs || c.rs->fetchNext(&c.status, c.message.data()) != Firebird::IStatus::RESULT_OK) {
         c.closeResultSet();
         fetchedAll_ = true;

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
+#include "platform/db/statement_log.h"
 #include "platform/db/transaction.h"
 
 namespace lumenar::db {
@@ -84,6 +85,9 @@ Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& para
   AttachmentHandle& ah = tr.database().handle();
   StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
   IResultSet* rs = stmt->openCursor(th.tra, valuesFor(stmt->parsed().paramNames, params));
+  FetchCounter fetches;
+  fetches.opened();
+  fetches.fetched();
   return guarded(std::string(sql), [&] {
     Status st;
     const RowLayout& layout = *stmt->layout();

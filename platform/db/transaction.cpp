@@ -4,9 +4,22 @@
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_log.h"
 
 namespace lumenar::db {
 using namespace detail;
+
+namespace {
+void logStep(LoggedStep::Kind kind, Firebird::ITransaction* tra) {
+  if (StatementLog* log = statementLog()) {
+    LoggedStep step;
+    step.kind = kind;
+    step.transaction = reinterpret_cast<std::uintptr_t>(tra);
+    step.untimed = log->paused;
+    log->steps.push_back(std::move(step));
+  }
+}
+}  // namespace
 
 Transaction::Transaction(Database& db, std::string name)
     : name_(std::move(name)), tra_(std::make_unique<TransactionHandle>()) {
@@ -36,6 +49,7 @@ void Transaction::start() {
     tpb->insertTag(&st, isc_tpb_nowait);
     tra_->tra = att.att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     tpb->dispose();
+    logStep(LoggedStep::Kind::StartTransaction, tra_->tra);
   });
 }
 
@@ -56,6 +70,7 @@ void Transaction::commitRetaining() {
   guarded("commit retaining", [&] {
     Status st;
     tra_->tra->commitRetaining(&st);
+    logStep(LoggedStep::Kind::CommitRetaining, tra_->tra);
   });
 }
 
@@ -64,6 +79,7 @@ void Transaction::rollbackRetaining() {
   guarded("rollback retaining", [&] {
     Status st;
     tra_->tra->rollbackRetaining(&st);
+    logStep(LoggedStep::Kind::RollbackRetaining, tra_->tra);
   });
 }
 
@@ -76,6 +92,7 @@ void Transaction::commit() {
   guarded("commit", [&] {
     Status st;
     tra_->tra->commit(&st);
+    logStep(LoggedStep::Kind::Commit, tra_->tra);
     tra_->tra = nullptr;
   });
 }
@@ -86,6 +103,7 @@ void Transaction::rollback() {
   guarded("rollback", [&] {
     Status st;
     tra_->tra->rollback(&st);
+    logStep(LoggedStep::Kind::Rollback, tra_->tra);
     tra_->tra = nullptr;
   });
 }

@@ -11,13 +11,14 @@
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/model/cfe_datasets.h"
+#include "sat/window/coupon_payment.h"
 #include "sat/window/coupon_sale.h"
+#include "sat/window/coupon_taxes.h"
+#include "sat/window/coupon_text.h"
 
 namespace lumenar::sat {
 namespace {
 
-constexpr const char* kListaSt = "00 20 90 40 41 50 60";
-constexpr const char* kMeiosPagamento = "01-02-03-04-05-10-11-12-13-99";
 constexpr const char* kSemSoftwareHouse = "Informe o CNPJ da software house nas configurações do SAT.";
 
 // The layout versions of the sale data the engine builds, by the company's
@@ -28,20 +29,6 @@ struct VersaoDados {
 };
 constexpr VersaoDados kVersoes[] = {
     {"0.06", TVersaoEsquema::ve0006}, {"0.07", TVersaoEsquema::ve0007}, {"0.08", TVersaoEsquema::ve0008}};
-
-std::string aparar(std::string_view t) {
-  const auto inicio = t.find_first_not_of(" \t\r\n");
-  if (inicio == std::string_view::npos) return {};
-  return std::string(t.substr(inicio, t.find_last_not_of(" \t\r\n") - inicio + 1));
-}
-
-std::string duas(const Decimal& d) { return d.rescaled(2).toString(); }
-std::string quatro(const Decimal& d) { return d.rescaled(4).toString(); }
-
-// Characters from..from+n-1 (1-based), as Copy takes them.
-std::string copia(const std::string& t, std::size_t de, std::size_t n) {
-  return de - 1 < t.size() ? t.substr(de - 1, n) : std::string();
-}
 
 bool contem(const std::string& lista, const std::string& valor) {
   return !valor.empty() && lista.find(valor) != std::string::npos;
@@ -66,6 +53,7 @@ class Montagem {
   std::optional<VersaoDados> versao();
   void cabecalho(TqelCFeSatDataSets& ds, char chave, const std::string& cnpjSh, const std::string& documento);
   void entrega(TqelCFeSatDataSets& ds);
+  bool tributar();
   Decimal itens(TqelCFeSatDataSets& ds, Decimal& lei);
   void pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens, const Decimal& lei);
 
@@ -79,6 +67,12 @@ class Montagem {
   EmpresaCupom empresa_;
   VersaoDados versao_ = kVersoes[0];
   const std::vector<ItemCupom>& itens_ = venda_.itens;
+  // The items sent, in order, with their tax fields.
+  struct ItemTributado {
+    const ItemCupom* item;
+    TributosItem icms, contribuicoes;
+  };
+  std::vector<ItemTributado> tributados_;
   CupomMontado cupom_;
 };
 
@@ -196,63 +190,36 @@ void Montagem::entrega(TqelCFeSatDataSets& ds) {
   ds.Campo("UF_G07").SetAsString(campos[4]);
 }
 
-// The PIS and COFINS fields of an item by its code.
-void contribuicoes(TqelCFeSatDataSets& ds, const std::string& codigo, const ItemCupom& item, const EmpresaCupom& e) {
-  const auto campo = [&ds](const char* nome, const std::string& valor) { ds.Campo(nome).SetAsString(valor); };
-  const auto vazios = [&](std::initializer_list<const char*> nomes) {
-    for (const char* n : nomes) campo(n, "");
-  };
-  const Decimal cem = Decimal::fromInt(100);
-  if (codigo == "08") {
-    campo("CST_Q07", "08");
-    campo("CST_S07", "08");
-    vazios({"vBC_Q08", "pPIS_Q09", "qBCProd_Q11", "vAliqProd_Q12", "vBC_S08", "pCOFINS_S09", "qBCProd_S11",
-            "vAliqProd_S12", "vBC_T02", "pCOFINS_T03", "qBCProd_T04", "vAliqProd_T05"});
-  } else if (codigo == "01" || codigo == "02" || codigo == "03" || codigo == "04" || codigo == "49") {
-    const std::string cofins = quatro(e.cofins.divide(cem, 4));
-    campo("CST_Q07", codigo);
-    campo("vBC_Q08", duas(item.total));
-    campo("pPIS_Q09", quatro(e.pis.divide(cem, 4)));
-    vazios({"qBCProd_Q11", "vAliqProd_Q12"});
-    campo("CST_S07", codigo);
-    campo("vBC_S08", duas(item.total));
-    campo("pCOFINS_S09", cofins);
-    vazios({"qBCProd_S11", "vAliqProd_S12", "qBCProd_T04", "vAliqProd_T05"});
-    const bool st = aparar(item.tributo) == "10";
-    campo("vBC_T02", st ? duas(item.total) : "");
-    campo("pCOFINS_T03", st ? cofins : "");
-  } else if (codigo == "06") {
-    campo("CST_Q07", codigo);
-    campo("vBC_Q08", duas(item.total));
-    campo("pPIS_Q09", "0.0000");
-    vazios({"qBCProd_Q11", "vAliqProd_Q12", "qBCProd_S11", "vAliqProd_S12", "qBCProd_T04", "vAliqProd_T05"});
-    campo("CST_S07", codigo);
-    campo("vBC_S08", duas(item.unitario));
-    campo("pCOFINS_S09", "0.0000");
-    campo("vBC_T02", duas(item.unitario));
-    campo("pCOFINS_T03", "0.0000");
+bool Montagem::tributar() {
+  const std::optional<RegimeCupom> regime = regimeDoCupom(empresa_.regimetrib);
+  if (!regime) {
+    c_.dialogs.message("A empresa " + std::to_string(cupom_.empresa) +
+                       " não tem o regime tributário (1-Simples Nacional ou 3-Regime Normal), que decide o ICMS "
+                       "do cupom: corrija no cadastro da empresa.");
+    return false;
   }
-}
-
-// The three-digit code a CSOSN row's name starts with ("102 - Tributada..."),
-// empty when it starts with none.
-std::string csosnDe(const std::string& nome) {
-  const std::string codigo = nome.substr(0, 3);
-  if (codigo.size() != 3 || !std::all_of(codigo.begin(), codigo.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-    return {};
-  if (nome.size() > 3 && nome[3] >= '0' && nome[3] <= '9') return {};
-  return codigo;
+  for (const ItemCupom& item : itens_) {
+    if (aparar(item.vd) == "D") continue;  // a returned line is no part of the sale
+    std::string codigo = item.npis.substr(0, 2);
+    if (!aparar(condicao_.cfft2).empty()) codigo = aparar(condicao_.cfft2).substr(0, 2);
+    ItemTributado t{&item, icmsDoItem(item, empresa_, *regime), contribuicoesDoItem(codigo, item, empresa_)};
+    for (const TributosItem* parte : {&t.icms, &t.contribuicoes}) {
+      if (parte->recusa.empty()) continue;
+      c_.dialogs.message(parte->recusa);
+      return false;
+    }
+    tributados_.push_back(std::move(t));
+  }
+  return true;
 }
 
 Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
   Decimal soma = Decimal::fromScaled(0, 2);
   lei = Decimal::fromScaled(0, 2);
   int numero = 0;
-  for (const ItemCupom& item : itens_) {
-    if (aparar(item.vd) == "D") continue;  // a returned line is no part of the sale
+  for (const ItemTributado& tributado : tributados_) {
+    const ItemCupom& item = *tributado.item;
     ++numero;
-    const std::string cst = copia(item.tributo, 2, 2);
-    const bool stPermitida = cst.size() == 2 && contem(kListaSt, cst);
     const Decimal unitario = item.unitario.rescaled(2);
     // The device's rule "A" rounds each item's value to the cent.
     const Decimal valor = (unitario * item.qtde).rescaled(2);
@@ -263,12 +230,12 @@ Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
     const auto campo = [&ds](const char* nome, const std::string& v) { ds.Campo(nome).SetAsString(v); };
     campo("nItem_H02", std::to_string(numero));
     campo("cProd_I02", std::to_string(item.produto));
-    campo("cEAN_I03", core::DigitsOnly(item.codbarra));
+    campo("cEAN_I03", gtinDoItem(item.codbarra));
     campo("xProd_I04", semAcentos(item.nome));
     campo("NCM_I05", core::DigitsOnly(item.ncm));
     if (versao_.esquema == TVersaoEsquema::ve0008 && core::DigitsOnly(item.cest).size() == 7)
       campo("CEST_I05w", core::DigitsOnly(item.cest));
-    campo("CFOP_I06", cfop(cst));
+    campo("CFOP_I06", cfop(copia(item.tributo, 2, 2)));
     campo("uCom_I07", item.unidade);
     campo("qCom_I08", quatro(item.qtde));
     campo("vUnCom_I09", duas(unitario));
@@ -276,50 +243,29 @@ Decimal Montagem::itens(TqelCFeSatDataSets& ds, Decimal& lei) {
     campo("vDesc_I12", "0.00");
     campo("vOutro_I13", "0.00");
     campo("vItem12741_M02", duas(tributos));
-    campo("Orig_N06", copia(item.tributo, 1, 1));
-    campo("CST_N07", stPermitida ? cst : "60");
-    campo("CSOSN_N10", csosnDe(item.ncsosn));
-    if (!stPermitida) {
-      campo("pICMS_N08", duas(item.icmssat));
-      c_.dialogs.message("Produto " + std::to_string(item.produto) + " com ST " + cst + " nao permitido pro SAT");
-    } else if (item.icmssat == Decimal::fromInt(8)) {
-      campo("pICMS_N08", duas(empresa_.icmsaproveita));
-    } else if (item.icmssat == Decimal::fromInt(9)) {
-      // No rate of its own for the SAT: the group of a taxed item still
-      // requires one, the product's ICMS rate.
-      campo("pICMS_N08", duas(item.icmsnf));
-    } else {
-      campo("pICMS_N08", duas(item.icmssat));
+    for (const TributosItem* parte : {&tributado.icms, &tributado.contribuicoes}) {
+      for (const auto& [nome, valor] : parte->campos) campo(nome, valor);
+      if (!parte->aviso.empty()) c_.dialogs.message(parte->aviso);
     }
-    std::string codigo = item.npis.substr(0, 2);
-    if (!aparar(condicao_.cfft2).empty()) codigo = aparar(condicao_.cfft2).substr(0, 2);
-    contribuicoes(ds, codigo, item, empresa_);
-    for (const char* nome : {"vDeducISSQN_U02", "vAliq_U04", "cMunFG_U06", "cListServ_U07", "cServTribMun_U08",
-                             "cNatOp_U09", "indIncFisc_U10", "infAdProd_V01"})
-      campo(nome, "");
     ds.SalvarItem();
   }
   return soma;
 }
 
 void Montagem::pagamentoETotais(TqelCFeSatDataSets& ds, const Decimal& somaItens, const Decimal& lei) {
-  ds.IncluirParte("PAGAMENTO");
-  const std::string forma = condicao_.formapagto;
-  std::string meio = copia(forma, 4, 2);
-  if (meio.size() != 2 || !contem(kMeiosPagamento, meio)) {
-    meio = copia(forma, 1, 2);
-    if (meio.size() != 2 || !contem(kMeiosPagamento, meio)) {
-      meio = "01";
-      c_.dialogs.message(
-          "Não foi definido a forma de pagamento nessa cond. pagto. Será definido nesse Cupom como 01-Dinheiro");
-    }
-  }
-  ds.Campo("cMP_WA03").SetAsString(meio);
+  const PagamentosCupom pagamentos = pagamentosDoCupom(contas_);
+  if (pagamentos.semCodigo)
+    c_.dialogs.message(
+        "Não foi definido a forma de pagamento nessa cond. pagto. Será definido nesse Cupom como 01-Dinheiro");
   Decimal total = Decimal::fromScaled(0, 2);
-  for (const ContaCupom& conta : contas_) total = total + conta.valor;
-  ds.Campo("vMP_WA04").SetAsString(duas(total));
-  ds.Campo("cAdmC_WA05").SetAsString("");
-  ds.SalvarParte("PAGAMENTO");
+  for (const MeioPagamento& meio : pagamentos.meios) {
+    ds.IncluirParte("PAGAMENTO");
+    ds.Campo("cMP_WA03").SetAsString(meio.codigo);
+    ds.Campo("vMP_WA04").SetAsString(duas(meio.valor));
+    ds.Campo("cAdmC_WA05").SetAsString("");
+    ds.SalvarParte("PAGAMENTO");
+    total = total + meio.valor;
+  }
 
   // The discount or surcharge on the subtotal brings the coupon to the
   // receivables' total, to the cent.
@@ -341,9 +287,12 @@ std::optional<CupomMontado> Montagem::executar() {
   versao_ = *v;
   const std::optional<std::string> cnpjSh = cnpjSoftwareHouse(chave);
   if (!cnpjSh) return std::nullopt;
+  // A product the device would refuse stops the build before the consumer
+  // is asked anything.
+  if (!tributar()) return std::nullopt;
   const std::optional<std::string> documento = perguntarDocumento();
   if (!documento) return std::nullopt;
-  if (std::none_of(itens_.begin(), itens_.end(), [](const ItemCupom& i) { return aparar(i.vd) != "D"; })) {
+  if (tributados_.empty()) {
     c_.dialogs.message("O pedido " + std::to_string(cupom_.pedido) + " não tem itens para o cupom.");
     return std::nullopt;
   }

@@ -59,6 +59,7 @@ void lerContas(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
     conta.valor = dec(q, "VALOR");
     conta.obs = texto(q, "OBS");
     conta.condicao = texto(q, "CONDNOME");
+    conta.formapagto = texto(q, "FORMAPAGTO");
     if (venda.contas.empty()) {
       venda.cliente = {texto(q, "CLINOME"), texto(q, "CPF"),    texto(q, "LOGRA"),  texto(q, "ENDERECO"),
                        texto(q, "NUMERO"),  texto(q, "BAIRRO"), texto(q, "CIDADE"), texto(q, "ESTADO")};
@@ -77,15 +78,15 @@ void lerEmpresa(db::Transaction& tr, std::int64_t codigo, VendaCupom& venda) {
   db::Query q(tr, "empresa");
   q.setSql(
       "select nome, estado, cnpj, ie, iest, cpfcontador, cnpjsh2, assinatura, assinatura2, versaolcad, icmsaproveita, "
-      "pis, cofins from empresa where codigo = :e");
+      "pis, cofins, regimetrib from empresa where codigo = :e");
   q.setParam("e", codigo);
   q.open();
   if (q.isEmpty()) return;
   venda.empresa = EmpresaCupom{texto(q, "NOME"),        texto(q, "ESTADO"),      texto(q, "CNPJ"),
                                texto(q, "IE"),          texto(q, "IEST"),        texto(q, "CPFCONTADOR"),
                                texto(q, "CNPJSH2"),     texto(q, "ASSINATURA"),  texto(q, "ASSINATURA2"),
-                               texto(q, "VERSAOLCAD"),  dec(q, "ICMSAPROVEITA"), dec(q, "PIS"),
-                               dec(q, "COFINS")};
+                               texto(q, "VERSAOLCAD"),  texto(q, "REGIMETRIB"),  dec(q, "ICMSAPROVEITA"),
+                               dec(q, "PIS"),           dec(q, "COFINS")};
 }
 
 void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
@@ -93,6 +94,7 @@ void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
   // A product without a genre row still goes: its CSOSN is simply empty.
   q.setSql(std::string("select i.codigo, i.produto, i.qtde, i.unitario, i.total, i.vd, pr.codbarra1, pr.nome, "
                        "pr.classificacaofiscal, pr.cest, pr.unidade, pr.tributo, pr.icmssat, pr.icmsnf, pr.precomedio, "
+                       "pr.vlpis, pr.vlcofins, "
                        "g.nome ncsosn, ps.nome npis from itenspedido i join produtos pr on pr.codigo = i.produto "
                        "left join cancelamotivo g on g.codigo = pr.codgenero "
                        "left join cancelamotivo ps on ps.codigo = pr.codstpis where ") +
@@ -109,6 +111,8 @@ void lerItens(db::Transaction& tr, const SelecaoCupom& s, VendaCupom& venda) {
     item.icmssat = dec(q, "ICMSSAT");
     item.icmsnf = dec(q, "ICMSNF");
     item.precomedio = dec(q, "PRECOMEDIO");
+    item.vlpis = dec(q, "VLPIS");
+    item.vlcofins = dec(q, "VLCOFINS");
     item.vd = texto(q, "VD");
     item.codbarra = texto(q, "CODBARRA1");
     item.nome = texto(q, "NOME");

@@ -17,6 +17,7 @@ struct ContaCupom {
   std::int64_t codigo = 0, pedido = 0, empresa = 0, codcli = 0, vendedor = 0, cupom = 0;
   Decimal valor;
   std::string obs, condicao;
+  std::string formapagto;  // of this receivable's own condition
 };
 
 struct ClienteCupom {
@@ -29,12 +30,12 @@ struct CondicaoCupom {
 
 struct ItemCupom {
   std::int64_t codigo = 0, produto = 0;
-  Decimal qtde, unitario, total, icmssat, icmsnf, precomedio;
+  Decimal qtde, unitario, total, icmssat, icmsnf, precomedio, vlpis, vlcofins;
   std::string vd, codbarra, nome, ncm, cest, unidade, tributo, ncsosn, npis;
 };
 
 struct EmpresaCupom {
-  std::string nome, estado, cnpj, ie, iest, cpfcontador, cnpjsh2, assinatura, assinatura2, versao;
+  std::string nome, estado, cnpj, ie, iest, cpfcontador, cnpjsh2, assinatura, assinatura2, versao, regimetrib;
   Decimal icmsaproveita, pis, cofins;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // A sale to make a coupon of, over the SAT window's fixture: company 1 of
-// São Paulo with its signature and rates, a second company, the terminal
-// rows "01-Caixa" (signature key 1) and "11-Caixa" (key 2), a CSOSN row and
-// the PIS rows, two clients, a cash payment condition and products of each
-// tax kind. venda() writes an order's receivables and lines; the coupon
+// São Paulo with its signature and rates (normal regime), a second company
+// (Simples Nacional), the terminal rows "01-Caixa" (signature key 1) and
+// "11-Caixa" (key 2), a CSOSN row and the PIS rows, two clients, a cash
+// payment condition and products of each tax kind. venda() writes an order's receivables and lines; the coupon
 // dictionary is copied where the window looks for it.
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -50,8 +50,9 @@ class CupomSat : public JanelaSat {
     }
     exec("update empresa set cnpj = '08.723.218/0001-86', ie = '149.626.224.113', iest = '', pis = 1.65, "
          "cofins = 7.60, icmsaproveita = 2.56, versaolcad = '0.07', assinatura = 'ASSINATURA-UM', "
-         "assinatura2 = 'ASSINATURA-DOIS' where codigo = 1");
-    exec("insert into empresa (codigo, nome, estado, cnpj) values (2, 'Filial', 'SP', '11111111000191')");
+         "assinatura2 = 'ASSINATURA-DOIS', regimetrib = '3-Regime Normal' where codigo = 1");
+    exec("insert into empresa (codigo, nome, estado, cnpj, regimetrib) values (2, 'Filial', 'SP', '11111111000191', "
+         "'1-Simples Nacional')");
     exec("insert into cancelamotivo (codigo, nome, tipo, codoficial) values (900, '01-Caixa', 'Ter', '1')");
     exec("insert into cancelamotivo (codigo, nome, tipo, codoficial) values (901, '11-Caixa', 'Ter', '2')");
     exec("insert into cancelamotivo (codigo, nome, tipo) values (50, '102 - Tributada sem permissão de crédito', 'Gen')");

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -16,6 +15,7 @@
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "tests/sat/cfe_layout_check.h"
 #include "tests/sat/coupon_fixture.h"
 #include "tests/sat/sat_test.h"
 
@@ -72,10 +72,12 @@ TEST_F(CupomSat, BuildFollowsTheFieldRulesOfHeaderItemsTaxesPaymentAndTotals) {
         {"(//det)[2]/prod/vUnCom", "0.34"},  // 0,335 to the even cent
         {"(//det)[2]/prod/CFOP", "5405"},    // CST 60 is in the condition's list
         {"(//det)[2]/imposto/vItem12741", "0.10"},
-        {"(//det)[2]/imposto/ICMS/ICMSSN102/CSOSN", "102"},
+        // A normal-regime coupon: the product's CSOSN row stays out.
+        {"(//det)[2]/imposto/ICMS/ICMS40/CST", "60"},
+        {"count(//ICMSSN102)", "0"},
         {"(//det)[2]/imposto/PIS/PISNT/CST", "08"},
         {"(//det)[3]/imposto/ICMS/ICMS40/CST", "60"},      // CST 10 goes as 60
-        {"count((//det)[3]/imposto/PIS)", "0"},            // code 07: no PIS
+        {"(//det)[3]/imposto/PIS/PISNT/CST", "07"},
         {"(//det)[4]/imposto/ICMS/ICMS00/pICMS", "7.00"},  // ICMSSAT 9
         {"(//det)[4]/imposto/PIS/PISNT/CST", "06"},
         {"//pgto/MP/cMP", "01"},
@@ -161,91 +163,6 @@ TEST_F(CupomSat, ConsumerSellerPaymentAndTotalsCases) {
   }));
 }
 
-// The sale data's groups as the public CF-e SAT layout lists their fields:
-// name, required, the text's pattern (sizes and codes) and, for a field of
-// the last layout only, its first version.
-struct CampoLeiaute {
-  const char* nome;
-  bool obrigatorio;
-  const char* padrao;
-  const char* desde = "";
-};
-const std::map<std::string, std::vector<CampoLeiaute>>& leiauteCFe() {
-  static const std::map<std::string, std::vector<CampoLeiaute>> grupos = {
-      {"entrega",
-       {{"xLgr", true, ".{2,60}"},
-        {"nro", true, ".{1,60}"},
-        {"xCpl", false, ".{1,60}"},
-        {"xBairro", true, ".{1,60}"},
-        {"xMun", true, ".{2,60}"},
-        {"UF", true, "AC|AL|AM|AP|BA|CE|DF|ES|GO|MA|MG|MS|MT|PA|PB|PE|PI|PR|RJ|RN|RO|RR|RS|SC|SE|SP|TO"}}},
-      {"prod",
-       {{"cProd", true, ".{1,60}"},
-        {"cEAN", false, "[0-9]{8}|[0-9]{12,14}"},
-        {"xProd", true, ".{1,120}"},
-        {"NCM", false, "[0-9]{2}|[0-9]{8}"},
-        {"CEST", false, "[0-9]{7}", "0.08"},
-        {"CFOP", true, "[0-9]{4}"},
-        {"uCom", true, ".{1,6}"},
-        {"qCom", true, "[0-9]{1,11}\\.[0-9]{4}"},
-        {"vUnCom", true, "[0-9]{1,10}\\.[0-9]{2,3}"},
-        {"indRegra", true, "A|T"},
-        {"vDesc", false, "[0-9]{1,13}\\.[0-9]{2}"},
-        {"vOutro", false, "[0-9]{1,13}\\.[0-9]{2}"}}},
-      {"ICMS00", {{"Orig", true, "[0-8]"}, {"CST", true, "00|20|90"}, {"pICMS", true, "[0-9]{1,3}\\.[0-9]{2}"}}},
-      {"ICMS40", {{"Orig", true, "[0-8]"}, {"CST", true, "40|41|50|60"}}},
-      {"ICMSSN102", {{"Orig", true, "[0-8]"}, {"CSOSN", true, "102|300|400|500"}}},
-      {"ICMSSN900", {{"Orig", true, "[0-8]"}, {"CSOSN", true, "900"}, {"pICMS", true, "[0-9]{1,3}\\.[0-9]{2}"}}}};
-  return grupos;
-}
-
-void conferirGrupos(xmlNodePtr no, const std::string& versao, std::vector<std::string>& problemas) {
-  for (xmlNodePtr filho = no->children; filho; filho = filho->next) {
-    if (filho->type != XML_ELEMENT_NODE) continue;
-    const std::string nome = reinterpret_cast<const char*>(filho->name);
-    const auto grupo = leiauteCFe().find(nome);
-    if (grupo != leiauteCFe().end()) {
-      std::size_t proximo = 0;  // fields come in the layout's order
-      std::set<std::string> presentes;
-      for (xmlNodePtr campo = filho->children; campo; campo = campo->next) {
-        if (campo->type != XML_ELEMENT_NODE) continue;
-        const std::string c = reinterpret_cast<const char*>(campo->name);
-        if (c == "obsFiscoDet") continue;
-        xmlChar* conteudo = xmlNodeGetContent(campo);
-        const std::string texto = conteudo ? reinterpret_cast<const char*>(conteudo) : "";
-        xmlFree(conteudo);
-        const auto& campos = grupo->second;
-        std::size_t i = proximo;
-        while (i < campos.size() && campos[i].nome != c) ++i;
-        if (i == campos.size()) {
-          problemas.push_back(nome + "/" + c + " fora do leiaute ou da ordem");
-          continue;
-        }
-        proximo = i + 1;
-        presentes.insert(c);
-        if (!std::string(campos[i].desde).empty() && versao < campos[i].desde)
-          problemas.push_back(nome + "/" + c + " antes do leiaute " + campos[i].desde);
-        if (!std::regex_match(texto, std::regex(campos[i].padrao)))
-          problemas.push_back(nome + "/" + c + " = '" + texto + "'");
-      }
-      for (const CampoLeiaute& c : grupo->second)
-        if (c.obrigatorio && !presentes.contains(c.nome)) problemas.push_back(nome + "/" + c.nome + " ausente");
-    }
-    conferirGrupos(filho, versao, problemas);
-  }
-}
-
-// The problems of a sale's XML against the layout's field table; empty when none.
-std::vector<std::string> conferirLeiaute(const std::string& xml) {
-  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "cupom.xml", nullptr, XML_PARSE_NONET);
-  if (doc == nullptr) return {"XML mal formado"};
-  std::vector<std::string> problemas;
-  const std::string versao = xpath(xml, "/CFe/infCFe/@versaoDadosEnt");
-  if (versao != "0.06" && versao != "0.07" && versao != "0.08") problemas.push_back("versaoDadosEnt " + versao);
-  conferirGrupos(xmlDocGetRootElement(doc), versao, problemas);
-  xmlFreeDoc(doc);
-  return problemas;
-}
 
 // A taxed item without a SAT rate of its own, a client without a whole
 // address and each layout version the company names: every coupon fits the

@@ -11,6 +11,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/finance/slips/return_layout.h"
 #include "tests/finance/slips/return_lines.h"
 #include "tests/support/read_file.h"
 
@@ -190,6 +191,75 @@ TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
   EXPECT_NE(report().find("Linha 5: nosso número 0000060: ocorrência 02 - Entrada Confirmada: título 60, sem pagamento"),
             std::string::npos)
       << report();
+}
+
+// Each bank's return as its manual lays it out (tests/finance/slips/data/
+// retorno), delivered with the trailing blanks stripped and LF endings: the
+// title's number as its slip carries it, with the digit the bank's rule
+// gives (Santander's 000000000104-0, Caixa's 14/000000000000019-7), settles
+// the title through the window; the entry confirmed of another settles
+// nothing.
+TEST_F(ReturnRunTest, EachBanksReturnSettlesByTheNumberTheSlipCarries) {
+  struct Case {
+    const char* layout;
+    const char* bank;       // codantes
+    const char* portfolio;  // agencia, conta, carteira, cedente of the portfolio
+    const char* stored[2];  // the nosso número titles 57 and 58 keep
+    const char* number[2];  // as the bank's file carries them
+    const char* digit;      // title 57's
+  } const cases[] = {
+      {"CNAB240-033",
+       "033",
+       "'1234', '12345678-9', '101', '0282033/Casa'",
+       {"104", "58"},
+       {"000000000104", "000000000058"},
+       "0"},
+      {"CNAB240-104",
+       "104",
+       "'1234', '', '14', '005507/Casa'",
+       {"19", "58"},
+       {"14000000000000019", "14000000000000058"},
+       "7"},
+      {"CNAB240-001",
+       "001",
+       "'3344-1', '28731-6', '17', '1234567/Casa'",
+       {"57", "58"},
+       {"12345670000000057", "12345670000000058"},
+       ""},
+      {"CNAB240-237", "237", "'1234-5', '12345-6', '09', ''", {"57", "58"}, {"00000000057", "00000000058"}, "7"},
+      {"CNAB240-341", "341", "'0057', '12345-7', '110', ''", {"57", "58"}, {"00000057", "00000058"}, "6"},
+      {"CNAB400-341", "341", "'0057', '12345-7', '110', ''", {"57", "58"}, {"00000057", "00000058"}, "6"},
+      {"CNAB240-748",
+       "748",
+       "'0165', '', '1', '02.00623/Casa'",
+       {"26200057", "26200058"},
+       {"26200057", "26200058"},
+       "1"},
+  };
+  std::int64_t code = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ++code;
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("insert into banco (codigo, nome, codantes) values (:c, 'Banco', :b)",
+         {{"c", code}, {"b", std::string(c.bank)}});
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente) values (:c, 'Cobrança', :c, " +
+             std::string(c.portfolio) + ")",
+         {{"c", code}});
+    for (int i = 0; i < 2; ++i)
+      exec("update contarec set baixa=null, bancocart=:c, cartbanco=:c, nossonumero=:n where codigo=:t",
+           {{"c", code}, {"n", std::string(c.stored[i])}, {"t", std::int64_t{57 + i}}});
+    conexao.IB_TVKTAB.commitRetaining();
+    listAll();
+    chooseBank(code);
+    const std::string path = returnFile(strippedWithLf(
+        returnFileByManual(c.layout, {{c.number[0], c.digit, "06", 10000}, {c.number[1], "0", "02", 0}}).bytes));
+    retorno(path, "99/99/9999",
+            "Títulos baixados: 1. Linhas não usadas: 1; veja " +
+                (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+    EXPECT_EQ(baixa(57), "10/03/2026");
+    EXPECT_EQ(baixa(58), "");
+  }
 }
 
 TEST_F(ReturnRunTest, TheRunStopsBeforeReadingForABankItCannotReadOrWithoutFileOrTitles) {

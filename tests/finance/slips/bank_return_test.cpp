@@ -88,41 +88,46 @@ TEST(BankReturn, CnabFourHundredOfEachBankSettlesItsPaymentsAndNamesTheRest) {
   }
 }
 
-TEST(BankReturn, CnabTwoFortyOfEachBankSettlesSixAndSeventeenAndNamesTheRest) {
+// Each bank's segment T and its U make one line of the report; a payment
+// whose U is missing settles nothing. (Each bank's full layout and codes:
+// bank_return_manual_test.cpp.)
+TEST(BankReturn, CnabTwoFortyJoinsEachSegmentTToItsU) {
   struct Bank {
     const char* bank;
     std::size_t column;
     std::string number;  // title 57's number as the bank's files carry it
+    std::string paid, confirmed;  // the bank's words for 06 and 02
   };
-  const Bank banks[] = {{"001", 38, "12345670000000057"}, {"033", 45, "000000000057"}, {"104", 41, "14000000000000057"},
-                        {"237", 46, "00000000057"},       {"341", 41, "00000057"},     {"748", 38, "26200057"},
-                        {"756", 40, "0000057"}};
+  const Bank banks[] = {{"001", 38, "12345670000000057", "Liquidação", "Entrada Confirmada"},
+                        {"033", 41, "000000000057", "Liquidação", "Entrada confirmada"},
+                        {"104", 40, "14000000000000057", "Liquidação", "Entrada Confirmada"},
+                        {"237", 46, "00000000057", "Liquidação", "Entrada Confirmada"},
+                        {"341", 41, "00000057", "Liquidação normal", "Entrada confirmada"},
+                        {"748", 38, "26200057", "Liquidação", "Entrada confirmada"},
+                        {"756", 40, "0000057", "Liquidação", "Entrada Confirmada"}};
   for (const Bank& b : banks) {
     SCOPED_TRACE(b.bank);
     std::string other = b.number;
     other.back() = '8';  // title 58
-    std::string third = b.number;
-    third.back() = '9';  // title 59
-    const std::vector<slips::ReturnTitle> listed{{57, b.number}, {58, other}, {59, third}};
+    const std::vector<slips::ReturnTitle> listed{{57, b.number}, {58, other}};
     const std::string bytes = returnBytes({
-        record240(b.bank, '0'), record240(b.bank, '1'),
-        segmentT(b.bank, b.column, b.number, "06"), segmentU(b.bank, "10032026", "000000000010500"),
-        segmentT(b.bank, b.column, other, "17"), segmentU(b.bank, "11032026", "000000000002000"),
-        segmentT(b.bank, b.column, third, "02"), segmentU(b.bank, "00000000", "000000000000000"),
-        segmentT(b.bank, b.column, third, "15"), segmentU(b.bank, "00000000", "000000000000000"),
+        record240(b.bank, '0'),
+        record240(b.bank, '1'),
+        segmentT(b.bank, b.column, b.number, "06"),
+        segmentU(b.bank, "10032026", "000000000010500"),
+        segmentT(b.bank, b.column, other, "02"),
+        segmentU(b.bank, "00000000", "000000000000000"),
         segmentT(b.bank, b.column, other, "06"),  // no segment U
-        record240(b.bank, '5'), record240(b.bank, '9'),
+        record240(b.bank, '5'),
+        record240(b.bank, '9'),
     });
     const slips::ReturnReading r = slips::readReturnFile(bytes, b.bank, listed);
     EXPECT_EQ(r.layout, "CNAB 240");
-    expectLines(r, {{3, Kind::Paid, 57, "06", "Liquidação", ""},
-                    {5, Kind::Paid, 58, "17", "Liquidação Após Baixa ou Liquidação Título Não Registrado", ""},
-                    {7, Kind::NotPaid, 59, "02", "Entrada Confirmada", ""},
-                    {9, Kind::NotPaid, 59, "15", "Franco de Pagamento", ""},
-                    {11, Kind::Unusable, 58, "06", "Liquidação", "segmento U ausente"}});
+    expectLines(r, {{3, Kind::Paid, 57, "06", b.paid, ""},
+                    {5, Kind::NotPaid, 58, "02", b.confirmed, ""},
+                    {7, Kind::Unusable, 58, "06", b.paid, "segmento U ausente"}});
     EXPECT_EQ(r.details[0].paid, *Decimal::parse("105.00"));
     EXPECT_EQ(r.details[0].date, makeDate(2026, 3, 10));
-    EXPECT_EQ(r.details[1].paid, *Decimal::parse("20.00"));
   }
 }
 

@@ -24,7 +24,7 @@ LayoutTable layoutTable(const std::string& name) {
   std::ifstream in(std::string(CNAB_TEST_DATA) + "/remessa/" + name + ".txt");
   if (!in) throw std::runtime_error(name + " not found");
   LayoutTable t;
-  std::string line;
+  std::string line, source;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream s(line);
@@ -34,10 +34,20 @@ LayoutTable layoutTable(const std::string& name) {
       s >> t.width;
       continue;
     }
+    if (record == "source") {
+      std::getline(s >> std::ws, source);
+      continue;
+    }
+    if (source.empty()) throw std::runtime_error(name + ": a row before any source: " + line);
     LayoutField f;
     s >> f.from >> f.to;
     std::string rule;
     std::getline(s >> std::ws, rule);
+    f.source = source;
+    if (const auto note = rule.find(" ; "); note != std::string::npos) {
+      f.source += "; " + rule.substr(note + 3);
+      rule.erase(note);
+    }
     f.expected = expand(rule, static_cast<std::size_t>(f.to - f.from + 1), name + " " + line);
     t.records[record].push_back(f);
   }
@@ -53,8 +63,9 @@ LayoutTable layoutTable(const std::string& name) {
   return t;
 }
 
-std::vector<std::string> fileRecords(const std::string& bytes, int width, std::string& problem) {
+std::vector<std::string> fileRecords(const std::string& whole, int width, std::string& problem) {
   std::vector<std::string> out;
+  const std::string bytes = !whole.empty() && whole.back() == '\x1a' ? whole.substr(0, whole.size() - 1) : whole;
   const auto step = static_cast<std::size_t>(width) + 2;
   if (bytes.size() % step != 0) problem = "file size " + std::to_string(bytes.size()) + " is not records of " + std::to_string(step);
   for (std::size_t at = 0; at + step <= bytes.size(); at += step) {
@@ -78,7 +89,7 @@ std::vector<std::string> mismatches(const LayoutTable& table, const std::string&
     const std::string got = field(record, f.from, f.to);
     if (got != f.expected)
       out.push_back(name + " " + std::to_string(f.from) + "-" + std::to_string(f.to) + ": got [" + got + "] expected [" +
-                    f.expected + "]");
+                    f.expected + "] (" + f.source + ")");
   }
   return out;
 }

@@ -67,7 +67,8 @@ struct Case {
 };
 
 const std::vector<std::string> k400 = {"header", "detail", "detail", "trailer"};
-const std::vector<std::string> k240 = {"file", "lot", "P", "Q", "R", "P", "Q", "R", "lotend", "fileend"};
+// Segment R registers the fine: the second slip, without one, has none.
+const std::vector<std::string> k240 = {"file", "lot", "P", "Q", "R", "P", "Q", "lotend", "fileend"};
 
 const Case kCases[] = {
     {"CNAB400", "237",
@@ -127,11 +128,20 @@ TEST(RemittanceFile, EachBankAndLayoutMatchesTheBanksTableFieldByField) {
     ASSERT_EQ(f.refusal, "");
     EXPECT_TRUE(f.refusals.empty());
     EXPECT_EQ(f.written, (std::vector<std::int64_t>{57, 58}));
-    const LayoutTable table = layoutTable(std::string(c.layout) + "-" + c.bank);
+    LayoutTable table;
+    try {
+      table = layoutTable(std::string(c.layout) + "-" + c.bank);
+    } catch (const std::runtime_error& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
     std::string problem;
     const std::vector<std::string> records = fileRecords(f.bytes, table.width, problem);
     EXPECT_EQ(problem, "");
     ASSERT_EQ(records.size(), c.records.size());
+    // Bradesco's CNAB 400 manual ends the file with 1A after the trailer (Formatação do Arquivo, p. 8).
+    const bool endMark = std::string(c.layout) == "CNAB400" && std::string(c.bank) == "237";
+    EXPECT_EQ(f.bytes.substr(f.bytes.size() - (endMark ? 3 : 2)), endMark ? "\r\n\x1a" : "\r\n");
     // The first slip's records against the table; the second one's after it numbered on.
     for (std::size_t i = 0; i < records.size(); ++i) {
       const bool second = std::find(c.records.begin(), c.records.begin() + static_cast<long>(i), c.records[i]) !=
@@ -155,12 +165,17 @@ TEST(RemittanceFile, ASlipWithoutChargesSaysSoInEachLayout) {
        {{66, 70, "00000"}, {157, 160, "0000"}, {161, 173, std::string(13, '0')}, {219, 234, "0100012345678909"},
         {127, 139, "0000000000550"}, {395, 400, "000003"}}},
       {"CNAB400", "341", 3,
-       {{150, 150, "A"}, {157, 160, "1000"}, {161, 173, std::string(13, '0')}, {392, 393, "00"},
+       {{150, 150, "A"}, {157, 160, "10  "}, {161, 173, std::string(13, '0')}, {392, 393, "00"},
         {219, 234, "0100012345678909"}, {395, 400, "000004"}}},
       {"FEBRABAN240", "237", 5,
        {{9, 13, "00004"}, {109, 109, "A"}, {118, 141, std::string(1, '3') + std::string(23, '0')},
         {221, 223, "300"}}},
-      {"FEBRABAN240", "033", 5, {{221, 223, "000"}}},
+      {"FEBRABAN240", "033", 5, {{118, 126, "300000000"}, {221, 223, "000"}}},
+      // Sicoob says "0" for no interest where the others say "3"; Itaú has no interest code.
+      {"FEBRABAN240", "756", 5, {{118, 141, std::string(24, '0')}}},
+      {"FEBRABAN240", "104", 5, {{118, 126, "300000000"}}},
+      {"FEBRABAN240", "341", 5, {{118, 141, std::string(24, '0')}}},
+      {"FEBRABAN240", "748", 5, {{118, 126, "300000000"}, {142, 142, "1"}}},
   };
   for (const Check& c : checks) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.bank);
@@ -175,7 +190,7 @@ TEST(RemittanceFile, ASlipWithoutChargesSaysSoInEachLayout) {
     ASSERT_GT(records.size(), c.record);
     for (const auto& [from, to, expected] : c.fields) EXPECT_EQ(field(records[c.record], from, to), expected) << from;
   }
-  // The second slip's Q and R in CNAB 240: the CPF, and no fine.
+  // The second slip's Q in CNAB 240: the CPF; and no R, for it has no fine.
   const Case& bradesco = kCases[5];
   RemittanceAccount a = account("237");
   bradesco.fill(a);
@@ -183,7 +198,69 @@ TEST(RemittanceFile, ASlipWithoutChargesSaysSoInEachLayout) {
   const std::vector<std::string> r =
       fileRecords(slips::writeRemittanceFile("FEBRABAN240", a, kHeader, titles(bradesco.number, "P")).bytes, 240, problem);
   EXPECT_EQ(field(r[6], 18, 33), "1000012345678909");
-  EXPECT_EQ(field(r[7], 66, 89), std::string(24, '0'));
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_EQ(field(r[7], 8, 8), "5");
+}
+
+// The examples the manuals give for a field, written where the manual puts them.
+TEST(RemittanceFile, TheManualsOwnExamplesLandInTheirFields) {
+  struct Example {
+    const char* layout;
+    const char* bank;
+    const char* where;  // the manual and its example
+    std::function<void(RemittanceAccount&, RemittanceTitle&)> change;
+    std::size_t record;
+    int from, to;
+    std::string expected;
+  };
+  const auto number = [](const char* n, const char* d) {
+    return [n, d](RemittanceAccount&, RemittanceTitle& t) { t.nossoNumero = n, t.nossoNumeroDigit = d; };
+  };
+  const Example examples[] = {
+      {"FEBRABAN240", "104", "104-caixa-sigcb-cnab240.txt 3.5.3, 21.3P: título de valor 530,44",
+       [](RemittanceAccount&, RemittanceTitle& t) { t.valor = *Decimal::parse("530.44"); }, 2, 86, 100,
+       "000000000053044"},
+      {"FEBRABAN240", "001", "001-bb-cnab240.txt Segmento P 13.3P a): convênio de 4 posições",
+       number("12341234567", "1"), 2, 38, 57, "123412345671        "},
+      {"FEBRABAN240", "001", "001-bb-cnab240.txt Segmento P 13.3P b): convênio de 6 posições",
+       number("12345612345", "1"), 2, 38, 57, "123456123451        "},
+      {"FEBRABAN240", "001", "001-bb-cnab240.txt Segmento P 13.3P c): convênio de 7 posições",
+       number("12345671234567890", ""), 2, 38, 57, "12345671234567890   "},
+      {"FEBRABAN240", "033", "033-santander-cnab240-v2.5.txt nota 15, exemplo 1", number("3147578", "7"), 2, 45, 57,
+       "0000031475787"},
+      {"FEBRABAN240", "033", "033-santander-cnab240-v2.5.txt nota 15, exemplo 2", number("4870184", "0"), 2, 45, 57,
+       "0000048701840"},
+      {"CNAB400", "237", "237-bradesco-cnab400-cobranca.txt p. 18: carteira 19, 00000000002-8",
+       [](RemittanceAccount& a, RemittanceTitle& t) {
+         a.portfolio = "19", t.nossoNumero = "00000000002", t.nossoNumeroDigit = "8";
+       },
+       1, 71, 82, "000000000028"},
+      {"CNAB400", "237", "237-bradesco-cnab400-cobranca.txt p. 18-19: 00000000001-P", number("00000000001", "P"), 1, 71,
+       82, "00000000001P"},
+      {"CNAB400", "237", "237-bradesco-cnab400-cobranca.txt p. 19: 00000000006-0", number("00000000006", "0"), 1, 71,
+       82, "000000000060"},
+      {"FEBRABAN240", "748", "748-sicredi-cnab240.txt 8.2 16.1: conta 45981-3",
+       [](RemittanceAccount& a, RemittanceTitle&) { a.account = "45981", a.accountDigit = "3"; }, 1, 60, 72,
+       "0000000459813"},
+  };
+  for (const Example& e : examples) {
+    SCOPED_TRACE(e.where);
+    const Case& k = *std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& x) {
+      return std::string(x.layout) == e.layout && std::string(x.bank) == e.bank;
+    });
+    RemittanceAccount a = account(e.bank);
+    k.fill(a);
+    std::vector<RemittanceTitle> t = titles(k.number, k.digit);
+    e.change(a, t[0]);
+    const slips::RemittanceFile f = slips::writeRemittanceFile(e.layout, a, kHeader, t);
+    ASSERT_EQ(f.refusal, "");
+    ASSERT_TRUE(f.refusals.empty());
+    std::string problem;
+    const int width = e.layout == std::string("CNAB400") ? 400 : 240;
+    const std::vector<std::string> records = fileRecords(f.bytes, width, problem);
+    ASSERT_GT(records.size(), e.record);
+    EXPECT_EQ(field(records[e.record], e.from, e.to), e.expected);
+  }
 }
 
 TEST(RemittanceFile, ANumberWiderThanItsFieldLeavesTheSlipOutWithItsReason) {

@@ -11,6 +11,7 @@
 #include "finance/slips/compensation.h"
 #include "finance/slips/free_field.h"
 #include "finance/slips/slip_code.h"
+#include "tests/finance/slips/sample_slips.h"
 #include "tests/finance/slips/slip_checker.h"
 
 namespace lumenar::finance::slips {
@@ -77,6 +78,8 @@ TEST(SlipCode, FreeFieldsAndNossoNumeroDigitsPerBank) {
       {{"341", "0057", "12345-7", "", "146"}, "12345678", "1461234567830057123457000", "146/12345678-3", "3"},
       {{"341", "0057", "12345-7", "", "150"}, "12345678", "1501234567850057123457000", "150/12345678-5", "5"},
       {{"341", "0057", "12345-7", "", "168"}, "12345678", "1681234567870057123457000", "168/12345678-7", "7"},
+      // 341: escritural portfolios (112, 104, ...) take the short DAC too (5; the long rule gives 4).
+      {{"341", "0057", "12345-7", "", "112"}, "12345678", "1121234567850057123457000", "112/12345678-5", "5"},
       {{"237", "1234-5", "0012345-6", "", "09"}, "12345", "1234090000001234500123450", "09/00000012345-8", "8"},
       {{"237", "1234", "12345", "", "19"}, "2", "1234190000000000200123450", "19/00000000002-8", "8"},
       {{"237", "1234", "12345", "", "19"}, "1", "1234190000000000100123450", "19/00000000001-P", "P"},
@@ -93,6 +96,55 @@ TEST(SlipCode, FreeFieldsAndNossoNumeroDigitsPerBank) {
     EXPECT_EQ(f.nossoNumeroShown, c.shown);
     EXPECT_EQ(f.nossoNumeroDigit, c.digit);
   }
+}
+
+// The banks' own worked examples, each from the manual named: whole slips
+// (bar code and line as printed there) and nosso-número check digits.
+TEST(SlipCode, TheManualsOwnExamples) {
+  for (const test::SampleSlip& c : test::sampleSlips()) {
+    SCOPED_TRACE(c.where);
+    const SlipCode code = compensationCode(c.account, c.number, c.due, *Decimal::parse(c.value));
+    ASSERT_TRUE(code.ok()) << code.refusal;
+    EXPECT_EQ(code.barcode, c.barcode);
+    EXPECT_EQ(code.line, c.line);
+    EXPECT_EQ(test::checkSlipCode(code.barcode, code.line).problem, "");
+  }
+  struct Digit {
+    const char* where;
+    SlipAccount account;
+    const char* number;
+    const char* shown;
+  } const digits[] = {
+      {"341-itau-cnab400.txt, note 23", {"341", "0057", "72192", "", "109"}, "98712345", "109/98712345-8"},
+      {"341-itau-cnab400.txt, Anexo 4", {"341", "0057", "12345-7", "", "110"}, "12345678", "110/12345678-8"},
+      {"104-caixa-sigcb-codigo-barras.txt, 5.4", {"104", "1", "", "005507", "14"}, "19", "14000000000000019-7"},
+      {"033-santander-boleto-v2.3.txt, Nosso Número",
+       {"033", "1", "", "0282033", "101"},
+       "566612457800",
+       "566612457800-2"},
+      {"001-bb-boleto-especificacao.txt, Anexo XI", {"001", "1", "1", "0500", "18"}, "9401448", "05009401448-1"},
+      {"237-bradesco-cnab400-retorno.txt, 071 a 082", {"237", "1", "1", "", "19"}, "2", "19/00000000002-8"},
+      {"237-bradesco-cnab400-retorno.txt, 071 a 082", {"237", "1", "1", "", "19"}, "1", "19/00000000001-P"},
+      {"237-bradesco-cnab400-retorno.txt, 071 a 082", {"237", "1", "1", "", "19"}, "6", "19/00000000006-0"},
+      {"748-sicredi-cnab240.txt, nosso número (0165, 02, 00623, 07, 2, 00003)",
+       {"748", "0165", "", "02.00623", "1"},
+       "07200003",
+       "07/200003-1"},
+      {"756-sicoob-layouts-troca-informacoes.txt, 3.13", {"756", "0001", "", "1-9", "1/01"}, "21", "0000021-8"},
+  };
+  for (const Digit& c : digits) {
+    SCOPED_TRACE(c.where);
+    const FreeField f = freeField(c.account, c.number);
+    ASSERT_TRUE(f.ok()) << f.refusal;
+    EXPECT_EQ(f.nossoNumeroShown, c.shown);
+  }
+  // Bradesco's line example (cobranca manual, "Montagem dos Dados para Composição da Linha Digitável"):
+  // agency 0031, portfolio 04, number 00317720028, account 0095279.
+  EXPECT_EQ(freeField({"237", "0031", "0095279", "", "04"}, "00317720028").digits, "0031040031772002800952790");
+  // Sicredi's free field example (9.3.2) is of a slip without registration (type "3"); the registered slip
+  // this program issues differs in its first digit and so in the field's check digit only.
+  const FreeField sicredi = freeField({"748", "0165", "", "02.00623", "1"}, "07200003");
+  EXPECT_EQ(sicredi.digits.substr(1, 23), std::string("3107200003101650200623101").substr(1, 23));
 }
 
 // A new number of bank 748 begins with the year and the byte "2"; other banks keep the counter's.

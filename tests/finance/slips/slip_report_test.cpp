@@ -13,6 +13,7 @@
 #include "finance/slips/slip_report.h"
 #include "platform/report/export.h"
 #include "platform/report/render/render.h"
+#include "tests/finance/slips/sample_slips.h"
 #include "tests/finance/slips/slip_checker.h"
 #include "tests/platform/report/zbar_reader.h"
 #include "tests/support/gui_app.h"
@@ -114,6 +115,31 @@ TEST(SlipReport, PrintedBarsReadBackAndMatchTheLine) {
     EXPECT_NE(text.find("José da Silva CPF 12345678909"), std::string::npos);
     EXPECT_NE(text.find(std::string(slipBank(a.bank)->codeShown)), std::string::npos);
     EXPECT_NE(text.find(std::string(slipBank(a.bank)->localPagamento.substr(0, 30))), std::string::npos);
+  }
+}
+
+// The banks' own sample slips, drawn: zbar reads the manual's bar code from the
+// printed bars and the printed line is the manual's.
+TEST(SlipReport, TheManualsSampleSlipsReadBackAsTheManualsPrintThem) {
+  lumenar::test::ensureGuiApplication();
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  for (const test::SampleSlip& sample : test::sampleSlips()) {
+    SCOPED_TRACE(sample.where);
+    SlipAccountSettings s = account(sample.account, "Normal");
+    SlipDocument d = document(sample.due, sample.number);
+    d.valorDocumento = *Decimal::parse(sample.value);
+    s.documents.push_back(d);
+    const report::PageModel m = drawSlips(s, options);
+    ASSERT_EQ(m.pageCount(), 1);
+    const std::vector<report::test::Symbol> read = barsOf(m, 0);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].type, "I2/5");
+    EXPECT_EQ(read[0].data, sample.barcode);
+    const std::string pdf = lumenar::test::scratchFile("sample-slip-" + sample.account.bank + ".pdf").string();
+    report::render::writePdf(m, pdf, "Boletos");
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+    EXPECT_NE(lumenar::test::readFile(pdf + ".txt").find(sample.line), std::string::npos) << sample.line;
   }
 }
 

@@ -45,6 +45,34 @@ class FileWriteTest : public ::testing::Test {
   }
 };
 
+// A file written piece by piece, larger than the writer's buffer: the old
+// content stands until the commit, and a writer dropped before it (the content
+// could not be made) leaves the old file and no temporary.
+TEST_F(FileWriteTest, AFileWrittenPieceByPieceAppearsWholeAtTheCommitOrNotAtAll) {
+  const fs::path file = dir / "grande.txt";
+  writeFileAtomically(file, "antigo");
+  std::string expected;
+  {
+    AtomicFileWriter writer(file);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = "|C170|" + std::to_string(i) + "|\r\n";
+      writer.append(line);
+      expected += line;
+    }
+    writer.append(std::string(70 * 1024, 'x'));  // a piece larger than the buffer
+    expected += std::string(70 * 1024, 'x');
+    EXPECT_EQ(read(file), "antigo");
+    writer.commit();
+  }
+  EXPECT_EQ(read(file), expected);
+  {
+    AtomicFileWriter dropped(file);
+    dropped.append(std::string(200 * 1024, 'y'));
+  }
+  EXPECT_EQ(read(file), expected);
+  EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(FileWriteTest, ReplacesWholeKeepingPermissionsOrSettingTheOnesAsked) {
   const fs::path file = dir / "relatório.txt";
   writeFileAtomically(file, "primeira");

@@ -1,0 +1,227 @@
+#include "bench/replay.h"
+
+#include <firebird/Interface.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace lumenar::bench {
+
+using namespace Firebird;
+using Kind = db::LoggedStep::Kind;
+
+namespace {
+
+struct Prepared {
+  IStatement* stmt = nullptr;
+  IMessageMetadata* in = nullptr;   // as described by the engine
+  IMessageMetadata* out = nullptr;
+  IMessageMetadata* bound = nullptr;  // as the program last bound it
+  std::string boundShape;
+  std::vector<unsigned char> outBuf;
+  bool cursor = false;
+};
+
+std::string shapeOf(const std::vector<db::LoggedParam>& params) {
+  std::string key;
+  for (const db::LoggedParam& p : params)
+    key += std::to_string(p.type) + ':' + std::to_string(p.scale) + ':' + std::to_string(p.length) + ':' +
+           std::to_string(p.charSet) + ';';
+  return key;
+}
+
+}  // namespace
+
+struct ReplayClient::Impl {
+  IMaster* master = fb_get_master_interface();
+  ThrowStatusWrapper status{master->getStatus()};
+  IAttachment* att = nullptr;
+  std::map<std::uint64_t, Prepared> statements;
+  std::map<std::uint64_t, ITransaction*> transactions;
+  std::vector<unsigned char> message;
+
+  ~Impl() {
+    try {
+      close();
+    } catch (const FbException&) {
+    }
+    status.dispose();
+  }
+
+  void attach(const std::string& path) {
+    if (att) return;
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    att = master->getDispatcher()->attachDatabase(&status, path.c_str(), dpb->getBufferLength(&status),
+                                                  dpb->getBuffer(&status));
+    dpb->dispose();
+  }
+
+  void close() {
+    for (auto& [id, s] : statements) {
+      for (IReferenceCounted* r : {static_cast<IReferenceCounted*>(s.in), static_cast<IReferenceCounted*>(s.out),
+                                   static_cast<IReferenceCounted*>(s.bound)})
+        if (r) r->release();
+      if (s.stmt) s.stmt->free(&status);
+    }
+    statements.clear();
+    for (auto& [id, t] : transactions) t->commit(&status);
+    transactions.clear();
+    if (att) att->detach(&status);
+    att = nullptr;
+  }
+
+  // The same parameters as the program's transactions.
+  ITransaction* start() {
+    IXpbBuilder* tpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+    for (int tag : {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait})
+      tpb->insertTag(&status, static_cast<unsigned char>(tag));
+    ITransaction* t = att->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+    tpb->dispose();
+    return t;
+  }
+
+  ITransaction* transaction(std::uint64_t id) {
+    ITransaction*& t = transactions[id];
+    if (!t) t = start();
+    return t;
+  }
+
+  void prepare(std::uint64_t id, const std::string& sql, std::uint64_t transactionId) {
+    Prepared& p = statements[id];
+    p.stmt = att->prepare(&status, transaction(transactionId), 0, sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    p.in = p.stmt->getInputMetadata(&status);
+    p.out = p.stmt->getOutputMetadata(&status);
+    p.outBuf.assign(p.out->getMessageLength(&status), 0);
+    p.cursor = p.out->getCount(&status) > 0 && (p.stmt->getFlags(&status) & IStatement::FLAG_HAS_CURSOR) != 0;
+  }
+
+  // The input format the program bound, built again from its description.
+  IMessageMetadata* bind(Prepared& p, const db::LoggedStep& step) {
+    const std::string shape = shapeOf(step.params);
+    if (!p.bound || p.boundShape != shape) {
+      IMetadataBuilder* b = p.in->getBuilder(&status);
+      for (unsigned i = 0; i < step.params.size(); ++i) {
+        const db::LoggedParam& lp = step.params[i];
+        b->setType(&status, i, lp.type | 1u);
+        b->setLength(&status, i, lp.length);
+        b->setScale(&status, i, lp.scale);
+        if (lp.charSet) b->setCharSet(&status, i, lp.charSet);
+      }
+      if (p.bound) p.bound->release();
+      p.bound = b->getMetadata(&status);
+      b->release();
+      p.boundShape = shape;
+      if (p.bound->getMessageLength(&status) != step.message.size())
+        throw std::runtime_error("the replayed input format differs from the program's");
+    }
+    message.assign(step.message.begin(), step.message.end());
+    for (unsigned i = 0; i < step.params.size(); ++i) {
+      const db::LoggedParam& lp = step.params[i];
+      if (lp.offset != p.bound->getOffset(&status, i) || lp.nullOffset != p.bound->getNullOffset(&status, i))
+        throw std::runtime_error("the replayed input format differs from the program's");
+      std::int16_t null = 0;
+      std::memcpy(&null, message.data() + lp.nullOffset, sizeof null);
+      if (lp.type != SQL_BLOB || null) continue;
+      ISC_QUAD blobId{};
+      IBlob* blob = att->createBlob(&status, transaction(step.transaction), &blobId, 0, nullptr);
+      for (std::size_t at = 0; at < lp.blob.size(); at += 32768) {
+        const std::size_t n = std::min<std::size_t>(32768, lp.blob.size() - at);
+        blob->putSegment(&status, static_cast<unsigned>(n), lp.blob.data() + at);
+      }
+      blob->close(&status);
+      std::memcpy(message.data() + lp.offset, &blobId, sizeof blobId);
+    }
+    return p.bound;
+  }
+
+  std::uint64_t run(const db::LoggedStep& step) {
+    switch (step.kind) {
+      case Kind::Prepare: prepare(step.statement, step.sql, step.transaction); return 0;
+      case Kind::StartTransaction: {
+        ITransaction*& t = transactions[step.transaction];
+        if (t) t->commit(&status);
+        t = start();
+        return 0;
+      }
+      case Kind::Commit:
+      case Kind::Rollback: {
+        ITransaction* t = transaction(step.transaction);
+        step.kind == Kind::Commit ? t->commit(&status) : t->rollback(&status);
+        transactions.erase(step.transaction);
+        return 0;
+      }
+      case Kind::CommitRetaining: transaction(step.transaction)->commitRetaining(&status); return 0;
+      case Kind::RollbackRetaining: transaction(step.transaction)->rollbackRetaining(&status); return 0;
+      case Kind::Execute:
+      case Kind::OpenCursor: break;
+    }
+    Prepared& p = statements.at(step.statement);
+    ITransaction* t = transaction(step.transaction);
+    IMessageMetadata* in = bind(p, step);
+    if (step.kind == Kind::Execute) {
+      const bool hasOut = p.out->getCount(&status) > 0;
+      p.stmt->execute(&status, t, in, message.data(), hasOut ? p.out : nullptr, hasOut ? p.outBuf.data() : nullptr);
+      return 0;
+    }
+    IResultSet* rs = p.stmt->openCursor(&status, t, in, message.data(), p.out, 0);
+    std::uint64_t rows = 0;
+    for (std::uint64_t i = 0; i < step.fetches && rs->fetchNext(&status, p.outBuf.data()) == IStatus::RESULT_OK; ++i)
+      ++rows;
+    rs->close(&status);
+    return rows;
+  }
+};
+
+ReplayClient::ReplayClient(std::string databasePath) : impl_(std::make_unique<Impl>()), path_(std::move(databasePath)) {}
+
+ReplayClient::~ReplayClient() = default;
+
+void ReplayClient::detach() { impl_->close(); }
+
+double ReplayClient::replay(const db::StatementLog& log) {
+  Impl& c = *impl_;
+  const db::LoggedStep* current = nullptr;
+  try {
+    const bool fresh = !c.att;
+    c.attach(path_);
+    // What the program had prepared before the log began costs it nothing
+    // now: the same holds for the reference. A fresh attachment also reads
+    // the tables' metadata once, at its first statement on each: the
+    // program's attachment had done that long before, so a warm-up prepares
+    // every statement once outside the time.
+    for (const db::LoggedStep& step : log.steps) {
+      if (step.sql.empty() || c.statements.count(step.statement)) continue;
+      current = &step;
+      if (step.preparedBefore) {
+        c.prepare(step.statement, step.sql, step.transaction);
+      } else if (fresh) {
+        IStatement* warm =
+            c.att->prepare(&c.status, c.transaction(0), 0, step.sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        warm->free(&c.status);
+      }
+    }
+    std::chrono::steady_clock::duration timed{};
+    for (const db::LoggedStep& step : log.steps) {
+      current = &step;
+      const auto start = std::chrono::steady_clock::now();
+      rows_ += c.run(step);
+      if (!step.untimed) timed += std::chrono::steady_clock::now() - start;
+    }
+    return std::chrono::duration<double>(timed).count();
+  } catch (const FbException& e) {
+    char text[1024];
+    c.master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
+    std::string sql;
+    if (current)
+      for (const db::LoggedStep& s : log.steps)
+        if (s.statement == current->statement && !s.sql.empty()) sql = s.sql;
+    throw std::runtime_error(std::string("the reference failed: ") + text + (sql.empty() ? "" : " [" + sql + "]"));
+  }
+}
+
+}  // namespace lumenar::bench

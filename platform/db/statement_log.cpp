@@ -1,0 +1,39 @@
+#include "platform/db/statement_log.h"
+
+namespace lumenar::db {
+namespace {
+StatementLog* installed = nullptr;
+}
+
+StatementLog* statementLog() { return installed; }
+
+StatementLog::Scope::Scope(StatementLog& log) : previous_(installed) {
+  log.clear();
+  installed = &log;
+}
+
+StatementLog::Scope::~Scope() { installed = previous_; }
+
+StatementLog::Untimed::Untimed() : log_(installed) {
+  if (!log_) return;
+  was_ = log_->paused;
+  log_->paused = true;
+}
+
+StatementLog::Untimed::~Untimed() {
+  if (log_) log_->paused = was_;
+}
+
+void FetchCounter::opened() {
+  log_ = installed;
+  if (!installed) return;
+  serial_ = installed->serial;
+  step_ = installed->steps.size() - 1;
+}
+
+void FetchCounter::fetched() {
+  if (!log_ || installed != log_ || installed->serial != serial_ || step_ >= installed->steps.size()) return;
+  ++installed->steps[step_].fetches;
+}
+
+}  // namespace lumenar::db
