@@ -22,12 +22,7 @@ using forms::Change;
 // design or at its top or bottom edge.
 class PanelFrame : public QFrame {
  public:
-  // Opaque, as a panel shown over a list must hide the rows it covers and
-  // show its raised edges against them.
-  explicit PanelFrame(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setAutoFillBackground(true);
-  }
+  explicit PanelFrame(QWidget* parent) : QFrame(parent) { setFrameStyle(QFrame::Panel | QFrame::Raised); }
   QString caption;
   Qt::Alignment vertical = Qt::AlignVCenter;
 
@@ -60,7 +55,6 @@ class PanelBinding : public Binding {
   void sync(Change what) override {
     if (what != Change::Text) {
       Binding::sync(what);
-      if (what == Change::Appearance) widget()->setAutoFillBackground(true);
       return;
     }
     auto* w = static_cast<PanelFrame*>(widget());

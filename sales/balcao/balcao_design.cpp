@@ -40,6 +40,7 @@ void TFormbalcao::layout() {
   // The panel's title on its top edge, the item's name and boxes under it.
   tcoritem.setCaption("Corrigir item");
   tcoritem.setVerticalAlignment(forms::VerticalAlignment::Top);
+  tcoritem.setColor(forms::clBtnFace);  // opaque over the list it is shown on
   tcoritem.setBounds(60, 150, 440, 120);
   tcoritem.setVisible(false);
   lnitem.setBounds(8, 26, 420, 13);
