@@ -9,6 +9,7 @@
 
 #include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
+#include "finance/receivables/slip_issue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/base/codepage.h"
@@ -373,7 +374,7 @@ TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   open();
   remessa(
       {"O título 60 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto "
-       "nem vai em remessa."});
+       "nem vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."});
   EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / name(1)));
   EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
   EXPECT_EQ(portfolio("nossonumchr"), "00000099");
@@ -411,37 +412,51 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   EXPECT_EQ(count("select count(*) from contarec where nossonumero='00000100' and dtboleto='2026-02-01'"), 5);
 }
 
-// The demo shop's Bradesco portfolio has no company code at the bank: its
-// remittance says so until one is typed, then writes the bank's file.
-TEST(DemoRemittance, TheDemoPortfolioIsRefusedUntilItsCompanyCodeIsTyped) {
+// Every portfolio of the demo shop at a collecting bank issues its slips and
+// writes its remittance as the guide walks them, with nothing to fill first:
+// the demo's titles sit in these portfolios.
+TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance) {
   lumenar::test::TestDatabase file;
   db::Database database("demo");
   database.setDatabaseName(file.path());
   database.open();
   db::Transaction& tr = database.defaultTransaction();
   core::loadDemoData(tr, 1);
-  const db::Value portfolio = db::selectValue(tr, "select codigo from carteira where nome='Cobrança Bradesco'");
-  const std::int64_t title = db::toInt64(db::selectValue(tr, "select min(codigo) from contarec where baixa is null"));
-  db::execute(tr, "update contarec set cartbanco=:c, bancocart=(select banco from carteira where codigo=:c) where codigo=:t",
-              {{"c", portfolio}, {"t", title}});
   tr.commitRetaining();
-  fs::remove_all(mapPath(kRemittanceFolder));
-  const Timestamp now{today(), timeNow()};
-  RemittanceOutcome r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
-  EXPECT_EQ(r.refusal,
-            "A carteira Cobrança Bradesco não tem o código da empresa no banco: informe-o no cadastro da carteira.");
-  EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(arqrem, '') from contarec where codigo=:t", {{"t", title}})),
-            "");
-  db::execute(tr, "update carteira set cvt='4711' where codigo=:c", {{"c", portfolio}});
-  tr.commitRetaining();
-  r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
-  ASSERT_EQ(r.refusal, "");
-  std::string problem;
-  const std::vector<std::string> records = fileRecords(lumenar::test::readFile(r.path), 400, problem);
-  EXPECT_EQ(problem, "");
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(field(records[0], 27, 46), "00000000000000004711");
-  EXPECT_EQ(field(records[1], 21, 37), "00090123400123456");
+  EXPECT_EQ(db::toInt64(db::selectValue(
+                tr, "select count(*) from contarec t join carteira c on c.codigo=t.cartbanco join banco b on "
+                    "b.codigo=c.banco where t.baixa is null and b.codantes<>'000'")),
+            db::toInt64(db::selectValue(tr, "select count(*) from contarec where baixa is null and cartbanco in "
+                                            "(select codigo from carteira where nome like 'Cobran%')")));
+  db::Query portfolios(tr, "demo_carteiras");
+  portfolios.setSql(
+      "select c.codigo, c.nome, c.banco, b.codantes from carteira c join banco b on b.codigo=c.banco where "
+      "b.codantes<>'000' order by c.codigo");
+  portfolios.open();
+  int seen = 0;
+  for (; !portfolios.eof(); portfolios.next(), ++seen) {
+    const std::string name = portfolios["NOME"].asString();
+    SCOPED_TRACE(name);
+    const std::int64_t portfolio = portfolios["CODIGO"].asInt64();
+    const std::int64_t title = db::toInt64(db::selectValue(
+        tr, "select min(codigo) from contarec where baixa is null and nossonumero is null"));
+    db::execute(tr, "update contarec set cartbanco=:c, bancocart=:b where codigo=:t",
+                {{"c", portfolio}, {"b", portfolios["BANCO"].asInt64()}, {"t", title}});
+    tr.commitRetaining();
+    fs::remove_all(mapPath(kRemittanceFolder));
+    const SlipIssue slips = issueSlips(tr, {title}, SlipRun::Print, SlipPageOptions{}, today());
+    EXPECT_EQ(slips.refusal, "");
+    EXPECT_TRUE(slips.leftOut.empty()) << slips.leftOut.front();
+    db::execute(tr, "update contarec set nossonumero=null, dtboleto=null where codigo=:t", {{"t", title}});
+    tr.commitRetaining();
+    const RemittanceOutcome r = writeRemittance(tr, {title}, SlipPageOptions{}, Timestamp{today(), timeNow()});
+    EXPECT_EQ(r.refusal, "");
+    EXPECT_EQ(r.written, 1);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    db::execute(tr, "update contarec set arqrem=null where codigo=:t", {{"t", title}});
+    tr.commitRetaining();
+  }
+  EXPECT_EQ(seen, 3) << "Banco do Brasil, Bradesco and Itaú";
   fs::remove_all(mapPath(kRemittanceFolder));
 }
 
