@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "core/company/empresa.h"
@@ -39,6 +38,7 @@
 #include "invoices/state.h"
 #include "nfe_services/install.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/forms/application.h"
@@ -64,6 +64,7 @@
 #include "sales/reconta/frmreconta.h"
 #include "sales/state.h"
 #include "sales/venda/formvenda.h"
+#include "sat/device/pedidos_mfe.h"
 #include "sat/window/frmprincipal.h"
 #include "sat/window/sat_state.h"
 
@@ -178,6 +179,7 @@ Program::Program(forms::Application& app)
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
+  sat::retirarPedidosMFeAbandonados();
   reportsState_ = std::make_unique<reports::ReportsState>();
   reports::installReportsWindow(s, *reportsState_);
 }
@@ -208,8 +210,15 @@ void writeDemoLogos() {
         for (int k = 0; k < 3; ++k) logo.rgb.push_back(roof || bar ? c[k] : 0xff);
       }
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << forms::encodeJpeg(logo);
+    writeFileAtomically(file, forms::encodeJpeg(logo));
   }
+}
+
+void writeDemoTerminal(const std::string& database) {
+  const std::filesystem::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
+  if (std::filesystem::exists(terminal)) return;
+  std::filesystem::create_directories(terminal.parent_path());
+  writeFileAtomically(terminal, utf8ToWin1252(database) + "\r\n" + "01-Vendas\r\n");
 }
 
 std::string prepareDemo() {
@@ -243,12 +252,7 @@ std::string prepareDemo() {
       throw;
     }
   }
-  std::filesystem::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
-  if (!std::filesystem::exists(terminal)) {
-    std::filesystem::create_directories(terminal.parent_path());
-    std::ofstream out(terminal, std::ios::binary);
-    out << utf8ToWin1252(database) << "\r\n" << "01-Vendas\r\n";
-  }
+  writeDemoTerminal(database);
   return database;
 }
 

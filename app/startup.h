@@ -72,7 +72,12 @@ void offerNewDatabase(forms::Dialogs& dialogs, const std::string& databasePath, 
 void loadSettings();
 
 // Writes the demo companies' logos (c:\txt1\logo1.jpg, logo2.jpg) when missing.
+// Throws FileWriteError (a link leading out of the data root among them).
 void writeDemoLogos();
+
+// Writes c:\txt1\terminal.txt naming the database and terminal "01-Vendas",
+// when missing. Throws FileWriteError.
+void writeDemoTerminal(const std::string& database);
 
 // Creates the demo database at the design-time place and a terminal.txt that
 // names it, when they are missing. Returns the database path.

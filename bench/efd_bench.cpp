@@ -1,12 +1,12 @@
 // The accountant's EFD file of one month (block 0, every invoice of the month
-// with its items, block 9) in shops of two sizes, through the program's own
-// path, against isql-fb running exactly the statements the program sent,
-// their values written in (goal: within 1.5x, and the same ratio at both
-// sizes: the file grows with the shop, not with its square). Run by hand:
+// with its items and analytical lines, block 9) in shops of two sizes,
+// written to its file as the program writes it, against isql-fb running
+// exactly the statements the program sent, their values written in (goal:
+// within 1.5x, and the same ratio at both sizes: the file grows with the
+// shop, not with its square). Run by hand:
 //   build/bench/efd_bench
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -16,6 +16,7 @@
 #include "bench/shop_scale.h"
 #include "platform/db/statement.h"
 #include "reports/fiscal_files/efd.h"
+#include "reports/fiscal_files/record_file.h"
 
 namespace {
 using namespace lumenar;
@@ -58,15 +59,21 @@ void fillShop(db::Transaction& tr, int products) {
                   ") select n + 1, 100 + n, 1, 1, dateadd(mod(2 * n + 1, 366) day to date '2024-01-01'), "
                   "dateadd(mod(2 * n + 1, 366) day to date '2024-01-01'), 'SP', '1', 'S', mod(n, " +
                   std::to_string(size.clients) + ") + 1, 100, 100, '5.102' from t");
+  // Each invoice states the totals of its lines, as its computation does.
+  db::execute(tr,
+              "update notas n set valornota=coalesce((select sum(total2) from itenspedido i where i.nota=n.nota), 0), "
+              "totalpro=coalesce((select sum(total2) from itenspedido i where i.nota=n.nota), 0), "
+              "base=coalesce((select sum(icmsb) from itenspedido i where i.nota=n.nota), 0), "
+              "icms=coalesce((select sum(icmsv) from itenspedido i where i.nota=n.nota), 0)");
   tr.commit();
 }
 
-// January, or the whole of 2024 for the accountant who asks for a year at once.
-fiscal::EfdInput period(bool wholeYear) {
+// January 2024.
+fiscal::EfdInput period() {
   fiscal::EfdInput in;
   in.company = 1;
   in.from = makeDate(2024, 1, 1);
-  in.to = wholeYear ? makeDate(2024, 12, 31) : makeDate(2024, 1, 31);
+  in.to = makeDate(2024, 1, 31);
   in.today = makeDate(2025, 2, 10);
   return in;
 }
@@ -85,12 +92,12 @@ struct Shop : bench::ProgramSide {
   }
 };
 
-void efdOf(benchmark::State& state, bool wholeYear) {
+void BM_EfdOfAMonth(benchmark::State& state) {
   Shop& shop = Shop::of(static_cast<int>(state.range(0)));
   db::Transaction& tr = shop.conexao.IB_TVKTAB;
   // The statements of one file, each with its values written in.
   std::string script;
-  fiscal::EfdInput in = period(wholeYear);
+  fiscal::EfdInput in = period();
   in.statements = [&script](std::string_view sql, const db::NamedValues& params) {
     db::NamedValues literal = params;
     for (auto& [name, value] : literal)
@@ -103,18 +110,16 @@ void efdOf(benchmark::State& state, bool wholeYear) {
       [&]() -> double {
         script.clear();
         const bench::Clock::time_point start = bench::Clock::now();
-        const auto f = fiscal::buildEfd(tr, in);
-        lines = f.lines();
-        std::ofstream("/tmp/lumenar-efd-" + std::to_string(state.range(0)) + (wholeYear ? "-year" : "-month") + ".txt",
-                      std::ios::binary) << f.bytes();
+        fiscal::saveRecords("/tmp/lumenar-efd-" + std::to_string(state.range(0)) + "-month.txt",
+                            [&](fiscal::RecordFile& f) {
+                              fiscal::writeEfd(tr, in, f);
+                              lines = f.lines();
+                            });
         return bench::seconds(bench::Clock::now() - start);
       });
   state.counters["lines"] = lines;
 }
 
-void BM_EfdOfAMonth(benchmark::State& state) { efdOf(state, false); }
-void BM_EfdOfAYear(benchmark::State& state) { efdOf(state, true); }
 LUMENAR_BENCH(BM_EfdOfAMonth)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
-LUMENAR_BENCH(BM_EfdOfAYear)->Arg(bench::kLargeShop)->Iterations(1);
 
 }  // namespace

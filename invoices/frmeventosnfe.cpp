@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_pending.h"
@@ -14,6 +13,7 @@
 #include "nfe_services/nfe.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -120,8 +120,7 @@ std::string TfrmEventosNFe::carregaXmlCCe(const std::string& key) {
     throw std::runtime_error("Nao foi possivel encontrar o arquivo XML " + file.string() +
                              " .Verifique se NFe esta autorizada.");
   }
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return xml::readXmlFile(file);
 }
 
 void TfrmEventosNFe::btnEditarCCeClick() { nfeWindow.nfe->EditarModeloCCe(carregaXmlCCe(edtChaveCCe.text())); }

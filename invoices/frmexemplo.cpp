@@ -153,6 +153,9 @@ void TfrmExemplo::standOn(std::int64_t chosen) {
   application().guarded([this] {
     if (std::filesystem::exists(settingsFile())) loadSettings();
   });
+  // Without a settings file the component stays on its own environment: the
+  // radio shows that one, not the design's.
+  showAmbiente();
   std::vector<std::string> nomes;
   try {
     nfe->ListarCertificados(&nomes);
@@ -168,8 +171,12 @@ void TfrmExemplo::standOn(std::int64_t chosen) {
 
 void TfrmExemplo::loadSettings() {
   loadCompanySettings(*nfe, company_);
-  // The radio shows the environment the settings name, without the alert:
-  // a window designed on "Produção" would otherwise send there unasked.
+  showAmbiente();
+}
+
+// The radio shows the environment the settings name, without the alert:
+// a window designed on "Produção" would otherwise send there unasked.
+void TfrmExemplo::showAmbiente() {
   ambienteSet_ = true;
   rdAmbiente.setItemIndex(nfe->Ambiente == nfe::TAmbienteKind::akProducao ? 0 : 1);
   ambienteSet_ = false;

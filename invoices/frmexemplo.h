@@ -286,6 +286,7 @@ class TfrmExemplo : public forms::Form {
   std::map<std::int64_t, std::string> situacaoPendente_;  // the last answer told, by invoice
   void setAmbienteFromRadio();
   void loadSettings();
+  void showAmbiente();
   // The key the replies are read for: the NF-e the window generated (desk),
   // or the ID box's (menu).
   std::string answerKey() const;

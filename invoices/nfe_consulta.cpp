@@ -1,6 +1,5 @@
 #include "invoices/nfe_consulta.h"
 
-#include <fstream>
 
 #include "core/data/conexao.h"
 #include "core/session.h"
@@ -11,6 +10,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -34,11 +34,12 @@ StateAnswer::Sent sentOf(nfe::TqelNFe::EnvioChave e) {
 
 // vFCPST of the NF-e's totals in the stored authorised XML; zero without one.
 Decimal storedFcpst(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string xml((std::istreambuf_iterator<char>(in)), {});
-  const std::size_t totals = xml.find("ICMSTot");
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  const std::string stored = xml::readXmlFile(file);
+  const std::size_t totals = stored.find("ICMSTot");
   if (totals == std::string::npos) return {};
-  return Decimal::parse(firstElement(std::string_view(xml).substr(totals), "vFCPST")).value_or(Decimal());
+  return Decimal::parse(firstElement(std::string_view(stored).substr(totals), "vFCPST")).value_or(Decimal());
 }
 
 }  // namespace

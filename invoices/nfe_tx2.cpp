@@ -2,15 +2,21 @@
 
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "core/invoice_hooks.h"
 #include "invoices/nfe_handback.h"
+#include "platform/base/file_read.h"
 #include "platform/forms/dialogs.h"
 #include "platform/xml/xml_document.h"
 
 namespace lumenar::invoices {
+namespace {
+
+// A TX2 file is one batch of NF-e in text: a few megabytes at most.
+constexpr std::uintmax_t kMaxTx2Bytes = 16u << 20;
+
+}  // namespace
 
 std::string keyOfConvertedXml(const std::string& xml) {
   std::vector<std::string> ids;
@@ -36,10 +42,16 @@ void btnGerarTx2Click(const core::InvoiceWindows& windows, forms::Dialogs& dialo
   boxes.numeroLote = lote;
   const std::string file = dialogs.openFile(dialog.filter, !dialog.folder.empty() ? dialog.folder : home ? home : "");
   if (file.empty()) return;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream raw;
-  raw << in.rdbuf();
-  boxes.mmXML = raw.str();
+  // The file as chosen shows until its conversion replaces it; a missing one is the converter's to say.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    try {
+      boxes.mmXML = readBoundedFile(file, kMaxTx2Bytes);
+    } catch (const FileReadError& e) {
+      dialogs.message(e.what());
+      return;
+    }
+  }
   try {
     try {
       boxes.mmXML = windows.converterTx2(file, 1);

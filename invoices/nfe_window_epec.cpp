@@ -11,7 +11,6 @@
 // pass only the protocol the state registered for the NF-e's key, with the
 // registration's date-time.
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -28,6 +27,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -228,8 +228,9 @@ EpecNoEstado epecRegistrado(const std::string& xml, const std::string& key) {
 
 // The stored EPEC of a key, as the component wrote it after the send.
 EpecNoEstado epecArmazenado(const fs::path& folder, const std::string& key) {
-  std::ifstream in(folder / (key + "-epec.xml"), std::ios::binary);
-  return epecRegistrado(std::string(std::istreambuf_iterator<char>(in), {}), key);
+  const fs::path file = folder / (key + "-epec.xml");
+  std::error_code ec;
+  return epecRegistrado(fs::exists(file, ec) ? xml::readXmlFile(file) : std::string(), key);
 }
 
 // A column of the company the window stands on, trimmed; empty without one.

@@ -6,7 +6,6 @@
 // registered. Only a result whose retEvento registers this key, type and
 // sequence counts.
 #include <algorithm>
-#include <fstream>
 
 #include "core/routines/text_routines.h"
 #include "invoices/formdoc.h"
@@ -21,6 +20,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -40,10 +40,7 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
 }
 
-std::string eventFileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string eventFileText(const fs::path& file) { return xml::readXmlFile(file); }
 
 // What the kind of event asks and says.
 struct EventKind {

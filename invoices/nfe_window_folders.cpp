@@ -9,7 +9,6 @@
 // program never reads half a file) and only reads results.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "core/login/formlogin.h"
 #include "invoices/formdoc.h"
@@ -22,6 +21,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -147,8 +147,7 @@ void TfrmExemplo::Button3Click() {
     return;
   }
   // Only what the state authorised counts: a protNFe of this key, 100 or 150.
-  std::ifstream in(result, std::ios::binary);
-  const std::string proc{std::istreambuf_iterator<char>(in), {}};
+  const std::string proc = xml::readXmlFile(result);
   const KeyAnswer answer = answerForKey(proc, key, false);
   if (answer.fate != KeyFate::Authorised) {
     dialogs().message("O arquivo " + result.filename().string() + " não é uma NF-e autorizada.");

@@ -2,7 +2,6 @@
 // the invoice's client from the account of the company whose CNPJ the key
 // names. The company's password is read only to hand it to the SMTP client.
 #include <filesystem>
-#include <fstream>
 
 #include "core/data/conexao.h"
 #include "core/login/formlogin.h"
@@ -16,6 +15,7 @@
 #include "platform/mail/mail_error.h"
 #include "platform/mail/message.h"
 #include "platform/mail/smtp_client.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -27,10 +27,7 @@ std::string formattedCnpj(const std::string& d) {
   return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
 }
 
-std::string fileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string fileText(const fs::path& file) { return xml::readXmlFile(file); }
 
 }  // namespace
 

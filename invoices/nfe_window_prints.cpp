@@ -2,7 +2,6 @@
 // print, PDF export and preview of the stored or working NF-e. The DANFE
 // component refuses to show as authorised what the state did not authorise.
 #include <filesystem>
-#include <fstream>
 
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
@@ -11,16 +10,14 @@
 #include "platform/db/statement.h"
 #include "nfe_services/nfe.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readAll(const fs::path& file) { return xml::readXmlFile(file); }
 
 bool holdsNfe(const std::string& xml) { return xml.find("<infNFe") != std::string::npos; }
 

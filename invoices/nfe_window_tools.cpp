@@ -2,7 +2,6 @@
 // found with its invoice on the desk, the number-invalidation request for
 // the outside sender, and the recipient XML rebuilt from a fresh query.
 #include <filesystem>
-#include <fstream>
 
 #include "invoices/formdoc.h"
 #include "invoices/frmeventosnfe.h"
@@ -16,16 +15,14 @@
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string storedText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string storedText(const fs::path& file) { return xml::readXmlFile(file); }
 
 std::string digits(std::string_view text) {
   std::string out;

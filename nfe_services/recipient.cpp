@@ -4,7 +4,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 #include "nfe_model/cancel_recipient.h"
@@ -17,6 +16,7 @@
 #include "nfe_services/nfe.h"
 #include "platform/base/ascii.h"
 #include "platform/fiscal/tqel_velq_utils.h"
+#include "platform/xml/document_limits.h"
 
 namespace lumenar::nfe {
 namespace fs = std::filesystem;
@@ -40,8 +40,8 @@ std::vector<std::string> chavesDoEnvelope(std::string_view envelope) {
 std::string_view numeracao(std::string_view chave) { return chave.substr(6, 28); }
 
 std::string lerTexto(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::error_code ec;
+  return fs::exists(arquivo, ec) ? xml::readXmlFile(arquivo) : std::string();
 }
 
 // Each protocol of a reply: (chNFe, cStat).

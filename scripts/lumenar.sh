@@ -80,6 +80,18 @@ run_with_firebird_group() {
 
 # build <folder> <cmake options...>: configures (once, or with changed
 # options) and builds everything that folder's options include.
+# Qt warns at start without a private runtime folder; one is made when the
+# session has none.
+private_runtime_dir() {
+  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# The one-minute load average: a time means little without the load it ran under.
+load_now() {
+  cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?"
+}
+
 build() {
   local folder=$1
   shift
@@ -96,7 +108,8 @@ case "${1:-}" in
     # The program and the files it ships (dictionaries, templates, layouts),
     # in a folder of its own: no test or benchmark is compiled for a start.
     build build-run -DLUMENAR_TESTS=OFF -DLUMENAR_BENCH=OFF
-    echo "Build: $((SECONDS - build_start)) s; starting the program."
+    echo "Build: $((SECONDS - build_start)) s (load average $(load_now), $(nproc) cores); starting the program."
+    private_runtime_dir
     run_with_firebird_group ./build-run/app/lumenar --demo "$@"
     ;;
   bench)
@@ -112,8 +125,7 @@ case "${1:-}" in
       exit 0
     fi
     export QT_QPA_PLATFORM=offscreen
-    export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    private_runtime_dir
     bench_start=$SECONDS
     status=0
     for name in "$@"; do
@@ -129,14 +141,13 @@ case "${1:-}" in
     build_start=$SECONDS
     build build -DLUMENAR_TESTS=ON -DLUMENAR_BENCH=OFF
     export QT_QPA_PLATFORM=offscreen
-    export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    private_runtime_dir
     # A test left waiting on a window fails after ten minutes instead of holding CI.
     # The figures stay in view, so a build or a suite that grows shows at once.
     suite_start=$SECONDS
     status=0
     ctest --test-dir build --output-on-failure --timeout 600 -j "${LUMENAR_JOBS:-$(nproc)}" || status=$?
-    echo "Build: $((suite_start - build_start)) s; tests: $((SECONDS - suite_start)) s."
+    echo "Build: $((suite_start - build_start)) s; tests: $((SECONDS - suite_start)) s (load average $(load_now), $(nproc) cores)."
     exit $status
     ;;
   *)

@@ -1,12 +1,12 @@
 // What the company window reads from files: the certificate's place and the
 // SAT signatures.
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "core/company/empresa.h"
 #include "core/data/conexao.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/paths.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -16,15 +16,15 @@ namespace {
 
 // The text of a signature file, its lines joined without separators; nullopt
 // when it cannot be read.
-std::optional<std::string> joinedLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+// A signature is a few lines of text.
+constexpr std::uintmax_t kMaxSignatureBytes = 64u << 10;
+
+// The text of a signature file, its lines joined without separators. Throws
+// FileReadError.
+std::string joinedLines(const std::string& path) {
   std::string joined;
-  std::string line;
-  while (std::getline(in, line))
-    for (char c : line)
-      if (c != '\r') joined += c;
-  if (in.bad()) return std::nullopt;
+  for (char c : readBoundedFile(path, kMaxSignatureBytes))
+    if (c != '\r' && c != '\n') joined += c;
   return joined;
 }
 
@@ -64,9 +64,11 @@ void TFormempresa::loadSignature(std::string_view column) {
   if (empresa.isEmpty()) return;
   const std::string path = dialogs.openFile("Arquivos de texto (*.txt)|*.txt|Todos os Arquivos (*.*)|*.*");
   if (path.empty()) return;
-  std::optional<std::string> signature = joinedLines(path);
-  if (!signature) {
-    dialogs.message("Não foi possível ler o arquivo " + path + ". A assinatura não foi alterada.");
+  std::optional<std::string> signature;
+  try {
+    signature = joinedLines(path);
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " A assinatura não foi alterada.");
     return;
   }
   // A byte that starts no UTF-8 character is read as the shop's code page, as the database would store it.

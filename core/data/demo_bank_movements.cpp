@@ -14,13 +14,14 @@ namespace {
 struct CollectingBank {
   std::string_view name, number, counter;
   std::string_view portfolio, agencia, conta, carteira, cedente, formato;
+  std::string_view companyCode;  // the shop's code at the bank, which the remittance carries
 };
 
 constexpr CollectingBank kBanks[] = {
     {"Banco Bradesco S.A.", "237", "00000000120", "Cobrança Bradesco", "1234-5", "0012345-6", "09",
-     "4567890/Casa Bela Vista Materiais de Construção", "CNAB400"},
+     "4567890/Casa Bela Vista Materiais de Construção", "CNAB400", "4567890"},
     {"Banco Itaú S.A.", "341", "00000045", "Cobrança Itaú", "0987", "12345-7", "109",
-     "12345/Casa Bela Vista Materiais de Construção", "CNAB400"},
+     "12345/Casa Bela Vista Materiais de Construção", "CNAB400", "12345"},
 };
 
 struct ReturnCode {
@@ -60,6 +61,8 @@ void loadBankMovements(db::Transaction& tr, const DemoKeys& keys) {
                                               {"REMESSA", std::int64_t{0}},
                                               {"ARQUIVO", text("1")},
                                               {"TIPOREMESSA", text(b.formato)},
+                                              {"CVT", text(b.companyCode)},
+                                              {"CADEMPRESA", text(b.companyCode)},
                                               {"BAIXAR", text("N")},
                                               {"PGCOMISSAO", text("N")},
                                               {"OPCAO1", text("S")},

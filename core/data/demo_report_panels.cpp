@@ -58,6 +58,10 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
                             {"EMPRESA", keys.mainCompany},
                             {"CODPAGTO", keys.finance.cash},
                             {"SELECIONA", text("01/01")},
+                            {"PISCOD", text("01")},
+                            {"COFINSCOD", text("01")},
+                            {"PISP", dec("1.65")},
+                            {"COFINSP", dec("7.6")},
                             {"PISB", total},
                             {"COFINSB", total},
                             {"PISV", pis},
@@ -103,7 +107,7 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
                {"EMPRESA", keys.mainCompany},
                {"QTDE", dec("1")}});
 
-  insertNew(tr, "ORCAMENTO",
+  const std::int64_t purchase = insertNew(tr, "ORCAMENTO",
             {{"DTORCA", day},
              {"TIPO", text("C")},
              {"VENDEDOR", keys.admin},
@@ -116,12 +120,28 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
              {"EMPRESA", keys.mainCompany},
              {"LIBERADO", text(kAdminName)},
              {"TOTAL", dec("3600.00")},
+             {"TOTALLIQ", dec("3600.00")},
              {"VL01", dec("1200.00")},
              {"VC01", addDays(day, 10)},
              {"VL02", dec("1200.00")},
              {"VC02", addDays(day, 40)},
              {"VL03", dec("1200.00")},
              {"VC03", addDays(day, 70)}});
+  // The purchase's lines make its total: 100 + 50 at 24,00.
+  products.first();
+  for (const char* quantity : {"100", "50"}) {
+    insertNew(tr, "ITENSORCA",
+              {{"ORCAMENTO", purchase},
+               {"PRODUTO", products.fieldByName("CODIGO").asInt64()},
+               {"QTDE", dec(quantity)},
+               {"UNITARIO", dec("24.00")},
+               {"TOTAL", (dec(quantity) * dec("24.00")).rescaled(2)},
+               {"VD", text("C")},
+               {"RCP", text("R")},
+               {"EMPRESA", keys.mainCompany}});
+    if (!products.eof()) products.next();
+    if (products.eof()) products.first();
+  }
 }
 
 }  // namespace lumenar::core::demo

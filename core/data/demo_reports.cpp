@@ -77,13 +77,17 @@ void loadReportSamples(db::Transaction& tr, const DemoKeys& keys) {
     const char* valor;
     int dueIn;
     bool returned;
-  } const cheques[] = {{"Construtora Horizonte", "000101", "1500.00", 10, false},
-                       {"Pedro D'Avila", "000102", "320.00", 25, false},
-                       {"Marta Souza", "000103", "210.00", -5, true}};
+    const char* banco;  // the drawer's bank and "agência/conta", as typed in the cheques window
+    const char* conta;
+  } const cheques[] = {{"Construtora Horizonte", "000101", "1500.00", 10, false, "237", "1234/0056789-1"},
+                       {"Pedro D'Avila", "000102", "320.00", 25, false, "001", "3344/0012345-6"},
+                       {"Marta Souza", "000103", "210.00", -5, true, "341", "0987/0045678-2"}};
   for (const Cheque& c : cheques)
     insertNew(tr, "CHEQUEREC",
               {{"NOME", text(c.nome)},
                {"CHEQUE", text(c.numero)},
+               {"BANCO", text(c.banco)},
+               {"CONTA", text(c.conta)},
                {"VALOR", dec(c.valor)},
                {"CADASTRO", addDays(day, -10)},
                {"VENCIMENTO", addDays(day, c.dueIn)},

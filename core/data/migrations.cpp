@@ -6,6 +6,7 @@
 
 #include "core/data/schema_indexes.h"
 #include "core/schema/schema.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -76,12 +77,32 @@ void reserveStockAdjustmentOrder(db::Transaction& tr) {
   tr.commit();
 }
 
+// Tables declared after the database was made, those without a generator of
+// their own (a record the program writes by plain SQL). Two workstations
+// starting at once: the second one's create fails and finds the table made.
+void addMissingTables(db::Transaction& tr) {
+  for (const schema::Table& table : schema::tables()) {
+    if (!table.generator.empty()) continue;
+    const bool present = !db::isNull(db::selectValue(
+        tr, "select first 1 1 from rdb$relations where rdb$relation_name = :t", {{"t", std::string(table.name)}}));
+    tr.commit();
+    if (present) continue;
+    try {
+      db::execute(tr, schema::createTableStatement(table));
+      tr.commit();
+    } catch (const db::DbError&) {
+      tr.rollback();
+    }
+  }
+}
+
 }  // namespace
 
 void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
   for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
   hashPlainPasswords(tr, passwordIterations);
+  addMissingTables(tr);
   addMissingIndexes(tr);
   reserveStockAdjustmentOrder(tr);
 }

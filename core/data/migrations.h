@@ -11,7 +11,8 @@
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.
-//   3. The secondary indexes the schema declares, those the database lacks
+//   3. The tables without a generator that the schema declares and the
+//      database lacks (the record of remittance files), then the secondary indexes the schema declares, those the database lacks
 //      (schema_indexes.h); one the server refuses now is tried again next time.
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:
 //      order 1 is the stock adjustments'.

@@ -1,6 +1,8 @@
 #include "core/layout/record_save.h"
 
+#include "platform/base/decimal.h"
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
@@ -20,6 +22,15 @@ void saveOnClose(forms::Application& app, db::DataSet& record) {
     record.cancel();
   }
   record.transaction().commitRetaining();
+}
+
+bool quantityRefused(forms::Application& app, db::DataSet& line) {
+  if (!line.active() || line.isEmpty()) return false;
+  const db::Field& quantity = line.fieldByName("QTDE");
+  if (!quantity.isNull() && quantity.asDecimal() > Decimal()) return false;
+  if (line.state() == db::DataSetState::Edit) line.cancel();
+  app.dialogs().message(kQuantityNotPositive);
+  return true;
 }
 
 }  // namespace lumenar::core

@@ -16,4 +16,11 @@ namespace lumenar::core {
 void postPending(db::DataSet& record);
 void saveOnClose(forms::Application& app, db::DataSet& record);
 
+// Every line of every document sells, buys or moves a positive quantity; a
+// return goes through its own road and right, never through a negative line.
+inline constexpr const char* kQuantityNotPositive = "A quantidade deve ser maior que zero";
+// A line whose QTDE was just typed as zero or less: the typing is undone (the
+// line keeps the quantity it had), the user is told, and true is returned.
+bool quantityRefused(forms::Application& app, db::DataSet& line);
+
 }  // namespace lumenar::core

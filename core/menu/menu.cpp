@@ -75,8 +75,10 @@ Tmenu1::Tmenu1(Session& s) : Form(s.app, "Tmenu1"), session(s), msgusuario(s.con
 
 void Tmenu1::layout() {
   setCaption(kBanner);
-  setBounds(0, 0, 1024, 740);
+  // Centred on a 768-line screen, it leaves room for a window manager's title bar.
+  setBounds(0, 0, 1024, 704);
   setPosition(forms::FormPosition::ScreenCenter);
+  setEscapeCloses(false);  // "Sair" ends the run, never a stray Esc
   logo1.setBounds(52, 8, 140, 72);
   logo1.setStretch(true);
   logo1.setProportional(true);
@@ -91,8 +93,8 @@ void Tmenu1::layout() {
     panel.setBounds(52, top, kButtonGap + count * (buttonWidth + kButtonGap), buttonHeight + 2 * kButtonGap);
   };
   place(botoesg, 90, 100, 64, 9);
-  place(botoesp, 640, 100, 40, 9);
-  botoesp2.setBounds(52, 688, botoesp.width(), 30);
+  place(botoesp, 616, 100, 40, 9);
+  botoesp2.setBounds(52, 664, botoesp.width(), 30);
 
   int upper = 0;
   int lower = 0;

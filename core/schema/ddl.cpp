@@ -6,9 +6,8 @@
 // and the database character set (WIN1252) applies to every text column without a clause.
 
 namespace lumenar::core::schema {
-namespace {
 
-std::string createTable(const Table& table) {
+std::string createTableStatement(const Table& table) {
   std::string sql = "CREATE TABLE " + std::string(table.name) + " (";
   const char* separator = "\n  ";
   for (const Column& column : table.columns) {
@@ -25,6 +24,8 @@ std::string createTable(const Table& table) {
   }
   return sql + "\n)";
 }
+
+namespace {
 
 // Rows inserted by plain SQL without a key take the next generator value, as the editable
 // datasets do on the client side; a key given by the inserter is kept.
@@ -67,7 +68,7 @@ std::vector<std::string> createStatements() {
     statements.push_back("CREATE SEQUENCE " + std::string(generator) +
                          (generator == kSaleNumbers ? " START WITH 1" : ""));
   }
-  for (const Table& table : tables()) statements.push_back(createTable(table));
+  for (const Table& table : tables()) statements.push_back(createTableStatement(table));
   for (const Table& table : tables()) {
     if (!table.generator.empty()) statements.push_back(createKeyTrigger(table));
   }

@@ -64,6 +64,9 @@ const Column* findColumn(const Table& table, std::string_view name);
 // The column's type as written in DDL, e.g. "NUMERIC(18,2)", "VARCHAR(50)", "DATE".
 std::string sqlType(const Column& column);
 
+// "CREATE TABLE name (columns, primary key)".
+std::string createTableStatement(const Table& table);
+
 // "CREATE INDEX name ON table (columns)", or "... COMPUTED BY (expression)".
 std::string createIndexStatement(const Table& table, const Index& index);
 

@@ -251,6 +251,17 @@ constexpr Column kRetornobco[] = {
     integer("CARTEIRA"),
 };
 
+// Every remittance file committed, written in the unit that numbers it and
+// stamps its titles: how a run killed before its file took its name is told
+// from one that was undone, whatever later runs did to the titles' stamps, and
+// why a name is never given twice.
+constexpr Column kRemessaarq[] = {
+    notNull(varchar("ARQUIVO", 15)),
+    notNull(date("DATA")),
+    integer("CARTEIRA"),
+    integer("REMESSA"),
+};
+
 // Cash entries by settlement date and by bank and portfolio over a period;
 // titles by client, by sale, by issue date and by the terminal mark.
 constexpr Index kCaixaIndexes[] = {
@@ -263,6 +274,9 @@ constexpr Index kContarecIndexes[] = {
     {"IX_CONTAREC_PEDIDO", "PEDIDO"},
     {"IX_CONTAREC_EMISSAO", "EMISSAO"},
     {"IX_CONTAREC_SELECIONAI", "SELECIONAI"},
+};
+constexpr Index kRemessaarqIndexes[] = {
+    {"IX_REMESSAARQ_ARQUIVO", "ARQUIVO"},
 };
 constexpr Index kContapagIndexes[] = {
     {"IX_CONTAPAG_CODCLI", "CODCLI"},
@@ -280,6 +294,7 @@ constexpr Table kTables[] = {
     {"DUPL", "CODIGO", "DUPL", kDupl},
     {"BOLETO", "CODIGO", "GEN_BOLETO_ID", kBoleto},
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", kRetornobco},
+    {"REMESSAARQ", "", "", kRemessaarq, kRemessaarqIndexes},
 };
 
 }  // namespace

@@ -53,10 +53,14 @@ void TFormcaixa::imprimeRecibo() {
   r.lrg = text("RG");
   const settle::Settler who = settle::settler(tr, session.state.authenticatedUserCode);
   r.usuario = std::to_string(who.code) + " - " + who.name;
+  // One value received, at the head and in the body; the interest stands
+  // apart on the titles' line.
   r.total = total + cash.vjuros;
+  if (!cash.vjuros.isZero())
+    r.titulo.push_back("Títulos R$ " + formatMoney(total) + " + juros R$ " + formatMoney(cash.vjuros) + " = R$ " +
+                       formatMoney(r.total));
   report::Report receipt = recibocxReport(r);
   receipt.element("lpedido").text = text("PEDIDO");
-  receipt.element("lvalora").text = formatMoney(total);
   report::preview::preview(session.app, receipt, true, "Recibo");
 
   if (userFlag("O059") != "S") return;

@@ -271,15 +271,16 @@ void TFormcherec::baixa() {
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!saveCheque()) return;
   db::DataSet& c = dm().chequerec;
-  if (c.active() && !c.isEmpty() && c.fieldByName("SELECIONA").asString().empty())
-    dialogs.message("Já selecionou os cheques com duplo click ?");
   const std::string terminal = session.state.vterminal;
-  // A destination typed for no cheque would be lost.
+  // A destination typed for no cheque would be lost; with nothing marked
+  // that is the one thing to say.
   if (db::toInt64(db::selectValue(dm().IB_TVKTAB, "select count(*) from chequerec where seleciona=:vtermi",
                                   {{"vtermi", terminal}})) == 0) {
     dialogs.message("Nenhum cheque marcado neste terminal: marque os cheques com duplo clique (F7) e baixe de novo.");
     return;
   }
+  if (c.active() && !c.isEmpty() && c.fieldByName("SELECIONA").asString().empty())
+    dialogs.message("Já selecionou os cheques com duplo click ?");
   std::string destino;
   if (!dialogs.inputQuery("Informe o destino dos cheques", "Destino", destino)) return;
   const int row = c.active() ? c.recNo() : 0;

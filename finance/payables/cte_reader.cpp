@@ -1,12 +1,12 @@
 #include "finance/payables/cte_reader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/file_read.h"
 #include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
@@ -141,14 +141,11 @@ CteReading readCte(std::string_view text, std::string_view file) {
 }
 
 CteReading readCteFile(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || !std::filesystem::is_regular_file(path)) return {std::nullopt, "Arquivo não encontrado: " + path};
-  if (size > kMaxCteBytes) return {std::nullopt, "O arquivo é grande demais para um CT-e: " + path};
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return {std::nullopt, "Não foi possível ler o arquivo: " + path};
-  return readCte(text, path);
+  try {
+    return readCte(readBoundedFile(path, kMaxCteBytes), path);
+  } catch (const FileReadError& e) {
+    return {std::nullopt, e.what()};
+  }
 }
 
 std::string maskedTaxId(std::string_view d) {

@@ -39,7 +39,8 @@ struct CteReading {
 
 // file: the name a refusal gives the text (none when empty).
 CteReading readCte(std::string_view text, std::string_view file = {});
-// Reads the file (refusing one larger than kMaxCteBytes) and then the text.
+// Reads the file (only a regular one of at most kMaxCteBytes, checked before
+// reading; the refusal names it) and then the text.
 CteReading readCteFile(const std::string& path);
 
 // The pattern the reader checks a simple type against ("TCnpj", "TCpf",

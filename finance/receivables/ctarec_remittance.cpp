@@ -3,7 +3,6 @@
 // listed titles a return file reports paid, "Cancelar Remessa" lets titles go
 // again, and the remittance-file filter picks the file whose titles the search
 // lists.
-#include <fstream>
 #include <iterator>
 
 #include "core/data/conexao.h"
@@ -13,6 +12,7 @@
 #include "finance/receivables/return_settlement.h"
 #include "finance/state.h"
 #include "finance/titles/desk_receipt.h"
+#include "platform/base/file_read.h"
 #include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -35,24 +35,12 @@ using core::login::trimmed;
 
 // The file's bytes, or the reason it cannot be read.
 std::optional<std::string> readReturnBytes(const std::string& path, std::string& problem) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    problem = "Não foi possível ler o arquivo retorno " + path + ": " + ec.message();
+  try {
+    return readBoundedFile(path, kMaxReturnFile);
+  } catch (const FileReadError& e) {
+    problem = e.what();
     return std::nullopt;
   }
-  if (size > kMaxReturnFile) {
-    problem = "O arquivo " + path + " é grande demais para um arquivo retorno (" + std::to_string(size / 1048576) +
-              " MB).";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    problem = "Não foi possível ler o arquivo retorno " + path;
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
+#include "platform/base/os_error.h"
 #include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -28,9 +29,16 @@ std::string fileName(std::int64_t company, Date day, int n) {
   return "R" + std::to_string(company) + "-" + dayMonth(day) + "-" + twoDigits(static_cast<unsigned>(n)) + ".REM";
 }
 
-// Whether a committed remittance stamped titles with this file name.
-bool knownFile(db::Transaction& tr, const std::string& name) {
-  return !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where arqrem=:f", {{"f", name}}));
+// A name carries the day and month, not the year: a record older than this
+// does not hold its name, so next year's same day starts again at 01. A run
+// killed before its file took its name is recovered within this span.
+constexpr int kNameHeldDays = 300;
+
+// Whether a committed remittance was given this file name: its own record,
+// written in the unit that numbered it, whatever later runs did to the titles.
+bool knownFile(db::Transaction& tr, const std::string& name, Date day) {
+  return !db::isNull(db::selectValue(tr, "select first 1 1 from remessaarq where arquivo=:f and data>:d",
+                                     {{"f", name}, {"d", addDays(day, -kNameHeldDays)}}));
 }
 
 // The open titles among those listed, in list order.
@@ -127,7 +135,7 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
         folder, file.bytes,
         [&](int i) {
           const std::string name = fileName(p.empresa, now.date, i + 1);
-          return knownFile(tr, name) ? std::string() : name;
+          return knownFile(tr, name, now.date) ? std::string() : name;
         },
         kNamesPerDay);
   } catch (const FileWriteError& e) {
@@ -136,6 +144,8 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   if (!staged) throw SlipRunRefused("Não há nome livre para o arquivo remessa de hoje em " + folder.string() + ".");
   out.path = staged->target();
   out.file = out.path.filename().string();
+  db::execute(tr, "insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, :c, :r)",
+              {{"f", out.file}, {"d", now.date}, {"c", p.codigo}, {"r", remittance}});
   db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written, {{"f", out.file}});
 }
 
@@ -150,7 +160,8 @@ void writeErrorList(const RemittanceOutcome& out) {
 }  // namespace
 
 void recoverRemittanceFiles(db::Transaction& tr) {
-  recoverStagedFiles(mapPath(kRemittanceFolder), [&](const std::string& name) { return knownFile(tr, name); });
+  recoverStagedFiles(mapPath(kRemittanceFolder),
+                     [&](const std::string& name) { return knownFile(tr, name, today()); });
 }
 
 PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
@@ -171,7 +182,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + ec.message();
+    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + osErrorText(ec.value());
     return prepared;
   }
   recoverRemittanceFiles(tr);

@@ -7,13 +7,15 @@
 // Life of a remittance: the portfolio's row is locked before its remittance
 // number (REMESSA, 1 after 9999999) and sequence (ARQUIVO) are read and
 // raised; the titles are numbered as their slips are (a title keeps its nosso
-// número); the file is written hidden and each written title stamped with its
-// name (ARQREM). All of this is one unit. The file takes its name only after
-// the unit committed; a run killed before that leaves a hidden file that the
-// next run publishes (its unit committed) or removes (it did not). A refusal,
-// a file that cannot be written or a database failure leaves counters, stamps
-// and files as they were. A file name is never reused: "Cancelar Remessa"
-// clears the stamps only, so the titles go again in the next file.
+// número); the file is written hidden, its name and number recorded
+// (REMESSAARQ) and each written title stamped with its name (ARQREM). All of
+// this is one unit. The file takes its name only after the unit committed; a
+// run killed before that leaves a hidden file that the next run publishes (its
+// record is there) or removes (it is not): by the record, as later runs may
+// have stamped the same titles with their own names. A refusal, a file that
+// cannot be written or a database failure leaves counters, stamps, records and
+// files as they were. A file name is never reused: "Cancelar Remessa" clears
+// the stamps only, so the titles go again in the next file.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

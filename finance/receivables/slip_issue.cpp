@@ -89,6 +89,16 @@ std::string companyLogo(std::int64_t company) {
   return {};
 }
 
+// The slip's layout is the portfolio's: the refusal names the portfolio and
+// where its format is set.
+std::string layoutRefusal(const std::string& portfolio, const std::string& layout) {
+  const std::string where =
+      "Tabelas > Fiscais > Carteira, campo \"Formato Arq.Remessa\" (CNAB400 ou FEBRABAN240).";
+  if (layout.empty()) return "A carteira " + portfolio + " não tem o formato do arquivo de boletos: informe-o em " + where;
+  return "A carteira " + portfolio + " tem o formato \"" + layout + "\", que não é CNAB400 nem FEBRABAN240: corrija-o em " +
+         where;
+}
+
 // The account settings of the run; a refusal when a check fails.
 std::string accountSettings(db::Transaction& tr, const Title& first, const SlipPageOptions& page,
                             slips::SlipAccountSettings& a) {
@@ -98,7 +108,7 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
   const slips::SlipBank* slipBank = slips::slipBank(number);
   if (!slipBank) return slips::bankRefusal(number);
   const std::string layout = portfolio.text("TIPOREMESSA");
-  if (layout != "CNAB400" && layout != "FEBRABAN240") return "informe o formato correto do arquivo CNAB400 ou FEBRABAN240";
+  if (layout != "CNAB400" && layout != "FEBRABAN240") return layoutRefusal(portfolio.text("NOME"), layout);
   const std::string o083 = trim(db::toText(db::selectValue(tr, "select first 1 o083 from configura")));
   if (o083 != "S" && o083 != "N")
     return "Defina se NOSSONUMERO será por banco ou por carteira (opção 83 conf. do Sistema)";

@@ -2,7 +2,6 @@
 // remittances kept as files and stamped on their receivables, the bank's
 // return sent for processing, the movements of a period, alterations and lows.
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "core/data/conexao.h"
@@ -10,6 +9,7 @@
 #include "finance/slipservice/frmboleto.h"
 #include "finance/slipservice/remittance.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/forms/dialogs.h"
@@ -61,21 +61,13 @@ void TfrmBoleto::btnUploadRetornoClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::string file = dialogs.openFile("Arquivos de retorno|*.ret;*.RET;*.txt;*.TXT|Todos|*.*", programDir().string());
   if (file.empty()) return;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    dialogs.message("Não foi possível ler o arquivo de retorno " + file + ".");
+  std::string text;
+  try {
+    text = readBoundedFile(file, kMaxReturnFile);
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " Nada foi enviado.");
     return;
   }
-  if (size > kMaxReturnFile) {
-    dialogs.message("O arquivo de retorno passa de " + std::to_string(kMaxReturnFile / (1024 * 1024)) +
-                    " MB e não foi enviado.");
-    return;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
   mmoTX2.setText(isValidUtf8(text) ? text : win1252ToUtf8(text));
   const std::optional<SlipResult> r = call([&text](SlipService& x) { return x.uploadRetorno(text); }, *s);
   if (r) setAnswer(answerHead("### UPLOAD RETORNO ###", *r, {.protocolo = true, .erroClasse = true}));

@@ -27,10 +27,10 @@ std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles) {
   if (titles.size() == 1)
     return "O título " + list +
            " já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem vai "
-           "em remessa.";
+           "em remessa. Nenhum título foi emitido: desmarque-o e emita os demais.";
   return "Os títulos " + list +
          " já foram recebidos no caixa e ficam em aberto até a compensação da carteira: não recebem boleto nem vão "
-         "em remessa.";
+         "em remessa. Nenhum título foi emitido: desmarque-os e emita os demais.";
 }
 
 }  // namespace lumenar::finance

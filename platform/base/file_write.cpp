@@ -6,45 +6,42 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <string>
 
+#include "platform/base/os_error.h"
 #include "platform/base/paths.h"
 
 namespace lumenar {
 namespace fs = std::filesystem;
 namespace {
 
-std::string reason(int error) {
-  switch (error) {
-    case ENOSPC: return "disco cheio";
-    case EDQUOT: return "cota de disco esgotada";
-    case EFBIG: return "arquivo maior que o permitido";
-    case EACCES:
-    case EPERM: return "sem permissão";
-    case EROFS: return "disco somente para leitura";
-    case ENOENT:
-    case ENOTDIR: return "pasta não encontrada";
-    case EISDIR: return "o nome é de uma pasta";
-    case EIO: return "erro de gravação no disco";
-    default: return std::strerror(error);
-  }
+// A write names the missing part as a folder: the file itself is being made.
+std::string writeReason(int error) {
+  if (error == ENOENT || error == ENOTDIR) return "pasta não encontrada";
+  if (error == EIO) return "erro de gravação no disco";
+  return osErrorText(error);
 }
 
-// Writes everything, the flush to the device and the close included; the
-// descriptor is closed in every case. Returns 0 or the first errno met.
-int writeAll(int fd, std::string_view bytes, bool sync) {
-  int error = 0;
-  while (!bytes.empty() && error == 0) {
+// Writes everything; returns 0 or the first errno met.
+int writeSome(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    else bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0) return n < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
+}
+
+// The flush to the device and the close after an earlier error (0: none);
+// the descriptor is closed in every case. Returns 0 or the first errno met.
+int finish(int fd, int error, bool sync) {
   if (error == 0 && sync && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
 }
+
 
 // The file a link names, so replacing it keeps the link.
 fs::path realTarget(const fs::path& target) {
@@ -53,6 +50,10 @@ fs::path realTarget(const fs::path& target) {
   fs::path resolved = fs::weakly_canonical(target, ec);
   return ec ? target : resolved;
 }
+
+}  // namespace
+
+namespace file_write_detail {
 
 // A new temporary file beside the target, written whole and closed; the
 // caller renames or removes it. It is created with createMode less the umask,
@@ -85,11 +86,18 @@ class TempFile {
 
   // exactMode: permissions to set whatever the umask says.
   void write(std::string_view bytes, std::optional<mode_t> exactMode = std::nullopt) {
+    append(bytes);
+    close(exactMode);
+  }
+  // More bytes; the file stays open.
+  void append(std::string_view bytes) {
+    if (const int error = writeSome(fd_, bytes); error != 0) throw FileWriteError(reportAs_, error);
+  }
+  // The permissions, the flush to the device and the close, each checked.
+  void close(std::optional<mode_t> exactMode = std::nullopt) {
     const int fd = fd_;
     fd_ = -1;
-    int error = exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0;
-    if (error != 0) ::close(fd);
-    else error = writeAll(fd, bytes, true);
+    const int error = finish(fd, exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0, true);
     if (error != 0) throw FileWriteError(reportAs_, error);
   }
   const std::string& path() const { return path_; }
@@ -102,10 +110,12 @@ class TempFile {
   int fd_ = -1;
 };
 
-}  // namespace
+}  // namespace file_write_detail
+
+using file_write_detail::TempFile;
 
 FileWriteError::FileWriteError(const fs::path& file, int error)
-    : std::runtime_error("Não foi possível gravar " + file.string() + ": " + reason(error)), file_(file), error_(error) {}
+    : std::runtime_error("Não foi possível gravar " + file.string() + ": " + writeReason(error)), file_(file), error_(error) {}
 
 FileWriteError::FileWriteError(const fs::path& file, const std::string& why, int error)
     : std::runtime_error("Não foi possível gravar " + file.string() + ": " + why), file_(file), error_(error) {}
@@ -114,29 +124,106 @@ FileWriteError FileWriteError::outsideDataRoot(const fs::path& file) {
   return FileWriteError(file, "o caminho leva para fora da pasta de dados do sistema", EPERM);
 }
 
-void writeFileAtomically(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+// What a writer holds between its first byte and its commit: either a
+// temporary beside the real target, or (a device, a pipe) the target itself
+// opened in place. Bytes wait in a buffer of a fixed size.
+struct AtomicFileWriter::State {
+  fs::path target, real;
+  std::optional<mode_t> exact;
+  std::optional<TempFile> temp;
+  int inPlace = -1;
+  std::string buffer;
+  bool committed = false;
+
+  void flush() {
+    if (buffer.empty()) return;
+    if (temp) {
+      temp->append(buffer);
+    } else if (const int error = writeSome(inPlace, buffer); error != 0) {
+      throw FileWriteError(target, error);
+    }
+    buffer.clear();
+  }
+};
+
+namespace {
+constexpr std::size_t kWriterBuffer = 64 * 1024;
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const fs::path& target, std::optional<mode_t> mode)
+    : state_(std::make_unique<State>()) {
   if (leavesDataRoot(target)) throw FileWriteError::outsideDataRoot(target);
-  const fs::path real = realTarget(target);
+  State& s = *state_;
+  s.target = target;
+  s.real = realTarget(target);
   struct stat existing {};
-  const bool exists = ::stat(real.c_str(), &existing) == 0;
+  const bool exists = ::stat(s.real.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) throw FileWriteError(target, EISDIR);
-    const int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw FileWriteError(target, errno);
-    if (const int error = writeAll(fd, bytes, false); error != 0) throw FileWriteError(target, error);
+    s.inPlace = ::open(s.real.c_str(), O_WRONLY | O_CLOEXEC);
+    if (s.inPlace < 0) throw FileWriteError(target, errno);
     return;
   }
   // A file its owner made read-only stays so: replacing it through the folder
   // would get round that.
-  if (exists && ::access(real.c_str(), W_OK) != 0) throw FileWriteError(target, errno);
-  std::optional<mode_t> exact = mode;
-  if (!exact && exists) exact = existing.st_mode & 07777;
-  fs::path folder = real.parent_path();
+  if (exists && ::access(s.real.c_str(), W_OK) != 0) throw FileWriteError(target, errno);
+  s.exact = mode;
+  if (!s.exact && exists) s.exact = existing.st_mode & 07777;
+  fs::path folder = s.real.parent_path();
   if (folder.empty()) folder = ".";
-  TempFile temp(folder, real.filename().string(), mode ? *mode : 0666, target);
-  temp.write(bytes, exact);
-  if (::rename(temp.path().c_str(), real.c_str()) != 0) throw FileWriteError(target, errno);
-  temp.release();
+  s.temp.emplace(folder, s.real.filename().string(), mode ? *mode : 0666, target);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (state_ && state_->inPlace >= 0) ::close(state_->inPlace);
+}
+
+void AtomicFileWriter::append(std::string_view bytes) {
+  State& s = *state_;
+  if (s.buffer.size() + bytes.size() > kWriterBuffer) {
+    s.flush();
+    if (bytes.size() > kWriterBuffer) {
+      s.buffer = bytes;
+      s.flush();
+      return;
+    }
+  }
+  s.buffer += bytes;
+}
+
+void AtomicFileWriter::commit() {
+  State& s = *state_;
+  if (s.committed) return;
+  s.flush();
+  if (!s.temp) {
+    const int fd = s.inPlace;
+    s.inPlace = -1;
+    if (const int error = finish(fd, 0, false); error != 0) throw FileWriteError(s.target, error);
+  } else {
+    s.temp->close(s.exact);
+    if (::rename(s.temp->path().c_str(), s.real.c_str()) != 0) throw FileWriteError(s.target, errno);
+    s.temp->release();
+  }
+  s.committed = true;
+}
+
+void writeFileAtomically(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+  AtomicFileWriter writer(target, mode);
+  writer.append(bytes);
+  writer.commit();
+}
+
+void appendToFile(const fs::path& target, std::string_view bytes) {
+  if (leavesDataRoot(target)) throw FileWriteError::outsideDataRoot(target);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileWriteError(target, errno);
+  ssize_t written = -1;
+  do {
+    written = ::write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  int error = written < 0 ? errno : (static_cast<std::size_t>(written) != bytes.size() ? ENOSPC : 0);
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) throw FileWriteError(target, error);
 }
 
 std::optional<fs::path> publishNewFile(const fs::path& folder, std::string_view bytes,

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,32 @@ class FileWriteError : public std::runtime_error {
 // leaves target as it was.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::optional<mode_t> mode = std::nullopt);
+
+// Adds bytes at the end of target, created when missing (0644 less the
+// umask), in one write: the lines of several writers never interleave. Refused
+// like writeFileAtomically when the real location leaves the data root.
+// Throws FileWriteError.
+void appendToFile(const std::filesystem::path& target, std::string_view bytes);
+
+// The same replacement, written piece by piece: a file of any size goes out
+// as it is made, with a fixed buffer. Nothing shows under the target until
+// commit(); an object destroyed without a commit (an exception while the
+// content was being made) leaves the target as it was and no temporary.
+// Throws FileWriteError from the constructor, append and commit.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::filesystem::path& target, std::optional<mode_t> mode = std::nullopt);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void append(std::string_view bytes);
+  void commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Writes bytes into a new file of folder under the first of the names
 // candidate(0), candidate(1) ... candidate(count - 1) that no file holds. The

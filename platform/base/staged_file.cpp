@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/base/file_write.h"
+#include "platform/base/paths.h"
 
 namespace lumenar {
 namespace fs = std::filesystem;
@@ -103,6 +104,9 @@ void StagedFile::drop() {
 std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_view bytes,
                                             const std::function<std::string(int)>& candidate, int count) {
   constexpr int kAttemptsPerName = 20;
+  // The hidden file is created and named without following links; the folder
+  // must stay in the root.
+  if (count > 0 && leavesDataRoot(folder)) throw FileWriteError::outsideDataRoot(folder / candidate(0));
   for (int i = 0; i < count; ++i) {
     const std::string name = candidate(i);
     if (name.empty()) continue;

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,11 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/fiscal_paths.h"
@@ -36,33 +35,22 @@ std::filesystem::path localPath(std::string_view path) {
 }
 
 void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
-  if (leavesDataRoot(target))
-    throw FiscalError("Não foi possível gravar o arquivo " + target.string() +
-                      ": o caminho leva para fora da pasta de dados do sistema");
-  static std::atomic<unsigned> counter{0};
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  const std::filesystem::path temporary =
-      target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      throw FiscalError("Não foi possível gravar o arquivo " + target.string());
-    }
-  }
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw FiscalError("Não foi possível gravar o arquivo " + target.string());
+  try {
+    writeFileAtomically(target, bytes);
+  } catch (const FileWriteError& e) {
+    throw FiscalError(e.what());
   }
 }
 
 }  // namespace detail
 
 namespace {
+
+// The largest file the fiscal layer reads: documents, their batches and the
+// servers' tables are far smaller, and the XML reader refuses more than 16 MB.
+constexpr std::uintmax_t kMaxFiscalFileBytes = 32u << 20;
 
 bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -85,11 +73,12 @@ std::string withSlash(std::string path) {
 
 std::string TqelVelqUtils::ReadFile(std::string_view path) {
   const std::filesystem::path file = detail::localPath(path);
-  std::ifstream in(file, std::ios::binary);
-  if (path.empty() || !in || std::filesystem::is_directory(file)) {
-    throw FiscalError("Arquivo não encontrado: " + file.string());
+  if (path.empty()) throw FiscalError("Arquivo não encontrado: " + file.string());
+  try {
+    return readBoundedFile(file, kMaxFiscalFileBytes);
+  } catch (const FileReadError& e) {
+    throw FiscalError(e.what());
   }
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void TqelVelqUtils::SaveFile(std::string_view text, std::string_view path) {
@@ -104,17 +93,10 @@ void TqelVelqUtils::AppendToFile(std::string_view line, std::string_view path) {
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   std::string record(line);
   if (record.empty() || record.back() != '\n') record += '\n';
-  // One write on an O_APPEND descriptor: lines of several writers never interleave.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  ssize_t written = -1;
-  if (fd >= 0) {
-    do {
-      written = ::write(fd, record.data(), record.size());
-    } while (written < 0 && errno == EINTR);
-    ::close(fd);
-  }
-  if (written != static_cast<ssize_t>(record.size())) {
-    throw FiscalError("Não foi possível gravar no arquivo " + file.string());
+  try {
+    appendToFile(file, record);
+  } catch (const FileWriteError& e) {
+    throw FiscalError(e.what());
   }
 }
 

@@ -1,5 +1,9 @@
 #include "platform/forms/error_text.h"
 
+#include <filesystem>
+#include <new>
+
+#include "platform/base/os_error.h"
 #include "platform/db/error.h"
 #include "platform/db/search_open.h"
 
@@ -36,6 +40,14 @@ constexpr Rule kRules[] = {
 }  // namespace
 
 ErrorText describeError(const std::exception& e) {
+  // The library's own words are English: the user reads the system's reason in Portuguese.
+  if (const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+    const std::string file = fsError->path1().empty() ? std::string() : " " + fsError->path1().string();
+    return {"Não foi possível usar o arquivo" + file + ": " + osErrorText(fsError->code().value()) + ".", e.what(),
+            false};
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&e))
+    return {"Memória insuficiente para concluir a operação. Nada mais foi feito.", e.what(), false};
   const auto* dbError = dynamic_cast<const db::DbError*>(&e);
   if (!dbError) return {e.what(), {}, false};
   if (dynamic_cast<const db::TextTooLongError*>(&e)) return {"O texto da pesquisa é longo demais.", e.what(), false};

@@ -293,6 +293,13 @@ bool Form::routeKeyDown(KeyCode& key, ShiftState shift) {
       b->click();
       return true;
     }
+    // A window without a cancel button closes as its close box does, its
+    // close handlers asking where work would be lost. The main window stays:
+    // leaving the program takes its own button.
+    if (escapeCloses_ && app_->mainForm() != this) {
+      close();
+      return true;
+    }
   }
   return false;
 }

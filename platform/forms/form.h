@@ -81,6 +81,10 @@ class Form : public Control {
   // The form's OnKeyDown and OnKeyPress see keys before the focused control.
   bool keyPreview() const { return keyPreview_; }
   void setKeyPreview(bool k) { keyPreview_ = k; }
+  // Esc closes the window when it has no cancel button; a window whose
+  // closing ends the work of the whole run (the main menu) turns this off.
+  bool escapeCloses() const { return escapeCloses_; }
+  void setEscapeCloses(bool e) { escapeCloses_ = e; }
 
   Control* activeControl() const { return activeControl_; }
   void setActiveControl(Control* c);
@@ -100,7 +104,8 @@ class Form : public Control {
   // Keys typed by the user on this form: shortcuts of menu items, actions and
   // buttons first, then the form's handlers when keyPreview is on, then the
   // focused control, then Tab, the default button (Enter) and the cancel
-  // button (Esc). userPressKey also types the key's character when the key
+  // button (Esc; without one, Esc closes the window as its close box does,
+  // unless it is the main window or escapeCloses is off). userPressKey also types the key's character when the key
   // was not consumed. False when the form is not shown.
   bool userKeyDown(KeyCode key, ShiftState shift = {});
   bool userKeyPress(char32_t ch);
@@ -144,6 +149,7 @@ class Form : public Control {
   bool created_ = false;
   bool modal_ = false;
   bool keyPreview_ = false;
+  bool escapeCloses_ = true;
   ModalResult modalResult_ = ModalResult::None;
   FormPosition position_ = FormPosition::Designed;
   WindowState windowState_ = WindowState::Normal;

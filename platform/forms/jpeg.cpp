@@ -1,15 +1,17 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include <jpeglib.h>
 
+#include "platform/base/file_read.h"
 #include "platform/forms/picture.h"
 
 namespace lumenar::forms {
 namespace {
+
+// A photo or a logo: a camera's largest JPEG fits.
+constexpr std::uintmax_t kLargestPictureFile = 32u << 20;
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -118,9 +120,12 @@ Picture decodeJpeg(std::string_view bytes) {
 }
 
 Picture loadPicture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PictureError("Cannot open file \"" + path + "\"");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes = readBoundedFile(path, kLargestPictureFile);
+  } catch (const FileReadError& e) {
+    throw PictureError(e.what());
+  }
   Picture p;
   if (isJpeg(bytes)) p = decodeJpeg(bytes);
   p.fileName = path;

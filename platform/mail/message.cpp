@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
+#include "platform/base/file_read.h"
 #include "platform/mail/mail_error.h"
 
 namespace lumenar::mail {
 namespace {
+
+// What mail servers commonly accept for a whole message.
+constexpr std::uintmax_t kLargestAttachment = 25u << 20;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -37,13 +39,11 @@ Attachment Attachment::fromBytes(std::string fileName, std::string bytes, std::s
 
 std::string Attachment::content() const {
   if (path.empty()) return bytes;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    throw MailError("Não foi possível ler o anexo " + path.string(), MailError::Kind::InvalidMessage);
+  try {
+    return readBoundedFile(path, kLargestAttachment);
+  } catch (const FileReadError& e) {
+    throw MailError(std::string("Anexo não enviado. ") + e.what(), MailError::Kind::InvalidMessage);
   }
-  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw MailError("Erro ao ler o anexo " + path.string(), MailError::Kind::InvalidMessage);
-  return data;
 }
 
 std::string mimeTypeFor(std::string_view fileName) {

@@ -6,15 +6,17 @@
 #include <openssl/ssl.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
+#include "platform/base/file_read.h"
 #include "platform/xml/certificate_keys.h"
 #include "platform/xml/libxml_setup.h"
 #include "platform/xml/xml_error.h"
 
 namespace lumenar::xml {
 namespace {
+
+// A PKCS#12 file holds a key and a short chain: a few kilobytes.
+constexpr std::uintmax_t kLargestCertificateFile = 1u << 20;
 
 Timestamp toTimestamp(const ASN1_TIME* time) {
   std::tm tm{};
@@ -62,9 +64,15 @@ A1Certificate::~A1Certificate() = default;
 
 std::shared_ptr<const A1Certificate> A1Certificate::open(const std::filesystem::path& file, std::string_view password) {
   detail::ensureCrypto();
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in) throw XmlError("Arquivo do certificado não encontrado: " + file.string());
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+    throw XmlError("Arquivo do certificado não encontrado: " + file.string());
+  std::string bytes;
+  try {
+    bytes = readBoundedFile(file, kLargestCertificateFile);
+  } catch (const FileReadError& e) {
+    throw XmlError(e.what());
+  }
 
   BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
   PKCS12* p12 = d2i_PKCS12_bio(bio, nullptr);

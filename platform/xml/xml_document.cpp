@@ -4,9 +4,9 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
-#include <limits>
 #include <regex>
 
+#include "platform/xml/document_limits.h"
 #include "platform/xml/libxml_setup.h"
 #include "platform/xml/node_text.h"
 #include "platform/xml/parser_messages.h"
@@ -27,10 +27,8 @@ struct ObjectFree {
 
 xmlDocPtr read(std::string_view text, std::string& error) {
   detail::ensureLibxml();
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    error = "documento grande demais";
-    return nullptr;
-  }
+  error = documentLimitBreach(text);
+  if (!error.empty()) return nullptr;
   std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(xmlNewParserCtxt());
   if (!ctxt) {
     error = "memória insuficiente";

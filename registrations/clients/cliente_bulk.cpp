@@ -1,6 +1,5 @@
 #include "registrations/clients/cliente_bulk.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -10,6 +9,7 @@
 #include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
+#include "platform/base/file_read.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -23,6 +23,9 @@
 
 namespace lumenar::registrations {
 namespace {
+
+// A line of a few hundred characters per client: a shop's whole register fits.
+constexpr std::uintmax_t kMaxClientFileBytes = 32u << 20;
 
 constexpr const char* kImportFile = "c:\\Talvik\\dados\\sg\\public_nfe_clientes.prn";
 constexpr const char* kAllUpdated = "Todos atualizados";
@@ -310,9 +313,11 @@ void ClienteBulk::alterar() {
 void ClienteBulk::importar() {
   forms::Dialogs& dialogs = form.session.app.dialogs();
   const std::filesystem::path file = mapPath(kImportFile);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    dialogs.message("Arquivo " + file.string() + " não encontrado. Nenhum cliente foi importado.");
+  std::istringstream in;
+  try {
+    in.str(readBoundedFile(file, kMaxClientFileBytes));
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " Nenhum cliente foi importado.");
     return;
   }
   core::Tconexao& dm = form.session.conexao;

@@ -28,11 +28,19 @@ constexpr const char* kClientByCode = "select * from clientes where codigo=:vcod
 constexpr const char* kAllSellers = "select * from vendedor order by nome";
 
 // A code list of CANCELAMOTIVO by name.
-void codeList(db::Query& q, const char* tipo) {
-  q.close();
+// The code lists of this window, by the CANCELAMOTIVO type each lists.
+struct CodeList {
+  db::Query TFormcliente::*query;
+  const char* tipo;
+};
+constexpr CodeList kCodeLists[] = {{&TFormcliente::qsetor, "Set"}, {&TFormcliente::cidades, "Cid"},
+                                   {&TFormcliente::paises, "Pai"}, {&TFormcliente::dUF, "Est"},
+                                   {&TFormcliente::logra, "Log"},  {&TFormcliente::qrota, "Rot"},
+                                   {&TFormcliente::qtipo, "Tcl"}};
+
+void codeListSql(db::Query& q, const char* tipo) {
   q.setSql("select * from cancelamotivo where tipo=:vtipo order by nome");
   q.paramByName("vtipo").setAsString(tipo);
-  q.open();
 }
 
 }  // namespace
@@ -59,7 +67,9 @@ TFormcliente::TFormcliente(core::Session& s, RegistrationsState& st)
       pendencia(s.conexao.IB_TVKTAB, "pendencia"),
       penditens(s.conexao.IB_TVKTAB, "penditens") {
   cliente.setSql("select clientes.* from clientes order by nome");
-  cidades.setSql("select * from cancelamotivo where tipo=:vsetor");
+  // Other windows reopen the city, state and sector lists as lookups before
+  // this one was ever shown: each holds its text from the start.
+  for (const CodeList& l : kCodeLists) codeListSql(this->*l.query, l.tipo);
   qachavend.setSql("select * from vendedor where vendedor.cod=:vcod");
   qcondpg.setSql("select * from condpagto order by nome");
   qtransp.setSql("select * from TRANSPORTADORA order by nome");
@@ -258,13 +268,12 @@ void TFormcliente::applyRights() {
 }
 
 void TFormcliente::reopenCodeLists() {
-  codeList(qsetor, "Set");
-  codeList(cidades, "Cid");
-  codeList(paises, "Pai");
-  codeList(dUF, "Est");
-  codeList(logra, "Log");
-  codeList(qrota, "Rot");
-  codeList(qtipo, "Tcl");
+  for (const CodeList& l : kCodeLists) {
+    db::Query& q = this->*l.query;
+    q.close();
+    codeListSql(q, l.tipo);
+    q.open();
+  }
   qcondpg.close();
   qcondpg.setSql("select * from condpagto order by nome");
   qcondpg.open();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "core/login/login_text.h"
+#include "platform/base/file_read.h"
 #include "core/routines/text_routines.h"
 
 namespace lumenar::registrations {
@@ -172,13 +172,16 @@ std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout&
   return p;
 }
 
-std::optional<std::vector<std::string>> readTextLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+std::vector<std::string> readTextLines(const std::string& path, std::uintmax_t cap) {
+  const std::string bytes = readBoundedFile(path, cap);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
+    at = end + 1;
   }
   return lines;
 }

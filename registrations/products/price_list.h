@@ -3,6 +3,7 @@
 // from fields separated by ";", layout 2), the price read without guessing,
 // and the per-group factor of layout 0.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,12 @@ std::string cutField(std::string_view line, const FieldSpan& span);
 // tooLong, when given, tells a price refused only for its whole digits.
 std::optional<Decimal> listPrice(std::string_view text, bool* tooLong = nullptr);
 
-// A text file's lines as bytes (CR LF or LF), or nothing when it cannot be read.
-std::optional<std::vector<std::string>> readTextLines(const std::string& path);
+// A supplier's price list is a line per product: a shop's whole catalogue fits.
+inline constexpr std::uintmax_t kMaxPriceListBytes = 32u << 20;
+
+// A text file's lines as bytes (CR LF or LF), the file read only when it is a
+// regular one of at most cap bytes. Throws FileReadError, naming the file.
+std::vector<std::string> readTextLines(const std::string& path, std::uintmax_t cap);
 
 // One line's fields as the import uses them.
 struct PriceLine {

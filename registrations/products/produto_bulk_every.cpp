@@ -9,6 +9,7 @@
 #include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/datetime.h"
+#include "platform/base/file_read.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -130,12 +131,13 @@ void TFormproduto::impostoClick() {
     dialogs.message("Arquivo arqimp.imp não encontrado na pasta txt1");
     return;
   }
-  std::error_code ec;
-  if (const std::string big = taxBurdenSizeProblem(std::filesystem::file_size(path, ec)); !ec && !big.empty()) {
-    dialogs.message(big);
+  std::vector<std::string> lines;
+  try {
+    lines = readTextLines(path.string(), kMaxTaxBurdenBytes);
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " Nada foi alterado.");
     return;
   }
-  std::vector<std::string> lines = readTextLines(path.string()).value_or(std::vector<std::string>{});
   if (const std::string bad = taxBurdenLinesProblem(lines); !bad.empty()) {
     dialogs.message(bad);
     return;

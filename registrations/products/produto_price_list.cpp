@@ -10,6 +10,7 @@
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
@@ -199,22 +200,20 @@ void TFormproduto::BitBtn18Click() {
   }
 
   const std::string name = std::filesystem::path(localPath(txt)).filename().string();
-  const std::optional<std::vector<std::string>> lines = readTextLines(localPath(txt).string());
-  if (!lines) {
-    dialogs.message("Arquivo " + txt + " não pôde ser lido.");
-    return;
-  }
-  std::vector<std::string> factorLines = *lines;
+  std::optional<std::vector<std::string>> lines;
+  std::vector<std::string> factorLines;
   std::string factorName = name;
-  if (chosen == kFactorLayout && !core::login::trimmed(edmul.text()).empty()) {
-    const std::string mul = core::login::trimmed(edmul.text());
-    const std::optional<std::vector<std::string>> read = readTextLines(localPath(mul).string());
-    if (!read) {
-      dialogs.message("Arquivo " + mul + " não pôde ser lido.");
-      return;
+  try {
+    lines = readTextLines(localPath(txt).string(), kMaxPriceListBytes);
+    factorLines = *lines;
+    if (chosen == kFactorLayout && !core::login::trimmed(edmul.text()).empty()) {
+      const std::string mul = core::login::trimmed(edmul.text());
+      factorLines = readTextLines(localPath(mul).string(), kMaxPriceListBytes);
+      factorName = std::filesystem::path(localPath(mul)).filename().string();
     }
-    factorLines = *read;
-    factorName = std::filesystem::path(localPath(mul)).filename().string();
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " Nada foi alterado.");
+    return;
   }
 
   // Everything is read and checked before the unit.

@@ -22,12 +22,6 @@ std::optional<Decimal> field(std::string_view line, std::size_t start) {
 
 }  // namespace
 
-std::string taxBurdenSizeProblem(std::uintmax_t bytes) {
-  if (bytes <= kMaxTaxBurdenBytes) return {};
-  return "Arquivo arqimp.imp com " + std::to_string(bytes / 1048576) + " MB: a tabela de impostos aproximados cabe em " +
-         std::to_string(kMaxTaxBurdenBytes / 1048576) + " MB. Nada foi alterado.";
-}
-
 std::string taxBurdenLinesProblem(const std::vector<std::string>& lines) {
   CappedList longLines(10);
   for (std::size_t i = 0; i < lines.size(); ++i)

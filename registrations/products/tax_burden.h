@@ -30,9 +30,8 @@ inline constexpr const char* kTaxBurdenFile = "c:\\txt1\\arqimp.imp";
 inline constexpr std::uintmax_t kMaxTaxBurdenBytes = 8u * 1024 * 1024;
 inline constexpr std::size_t kMaxTaxBurdenLine = 1000;
 
-// Why the file's size or lines are no table's (the first long lines named,
-// the others counted); empty when it may be read.
-std::string taxBurdenSizeProblem(std::uintmax_t bytes);
+// Why the file's lines are no table's (the first long lines named, the others
+// counted); empty when it may be read.
 std::string taxBurdenLinesProblem(const std::vector<std::string>& lines);
 
 class TaxBurdenFile {

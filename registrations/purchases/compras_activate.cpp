@@ -6,12 +6,16 @@
 #include "core/layout/record_save.h"
 #include "core/state.h"
 #include "core/window_place.h"
+#include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/purchases/frmcompras.h"
+#include "registrations/purchases/purchase_entry.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -58,6 +62,7 @@ void TFrmcompras::FormActivate() {
   }
   labeltotal.clear();
   const bool open = headerCode() != 0;
+  openedLines_ = open ? purchaseLinesFingerprint(dm.IB_TVKTAB, headerCode(), session.state.vterminal) : 0;
   writtenNet_ = open ? header().fieldByName("TOTALLIQ").asDecimal() : Decimal();
   shownCompany_ = open ? header().fieldByName("EMPRESA").asInt64() : 0;
   pesqpro.clear();
@@ -125,7 +130,7 @@ void TFrmcompras::btsalvarClick() {
 void TFrmcompras::btsairClick() {
   core::Tconexao& dm = session.conexao;
   core::postPending(dm.itensorcamento);
-  core::postPending(header());
+  settleHeader();
   const std::int64_t code = headerCode();
   const bool noBuyer = code != 0 && header().fieldByName("VENDEDOR").asInt64() == 0;
   if (code != 0 && (noBuyer || !supplierPicked_) && mayChangeAll()) {
@@ -139,12 +144,41 @@ void TFrmcompras::btsairClick() {
   close();
 }
 
+void TFrmcompras::settleHeader() {
+  if (onlyLookedAt())
+    header().cancel();
+  else
+    core::postPending(header());
+}
+
+bool TFrmcompras::onlyLookedAt() {
+  db::DataSet& h = header();
+  if (newDocument_ || h.state() != db::DataSetState::Edit) return false;
+  core::Tconexao& dm = session.conexao;
+  if (purchaseLinesFingerprint(dm.IB_TVKTAB, headerCode(), session.state.vterminal) != openedLines_) return false;
+  db::Query stored(dm.IB_TVKTAB, "compraguardada");
+  stored.setSql("select * from orcamento where codigo=:vorca");
+  stored.paramByName("vorca").setAsInteger(headerCode());
+  stored.open();
+  if (stored.isEmpty()) return false;
+  for (const std::unique_ptr<db::Field>& f : h.fields()) {
+    const db::Value& now = f->value();
+    if (db::valuesEqual(now, stored.fieldByName(f->fieldName()).value())) continue;
+    const std::string& column = f->fieldName();
+    const bool cleared = (column == "TOTAL" || column == "TOTALLIQ" || column == "DESCONTO") && f->asDecimal().isZero();
+    const bool stampedToday = column == "ENTRADA" && !f->isNull() && f->asDate() == today();
+    if (!cleared && !stampedToday) return false;
+  }
+  return true;
+}
+
 // The header is stored and the work committed; nothing is written for a
-// purchase "Sair" deleted. The hub then lists what changed.
+// purchase "Sair" deleted or one only looked at. The hub then lists what changed.
 void TFrmcompras::FormClose(forms::CloseAction&) {
   core::Tconexao& dm = session.conexao;
   if (!removed_ && headerCode() != 0) {
     core::postPending(dm.itensorcamento);
+    if (onlyLookedAt()) header().cancel();
     core::saveOnClose(session.app, header());
   } else {
     dm.IB_TVKTAB.commitRetaining();

@@ -101,6 +101,13 @@ void TFrmcompras::canceClick() {
       "where (itensorca.orcamento=:vorca or itensorca.obs=:vobs) and itensorca.vd='C' and produtos.codigo is null",
       {{"vorca", code}, {"vobs", session.state.vterminal}});
 
+  // A bought quantity of zero or less would take goods out of stock as an entry.
+  const std::int64_t withoutQuantity = db::toInt64(db::selectValue(
+      tr,
+      "select count(*) from itensorca where (itensorca.orcamento=:vorca or itensorca.obs=:vobs) and "
+      "itensorca.vd='C' and coalesce(itensorca.qtde, 0)<=0",
+      {{"vorca", code}, {"vobs", session.state.vterminal}}));
+
   std::string refusal;
   if (h.fieldByName("NF").asInt64() == 0)
     refusal = "Falta número de nota fiscal";
@@ -116,6 +123,9 @@ void TFrmcompras::canceClick() {
     refusal = "Está definido como Orçamento de Compra";
   else if (h.fieldByName("CODPAGTO").asInt64() == 0)
     refusal = "Falta condição de pagamento";
+  else if (withoutQuantity > 0)
+    refusal = "Há itens com quantidade zero ou negativa: a quantidade deve ser maior que zero. Corrija-os antes da "
+              "entrada.";
   else if (gone)
     refusal = kGone;
   else if (!totalled)

@@ -8,7 +8,6 @@
 // c:\txt1\itensXML.txt, which opens by itself where the desktop can (else
 // the buyer is told where it is).
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "core/data/conexao.h"
@@ -83,10 +82,7 @@ void TFrmcompras::btimpxmlClick() {
     return;
   }
   const SupplierInvoice& invoice = *reading.invoice;
-  {
-    std::ifstream in(path, std::ios::binary);
-    mmXML.setText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  }
+  mmXML.setText(reading.text);
   core::postPending(line());
   bool registered = false;
   const std::optional<std::int64_t> supplier = invoiceSupplier(invoice.issuer, registered);

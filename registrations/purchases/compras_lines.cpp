@@ -90,6 +90,10 @@ bool TFrmcompras::editLine() {
 }
 
 void TFrmcompras::tqtdeExit() {
+  if (core::quantityRefused(session.app, line())) {
+    session.app.post([this] { tqtde.setFocus(); });
+    return;
+  }
   if (!editLine()) return;
   db::DataSet& l = line();
   l.fieldByName("TOTAL").setAsDecimal(lineTotal(l.fieldByName("UNITARIO").asDecimal(), l.fieldByName("QTDE").asDecimal()));

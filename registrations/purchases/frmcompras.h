@@ -306,6 +306,15 @@ class TFrmcompras : public forms::Form {
   std::string orderBy_;
   // The net total "Total" last wrote: a different one in the header was typed.
   std::optional<Decimal> writtenNet_;
+  // The lines as they were when this showing began.
+  std::uint64_t openedLines_ = 0;
+  // The purchase was only looked at: its lines are as they were and its
+  // header differs from the stored row only where opening it and changing
+  // pages cleared the totals for the next "Total".
+  bool onlyLookedAt();
+  // Leaving: the header of a purchase only looked at goes back to its stored
+  // row; any other is posted.
+  void settleHeader();
 };
 
 }  // namespace lumenar::registrations

@@ -1,11 +1,11 @@
 #include "registrations/purchases/supplier_invoice.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
@@ -172,14 +172,15 @@ InvoiceReading readSupplierInvoice(std::string_view text, std::string_view file)
 }
 
 InvoiceReading readSupplierInvoiceFile(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || !std::filesystem::is_regular_file(path)) return {std::nullopt, "Arquivo não encontrado: " + path};
-  if (size > kMaxNFeBytes) return {std::nullopt, "O arquivo é grande demais para uma NF-e: " + path};
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return {std::nullopt, "Não foi possível ler o arquivo: " + path};
-  return readSupplierInvoice(text, path);
+  std::string text;
+  try {
+    text = readBoundedFile(path, kMaxNFeBytes);
+  } catch (const FileReadError& e) {
+    return {std::nullopt, e.what()};
+  }
+  InvoiceReading out = readSupplierInvoice(text, path);
+  out.text = std::move(text);
+  return out;
 }
 
 }  // namespace lumenar::registrations

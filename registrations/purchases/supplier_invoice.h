@@ -53,11 +53,13 @@ struct SupplierInvoice {
 struct InvoiceReading {
   std::optional<SupplierInvoice> invoice;
   std::string error;  // for the user, when there is no invoice
+  std::string text;   // the file's bytes, as read
 };
 
 // file: the name a refusal gives the text (none when empty).
 InvoiceReading readSupplierInvoice(std::string_view text, std::string_view file = {});
-// Reads the file (refusing one larger than kMaxNFeBytes) and then the text.
+// Reads the file (only a regular one of at most kMaxNFeBytes, checked before
+// reading; the refusal names it) and then the text.
 InvoiceReading readSupplierInvoiceFile(const std::string& path);
 
 }  // namespace lumenar::registrations

@@ -2,12 +2,12 @@
 // into FORNECEDOR as one unit: a line whose code is not a whole number, or a
 // row the database refuses, inserts nothing and names the line. The supplier
 // generator then passes the highest code, so "Novo" never takes one in use.
-#include <fstream>
 #include <sstream>
 
 #include "core/data/conexao.h"
 #include "core/layout/whole_number_edit.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
@@ -37,6 +37,9 @@ std::string piece(const std::string& line, std::size_t start, std::size_t length
   return win1252ToUtf8(s);
 }
 
+// A line of about 300 characters per supplier: a shop's whole register fits.
+constexpr std::uintmax_t kMaxSupplierFileBytes = 16u << 20;
+
 }  // namespace
 
 void TFormfornece::btadmClick() {
@@ -48,9 +51,11 @@ void TFormfornece::btadmClick() {
   const std::string path =
       dialogs.openFile("fornec.txt|fornec.txt|Textos|*.txt", mapPath(R"(c:\Talvik\dados)").string());
   if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    dialogs.message("Não foi possível abrir " + path);
+  std::istringstream in;
+  try {
+    in.str(readBoundedFile(path, kMaxSupplierFileBytes));
+  } catch (const FileReadError& e) {
+    dialogs.message(e.what());
     return;
   }
   db::Transaction& tr = dm().IB_TVKTAB;

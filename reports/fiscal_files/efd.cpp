@@ -5,35 +5,30 @@
 #include <stdexcept>
 
 #include "core/routines/text_routines.h"
-#include "nfe_model/access_key.h"
 #include "platform/base/codepage.h"
 #include "platform/base/modulo11.h"
 #include "platform/base/number_format.h"
 #include "reports/fiscal_files/code_tables.h"
+#include "reports/fiscal_files/efd_analytical.h"
 #include "reports/fiscal_files/efd_block0.h"
+#include "reports/fiscal_files/efd_item_line.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/rows.h"
 
 namespace lumenar::reports::fiscal {
 namespace {
 
-constexpr const char* kAmount = "################0.00;-################0.00;0.00";
-constexpr const char* kQuantity = "################0.00000;-################0.00000;0.00000";
-constexpr const char* kRate = "###0.0000;-###0.0000;0.0000";
-constexpr const char* kIcmsRate = "##0.00;-##0.00;0.00";
 constexpr const char* kZero = "0,00";
 
 std::string zeros(std::string_view s, int width) { return core::PadLeftZeros(width - 1, s); }
 std::string zeros(std::int64_t v, int width) { return zeros(std::to_string(v), width); }
-std::string amount(db::Query& q, std::string_view col) { return formatWithMask(kAmount, number(q, col)); }
 std::string plain(std::string_view s) { return core::RemoveAccents(s); }
 std::string owner(const char* what, std::int64_t code) { return std::string(what) + " " + std::to_string(code); }
 std::string countryCode(const std::string& code) { return code.empty() ? code : zeros(code, 5); }
 
-// The invoices of the file: the company's in the period, each valid one
-// (whole, with its items) and each NF-e whose cancellation was registered
-// (kept with its key alone); drafts ('X') and invoices cancelled before they
-// became an NF-e stay out.
+// The invoices of the file: the company's in the period, each valid one and
+// each NF-e whose cancellation or invalidation was registered (kept by its
+// key); drafts ('X') and invoices cancelled before they became an NF-e stay out.
 constexpr const char* kPeriod = "notas.emissao>=:vini and notas.emissao<=:vfim and notas.empresa=:vemp";
 constexpr const char* kValid = "(notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X'))";
 const std::string kValidInvoices = std::string(kPeriod) + " and " + kValid;
@@ -41,22 +36,45 @@ const std::string kInvoices = std::string("from notas left join condpagto on con
                               kPeriod + " and (" + kValid +
                               " or (notas.cancelada='S' and char_length(trim(notas.chave))=44))";
 
-struct Company {
-  std::string cnpj, regime, pisRate, cofinsRate;
-};
+// What became of an invoice's number, as the program recorded it: a denied
+// NF-e keeps "DENEGADA ..." as its protocol; a cancelled NF-e that the state
+// never authorised (no protocol) is a number left to be invalidated.
+enum class Fate { Regular, Cancelled, Denied, Invalidated };
+
+Fate fateOf(db::Query& n) {
+  const std::string protocol = text(n, "PROTOCOLO");
+  if (protocol.starts_with("DENEGADA")) return Fate::Denied;
+  if (text(n, "CANCELADA") != "S") return Fate::Regular;
+  return protocol.empty() ? Fate::Invalidated : Fate::Cancelled;
+}
+
+// The stored access key, refused unless it is 44 digits whose check digit
+// holds: a key the state never issued would name another document.
+std::string checkedKey(const std::string& stored, std::int64_t nota) {
+  if (stored.empty()) return stored;
+  bool valid = stored.size() == 44 && core::DigitsOnly(stored) == stored;
+  if (valid) valid = modulo11Digit(stored.substr(0, 43), 9) == stored[43] - '0';
+  if (!valid)
+    throw FileRefused("Arquivo não gerado: a chave de acesso da nota " + std::to_string(nota) + " (" + stored +
+                      ") não é válida: o dígito verificador não confere. Corrija a chave da nota e gere o "
+                      "arquivo de novo.");
+  return stored;
+}
 
 class Efd {
  public:
-  Efd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress)
-      : tr_(tr), in_(in), progress_(progress), layout_(efd::layoutInForce(in.from)) {}
+  Efd(db::Transaction& tr, const EfdInput& in, RecordFile& out, const std::function<void(int, int)>& progress)
+      : tr_(tr), in_(in), progress_(progress), layout_(efd::layoutInForce(in.from)), file_(out) {}
 
-  RecordFile build() {
+  // Block C is made first, into a temporary file: it decides what block 0
+  // describes, and a month of invoices need not fit in memory.
+  void write() {
+    if (const auto refused = efdPeriodRefused(in_.from, in_.to)) throw FileRefused(*refused);
     invoices();
     block0();
     file_.append(blockC_);
     closeWithBlock9(file_);
     if (progress_) progress_(0, 0);
-    return std::move(file_);
   }
 
  private:
@@ -74,20 +92,20 @@ class Efd {
 
   void invoices();
   void invoice(db::Query& n);
-  void cancelled(db::Query& n);
-  void items(db::Query& n, const std::string& cfop, const std::string& nature);
+  void shortForm(db::Query& n, Fate fate);
   std::string paymentIndicator(db::Query& n) const;
-  std::string situation(db::Query& line) const;
+  std::string natureOf(db::Query& n) const;
 
   db::Transaction& tr_;
   const EfdInput& in_;
   const std::function<void(int, int)>& progress_;
   const efd::Layout& layout_;
-  CodeTables codes_{tr_, {"Cid", "Pai", "Est", "Uni", "Tip", "Cla", "Nct", "Tct", "Stp", "Stc"}, in_.statements};
-  Company company_;
-  RecordFile file_, blockC_;
-  // What block C names, so block 0 describes each of them.
-  std::set<std::int64_t> recipients_;
+  CodeTables codes_{tr_, {"Cid", "Pai", "Est", "Uni", "Tip", "Cla", "Nct", "Tct", "Qip"}, in_.statements};
+  EfdCompany company_;
+  RecordFile& file_;
+  RecordFile blockC_ = RecordFile::spilled();
+  // What block C names, so block 0 describes each of them and nothing else.
+  std::set<std::int64_t> recipients_, products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
   std::map<std::string, std::string> natures_;      // COD_NAT and its description
 };
@@ -109,7 +127,7 @@ void Efd::company() {
   each("select * from empresa where codigo=:vemp", {{"vemp", in_.company}}, [&](db::Query& e) {
     found = true;
     const std::string who = owner("empresa", in_.company);
-    writeOpening(file_, {layout_, in_.from, in_.to, in_.codFin, in_.perfil, in_.ativ, in_.indMov}, e, codes_);
+    writeOpening(file_, {layout_, in_.from, in_.to, in_.codFin, in_.perfil, in_.ativ}, e, codes_);
     // A substitute's registration in another state; the state heads the
     // number as it is typed ("MG 0623079040081").
     const std::string substitute = text(e, "IEST");
@@ -134,69 +152,56 @@ void Efd::company() {
   if (!found) throw std::invalid_argument("Escolha a empresa");
 }
 
-// The clients with a receivable of the company in the period, and every
-// recipient an invoice of the file names.
+// The recipients the invoices of the file name; a participant no record
+// names is not listed. The register keeps a company's state registration in
+// the RG column (the NF-e reads it there too): an individual's RG is no IE.
 void Efd::participants() {
-  std::map<std::int64_t, std::vector<std::string>> lines;
-  const auto keep = [&](db::Query& c) {
-    const std::int64_t code = c.fieldByName("CODIGO").asInt64();
-    const std::string doc = digitsOf(c, "CPF");
-    const bool cnpj = doc.size() >= 12;
-    const std::string country = text(c, "PAIS");
-    lines[code] = {zeros(code, 10), text(c, "NOME"),
-                   // A client without a country is in Brazil.
-                   country.empty() ? "01058" : countryCode(codes_.placeCode("Pai", country)), cnpj ? doc : "",
-                   cnpj ? "" : doc, digitsOf(c, "RG"), first(codes_.placeCode("Cid", text(c, "CIDADE")), 7),
-                   digitsOf(c, "ISUFRAMA"), joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "",
-                   text(c, "BAIRRO")};
-  };
-  each(
-      "select clientes.* from clientes where exists (select 1 from contarec where contarec.emissao>=:vini and "
-      "contarec.emissao<=:vfim and contarec.codcli=clientes.codigo and contarec.empresa=:vemp) "
-      "order by clientes.codigo",
-      period(), keep);
+  std::set<std::int64_t> listed;
   each(std::string("select c.* from clientes c join (select distinct notas.cliente from notas where ") +
            kValidInvoices + ") n on n.cliente=c.codigo order by c.codigo",
        period(), [&](db::Query& c) {
-         if (!lines.contains(c.fieldByName("CODIGO").asInt64())) keep(c);
+         const std::int64_t code = c.fieldByName("CODIGO").asInt64();
+         if (!recipients_.contains(code)) return;
+         listed.insert(code);
+         const std::string doc = digitsOf(c, "CPF");
+         const bool cnpj = doc.size() >= 12;
+         const std::string country = text(c, "PAIS");
+         file_.add(layout_.record("0150"),
+                   {zeros(code, 10), text(c, "NOME"),
+                    // A client without a country is in Brazil.
+                    country.empty() ? "01058" : countryCode(codes_.placeCode("Pai", country)), cnpj ? doc : "",
+                    cnpj ? "" : doc, cnpj ? digitsOf(c, "RG") : "",
+                    first(codes_.placeCode("Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
+                    joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
+                   owner("cliente", code));
        });
   for (std::int64_t recipient : recipients_)
-    if (!lines.contains(recipient))
+    if (!listed.contains(recipient))
       throw FileRefused("Arquivo não gerado: o destinatário " + std::to_string(recipient) +
                         " de uma nota do período não está no cadastro de clientes.");
-  for (const auto& [code, values] : lines) file_.add(layout_.record("0150"), values, owner("cliente", code));
 }
 
-// The products sold in the period and every item an invoice of the file names
-// (the items' own products: a line is never written without its product).
+// The products of the item lines the file writes (C170), each once.
 void Efd::products() {
+  if (products_.empty()) return;
   EfdItems items;
-  const auto keep = [&](db::Query& p) {
-    const std::int64_t product = p.fieldByName("CODIGO").asInt64();
-    items.add(product, zeros(product, 10), p, codes_);
-  };
-  each(
-      "select produtos.* from produtos where exists (select 1 from itenspedido where itenspedido.datavenda>=:vini "
-      "and itenspedido.datavenda<=:vfim and itenspedido.produto=produtos.codigo and itenspedido.empresa=:vemp) "
-      "order by produtos.codigo",
-      period(), keep);
   each(std::string("select p.* from produtos p join (select distinct i.produto from notas join itenspedido i on "
                    "i.nota=notas.nota and i.empresa=notas.empresa and i.pedido+0>1 where ") +
            kValidInvoices + ") i on i.produto=p.codigo order by p.codigo",
        period(), [&](db::Query& p) {
-         if (!items.has(p.fieldByName("CODIGO").asInt64())) keep(p);
+         const std::int64_t product = p.fieldByName("CODIGO").asInt64();
+         if (products_.contains(product)) items.add(product, efdItemCode(product), p, codes_);
        });
   items.write(file_, layout_, codes_);
 }
 
-// One 0400 per nature the items name, described by its condition's name.
+// One 0400 per nature the item lines name, described by its condition's name.
 void Efd::natures() {
   for (const auto& [nature, name] : natures_) file_.add(layout_.record("0400"), {nature, name}, "natureza " + nature);
 }
 
 // The accounts whose "Nct" and "Tct" rows give the layout's nature and type
-// (no record of this file names an account, and one without them is not a
-// valid 0500), and the cost centres.
+// (one without them is not a valid 0500), and the cost centres.
 void Efd::accountsAndCentres() {
   const std::string today = ddmmyyyy(in_.today);
   each("select * from contasub order by contasub.codigo", {}, [&](db::Query& s) {
@@ -228,52 +233,102 @@ void Efd::invoices() {
   int total = 0;
   each("select count(*) n " + kInvoices, period(),
        [&](db::Query& q) { total = static_cast<int>(q.fieldByName("N").asInt64()); });
+  // Block C holds data when the period has a document of any situation.
   blockC_.add(layout_.record("C001"), {total > 0 ? "0" : "1"});
-  each("select cnpj, regimetrib, pis, cofins from empresa where codigo=:vemp", {{"vemp", in_.company}},
-       [&](db::Query& e) {
-         company_ = {digitsOf(e, "CNPJ"), first(text(e, "REGIMETRIB"), 1), formatWithMask(kRate, number(e, "PIS")),
-                     formatWithMask(kRate, number(e, "COFINS"))};
-       });
+  each("select regimetrib from empresa where codigo=:vemp", {{"vemp", in_.company}},
+       [&](db::Query& e) { company_.simples = first(text(e, "REGIMETRIB"), 1) == "1"; });
   each("select codigo, nome from condpagto", {},
        [&](db::Query& c) { conditions_[c.fieldByName("CODIGO").asInt64()] = plain(text(c, "NOME")); });
   int done = 0;
   each(sql, period(), [&](db::Query& n) {
-    if (text(n, "CANCELADA") == "S")
-      cancelled(n);
-    else
+    const Fate fate = fateOf(n);
+    if (fate == Fate::Regular)
       invoice(n);
+    else
+      shortForm(n, fate);
     if (progress_) progress_(++done, total);
   });
   blockC_.add(layout_.record("C990"), {std::to_string(blockC_.blockLines('C') + 1)});
 }
 
-// An NF-e whose cancellation the state registered: situation 02, its
-// identification and key alone, no items.
-void Efd::cancelled(db::Query& n) {
+// A cancelled (02) or denied (04) NF-e: its identification and key alone; an
+// invalidated number (05): its identification alone. No lines follow.
+void Efd::shortForm(db::Query& n, Fate fate) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
+  const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
   std::vector<std::string> v(layout_.record("C100").fields.size());
   v[0] = text(n, "SAIENTR") == "E" ? "0" : "1";
   v[1] = "0";
   v[3] = "55";
-  v[4] = "02";
+  v[4] = fate == Fate::Cancelled ? "02" : fate == Fate::Denied ? "04" : "05";
   v[5] = text(n, "SERIE");
   v[6] = zeros(nota, 9);
-  v[7] = trim(text(n, "CHAVE"));
-  blockC_.add(layout_.record("C100"), v, owner("nota", nota), efd::kC100Short);
+  if (fate != Fate::Invalidated) v[7] = key;
+  blockC_.add(layout_.record("C100"), v, owner("nota", nota),
+              fate == Fate::Invalidated ? std::span<const std::string_view>(efd::kC100Invalidated)
+                                        : std::span<const std::string_view>(efd::kC100Short));
+}
+
+// The nature of the operation: the invoice's own, else its condition; none
+// when that row is gone.
+std::string Efd::natureOf(db::Query& n) const {
+  const db::Field& nfop = n.fieldByName("NFOP");
+  const db::Field& condition = nfop.isNull() || nfop.asInt64() == 0 ? n.fieldByName("CONDPAGTO") : nfop;
+  if (condition.isNull() || !conditions_.contains(condition.asInt64())) return {};
+  return zeros(condition.asInt64(), 6);
 }
 
 void Efd::invoice(db::Query& n) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
   const std::string state = text(n, "ESTADO");
-  const std::string stateCode = first(codes_.byName("Est", state).obs, 2);
-  if (trim(stateCode).empty()) throw EfdStopped("Falta código do estado no cadastros do estado " + state);
-  const Date emissao = n.fieldByName("EMISSAO").asDate();
-  const db::Field& saida = n.fieldByName("SAIDA");
-  const std::string stored = trim(text(n, "CHAVE"));
-  // An NF-e carries its 44-digit key; an invoice without one is on paper.
-  const bool nfe = stored.size() == 44 && core::DigitsOnly(stored) == stored;
+  if (trim(first(codes_.byName("Est", state).obs, 2)).empty())
+    throw EfdStopped("Falta código do estado no cadastros do estado " + state);
+  const std::string who = owner("nota", nota);
+  // An NF-e carries its key; an invoice without one is on paper (model 01).
+  const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
+  const bool nfe = !key.empty();
   const std::int64_t recipient = n.fieldByName("CLIENTE").asInt64();
   recipients_.insert(recipient);
+
+  // The lines, each read once: the analytical sums of all, the item records
+  // of a paper invoice (an NF-e of own issue is whole at the state).
+  const std::string nature = natureOf(n);
+  EfdLineReader reader(company_, codes_, digitsOf(n, "CFOP"), nature, text(n, "SAIENTR") == "E");
+  std::vector<EfdAnalytical> parts;
+  std::vector<std::pair<std::vector<std::string>, std::string>> items;  // values and whose line
+  Decimal surcharges, discounts;
+  each(
+      "select i.*, p.nome npro, p.unidade punidade, p.codipi from itenspedido i join produtos p on "
+      "i.produto=p.codigo where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " +
+          in_.itemOrder,
+      {{"vnota", nota}, {"vemp", in_.company}}, [&](db::Query& i) {
+        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
+        const std::string line =
+            who + ", item " + std::to_string(parts.size() + 1) + ", produto " + std::to_string(product);
+        parts.push_back(reader.analytical(i));
+        surcharges += number(i, "ACRESCIMOITEM");
+        discounts += number(i, "DESCONTO");
+        if (nfe) return;
+        items.emplace_back(reader.item(i, static_cast<int>(parts.size()), line), line);
+        products_.insert(product);
+      });
+  if (parts.empty())
+    throw FileRefused("Arquivo não gerado: a nota " + std::to_string(nota) +
+                      " não tem itens. Refaça a nota ou cancele-a antes de gerar o arquivo.");
+  if (!items.empty() && !nature.empty()) natures_.emplace(nature, conditions_.at(std::stoll(nature)));
+  // What the invoice adds beyond its lines (freight, insurance, import tax,
+  // other expenses and discounts kept on the invoice alone) goes with its
+  // first line, as the NF-e carries freight and insurance on its first item.
+  parts.front().operation += number(n, "FRETE") + number(n, "SEGURO") + number(n, "II") +
+                             (number(n, "DESPESA") - surcharges) - (number(n, "DESCONTO") - discounts);
+  const std::vector<EfdAnalytical> groups = efdAnalytical(parts);
+  const EfdTotals totals{number(n, "VALORNOTA"),   number(n, "BASE"),         number(n, "ICMS"),
+                         number(n, "BASEICMSSUB"), number(n, "VALORICMSSUB"), number(n, "IPI")};
+  if (const auto differs = efdTotalsDiffer(groups, totals))
+    throw FileRefused("Arquivo não gerado: os itens da nota " + std::to_string(nota) + " não somam o total da nota (" +
+                      *differs + "). Calcule a nota de novo antes de gerar o arquivo.");
+
+  const db::Field& saida = n.fieldByName("SAIDA");
   const std::string freight = text(n, "PAGTOFRETE");
   blockC_.add(layout_.record("C100"),
               {// A return to the supplier leaves the shop as an exit, as its NF-e says.
@@ -284,107 +339,38 @@ void Efd::invoice(db::Query& n) {
                "00",
                text(n, "SERIE"),
                zeros(nota, 9),
-               nfe ? efdAccessKey(stored, stateCode, emissao, company_.cnpj, text(n, "SERIE"), nota) : "",
-               ddmmyyyy(emissao),
+               key,
+               ddmmyyyy(n.fieldByName("EMISSAO").asDate()),
                saida.isNull() ? "" : ddmmyyyy(saida.asDate()),
-               amount(n, "VALORNOTA"),
+               efdAmount(n, "VALORNOTA"),
                paymentIndicator(n),
-               amount(n, "DESCONTO"),
+               efdAmount(n, "DESCONTO"),
                kZero,
-               amount(n, "TOTALPRO"),
+               efdAmount(n, "TOTALPRO"),
                freight.empty() ? "9" : freight,
-               amount(n, "FRETE"),
-               amount(n, "SEGURO"),
-               amount(n, "DESPESA"),
-               amount(n, "BASE"),
-               amount(n, "ICMS"),
-               amount(n, "BASEICMSSUB"),
-               amount(n, "VALORICMSSUB"),
-               amount(n, "IPI"),
-               amount(n, "PIS"),
-               amount(n, "COFINS"),
+               efdAmount(n, "FRETE"),
+               efdAmount(n, "SEGURO"),
+               efdAmount(n, "DESPESA"),
+               efdAmount(n, "BASE"),
+               efdAmount(n, "ICMS"),
+               efdAmount(n, "BASEICMSSUB"),
+               efdAmount(n, "VALORICMSSUB"),
+               efdAmount(n, "IPI"),
+               efdAmount(n, "PIS"),
+               efdAmount(n, "COFINS"),
                kZero,
                kZero},
-              owner("nota", nota));
-  // The nature of the operation: the invoice's own, else its condition; none
-  // when that row is gone.
-  const db::Field& nfop = n.fieldByName("NFOP");
-  const db::Field& condition = nfop.isNull() || nfop.asInt64() == 0 ? n.fieldByName("CONDPAGTO") : nfop;
-  std::string nature;
-  if (!condition.isNull()) {
-    const auto it = conditions_.find(condition.asInt64());
-    if (it != conditions_.end()) {
-      nature = zeros(condition.asInt64(), 6);
-      natures_.emplace(nature, it->second);
-    }
+              who);
+  const RecordDef& c170 = layout_.record("C170");
+  for (auto& [values, line] : items) {
+    values.resize(c170.fields.size());
+    blockC_.add(c170, values, line);
   }
-  items(n, digitsOf(n, "CFOP"), nature);
-}
-
-// The line's ICMS situation as its invoice was computed: origin and CST for
-// the normal regime, the CSOSN for the Simples Nacional.
-std::string Efd::situation(db::Query& line) const {
-  if (company_.regime == "1") return trim(text(line, "ITEMCSOSN"));
-  return trim(text(line, "TRIBUTO"));
-}
-
-void Efd::items(db::Query& n, const std::string& cfop, const std::string& nature) {
-  const std::int64_t nota = n.fieldByName("NOTA").asInt64();
-  int itemNumber = 0;
-  each(
-      "select i.*, p.nome npro, p.unidade punidade, p.codipi, p.codstpis, p.codstcofins, p.ipi ipi1 "
-      "from itenspedido i join produtos p on i.produto=p.codigo "
-      "where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " +
-          in_.itemOrder,
-      {{"vnota", nota}, {"vemp", in_.company}}, [&](db::Query& i) {
-        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
-        const std::string stp = first(codes_.byCode("Stp", i.fieldByName("CODSTPIS").asInt64()).nome, 2);
-        const std::string stc = first(codes_.byCode("Stc", i.fieldByName("CODSTCOFINS").asInt64()).nome, 2);
-        const bool ipi = number(i, "IPI") > Decimal();
-        const std::string lineCfop = digitsOf(i, "ITEMCFOP");
-        std::vector<std::string> v = {zeros(++itemNumber, 3),
-                                      zeros(product, 10),
-                                      text(i, "NPRO"),
-                                      formatWithMask(kQuantity, number(i, "QTDE")),
-                                      plain(text(i, "PUNIDADE")),
-                                      amount(i, "TOTAL2"),
-                                      amount(i, "DESCONTO"),
-                                      "0",
-                                      situation(i),
-                                      lineCfop.empty() ? cfop : lineCfop,
-                                      nature,
-                                      amount(i, "ICMSB"),
-                                      formatWithMask(kIcmsRate, number(i, "ICMS")),
-                                      amount(i, "ICMSV"),
-                                      amount(i, "ICMSBST"),
-                                      "",
-                                      amount(i, "ICMSVST"),
-                                      "0",
-                                      "",
-                                      text(i, "CODIPI").empty() ? "" : zeros(text(i, "CODIPI"), 3),
-                                      ipi ? amount(i, "TOTAL2") : "",
-                                      ipi ? formatWithMask(kIcmsRate, number(i, "IPI1")) : "",
-                                      ipi ? amount(i, "IPI") : "",
-                                      stp,
-                                      amount(i, "PISB"),
-                                      company_.pisRate,
-                                      "",
-                                      "",
-                                      amount(i, "PISV"),
-                                      stc,
-                                      amount(i, "COFINSB"),
-                                      company_.cofinsRate,
-                                      "",
-                                      "",
-                                      amount(i, "COFINSV"),
-                                      "",
-                                      kZero};
-        const RecordDef& def = layout_.record("C170");
-        v.resize(def.fields.size());
-        blockC_.add(
-            def, v,
-            owner("nota", nota) + ", item " + std::to_string(itemNumber) + ", produto " + std::to_string(product));
-      });
+  for (const EfdAnalytical& g : groups)
+    blockC_.add(layout_.record("C190"),
+                {g.cst, g.cfop, g.rate, efdAmount(g.operation), efdAmount(g.base), efdAmount(g.icms),
+                 efdAmount(g.stBase), efdAmount(g.st), efdAmount(g.reduced), efdAmount(g.ipi), ""},
+                who + ", " + g.cst + "/" + g.cfop);
 }
 
 }  // namespace
@@ -403,28 +389,21 @@ std::string efdItemOrder(std::string_view o049) {
   return "i.produto+0, i.codigo";
 }
 
-std::string efdAccessKey(std::string_view stored, std::string_view stateCode, Date emissao, std::string_view cnpj,
-                         std::string_view serie, std::int64_t nota) {
-  const std::string key = trim(stored);
-  try {
-    if (key.size() == 44 && core::DigitsOnly(key) == key && nfe::ValidarChaveNFe(key, nfe::TVersaoManual::vm60))
-      return key;
-  } catch (const std::exception&) {
-  }
-  const std::string yymm = yyyymmdd(emissao).substr(2, 4);
-  const std::string body = std::string(stateCode) + yymm + std::string(cnpj) + "55" + zeros(serie, 3) + zeros(nota, 9) +
-                           "1" + zeros(nota, 8);
-  int digit = 0;
-  try {
-    digit = modulo11Digit(body, 9);
-  } catch (const std::invalid_argument&) {
-    return body;  // not digits: the field check names it
-  }
-  return body + std::to_string(digit);
+std::optional<std::string> efdPeriodRefused(Date from, Date to) {
+  const Date last = std::chrono::year_month_day_last(from.year(), std::chrono::month_day_last(from.month()));
+  if (from.day() == std::chrono::day{1} && to == last) return std::nullopt;
+  return "O arquivo EFD é de um mês: informe do dia 1º ao último dia do mesmo mês (ex.: " +
+         toBr(from.year() / from.month() / 1) + " a " + toBr(last) + ").";
+}
+
+void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out, const std::function<void(int, int)>& progress) {
+  Efd(tr, in, out, progress).write();
 }
 
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress) {
-  return Efd(tr, in, progress).build();
+  RecordFile file;
+  writeEfd(tr, in, file, progress);
+  return file;
 }
 
 }  // namespace lumenar::reports::fiscal

@@ -1,13 +1,17 @@
 #pragma once
-// The accountant's EFD text file of one company and period, in the layout
-// version in force for the period: block 0 (the company, its accountant, the
-// participants of its receivables and of its invoices, the units and items
-// the file names, natures of operation, accounts and cost centres), block C
-// (each invoice of the company with its item lines; an NF-e cancelled as its
-// key alone) and block 9. The records follow the public EFD ICMS/IPI field
+// The accountant's EFD text file of one company and calendar month, in the
+// layout version in force for the month: block 0 (the company, its
+// accountant, the participants, units, items and natures the records name,
+// accounts and cost centres), block C and block 9. Block C holds each invoice
+// of the company: a regular one with its analytical sums per ICMS situation,
+// CFOP and rate (C190), and its item lines (C170) unless it is an NF-e of its
+// own issue, which the state already holds whole; a cancelled or denied NF-e
+// as its identification and key alone, an invalidated number as its
+// identification alone. The records follow the public EFD ICMS/IPI field
 // tables; every value is checked against its field before the file is written.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +31,7 @@ std::string efdItemOrder(std::string_view o049);
 struct EfdInput {
   std::int64_t company = 0;
   Date from{}, to{};
-  char codFin = '0', perfil = 'A', ativ = '1', indMov = '0';
+  char codFin = '0', perfil = 'A', ativ = '1';
   std::string itemOrder = efdItemOrder("");  // ORDER BY over itenspedido i, produtos p
   Date today{};
   StatementSeen statements;  // each statement the file runs
@@ -39,12 +43,15 @@ class EfdStopped : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole file; throws FileRefused or EfdStopped. progress(position, max).
-RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress = {});
+// The reason a period is not one calendar month (the 1st up to its last day),
+// or nothing when it is.
+std::optional<std::string> efdPeriodRefused(Date from, Date to);
 
-// The access key of an invoice: the stored key when its check digit holds,
-// else built from the 43 digits and the modulo-11 check digit.
-std::string efdAccessKey(std::string_view stored, std::string_view stateCode, Date emissao, std::string_view cnpj,
-                         std::string_view serie, std::int64_t nota);
+// Writes the file into out as its records are made (saveRecords); throws
+// FileRefused or EfdStopped. progress(position, max).
+void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out,
+              const std::function<void(int, int)>& progress = {});
+// The whole file in memory.
+RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress = {});
 
 }  // namespace lumenar::reports::fiscal

@@ -1,5 +1,6 @@
 #include "reports/fiscal_files/efd_block0.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/routines/text_routines.h"
@@ -26,7 +27,7 @@ void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& e, const Cod
             digitsOf(e, "CNPJ"), "", text(e, "ESTADO"), digitsOf(e, "IE"), codes.placeCode("Cid", text(e, "CIDADE")),
             digitsOf(e, "IM"), "", std::string(1, o.perfil), std::string(1, o.ativ)},
            who);
-  file.add(o.layout.record("0001"), {std::string(1, o.indMov)}, who);
+  file.add(o.layout.record("0001"), {"0"}, who);
   file.add(o.layout.record("0005"),
            {firstFilled({text(e, "EMPFANTASIA"), text(e, "SLOGAN"), text(e, "NOME")}), digitsOf(e, "CEP"),
             joined({text(e, "LOGRA"), text(e, "ENDERECO")}), text(e, "NUMERO"), "", text(e, "BAIRRO"),
@@ -34,11 +35,25 @@ void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& e, const Cod
            who);
 }
 
-std::string EfdItems::unitOf(db::Query& product) { return core::RemoveAccents(text(product, "UNIDADE")); }
+std::string efdAmount(const Decimal& v) { return formatWithMask("################0.00;-################0.00;0.00", v); }
+std::string efdAmount(db::Query& row, std::string_view column) { return efdAmount(number(row, column)); }
+
+std::string efdItemCode(std::int64_t product) { return core::PadLeftZeros(9, std::to_string(product)); }
+
+std::string efdItemType(db::Query& p, const CodeTables& codes) {
+  const std::string kind = first(codes.byCode("Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2);
+  return kind.empty() ? "00" : kind;
+}
+
+bool efdStockItemType(std::string_view type) {
+  static constexpr std::string_view kStock[] = {"00", "01", "02", "03", "04", "05", "06", "10"};
+  return std::find(std::begin(kStock), std::end(kStock), type) != std::end(kStock);
+}
+
+std::string EfdItems::unitOf(db::Query& row, std::string_view column) { return core::RemoveAccents(text(row, column)); }
 
 void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& p, const CodeTables& codes) {
-  const std::string kind = first(codes.byCode("Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2);
-  const std::string type = kind.empty() ? "00" : kind;  // goods for resale
+  const std::string type = efdItemType(p, codes);
   const std::string ncm = digitsOf(p, "CLASSIFICACAOFISCAL");
   const std::string cest = digitsOf(p, "CEST");
   // A service names its item of the services list; goods have none.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 #include "reports/fiscal_files/code_tables.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/record_file.h"
@@ -21,11 +22,27 @@ namespace lumenar::reports::fiscal {
 struct EfdOpening {
   const efd::Layout& layout;
   Date from, to;
-  char codFin = '0', perfil = 'A', ativ = '1', indMov = '0';
+  char codFin = '0', perfil = 'A', ativ = '1';
 };
 
-// 0000, 0001 and 0005 from the company's row (select * from empresa).
+// 0000, 0001 and 0005 from the company's row (select * from empresa); block 0
+// always holds data, and 0001 says so.
 void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& company, const CodeTables& codes);
+
+// An amount as the EFD writes it: two decimals after a comma, no grouping.
+std::string efdAmount(const Decimal& v);
+std::string efdAmount(db::Query& row, std::string_view column);
+
+// The COD_ITEM of a product, alike in every file that names it (the EFD's
+// 0200 and C170, the Bloco K's 0200 and K200).
+std::string efdItemCode(std::int64_t product);
+
+// The product's TIPO_ITEM: the first two characters of its "Tip" row, goods
+// for resale ("00") when it has none. row: a product row with CODTIPO.
+std::string efdItemType(db::Query& row, const CodeTables& codes);
+// The kinds whose stock K200 declares: goods, materials, packaging, goods in
+// process, finished goods, by-products, intermediate products, other inputs.
+bool efdStockItemType(std::string_view type);
 
 // The items of a file, each product once, written in code order after the
 // units they use (0190: each unit once, described by its "Uni" row). The
@@ -35,9 +52,9 @@ class EfdItems {
   // codItem: the product's COD_ITEM text; row: its columns NOME, CODBARRA1,
   // UNIDADE, CODTIPO, CLASSIFICACAOFISCAL, CODEXTIPI, CODCLASSE, ICMSNF, CEST.
   void add(std::int64_t product, const std::string& codItem, db::Query& row, const CodeTables& codes);
-  bool has(std::int64_t product) const { return items_.contains(product); }
-  // The unit text the product's lines carry (UNID of C170).
-  static std::string unitOf(db::Query& product);
+  // The unit text the product's lines carry (UNID of C170), from the row's
+  // column of the product's unit.
+  static std::string unitOf(db::Query& row, std::string_view column = "UNIDADE");
   void write(RecordFile& file, const efd::Layout& layout, const CodeTables& codes) const;
 
  private:

@@ -97,9 +97,11 @@ inline constexpr FieldDef kC100[] = {{"IND_OPER", C, 1, 0, O, "0 1"},
                                      {"VL_COFINS", N, 0, 2, OC},
                                      {"VL_PIS_ST", N, 0, 2, OC},
                                      {"VL_COFINS_ST", N, 0, 2, OC}};
-// The fields a cancelled, denied or unused document fills (situations 02 to 05).
+// The fields a cancelled or denied NF-e fills (situations 02 to 04); an
+// invalidated number (05) fills them but the key.
 inline constexpr std::string_view kC100Short[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT",
                                                   "SER",      "NUM_DOC",  "CHV_NFE"};
+inline constexpr std::string_view kC100Invalidated[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT", "SER", "NUM_DOC"};
 // C170 with the untaxed rebate; layouts up to 013 end before it.
 inline constexpr FieldDef kC170[] = {{"NUM_ITEM", N, 3, 0, O},
                                      {"COD_ITEM", C, 60, 0, O},
@@ -139,6 +141,18 @@ inline constexpr FieldDef kC170[] = {{"NUM_ITEM", N, 3, 0, O},
                                      {"COD_CTA", C, 0, 0, OC},
                                      {"VL_ABAT_NT", N, 0, 2, OC}};
 static_assert(std::size(kC170) == 37 && std::size(k0200) == 12);
+// The analytical record of a document: one per ICMS situation, CFOP and rate.
+inline constexpr FieldDef kC190[] = {{"CST_ICMS", N, 3, 0, O, {}, validCstIcms},
+                                     {"CFOP", N, 4, 0, O},
+                                     {"ALIQ_ICMS", N, 6, 2, OC},
+                                     {"VL_OPR", N, 0, 2, O},
+                                     {"VL_BC_ICMS", N, 0, 2, O},
+                                     {"VL_ICMS", N, 0, 2, O},
+                                     {"VL_BC_ICMS_ST", N, 0, 2, O},
+                                     {"VL_ICMS_ST", N, 0, 2, O},
+                                     {"VL_RED_BC", N, 0, 2, O},
+                                     {"VL_IPI", N, 0, 2, O},
+                                     {"COD_OBS", C, 6, 0, OC}};
 inline constexpr FieldDef kC990[] = {{"QTD_LIN_C", N, 0, 0, O}};
 
 // Block K of the inventory file.
@@ -153,10 +167,11 @@ inline constexpr FieldDef kK200[] = {{"DT_EST", N, 8, 0, O},
 inline constexpr FieldDef kK990[] = {{"QTD_LIN_K", N, 0, 0, O}};
 
 // The records every version writes alike.
-inline constexpr RecordDef kCommon[] = {
-    {"0000", k0000}, {"0001", k0001}, {"0005", k0005}, {"0015", k0015}, {"0100", k0100}, {"0150", k0150},
-    {"0190", k0190}, {"0400", k0400}, {"0500", k0500}, {"0600", k0600}, {"0990", k0990}, {"C001", kC001},
-    {"C100", kC100}, {"C990", kC990}, {"K001", kK001}, {"K100", kK100}, {"K200", kK200}, {"K990", kK990}};
+inline constexpr RecordDef kCommon[] = {{"0000", k0000}, {"0001", k0001}, {"0005", k0005}, {"0015", k0015},
+                                        {"0100", k0100}, {"0150", k0150}, {"0190", k0190}, {"0400", k0400},
+                                        {"0500", k0500}, {"0600", k0600}, {"0990", k0990}, {"C001", kC001},
+                                        {"C100", kC100}, {"C190", kC190}, {"C990", kC990}, {"K001", kK001},
+                                        {"K100", kK100}, {"K200", kK200}, {"K990", kK990}};
 // The records each generation of the layout changed: 0200 gained the CEST in
 // 2017, C170 the untaxed rebate in 2020, block K the K010 in 2023.
 inline constexpr RecordDef kChanged2009[] = {{"0200", std::span(k0200).first<11>()},

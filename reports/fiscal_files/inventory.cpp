@@ -57,7 +57,7 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
       "produtos.grupo=grupopro.codigo and produtos.marca=marca.codigo and produtos.subgrupo=grupoprosub.codigo and "
       "produtos.ctr5<>'S' and produtos.ctr1='S'";
   ProductSet set;
-  set.params = {{"vemp", std::int64_t{0}}, {"vdta", in.to}};
+  set.params = {{"vemp", in.company}, {"vdta", in.to}};
   if (in.control) {
     inner += " and produtos.subgrupo=:vctr";
     set.params.emplace_back("vctr", *in.control);
@@ -69,7 +69,11 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
 
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   InventoryFile out;
-  RecordFile& f = out.file;
+  out.negative = writeBlocoK(tr, in, out.file);
+  return out;
+}
+
+int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& f) {
   const efd::Layout& layout = efd::layoutInForce(in.from);
   const CodeTables codes(tr, {"Cid", "Uni", "Tip", "Cla"});
   bool found = false;
@@ -81,8 +85,9 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   std::set<std::int64_t> written;
   eachRow(tr,
           "select fornecedor.* from fornecedor, contapag where contapag.codcli=fornecedor.codigo and "
-          "contapag.emissao>=:vemi and contapag.emissao<=:vemf order by fornecedor.nome, fornecedor.codigo",
-          {{"vemi", in.from}, {"vemf", in.to}}, [&](db::Query& s) {
+          "contapag.emissao>=:vemi and contapag.emissao<=:vemf and contapag.empresa=:vemp "
+          "order by fornecedor.nome, fornecedor.codigo",
+          {{"vemi", in.from}, {"vemf", in.to}, {"vemp", in.company}}, [&](db::Query& s) {
             const std::int64_t code = s.fieldByName("CODIGO").asInt64();
             if (!written.insert(code).second) return;
             const std::string doc = digitsOf(s, "CNPJ");
@@ -99,9 +104,13 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
   };
   EfdItems items;
   std::vector<Line> stock;
-  out.negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
-    items.add(p.fieldByName("CODIGO").asInt64(), text(p, "CODIGO"), p, codes);
-    stock.push_back({text(p, "CODIGO"), balance});
+  // Only the kinds of item whose stock the block declares; a service or an
+  // asset is in neither 0200 nor K200.
+  const int negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
+    if (!efdStockItemType(efdItemType(p, codes))) return;
+    const std::int64_t product = p.fieldByName("CODIGO").asInt64();
+    items.add(product, efdItemCode(product), p, codes);
+    stock.push_back({efdItemCode(product), balance});
   });
   items.write(f, layout, codes);
   f.add(layout.record("0990"), {std::to_string(f.blockLines('0') + 1)});
@@ -115,7 +124,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in) {
           "produto " + l.code);
   f.add(layout.record("K990"), {std::to_string(f.blockLines('K') + 1)});
   closeWithBlock9(f);
-  return out;
+  return negative;
 }
 
 namespace {

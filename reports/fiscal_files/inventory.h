@@ -1,9 +1,9 @@
 #pragma once
 // The inventory panel's files: the Bloco K file (block 0, block K with one
-// stock line per product, block 9) and the fixed-width inventory file with
-// one valued line per product. The stock of each product is its balance from
-// the movements up to the stock date, read without writing anything, so other
-// terminals keep selling while the files are built.
+// stock line per stock item, block 9) and the fixed-width inventory file with
+// one valued line per product. The stock of each product is the chosen
+// company's balance from its movements up to the stock date, read without
+// writing anything, so other terminals keep selling while the files are built.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,7 +21,7 @@ class Transaction;
 namespace lumenar::reports::fiscal {
 
 struct InventoryInput {
-  std::int64_t company = 0;  // the company whose data heads the Bloco K file
+  std::int64_t company = 0;  // the company whose stock and data the files hold
   Date from{}, to{};         // the period; to is the stock date
   bool onlyWithStock = true;            // "2-Somente itens com estoque"
   std::optional<std::int64_t> control;  // a chosen "Controle" narrows the products
@@ -45,6 +45,9 @@ struct InventoryFile {
 };
 
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in);
+// The Bloco K file written into out as its records are made (saveRecords);
+// the products left out for a negative balance.
+int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& out);
 InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in);
 
 }  // namespace lumenar::reports::fiscal

@@ -1,7 +1,9 @@
 #include "reports/fiscal_files/record_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "platform/base/file_write.h"
 
@@ -103,9 +105,64 @@ void RecordFile::add(const RecordDef& def, const std::vector<std::string>& value
   push(def.code, std::move(line));
 }
 
-void RecordFile::append(const RecordFile& other) {
+RecordFile::RecordFile() = default;
+RecordFile::RecordFile(Sink sink) : sink_(std::move(sink)) {}
+
+RecordFile RecordFile::spilled() {
+  RecordFile f;
+  f.spill_ = std::tmpfile();
+  if (!f.spill_) throw FileWriteError(std::filesystem::temp_directory_path(), errno);
+  return f;
+}
+
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : kept_(std::move(o.kept_)),
+      sink_(std::move(o.sink_)),
+      spill_(std::exchange(o.spill_, nullptr)),
+      lines_(o.lines_),
+      counts_(std::move(o.counts_)),
+      order_(std::move(o.order_)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
+  if (this == &o) return *this;
+  if (spill_) std::fclose(spill_);
+  kept_ = std::move(o.kept_);
+  sink_ = std::move(o.sink_);
+  spill_ = std::exchange(o.spill_, nullptr);
+  lines_ = o.lines_;
+  counts_ = std::move(o.counts_);
+  order_ = std::move(o.order_);
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (spill_) std::fclose(spill_);
+}
+
+void RecordFile::append(RecordFile& other) {
   // A "|" line names its record between its first two bars.
-  for (const std::string& l : other.lines_) push(l.substr(1, l.find('|', 1) - 1), l);
+  const auto take = [this](std::string line) {
+    const std::string code = line.substr(1, line.find('|', 1) - 1);
+    push(code, std::move(line));
+  };
+  if (!other.spill_) {
+    for (const std::string& l : other.kept_) take(l);
+    return;
+  }
+  // No value holds CR or LF: each CR LF ends a line.
+  if (std::fflush(other.spill_) != 0) throw FileWriteError(std::filesystem::temp_directory_path(), errno);
+  std::rewind(other.spill_);
+  std::string line;
+  for (int c = std::fgetc(other.spill_); c != EOF; c = std::fgetc(other.spill_)) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      take(std::move(line));
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (std::ferror(other.spill_)) throw FileWriteError(std::filesystem::temp_directory_path(), EIO);
 }
 
 void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def,
@@ -124,13 +181,23 @@ void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def
 }
 
 void RecordFile::push(std::string_view code, std::string line) {
-  lines_.push_back(std::move(line));
+  ++lines_;
   auto it = counts_.find(code);
   if (it == counts_.end()) {
     counts_.emplace(std::string(code), 1);
     order_.emplace_back(code);
   } else {
     ++it->second;
+  }
+  if (sink_) {
+    line += "\r\n";
+    sink_(line);
+  } else if (spill_) {
+    line += "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), spill_) != line.size())
+      throw FileWriteError(std::filesystem::temp_directory_path(), errno ? errno : EIO);
+  } else {
+    kept_.push_back(std::move(line));
   }
 }
 
@@ -147,8 +214,9 @@ int RecordFile::blockLines(char block) const {
 }
 
 std::string RecordFile::bytes() const {
+  if (sink_ || spill_) throw std::logic_error("the lines of this file were not kept");
   std::string out;
-  for (const std::string& l : lines_) out += l + "\r\n";
+  for (const std::string& l : kept_) out += l + "\r\n";
   return out;
 }
 
@@ -156,6 +224,15 @@ void RecordFile::save(const std::filesystem::path& file) const {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   writeFileAtomically(file, bytes());
+}
+
+void saveRecords(const std::filesystem::path& file, const std::function<void(RecordFile&)>& write) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  AtomicFileWriter out(file);
+  RecordFile records([&out](std::string_view line) { out.append(line); });
+  write(records);
+  out.commit();
 }
 
 namespace {

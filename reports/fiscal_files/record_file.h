@@ -6,10 +6,13 @@
 // the whole file (FileRefused names the record, the field and whose row it
 // was), so a file either leaves whole or not at all. The text goes out in
 // ISO-8859-1 with CR LF line ends and no byte-order mark, through the atomic
-// writer: an old file stays untouched until the new one is complete. A field
+// writer: an old file stays untouched until the new one is complete, and a
+// file of any length goes out as its records are made. A field
 // the layout requires refuses the file when empty, as does a value outside
 // the field's list of codes.
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <span>
 #include <stdexcept>
@@ -62,8 +65,21 @@ class FileRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where the lines go: kept in memory (bytes() gives them), handed to a sink
+// as each is made (a file written while it is made), or spilled to an
+// anonymous temporary file and read back by append() (a block that must
+// follow another one made later). Counts are kept in every case.
 class RecordFile {
  public:
+  using Sink = std::function<void(std::string_view)>;  // one line with its CR LF
+
+  RecordFile();
+  explicit RecordFile(Sink sink);
+  static RecordFile spilled();
+  RecordFile(RecordFile&&) noexcept;
+  RecordFile& operator=(RecordFile&&) noexcept;
+  ~RecordFile();
+
   // Fields numbered from the record code (field 1) on, as the layouts count.
   // filled: the short form of a record that fills only the fields named
   // (a cancelled invoice): only those are required, the others stay empty.
@@ -75,16 +91,16 @@ class RecordFile {
   void addFixed(std::string_view record, std::span<const FixedDef> def, const std::vector<std::string>& values,
                 std::string_view owner = {}, bool pipes = false);
 
-  int lines() const { return static_cast<int>(lines_.size()); }
+  int lines() const { return lines_; }
   // Lines of a record code so far; lines of a block ('0', 'C', 'K', '9').
   int count(std::string_view code) const;
   int blockLines(char block) const;
   // Record codes in the order they first appeared.
   const std::vector<std::string>& codes() const { return order_; }
-  // The lines of another "|" file after this one's.
-  void append(const RecordFile& other);
+  // The lines of another "|" file (kept or spilled) after this one's.
+  void append(RecordFile& other);
 
-  // The file's bytes: ISO-8859-1, each line closed by CR LF.
+  // The file's bytes: ISO-8859-1, each line closed by CR LF (kept lines only).
   std::string bytes() const;
   // Creates the folder with its parents and writes the file atomically.
   void save(const std::filesystem::path& file) const;
@@ -92,10 +108,18 @@ class RecordFile {
  private:
   void push(std::string_view code, std::string line);
 
-  std::vector<std::string> lines_;  // ISO-8859-1 without the line end
+  std::vector<std::string> kept_;  // ISO-8859-1 without the line end
+  Sink sink_;
+  std::FILE* spill_ = nullptr;
+  int lines_ = 0;
   std::map<std::string, int, std::less<>> counts_;
   std::vector<std::string> order_;
 };
+
+// Writes a file as its records are made: write fills the file; the file
+// appears whole once write returns, and an exception leaves any older file
+// as it was. Creates the folder with its parents.
+void saveRecords(const std::filesystem::path& file, const std::function<void(RecordFile&)>& write);
 
 // The message of a file refused for a value: field number and name, record,
 // whose row it was, and the value.

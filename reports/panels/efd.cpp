@@ -66,9 +66,10 @@ void EfdPanel::open(const char* kind) {
   vtipoefd = kind;
   w.showPanel(kPageEfd);
   w.listaEmpresa.reopen();
+  // The file is of one calendar month: the current one, whole.
   const Date now = today();
-  efdini.setDate(makeDate(static_cast<int>(now.year()), static_cast<unsigned>(now.month()), 1));
-  efdfim.setDate(now);
+  efdini.setDate(now.year() / now.month() / 1);
+  efdfim.setDate(std::chrono::year_month_day_last(now.year(), std::chrono::month_day_last(now.month())));
 }
 
 void EfdPanel::NotaEletronica1Click() { open("nf"); }
@@ -102,6 +103,10 @@ void EfdPanel::BitBtn85Click() {
     dialogs.message("Escolha a empresa");
     return;
   }
+  if (const auto refused = fiscal::efdPeriodRefused(efdini.date(), efdfim.date())) {
+    dialogs.message(*refused);
+    return;
+  }
   if (eddestino.text().empty()) eddestino.setText("c:\\txt1");
   const auto folder = fiscalFolder(eddestino.text());
   if (!folder) {
@@ -115,16 +120,16 @@ void EfdPanel::BitBtn85Click() {
   in.codFin = cbarquivo.text().empty() ? '0' : cbarquivo.text()[0];
   in.perfil = cbperfil.text().size() >= 8 ? cbperfil.text()[7] : 'A';
   in.ativ = cbatividade.text().empty() ? '1' : cbatividade.text()[0];
-  in.indMov = cbmovimento.text().empty() ? '0' : cbmovimento.text()[0];
   in.itemOrder = fiscal::efdItemOrder(w.session.frmfuncoes ? w.session.frmfuncoes->UserFlag("O049") : "");
   if (w.session.invoicesState) w.session.invoicesState->vordemitensnf = in.itemOrder;
   in.today = today();
   try {
-    const fiscal::RecordFile file = fiscal::buildEfd(w.session.conexao.IB_TVKTAB, in, [this](int pos, int max) {
-      efdbar.setRange(0, max);
-      efdbar.setPosition(pos);
+    fiscal::saveRecords(*folder / "EFDnfe.txt", [&](fiscal::RecordFile& file) {
+      fiscal::writeEfd(w.session.conexao.IB_TVKTAB, in, file, [this](int pos, int max) {
+        efdbar.setRange(0, max);
+        efdbar.setPosition(pos);
+      });
     });
-    file.save(*folder / "EFDnfe.txt");
     dialogs.message("Arquivo Gerado na pasta " + folder->string());
   } catch (const fiscal::EfdStopped& e) {
     efdbar.setPosition(0);

@@ -96,8 +96,13 @@ void InventoryPanel::BitBtn101Click() {
       if (!folder) return;
       const std::string name = choice == 0 ? inventaarq.text() : core::RemoveAccents(inventaarq.text());
       inventabar.setPosition(0);
-      made = choice == 0 ? fiscal::buildBlocoK(tr, in) : fiscal::buildInventoryFile(tr, in);
-      made.file.save(*folder / (name + ".txt"));
+      if (choice == 0) {
+        fiscal::saveRecords(*folder / (name + ".txt"),
+                            [&](fiscal::RecordFile& file) { made.negative = fiscal::writeBlocoK(tr, in, file); });
+      } else {
+        made = fiscal::buildInventoryFile(tr, in);
+        made.file.save(*folder / (name + ".txt"));
+      }
     }
   } catch (const fiscal::FileRefused& e) {
     dialogs.message(e.what());

@@ -37,17 +37,20 @@ void TFormbalcao::layout() {
   layoutBoxes();
   layoutButtons();
 
+  // The panel's title on its top edge, the item's name and boxes under it.
   tcoritem.setCaption("Corrigir item");
+  tcoritem.setVerticalAlignment(forms::VerticalAlignment::Top);
+  tcoritem.setColor(forms::clBtnFace);  // opaque over the list it is shown on
   tcoritem.setBounds(60, 150, 440, 120);
   tcoritem.setVisible(false);
-  lnitem.setBounds(8, 8, 420, 13);
-  captioned(lqtdepdv, "Qtde", edqtdepdv, 8, 28, 90);
-  captioned(lvalorpdv, "Valor", edvalorpdv, 104, 28, 100);
-  captioned(ltpvda, "Tipo", Tpvda, 210, 28, 110);
+  lnitem.setBounds(8, 26, 420, 13);
+  captioned(lqtdepdv, "Qtde", edqtdepdv, 8, 46, 90);
+  captioned(lvalorpdv, "Valor", edvalorpdv, 104, 46, 100);
+  captioned(ltpvda, "Tipo", Tpvda, 210, 46, 110);
   Tpvda.setStyle(forms::ComboStyle::DropDownList);
   for (const char* t : {"Venda", "Devolução", "Brinde", "Troca", "Orçamento"}) Tpvda.items().add(t);
   BitBtn10.setCaption("SF3-Ok");
-  BitBtn10.setBounds(330, 38, 90, 27);
+  BitBtn10.setBounds(330, 56, 90, 27);
 
   const std::pair<forms::Action*, const char*> keys[] = {
       {&F2, "F2"},           {&F3, "F3"},           {&F4, "F4"},           {&F5, "F5"},

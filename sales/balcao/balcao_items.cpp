@@ -4,6 +4,7 @@
 // may give no discount (O027 "N"), a supervisor's card: a staff member who
 // may log in and give discounts, asked once per correction.
 #include "core/data/conexao.h"
+#include "core/layout/record_save.h"
 #include "core/security/password.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -78,7 +79,7 @@ void TFormbalcao::hideCorrection() {
 std::optional<Decimal> TFormbalcao::correctedQuantity() {
   const std::optional<Decimal> quantity = numberIn(edqtdepdv);
   if (!quantity || *quantity > Decimal()) return quantity;
-  session.app.dialogs().message("A quantidade deve ser maior que zero");
+  session.app.dialogs().message(core::kQuantityNotPositive);
   edqtdepdv.setFocus();
   return std::nullopt;
 }

@@ -204,6 +204,14 @@ void TFormbalcao::dropOwnEmptyDocument() {
 }
 
 void TFormbalcao::FormKeyDown(forms::KeyCode& key, forms::ShiftState shift) {
+  // Esc leaves the correction panel without correcting; with the panel
+  // hidden it closes the window.
+  if (key == forms::VK_ESCAPE && shift == forms::kNoShift && tcoritem.visible()) {
+    key = 0;
+    hideCorrection();
+    codbar.setFocus();
+    return;
+  }
   if (key != forms::VK_RETURN || shift != forms::kNoShift) return;
   forms::Control* at = activeControl();
   if (at == &btok || at == &BitBtn10) return;  // Enter on the button clicks it

@@ -31,6 +31,16 @@ const std::vector<Row>& rowsBeforeInstalments() {
   static const std::vector<Row> rows{
       {1, [](const CheckInput& in) { return in.codcli == 0; },
        [](const CheckInput&) { return fixed("Confirme a escolha do cliente"); }},
+      // A negative line would post goods back into stock and a negative title
+      // as a sale, past the return's own right: returns are lines marked D.
+      {1, [](const CheckInput& in) { return positive(in.sums.semQuantidade); },
+       [](const CheckInput&) {
+         return fixed(
+             "Há itens com quantidade zero ou negativa. A quantidade deve ser maior que zero; para devolver, marque "
+             "o item como devolução");
+       }},
+      {1, [](const CheckInput& in) { return in.total < kZero || in.totalliq < kZero; },
+       [](const CheckInput&) { return fixed("O total do pedido não pode ser negativo. Corrija os itens e tecle F5"); }},
       {2,
        [](const CheckInput& in) {
          return positive(in.valormaximo) && in.totalliq < in.valormaximo && !released(in.liberado);
@@ -203,6 +213,7 @@ CheckOutcome runChecks(const CheckInput& in) {
   const Decimal difference = in.instalments - in.totalliq;
   if (!difference.isZero()) {
     if (difference.abs() <= kRoundingTolerance) return {CheckOutcome::Kind::Rounded, 10, {}, difference};
+    if (in.totalsStale) return {CheckOutcome::Kind::Refused, 10, kTotalsStale, {}};
     return {CheckOutcome::Kind::Refused, 10, "Diferença nas parcelas com o total R$" + refusalAmount(difference), {}};
   }
   if (const Row* r = firstRefusing(rowsAfterInstalments(), in)) return refused(*r, in);

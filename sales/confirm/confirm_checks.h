@@ -26,6 +26,7 @@ struct ItemSums {
   Decimal estoque;                          // lines flagged short of stock (QT1 2)
   Decimal fracao;                           // lines whose quantity has more places than allowed (QT1 3)
   Decimal qtdDevolve, qtdTroca, qtdBrinde;  // quantities of the D, T and B lines
+  Decimal semQuantidade;                    // lines whose quantity is zero, negative or missing
 };
 
 struct CheckInput {
@@ -56,7 +57,14 @@ struct CheckInput {
   ItemSums sums;
   bool discountExcess = false;
   Decimal costTotal;  // the order's cost as the totals pass summed it
+  // The lines differ from the last totals pass, or a line was opened since
+  // and the net value dropped: the header's figures are not the lines'.
+  bool totalsStale = false;
 };
+
+// An instalment difference over totals that no longer describe the lines.
+inline constexpr const char* kTotalsStale =
+    "Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente.";
 
 struct CheckOutcome {
   enum class Kind {

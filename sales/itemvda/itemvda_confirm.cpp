@@ -6,6 +6,7 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/layout/record_save.h"
 #include "platform/base/datetime.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -48,11 +49,13 @@ void TFrmitemvda::defineiten() {
   const std::optional<Decimal> quantity = number(Edit2);
   if (!quantity) return;
   forms::Dialogs& dialogs = session.app.dialogs();
+
   const registrations::ItemProduct& p = entry_.product;
   const Decimal& qt = *quantity;
   const std::string vo = orderLetter();
-  bool ok = true;
-  if (!purchase()) {
+  bool ok = *quantity > Decimal();
+  if (!ok) dialogs.message(core::kQuantityNotPositive);
+  if (ok && !purchase()) {
     if (systemSwitch(session, "O009") == "S" && p.estoque < qt && outgoing(vo))
       ok = dialogs.confirm("Quantidade do estoque insuficiente... Adicionar ao pedido mesmo assim ?");
     // Counted from invoiced movements only, and only read: the product's
@@ -79,7 +82,7 @@ void TFrmitemvda::defineiten() {
       }
     }
   }
-  if (qt != qt.rescaled(0, Decimal::Rounding::Truncate) && p.decimais == 0) {
+  if (ok && qt != qt.rescaled(0, Decimal::Rounding::Truncate) && p.decimais == 0) {
     dialogs.message("Produto não pode ser vendido fracionado, verifique casas decimais da qtde na aba fiscais do Item");
     ok = false;
   }

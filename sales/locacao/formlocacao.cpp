@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/window_place.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/savepoint.h"
@@ -217,7 +218,13 @@ void TFormlocacao::prgimpm() {
     dialogs.showException(e);
     return;
   }
-  const std::optional<std::string> bytes = exchange::readFileBytes(file);
+  std::optional<std::string> bytes;
+  try {
+    bytes = exchange::readFileBytes(file);
+  } catch (const FileReadError& e) {
+    dialogs.message(e.what());
+    return;
+  }
   if (!bytes) {
     dialogs.message("Arquivo " + local.text() + " não encontrado");
     return;

@@ -1,9 +1,9 @@
 #include "sales/locacao/import_support.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
+#include "platform/base/file_read.h"
 #include "platform/db/generator.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -26,10 +26,8 @@ std::int64_t documentCompany(db::Transaction& tr, std::int64_t loginCompany) {
 
 std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+  return readBoundedFile(file, kMaxExchangeFileBytes);
 }
 
 bool clientExists(db::Transaction& tr, std::int64_t code) {

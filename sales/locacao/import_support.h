@@ -24,7 +24,11 @@ struct TextColumn {
 // EMPRESAPADRAO when not 0, else its code.
 std::int64_t documentCompany(db::Transaction& tr, std::int64_t loginCompany);
 
-// The whole file in its bytes; nothing when it cannot be read.
+// The exchange files carry a day's orders of a few devices.
+inline constexpr std::uintmax_t kMaxExchangeFileBytes = 16u << 20;
+
+// The whole file in its bytes; nothing when there is none. Throws
+// FileReadError for one that is no regular file or is larger than the cap.
 std::optional<std::string> readFileBytes(const std::filesystem::path& file);
 
 bool clientExists(db::Transaction& tr, std::int64_t code);

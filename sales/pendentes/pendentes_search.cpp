@@ -104,6 +104,13 @@ void TFrmpendentes::pesquisa() {
 void TFrmpendentes::btnpesquisaClick() { pesquisa(); }
 
 void TFrmpendentes::FormKeyDown(forms::KeyCode& key, forms::ShiftState) {
+  // Esc leaves the release or deletion panel first, as its "Sair" does; with
+  // no panel shown it closes the hub.
+  if (key == forms::VK_ESCAPE && panelShown()) {
+    key = 0;
+    hidePanel();
+    return;
+  }
   if (key != forms::VK_RETURN || panelShown()) return;
   key = 0;
   btnpesquisa.setFocus();

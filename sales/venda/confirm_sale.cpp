@@ -49,11 +49,13 @@ ItemSums readItemSums(db::Transaction& tr, std::int64_t orcamento) {
       "select sum(iif(vd='V' or vd='O', unitario*qtde, 0)) vendas, sum(iif(vd='O', unitario*qtde, 0)) orcamentos, "
       "sum(iif(qt1=1, unitario*qtde, 0)) margem, sum(iif(qt1=2, unitario*qtde, 0)) estoque, "
       "sum(iif(qt1=3, unitario*qtde, 0)) fracao, sum(iif(vd='D', qtde, 0)) devolve, sum(iif(vd='T', qtde, 0)) troca, "
-      "sum(iif(vd='B', qtde, 0)) brinde from itensorca where orcamento=:vorca");
+      "sum(iif(vd='B', qtde, 0)) brinde, sum(iif(produto is not null and coalesce(qtde, 0)<=0, 1, 0)) semqtde from itensorca "
+      "where orcamento=:vorca");
   q.paramByName("vorca").setAsInteger(orcamento);
   q.open();
   return {q["VENDAS"].asDecimal(), q["ORCAMENTOS"].asDecimal(), q["MARGEM"].asDecimal(), q["ESTOQUE"].asDecimal(),
-          q["FRACAO"].asDecimal(), q["DEVOLVE"].asDecimal(),    q["TROCA"].asDecimal(),  q["BRINDE"].asDecimal()};
+          q["FRACAO"].asDecimal(), q["DEVOLVE"].asDecimal(),    q["TROCA"].asDecimal(),  q["BRINDE"].asDecimal(),
+          q["SEMQTDE"].isNull() ? Decimal() : Decimal::fromInt(q["SEMQTDE"].asInt64())};
 }
 
 std::vector<PricedLine> readPricedLines(db::Transaction& tr, std::int64_t orcamento) {
@@ -197,6 +199,9 @@ class TFormvenda::Confirmation {
     in.discountExcess = discountExcess(in.total, in.totalliq, in.descmaximo,
                                        in.descmaximo > 0 ? readPricedLines(tr_, in.codigo) : std::vector<PricedLine>{});
     in.costTotal = w_.sales.vcustopedido;
+    const LinesStamp& stamp = w_.sales.totalsStamp;
+    in.totalsStale = stamp.orcamento != in.codigo || readLinesStamp(tr_, in.codigo, in.total) != stamp ||
+                     (in.totalliq.isZero() && !in.total.isZero());
     readClient(in);
     return in;
   }

@@ -141,6 +141,10 @@ void TFormvenda::dbitensorcaDblClick() {
 }
 
 void TFormvenda::dbqtdeExit() {
+  if (core::quantityRefused(session.app, session.conexao.itensorcamento)) {
+    session.app.post([this] { dbqtde.setFocus(); });
+    return;
+  }
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
   line.fieldByName("TOTAL").setAsDecimal(

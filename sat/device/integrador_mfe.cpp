@@ -11,9 +11,11 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/file_write.h"
+#include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "sat/device/arquivos_troca.h"
 #include "sat/device/pastas.h"
+#include "sat/device/pedidos_mfe.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/model/clock.h"
 #include "sat/model/exceptions.h"
@@ -102,6 +104,8 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
   const fs::path temporario = fs::path(arquivo.string() + ".tmp");
   // The request carries the activation code: only its owner (and the
   // integrator running as the same user) may read it.
+  retirarPedidosMFeAbandonados();
+  const PedidoMFeAnotado anotado(arquivo);
   writeFileAtomically(temporario, requisicao, 0600);
   fs::rename(temporario, arquivo);
   // A wait that ends without the session's answer takes the request back, so
@@ -184,7 +188,8 @@ void TqelCFeSat::moverParaLog(const fs::path& arquivo) {
   fiscal::TqelVelqUtils utils;
   const std::string texto = utils.ReadFile(arquivo.string());
   const std::string seguro = MascararSegredos(texto, segredos());
-  if (seguro == texto) {
+  // A folder linked out of the data root: the write below refuses it.
+  if (seguro == texto && !leavesDataRoot(destino)) {
     fs::rename(arquivo, destino, ec);
     if (!ec) return;
   }

@@ -3,10 +3,9 @@
 // fresh session number and shows the device's answer under the line that
 // reads it. Failures of the component reach the window's error box and leave
 // the memo as it was.
-#include <fstream>
-#include <sstream>
 
 #include "platform/base/integer_text.h"
+#include "platform/base/file_read.h"
 #include "platform/base/paths.h"
 #include "platform/forms/dialogs.h"
 #include "sat/device/resposta_sat.h"
@@ -33,16 +32,7 @@ void Tfrmprincipal::operacao(Chamada&& chamada, std::optional<int> sessaoConsult
 std::optional<std::string> Tfrmprincipal::arquivoEscolhido(std::string_view filtro, const std::string& pasta) {
   const std::string arquivo = dialogs().openFile(filtro, pasta.empty() ? programDir().string() : pasta);
   if (arquivo.empty()) return std::nullopt;
-  std::error_code ec;
-  const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, ec);
-  if (ec || !std::filesystem::is_regular_file(arquivo, ec))
-    throw std::runtime_error("O arquivo " + arquivo + " não pôde ser lido.");
-  if (tamanho > kMaiorArquivo) throw std::runtime_error("O arquivo " + arquivo + " é grande demais para o SAT.");
-  std::ifstream entrada(arquivo, std::ios::binary);
-  std::ostringstream texto;
-  texto << entrada.rdbuf();
-  if (!entrada && !entrada.eof()) throw std::runtime_error("O arquivo " + arquivo + " não pôde ser lido.");
-  return texto.str();
+  return readBoundedFile(arquivo, kMaiorArquivo);
 }
 
 void Tfrmprincipal::btnAtivarSatClick() {

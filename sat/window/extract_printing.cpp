@@ -3,13 +3,12 @@
 // last authorised coupon or from a chosen file; the same for a cancelled
 // coupon from its two files; and the outside validation page.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/state.h"
 #include "platform/base/settings.h"
 #include "platform/forms/dialogs.h"
+#include "platform/xml/document_limits.h"
 #include "sat/device/arquivos_troca.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/window/frmprincipal.h"
@@ -30,13 +29,11 @@ std::string Tfrmprincipal::carregaXmlCFe(std::string_view id) {
     throw std::runtime_error("O último ID autorizado não é uma chave de CF-e válida");
   const std::filesystem::path arquivo =
       std::filesystem::path(satComponente->DiretorioCopiaSeguranca()) / ("AD" + chave + ".xml");
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada)
+  std::error_code ec;
+  if (!std::filesystem::exists(arquivo, ec))
     throw std::runtime_error("Nao foi possivel encontrar o arquivo XML " + arquivo.string() +
                              " .Verifique se NFe esta autorizada.");
-  std::ostringstream xml;
-  xml << entrada.rdbuf();
-  return xml.str();
+  return xml::readXmlFile(arquivo);
 }
 
 std::optional<std::string> Tfrmprincipal::xmlParaImpressao(bool& doUltimoID) {

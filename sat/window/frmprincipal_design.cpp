@@ -27,7 +27,8 @@ void coluna(std::initializer_list<Botao> botoes, int esquerda, int largura) {
 
 void Tfrmprincipal::design() {
   setCaption("Módulo S@T");
-  setBounds(0, 0, 800, 732);
+  // Centred on a 768-line screen, it leaves room for a window manager's title bar.
+  setBounds(0, 0, 800, 700);
   setPosition(forms::FormPosition::ScreenCenter);
 
   gbConfiguracoes.setCaption("Configurações do SAT");
@@ -62,7 +63,7 @@ void Tfrmprincipal::design() {
   button(Button2, "1-1 - Imprimir UniSAT", 220, 72, 200);
   button(btnCancelarVenda, "6 - Cancelar usando XML-SAT", 10, 100, 200);
 
-  pgcPaginasSAT.setBounds(8, 436, 430, 290);
+  pgcPaginasSAT.setBounds(8, 434, 430, 260);
   tsAtivacao.setCaption("Ativação");
   tsConfiguracao.setCaption("Configuração");
   tsImpressao.setCaption("Impressão");
@@ -101,8 +102,8 @@ void Tfrmprincipal::design() {
   lblRetornoSat.setBounds(444, 4, 346, kCaption);
   mmoRetornoSat.setBounds(444, 4 + kCaption, 346, 400);
   lblLogs.setCaption("Logs:");
-  lblLogs.setBounds(444, 424, 346, kCaption);
-  mmoLogs.setBounds(444, 424 + kCaption, 346, 284);
+  lblLogs.setBounds(444, 420, 346, kCaption);
+  mmoLogs.setBounds(444, 420 + kCaption, 346, 260);
   mmoLogs.setReadOnly(true);
 }
 

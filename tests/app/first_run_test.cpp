@@ -15,6 +15,7 @@
 #include "core/session.h"
 #include "core/state.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -119,6 +120,24 @@ TEST_F(FirstRunTest, TheNewDatabaseLogsInWithThePasswordChosen) {
   // The demo administrator's flags: every right, but the ones that restrict stay "N".
   EXPECT_EQ(db::toText(db::selectValue(tr, "select o025 || o050 || o041 || o037 from vendedor where cod = 1")),
             "SS1N");
+}
+
+// The demo's logos and terminal.txt never reach outside the data root through
+// a link planted where they go, even one naming a file not yet there.
+TEST(DemoFiles, ALinkLeadingOutOfTheDataRootIsRefused) {
+  test::prepareTestEnvironment();
+  const fs::path own = dataRoot(), scratch = test::scratchDir() / "demo-links";
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "root" / "c" / "txt1");
+  fs::create_directories(scratch / "fora");
+  setDataRoot(scratch / "root");
+  for (const char* name : {"logo1.jpg", "terminal.txt"})
+    fs::create_symlink(scratch / "fora" / name, scratch / "root" / "c" / "txt1" / name);
+  EXPECT_THROW(writeDemoLogos(), FileWriteError);
+  EXPECT_THROW(writeDemoTerminal("/loja/TVKTAB.FDB"), FileWriteError);
+  setDataRoot(own);
+  EXPECT_TRUE(fs::is_empty(scratch / "fora"));
+  fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ using forms::Kind;
 
 // A group box's frame and the gaps around its title.
 constexpr int kGroupTitleMargins = 16;
+// The height of a window manager's title bar the windows must leave room for.
+constexpr int kTitleBarHeight = 30;
 
 std::string text(const QString& s) { return s.toStdString(); }
 
@@ -107,11 +109,15 @@ class Walk {
             std::to_string(root_.width()));
   }
 
+  // A window manager puts its title bar above the window the program placed,
+  // and the window below it: both must stay on the screen.
   void frame() {
     if (form_.windowState() != forms::WindowState::Normal || !root_.screen()) return;
     const QRect area = root_.screen()->availableGeometry();
-    if (!area.contains(root_.frameGeometry()))
-      fault("frame " + rect(root_.frameGeometry()) + " leaves the screen " + rect(area));
+    const QRect framed = root_.frameGeometry().adjusted(0, 0, 0, kTitleBarHeight);
+    if (!area.contains(framed))
+      fault("frame " + rect(root_.frameGeometry()) + " with a title bar of " + std::to_string(kTitleBarHeight) +
+            " px leaves the screen " + rect(area));
   }
 
   void container(Control& parent, QWidget& parentWidget) {
@@ -129,10 +135,11 @@ class Walk {
         fault(c->name() + " " + rect(w->geometry()) + " lies beyond " +
               (&parent == &form_ ? "the window" : parent.name()) + " " + rect(box));
       for (size_t j = i + 1; j < shown.size(); ++j)
-        if (drawn(*w).intersects(drawn(*shown[j].second)))
+        if (drawn(*w).intersects(drawn(*shown[j].second)) && !overlay(*shown[i].first, *w, *shown[j].first, *shown[j].second))
           fault(c->name() + " " + rect(w->geometry()) + " and " + shown[j].first->name() + " " +
                 rect(shown[j].second->geometry()) + " overlap");
     }
+    if (parent.kind() == Kind::Panel) panelCaption(static_cast<const forms::Panel&>(parent), parentWidget, shown);
     for (auto [c, w] : shown) {
       texts(*c, *w);
       if (c->kind() == Kind::PageControl)
@@ -140,6 +147,34 @@ class Walk {
       else if (!c->children().empty())
         container(*c, *w);
     }
+  }
+
+  // A panel draws its caption across its middle, top or bottom: no control
+  // of it may lie over the text.
+  void panelCaption(const forms::Panel& panel, const QWidget& w,
+                    const std::vector<std::pair<Control*, QWidget*>>& shown) {
+    const QString caption = unmarked(QString::fromStdString(panel.caption()));
+    if (caption.isEmpty()) return;
+    const QFontMetrics m(w.font());
+    const QRect area = w.contentsRect().adjusted(0, 2, 0, -2);
+    const int width = m.horizontalAdvance(caption), height = m.height();
+    int top = area.top() + (area.height() - height) / 2;
+    if (panel.verticalAlignment() == forms::VerticalAlignment::Top) top = area.top();
+    if (panel.verticalAlignment() == forms::VerticalAlignment::Bottom) top = area.bottom() + 1 - height;
+    const QRect drawnText(area.left() + (area.width() - width) / 2, top, width, height);
+    for (auto [c, cw] : shown)
+      if (cw->geometry().intersects(drawnText))
+        fault(panel.name() + " caption \"" + text(caption) + "\" " + rect(drawnText) + " lies under " + c->name() + " " +
+              rect(cw->geometry()));
+  }
+
+  // A panel a key shows over a list (the counter's "Corrigir item") lies
+  // wholly inside it and hides what it covers.
+  static bool overlay(const Control& a, const QWidget& aw, const Control& b, const QWidget& bw) {
+    const auto inside = [](const Control& panel, const QWidget& pw, const QWidget& under) {
+      return panel.kind() == Kind::Panel && pw.autoFillBackground() && under.geometry().contains(pw.geometry());
+    };
+    return inside(a, aw, bw) || inside(b, bw, aw);
   }
 
   void pages(forms::PageControl& control, QWidget& w) {

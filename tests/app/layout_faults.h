@@ -3,7 +3,8 @@
 // them out: two controls of one container over each other, a control beyond
 // its window, page or box, a caption, title, date or picture larger than the
 // box it gets (the toolkit's own size hint against the geometry), a
-// window title cut by the frame, and a frame that leaves the screen. Each page of a page control is shown in turn and
+// window title cut by the frame, and a frame that leaves the screen once a
+// window manager's title bar of 30 px stands over it. Each page of a page control is shown in turn and
 // looked at with what it holds.
 #include <set>
 #include <string>

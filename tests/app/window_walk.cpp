@@ -125,6 +125,19 @@ const std::vector<Opening>& openings() {
          auto& hub = as<sales::TFrmpendentes>(f);
          return hub.voservico.userClick() && key(hub, forms::VK_F2);
        }},
+      // The release panel "Liberar/Bl." shows over the list of quotes.
+      {"TFrmpendentes", "",
+       [](Context& c, forms::Form& f) {
+         if (c.session().state.vtipoorca != "V") return false;
+         auto& hub = as<sales::TFrmpendentes>(f);
+         hub.vpedido.userClick();
+         if (!hub.btnpesquisa.userClick() || hub.qorcamento.isEmpty()) return true;
+         if (hub.btnlibera.userClick() && hub.ppend.visible()) {
+           c.walk.look(hub);
+           hub.btnsaipend.userClick();
+         }
+         return true;
+       }},
       // In purchase mode: a new purchase.
       {"TFrmpendentes", "TFrmcompras",
        [](Context& c, forms::Form& f) {
@@ -166,6 +179,17 @@ const std::vector<Opening>& openings() {
       {"TFormbalcao", "TFrmPCP",
        [](Context& c, forms::Form&) {
          forms::newForm<sales::TFrmPCP>(c.session())->showModal();
+         return true;
+       }},
+      // The correction panel Ctrl+Q shows over a line of the sale.
+      {"TFormbalcao", "",
+       [](Context& c, forms::Form& f) {
+         auto& counter = as<sales::TFormbalcao>(f);
+         if (!counter.codbar.setFocus()) return true;
+         counter.codbar.setText("1");
+         key(counter, forms::VK_RETURN);
+         if (!counter.userKeyDown('Q', forms::kCtrl) || !counter.tcoritem.visible()) return true;
+         c.walk.look(counter);
          return true;
        }},
       // The stock recount of a product.

@@ -3,7 +3,8 @@
 // every window a user reaches: the main menu's buttons and the menus of the
 // tables hub and the reports window, as their models list them (a new entry
 // is walked without a new row); the windows those open (the rows of
-// openings() in window_walk.cpp); then the windows that live for the whole
+// openings() in window_walk.cpp, with the panels a key or a button shows
+// over a window); then the windows that live for the whole
 // run, each the walk did not meet. Each window is handed to the walk's
 // `look` once, while it is on screen; dialog boxes are answered as Esc
 // would, so the walk changes nothing.

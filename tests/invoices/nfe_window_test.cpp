@@ -140,6 +140,26 @@ class NfeWindowTest : public DeskTest {
   fs::path root;
 };
 
+// Before any "Carregar Configs." the radio shows the environment the window
+// would send to: the settings' one, or homologation when there are none.
+TEST_F(NfeWindowTest, TheEnvironmentShownFromTheStartIsTheOneUsed) {
+  open();
+  struct Case {
+    const char* what;
+    const char* settings;  // nullptr: no settings file
+    int shown;
+  } const cases[] = {{"no settings file", nullptr, 1},
+                     {"homologation", "[NFE]\r\nUF=SP\r\nAmbiente=2\r\n", 1},
+                     {"production", "[NFE]\r\nUF=SP\r\nAmbiente=1\r\n", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(programDir() / "nfeconfig1.ini");
+    if (c.settings) settings(1, c.settings);
+    state.loginCompanyCode = 1;
+    fromMenu([&](TfrmExemplo& w) { EXPECT_EQ(w.rdAmbiente.itemIndex(), c.shown); });
+  }
+}
+
 TEST_F(NfeWindowTest, TheMenuOpensOnEmpresaAtTheLoginCompanyAndAnotherReloadsItsSettings) {
   open();
   state.loginCompanyCode = 2;

@@ -1,8 +1,11 @@
-// The accountant's EFD file and the Bloco K file of a small shop, read back
-// as their reader would (efd_reader.h): each record against the public
-// field table of its layout version, each code a record names resolved in
-// block 0, and the invoice lines checked whole.
+// The accountant's EFD file and the Bloco K file of a shop of two companies,
+// read back as their reader would (efd_reader.h): each record against the
+// public field table of its layout version, each code a record names resolved
+// in block 0, the Guia's rules for the documents, and the lines checked whole.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
 
 #include "core/data/demo_data.h"
 #include "platform/db/database.h"
@@ -16,29 +19,26 @@
 namespace lumenar::reports::test {
 namespace {
 
-// An NF-e key from its 43 digits and the modulo-11 check digit (weights 2 to
-// 9 from the right; remainders 0 and 1 give 0).
-std::string nfeKey(const std::string& body) {
-  int sum = 0, weight = 2;
-  for (auto it = body.rbegin(); it != body.rend(); ++it) {
-    sum += (*it - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int r = sum % 11;
-  return body + std::to_string(r < 2 ? 0 : 11 - r);
-}
-
 const std::string kKey501 = nfeKey("3526011234567800019555001000000501100000501");
 const std::string kKey503 = nfeKey("3526011234567800019555001000000503100000503");
+const std::string kKey505 = nfeKey("3526011234567800019555001000000505100000505");
+const std::string kKey506 = nfeKey("3526011234567800019555001000000506100000506");
 const std::string kKey401 = nfeKey("3519011234567800019555001000000401100000401");
+const std::string kKey452 = nfeKey("3523011234567800019555001000000452100000452");
+const std::string kKey601 = nfeKey("3526019876543200011055001000000601100000601");
+const std::string kKey651 = nfeKey("3523019876543200011055001000000651100000651");
 
-// Company 1 of Campinas, normal regime, with a substitute's registration in
-// Minas Gerais and an accountant known by CPF; its SAT code, time zone and
-// service rate (kept in the accountant's columns) must not reach the file.
-// January 2026: an exit NF-e of two items to client 100, an entry paper
-// invoice from 102 (no receivable) of a product sold in December, an NF-e
-// cancelled, a draft and company 2's invoice; client 101 has a receivable
-// only. January 2019: one exit NF-e. Purchases give the stock of the Bloco K.
+// A shop of two companies of Campinas. Company 1, normal regime, with a
+// substitute's registration in Minas Gerais and an accountant known by CPF;
+// its SAT code, time zone and service rate (kept in the accountant's columns)
+// must not reach the file. Company 2, Simples Nacional, its lines carrying a
+// CSOSN. January 2026, company 1: an exit NF-e of two items (CST 000 and
+// 060), an entry paper invoice with IPI, an NF-e cancelled, one denied, one whose
+// number was invalidated, a draft, and an exit paper invoice of four lines
+// (CST 020 with a reduced base, 060, and two of 000, one with IPI) to an
+// individual; client 103 has a receivable only. Company 2: an NF-e and a
+// paper invoice of CSOSN 101 and 900. January 2019 and 2023: one document of
+// each company. Purchases give each company's stock, a service among them.
 void fillShop(db::Transaction& tr) {
   const char* const rows[] = {
       "insert into empresa (codigo, nome, empfantasia, slogan, cnpj, ie, im, iest, estado, cidade, cep, logra, "
@@ -48,8 +48,11 @@ void fillShop(db::Transaction& tr) {
       "'MG 0623079040081', 'SP', 'Campinas', '13020-432', 'Av.', 'Barão de Itapura', '1520', 'Guanabara', "
       "'(19) 3231-4578', 'loja@casa.example', 'Márcia Duarte', '123.456.789-09', '1SP234567/O-8', "
       "'contabil@duarte.example', '16716114000172', '-03:00', '5', '3-Regime normal', 1.65, 7.6, '013')",
-      "insert into empresa (codigo, nome, cnpj, estado, cidade) values (2, 'Filial', '98765432000110', 'SP', "
-      "'Campinas')",
+      "insert into empresa (codigo, nome, empfantasia, cnpj, ie, estado, cidade, cep, logra, endereco, numero, "
+      "bairro, email, nomecontador, cnpjcontador, crccontador, emailcontador, regimetrib, versao) values (2, "
+      "'Bela Vista Filial Ltda', 'Filial', '98.765.432/0001-10', '135.792.468.110', 'SP', 'Campinas', '13015-100', "
+      "'R.', 'Barreto Leme', '300', 'Centro', 'filial@casa.example', 'Márcia Duarte', '123.456.789-09', "
+      "'1SP234567/O-8', 'contabil@duarte.example', '1-Simples Nacional', '013')",
       "insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')",
       "insert into cancelamotivo (codigo, tipo, nome, obs) values (82, 'Cid', 'Belo Horizonte', '3106200')",
       "insert into cancelamotivo (codigo, tipo, nome, obs) values (83, 'Est', 'SP', '35')",
@@ -59,8 +62,7 @@ void fillShop(db::Transaction& tr) {
       "insert into cancelamotivo (codigo, tipo, nome, obs) values (72, 'Uni', 'SC', 'Saco de 50 kg')",
       "insert into cancelamotivo (codigo, tipo, nome) values (73, 'Uni', 'KG')",
       "insert into cancelamotivo (codigo, tipo, nome) values (74, 'Tip', '00 - Mercadoria para revenda')",
-      "insert into cancelamotivo (codigo, tipo, nome) values (75, 'Stp', '01 - Operação tributável')",
-      "insert into cancelamotivo (codigo, tipo, nome) values (76, 'Stc', '01 - Operação tributável')",
+      "insert into cancelamotivo (codigo, tipo, nome) values (77, 'Tip', '09 - Serviços')",
       "insert into cancelamotivo (codigo, tipo, nome) values (90, 'Nct', '01 - Contas de ativo')",
       "insert into cancelamotivo (codigo, tipo, nome) values (91, 'Tct', 'A - Analítica')",
       "insert into contasub (codigo, nome, grupo, conta) values (1, 'Caixa', 90, 91)",
@@ -74,161 +76,257 @@ void fillShop(db::Transaction& tr) {
       "insert into clientes (codigo, nome, cpf, rg, cidade, estado, logra, endereco, numero, bairro) values (100, "
       "'Construtora Horizonte Ltda', '18.274.635/0001-42', '357.912.465.002', 'Campinas', 'SP', 'Av.', 'José de "
       "Souza Campos', '900', 'Cambuí')",
-      "insert into clientes (codigo, nome, cpf, cidade, estado, logra, endereco, numero, bairro) values (101, "
-      "'Maria Souza', '123.456.789-09', 'Campinas', 'SP', 'R.', 'das Flores', '10', 'Centro')",
+      "insert into clientes (codigo, nome, cpf, rg, cidade, estado, logra, endereco, numero, bairro) values (101, "
+      "'Maria Souza', '123.456.789-09', '12.345.678-9', 'Campinas', 'SP', 'R.', 'das Flores', '10', 'Centro')",
       "insert into clientes (codigo, nome, cpf, pais, cidade, estado, logra, endereco, numero, bairro) values (102, "
       "'Areial Mineiro Ltda', '11.222.333/0001-81', 'Brasil', 'Belo Horizonte', 'MG', 'Rod', 'BR-040', '5', "
       "'Distrito')",
+      "insert into clientes (codigo, nome, cpf, cidade, estado, logra, endereco, numero, bairro) values (103, "
+      "'João Lima', '987.654.321-00', 'Campinas', 'SP', 'R.', 'do Porto', '7', 'Centro')",
       "insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-10', 1, 401.80)",
-      "insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 101, '2026-01-15', 1, 20)",
-      "insert into contarec (codigo, codcli, emissao, empresa, valor) values (3, 102, '2026-01-15', 2, 20)",
+      "insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 103, '2026-01-15', 1, 20)",
       "insert into grupopro (codigo, nome) values (1, 'Básico')",
       "insert into grupoprosub (codigo, nome) values (1, 'Sub')",
       "insert into marca (codigo, nome) values (1, 'Marca')",
       "insert into fornecedor (codigo, nome, cnpj, ie, cidade, logra, endereco, numero, bairro) values (200, "
       "'Cimenteira Norte', '11.222.333/0001-81', '12.345', 'Campinas', 'R', 'Norte', '12', 'Vila')",
-      "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values (1, "
-      "200, '2026-01-05', 10, 1, 1, 1, 1)",
-      "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values (2, "
-      "200, '2019-01-05', 10, 1, 1, 1, 1)",
+      "insert into fornecedor (codigo, nome, cnpj, cidade, logra, endereco, numero, bairro) values (201, "
+      "'Parafusos do Sul', '22.333.444/0001-05', 'Campinas', 'R', 'Sul', '3', 'Vila')",
   };
   for (const char* sql : rows) db::execute(tr, sql);
-  // codigo, name, unit, NCM, CEST
-  const std::tuple<int, const char*, const char*, const char*, const char*> products[] = {
-      {10, "Cimento CP II 50 kg", "SC", "2523.29.10", "05.001.00"},
-      {11, "Tinta Acrílica 18 L", "UN", "3209.10.10", ""},
-      {12, "Areia média", "UN", "2505.10.00", ""},
-      {13, "Sem venda", "KG", "7318.15.00", ""}};
-  for (const auto& [code, name, unit, ncm, cest] : products)
+  // supplier, company, day
+  for (const auto& [supplier, company, day] : {std::tuple{200, 1, "2026-01-05"},
+                                               {200, 1, "2023-01-05"},
+                                               {200, 1, "2019-01-05"},
+                                               {201, 2, "2026-01-06"},
+                                               {201, 2, "2023-01-06"},
+                                               {201, 2, "2019-01-06"}})
     db::execute(tr,
-                "insert into produtos (codigo, nome, unidade, classificacaofiscal, cest, codtipo, codstpis, "
-                "codstcofins, icmsnf, codbarra1, grupo, subgrupo, marca, fornecedor, ctr1, ctr5, empresa) values "
-                "(:c, :n, :u, :ncm, :cest, 74, 75, 76, 18, '7891234567895', 1, 1, 1, 200, 'S', 'N', 1)",
+                "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto, "
+                "empresa) values (gen_id(gen_contapag_id, 1), :s, :d, 10, 1, 1, 1, 1, :e)",
+                {{"s", std::int64_t{supplier}}, {"e", std::int64_t{company}}, {"d", std::string(day)}});
+  // codigo, name, unit, NCM, CEST, kind, IPI situation
+  const std::tuple<int, const char*, const char*, const char*, const char*, int, const char*> products[] = {
+      {10, "Cimento CP II 50 kg", "SC", "2523.29.10", "05.001.00", 74, ""},
+      {11, "Tinta Acrílica 18 L", "UN", "3209.10.10", "", 74, ""},
+      {12, "Areia média", "UN", "2505.10.00", "", 74, ""},
+      {13, "Parafuso sextavado", "KG", "7318.15.00", "", 74, ""},
+      {14, "Furadeira de impacto", "UN", "8467.21.00", "", 74, "50"},
+      {15, "Instalação de piso", "UN", "", "", 77, ""}};
+  for (const auto& [code, name, unit, ncm, cest, kind, ipi] : products)
+    db::execute(tr,
+                "insert into produtos (codigo, nome, unidade, classificacaofiscal, cest, codtipo, codipi, icmsnf, "
+                "codbarra1, grupo, subgrupo, marca, fornecedor, ctr1, ctr5, empresa) values (:c, :n, :u, :ncm, "
+                ":cest, :k, :ipi, 18, '7891234567895', 1, 1, 1, 200, 'S', 'N', 1)",
                 {{"c", std::int64_t{code}},
                  {"n", std::string(name)},
                  {"u", std::string(unit)},
                  {"ncm", std::string(ncm)},
-                 {"cest", std::string(cest)}});
-  for (const auto& [code, day] : {std::pair{10, "2026-01-02"}, {11, "2026-01-02"}, {10, "2019-01-02"}})
-    db::execute(tr,
-                "insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
-                "(gen_id(gen_itenscompra_id, 1), :p, 100, 'C', :d, 1)",
-                {{"p", std::int64_t{code}}, {"d", std::string(day)}});
-  // nota, company, S/E, client, condition, nature, key, cancelled, day, value, base, icms, pis, cofins, CFOP, freight
+                 {"cest", std::string(cest)},
+                 {"k", std::int64_t{kind}},
+                 {"ipi", std::string(ipi)}});
+  // product, company, quantity, day
+  for (const auto& [code, company, qty, day] : {std::tuple{10, 1, 100, "2026-01-02"},
+                                                {11, 1, 100, "2026-01-02"},
+                                                {14, 1, 5, "2026-01-02"},
+                                                {15, 1, 1, "2026-01-02"},
+                                                {10, 1, 100, "2023-01-02"},
+                                                {10, 1, 100, "2019-01-02"},
+                                                {13, 2, 50, "2019-01-02"}})
+    db::execute(
+        tr,
+        "insert into itenscompra (codigo, produto, qtde, vd, datacompra, empresa) values "
+        "(gen_id(gen_itenscompra_id, 1), :p, :q, 'C', :d, :e)",
+        {{"p", std::int64_t{code}}, {"q", std::int64_t{qty}}, {"d", std::string(day)}, {"e", std::int64_t{company}}});
   struct Invoice {
     int nota, company;
-    const char *saientr, *key, *cancelada, *day;
+    const char *saientr, *key, *cancelada, *protocolo, *day;
     int client, condition, nature;
-    const char *value, *base, *icms, *pis, *cofins, *cfop, *freight;
+    const char *value, *goods, *base, *icms, *ipi, *pis, *cofins, *cfop, *freight;
   };
   const Invoice invoices[] = {
-      {501, 1, "S", kKey501.c_str(), "N", "2026-01-10", 100, 1, 3, "401.80", "329.00", "59.22", "6.63", "30.54",
-       "5.102", "0"},
-      {502, 1, "E", "", "N", "2026-01-20", 102, 2, 0, "150.00", "0", "0", "0", "0", "1.102", ""},
-      {503, 1, "S", kKey503.c_str(), "S", "2026-01-21", 100, 1, 3, "10.00", "0", "0", "0", "0", "5.102", "9"},
-      {504, 1, "S", "", "X", "2026-01-22", 100, 1, 3, "10.00", "0", "0", "0", "0", "5.102", "9"},
-      {601, 2, "S", "", "N", "2026-01-10", 100, 1, 3, "10.00", "0", "0", "0", "0", "5.102", "9"},
-      {401, 1, "S", kKey401.c_str(), "N", "2019-01-10", 100, 1, 3, "329.00", "329.00", "59.22", "5.43", "25.00",
-       "5.102", "0"}};
+      {501, 1, "S", kKey501.c_str(), "N", "135260000000501", "2026-01-10", 100, 1, 3, "401.80", "401.80", "329.00",
+       "59.22", "0", "5.43", "25.00", "5.102", "0"},
+      {502, 1, "E", "", "N", "", "2026-01-20", 102, 2, 0, "157.50", "150.00", "0", "0", "7.50", "0", "0", "1.102", ""},
+      {503, 1, "S", kKey503.c_str(), "S", "135260000000503", "2026-01-21", 100, 1, 3, "10.00", "10.00", "0", "0", "0",
+       "0", "0", "5.102", "9"},
+      {504, 1, "S", "", "X", "", "2026-01-22", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.102", "9"},
+      {505, 1, "S", kKey505.c_str(), "N", "DENEGADA 135260000000505", "2026-01-23", 100, 1, 3, "10.00", "10.00", "0",
+       "0", "0", "0", "0", "5.102", "9"},
+      {506, 1, "S", kKey506.c_str(), "S", "", "2026-01-24", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0",
+       "5.102", "9"},
+      {507, 1, "S", "", "N", "", "2026-01-25", 101, 1, 3, "605.00", "580.00", "450.00", "81.00", "25.00", "7.43",
+       "34.20", "5.102", "9"},
+      {401, 1, "S", kKey401.c_str(), "N", "135190000000401", "2019-01-10", 100, 1, 3, "329.00", "329.00", "329.00",
+       "59.22", "0", "5.43", "25.00", "5.102", "0"},
+      {451, 1, "S", "", "N", "", "2023-01-10", 100, 1, 3, "32.90", "32.90", "32.90", "5.92", "0", "0.54", "2.50",
+       "5.102", "9"},
+      {452, 1, "S", kKey452.c_str(), "N", "135230000000452", "2023-01-11", 100, 1, 3, "32.90", "32.90", "32.90", "5.92",
+       "0", "0.54", "2.50", "5.102", "9"},
+      {601, 2, "S", kKey601.c_str(), "N", "135260000000601", "2026-01-10", 100, 1, 3, "30.00", "30.00", "0", "0", "0",
+       "0", "0", "5.102", "9"},
+      {602, 2, "S", "", "N", "", "2026-01-12", 102, 1, 3, "30.00", "30.00", "10.00", "1.80", "0", "0", "0", "5.102",
+       "9"},
+      {651, 2, "S", kKey651.c_str(), "N", "135230000000651", "2023-01-10", 100, 1, 3, "10.00", "10.00", "0", "0", "0",
+       "0", "0", "5.102", "9"},
+      {611, 2, "S", "", "N", "", "2019-01-10", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.102", "9"}};
   for (const Invoice& n : invoices)
     db::execute(tr,
-                "insert into notas (codigo, nota, empresa, saientr, chave, cancelada, emissao, saida, cliente, "
-                "condpagto, nfop, valornota, totalpro, base, icms, pis, cofins, cfop, pagtofrete, serie, estado) "
-                "values (gen_id(gen_nota_id, 1), :n, :e, :s, :k, :x, :d, iif(:s = 'S', dateadd(1 day to cast(:d "
-                "as date)), null), :c, :cp, nullif(:nat, 0), :v, :v, :b, :i, :p, :cf, :cfop, :f, '1', 'SP')",
+                "insert into notas (codigo, nota, empresa, saientr, chave, cancelada, protocolo, emissao, saida, "
+                "cliente, condpagto, nfop, valornota, totalpro, base, icms, ipi, pis, cofins, cfop, pagtofrete, "
+                "serie, estado) values (gen_id(gen_nota_id, 1), :n, :e, :s, :k, :x, :pr, :d, iif(:s = 'S', "
+                "dateadd(1 day to cast(:d as date)), null), :c, :cp, nullif(:nat, 0), :v, :g, :b, :i, :ipi, :p, "
+                ":cf, :cfop, :f, '1', 'SP')",
                 {{"n", std::int64_t{n.nota}},
                  {"e", std::int64_t{n.company}},
                  {"s", std::string(n.saientr)},
                  {"k", std::string(n.key)},
                  {"x", std::string(n.cancelada)},
+                 {"pr", std::string(n.protocolo)},
                  {"d", std::string(n.day)},
                  {"c", std::int64_t{n.client}},
                  {"cp", std::int64_t{n.condition}},
                  {"nat", std::int64_t{n.nature}},
                  {"v", std::string(n.value)},
+                 {"g", std::string(n.goods)},
                  {"b", std::string(n.base)},
                  {"i", std::string(n.icms)},
+                 {"ipi", std::string(n.ipi)},
                  {"p", std::string(n.pis)},
                  {"cf", std::string(n.cofins)},
                  {"cfop", std::string(n.cfop)},
                  {"f", std::string(n.freight)}});
-  // nota, product, quantity, total, situation, item CFOP, ICMS rate, base, ICMS, PIS, COFINS, sale day
+  // What the invoice's computation stored on each line: situation (CST for
+  // company 1, CSOSN for company 2), CFOP, ICMS rate, base and value, IPI
+  // base, rate and value, and PIS and COFINS code, base, rate and value.
   struct Line {
     int nota, product;
-    const char *qtde, *total, *tributo, *cfop, *rate, *base, *icms, *pis, *cofins, *day;
+    const char *qtde, *total, *situation, *cfop, *rate, *base, *icms, *ipiBase, *ipiRate, *ipi;
+    const char *pisCode, *pisBase, *pisRate, *pis, *cofinsCode, *cofinsBase, *cofinsRate, *cofins;
   };
   const Line lines[] = {
-      {501, 10, "10", "329.00", "000", "5102", "18", "329.00", "59.22", "5.43", "25.00", "2026-01-10"},
-      {501, 11, "2", "72.80", "060", "5405", "0", "0", "0", "1.20", "5.54", "2026-01-10"},
-      {502, 12, "1", "150.00", "090", "", "0", "0", "0", "0", "0", "2025-12-20"},
-      {503, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "2026-01-21"},
-      {601, 13, "1", "10.00", "000", "5102", "0", "0", "0", "0", "0", "2026-01-10"},
-      {401, 10, "10", "329.00", "000", "5102", "18", "329.00", "59.22", "5.43", "25.00", "2019-01-10"}};
+      {501, 10,  "10", "329.00", "000",  "5102", "18", "329.00", "59.22", "0",
+       "0", "0", "01", "329.00", "1.65", "5.43", "01", "329.00", "7.6",   "25.00"},
+      {501, 11, "2", "72.80", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
+      {502, 12, "1", "150.00", "090", "", "0", "0", "0", "150.00", "5", "7.50", "", "0", "0", "0", "", "0", "0", "0"},
+      {503, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
+      {505, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
+      {507, 10,  "5",  "200.00", "020",  "5102", "18", "120.00", "21.60", "0",
+       "0", "0", "01", "200.00", "1.65", "3.30", "01", "200.00", "7.6",   "15.20"},
+      {507, 11, "1", "50.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
+      {507, 12,  "4",  "80.00", "000", "5102", "18", "80.00", "14.40", "0",
+       "0", "0", "06", "0",     "0",   "0",    "06", "0",     "0",     "0"},
+      {507,  14,       "1",  "250.00", "000",  "5102", "18", "250.00", "45.00", "250.00",
+       "10", "25.000", "01", "250.00", "1.65", "4.13", "01", "250.00", "7.6",   "19.00"},
+      {401, 10,  "10", "329.00", "000",  "5102", "18", "329.00", "59.22", "0",
+       "0", "0", "01", "329.00", "1.65", "5.43", "01", "329.00", "7.6",   "25.00"},
+      {451, 10,  "1",  "32.90", "000",  "5102", "18", "32.90", "5.92", "0",
+       "0", "0", "01", "32.90", "1.65", "0.54", "01", "32.90", "7.6",  "2.50"},
+      {452, 10,  "1",  "32.90", "000",  "5102", "18", "32.90", "5.92", "0",
+       "0", "0", "01", "32.90", "1.65", "0.54", "01", "32.90", "7.6",  "2.50"},
+      {601, 13, "3", "30.00", "102", "5102", "0", "0", "0", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0", "0"},
+      {602, 13,  "2",  "20.00", "101", "5102", "1.25", "20.00", "0.25", "0",
+       "0", "0", "49", "0",     "0",   "0",    "49",   "0",     "0",    "0"},
+      {602, 10,  "1",  "10.00", "900", "5102", "18", "10.00", "1.80", "0",
+       "0", "0", "49", "0",     "0",   "0",    "49", "0",     "0",    "0"},
+      {651, 13, "1", "10.00", "102", "5102", "0", "0", "0", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0", "0"},
+      {611, 13, "1", "10.00", "102", "5102", "0", "0", "0", "0", "0", "0", "99", "0", "0", "0", "99", "0", "0", "0"}};
   for (const Line& l : lines)
-    db::execute(tr,
-                "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, total2, tributo, itemcfop, "
-                "icms, icmsb, icmsv, icmsbst, icmsvst, pisb, pisv, cofinsb, cofinsv, pedido, datavenda, vd, codcli) "
-                "select gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, :q, :t, :t, :tr, :cf, :r, :b, :i, 0, 0, "
-                ":t, :pis, :t, :cof, 5, :d, 'V', n.cliente from notas n where n.nota = :n",
-                {{"n", std::int64_t{l.nota}},
-                 {"p", std::int64_t{l.product}},
-                 {"q", std::string(l.qtde)},
-                 {"t", std::string(l.total)},
-                 {"tr", std::string(l.tributo)},
-                 {"cf", std::string(l.cfop)},
-                 {"r", std::string(l.rate)},
-                 {"b", std::string(l.base)},
-                 {"i", std::string(l.icms)},
-                 {"pis", std::string(l.pis)},
-                 {"cof", std::string(l.cofins)},
-                 {"d", std::string(l.day)}});
+    db::execute(
+        tr,
+        "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, total2, tributo, itemcsosn, "
+        "itemcfop, icms, icmsb, icmsv, icmsbst, icmsvst, ipib, ipi, ipivl, piscod, pisb, pisp, pisv, "
+        "cofinscod, cofinsb, cofinsp, cofinsv, pedido, datavenda, vd, codcli) select "
+        "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, :q, :t, :t, iif(n.empresa = 1, :s, null), "
+        "iif(n.empresa = 2, :s, null), :cf, :r, :b, :i, 0, 0, :ib, :ir, :iv, nullif(:pc, ''), :pb, :pr, :pv, "
+        "nullif(:cc, ''), :cb, :cr, :cv, 5, n.emissao, 'V', n.cliente from notas n where n.nota = :n",
+        {{"n", std::int64_t{l.nota}},       {"p", std::int64_t{l.product}},    {"q", std::string(l.qtde)},
+         {"t", std::string(l.total)},       {"s", std::string(l.situation)},   {"cf", std::string(l.cfop)},
+         {"r", std::string(l.rate)},        {"b", std::string(l.base)},        {"i", std::string(l.icms)},
+         {"ib", std::string(l.ipiBase)},    {"ir", std::string(l.ipiRate)},    {"iv", std::string(l.ipi)},
+         {"pc", std::string(l.pisCode)},    {"pb", std::string(l.pisBase)},    {"pr", std::string(l.pisRate)},
+         {"pv", std::string(l.pis)},        {"cc", std::string(l.cofinsCode)}, {"cb", std::string(l.cofinsBase)},
+         {"cr", std::string(l.cofinsRate)}, {"cv", std::string(l.cofins)}});
   tr.commitRetaining();
 }
 
-fiscal::EfdInput efdOf(Date from, Date to) {
+// The calendar month of a day.
+Date lastDay(Date d) { return std::chrono::year_month_day_last(d.year(), std::chrono::month_day_last(d.month())); }
+
+fiscal::EfdInput efdOf(std::int64_t company, Date month) {
   fiscal::EfdInput in;
-  in.company = 1;
-  in.from = from;
-  in.to = to;
+  in.company = company;
+  in.from = month.year() / month.month() / 1;
+  in.to = lastDay(month);
   in.today = makeDate(2026, 2, 15);
   return in;
 }
 
-fiscal::InventoryInput blocoKOf(Date from, Date to) {
+fiscal::InventoryInput blocoKOf(std::int64_t company, Date month) {
   fiscal::InventoryInput in;
-  in.company = 1;
-  in.from = from;
-  in.to = to;
+  in.company = company;
+  in.from = month.year() / month.month() / 1;
+  in.to = lastDay(month);
   return in;
 }
 
-// The shop and its four files, made once for the tests that only read them.
+// The shop and the files of each company for January 2019, 2023 and 2026,
+// made once for the tests that only read them.
 struct Shop {
+  struct Files {
+    std::string efd, blocoK;
+  };
   lumenar::test::TestDatabase file;
   db::Database database{"efdshop"};
-  std::string efd2026, efd2019, blocoK2026, blocoK2019;
+  std::map<std::pair<std::int64_t, int>, Files> files;  // (company, year)
 
   Shop() {
     database.setDatabaseName(file.path());
     database.open();
     db::Transaction& tr = database.defaultTransaction();
     fillShop(tr);
-    efd2026 = fiscal::buildEfd(tr, efdOf(makeDate(2026, 1, 1), makeDate(2026, 1, 31))).bytes();
-    efd2019 = fiscal::buildEfd(tr, efdOf(makeDate(2019, 1, 1), makeDate(2019, 1, 31))).bytes();
-    blocoK2026 = fiscal::buildBlocoK(tr, blocoKOf(makeDate(2026, 1, 1), makeDate(2026, 1, 31))).file.bytes();
-    blocoK2019 = fiscal::buildBlocoK(tr, blocoKOf(makeDate(2019, 1, 1), makeDate(2019, 1, 31))).file.bytes();
+    for (std::int64_t company : {1, 2})
+      for (int year : {2019, 2023, 2026})
+        files[{company, year}] = {fiscal::buildEfd(tr, efdOf(company, makeDate(year, 1, 1))).bytes(),
+                                  fiscal::buildBlocoK(tr, blocoKOf(company, makeDate(year, 1, 1))).file.bytes()};
   }
   static Shop& instance() {
     static Shop shop;
     return shop;
   }
-  std::vector<const std::string*> files() const { return {&efd2026, &efd2019, &blocoK2026, &blocoK2019}; }
+  static const Files& of(std::int64_t company, int year) { return instance().files.at({company, year}); }
+  std::vector<const std::string*> all() const {
+    std::vector<const std::string*> out;
+    for (const auto& [key, f] : files) {
+      out.push_back(&f.efd);
+      out.push_back(&f.blocoK);
+    }
+    return out;
+  }
 };
 
 std::vector<std::string> lines(const std::string& bytes, std::string_view code) {
   std::vector<std::string> out;
   for (const std::string& l : efdLines(bytes))
     if (l.starts_with("|" + std::string(code) + "|")) out.push_back(l);
+  return out;
+}
+
+// Field i (1 = the record code) of each line of a record.
+std::vector<std::string> fields(const std::string& bytes, std::string_view code, std::size_t i) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines(bytes, code)) out.push_back(efdValues(l)[i - 1]);
+  return out;
+}
+
+// The lines from a document's C100 up to the next C100 or the block's end.
+std::vector<std::string> documentLines(const std::string& bytes, const std::string& number) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& l : efdLines(bytes)) {
+    if (l.starts_with("|C100|") || l.starts_with("|C990|")) in = l.starts_with("|C100|") && efdValues(l)[7] == number;
+    if (in) out.push_back(l);
+  }
   return out;
 }
 
@@ -259,7 +357,7 @@ TEST_P(EfdRecordTest, FieldsCountOrderAndFormatFollowThePublicTable) {
     }
   }
   int seen = 0;
-  for (const std::string* bytes : Shop::instance().files()) {
+  for (const std::string* bytes : Shop::instance().all()) {
     const std::string version = efdValues(efdLines(*bytes).front())[1];
     for (const std::string& l : lines(*bytes, code)) {
       ++seen;
@@ -276,23 +374,31 @@ std::vector<std::string> recordCodes() {
 }
 INSTANTIATE_TEST_SUITE_P(EachRecord, EfdRecordTest, ::testing::ValuesIn(recordCodes()));
 
-TEST(EfdFileTest, EveryCodeResolvesInBlockZeroAndTheClosingCountsHold) {
-  for (const std::string* bytes : Shop::instance().files()) {
-    EXPECT_EQ(checkEfdRecords(*bytes), std::vector<std::string>{});
-    EXPECT_EQ(checkEfdReferences(*bytes), std::vector<std::string>{});
+// Both companies, three years: the reader's records, references, closing
+// counts and document rules hold in every file.
+TEST(EfdFileTest, EveryFileOfBothCompaniesFollowsTheGuia) {
+  for (const auto& [key, f] : Shop::instance().files) {
+    SCOPED_TRACE("empresa " + std::to_string(key.first) + ", " + std::to_string(key.second));
+    EXPECT_EQ(checkEfdRecords(f.efd), std::vector<std::string>{});
+    EXPECT_EQ(checkEfdReferences(f.efd), std::vector<std::string>{});
+    EXPECT_EQ(checkEfdDocuments(f.efd), std::vector<std::string>{});
+    EXPECT_EQ(checkEfdRecords(f.blocoK), std::vector<std::string>{});
+    EXPECT_EQ(checkEfdReferences(f.blocoK, false), std::vector<std::string>{});
+    EXPECT_GT(lines(f.efd, "C190").size(), 0u);
   }
-  const std::string& efd = Shop::instance().efd2026;
-  // The recipients of the invoices besides the clients with receivables; the
-  // products of the items besides those sold in the period; the units and
-  // natures they use, each once.
-  std::vector<std::string> participants, items, units, natures;
-  for (const auto& [record, into] :
-       {std::pair{"0150", &participants}, {"0200", &items}, {"0190", &units}, {"0400", &natures}})
-    for (const std::string& l : lines(efd, record)) into->push_back(efdValues(l)[1]);
-  EXPECT_EQ(participants, (std::vector<std::string>{"0000000100", "0000000101", "0000000102"}));
-  EXPECT_EQ(items, (std::vector<std::string>{"0000000010", "0000000011", "0000000012"}));
-  EXPECT_EQ(units, (std::vector<std::string>{"SC", "UN"}));
-  EXPECT_EQ(natures, (std::vector<std::string>{"000002", "000003"}));
+}
+
+// Block 0 describes what the records name and nothing else: the recipients
+// of the documents (not client 103 of a receivable alone, not the recipient
+// of a cancelled, denied or invalidated NF-e alone), the items and natures of
+// the item lines; an individual's RG is no state registration.
+TEST(EfdFileTest, BlockZeroListsOnlyWhatTheRecordsName) {
+  const std::string& efd = Shop::of(1, 2026).efd;
+  EXPECT_EQ(fields(efd, "0150", 2), (std::vector<std::string>{"0000000100", "0000000101", "0000000102"}));
+  EXPECT_EQ(fields(efd, "0150", 7), (std::vector<std::string>{"357912465002", "", ""}));
+  EXPECT_EQ(fields(efd, "0150", 6), (std::vector<std::string>{"", "12345678909", ""}));
+  // The items of the paper invoices: the NF-e's own items are whole at the state.
+  EXPECT_EQ(fields(efd, "0200", 2), (std::vector<std::string>{"0000000010", "0000000011", "0000000012", "0000000014"}));
   EXPECT_EQ(lines(efd, "0190"), (std::vector<std::string>{"|0190|SC|Saco de 50 kg|", "|0190|UN|Unidade|"}));
   EXPECT_EQ(lines(efd, "0400"),
             (std::vector<std::string>{"|0400|000002|Compra para revenda|", "|0400|000003|Venda de mercadoria|"}));
@@ -302,32 +408,82 @@ TEST(EfdFileTest, EveryCodeResolvesInBlockZeroAndTheClosingCountsHold) {
                                                                 "contabil@duarte.example||")});
   // Only the account the codes classify.
   EXPECT_EQ(lines(efd, "0500"), std::vector<std::string>{"|0500|15022026|01|A|003|000001|Caixa|"});
+  // A month of NF-e alone names no item, unit or nature.
+  for (const char* record : {"0190", "0200", "0400"}) EXPECT_TRUE(lines(Shop::of(1, 2019).efd, record).empty());
+  EXPECT_EQ(lines(Shop::of(1, 2019).efd, "0001"), std::vector<std::string>{"|0001|0|"});
 }
 
-// The C100 of an exit NF-e, of an entry paper invoice and of a cancelled
-// NF-e, and the C170 of an item, whole.
-TEST(EfdFileTest, TheInvoiceAndItemLinesAreWhole) {
-  const std::string& efd = Shop::instance().efd2026;
-  const std::vector<std::string> c100 = {
-      "|C100|1|0|0000000100|55|00|1|000000501|" + kKey501 +
-          "|10012026|11012026|401,80|0|0,00|0,00|401,80|0|0,00|0,00|0,00|329,00|59,22|0,00|0,00|0,00|6,63|30,54|"
-          "0,00|0,00|",
-      "|C100|0|0|0000000102|01|00|1|000000502||20012026||150,00|2|0,00|0,00|150,00|9|0,00|0,00|0,00|0,00|0,00|"
-      "0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
-      "|C100|1|0||55|02|1|000000503|" + kKey503 + "|" + std::string(20, '|')};
-  EXPECT_EQ(lines(efd, "C100"), c100);
-  const std::vector<std::string> c170 = lines(efd, "C170");
-  ASSERT_EQ(c170.size(), 3u);
-  EXPECT_EQ(c170[0],
-            "|C170|001|0000000010|Cimento CP II 50 kg|10,00000|SC|329,00|0,00|0|000|5102|000003|329,00|18,00|59,22|"
-            "0,00||0,00|0||||||01|329,00|1,6500|||5,43|01|329,00|7,6000|||25,00||0,00|");
-  // The item's own CFOP and situation; the invoice's CFOP where the item has none.
-  EXPECT_EQ(efdValues(c170[1])[9], "060");
-  EXPECT_EQ(efdValues(c170[1])[10], "5405");
-  EXPECT_EQ(efdValues(c170[2])[10], "1102");
-  EXPECT_EQ(efdValues(c170[2])[11], "000002");
+// The own NF-e: its C100 and one C190 per situation, CFOP and rate, no C170;
+// the cancelled (02) and denied (04) NF-e by their keys, the invalidated
+// number (05) without one.
+TEST(EfdFileTest, AnOwnNfeHasItsAnalyticalLinesAndTheShortFormsTheirSituations) {
+  const std::string& efd = Shop::of(1, 2026).efd;
+  EXPECT_EQ(documentLines(efd, "000000501"),
+            (std::vector<std::string>{
+                "|C100|1|0|0000000100|55|00|1|000000501|" + kKey501 +
+                    "|10012026|11012026|401,80|0|0,00|0,00|401,80|0|0,00|0,00|0,00|329,00|59,22|0,00|0,00|0,00|5,43|"
+                    "25,00|0,00|0,00|",
+                "|C190|000|5102|18,00|329,00|329,00|59,22|0,00|0,00|0,00|0,00||",
+                "|C190|060|5405|0,00|72,80|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+  const std::string blanks(20, '|');
+  EXPECT_EQ(documentLines(efd, "000000503"),
+            std::vector<std::string>{"|C100|1|0||55|02|1|000000503|" + kKey503 + "|" + blanks});
+  EXPECT_EQ(documentLines(efd, "000000505"),
+            std::vector<std::string>{"|C100|1|0||55|04|1|000000505|" + kKey505 + "|" + blanks});
+  EXPECT_EQ(documentLines(efd, "000000506"), std::vector<std::string>{"|C100|1|0||55|05|1|000000506||" + blanks});
+  EXPECT_TRUE(documentLines(efd, "000000504").empty());  // a draft
+  EXPECT_EQ(fields(efd, "C001", 2), std::vector<std::string>{"0"});
+}
+
+// A paper invoice keeps its item lines, each with the values its computation
+// stored: the ICMS base, not the line's value (CST 020 with a reduced base,
+// 060 without ICMS), the IPI with its situation, PIS and COFINS with the
+// line's own code, base, rate and value; its C190 add up its lines.
+TEST(EfdFileTest, APaperInvoicesLinesCarryTheirOwnTaxes) {
+  const std::vector<std::string> doc = documentLines(Shop::of(1, 2026).efd, "000000507");
+  const std::vector<std::string> expected = {
+      "|C100|1|0|0000000101|01|00|1|000000507||25012026|26012026|605,00|0|0,00|0,00|580,00|9|0,00|0,00|0,00|450,00|"
+      "81,00|0,00|0,00|25,00|7,43|34,20|0,00|0,00|",
+      "|C170|001|0000000010|Cimento CP II 50 kg|5,00000|SC|200,00|0,00|0|020|5102|000003|120,00|18,00|21,60|0,00||"
+      "0,00|||||||01|200,00|1,6500|||3,30|01|200,00|7,6000|||15,20||0,00|",
+      latin1("|C170|002|0000000011|Tinta Acrílica 18 L|1,00000|UN|50,00|0,00|0|060|5405|000003|0,00|0,00|0,00|0,00||"
+             "0,00|||||||04||||||04|||||||0,00|"),
+      latin1("|C170|003|0000000012|Areia média|4,00000|UN|80,00|0,00|0|000|5102|000003|80,00|18,00|14,40|0,00||0,00|"
+             "||||||06||||||06|||||||0,00|"),
+      "|C170|004|0000000014|Furadeira de impacto|1,00000|UN|250,00|0,00|0|000|5102|000003|250,00|18,00|45,00|0,00||"
+      "0,00|0|50||250,00|10,00|25,00|01|250,00|1,6500|||4,13|01|250,00|7,6000|||19,00||0,00|",
+      "|C190|020|5102|18,00|200,00|120,00|21,60|0,00|0,00|80,00|0,00||",
+      "|C190|060|5405|0,00|50,00|0,00|0,00|0,00|0,00|0,00|0,00||",
+      "|C190|000|5102|18,00|355,00|330,00|59,40|0,00|0,00|0,00|25,00||"};
+  EXPECT_EQ(doc, expected);
+  // The entry paper invoice takes the invoice's CFOP and its condition's nature.
+  const std::vector<std::string> entry = documentLines(Shop::of(1, 2026).efd, "000000502");
+  ASSERT_EQ(entry.size(), 3u);
+  EXPECT_EQ(efdValues(entry[1])[10], "1102");
+  EXPECT_EQ(efdValues(entry[1])[11], "000002");
+  // Its IPI is of a taxed entry.
+  EXPECT_EQ(efdValues(entry[1])[19], "49");
+  EXPECT_EQ(efdValues(entry[1])[23], "7,50");
   // The layout of 2019 has no untaxed rebate on the item.
-  EXPECT_EQ(efdValues(lines(Shop::instance().efd2019, "C170")[0]).size(), 37u);
+  EXPECT_EQ(efdValues(lines(Shop::of(1, 2023).efd, "C170")[0]).size(), 38u);
+  EXPECT_EQ(fields(Shop::of(2, 2019).efd, "C170", 25), std::vector<std::string>{"99"});
+}
+
+// The Simples company's lines carry their CSOSN; a CSOSN 101 line's credit is
+// not ICMS of the document, a 900 line's ICMS is.
+TEST(EfdFileTest, TheSimplesCompanysDocumentsCarryTheirCsosn) {
+  const std::string& efd = Shop::of(2, 2026).efd;
+  EXPECT_EQ(fields(efd, "0000", 7), std::vector<std::string>{"98765432000110"});
+  EXPECT_EQ(fields(documentLines(efd, "000000601")[1] + "\r\n", "C190", 2), std::vector<std::string>{"102"});
+  const std::vector<std::string> paper = documentLines(efd, "000000602");
+  ASSERT_EQ(paper.size(), 5u);
+  EXPECT_EQ(efdValues(paper[1])[9], "900");
+  EXPECT_EQ(efdValues(paper[2])[9], "101");
+  EXPECT_EQ(efdValues(paper[2])[12], "0,00");
+  EXPECT_EQ(paper[3], "|C190|900|5102|18,00|10,00|10,00|1,80|0,00|0,00|0,00|0,00||");
+  EXPECT_EQ(paper[4], "|C190|101|5102|1,25|20,00|0,00|0,00|0,00|0,00|0,00|0,00||");
+  // Company 1's documents are in company 1's file alone.
+  for (const char* number : {"000000501", "000000507"}) EXPECT_TRUE(documentLines(efd, number).empty());
 }
 
 // The writer's ICMS situations are the reader's: origin 0 to 8 and a
@@ -350,24 +506,62 @@ TEST(EfdFileTest, TheLayoutVersionIsTheOneInForceForThePeriodsStart) {
       {makeDate(2025, 12, 31), "019"}, {makeDate(2026, 1, 1), "020"},   {makeDate(2027, 3, 1), "020"}};
   db::Transaction& tr = Shop::instance().database.defaultTransaction();
   for (const auto& [day, version] : cases) {
-    const std::string bytes = fiscal::buildEfd(tr, efdOf(day, day)).bytes();
+    const std::string bytes = fiscal::buildEfd(tr, efdOf(1, day)).bytes();
     EXPECT_EQ(efdValues(efdLines(bytes)[0])[1], version) << toIso(day);
     EXPECT_EQ(checkEfdRecords(bytes), std::vector<std::string>{}) << toIso(day);
-    const std::string blocoK = fiscal::buildBlocoK(tr, blocoKOf(day, day)).file.bytes();
+    const std::string blocoK = fiscal::buildBlocoK(tr, blocoKOf(1, day)).file.bytes();
     EXPECT_EQ(efdValues(efdLines(blocoK)[0])[1], version) << toIso(day);
     EXPECT_EQ(lines(blocoK, "K010").size(), std::string(version) >= "017" ? 1u : 0u) << toIso(day);
   }
 }
 
-// The Bloco K names each product's kind and genre from its NCM, and the units it uses.
-TEST(EfdFileTest, TheBlocoKItemsCarryTheirKindGenreAndUnits) {
-  const std::string& k = Shop::instance().blocoK2026;
-  const std::vector<std::string> items = lines(k, "0200");
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0], "|0200|10|Cimento CP II 50 kg|7891234567895||SC|00|25232910||25||18,00|0500100|");
-  EXPECT_EQ(efdValues(items[1])[9], "32");
-  EXPECT_EQ(lines(k, "0190"), (std::vector<std::string>{"|0190|SC|Saco de 50 kg|", "|0190|UN|Unidade|"}));
-  EXPECT_EQ(lines(k, "K010"), std::vector<std::string>{"|K010|2|"});
+// The EFD is of one calendar month; any other span is refused with the month it should be.
+TEST(EfdFileTest, APeriodOtherThanOneCalendarMonthIsRefused) {
+  const struct {
+    Date from, to;
+    bool month;
+  } cases[] = {
+      {makeDate(2026, 1, 1), makeDate(2026, 1, 31), true},  {makeDate(2024, 2, 1), makeDate(2024, 2, 29), true},
+      {makeDate(2023, 2, 1), makeDate(2023, 2, 28), true},  {makeDate(2026, 1, 1), makeDate(2026, 1, 30), false},
+      {makeDate(2026, 1, 2), makeDate(2026, 1, 31), false}, {makeDate(2026, 1, 1), makeDate(2026, 2, 28), false},
+      {makeDate(2025, 1, 1), makeDate(2025, 12, 31), false}};
+  db::Transaction& tr = Shop::instance().database.defaultTransaction();
+  for (const auto& c : cases) {
+    fiscal::EfdInput in = efdOf(1, c.from);
+    in.from = c.from;
+    in.to = c.to;
+    EXPECT_EQ(!fiscal::efdPeriodRefused(c.from, c.to), c.month) << toIso(c.from) << " " << toIso(c.to);
+    if (c.month) {
+      const std::vector<std::string> head = efdValues(efdLines(fiscal::buildEfd(tr, in).bytes())[0]);
+      EXPECT_TRUE(efdOneMonth(head[3], head[4]));
+      continue;
+    }
+    EXPECT_THROW(fiscal::buildEfd(tr, in), fiscal::FileRefused);
+  }
+  EXPECT_EQ(fiscal::efdPeriodRefused(makeDate(2026, 1, 2), makeDate(2026, 1, 31)).value_or(""),
+            "O arquivo EFD é de um mês: informe do dia 1º ao último dia do mesmo mês (ex.: 01/01/2026 a 31/01/2026).");
+}
+
+// Each company's Bloco K holds its own stock and suppliers; K200 only the
+// kinds of item whose stock the Guia asks (not the service), under the code
+// the EFD gives the item.
+TEST(EfdFileTest, EachCompanysBlocoKHoldsItsOwnStockInTheEfdsCodes) {
+  const std::string& one = Shop::of(1, 2026).blocoK;
+  const std::string& two = Shop::of(2, 2026).blocoK;
+  EXPECT_EQ(fields(one, "K200", 3), (std::vector<std::string>{"0000000010", "0000000011", "0000000014"}));
+  EXPECT_EQ(fields(two, "K200", 3), std::vector<std::string>{"0000000013"});
+  // 50 bought in 2019, 7 sold on the company's invoices since.
+  EXPECT_EQ(fields(two, "K200", 4), std::vector<std::string>{"43,000"});
+  EXPECT_EQ(fields(one, "0200", 2), fields(one, "K200", 3));
+  EXPECT_EQ(fields(one, "0150", 2), std::vector<std::string>{"200"});
+  EXPECT_EQ(fields(two, "0150", 2), std::vector<std::string>{"201"});
+  EXPECT_EQ(fields(two, "0000", 7), std::vector<std::string>{"98765432000110"});
+  // The item of both files is one code, and one description of it.
+  const std::vector<std::string> efdItem = lines(Shop::of(1, 2026).efd, "0200");
+  ASSERT_FALSE(efdItem.empty());
+  EXPECT_EQ(lines(one, "0200")[0], efdItem[0]);
+  EXPECT_EQ(efdItem[0], "|0200|0000000010|Cimento CP II 50 kg|7891234567895||SC|00|25232910||25||18,00|0500100|");
+  EXPECT_EQ(lines(one, "K010"), std::vector<std::string>{"|K010|2|"});
 }
 
 // The demo shop's file of its sales month passes the reader's checks, with
@@ -379,20 +573,16 @@ TEST(EfdFileTest, TheDemoShopsFilesPassTheReadersChecks) {
   database.open();
   db::Transaction& tr = database.defaultTransaction();
   core::loadDemoData(tr, 1000);
-  const Date day = today();
-  const Date from = makeDate(static_cast<int>(day.year()) - 1, 1, 1);
-  fiscal::EfdInput in = efdOf(from, day);
-  in.company = db::toInt64(db::selectValue(tr, "select min(codigo) from empresa"));
-  const std::string efd = fiscal::buildEfd(tr, in).bytes();
+  const std::int64_t company = db::toInt64(db::selectValue(tr, "select min(codigo) from empresa"));
+  const Date day = db::toDate(db::selectValue(tr, "select min(emissao) from notas where empresa=:e", {{"e", company}}));
+  const std::string efd = fiscal::buildEfd(tr, efdOf(company, day)).bytes();
   EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
   EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
-  EXPECT_EQ(lines(efd, "C100").size(), 4u);  // the printed invoices of the invoiced demo lines
-  EXPECT_EQ(lines(efd, "C170").size(), 4u);
-  fiscal::InventoryInput k = blocoKOf(from, day);
-  k.company = in.company;
-  const std::string blocoK = fiscal::buildBlocoK(tr, k).file.bytes();
+  EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
+  EXPECT_GT(lines(efd, "C100").size(), 0u);
+  const std::string blocoK = fiscal::buildBlocoK(tr, blocoKOf(company, day)).file.bytes();
   EXPECT_EQ(checkEfdRecords(blocoK), std::vector<std::string>{});
-  EXPECT_EQ(checkEfdReferences(blocoK), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdReferences(blocoK, false), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // resolved in block 0, and every closing count recomputed from the lines.
 // Independent of the writer: nothing here includes it.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -217,23 +218,31 @@ inline std::vector<std::string> checkEfdRecords(const std::string& bytes) {
   return problems;
 }
 
-// Every code a record names resolved in block 0, each block-0 code once,
-// every unit described used and each C170 inside a whole C100; the problems
-// found, empty when none.
-inline std::vector<std::string> checkEfdReferences(const std::string& bytes) {
+// Every code a record names resolved in block 0, each block-0 code once and
+// named by a record ("Participantes sem movimentação no período não devem ser
+// informados"; likewise items, units and natures), and each C170 inside a
+// whole C100; K200 only of the item kinds with a stock; the problems found,
+// empty when none. participantsNamed false:
+// a Bloco K file, whose 0150 list the period's suppliers that no K200 names.
+inline std::vector<std::string> checkEfdReferences(const std::string& bytes, bool participantsNamed = true) {
   std::vector<std::string> problems;
   std::map<std::string, std::map<std::string, int>> defined;  // record -> code -> times
   std::set<std::string> unitsUsed;
   std::vector<std::vector<std::string>> lines;
   for (const std::string& l : efdLines(bytes)) lines.push_back(efdValues(l));
   const std::map<std::string, std::size_t> keys = {{"0150", 1}, {"0190", 1}, {"0200", 1}, {"0400", 1}};
-  for (const auto& f : lines)
+  std::map<std::string, std::string> itemKinds;  // COD_ITEM -> TIPO_ITEM
+  for (const auto& f : lines) {
     if (!f.empty() && keys.contains(f[0])) ++defined[f[0]][f[keys.at(f[0])]];
+    if (!f.empty() && f[0] == "0200" && f.size() > 6) itemKinds[f[1]] = f[6];
+  }
   for (const auto& [record, codes] : defined)
     for (const auto& [code, times] : codes)
       if (times != 1) problems.push_back(record + " " + code + " " + std::to_string(times) + " times");
+  std::map<std::string, std::set<std::string>> named;  // record -> codes the records name
   const auto resolve = [&](const std::string& record, const std::string& value, const std::string& where) {
     if (value.empty()) return;
+    named[record].insert(value);
     if (!defined[record].contains(value)) problems.push_back(where + " " + value + " has no " + record);
   };
   bool inWholeC100 = false;
@@ -256,10 +265,192 @@ inline std::vector<std::string> checkEfdReferences(const std::string& bytes) {
     } else if (r == "K200") {
       resolve("0200", f[2], "K200 COD_ITEM");
       resolve("0150", f[5], "K200 COD_PART");
+      // The stock of goods, materials, packaging, goods in process, finished
+      // goods, by-products, intermediate products and other inputs alone.
+      static const std::set<std::string> stockKinds = {"00", "01", "02", "03", "04", "05", "06", "10"};
+      if (itemKinds.contains(f[2]) && !stockKinds.contains(itemKinds[f[2]]))
+        problems.push_back("K200 of item " + f[2] + " of kind " + itemKinds[f[2]]);
     }
   }
   for (const auto& [unit, times] : defined["0190"])
     if (!unitsUsed.contains(unit)) problems.push_back("0190 " + unit + " used by no item");
+  for (const char* record : {"0150", "0200", "0400"}) {
+    if (std::string(record) == "0150" && !participantsNamed) continue;
+    for (const auto& [code, times] : defined[record])
+      if (!named[record].contains(code)) problems.push_back(std::string(record) + " " + code + " named by no record");
+  }
+  return problems;
+}
+
+// An NF-e key from its 43 digits and the modulo-11 check digit (weights 2 to
+// 9 from the right; remainders 0 and 1 give 0).
+inline std::string nfeKey(const std::string& body) {
+  int sum = 0, weight = 2;
+  for (auto it = body.rbegin(); it != body.rend(); ++it) {
+    sum += (*it - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int r = sum % 11;
+  return body + std::to_string(r < 2 ? 0 : 11 - r);
+}
+
+inline bool efdKeyHolds(const std::string& key) {
+  return key.size() == 44 && key.find_first_not_of("0123456789") == std::string::npos &&
+         nfeKey(key.substr(0, 43)) == key;
+}
+
+// A number of the file as an integer of `decimals` places ("401,8" at 2 is
+// 40180); an empty field is 0.
+inline long long efdScaled(const std::string& v, int decimals) {
+  if (v.empty()) return 0;
+  const bool negative = v.starts_with("-");
+  const std::string t = negative ? v.substr(1) : v;
+  const auto comma = t.find(',');
+  std::string frac = comma == std::string::npos ? "" : t.substr(comma + 1);
+  frac.resize(static_cast<std::size_t>(decimals), '0');
+  const long long n = std::stoll(t.substr(0, comma) + frac);
+  return negative ? -n : n;
+}
+
+// The Guia's code tables the document checks use: the IPI situations (entries
+// 00 to 05 and 49, exits 50 to 55 and 99) and the PIS/COFINS situations whose
+// operation carries no contribution (04 to 09).
+inline bool efdIpiEntryCst(const std::string& v) {
+  return v == "00" || v == "01" || v == "02" || v == "03" || v == "04" || v == "05" || v == "49";
+}
+inline bool efdIpiExitCst(const std::string& v) {
+  return v == "50" || v == "51" || v == "52" || v == "53" || v == "54" || v == "55" || v == "99";
+}
+inline bool efdContributionFree(const std::string& cst) { return cst >= "04" && cst <= "09" && cst.size() == 2; }
+
+// The period is one calendar month: DT_INI the 1st, DT_FIN its last day.
+inline bool efdOneMonth(const std::string& from, const std::string& to) {
+  if (from.size() != 8 || to.size() != 8 || from.substr(0, 2) != "01" || from.substr(2) != to.substr(2)) return false;
+  const int month = std::stoi(to.substr(2, 2)), year = std::stoi(to.substr(4));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return std::stoi(to.substr(0, 2)) == days[month - 1];
+}
+
+// The Guia's rules for the documents of block C (Guia Prático, registers C100,
+// C170 and C190), the problems found, empty when none:
+// - the file covers one calendar month;
+// - C100 COD_SIT 02, 03 and 04 fill only IND_OPER, IND_EMIT, COD_MOD, COD_SIT,
+//   SER, NUM_DOC and CHV_NFE (exception 1), 05 the same but the key; none of
+//   them has records below it;
+// - a key present has its check digit;
+// - a regular document has at least one C190, one per CST_ICMS + CFOP +
+//   ALIQ_ICMS, whose VL_OPR add up to VL_DOC and whose VL_BC_ICMS, VL_ICMS,
+//   VL_BC_ICMS_ST, VL_ICMS_ST and VL_IPI add up to the C100's;
+// - an NF-e of own issue (IND_EMIT 0, COD_MOD 55) has no C170 (exception 2);
+// - where C170 are given, each combination's C190 holds the sums of its lines;
+// - a C170 with IPI names a situation of the IPI table for its direction; its
+//   PIS and COFINS carry no value under a code without contribution, and
+//   base x rate under a code of rate;
+// - a line of CST 30, 40, 41, 50 or 60 has no ICMS of its own.
+inline std::vector<std::string> checkEfdDocuments(const std::string& bytes) {
+  std::vector<std::string> problems;
+  std::vector<std::vector<std::string>> lines;
+  for (const std::string& l : efdLines(bytes)) lines.push_back(efdValues(l));
+  if (lines.empty() || lines[0].size() < 5 || !efdOneMonth(lines[0][3], lines[0][4]))
+    problems.push_back("the period is not one calendar month");
+  struct Sums {
+    long long opr = 0, bc = 0, icms = 0, bcSt = 0, st = 0, ipi = 0;
+  };
+  std::vector<std::string> c100;
+  std::map<std::string, Sums> groups, fromItems;  // by CST|CFOP|ALIQ
+  int items = 0;
+  const auto close = [&] {
+    if (c100.empty()) return;
+    const std::string doc = "C100 " + c100[7];
+    if (c100[5] == "00") {
+      if (groups.empty()) problems.push_back(doc + " without C190");
+      Sums total;
+      for (const auto& [key, g] : groups) {
+        total.opr += g.opr, total.bc += g.bc, total.icms += g.icms;
+        total.bcSt += g.bcSt, total.st += g.st, total.ipi += g.ipi;
+      }
+      // VL_DOC, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI: fields 12 and 21 to 25.
+      const std::pair<long long, std::size_t> pairs[] = {{total.opr, 12},  {total.bc, 21}, {total.icms, 22},
+                                                         {total.bcSt, 23}, {total.st, 24}, {total.ipi, 25}};
+      for (const auto& [sum, field] : pairs)
+        if (sum != efdScaled(c100[field - 1], 2))
+          problems.push_back(doc + ": the C190 add up to " + std::to_string(sum) + " cents, field " +
+                             std::to_string(field) + " says " + c100[field - 1]);
+      if (items > 0)
+        for (const auto& [key, s] : fromItems) {
+          const auto g = groups.find(key);
+          if (g == groups.end()) {
+            problems.push_back(doc + ": C170 of " + key + " without its C190");
+            continue;
+          }
+          if (g->second.bc != s.bc || g->second.icms != s.icms || g->second.bcSt != s.bcSt || g->second.st != s.st ||
+              g->second.ipi != s.ipi)
+            problems.push_back(doc + ": the C190 of " + key + " is not the sum of its C170");
+        }
+    }
+    c100.clear();
+    groups.clear();
+    fromItems.clear();
+    items = 0;
+  };
+  for (const auto& f : lines) {
+    if (f.empty()) continue;
+    const std::string& r = f[0];
+    if (r == "C100" || r == "C990") close();
+    if (r == "C100" && f.size() == 29) {
+      c100 = f;
+      const std::string& sit = f[5];
+      const std::string doc = "C100 " + f[7];
+      if (!f[8].empty() && !efdKeyHolds(f[8])) problems.push_back(doc + ": key " + f[8] + " fails its check digit");
+      if (sit == "02" || sit == "03" || sit == "04" || sit == "05") {
+        if (f[4] != "55") problems.push_back(doc + ": situation " + sit + " of model " + f[4]);
+        if (sit == "05" ? !f[8].empty() : f[8].empty())
+          problems.push_back(doc + ": situation " + sit + (sit == "05" ? " with" : " without") + " a key");
+        for (std::size_t i = 3; i < f.size(); ++i)
+          if (i != 4 && i != 5 && i != 6 && i != 7 && i != 8 && !f[i].empty())
+            problems.push_back(doc + ": situation " + sit + " fills field " + std::to_string(i + 1));
+      }
+    } else if ((r == "C170" || r == "C190") && !c100.empty() && c100[5] != "00") {
+      problems.push_back("C100 " + c100[7] + ": " + r + " below situation " + c100[5]);
+    } else if (r == "C170" && f.size() >= 37 && !c100.empty()) {
+      ++items;
+      const std::string doc = "C100 " + c100[7] + " item " + f[1];
+      if (c100[2] == "0" && c100[4] == "55") problems.push_back(doc + ": C170 under an own NF-e");
+      Sums& s = fromItems[f[9] + "|" + f[10] + "|" + std::to_string(efdScaled(f[13], 2))];
+      s.bc += efdScaled(f[12], 2), s.icms += efdScaled(f[14], 2), s.bcSt += efdScaled(f[15], 2);
+      s.st += efdScaled(f[17], 2), s.ipi += efdScaled(f[23], 2);
+      const std::string taxation = f[9].size() == 3 ? f[9].substr(1) : "";
+      if ((taxation == "30" || taxation == "40" || taxation == "41" || taxation == "50" || taxation == "60") &&
+          (efdScaled(f[12], 2) != 0 || efdScaled(f[14], 2) != 0))
+        problems.push_back(doc + ": CST " + f[9] + " with an ICMS of its own");
+      if (efdScaled(f[23], 2) != 0) {
+        const bool exit = c100[1] == "1";
+        if (!(exit ? efdIpiExitCst(f[19]) : efdIpiEntryCst(f[19])))
+          problems.push_back(doc + ": IPI " + f[23] + " under CST_IPI '" + f[19] + "'");
+      }
+      for (std::size_t at : {std::size_t{24}, std::size_t{30}}) {  // CST_PIS, CST_COFINS
+        const std::string& cst = f[at];
+        const long long value = efdScaled(f[at + 5], 2);
+        if (cst.empty() && value != 0) problems.push_back(doc + ": contribution without its CST");
+        if (efdContributionFree(cst) && value != 0)
+          problems.push_back(doc + ": CST " + cst + " with the value " + f[at + 5]);
+        if (cst == "01" || cst == "02") {
+          const long long expected = (efdScaled(f[at + 1], 2) * efdScaled(f[at + 2], 4) + 500000) / 1000000;
+          if (std::llabs(expected - value) > 1)
+            problems.push_back(doc + ": CST " + cst + " base " + f[at + 1] + " x rate " + f[at + 2] + " is not " +
+                               f[at + 5]);
+        }
+      }
+    } else if (r == "C190" && f.size() == 12 && !c100.empty()) {
+      const std::string key = f[1] + "|" + f[2] + "|" + std::to_string(efdScaled(f[3], 2));
+      if (groups.contains(key)) problems.push_back("C100 " + c100[7] + ": two C190 of " + key);
+      Sums& g = groups[key];
+      g.opr += efdScaled(f[4], 2), g.bc += efdScaled(f[5], 2), g.icms += efdScaled(f[6], 2);
+      g.bcSt += efdScaled(f[7], 2), g.st += efdScaled(f[8], 2), g.ipi += efdScaled(f[10], 2);
+    }
+  }
+  close();
   return problems;
 }
 

@@ -1,6 +1,7 @@
 // The fiscal text files read back against field tables kept beside the test
 // (data/fiscal), with every closing count recomputed from the lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,10 +43,11 @@ std::map<std::string, std::vector<int>> loadWidths() {
 
 std::vector<std::string> splitLines(const std::string& bytes) { return efdLines(bytes); }
 
-// The reader's checks of a "|" file: its records and its references.
-std::vector<std::string> checkEfd(const std::string& bytes) {
+// The reader's checks of a "|" file: its records and its references (a
+// Bloco K file lists suppliers no record names).
+std::vector<std::string> checkEfd(const std::string& bytes, bool participantsNamed = true) {
   std::vector<std::string> problems = checkEfdRecords(bytes);
-  for (const std::string& p : checkEfdReferences(bytes)) problems.push_back(p);
+  for (const std::string& p : checkEfdReferences(bytes, participantsNamed)) problems.push_back(p);
   return problems;
 }
 
@@ -141,6 +143,44 @@ TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   EXPECT_EQ(f.bytes(), "0012x  ab\r\n");
   EXPECT_THROW(f.addFixed("F", fixed, {"12345", "x", ""}), fiscal::FileRefused);
   EXPECT_THROW(f.addFixed("F", fixed, {"1", "x", "abcd"}), fiscal::FileRefused);
+}
+
+// A block made into a temporary file and appended later, and a file handed
+// out line by line, give the bytes and counts of the file kept in memory; a
+// file whose making fails leaves the older one.
+TEST(RecordFileTest, SpilledAndStreamedLinesAreTheKeptOnes) {
+  constexpr fiscal::FieldDef fields[] = {{"TEXTO", fiscal::FieldType::C, 0}};
+  const fiscal::RecordDef a{"A001", fields}, b{"B001", fields};
+  const auto fill = [&](fiscal::RecordFile& head, fiscal::RecordFile& block) {
+    for (int i = 0; i < 3000; ++i) block.add(b, {"linha " + std::to_string(i) + " ação"});
+    head.add(a, {"início"});
+    head.append(block);
+    head.add(a, {"fim"});
+  };
+  fiscal::RecordFile kept, keptBlock;
+  fill(kept, keptBlock);
+  std::string streamed;
+  fiscal::RecordFile sink([&](std::string_view line) { streamed += line; });
+  fiscal::RecordFile spilled = fiscal::RecordFile::spilled();
+  fill(sink, spilled);
+  EXPECT_EQ(streamed, kept.bytes());
+  EXPECT_EQ(sink.lines(), 3002);
+  EXPECT_EQ(sink.count("B001"), 3000);
+  EXPECT_EQ(sink.codes(), (std::vector<std::string>{"A001", "B001"}));
+  EXPECT_THROW(sink.bytes(), std::logic_error);
+
+  const fs::path folder = fs::temp_directory_path() / ("record-file-" + std::to_string(::getpid()));
+  const fs::path file = folder / "parcial.txt";
+  fiscal::saveRecords(file, [&](fiscal::RecordFile& f) { f.add(a, {"antigo"}); });
+  EXPECT_THROW(fiscal::saveRecords(file,
+                                   [&](fiscal::RecordFile& f) {
+                                     for (int i = 0; i < 20000; ++i) f.add(a, {std::string(40, 'x')});
+                                     f.add(a, {"a|b"});
+                                   }),
+               fiscal::FileRefused);
+  EXPECT_EQ(readFile(file), "|A001|antigo|\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
 }
 
 class FiscalFilesTest : public ReportsTest {
@@ -255,27 +295,21 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
       "where codigo=100");
   exec("update condpagto set parcelas=1, dias1pagto=0 where codigo=1");
   exec("insert into condpagto (codigo, nome, receita, parcelas, dias1pagto) values (3, 'Prazo', 'S', 3, 30)");
-  // The period's first and last days count, for receivables and sales alike
-  // (clients 102 and 103, products 13 and 14, named by no invoice); a
-  // document of 12 digits is a CNPJ.
+  // A document of 12 digits is a CNPJ. Client 103 has a receivable alone and
+  // product 16 a coupon sale alone: no record names them.
   for (const char* c : {"102", "103"})
     exec(std::string("insert into clientes (codigo, nome, logra, endereco, cpf) values (") + c + ", 'Cliente " + c +
          "', 'R', 'Norte', '123456789012')");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-01', 1, 10)");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 101, '2026-01-05', 2, 10)");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (3, 101, '2026-02-01', 1, 10)");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (4, 102, '2026-01-01', 1, 10)");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (5, 103, '2026-01-31', 1, 10)");
-  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (6, 101, '2025-12-31', 1, 10)");
+  exec("insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 103, '2026-01-05', 1, 10)");
   product(10, "Tinta Azul");
   product(11, "Azulejo");
   product(12, "Tinta de outra empresa");
   product(13, "Primeiro dia");
   product(14, "Último dia");
-  product(15, "Dia anterior");
-  sold(13, 1, makeDate(2026, 1, 1));
-  sold(14, 1, makeDate(2026, 1, 31));
-  sold(15, 1, makeDate(2025, 12, 31));
+  product(15, "Condição apagada");
+  product(16, "Só no cupom");
+  sold(16, 1, makeDate(2026, 1, 5));
+  // The period's first and last days count; the next day does not.
   invoice(501, 1, 1);
   invoice(502, 1, 2, "", makeDate(2026, 1, 1));
   invoice(503, 1, 3, "", makeDate(2026, 1, 31));
@@ -283,23 +317,43 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   invoice(505, 1, 99, "", makeDate(2026, 1, 31));  // its condition since deleted
   invoice(601, 2, 1);
   // A return to the supplier leaves as an exit; an entry comes in.
-  exec("update notas set saientr='D' where nota=503");
-  exec("update notas set saientr='E' where nota=505");
+  exec("update notas set saientr='D', cliente=102 where nota=503");
+  exec("update notas set saientr='E', cliente=102 where nota=505");
+  exec("update notas set cliente=102 where nota=502");
   sold(10, 1, makeDate(2026, 1, 10), 501);
   sold(11, 2, makeDate(2026, 1, 31), 501);
+  sold(13, 1, makeDate(2026, 1, 1), 502);
+  sold(14, 1, makeDate(2026, 1, 31), 503);
+  sold(15, 1, makeDate(2026, 1, 31), 505);
+  sold(12, 1, makeDate(2026, 1, 10), 504);
   sold(12, 1, makeDate(2026, 1, 10), 601, 2);
+  exec("update notas n set valornota=(select sum(total2) from itenspedido i where i.nota=n.nota), "
+       "totalpro=(select sum(total2) from itenspedido i where i.nota=n.nota)");
   exec("update produtos set codfabrica=iif(codigo=11, 'A', 'B')");
-  // The user's O049 orders the items: by name, by code, by line, by line
-  // backwards, by maker's code.
+  // The items of invoice 501 as the user's O049 orders them: by name, by
+  // code, by line, by line backwards, by maker's code.
+  const auto itemsOf501 = [](const std::string& bytes) {
+    std::vector<std::string> items;
+    bool in = false;
+    for (const std::string& l : splitLines(bytes)) {
+      if (l.starts_with("|C100|")) in = field(l, 8) == "000000501";
+      if (in && l.starts_with("|C170|")) items.push_back(field(l, 2) + " " + field(l, 3));
+    }
+    return items;
+  };
   const std::pair<const char*, const char*> orders[] = {
       {"1", "0000000011"}, {"2", "0000000010"}, {"4", "0000000010"}, {"5", "0000000011"}, {"6", "0000000011"}};
   for (const auto& [o049, firstItem] : orders) {
     fiscal::EfdInput in = period();
     in.itemOrder = fiscal::efdItemOrder(o049);
-    EXPECT_EQ(field(records(efd(in), "C170")[0], 3), firstItem) << "O049 " << o049;
+    const std::vector<std::string> items = itemsOf501(efd(in));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], std::string("001 ") + firstItem) << "O049 " << o049;
+    EXPECT_EQ(items[1].substr(0, 3), "002");
   }
   const std::string bytes = efd(period());
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdDocuments(bytes), std::vector<std::string>{});
   const auto c100 = records(bytes, "C100");
   ASSERT_EQ(c100.size(), 4u);
   // Payment indicator: one instalment at once 0, not revenue 2, several 1,
@@ -310,72 +364,63 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
     EXPECT_EQ(field(l, 13), expected.at(field(l, 8)).first) << l;
     EXPECT_EQ(field(l, 2), expected.at(field(l, 8)).second) << l;
   }
-  const auto c170 = records(bytes, "C170");
-  ASSERT_EQ(c170.size(), 2u);
-  EXPECT_EQ(field(c170[0], 2), "001");
-  EXPECT_EQ(field(c170[1], 2), "002");
-  // Invoice 502 (the first day) has no items: its C100 is followed by 501's.
-  const auto lines = splitLines(bytes);
-  ASSERT_EQ(field(c100[0], 8), "000000502");
-  const auto at = std::find(lines.begin(), lines.end(), c100[0]) - lines.begin();
-  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1], c100[1]);
   const auto c150 = records(bytes, "0150");
-  ASSERT_EQ(c150.size(), 3u);  // client 101 bought from company 2 only, or outside the period
+  ASSERT_EQ(c150.size(), 2u);
   EXPECT_EQ(field(c150[0], 5), "12345678000195");
   EXPECT_EQ(field(c150[0], 6), "");
   EXPECT_EQ(field(c150[0], 4), "01058");
   EXPECT_EQ(field(c150[1], 2), "0000000102");
   EXPECT_EQ(field(c150[1], 5), "123456789012");
-  EXPECT_EQ(field(c150[2], 2), "0000000103");
-  const auto c200 = records(bytes, "0200");
   std::vector<std::string> items;
-  for (const auto& l : c200) items.push_back(field(l, 2));
-  EXPECT_EQ(items, (std::vector<std::string>{"0000000010", "0000000011", "0000000013", "0000000014"}));
+  for (const auto& l : records(bytes, "0200")) items.push_back(field(l, 2));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"0000000010", "0000000011", "0000000013", "0000000014", "0000000015"}));
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
-TEST_F(FiscalFilesTest, ACancelledNfeIsWrittenAsCancelledWithItsKeyAlone) {
+// What became of each NF-e's number: cancelled (02) and denied (04) by their
+// keys, the number invalidated at the state (05) without one; none of them
+// with its lines. An invoice cancelled before it had a key is not written.
+TEST_F(FiscalFilesTest, EachNfeNumberIsWrittenInTheSituationItEndedIn) {
   product(10, "Tinta Azul");
-  const std::string key = fiscal::efdAccessKey("", "35", makeDate(2026, 1, 10), "12345678000195", "1", 505);
-  invoice(505, 1, 1, key.c_str());
-  invoice(506, 1, 1);  // cancelled before any NF-e: no key, not written
-  exec("update notas set cancelada='S' where nota in (505, 506)");
-  sold(10, 1, makeDate(2026, 1, 10), 505);
+  const struct {
+    std::int64_t nota;
+    const char *cancelada, *protocolo, *situation;
+    bool key;
+  } cases[] = {{505, "S", "135260000000505", "02", true},
+               {506, "N", "DENEGADA 135260000000506", "04", true},
+               {507, "S", "", "05", false},
+               {508, "S", "", "", false}};
+  std::map<std::string, std::string> keys;
+  for (const auto& c : cases) {
+    const std::string number = std::to_string(c.nota);
+    const std::string key = nfeKey("3526011234567800019555001000000" + number + "100000" + number);
+    keys[number] = key;
+    invoice(c.nota, 1, 1, c.nota == 508 ? "" : key.c_str());
+    exec("update notas set cancelada=:x, protocolo=:p where nota=:n",
+         {{"x", std::string(c.cancelada)}, {"p", std::string(c.protocolo)}, {"n", c.nota}});
+    sold(10, 1, makeDate(2026, 1, 10), c.nota);
+  }
   const std::string bytes = efd(period());
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdDocuments(bytes), std::vector<std::string>{});
   const auto c100 = records(bytes, "C100");
-  ASSERT_EQ(c100.size(), 1u);
-  // Situation 02: operation, issuer, model, situation, series, number and key; nothing else, no items.
-  EXPECT_EQ(c100[0], "|C100|1|0||55|02|1|000000505|" + key + "|" + std::string(20, '|'));
-  EXPECT_TRUE(records(bytes, "C170").empty());
-}
-
-TEST_F(FiscalFilesTest, TheAccessKeyIsTheStoredOneWhenValidElseBuiltWithItsCheckDigit) {
-  const auto remainder = [](const std::string& body) {
-    const std::string weights = "4329876543298765432987654329876543298765432";
-    int sum = 0;
-    for (std::size_t i = 0; i < 43; ++i) sum += (body[i] - '0') * (weights[i] - '0');
-    return sum % 11;
-  };
-  std::map<int, std::string> wanted = {{0, "0"}, {1, "0"}, {2, "9"}};
-  for (std::int64_t nota = 1; !wanted.empty() && nota < 2000; ++nota) {
-    const std::string key = fiscal::efdAccessKey("", "35", makeDate(2026, 1, 10), "12345678000195", "1", nota);
-    ASSERT_EQ(key.size(), 44u);
-    const int r = remainder(key);
-    if (!wanted.contains(r)) continue;
-    EXPECT_EQ(key.substr(43), wanted[r]) << "remainder " << r;
-    wanted.erase(r);
+  ASSERT_EQ(c100.size(), 3u);
+  for (std::size_t i = 0; i < c100.size(); ++i) {
+    const auto& c = cases[i];
+    const std::string number = std::to_string(c.nota);
+    EXPECT_EQ(c100[i], "|C100|1|0||55|" + std::string(c.situation) + "|1|000000" + number + "|" +
+                           (c.key ? keys[number] : "") + "|" + std::string(20, '|'));
   }
-  EXPECT_TRUE(wanted.empty());
-  const std::string valid = fiscal::efdAccessKey("", "35", makeDate(2025, 7, 3), "11222333000181", "2", 77);
-  EXPECT_EQ(fiscal::efdAccessKey(valid, "35", makeDate(2026, 1, 10), "12345678000195", "1", 5), valid);
-  std::string broken = valid;
-  broken[43] = broken[43] == '9' ? '0' : static_cast<char>(broken[43] + 1);
-  EXPECT_NE(fiscal::efdAccessKey(broken, "35", makeDate(2026, 1, 10), "12345678000195", "1", 5), broken);
+  EXPECT_TRUE(records(bytes, "C170").empty());
+  EXPECT_TRUE(records(bytes, "C190").empty());
+  EXPECT_TRUE(records(bytes, "0150").empty());
 }
 
 TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
   const fs::path file = mapPath("c:\\txt1\\EFDnfe.txt");
+  std::string brokenKey = nfeKey("3526011234567800019555001000000501100000501");
+  brokenKey[43] = brokenKey[43] == '9' ? '0' : static_cast<char>(brokenKey[43] + 1);
   // Invoice 501 of one item of product 10, named so, of the situation given.
   const auto invoicedItem = [&](const char* name, const char* situation) {
     product(10, name);
@@ -388,17 +433,18 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
     std::function<void()> data;
     std::vector<std::string> messages;
     char perfil = 'A';
+    Date to = makeDate(2026, 1, 31);
   } cases[] = {
       {"document of 15 digits",
        [&] {
          exec("update clientes set cpf='123456789012345' where codigo=100");
-         exec("insert into contarec (codigo, codcli, emissao, empresa) values (1, 100, '2026-01-05', 1)");
+         invoicedItem("Tinta", "000");
        },
        {"Arquivo não gerado: o campo 5 (CNPJ) do registro 0150 (cliente 100) não cabe no layout: 123456789012345."}},
       {"bar in a name",
        [&] {
          exec("update clientes set nome='Loja | Filial' where codigo=100");
-         exec("insert into contarec (codigo, codcli, emissao, empresa) values (1, 100, '2026-01-05', 1)");
+         invoicedItem("Tinta", "000");
        },
        {"Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 100) não cabe no layout: Loja | Filial."}},
       {"euro in a product name",
@@ -415,7 +461,7 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
         "layout: 099."}},
       {"recipient not registered",
        [&] {
-         invoice(501, 1, 1);
+         invoicedItem("Tinta", "000");
          exec("update notas set cliente=999");
        },
        {"Arquivo não gerado: o destinatário 999 de uma nota do período não está no cadastro de clientes."}},
@@ -427,6 +473,45 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
        [] {},
        {"Arquivo não gerado: o campo 14 (IND_PERFIL) do registro 0000 (empresa 1) não cabe no layout: T."},
        'T'},
+      {"key with a wrong check digit",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update notas set chave=:k", {{"k", brokenKey}});
+       },
+       {"Arquivo não gerado: a chave de acesso da nota 501 (" + brokenKey +
+        ") não é válida: o dígito verificador não confere. Corrija a chave da nota e gere o arquivo de novo."}},
+      {"items that do not add up to the invoice",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update itenspedido set icmsb=10, icmsv=1.80");
+       },
+       {"Arquivo não gerado: os itens da nota 501 não somam o total da nota (VL_BC_ICMS: 10,00 nos itens, 0,00 na "
+        "nota). Calcule a nota de novo antes de gerar o arquivo."}},
+      {"invoice without items",
+       [&] { invoice(501, 1, 1); },
+       {"Arquivo não gerado: a nota 501 não tem itens. Refaça a nota ou cancele-a antes de gerar o arquivo."}},
+      {"PIS without its situation",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update notas set pis=0.17");
+         exec("update itenspedido set pisv=0.17, piscod=null");
+       },
+       {"Arquivo não gerado: a linha (nota 501, item 1, produto 10) tem valor de PIS sem a sua situação tributária. "
+        "Calcule a nota de novo antes de gerar o arquivo."}},
+      {"IPI of a product whose IPI code is no situation",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update notas set ipi=1, valornota=11");
+         exec("update itenspedido set ipib=10, ipi=10, ipivl=1");
+         exec("update produtos set codipi='999'");
+       },
+       {"Arquivo não gerado: a linha (nota 501, item 1, produto 10) tem IPI, mas o enquadramento de IPI 999 do "
+        "produto não é uma situação tributária do IPI. Corrija o cadastro do produto."}},
+      {"a period of two months",
+       [] {},
+       {"O arquivo EFD é de um mês: informe do dia 1º ao último dia do mesmo mês (ex.: 01/01/2026 a 31/01/2026)."},
+       'A',
+       makeDate(2026, 2, 28)},
       {"state without code",
        [&] {
          exec("delete from cancelamotivo where tipo='Est'");
@@ -445,7 +530,7 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
       w.runOpener("NotaEletronica1Click");
       w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
       w.efd->efdini.setDate(makeDate(2026, 1, 1));
-      w.efd->efdfim.setDate(makeDate(2026, 1, 31));
+      w.efd->efdfim.setDate(c.to);
       w.efd->cbperfil.setItemIndex(c.perfil == 'T' ? 3 : 0);
       w.efd->BitBtn85Click();
     });
@@ -459,7 +544,14 @@ TEST_F(FiscalFilesTest, ThePanelWritesIntoTheMappedFolderAndCouponsWriteNothing)
       .expectMessage("O arquivo EFD de cupons fiscais ainda não está disponível nesta versão.");
   use([&](TFormrelatorios& w) {
     w.runOpener("NotaEletronica1Click");
+    // The current month, whole.
+    const Date now = today();
+    EXPECT_EQ(w.efd->efdini.date(), now.year() / now.month() / 1);
+    EXPECT_EQ(w.efd->efdfim.date(),
+              std::chrono::year_month_day_last(now.year(), std::chrono::month_day_last(now.month())));
     w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
+    // "Sem Movimento" chosen: what the blocks hold decides their indicators.
+    w.efd->cbmovimento.setItemIndex(1);
     w.efd->BitBtn85Click();
     EXPECT_EQ(w.efd->eddestino.text(), "c:\\txt1");
     w.efd->eddestino.setText("../fora");
@@ -467,7 +559,10 @@ TEST_F(FiscalFilesTest, ThePanelWritesIntoTheMappedFolderAndCouponsWriteNothing)
     w.runOpener("CupomFiscal2Click");
     w.efd->BitBtn85Click();
   });
-  EXPECT_EQ(checkEfd(readFile(mapPath("c:\\txt1\\EFDnfe.txt"))), std::vector<std::string>{});
+  const std::string written = readFile(mapPath("c:\\txt1\\EFDnfe.txt"));
+  EXPECT_EQ(checkEfd(written), std::vector<std::string>{});
+  EXPECT_EQ(records(written, "0001"), std::vector<std::string>{"|0001|0|"});
+  EXPECT_EQ(records(written, "C001"), std::vector<std::string>{"|C001|1|"});
 }
 
 class InventoryFilesTest : public FiscalFilesTest {
@@ -486,8 +581,8 @@ class InventoryFilesTest : public FiscalFilesTest {
     sold(10, 3, makeDate(2026, 2, 5));  // after the stock date
     for (int c : {1, 2})
       exec(
-          "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
-          "(:c, 200, :d, 10, 1, 1, 1, 1)",
+          "insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto, empresa) "
+          "values (:c, 200, :d, 10, 1, 1, 1, 1, 1)",
           {{"c", std::int64_t{c}}, {"d", makeDate(2026, 1, 3 + c)}});
   }
   fiscal::InventoryInput input() const {
@@ -509,14 +604,14 @@ TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   bought(11, 1, makeDate(2026, 2, 1));
   const fiscal::InventoryFile made = fiscal::buildBlocoK(conexao.IB_TVKTAB, input());
   const std::string bytes = made.file.bytes();
-  EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
+  EXPECT_EQ(checkEfd(bytes, false), std::vector<std::string>{});
   EXPECT_EQ(field(records(bytes, "0990")[0], 2), "10");
   EXPECT_EQ(field(records(bytes, "K990")[0], 2), "7");  // K010 since 2023
   EXPECT_EQ(made.negative, 1);
   const auto k200 = records(bytes, "K200");
   ASSERT_EQ(k200.size(), 3u);
-  EXPECT_EQ(k200[0], "|K200|31012026|10|4,000|0||");
-  EXPECT_EQ(k200[1], "|K200|31012026|11|5,000|0||");
+  EXPECT_EQ(k200[0], "|K200|31012026|0000000010|4,000|0||");
+  EXPECT_EQ(k200[1], "|K200|31012026|0000000011|5,000|0||");
   const auto head = records(bytes, "0000")[0];
   EXPECT_EQ(field(head, 11), "1111111");
   EXPECT_EQ(field(head, 12), "9988");
@@ -525,8 +620,12 @@ TEST_F(InventoryFilesTest, TheBlocoKFileCountsItsBlocksAndDatesTheBalances) {
   EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
   // A payable of the period's last day counts; 12 digits are a CNPJ.
   exec("update fornecedor set cnpj='123456789012', logra='R', endereco='Sul' where codigo=201");
-  exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto) values "
-       "(3, 201, '2026-01-31', 10, 1, 1, 1, 1)");
+  exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto, empresa) "
+       "values (3, 201, '2026-01-31', 10, 1, 1, 1, 1, 1)");
+  // Company 2's payable of the period is in company 2's file alone.
+  exec("insert into fornecedor (codigo, nome) values (202, 'Aço Leste')");
+  exec("insert into contapag (codigo, codcli, emissao, valor, grupocta, ctagrupo, subctagpo, condpagto, empresa) "
+       "values (4, 202, '2026-01-15', 10, 1, 1, 1, 1, 2)");
   const auto suppliers = records(fiscal::buildBlocoK(conexao.IB_TVKTAB, input()).file.bytes(), "0150");
   ASSERT_EQ(suppliers.size(), 2u);
   EXPECT_EQ(field(suppliers[0], 2), "201");  // in name order: "Atacadão Sul" first

@@ -163,6 +163,18 @@ TEST_F(BalcaoEntryTest, DiscountsAsPercentAmountOrNetValue) {
   EXPECT_EQ(stored("TIPOPR", sale), "R");
 }
 
+// F5 without a discount leaves the net value as an amount: the % box shows
+// unchecked, as the guide tells.
+TEST_F(BalcaoEntryTest, F5WithoutADiscountLeavesThePercentBoxUnchecked) {
+  newSale();
+  scan("10*101");
+  headerField("TIPOPR").setAsString("P");
+  ASSERT_TRUE(balcao->userKeyDown(forms::VK_F5));
+  EXPECT_EQ(header("TIPOPR"), "R");
+  EXPECT_FALSE(balcao->vtipopr.checked());
+  EXPECT_EQ(headerAmount("TOTALLIQ"), dec("100.00"));
+}
+
 TEST_F(BalcaoEntryTest, DiscountsBeyondTheCompanyMaximumOrTheTotalAreRefused) {
   exec("update empresa set descmaximo=5");
   conexao.empresa.close();

@@ -166,5 +166,18 @@ TEST_F(BalcaoItemsTest, CancelOfAnotherSellersDocumentFollowsTheHubsRights) {
   EXPECT_EQ(stored("VENDEDOR"), "2");
 }
 
+// Esc leaves the correction panel with the line as it was; the next Esc
+// closes the counter.
+TEST_F(BalcaoItemsTest, EscLeavesTheCorrectionPanelThenTheWindow) {
+  const std::int64_t sale = correcting();
+  balcao->edqtdepdv.setText("5");
+  EXPECT_TRUE(balcao->userKeyDown(forms::VK_ESCAPE));
+  EXPECT_FALSE(balcao->tcoritem.visible());
+  EXPECT_TRUE(balcao->visible());
+  EXPECT_EQ(lines(sale).at(0).qtde, "2.000");
+  EXPECT_TRUE(balcao->userKeyDown(forms::VK_ESCAPE));
+  EXPECT_FALSE(balcao->visible());
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

@@ -60,6 +60,18 @@ TEST_F(ConfirmChecksTest, EachRefusalShowsItsMessageMarksTheOrderAndPostsNothing
   const std::vector<Line> withReturn{{kCimento, "2", "10"}, {kAreia, "1", "3", "D"}};
   const Case cases[] = {
       {"Confirme a escolha do cliente", one, "codcli=0"},
+      // A negative line is no return, even where it leaves the total positive.
+      {"Há itens com quantidade zero ou negativa. A quantidade deve ser maior que zero; para devolver, marque o "
+       "item como devolução",
+       {{kCimento, "-5", "10"}}, ""},
+      {"Há itens com quantidade zero ou negativa. A quantidade deve ser maior que zero; para devolver, marque o "
+       "item como devolução",
+       {{kCimento, "2", "10"}, {kAreia, "-1", "3"}}, ""},
+      {"O total do pedido não pode ser negativo. Corrija os itens e tecle F5", one, "", nullptr,
+       [this](TFormvenda&) {
+         for (const char* column : {"TOTAL", "TOTALLIQ", "VL01"}) typed(column).setAsDecimal(dec("-20"));
+         for (const char* column : {"VL02", "VL03"}) typed(column).setAsDecimal(dec("0"));
+       }},
       {"Condição de pagamento liberada para pedidos acima de R$ 100,00, ou solicite liberação do supervisor", one, "",
        [this] { exec("update condpagto set valormaximo=100 where codigo=21"); }},
       {"Vendedor não tem permissão pra fazer devolução", withReturn, ""},
@@ -80,6 +92,17 @@ TEST_F(ConfirmChecksTest, EachRefusalShowsItsMessageMarksTheOrderAndPostsNothing
       {"Escolha o vendedor", one, "vendedor=0"},
       {"Diferença nas parcelas com o total R$5,00", one, "", nullptr,
        [this](TFormvenda&) { typed("VL02").setAsDecimal(headerField("VL02").asDecimal() + dec("5")); }},
+      // F6 after a line changed without F5: the figures are stale, F5 mends them.
+      {"Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente.", one, "",
+       nullptr,
+       [](TFormvenda& w) {
+         ASSERT_TRUE(w.dbitensorca.userDblClickRow(0));
+         ASSERT_TRUE(w.dbqtde.setFocus());
+         ASSERT_TRUE(w.dbqtde.userType("5"));
+         ASSERT_TRUE(w.btvoltar.userClick());
+       }},
+      {"Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente.", one, "",
+       nullptr, [this](TFormvenda&) { typed("TOTALLIQ").setAsDecimal(dec("0")); }},
       {"Escolha uma operação (Venda/Orçamento)", one, "vo='S'"},
       {"Confirme a empresa", one, "empresa=0"},
       {"Esta condição de pagto não está definido o Banco/Carteira", one, "",

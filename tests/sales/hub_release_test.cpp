@@ -37,6 +37,22 @@ TEST_F(ReleaseTest, PanelShowsTheClientsLimitOpenTotalAndOverdueTitles) {
   EXPECT_EQ(liberado(2001), "Lib.: Ana 01-Vendas");
 }
 
+// Esc leaves the panel as its "Sair" does, then the hub.
+TEST_F(ReleaseTest, EscLeavesThePanelThenTheHub) {
+  use(false, [&](TFrmpendentes& h) {
+    const auto closed = [&h] { return h.modal() ? h.modalResult() != forms::ModalResult::None : !h.visible(); };
+    listAndSelect(h, 2001);
+    ASSERT_TRUE(h.btnlibera.userClick());
+    ASSERT_TRUE(h.userKeyDown(forms::VK_ESCAPE));
+    EXPECT_FALSE(h.ppend.visible());
+    EXPECT_TRUE(h.orcpend.enabledInTree());
+    EXPECT_FALSE(closed()) << "the hub stays";
+    ASSERT_TRUE(h.userKeyDown(forms::VK_ESCAPE));
+    EXPECT_TRUE(closed());
+  });
+  EXPECT_EQ(liberado(2001), "Lib.: Ana 01-Vendas") << "nothing released or blocked";
+}
+
 // Only staff who may log in can approve: "Liberado por" leaves out a seller
 // only (kind 2) and a former employee (kind 4), whatever their rights.
 TEST_F(ReleaseTest, LiberadoPorOffersOnlyStaffWhoMayLogIn) {

@@ -129,6 +129,10 @@ TEST_F(ItemDialogTest, StockAndFractionsDecideWhatIsAdded) {
        "Produto não pode ser vendido fracionado, verifique casas decimais da qtde na aba fiscais do Item"},
       {"1,5 of a product sold in fractions", "N", "100", 2, "V", "1,5", ""},
       {"a purchase skips the stock", "S", "0", 3, "V", "5", "", true},
+      {"a negative quantity", "N", "100", 3, "V", "-5", "A quantidade deve ser maior que zero"},
+      {"a negative quantity on a return", "N", "100", 3, "D", "-5", "A quantidade deve ser maior que zero"},
+      {"no quantity", "N", "100", 3, "V", "0", "A quantidade deve ser maior que zero"},
+      {"a negative quantity bought", "N", "100", 3, "V", "-5", "A quantidade deve ser maior que zero", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -65,6 +65,25 @@ TEST_F(LineEditTest, ThePriceFloorRefusesOnlyUsersWhoseO027IsN) {
   EXPECT_EQ(lineAmount("UNITARIO", 5001), dec("15"));
 }
 
+// A quantity of zero or less is no sale: the line keeps its own, and a
+// return is a line marked as one.
+TEST_F(LineEditTest, AQuantityOfZeroOrLessIsRefusedAndTheLineKeepsItsOwn) {
+  for (const char* typed : {"-5", "0", "-0,001"}) {
+    SCOPED_TRACE(typed);
+    TFormvenda& w = openFirstLine();
+    dialogs.expectMessage("A quantidade deve ser maior que zero");
+    typeAndLeave(w.dbqtde, typed, w.dbunitario);
+    app.processMessages();
+    dialogs.verifyAllConsumed();
+    EXPECT_TRUE(w.dbqtde.focused());
+    EXPECT_EQ(lineAmount("QTDE", 5001), dec("2"));
+    EXPECT_EQ(lineAmount("TOTAL", 5001), dec("20"));
+    ASSERT_TRUE(w.btvoltar.userClick());
+    EXPECT_EQ(lineAmount("QTDE", 5001), dec("2"));
+    w.close();
+  }
+}
+
 TEST_F(LineEditTest, QuantityPackagesAndTheTablesPrice) {
   setSwitch("O050", "S");
   TFormvenda& w = openFirstLine();

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
+#include <thread>
 
+#include "sat/device/pedidos_mfe.h"
 #include "tests/sat/device_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -96,6 +99,51 @@ TEST_F(IntegradorMFe, TheRequestHoldingTheActivationCodeIsPrivateAndGoesWhenTheW
   parar();
   EXPECT_EQ(lerArquivo(registro()), "pedido|600\n") << "only its owner reads the request";
   EXPECT_TRUE(test::arquivosEm(entrada).empty()) << "no request left behind with the code in it";
+}
+
+// A program killed while it waits cannot take its request back: the next
+// start removes it, and leaves the requests it did not write.
+TEST_F(IntegradorMFe, TheNextStartRemovesTheRequestOfAProgramKilledWhileItWaited) {
+  std::ofstream(entrada / "de-outro-programa.xml") << "<pedido/>";
+  sat->TimeOutMFe = 60;  // seconds: the wait outlives the kill
+  const pid_t esperando = ::fork();
+  ASSERT_GE(esperando, 0);
+  if (esperando == 0) {
+    try {
+      sat->ConsultarSAT(700);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  const auto inicio = std::chrono::steady_clock::now();
+  while (test::terminadosEm(entrada, "_700.xml").empty() &&
+         std::chrono::steady_clock::now() - inicio < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(esperando, SIGKILL);
+  ::waitpid(esperando, nullptr, 0);
+  ASSERT_EQ(test::terminadosEm(entrada, "_700.xml").size(), 1u) << "the killed wait left its request";
+  EXPECT_EQ(retirarPedidosMFeAbandonados(), 1);
+  EXPECT_TRUE(test::terminadosEm(entrada, "_700.xml").empty());
+  EXPECT_TRUE(fs::exists(entrada / "de-outro-programa.xml"));
+  EXPECT_EQ(retirarPedidosMFeAbandonados(), 0) << "the note went with its request";
+}
+
+// The log folder a link leading out of the data root: no answer or log is
+// written there, and the operation says why.
+TEST_F(IntegradorMFe, ALogFolderLinkedOutOfTheDataRootIsNeverWrittenThrough) {
+  const fs::path fora = root.parent_path() / ("fora-" + std::to_string(::getpid()));
+  fs::remove_all(fora);
+  fs::create_directories(fora);
+  fs::remove_all(pastaLog());
+  fs::create_directory_symlink(fora, pastaLog());
+  iniciar("normal");
+  EXPECT_NE(test::falha<EqelCFeSatException>([&] { sat->ConsultarStatusOperacional(321321); })
+                .find("o caminho leva para fora da pasta de dados do sistema"),
+            std::string::npos);
+  parar();
+  EXPECT_TRUE(fs::is_empty(fora));
+  fs::remove(pastaLog());
+  fs::remove_all(fora);
 }
 
 TEST_F(IntegradorMFe, AnIdentifierWithALetterKeepsTheWaitGoing) {

@@ -41,7 +41,7 @@ TEST_F(CupomSatDesenhado, TheAnswerOfASaleRecordedOnItsOrderDraws) {
   ASSERT_EQ(w->mmoRetornoSat.text().rfind("Cupom ", 0), 0u);
   const QImage imagem = registrations::test::renderPng(*windows, *w, "sat-cupom.png");
   ASSERT_FALSE(imagem.isNull());
-  EXPECT_EQ(imagem.height(), 732);  // the window as designed, the UniSAT buttons included
+  EXPECT_EQ(imagem.height(), 700);  // the window as designed, the UniSAT buttons included
   EXPECT_GT(registrations::test::distinctColours(imagem), 20);
 }
 

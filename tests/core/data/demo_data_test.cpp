@@ -112,6 +112,10 @@ TEST_F(DemoDataTest, ReportsFindAYearOfTitlesAndCheques) {
   EXPECT_GE(count("select count(*) from contapag p join grupocta g on g.codigo = p.grupocta where p.baixa is not null"),
             12);
   EXPECT_EQ(count("select count(*) from chequerec where devolucao is not null"), 1);
+  // Each cheque has what the cheques window asks before it saves one.
+  EXPECT_EQ(count("select count(*) from chequerec where coalesce(trim(banco), '')='' or coalesce(trim(conta), '')='' "
+                  "or coalesce(trim(cheque), '')='' or vencimento is null"),
+            0);
   EXPECT_EQ(count("select count(*) from produtos where comissao1 > comissao2 and comissao2 > comissao3"),
             count("select count(*) from produtos where valor1 > 0"));
 }
@@ -135,7 +139,8 @@ TEST_F(DemoDataTest, TheFinanceReportPanelsFindTheirRows) {
 // offers the conditions marked 'C'), which the demo purchases and their
 // payables use; the pending-quotes hub lists the demo quote and the open
 // purchase by their TIPO, with the seller or buyer and partner its list
-// joins; the collection portfolio names the shop's code at the bank.
+// joins; each collection portfolio names the shop's code at the bank and
+// its file format.
 TEST_F(DemoDataTest, ThePurchaseWindowTheHubsAndTheBankFindTheirDemoRows) {
   EXPECT_EQ(count("select count(*) from condpagto where bloqueado='C'"), 1);
   for (const char* sql :
@@ -153,8 +158,9 @@ TEST_F(DemoDataTest, ThePurchaseWindowTheHubsAndTheBankFindTheirDemoRows) {
                   "f.codigo=o.codcli join condpagto c on c.codigo=o.codpagto where o.tipo='C' and o.vo='C'"),
             1);
   EXPECT_EQ(count("select count(*) from carteira where baixar='N' and trim(cvt)<>'' and trim(cadempresa)<>'' and "
-                  "position('/' in cedente)>1"),
-            1);
+                  "position('/' in cedente)>1 and tiporemessa in ('CNAB400', 'FEBRABAN240')"),
+            count("select count(*) from carteira where baixar='N'"))
+      << "every collection portfolio";
 }
 
 }  // namespace

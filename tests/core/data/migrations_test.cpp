@@ -137,6 +137,27 @@ TEST_F(MigrationTest, AnOlderDatabaseWithoutSalesGivesItsFirstSaleNumberTwo) {
   }
 }
 
+// A database made before remittance files were recorded gets the record and
+// its index; a second run finds them.
+TEST_F(MigrationTest, AnOlderDatabaseGetsTheRecordOfRemittanceFiles) {
+  const auto present = [&](const char* catalogue, const char* column, const char* name) {
+    db::Transaction tr(db);
+    return !db::isNull(db::selectValue(
+        tr, std::string("select first 1 1 from ") + catalogue + " where " + column + " = :n", {{"n", std::string(name)}}));
+  };
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop table remessaarq");
+    ddl.commit();
+  }
+  ASSERT_FALSE(present("rdb$relations", "rdb$relation_name", "REMESSAARQ"));
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    EXPECT_TRUE(present("rdb$relations", "rdb$relation_name", "REMESSAARQ")) << run;
+    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_REMESSAARQ_ARQUIVO")) << run;
+  }
+}
+
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
   addUser(1, std::string("caixa"));
   db.close();

@@ -62,6 +62,7 @@ constexpr ExpectedTable kExpected[] = {
     {"DUPL", "CODIGO", "DUPL", 15},
     {"BOLETO", "CODIGO", "GEN_BOLETO_ID", 19},
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", 4},
+    {"REMESSAARQ", "", "", 4},
 };
 
 TEST(SchemaTables, NamesKeysAndGeneratorsInOrder) {

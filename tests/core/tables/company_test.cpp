@@ -62,6 +62,12 @@ class CompanyTest : public test::TablesTest {
     std::ofstream(p, std::ios::binary) << content;
     return p.string();
   }
+  std::string writeLink(const char* name, const char* to) {
+    const fs::path p = lumenar::test::scratchDir() / name;
+    fs::remove(p);
+    fs::create_symlink(to, p);
+    return p.string();
+  }
 };
 
 TEST_F(CompanyTest, CompanyTypesAreCreatedOnceOverTwoShowings) {
@@ -125,8 +131,12 @@ TEST_F(CompanyTest, SignatureFileLinesAreJoinedOrTheSignatureStays) {
   } const cases[] = {{"three CRLF lines", writeFile("sat3.txt", "QUJD\r\nREVG\r\nR0hJ\r\n"), nullptr, "QUJDREVGR0hJ"},
                      {"too long", writeFile("sat351.txt", std::string(200, 'A') + "\r\n" + std::string(151, 'B')),
                       "não contém uma assinatura de até 350 caracteres", "antiga"},
-                     {"unreadable", (lumenar::test::scratchDir() / "nao-existe.txt").string(),
-                      "Não foi possível ler o arquivo", "antiga"},
+                     {"missing", (lumenar::test::scratchDir() / "nao-existe.txt").string(),
+                      "nao-existe.txt não foi encontrado. A assinatura não foi alterada.", "antiga"},
+                     {"device", writeLink("zero.txt", "/dev/zero"),
+                      "zero.txt não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido. A "
+                      "assinatura não foi alterada.",
+                      "antiga"},
                      {"cancelled", "", nullptr, "antiga"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,9 +76,12 @@ TEST_F(SettlePrintTest, TheReceiptPrintsByTheUsersFlags) {
     ASSERT_EQ(printed.size(), c.previews);
     if (c.previews == 0) continue;
     const std::string& receipt = printed[0];
-    for (const char* shown : {"RECIBO", "João Silva", "(Duzentos e Cinco reais)", "Rua A Itu", "205,00", "200,00",
+    for (const char* shown : {"RECIBO", "João Silva", "(Duzentos e Cinco reais)", "Rua A Itu",
+                              "Títulos R$ 200,00 + juros R$ 5,00 = R$ 205,00",
                               "Dt.Bxa: " /* settled titles print as settled */, "Vl. 100,00", "1 - Ana"})
       EXPECT_NE(receipt.find(shown), std::string::npos) << shown << "\n" << receipt;
+    // One value received, at the head and in the body; the interest apart.
+    EXPECT_EQ(occurrences(receipt, "205,00"), 3u) << receipt;
     if (c.previews == 2) {
       EXPECT_NE(printed[1].find("Encerramento e Fechamento de conta"), std::string::npos) << printed[1];
       EXPECT_EQ(occurrences(printed[1], "Cimento"), 2u) << printed[1];

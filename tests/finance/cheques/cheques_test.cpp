@@ -252,8 +252,8 @@ TEST_F(ChequesTest, EachSaveAndSettlementIsCommittedAsItIsMade) {
   EXPECT_EQ(committed("select cheque || ' ' || valor || ' ' || banco || ' ' || destino from chequerec"),
             "000555 250.00 001 Depósito Bradesco");
 
-  dialogs.expectMessage("Já selecionou os cheques com duplo click ?")
-      .expectMessage("Nenhum cheque marcado neste terminal: marque os cheques com duplo clique (F7) e baixe de novo.");
+  // Nothing marked: one message says so, not a reminder before it.
+  dialogs.expectMessage("Nenhum cheque marcado neste terminal: marque os cheques com duplo clique (F7) e baixe de novo.");
   ASSERT_TRUE(w->BitBtn5.userClick());
   dialogs.verifyAllConsumed();
 

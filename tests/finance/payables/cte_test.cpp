@@ -11,6 +11,7 @@
 #include "finance/payables/cte_reader.h"
 #include "tests/finance/payables/ctapag_fixture.h"
 #include "tests/support/test_db.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -191,6 +192,22 @@ TEST_F(CteTest, BrokenFilesAreRefusedNamingTheProblemAndWriteNothing) {
   f.pgfiltro.setActivePageIndex(4);
   f.xmlcte.setText("  ");
   f.btnimportaxml.userClick();
+}
+
+// A device, a pipe or a file of hundreds of megabytes typed as the CT-e:
+// refused before reading, naming the file, nothing written.
+TEST_F(CteTest, AFileNoCteCanBeIsRefusedBeforeReading) {
+  TFormctapag& f = classified();
+  const fs::path file = scratch / "ilegivel.xml";
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, file);
+    dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, kMaxCteBytes));
+    import(f, file);
+    EXPECT_EQ(payables(), 6);
+    EXPECT_EQ(suppliers(), 4);
+  }
+  fs::remove(file);
 }
 
 TEST_F(CteTest, TheClassificationMustBeComplete) {

@@ -56,9 +56,11 @@ TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
       {"update carteira set tiporemessa='CNAB400' where codigo=1", ""},
       {"update carteira set tiporemessa='FEBRABAN240' where codigo=1", ""},
       {"update carteira set tiporemessa='CNAB 400' where codigo=1",
-       "informe o formato correto do arquivo CNAB400 ou FEBRABAN240"},
-      {"update carteira set tiporemessa='400' where codigo=1",
-       "informe o formato correto do arquivo CNAB400 ou FEBRABAN240"},
+       "A carteira Cobrança tem o formato \"CNAB 400\", que não é CNAB400 nem FEBRABAN240: corrija-o em Tabelas > "
+       "Fiscais > Carteira, campo \"Formato Arq.Remessa\" (CNAB400 ou FEBRABAN240)."},
+      {"update carteira set tiporemessa=null where codigo=1",
+       "A carteira Cobrança não tem o formato do arquivo de boletos: informe-o em Tabelas > Fiscais > Carteira, campo "
+       "\"Formato Arq.Remessa\" (CNAB400 ou FEBRABAN240)."},
       {"update configura set o083='X'",
        "Defina se NOSSONUMERO será por banco ou por carteira (opção 83 conf. do Sistema)"},
       {"update carteira set nossonumchr='' where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
@@ -311,7 +313,7 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
   } const cases[] = {
       {"received, open", "codcaixa=1, baixa=null",
        "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
-       "vai em remessa."},
+       "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."},
       {"nobody received it", "codcaixa=null, baixa=null", ""},
   };
   for (const Case& c : cases) {
@@ -325,7 +327,7 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
   exec("update contarec set codcaixa=1 where codigo in (58, 59)");
   EXPECT_EQ(issue({57, 59, 58}).refusal,
             "Os títulos 59, 58 já foram recebidos no caixa e ficam em aberto até a compensação da carteira: não "
-            "recebem boleto nem vão em remessa.");
+            "recebem boleto nem vão em remessa. Nenhum título foi emitido: desmarque-os e emita os demais.");
 
   // The button says so and shows no slip.
   bool previewed = false;
@@ -339,7 +341,7 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
   f.pgfiltro.setActivePage(&f.tsboletos);
   dialogs.expectMessage(
       "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
-      "vai em remessa.");
+      "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais.");
   f.BitBtn15.userClick();
   EXPECT_FALSE(previewed);
   EXPECT_EQ(numbered(), 0);

@@ -92,6 +92,23 @@ class RemittanceProcesses : public ::testing::Test {
     for (std::int64_t t : titles) args.push_back(std::to_string(t));
     return lumenar::test::spawnProbe(args, folders / out, folders);
   }
+  // Waits (60 s at most) until the probe printed `what` or ended; its output.
+  std::string waitFor(pid_t probe, const std::string& out, const std::string& what) {
+    const auto started = Clock::now();
+    while (lumenar::test::readFile(folders / out).find(what) == std::string::npos &&
+           Clock::now() - started < std::chrono::seconds(60) && ::waitpid(probe, nullptr, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return lumenar::test::readFile(folders / out);
+  }
+  // Runs one remittance of the titles in a probe to its end; its output.
+  std::string sendOnce(const std::vector<std::int64_t>& titles, const std::string& out) {
+    const pid_t probe = start("rounds:1", titles, out);
+    int status = 0;
+    if (probe > 0) ::waitpid(probe, &status, 0);
+    const std::string said = lumenar::test::readFile(folders / out);
+    EXPECT_TRUE(probe > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    return said;
+  }
   std::int64_t value(const std::string& sql) {
     return db::toInt64(db::selectValue(shop.defaultTransaction(), sql));
   }
@@ -175,6 +192,32 @@ TEST_F(RemittanceProcesses, AnInstanceKilledAfterItsCommitHasItsFilePublishedByT
   recoverAsTheNextRun();
   EXPECT_TRUE(fs::exists(remittances / file));
   expectOneFilePerCommittedRemittance();
+}
+
+// Two workstations send the same titles: the first commits its remittance and
+// dies before its file takes its name, while the second has stamped the titles
+// with its own file. The next run still publishes the first one's file under
+// its name and never gives that name to another remittance.
+TEST_F(RemittanceProcesses, ARemittanceKilledAfterItsCommitKeepsItsFileWhenAnotherRestampedItsTitles) {
+  constexpr int kTries = 20;
+  for (int k = 0; k < kTries; ++k) {
+    SCOPED_TRACE(k);
+    const std::string paused = "paused" + std::to_string(k) + ".out";
+    const pid_t first = start("pause", {1, 2}, paused);
+    ASSERT_GT(first, 0);
+    const std::string said = waitFor(first, paused, "committed");
+    ASSERT_EQ(said.rfind("committed R1-", 0), 0u) << said;
+    const std::string second = sendOnce({1, 2}, "second" + std::to_string(k) + ".out");
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    const std::string next = sendOnce({1, 2}, "next" + std::to_string(k) + ".out");
+    const std::string firstFile = said.substr(10, said.find(' ', 10) - 10);
+    EXPECT_TRUE(fs::exists(remittances / firstFile)) << firstFile;
+    EXPECT_NE(next.substr(0, next.find('\n')), firstFile) << second;
+  }
+  expectOneFilePerCommittedRemittance();
+  EXPECT_EQ(value("select count(*) from remessaarq"), 3 * kTries);
+  EXPECT_EQ(value("select count(distinct arquivo) from remessaarq"), 3 * kTries);
 }
 
 TEST_F(RemittanceProcesses, InstancesKilledAtAnyMomentLeaveOneFilePerCommittedRemittance) {

@@ -9,6 +9,7 @@
 
 #include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
+#include "finance/receivables/slip_issue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/base/codepage.h"
@@ -16,6 +17,7 @@
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/finance/slips/cnab_layout.h"
 #include "tests/support/read_file.h"
+#include "tests/support/test_db.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -139,6 +141,7 @@ TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
     SCOPED_TRACE(agency);
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
     exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
     mark({57});
     remessa({success(1), "Arquivo de Remessa gerado"});
@@ -190,6 +193,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     SCOPED_TRACE(c.what);
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', cedente='123456/Casa', "
          "tiporemessa='CNAB400', aceite='N', nossonumchr='00000099', remessa=0");
     exec(std::string("update carteira set ") + c.portfolio);
@@ -250,6 +254,7 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
     SCOPED_TRACE(c.what);
     fs::remove_all(folder);
     exec("update contarec set bancocart=1, cartbanco=1, nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', multa=2, "
          "tiporemessa='CNAB400', arquivo='7', remessa=41, nossonumchr='00000099'");
     exec("update empresa set cnpj='11.222.333/0001-81'");
@@ -274,16 +279,29 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
       EXPECT_FALSE(fs::exists(path(1)));
     }
   }
-  // A folder that cannot be written: the platform's words, nothing changed.
+  // A folder that cannot be made: the system's reason in Portuguese, nothing changed.
   fs::remove_all(folder);
   fs::create_directories(folder.parent_path());
   std::ofstream(folder) << "not a folder";
   mark({57});
-  dialogs.expectMessage();
+  dialogs.expectMessage("Não foi possível criar a pasta " + folder.string() + ": parte do caminho não é uma pasta");
   frm->btnremessa.userClick();
   dialogs.verifyAllConsumed();
   EXPECT_EQ(portfolio("remessa"), "41");
   fs::remove_all(folder);
+  // The folder a link leading out of the data root: refused, nothing written there.
+  const fs::path outside = lumenar::test::scratchDir() / "remessa-fora";
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  fs::create_symlink(outside, folder);
+  mark({57});
+  remessa({"Não foi possível gravar " + (folder / name(1)).string() +
+           ": o caminho leva para fora da pasta de dados do sistema"});
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(portfolio("remessa"), "41");
+  EXPECT_EQ(count("select count(*) from remessaarq"), 0);
+  fs::remove_all(folder);
+  fs::remove_all(outside);
 }
 
 TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
@@ -321,7 +339,7 @@ TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
 TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRest) {
   const fs::path folder = mapPath(kRemittanceFolder);
   fs::create_directories(folder);
-  exec("update contarec set arqrem='R1-0101-01.REM' where codigo=59");
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values ('R1-0101-01.REM', current_date, 1, 1)");
   conexao.IB_TVKTAB.commitRetaining();
   std::ofstream(folder / ".R1-0101-01.REM.part") << "committed";
   std::ofstream(folder / ".R1-0101-02.REM.part") << "undone";
@@ -334,13 +352,29 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
   expectNoHiddenFiles();
 }
 
+// A name carries no year: one recorded today holds it, the same day's name of
+// a year ago does not.
+TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
+  open();
+  for (const auto& [daysAgo, taken] : {std::pair{365, 1}, std::pair{0, 2}}) {
+    SCOPED_TRACE(daysAgo);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("delete from remessaarq");
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("insert into remessaarq (arquivo, data) values (:f, :d)", {{"f", name(1)}, {"d", addDays(today(), -daysAgo)}});
+    mark({57});
+    remessa({success(taken), "Arquivo de Remessa gerado"});
+    EXPECT_EQ(arqrem(57), name(taken));
+  }
+}
+
 TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   exec("update contarec set codcaixa=1 where codigo=60");
   mark({57, 60});
   open();
   remessa(
       {"O título 60 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto "
-       "nem vai em remessa."});
+       "nem vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."});
   EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / name(1)));
   EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
   EXPECT_EQ(portfolio("nossonumchr"), "00000099");
@@ -378,37 +412,51 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   EXPECT_EQ(count("select count(*) from contarec where nossonumero='00000100' and dtboleto='2026-02-01'"), 5);
 }
 
-// The demo shop's Bradesco portfolio has no company code at the bank: its
-// remittance says so until one is typed, then writes the bank's file.
-TEST(DemoRemittance, TheDemoPortfolioIsRefusedUntilItsCompanyCodeIsTyped) {
+// Every portfolio of the demo shop at a collecting bank issues its slips and
+// writes its remittance as the guide walks them, with nothing to fill first:
+// the demo's titles sit in these portfolios.
+TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance) {
   lumenar::test::TestDatabase file;
   db::Database database("demo");
   database.setDatabaseName(file.path());
   database.open();
   db::Transaction& tr = database.defaultTransaction();
   core::loadDemoData(tr, 1);
-  const db::Value portfolio = db::selectValue(tr, "select codigo from carteira where nome='Cobrança Bradesco'");
-  const std::int64_t title = db::toInt64(db::selectValue(tr, "select min(codigo) from contarec where baixa is null"));
-  db::execute(tr, "update contarec set cartbanco=:c, bancocart=(select banco from carteira where codigo=:c) where codigo=:t",
-              {{"c", portfolio}, {"t", title}});
   tr.commitRetaining();
-  fs::remove_all(mapPath(kRemittanceFolder));
-  const Timestamp now{today(), timeNow()};
-  RemittanceOutcome r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
-  EXPECT_EQ(r.refusal,
-            "A carteira Cobrança Bradesco não tem o código da empresa no banco: informe-o no cadastro da carteira.");
-  EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(arqrem, '') from contarec where codigo=:t", {{"t", title}})),
-            "");
-  db::execute(tr, "update carteira set cvt='4711' where codigo=:c", {{"c", portfolio}});
-  tr.commitRetaining();
-  r = writeRemittance(tr, {title}, SlipPageOptions{}, now);
-  ASSERT_EQ(r.refusal, "");
-  std::string problem;
-  const std::vector<std::string> records = fileRecords(lumenar::test::readFile(r.path), 400, problem);
-  EXPECT_EQ(problem, "");
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(field(records[0], 27, 46), "00000000000000004711");
-  EXPECT_EQ(field(records[1], 21, 37), "00090123400123456");
+  EXPECT_EQ(db::toInt64(db::selectValue(
+                tr, "select count(*) from contarec t join carteira c on c.codigo=t.cartbanco join banco b on "
+                    "b.codigo=c.banco where t.baixa is null and b.codantes<>'000'")),
+            db::toInt64(db::selectValue(tr, "select count(*) from contarec where baixa is null and cartbanco in "
+                                            "(select codigo from carteira where nome like 'Cobran%')")));
+  db::Query portfolios(tr, "demo_carteiras");
+  portfolios.setSql(
+      "select c.codigo, c.nome, c.banco, b.codantes from carteira c join banco b on b.codigo=c.banco where "
+      "b.codantes<>'000' order by c.codigo");
+  portfolios.open();
+  int seen = 0;
+  for (; !portfolios.eof(); portfolios.next(), ++seen) {
+    const std::string name = portfolios["NOME"].asString();
+    SCOPED_TRACE(name);
+    const std::int64_t portfolio = portfolios["CODIGO"].asInt64();
+    const std::int64_t title = db::toInt64(db::selectValue(
+        tr, "select min(codigo) from contarec where baixa is null and nossonumero is null"));
+    db::execute(tr, "update contarec set cartbanco=:c, bancocart=:b where codigo=:t",
+                {{"c", portfolio}, {"b", portfolios["BANCO"].asInt64()}, {"t", title}});
+    tr.commitRetaining();
+    fs::remove_all(mapPath(kRemittanceFolder));
+    const SlipIssue slips = issueSlips(tr, {title}, SlipRun::Print, SlipPageOptions{}, today());
+    EXPECT_EQ(slips.refusal, "");
+    EXPECT_TRUE(slips.leftOut.empty()) << slips.leftOut.front();
+    db::execute(tr, "update contarec set nossonumero=null, dtboleto=null where codigo=:t", {{"t", title}});
+    tr.commitRetaining();
+    const RemittanceOutcome r = writeRemittance(tr, {title}, SlipPageOptions{}, Timestamp{today(), timeNow()});
+    EXPECT_EQ(r.refusal, "");
+    EXPECT_EQ(r.written, 1);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    db::execute(tr, "update contarec set arqrem=null where codigo=:t", {{"t", title}});
+    tr.commitRetaining();
+  }
+  EXPECT_EQ(seen, 3) << "Banco do Brasil, Bradesco and Itaú";
   fs::remove_all(mapPath(kRemittanceFolder));
 }
 

@@ -5,6 +5,7 @@
 // the banks, files and dates the run cannot use stop it first.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_settlement.h"
@@ -14,6 +15,7 @@
 #include "tests/finance/slips/return_layout.h"
 #include "tests/finance/slips/return_lines.h"
 #include "tests/support/read_file.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::finance::test {
 namespace {
@@ -191,6 +193,75 @@ TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
   EXPECT_NE(report().find("Linha 5: nosso número 0000060: ocorrência 02 - Entrada Confirmada: título 60, sem pagamento"),
             std::string::npos)
       << report();
+}
+
+// A file that settles nothing says what it found and that nothing was
+// settled; one without the header that names the bank, or whose header names
+// none, is not read as the chosen bank's.
+TEST_F(ReturnRunTest, AFileThatSettlesNothingSaysWhatItFound) {
+  const std::string reportPath = (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string();
+  const std::string paid = bradescoPaid("00000000057", "100326", "0000000010000");
+  const auto named = [](const std::string& path, const std::string& rest) { return "O arquivo " + path + rest; };
+  std::string noBank = bradescoHeader();
+  noBank.replace(76, 3, "BRA");
+  std::string noBank240 = record240("756", '0');
+  noBank240.replace(0, 3, "SIC");
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::function<std::string(const std::string& path)> said;
+  } cases[] = {
+      {"header only", returnBytes({bradescoHeader(), trailer()}),
+       [&](const std::string&) {
+         return "O arquivo retorno não tem nenhuma linha de título: nenhum título foi baixado; veja " + reportPath + ".";
+       }},
+      {"nothing paid", returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000", "02")}),
+       [&](const std::string&) { return "Nenhum título foi baixado. Linhas não usadas: 1; veja " + reportPath + "."; }},
+      {"no header", returnBytes({paid, trailer()}),
+       [&](const std::string& path) {
+         return named(path, " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição 1), que diz de "
+                            "que banco ele é: o arquivo não foi lido e nenhum título foi baixado.");
+       }},
+      {"no header 240", returnBytes({segmentT("756", 40, "0000057", "06"), segmentU("756", "10032026", "000000000010000")}),
+       [&](const std::string& path) {
+         return named(path, " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição 8), que diz de "
+                            "que banco ele é: o arquivo não foi lido e nenhum título foi baixado.");
+       }},
+      {"bank not digits", returnBytes({noBank, paid}),
+       [&](const std::string& path) {
+         return "O cabeçalho do arquivo " + path +
+                " traz \"BRA\" no lugar do código do banco (posições 77 a 79): o arquivo não foi lido e nenhum título "
+                "foi baixado.";
+       }},
+      {"bank not digits 240", returnBytes({noBank240, record240("756", '9')}),
+       [&](const std::string& path) {
+         return "O cabeçalho do arquivo " + path +
+                " traz \"SIC\" no lugar do código do banco (posições 1 a 3): o arquivo não foi lido e nenhum título "
+                "foi baixado.";
+       }},
+  };
+  chooseBank(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    const std::string path = returnFile(c.bytes);
+    retorno(path, "99/99/9999", c.said(path));
+    EXPECT_EQ(baixa(57), "");
+  }
+}
+
+// A device, a pipe or a file of hundreds of megabytes chosen as the return
+// file: refused before reading, naming the file, nothing settled.
+TEST_F(ReturnRunTest, AFileNoReturnCanBeIsRefusedBeforeReading) {
+  chooseBank(1);
+  const fs::path path = mapPath("c:\\retornos") / "CB100300.RET";
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, path);
+    retorno(path.string(), "99/99/9999", lumenar::test::unreadableRefusal(kind, path, 32u << 20));
+    EXPECT_EQ(baixa(57), "");
+  }
+  fs::remove(path);
 }
 
 // Each bank's return as its manual lays it out (tests/finance/slips/data/

@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "tests/finance/slipservice/frmboleto_fixture.h"
 #include "tests/support/reference_file.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::finance::slipservice::test {
 namespace {
@@ -279,7 +280,17 @@ TEST_F(SlipWindowTest, ACancelledUploadOrAWrongDateSendsNothing) {
   b.btnConsultarMovimentacaoClick();
   EXPECT_TRUE(requests().empty());
 
+  // A device, a pipe or a file of hundreds of megabytes chosen: refused before reading, nothing sent.
   const std::filesystem::path ret = fiscal::testing::scratchFolder("retorno") / "CB050300.RET";
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, ret);
+    dialogs.expectOpenFile(ret.string())
+        .expectMessage(lumenar::test::unreadableRefusal(kind, ret, kMaxReturnFile) + " Nada foi enviado.");
+    b.btnUploadRetornoClick();
+  }
+  EXPECT_TRUE(requests().empty());
+  std::filesystem::remove(ret);
   std::ofstream(ret, std::ios::binary) << "02RETORNO01COBRANCA\r\n9\r\n";
   dialogs.expectOpenFile(ret.string());
   b.btnUploadRetornoClick();

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/base/paths.h"
+#include "platform/base/staged_file.h"
 #include "tests/support/file_size_limit.h"
 
 namespace lumenar {
@@ -44,6 +45,34 @@ class FileWriteTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
 };
+
+// A file written piece by piece, larger than the writer's buffer: the old
+// content stands until the commit, and a writer dropped before it (the content
+// could not be made) leaves the old file and no temporary.
+TEST_F(FileWriteTest, AFileWrittenPieceByPieceAppearsWholeAtTheCommitOrNotAtAll) {
+  const fs::path file = dir / "grande.txt";
+  writeFileAtomically(file, "antigo");
+  std::string expected;
+  {
+    AtomicFileWriter writer(file);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = "|C170|" + std::to_string(i) + "|\r\n";
+      writer.append(line);
+      expected += line;
+    }
+    writer.append(std::string(70 * 1024, 'x'));  // a piece larger than the buffer
+    expected += std::string(70 * 1024, 'x');
+    EXPECT_EQ(read(file), "antigo");
+    writer.commit();
+  }
+  EXPECT_EQ(read(file), expected);
+  {
+    AtomicFileWriter dropped(file);
+    dropped.append(std::string(200 * 1024, 'y'));
+  }
+  EXPECT_EQ(read(file), expected);
+  EXPECT_EQ(entries(), 1u);
+}
 
 TEST_F(FileWriteTest, ReplacesWholeKeepingPermissionsOrSettingTheOnesAsked) {
   const fs::path file = dir / "relatório.txt";
@@ -107,8 +136,16 @@ TEST_F(FileWriteTest, ALinkUnderTheDataRootLeadingOutIsNeverWrittenThrough) {
   }
   auto name = [](int i) { return "R1-0101-0" + std::to_string(i + 1) + ".REM"; };
   EXPECT_THROW(publishNewFile(mapPath("c:\\boleto"), "remessa", name, 3), FileWriteError);
+  EXPECT_THROW(StagedFile::stage(mapPath("c:\\boleto"), "remessa", name, 3), FileWriteError);
+  EXPECT_THROW(appendToFile(mapPath("c:\\erros1.txt"), "mais uma linha"), FileWriteError);
+  fs::create_symlink(dir / "fora" / "novo.log", root / "c" / "novo.log");  // a file not there yet
+  EXPECT_THROW(appendToFile(mapPath("c:\\novo.log"), "linha"), FileWriteError);
+  EXPECT_THROW(writeFileAtomically(mapPath("c:\\novo.log"), "linha"), FileWriteError);
   EXPECT_EQ(read(dir / "fora" / "alheio.txt"), "de outro");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "fora"), fs::directory_iterator()), 1);
+  appendToFile(mapPath("c:\\dentro.log"), "um\n");
+  appendToFile(mapPath("c:\\dentro.log"), "dois\n");
+  EXPECT_EQ(read(root / "c" / "dentro.log"), "um\ndois\n");
   writeFileAtomically(mapPath("c:\\dentro.txt"), "ok");
   EXPECT_EQ(read(root / "c" / "dentro.txt"), "ok");
 }

@@ -123,6 +123,7 @@ TEST(FiscalSigning, CertificateFailuresAreClearAndNeverShowThePassword) {
       {testPki().a1Pfx, "senha-errada-XYZ", "Senha do certificado incorreta"},
       {testPki().expiredPfx, kA1Password, "venceu em"},
       {testPki().folder / "nada.pfx", kA1Password, "Arquivo do certificado não encontrado"},
+      {"/dev/zero", kA1Password, "O arquivo /dev/zero não é um arquivo comum"},  // refused before reading
       {testPki().caPem, kA1Password, "não é um certificado A1"},
   };
   for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST(FiscalSigning, CertificateFailuresAreClearAndNeverShowThePassword) {
       ADD_FAILURE() << c.file;
     } catch (const std::runtime_error& e) {
       const std::string message = e.what();
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+      EXPECT_NE(message.find(c.expected), std::string::npos) << c.file << ": " << message;
       EXPECT_EQ(message.find(c.password), std::string::npos) << message;
     }
     EXPECT_EQ(signer.progress.find(c.password), std::string::npos);

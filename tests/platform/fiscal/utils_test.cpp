@@ -217,6 +217,22 @@ TEST(FiscalUtils, FilesKeepTheirBytesAndDrivePathsMapUnderTheDataRoot) {
   EXPECT_THROW(u.ReadFile("c:\\nada.txt"), FiscalError);
 }
 
+// The exception log and the files the fiscal layer saves never reach outside
+// the data root through a link planted where they go.
+TEST(FiscalUtils, ALinkLeadingOutOfTheDataRootIsNeverWrittenThrough) {
+  const std::filesystem::path root = scratchFolder("link-root"), outside = scratchFolder("link-outside");
+  setDataRoot(root);
+  std::filesystem::create_directories(root / "c" / "Nfe");
+  std::ofstream(outside / "alheio.log") << "de outro\n";
+  std::filesystem::create_symlink(outside / "alheio.log", root / "c" / "Nfe" / "nfe_exception.log");
+  std::filesystem::create_symlink(outside / "novo.xml", root / "c" / "Nfe" / "saida.xml");
+  TqelVelqUtils u;
+  EXPECT_THROW(u.AppendToFile("linha", "c:\\Nfe\\nfe_exception.log"), FiscalError);
+  EXPECT_THROW(u.SaveFile("<a/>", "c:\\Nfe\\saida.xml"), FiscalError);
+  EXPECT_EQ(u.ReadFile((outside / "alheio.log").string()), "de outro\n");
+  EXPECT_FALSE(std::filesystem::exists(outside / "novo.xml"));
+}
+
 // Programs starting together on a workstation without a key all end up with
 // the one key: none sees a key file still being written.
 TEST(FiscalSecrets, ProgramsSealingAtOnceShareOneWholeKey) {

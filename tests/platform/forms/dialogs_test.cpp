@@ -3,6 +3,9 @@
 // failure, even through the error box every handler runs under.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
+
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -156,6 +159,27 @@ TEST_F(DialogsTest, EngineErrorsAreShownInPortugueseWithTheirDetails) {
   }
   dialogs.verifyAllConsumed();
   other.rollback();
+}
+
+// The system's failures reach the error box in Portuguese, the library's
+// English words under "Detalhes".
+TEST_F(DialogsTest, SystemErrorsAreShownInPortuguese) {
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[] {
+         throw std::filesystem::filesystem_error("cannot rename", "/dados/c/boleto/x.REM",
+                                                 std::make_error_code(std::errc::operation_not_supported));
+       },
+       "Não foi possível usar o arquivo /dados/c/boleto/x.REM: operação não suportada por este disco ou sistema de "
+       "arquivos."},
+      {[] { throw std::bad_alloc(); }, "Memória insuficiente para concluir a operação. Nada mais foi feito."},
+  };
+  for (const auto& [fail, text] : cases) {
+    frm.btnexclui.OnClick = fail;
+    dialogs.expectError(text);
+    ASSERT_TRUE(frm.btnexclui.userClick());
+    EXPECT_FALSE(dialogs.shown().back().details.empty());
+  }
+  dialogs.verifyAllConsumed();
 }
 
 TEST_F(DialogsTest, SilencedDialogsAnswerAsTheirEscapeKey) {

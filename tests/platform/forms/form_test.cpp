@@ -152,6 +152,56 @@ TEST_F(FormTest, KeysReachShortcutsThenKeyPreviewThenTheFocusedControl) {
       << "a disabled action leaves its key to the form";
 }
 
+// A window without a cancel button: Esc closes it as its close box does.
+class TFormbusca : public Form {
+ public:
+  explicit TFormbusca(Application& app) : Form(app, "TFormbusca") {}
+  Edit vpesquisa{*this, "vpesquisa"};
+};
+
+TEST_F(FormTest, EscClosesAWindowWithoutCancelButtonAsItsCloseBoxDoes) {
+  struct Case {
+    const char* what;
+    std::function<void(TFormbusca&)> setup;
+    bool modal;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"a modal window", [](TFormbusca&) {}, true, true},
+      {"a window shown without waiting", [](TFormbusca&) {}, false, true},
+      {"a window whose close handler keeps it (work would be lost)",
+       [](TFormbusca& f) { f.OnCloseQuery = [](bool& canClose) { canClose = false; }; }, false, false},
+      {"a window that turns Esc off", [](TFormbusca& f) { f.setEscapeCloses(false); }, false, false},
+      {"a window whose key handler takes Esc",
+       [](TFormbusca& f) {
+         f.setKeyPreview(true);
+         f.OnKeyDown = [](KeyCode& key, ShiftState) { key = 0; };
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto frm = newForm<TFormbusca>(app);
+    c.setup(*frm);
+    if (c.modal) {
+      app.setModalHandler([&](Form& f) {
+        f.userPressKey(VK_ESCAPE);
+        EXPECT_EQ(f.modalResult() == ModalResult::Cancel, c.closes);
+        if (!c.closes) f.setModalResult(ModalResult::Cancel);
+      });
+      frm->showModal();
+    } else {
+      frm->show();
+      frm->vpesquisa.setFocus();
+      EXPECT_TRUE(frm->userPressKey(VK_ESCAPE));
+      EXPECT_EQ(frm->visible(), !c.closes);
+    }
+  }
+  menu.vpesquisa.setFocus();
+  EXPECT_TRUE(menu.userPressKey(VK_ESCAPE));
+  EXPECT_TRUE(menu.visible()) << "the main window stays: leaving the program takes its own button";
+}
+
 TEST_F(FormTest, ClickReachesOnlyButtonsAUserCouldReach) {
   Panel botoes{menu, "botoes"};
   Button bt1{botoes, "bt1"};

@@ -97,7 +97,8 @@ TEST(PictureTest, UnreadableFilesFailAndKeepThePreviousPicture) {
   std::string good = writeFile("logo2.jpg", encodeJpeg(8, 8));
   imageemp.loadFromFile(good);
   std::string truncated = encodeJpeg(8, 8).substr(0, 40);
-  for (const std::string& bad : {writeFile("cut.jpg", truncated), (test::scratchDir() / "missing.jpg").string()}) {
+  for (const std::string& bad : {writeFile("cut.jpg", truncated), (test::scratchDir() / "missing.jpg").string(),
+                                 std::string("/dev/zero")}) {
     EXPECT_THROW(imageemp.loadFromFile(bad), PictureError) << bad;
     EXPECT_EQ(imageemp.picture().fileName, good);
   }

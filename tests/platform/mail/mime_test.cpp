@@ -222,6 +222,16 @@ TEST(MailMime, RefusesWhatCannotBeWrittenSafely) {
   Message missingFile = basicMessage();
   missingFile.attachments = {Attachment::fromFile("/nonexistent/lumenar/nota.pdf")};
   EXPECT_TRUE(refuses(missingFile));
+  Message device = basicMessage();  // refused before reading, naming the file
+  device.attachments = {Attachment::fromFile("/dev/zero", "nota.pdf")};
+  try {
+    device.toMime();
+    ADD_FAILURE() << "a device is no attachment";
+  } catch (const MailError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Anexo não enviado. O arquivo /dev/zero não é um arquivo comum (é uma pasta, um dispositivo ou uma "
+              "fila) e não foi lido.");
+  }
   Message longId = basicMessage();
   longId.messageId = std::string(300, 'i') + "@exemplo.com";
   EXPECT_TRUE(refuses(longId));

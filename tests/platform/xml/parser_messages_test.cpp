@@ -59,6 +59,42 @@ TEST(ParserMessages, EachRefusalIsSaidInPortugueseWithItsPlace) {
   EXPECT_EQ(refusal(nested(200)), "aceito");
 }
 
+// Texts beyond what a fiscal document can hold are refused before the parser
+// builds anything; the largest NF-e the layout allows still reads.
+TEST(ParserMessages, ADocumentBeyondTheLayoutsLimitsIsRefused) {
+  std::string attributes = "<a";
+  for (int i = 0; i < 1'500'000; ++i) attributes += " b=''";
+  attributes += "/>";
+  std::string elements = "<NFe><infAdic><infCpl>";
+  for (int i = 0; i < 2'000'000; ++i) elements += "<a/>";
+  elements += "</infCpl></infAdic></NFe>";
+  std::string quoted = "<a b='";
+  for (int i = 0; i < 200; ++i) quoted += "c=";
+  quoted += "'/>";
+  const struct {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {attributes, "XML inválido: um elemento tem mais de 100 atributos (linha 1)"},
+      {"<a>\n<b" + std::string(" x='1'").append(attributes.substr(2)),
+       "XML inválido: um elemento tem mais de 100 atributos (linha 2)"},
+      {elements, "XML inválido: o documento tem mais de 250000 elementos (linha 1)"},
+      {"<infCpl>" + std::string(17u << 20, 'x') + "</infCpl>",
+       "XML inválido: o documento tem 18 MB, mais que os 16 MB que um documento fiscal pode ter"},
+      {quoted, "aceito"},  // "=" inside a value is no attribute
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.said);
+
+  std::string nfe = "<NFe><infNFe versao='4.00' Id='NFe1'>";
+  for (int item = 1; item <= 990; ++item) {
+    nfe += "<det nItem='" + std::to_string(item) + "'>";
+    for (int e = 0; e < 200; ++e) nfe += "<x>1</x>";
+    nfe += "</det>";
+  }
+  nfe += "</infNFe></NFe>";
+  EXPECT_EQ(refusal(nfe), "aceito");
+}
+
 TEST(ParserMessages, TheTextOfAFileNamesIt) {
   EXPECT_EQ(refusal("<nfeProc>", "nota.xml"),
             "O arquivo nota.xml não é um XML válido: o texto termina antes de fechar a tag <nfeProc> (linha 1, "

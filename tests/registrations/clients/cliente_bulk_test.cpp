@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "registrations/clients/cliente_bulk.h"
 #include "tests/registrations/clients/cliente_fixture.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -233,8 +234,17 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
     for (const std::string& l : lines) out << l << "\r\n";
   };
   open(3);  // a user without any right may import
-  dialogs.expectMessage("Arquivo " + file.string() + " não encontrado. Nenhum cliente foi importado.");
+  dialogs.expectMessage("O arquivo " + file.string() + " não foi encontrado. Nenhum cliente foi importado.");
   bulk().btimportar.OnClick();
+  // A device, a pipe or a file of hundreds of megabytes in its place: refused before reading.
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, file);
+    dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, 32u << 20) + " Nenhum cliente foi importado.");
+    bulk().btimportar.OnClick();
+    EXPECT_EQ(text("select count(*) from clientes"), "8");
+  }
+  std::filesystem::remove(file);
 
   // The sound lines go in; the unfit ones are listed and left out.
   write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima"), importLine("", ""),

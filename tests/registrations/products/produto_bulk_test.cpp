@@ -8,6 +8,7 @@
 #include "platform/base/paths.h"
 #include "registrations/products/tax_burden.h"
 #include "tests/registrations/products/produto_fixture.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -265,7 +266,8 @@ TEST_F(TaxBurdenTest, AFileTheTableCannotBeIsRefusedBeforeAnyChange) {
     std::string said;
   } cases[] = {
       {{std::string(kMaxTaxBurdenBytes, '1'), line("25232910", "13,45", "20,10")},
-       "Arquivo arqimp.imp com 8 MB: a tabela de impostos aproximados cabe em 8 MB. Nada foi alterado."},
+       "O arquivo " + mapPath(R"(c:\txt1\arqimp.imp)").string() +
+           " tem 9 MB, mais que os 8 MB que esse arquivo pode ter, e não foi lido. Nada foi alterado."},
       {longLines,
        "Arquivo arqimp.imp: linhas com mais de 1000 caracteres não são da tabela de impostos aproximados (linhas 1, "
        "2, 3, 4, 5, 6, 7, 8, 9, 10 e mais 2). Nada foi alterado."},
@@ -278,6 +280,17 @@ TEST_F(TaxBurdenTest, AFileTheTableCannotBeIsRefusedBeforeAnyChange) {
     ASSERT_TRUE(f.imposto.userClick());
     EXPECT_EQ(column("precomedio", {1}), "[7.00]");
   }
+  // A device, a pipe or a file of hundreds of megabytes in its place: refused before reading.
+  const std::filesystem::path file = mapPath(R"(c:\txt1\arqimp.imp)");
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, file);
+    dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, kMaxTaxBurdenBytes) + " Nada foi alterado.");
+    ASSERT_TRUE(f.imposto.userClick());
+    EXPECT_EQ(column("precomedio", {1}), "[7.00]");
+  }
+  std::filesystem::remove(file);
+
   // Lines of digits at the limit: the product's NCM is found among them.
   writeFile({std::string(kMaxTaxBurdenLine, '3'), line("25232910", "13,45", "20,10")});
   dialogs.expectMessage("Percentual de impostos atualizado em 1 produtos; 8 sem linha no arquivo.");

@@ -7,6 +7,7 @@
 #include "platform/base/paths.h"
 #include "registrations/products/price_list.h"
 #include "tests/registrations/products/produto_fixture.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -103,6 +104,24 @@ TEST_F(PriceListTest, ABadLineChangesNothing) {
   f.edtxt.setText("");
   dialogs.expectMessage("Informe o arquivo pra atualização");
   ASSERT_TRUE(f.BitBtn18.userClick());
+}
+
+// A device, a pipe or a file of hundreds of megabytes chosen as the list (or
+// as the factor file): refused before reading, naming it, nothing changed.
+TEST_F(PriceListTest, AFileNoListCanBeIsRefusedBeforeReading) {
+  const std::filesystem::path file = folder / "lista.txt";
+  const std::string good = write("boa.txt", {"A1;B2;;Parafuso;;F9;UN;4,00"});
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    for (bool asFactor : {false, true}) {
+      lumenar::test::plantUnreadable(kind, file);
+      TFormproduto& f = page(asFactor ? kFactorLayout : kSeparatedLayout, 0, asFactor ? good : file.string());
+      if (asFactor) f.edmul.setText(file.string());
+      dialogs.expectMessage(lumenar::test::unreadableRefusal(kind, file, kMaxPriceListBytes) + " Nada foi alterado.");
+      ASSERT_TRUE(f.BitBtn18.userClick());
+      EXPECT_EQ(productText("precotabela||''", 1), "30.00");
+    }
+  }
 }
 
 TEST_F(PriceListTest, AValueTooLongForItsFieldIsRefusedNamingLineAndField) {

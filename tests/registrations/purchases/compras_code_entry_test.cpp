@@ -177,5 +177,25 @@ TEST_F(ComprasCodeEntryTest, TheLineBoxesWorkEachOtherOut) {
   }
 }
 
+TEST_F(ComprasCodeEntryTest, AQuantityOfZeroOrLessIsRefusedAndTheLineKeepsItsOwn) {
+  for (const char* typed : {"-4", "0"}) {
+    SCOPED_TRACE(typed);
+    exec("delete from itensorca where orcamento=700");
+    addLine(7001, 202, "3", "1.00");
+    conexao.IB_TVKTAB.commitRetaining();
+    const Decimal total = lineValue("TOTAL", 7001);
+    open();
+    ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+    ASSERT_TRUE(compras->tqtde.setFocus());
+    ASSERT_TRUE(compras->tqtde.userType(typed));
+    dialogs.expectMessage("A quantidade deve ser maior que zero");
+    compras->dbobsitem.setFocus();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(lineValue("QTDE", 7001), dec("3"));
+    EXPECT_EQ(lineValue("TOTAL", 7001), total);
+    compras->close();
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::registrations::test

@@ -21,6 +21,7 @@
 #include "tests/registrations/purchases/compras_fixture.h"
 #include "tests/support/read_file.h"
 #include "tests/support/reference_file.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -379,6 +380,22 @@ EXPECT_EQ(untouched(), "0/0");
 }
 
 // Where no program opens the list of misses, the buyer is told where it is.
+// A device, a pipe or a file of hundreds of megabytes chosen as the NF-e:
+// refused before reading, naming the file, nothing written.
+TEST_F(ComprasImportTest, AFileNoNFeCanBeIsRefusedBeforeReading) {
+  const fs::path chosen = lumenar::test::scratchFile("compras-import-" + std::to_string(::getpid()) + "-unreadable.xml");
+  open();
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, chosen);
+    dialogs.expectOpenFile(chosen.string()).expectMessage(lumenar::test::unreadableRefusal(kind, chosen, kMaxNFeBytes));
+    compras->btimpxmlClick();
+    EXPECT_EQ(lines(), "");
+    EXPECT_EQ(untouched(), "0/0");
+  }
+  fs::remove(chosen);
+}
+
 TEST_F(ComprasImportTest, TheMissesListNamesItsPlaceWhenNothingOpensIt) {
   const std::string path = mapPath(R"(c:\txt1\itensXML.txt)").string();
   open();

@@ -2,6 +2,7 @@
 // menu, the hub's "F3-Editar" on a purchase of three lines, and the window
 // drawn offscreen on its list, on "Editar item" and with the instalments.
 #include "core/data/conexao.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "registrations/purchases/formitenscpa.h"
@@ -66,6 +67,59 @@ TEST(ComprasRender, FromTheMenuThroughTheHub) {
     EXPECT_EQ(img.width(), 791) << png;
     EXPECT_GT(inkPixels(img), 2000) << png << " looks blank";
   }
+  EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
+}
+
+// The demo's open purchase, opened from the hub and left with Esc: its lines
+// make its total, and looking at it writes nothing.
+TEST(ComprasRender, TheDemoPurchaseHasItsLinesAndLookingAtItWritesNothing) {
+  lumenar::test::TestDatabase file;
+  sales::test::demoDatabase(file, 50);
+  DemoProgram demo;
+  demo.logIn();
+  core::Session& s = demo.session();
+  db::Transaction& tr = s.conexao.IB_TVKTAB;
+  const std::int64_t code = db::toInt64(
+      db::selectValue(tr, "select first 1 codigo from orcamento where vo='C' and tipo='C' order by codigo"));
+  const std::string headerSql =
+      "select total || '|' || coalesce(totalliq, '-') || '|' || coalesce(desconto, '-') || '|' || vl01 || '|' || "
+      "vl02 || '|' || vl03 || '|' || coalesce(vc01, '-') from orcamento where codigo=:c";
+  const std::string linesSql =
+      "select list(codigo || ':' || qtde || 'x' || unitario || '=' || total || vd, ' ') from itensorca where "
+      "orcamento=:c";
+  const std::string header = db::toText(db::selectValue(tr, headerSql, {{"c", code}}));
+  const std::string lines = db::toText(db::selectValue(tr, linesSql, {{"c", code}}));
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select sum(i.total) || '=' || max(o.total) from itensorca i join orcamento o "
+                                            "on o.codigo=i.orcamento where i.orcamento=:c and i.vd='C'",
+                                       {{"c", code}})),
+            "3600.00=3600.00")
+      << "the lines make the total";
+  auto* hub = demo.application.findForm<sales::TFrmpendentes>("TFrmpendentes");
+  auto* compras = demo.application.findForm<TFrmcompras>("TFrmcompras");
+  bool shown = false;
+  demo.application.setModalHandler("TFrmcompras", [&](forms::Form&) {
+    shown = true;
+    EXPECT_EQ(compras->headerCode(), code);
+    EXPECT_GT(compras->qitensorca.recordCount(), 0);
+    EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+    EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tsitens));
+    EXPECT_TRUE(compras->userKeyDown(forms::VK_ESCAPE));
+    EXPECT_NE(compras->modalResult(), forms::ModalResult::None) << "Esc leaves the purchase";
+    if (compras->modalResult() == forms::ModalResult::None) compras->close();
+  });
+  demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+    ASSERT_TRUE(hub->btnpesquisa.userClick());
+    ASSERT_TRUE(hub->qorcamento.locate("CODIGO", db::Value{code}));
+    ASSERT_TRUE(hub->BitBtn4.userClick());
+    hub->close();
+  });
+  ASSERT_TRUE(s.menu1->bt2.userClick());
+  ASSERT_TRUE(shown);
+  db::Database second("second");
+  second.setDatabaseName(file.path());
+  second.open();
+  EXPECT_EQ(db::toText(db::selectValue(second.defaultTransaction(), headerSql, {{"c", code}})), header);
+  EXPECT_EQ(db::toText(db::selectValue(second.defaultTransaction(), linesSql, {{"c", code}})), lines);
   EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "tests/registrations/suppliers/fornece_fixture.h"
 #include "tests/support/read_file.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -291,6 +292,16 @@ TEST_F(SupplierRecordTest, OldSupplierFileIsReadWholeOrNotAtAll) {
     out << line("300", "Zeta") << "\r\n" << line("3x", "Eta") << "\r\n";
   }
   TFormfornece& f = open();
+  // A device, a pipe or a file of hundreds of megabytes chosen: refused before reading.
+  const std::filesystem::path unreadable = lumenar::test::scratchDir() / "fornec-ilegivel.txt";
+  for (const lumenar::test::Unreadable kind : lumenar::test::kUnreadableFiles) {
+    SCOPED_TRACE(lumenar::test::nameOf(kind));
+    lumenar::test::plantUnreadable(kind, unreadable);
+    dialogs.expectOpenFile(unreadable.string())
+        .expectMessage(lumenar::test::unreadableRefusal(kind, unreadable, 16u << 20));
+    ASSERT_TRUE(f.btadm.userClick());
+  }
+  std::filesystem::remove(unreadable);
   dialogs.expectOpenFile(bad.string())
       .expectMessage("Linha 2 (código 3x) não pôde ser importada; nenhum fornecedor foi incluído.");
   ASSERT_TRUE(f.btadm.userClick());

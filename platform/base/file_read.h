@@ -1,0 +1,35 @@
+#pragma once
+// Reading a file a person chose, or one another program leaves for us: only a
+// regular file no larger than its layout allows is read, and that is checked
+// on the open file before its first byte, so a link to a device, a pipe that
+// never ends or a file of hundreds of megabytes is refused at once instead of
+// filling the memory or blocking the window. Every reader of such a file
+// goes through here.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace lumenar {
+
+// The refusal, naming the file:
+//   "O arquivo <file> não foi encontrado."
+//   "O arquivo <file> não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido."
+//   "O arquivo <file> tem 300 MB, mais que os 8 MB que esse arquivo pode ter, e não foi lido."
+//   "Não foi possível ler o arquivo <file>: <the system's reason in Portuguese>."
+class FileReadError : public std::runtime_error {
+ public:
+  FileReadError(const std::filesystem::path& file, const std::string& text);
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+// The whole file, at most `cap` bytes. Throws FileReadError.
+std::string readBoundedFile(const std::filesystem::path& file, std::uintmax_t cap);
+
+// "8 MB", "500 KB", "12 bytes": a size as the refusals say it (rounded up).
+std::string sizeText(std::uintmax_t bytes);
+
+}  // namespace lumenar
