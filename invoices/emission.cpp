@@ -115,14 +115,14 @@ std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draft
     e.calciva = textOf(c, "CALCIVA");
   }
 
-  db::Query r(tr, "emissionfirst");
-  r.setSql(std::string("select first 1 contarec.codigo,contarec.vencto") + kMarkedReceivables);
-  r.setParam("vtermi", std::int64_t{terminal});
-  r.open();
-  if (!r.isEmpty()) {
-    e.firstReceivable = r.fieldByName("CODIGO").asInt64();
-    if (!r.fieldByName("VENCTO").isNull()) e.firstDue = r.fieldByName("VENCTO").asDate();
-  }
+  const db::Value first = db::selectValue(tr, std::string("select first 1 contarec.codigo") + kMarkedReceivables,
+                                          {{"vtermi", std::int64_t{terminal}}});
+  if (!db::isNull(first)) e.firstReceivable = db::toInt64(first);
+  // A settled instalment is history: only what the client still owes must
+  // fall due from today on.
+  const db::Value due = db::selectValue(
+      tr, "select min(vencto) from contarec where selecionai=:vtermi and baixa is null", {{"vtermi", std::int64_t{terminal}}});
+  if (!db::isNull(due)) e.earliestOpenDue = db::toDate(due);
   return e;
 }
 
@@ -155,8 +155,8 @@ std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& 
   if (blankText(e.ibgecliend) && e.estado != "EX") return refuse("Destinatário sem código IBGE");
   if (blankText(e.serie)) return refuse("Informe o número de série da nota");
   if (blankText(e.ibgeclient) && !blankText(e.enderecoent)) return refuse("Destinatário sem código IBGE na cidade de entrega");
-  if (e.firstDue && *e.firstDue < in.today)
-    return refuse("Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " +
+  if (e.earliestOpenDue && *e.earliestOpenDue < in.today)
+    return refuse("Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.earliestOpenDue) + " Data " +
                   toBr(in.today) + kReprogramDue);
   return std::nullopt;
 }

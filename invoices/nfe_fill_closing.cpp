@@ -96,29 +96,38 @@ void NfeFill::preenchePagamento() {
   set("vPag_YA03", zeroBilling ? "0.00" : money(liquid));
   ds_.SalvarParte("YA");
 
+  // The bill is what the client still owes: an instalment settled before
+  // the invoice is told by the payment group, never as a duplicate, and
+  // the duplicates add up to the bill's net value.
+  Decimal settled;
+  for (const SourceRow& r : src_.receivables)
+    if (r.date("BAIXA")) settled += r.number("VALOR");
+  Decimal billed = liquid - settled.rescaled(2);
+  if (billed < kZero) billed = kZero;
+
   set("nFat_Y03", std::to_string(n.integer("NOTA")));
   if (zeroBilling) {
     for (const char* f : {"vOrig_Y04", "vDesc_Y05", "vLiq_Y06"}) set(f, "0.00");
   } else {
     const Decimal discount = n.number("DESCONTO").abs().rescaled(2);
-    set("vOrig_Y04", money(liquid + discount));
+    set("vOrig_Y04", money(billed + discount));
     set("vDesc_Y05", money(discount));
-    set("vLiq_Y06", money(liquid));
+    set("vLiq_Y06", money(billed));
   }
 
   if (cond.text("IGVENCTO") != "N" || noMoney) return;
-  // One duplicate per due date, in date order; the first takes what the
-  // receivables miss of the invoice's value (what they hold beyond it comes
-  // off the first dates), so the duplicates add up to the net billing.
+  // One duplicate per open due date, in date order; the first takes what
+  // the open receivables miss of the bill (what they hold beyond it comes
+  // off the first dates).
   std::map<Date, Decimal> byDate;
   Decimal received;
   for (const SourceRow& r : src_.receivables) {
     const std::optional<Date> due = r.date("VENCTO");
-    if (!due) continue;
+    if (!due || r.date("BAIXA")) continue;
     byDate[*due] += r.number("VALOR");
     received += r.number("VALOR");
   }
-  Decimal difference = liquid - received.rescaled(2);
+  Decimal difference = billed - received.rescaled(2);
   for (const auto& [due, value] : byDate) {
     const Decimal amount = value + difference;
     difference = amount < kZero ? amount : kZero;

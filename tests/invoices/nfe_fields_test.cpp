@@ -179,6 +179,10 @@ TEST_F(NfeFieldsTest, Payment) {
       s.condicao.set("DIAS1PAGTO", dias);
     };
   };
+  const auto firstSettled = [](NfeSource& s) {
+    for (SourceRow& r : s.receivables) r.set("VALOR", dec("40"));
+    s.receivables[0].set("BAIXA", addDays(today(), -5));
+  };
   run({
       {"14 stays 14", code("14-Duplicata Mercantil", 3, 30), "//pag/detPag/tPag", "14"},
       {"90 without duplicates", code("90-Sem Pagamento", 1, 0), "count(//cobr/dup)", "0"},
@@ -191,6 +195,13 @@ TEST_F(NfeFieldsTest, Payment) {
        [](NfeSource& s) { s.condicao.set("IGVENCTO", std::string("S")); }, "//cobr/fat/vLiq", "120.00"},
       // 300,00 received against 120,00: the excess comes off the first dates.
       {"receivables above the invoice", [](NfeSource&) {}, "//cobr/dup[1]/vDup", "20.00"},
+      // Three instalments of 40,00, the first settled before the invoice:
+      // the bill and its duplicates are the two still open.
+      {"settled instalment: no duplicate", firstSettled, "count(//cobr/dup)", "2"},
+      {"settled instalment: open dates", firstSettled, "//cobr/dup[1]/dVenc", toIso(addDays(today(), 60))},
+      {"settled instalment: net bill", firstSettled, "//cobr/fat/vLiq", "80.00"},
+      {"settled instalment: original bill", firstSettled, "//cobr/fat/vOrig", "80.00"},
+      {"settled instalment: paid in full", firstSettled, "//pag/detPag/vPag", "120.00"},
   });
 }
 
