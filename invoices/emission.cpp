@@ -12,6 +12,7 @@
 #include "invoices/nfe_fill.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/state_clock.h"
+#include "invoices/state_numbers.h"
 #include "nfe_model/access_key.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -33,16 +34,20 @@ Decimal moneyOf(db::Query& q, const char* column) {
   return q.fieldByName(column).isNull() ? Decimal() : q.fieldByName(column).asDecimal();
 }
 
-// The highest number of the company's issued or cancelled rows (not drafts).
+// The highest number of the company's issued or cancelled rows (not
+// drafts), or of those the state holds outside them.
 std::int64_t highestIssued(db::Transaction& tr, std::int64_t company) {
-  return db::toInt64(db::selectValue(
-      tr, "select coalesce(max(nota),0) from notas where empresa=:e and coalesce(cancelada,'')<>'X'", {{"e", company}}));
+  return std::max(highestHeld(tr, company),
+                  db::toInt64(db::selectValue(
+                      tr, "select coalesce(max(nota),0) from notas where empresa=:e and coalesce(cancelada,'')<>'X'",
+                      {{"e", company}})));
 }
 
 bool issuedWithNumber(db::Transaction& tr, std::int64_t company, std::int64_t number, std::int64_t except) {
-  return !db::isNull(db::selectValue(
-      tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
-      {{"e", company}, {"n", number}, {"k", except}}));
+  return numberHeld(tr, company, number) ||
+         !db::isNull(db::selectValue(
+             tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
+             {{"e", company}, {"n", number}, {"k", except}}));
 }
 
 // The key the invoice takes at issue under its final number: the code of a
@@ -193,7 +198,7 @@ std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t 
   if (n <= 0 || n >= highestIssued(tr, company)) return std::nullopt;
   const db::Value other = db::selectValue(tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k",
                                           {{"e", company}, {"n", n}, {"k", draftKey}});
-  if (!db::isNull(other)) return std::nullopt;
+  if (!db::isNull(other) || numberHeld(tr, company, n)) return std::nullopt;
   return n;
 }
 

@@ -18,14 +18,15 @@
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::invoices {
-namespace {
 
-namespace fs = std::filesystem;
-
-std::string storedText(const fs::path& file) {
+std::string storedText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 std::string digits(std::string_view text) {
   std::string out;

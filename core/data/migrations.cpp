@@ -76,12 +76,26 @@ void reserveStockAdjustmentOrder(db::Transaction& tr) {
   tr.commit();
 }
 
+// Tables later versions added, when the database lacks them: each such
+// table has no generator, so its statement is all it needs.
+void addMissingTables(db::Transaction& tr) {
+  for (const schema::Table& t : schema::tables()) {
+    if (!t.generator.empty()) continue;
+    const bool present = !db::isNull(db::selectValue(
+        tr, "select first 1 1 from rdb$relations where rdb$relation_name=:t", {{"t", std::string(t.name)}}));
+    if (present) continue;
+    db::execute(tr, schema::createTableStatement(t));
+    tr.commit();
+  }
+}
+
 }  // namespace
 
 void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
   for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
   hashPlainPasswords(tr, passwordIterations);
+  addMissingTables(tr);
   addMissingIndexes(tr);
   reserveStockAdjustmentOrder(tr);
 }

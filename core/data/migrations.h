@@ -13,6 +13,8 @@
 //      empty text, so whoever logged in without a password still can.
 //   3. The secondary indexes the schema declares, those the database lacks
 //      (schema_indexes.h); one the server refuses now is tried again next time.
+//   3a. The tables without generator the schema declares, those the
+//      database lacks (NFENUMEROS: the NF-e numbers the state holds).
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:
 //      order 1 is the stock adjustments'.
 #include "core/security/password.h"

@@ -8,7 +8,7 @@
 namespace lumenar::core::schema {
 namespace {
 
-std::string createTable(const Table& table) {
+std::string createTableOf(const Table& table) {
   std::string sql = "CREATE TABLE " + std::string(table.name) + " (";
   const char* separator = "\n  ";
   for (const Column& column : table.columns) {
@@ -54,6 +54,8 @@ std::string sqlType(const Column& column) {
   return {};
 }
 
+std::string createTableStatement(const Table& table) { return createTableOf(table); }
+
 std::string createIndexStatement(const Table& table, const Index& index) {
   return "CREATE INDEX " + std::string(index.name) + " ON " + std::string(table.name) +
          (index.computed ? " COMPUTED BY (" : " (") + std::string(index.columns) + ")";
@@ -67,7 +69,7 @@ std::vector<std::string> createStatements() {
     statements.push_back("CREATE SEQUENCE " + std::string(generator) +
                          (generator == kSaleNumbers ? " START WITH 1" : ""));
   }
-  for (const Table& table : tables()) statements.push_back(createTable(table));
+  for (const Table& table : tables()) statements.push_back(createTableOf(table));
   for (const Table& table : tables()) {
     if (!table.generator.empty()) statements.push_back(createKeyTrigger(table));
   }

@@ -67,6 +67,9 @@ std::string sqlType(const Column& column);
 // "CREATE INDEX name ON table (columns)", or "... COMPUTED BY (expression)".
 std::string createIndexStatement(const Table& table, const Index& index);
 
+// "CREATE TABLE name (columns, primary key)".
+std::string createTableStatement(const Table& table);
+
 // DDL for an empty database, each statement without terminator, in the order they must run:
 // generators, tables with their primary keys, one BEFORE INSERT trigger per table with a
 // generator, which fills the key when the insert leaves it null, then the secondary indexes.

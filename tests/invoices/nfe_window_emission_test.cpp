@@ -424,18 +424,18 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
 struct DuplicityCase {
   const char* name;
   const char* first;  // the state's answer to the number's first key
-  bool taken;         // the invoice takes the state's key
 };
 class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
 
-// The same number sent again under another key (the invoice made anew on
-// another workstation after its first NF-e was lost to the database): the
-// state's key decides.
-TEST_P(NfeDuplicity, TheStatesKeyOfTheNumberIsConsultedAndTakenWhenAuthorised) {
+// The same number sent again under another key (the invoice made anew after
+// its first NF-e was lost to a restored database): the state's NF-e is
+// another one, never taken; the invoice stays a draft and goes out under the
+// next number.
+TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   const DuplicityCase& c = GetParam();
   scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
   prepare();
-  if (!c.taken) dialogs.expectMessage();  // the denial
+  if (std::string(c.first) != "100") dialogs.expectMessage();  // the denial
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
   const std::string first = text("select chave from notas where cancelada is null");
@@ -454,23 +454,24 @@ TEST_P(NfeDuplicity, TheStatesKeyOfTheNumberIsConsultedAndTakenWhenAuthorised) {
   desk->BitBtn16Click();
   ASSERT_TRUE(invoices.computed);
   dialogs.expectMessage();  // what the state holds for the number
-  dialogs.expectMessage(c.taken ? kSemXmlAutorizado : kNoNfe);
+  dialogs.expectMessage(kNoNfe);
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
   const std::string said = dialogs.shown()[dialogs.shown().size() - 2].text;
-  EXPECT_NE(said.find(first), std::string::npos) << said;
-  if (c.taken) {
-    EXPECT_EQ(text("select chave from notas where nota=1"), first) << "never two keys for one number";
-    EXPECT_EQ(text("select char_length(protocolo) from notas where nota=1"), "15");
-    EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=1 and chavenfe=:c", {{"c", first}}), "3");
-  } else {
-    EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
-    EXPECT_NE(said.find("302"), std::string::npos) << said;
-  }
+  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure")})
+    EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  EXPECT_EQ(text("select cancelada from notas where nota=1"), "X") << "never another sale's key";
+  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0");
+  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and (chavenfe is not null or nota<>0)"), "0");
+  // The next emission passes over the state's number.
+  dialogs.expectMessage("A nota será emitida com o número 2.");
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
+  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=2"), "3");
 }
 INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
-                         ::testing::Values(DuplicityCase{"authorised", "100", true},
-                                           DuplicityCase{"denied", "302", false}),
+                         ::testing::Values(DuplicityCase{"authorised", "100"}, DuplicityCase{"denied", "302"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
