@@ -171,6 +171,37 @@ TEST_F(NfeFieldsTest, ItemTaxes) {
   });
 }
 
+// A line sold under a CST of the company's own ICMS needs its rate and
+// base; a CST without own ICMS writes its zeros.
+TEST_F(NfeFieldsTest, ATaxedLineWithoutRateOrBaseIsRefused) {
+  struct Case {
+    const char* tributo;
+    const char* rate;
+    const char* base;
+    bool refused;
+  } const cases[] = {
+      {"000", "0", "100", true}, {"000", "18", "0", true}, {"010", "0", "100", true}, {"020", "0", "0", true},
+      {"070", "18", "0", true},  {"000", "18", "100", false}, {"040", "0", "0", false}, {"090", "0", "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tributo) + " " + c.rate + " " + c.base);
+    NfeSource s = source();
+    s.lines[0].set("TRIBUTO", std::string(c.tributo));
+    s.lines[0].set("ICMS", dec(c.rate));
+    s.lines[0].set("ICMSB", dec(c.base));
+    s.lines[0].set("ICMSV", dec(c.rate) * dec(c.base) * dec("0.01"));
+    const NfeGenerated out = generate(s);
+    if (c.refused) {
+      EXPECT_EQ(out.refusal, "Item 1 (produto 900 - Produto 900): situação tributária " + std::string(c.tributo + 1) +
+                                 " sem alíquota ou base de ICMS. Confira a alíquota do estado e \"Destacar ICMS na "
+                                 "NF\" na condição de pagamento, e calcule a nota de novo.");
+      EXPECT_EQ(out.lote, "");
+    } else {
+      EXPECT_EQ(out.refusal, "");
+    }
+  }
+}
+
 TEST_F(NfeFieldsTest, Payment) {
   const auto code = [](const char* forma, std::int64_t parcelas, std::int64_t dias) {
     return [=](NfeSource& s) {
