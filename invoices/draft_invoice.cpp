@@ -216,7 +216,8 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
       "insert into notas (empresa,condpagto,nota,saientr,marca,especie,serie,seleciona,emissao,cliente,nome,endereco,"
       "logra,numeroend,cidade,ibgenf,bairro,cep,cpf,rg,fone,estado,seguro,valoricmssub,baseicmssub,vendedor,frete,"
       "transporte,pagtofrete,ipi,despesa,saida,hora,cancelada,nfop,cfop) values (:vempresa,:vcondpagto,(select "
-      "coalesce(max(n.nota),0)+1 from notas n where n.empresa=:vemp),:vsaientr,:vmarca,:vespecie,:vserie,:vseleciona,"
+      "maxvalue(coalesce(max(n.nota),0),(select coalesce(max(h.nnffin),0) from nfenumeros h where h.empresa=:vemp))+1 "
+      "from notas n where n.empresa=:vemp),:vsaientr,:vmarca,:vespecie,:vserie,:vseleciona,"
       ":vemissao,:vcliente,:vnome,:vendereco,:vlogra,:vnumeroend,:vcidade,:vibgenf,:vbairro,:vcep,:vcpf,:vrg,:vfone,"
       ":vestado,0,0,0,:vvendedor,0,:vtransporte,:vpagtofrete,0,0,:vsaida,:vhora,'X',:vcondpagto,:vcfop) returning "
       "codigo",

@@ -281,8 +281,10 @@ class TfrmExemplo : public forms::Form {
   // "Consultar NFe/CCe" of a key: asked under the settings of the company
   // whose invoice holds it, the reply shown and written to that invoice.
   void consultarChave(const std::string& key);
-  // "Inutilizar" with its boxes' defaults: true once the request is written.
-  bool inutilizar(std::string ano, std::string inicial, std::string final_);
+  // "Inutilizar" with its boxes' defaults: true once the state homologated
+  // the invalidation and its protocol is recorded. ownInvoice: the invoice
+  // whose held number is being freed (its own number is not "in use").
+  bool inutilizar(std::string ano, std::string inicial, std::string final_, std::int64_t ownInvoice = 0);
   std::vector<PendingNfe> pendentes_;
   std::map<std::int64_t, std::string> situacaoPendente_;  // the last answer told, by invoice
   void setAmbienteFromRadio();

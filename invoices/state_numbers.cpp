@@ -34,15 +34,15 @@ bool numberHeld(db::Transaction& tr, std::int64_t company, std::int64_t number) 
 }
 
 std::optional<std::int64_t> firstNumberNotFree(db::Transaction& tr, std::int64_t company, std::int64_t first,
-                                               std::int64_t last) {
+                                               std::int64_t last, std::int64_t except) {
   // An issued invoice (authorised or awaiting the state) or one cancelled
   // after its authorisation; a draft, or an invoice the state never had,
   // leaves its number free.
   const db::Value invoice = db::selectValue(
       tr,
       "select min(nota) from notas where empresa=:e and nota between :a and :b and coalesce(cancelada,'')<>'X' and "
-      "(cancelada is null or coalesce(protocolo,'')<>'')",
-      {{"e", company}, {"a", first}, {"b", last}});
+      "(cancelada is null or coalesce(protocolo,'')<>'') and codigo<>:k",
+      {{"e", company}, {"a", first}, {"b", last}, {"k", except}});
   const db::Value recorded = db::selectValue(
       tr, "select min(maxvalue(nnfini,:a)) from nfenumeros where empresa=:e and nnfini<=:b and nnffin>=:a",
       {{"e", company}, {"a", first}, {"b", last}});

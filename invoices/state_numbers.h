@@ -36,9 +36,10 @@ bool numberHeld(db::Transaction& tr, std::int64_t company, std::int64_t number);
 
 // The first number of the range the state has authorised, or holds while it
 // may still answer, or invalidated already: an invoice of the company with a
-// protocol or awaiting the state, or a recorded number. Nothing when every
+// protocol or awaiting the state (but `except`, an invoice whose key the
+// state no longer can receive), or a recorded number. Nothing when every
 // number of the range may be invalidated.
 std::optional<std::int64_t> firstNumberNotFree(db::Transaction& tr, std::int64_t company, std::int64_t first,
-                                               std::int64_t last);
+                                               std::int64_t last, std::int64_t except = 0);
 
 }  // namespace lumenar::invoices

@@ -1042,6 +1042,7 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
   const std::string key = text("select chave from notas where cancelada is null");
   ASSERT_TRUE(validAccessKey(key));
   scenario("{}");
+  std::string inutNFe, protocol;
   inside = [&](TfrmExemplo& w) {
     ASSERT_EQ(w.lbPendentes.items().count(), 1);
     EXPECT_TRUE(w.lbPendentes.items()[0].starts_with("Empresa 1 - Nota 1 - ")) << w.lbPendentes.items()[0];
@@ -1064,23 +1065,87 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
     dialogs.expectInput(key.substr(2, 2)).expectInput("1").expectInput("1");
     dialogs.expectInput("NFe inutizada devido a erro da sequencia");
     dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 1", forms::DialogResult::Yes);
-    dialogs.expectMessage("Pedido de inutilização do número 1 gravado; a nota foi cancelada e o pedido pode ser "
-                          "faturado de novo.");
+    // The state refuses first: nothing is freed. Then it homologates.
+    scenario(R"({"inutilizacao": "999"})");
+    dialogs.expectMessage("Inutilização não homologada: 999 - Rejeicao. Os números continuam como estavam.");
+    w.btnInutilizarPendente.click();
+    EXPECT_EQ(w.lbPendentes.items().count(), 1);
+    EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "");
+    EXPECT_EQ(count("select count(*) from nfenumeros"), 0);
+    scenario("{}");
+    w.lbPendentes.setItemIndex(0);
+    dialogs.expectInput(key.substr(2, 2)).expectInput("1").expectInput("1");
+    dialogs.expectInput("NFe inutizada devido a erro da sequencia");
+    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 1", forms::DialogResult::Yes);
+    dialogs.expectMessage();  // homologated, with its protocol
+    dialogs.expectMessage("Número 1 inutilizado; a nota foi cancelada e o pedido pode ser faturado de novo.");
     w.btnInutilizarPendente.click();
     EXPECT_EQ(w.lbPendentes.items().count(), 0);
+    inutNFe = w.mmlog1.text();
+    protocol = text("select protocolo from nfenumeros where empresa=1 and nnfini=1 and nnffin=1");
+    EXPECT_EQ(protocol.size(), 15u);
+    EXPECT_EQ(dialogs.shown()[dialogs.shown().size() - 2].text,
+              "Inutilização homologada pela SEFAZ: números 1 a 1, protocolo " + protocol + ".");
     std::vector<std::string> opened;
     for (const auto& shown : dialogs.shown())
       if (shown.kind == forms::DialogKind::Input) opened.push_back(shown.value);
-    EXPECT_EQ(opened, (std::vector<std::string>{key.substr(2, 2), "1", "1", "NFe inutizada devido a erro da sequencia"}));
+    EXPECT_EQ(opened.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(opened.end() - 4, opened.end()),
+              (std::vector<std::string>{key.substr(2, 2), "1", "1", "NFe inutizada devido a erro da sequencia"}));
   };
   session.menuWindows.nfe();
   dialogs.verifyAllConsumed();
-  std::ifstream in(mapPath("C:\\Nfe1\\envio\\") / "1-ped-inu.xml");
-  const std::string inut((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_NE(inut.find("<nNFIni>1</nNFIni>"), std::string::npos) << inut;
-  EXPECT_NE(inut.find("<ano>" + key.substr(2, 2) + "</ano>"), std::string::npos) << inut;
+  // The request the state homologated: the official schema and xmlsec1 accept it.
+  EXPECT_NE(inutNFe.find("<nNFIni>1</nNFIni>"), std::string::npos) << inutNFe;
+  EXPECT_NE(inutNFe.find("<ano>" + key.substr(2, 2) + "</ano>"), std::string::npos) << inutNFe;
+  EXPECT_TRUE(nfe::test::xmllintAceita(inutNFe, std::string(SHARED_SCHEMAS) + "/PL_009_V4/inutNFe_v4.00.xsd"));
+  EXPECT_TRUE(nfe::test::assinaturaConfereEm(inutNFe, "infInut"));
+  const std::string id = inutNFe.substr(inutNFe.find("Id=\"ID") + 6, 41);
+  const fs::path proc = storedXmlFolder(1) / (id + "-procInutNFe.xml");
+  ASSERT_TRUE(fs::exists(proc)) << proc;
+  std::ifstream procIn(proc, std::ios::binary);
+  EXPECT_TRUE(nfe::test::xmllintAceita(std::string(std::istreambuf_iterator<char>(procIn), {}),
+                                       std::string(SHARED_SCHEMAS) + "/PL_009_V4/procInutNFe_v4.00.xsd"));
   EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
   EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1"), 0);
+}
+
+// "Inutilizar" from the menu: the state homologates the range before the
+// numbering passes over it; a number the state holds is refused by it and
+// nothing is recorded.
+TEST_F(NfeEmissionTest, AnInvalidatedRangeIsHomologatedBeforeTheNumberingSkipsIt) {
+  open();
+  const std::string year = toIso(today()).substr(2, 2);
+  const std::string just = "Numeros saltados por falha do sistema";
+  std::vector<std::string> said;
+  inside = [&](TfrmExemplo& w) {
+    for (const auto& [first, last, cStat] : {std::tuple{"50", "51", ""}, std::tuple{"52", "52", "241"}}) {
+      scenario(std::string("{\"inutilizacao\": \"") + cStat + "\"}");
+      dialogs.expectInput(year).expectInput(first).expectInput(last).expectInput(just);
+      dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? " + std::string(first) +
+                                 (std::string(first) == last ? "" : std::string(" a ") + last),
+                             forms::DialogResult::Yes);
+      dialogs.expectMessage();
+      w.btnInutilizar.click();
+      said.push_back(dialogs.shown().back().text);
+    }
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  ASSERT_EQ(said.size(), 2u);
+  const std::string protocol = text("select protocolo from nfenumeros where empresa=1 and nnfini=50 and nnffin=51");
+  EXPECT_EQ(said[0], "Inutilização homologada pela SEFAZ: números 50 a 51, protocolo " + protocol + ".");
+  EXPECT_EQ(said[1], "Inutilização não homologada: 241 - Rejeicao: Um numero da faixa ja foi utilizado. Os números "
+                     "continuam como estavam.");
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
+  // The next NF-e goes out under 52; the state would refuse 50 or 51 (206).
+  inside = nullptr;
+  scenario("{}");
+  prepare();
+  EXPECT_EQ(text("select nota from notas where cancelada='X'"), "52");
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=52 and cancelada is null"), "15");
 }
 
 // The emitting program of the kill test: the desk's emission of order 500,
