@@ -9,7 +9,9 @@
 #include <fstream>
 
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
+#include "invoices/state_clock.h"
 #include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
 #include "platform/forms/application.h"
@@ -52,18 +54,15 @@ void TfrmEventosNFe::show(forms::Memo& memo, const std::string& reply) {
   writing_ = false;
 }
 
-std::string TfrmEventosNFe::dataHoraAtual() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text;
+std::string TfrmEventosNFe::dataHoraAtual(std::string_view fuso) {
+  const Timestamp now = wallClock(generationNow(), fuso);
+  return toIso(now.date) + "T" + toIso(now.time);
 }
 
-void TfrmEventosNFe::btnDataHoraClick() { edtDataHora.setText(dataHoraAtual()); }
-void TfrmEventosNFe::btnDataHoraCancelaClick() { edtDataHoraCancela.setText(dataHoraAtual()); }
-void TfrmEventosNFe::btnDataHoraCCeClick() { edtDataHoraCCe.setText(dataHoraAtual()); }
+// The moment on the clock of the offset the event will state beside it.
+void TfrmEventosNFe::btnDataHoraClick() { edtDataHora.setText(dataHoraAtual(cbbFuso.text())); }
+void TfrmEventosNFe::btnDataHoraCancelaClick() { edtDataHoraCancela.setText(dataHoraAtual(cbbFusoCancela.text())); }
+void TfrmEventosNFe::btnDataHoraCCeClick() { edtDataHoraCCe.setText(dataHoraAtual(cbbFusoCCe.text())); }
 
 void TfrmEventosNFe::btnEnviarManifestoClick() {
   std::string retorno;

@@ -182,7 +182,8 @@ class TqelNFeEventos : public TqelEventos {
 
   // The date-time text of an event ("aaaa-mm-ddThh:mm:ss"), or empty when the
   // text is neither empty, of that mask, nor "dd/mm/aaaa hh:mm:ss".
-  std::string DataHoraEvento(std::string_view dataHora) const;
+  // The typed date and time, or (none typed) the moment on the clock of `fuso`.
+  std::string DataHoraEvento(std::string_view dataHora, std::string_view fuso) const;
   static bool FusoHorarioValido(std::string_view fuso);
 
  private:

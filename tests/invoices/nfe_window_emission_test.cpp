@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -304,6 +306,30 @@ TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
   EXPECT_TRUE(desk->RadioNFe.checked());
   EXPECT_EQ(desk->edpedido.text(), number);
   ASSERT_TRUE(desk->qcontarec.active());
+}
+
+// "Hora" of the events window: the moment on the clock of the offset chosen
+// beside it, whatever the workstation's own zone.
+TEST(EventClock, HoraIsTheMomentOnTheChosenOffsetsClock) {
+  const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  ::tzset();
+  for (const auto& [fuso, hours] : {std::pair{"-02:00", -2}, std::pair{"-03:00", -3}, std::pair{"-04:00", -4}}) {
+    const std::time_t before = std::time(nullptr);
+    const std::string shown = TfrmEventosNFe::dataHoraAtual(fuso);
+    std::vector<std::string> accepted;
+    for (std::time_t t = before; t <= std::time(nullptr); ++t) {
+      const std::time_t wall = t + hours * 3600;
+      std::tm tm{};
+      gmtime_r(&wall, &tm);
+      char text[32];
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+      accepted.push_back(text);
+    }
+    EXPECT_NE(std::find(accepted.begin(), accepted.end(), shown), accepted.end()) << fuso << " " << shown;
+  }
+  zone.empty() ? ::unsetenv("TZ") : ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
 }
 
 // The requests the mock received since the test began.
