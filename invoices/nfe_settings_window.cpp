@@ -185,6 +185,14 @@ bool TfrmConfigNFe::btnSalvarClick() {
       const auto opened = xml::A1Certificate::open(certificate, password);
       opened->requireValidNow();
       certificateName = opened->name();
+      // The state refuses every message signed for another company (213):
+      // the certificate's CNPJ root must be the company's.
+      const std::string holder = opened->cnpj();
+      if (!holder.empty() && cnpj.size() == 14 && holder.substr(0, 8) != cnpj.substr(0, 8)) {
+        dialogs().message("O certificado " + certificateName + " é do CNPJ " + holder + ", de outra empresa que o " +
+                          "CNPJ " + cnpj + ": a SEFAZ recusaria todo envio. Escolha o certificado desta empresa.");
+        return false;
+      }
     } catch (const std::exception& e) {
       dialogs().message("O certificado não pode ser usado: " + std::string(e.what()));
       return false;

@@ -97,7 +97,7 @@ TEST_F(NfeRoadTest, ADemoOrderReachesAnAuthorisedNfeFromTheScreen) {
   app.setModalHandler("TfrmConfigNFe", [&](forms::Form& f) {
     auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
     EXPECT_EQ(e.rgAmbiente.itemIndex(), 1) << "homologation";
-    dialogs.expectOpenFile(testPki().a1Pfx.string());
+    dialogs.expectOpenFile(fiscal::testing::a1PfxFor("BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136").string());
     ASSERT_TRUE(e.btnProcurar.userClick());
     ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
     ASSERT_TRUE(e.btnSalvar.userClick());
@@ -176,7 +176,8 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
   app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
   app.setModalHandler("TfrmConfigNFe", [&](forms::Form& f) {
     auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
-    dialogs.expectOpenFile(testPki().a1Pfx.string());
+    dialogs.expectOpenFile(
+        fiscal::testing::a1PfxFor("CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108").string());
     ASSERT_TRUE(e.btnProcurar.userClick());
     ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
     ASSERT_TRUE(e.btnSalvar.userClick());
