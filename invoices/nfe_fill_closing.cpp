@@ -58,9 +58,15 @@ void NfeFill::preencheTotais() {
     set("xEnder_X08", plain(t.text("ENDERECO")));
     set("xMun_X09", plain(t.text("CIDADE")));
     set("UF_X10", plain(t.text("ESTADO")));
-    set("Placa_X23", plain(t.text("PLACA")));
-    set("UF_X24", plain(t.text("PLACAUF")));
-    set("RNTC_X25", plain(t.text("RNTT")));
+    // The carrier's plate is the vehicle's (veicTransp), not a trailer's.
+    // An interstate operation names no vehicle: the state refuses it there
+    // (868) and the vehicle goes in the cargo manifest.
+    const std::string placa = plain(t.text("PLACA"));
+    if (!placa.empty() && get("idDest_B11a") != "2") {
+      set("placa_X19", placa);
+      set("UF_X20", plain(t.text("PLACAUF")));
+      if (const std::string rntc = plain(t.text("RNTT")); !rntc.empty()) set("RNTC_X21", rntc);
+    }
   }
   set("qVol_X27", std::to_string(n.number("QTDE").rescaled(0, Decimal::Rounding::Truncate).raw()));
   set("Esp_X28", plain(n.text("ESPECIE")));

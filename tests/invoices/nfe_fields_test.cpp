@@ -171,6 +171,30 @@ TEST_F(NfeFieldsTest, ItemTaxes) {
   });
 }
 
+// The carrier's vehicle is the NF-e's veicTransp (the public layout, over a
+// trailer's group); an interstate operation names none.
+TEST_F(NfeFieldsTest, TheCarriersVehicle) {
+  const auto carrier = [](const char* uf) {
+    return [=](NfeSource& s) {
+      s.nota.set("PAGTOFRETE", std::string("0"));
+      s.transportadora.set("NOME", std::string("Transportes Rodocampinas Ltda"));
+      s.transportadora.set("CNPJ", std::string("11.222.333/0001-81"));
+      s.transportadora.set("PLACA", std::string("ABC1D23"));
+      s.transportadora.set("PLACAUF", std::string("SP"));
+      s.transportadora.set("RNTT", std::string("12345678"));
+      s.cliente.set("ESTADO", std::string(uf));
+    };
+  };
+  run({
+      {"plate", carrier("SP"), "//transp/veicTransp/placa", "ABC1D23"},
+      {"plate's state", carrier("SP"), "//transp/veicTransp/UF", "SP"},
+      {"RNTC", carrier("SP"), "//transp/veicTransp/RNTC", "12345678"},
+      {"no trailer", carrier("SP"), "count(//transp/reboque)", "0"},
+      {"interstate: no vehicle", carrier("RJ"), "count(//transp/veicTransp)", "0"},
+      {"interstate: no trailer", carrier("RJ"), "count(//transp/reboque)", "0"},
+  });
+}
+
 // A line sold under a CST of the company's own ICMS needs its rate and
 // base; a CST without own ICMS writes its zeros.
 TEST_F(NfeFieldsTest, ATaxedLineWithoutRateOrBaseIsRefused) {
