@@ -80,6 +80,14 @@ void NfeFill::preencheTotais() {
 void NfeFill::preencheInfAdic() {
   std::string text = plain(src_.nota.text("OBS"));
   if (sums.vFCPST > kZero) text = trim(text + " FCPST RS " + sums.vFCPST.formatBr(2));
+  // A Simples Nacional issuer that passes on an ICMS credit states it on
+  // the document, whatever the client's own setting (LC 123, art. 23).
+  if (sums.vCredICMSSN > kZero && text.find("APROVEITAMENTO DO CREDITO") == std::string::npos)
+    text = trim(text + " " +
+                plain("PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ " +
+                      sums.vCredICMSSN.rescaled(2).formatBr(2) + "; CORRESPONDENTE À ALÍQUOTA DE " +
+                      src_.empresa.number("ICMSAPROVEITA").rescaled(2).formatBr(2) +
+                      "%, NOS TERMOS DO ART. 23 DA LEI COMPLEMENTAR Nº 123, DE 2006"));
   set("infCpl_Z03", text);
 }
 

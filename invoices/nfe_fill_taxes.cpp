@@ -179,6 +179,7 @@ void NfeFill::itemIcmsCsosn(const SourceRow& line, const Decimal& value, int num
   const auto creditFields = [&] {
     set("pCredSN_N29", money(credit));
     set("vCredICMSSN_N30", money(percentOf(credit, value)));
+    sums.vCredICMSSN += percentOf(credit, value);
   };
   const auto stFields = [&] {
     set("modBCST_N18", "4");

@@ -90,6 +90,9 @@ TEST_F(DemoOrdersTest, EveryOrderBecomesAnNfeWithoutAMessage) {
     regimes.insert(crt);
     EXPECT_EQ(x.all(crt == "1" ? "//det/imposto/ICMS/*/CSOSN" : "//det/imposto/ICMS/*/CST").size(), items) << crt;
     EXPECT_EQ(x.total("vNF"), *Decimal::parse(x.one("//pag/detPag/vPag"))) << "the payment carries the value";
+    // The Simples pays PIS and Cofins in its single tax: never the basic rate's code.
+    if (crt == "1")
+      for (const std::string& cst : x.all("//det/imposto/PIS/*/CST")) EXPECT_TRUE(cst == "49" || cst == "99") << cst;
     // The paint shop highlights its ICMS: every taxed item carries it.
     if (crt == "3") {
       EXPECT_GT(x.total("vICMS"), Decimal());

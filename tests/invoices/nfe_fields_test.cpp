@@ -171,6 +171,26 @@ TEST_F(NfeFieldsTest, ItemTaxes) {
   });
 }
 
+// A Simples issuer passing on an ICMS credit (CSOSN 101) states it, whether
+// or not the client asked for it.
+TEST_F(NfeFieldsTest, TheSimplesCreditIsStated) {
+  const auto simples = [](const char* csosn) {
+    return [=](NfeSource& s) {
+      s.empresa.set("REGIMETRIB", std::string("1"));
+      s.empresa.set("ICMSAPROVEITA", dec("2.5"));
+      s.lines[0].set("ITEMCSOSN", std::string(csosn));
+      s.lines[1].set("ITEMCSOSN", std::string("102"));
+    };
+  };
+  run({
+      {"CSOSN 101", simples("101"), "//infAdic/infCpl",
+       "PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ 2,50 CORRESPONDENTE A ALIQUOTA DE 2,50%, NOS "
+       "TERMOS DO ART 23 DA LEI COMPLEMENTAR No 123, DE 2006"},
+      {"CSOSN 101: the item's credit", simples("101"), "//det[1]/imposto/ICMS/ICMSSN101/vCredICMSSN", "2.50"},
+      {"CSOSN 102: no credit", simples("102"), "count(//infAdic/infCpl)", "0"},
+  });
+}
+
 // The carrier's vehicle is the NF-e's veicTransp (the public layout, over a
 // trailer's group); an interstate operation names none.
 TEST_F(NfeFieldsTest, TheCarriersVehicle) {
