@@ -340,6 +340,25 @@ std::size_t requests(const fs::path& log) {
   return n;
 }
 
+// A generation the program refuses sends nothing: the number goes back to
+// the draft at once, not held as if the state might have it.
+TEST_F(NfeEmissionTest, ARefusedGenerationGivesTheNumberBackAtOnce) {
+  prepare();
+  exec("update itenspedido set cofinscod='' where pedido=500");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage().expectMessage(kNoNfe);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(dialogs.shown().front().text.find("COFINS"), std::string::npos) << dialogs.shown().front().text;
+  EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
+  EXPECT_EQ(count("select count(*) from notas where cancelada is null"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and chavenfe is not null"), 0);
+  EXPECT_EQ(requests(*log_), 0u) << "nothing was sent";
+  inside = [&](TfrmExemplo& w) { EXPECT_EQ(w.lbPendentes.items().count(), 0) << "no number held"; };
+  session.menuWindows.nfe();
+}
+
+
 TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
   const std::string key = "35240331572604000136550010000001231000048154";
   bool ran = false;
@@ -444,6 +463,7 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
   EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
   EXPECT_EQ(text("select count(*) from itenspedido where nota=:n and empresa=1", {{"n", nota}}), "0")
       << "the order's lines are free for another invoice";
+  EXPECT_EQ(text("select count(*) from contarec where chavenfe=:c", {{"c", key}}), "0") << "nor its receivables' key";
   EXPECT_EQ(text("select protocolo from notas where chave=:c", {{"c", key}}), protocolo);
 }
 
@@ -1065,6 +1085,9 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
   dialogs.expectMessage().expectMessage(kNoProtocol);
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
+  const std::string dropped = dialogs.shown().front().text;
+  EXPECT_NE(dropped.find("fechou a conexão sem responder"), std::string::npos) << dropped;
+  EXPECT_EQ(dropped.find("Empty reply"), std::string::npos) << dropped;
   const std::string key = text("select chave from notas where cancelada is null");
   ASSERT_TRUE(validAccessKey(key));
   scenario("{}");
@@ -1134,6 +1157,7 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
                                        std::string(SHARED_SCHEMAS) + "/PL_009_V4/procInutNFe_v4.00.xsd"));
   EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
   EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where chavenfe=:c", {{"c", key}}), 0) << "the freed order keeps no key";
 }
 
 // "Inutilizar" from the menu: the state homologates the range before the
