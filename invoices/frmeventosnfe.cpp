@@ -14,6 +14,7 @@
 #include "invoices/state_clock.h"
 #include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 
@@ -26,6 +27,29 @@ namespace {
 TfrmEventosNFe::TfrmEventosNFe(TfrmExemplo& owner) : Form(owner.application(), "TfrmEventosNFe"), nfeWindow(owner) {
   design();
   connectHandlers();
+  fillFromInvoice();
+}
+
+void TfrmEventosNFe::fillFromInvoice() {
+  const std::string key = nfeWindow.chave();
+  if (!validAccessKey(key)) return;
+  edtChaveCancelamento.setText(key);
+  edtChaveCCe.setText(key);
+  edtCOrgao.setText(key.substr(0, 2));
+  edtIdCCe.setText(std::to_string(std::stoll(key.substr(25, 9))));
+  const db::Value protocol = db::selectValue(nfeWindow.session.conexao.IB_TVKTAB,
+                                             "select first 1 protocolo from notas where chave=:c and protocolo<>''",
+                                             {{"c", key}});
+  if (!db::isNull(protocol)) edtProtocoloAutorizacao.setText(db::toText(protocol));
+  // The next letter follows the last one this workstation keeps for the key.
+  int sequence = 1;
+  const std::filesystem::path letter = nfeWindow.storedFolder() / (key + "-cce.xml");
+  if (std::filesystem::exists(letter)) {
+    const std::string last = firstElement(storedText(letter), "nSeqEvento");
+    if (!last.empty() && last.size() <= 2 && last.find_first_not_of("0123456789") == std::string::npos)
+      sequence = std::stoi(last) + 1;
+  }
+  edtSequenciaCCe.setText(std::to_string(sequence));
 }
 
 forms::Dialogs& TfrmEventosNFe::dialogs() { return application().dialogs(); }

@@ -308,6 +308,38 @@ TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
   ASSERT_TRUE(desk->qcontarec.active());
 }
 
+// The events window opens on the chosen invoice: its key, protocol, state
+// code and batch in the boxes, the letter's sequence after the last one kept.
+TEST_F(NfeEmissionTest, TheEventsWindowOpensOnTheChosenInvoice) {
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where cancelada is null");
+  const std::string protocol = text("select protocolo from notas where cancelada is null");
+  ASSERT_EQ(protocol.size(), 15u);
+  std::ofstream(storedXmlFolder(1) / (key + "-cce.xml"), std::ios::binary)
+      << "<procEventoNFe><evento><infEvento><nSeqEvento>2</nSeqEvento></infEvento></evento></procEventoNFe>";
+  bool seen = false;
+  app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+    auto& e = static_cast<TfrmEventosNFe&>(f);
+    EXPECT_EQ(e.edtChaveCancelamento.text(), key);
+    EXPECT_EQ(e.edtProtocoloAutorizacao.text(), protocol);
+    EXPECT_EQ(e.edtChaveCCe.text(), key);
+    EXPECT_EQ(e.edtCOrgao.text(), key.substr(0, 2));
+    EXPECT_EQ(e.edtIdCCe.text(), "1");
+    EXPECT_EQ(e.edtSequenciaCCe.text(), "3");
+    seen = true;
+    f.close();
+  });
+  inside = [&](TfrmExemplo& w) {
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    w.edtIdNota.setText(key);
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  EXPECT_TRUE(seen);
+}
+
 // "Hora" of the events window: the moment on the clock of the offset chosen
 // beside it, whatever the workstation's own zone.
 TEST(EventClock, HoraIsTheMomentOnTheChosenOffsetsClock) {
