@@ -51,7 +51,7 @@ class NfeRoadTest : public ::testing::Test {
     for (const char* folder : {"program", "c/Nfe2"}) fs::remove_all(dataRoot() / folder);
     ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
     Settings::instance().set("fiscal_hosts", "localhost");
-    Settings::instance().set("fiscal_ca_bundle", testPki().caPem.string());
+    Settings::instance().set("fiscal_ca_bundle", "");  // chosen on the screen
     Settings::instance().set("nfe_servidores_url", "");
     log = fiscal::testing::scratchFolder("mock-sefaz-road") / "requests.log";
     server = std::make_unique<fiscal::testing::TestServer>(
@@ -100,6 +100,9 @@ TEST_F(NfeRoadTest, ADemoOrderReachesAnAuthorisedNfeFromTheScreen) {
     dialogs.expectOpenFile(fiscal::testing::a1PfxFor("BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136").string());
     ASSERT_TRUE(e.btnProcurar.userClick());
     ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
+    // The authorities the state's servers present, chosen on the same screen.
+    dialogs.expectOpenFile(testPki().caPem.string());
+    ASSERT_TRUE(e.btnProcurarCadeia.userClick());
     ASSERT_TRUE(e.btnSalvar.userClick());
   });
   app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
@@ -180,6 +183,9 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
         fiscal::testing::a1PfxFor("CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108").string());
     ASSERT_TRUE(e.btnProcurar.userClick());
     ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
+    // The authorities the state's servers present, chosen on the same screen.
+    dialogs.expectOpenFile(testPki().caPem.string());
+    ASSERT_TRUE(e.btnProcurarCadeia.userClick());
     ASSERT_TRUE(e.btnSalvar.userClick());
   });
   app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {

@@ -12,6 +12,7 @@
 #include "nfe_services/nfe.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/base/settings.h"
 #include "tests/invoices/desk_fixture.h"
 #include "tests/support/test_pki.h"
 
@@ -133,6 +134,39 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
         EXPECT_EQ(dialogs.shown().back().text.rfind("O certificado não pode ser usado: ", 0), 0u);
     });
   }
+}
+
+// The workstation's authorities chain is chosen here and checked before it
+// is kept: a file that holds no certificate is refused and nothing is saved.
+TEST_F(NfeSettingsTest, TheAuthoritiesChainIsChosenAndChecked) {
+  const fs::path notPem = fiscal::testing::scratchFolder("cadeia") / "cadeia.txt";
+  std::ofstream(notPem) << "não é um certificado\n";
+  struct Case {
+    fs::path chosen;
+    std::string message;  // empty: saved
+  } const cases[] = {
+      {notPem, "O arquivo " + notPem.string() + " não é uma cadeia de certificados (PEM) que se possa ler."},
+      {notPem.parent_path() / "falta.pem",
+       "O arquivo " + (notPem.parent_path() / "falta.pem").string() +
+           " não é uma cadeia de certificados (PEM) que se possa ler."},
+      {testPki().caPem, ""},
+  };
+  Settings::instance().set("fiscal_ca_bundle", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.string());
+    configure([&](TfrmConfigNFe& e) {
+      pickA1(e);
+      dialogs.expectOpenFile(c.chosen.string());
+      ASSERT_TRUE(e.btnProcurarCadeia.userClick());
+      EXPECT_EQ(e.edCadeia.text(), c.chosen.string());
+      if (!c.message.empty()) dialogs.expectMessage(c.message);
+      ASSERT_TRUE(e.btnSalvar.userClick());
+      EXPECT_EQ(e.modalResult(), c.message.empty() ? forms::ModalResult::Ok : forms::ModalResult::None);
+    });
+    EXPECT_EQ(Settings::instance().get("fiscal_ca_bundle"), c.message.empty() ? c.chosen.string() : "");
+  }
+  configure([&](TfrmConfigNFe& e) { EXPECT_EQ(e.edCadeia.text(), testPki().caPem.string()) << "shown again"; });
+  Settings::instance().set("fiscal_ca_bundle", "");
 }
 
 // The certificate of a branch (same CNPJ root) signs for the company.
