@@ -74,6 +74,30 @@ class NfeRoadTest : public ::testing::Test {
     Settings::instance().set("fiscal_ca_bundle", "");
   }
 
+  // "Configurar INI" of the NF-e window, from the menu: the company's own A1
+  // (its common name given) with its password, and the authorities the
+  // state's servers present, chosen on the same screen.
+  void configureOnScreen(core::Session& s, const std::string& a1Name) {
+    app.setModalHandler("TfrmConfigNFe", [&, a1Name](forms::Form& f) {
+      auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
+      EXPECT_EQ(e.rgAmbiente.itemIndex(), 1) << "homologation";
+      dialogs.expectOpenFile(fiscal::testing::a1PfxFor(a1Name).string());
+      ASSERT_TRUE(e.btnProcurar.userClick());
+      ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
+      dialogs.expectOpenFile(testPki().caPem.string());
+      ASSERT_TRUE(e.btnProcurarCadeia.userClick());
+      ASSERT_TRUE(e.btnSalvar.userClick());
+    });
+    app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+      auto& w = static_cast<invoices::TfrmExemplo&>(f);
+      ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsEmissao));
+      ASSERT_TRUE(w.btnConfigurar.userClick());
+      f.close();
+    });
+    ASSERT_TRUE(s.menu1->btp6.userClick());
+    dialogs.verifyAllConsumed();
+  }
+
   test::TestDatabase file;
   fs::path log;
   std::unique_ptr<fiscal::testing::TestServer> server;
@@ -94,25 +118,7 @@ TEST_F(NfeRoadTest, ADemoOrderReachesAnAuthorisedNfeFromTheScreen) {
   });
 
   // The NF-e settings, made on the screen.
-  app.setModalHandler("TfrmConfigNFe", [&](forms::Form& f) {
-    auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
-    EXPECT_EQ(e.rgAmbiente.itemIndex(), 1) << "homologation";
-    dialogs.expectOpenFile(fiscal::testing::a1PfxFor("BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136").string());
-    ASSERT_TRUE(e.btnProcurar.userClick());
-    ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
-    // The authorities the state's servers present, chosen on the same screen.
-    dialogs.expectOpenFile(testPki().caPem.string());
-    ASSERT_TRUE(e.btnProcurarCadeia.userClick());
-    ASSERT_TRUE(e.btnSalvar.userClick());
-  });
-  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
-    auto& w = static_cast<invoices::TfrmExemplo&>(f);
-    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsEmissao));
-    ASSERT_TRUE(w.btnConfigurar.userClick());
-    f.close();
-  });
-  ASSERT_TRUE(s.menu1->btp6.userClick());
-  dialogs.verifyAllConsumed();
+  configureOnScreen(s, "BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136");
 
   // The paint shop's sale, from the desk to the state.
   std::string situation;
@@ -177,25 +183,7 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
   test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
   ASSERT_TRUE(s.menu1->visible());
   app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
-  app.setModalHandler("TfrmConfigNFe", [&](forms::Form& f) {
-    auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
-    dialogs.expectOpenFile(
-        fiscal::testing::a1PfxFor("CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108").string());
-    ASSERT_TRUE(e.btnProcurar.userClick());
-    ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
-    // The authorities the state's servers present, chosen on the same screen.
-    dialogs.expectOpenFile(testPki().caPem.string());
-    ASSERT_TRUE(e.btnProcurarCadeia.userClick());
-    ASSERT_TRUE(e.btnSalvar.userClick());
-  });
-  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
-    auto& w = static_cast<invoices::TfrmExemplo&>(f);
-    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsEmissao));
-    ASSERT_TRUE(w.btnConfigurar.userClick());
-    f.close();
-  });
-  ASSERT_TRUE(s.menu1->btp6.userClick());
-  dialogs.verifyAllConsumed();
+  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
 
   db::Transaction& tr = program.conexao().IB_TVKTAB;
   const auto text = [&](const std::string& sql) { return db::toText(db::selectValue(tr, sql)); };
