@@ -218,7 +218,8 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
       const char* last;
       const char* used;  // nullptr: free
     } const ranges[] = {{"7", "9", "8"},   {"10", "10", "10"}, {"11", "11", "11"}, {"12", "13", nullptr},
-                        {"21", "21", "21"}, {"18", "25", "20"}, {"14", "19", nullptr}};
+                        {"21", "21", "21"}, {"18", "25", "20"}, {"15", "20", "20"},
+                        {"22", "23", "22"}, {"14", "19", nullptr}};
     for (const Range& r : ranges) {
       SCOPED_TRACE(std::string(r.first) + "-" + r.last);
       if (r.used) {
