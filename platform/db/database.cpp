@@ -13,6 +13,7 @@
 #include "platform/db/embedded.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/transaction.h"
 
 namespace lumenar::db {
@@ -128,6 +129,11 @@ void Database::open() {
     guarded("open " + databaseName_, [&] {
       Status st;
       Firebird::IXpbBuilder* dpb = connectionParams(st, credentials_);
+      // The first attachment sizes the cache the database's attachments share.
+      // The engine takes it as a per-database configuration line: the older
+      // isc_dpb_num_buffers is ignored by this engine build (measured).
+      if (const std::optional<int> pages = configuredPageBuffers())
+        dpb->insertString(&st, isc_dpb_config, ("DefaultDbCachePages = " + std::to_string(*pages)).c_str());
       attachment_->att =
           provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
       dpb->dispose();
