@@ -112,14 +112,19 @@ PageModel unpacked(const PageModel& m) {
   return whole;
 }
 
+// Every page packed (its items left empty), or every page whole.
+void expectPacked(const PageModel& m, bool packed) {
+  for (const Page& page : m.pages) {
+    EXPECT_EQ(page.packed != nullptr, packed);
+    EXPECT_EQ(page.items.empty(), packed);
+  }
+}
+
 TEST(PagePack, LongReportsKeepPagesPackedAndReadTheSame) {
   MemoryTable rows = products(1500);
   const PageModel m = listing(rows);
   ASSERT_GT(m.pageCount(), 16);
-  for (const Page& page : m.pages) {
-    EXPECT_TRUE(page.packed);
-    EXPECT_TRUE(page.items.empty());
-  }
+  expectPacked(m, true);
   std::vector<std::string> names, footers;
   for (int i = 1; i <= 1500; ++i) names.push_back("Produto " + std::to_string(i));
   for (int p = 1; p <= m.pageCount(); ++p)
@@ -136,10 +141,7 @@ TEST(PagePack, LongReportsKeepPagesPackedAndReadTheSame) {
   MemoryTable few = products(40);
   const PageModel shortOne = listing(few);
   ASSERT_LE(shortOne.pageCount(), 16);
-  for (const Page& page : shortOne.pages) {
-    EXPECT_FALSE(page.packed);
-    EXPECT_FALSE(page.items.empty());
-  }
+  expectPacked(shortOne, false);
 }
 
 }  // namespace
