@@ -1,6 +1,6 @@
 #pragma once
-// How many database pages the engine keeps in memory for this workstation's
-// attachment. The engine's own default (2,048 pages of 8 KB) holds a small
+// How many database pages the embedded engine keeps in memory for a local
+// database file. The engine's own default (2,048 pages of 8 KB) holds a small
 // shop; a shop of 50,000 products is a file of about 7,000 pages, and a
 // report that walks sales, items and products through a cache smaller than
 // that reads each page from the file several times over. The default holds
