@@ -24,8 +24,6 @@ std::optional<int> pageBuffersFor(std::string_view setting) {
   return static_cast<int>(std::clamp<long>(pages, kMinimumPages, kMaximumPages));
 }
 
-std::optional<int> configuredPageBuffers() {
-  return pageBuffersFor(Settings::instance().get(kPageBuffersSetting));
-}
+std::optional<int> configuredPageBuffers() { return pageBuffersFor(Settings::instance().get(kPageBuffersSetting)); }
 
 }  // namespace lumenar::db

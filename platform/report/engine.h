@@ -171,8 +171,8 @@ class Engine {
     std::string templ;
   };
   std::vector<PendingTotal> pendingTotals_;
-  std::size_t packedPages_ = 0;    // pages before this one are packed
-  std::vector<PageItem> spare_;    // a packed page's item vector, kept for the next page
+  std::size_t packedPages_ = 0;  // pages before this one are packed
+  std::vector<PageItem> spare_;  // a packed page's item vector, kept for the next page
   int page_ = -1;
   // Pages numbered per record of the main source: where the current record's
   // pages start, every record's start, and a start waiting for the next page.

@@ -79,8 +79,7 @@ struct PackedItems;
 
 struct Page {
   Page() = default;
-  Page(double w, double h, std::vector<PageItem> pageItems = {})
-      : width(w), height(h), items(std::move(pageItems)) {}
+  Page(double w, double h, std::vector<PageItem> pageItems = {}) : width(w), height(h), items(std::move(pageItems)) {}
 
   double width = 0;
   double height = 0;

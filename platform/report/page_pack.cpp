@@ -11,9 +11,9 @@ bool sameDoubleBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) =
 
 // A text's looks and horizontal place: what the texts of one element mostly share.
 bool sharesLooks(const TextItem& a, const TextItem& b) {
-  return sameDoubleBits(a.rect.x, b.rect.x) && sameDoubleBits(a.rect.w, b.rect.w) && sameDoubleBits(a.rect.h, b.rect.h) &&
-         &*a.font == &*b.font &&
-         a.color == b.color && a.align == b.align && a.valign == b.valign && a.rotation == b.rotation;
+  return sameDoubleBits(a.rect.x, b.rect.x) && sameDoubleBits(a.rect.w, b.rect.w) &&
+         sameDoubleBits(a.rect.h, b.rect.h) && &*a.font == &*b.font && a.color == b.color && a.align == b.align &&
+         a.valign == b.valign && a.rotation == b.rotation;
 }
 
 class PackWriter {
@@ -115,10 +115,10 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items)
     const auto* t = std::get_if<TextItem>(&item.shape);
     const bool like = t && lastText[element] && sharesLooks(*t, *lastText[element]);
     const auto* box = std::get_if<BoxItem>(&item.shape);
-    PackedKind kind = t ? (like ? kTextLike : kText)
-                : std::holds_alternative<LineItem>(item.shape) ? kLine
-                : box ? (box->fill ? kBoxFilled : kBox)
-                      : kImage;
+    PackedKind kind = t                                              ? (like ? kTextLike : kText)
+                      : std::holds_alternative<LineItem>(item.shape) ? kLine
+                      : box                                          ? (box->fill ? kBoxFilled : kBox)
+                                                                     : kImage;
     w.raw(static_cast<unsigned char>(kind));
     w.step(item.bandPrint - band);
     band = item.bandPrint;

@@ -33,11 +33,7 @@ TEST_F(PageCacheTest, TheSettingSizesTheEnginesCache) {
     const char* setting;
     std::int64_t pages;
   } cases[] = {
-      {"", kDefaultPageBuffers},
-      {"4096", 4096},
-      {" 20000 ", 20000},
-      {"muitas", kDefaultPageBuffers},
-      {"10", 50},
+      {"", kDefaultPageBuffers}, {"4096", 4096}, {" 20000 ", 20000}, {"muitas", kDefaultPageBuffers}, {"10", 50},
   };
   for (const Case& c : cases) EXPECT_EQ(enginePages(c.setting), c.pages) << "setting '" << c.setting << "'";
   EXPECT_GE(kDefaultPageBuffers * 8192LL, 55LL * 1024 * 1024) << "the default holds a 50k-product shop's file";

@@ -92,8 +92,9 @@ PageModel listing(MemoryTable& rows) {
   Layout l;
   l.dataSource = "rows";
   l.page = PageSetup::paper("A5");
-  l.body.details.push_back(makeBand(BandKind::Detail, "det", 16, {makeField("nome", {0, 0, 200, 14}, "NOME"),
-                                                                   makeField("n", {220, 0, 60, 14}, "N")}));
+  l.body.details.push_back(
+      makeBand(BandKind::Detail, "det", 16,
+               {makeField("nome", {0, 0, 200, 14}, "NOME"), makeField("n", {220, 0, 60, 14}, "N")}));
   l.pageFooters.push_back(makeBand(BandKind::PageFooter, "rodape", 16,
                                    {makeSystem("pagina", {0, 0, 200, 14}, "Página {page} de {pages}")}));
   Report r(l);
