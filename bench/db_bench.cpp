@@ -26,12 +26,15 @@ namespace lumenar::bench {
 namespace {
 
 // Our query and the bare client's select of the same text, on a fresh copy
-// of the products database.
+// of the products database. Both sides are attached and have their
+// statement prepared before anything is timed, as in a running program.
 struct ProductsRead {
   ProductsRead(const std::string& name, const std::string& sql, const std::string& bareSql)
       : path(productsDatabase(name)), bare(path), select(bare, bareSql) {
     database.setDatabaseName(path);
     q.setSql(sql);
+    q.open();
+    q.close();
   }
   std::string path;
   db::Database database{"TVKTAB"};

@@ -253,7 +253,7 @@ void TFormdoc::designDetails() {
   dvnnotaEmissao.setReadOnly(true);
   labelled(lvnemp, vnemp, 90, 4, 240, "Empresa");
   vnemp.bind(&n, "EMPRESA", &qdocempresa, "CODIGO", "NOME");
-  link(Label3, "Naureza de operação", 336, 4, 240);
+  link(Label3, "Natureza de operação", 336, 4, 240);
   dnaturezaop.bind(&n, "NFOP", &qcondpag, "CODIGO", "NOME");
   dnaturezaop.setBounds(336, 4 + kCaption, 240, kEdit);
   labelled(ldbcfop, dbcfop, 582, 4, 60, "CFOP");

@@ -169,6 +169,13 @@ void TFormdoc::BitBtn7Click() {
     dialogs().message("Não foi selecionado o pedido");
     return;
   }
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  // A settled instalment keeps its history. When some of what the client
+  // still owes is late, only those late instalments move and the later ones
+  // keep their own dates; otherwise the order's open instalments move.
+  const bool anyOverdue =
+      db::toInt64(db::selectValue(tr, "select count(*) from contarec where pedido=:vped and baixa is null and vencto<:vhoje",
+                                  {{"vped", pedido}, {"vhoje", today()}})) > 0;
   std::string typed = toBr(today());
   if (!dialogs().inputQuery("Reprogramar data de vencimento", "Novo Vencto", typed)) return;
   Date date;
@@ -178,22 +185,22 @@ void TFormdoc::BitBtn7Click() {
     dialogs().message("'" + typed + "' não é uma data válida");
     return;
   }
-  db::Transaction& tr = session.conexao.IB_TVKTAB;
   // The road of an emission refused for an overdue receivable: the
-  // terminal's draft and marks wait for the new date, and "Calcular" runs
-  // again on the instalments it gives.
+  // terminal's draft, its totals and marks wait for the new date; only the
+  // instalments the invoice prints follow it.
   const bool draftOpen = state.draftKey != 0;
   if (dialogs().confirm("Confirma a alteração do vencto para " + toBr(date) + "?")) {
     try {
       db::Savepoint unit(tr);
-      db::execute(tr, "update contarec set vencto=:vcto where contarec.pedido=:vped", {{"vcto", date}, {"vped", pedido}});
+      db::execute(tr,
+                  std::string("update contarec set vencto=:vcto where pedido=:vped and baixa is null") +
+                      (anyOverdue ? " and vencto<:vhoje" : ""),
+                  anyOverdue ? db::NamedValues{{"vcto", date}, {"vped", pedido}, {"vhoje", today()}}
+                             : db::NamedValues{{"vcto", date}, {"vped", pedido}});
       if (const int me = terminalNo(); me > 0 && !draftOpen) clearTerminalMarks(tr, me);
       tr.commitRetaining();
       unit.endedByCommit();
-      if (draftOpen) {
-        state.computed = false;
-        if (!state.instalments.confirmed) state.instalments = receivablesPlan(tr, terminalNo());
-      }
+      if (draftOpen && !state.instalments.confirmed) state.instalments = receivablesPlan(tr, terminalNo());
       dialogs().message("Vencimento alterado");
     } catch (const db::DbError& e) {
       if (!e.isLockConflict()) throw;

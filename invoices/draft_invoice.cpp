@@ -4,7 +4,10 @@
 #include <thread>
 #include <utility>
 
+#include "invoices/nfe_fill.h"
+#include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
+#include "invoices/state_clock.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/db/error.h"
@@ -166,12 +169,17 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
     return out;
   }
   db::Query company(tr, "company");
-  company.setSql("select codigo,estado,definecfop,serie from empresa where codigo=:e");
+  company.setSql("select codigo,estado,definecfop,serie,fonecontador from empresa where codigo=:e");
   company.setParam("e", req.company);
   company.open();
   const std::string companyState = company.isEmpty() ? std::string() : company.fieldByName("ESTADO").asString();
   const std::int64_t definecfop = company.isEmpty() ? 0 : company.fieldByName("DEFINECFOP").asInt64();
   const std::string serie = company.isEmpty() ? std::string() : company.fieldByName("SERIE").asString();
+  // The goods leave on the state's legal clock, as the NF-e states its issue.
+  const std::string zone = company.isEmpty() ? std::string()
+                                             : stateUtcOffset(nfefill::trim(companyState),
+                                                              nfefill::trim(company.fieldByName("FONECONTADOR").asString()));
+  const Timestamp exit = zone.empty() ? Timestamp{today(), timeNow()} : wallClock(generationNow(), zone);
 
   std::int64_t transporte = req.defaultCarrier;
   if (first->entrega >= 1) {
@@ -204,8 +212,8 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
                      {"vserie", serie},
                      {"vseleciona", mark},
                      {"vemissao", day},
-                     {"vsaida", day},
-                     {"vhora", timeNow()},
+                     {"vsaida", exit.date},
+                     {"vhora", exit.time},
                      {"vvendedor", first->vendedor},
                      {"vtransporte", transporte == 0 ? db::Value{} : db::Value{transporte}},
                      {"vpagtofrete", req.pagtofrete.substr(0, 1)},
@@ -216,7 +224,8 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
       "insert into notas (empresa,condpagto,nota,saientr,marca,especie,serie,seleciona,emissao,cliente,nome,endereco,"
       "logra,numeroend,cidade,ibgenf,bairro,cep,cpf,rg,fone,estado,seguro,valoricmssub,baseicmssub,vendedor,frete,"
       "transporte,pagtofrete,ipi,despesa,saida,hora,cancelada,nfop,cfop) values (:vempresa,:vcondpagto,(select "
-      "coalesce(max(n.nota),0)+1 from notas n where n.empresa=:vemp),:vsaientr,:vmarca,:vespecie,:vserie,:vseleciona,"
+      "maxvalue(coalesce(max(n.nota),0),(select coalesce(max(h.nnffin),0) from nfenumeros h where h.empresa=:vemp))+1 "
+      "from notas n where n.empresa=:vemp),:vsaientr,:vmarca,:vespecie,:vserie,:vseleciona,"
       ":vemissao,:vcliente,:vnome,:vendereco,:vlogra,:vnumeroend,:vcidade,:vibgenf,:vbairro,:vcep,:vcpf,:vrg,:vfone,"
       ":vestado,0,0,0,:vvendedor,0,:vtransporte,:vpagtofrete,0,0,:vsaida,:vhora,'X',:vcondpagto,:vcfop) returning "
       "codigo",

@@ -12,6 +12,7 @@
 #include "invoices/nfe_fill.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/state_clock.h"
+#include "invoices/state_numbers.h"
 #include "nfe_model/access_key.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -33,16 +34,20 @@ Decimal moneyOf(db::Query& q, const char* column) {
   return q.fieldByName(column).isNull() ? Decimal() : q.fieldByName(column).asDecimal();
 }
 
-// The highest number of the company's issued or cancelled rows (not drafts).
+// The highest number of the company's issued or cancelled rows (not
+// drafts), or of those the state holds outside them.
 std::int64_t highestIssued(db::Transaction& tr, std::int64_t company) {
-  return db::toInt64(db::selectValue(
-      tr, "select coalesce(max(nota),0) from notas where empresa=:e and coalesce(cancelada,'')<>'X'", {{"e", company}}));
+  return std::max(highestHeld(tr, company),
+                  db::toInt64(db::selectValue(
+                      tr, "select coalesce(max(nota),0) from notas where empresa=:e and coalesce(cancelada,'')<>'X'",
+                      {{"e", company}})));
 }
 
 bool issuedWithNumber(db::Transaction& tr, std::int64_t company, std::int64_t number, std::int64_t except) {
-  return !db::isNull(db::selectValue(
-      tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
-      {{"e", company}, {"n", number}, {"k", except}}));
+  return numberHeld(tr, company, number) ||
+         !db::isNull(db::selectValue(
+             tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
+             {{"e", company}, {"n", number}, {"k", except}}));
 }
 
 // The key the invoice takes at issue under its final number: the code of a
@@ -115,14 +120,14 @@ std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draft
     e.calciva = textOf(c, "CALCIVA");
   }
 
-  db::Query r(tr, "emissionfirst");
-  r.setSql(std::string("select first 1 contarec.codigo,contarec.vencto") + kMarkedReceivables);
-  r.setParam("vtermi", std::int64_t{terminal});
-  r.open();
-  if (!r.isEmpty()) {
-    e.firstReceivable = r.fieldByName("CODIGO").asInt64();
-    if (!r.fieldByName("VENCTO").isNull()) e.firstDue = r.fieldByName("VENCTO").asDate();
-  }
+  const db::Value first = db::selectValue(tr, std::string("select first 1 contarec.codigo") + kMarkedReceivables,
+                                          {{"vtermi", std::int64_t{terminal}}});
+  if (!db::isNull(first)) e.firstReceivable = db::toInt64(first);
+  // A settled instalment is history: only what the client still owes must
+  // fall due from today on.
+  const db::Value due = db::selectValue(
+      tr, "select min(vencto) from contarec where selecionai=:vtermi and baixa is null", {{"vtermi", std::int64_t{terminal}}});
+  if (!db::isNull(due)) e.earliestOpenDue = db::toDate(due);
   return e;
 }
 
@@ -155,8 +160,8 @@ std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& 
   if (blankText(e.ibgecliend) && e.estado != "EX") return refuse("Destinatário sem código IBGE");
   if (blankText(e.serie)) return refuse("Informe o número de série da nota");
   if (blankText(e.ibgeclient) && !blankText(e.enderecoent)) return refuse("Destinatário sem código IBGE na cidade de entrega");
-  if (e.firstDue && *e.firstDue < in.today)
-    return refuse("Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.firstDue) + " Data " +
+  if (e.earliestOpenDue && *e.earliestOpenDue < in.today)
+    return refuse("Data do vencimento menor que a data de hoje. Vcto " + toBr(*e.earliestOpenDue) + " Data " +
                   toBr(in.today) + kReprogramDue);
   return std::nullopt;
 }
@@ -193,7 +198,7 @@ std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t 
   if (n <= 0 || n >= highestIssued(tr, company)) return std::nullopt;
   const db::Value other = db::selectValue(tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k",
                                           {{"e", company}, {"n", n}, {"k", draftKey}});
-  if (!db::isNull(other)) return std::nullopt;
+  if (!db::isNull(other) || numberHeld(tr, company, n)) return std::nullopt;
   return n;
 }
 

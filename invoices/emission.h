@@ -55,7 +55,8 @@ struct EmissionData {
   std::string clientCpf, ibgecliend, estado, ibgeclient, enderecoent, calciva;
   // The first receivable the terminal marked, in the desk's order.
   std::int64_t firstReceivable = 0;
-  std::optional<Date> firstDue;
+  // The earliest due date among the marked receivables not yet settled.
+  std::optional<Date> earliestOpenDue;
 };
 
 // Nothing when the draft is gone.

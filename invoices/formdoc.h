@@ -189,7 +189,7 @@ class TFormdoc : public forms::Form {
   forms::DBEdit dvnnotaEmissao{tsdados, "dvnnotaEmissao"};
   forms::Label lvnemp{tsdados, "lvnemp"};
   forms::DBLookupComboBox vnemp{tsdados, "vnemp"};
-  forms::Label Label3{tsdados, "Label3"};  // "Naureza de operação"
+  forms::Label Label3{tsdados, "Label3"};  // "Natureza de operação"
   forms::DBLookupComboBox dnaturezaop{tsdados, "dnaturezaop"};
   forms::Label ldbcfop{tsdados, "ldbcfop"};
   forms::DBEdit dbcfop{tsdados, "dbcfop"};

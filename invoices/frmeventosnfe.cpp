@@ -8,9 +8,12 @@
 #include <filesystem>
 
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
+#include "invoices/state_clock.h"
 #include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/xml/document_limits.h"
@@ -24,6 +27,29 @@ namespace {
 TfrmEventosNFe::TfrmEventosNFe(TfrmExemplo& owner) : Form(owner.application(), "TfrmEventosNFe"), nfeWindow(owner) {
   design();
   connectHandlers();
+  fillFromInvoice();
+}
+
+void TfrmEventosNFe::fillFromInvoice() {
+  const std::string key = nfeWindow.chave();
+  if (!validAccessKey(key)) return;
+  edtChaveCancelamento.setText(key);
+  edtChaveCCe.setText(key);
+  edtCOrgao.setText(key.substr(0, 2));
+  edtIdCCe.setText(std::to_string(std::stoll(key.substr(25, 9))));
+  const db::Value protocol = db::selectValue(nfeWindow.session.conexao.IB_TVKTAB,
+                                             "select first 1 protocolo from notas where chave=:c and protocolo<>''",
+                                             {{"c", key}});
+  if (!db::isNull(protocol)) edtProtocoloAutorizacao.setText(db::toText(protocol));
+  // The next letter follows the last one this workstation keeps for the key.
+  int sequence = 1;
+  const std::filesystem::path letter = nfeWindow.storedFolder() / (key + "-cce.xml");
+  if (std::filesystem::exists(letter)) {
+    const std::string last = firstElement(storedText(letter), "nSeqEvento");
+    if (!last.empty() && last.size() <= 2 && last.find_first_not_of("0123456789") == std::string::npos)
+      sequence = std::stoi(last) + 1;
+  }
+  edtSequenciaCCe.setText(std::to_string(sequence));
 }
 
 forms::Dialogs& TfrmEventosNFe::dialogs() { return application().dialogs(); }
@@ -52,18 +78,15 @@ void TfrmEventosNFe::show(forms::Memo& memo, const std::string& reply) {
   writing_ = false;
 }
 
-std::string TfrmEventosNFe::dataHoraAtual() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text;
+std::string TfrmEventosNFe::dataHoraAtual(std::string_view fuso) {
+  const Timestamp now = wallClock(generationNow(), fuso);
+  return toIso(now.date) + "T" + toIso(now.time);
 }
 
-void TfrmEventosNFe::btnDataHoraClick() { edtDataHora.setText(dataHoraAtual()); }
-void TfrmEventosNFe::btnDataHoraCancelaClick() { edtDataHoraCancela.setText(dataHoraAtual()); }
-void TfrmEventosNFe::btnDataHoraCCeClick() { edtDataHoraCCe.setText(dataHoraAtual()); }
+// The moment on the clock of the offset the event will state beside it.
+void TfrmEventosNFe::btnDataHoraClick() { edtDataHora.setText(dataHoraAtual(cbbFuso.text())); }
+void TfrmEventosNFe::btnDataHoraCancelaClick() { edtDataHoraCancela.setText(dataHoraAtual(cbbFusoCancela.text())); }
+void TfrmEventosNFe::btnDataHoraCCeClick() { edtDataHoraCCe.setText(dataHoraAtual(cbbFusoCCe.text())); }
 
 void TfrmEventosNFe::btnEnviarManifestoClick() {
   std::string retorno;

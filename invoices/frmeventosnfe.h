@@ -118,10 +118,14 @@ class TfrmEventosNFe : public forms::Form {
   void btnDataHoraCancelaClick();
   void btnDataHoraCCeClick();
 
+  // The chosen invoice's key, authorisation protocol, state code, batch (its
+  // number) and the next letter's sequence in the boxes that take them.
+  void fillFromInvoice();
   // The stored "‹chave›-cce.xml"; an error naming the path when missing.
   std::string carregaXmlCCe(const std::string& key);
-  // The current local time as the event boxes take it: 2024-05-31T14:05:09.
-  static std::string dataHoraAtual();
+  // Now as the event boxes take it (2024-05-31T14:05:09), on the clock of
+  // an offset ("-03:00").
+  static std::string dataHoraAtual(std::string_view fuso);
 
  private:
   void design();

@@ -270,9 +270,10 @@ class TfrmExemplo : public forms::Form {
   void takeUnknownOutcome(const std::string& message);
   // The generated key's consultation, its answer taken (desk road).
   void consultGeneratedKey();
-  // A rejection 539: the key the state holds for this number, consulted; true
-  // (the desk gets that key and its protocol) when it is authorised.
-  bool takeStatesKey(const KeyAnswer& a);
+  // A rejection 539: the key the state holds for this number, consulted and
+  // named; the number is recorded as the state's and the invoice stays a
+  // draft.
+  void refuseStatesKey(const KeyAnswer& a);
   // What a reply says of the invoice that holds the key without an answer, in
   // whichever company it is (menu road), written to it.
   void settleInvoiceOf(const std::string& key, std::string reply);
@@ -280,8 +281,10 @@ class TfrmExemplo : public forms::Form {
   // "Consultar NFe/CCe" of a key: asked under the settings of the company
   // whose invoice holds it, the reply shown and written to that invoice.
   void consultarChave(const std::string& key);
-  // "Inutilizar" with its boxes' defaults: true once the request is written.
-  bool inutilizar(std::string ano, std::string inicial, std::string final_);
+  // "Inutilizar" with its boxes' defaults: true once the state homologated
+  // the invalidation and its protocol is recorded. ownInvoice: the invoice
+  // whose held number is being freed (its own number is not "in use").
+  bool inutilizar(std::string ano, std::string inicial, std::string final_, std::int64_t ownInvoice = 0);
   std::vector<PendingNfe> pendentes_;
   std::map<std::int64_t, std::string> situacaoPendente_;  // the last answer told, by invoice
   void setAmbienteFromRadio();
@@ -340,6 +343,9 @@ inline constexpr const char* kEpecProtocolo = "Protocolo do EPEC não confere co
 inline constexpr const char* kSemXmlAutorizado =
     "NF-e autorizada, mas o XML autorizado não está nesta estação: o DANFE não foi aberto. Imprima-o na estação "
     "que a enviou.";
+// A file of the workstation as it stands, bytes unchanged; empty when unreadable.
+std::string storedText(const std::filesystem::path& file);
+
 inline constexpr const char* kEscolhaXmlEnviado =
     "O XML do destinatário não foi montado: escolha o arquivo da NF-e enviada para montá-lo.";
 inline constexpr const char* kTipoClienteIndefinido =

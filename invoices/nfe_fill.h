@@ -27,6 +27,8 @@ struct Refused : std::runtime_error {
 struct ItemSums {
   Decimal vBC, vICMS, vICMSDeson, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vProd,
       vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vTotTrib;
+  // The Simples Nacional credit the buyer may take (vCredICMSSN of the items).
+  Decimal vCredICMSSN;
   Decimal vNF() const;
 };
 

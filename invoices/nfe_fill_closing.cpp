@@ -58,9 +58,15 @@ void NfeFill::preencheTotais() {
     set("xEnder_X08", plain(t.text("ENDERECO")));
     set("xMun_X09", plain(t.text("CIDADE")));
     set("UF_X10", plain(t.text("ESTADO")));
-    set("Placa_X23", plain(t.text("PLACA")));
-    set("UF_X24", plain(t.text("PLACAUF")));
-    set("RNTC_X25", plain(t.text("RNTT")));
+    // The carrier's plate is the vehicle's (veicTransp), not a trailer's.
+    // An interstate operation names no vehicle: the state refuses it there
+    // (868) and the vehicle goes in the cargo manifest.
+    const std::string placa = plain(t.text("PLACA"));
+    if (!placa.empty() && get("idDest_B11a") != "2") {
+      set("placa_X19", placa);
+      set("UF_X20", plain(t.text("PLACAUF")));
+      if (const std::string rntc = plain(t.text("RNTT")); !rntc.empty()) set("RNTC_X21", rntc);
+    }
   }
   set("qVol_X27", std::to_string(n.number("QTDE").rescaled(0, Decimal::Rounding::Truncate).raw()));
   set("Esp_X28", plain(n.text("ESPECIE")));
@@ -74,6 +80,14 @@ void NfeFill::preencheTotais() {
 void NfeFill::preencheInfAdic() {
   std::string text = plain(src_.nota.text("OBS"));
   if (sums.vFCPST > kZero) text = trim(text + " FCPST RS " + sums.vFCPST.formatBr(2));
+  // A Simples Nacional issuer that passes on an ICMS credit states it on
+  // the document, whatever the client's own setting (LC 123, art. 23).
+  if (sums.vCredICMSSN > kZero && text.find("APROVEITAMENTO DO CREDITO") == std::string::npos)
+    text = trim(text + " " +
+                plain("PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ " +
+                      sums.vCredICMSSN.rescaled(2).formatBr(2) + "; CORRESPONDENTE À ALÍQUOTA DE " +
+                      src_.empresa.number("ICMSAPROVEITA").rescaled(2).formatBr(2) +
+                      "%, NOS TERMOS DO ART. 23 DA LEI COMPLEMENTAR Nº 123, DE 2006"));
   set("infCpl_Z03", text);
 }
 
@@ -96,29 +110,38 @@ void NfeFill::preenchePagamento() {
   set("vPag_YA03", zeroBilling ? "0.00" : money(liquid));
   ds_.SalvarParte("YA");
 
+  // The bill is what the client still owes: an instalment settled before
+  // the invoice is told by the payment group, never as a duplicate, and
+  // the duplicates add up to the bill's net value.
+  Decimal settled;
+  for (const SourceRow& r : src_.receivables)
+    if (r.date("BAIXA")) settled += r.number("VALOR");
+  Decimal billed = liquid - settled.rescaled(2);
+  if (billed < kZero) billed = kZero;
+
   set("nFat_Y03", std::to_string(n.integer("NOTA")));
   if (zeroBilling) {
     for (const char* f : {"vOrig_Y04", "vDesc_Y05", "vLiq_Y06"}) set(f, "0.00");
   } else {
     const Decimal discount = n.number("DESCONTO").abs().rescaled(2);
-    set("vOrig_Y04", money(liquid + discount));
+    set("vOrig_Y04", money(billed + discount));
     set("vDesc_Y05", money(discount));
-    set("vLiq_Y06", money(liquid));
+    set("vLiq_Y06", money(billed));
   }
 
   if (cond.text("IGVENCTO") != "N" || noMoney) return;
-  // One duplicate per due date, in date order; the first takes what the
-  // receivables miss of the invoice's value (what they hold beyond it comes
-  // off the first dates), so the duplicates add up to the net billing.
+  // One duplicate per open due date, in date order; the first takes what
+  // the open receivables miss of the bill (what they hold beyond it comes
+  // off the first dates).
   std::map<Date, Decimal> byDate;
   Decimal received;
   for (const SourceRow& r : src_.receivables) {
     const std::optional<Date> due = r.date("VENCTO");
-    if (!due) continue;
+    if (!due || r.date("BAIXA")) continue;
     byDate[*due] += r.number("VALOR");
     received += r.number("VALOR");
   }
-  Decimal difference = liquid - received.rescaled(2);
+  Decimal difference = billed - received.rescaled(2);
   for (const auto& [due, value] : byDate) {
     const Decimal amount = value + difference;
     difference = amount < kZero ? amount : kZero;

@@ -86,6 +86,15 @@ void NfeFill::itemIcmsCst(const SourceRow& line, const Decimal& value, int numbe
   const std::string cst = chars(tributo, 2, 3);
   if (!oneOf(cst, {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"}))
     throw Refused(unsupported(number, line, cst));
+  // A line sold at a price under a CST that taxes the company's own ICMS
+  // needs its rate and base: zeros would tell the state the sale owed none.
+  // An export owes none, whatever the product's CST.
+  if (oneOf(cst, {"00", "10", "20", "70"}) && value > kZero && !complementar() && get("idDest_B11a") != "3" &&
+      (line.number("ICMS") <= kZero || line.number("ICMSB") <= kZero))
+    throw Refused("Item " + std::to_string(number) + " (produto " + std::to_string(line.integer("PRODUTO")) + " - " +
+                  plain(line.text("P_NOME")) + "): situação tributária " + cst +
+                  " sem alíquota ou base de ICMS. Confira a alíquota do estado e \"Destacar ICMS na NF\" na "
+                  "condição de pagamento, e calcule a nota de novo.");
   set("orig_N11", chars(tributo, 1, 1));
   set("CST_N12", cst);
   // The FCP of the company's own ICMS is its state's, on the ICMS base; the
@@ -170,6 +179,7 @@ void NfeFill::itemIcmsCsosn(const SourceRow& line, const Decimal& value, int num
   const auto creditFields = [&] {
     set("pCredSN_N29", money(credit));
     set("vCredICMSSN_N30", money(percentOf(credit, value)));
+    sums.vCredICMSSN += percentOf(credit, value);
   };
   const auto stFields = [&] {
     set("modBCST_N18", "4");

@@ -10,9 +10,11 @@
 #include "invoices/frmexemplo.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/base/settings.h"
 #include "platform/fiscal/sealed_secret.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/net/https_client.h"
 #include "platform/xml/certificate.h"
 
 namespace lumenar::invoices {
@@ -65,6 +67,7 @@ TfrmConfigNFe::TfrmConfigNFe(core::Session& s, std::filesystem::path file, Setti
     return [this, handler] { application().guarded([this, handler] { (this->*handler)(); }); };
   };
   btnProcurar.OnClick = on(&TfrmConfigNFe::btnProcurarClick);
+  btnProcurarCadeia.OnClick = on(&TfrmConfigNFe::btnProcurarCadeiaClick);
   btnSalvar.OnClick = [this] { application().guarded([this] { btnSalvarClick(); }); };
   btnCancelar.OnClick = [this] { close(); };
   rgAmbiente.OnClick = on(&TfrmConfigNFe::rgAmbienteClick);
@@ -100,6 +103,8 @@ void TfrmConfigNFe::design() {
   ckValidar.setBounds(230, 178, 312, 17);
   labelled(lblTempo, edTempo, 12, 208, 160, "Tempo limite (segundos)");
   edTempo.setMaxLength(3);
+  labelled(lblCadeia, edCadeia, 184, 208, 250, "Cadeia de certificados da SEFAZ (PEM)");
+  button(btnProcurarCadeia, "Procurar...", 442, 220, 100, "Escolhe o arquivo das autoridades certificadoras");
   lblServidores.setBounds(12, 256, 530, 28);
   lblServidores.setWordWrap(true);
   lblPastas.setBounds(12, 286, 530, 28);
@@ -134,11 +139,17 @@ void TfrmConfigNFe::load() {
   const std::string stored =
       ini.ReadString(kSection, "DiretorioXmlDestinatario", companyFolder("XmlDestinatario", company_.code));
   lblPastas.setCaption("XML autorizados em: " + mapProgramPath(stored).string());
+  edCadeia.setText(Settings::instance().get(net::kCaBundleSetting));
   loading_ = false;
 }
 
 void TfrmConfigNFe::rgAmbienteClick() {
   if (!loading_ && rgAmbiente.itemIndex() == 0) dialogs().message(kProducaoAlerta, "Alerta NF-e");
+}
+
+void TfrmConfigNFe::btnProcurarCadeiaClick() {
+  const std::string chosen = dialogs().openFile("Certificados (*.pem;*.crt)|*.pem;*.crt", {}, "Cadeia de certificados");
+  if (!chosen.empty()) edCadeia.setText(chosen);
 }
 
 void TfrmConfigNFe::btnProcurarClick() {
@@ -170,6 +181,13 @@ bool TfrmConfigNFe::btnSalvarClick() {
     dialogs().message(kBadTimeout);
     return false;
   }
+  const std::string chain = edCadeia.text();
+  if (!chain.empty()) {
+    if (const std::string problem = net::caBundleProblem(chain); !problem.empty()) {
+      dialogs().message(problem);
+      return false;
+    }
+  }
   IniFile ini(file_);
   const std::string certificate = cbCertificado.text();
   std::string password = edSenha.text();
@@ -185,6 +203,14 @@ bool TfrmConfigNFe::btnSalvarClick() {
       const auto opened = xml::A1Certificate::open(certificate, password);
       opened->requireValidNow();
       certificateName = opened->name();
+      // The state refuses every message signed for another company (213):
+      // the certificate's CNPJ root must be the company's.
+      const std::string holder = opened->cnpj();
+      if (!holder.empty() && cnpj.size() == 14 && holder.substr(0, 8) != cnpj.substr(0, 8)) {
+        dialogs().message("O certificado " + certificateName + " é do CNPJ " + holder + ", de outra empresa que o " +
+                          "CNPJ " + cnpj + ": a SEFAZ recusaria todo envio. Escolha o certificado desta empresa.");
+        return false;
+      }
     } catch (const std::exception& e) {
       dialogs().message("O certificado não pode ser usado: " + std::string(e.what()));
       return false;
@@ -205,6 +231,10 @@ bool TfrmConfigNFe::btnSalvarClick() {
     if (!keepPassword) ini.WriteString(kSection, "SenhaCertificado", fiscal::sealSecret(password));
   }
   ini.UpdateFile();
+  if (chain != Settings::instance().get(net::kCaBundleSetting)) {
+    Settings::instance().set(net::kCaBundleSetting, chain);
+    Settings::instance().save();
+  }
   setModalResult(forms::ModalResult::Ok);
   return true;
 }

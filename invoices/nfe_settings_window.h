@@ -62,6 +62,11 @@ class TfrmConfigNFe : public forms::Form {
   forms::CheckBox ckValidar{*this, "ckValidar"};
   forms::Label lblTempo{*this, "lblTempo"};
   forms::Edit edTempo{*this, "edTempo"};
+  // The workstation's extra authorities (the ICP-Brasil chain the state's
+  // servers present), a program setting shared by every company.
+  forms::Label lblCadeia{*this, "lblCadeia"};
+  forms::Edit edCadeia{*this, "edCadeia"};
+  forms::Button btnProcurarCadeia{*this, "btnProcurarCadeia"};
   forms::Label lblServidores{*this, "lblServidores"};
   forms::Label lblPastas{*this, "lblPastas"};
   forms::Button btnSalvar{*this, "btnSalvar"};
@@ -69,6 +74,8 @@ class TfrmConfigNFe : public forms::Form {
 
   // "Procurar...": an A1 file picked joins the certificate list and is chosen.
   void btnProcurarClick();
+  // "Procurar..." of the authorities chain.
+  void btnProcurarCadeiaClick();
   // False, after the message, when something typed would be refused.
   bool btnSalvarClick();
   void rgAmbienteClick();

@@ -11,6 +11,7 @@
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_pending.h"
+#include "invoices/state_clock.h"
 #include "core/data/conexao.h"
 #include "invoices/frmeventosnfe.h"
 #include "invoices/nfe_generation.h"
@@ -159,7 +160,8 @@ void TfrmExemplo::folderEvent(bool cancel) {
     return;
   }
   const std::string seq2 = seq < 10 ? "0" + std::to_string(seq) : std::to_string(seq);
-  const Timestamp now{today(), timeNow()};
+  // The event's moment on the clock of the offset it states.
+  const Timestamp now = wallClock(generationNow(), fuso);
   const std::string detalhe =
       cancel ? "<nProt>" + authorised.protocolo + "</nProt>\r\n<xJust>" + nfe::TextoXml(motivo) + "</xJust>"
              : "<xCorrecao>" + nfe::TextoXml(motivo) + "</xCorrecao>\r\n<xCondUso>" + kCondUso + "</xCondUso>";

@@ -70,14 +70,16 @@ void TfrmExemplo::btnInutilizarPendenteClick() {
     return;
   }
   if (p.empresa != company_) standOn(p.empresa);
-  if (!inutilizar(p.chave.substr(2, 2), std::to_string(p.nota), std::to_string(p.nota))) return;
+  // The invoice lets go of its number only once the state homologated the
+  // invalidation and its protocol is recorded.
+  if (!inutilizar(p.chave.substr(2, 2), std::to_string(p.nota), std::to_string(p.nota), p.codigo)) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   RegisterOutcome done = RegisterOutcome::Gone;
   const std::string failed = db::runCommittedUnit(tr, [&] { done = cancelInvoice(tr, p.codigo); });
   dialogs().message(failed.empty() && done == RegisterOutcome::Done
-                        ? "Pedido de inutilização do número " + std::to_string(p.nota) +
-                              " gravado; a nota foi cancelada e o pedido pode ser faturado de novo."
-                        : "Pedido de inutilização gravado, mas a nota não foi cancelada: " + failed);
+                        ? "Número " + std::to_string(p.nota) +
+                              " inutilizado; a nota foi cancelada e o pedido pode ser faturado de novo."
+                        : "Número inutilizado, mas a nota não foi cancelada: " + failed);
   situacaoPendente_.erase(p.codigo);
   listarPendentes();
 }

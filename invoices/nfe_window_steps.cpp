@@ -15,6 +15,8 @@
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_tx2.h"
 #include "invoices/state.h"
+#include "invoices/state_numbers.h"
+#include "nfe_model/xml_readers.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 #include "nfe_services/nfe.h"
 #include "platform/db/query.h"
@@ -25,6 +27,8 @@
 
 namespace lumenar::invoices {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The component's words for a send whose outcome is unknown.
 constexpr std::string_view kTalvezRecebida = "pode ter sido recebida pela SEFAZ";
@@ -176,44 +180,55 @@ void TfrmExemplo::takeAnswer(std::string_view reply, bool toSend) {
       dialogs().message("NF-e denegada: " + situationText(a));
       return;
     case KeyFate::Refused:
-      if (a.cStat == "539" && takeStatesKey(a)) return;
       state.vchavenfe.clear();
       state.vprotocolo.clear();
-      if (a.cStat != "539") dialogs().message("NF-e rejeitada: " + situationText(a));
+      if (a.cStat == "539")
+        refuseStatesKey(a);
+      else
+        dialogs().message("NF-e rejeitada: " + situationText(a));
       return;
   }
 }
 
-bool TfrmExemplo::takeStatesKey(const KeyAnswer& a) {
+void TfrmExemplo::refuseStatesKey(const KeyAnswer& a) {
   const std::string held = keyInDuplicity(a.xMotivo);
   const std::string numero = invoiceNumberOf(generatedKey_);
-  if (held.empty()) {
+  if (held.empty() || held == generatedKey_) {
     dialogs().message("NF-e rejeitada: " + situationText(a));
-    return false;
+    return;
   }
   std::string retorno;
   try {
     nfe->ConsultarNF(held, retorno);
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
     retorno.clear();
   }
   const KeyAnswer b = answerForKey(retorno, held, false);
-  // The state's key of this very number (issuer, model, series, number),
-  // authorised: the invoice is that NF-e.
-  if (b.fate == KeyFate::Authorised && held.substr(6, 28) == generatedKey_.substr(6, 28)) {
-    state.vchavenfe = held;
-    state.vprotocolo = b.protocolo;
-    edtIdNota.setText(held);
-    edtNumeroProtocolo.setText(b.protocolo);
-    lblSituacao.setCaption(situationText(b));
-    dialogs().message("A SEFAZ já tinha autorizado a NF-e " + numero + " com a chave " + held + " (protocolo " +
-                      b.protocolo + "): a nota fica com essa chave.");
-    return true;
-  }
-  dialogs().message("A SEFAZ tem a NF-e " + numero + " com outra chave: " + held +
-                    (b.cStat.empty() ? std::string() : " (" + situationText(b) + ")") +
-                    ". Consulte essa chave antes de emitir a nota de novo.");
-  return false;
+  // This invoice's key was made and stored before anything was sent, and a
+  // send tried again sends that same key: a different key at the state is
+  // another NF-e (another sale, from a restored backup or another
+  // workstation's database), never this invoice's. Only the invoice whose
+  // own NF-e this workstation sent under that key, its digest the one the
+  // state authorised, takes that protocol.
+  const fs::path ownXml = storedFolder() / (held + "-nfe.xml");
+  if (fs::exists(ownXml) && nfe::DigestValueConfere(storedText(ownXml), retorno))
+    settleInvoiceOf(held, retorno);
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  db::Savepoint unit(tr);
+  HeldNumbers h;
+  h.empresa = company_;
+  h.serie = std::to_string(std::stoi(held.substr(22, 3)));
+  h.first = h.last = std::stoll(held.substr(25, 9));
+  h.chave = held;
+  h.motivo = b.cStat.empty() ? "situação não consultada" : situationText(b);
+  h.data = today();
+  holdNumbers(tr, h);
+  tr.commitRetaining();
+  unit.endedByCommit();
+  dialogs().message("A SEFAZ tem a NF-e " + numero + " com outra chave: " + held + " (" +
+                    (b.cStat.empty() ? std::string("situação não consultada") : situationText(b)) +
+                    "). Essa NF-e não é esta nota: restaure o backup que a contém ou consulte essa chave. Esta nota "
+                    "continua em rascunho e será emitida com o número seguinte.");
 }
 
 void TfrmExemplo::takeUnknownOutcome(const std::string& message) {

@@ -11,18 +11,21 @@
 #include "core/data/conexao.h"
 #include "platform/db/statement.h"
 #include "nfe_model/xml_utils.h"
+#include "invoices/state_numbers.h"
 #include "nfe_services/nfe.h"
+#include "platform/db/lock_retry.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/forms/dialogs.h"
 #include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
+
+std::string storedText(const std::filesystem::path& file) { return xml::readXmlFile(file); }
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string storedText(const fs::path& file) { return xml::readXmlFile(file); }
 
 std::string digits(std::string_view text) {
   std::string out;
@@ -113,7 +116,7 @@ void TfrmExemplo::btnInutilizarClick() {
   inutilizar(padded(year2, 2), "0", "0");
 }
 
-bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string final_) {
+bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string final_, std::int64_t ownInvoice) {
   std::string justificativa = "NFe inutizada devido a erro da sequencia";
   dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);
   dialogs().inputQuery("NFe", "Insira o número da NFe inicial a ser inutilizada", inicial);
@@ -134,38 +137,60 @@ bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string f
   }
   db::Query& e = desk.docempresa;
   const auto f = [&e](const char* c) { return e.active() && !e.isEmpty() ? e.fieldByName(c).asString() : std::string(); };
-  const std::string cnpj = digits(f("CNPJ")), cUF = digits(f("ORGAO")).substr(0, 2), serie = digits(f("SERIE"));
-  if (cnpj.size() != 14 || cUF.size() != 2 || serie.empty() || serie.size() > 3) {
-    dialogs().message("Confira CNPJ, órgão (código IBGE) e série da empresa no seu cadastro.");
+  const std::string cnpj = digits(f("CNPJ")), serie = digits(f("SERIE"));
+  if (cnpj.size() != 14 || serie.empty() || serie.size() > 3) {
+    dialogs().message("Confira CNPJ e série da empresa no seu cadastro.");
+    return false;
+  }
+  // Only numbers nothing was authorised under, or may still be: the state
+  // refuses the range otherwise, and the shop would lose track of an NF-e.
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (const std::optional<std::int64_t> used = firstNumberNotFree(tr, company_, *first, *last, ownInvoice)) {
+    dialogs().message("O número " + std::to_string(*used) + " da empresa " + std::to_string(company_) +
+                      " já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já foi inutilizado: "
+                      "não pode ser inutilizado.");
     return false;
   }
   const std::string n1 = std::to_string(*first), n2 = std::to_string(*last);
-  const std::string id = "ID" + cUF + ano + cnpj + "55" + padded(serie, 3) + padded(n1, 9) + padded(n2, 9);
-  const std::string tpAmb = rdAmbiente.itemIndex() == 0 ? "1" : "2";
-  const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                          "<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\r\n"
-                          "<infInut Id=\"" + id + "\">\r\n"
-                          "<tpAmb>" + tpAmb + "</tpAmb>\r\n"
-                          "<xServ>INUTILIZAR</xServ>\r\n"
-                          "<cUF>" + cUF + "</cUF>\r\n"
-                          "<ano>" + ano + "</ano>\r\n"
-                          "<CNPJ>" + cnpj + "</CNPJ>\r\n"
-                          "<mod>55</mod>\r\n"
-                          "<serie>" + std::to_string(std::stoi(serie)) + "</serie>\r\n"
-                          "<nNFIni>" + n1 + "</nNFIni>\r\n"
-                          "<nNFFin>" + n2 + "</nNFFin>\r\n"
-                          "<xJust>" + nfe::TextoXml(justificativa) + "</xJust>\r\n"
-                          "</infInut>\r\n"
-                          "</inutNFe>";
-  mmXML.setText(xml);
-  if (!dialogs().confirm("Deseja realmente inutilizar a NFe ? " + n1, "Atenção")) {
+  if (!dialogs().confirm("Deseja realmente inutilizar a NFe ? " + n1 + (n2 == n1 ? std::string() : " a " + n2),
+                         "Atenção")) {
     dialogs().message("Não será inutilizada");
     return false;
   }
-  const fs::path folder = mapPath(R"(C:\Nfe)" + std::to_string(company_) + R"(\envio\)");
-  fs::create_directories(folder);
-  writeFileAtomically(folder / (n1 + "-ped-inu.xml"), xml + "\r\n");
-  return true;
+  setAmbienteFromRadio();
+  nfe::TqelNFe::PedidoInutilizacao pedido{ano, cnpj, serie, n1, n2, justificativa};
+  std::string enviado, retorno;
+  try {
+    nfe->InutilizarNF(pedido, enviado, retorno);
+  } catch (const std::exception& err) {
+    dialogs().message("A inutilização não foi enviada: " + std::string(err.what()));
+    return false;
+  }
+  mmXML.setText(retorno);
+  mmlog1.setText(enviado);
+  const std::string cStat = firstElement(retorno, "cStat"), motivo = firstElement(retorno, "xMotivo");
+  const std::string protocolo = firstElement(retorno, "nProt");
+  if (cStat != "102" || protocolo.empty()) {
+    dialogs().message("Inutilização não homologada: " + (cStat.empty() ? std::string("sem resposta da SEFAZ")
+                                                                        : cStat + " - " + motivo) +
+                      ". Os números continuam como estavam.");
+    return false;
+  }
+  // The state's protocol is kept before anything is freed: the numbering
+  // passes over the range from now on.
+  HeldNumbers held;
+  held.empresa = company_;
+  held.serie = serie;
+  held.first = *first;
+  held.last = *last;
+  held.protocolo = protocolo;
+  held.motivo = justificativa;
+  held.data = today();
+  const std::string failed = db::runCommittedUnit(tr, [&] { holdNumbers(tr, held); });
+  edtNumeroProtocolo.setText(protocolo);
+  dialogs().message("Inutilização homologada pela SEFAZ: números " + n1 + " a " + n2 + ", protocolo " + protocolo +
+                    (failed.empty() ? "." : ", mas não foi gravada no banco de dados: " + failed));
+  return failed.empty();
 }
 
 void TfrmExemplo::btnGerarXmlDestinatarioClick() {

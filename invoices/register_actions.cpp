@@ -64,9 +64,16 @@ RegisterOutcome cancelInvoice(db::Transaction& tr, std::int64_t codigo) {
               "icms=0,icmsbst=0,icmsvst=0,icmspst=0,selecionai=null where empresa=:vemp and nota=:vnota",
               key);
   db::execute(tr,
-              "update contarec set nota=0,seleciona=null,selecionai=null,dtnota=null where empresa=:vemp and "
-              "nota=:vnota",
+              "update contarec set nota=0,seleciona=null,selecionai=null,dtnota=null,chavenfe=null where "
+              "empresa=:vemp and nota=:vnota",
               key);
+  // Receivables the emission bound to the key before its write-back carry
+  // it without the number: a cancelled NF-e's key must not follow them to
+  // their next invoice.
+  db::execute(tr,
+              "update contarec set chavenfe=null where chavenfe=(select chave from notas where codigo=:vcod and "
+              "chave is not null and chave<>'')",
+              {{"vcod", codigo}});
   db::execute(tr, "update notas set cancelada='S' where codigo=:vcod", {{"vcod", codigo}});
   return RegisterOutcome::Done;
 }

@@ -289,6 +289,7 @@ TaxRun computeTaxes(const TaxInput& in) {
   }
 
   t.frete = in.totfrete;
+  if (in.typedQtde > kZero) t.qtde = in.typedQtde;
   if (complementary) {
     t.totalpro = kZero;
     t.valornota = t.st;

@@ -79,6 +79,7 @@ struct TaxInput {
   bool oDesp = false, definedIcms = false, definedIcmsSt = false;
   Decimal typedBase, typedIcms, typedBaseSt, typedSt;  // a complementary invoice's typed values
   Decimal seguro, ii;
+  Decimal typedQtde;  // the volumes' quantity on "Totais"; zero: the lines' quantities
   std::optional<CodeRow> est;  // the client's state row ("Est"); none: no DIFAL defined
   std::vector<CodeRow> ast;    // the MVA tables in code order
   std::string firstObs;        // OBS of the first selected receivable

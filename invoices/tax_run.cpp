@@ -206,6 +206,10 @@ TaxRunOutcome runTaxes(db::Transaction& tr, const TaxRunRequest& r) {
   const db::NamedValues mine{{"vsel", std::int64_t{r.terminal}}};
   in.totdes = db::toDecimal(db::selectValue(tr, "select coalesce(sum(desconto),0) from contarec where selecionai=:vsel", mine), 2);
   in.totfrete = db::toDecimal(db::selectValue(tr, "select coalesce(sum(vlfrete),0) from contarec where selecionai=:vsel", mine), 2);
+  // Without freight on the receivables, the freight typed on "Totais" stands.
+  if (in.totfrete.isZero() && !nota.fieldByName("FRETE").isNull())
+    in.totfrete = nota.fieldByName("FRETE").asDecimal().rescaled(2);
+  if (!nota.fieldByName("QTDE").isNull()) in.typedQtde = nota.fieldByName("QTDE").asDecimal();
   in.totdev = db::toDecimal(db::selectValue(
       tr, "select coalesce(sum(total),0) from itenspedido where selecionai=:vsel and vd='D'", mine), 2);
   const db::Value firstObs = db::selectValue(

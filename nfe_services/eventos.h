@@ -181,8 +181,9 @@ class TqelNFeEventos : public TqelEventos {
   virtual void ExportarCCePdf(std::string_view xml, std::string_view arquivo);
 
   // The date-time text of an event ("aaaa-mm-ddThh:mm:ss"), or empty when the
-  // text is neither empty, of that mask, nor "dd/mm/aaaa hh:mm:ss".
-  std::string DataHoraEvento(std::string_view dataHora) const;
+  // text is neither empty, of that mask, nor "dd/mm/aaaa hh:mm:ss"; none
+  // typed: the moment on the clock of `fuso`, whatever the workstation's zone.
+  std::string DataHoraEvento(std::string_view dataHora, std::string_view fuso) const;
   static bool FusoHorarioValido(std::string_view fuso);
 
  private:

@@ -38,11 +38,15 @@ void limparValor(std::string& texto, std::string_view tag) {
   }
 }
 
+}  // namespace
+
 std::string LimparAssinatura(std::string texto) {
   limparValor(texto, "KeyInfo");
   limparValor(texto, "SignatureValue");
   return TqelNFEInterface::RemoverDeclaracao(texto);
 }
+
+namespace {
 
 // Rewrites idCSRT and hashCSRT inside infRespTec.
 std::string comCsrt(std::string nfe, const std::string& idCsrt, const std::string& hash) {

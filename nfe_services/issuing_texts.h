@@ -7,6 +7,10 @@
 
 namespace lumenar::nfe {
 
+// A signed message as it is sent: the blanks of the signature's values and
+// the XML declaration removed.
+std::string LimparAssinatura(std::string texto);
+
 inline bool SoDigitos(std::string_view texto) {
   if (texto.empty()) return false;
   for (char c : texto) {

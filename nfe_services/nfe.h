@@ -68,6 +68,17 @@ class TqelNFe : public TqelCustomNFe {
   void EnviarNFSincrono(std::string_view numeroLote, std::string_view nota, std::string& retorno, bool compactar);
   void ConsultarRecibo(std::string_view recibo, std::string& retorno);
 
+  // --- Invalidation of numbers never used ---
+  struct PedidoInutilizacao {
+    std::string ano;  // two digits
+    std::string cnpj, serie, inicial, final_, justificativa;
+  };
+  // Signs, checks and sends the request; `pedido` is the signed inutNFe sent,
+  // `retorno` the state's answer. On 102 the procInutNFe is kept in the
+  // recipient-XML folder. Bad parameters, signing, schema or transport:
+  // the component's exceptions, nothing sent.
+  void InutilizarNF(const PedidoInutilizacao& p, std::string& pedido, std::string& retorno);
+
   // --- Queries ---
   void ConsultarNF(std::string_view chave, std::string& retorno);
   // tipo: "CNPJ", "CPF" or "IE" (case matters); an empty UF is the component's.

@@ -57,13 +57,19 @@ bool TqelNFeEventos::FusoHorarioValido(std::string_view fuso) {
          TqelEventosXMLUtils::ConfereMascara(fuso.substr(1), "##:##");
 }
 
-std::string TqelNFeEventos::DataHoraEvento(std::string_view dataHora) const {
+std::string TqelNFeEventos::DataHoraEvento(std::string_view dataHora, std::string_view fuso) const {
   const std::string texto = Trim(dataHora);
   if (texto.empty()) {
     if (Agora) return Agora();
-    const std::time_t t = std::time(nullptr);
+    // The moment on the clock of the offset the event states, whatever the
+    // workstation's own zone.
+    std::time_t t = std::time(nullptr);
+    if (FusoHorarioValido(fuso)) {
+      const int minutos = (std::stoi(std::string(fuso.substr(1, 2))) * 60 + std::stoi(std::string(fuso.substr(4, 2))));
+      t += (fuso[0] == '-' ? -minutos : minutos) * 60;
+    }
     std::tm tm{};
-    localtime_r(&t, &tm);
+    gmtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
     return buf;
@@ -82,7 +88,7 @@ std::string TqelNFeEventos::DataHoraEvento(std::string_view dataHora) const {
 
 void TqelNFeEventos::ValidarParametrosEvento(std::string_view fuso, std::string_view dataHora, std::string_view chave) {
   if (!FusoHorarioValido(fuso)) throw EqelNFeEventosFusoHorarioInvalidException(kFusoInvalido, DiretorioLogErro);
-  if (DataHoraEvento(dataHora).empty()) {
+  if (DataHoraEvento(dataHora, fuso).empty()) {
     throw EqelNFeEventosDataHoraInvalidException(kDataHoraInvalida, DiretorioLogErro);
   }
   if (Trim(chave).empty()) throw EqelNFeEventosChaveInvalidException("Chave da NF-e está vazia", DiretorioLogErro);
@@ -151,7 +157,7 @@ std::string TqelNFeEventos::GerarXmlCCe(std::string_view chave, std::string_view
   if (texto.empty()) recusar("Favor preencher o Texto de Correção");
   if (ContarCaracteres(texto) < 15) recusar("O Texto de Correção deve ter no mínimo 15 Caracteres");
   if (sequencia < 1 || sequencia > 20) recusar("Sequência mínima de 1 e máxima de 20.");
-  const std::string dh = DataHoraEvento(dataHora);
+  const std::string dh = DataHoraEvento(dataHora, fusoUsado);
   if (dh.empty()) recusar(kDataHoraInvalida);
   if (!FusoHorarioValido(fusoUsado)) recusar(kFusoInvalido);
   try {
@@ -244,7 +250,7 @@ void TqelNFeEventos::CancelarNFeEvento(std::string_view idLote, std::string_view
   const std::string autor = VersaoManual == TVersaoManual::vm60 ? Autor() : CNPJ;
   const std::string xml =
       PreencherModelo(modelo, {GerarIdEvento(chave, sequencia), CodigoUF(GetUF()), AmbienteToStr(Ambiente), autor,
-                               std::string(chave), DataHoraEvento(dataHora) + fusoUsado, "110111",
+                               std::string(chave), DataHoraEvento(dataHora, fusoUsado) + fusoUsado, "110111",
                                std::to_string(sequencia), std::string(nProt), textoXml(xJust)});
   std::string assinado;
   AssinarEvento(xml, assinado);
@@ -305,7 +311,7 @@ void TqelNFeEventos::EnviarManifestacaoDestinatario(int tipo, std::string_view c
                                 AmbienteToStr(Ambiente),
                                 doc,
                                 std::string(chave),
-                                DataHoraEvento(dataHora) + fusoUsado,
+                                DataHoraEvento(dataHora, fusoUsado) + fusoUsado,
                                 tipoEvento,
                                 "1",
                                 DescricaoManifestacao(std::stoi(tipoEvento))};
@@ -407,9 +413,9 @@ void TqelNFeEventos::MontarEPEC(std::string_view idLote, std::string_view lote, 
   if (Trim(CNPJ).empty()) recusar("Favor preencher CNPJ.");
   if (!SoDigitos(CNPJ)) recusar("CNPJ deve conter apenas números.");
   if (CNPJ.size() != 11 && CNPJ.size() != 14) recusar("CNPJ deve conter 14 dígitos ou 11 dígitos quando for CPF.");
-  const std::string dh = DataHoraEvento(dataHora);
-  if (dh.empty()) recusar(kDataHoraInvalida);
   const std::string fusoUsado = Trim(fuso).empty() ? "-03:00" : std::string(fuso);
+  const std::string dh = DataHoraEvento(dataHora, fusoUsado);
+  if (dh.empty()) recusar(kDataHoraInvalida);
   if (!FusoHorarioValido(fusoUsado)) recusar(kFusoInvalido);
   tpEvento_ = "110140";
   std::string envio;

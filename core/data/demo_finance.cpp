@@ -31,7 +31,10 @@ constexpr Condition kConditions[] = {
 };
 
 // What a condition made with "Novo" starts with, plus the sale's CFOPs and the ICMS
-// rates by destination state.
+// rates by destination state. The shop's administrator made them logged into
+// the paint shop, whose "Destaca ICMS" they took ("Destacar ICMS na NF"): the
+// paint shop's invoices carry their ICMS, and the Simples company's own
+// "Destaca ICMS" keeps ICMS off its invoices whatever the condition says.
 Row conditionDefaults() {
   return {{"PPV", text("N")},          {"BLOQUEADO", text("N")},
           {"GERACONTABIL", text("S")}, {"DESTACAJUROS", text("N")},
@@ -40,7 +43,7 @@ Row conditionDefaults() {
           {"RECEITA", text("S")},      {"TRANSFERE", text("N")},
           {"OPPAG01", text("N")},      {"OPPAG02", text("N")},
           {"OPPAG03", text("N")},      {"OPPAG04", text("N")},
-          {"OPPAG05", text("N")},      {"OPPAG06", text("N")},
+          {"OPPAG05", text("S")},      {"OPPAG06", text("S")},
           {"OPPAG07", text("N")},      {"OPPAG08", text("N")},
           {"OPPAG09", text("N")},      {"OPPAG11", text("N")},
           {"OPPAG12", text("N")},      {"VALORMAXIMO", Decimal::fromInt(0)}};

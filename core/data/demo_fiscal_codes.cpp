@@ -4,7 +4,8 @@
 // products carry their CSOSN (101, the credit at the company's rate its
 // invoice text announces), the normal-regime company's their ICMS base, and
 // every product a PIS and a Cofins situation of the same code (49 under the
-// Simples, 01 under the normal regime, unless a report sample gave one).
+// Simples, 01 under the normal regime, unless a report sample gave one the
+// regime may use).
 #include <string_view>
 
 #include "core/data/demo_rows.h"
@@ -56,7 +57,12 @@ void loadFiscalCodes(db::Transaction& tr, const DemoKeys& keys) {
   };
   product(keys.mainCompany, "codgenero=:g", {{"g", codeRow(tr, "Cso", kCsosn[0])}});
   product(keys.sisterCompany, "codicms=:b", {{"b", codeRow(tr, "Bci", kIcmsBases[3])}});
-  product(keys.mainCompany, "codstpis=coalesce(codstpis,:p)", {{"p", codeRow(tr, "Stp", kPisCofins[3])}});
+  // The Simples pays PIS and Cofins in its single monthly tax: its sales
+  // never carry the basic rate's code, a report sample's 01 included.
+  db::execute(tr,
+              "update produtos set codstpis=:p where empresa=:e and (codstpis is null or codstpis in (select codigo "
+              "from cancelamotivo where tipo='Stp' and nome starting with '01 '))",
+              {{"p", codeRow(tr, "Stp", kPisCofins[3])}, {"e", keys.mainCompany}});
   product(keys.sisterCompany, "codstpis=coalesce(codstpis,:p)", {{"p", codeRow(tr, "Stp", kPisCofins[0])}});
   db::execute(tr,
               "update produtos p set p.codstcofins=(select first 1 c.codigo from cancelamotivo c join cancelamotivo s "

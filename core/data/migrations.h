@@ -14,6 +14,8 @@
 //   3. The tables without a generator that the schema declares and the
 //      database lacks (the record of remittance files), then the secondary indexes the schema declares, those the database lacks
 //      (schema_indexes.h); one the server refuses now is tried again next time.
+//   3a. The tables without generator the schema declares, those the
+//      database lacks (NFENUMEROS: the NF-e numbers the state holds).
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:
 //      order 1 is the stock adjustments'.
 #include "core/security/password.h"

@@ -403,6 +403,21 @@ constexpr Column kPcp[] = {
     bigint("CLIENTE"),
 };
 
+// NF-e numbers the state holds outside the shop's invoices: a range it
+// invalidated at the shop's request (PROTOCOLO its protocol), or a number it
+// authorised under another key (CHAVE) the shop's database does not know,
+// as after a restored backup. No invoice takes such a number again.
+constexpr Column kNfenumeros[] = {
+    integer("EMPRESA"),
+    varchar("SERIE", 3),
+    bigint("NNFINI"),
+    bigint("NNFFIN"),
+    varchar("CHAVE", 44),
+    varchar("PROTOCOLO", 30),
+    varchar("MOTIVO", 255),
+    date("DATA"),
+};
+
 constexpr Column kGrafico[] = {
     notNull(bigint("CODIGO")),
     numeric("VALOR2", 18, 2), numeric("VALOR3", 18, 2), numeric("VALOR4", 18, 2),
@@ -466,6 +481,7 @@ constexpr Table kTables[] = {
     {"CANCELAOS", "CODIGO", "CANCELAOS", kCancelaos},
     {"PCP", "CODIGO", "", kPcp},
     {"GRAFICO", "CODIGO", "GRAFICO", kGrafico},
+    {"NFENUMEROS", "", "", kNfenumeros},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/db/embedded.h"
 #include "platform/db/error.h"
 #include "platform/db/fb_api.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/transaction.h"
 
 namespace lumenar::db {
@@ -80,6 +81,9 @@ struct LocalCreation {
   }
 };
 
+// A name the embedded engine opens itself (a file path), not a server's "host:path".
+bool localFile(const std::string& target) { return target.find(':') == std::string::npos || target.front() == '/'; }
+
 bool osErrorIs(const Firebird::FbException& e, std::intptr_t code) {
   for (const intptr_t* p = e.getStatus()->getErrors(); *p != isc_arg_end; p += 2) {
     if (p[0] == isc_arg_unix && p[1] == code) return true;
@@ -128,6 +132,12 @@ void Database::open() {
     guarded("open " + databaseName_, [&] {
       Status st;
       Firebird::IXpbBuilder* dpb = connectionParams(st, credentials_);
+      // The first attachment sizes the cache the database's attachments share.
+      // The engine takes it as a per-database configuration line: the older
+      // isc_dpb_num_buffers is ignored by this engine build (measured). A
+      // server keeps the cache its administrator gives it (databases.conf).
+      if (const std::optional<int> pages = localFile(target) ? configuredPageBuffers() : std::nullopt)
+        dpb->insertString(&st, isc_dpb_config, ("DefaultDbCachePages = " + std::to_string(*pages)).c_str());
       attachment_->att =
           provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
       dpb->dispose();
@@ -166,9 +176,7 @@ void Database::create(const std::string& databaseName, const Credentials& creden
   std::optional<LocalCreation> local;
   bool fileTaken = false;
   try {
-    if (target.find(':') == std::string::npos || target.front() == '/') {
-      local.emplace(target);
-    }
+    if (localFile(target)) local.emplace(target);
     createAt(target, databaseName, credentials, forcedWrites, fileTaken);
   } catch (const DbError& e) {
     if (local) local->undo(fileTaken);

@@ -88,6 +88,12 @@ std::string withoutSecret(std::string text, const std::string& secret) {
     case CURLE_SSL_CACERT_BADFILE:
       text = exchange.tls.failure.empty() ? "Certificado inválido para a conexão com " + host : exchange.tls.failure;
       break;
+    case CURLE_GOT_NOTHING:
+      text = "O servidor " + host + " fechou a conexão sem responder";
+      break;
+    case CURLE_RECV_ERROR:
+      text = "A conexão com " + host + " caiu antes da resposta";
+      break;
     case CURLE_WRITE_ERROR:
       text = exchange.tooLarge ? "Resposta grande demais de " + host : "Falha ao receber a resposta de " + host;
       break;

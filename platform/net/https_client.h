@@ -17,6 +17,10 @@ namespace lumenar::net {
 
 inline constexpr const char* kCaBundleSetting = "fiscal_ca_bundle";
 
+// Why a file cannot serve as the extra authorities (PEM certificates): it is
+// missing, unreadable or holds no certificate. Empty when it can.
+std::string caBundleProblem(const std::string& file);
+
 struct HttpsSettings {
   // Longest wait for the whole exchange; zero or less means 60 s.
   std::chrono::milliseconds timeout{60000};

@@ -40,6 +40,23 @@ CURLcode prepareTls(CURL*, void* sslCtx, void* user) {
 
 }  // namespace
 
+std::string caBundleProblem(const std::string& file) {
+  X509_STORE* store = X509_STORE_new();
+  if (store == nullptr) return "Sem memória para ler " + file;
+  const bool read = X509_STORE_load_file(store, file.c_str()) == 1;
+  ERR_clear_error();
+  int certificates = 0;
+  if (read) {
+    STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+    for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i)
+      if (X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_X509) ++certificates;
+  }
+  X509_STORE_free(store);
+  if (!read || certificates == 0)
+    return "O arquivo " + file + " não é uma cadeia de certificados (PEM) que se possa ler.";
+  return {};
+}
+
 void throwOptionRefused() { throw NetError("A biblioteca de comunicação recusou uma configuração da conexão"); }
 
 std::string caBundleOrSetting(const std::string& caBundle) {

@@ -48,23 +48,27 @@ bool wanted(const BandPrint& b) {
 }  // namespace
 
 std::string toCsv(const PageModel& model) {
-  // Texts of each band print, by line (rounded top) then left edge.
-  std::vector<std::map<long, std::vector<const TextItem*>>> lines(model.bands.size());
-  for (const Page& page : model.pages)
-    for (const PageItem& item : page.items)
-      if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0)
-        lines[static_cast<std::size_t>(item.bandPrint)][std::lround(t->rect.y)].push_back(t);
+  // Texts of each band print, by line (rounded top) then left edge. A band
+  // prints on one page and prints come in page order, so a page at a time
+  // gives the prints in their order.
   std::string out = "\xEF\xBB\xBF";
-  for (std::size_t b = 0; b < model.bands.size(); ++b) {
-    if (!wanted(model.bands[b])) continue;
-    for (auto& [top, texts] : lines[b]) {
-      std::stable_sort(texts.begin(), texts.end(),
-                       [](const TextItem* x, const TextItem* y) { return x->rect.x < y->rect.x; });
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i) out += ';';
-        out += cell(texts[i]->text);
+  for (int p = 0; p < model.pageCount(); ++p) {
+    const PageItems items = model.itemsOf(p);
+    std::map<int, std::map<long, std::vector<const TextItem*>>> lines;
+    for (const PageItem& item : items)
+      if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0)
+        lines[item.bandPrint][std::lround(t->rect.y)].push_back(t);
+    for (auto& [band, rows] : lines) {
+      if (!wanted(model.bands[static_cast<std::size_t>(band)])) continue;
+      for (auto& [top, texts] : rows) {
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const TextItem* x, const TextItem* y) { return x->rect.x < y->rect.x; });
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          if (i) out += ';';
+          out += cell(texts[i]->text);
+        }
+        out += "\r\n";
       }
-      out += "\r\n";
     }
   }
   return out;

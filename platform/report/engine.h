@@ -129,6 +129,8 @@ class Engine {
   // Pages (engine_page.cpp).
   void startPage();
   void finishPage(bool last);
+  void packFinishedPages();
+  void fillPageTotals();
   void newPage();
   void placeBody(Band& band, BandContent content, Loop& loop);
   // Moves the content's items onto the page at (x, y).
@@ -169,6 +171,8 @@ class Engine {
     std::string templ;
   };
   std::vector<PendingTotal> pendingTotals_;
+  std::size_t packedPages_ = 0;  // pages before this one are packed
+  std::vector<PageItem> spare_;  // a packed page's item vector, kept for the next page
   int page_ = -1;
   // Pages numbered per record of the main source: where the current record's
   // pages start, every record's start, and a start waiting for the next page.

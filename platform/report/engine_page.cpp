@@ -4,10 +4,16 @@
 #include <limits>
 
 #include "platform/report/engine.h"
+#include "platform/report/page_pack.h"
 
 namespace lumenar::report::detail {
 
 namespace {
+
+// Reports up to this many pages keep every page's items as they are; a
+// longer one packs each page as it is finished, so its memory grows by a
+// fraction of what its items take.
+constexpr std::size_t kWholePages = 16;
 
 double topOf(const Primitive& p) {
   if (const auto* t = std::get_if<TextItem>(&p)) return t->rect.y;
@@ -86,6 +92,8 @@ void Engine::startPage() {
   Page p;
   p.width = ps.width;
   p.height = ps.continuous ? 0 : ps.height;
+  p.items = std::move(spare_);
+  p.items.clear();
   if (!model_.pages.empty()) p.items.reserve(model_.pages.back().items.size());
   model_.pages.push_back(std::move(p));
   ++page_;
@@ -146,10 +154,21 @@ void Engine::finishPage(bool last) {
   for (Prepared& f : footers) finish(*f.band, loop, f.ev);
   Page& page = model_.pages.back();
   if (ps.continuous) page.height = y + ps.marginBottom;
-  // Pages are reserved at the size of the one before: one that came out
-  // smaller gives the rest back.
-  if (page.items.capacity() > page.items.size() + page.items.size() / 8) page.items.shrink_to_fit();
   inFrame_ = false;
+  packFinishedPages();
+  // Pages are reserved at the size of the one before: one kept whole that
+  // came out smaller gives the rest back.
+  if (page.items.capacity() > page.items.size() + page.items.size() / 8) page.items.shrink_to_fit();
+}
+
+void Engine::packFinishedPages() {
+  if (model_.pages.size() <= kWholePages) return;
+  for (; packedPages_ < model_.pages.size(); ++packedPages_) {
+    Page& page = model_.pages[packedPages_];
+    page.packed = packItems(page.items);
+    spare_ = std::move(page.items);
+    page.items = {};
+  }
 }
 
 void Engine::newPage() {

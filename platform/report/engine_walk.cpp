@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/report/engine.h"
+#include "platform/report/page_pack.h"
 
 namespace lumenar::report::detail {
 
@@ -180,17 +181,32 @@ PageModel Engine::run() {
   runRecords(root, layout_.body);
   printBodyBands(layout_.summaries, root);
   finishPage(true);
-  for (const PendingTotal& p : pendingTotals_) {
-    auto& t = std::get<TextItem>(model_.pages[static_cast<std::size_t>(p.page)].items[p.item].shape);
+  fillPageTotals();
+  return std::move(model_);
+}
+
+// "{pages}" is known once the walk is over: each page that shows it is
+// opened (unpacked when packed), filled in and put back.
+void Engine::fillPageTotals() {
+  for (std::size_t i = 0; i < pendingTotals_.size();) {
+    const int number = pendingTotals_[i].page;
+    Page& page = model_.pages[static_cast<std::size_t>(number)];
+    std::vector<PageItem> items = page.packed ? unpackItems(*page.packed) : std::move(page.items);
     // The pages of the record the page belongs to (all pages when not per record).
-    const auto next = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), p.page);
+    const auto next = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), number);
     const int end = next == sectionStarts_.end() ? static_cast<int>(model_.pages.size()) : *next;
     const std::string total = std::to_string(end - *std::prev(next));
-    std::string text = p.templ;
-    for (std::size_t at; (at = text.find("{pages}")) != std::string::npos;) text.replace(at, 7, total);
-    t.text = text;
+    for (; i < pendingTotals_.size() && pendingTotals_[i].page == number; ++i) {
+      std::string text = pendingTotals_[i].templ;
+      for (std::size_t at; (at = text.find("{pages}")) != std::string::npos;) text.replace(at, 7, total);
+      std::get<TextItem>(items[pendingTotals_[i].item].shape).text = std::move(text);
+    }
+    if (page.packed) {
+      page.packed = packItems(items);
+    } else {
+      page.items = std::move(items);
+    }
   }
-  return std::move(model_);
 }
 
 void Engine::runRecords(Loop& loop, Body& body) {

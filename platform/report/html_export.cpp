@@ -89,7 +89,7 @@ std::string toHtml(const PageModel& model, const std::string& title) {
       "overflow:hidden}.page>*{position:absolute;box-sizing:border-box;margin:0}</style></head><body>\n";
   for (const Page& page : model.pages) {
     out += "<div class=\"page\" style=\"width:" + num(page.width) + "px;height:" + num(page.height) + "px\">\n";
-    for (const PageItem& item : page.items) {
+    for (const PageItem& item : PageItems(page)) {
       if (const auto* t = std::get_if<TextItem>(&item.shape)) {
         text(*t, out);
       } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {

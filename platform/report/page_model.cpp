@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/report/page_pack.h"
+
 namespace lumenar::report {
 
 const Font& FontRef::operator*() const {
@@ -21,6 +23,10 @@ const Font* PageTable::font(const Font& f) {
   return &fonts_.emplace_back(f);
 }
 
+PageItems::PageItems(const Page& page) : page_(&page) {
+  if (page.packed) unpacked_ = unpackItems(*page.packed);
+}
+
 std::vector<int> PageModel::printsOf(std::string_view band) const {
   std::vector<int> out;
   for (std::size_t i = 0; i < bands.size(); ++i)
@@ -32,7 +38,7 @@ std::string PageModel::text(int bandPrint, std::string_view element) const {
   if (bandPrint < 0 || bandPrint >= static_cast<int>(bands.size())) return {};
   std::string out;
   bool first = true;
-  for (const PageItem& item : pages[static_cast<std::size_t>(bands[static_cast<std::size_t>(bandPrint)].page)].items) {
+  for (const PageItem& item : itemsOf(bands[static_cast<std::size_t>(bandPrint)].page)) {
     if (item.bandPrint != bandPrint || item.element != element) continue;
     if (const auto* t = std::get_if<TextItem>(&item.shape)) {
       if (!first) out += '\n';
@@ -50,8 +56,9 @@ std::vector<std::string> PageModel::texts(std::string_view band, std::string_vie
 }
 
 std::string PageModel::pageText(int page) const {
+  const PageItems all = itemsOf(page);
   std::vector<const TextItem*> items;
-  for (const PageItem& item : pages.at(static_cast<std::size_t>(page)).items)
+  for (const PageItem& item : all)
     if (const auto* t = std::get_if<TextItem>(&item.shape)) items.push_back(t);
   std::stable_sort(items.begin(), items.end(), [](const TextItem* a, const TextItem* b) {
     if (a->rect.y != b->rect.y) return a->rect.y < b->rect.y;

@@ -7,7 +7,8 @@
 // A large listing holds hundreds of thousands of items, so an item keeps only
 // what is its own: the element names and fonts that many items repeat live
 // once in the model's table, shared by the model's copies, and items point
-// at them.
+// at them. A long report keeps its finished pages packed (page_pack.h), so
+// its memory is a fraction of the items'; readers go through itemsOf().
 #include <deque>
 #include <memory>
 #include <optional>
@@ -74,10 +75,33 @@ struct PageItem {
   std::string_view element;  // the element it came from: a name of the model's table (or a literal)
 };
 
+struct PackedItems;
+
 struct Page {
+  Page() = default;
+  Page(double w, double h, std::vector<PageItem> pageItems = {}) : width(w), height(h), items(std::move(pageItems)) {}
+
   double width = 0;
   double height = 0;
+  // Empty while the page is packed: read a page's items through PageItems.
   std::vector<PageItem> items;
+  // The items in their compact form (page_pack.h), when the report kept them so.
+  std::shared_ptr<const PackedItems> packed;
+};
+
+// The items of one page as a reader sees them: the page's own, or a copy
+// unpacked from its compact form, held as long as this view.
+class PageItems {
+ public:
+  explicit PageItems(const Page& page);
+  const std::vector<PageItem>& items() const { return page_->packed ? unpacked_ : page_->items; }
+  std::vector<PageItem>::const_iterator begin() const { return items().begin(); }
+  std::vector<PageItem>::const_iterator end() const { return items().end(); }
+  std::size_t size() const { return items().size(); }
+
+ private:
+  const Page* page_;
+  std::vector<PageItem> unpacked_;
 };
 
 struct BandPrint {
@@ -107,6 +131,8 @@ struct PageModel {
   std::shared_ptr<PageTable> table;  // what the items point into; copies of the model share it
 
   int pageCount() const { return static_cast<int>(pages.size()); }
+  // A page's items, packed or not (0-based; throws std::out_of_range).
+  PageItems itemsOf(int page) const { return PageItems(pages.at(static_cast<std::size_t>(page))); }
   // Indexes of the prints of a band, in print order.
   std::vector<int> printsOf(std::string_view band) const;
   // The text an element showed in one band print (memo lines joined by "\n").

@@ -71,7 +71,7 @@ std::string toPlainText(const PageModel& model, const TextGrid& g) {
   std::string out;
   for (const Page& page : model.pages) {
     Grid paper(page, g);
-    for (const PageItem& item : page.items) {
+    for (const PageItem& item : PageItems(page)) {
       if (const auto* t = std::get_if<TextItem>(&item.shape)) {
         if (t->rotation == 0) paper.write(row(*t, g), column(*t, g), t->text);
       } else if (const auto* l = std::get_if<LineItem>(&item.shape); l && g.drawLines && l->y1 == l->y2) {

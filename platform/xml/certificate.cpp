@@ -93,6 +93,14 @@ std::shared_ptr<const A1Certificate> A1Certificate::open(const std::filesystem::
   return std::shared_ptr<const A1Certificate>(new A1Certificate(std::move(keys)));
 }
 
+std::string A1Certificate::cnpj() const {
+  const std::size_t colon = name_.rfind(':');
+  if (colon == std::string::npos) return {};
+  const std::string digits = name_.substr(colon + 1);
+  const bool cnpj = digits.size() == 14 && digits.find_first_not_of("0123456789") == std::string::npos;
+  return cnpj ? digits : std::string();
+}
+
 void A1Certificate::requireValidNow() const {
   if (X509_cmp_current_time(X509_get0_notAfter(keys_->certificate)) < 0) {
     throw XmlError("O certificado " + name_ + " venceu em " + brazilianDate(validUntil_));

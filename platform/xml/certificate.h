@@ -24,6 +24,9 @@ class A1Certificate {
 
   // The subject's common name ("EMPRESA LTDA:12345678000195"), else the whole subject.
   const std::string& name() const { return name_; }
+  // The holder's CNPJ as an ICP-Brasil e-CNPJ names it after the last ":"
+  // of its common name (14 digits); empty when the name holds none.
+  std::string cnpj() const;
   // Validity in UTC.
   const Timestamp& validFrom() const { return validFrom_; }
   const Timestamp& validUntil() const { return validUntil_; }

@@ -18,6 +18,7 @@
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
+#include "invoices/emission.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_settings_window.h"
@@ -50,7 +51,7 @@ class NfeRoadTest : public ::testing::Test {
     for (const char* folder : {"program", "c/Nfe2"}) fs::remove_all(dataRoot() / folder);
     ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
     Settings::instance().set("fiscal_hosts", "localhost");
-    Settings::instance().set("fiscal_ca_bundle", testPki().caPem.string());
+    Settings::instance().set("fiscal_ca_bundle", "");  // chosen on the screen
     Settings::instance().set("nfe_servidores_url", "");
     log = fiscal::testing::scratchFolder("mock-sefaz-road") / "requests.log";
     server = std::make_unique<fiscal::testing::TestServer>(
@@ -73,6 +74,30 @@ class NfeRoadTest : public ::testing::Test {
     Settings::instance().set("fiscal_ca_bundle", "");
   }
 
+  // "Configurar INI" of the NF-e window, from the menu: the company's own A1
+  // (its common name given) with its password, and the authorities the
+  // state's servers present, chosen on the same screen.
+  void configureOnScreen(core::Session& s, const std::string& a1Name) {
+    app.setModalHandler("TfrmConfigNFe", [&, a1Name](forms::Form& f) {
+      auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
+      EXPECT_EQ(e.rgAmbiente.itemIndex(), 1) << "homologation";
+      dialogs.expectOpenFile(fiscal::testing::a1PfxFor(a1Name).string());
+      ASSERT_TRUE(e.btnProcurar.userClick());
+      ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
+      dialogs.expectOpenFile(testPki().caPem.string());
+      ASSERT_TRUE(e.btnProcurarCadeia.userClick());
+      ASSERT_TRUE(e.btnSalvar.userClick());
+    });
+    app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+      auto& w = static_cast<invoices::TfrmExemplo&>(f);
+      ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsEmissao));
+      ASSERT_TRUE(w.btnConfigurar.userClick());
+      f.close();
+    });
+    ASSERT_TRUE(s.menu1->btp6.userClick());
+    dialogs.verifyAllConsumed();
+  }
+
   test::TestDatabase file;
   fs::path log;
   std::unique_ptr<fiscal::testing::TestServer> server;
@@ -93,22 +118,7 @@ TEST_F(NfeRoadTest, ADemoOrderReachesAnAuthorisedNfeFromTheScreen) {
   });
 
   // The NF-e settings, made on the screen.
-  app.setModalHandler("TfrmConfigNFe", [&](forms::Form& f) {
-    auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
-    EXPECT_EQ(e.rgAmbiente.itemIndex(), 1) << "homologation";
-    dialogs.expectOpenFile(testPki().a1Pfx.string());
-    ASSERT_TRUE(e.btnProcurar.userClick());
-    ASSERT_TRUE(e.edSenha.userSetText(fiscal::testing::kA1Password));
-    ASSERT_TRUE(e.btnSalvar.userClick());
-  });
-  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
-    auto& w = static_cast<invoices::TfrmExemplo&>(f);
-    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsEmissao));
-    ASSERT_TRUE(w.btnConfigurar.userClick());
-    f.close();
-  });
-  ASSERT_TRUE(s.menu1->btp6.userClick());
-  dialogs.verifyAllConsumed();
+  configureOnScreen(s, "BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136");
 
   // The paint shop's sale, from the desk to the state.
   std::string situation;
@@ -152,9 +162,97 @@ TEST_F(NfeRoadTest, ADemoOrderReachesAnAuthorisedNfeFromTheScreen) {
   const std::string proc(std::istreambuf_iterator<char>(in), {});
   EXPECT_TRUE(nfe::test::assinaturaConfere(proc));
   EXPECT_NE(proc.find("<natOp>Venda 30 dias</natOp>"), std::string::npos);
+  // The paint shop highlights its ICMS: 18 % of 426,88.
+  const std::size_t totals = proc.find("<ICMSTot>");
+  ASSERT_NE(totals, std::string::npos);
+  EXPECT_EQ(proc.substr(totals, proc.find("</vICMS>", totals) - totals), "<ICMSTot><vBC>426.88</vBC><vICMS>76.84");
   EXPECT_NE(proc.find("<cStat>100</cStat>"), std::string::npos);
   EXPECT_EQ(shownReports, std::vector<std::string>{"Visualização de impressão - DANFE"})
       << "the DANFE of the authorised NF-e, previewed once";
+}
+
+// The main shop's two sales from the desk, without SQL: the partly paid one
+// (the first of its three instalments settled) goes out as it stands, its
+// later due dates kept and only the open instalments billed; the overdue one
+// is refused, reprogrammed with "Novo Vcto" and goes out without drafting
+// or computing again.
+TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
+  Program program(app);
+  core::Session& s = program.session();
+  s.Formlogin->show();
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
+  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto text = [&](const std::string& sql) { return db::toText(db::selectValue(tr, sql)); };
+  const auto dues = [&](const char* client) {
+    return text(std::string("select list(r.vencto, ' ') from contarec r join clientes c on c.codigo=r.codcli where "
+                            "c.nome starting with '") + client + "'");
+  };
+  const std::string horizonteDues = dues("Construtora Horizonte");
+  std::vector<std::string> situations;
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    situations.push_back(static_cast<invoices::TfrmExemplo&>(f).lblSituacao.caption());
+    f.close();
+  });
+  const Date overdue = addDays(today(), -12), due = addDays(today(), 10);
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    for (const char* client : {"Construtora Horizonte", "Depósito São Jorge"}) {
+      SCOPED_TRACE(client);
+      ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+      ASSERT_TRUE(desk.btnpesqDOC.userClick());
+      ASSERT_GE(desk.qcontarec.recordCount(), 1);
+      ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+      ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
+      ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+      if (std::string(client) == "Depósito São Jorge") {
+        dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
+                              toBr(today()) + invoices::kReprogramDue);
+        ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
+        ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+        ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+        dialogs.expectInput(toBr(due), "Novo Vencto")
+            .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
+            .expectMessage("Vencimento alterado");
+        ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
+        ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+      }
+      ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
+      dialogs.verifyAllConsumed();
+      EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
+    }
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  dialogs.verifyAllConsumed();
+  ASSERT_EQ(situations.size(), 2u);
+  for (const std::string& situation : situations) EXPECT_EQ(situation.substr(0, 3), "100") << situation;
+
+  EXPECT_EQ(dues("Construtora Horizonte"), horizonteDues) << "every due date kept";
+  const std::string saoJorgeDues = dues("Depósito São Jorge");
+  EXPECT_NE(saoJorgeDues.find(toIso(due)), std::string::npos) << saoJorgeDues;
+  EXPECT_EQ(saoJorgeDues.find(toIso(overdue)), std::string::npos) << saoJorgeDues;
+  const auto stored = [&](const char* client) {
+    const std::string key = text(std::string("select first 1 r.chavenfe from contarec r join clientes c on "
+                                             "c.codigo=r.codcli where r.chavenfe is not null and c.nome starting with '") + client + "'");
+    std::ifstream in(storedXmlFolder(1) / (key + "-nfe.xml"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string horizonte = stored("Construtora Horizonte");
+  ASSERT_NE(horizonte.find("<cStat>100</cStat>"), std::string::npos);
+  EXPECT_TRUE(nfe::test::xmllintAceita(horizonte, std::string(SHARED_SCHEMAS) + "/PL_009_V4/procNFe_v4.00.xsd"));
+  // The instalment settled before the invoice is no duplicate.
+  std::vector<std::string> dVenc;
+  for (std::size_t at = horizonte.find("<dVenc>"); at != std::string::npos; at = horizonte.find("<dVenc>", at + 1))
+    dVenc.push_back(horizonte.substr(at + 7, 10));
+  EXPECT_EQ(dVenc, (std::vector<std::string>{toIso(addDays(today(), 25)), toIso(addDays(today(), 55))}));
+  EXPECT_NE(horizonte.find("<vLiq>824.70</vLiq>"), std::string::npos);
+  const std::string saoJorge = stored("Depósito São Jorge");
+  EXPECT_NE(saoJorge.find("<cStat>100</cStat>"), std::string::npos);
+  EXPECT_NE(saoJorge.find("<dVenc>" + toIso(due) + "</dVenc>"), std::string::npos);
 }
 
 }  // namespace

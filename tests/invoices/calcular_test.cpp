@@ -46,6 +46,21 @@ TEST_F(CalcularTest, WritesLinesAndTotalsFromTheInvoiceCopies) {
   EXPECT_EQ(invoices.vcontaitens, 2);
 }
 
+// "Frete" and "Quantidade" typed on "Totais" stand through "Calcular"; the
+// receivables' own freight, when they carry one, is the invoice's.
+TEST_F(CalcularTest, TypedFreightAndVolumesStand) {
+  exec("update notas set frete=15, qtde=7 where codigo=:k", {{"k", invoices.draftKey}});
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  EXPECT_EQ(money("select frete from notas where codigo=:k"), d("15"));
+  EXPECT_EQ(money("select qtde from notas where codigo=:k"), d("7"));
+  EXPECT_EQ(money("select valornota from notas where codigo=:k"), d("55"));
+  exec("update contarec set vlfrete=4 where codigo=1");
+  desk->BitBtn16Click();
+  EXPECT_EQ(money("select frete from notas where codigo=:k"), d("4"));
+  EXPECT_EQ(money("select qtde from notas where codigo=:k"), d("7"));
+}
+
 TEST_F(CalcularTest, ReducedBasesAndIpiByWeightReachTheLineAndTheInvoice) {
   // Product 900's line: 2 units for 20,00 beside 901's 20,00 at CST 000; the
   // client is a final consumer, whose ICMS base takes the IPI in.

@@ -1,4 +1,8 @@
 // "N.F.": the numbered draft invoice, its header and leaving it.
+#include <stdlib.h>
+#include <time.h>
+
+#include <ctime>
 #include <string>
 
 #include "invoices/draft_invoice.h"
@@ -40,6 +44,28 @@ TEST_F(DraftTest, FirstInvoiceOfACompanyIsOne) {
   EXPECT_EQ(desk->pgdoc.activePageIndex(), TFormdoc::kNfe);
   EXPECT_EQ(desk->qitensnf.recordCount(), 2) << "the order's open lines";
   EXPECT_EQ(session.conexao.nota.fieldByName("CODIGO").asInt64(), invoices.draftKey);
+}
+
+// On a workstation whose own zone is far from the state's, the goods leave
+// on the state's legal clock, the one the NF-e states its issue on.
+TEST_F(DraftTest, TheExitTimeIsOnTheStatesLegalClock) {
+  exec("update empresa set estado='SP', fonecontador='' where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  ::tzset();
+  const std::time_t legal = std::time(nullptr) - 3 * 3600;
+  draftOf(1);
+  zone.empty() ? ::unsetenv("TZ") : ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  std::tm tm{};
+  gmtime_r(&legal, &tm);
+  char expected[32];
+  std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &tm);
+  EXPECT_LE(count("select abs(datediff(second from saida + hora to cast(:t as timestamp))) from notas where codigo=:k",
+                  {{"t", std::string(expected)}, {"k", invoices.draftKey}}),
+            5)
+      << notaText("saida") << " " << notaText("hora") << " against " << expected;
 }
 
 TEST_F(DraftTest, NumberCountsEveryRowOfTheCompanyAndKeepsOthersRows) {

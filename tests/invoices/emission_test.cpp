@@ -287,12 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 // The road the overdue refusal points to: "Novo Vencto" on the list moves
-// the order's due date and keeps the draft and the marks; "Calcular" runs
-// again and the invoice is issued.
+// the order's open overdue due date only (the settled first instalment and
+// the later one keep theirs) and keeps the draft computed and marked; the
+// invoice is issued at once.
 TEST_F(EmissionTest, AnOverdueReceivableIsReprogrammedAndTheDraftIssued) {
-  exec("update contarec set vencto=current_date-1 where codigo=1");
+  exec("update contarec set vencto=current_date-20, baixa=current_date-20 where codigo=1");
+  exec("update contarec set vencto=current_date-1 where codigo=2");
   conexao.IB_TVKTAB.commitRetaining();
-  dialogs.expectMessage();
+  dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(addDays(today(), -1)) + " Data " +
+                        toBr(today()) + kReprogramDue);
   desk->btnnfeClick();
   ASSERT_TRUE(nfeCalls.empty());
   desk->pgdoc.setActivePageIndex(TFormdoc::kPedidos);
@@ -303,14 +306,41 @@ TEST_F(EmissionTest, AnOverdueReceivableIsReprogrammedAndTheDraftIssued) {
   desk->BitBtn7Click();
   EXPECT_EQ(marked(), 7) << "the draft's marks wait for the new date";
   EXPECT_EQ(invoice("cancelada"), "X");
-  EXPECT_FALSE(invoices.computed);
-  dialogs.expectMessage(kTotalize);
-  desk->btnnfeClick();
-  computed();
+  EXPECT_TRUE(invoices.computed) << "the totals do not depend on the dates";
+  const auto due = [&](int code) {
+    return db::toDate(value("select vencto from contarec where codigo=:c", {{"c", std::int64_t{code}}}));
+  };
+  EXPECT_EQ(due(1), addDays(today(), -20)) << "settled";
+  EXPECT_EQ(due(2), addDays(today(), 10));
+  EXPECT_EQ(due(3), addDays(today(), 90)) << "not overdue";
   desk->btnnfeClick();
   ASSERT_EQ(nfeCalls.size(), 1u);
-  const std::string due = toBr(addDays(today(), 10));
-  EXPECT_EQ(invoice("venctos"), due + " R$100,00 " + due + " R$100,00 " + due + " R$100,00");
+  EXPECT_EQ(invoice("venctos"), toBr(addDays(today(), -20)) + " R$100,00 " + toBr(addDays(today(), 10)) +
+                                    " R$100,00 " + toBr(addDays(today(), 90)) + " R$100,00");
+}
+
+// A settled instalment long past its date never stops the emission; an
+// open one refuses with its own date, whichever row comes first.
+TEST_F(EmissionTest, OnlyAnOpenReceivableIsOverdue) {
+  exec("update contarec set vencto=current_date-20, baixa=current_date-20 where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->btnnfeClick();
+  EXPECT_EQ(nfeCalls.size(), 1u);
+}
+
+// Nothing open is late: "Novo Vencto" moves the order's open instalments,
+// never a settled one.
+TEST_F(EmissionTest, NovoVenctoWithoutAnOverdueReceivableMovesTheOpenOnes) {
+  exec("update contarec set baixa=current_date where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->pgdoc.setActivePageIndex(TFormdoc::kPedidos);
+  desk->qcontarec.locate("CODIGO", db::Value{std::int64_t{2}});
+  dialogs.expectInput("31/12/2030", "Novo Vencto")
+      .expectQuestion("Confirma a alteração do vencto para 31/12/2030?", DialogResult::Yes)
+      .expectMessage("Vencimento alterado");
+  desk->BitBtn7Click();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and vencto='2030-12-31'"), 2);
+  EXPECT_EQ(count("select count(*) from contarec where codigo=1 and vencto=current_date+30"), 1) << "settled";
 }
 
 TEST_F(EmissionTest, DueTodayPasses) {

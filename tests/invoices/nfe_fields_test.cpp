@@ -171,6 +171,81 @@ TEST_F(NfeFieldsTest, ItemTaxes) {
   });
 }
 
+// A Simples issuer passing on an ICMS credit (CSOSN 101) states it, whether
+// or not the client asked for it.
+TEST_F(NfeFieldsTest, TheSimplesCreditIsStated) {
+  const auto simples = [](const char* csosn) {
+    return [=](NfeSource& s) {
+      s.empresa.set("REGIMETRIB", std::string("1"));
+      s.empresa.set("ICMSAPROVEITA", dec("2.5"));
+      s.lines[0].set("ITEMCSOSN", std::string(csosn));
+      s.lines[1].set("ITEMCSOSN", std::string("102"));
+    };
+  };
+  run({
+      {"CSOSN 101", simples("101"), "//infAdic/infCpl",
+       "PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ 2,50 CORRESPONDENTE A ALIQUOTA DE 2,50%, NOS "
+       "TERMOS DO ART 23 DA LEI COMPLEMENTAR No 123, DE 2006"},
+      {"CSOSN 101: the item's credit", simples("101"), "//det[1]/imposto/ICMS/ICMSSN101/vCredICMSSN", "2.50"},
+      {"CSOSN 102: no credit", simples("102"), "count(//infAdic/infCpl)", "0"},
+  });
+}
+
+// The carrier's vehicle is the NF-e's veicTransp (the public layout, over a
+// trailer's group); an interstate operation names none.
+TEST_F(NfeFieldsTest, TheCarriersVehicle) {
+  const auto carrier = [](const char* uf) {
+    return [=](NfeSource& s) {
+      s.nota.set("PAGTOFRETE", std::string("0"));
+      s.transportadora.set("NOME", std::string("Transportes Rodocampinas Ltda"));
+      s.transportadora.set("CNPJ", std::string("11.222.333/0001-81"));
+      s.transportadora.set("PLACA", std::string("ABC1D23"));
+      s.transportadora.set("PLACAUF", std::string("SP"));
+      s.transportadora.set("RNTT", std::string("12345678"));
+      s.cliente.set("ESTADO", std::string(uf));
+    };
+  };
+  run({
+      {"plate", carrier("SP"), "//transp/veicTransp/placa", "ABC1D23"},
+      {"plate's state", carrier("SP"), "//transp/veicTransp/UF", "SP"},
+      {"RNTC", carrier("SP"), "//transp/veicTransp/RNTC", "12345678"},
+      {"no trailer", carrier("SP"), "count(//transp/reboque)", "0"},
+      {"interstate: no vehicle", carrier("RJ"), "count(//transp/veicTransp)", "0"},
+      {"interstate: no trailer", carrier("RJ"), "count(//transp/reboque)", "0"},
+  });
+}
+
+// A line sold under a CST of the company's own ICMS needs its rate and
+// base; a CST without own ICMS writes its zeros.
+TEST_F(NfeFieldsTest, ATaxedLineWithoutRateOrBaseIsRefused) {
+  struct Case {
+    const char* tributo;
+    const char* rate;
+    const char* base;
+    bool refused;
+  } const cases[] = {
+      {"000", "0", "100", true}, {"000", "18", "0", true}, {"010", "0", "100", true}, {"020", "0", "0", true},
+      {"070", "18", "0", true},  {"000", "18", "100", false}, {"040", "0", "0", false}, {"090", "0", "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tributo) + " " + c.rate + " " + c.base);
+    NfeSource s = source();
+    s.lines[0].set("TRIBUTO", std::string(c.tributo));
+    s.lines[0].set("ICMS", dec(c.rate));
+    s.lines[0].set("ICMSB", dec(c.base));
+    s.lines[0].set("ICMSV", dec(c.rate) * dec(c.base) * dec("0.01"));
+    const NfeGenerated out = generate(s);
+    if (c.refused) {
+      EXPECT_EQ(out.refusal, "Item 1 (produto 900 - Produto 900): situação tributária " + std::string(c.tributo + 1) +
+                                 " sem alíquota ou base de ICMS. Confira a alíquota do estado e \"Destacar ICMS na "
+                                 "NF\" na condição de pagamento, e calcule a nota de novo.");
+      EXPECT_EQ(out.lote, "");
+    } else {
+      EXPECT_EQ(out.refusal, "");
+    }
+  }
+}
+
 TEST_F(NfeFieldsTest, Payment) {
   const auto code = [](const char* forma, std::int64_t parcelas, std::int64_t dias) {
     return [=](NfeSource& s) {
@@ -178,6 +253,10 @@ TEST_F(NfeFieldsTest, Payment) {
       s.condicao.set("PARCELAS", parcelas);
       s.condicao.set("DIAS1PAGTO", dias);
     };
+  };
+  const auto firstSettled = [](NfeSource& s) {
+    for (SourceRow& r : s.receivables) r.set("VALOR", dec("40"));
+    s.receivables[0].set("BAIXA", addDays(today(), -5));
   };
   run({
       {"14 stays 14", code("14-Duplicata Mercantil", 3, 30), "//pag/detPag/tPag", "14"},
@@ -191,6 +270,13 @@ TEST_F(NfeFieldsTest, Payment) {
        [](NfeSource& s) { s.condicao.set("IGVENCTO", std::string("S")); }, "//cobr/fat/vLiq", "120.00"},
       // 300,00 received against 120,00: the excess comes off the first dates.
       {"receivables above the invoice", [](NfeSource&) {}, "//cobr/dup[1]/vDup", "20.00"},
+      // Three instalments of 40,00, the first settled before the invoice:
+      // the bill and its duplicates are the two still open.
+      {"settled instalment: no duplicate", firstSettled, "count(//cobr/dup)", "2"},
+      {"settled instalment: open dates", firstSettled, "//cobr/dup[1]/dVenc", toIso(addDays(today(), 60))},
+      {"settled instalment: net bill", firstSettled, "//cobr/fat/vLiq", "80.00"},
+      {"settled instalment: original bill", firstSettled, "//cobr/fat/vOrig", "80.00"},
+      {"settled instalment: paid in full", firstSettled, "//pag/detPag/vPag", "120.00"},
   });
 }
 

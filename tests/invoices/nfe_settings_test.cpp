@@ -12,6 +12,7 @@
 #include "nfe_services/nfe.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/base/settings.h"
 #include "tests/invoices/desk_fixture.h"
 #include "tests/support/test_pki.h"
 
@@ -58,7 +59,9 @@ class NfeSettingsTest : public DeskTest {
     session.menuWindows.nfe();
   }
   // The shop's A1 picked and its password typed.
-  void pickA1(TfrmConfigNFe& e, const fs::path& pfx = testPki().a1Pfx, const char* password = kA1Password) {
+  // The company's own A1: its CNPJ is the company's.
+  static fs::path shopA1() { return fiscal::testing::a1PfxFor("BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136"); }
+  void pickA1(TfrmConfigNFe& e, const fs::path& pfx = shopA1(), const char* password = kA1Password) {
     dialogs.expectOpenFile(pfx.string());
     ASSERT_TRUE(e.btnProcurar.userClick());
     ASSERT_TRUE(e.edSenha.userSetText(password));
@@ -73,7 +76,7 @@ TEST_F(NfeSettingsTest, ANewCompanyIsConfiguredWithoutATextEditor) {
         EXPECT_EQ(e.rgAmbiente.itemIndex(), 1) << "homologation";
         EXPECT_EQ(e.cbCertificado.items().count(), 0);
         pickA1(e);
-        EXPECT_EQ(e.cbCertificado.text(), testPki().a1Pfx.string());
+        EXPECT_EQ(e.cbCertificado.text(), shopA1().string());
         EXPECT_EQ(e.edSenha.passwordChar(), U'*');
         ASSERT_TRUE(e.btnSalvar.userClick());
         EXPECT_EQ(e.modalResult(), forms::ModalResult::Ok);
@@ -81,9 +84,9 @@ TEST_F(NfeSettingsTest, ANewCompanyIsConfiguredWithoutATextEditor) {
       [&](TfrmExemplo& w) {
         EXPECT_EQ(w.edtCNPJ.text(), "31572604000136");
         EXPECT_EQ(w.edtUF.text(), "MG");
-        EXPECT_EQ(w.cbbNomeCertificado.text(), fiscal::testing::kA1Name);
+        EXPECT_EQ(w.cbbNomeCertificado.text(), "BELA VISTA TINTAS E FERRAGENS LTDA:31572604000136");
         EXPECT_EQ(w.rdAmbiente.itemIndex(), 1);
-        EXPECT_EQ(w.nfe->CaminhoCertificado, testPki().a1Pfx.string());
+        EXPECT_EQ(w.nfe->CaminhoCertificado, shopA1().string());
         EXPECT_EQ(w.nfe->SenhaCertificado, kA1Password);
         EXPECT_EQ(w.nfe->ArquivoServidoresHom(), (fs::path(NFE_INSTALL_DIR) / "nfeServidoresHom.ini").string())
             << "the shipped servers file";
@@ -113,6 +116,9 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
       {"no password", [&](TfrmConfigNFe& e) { pickA1(e, testPki().a1Pfx, ""); }, kNoPassword},
       {"wrong password", [&](TfrmConfigNFe& e) { pickA1(e, testPki().a1Pfx, "errada"); }, ""},
       {"expired certificate", [&](TfrmConfigNFe& e) { pickA1(e, testPki().expiredPfx); }, ""},
+      {"another company's certificate", [&](TfrmConfigNFe& e) { pickA1(e, testPki().a1Pfx); },
+       "O certificado LOJA DE TESTE LTDA:12345678000195 é do CNPJ 12345678000195, de outra empresa que o CNPJ "
+       "31572604000136: a SEFAZ recusaria todo envio. Escolha o certificado desta empresa."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +134,49 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
         EXPECT_EQ(dialogs.shown().back().text.rfind("O certificado não pode ser usado: ", 0), 0u);
     });
   }
+}
+
+// The workstation's authorities chain is chosen here and checked before it
+// is kept: a file that holds no certificate is refused and nothing is saved.
+TEST_F(NfeSettingsTest, TheAuthoritiesChainIsChosenAndChecked) {
+  const fs::path notPem = fiscal::testing::scratchFolder("cadeia") / "cadeia.txt";
+  std::ofstream(notPem) << "não é um certificado\n";
+  struct Case {
+    fs::path chosen;
+    std::string message;  // empty: saved
+  } const cases[] = {
+      {notPem, "O arquivo " + notPem.string() + " não é uma cadeia de certificados (PEM) que se possa ler."},
+      {notPem.parent_path() / "falta.pem",
+       "O arquivo " + (notPem.parent_path() / "falta.pem").string() +
+           " não é uma cadeia de certificados (PEM) que se possa ler."},
+      {testPki().caPem, ""},
+  };
+  Settings::instance().set("fiscal_ca_bundle", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.string());
+    configure([&](TfrmConfigNFe& e) {
+      pickA1(e);
+      dialogs.expectOpenFile(c.chosen.string());
+      ASSERT_TRUE(e.btnProcurarCadeia.userClick());
+      EXPECT_EQ(e.edCadeia.text(), c.chosen.string());
+      if (!c.message.empty()) dialogs.expectMessage(c.message);
+      ASSERT_TRUE(e.btnSalvar.userClick());
+      EXPECT_EQ(e.modalResult(), c.message.empty() ? forms::ModalResult::Ok : forms::ModalResult::None);
+    });
+    EXPECT_EQ(Settings::instance().get("fiscal_ca_bundle"), c.message.empty() ? c.chosen.string() : "");
+  }
+  configure([&](TfrmConfigNFe& e) { EXPECT_EQ(e.edCadeia.text(), testPki().caPem.string()) << "shown again"; });
+  Settings::instance().set("fiscal_ca_bundle", "");
+}
+
+// The certificate of a branch (same CNPJ root) signs for the company.
+TEST_F(NfeSettingsTest, ABranchCertificateOfTheSameRootIsAccepted) {
+  configure([&](TfrmConfigNFe& e) {
+    pickA1(e, fiscal::testing::a1PfxFor("BELA VISTA TINTAS FILIAL:31572604000217"));
+    ASSERT_TRUE(e.btnSalvar.userClick());
+    EXPECT_EQ(e.modalResult(), forms::ModalResult::Ok);
+  });
+  EXPECT_EQ(IniFile(settings()).ReadString("NFE", "NomeCertificado"), "BELA VISTA TINTAS FILIAL:31572604000217");
 }
 
 // An existing file keeps every line the editor does not own, and the stored
@@ -148,11 +197,11 @@ TEST_F(NfeSettingsTest, AnExistingFileKeepsItsOtherLinesAndTheStoredPassword) {
   const std::string sealed = IniFile(settings()).ReadString("NFE", "SenhaCertificado");
   configure(
       [&](TfrmConfigNFe& e) {
-        EXPECT_EQ(e.cbCertificado.text(), testPki().a1Pfx.string());
+        EXPECT_EQ(e.cbCertificado.text(), shopA1().string());
         EXPECT_EQ(e.edSenha.text(), "") << "never shown";
         EXPECT_EQ(e.edTempo.text(), "30") << "a file without a time-out";
         // The same file picked again is listed once; its stored password stays.
-        dialogs.expectOpenFile(testPki().a1Pfx.string());
+        dialogs.expectOpenFile(shopA1().string());
         ASSERT_TRUE(e.btnProcurar.userClick());
         EXPECT_EQ(e.cbCertificado.items().count(), 1);
         dialogs.expectMessage(kProducaoAlerta);

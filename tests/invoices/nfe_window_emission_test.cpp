@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -306,6 +308,62 @@ TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
   ASSERT_TRUE(desk->qcontarec.active());
 }
 
+// The events window opens on the chosen invoice: its key, protocol, state
+// code and batch in the boxes, the letter's sequence after the last one kept.
+TEST_F(NfeEmissionTest, TheEventsWindowOpensOnTheChosenInvoice) {
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where cancelada is null");
+  const std::string protocol = text("select protocolo from notas where cancelada is null");
+  ASSERT_EQ(protocol.size(), 15u);
+  std::ofstream(storedXmlFolder(1) / (key + "-cce.xml"), std::ios::binary)
+      << "<procEventoNFe><evento><infEvento><nSeqEvento>2</nSeqEvento></infEvento></evento></procEventoNFe>";
+  bool seen = false;
+  app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+    auto& e = static_cast<TfrmEventosNFe&>(f);
+    EXPECT_EQ(e.edtChaveCancelamento.text(), key);
+    EXPECT_EQ(e.edtProtocoloAutorizacao.text(), protocol);
+    EXPECT_EQ(e.edtChaveCCe.text(), key);
+    EXPECT_EQ(e.edtCOrgao.text(), key.substr(0, 2));
+    EXPECT_EQ(e.edtIdCCe.text(), "1");
+    EXPECT_EQ(e.edtSequenciaCCe.text(), "3");
+    seen = true;
+    f.close();
+  });
+  inside = [&](TfrmExemplo& w) {
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    w.edtIdNota.setText(key);
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  EXPECT_TRUE(seen);
+}
+
+// "Hora" of the events window: the moment on the clock of the offset chosen
+// beside it, whatever the workstation's own zone.
+TEST(EventClock, HoraIsTheMomentOnTheChosenOffsetsClock) {
+  const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  ::tzset();
+  for (const auto& [fuso, hours] : {std::pair{"-02:00", -2}, std::pair{"-03:00", -3}, std::pair{"-04:00", -4}}) {
+    const std::time_t before = std::time(nullptr);
+    const std::string shown = TfrmEventosNFe::dataHoraAtual(fuso);
+    std::vector<std::string> accepted;
+    for (std::time_t t = before; t <= std::time(nullptr); ++t) {
+      const std::time_t wall = t + hours * 3600;
+      std::tm tm{};
+      gmtime_r(&wall, &tm);
+      char text[32];
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+      accepted.push_back(text);
+    }
+    EXPECT_NE(std::find(accepted.begin(), accepted.end(), shown), accepted.end()) << fuso << " " << shown;
+  }
+  zone.empty() ? ::unsetenv("TZ") : ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+}
+
 // The requests the mock received since the test began.
 std::size_t requests(const fs::path& log) {
   std::ifstream in(log);
@@ -313,6 +371,25 @@ std::size_t requests(const fs::path& log) {
   for (std::string line; std::getline(in, line);) ++n;
   return n;
 }
+
+// A generation the program refuses sends nothing: the number goes back to
+// the draft at once, not held as if the state might have it.
+TEST_F(NfeEmissionTest, ARefusedGenerationGivesTheNumberBackAtOnce) {
+  prepare();
+  exec("update itenspedido set cofinscod='' where pedido=500");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage().expectMessage(kNoNfe);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(dialogs.shown().front().text.find("COFINS"), std::string::npos) << dialogs.shown().front().text;
+  EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
+  EXPECT_EQ(count("select count(*) from notas where cancelada is null"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and chavenfe is not null"), 0);
+  EXPECT_EQ(requests(*log_), 0u) << "nothing was sent";
+  inside = [&](TfrmExemplo& w) { EXPECT_EQ(w.lbPendentes.items().count(), 0) << "no number held"; };
+  session.menuWindows.nfe();
+}
+
 
 TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
   const std::string key = "35240331572604000136550010000001231000048154";
@@ -418,24 +495,25 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
   EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
   EXPECT_EQ(text("select count(*) from itenspedido where nota=:n and empresa=1", {{"n", nota}}), "0")
       << "the order's lines are free for another invoice";
+  EXPECT_EQ(text("select count(*) from contarec where chavenfe=:c", {{"c", key}}), "0") << "nor its receivables' key";
   EXPECT_EQ(text("select protocolo from notas where chave=:c", {{"c", key}}), protocolo);
 }
 
 struct DuplicityCase {
   const char* name;
   const char* first;  // the state's answer to the number's first key
-  bool taken;         // the invoice takes the state's key
 };
 class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
 
-// The same number sent again under another key (the invoice made anew on
-// another workstation after its first NF-e was lost to the database): the
-// state's key decides.
-TEST_P(NfeDuplicity, TheStatesKeyOfTheNumberIsConsultedAndTakenWhenAuthorised) {
+// The same number sent again under another key (the invoice made anew after
+// its first NF-e was lost to a restored database): the state's NF-e is
+// another one, never taken; the invoice stays a draft and goes out under the
+// next number.
+TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   const DuplicityCase& c = GetParam();
   scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
   prepare();
-  if (!c.taken) dialogs.expectMessage();  // the denial
+  if (std::string(c.first) != "100") dialogs.expectMessage();  // the denial
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
   const std::string first = text("select chave from notas where cancelada is null");
@@ -454,23 +532,24 @@ TEST_P(NfeDuplicity, TheStatesKeyOfTheNumberIsConsultedAndTakenWhenAuthorised) {
   desk->BitBtn16Click();
   ASSERT_TRUE(invoices.computed);
   dialogs.expectMessage();  // what the state holds for the number
-  dialogs.expectMessage(c.taken ? kSemXmlAutorizado : kNoNfe);
+  dialogs.expectMessage(kNoNfe);
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
   const std::string said = dialogs.shown()[dialogs.shown().size() - 2].text;
-  EXPECT_NE(said.find(first), std::string::npos) << said;
-  if (c.taken) {
-    EXPECT_EQ(text("select chave from notas where nota=1"), first) << "never two keys for one number";
-    EXPECT_EQ(text("select char_length(protocolo) from notas where nota=1"), "15");
-    EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=1 and chavenfe=:c", {{"c", first}}), "3");
-  } else {
-    EXPECT_EQ(text("select cancelada from notas where nota=1"), "X");
-    EXPECT_NE(said.find("302"), std::string::npos) << said;
-  }
+  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure")})
+    EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  EXPECT_EQ(text("select cancelada from notas where nota=1"), "X") << "never another sale's key";
+  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0");
+  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and (chavenfe is not null or nota<>0)"), "0");
+  // The next emission passes over the state's number.
+  dialogs.expectMessage("A nota será emitida com o número 2.");
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
+  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=2"), "3");
 }
 INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
-                         ::testing::Values(DuplicityCase{"authorised", "100", true},
-                                           DuplicityCase{"denied", "302", false}),
+                         ::testing::Values(DuplicityCase{"authorised", "100"}, DuplicityCase{"denied", "302"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
@@ -1038,9 +1117,13 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
   dialogs.expectMessage().expectMessage(kNoProtocol);
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
+  const std::string dropped = dialogs.shown().front().text;
+  EXPECT_NE(dropped.find("fechou a conexão sem responder"), std::string::npos) << dropped;
+  EXPECT_EQ(dropped.find("Empty reply"), std::string::npos) << dropped;
   const std::string key = text("select chave from notas where cancelada is null");
   ASSERT_TRUE(validAccessKey(key));
   scenario("{}");
+  std::string inutNFe, protocol;
   inside = [&](TfrmExemplo& w) {
     ASSERT_EQ(w.lbPendentes.items().count(), 1);
     EXPECT_TRUE(w.lbPendentes.items()[0].starts_with("Empresa 1 - Nota 1 - ")) << w.lbPendentes.items()[0];
@@ -1063,23 +1146,88 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
     dialogs.expectInput(key.substr(2, 2)).expectInput("1").expectInput("1");
     dialogs.expectInput("NFe inutizada devido a erro da sequencia");
     dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 1", forms::DialogResult::Yes);
-    dialogs.expectMessage("Pedido de inutilização do número 1 gravado; a nota foi cancelada e o pedido pode ser "
-                          "faturado de novo.");
+    // The state refuses first: nothing is freed. Then it homologates.
+    scenario(R"({"inutilizacao": "999"})");
+    dialogs.expectMessage("Inutilização não homologada: 999 - Rejeicao. Os números continuam como estavam.");
+    w.btnInutilizarPendente.click();
+    EXPECT_EQ(w.lbPendentes.items().count(), 1);
+    EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "");
+    EXPECT_EQ(count("select count(*) from nfenumeros"), 0);
+    scenario("{}");
+    w.lbPendentes.setItemIndex(0);
+    dialogs.expectInput(key.substr(2, 2)).expectInput("1").expectInput("1");
+    dialogs.expectInput("NFe inutizada devido a erro da sequencia");
+    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 1", forms::DialogResult::Yes);
+    dialogs.expectMessage();  // homologated, with its protocol
+    dialogs.expectMessage("Número 1 inutilizado; a nota foi cancelada e o pedido pode ser faturado de novo.");
     w.btnInutilizarPendente.click();
     EXPECT_EQ(w.lbPendentes.items().count(), 0);
+    inutNFe = w.mmlog1.text();
+    protocol = text("select protocolo from nfenumeros where empresa=1 and nnfini=1 and nnffin=1");
+    EXPECT_EQ(protocol.size(), 15u);
+    EXPECT_EQ(dialogs.shown()[dialogs.shown().size() - 2].text,
+              "Inutilização homologada pela SEFAZ: números 1 a 1, protocolo " + protocol + ".");
     std::vector<std::string> opened;
     for (const auto& shown : dialogs.shown())
       if (shown.kind == forms::DialogKind::Input) opened.push_back(shown.value);
-    EXPECT_EQ(opened, (std::vector<std::string>{key.substr(2, 2), "1", "1", "NFe inutizada devido a erro da sequencia"}));
+    EXPECT_EQ(opened.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(opened.end() - 4, opened.end()),
+              (std::vector<std::string>{key.substr(2, 2), "1", "1", "NFe inutizada devido a erro da sequencia"}));
   };
   session.menuWindows.nfe();
   dialogs.verifyAllConsumed();
-  std::ifstream in(mapPath("C:\\Nfe1\\envio\\") / "1-ped-inu.xml");
-  const std::string inut((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_NE(inut.find("<nNFIni>1</nNFIni>"), std::string::npos) << inut;
-  EXPECT_NE(inut.find("<ano>" + key.substr(2, 2) + "</ano>"), std::string::npos) << inut;
+  // The request the state homologated: the official schema and xmlsec1 accept it.
+  EXPECT_NE(inutNFe.find("<nNFIni>1</nNFIni>"), std::string::npos) << inutNFe;
+  EXPECT_NE(inutNFe.find("<ano>" + key.substr(2, 2) + "</ano>"), std::string::npos) << inutNFe;
+  EXPECT_TRUE(nfe::test::xmllintAceita(inutNFe, std::string(SHARED_SCHEMAS) + "/PL_009_V4/inutNFe_v4.00.xsd"));
+  EXPECT_TRUE(nfe::test::assinaturaConfereEm(inutNFe, "infInut"));
+  const std::string id = inutNFe.substr(inutNFe.find("Id=\"ID") + 6, 41);
+  const fs::path proc = storedXmlFolder(1) / (id + "-procInutNFe.xml");
+  ASSERT_TRUE(fs::exists(proc)) << proc;
+  std::ifstream procIn(proc, std::ios::binary);
+  EXPECT_TRUE(nfe::test::xmllintAceita(std::string(std::istreambuf_iterator<char>(procIn), {}),
+                                       std::string(SHARED_SCHEMAS) + "/PL_009_V4/procInutNFe_v4.00.xsd"));
   EXPECT_EQ(text("select cancelada from notas where chave=:c", {{"c", key}}), "S");
   EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where chavenfe=:c", {{"c", key}}), 0) << "the freed order keeps no key";
+}
+
+// "Inutilizar" from the menu: the state homologates the range before the
+// numbering passes over it; a number the state holds is refused by it and
+// nothing is recorded.
+TEST_F(NfeEmissionTest, AnInvalidatedRangeIsHomologatedBeforeTheNumberingSkipsIt) {
+  open();
+  const std::string year = toIso(today()).substr(2, 2);
+  const std::string just = "Numeros saltados por falha do sistema";
+  std::vector<std::string> said;
+  inside = [&](TfrmExemplo& w) {
+    for (const auto& [first, last, cStat] : {std::tuple{"50", "51", ""}, std::tuple{"52", "52", "241"}}) {
+      scenario(std::string("{\"inutilizacao\": \"") + cStat + "\"}");
+      dialogs.expectInput(year).expectInput(first).expectInput(last).expectInput(just);
+      dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? " + std::string(first) +
+                                 (std::string(first) == last ? "" : std::string(" a ") + last),
+                             forms::DialogResult::Yes);
+      dialogs.expectMessage();
+      w.btnInutilizar.click();
+      said.push_back(dialogs.shown().back().text);
+    }
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  ASSERT_EQ(said.size(), 2u);
+  const std::string protocol = text("select protocolo from nfenumeros where empresa=1 and nnfini=50 and nnffin=51");
+  EXPECT_EQ(said[0], "Inutilização homologada pela SEFAZ: números 50 a 51, protocolo " + protocol + ".");
+  EXPECT_EQ(said[1], "Inutilização não homologada: 241 - Rejeicao: Um numero da faixa ja foi utilizado. Os números "
+                     "continuam como estavam.");
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
+  // The next NF-e goes out under 52; the state would refuse 50 or 51 (206).
+  inside = nullptr;
+  scenario("{}");
+  prepare();
+  EXPECT_EQ(text("select nota from notas where cancelada='X'"), "52");
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=52 and cancelada is null"), "15");
 }
 
 // The emitting program of the kill test: the desk's emission of order 500,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_handback.h"
@@ -202,39 +203,60 @@ TEST_F(NfeWindowTest, ProducaoAlertsEveryTimeAndTheCertificateComboWritesOnlyIts
   });
 }
 
-TEST_F(NfeWindowTest, InvalidationWritesTheRequestOnlyForSoundInput) {
+// "Inutilizar" asks before anything goes, refuses unsound input and any
+// number the state authorised, holds or invalidated already; nothing is
+// sent then. (The sending itself runs against the mock state service.)
+TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
   open();
   settings(1, "[NFE]\r\nUF=SP\r\nAmbiente=2\r\n");
-  const fs::path folder = root / "c" / "Nfe1" / "envio";
   const auto run = [&](TfrmExemplo& w, std::vector<std::string> typed, const std::string& message) {
     dialogs.expectInput(typed[0]).expectInput(typed[1]).expectInput(typed[2]).expectInput(typed[3]);
     if (!message.empty()) dialogs.expectMessage(message);
     w.btnInutilizarClick();
   };
+  // NF-e 8 authorised, 10 awaiting the state, 11 cancelled after its
+  // authorisation, 12 freed before the state had it, 13 a draft, 20 to 22
+  // invalidated before.
+  for (const auto& [nota, cancelada, protocolo] :
+       {std::tuple{8, "", "135240000000008"}, std::tuple{10, "", ""}, std::tuple{11, "S", "135240000000011"},
+        std::tuple{12, "S", ""}, std::tuple{13, "X", ""}})
+    exec("insert into notas (empresa, nota, cancelada, protocolo) values (1, :n, :c, :p)",
+         {{"n", std::int64_t{nota}},
+          {"c", std::string(cancelada).empty() ? db::Value{} : db::Value{std::string(cancelada)}},
+          {"p", std::string(protocolo)}});
+  exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, protocolo) values (1, '1', 20, 22, '135240000000020')");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string inUse = " já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já foi inutilizado: "
+                            "não pode ser inutilizado.";
   fromMenu([&](TfrmExemplo& w) {
     const std::string just = "Numeracao pulada por falha & erro";
     run(w, {"24", "7/../x", "9", just}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
     run(w, {"24", "abc", "9", just}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
     run(w, {"24", "9", "7", just}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
     run(w, {"24", "7", "9", "curta"}, "A justificativa deve ter de 15 a 255 caracteres.");
-    EXPECT_FALSE(fs::exists(folder));
-    dialogs.expectInput("24").expectInput("7").expectInput("9").expectInput(just);
-    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 7", forms::DialogResult::No)
-        .expectMessage("Não será inutilizada");
-    w.btnInutilizarClick();
-    EXPECT_FALSE(fs::exists(folder / "7-ped-inu.xml"));
-    dialogs.expectInput("24").expectInput("7").expectInput("9").expectInput(just);
-    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 7", forms::DialogResult::Yes);
-    w.btnInutilizarClick();
+    struct Range {
+      const char* first;
+      const char* last;
+      const char* used;  // nullptr: free
+    } const ranges[] = {{"7", "9", "8"},   {"10", "10", "10"}, {"11", "11", "11"}, {"12", "13", nullptr},
+                        {"21", "21", "21"}, {"18", "25", "20"}, {"15", "20", "20"},
+                        {"22", "23", "22"}, {"14", "19", nullptr}};
+    for (const Range& r : ranges) {
+      SCOPED_TRACE(std::string(r.first) + "-" + r.last);
+      if (r.used) {
+        run(w, {"24", r.first, r.last, just}, "O número " + std::string(r.used) + " da empresa 1" + inUse);
+        continue;
+      }
+      dialogs.expectInput("24").expectInput(r.first).expectInput(r.last).expectInput(just);
+      dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? " + std::string(r.first) + " a " + r.last,
+                             forms::DialogResult::No)
+          .expectMessage("Não será inutilizada");
+      w.btnInutilizarClick();
+    }
   });
-  const std::string xml = read(folder / "7-ped-inu.xml");
-  EXPECT_NE(xml.find("Id=\"ID" "35" "24" "11222333000181" "55" "001" "000000007" "000000009\""), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<tpAmb>2</tpAmb>"), std::string::npos);
-  EXPECT_NE(xml.find("<nNFIni>7</nNFIni>"), std::string::npos);
-  EXPECT_NE(xml.find("falha &amp; erro"), std::string::npos);
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
 
-  // Without the right nothing is asked or written.
-  fs::remove(folder / "7-ped-inu.xml");
+  // Without the right nothing is asked.
   exec("update vendedor set o036='N' where cod=1");
   conexao.IB_TVKTAB.commitRetaining();
   funcoes->LoadUserByCode(1);
@@ -242,7 +264,6 @@ TEST_F(NfeWindowTest, InvalidationWritesTheRequestOnlyForSoundInput) {
     dialogs.expectMessage("Opção não permitida");
     w.btnInutilizarClick();
   });
-  EXPECT_FALSE(fs::exists(folder / "7-ped-inu.xml"));
 }
 
 TEST_F(NfeWindowTest, PrintsReadOnlyStoredFilesOfAValidKey) {

@@ -2,7 +2,9 @@
 // and signed, what is kept is valid as a recipient document and only kept
 // for what the state registered; the checks made before anything is sent;
 // the national environment; the CC-e and EPEC prints; the validator.
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <tuple>
@@ -345,6 +347,30 @@ TEST_F(Eventos, ChecksRefuseBeforeAnythingIsSent) {
 }
 
 // --- Transport: 404 retry and the national environment ---
+
+// No time typed: the event's moment on the clock of its offset, whatever
+// the workstation's own zone.
+TEST_F(Eventos, AnUntypedTimeIsTheMomentOnTheOffsetsClock) {
+  TqelNFeEventos& ev = nfe_.GetEventos();
+  ev.Agora = nullptr;
+  const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  ::tzset();
+  const std::time_t before = std::time(nullptr) - 3 * 3600;
+  const std::string shown = ev.DataHoraEvento("", "-03:00");
+  const std::time_t after = std::time(nullptr) - 3 * 3600;
+  zone.empty() ? ::unsetenv("TZ") : ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  std::vector<std::string> accepted;
+  for (std::time_t t = before; t <= after; ++t) {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+    accepted.push_back(text);
+  }
+  EXPECT_NE(std::find(accepted.begin(), accepted.end(), shown), accepted.end()) << shown;
+}
 
 TEST_F(Eventos, A404IsPostedOnceMoreAndTheNationalEnvironmentEndsWithTheCall) {
   const auto cce = [&](int seq) {

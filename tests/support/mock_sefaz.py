@@ -27,6 +27,11 @@ not remembered, as if the state had not processed it yet), "em_processamento"
 default 0): a receipt answers 104 only once both have passed. The registry
 query answers retConsCad 2.00 with one taxpayer of the queried state.
 
+The invalidation service (NfeInutilizacao4) checks each inutNFe against
+its schema (215) and answers 102 with a protocol, 241 when a number of the
+range was authorised, 256 when one was invalidated before; an NF-e later
+sent under an invalidated number gets 206. Switch: "inutilizacao" (cStat).
+
 The event reception (NFeRecepcaoEvento4) checks each envEvento against the
 schema of its event type (215 when invalid) and answers 128 with one retEvento
 per evento: 135, 136 for an EPEC, 573 for an event Id registered before.
@@ -89,6 +94,7 @@ NUMBERS = {}    # issuer, model, series and number -> key
 RECEIPTS = {}   # nRec -> [queries so far, protocols]
 EVENTS = set()  # Ids of the events registered
 CANCELLED = {}  # key -> the retEvento of its registered cancellation
+INVALIDATED = set()  # issuer, model, series and number of each invalidated number
 EVENT_404 = [0]  # event posts answered 404 so far
 COUNTER = itertools.count(1)
 MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso",
@@ -105,6 +111,10 @@ MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso"
            "215": "Rejeicao: Falha no schema XML",
            "501": "Rejeicao: Prazo de cancelamento superior ao previsto na Legislacao",
            "573": "Rejeicao: Duplicidade de Evento",
+           "102": "Inutilizacao de numero homologado",
+           "206": "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ",
+           "241": "Rejeicao: Um numero da faixa ja foi utilizado",
+           "256": "Rejeicao: Uma NF-e da faixa ja esta inutilizada na Base de dados da SEFAZ",
            "580": "Rejeicao: O evento exige uma NF-e autorizada"}
 HEAD = "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
 DH = "2024-03-15T10:31:00-03:00"
@@ -161,6 +171,8 @@ def process(nfe):
     if key in KEYS:
         return key, ("204", MOTIVOS["204"], "", "")
     number = key[6:34]
+    if number in INVALIDATED:
+        return key, ("206", MOTIVOS["206"], "", "")
     if number in NUMBERS and NUMBERS[number] != key:
         # The manual's form: the key the state holds for the number, in brackets.
         return key, ("539", "%s [chNFe:%s]" % (MOTIVOS["539"], NUMBERS[number]), "", "")
@@ -295,7 +307,37 @@ def event_reception(first, service):
                 % (cOrgao, MOTIVOS["128"], rets), "1.00")
 
 
-HANDLERS = {"retEnviNFe": authorisation, "retEnvEvento": event_reception, "retConsReciNFe": receipt, "retConsSitNFe": situation}
+def invalidation(first, service):
+    """retInutNFe: 102 with a protocol when every number of the range is
+    free, 241 when one was authorised, 256 when one was invalidated before,
+    215 when the request fails its schema; "inutilizacao" forces a cStat."""
+    inut = first.find("{%s}inutNFe" % NFE)
+    if inut is None:
+        return answer(*service)
+    inf = inut.find("{%s}infInut" % NFE)
+    get = lambda tag: inf.findtext("{%s}%s" % (NFE, tag), "") if inf is not None else ""
+    numbers = []
+    if get("nNFIni").isdigit() and get("nNFFin").isdigit():
+        numbers = ["%s%s%03d%09d" % (get("CNPJ"), get("mod"), int(get("serie") or 0), n)
+                   for n in range(int(get("nNFIni")), int(get("nNFFin")) + 1)]
+    cstat = SWITCHES.get("inutilizacao")
+    if not cstat:
+        cstat = ("215" if schema_errors(inut, "inutNFe_v4.00.xsd") else
+                 "241" if any(n in NUMBERS for n in numbers) else
+                 "256" if any(n in INVALIDATED for n in numbers) else "102")
+    nprot = ""
+    if cstat == "102":
+        INVALIDATED.update(numbers)
+        nprot = "<nProt>1352400%08d</nProt>" % next(COUNTER)
+    inner = ("<infInut><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>%s</cStat><xMotivo>%s</xMotivo>"
+             "<cUF>35</cUF><ano>%s</ano><CNPJ>%s</CNPJ><mod>%s</mod><serie>%s</serie><nNFIni>%s</nNFIni>"
+             "<nNFFin>%s</nNFFin><dhRecbto>%s</dhRecbto>%s</infInut>"
+             % (cstat, MOTIVOS.get(cstat, "Rejeicao"), get("ano"), get("CNPJ"), get("mod"), get("serie"),
+                get("nNFIni"), get("nNFFin"), DH, nprot))
+    return wrap(service[0], "retInutNFe", inner)
+
+
+HANDLERS = {"retEnviNFe": authorisation, "retInutNFe": invalidation, "retEnvEvento": event_reception, "retConsReciNFe": receipt, "retConsSitNFe": situation}
 
 
 def registry(first, service):
@@ -337,6 +379,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 RECEIPTS.clear()
                 EVENTS.clear()
                 CANCELLED.clear()
+                INVALIDATED.clear()
                 EVENT_404[0] = 0
             SWITCHES.clear()
             try:

@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -93,6 +94,11 @@ void writePfx(const std::filesystem::path& file, EVP_PKEY* key, X509* cert, X509
   PKCS12_free(p12);
 }
 
+// The test CA and the one key every certificate shares, kept for the A1s
+// made on demand.
+EVP_PKEY* sharedKey = nullptr;
+X509* sharedCa = nullptr;
+
 TestPki make() {
   lumenar::xml::loadCryptoProviders();
   TestPki pki;
@@ -100,6 +106,8 @@ TestPki make() {
   // One key serves every certificate: generating RSA keys is the slow part.
   EVP_PKEY* key = newKey();
   X509* ca = issue("Lumenar Test CA", key, nullptr, nullptr, -1, 3650, true, nullptr);
+  sharedKey = key;
+  sharedCa = ca;
   X509* a1 = issue(kA1Name, key, ca, key, -1, 365, false, nullptr);
   X509* expired = issue(kA1Name, key, ca, key, -400, -30, false, nullptr);
   X509* server = issue("localhost", key, ca, key, -1, 365, false, "DNS:localhost,IP:127.0.0.1");
@@ -126,8 +134,7 @@ TestPki make() {
   writeKey(pki.serverKeyPem, key);
   writePem(pki.rogueCaPem, rogueCa);
   writePem(pki.rogueServerCertPem, rogueServer);
-  for (X509* c : {ca, a1, expired, server, rogueCa, rogueServer}) X509_free(c);
-  EVP_PKEY_free(key);
+  for (X509* c : {a1, expired, server, rogueCa, rogueServer}) X509_free(c);
   return pki;
 }
 
@@ -158,6 +165,18 @@ std::filesystem::path scratchFolder(const std::string& name) {
 const TestPki& testPki() {
   static const TestPki pki = make();
   return pki;
+}
+
+std::filesystem::path a1PfxFor(const std::string& commonName) {
+  const TestPki& pki = testPki();
+  std::string file = "a1-";
+  for (char c : commonName) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  const std::filesystem::path out = pki.folder / (file + ".pfx");
+  if (std::filesystem::exists(out)) return out;
+  X509* a1 = issue(commonName.c_str(), sharedKey, sharedCa, sharedKey, -1, 365, false, nullptr);
+  writePfx(out, sharedKey, a1, sharedCa, false);
+  X509_free(a1);
+  return out;
 }
 
 }  // namespace lumenar::fiscal::testing

@@ -25,6 +25,9 @@ struct TestPki {
 };
 
 const TestPki& testPki();
+// An A1 of the test CA (same key, same password) whose common name is
+// `commonName` ("EMPRESA LTDA:CNPJ"), made once per test process.
+std::filesystem::path a1PfxFor(const std::string& commonName);
 
 // A fresh folder under the build's test scratch folder.
 std::filesystem::path scratchFolder(const std::string& name);

@@ -64,7 +64,7 @@ const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
 void paintPage(const PageModel& model, int page, QPainter& p, double dpi) {
   if (page < 0 || page >= model.pageCount()) throw RenderError("page out of range");
   const double s = dpi / kUnitsPerInch;
-  for (const PageItem& item : model.pages[static_cast<std::size_t>(page)].items) {
+  for (const PageItem& item : model.itemsOf(page)) {
     if (const auto* t = std::get_if<TextItem>(&item.shape)) {
       drawText(p, *t, s);
     } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {

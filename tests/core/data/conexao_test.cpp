@@ -125,7 +125,7 @@ TEST_F(ConexaoTest, CreatedSchemaMatchesTheDeclaredTables) {
     live[cols["TAB"].asString()].push_back(cols["COL"].asString() + "/" + cols["LEN"].asString() + "/" +
                                            cols["PREC"].asString() + "/" + cols["SCL"].asString() + "/" +
                                            cols["NN"].asString());
-  ASSERT_EQ(live.size(), 44u);
+  ASSERT_EQ(live.size(), schema::tables().size());
   for (const schema::Table& t : schema::tables()) {
     std::vector<std::string> declared;
     for (const schema::Column& c : t.columns) {

@@ -158,6 +158,22 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRecordOfRemittanceFiles) {
   }
 }
 
+TEST_F(MigrationTest, AnOlderDatabaseGetsTheTableOfTheNumbersTheStateHolds) {
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop table nfenumeros");
+    ddl.commit();
+  }
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    db::Transaction tr(db);
+    db::execute(tr, "insert into nfenumeros (empresa, serie, nnfini, nnffin) values (1, '1', 5, 6)");
+    EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from nfenumeros")), run + 1);
+    tr.commit();
+  }
+  EXPECT_EQ(columnType("NFENUMEROS", "CHAVE"), "VARCHAR(44)");
+}
+
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
   addUser(1, std::string("caixa"));
   db.close();

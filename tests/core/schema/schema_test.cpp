@@ -52,6 +52,7 @@ constexpr ExpectedTable kExpected[] = {
     {"CANCELAOS", "CODIGO", "CANCELAOS", 11},
     {"PCP", "CODIGO", "", 19},
     {"GRAFICO", "CODIGO", "GRAFICO", 26},
+    {"NFENUMEROS", "", "", 8},
     {"CAIXA", "CODIGO", "CAIXA", 19},
     {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 48},
     {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", 40},

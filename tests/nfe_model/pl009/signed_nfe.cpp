@@ -62,12 +62,21 @@ std::string validarInfNFe(const std::string& infNFe, TVersaoEsquema versao) {
   return errosEsquemaEm(assinarNFe(infNFe), esquema);
 }
 
-bool assinaturaConfere(const std::string& nfe) {
+bool assinaturaConfere(const std::string& nfe) { return assinaturaConfereEm(nfe, "infNFe"); }
+
+bool assinaturaConfereEm(const std::string& xml, const std::string& elemento) {
   const std::filesystem::path arquivo = fiscal::testing::scratchFolder("nfe-assinada") / "nfe.xml";
-  std::ofstream(arquivo, std::ios::binary) << nfe;
-  const std::string comando = "xmlsec1 --verify --id-attr:Id " + std::string(kNFeNamespace) +
-                              ":infNFe --trusted-pem " + fiscal::testing::testPki().caPem.string() + " " +
+  std::ofstream(arquivo, std::ios::binary) << xml;
+  const std::string comando = "xmlsec1 --verify --id-attr:Id " + std::string(kNFeNamespace) + ":" + elemento +
+                              " --trusted-pem " + fiscal::testing::testPki().caPem.string() + " " +
                               arquivo.string() + " >/dev/null 2>&1";
+  return std::system(comando.c_str()) == 0;
+}
+
+bool xmllintAceita(const std::string& xml, const std::string& esquema) {
+  const std::filesystem::path arquivo = fiscal::testing::scratchFolder("nfe-xmllint") / "documento.xml";
+  std::ofstream(arquivo, std::ios::binary) << xml;
+  const std::string comando = "xmllint --noout --schema '" + esquema + "' '" + arquivo.string() + "' >/dev/null 2>&1";
   return std::system(comando.c_str()) == 0;
 }
 

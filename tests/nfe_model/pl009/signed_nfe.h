@@ -30,5 +30,9 @@ std::string esquemaDaVersao(TVersaoEsquema versao);
 std::string validarInfNFe(const std::string& infNFe, TVersaoEsquema versao);
 // xmlsec1 --verify of a signed NF-e, trusting the test authority.
 bool assinaturaConfere(const std::string& nfe);
+// The same for any signed message of the NF-e namespace, its signed element named.
+bool assinaturaConfereEm(const std::string& xml, const std::string& elemento);
+// xmllint --schema of a document against an official root schema.
+bool xmllintAceita(const std::string& xml, const std::string& esquema);
 
 }  // namespace lumenar::nfe::test

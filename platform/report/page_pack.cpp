@@ -1,0 +1,203 @@
+#include "platform/report/page_pack.h"
+
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace lumenar::report {
+namespace {
+
+bool sameDoubleBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A text's looks and horizontal place: what the texts of one element mostly share.
+bool sharesLooks(const TextItem& a, const TextItem& b) {
+  return sameDoubleBits(a.rect.x, b.rect.x) && sameDoubleBits(a.rect.w, b.rect.w) &&
+         sameDoubleBits(a.rect.h, b.rect.h) && &*a.font == &*b.font && a.color == b.color && a.align == b.align &&
+         a.valign == b.valign && a.rotation == b.rotation;
+}
+
+class PackWriter {
+ public:
+  explicit PackWriter(std::string& out) : out_(out) {}
+  template <typename T>
+  void raw(const T& v) {
+    out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  void count(std::size_t n) {
+    for (; n >= 0x80; n >>= 7) out_.push_back(static_cast<char>((n & 0x7f) | 0x80));
+    out_.push_back(static_cast<char>(n));
+  }
+  // A signed step, small either way: zigzag, then as a count.
+  void step(int d) {
+    const auto v = static_cast<std::int64_t>(d);
+    count(static_cast<std::size_t>((v << 1) ^ (v >> 63)));
+  }
+  void text(std::string_view s) {
+    count(s.size());
+    out_.append(s);
+  }
+
+ private:
+  std::string& out_;
+};
+
+class PackReader {
+ public:
+  explicit PackReader(const std::string& in) : p_(in.data()) {}
+  template <typename T>
+  T raw() {
+    T v;
+    std::memcpy(&v, p_, sizeof v);
+    p_ += sizeof v;
+    return v;
+  }
+  std::size_t count() {
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto b = static_cast<unsigned char>(*p_++);
+      n |= static_cast<std::size_t>(b & 0x7f) << shift;
+      if (!(b & 0x80)) return n;
+    }
+  }
+  int step() {
+    const std::size_t z = count();
+    return static_cast<int>(static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1));
+  }
+  std::string text() {
+    const std::size_t n = count();
+    std::string s(p_, n);
+    p_ += n;
+    return s;
+  }
+
+ private:
+  const char* p_;
+};
+
+void packRect(PackWriter& w, const Rect& r) {
+  w.raw(r.x);
+  w.raw(r.y);
+  w.raw(r.w);
+  w.raw(r.h);
+}
+
+Rect unpackRect(PackReader& r) {
+  Rect out;
+  out.x = r.raw<double>();
+  out.y = r.raw<double>();
+  out.w = r.raw<double>();
+  out.h = r.raw<double>();
+  return out;
+}
+
+// Each item: its kind, its band print (as a step from the item before), its
+// element (an index into the names), then the shape. A text that shares the
+// looks of its element's previous text gives only its line and words.
+enum PackedKind : unsigned char { kText, kTextLike, kLine, kBox, kBoxFilled, kImage };
+
+}  // namespace
+
+std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items) {
+  auto packed = std::make_shared<PackedItems>();
+  packed->count = items.size();
+  PackWriter w(packed->bytes);
+  std::unordered_map<const char*, std::size_t> elementIndex;
+  std::vector<const TextItem*> lastText;  // by element index
+  int band = -1;
+  for (const PageItem& item : items) {
+    auto [found, added] = elementIndex.try_emplace(item.element.data(), packed->elements.size());
+    if (added || packed->elements[found->second].size() != item.element.size()) {
+      found->second = packed->elements.size();
+      packed->elements.push_back(item.element);
+      lastText.push_back(nullptr);
+    }
+    const std::size_t element = found->second;
+    const auto* t = std::get_if<TextItem>(&item.shape);
+    const bool like = t && lastText[element] && sharesLooks(*t, *lastText[element]);
+    const auto* box = std::get_if<BoxItem>(&item.shape);
+    PackedKind kind = t                                              ? (like ? kTextLike : kText)
+                      : std::holds_alternative<LineItem>(item.shape) ? kLine
+                      : box                                          ? (box->fill ? kBoxFilled : kBox)
+                                                                     : kImage;
+    w.raw(static_cast<unsigned char>(kind));
+    w.step(item.bandPrint - band);
+    band = item.bandPrint;
+    w.count(element);
+    if (t) {
+      if (like) {
+        w.raw(t->rect.y);
+      } else {
+        packRect(w, t->rect);
+        w.raw(&*t->font);
+        w.raw(t->color);
+        w.raw(t->align);
+        w.raw(t->valign);
+        w.raw(t->rotation);
+      }
+      w.text(t->text);
+      lastText[element] = t;
+    } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {
+      w.raw(*l);
+    } else if (box) {
+      packRect(w, box->rect);
+      w.raw(box->penWidth);
+      w.raw(box->pen);
+      if (box->fill) w.raw(*box->fill);
+    } else {
+      const auto& image = std::get<ImageItem>(item.shape);
+      packRect(w, image.rect);
+      w.count(packed->pictures.size());
+      packed->pictures.push_back(image.data);
+    }
+  }
+  packed->bytes.shrink_to_fit();
+  return packed;
+}
+
+std::vector<PageItem> unpackItems(const PackedItems& packed) {
+  std::vector<PageItem> items;
+  items.reserve(packed.count);
+  PackReader r(packed.bytes);
+  std::vector<std::size_t> lastText(packed.elements.size(), 0);  // index + 1 into items
+  int band = -1;
+  for (std::size_t i = 0; i < packed.count; ++i) {
+    const auto kind = static_cast<PackedKind>(r.raw<unsigned char>());
+    band += r.step();
+    const std::size_t element = r.count();
+    PageItem& item = items.emplace_back(PageItem{LineItem{}, band, packed.elements[element]});
+    if (kind == kText || kind == kTextLike) {
+      TextItem t;
+      if (kind == kTextLike) {
+        t = std::get<TextItem>(items[lastText[element] - 1].shape);
+        t.rect.y = r.raw<double>();
+      } else {
+        t.rect = unpackRect(r);
+        t.font = FontRef(r.raw<const Font*>());
+        t.color = r.raw<Color>();
+        t.align = r.raw<HAlign>();
+        t.valign = r.raw<VAlign>();
+        t.rotation = r.raw<std::int16_t>();
+      }
+      t.text = r.text();
+      item.shape = std::move(t);
+      lastText[element] = items.size();
+    } else if (kind == kLine) {
+      item.shape = r.raw<LineItem>();
+    } else if (kind == kBox || kind == kBoxFilled) {
+      BoxItem b;
+      b.rect = unpackRect(r);
+      b.penWidth = r.raw<double>();
+      b.pen = r.raw<Color>();
+      if (kind == kBoxFilled) b.fill = r.raw<Color>();
+      item.shape = b;
+    } else {
+      ImageItem image;
+      image.rect = unpackRect(r);
+      image.data = packed.pictures[r.count()];
+      item.shape = std::move(image);
+    }
+  }
+  return items;
+}
+
+}  // namespace lumenar::report

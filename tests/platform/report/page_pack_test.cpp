@@ -1,0 +1,149 @@
+// A long report keeps its finished pages packed: the items come back exactly
+// as laid out (every coordinate bit for bit, the same fonts, names and
+// pictures), page totals reach packed pages, and every output reads a packed
+// page as it reads a whole one. Short reports keep their items as they are.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/report/export.h"
+#include "platform/report/page_pack.h"
+#include "platform/report/report.h"
+
+namespace lumenar::report {
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameRect(const Rect& a, const Rect& b) {
+  return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.w, b.w) && sameBits(a.h, b.h);
+}
+
+// Field by field, coordinates by their bits, names and fonts by identity.
+void expectSame(const PageItem& got, const PageItem& want, std::size_t i) {
+  SCOPED_TRACE("item " + std::to_string(i));
+  EXPECT_EQ(got.bandPrint, want.bandPrint);
+  EXPECT_EQ(got.element.data(), want.element.data());
+  EXPECT_EQ(got.element.size(), want.element.size());
+  ASSERT_EQ(got.shape.index(), want.shape.index());
+  if (const auto* w = std::get_if<TextItem>(&want.shape)) {
+    const auto& g = std::get<TextItem>(got.shape);
+    EXPECT_TRUE(sameRect(g.rect, w->rect));
+    EXPECT_EQ(g.text, w->text);
+    EXPECT_EQ(&*g.font, &*w->font);
+    EXPECT_EQ(g.color, w->color);
+    EXPECT_EQ(g.align, w->align);
+    EXPECT_EQ(g.valign, w->valign);
+    EXPECT_EQ(g.rotation, w->rotation);
+  } else if (const auto* w = std::get_if<LineItem>(&want.shape)) {
+    const auto& g = std::get<LineItem>(got.shape);
+    EXPECT_TRUE(sameBits(g.x1, w->x1) && sameBits(g.y1, w->y1) && sameBits(g.x2, w->x2) && sameBits(g.y2, w->y2));
+    EXPECT_TRUE(sameBits(g.width, w->width));
+    EXPECT_EQ(g.color, w->color);
+  } else if (const auto* w = std::get_if<BoxItem>(&want.shape)) {
+    const auto& g = std::get<BoxItem>(got.shape);
+    EXPECT_TRUE(sameRect(g.rect, w->rect));
+    EXPECT_TRUE(sameBits(g.penWidth, w->penWidth));
+    EXPECT_EQ(g.pen, w->pen);
+    EXPECT_EQ(g.fill, w->fill);
+  } else {
+    const auto& g = std::get<ImageItem>(got.shape);
+    EXPECT_TRUE(sameRect(g.rect, std::get<ImageItem>(want.shape).rect));
+    EXPECT_EQ(g.data, std::get<ImageItem>(want.shape).data);
+  }
+}
+
+TEST(PagePack, ItemsComeBackExactly) {
+  PageTable table;
+  const std::string_view nome = table.name("nome"), valor = table.name("valor"), linha = table.name("linha");
+  Font bold;
+  bold.bold = true;
+  const Font* negrito = table.font(bold);
+  const auto picture = std::make_shared<const std::string>("\x89PNG...");
+  const Color red{200, 0, 0, 255};
+  const std::vector<PageItem> items = {
+      {TextItem{{10, 20, 200, 14}, "Açúcar São João", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 0, nome},
+      // The element's next line: only its top and words differ.
+      {TextItem{{10, 34, 200, 14}, "Feijão", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 1, nome},
+      // Same element, other looks: a font, a colour, alignment, rotation.
+      {TextItem{{10, 48, 200, 14}, "", negrito, red, HAlign::Right, VAlign::Bottom, 90}, 1, nome},
+      // Back to the first looks but at -0.0: the sign of zero is kept.
+      {TextItem{{-0.0, 62.125, 200, 14}, "x", negrito, red, HAlign::Right, VAlign::Bottom, 90}, 1, nome},
+      {TextItem{{300, 34, 80.5, 14}, "1.234,56", nullptr, {}, HAlign::Right, VAlign::Middle, 0}, 5, valor},
+      {LineItem{0, 50.25, 500, 50.25, 0.5, red}, 5, linha},
+      {BoxItem{{1, 2, 3, 4}, 0, {}, std::nullopt}, 2, linha},
+      {BoxItem{{1, 2, 3, 4.75}, 1.5, red, Color::white()}, 2, linha},
+      {ImageItem{{5, 6, 70, 80}, picture}, -1, "logo"},
+      {TextItem{{10, 76, 200, 14}, std::string(300, 'z'), nullptr, {}, HAlign::Left, VAlign::Top, 0}, 6, nome},
+  };
+  const std::vector<PageItem> back = unpackItems(*packItems(items));
+  ASSERT_EQ(back.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) expectSame(back[i], items[i], i);
+  EXPECT_TRUE(unpackItems(*packItems({})).empty());
+}
+
+MemoryTable products(int n) {
+  MemoryTable t({"N", "NOME"});
+  for (int i = 1; i <= n; ++i) t.append({std::int64_t{i}, "Produto " + std::to_string(i)});
+  return t;
+}
+
+PageModel listing(MemoryTable& rows) {
+  Layout l;
+  l.dataSource = "rows";
+  l.page = PageSetup::paper("A5");
+  l.body.details.push_back(
+      makeBand(BandKind::Detail, "det", 16,
+               {makeField("nome", {0, 0, 200, 14}, "NOME"), makeField("n", {220, 0, 60, 14}, "N")}));
+  l.pageFooters.push_back(makeBand(BandKind::PageFooter, "rodape", 16,
+                                   {makeSystem("pagina", {0, 0, 200, 14}, "Página {page} de {pages}")}));
+  Report r(l);
+  r.setData("rows", rows);
+  return r.run();
+}
+
+// The same pages with every page's items whole.
+PageModel unpacked(const PageModel& m) {
+  PageModel whole = m;
+  for (int p = 0; p < m.pageCount(); ++p) {
+    Page& page = whole.pages[static_cast<std::size_t>(p)];
+    page.items = m.itemsOf(p).items();
+    page.packed.reset();
+  }
+  return whole;
+}
+
+// Every page packed (its items left empty), or every page whole.
+void expectPacked(const PageModel& m, bool packed) {
+  for (const Page& page : m.pages) {
+    EXPECT_EQ(page.packed != nullptr, packed);
+    EXPECT_EQ(page.items.empty(), packed);
+  }
+}
+
+TEST(PagePack, LongReportsKeepPagesPackedAndReadTheSame) {
+  MemoryTable rows = products(1500);
+  const PageModel m = listing(rows);
+  ASSERT_GT(m.pageCount(), 16);
+  expectPacked(m, true);
+  std::vector<std::string> names, footers;
+  for (int i = 1; i <= 1500; ++i) names.push_back("Produto " + std::to_string(i));
+  for (int p = 1; p <= m.pageCount(); ++p)
+    footers.push_back("Página " + std::to_string(p) + " de " + std::to_string(m.pageCount()));
+  EXPECT_EQ(m.texts("det", "nome"), names);
+  EXPECT_EQ(m.texts("rodape", "pagina"), footers) << "page totals reach packed pages";
+
+  const PageModel whole = unpacked(m);
+  EXPECT_EQ(toPlainText(m), toPlainText(whole));
+  EXPECT_EQ(toCsv(m), toCsv(whole));
+  EXPECT_EQ(toHtml(m, "Estoque"), toHtml(whole, "Estoque"));
+  EXPECT_EQ(m.pageText(m.pageCount() - 1), whole.pageText(m.pageCount() - 1));
+
+  MemoryTable few = products(40);
+  const PageModel shortOne = listing(few);
+  ASSERT_LE(shortOne.pageCount(), 16);
+  expectPacked(shortOne, false);
+}
+
+}  // namespace
+}  // namespace lumenar::report
