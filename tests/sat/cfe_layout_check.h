@@ -1,7 +1,7 @@
 #pragma once
 // An independent reader of a coupon's sale data: the groups of the CF-e
-// layout as the device's requirements specification (ER SAT, "Leiaute do
-// CF-e-SAT", the sale data the commercial application sends) lists them,
+// layout as the device's published requirements (ER SAT, "Leiaute do
+// CF-e-SAT", the sale data the commercial application sends) list them,
 // written here as tables: each group's fields in order, required or not,
 // their patterns (sizes and code lists), the choices where exactly one
 // subgroup or pair of fields goes, which PIS/COFINS situation takes which
