@@ -20,23 +20,33 @@ std::string expand(const std::string& rule, std::size_t width, const std::string
 
 }  // namespace
 
-LayoutTable layoutTable(const std::string& name) {
-  std::ifstream in(std::string(CNAB_TEST_DATA) + "/remessa/" + name + ".txt");
-  if (!in) throw std::runtime_error(name + " not found");
-  LayoutTable t;
-  std::string line, source;
+int readTableRows(const std::string& file, const std::function<void(const std::string& first, std::istringstream& rest,
+                                                                      const std::string& line)>& row) {
+  std::ifstream in(std::string(CNAB_TEST_DATA) + "/" + file);
+  if (!in) throw std::runtime_error(file + " not found");
+  int width = 0;
+  std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream s(line);
-    std::string record;
-    s >> record;
-    if (record == "width") {
-      s >> t.width;
-      continue;
-    }
+    std::string first;
+    s >> first;
+    if (first == "width")
+      s >> width;
+    else
+      row(first, s, line);
+  }
+  return width;
+}
+
+LayoutTable layoutTable(const std::string& name) {
+  LayoutTable t;
+  std::string source;
+  t.width = readTableRows("remessa/" + name + ".txt", [&](const std::string& record, std::istringstream& s,
+                                                          const std::string& line) {
     if (record == "source") {
       std::getline(s >> std::ws, source);
-      continue;
+      return;
     }
     if (source.empty()) throw std::runtime_error(name + ": a row before any source: " + line);
     LayoutField f;
@@ -50,7 +60,7 @@ LayoutTable layoutTable(const std::string& name) {
     }
     f.expected = expand(rule, static_cast<std::size_t>(f.to - f.from + 1), name + " " + line);
     t.records[record].push_back(f);
-  }
+  });
   for (const auto& [record, fields] : t.records) {
     int next = 1;
     for (const LayoutField& f : fields) {

@@ -5,7 +5,9 @@
 // content), never with the writer's own tables. Every row names where the
 // manual gives it: a "source" line (manual file, section, page) covers the
 // rows after it, and a row may add its own note after " ; ".
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ struct LayoutTable {
   int width = 0;
   std::map<std::string, std::vector<LayoutField>> records;  // by record name
 };
+
+// The rows of a table file under data/: blank lines and "#" comments skipped,
+// "width N" giving the record width; each other row handed to row() with its
+// first word (the record or keyword) and the rest of the line to read.
+int readTableRows(const std::string& file, const std::function<void(const std::string& first, std::istringstream& rest,
+                                                                      const std::string& line)>& row);
 
 // Reads the table; a record whose fields leave a gap or do not end at the
 // width, or a row without a source, fails the test that reads it

@@ -1,5 +1,7 @@
 #include "tests/finance/slips/return_layout.h"
 
+#include "tests/finance/slips/cnab_layout.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -7,25 +9,20 @@
 namespace lumenar::finance::test {
 
 ReturnLayout returnLayout(const std::string& name) {
-  std::ifstream in(std::string(CNAB_TEST_DATA) + "/retorno/" + name + ".txt");
-  if (!in) throw std::runtime_error(name + " not found");
   ReturnLayout t;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    std::string record;
-    s >> record;
-    if (record == "width") {
-      s >> t.width;
-      continue;
-    }
+  std::vector<std::pair<std::string, ReturnField>> rows;
+  t.width = readTableRows("retorno/" + name + ".txt", [&](const std::string& record, std::istringstream& s,
+                                                          const std::string& line) {
     ReturnField f;
     s >> f.from >> f.to;
     std::getline(s >> std::ws, f.rule);
-    if (f.from < 1 || f.to < f.from || f.to > t.width) throw std::runtime_error(name + ": bad positions in " + line);
+    if (f.from < 1 || f.to < f.from) throw std::runtime_error(name + ": bad positions in " + line);
+    rows.emplace_back(record, f);
+  });
+  for (const auto& [record, f] : rows) {
+    if (f.to > t.width) throw std::runtime_error(name + ": field past the width in " + record);
     for (const ReturnField& other : t.records[record])
-      if (f.from <= other.to && other.from <= f.to) throw std::runtime_error(name + ": overlap at " + line);
+      if (f.from <= other.to && other.from <= f.to) throw std::runtime_error(name + ": overlap in " + record);
     t.records[record].push_back(f);
   }
   return t;
