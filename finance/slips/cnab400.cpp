@@ -104,7 +104,7 @@ const std::array<Cnab400Bank, 2>& banks400() {
       {"237", kBradescoHeader, kBradescoDetail, {},
        {.protestInstruction = "06", .noProtestInstruction = "00"}, "\x1a"},
       {"341", kItauHeader, kItauDetail, kItauFine,
-       {.protestInstruction = "09", .noProtestInstruction = "10"}},
+       {.protestInstruction = "09", .noProtestInstruction = "10"}, ""},
   }};
   return kBanks;
 }

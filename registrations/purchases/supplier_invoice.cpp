@@ -176,7 +176,7 @@ InvoiceReading readSupplierInvoiceFile(const std::string& path) {
   try {
     text = readBoundedFile(path, kMaxNFeBytes);
   } catch (const FileReadError& e) {
-    return {std::nullopt, e.what()};
+    return {std::nullopt, e.what(), {}};
   }
   InvoiceReading out = readSupplierInvoice(text, path);
   out.text = std::move(text);
