@@ -15,15 +15,6 @@ using Kind = db::LoggedStep::Kind;
 
 namespace {
 
-struct Prepared {
-  IStatement* stmt = nullptr;
-  IMessageMetadata* in = nullptr;   // as described by the engine
-  IMessageMetadata* out = nullptr;
-  IMessageMetadata* bound = nullptr;  // as the program last bound it
-  std::string boundShape;
-  std::vector<unsigned char> outBuf;
-  bool cursor = false;
-};
 
 std::string shapeOf(const std::vector<db::LoggedParam>& params) {
   std::string key;
@@ -36,6 +27,16 @@ std::string shapeOf(const std::vector<db::LoggedParam>& params) {
 }  // namespace
 
 struct ReplayClient::Impl {
+  struct Prepared {
+    IStatement* stmt = nullptr;
+    IMessageMetadata* in = nullptr;   // as described by the engine
+    IMessageMetadata* out = nullptr;
+    IMessageMetadata* bound = nullptr;  // as the program last bound it
+    std::string boundShape;
+    std::vector<unsigned char> outBuf;
+    bool cursor = false;
+  };
+
   IMaster* master = fb_get_master_interface();
   ThrowStatusWrapper status{master->getStatus()};
   IAttachment* att = nullptr;

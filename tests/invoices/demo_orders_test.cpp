@@ -91,8 +91,9 @@ TEST_F(DemoOrdersTest, EveryOrderBecomesAnNfeWithoutAMessage) {
     EXPECT_EQ(x.all(crt == "1" ? "//det/imposto/ICMS/*/CSOSN" : "//det/imposto/ICMS/*/CST").size(), items) << crt;
     EXPECT_EQ(x.total("vNF"), *Decimal::parse(x.one("//pag/detPag/vPag"))) << "the payment carries the value";
     // The Simples pays PIS and Cofins in its single tax: never the basic rate's code.
-    if (crt == "1")
+    if (crt == "1") {
       for (const std::string& cst : x.all("//det/imposto/PIS/*/CST")) EXPECT_TRUE(cst == "49" || cst == "99") << cst;
+    }
     // The paint shop highlights its ICMS: every taxed item carries it.
     if (crt == "3") {
       EXPECT_GT(x.total("vICMS"), Decimal());
@@ -102,7 +103,9 @@ TEST_F(DemoOrdersTest, EveryOrderBecomesAnNfeWithoutAMessage) {
     const std::int64_t open = db::toInt64(
         value("select count(*) from contarec where pedido=:p and baixa is null", {{"p", pedido}}));
     EXPECT_EQ(static_cast<std::int64_t>(x.all("//cobr/dup").size()), open);
-    if (open > 0) EXPECT_EQ(x.sum("//cobr/dup/vDup"), x.sum("//cobr/fat/vLiq"));
+    if (open > 0) {
+      EXPECT_EQ(x.sum("//cobr/dup/vDup"), x.sum("//cobr/fat/vLiq"));
+    }
     desk->BitBtn21Click();
   }
   EXPECT_EQ(regimes, (std::set<std::string>{"1", "3"})) << "both companies' regimes";

@@ -296,8 +296,9 @@ TEST_F(NfeGenerationTest, InterstateAndNonContributorTaxesFollowTheLaw) {
     EXPECT_EQ(x.one(dest + "vICMSUFRemet"), c.vICMSUFDest == none ? none : "0.00");
     EXPECT_EQ(x.total("vNF"), dec("110.00"));
     EXPECT_EQ(x.total("vICMS"), dec(c.vICMS.c_str()));
-    if (c.vICMSUFDest != none)  // the destination's group read by xmllint against the official schema too
+    if (c.vICMSUFDest != none) {  // the destination's group read by xmllint against the official schema too
       EXPECT_EQ(xmllintStatus(out.lote, "lumenar-nfe-difal.xml"), 0);
+    }
   }
 }
 

@@ -98,7 +98,9 @@ TEST_P(PendingAnswer, WritesWhatTheStateSaid) {
   // The ICMS-ST charge stays only on an invoice that stays issued.
   const bool charged = std::string(c.cancelada).empty();
   EXPECT_EQ(text("select valor from contarec where codigo=1"), charged ? "112,5" : "100");
-  if (c.outcome == PendingOutcome::Authorised && !c.writtenBack) EXPECT_EQ(invoice("valornota"), "131,5");
+  if (c.outcome == PendingOutcome::Authorised && !c.writtenBack) {
+    EXPECT_EQ(invoice("valornota"), "131,5");
+  }
   EXPECT_EQ(pendingNfe(conexao.IB_TVKTAB, key).has_value(), c.outcome == PendingOutcome::Unknown);
 }
 

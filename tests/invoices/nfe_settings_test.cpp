@@ -130,8 +130,9 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
       EXPECT_TRUE(e.btnSalvar.userClick());
       EXPECT_EQ(e.modalResult(), forms::ModalResult::None) << "the editor stays for a correction";
       EXPECT_EQ(read(settings()), before);
-      if (c.message.empty())
+      if (c.message.empty()) {
         EXPECT_EQ(dialogs.shown().back().text.rfind("O certificado não pode ser usado: ", 0), 0u);
+      }
     });
   }
 }

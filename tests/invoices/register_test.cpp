@@ -401,7 +401,9 @@ TEST_F(RegisterTest, TheItemDetailSavesTheLineAndItsProductWithTheHeaderRight) {
     EXPECT_EQ(ncm->text(), "73181500");
     EXPECT_EQ(w.gpdetalhe.enabled(), c.saves);
     ncm->userSetText("73182200");
-    if (c.saves) ASSERT_TRUE(w.pgitem.userSelectPage(w.tstributos));
+    if (c.saves) {
+      ASSERT_TRUE(w.pgitem.userSelectPage(w.tstributos));
+    }
     icms->userSetText("12");
     if (c.leaveByPage) {
       ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));

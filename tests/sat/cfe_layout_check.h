@@ -34,7 +34,7 @@ struct GrupoLeiaute {
   std::vector<CampoLeiaute> campos;
   // Where the layout offers a choice: exactly one of the alternatives is
   // present, whole, and nothing of the others.
-  std::vector<std::vector<std::string>> escolhas;
+  std::vector<std::vector<std::string>> escolhas = {};
 };
 
 inline constexpr const char* kV2 = "[0-9]{1,13}\\.[0-9]{2}";            // 13v2

@@ -197,7 +197,9 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
       EXPECT_EQ(conferirLeiaute(xml, c.empresa == 2 ? "1" : "3"), std::vector<std::string>{}) << xml;
       EXPECT_EQ(xpath(xml, "name(//det/imposto/ICMS/*)"), c.grupo);
       EXPECT_EQ(xpath(xml, "//det/imposto/ICMS/*/CST | //det/imposto/ICMS/*/CSOSN"), c.codigo);
-      if (c.grupo == "ICMSSN900") EXPECT_EQ(xpath(xml, "//ICMSSN900/pICMS"), "18.00");
+      if (c.grupo == "ICMSSN900") {
+        EXPECT_EQ(xpath(xml, "//ICMSSN900/pICMS"), "18.00");
+      }
     }
     // One order of the same two products for each company: never a mixed coupon.
     venda(700, 1, {{200, "1", "10.00"}, {206, "1", "10.00"}}, {"20.00"});

@@ -109,7 +109,9 @@ TEST_F(SlipsTest, APostalCodeMissingFromTheBillingAddressWarnsAndPrints) {
     EXPECT_EQ(r.notices, c.notices);
     ASSERT_TRUE(r.account);
     ASSERT_EQ(r.account->documents.size(), c.documents);
-    if (c.cep) EXPECT_EQ(r.account->documents[0].cepSacado, c.cep);
+    if (c.cep) {
+      EXPECT_EQ(r.account->documents[0].cepSacado, c.cep);
+    }
     EXPECT_EQ(numbered(), static_cast<std::int64_t>(c.documents));
   }
 }

@@ -203,8 +203,9 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     const std::vector<std::string> r = records(1, c.width);
     ASSERT_EQ(r.size(), c.records);
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
-    if (c.width == 240)  // the slip's acceptance
+    if (c.width == 240) {  // the slip's acceptance
       EXPECT_EQ(field(r[2], 109, 109), std::string(c.what) == "237 FEBRABAN240" ? "A" : "N");
+    }
   }
 }
 

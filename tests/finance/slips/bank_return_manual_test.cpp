@@ -180,9 +180,10 @@ TEST(BankReturnByManual, EachBanksReturnSettlesItsPaymentsAndListsTheRest) {
     }
     // CNAB 400 records end with their sequence number; CNAB 240 ones in blanks a portal strips.
     const std::size_t lines = b.file.bytes.size() / (width + 2);
-    if (width == 240)
+    if (width == 240) {
       EXPECT_LT(strippedWithLf(b.file.bytes).size(), b.file.bytes.size() - lines)
           << "the layout leaves blanks to strip";
+    }
   }
 }
 
@@ -199,7 +200,7 @@ TEST(BankReturnByManual, AFileWhoseDataPositionsAreNotThereSettlesNothing) {
   EXPECT_EQ(slips::readReturnFile("Prezado cliente,\nsegue o arquivo.\n", "033", listed).refusal,
             "O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240 (a primeira linha tem 16 posições).");
   std::string junk = b.file.bytes.substr(0, 2 * 242);  // the headers, then lines longer than any record
-  for (int i = 0; i < 21; ++i) junk += std::string(300, 'x') + "\n";
+  for (int i = 0; i < 21; ++i) junk.append(300, 'x').append("\n");
   EXPECT_EQ(slips::readReturnFile(junk, "033", listed).refusal,
             "O arquivo não é um arquivo retorno de 240 caracteres por linha: 21 linhas têm outro tamanho (linhas 3, 4, "
             "5, 6, 7 e mais 16). Nada foi baixado.");

@@ -169,8 +169,9 @@ TEST(SlipReport, TheLineStandsClearOfTheBankCode) {
         const double left = t->rect.x + t->rect.w - width;
         EXPECT_LE(width, t->rect.w) << t->text;
         for (const report::Rect& code : codes)
-          if (code.y < t->rect.y + t->rect.h && t->rect.y < code.y + code.h && code.x < left)
+          if (code.y < t->rect.y + t->rect.h && t->rect.y < code.y + code.h && code.x < left) {
             EXPECT_GE(left - (code.x + code.w), report::mmToUnits(2)) << t->text;
+          }
       }
       EXPECT_GE(lines, 1);
     }
@@ -276,7 +277,7 @@ TEST(SlipReport, ThePersonalisedReceiptIsDrawnFromItsHtml) {
   std::set<std::string> texts;
   for (const report::PageItem& item : standard.pages.at(0).items)
     if (const auto* t = std::get_if<report::TextItem>(&item.shape)) texts.insert(t->text);
-  for (const std::string part :
+  for (const std::string& part :
        {std::string("Recibo do Sacado"), std::string("Número do Documento"), std::string("CASA MODELO"), shown,
         std::string("1.234,56"), std::string("Autenticação Mecânica")})
     EXPECT_TRUE(texts.count(part)) << part;

@@ -694,7 +694,7 @@ TEST_F(RendererTest, PreviewScrollsToTheLastBandOfTheLastPage) {
     auto* area = window.findChild<QAbstractScrollArea*>("fundo");
     ASSERT_TRUE(area);
     // The page is laid out again for the new width once the events are through.
-    QTest::qWaitFor([&] { return std::abs(p.imagem.width() - (area->viewport()->width() - 16)) <= 2; }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(p.imagem.width() - (area->viewport()->width() - 16)) <= 2; }, 60000));
     ASSERT_EQ(p.model().pageCount(), 2);
     EXPECT_NEAR(p.imagem.width(), area->viewport()->width() - 16, 2) << "Largura fits the window, not the design";
     EXPECT_EQ(redPixels(area->viewport()->grab().toImage()), 0) << "page 1 does not end in its totals";

@@ -184,7 +184,9 @@ TEST_F(ClienteBulkTest, EveryUserReachesTheBulkButtons) {
       if (std::string(c.action) == "Todos") dialogs.expectMessage("Nada atualizado");
       c.run(*this);
       dialogs.verifyAllConsumed();
-      if (std::string(c.action) != "Definir MD") EXPECT_EQ(column("etiq"), before);
+      if (std::string(c.action) != "Definir MD") {
+        EXPECT_EQ(column("etiq"), before);
+      }
       frm->close();
     }
   }
