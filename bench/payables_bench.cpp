@@ -69,7 +69,6 @@ std::string literalSelect(finance::TFormctapag& w) {
   in.period = true;
   in.from = w.PeriodoI.date();
   in.to = w.PeriodoF.date();
-  in.onlyCompany = 1;
   finance::PayablesSearch built = finance::buildPayablesSearch(in);
   // isql reads a date literal as ISO; the Brazilian text would be month first.
   for (auto& [name, value] : built.params)
