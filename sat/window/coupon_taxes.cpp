@@ -64,9 +64,14 @@ TributosItem icmsNormal(const ItemCupom& item, const EmpresaCupom& empresa) {
   return t;
 }
 
+// A coupon sells to the final consumer, who takes no ICMS credit: an item
+// the shop taxes with permission of credit (101, for its NF-e to other
+// taxpayers) goes out as taxed without it (102), the code the coupon accepts.
+std::string csosnDoCupom(const std::string& csosn) { return csosn == "101" ? "102" : csosn; }
+
 TributosItem icmsSimples(const ItemCupom& item, const EmpresaCupom& empresa) {
   const std::string origem = copia(item.tributo, 1, 1);
-  const std::string csosn = csosnDe(item.ncsosn);
+  const std::string csosn = csosnDoCupom(csosnDe(item.ncsosn));
   TributosItem t;
   if (origem.size() != 1 || origem[0] < '0' || origem[0] > '8') {
     t.recusa = produto(item) + " tem a situação tributária '" + aparar(item.tributo) + "', sem a origem da mercadoria" +

@@ -125,6 +125,7 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
   const std::string csosn500 = std::to_string(linhaDeCodigo("500 - ICMS cobrado anteriormente por ST", "Cso"));
   const std::string csosn900 = std::to_string(linhaDeCodigo("900 - Outros", "Cso"));
   const std::string csosn101 = std::to_string(linhaDeCodigo("101 - Tributada com permissão de crédito", "Cso"));
+  const std::string csosn201 = std::to_string(linhaDeCodigo("201 - Tributada com permissão de crédito e com ST", "Cso"));
   const std::string outraTabela = std::to_string(linhaDeCodigo("1029 - Código de outra tabela", "Cso"));
   exec("insert into empresa (codigo, nome, estado, cnpj) values (3, 'Sem regime', 'SP', '22222222000191')");
   // A Simples company above the sub-limit pays ICMS as the normal regime.
@@ -159,14 +160,15 @@ TEST_F(GruposCupom, TheCompanysRegimeDecidesTheIcmsGroupAndRefusesACodeOfTheOthe
       {"Simples 400", 2, "041", csosn400, "ICMSSN102", "400", ""},
       {"Simples 500", 2, "060", csosn500, "ICMSSN102", "500", ""},
       {"Simples 900", 2, "090", csosn900, "ICMSSN900", "900", ""},
-      {"Simples 101", 2, "000", csosn101, "", "",
-       "O produto 216 tem o CSOSN 101, que o cupom não aceita (102, 300, 400, 500 ou 900): corrija o cadastro do "
+      {"Simples 101: o consumidor não toma crédito", 2, "000", csosn101, "ICMSSN102", "102", ""},
+      {"Simples 201", 2, "010", csosn201, "", "",
+       "O produto 217 tem o CSOSN 201, que o cupom não aceita (102, 300, 400, 500 ou 900): corrija o cadastro do "
        "produto."},
       {"Simples sem CSOSN", 2, "000", "null", "", "",
-       "O produto 217 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
+       "O produto 218 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
        "900): corrija o cadastro do produto."},
       {"Simples com código de quatro dígitos", 2, "000", outraTabela, "", "",
-       "O produto 218 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
+       "O produto 219 não tem CSOSN, e uma empresa do Simples Nacional leva o CSOSN no cupom (102, 300, 400, 500 ou "
        "900): corrija o cadastro do produto."},
       {"Simples acima do sublimite, com CSOSN no cadastro", 4, "000", csosn102, "ICMS00", "00", ""},
       {"empresa sem regime", 3, "000", csosn102, "", "",
