@@ -38,16 +38,21 @@ struct Linha {
   const char* vd = "V";
 };
 
+// The coupon dictionaries, copied where the window looks for them.
+inline void copiarDicionarios() {
+  for (const char* versao : {"ve0006", "ve0007", "ve0008"}) {
+    const fs::path conversor = programDir() / "Templates" / "Conversor" / versao;
+    fs::create_directories(conversor);
+    fs::copy_file(fs::path(SAT_TEMPLATES) / "Conversor" / versao / "CFeSatDataSets.xml",
+                  conversor / "CFeSatDataSets.xml", fs::copy_options::overwrite_existing);
+  }
+}
+
 class CupomSat : public JanelaSat {
  protected:
   void SetUp() override {
     JanelaSat::SetUp();
-    for (const char* versao : {"ve0006", "ve0007", "ve0008"}) {
-      const fs::path conversor = programDir() / "Templates" / "Conversor" / versao;
-      fs::create_directories(conversor);
-      fs::copy_file(fs::path(SAT_TEMPLATES) / "Conversor" / versao / "CFeSatDataSets.xml",
-                    conversor / "CFeSatDataSets.xml", fs::copy_options::overwrite_existing);
-    }
+    copiarDicionarios();
     exec("update empresa set cnpj = '08.723.218/0001-86', ie = '149.626.224.113', iest = '', pis = 1.65, "
          "cofins = 7.60, icmsaproveita = 2.56, versaolcad = '0.07', assinatura = 'ASSINATURA-UM', "
          "assinatura2 = 'ASSINATURA-DOIS', regimetrib = '3-Regime Normal' where codigo = 1");

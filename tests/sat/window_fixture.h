@@ -51,11 +51,7 @@ class JanelaSat : public core::test::SessionTest {
     // Each test program its own settings folder: ctest runs them side by side.
     const std::string config = std::string("sat-janela-config-") + program_invocation_short_name;
     ::setenv("LUMENAR_CONFIG_HOME", (lumenar::test::scratchDir() / config).c_str(), 1);
-    exec("insert into empresa (codigo, nome, estado) values (1, 'Mercado Bom Preço', 'SP')");
-    exec("insert into configura (o001) values ('N')");
-    pessoa(1, "Administrador", "'S'", "'S'");
-    pessoa(2, "Caixa", "'S'", "null");
-    pessoa(3, "Beto", "null", "null");
+    dadosDaLoja();
     conexao.IB_TVKTAB.commitRetaining();
     state.vterminal = "01-Caixa";
     state.loginCompanyCode = 1;
@@ -81,6 +77,15 @@ class JanelaSat : public core::test::SessionTest {
     Settings::instance().set("sat_validation_url", "");
     dialogs.verifyAllConsumed();
     if (biblioteca) ::dlclose(biblioteca);
+  }
+
+  // The shop the window works in; a fixture over other data replaces it.
+  virtual void dadosDaLoja() {
+    exec("insert into empresa (codigo, nome, estado) values (1, 'Mercado Bom Preço', 'SP')");
+    exec("insert into configura (o001) values ('N')");
+    pessoa(1, "Administrador", "'S'", "'S'");
+    pessoa(2, "Caixa", "'S'", "null");
+    pessoa(3, "Beto", "null", "null");
   }
 
   void pessoa(std::int64_t cod, const char* nome, const char* o086, const char* o036) {
