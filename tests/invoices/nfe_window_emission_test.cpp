@@ -15,6 +15,8 @@
 #include <regex>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/formnota.h"
@@ -136,6 +138,35 @@ class NfeEmissionTest : public NfeTest {
     invoices.vchavenfe.clear();
     invoices.vprotocolo.clear();
     session.invoiceWindows.nfeWindow();
+  }
+
+  // The shop quits (the desk closed, the database detached), `between` runs
+  // with the database closed (a copy taken, a copy restored), and the
+  // program starts again on the terminal.
+  void restart(const std::function<void()>& between) {
+    desk->close();
+    conexao.TVKTAB.close();
+    between();
+    conexao.TVKTAB.open();
+    login->config.open();
+    invoices.draftKey = 0;
+    invoices.computed = false;
+  }
+  // The company's sends' markers, beside its folder of authorised XMLs.
+  static fs::path markersFolder(int company) {
+    fs::path stored = storedXmlFolder(company);
+    if (!stored.has_filename()) stored = stored.parent_path();
+    return stored.parent_path() / (stored.filename().string() + "-Envios");
+  }
+  // The bodies the mock received whose text holds `what`.
+  static std::vector<std::string> received(const std::string& what) {
+    std::vector<std::string> out;
+    std::ifstream in(*log_);
+    for (std::string line; std::getline(in, line);) {
+      const std::string body = nlohmann::json::parse(line).value("body", "");
+      if (body.find(what) != std::string::npos) out.push_back(body);
+    }
+    return out;
   }
 
   std::vector<std::string> previews;
@@ -1118,7 +1149,9 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
   const std::string dropped = dialogs.shown().front().text;
-  EXPECT_NE(dropped.find("fechou a conexão sem responder"), std::string::npos) << dropped;
+  // The transport's reason ends its sentence before the advice begins.
+  EXPECT_NE(dropped.find("fechou a conexão sem responder. A NF-e pode ter sido recebida"), std::string::npos)
+      << dropped;
   EXPECT_EQ(dropped.find("Empty reply"), std::string::npos) << dropped;
   const std::string key = text("select chave from notas where cancelada is null");
   ASSERT_TRUE(validAccessKey(key));
@@ -1138,7 +1171,7 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
     w.btnInutilizarPendente.click();
     EXPECT_EQ(w.lbPendentes.items().count(), 1);
     // Half an hour later it cannot: the number is invalidated and the order freed.
-    const fs::path marker = storedXmlFolder(1) / key;
+    const fs::path marker = markersFolder(1) / key;
     ASSERT_TRUE(fs::exists(marker));
     fs::last_write_time(marker, fs::last_write_time(marker) - std::chrono::minutes(31));
     w.lbPendentes.setItemIndex(0);
