@@ -44,6 +44,34 @@ void widenColumn(db::Transaction& tr, const WiderColumn& c) {
   tr.commit();
 }
 
+// Decimal columns older databases made with fewer places than the schema
+// declares them (the precision grows with the scale, so no value is lost).
+struct FinerColumn {
+  const char* table;
+  const char* column;
+  int precision, scale;
+};
+constexpr FinerColumn kFinerColumns[] = {
+    // PIS and COFINS by quantity (situation 03) carry reais per unit to four places.
+    {"ITENSPEDIDO", "PISP", 18, 4},
+    {"ITENSPEDIDO", "COFINSP", 18, 4},
+};
+
+void refineColumn(db::Transaction& tr, const FinerColumn& c) {
+  const db::Value scale = db::selectValue(
+      tr,
+      "select -f.rdb$field_scale from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+      "where r.rdb$relation_name = :t and r.rdb$field_name = :c",
+      {{"t", std::string(c.table)}, {"c", std::string(c.column)}});
+  if (db::isNull(scale) || db::toInt64(scale) >= c.scale) {
+    tr.commit();
+    return;
+  }
+  db::execute(tr, std::string("alter table ") + c.table + " alter column " + c.column + " type numeric(" +
+                      std::to_string(c.precision) + "," + std::to_string(c.scale) + ")");
+  tr.commit();
+}
+
 void hashPlainPasswords(db::Transaction& tr, int iterations) {
   std::vector<std::pair<std::int64_t, db::Value>> plain;
   db::Query q(tr, "senhas");
@@ -101,6 +129,7 @@ void addMissingTables(db::Transaction& tr) {
 void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
   for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
+  for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
   hashPlainPasswords(tr, passwordIterations);
   addMissingTables(tr);
   addMissingIndexes(tr);
