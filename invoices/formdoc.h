@@ -232,6 +232,8 @@ class TFormdoc : public forms::Form {
   forms::Label ldbplaca{tstransporte, "ldbplaca"};
   forms::DBEdit dbplaca{tstransporte, "dbplaca"};
   forms::GroupBox gpvolumes{tstransporte, "gpvolumes"};
+  // An export's place of leaving the country (UFSAIDAPAIS, LOCEXPORTA).
+  forms::GroupBox gpexporta{tstransporte, "gpexporta"};
   forms::GroupBox gptotais{tstotais, "gptotais"};
   forms::CheckBox somapis{tstotais, "somapis"};
   forms::Label ltopera{tstotais, "ltopera"};

@@ -103,12 +103,15 @@ TaxRun computeTaxes(const TaxInput& in) {
   if (plainSale) pool += in.totdev * Decimal::fromInt(2);
   Decimal freightLeft = in.totfrete;
 
-  const DifalRead difal = readDifal(cli.estado, in.est ? in.est->obs : std::string());
-  if (!difal.params) {
-    run.refusal = difal.message;
-    return run;
+  // A sale abroad owes no state a share of its ICMS: no state row is asked for.
+  if (cli.estado != "EX") {
+    const DifalRead difal = readDifal(cli.estado, in.est ? in.est->obs : std::string());
+    if (!difal.params) {
+      run.refusal = difal.message;
+      return run;
+    }
+    run.difal = *difal.params;
   }
-  run.difal = *difal.params;
   for (const TaxLine& l : in.lines) {
     if (l.codcli != in.lines.front().codcli) {
       run.refusal = "Foi Selecionado pedidos de clientes diferentes";

@@ -72,6 +72,33 @@ void refineColumn(db::Transaction& tr, const FinerColumn& c) {
   tr.commit();
 }
 
+// Columns the schema declares that older databases lack, added as declared.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"NOTAS", "UFSAIDAPAIS"},  // an export's place of leaving the country
+    {"NOTAS", "LOCEXPORTA"},
+};
+
+void addColumn(db::Transaction& tr, const AddedColumn& c) {
+  const bool present = !db::isNull(db::selectValue(
+      tr, "select first 1 1 from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c",
+      {{"t", std::string(c.table)}, {"c", std::string(c.column)}}));
+  tr.commit();
+  const schema::Table* table = schema::findTable(c.table);
+  const schema::Column* column = table ? schema::findColumn(*table, c.column) : nullptr;
+  if (present || !column) return;
+  try {
+    db::execute(tr, std::string("alter table ") + c.table + " add " + c.column + " " + schema::sqlType(*column));
+    tr.commit();
+  } catch (const db::DbError&) {
+    // Another workstation starting at once added it.
+    tr.rollback();
+  }
+}
+
 void hashPlainPasswords(db::Transaction& tr, int iterations) {
   std::vector<std::pair<std::int64_t, db::Value>> plain;
   db::Query q(tr, "senhas");
@@ -130,6 +157,7 @@ void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
   for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
   for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
+  for (const AddedColumn& c : kAddedColumns) addColumn(tr, c);
   hashPlainPasswords(tr, passwordIterations);
   addMissingTables(tr);
   addMissingIndexes(tr);

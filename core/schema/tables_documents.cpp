@@ -299,6 +299,10 @@ constexpr Column kNotas[] = {
     varchar("IBGENF", 7),
     varchar("CHAVE", 50),
     varchar("PROTOCOLO", 30),
+    // An export's place of leaving the country: its state and the port,
+    // airport or border post (the NF-e's group "exporta").
+    varchar("UFSAIDAPAIS", 2),
+    varchar("LOCEXPORTA", 60),
 };
 
 constexpr Column kEntregas[] = {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "invoices/emission.h"
+#include "platform/forms/db_edit.h"
 #include "reports/fiscal_files/efd.h"
 #include "tests/invoices/nfe_fixture.h"
 
@@ -152,22 +153,86 @@ TEST_F(NfeGenerationTest, NormalRegimeToAContributorInAnotherState) {
   EXPECT_TRUE(out.imprimirDuplicata);
 }
 
-TEST_F(NfeGenerationTest, AClientAbroadWithoutCityCode) {
-  exec("update clientes set estado='EX', ibgecliend='', cpf='', rg='AR-20304050', pais='ARGENTINA' where codigo=10");
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (64, 'Pai', 'ARGENTINA', '0639 Argentina')");
-  state("EX");
+// An NF-e to a client abroad (idDest 3), rules of the NF-e manual (MOC):
+// E14 cPais is the country of the Central Bank's table; an exit abroad
+// takes a CFOP of group 7 (rejection 526 for a 7 without exit place, and a
+// domestic CFOP is no export); I52-ZA group "exporta" carries ZA02
+// UFSaidaPais and ZA03 xLocExporta (rejection 355 without them). What is
+// missing is refused before signing, naming it. No state row "EX" exists:
+// "Calcular" of an export asks for none.
+struct ExportCase {
+  const char* name;
+  const char* codpais;   // the client's CODPAIS
+  bool countryRow;       // a "Pai" row for its PAIS
+  const char* cfop;      // the nature's CFOP outside the state
+  const char* uf;        // the invoice's state of exit
+  const char* local;     // and place of export
+  const char* refused;   // "": valid; else what the refusal names (parts split by '|')
+};
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+class NfeExport : public NfeGenerationTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(NfeExport, CarriesTheClientsCountryAGroupSevenCfopAndThePlaceOfExitOrIsRefused) {
+  const ExportCase& c = GetParam();
+  exec("update clientes set estado='EX', ibgecliend='', cpf='', rg='US-20304050', pais='ESTADOS UNIDOS', "
+       "codpais=:p where codigo=10",
+       {{"p", std::string(c.codpais)}});
+  if (c.countryRow)
+    exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (64, 'Pai', 'ESTADOS UNIDOS', "
+         "'2496 Estados Unidos')");
+  exec("update condpagto set operacaofiscalfora=:c", {{"c", std::string(c.cfop)}});
   conexao.IB_TVKTAB.commitRetaining();
-  prepare();
+  draft();
+  // The place of exit typed on the invoice's "Transporte" page.
+  ASSERT_TRUE(desk->pgdoc.userSelectPage(TFormdoc::kDetalhes));
+  ASSERT_TRUE(desk->pgnfe.userSelectPage(desk->tstransporte));
+  for (const auto& [name, typed] : {std::pair{"dbUFSAIDAPAIS", c.uf}, std::pair{"dbLOCEXPORTA", c.local}}) {
+    auto* box = dynamic_cast<forms::DBEdit*>(desk->findControl(name));
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_TRUE(box->userSetText(typed)) << name;
+  }
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed) << "no state row of \"EX\" is asked";
+  EXPECT_EQ(text("select coalesce(ufsaidapais,'') from notas where codigo=:k", {{"k", invoices.draftKey}}), c.uf);
   const NfeGenerated out = generate();
+  if (*c.refused) {
+    EXPECT_TRUE(out.lote.empty());
+    std::string parts = c.refused;
+    for (std::size_t at = 0; at <= parts.size();) {
+      const std::size_t bar = std::min(parts.find('|', at), parts.size());
+      EXPECT_NE(out.refusal.find(parts.substr(at, bar - at)), std::string::npos) << out.refusal;
+      at = bar + 1;
+    }
+    return;
+  }
   checkDocument(out);
+  EXPECT_EQ(xmllintStatus(out.lote, "exportacao.xml"), 0);
   const Xml x(out.lote);
   EXPECT_EQ(x.one("//ide/idDest"), "3");
   EXPECT_EQ(x.one("//dest/idEstrangeiro"), "20304050");
   EXPECT_EQ(x.one("//dest/enderDest/cMun"), "9999999");
-  EXPECT_EQ(x.one("//dest/enderDest/xMun"), "EXTERIOR");
-  EXPECT_EQ(x.one("//dest/enderDest/cPais"), "0639");
+  EXPECT_EQ(x.one("//dest/enderDest/UF"), "EX");
+  EXPECT_EQ(x.one("//dest/enderDest/cPais"), "2496");
+  EXPECT_EQ(x.one("//dest/enderDest/xPais"), "ESTADOS UNIDOS");
+  EXPECT_EQ(x.all("//det/prod/CFOP"), (std::vector<std::string>{"7102", "7102"}));
+  EXPECT_EQ(x.one("//exporta/UFSaidaPais"), "SP");
+  EXPECT_EQ(x.one("//exporta/xLocExporta"), "Porto de Santos");
   EXPECT_TRUE(x.all("//DI").empty());
 }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NfeExport,
+    ::testing::Values(ExportCase{"export", "2496", false, "7102", "SP", "Porto de Santos", ""},
+                      ExportCase{"countryOfItsRow", "", true, "7102", "SP", "Porto de Santos", ""},
+                      ExportCase{"noCountry", "", false, "7102", "SP", "Porto de Santos", "código do país"},
+                      ExportCase{"brazilIsNoCountryAbroad", "1058", false, "7102", "SP", "Porto de Santos",
+                                 "código do país"},
+                      ExportCase{"domesticCfop", "2496", false, "6102", "SP", "Porto de Santos",
+                                 "CFOP de exportação (grupo 7) no item 1 (produto 900, CFOP 6102)|item 2"},
+                      ExportCase{"noPlaceOfExit", "2496", false, "7102", "", "",
+                                 "UF de saída do país|local de embarque|Nada foi assinado"},
+                      ExportCase{"noStateOfExit", "2496", false, "7102", "EX", "Porto de Santos",
+                                 "UF de saída do país"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // PIS and COFINS by quantity (situation 03), fields of the NF-e manual (MOC):
 // Q10 qBCProd (quantity sold), Q11 vAliqProd (reais per unit, four places),

@@ -209,6 +209,21 @@ TEST_F(MigrationTest, TheLinesPisAndCofinsRatesTakeFourPlacesAndKeepTheirValues)
   EXPECT_EQ(db::toText(db::selectValue(tr, "select '' || pisp from itenspedido where codigo=1")), "0.0204");
 }
 
+TEST_F(MigrationTest, AnOlderDatabaseGetsTheInvoicesPlaceOfExport) {
+  {
+    db::Transaction ddl(db);
+    for (const char* column : {"UFSAIDAPAIS", "LOCEXPORTA"}) {
+      db::execute(ddl, std::string("alter table notas drop ") + column);
+      ddl.commit();
+    }
+  }
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(columnType("NOTAS", "UFSAIDAPAIS"), "VARCHAR(2)") << run;
+    EXPECT_EQ(columnType("NOTAS", "LOCEXPORTA"), "VARCHAR(60)") << run;
+  }
+}
+
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
   addUser(1, std::string("caixa"));
   db.close();
