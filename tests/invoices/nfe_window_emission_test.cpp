@@ -113,11 +113,15 @@ class NfeEmissionTest : public NfeTest {
     servers += "[AN]\r\nnfeRecepcaoEvento4=" + base + "/an/evento\r\n";
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
-    std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
-        << "[NFE]\r\nUF=SP\r\nCNPJ=31572604000136\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
+    companySettings(1, "31572604000136",
+                    killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string());
+  }
+  // A company's settings file: its CNPJ and A1, the servers file of company 1.
+  static void companySettings(int company, const std::string& cnpj, const std::string& a1) {
+    std::ofstream(programDir() / ("nfeconfig" + std::to_string(company) + ".ini"), std::ios::binary)
+        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj + "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
            "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
-           "CaminhoCertificado=" + (killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string()) +
-               "\r\nSenhaCertificado=" +
+           "CaminhoCertificado=" + a1 + "\r\nSenhaCertificado=" +
                (killStep() ? std::string(fiscal::testing::kA1Password) : fiscal::sealSecret(fiscal::testing::kA1Password)) +
                "\r\n";
   }
@@ -502,9 +506,12 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
       e.edtDataHoraCCe.setText("2024-03-15T11:00:00");
       dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
       e.edtEnviarCCe.click();
+      EXPECT_EQ(e.edtSequenciaCCe.text(), "2") << "the next letter follows the registered one";
+      e.edtSequenciaCCe.setText("1");
       dialogs.expectMessage("Carta de correção: 573 - Rejeicao: Duplicidade de Evento");
       e.edtEnviarCCe.click();
       EXPECT_EQ(e.lblSituacaoCCe.caption(), "573 - Rejeicao: Duplicidade de Evento");
+      EXPECT_EQ(e.edtSequenciaCCe.text(), "2");
       // The cancellation registered: the invoice register shows it cancelled at once.
       e.edtChaveCancelamento.setText(key);
       e.edtProtocoloAutorizacao.setText(protocolo);
@@ -528,6 +535,144 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
       << "the order's lines are free for another invoice";
   EXPECT_EQ(text("select count(*) from contarec where chavenfe=:c", {{"c", key}}), "0") << "nor its receivables' key";
   EXPECT_EQ(text("select protocolo from notas where chave=:c", {{"c", key}}), protocolo);
+}
+
+// The year and month of a key made today, "yymm".
+std::string yymm(Date d) { return toIso(d).substr(2, 2) + toIso(d).substr(5, 2); }
+
+// The subject of the certificate a signed evento carries, read by openssl.
+std::string signerOf(const std::string& evento) {
+  const std::size_t at = evento.find("<X509Certificate>"), end = evento.find("</X509Certificate>");
+  if (at == std::string::npos || end == std::string::npos) return "(no certificate)";
+  const std::string b64 = evento.substr(at + 17, end - at - 17);
+  const fs::path pem = fiscal::testing::scratchFolder("signer") / "cert.pem";
+  {
+    std::ofstream out(pem, std::ios::binary);
+    out << "-----BEGIN CERTIFICATE-----\n";
+    for (std::size_t i = 0; i < b64.size(); i += 64) out << b64.substr(i, 64) << "\n";
+    out << "-----END CERTIFICATE-----\n";
+  }
+  const std::string cmd = "openssl x509 -noout -subject -in '" + pem.string() + "'";
+  std::string subject;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) subject += buf;
+    ::pclose(p);
+  }
+  return subject;
+}
+
+// xmlsec1 --verify of one evento, trusting the test authority that issued
+// both companies' A1.
+bool signatureHolds(const std::string& evento) {
+  const fs::path file = fiscal::testing::scratchFolder("evento-assinatura") / "evento.xml";
+  std::ofstream(file, std::ios::binary) << evento;
+  const std::string cmd = "xmlsec1 --verify --id-attr:Id http://www.portalfiscal.inf.br/nfe:infEvento --trusted-pem " +
+                          fiscal::testing::testPki().caPem.string() + " '" + file.string() + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// CC-e and cancellation are the issuer's events (MOC: the author's CNPJ must
+// be the key's issuer, rejection 574). Logged in on company 1 with company
+// 2's key in "ID da Nota", each is made with company 2's settings: it
+// carries company 2's CNPJ, is signed by company 2's A1 (xmlsec1 against the
+// certificate it carries, which is company 2's), is filed under company 2's
+// folder and cancels company 2's invoice. A key of a company this
+// workstation has no settings for is refused, naming both companies.
+TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
+  scenario("{}");
+  const std::string cnpj2 = "11222333000181";
+  exec("update empresa set cnpj='11.222.333/0001-81', orgao='3509502', serie='1' where codigo=2");
+  companySettings(2, cnpj2, fiscal::testing::a1PfxFor("LOJA FILIAL LTDA:" + cnpj2).string());
+  std::string key = "35" + yymm(today()) + cnpj2 + "55001000000017131415926";
+  key += nfe::CalcularDigitoModulo11(key, 9, false);
+  ASSERT_TRUE(validAccessKey(key));
+  exec("insert into notas (empresa, nota, chave, protocolo, emissao, cliente, saientr) values (2, 17, :c, "
+       "'135240000000017', current_date, 10, 'S')",
+       {{"c", key}});
+  exec("insert into notas (empresa, nota, chave, protocolo, emissao, cliente, saientr) values (1, 17, :c, "
+       "'135240000000018', current_date, 10, 'S')",
+       {{"c", key.substr(0, 6) + "31572604000136" + key.substr(20)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  const auto letter = [&](TfrmEventosNFe& e) {
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCCe);
+    e.edtCorrecaoCCe.setText("Correcao do endereco de entrega do cliente");
+    e.cbbFusoCCe.setText("-03:00");
+    e.edtDataHoraCCe.setText("2026-12-14T11:00:00");
+  };
+  bool ran = false;
+  inside = [&](TfrmExemplo& w) {
+    ASSERT_EQ(w.company(), 1);
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    w.edtIdNota.setText(key);
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      letter(e);
+      EXPECT_EQ(e.edtChaveCCe.text(), key);
+      EXPECT_EQ(e.edtSequenciaCCe.text(), "1");
+      // Two letters in a row: the second takes the next sequence by itself.
+      for (const char* next : {"2", "3"}) {
+        dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
+        e.edtEnviarCCe.click();
+        EXPECT_EQ(e.edtSequenciaCCe.text(), next);
+      }
+      e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+      e.cbbFusoCancela.setText("-03:00");
+      e.edtDataHoraCancela.setText("2026-12-14T11:05:00");
+      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+      dialogs.expectMessage("A nota 17 foi cancelada no arquivo de notas.");
+      e.btnCancelarNFe.click();
+      ran = true;
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  ASSERT_TRUE(ran);
+  const std::vector<std::string> sent = received("<envEvento");
+  ASSERT_EQ(sent.size(), 3u);
+  for (const std::string& body : sent) {
+    const std::size_t at = body.find("<evento "), end = body.find("</evento>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string evento = body.substr(at, end + 9 - at);
+    EXPECT_NE(evento.find("<CNPJ>" + cnpj2 + "</CNPJ>"), std::string::npos) << evento;
+    EXPECT_NE(evento.find("<chNFe>" + key + "</chNFe>"), std::string::npos);
+    EXPECT_TRUE(signatureHolds(evento));
+    EXPECT_NE(signerOf(evento).find("LOJA FILIAL LTDA:" + cnpj2), std::string::npos) << signerOf(evento);
+  }
+  EXPECT_EQ(text("select cancelada from notas where empresa=2 and nota=17"), "S");
+  EXPECT_EQ(text("select coalesce(cancelada,'') from notas where empresa=1 and nota=17"), "") << "company 1's 17 stays";
+  // Filed under company 2: nothing of the key in company 1's folders.
+  std::error_code ec;
+  std::vector<std::string> filed;
+  for (const auto& e : fs::recursive_directory_iterator(dataRoot(), ec)) {
+    if (!e.path().filename().string().starts_with(key)) continue;
+    filed.push_back(e.path().parent_path().filename().string());
+    EXPECT_EQ(filed.back().find("Emp1"), std::string::npos) << e.path();
+  }
+  EXPECT_NE(std::find(filed.begin(), filed.end(), "Emp2"), filed.end()) << "the registered events under company 2";
+
+  // Company 2 not configured on this workstation: refused, naming both.
+  fs::remove(programDir() / "nfeconfig2.ini");
+  inside = [&](TfrmExemplo& w) {
+    w.edtIdNota.setText(key);
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      letter(e);
+      dialogs.expectMessage("A chave " + key + " é da empresa 2 - Loja Filial, que não está configurada nesta "
+                            "estação (falta o arquivo nfeconfig2.ini); esta janela está na empresa 1 - Loja Centro. "
+                            "O evento não foi enviado.");
+      e.edtEnviarCCe.click();
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(received("<envEvento").size(), 3u) << "nothing sent";
 }
 
 struct DuplicityCase {
