@@ -29,6 +29,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/spawn_probe.h"
 #include "nfe_services/print_handover.h"
+#include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/forms/clipboard.h"
@@ -682,9 +683,11 @@ struct DuplicityCase {
 class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
 
 // The same number sent again under another key (the invoice made anew after
-// its first NF-e was lost to a restored database): the state's NF-e is
-// another one, never taken; the invoice stays a draft and goes out under the
-// next number.
+// its first NF-e was lost to a restored database, its XML not on this
+// workstation): the state answers 539 (MOC: duplicate NF-e with a different
+// access key, the state's key in brackets). The state's NF-e is another one,
+// never taken; its number is recorded as the state's and the same press of
+// "Emitir" goes on under the next number.
 TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   const DuplicityCase& c = GetParam();
   scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
@@ -699,6 +702,7 @@ TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   exec("update itenspedido set nota=0, selecionai=null where pedido=500");
   conexao.IB_TVKTAB.commitRetaining();
   fs::remove_all(storedXmlFolder(1));
+  fs::remove_all(markersFolder(1));
   scenario("{}");
   invoices.draftKey = 0;
   listAll();
@@ -707,25 +711,146 @@ TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   desk->BitBtn1Click();
   desk->BitBtn16Click();
   ASSERT_TRUE(invoices.computed);
-  dialogs.expectMessage();  // what the state holds for the number
-  dialogs.expectMessage(kNoNfe);
+  dialogs.expectMessage();  // what the state holds for the number, and the number taken
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
-  const std::string said = dialogs.shown()[dialogs.shown().size() - 2].text;
-  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure")})
+  const std::string said = dialogs.shown().back().text;
+  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure"),
+                                  std::string("seguiu com o número 2")})
     EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
-  EXPECT_EQ(text("select cancelada from notas where nota=1"), "X") << "never another sale's key";
-  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0");
-  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and (chavenfe is not null or nota<>0)"), "0");
-  // The next emission passes over the state's number.
-  dialogs.expectMessage("A nota será emitida com o número 2.");
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
+  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0") << "never another sale's key";
+  EXPECT_EQ(text("select chave from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"), first);
   EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
   EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=2"), "3");
 }
 INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
                          ::testing::Values(DuplicityCase{"authorised", "100"}, DuplicityCase{"denied", "302"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One "Emitir" goes on past every number the state answers 539 for, recording
+// each, until one is authorised: here the database went back twice to a copy
+// taken before two NF-e that this workstation no longer keeps.
+TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAuthorised) {
+  scenario("{}");
+  const fs::path tonight = fiscal::testing::scratchFolder("backup-539") / "TVKTAB.GDB";
+  restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
+  std::vector<std::string> stateKeys;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    prepare();
+    if (round > 1) dialogs.expectMessage();  // the numbers passed
+    const std::size_t before = received("<enviNFe").size();
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    const std::string key = text("select chave from notas where cancelada is null and protocolo<>''");
+    ASSERT_TRUE(validAccessKey(key)) << situation;
+    EXPECT_EQ(std::stoll(key.substr(25, 9)), round);
+    EXPECT_EQ(received("<enviNFe").size() - before, static_cast<std::size_t>(round)) << "one send per number";
+    if (round > 1) {
+      const std::string said = dialogs.shown().back().text;
+      for (int n = 1; n < round; ++n) {
+        EXPECT_NE(said.find("A SEFAZ tem a NF-e " + std::to_string(n) + " com outra chave: " + stateKeys[n - 1]),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(text("select chave from nfenumeros where nnfini=:n", {{"n", std::int64_t{n}}}), stateKeys[n - 1]);
+      }
+      EXPECT_NE(said.find("seguiu com o número " + std::to_string(round)), std::string::npos) << said;
+    }
+    stateKeys.push_back(key);
+    // Last night's copy back, in a file of its own; this workstation keeps no
+    // XML of the NF-e sent since.
+    const fs::path restored =
+        fiscal::testing::scratchFolder("restored-539-" + std::to_string(round)) / "TVKTAB.GDB";
+    restart([&] {
+      fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
+      conexao.TVKTAB.setDatabaseName(restored.string());
+      fs::remove_all(storedXmlFolder(1));
+      fs::remove_all(markersFolder(1));
+    });
+  }
+}
+
+struct RestoreCase {
+  const char* name;
+  bool consultFirst;  // "Consultar NFe/CCe" of the missing key before the next sale
+};
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+class NfeAfterRestore : public NfeEmissionTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+// The shop copies its database at night and restores that copy: an NF-e this
+// workstation authorised since is missing from the database while its XML
+// stays kept. Its number is the state's: the next sale is authorised under
+// the next number with one press of "Emitir", the missing NF-e named on
+// screen (number, key, recipient, value, date), its number recorded with its
+// key and protocol, and no file deleted. "Consultar" of that key says so and
+// records it the same way.
+TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndTheMissingNfeIsNamed) {
+  scenario("{}");
+  const fs::path tonight = fiscal::testing::scratchFolder("backup") / "TVKTAB.GDB";
+  restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string first = text("select chave from notas where nota=1 and cancelada is null");
+  ASSERT_TRUE(validAccessKey(first)) << situation;
+  const std::string protocol = text("select protocolo from notas where chave=:c", {{"c", first}});
+  const std::string valor =
+      formatMoney(db::toDecimal(value("select valornota from notas where chave=:c", {{"c", first}}), 2));
+  const fs::path kept = storedXmlFolder(1) / (first + "-nfe.xml");
+  ASSERT_TRUE(fs::exists(kept));
+  // The folder of authorised XMLs holds the fiscal files alone.
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(storedXmlFolder(1))) files.insert(e.path().filename().string());
+  for (const std::string& f : files) EXPECT_TRUE(f.ends_with(".xml") || f.ends_with(".pdf")) << f;
+
+  const fs::path restored = fiscal::testing::scratchFolder("restored") / "TVKTAB.GDB";
+  restart([&] {
+    fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
+    conexao.TVKTAB.setDatabaseName(restored.string());
+  });
+  ASSERT_EQ(count("select count(*) from notas"), 0);
+  if (GetParam().consultFirst) {
+    inside = [&](TfrmExemplo& w) {
+      w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+      w.edtIdNota.setText(first);
+      dialogs.expectMessage();
+      w.btnConsultarNFe.click();
+      EXPECT_EQ(w.lblSituacao.caption().substr(0, 3), "100");
+    };
+    session.menuWindows.nfe();
+    inside = nullptr;
+    dialogs.verifyAllConsumed();
+    // The query left the desk searching that invoice number: back to the orders.
+    desk->edpedido.setText("");
+    desk->radioPed.setChecked(true);
+    const std::string said = dialogs.shown().back().text;
+    for (const std::string& part :
+         {"Nenhuma nota do banco de dados tem a chave " + first, std::string("número 1 da empresa 1 - Loja Centro"),
+          "valor R$ " + valor, std::string("cadastre-a de novo ou cancele-a")})
+      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  } else {
+    dialogs.expectMessage();  // the number passed, the missing NF-e named
+  }
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  if (!GetParam().consultFirst) {
+    const std::string said = dialogs.shown().back().text;
+    for (const std::string& part :
+         {"NF-e 1 (chave " + first, std::string("destinatário "), "valor R$ " + valor, std::string("emitida em "),
+          "protocolo " + protocol, std::string("cadastre-a de novo ou cancele-a"),
+          std::string("seguiu com o número 2")})
+      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  }
+  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
+  EXPECT_EQ(count("select count(*) from notas where nota=1"), 0);
+  EXPECT_EQ(text("select chave || ' ' || protocolo from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"),
+            first + " " + protocol);
+  EXPECT_EQ(received("<enviNFe").size(), 2u) << "the restored database's sale went out once, as number 2";
+  for (const std::string& f : files) EXPECT_TRUE(fs::exists(storedXmlFolder(1) / f)) << f << " was deleted";
+}
+INSTANTIATE_TEST_SUITE_P(Roads, NfeAfterRestore,
+                         ::testing::Values(RestoreCase{"emitir", false}, RestoreCase{"consultarFirst", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
