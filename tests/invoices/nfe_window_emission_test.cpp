@@ -157,6 +157,17 @@ class NfeEmissionTest : public NfeTest {
     invoices.draftKey = 0;
     invoices.computed = false;
   }
+  // "Cancelar NF-e" of the events window on the key and protocol in its
+  // boxes, confirmed; the state registers it and invoice `nota` is cancelled.
+  void cancelRegistered(TfrmEventosNFe& e, const std::string& dataHora, const std::string& nota) {
+    e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+    e.cbbFusoCancela.setText("-03:00");
+    e.edtDataHoraCancela.setText(dataHora);
+    dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+    dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+    dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
+    e.btnCancelarNFe.click();
+  }
   // The company's sends' markers, beside its folder of authorised XMLs.
   static fs::path markersFolder(int company) {
     fs::path stored = storedXmlFolder(company);
@@ -516,13 +527,7 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
       // The cancellation registered: the invoice register shows it cancelled at once.
       e.edtChaveCancelamento.setText(key);
       e.edtProtocoloAutorizacao.setText(protocolo);
-      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
-      e.cbbFusoCancela.setText("-03:00");
-      e.edtDataHoraCancela.setText("2024-03-15T11:05:00");
-      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
-      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
-      dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
-      e.btnCancelarNFe.click();
+      cancelRegistered(e, "2024-03-15T11:05:00", nota);
       ran = true;
       f.close();
     });
@@ -618,13 +623,7 @@ TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
         EXPECT_EQ(e.edtSequenciaCCe.text(), next);
       }
       e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
-      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
-      e.cbbFusoCancela.setText("-03:00");
-      e.edtDataHoraCancela.setText("2026-12-14T11:05:00");
-      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
-      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
-      dialogs.expectMessage("A nota 17 foi cancelada no arquivo de notas.");
-      e.btnCancelarNFe.click();
+      cancelRegistered(e, "2026-12-14T11:05:00", "17");
       ran = true;
       f.close();
     });
