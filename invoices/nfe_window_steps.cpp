@@ -15,20 +15,16 @@
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_tx2.h"
 #include "invoices/state.h"
-#include "invoices/state_numbers.h"
 #include "nfe_model/xml_readers.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 #include "nfe_services/nfe.h"
 #include "platform/db/query.h"
-#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::invoices {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The component's words for a send whose outcome is unknown.
 constexpr std::string_view kTalvezRecebida = "pode ter sido recebida pela SEFAZ";
