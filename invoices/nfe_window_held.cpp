@@ -29,6 +29,16 @@ namespace fs = std::filesystem;
 
 std::string heldNumberText(const std::string& key) { return std::to_string(keyNumber(key)); }
 
+// What the shop does about an NF-e the workstation keeps and the database
+// lacks: an authorised one is entered again or cancelled; a denied one only
+// uses its number.
+std::string missingText(const StoredNfe& n) {
+  return n.denegada ? " foi denegada pela SEFAZ e está guardada nesta estação, mas não está no banco de dados: o "
+                      "número fica usado."
+                    : " está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de dados: "
+                      "cadastre-a de novo ou cancele-a.";
+}
+
 }  // namespace
 
 void TfrmExemplo::holdStatesNumber(std::int64_t empresa, const std::string& key, const std::string& protocolo,
@@ -58,9 +68,7 @@ bool TfrmExemplo::passStoredNumber() {
   if (!other || invoiceOfKey(session.conexao.IB_TVKTAB, other->chave)) return false;
   holdStatesNumber(company_, other->chave, other->protocolo,
                    "autorizada nesta estação, fora do banco de dados: " + other->situacao);
-  heldNotes_.push_back(describeStoredNfe(*other) +
-                       " está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de dados: "
-                       "cadastre-a de novo ou cancele-a.");
+  heldNotes_.push_back(describeStoredNfe(*other) + missingText(*other));
   numberPassed_ = true;
   state.vchavenfe.clear();
   state.vprotocolo.clear();
@@ -124,7 +132,7 @@ void TfrmExemplo::holdKeyOfNoInvoice(const std::string& key, const std::string& 
   text += ": o número " + heldNumberText(key) + " da " + companyText(*owner) +
           " ficou registrado como da SEFAZ e nenhuma nota o usará.";
   if (const std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key))
-    text += " " + describeStoredNfe(*kept) + " está guardada nesta estação: cadastre-a de novo ou cancele-a.";
+    text += " " + describeStoredNfe(*kept) + missingText(*kept);
   dialogs().message(text);
 }
 

@@ -771,7 +771,8 @@ TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAutho
 
 struct RestoreCase {
   const char* name;
-  bool consultFirst;  // "Consultar NFe/CCe" of the missing key before the next sale
+  bool consultFirst;   // "Consultar NFe/CCe" of the missing key before the next sale
+  const char* first;   // the state's answer to the sale after the copy: 100 authorised, 302 denied
 };
 void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 class NfeAfterRestore : public NfeEmissionTest, public ::testing::WithParamInterface<RestoreCase> {};
@@ -784,18 +785,22 @@ class NfeAfterRestore : public NfeEmissionTest, public ::testing::WithParamInter
 // key and protocol, and no file deleted. "Consultar" of that key says so and
 // records it the same way.
 TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndTheMissingNfeIsNamed) {
-  scenario("{}");
+  const bool denied = std::string(GetParam().first) == "302";
+  scenario(std::string("{\"protocolo\": \"") + GetParam().first + "\"}");
   const fs::path tonight = fiscal::testing::scratchFolder("backup") / "TVKTAB.GDB";
   restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
   prepare();
+  if (denied) dialogs.expectMessage();  // the denial
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
+  scenario("{}");
   const std::string first = text("select chave from notas where nota=1 and cancelada is null");
   ASSERT_TRUE(validAccessKey(first)) << situation;
-  const std::string protocol = text("select protocolo from notas where chave=:c", {{"c", first}});
+  std::string protocol = text("select protocolo from notas where chave=:c", {{"c", first}});
+  if (denied) protocol = protocol.substr(std::string("DENEGADA ").size());
   const std::string valor =
       formatMoney(db::toDecimal(value("select valornota from notas where chave=:c", {{"c", first}}), 2));
-  const fs::path kept = storedXmlFolder(1) / (first + "-nfe.xml");
+  const fs::path kept = storedXmlFolder(1) / (first + (denied ? "-den.xml" : "-nfe.xml"));
   ASSERT_TRUE(fs::exists(kept));
   // The folder of authorised XMLs holds the fiscal files alone.
   std::set<std::string> files;
@@ -837,7 +842,8 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndTheMissingNfeIsNamed) {
     const std::string said = dialogs.shown().back().text;
     for (const std::string& part :
          {"NF-e 1 (chave " + first, std::string("destinatário "), "valor R$ " + valor, std::string("emitida em "),
-          "protocolo " + protocol, std::string("cadastre-a de novo ou cancele-a"),
+          "protocolo " + protocol,
+          std::string(denied ? "foi denegada pela SEFAZ" : "cadastre-a de novo ou cancele-a"),
           std::string("seguiu com o número 2")})
       EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
   }
@@ -849,7 +855,8 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndTheMissingNfeIsNamed) {
   for (const std::string& f : files) EXPECT_TRUE(fs::exists(storedXmlFolder(1) / f)) << f << " was deleted";
 }
 INSTANTIATE_TEST_SUITE_P(Roads, NfeAfterRestore,
-                         ::testing::Values(RestoreCase{"emitir", false}, RestoreCase{"consultarFirst", true}),
+                         ::testing::Values(RestoreCase{"emitir", false, "100"}, RestoreCase{"consultarFirst", true, "100"},
+                                           RestoreCase{"denied", false, "302"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
