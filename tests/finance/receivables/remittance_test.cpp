@@ -169,7 +169,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
        "14000000000000100"},
       {"001 FEBRABAN240",
        "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', "
-       "tiporemessa='FEBRABAN240', cvt=null",
+       "tiporemessa='FEBRABAN240', cvt=null, protesto=10",
        240, 10, 2, 38, 57, "12345670000000100   "},
       {"033 FEBRABAN240",
        "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
@@ -205,6 +205,63 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
     if (c.width == 240) {  // the slip's acceptance
       EXPECT_EQ(field(r[2], 109, 109), std::string(c.what) == "237 FEBRABAN240" ? "A" : "N");
+    }
+  }
+}
+
+// The protest days a bank's manual accepts for a slip protested in calendar
+// days, the code the file writes (segment P: 36.3P code, 37.3P days, 221-223):
+//   001-bb-cnab240.txt, 37.3P Número de Dias para Protesto, nota C027: code '1'
+//     "de 6 a 29 dias, 35º, 40º, dia corrido";
+//   748-sicredi-cnab240.txt, 37.3P Prazo p/ protesto: "Mínimo 3 dias";
+//   237-bradesco-cnab240.txt gives no range.
+// Days outside are refused naming the portfolio, before anything is numbered;
+// days inside are written.
+TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritten) {
+  struct Case {
+    const char* bank;
+    int days;
+    bool accepted;
+  };
+  const Case cases[] = {{"001", 5, false}, {"001", 6, true},  {"001", 29, true},  {"001", 30, false},
+                        {"001", 35, true}, {"001", 36, false}, {"001", 40, true},  {"001", 41, false},
+                        {"001", 0, true},  {"748", 2, false},  {"748", 3, true},   {"748", 99, true},
+                        {"748", 0, true},  {"237", 2, true},   {"237", 5, true}};
+  const std::map<std::string, std::string> portfolios = {
+      {"001", "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', cvt=null"},
+      {"748", "banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', nossonumchr='00099', "
+              "cvt=null"},
+      {"237", "banco=1"}};
+  const std::map<std::string, std::string> refusals = {
+      {"001", "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar"},
+      {"748", "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar"}};
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (7, 'Sicredi', '748', '0')");
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bank) + " " + std::to_string(c.days));
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
+    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
+         "cedente='123456/Casa', tiporemessa='FEBRABAN240', nossonumchr='00000099', remessa=0, protesto=:d",
+         {{"d", std::int64_t{c.days}}});
+    exec("update carteira set " + portfolios.at(c.bank));
+    exec("update contarec set bancocart=(select banco from carteira)");
+    mark({57});
+    if (!c.accepted) {
+      remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + refusals.at(c.bank) +
+               ": corrija o campo \"Dias Protesto\" no cadastro da carteira."});
+      EXPECT_FALSE(fs::exists(path(1)));
+      EXPECT_EQ(portfolio("remessa"), "0");
+      continue;
+    }
+    remessa({success(1), "Arquivo de Remessa gerado"});
+    const std::vector<std::string> r = records(1, 240);
+    ASSERT_GE(r.size(), 3u);
+    ASSERT_EQ(field(r[2], 14, 14), "P");
+    if (c.days > 0) {
+      EXPECT_EQ(field(r[2], 221, 223), "1" + std::string(c.days < 10 ? "0" : "") + std::to_string(c.days));
     }
   }
 }
