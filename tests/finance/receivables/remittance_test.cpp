@@ -162,6 +162,13 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   EXPECT_EQ(portfolio("remessa"), "2");
   EXPECT_EQ(portfolio("arquivo"), "3");
   EXPECT_FALSE(fs::exists(path(3)));
+  // Titles moved to another portfolio since: their file is not written for it.
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cvt, nossonumchr, tiporemessa) values "
+       "(2, 'Cobrança 2', 1, '1234-5', '12345-6', '9', '4711', '00000099', 'CNAB400')");
+  exec("update contarec set cartbanco=2 where codigo in (57, 60)");
+  mark({57, 60});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: os títulos listados mudaram de carteira depois "
+           "dele. " + resend});
   expectNoHiddenFiles();
 }
 
@@ -583,6 +590,11 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   exec("update contarec set nossonumero='00000100', dtboleto='2026-02-01', arqrem='R1-0102-01.REM'");
   conexao.IB_TVKTAB.commitRetaining();
   TFormctarec& f = open();
+  // A file whose number no record holds (sent before remittances were recorded) cannot be written again.
+  mark({57, 58, 59, 60, 61});
+  remessa({"O arquivo remessa R1-0102-01.REM não pode ser refeito: não há registro do seu número de remessa. "
+           "\"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem num arquivo novo."});
+  mark({});
   listAll();
   f.pgfiltro.setActivePage(&f.tsreneg);
   dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::No)

@@ -254,6 +254,11 @@ TEST_F(ReturnRunTest, AFileIsReadOnlyAsTheChosenBanksReturn) {
          return named(path, " é um arquivo remessa (a primeira linha é o cabeçalho de uma remessa ao banco 237), não "
                             "um retorno" + unread);
        }},
+      {"a CNAB 240 remittance", returnBytes({ReturnLine(' ', 240).at(1, record240("237", '0')).at(143, "1").str(), paid}),
+       [&](const std::string& path) {
+         return named(path, " é um arquivo remessa (a primeira linha é o cabeçalho de uma remessa ao banco 237), não "
+                            "um retorno" + unread);
+       }},
       {"junk", "Prezado cliente,\r\nsegue o retorno.\r\n" + paid + "\r\n",
        [&](const std::string& path) {
          return named(path, " não é um arquivo retorno CNAB 400 nem CNAB 240: a primeira linha (\"Prezado cliente,\", "
