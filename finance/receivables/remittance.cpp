@@ -300,11 +300,6 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
     out.refusal = portfolio.refusal;
     return prepared;
   }
-  const Earlier earlier = earlierRemittance(tr, titles, portfolio.portfolio->codigo, now.date);
-  if (!earlier.refusal.empty()) {
-    out.refusal = earlier.refusal;
-    return prepared;
-  }
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -314,6 +309,11 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   }
   recoverRemittanceFiles(tr);
   SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, now.date, [&](SlipIssue& run) {
+    // The stamps are read locked, inside the unit: a run another workstation
+    // committed meanwhile is seen, and its titles are not sent again as new.
+    db::executeForKeys(tr, "update contarec set arqrem=arqrem where codigo in (:keys)", titles);
+    const Earlier earlier = earlierRemittance(tr, titles, portfolio.portfolio->codigo, now.date);
+    if (!earlier.refusal.empty()) throw SlipRunRefused(earlier.refusal);
     finish(tr, *portfolio.portfolio, now, run, earlier.file, titles.size(), terminal, out, prepared.file);
   });
   out.notices = issue.notices;

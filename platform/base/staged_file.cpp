@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kStagedSuffix = ".part";
+constexpr std::chrono::milliseconds kReplacingWait{50};
 constexpr std::string_view kTempSuffix = ".tmp";
 
 fs::path hiddenName(const fs::path& folder, const std::string& name) { return folder / ("." + name + ".part"); }
@@ -127,6 +130,11 @@ std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_
     for (int attempt = 0; attempt < kAttemptsPerName; ++attempt) {
       if (kind == Name::New && isPresent(target)) break;
       const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST && kind == Name::Replacing && attempt + 1 < kAttemptsPerName) {
+        // Another run writing the same file gives it its name in a moment.
+        std::this_thread::sleep_for(kReplacingWait);
+        continue;
+      }
       if (fd < 0 && errno == EEXIST) break;
       if (fd < 0) throw FileWriteError(target, errno);
       if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -30,7 +30,8 @@ class StagedFile {
 
   // Claims the first name of candidate(0) .. candidate(count - 1) that is not
   // empty and not taken, and writes the bytes there hidden. Nothing when every
-  // name is taken. Throws FileWriteError.
+  // name is taken (a replacement waits about a second for another one of the
+  // same name to be published first). Throws FileWriteError.
   static std::optional<StagedFile> stage(const std::filesystem::path& folder, std::string_view bytes,
                                          const std::function<std::string(int)>& candidate, int count,
                                          Name name = Name::New);

@@ -3,8 +3,9 @@
 // sends remittances of the titles it is given.
 //   lumenar_remittance_probe DATABASE START_MS MODE CODES...  (password in $ISC_PASSWORD)
 // Each remittance sends the titles again in a new file, as "Cancelar Remessa"
-// before it lets them.
+// before it lets them, but in mode "again".
 // MODE "rounds:N": N remittances, each printing its file's name or "refused <why>";
+// "again": one remittance of titles perhaps already sent, printing the same;
 // "pause": one remittance committed, "committed <file>" printed, and the file
 // kept hidden for a minute before it would take its name; "loop": remittances
 // until killed, "ready" printed after the first.
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
       std::cout << "committed " << prepared.outcome.file << " " << prepared.outcome.refusal << std::endl;
       std::this_thread::sleep_for(std::chrono::minutes(1));
       finance::publishRemittance(std::move(prepared));
+      return 0;
+    }
+    if (mode == "again") {
+      const finance::RemittanceOutcome r = finance::writeRemittance(tr, titles, page, now());
+      std::cout << (r.refusal.empty() ? r.file : "refused " + r.refusal) << std::endl;
       return 0;
     }
     const long rounds = mode.rfind("rounds:", 0) == 0 ? std::stol(mode.substr(7)) : -1;

@@ -175,6 +175,33 @@ TEST_F(RemittanceProcesses, InstancesSendingAtOnceNeverShareARemittanceNumberOrA
   expectOneFilePerCommittedRemittance();
 }
 
+// Workstations sending the same titles at once: one remittance goes to the
+// bank, the others write its file again under its name and number.
+TEST_F(RemittanceProcesses, InstancesSendingTheSameTitlesAtOnceWriteOneRemittance) {
+  const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
+                           .count();
+  std::vector<pid_t> probes;
+  for (int i = 0; i < kInstances; ++i)
+    probes.push_back(start("again", {1, 2}, "same" + std::to_string(i) + ".out", startMs));
+  std::set<std::string> files;
+  for (int i = 0; i < kInstances; ++i) {
+    ASSERT_GT(probes[i], 0);
+    int status = 0;
+    ::waitpid(probes[i], &status, 0);
+    const std::string out = lumenar::test::readFile(folders / ("same" + std::to_string(i) + ".out"));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    // A workstation held up longer than the wait for the other's file is told to try again.
+    if (line(out, 0).find("está sendo gravado por outra estação: tente de novo.") == std::string::npos)
+      files.insert(line(out, 0));
+  }
+  ASSERT_EQ(files.size(), 1u) << *files.begin();
+  EXPECT_EQ(files.begin()->rfind("R1-", 0), 0u) << *files.begin();
+  EXPECT_EQ(value("select count(*) from contarec where arqrem='" + *files.begin() + "'"), 2);
+  EXPECT_EQ(value("select count(*) from remessaarq"), 1);
+  expectOneFilePerCommittedRemittance();
+}
+
 TEST_F(RemittanceProcesses, AnInstanceKilledAfterItsCommitHasItsFilePublishedByTheNextRun) {
   const pid_t probe = start("pause", {1, 2}, "pause.out");
   ASSERT_GT(probe, 0);
