@@ -130,10 +130,21 @@ std::filesystem::path installDir() {
 }
 
 std::filesystem::path programFile(std::string_view name) {
-  const std::filesystem::path own = programDir() / name;
-  if (std::filesystem::exists(own)) return own;
-  const std::filesystem::path shipped = installDir() / name;
-  return std::filesystem::exists(shipped) ? shipped : own;
+  const std::filesystem::path folder = programDir().lexically_normal();
+  std::string text(name);
+  for (char& c : text) c = c == '\\' ? '/' : c;
+  std::filesystem::path own;
+  if (isWindowsDrivePath(name)) return mapPath(name);
+  if (std::filesystem::path(text).is_absolute()) {
+    own = std::filesystem::path(text).lexically_normal();
+    if (!startsWith(own, folder)) return own;
+  } else {
+    own = appendComponents(folder, text, name);
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(own, ec)) return own;
+  const std::filesystem::path shipped = installDir() / own.lexically_relative(folder);
+  return std::filesystem::exists(shipped, ec) ? shipped : own;
 }
 
 }  // namespace lumenar
