@@ -260,7 +260,7 @@ void TqelCustomNFe::ValidarXML(std::string_view mensagem, std::string_view coman
     validar([&] { utils.ValidateSchema(mensagem, pasta); });
     return;
   }
-  const std::string mapeamento = pasta + "Mapping.txt";
+  const std::string mapeamento = programFile(pasta + "Mapping.txt").string();
   if (!ehArquivo(mapeamento)) {
     throw EqelFileNotFoundException::CreateFmt("Arquivo %s utilizado na validação de esquema, não foi encontrado",
                                                PastaExcecoes(), {mapeamento});

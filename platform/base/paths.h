@@ -54,17 +54,9 @@ std::filesystem::path storedXmlFolder(int company);
 // of the running executable.
 std::filesystem::path installDir();
 
-// The one lookup of a file or folder the program ships (templates, layouts,
-// schemas, dictionaries, servers files), named relative to the program folder
-// ("Templates\Conversor\ve0007\CFeSatDataSets.xml", either separator) or by
-// its path in the program folder: the program folder's copy when there is one
-// (the shop may have edited it), else the installed one at the same place
-// under installDir() when that exists, else the program folder's path (so a
-// "not found" names it). Each file is looked up by itself, so a folder the
-// shop made in the program folder hides none of the others. A Windows drive
-// path maps under the data root (mapPath); a path outside the program folder
-// is returned as it is; a relative name with ".." is refused
-// (std::invalid_argument).
+// A file the program ships, by its bare name: the copy in the program folder
+// when there is one (the shop may have edited it), else the installed one when
+// that exists, else the program folder's path (so a "not found" names it).
 std::filesystem::path programFile(std::string_view name);
 
 }  // namespace lumenar
