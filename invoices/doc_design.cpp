@@ -323,6 +323,11 @@ void TFormdoc::designDetails() {
                                                               {"Marca", "MARCA"},         {"Número", "NUMERO"},
                                                               {"Peso bruto", "PESOBRUTO"}, {"Peso líquido", "PESOLIQUIDO"}};
   for (const auto& [caption, column] : volumeFields) volumes.edit(caption, column);
+  gpexporta.setCaption("Exportação");
+  gpexporta.setBounds(4, 112, 600, 60);
+  core::FieldGrid exporta(gpexporta, n, 4, 144, 8, 14);
+  exporta.edit("UF de saída do país", "UFSAIDAPAIS").setMaxLength(2);
+  exporta.edit("Local de embarque", "LOCEXPORTA", 3).setMaxLength(60);
 
   gptotais.setCaption("Totais");
   gptotais.setBounds(4, 4, 800, 140);

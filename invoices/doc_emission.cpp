@@ -150,26 +150,64 @@ void TFormdoc::btnnfeClick() {
   openDraft();
   if (issued.issued.renumbered)
     dialogs().message("A nota será emitida com o número " + std::to_string(issued.issued.nota) + ".");
-  handOver(issued.issued, paper);
+  emittingRequest_ = std::make_unique<IssueRequest>(request);
+  emitting_ = std::make_unique<Issued>(issued.issued);
+  handOver(paper);
+  emittingRequest_.reset();
+  emitting_.reset();
 }
 
-void TFormdoc::handOver(const Issued& issued, bool paper) {
+bool TFormdoc::issueUnderNextNumber() {
+  if (!emitting_ || !emittingRequest_) return false;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  returnToDraft(tr, *emitting_, session.state.vterminal);
+  IssueResult again;
+  try {
+    again = issueDraft(tr, *emittingRequest_);
+  } catch (const db::DbError& err) {
+    if (!err.isLockConflict()) throw;
+    again.outcome = IssueOutcome::CompanyBusy;
+  }
+  if (again.outcome != IssueOutcome::Issued) {
+    // The draft stays as returnToDraft left it.
+    emitting_.reset();
+    dialogs().message(again.outcome == IssueOutcome::CompanyBusy ? kCompanyBusy
+                      : again.outcome == IssueOutcome::NumberTaken ? kNumberExists
+                      : again.outcome == IssueOutcome::NoAccessKey ? kNoAccessKey
+                                                                   : kDraftGone);
+    return false;
+  }
+  *emitting_ = again.issued;
+  state.issuedKey = again.issued.chave;
+  state.vchavenfe.clear();
+  state.vprotocolo.clear();
+  return true;
+}
+
+void TFormdoc::handOver(bool paper) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   state.vchavenfe.clear();
   state.vprotocolo.clear();
   state.vtotfcpst = Decimal();
-  state.issuedKey = issued.chave;
+  state.issuedKey = emitting_->chave;
   if (paper) {
     session.invoiceWindows.printPaperInvoice(state.vcontaitens);
   } else {
     session.invoiceWindows.nfeWindow();
+    // The window may have issued the invoice again under another number.
+    if (!emitting_) {
+      openDraft();
+      dialogs().message(kNoNfe);
+      return;
+    }
     if (state.vchavenfe.empty()) {
-      returnToDraft(tr, issued, session.state.vterminal);
+      returnToDraft(tr, *emitting_, session.state.vterminal);
       openDraft();
       dialogs().message(kNoNfe);
       return;
     }
   }
+  const Issued& issued = *emitting_;
   WriteBackRequest back;
   back.key = issued.key;
   back.terminal = terminalNo();

@@ -12,6 +12,7 @@
 #include "core/window_place.h"
 #include "finance/titles/terminal_marks.h"
 #include "invoices/draft_invoice.h"
+#include "invoices/emission.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
 #include "platform/base/datetime.h"

@@ -16,6 +16,7 @@
 // step. Every step on the draft reads it again by key under lock, and stops
 // with a message when another terminal deleted it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ namespace lumenar::invoices {
 struct InvoicesState;
 struct EmissionData;
 struct Issued;
+struct IssueRequest;
 
 class TFormdoc : public forms::Form {
  public:
@@ -232,6 +234,8 @@ class TFormdoc : public forms::Form {
   forms::Label ldbplaca{tstransporte, "ldbplaca"};
   forms::DBEdit dbplaca{tstransporte, "dbplaca"};
   forms::GroupBox gpvolumes{tstransporte, "gpvolumes"};
+  // An export's place of leaving the country (UFSAIDAPAIS, LOCEXPORTA).
+  forms::GroupBox gpexporta{tstransporte, "gpexporta"};
   forms::GroupBox gptotais{tstotais, "gptotais"};
   forms::CheckBox somapis{tstotais, "somapis"};
   forms::Label ltopera{tstotais, "ltopera"};
@@ -387,6 +391,13 @@ class TFormdoc : public forms::Form {
   db::Query vcancelamot;
   db::DataSource dvcancelamot{"dvcancelamot", &vcancelamot};
 
+  // While the NF-e window of the desk's emission is open, after it recorded
+  // the invoice's number as the state's (an NF-e of that number the state
+  // authorised under another key): the invoice goes back to draft and is
+  // issued again under the next free number, with its key. False when no
+  // emission is under way or the new issue failed (its message shown).
+  bool issueUnderNextNumber();
+
  private:
   void design();
   void designList();
@@ -435,10 +446,15 @@ class TFormdoc : public forms::Form {
   // The emission's steps before the issue; false ends it.
   bool askReferencedKeys(const std::string& oppag11);
   bool askConsumerCpf(const EmissionData& e, std::optional<std::string>& cpf);
-  void handOver(const Issued& issued, bool paper);
+  // The paper form or the NF-e window for the emission under way, then the write-back.
+  void handOver(bool paper);
 
   bool activated_ = false;
   std::string linesSql_;
+  // The emission under way while its window is open: what was asked and
+  // what was issued last.
+  std::unique_ptr<IssueRequest> emittingRequest_;
+  std::unique_ptr<Issued> emitting_;
 };
 
 // The invoices this workstation's terminal issued whose NF-e awaits the

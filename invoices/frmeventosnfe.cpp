@@ -1,5 +1,5 @@
 // The events window's handlers: each send reads its page's boxes, calls the
-// NF-e window's component once and shows the reply on its page.
+// component of the event's author once and shows the reply on its page.
 #include "invoices/frmeventosnfe.h"
 
 #include <chrono>
@@ -8,11 +8,14 @@
 #include <filesystem>
 
 #include "invoices/frmexemplo.h"
+#include "invoices/key_company.h"
+#include "invoices/nfe_consulta.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
 #include "invoices/state_clock.h"
 #include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
+#include "platform/base/paths.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -21,6 +24,13 @@
 namespace lumenar::invoices {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A sequence read from a stored letter: one or two digits.
+std::optional<int> sequenceOf(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+  return std::stoi(text);
+}
 
 }  // namespace
 
@@ -28,6 +38,52 @@ TfrmEventosNFe::TfrmEventosNFe(TfrmExemplo& owner) : Form(owner.application(), "
   design();
   connectHandlers();
   fillFromInvoice();
+}
+
+TfrmEventosNFe::~TfrmEventosNFe() = default;
+
+fs::path TfrmEventosNFe::folderOfKey(const std::string& key) {
+  const std::optional<KeyCompany> owner =
+      validAccessKey(key) ? companyOfKey(nfeWindow.session.conexao.IB_TVKTAB, key, nfeWindow.company()) : std::nullopt;
+  return owner ? storedXmlFolder(static_cast<int>(owner->codigo)) : nfeWindow.storedFolder();
+}
+
+int TfrmEventosNFe::nextCCeSequence(const std::string& key) {
+  const fs::path letter = folderOfKey(key) / (key + "-cce.xml");
+  std::error_code ec;
+  if (!validAccessKey(key) || !fs::exists(letter, ec)) return 1;
+  const std::optional<int> last = sequenceOf(firstElement(storedText(letter), "nSeqEvento"));
+  return last ? *last + 1 : 1;
+}
+
+nfe::TqelNFe* TfrmEventosNFe::issuerComponent(const std::string& key) {
+  if (!validAccessKey(key)) return nfeWindow.nfe.get();
+  db::Transaction& tr = nfeWindow.session.conexao.IB_TVKTAB;
+  const std::optional<KeyCompany> owner = companyOfKey(tr, key, nfeWindow.company());
+  if (owner && owner->codigo == nfeWindow.company()) return nfeWindow.nfe.get();
+  const std::string here = companyText(companyByCode(tr, nfeWindow.company()));
+  if (!owner) {
+    dialogs().message("A chave " + key + " é do CNPJ " + key.substr(6, 14) +
+                      ", que não é de nenhuma empresa cadastrada; esta janela está na " + here +
+                      ". O evento não foi enviado.");
+    return nullptr;
+  }
+  const fs::path settings = companySettingsFile(owner->codigo);
+  if (!fs::exists(settings)) {
+    dialogs().message("A chave " + key + " é da " + companyText(*owner) +
+                      ", que não está configurada nesta estação (falta o arquivo " + settings.filename().string() +
+                      "); esta janela está na " + here + ". O evento não foi enviado.");
+    return nullptr;
+  }
+  if (!other_ || otherCompany_ != owner->codigo) {
+    // Its own settings: its certificate, environment and folders.
+    auto component = std::make_unique<nfe::TqelNFe>();
+    loadCompanySettings(*component, owner->codigo);
+    component->DanfeSettings().LogotipoEmitente = R"(C:\txt1\logo)" + std::to_string(owner->codigo) + ".jpg";
+    other_ = std::move(component);
+    otherCompany_ = owner->codigo;
+  }
+  return other_.get();
 }
 
 void TfrmEventosNFe::fillFromInvoice() {
@@ -42,14 +98,7 @@ void TfrmEventosNFe::fillFromInvoice() {
                                              {{"c", key}});
   if (!db::isNull(protocol)) edtProtocoloAutorizacao.setText(db::toText(protocol));
   // The next letter follows the last one this workstation keeps for the key.
-  int sequence = 1;
-  const std::filesystem::path letter = nfeWindow.storedFolder() / (key + "-cce.xml");
-  if (std::filesystem::exists(letter)) {
-    const std::string last = firstElement(storedText(letter), "nSeqEvento");
-    if (!last.empty() && last.size() <= 2 && last.find_first_not_of("0123456789") == std::string::npos)
-      sequence = std::stoi(last) + 1;
-  }
-  edtSequenciaCCe.setText(std::to_string(sequence));
+  edtSequenciaCCe.setText(std::to_string(nextCCeSequence(key)));
 }
 
 forms::Dialogs& TfrmEventosNFe::dialogs() { return application().dialogs(); }
@@ -70,6 +119,11 @@ void TfrmEventosNFe::connectHandlers() {
   btnDataHora.OnClick = on(&TfrmEventosNFe::btnDataHoraClick);
   btnDataHoraCancela.OnClick = on(&TfrmEventosNFe::btnDataHoraCancelaClick);
   btnDataHoraCCe.OnClick = on(&TfrmEventosNFe::btnDataHoraCCeClick);
+  // Another key typed: its own next letter.
+  edtChaveCCe.OnChange = [this] {
+    const std::string key = edtChaveCCe.text();
+    if (validAccessKey(key)) edtSequenciaCCe.setText(std::to_string(nextCCeSequence(key)));
+  };
 }
 
 void TfrmEventosNFe::show(forms::Memo& memo, const std::string& reply) {
@@ -110,9 +164,11 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   const std::string key = edtChaveCancelamento.text();
   const std::string number = validAccessKey(key) ? std::to_string(std::stoll(key.substr(25, 9))) : key;
   if (!dialogs().confirm("Deseja realmente cancelar a NFe ? " + number, "Atenção")) return;
+  nfe::TqelNFe* author = issuerComponent(key);
+  if (!author) return;
   std::string retorno;
-  nfeWindow.nfe->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
-                                   edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
+  author->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
+                            edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
   show(mmXmlCancela, retorno);
   const EventAnswer answer = eventAnswer(retorno);
   lblSituacaoCancela.setCaption(situationText(answer));
@@ -128,17 +184,24 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
     dialogs().message(kSeqInvalida);
     return;
   }
+  const std::string key = edtChaveCCe.text();
+  nfe::TqelNFe* author = issuerComponent(key);
+  if (!author) return;
   std::string retorno;
-  nfeWindow.nfe->EnviarCCe(edtChaveCCe.text(), edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq),
-                           edtIdCCe.text(), edtCOrgao.text(), edtDataHoraCCe.text());
+  author->EnviarCCe(key, edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq), edtIdCCe.text(),
+                    edtCOrgao.text(), edtDataHoraCCe.text());
   show(mmXmlCCe, retorno);
   const EventAnswer answer = eventAnswer(retorno);
   lblSituacaoCCe.setCaption(situationText(answer));
+  // The sequence sent is the state's now (registered, or registered before:
+  // 573): the next letter takes the one after it.
+  if (answer.registered() || answer.cStat == "573")
+    edtSequenciaCCe.setText(std::to_string(std::max(std::stoi(seq) + 1, nextCCeSequence(key))));
   dialogs().message("Carta de correção: " + situationText(answer));
 }
 
 std::string TfrmEventosNFe::carregaXmlCCe(const std::string& key) {
-  const std::filesystem::path file = nfeWindow.storedFolder() / (key + "-cce.xml");
+  const std::filesystem::path file = folderOfKey(key) / (key + "-cce.xml");
   if (!validAccessKey(key) || !std::filesystem::exists(file)) {
     throw std::runtime_error("Nao foi possivel encontrar o arquivo XML " + file.string() +
                              " .Verifique se NFe esta autorizada.");

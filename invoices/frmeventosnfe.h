@@ -1,10 +1,18 @@
 #pragma once
-// "Eventos" (TfrmEventosNFe): events against authorised NF-e, sent through
-// the NF-e window's component: the recipient's manifest, the cancellation
-// by event and the correction letter (CC-e); the stored CC-e printed,
-// previewed, exported and edited. Opened modally by the NF-e window's
-// "Eventos NFe"; it shows the state's replies and writes nothing to the
-// invoices.
+// "Eventos" (TfrmEventosNFe): events against authorised NF-e: the
+// recipient's manifest, the cancellation by event and the correction letter
+// (CC-e); the stored CC-e printed, previewed, exported and edited. Opened
+// modally by the NF-e window's "Eventos NFe"; it shows the state's replies,
+// and a registered cancellation cancels the invoice of its key.
+//
+// The cancellation and the CC-e are the issuer's events: each is made by the
+// company whose CNPJ the key names (its settings, certificate and folder),
+// through the NF-e window's component when the window stands on that
+// company, else through one loaded with that company's settings file; a key
+// of a company not configured on this workstation is refused naming both.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/forms/button.h"
@@ -17,6 +25,9 @@
 namespace lumenar::forms {
 class Dialogs;
 }
+namespace lumenar::nfe {
+class TqelNFe;
+}
 
 namespace lumenar::invoices {
 
@@ -25,6 +36,7 @@ class TfrmExemplo;
 class TfrmEventosNFe : public forms::Form {
  public:
   explicit TfrmEventosNFe(TfrmExemplo& owner);
+  ~TfrmEventosNFe() override;
 
   TfrmExemplo& nfeWindow;
 
@@ -121,6 +133,12 @@ class TfrmEventosNFe : public forms::Form {
   // The chosen invoice's key, authorisation protocol, state code, batch (its
   // number) and the next letter's sequence in the boxes that take them.
   void fillFromInvoice();
+  // The next CC-e sequence of a key: one after the last letter registered
+  // for it (the stored letter of its company's folder), else 1.
+  int nextCCeSequence(const std::string& key);
+  // The stored-XML folder of the company the key names (the window's
+  // company when none of this database does).
+  std::filesystem::path folderOfKey(const std::string& key);
   // The stored "‹chave›-cce.xml"; an error naming the path when missing.
   std::string carregaXmlCCe(const std::string& key);
   // Now as the event boxes take it (2024-05-31T14:05:09), on the clock of
@@ -134,6 +152,13 @@ class TfrmEventosNFe : public forms::Form {
   // Puts a reply into a memo without the memo's own change starting anything.
   void show(forms::Memo& memo, const std::string& reply);
   bool writing_ = false;
+  // The component an issuer's event of the key goes through; nothing (after
+  // the message naming both companies) when the key's company is not
+  // configured on this workstation. A key that is no key goes to the
+  // window's own component, which refuses it.
+  nfe::TqelNFe* issuerComponent(const std::string& key);
+  std::unique_ptr<nfe::TqelNFe> other_;
+  std::int64_t otherCompany_ = 0;
 };
 
 inline constexpr const char* kSeqInvalida = "Seq. Evento: digite um número de 1 a 20.";

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "invoices/nfe_handback.h"
@@ -271,9 +272,28 @@ class TfrmExemplo : public forms::Form {
   // The generated key's consultation, its answer taken (desk road).
   void consultGeneratedKey();
   // A rejection 539: the key the state holds for this number, consulted and
-  // named; the number is recorded as the state's and the invoice stays a
-  // draft.
+  // named; the number is recorded as the state's and the emission goes on
+  // under the next number.
   void refuseStatesKey(const KeyAnswer& a);
+  // Before anything is signed: this workstation keeps an authorised (or
+  // denied) NF-e of the generated key's number under another key that no
+  // invoice of the database holds (a database restored from before it). The
+  // number is the state's: recorded with that key and protocol, the NF-e
+  // named for the shop to enter again or cancel; true when so.
+  bool passStoredNumber();
+  // The number of `key` recorded as the state's for `empresa` (NFENUMEROS),
+  // with its protocol and what the state said of it.
+  void holdStatesNumber(std::int64_t empresa, const std::string& key, const std::string& protocolo,
+                        const std::string& motivo);
+  // The numbers this emission passed over, in one message, and what became
+  // of the invoice.
+  void tellHeldNumbers();
+  // "Consultar" of a key the state holds (authorised, denied or cancelled)
+  // that no invoice of the database has: its number recorded for the key's
+  // company, and said.
+  void holdKeyOfNoInvoice(const std::string& key, const std::string& reply);
+  std::vector<std::string> heldNotes_;
+  bool numberPassed_ = false;
   // What a reply says of the invoice that holds the key without an answer, in
   // whichever company it is (menu road), written to it.
   void settleInvoiceOf(const std::string& key, std::string reply);
@@ -325,6 +345,9 @@ class TfrmExemplo : public forms::Form {
 // Session::menuWindows.nfe (the menu's "NFe").
 void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& desk);
 
+// Numbers one emission passes over as the state's before it stops: a bound
+// against a state that would keep answering so.
+inline constexpr int kMaxNumbersPassed = 200;
 inline constexpr const char* kProducaoAlerta = "Atenção: Selecionado o ambiente de Produção!";
 inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada pela emissão na tela Documentos.";
 inline constexpr const char* kErroEnvio = "Erro no envio da nota";

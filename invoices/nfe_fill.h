@@ -57,6 +57,11 @@ class NfeFill {
   void preencheEmitente(std::string_view cnpj);
   void preencheDestinatario();
   void preencheItens();
+  // An NF-e to a recipient abroad (idDest 3): the country code of the
+  // client, and for an exit the CFOP of group 7 on every item and the place
+  // the goods leave the country (group ZA); what is missing stops the run,
+  // named, before anything is signed.
+  void preencheExportacao();
   void preencheTotais();
   void preencheInfAdic();
   void preenchePagamento();

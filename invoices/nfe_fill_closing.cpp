@@ -1,5 +1,6 @@
 // The NF-e's totals (from its items as written), transport, additional
 // information, payment, billing and duplicates.
+#include <algorithm>
 #include <map>
 
 #include "core/routines/text_routines.h"
@@ -16,7 +17,43 @@ bool accepted(std::string_view code) {
   return false;
 }
 
+constexpr std::string_view kStates[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                                        "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
 }  // namespace
+
+void NfeFill::preencheExportacao() {
+  if (get("idDest_B11a") != "3") return;
+  std::vector<std::string> missing;
+  if (vcpaisdest.empty())
+    missing.push_back("o código do país do cliente (campo do código do país no cadastro, tabela do Banco Central: "
+                      "2496 Estados Unidos, 0639 Argentina...)");
+  const bool exit = get("tpNF_B11") == "1";
+  const std::string uf = upper(trim(src_.nota.text("UFSAIDAPAIS")));
+  const std::string local = plain(src_.nota.text("LOCEXPORTA"));
+  if (exit) {
+    int number = 0;
+    for (const SourceRow& line : src_.lines) {
+      ++number;
+      const std::string cfop = core::DigitsOnly(line.text("ITEMCFOP"));
+      if (cfop.size() != 4 || cfop[0] != '7')
+        missing.push_back("CFOP de exportação (grupo 7) no item " + std::to_string(number) + " (produto " +
+                          std::to_string(line.integer("PRODUTO")) + ", CFOP " + (cfop.empty() ? "vazio" : cfop) +
+                          "): escolha a natureza de operação de exportação e calcule a nota de novo");
+    }
+    if (std::find(std::begin(kStates), std::end(kStates), uf) == std::end(kStates))
+      missing.push_back("a UF de saída do país (aba Transporte da nota)");
+    if (local.empty()) missing.push_back("o local de embarque (aba Transporte da nota)");
+  }
+  if (!missing.empty()) {
+    std::string text = "NF-e para o exterior sem ";
+    for (std::size_t i = 0; i < missing.size(); ++i) text += (i ? "; " : "") + missing[i];
+    throw Refused(text + ". Nada foi assinado nem enviado.");
+  }
+  if (!exit) return;
+  set("UFSaidaPais_ZA02", uf);
+  set("xLocExporta_ZA03", local.substr(0, 60));
+}
 
 std::string NfeFill::paymentCode() const {
   // A return or an adjustment moves no money: the state asks for code 90.

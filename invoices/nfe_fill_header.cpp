@@ -220,7 +220,14 @@ void NfeFill::preencheDestinatario() {
     vcpaisdest = "1058";
   } else {
     set("idEstrangeiro_E03a", core::DigitsOnly(rg));
-    vcpaisdest = src_.paisObs ? trim(chars(*src_.paisObs, 1, 5)) : std::string();
+    // The client's own country code (the Central Bank's table, as the layout
+    // asks), else the one of its country's "Pai" row; one that is no code,
+    // or Brazil's, is none (preencheExportacao refuses it).
+    const std::string typed = trim(c.text("CODPAIS"));
+    vcpaisdest = !typed.empty() ? typed : src_.paisObs ? trim(chars(*src_.paisObs, 1, 5)) : std::string();
+    const bool code = !vcpaisdest.empty() && vcpaisdest.size() <= 4 &&
+                      core::DigitsOnly(vcpaisdest) == vcpaisdest && std::stoi(vcpaisdest) != 1058;
+    if (!code) vcpaisdest.clear();
   }
   set("xNome_E04", plain(c.text("NOME")));
   set("xLgr_E06", plain(c.text("LOGRA") + " " + c.text("ENDERECO")));
@@ -236,7 +243,7 @@ void NfeFill::preencheDestinatario() {
   }
   set("UF_E12", uf);
   set("CEP_E13", cep(c.text("CEP")));
-  set("cPais_E14", vcpaisdest.empty() ? "1058" : vcpaisdest);
+  set("cPais_E14", vcpaisdest);
   const std::string pais = plain(c.text("PAIS"));
   set("xPais_E15", pais.empty() ? "BRASIL" : pais);
   set("fone_E16", fone(c.text("FONE")));

@@ -302,15 +302,20 @@ void NfeFill::itemPisCofins(const SourceRow& line, int number) {
     if (form == nfe::FormaPisCofins::naoTributado) continue;
     const Decimal value = line.number(c.value).rescaled(2);
     if (form == nfe::FormaPisCofins::quantidade) {
-      // Charged per unit sold: the base is the invoice's quantity and the
-      // rate the line's value per unit, the value itself as "Calcular" left it.
+      // Charged per unit sold: the quantity sold (Q10/S09 qBCProd) at the
+      // amount per unit "Calcular" stored as the line's rate (Q11/S10
+      // vAliqProd); the value is their product to the cent, or nothing goes.
       const Decimal sold = line.number("QTDE2");
+      const Decimal perUnit = line.number(c.rate).rescaled(4);
       if (sold <= kZero)
         throw Refused(item + "situação tributária de " + c.name + " " + code +
                       " (alíquota por unidade de produto) sem quantidade na nota. Informe a quantidade e calcule a "
                       "nota de novo.");
+      if (perUnit <= kZero || round2(sold * perUnit) != value)
+        throw Refused(item + "o valor do " + c.name + " (" + money(value) + ") não é a quantidade " + quantity(sold) +
+                      " vezes o valor por unidade " + perUnit.toString() + ". Calcule a nota de novo.");
       set(c.quantityField, quantity(sold));
-      set(c.unitRateField, value.divide(sold, 4, Decimal::Rounding::HalfUp).toString());
+      set(c.unitRateField, perUnit.toString());
       set(c.valueField, money(value));
       sums.*c.sum += value;
       continue;

@@ -24,6 +24,7 @@ NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe:
     fill.preencheEmitente(source.empresa.text("CNPJ"));
     fill.preencheDestinatario();
     fill.preencheItens();
+    fill.preencheExportacao();
     fill.preencheTotais();
     fill.preencheInfAdic();
     fill.preenchePagamento();

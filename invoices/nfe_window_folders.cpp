@@ -94,9 +94,22 @@ void TfrmExemplo::btngernfeClick() {
   btngernfe.setEnabled(false);
   btnLoadClick();
   btnGerarClick();
+  // A number this workstation's own authorised NF-e holds (a database
+  // restored from before it) is the state's: recorded, and the invoice
+  // goes on under the next one.
+  heldNotes_.clear();
+  for (int passed = 1; !generatedKey_.empty() && passStoredNumber(); ++passed) {
+    if (passed >= kMaxNumbersPassed || !desk.issueUnderNextNumber()) {
+      generatedKey_.clear();
+      break;
+    }
+    btnLoadClick();
+    btnGerarClick();
+  }
   const std::string key = generatedKey_;
   if (key.empty()) {
     // Nothing was requested: nothing waits for a pick-up.
+    tellHeldNumbers();
     btngernfe.setEnabled(true);
     return;
   }
@@ -128,6 +141,7 @@ void TfrmExemplo::btngernfeClick() {
   // A written request counts as sent: the outside program may send it.
   state.vchavenfe = key;
   state.vprotocolo.clear();
+  tellHeldNumbers();
 }
 
 void TfrmExemplo::Button3Click() {

@@ -15,20 +15,16 @@
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_tx2.h"
 #include "invoices/state.h"
-#include "invoices/state_numbers.h"
 #include "nfe_model/xml_readers.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 #include "nfe_services/nfe.h"
 #include "platform/db/query.h"
-#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::invoices {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The component's words for a send whose outcome is unknown.
 constexpr std::string_view kTalvezRecebida = "pode ter sido recebida pela SEFAZ";
@@ -190,47 +186,6 @@ void TfrmExemplo::takeAnswer(std::string_view reply, bool toSend) {
   }
 }
 
-void TfrmExemplo::refuseStatesKey(const KeyAnswer& a) {
-  const std::string held = keyInDuplicity(a.xMotivo);
-  const std::string numero = invoiceNumberOf(generatedKey_);
-  if (held.empty() || held == generatedKey_) {
-    dialogs().message("NF-e rejeitada: " + situationText(a));
-    return;
-  }
-  std::string retorno;
-  try {
-    nfe->ConsultarNF(held, retorno);
-  } catch (const std::exception&) {
-    retorno.clear();
-  }
-  const KeyAnswer b = answerForKey(retorno, held, false);
-  // This invoice's key was made and stored before anything was sent, and a
-  // send tried again sends that same key: a different key at the state is
-  // another NF-e (another sale, from a restored backup or another
-  // workstation's database), never this invoice's. Only the invoice whose
-  // own NF-e this workstation sent under that key, its digest the one the
-  // state authorised, takes that protocol.
-  const fs::path ownXml = storedFolder() / (held + "-nfe.xml");
-  if (fs::exists(ownXml) && nfe::DigestValueConfere(storedText(ownXml), retorno))
-    settleInvoiceOf(held, retorno);
-  db::Transaction& tr = session.conexao.IB_TVKTAB;
-  db::Savepoint unit(tr);
-  HeldNumbers h;
-  h.empresa = company_;
-  h.serie = std::to_string(std::stoi(held.substr(22, 3)));
-  h.first = h.last = std::stoll(held.substr(25, 9));
-  h.chave = held;
-  h.motivo = b.cStat.empty() ? "situação não consultada" : situationText(b);
-  h.data = today();
-  holdNumbers(tr, h);
-  tr.commitRetaining();
-  unit.endedByCommit();
-  dialogs().message("A SEFAZ tem a NF-e " + numero + " com outra chave: " + held + " (" +
-                    (b.cStat.empty() ? std::string("situação não consultada") : situationText(b)) +
-                    "). Essa NF-e não é esta nota: restaure o backup que a contém ou consulte essa chave. Esta nota "
-                    "continua em rascunho e será emitida com o número seguinte.");
-}
-
 void TfrmExemplo::takeUnknownOutcome(const std::string& message) {
   if (road != Road::Desk || generatedKey_.empty()) return;
   if (message.find(kTalvezRecebida) == std::string::npos) return;
@@ -265,19 +220,32 @@ void TfrmExemplo::settleInvoice(std::int64_t codigo, const StateAnswer& a) {
 }
 
 bool TfrmExemplo::emitir() {
-  btnLoadClick();
-  btnGerarClick();
-  if (generatedKey_.empty()) return false;
-  btnAssinarClick();
-  btnEnviarClick();
-  // The state takes a moment to process a lot: the receipt is asked again
-  // while it answers "in processing". Without a receipt the send's own
-  // recovery may have found the protocol already.
-  for (int i = 0; i < kConsultasRecibo && !edtNumeroRecibo.text().empty(); ++i) {
-    if (i > 0) nfe->Esperar(std::chrono::seconds(2));
-    btnConsultarReciboClick();
-    if (answerForKey(mmXML.text(), generatedKey_, false).cStat != "105") break;
+  heldNotes_.clear();
+  // A number the state holds under another key (this workstation's own NF-e
+  // missing from a restored database, or the state's 539) is recorded and
+  // the invoice goes on under the next number, in this one emission.
+  for (int passed = 0;; ++passed) {
+    numberPassed_ = false;
+    edtNumeroRecibo.setText("");
+    btnLoadClick();
+    btnGerarClick();
+    if (generatedKey_.empty()) break;
+    if (!passStoredNumber()) {
+      btnAssinarClick();
+      btnEnviarClick();
+      // The state takes a moment to process a lot: the receipt is asked
+      // again while it answers "in processing". Without a receipt the send's
+      // own recovery may have found the protocol already.
+      for (int i = 0; i < kConsultasRecibo && !edtNumeroRecibo.text().empty(); ++i) {
+        if (i > 0) nfe->Esperar(std::chrono::seconds(2));
+        btnConsultarReciboClick();
+        if (answerForKey(mmXML.text(), generatedKey_, false).cStat != "105") break;
+      }
+    }
+    if (!numberPassed_ || passed + 1 >= kMaxNumbersPassed || !desk.issueUnderNextNumber()) break;
   }
+  tellHeldNumbers();
+  if (generatedKey_.empty()) return false;
   nfe->DanfeSettings().ImprimirDuplicata = printDuplicates();
   if (state.vprotocolo.empty() || isDeniedProtocol(state.vprotocolo)) return false;
   // The authorised XML is stored by the workstation that sent it: a key the

@@ -7,6 +7,7 @@
 #include "invoices/frmeventosnfe.h"
 #include "platform/forms/application.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/key_company.h"
 #include "invoices/nfe_consulta.h"
 #include "core/data/conexao.h"
 #include "platform/db/statement.h"
@@ -91,10 +92,12 @@ void TfrmExemplo::btnConsultarNFeClick() {
 void TfrmExemplo::consultarChave(const std::string& key) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const std::optional<std::int64_t> codigo = invoiceOfKey(tr, key);
-  const std::optional<std::int64_t> empresa =
+  std::optional<std::int64_t> empresa =
       codigo ? std::optional<std::int64_t>(db::toInt64(db::selectValue(
                    tr, "select empresa from notas where codigo=:k", {{"k", *codigo}})))
              : std::nullopt;
+  if (!empresa)
+    if (const std::optional<KeyCompany> owner = companyOfKey(tr, key, company_)) empresa = owner->codigo;
   // Under the settings of the company that issued it, whatever company the window stands on.
   StateAnswer a = empresa && *empresa != company_ ? consultKey(*empresa, key) : consultKey(*nfe, key);
   if (a.reply.empty()) {
@@ -104,7 +107,10 @@ void TfrmExemplo::consultarChave(const std::string& key) {
   mmXML.setText(a.reply);
   edtNumeroProtocolo.setText(extraiTag(a.reply, "<nProt", "</nProt"));
   lblSituacao.setCaption(situationText(answerForKey(a.reply, key, false)));
-  if (codigo) settleInvoice(*codigo, a);
+  if (codigo)
+    settleInvoice(*codigo, a);
+  else
+    holdKeyOfNoInvoice(key, a.reply);
 }
 
 void TfrmExemplo::btnInutilizarClick() {

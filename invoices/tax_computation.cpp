@@ -61,14 +61,26 @@ struct Contribution {
 };
 
 // PIS or COFINS of one line: "01" on the base less the line's ST and ICMS,
-// "02" and "03" on the whole base; every other code (the exempt ones and
-// those the rules leave out) carries 0.
-Contribution contribution(const std::string& code, const Decimal& rate, const Decimal& b, const Decimal& taxes) {
+// "02" on the whole base; every other code (the exempt ones and those the
+// rules leave out) carries 0.
+//
+// "03" is charged by quantity: its base is the quantity sold and its rate an
+// amount in reais per unit, the product's own (its register's "PIS" /
+// "Cofins") when it holds one, else the company's rate on the line's base
+// turned into an amount per unit, to the four places the NF-e carries
+// (vAliqProd). The value is that amount times the quantity, to the cent, so
+// the NF-e, the invoice and the EFD all carry a value that is its own product.
+Contribution contribution(const std::string& code, const Decimal& rate, const Decimal& b, const Decimal& taxes,
+                          const Decimal& qtde, const Decimal& perUnit) {
   if (code == "01") {
     const Decimal base = round2(b - taxes);
     return {rate, base, round2(pct(rate) * base)};
   }
-  if (code == "02" || code == "03") return {rate, round2(b), round2(pct(rate) * b)};
+  if (code == "02") return {rate, round2(b), round2(pct(rate) * b)};
+  if (code == "03") {
+    const Decimal unit = perUnit > kZero ? perUnit.rescaled(4) : round2(b).mulDiv(rate, qtde * kHundred, 4);
+    return {unit, qtde, round2(qtde * unit)};
+  }
   return {};
 }
 
@@ -91,12 +103,15 @@ TaxRun computeTaxes(const TaxInput& in) {
   if (plainSale) pool += in.totdev * Decimal::fromInt(2);
   Decimal freightLeft = in.totfrete;
 
-  const DifalRead difal = readDifal(cli.estado, in.est ? in.est->obs : std::string());
-  if (!difal.params) {
-    run.refusal = difal.message;
-    return run;
+  // A sale abroad owes no state a share of its ICMS: no state row is asked for.
+  if (cli.estado != "EX") {
+    const DifalRead difal = readDifal(cli.estado, in.est ? in.est->obs : std::string());
+    if (!difal.params) {
+      run.refusal = difal.message;
+      return run;
+    }
+    run.difal = *difal.params;
   }
-  run.difal = *difal.params;
   for (const TaxLine& l : in.lines) {
     if (l.codcli != in.lines.front().codcli) {
       run.refusal = "Foi Selecionado pedidos de clientes diferentes";
@@ -267,8 +282,8 @@ TaxRun computeTaxes(const TaxInput& in) {
     const std::string override2 = blank(nat.pisCofinsOverride) ? std::string() : first(nat.pisCofinsOverride, 2);
     x.pisCode = override2.empty() ? first(l.pisName, 2) : override2;
     x.cofinsCode = override2.empty() ? first(l.cofinsName, 2) : override2;
-    const Contribution pis = contribution(x.pisCode, co.pis, b, x.stValue + x.icmsValue);
-    const Contribution cofins = contribution(x.cofinsCode, co.cofins, b, x.stValue + x.icmsValue);
+    const Contribution pis = contribution(x.pisCode, co.pis, b, x.stValue + x.icmsValue, l.qtde, l.vlpis);
+    const Contribution cofins = contribution(x.cofinsCode, co.cofins, b, x.stValue + x.icmsValue, l.qtde, l.vlcofins);
     x.pisRate = pis.rate, x.pisBase = pis.base, x.pisValue = pis.value;
     x.cofinsRate = cofins.rate, x.cofinsBase = cofins.base, x.cofinsValue = cofins.value;
     t.pis += x.pisValue;

@@ -57,6 +57,7 @@ struct TaxLine {
   std::string tributo, cfop, cfopf;
   Decimal icmsnf, icmsnff, valorbasern;
   std::string csosnName, pisName, cofinsName;  // NOME of the code rows CODGENERO, CODSTPIS, CODSTCOFINS
+  Decimal vlpis, vlcofins;  // the product's PIS and COFINS in reais per unit (situation 03); zero: none
   std::string calcipi, ipireal;
   Decimal ipi;
   std::int64_t subgrupo = 0;
@@ -93,6 +94,7 @@ struct LineTaxes {
   Decimal icmsRate, icmsBase, icmsValue;
   Decimal ipiRate, ipiBase, ipiValue;
   Decimal mva, stBase, stValue;
+  // Situation 03: the rate is in reais per unit (four places) and the base the quantity.
   Decimal pisRate, pisBase, pisValue;
   Decimal cofinsRate, cofinsBase, cofinsValue;
   Decimal discount, surcharge, approx;

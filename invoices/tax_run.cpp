@@ -99,7 +99,7 @@ std::vector<TaxLine> readLines(db::Transaction& tr, const TaxRunRequest& r, std:
   db::Query q(tr, "taxlines");
   q.setSql(std::string(
                "select i.codigo,i.codcli,i.produto,i.qtde2,i.total2,p.peso,p.pesob,p.tributo,p.cfop,p.cfopf,p.icmsnf,"
-               "p.icmsnff,p.valorbasern,p.calcipi,p.ipireal,p.ipi,p.subgrupo,p.controle,p.precomedio,"
+               "p.icmsnff,p.valorbasern,p.calcipi,p.ipireal,p.ipi,p.subgrupo,p.controle,p.precomedio,p.vlpis,p.vlcofins,"
                "g.nome csosnname,sp.nome pisname,sc.nome cofinsname from itenspedido i join produtos p on "
                "i.produto=p.codigo left join cancelamotivo g on g.codigo=p.codgenero left join cancelamotivo sp on "
                "sp.codigo=p.codstpis left join cancelamotivo sc on sc.codigo=p.codstcofins where i.selecionai=:vsel "
@@ -133,6 +133,8 @@ std::vector<TaxLine> readLines(db::Transaction& tr, const TaxRunRequest& r, std:
     l.csosnName = text(q, "CSOSNNAME");
     l.pisName = text(q, "PISNAME");
     l.cofinsName = text(q, "COFINSNAME");
+    l.vlpis = number(q, "VLPIS");
+    l.vlcofins = number(q, "VLCOFINS");
     lines.push_back(l);
   }
   return lines;

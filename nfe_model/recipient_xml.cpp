@@ -33,6 +33,10 @@ void exigirChave(std::string_view chave) {
 
 std::string TqelNFeXmlDestinatario::pastaDestinatario() const { return IncluirBarraFinal(diretorioXmlDestinatario_); }
 
+std::string TqelNFeXmlDestinatario::pastaMarcadores() const {
+  return diretorioMarcadores_.empty() ? pastaDestinatario() : IncluirBarraFinal(diretorioMarcadores_);
+}
+
 std::string TqelNFeXmlDestinatario::GetNFeEnviada() {
   const std::string nfe = TqelNFeXMLLogs::GetNFeDoLog(chave_, texto_, diretorioLog_);
   if (nfe.empty()) throw naoEncontrada(chave_, texto_);
@@ -81,12 +85,12 @@ std::string TqelNFeXmlDestinatario::MontarXml() {
   if (prot.empty()) return {};
   const std::string cStat = GetValorTag("cStat", prot);
   if (!DigestValueConfere(nfe, prot)) {
-    arquivoDestino_ = pastaDestinatario() + "Erro-" + chave_;
+    arquivoDestino_ = pastaMarcadores() + "Erro-" + chave_;
     return FormatFmt("O digVal encontrado no Xml de Envio %s difere do digVal de processamento %s ",
                      {GetValorTag("DigestValue", nfe), GetValorTag("digVal", prot)});
   }
   if (!autoriza(cStat)) {
-    arquivoDestino_ = pastaDestinatario() + "Erro-" + chave_;
+    arquivoDestino_ = pastaMarcadores() + "Erro-" + chave_;
     return FormatFmt("O xml não está autorizado, cstat de retorno: %s ", {cStat});
   }
   if (template_.empty()) throw EqelNFeXmlDestinatario("O arquivo de template não foi configurado.");
@@ -106,13 +110,13 @@ std::string TqelNFeXmlDestinatario::GerarXml() {
 }
 
 std::string TqelNFeXmlDestinatario::lotePeloMarcador(std::string_view nome) const {
-  const std::string lote = recipient::LoteDoMarcador(pastaDestinatario() + std::string(nome));
+  const std::string lote = recipient::LoteDoMarcador(pastaMarcadores() + std::string(nome));
   return lote.empty() ? std::string() : IncluirBarraFinal(diretorioLog_) + lote;
 }
 
 void TqelNFeXmlDestinatario::removerMarcador(std::string_view nome) const {
   std::error_code ec;
-  std::filesystem::remove(CaminhoLocal(pastaDestinatario() + std::string(nome)), ec);
+  std::filesystem::remove(CaminhoLocal(pastaMarcadores() + std::string(nome)), ec);
 }
 
 void TqelNFeXmlDestinatario::GerarPorNumero(std::string_view numero) {

@@ -5,11 +5,13 @@
 // sent-batch log, and the answer of the receipt query or of the consultation.
 //
 // Life of a sent NF-e as these files tell it: sending leaves a marker file in
-// the recipient folder, named by the receipt number (or by the key), whose line
-// "env-lot=<log name>" names the sent-batch log. Building an nfeProc writes
-// "<key>-nfe.xml" (authorised) or "<key>-den.xml" (denied) and only then
-// deletes the marker; a refusal (protocol of another NF-e, not authorised) is
-// written as "Erro-<key>" and keeps the marker, so the NF-e can be built again.
+// the markers folder (the recipient folder unless one is set apart), named by
+// the receipt number (or by the key), whose line "env-lot=<log name>" names
+// the sent-batch log. Building an nfeProc writes "<key>-nfe.xml" (authorised)
+// or "<key>-den.xml" (denied) into the recipient folder and only then deletes
+// the marker; a refusal (protocol of another NF-e, not authorised) is written
+// beside the markers as "Erro-<key>" and keeps the marker, so the NF-e can be
+// built again.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,9 @@ class TqelNFeXmlDestinatario {
   void SetArquivoDestino(std::string_view valor) { arquivoDestino_ = valor; }
   void SetLogConsulta(std::string_view valor) { logConsulta_ = valor; }
   void SetDiretorioXmlDestinatario(std::string_view valor) { diretorioXmlDestinatario_ = valor; }
+  // Where the markers are read and deleted and refusals written: a folder
+  // apart keeps the recipient folder to the fiscal XMLs alone.
+  void SetDiretorioMarcadores(std::string_view valor) { diretorioMarcadores_ = valor; }
   void SetDiretorioLog(std::string_view valor) { diretorioLog_ = valor; }
   void SetChave(std::string_view valor) { chave_ = valor; }
   // A format with two %s: the NF-e, then the protocol ("envioxml_dest.xml").
@@ -68,6 +73,7 @@ class TqelNFeXmlDestinatario {
 
  private:
   std::string pastaDestinatario() const;
+  std::string pastaMarcadores() const;
   // The batch log the marker names; empty when there is no marker or it names none.
   std::string lotePeloMarcador(std::string_view nome) const;
   void removerMarcador(std::string_view nome) const;
@@ -77,6 +83,7 @@ class TqelNFeXmlDestinatario {
   std::string arquivoDestino_;
   std::string logConsulta_;
   std::string diretorioXmlDestinatario_;
+  std::string diretorioMarcadores_;
   std::string diretorioLog_;
   std::string chave_;
   std::string template_;

@@ -282,7 +282,9 @@ std::string TqelNFe::EnviarEnvelope(const std::string& prefixo, std::string_view
   } catch (const std::exception& e) {
     throw EqelNFeException(prefixo + e.what(), PastaExcecoes());
   }
-  // Never posted again: its outcome is learnt by consulting each key.
+  // Never posted again: its outcome is learnt by consulting each key. The
+  // reason is a sentence of its own before the advice.
+  if (!motivo.empty() && motivo.back() != '.') motivo += '.';
   throw EqelNFeException(prefixo + motivo +
                              " A NF-e pode ter sido recebida pela SEFAZ: consulte-a pela chave antes de gerar ou "
                              "enviar outra." +

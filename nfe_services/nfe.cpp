@@ -6,6 +6,7 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/folders.h"
 #include "nfe_model/format.h"
+#include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
 
 namespace lumenar::nfe {
@@ -54,6 +55,34 @@ TqelNFe::TqelNFe() : Esperar([](std::chrono::milliseconds tempo) { std::this_thr
 std::string TqelNFe::DiretorioXmlDestinatario() {
   const std::string pasta = IncluirBarraFinal(CaminhoLocal(diretorioXmlDestinatario_).string());
   criar(pasta);
+  return pasta;
+}
+
+std::string TqelNFe::DiretorioMarcadores() {
+  const std::string destinatario = DiretorioXmlDestinatario();
+  const fs::path pastaDestinatario = fs::path(destinatario).parent_path();
+  const std::string pasta = pastaDestinatario.has_filename()
+                                ? (pastaDestinatario.parent_path() / (pastaDestinatario.filename().string() + "-Envios"))
+                                          .string() + "/"
+                                : destinatario + "Envios/";
+  criar(pasta);
+  if (marcadoresMovidosDe_ != destinatario) {
+    // A marker is named by a key (44 digits) or a receipt (15 digits) and
+    // has no extension; a refusal is "Erro-" and the key.
+    std::error_code ec;
+    for (const auto& entrada : fs::directory_iterator(destinatario, ec)) {
+      const std::string nome = entrada.path().filename().string();
+      const bool marcador = (nome.size() == 44 || nome.size() == 15) && SoDigitos(nome);
+      const bool recusa = nome.size() == 49 && nome.starts_with("Erro-") && SoDigitos(nome.substr(5));
+      if (!(marcador || recusa) || !entrada.is_regular_file(ec)) continue;
+      std::error_code mover;
+      if (fs::exists(pasta + nome, mover))
+        fs::remove(entrada.path(), mover);  // the one written since is the marker that counts
+      else
+        fs::rename(entrada.path(), pasta + nome, mover);
+    }
+    marcadoresMovidosDe_ = destinatario;
+  }
   return pasta;
 }
 

@@ -22,6 +22,11 @@ class TqelNFe : public TqelCustomNFe {
   // Expanded, ending in "/", created when missing ("XmlDestinatario\" by default).
   std::string DiretorioXmlDestinatario();
   void SetDiretorioXmlDestinatario(std::string_view pasta);
+  // The markers of the sends (one per key and per receipt) and the recipient
+  // builder's refusals: beside the recipient folder, never in it, so that
+  // folder holds only the fiscal XMLs the shop keeps ("‹folder›-Envios/").
+  // Markers an older version left in the recipient folder move here on first use.
+  std::string DiretorioMarcadores();
   // Expanded and created; the program folder's "Downloads/" when empty.
   std::string DiretorioDownloads();
   void SetDiretorioDownloads(std::string_view pasta);
@@ -198,6 +203,8 @@ class TqelNFe : public TqelCustomNFe {
   void EntregarEPEC(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao, std::vector<std::string> params,
                     std::string_view xml);
   std::unique_ptr<TqelNFeEventos> eventos_;
+  // The recipient folder whose stray markers were moved already.
+  std::string marcadoresMovidosDe_;
   std::string diretorioXmlDestinatario_ = "XmlDestinatario\\";
   std::string diretorioDownloads_;
 };

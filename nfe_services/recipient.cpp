@@ -59,7 +59,7 @@ std::vector<std::pair<std::string, std::string>> protocolos(std::string_view ret
 
 }  // namespace
 
-std::string TqelNFe::CaminhoMarcador(std::string_view nome) { return DiretorioXmlDestinatario() + std::string(nome); }
+std::string TqelNFe::CaminhoMarcador(std::string_view nome) { return DiretorioMarcadores() + std::string(nome); }
 
 void TqelNFe::GravarMarcadorLote(std::string_view nome, std::string_view idLog) {
   GetUtils().SaveFile("env-lot=" + std::string(idLog), CaminhoMarcador(nome));
@@ -79,19 +79,22 @@ void TqelNFe::MarcarRecibo(std::string_view retorno, std::string_view idLog) {
 void TqelNFe::VerificarNumeracao(std::string_view envelope) {
   const std::vector<std::string> chaves = chavesDoEnvelope(envelope);
   if (chaves.empty()) return;
+  // The keys the state may hold: an unreleased marker of a send, a stored
+  // authorised or denied NF-e.
+  std::vector<std::string> outras;
   std::error_code ec;
+  for (const auto& entrada : fs::directory_iterator(DiretorioMarcadores(), ec)) {
+    const std::string nome = entrada.path().filename().string();
+    if (nome.size() == 44 && SoDigitos(nome) && lerTexto(entrada.path()).find(kLiberada) == std::string::npos)
+      outras.push_back(nome);
+  }
   for (const auto& entrada : fs::directory_iterator(DiretorioXmlDestinatario(), ec)) {
     const std::string nome = entrada.path().filename().string();
-    std::string outra;
-    if (nome.size() == 44 && SoDigitos(nome)) {
-      if (lerTexto(entrada.path()).find(kLiberada) != std::string::npos) continue;
-      outra = nome;
-    } else if (nome.size() == 52 && SoDigitos(nome.substr(0, 44)) &&
-               (nome.ends_with("-nfe.xml") || nome.ends_with("-den.xml"))) {
-      outra = nome.substr(0, 44);
-    } else {
-      continue;
-    }
+    if (nome.size() == 52 && SoDigitos(nome.substr(0, 44)) &&
+        (nome.ends_with("-nfe.xml") || nome.ends_with("-den.xml")))
+      outras.push_back(nome.substr(0, 44));
+  }
+  for (const std::string& outra : outras) {
     for (const std::string& chave : chaves) {
       if (chave != outra && numeracao(chave) == numeracao(outra)) {
         throw EqelNFeCheckParams(
@@ -181,6 +184,7 @@ void TqelNFe::GerarXMLEnvioDestinatario(std::string_view chave, std::string_view
   builder.SetTemplate(modelo);
   builder.SetChave(chave);
   builder.SetDiretorioXmlDestinatario(DiretorioXmlDestinatario());
+  builder.SetDiretorioMarcadores(DiretorioMarcadores());
   builder.SetDiretorioLog(pastaLog);
   builder.SetTexto(TqelNFeXMLLogs::LerLog(logEnvio, pastaLog));
   const std::string resposta = toUpperAscii(TqelNFeXMLLogs::LerLog(logRetorno, pastaLog));
@@ -214,6 +218,7 @@ void TqelNFe::GerarXmlDestinatarioConsulta(std::string_view chave, std::string_v
   builder.SetTemplate(modelo);
   builder.SetChave(chave);
   builder.SetDiretorioXmlDestinatario(DiretorioXmlDestinatario());
+  builder.SetDiretorioMarcadores(DiretorioMarcadores());
   builder.SetDiretorioLog(pastaLog);
   builder.SetLogConsulta(pastaLog + std::string(idLogRetorno));
   builder.SetArquivoDestino(DiretorioXmlDestinatario() + std::string(chave) + "-nfe.xml");
@@ -233,6 +238,7 @@ void TqelNFe::GerarXmlDestinatarioRecibo(std::string_view recibo, std::string_vi
   });
   builder.SetTemplate(modelo);
   builder.SetDiretorioXmlDestinatario(DiretorioXmlDestinatario());
+  builder.SetDiretorioMarcadores(DiretorioMarcadores());
   builder.SetDiretorioLog(pastaLog);
   builder.SetLogRecibo(pastaLog + std::string(idLogRetorno));
   builder.GerarPorNumero(recibo);

@@ -44,6 +44,61 @@ void widenColumn(db::Transaction& tr, const WiderColumn& c) {
   tr.commit();
 }
 
+// Decimal columns older databases made with fewer places than the schema
+// declares them (the precision grows with the scale, so no value is lost).
+struct FinerColumn {
+  const char* table;
+  const char* column;
+  int precision, scale;
+};
+constexpr FinerColumn kFinerColumns[] = {
+    // PIS and COFINS by quantity (situation 03) carry reais per unit to four places.
+    {"ITENSPEDIDO", "PISP", 18, 4},
+    {"ITENSPEDIDO", "COFINSP", 18, 4},
+};
+
+void refineColumn(db::Transaction& tr, const FinerColumn& c) {
+  const db::Value scale = db::selectValue(
+      tr,
+      "select -f.rdb$field_scale from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+      "where r.rdb$relation_name = :t and r.rdb$field_name = :c",
+      {{"t", std::string(c.table)}, {"c", std::string(c.column)}});
+  if (db::isNull(scale) || db::toInt64(scale) >= c.scale) {
+    tr.commit();
+    return;
+  }
+  db::execute(tr, std::string("alter table ") + c.table + " alter column " + c.column + " type numeric(" +
+                      std::to_string(c.precision) + "," + std::to_string(c.scale) + ")");
+  tr.commit();
+}
+
+// Columns the schema declares that older databases lack, added as declared.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"NOTAS", "UFSAIDAPAIS"},  // an export's place of leaving the country
+    {"NOTAS", "LOCEXPORTA"},
+};
+
+void addColumn(db::Transaction& tr, const AddedColumn& c) {
+  const bool present = !db::isNull(db::selectValue(
+      tr, "select first 1 1 from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c",
+      {{"t", std::string(c.table)}, {"c", std::string(c.column)}}));
+  tr.commit();
+  const schema::Table* table = schema::findTable(c.table);
+  const schema::Column* column = table ? schema::findColumn(*table, c.column) : nullptr;
+  if (present || !column) return;
+  try {
+    db::execute(tr, std::string("alter table ") + c.table + " add " + c.column + " " + schema::sqlType(*column));
+    tr.commit();
+  } catch (const db::DbError&) {
+    // Another workstation starting at once added it.
+    tr.rollback();
+  }
+}
+
 void hashPlainPasswords(db::Transaction& tr, int iterations) {
   std::vector<std::pair<std::int64_t, db::Value>> plain;
   db::Query q(tr, "senhas");
@@ -101,6 +156,8 @@ void addMissingTables(db::Transaction& tr) {
 void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
   for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
+  for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
+  for (const AddedColumn& c : kAddedColumns) addColumn(tr, c);
   hashPlainPasswords(tr, passwordIterations);
   addMissingTables(tr);
   addMissingIndexes(tr);

@@ -8,6 +8,10 @@
 //   1. VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash;
 //      CARTEIRA.CVT from VARCHAR(10) to VARCHAR(20), the company's whole code
 //      at the bank (Santander's transmission code has 15 digits).
+//   1a. ITENSPEDIDO.PISP and COFINSP from NUMERIC(9,2) to NUMERIC(18,4): the
+//      amount in reais per unit of PIS and COFINS by quantity.
+//   1b. NOTAS.UFSAIDAPAIS and LOCEXPORTA added: an export's place of leaving
+//      the country.
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.

@@ -181,8 +181,9 @@ constexpr Column kItenspedido[] = {
     integer("SELECIONAI"),
     varchar("CFOPITEM", 4),
     varchar("CSOSNITEM", 3),
-    numeric("COFINSP", 9, 2),
-    numeric("PISP", 9, 2),
+    // Percent rates, or under situation 03 the amount in reais per unit (four places).
+    numeric("COFINSP", 18, 4),
+    numeric("PISP", 18, 4),
     varchar("COFINSCOD", 2),
     varchar("PISCOD", 2),
     numeric("ACRESCIMOITEM", 18, 2),
@@ -298,6 +299,10 @@ constexpr Column kNotas[] = {
     varchar("IBGENF", 7),
     varchar("CHAVE", 50),
     varchar("PROTOCOLO", 30),
+    // An export's place of leaving the country: its state and the port,
+    // airport or border post (the NF-e's group "exporta").
+    varchar("UFSAIDAPAIS", 2),
+    varchar("LOCEXPORTA", 60),
 };
 
 constexpr Column kEntregas[] = {

@@ -37,10 +37,12 @@ std::vector<std::string> contribution(db::Query& i, const char* name, const char
     case nfe::FormaPisCofins::naoTributado:
       return {cst, "", "", "", "", ""};
     case nfe::FormaPisCofins::quantidade:
+      // The quantity sold, as the NF-e's qBCProd: the line's base column
+      // keeps it to the cent only.
       return {cst,
               "",
               "",
-              formatWithMask(kBaseQuantity, number(i, base)),
+              formatWithMask(kBaseQuantity, number(i, "QTDE2")),
               formatWithMask(kContributionRate, number(i, rate)),
               efdAmount(i, value)};
     case nfe::FormaPisCofins::aliquota:

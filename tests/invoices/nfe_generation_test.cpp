@@ -1,10 +1,14 @@
 // The NF-e generation over invoices the desk prepared and computed: each
 // document signed and valid against the official schema, its totals summed
 // again from its items, and every refusal leaving the desk's key as it was.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "invoices/emission.h"
+#include "platform/forms/db_edit.h"
+#include "reports/fiscal_files/efd.h"
 #include "tests/invoices/nfe_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -149,22 +153,200 @@ TEST_F(NfeGenerationTest, NormalRegimeToAContributorInAnotherState) {
   EXPECT_TRUE(out.imprimirDuplicata);
 }
 
-TEST_F(NfeGenerationTest, AClientAbroadWithoutCityCode) {
-  exec("update clientes set estado='EX', ibgecliend='', cpf='', rg='AR-20304050', pais='ARGENTINA' where codigo=10");
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (64, 'Pai', 'ARGENTINA', '0639 Argentina')");
-  state("EX");
+// An NF-e to a client abroad (idDest 3), rules of the NF-e manual (MOC):
+// E14 cPais is the country of the Central Bank's table; an exit abroad
+// takes a CFOP of group 7 (rejection 526 for a 7 without exit place, and a
+// domestic CFOP is no export); I52-ZA group "exporta" carries ZA02
+// UFSaidaPais and ZA03 xLocExporta (rejection 355 without them). What is
+// missing is refused before signing, naming it. No state row "EX" exists:
+// "Calcular" of an export asks for none.
+struct ExportCase {
+  const char* name;
+  const char* codpais;   // the client's CODPAIS
+  bool countryRow;       // a "Pai" row for its PAIS
+  const char* cfop;      // the nature's CFOP outside the state
+  const char* uf;        // the invoice's state of exit
+  const char* local;     // and place of export
+  const char* refused;   // "": valid; else what the refusal names (parts split by '|')
+};
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+class NfeExport : public NfeGenerationTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(NfeExport, CarriesTheClientsCountryAGroupSevenCfopAndThePlaceOfExitOrIsRefused) {
+  const ExportCase& c = GetParam();
+  exec("update clientes set estado='EX', ibgecliend='', cpf='', rg='US-20304050', pais='ESTADOS UNIDOS', "
+       "codpais=:p where codigo=10",
+       {{"p", std::string(c.codpais)}});
+  if (c.countryRow)
+    exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (64, 'Pai', 'ESTADOS UNIDOS', "
+         "'2496 Estados Unidos')");
+  exec("update condpagto set operacaofiscalfora=:c", {{"c", std::string(c.cfop)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  draft();
+  // The place of exit typed on the invoice's "Transporte" page.
+  ASSERT_TRUE(desk->pgdoc.userSelectPage(TFormdoc::kDetalhes));
+  ASSERT_TRUE(desk->pgnfe.userSelectPage(desk->tstransporte));
+  for (const auto& [name, typed] : {std::pair{"dbUFSAIDAPAIS", c.uf}, std::pair{"dbLOCEXPORTA", c.local}}) {
+    auto* box = dynamic_cast<forms::DBEdit*>(desk->findControl(name));
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_TRUE(box->userSetText(typed)) << name;
+  }
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed) << "no state row of \"EX\" is asked";
+  EXPECT_EQ(text("select coalesce(ufsaidapais,'') from notas where codigo=:k", {{"k", invoices.draftKey}}), c.uf);
+  const NfeGenerated out = generate();
+  if (*c.refused) {
+    EXPECT_TRUE(out.lote.empty());
+    std::string parts = c.refused;
+    for (std::size_t at = 0; at <= parts.size();) {
+      const std::size_t bar = std::min(parts.find('|', at), parts.size());
+      EXPECT_NE(out.refusal.find(parts.substr(at, bar - at)), std::string::npos) << out.refusal;
+      at = bar + 1;
+    }
+    return;
+  }
+  checkDocument(out);
+  EXPECT_EQ(xmllintStatus(out.lote, "exportacao.xml"), 0);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/idDest"), "3");
+  EXPECT_EQ(x.one("//dest/idEstrangeiro"), "20304050");
+  EXPECT_EQ(x.one("//dest/enderDest/cMun"), "9999999");
+  EXPECT_EQ(x.one("//dest/enderDest/UF"), "EX");
+  EXPECT_EQ(x.one("//dest/enderDest/cPais"), "2496");
+  EXPECT_EQ(x.one("//dest/enderDest/xPais"), "ESTADOS UNIDOS");
+  EXPECT_EQ(x.all("//det/prod/CFOP"), (std::vector<std::string>{"7102", "7102"}));
+  EXPECT_EQ(x.one("//exporta/UFSaidaPais"), "SP");
+  EXPECT_EQ(x.one("//exporta/xLocExporta"), "Porto de Santos");
+  EXPECT_TRUE(x.all("//DI").empty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NfeExport,
+    ::testing::Values(ExportCase{"export", "2496", false, "7102", "SP", "Porto de Santos", ""},
+                      ExportCase{"countryOfItsRow", "", true, "7102", "SP", "Porto de Santos", ""},
+                      ExportCase{"noCountry", "", false, "7102", "SP", "Porto de Santos", "código do país"},
+                      ExportCase{"brazilIsNoCountryAbroad", "1058", false, "7102", "SP", "Porto de Santos",
+                                 "código do país"},
+                      ExportCase{"domesticCfop", "2496", false, "6102", "SP", "Porto de Santos",
+                                 "CFOP de exportação (grupo 7) no item 1 (produto 900, CFOP 6102)|item 2"},
+                      ExportCase{"noPlaceOfExit", "2496", false, "7102", "", "",
+                                 "UF de saída do país|local de embarque|Nada foi assinado"},
+                      ExportCase{"noStateOfExit", "2496", false, "7102", "EX", "Porto de Santos",
+                                 "UF de saída do país"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// PIS and COFINS by quantity (situation 03), fields of the NF-e manual (MOC):
+// Q10 qBCProd (quantity sold), Q11 vAliqProd (reais per unit, four places),
+// Q09 vPIS; S09, S10, S11 for COFINS. The value is the quantity times the
+// amount per unit to the cent, in the XML, on the invoice's line and header,
+// and in the EFD's C170 (EFD ICMS/IPI practical guide, register C170 fields
+// 25-30 CST_PIS, VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS and
+// 31-36 the same of COFINS). The amount per unit is the product's own
+// ("PIS" / "Cofins" of its register), else the company's rate (1,65 and 7,6)
+// on the line turned into reais per unit.
+struct PerUnitCase {
+  const char* name;
+  const char* qtde;
+  const char* unitario;
+  const char* total;
+  const char* vlpis;  // the product's amounts per unit; "0": none
+  const char* vlcofins;
+  const char* qBCProd;
+  const char* aliqPis;
+  const char* vPis;
+  const char* aliqCofins;
+  const char* vCofins;
+};
+void PrintTo(const PerUnitCase& c, std::ostream* os) { *os << c.name; }
+class NfePerUnit : public NfeGenerationTest, public ::testing::WithParamInterface<PerUnitCase> {};
+
+TEST_P(NfePerUnit, TheValueIsTheQuantityTimesTheAmountPerUnitInTheXmlTheInvoiceAndTheEfd) {
+  const PerUnitCase& c = GetParam();
+  // What the EFD's block 0 names: the city's code, the accountant.
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')");
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (85, 'Pai', 'Brasil', '1058')");
+  exec("update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
+       "emailcontador='contabil@duarte.example', versao='013' where codigo=1");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (62, 'Stp', '03 - Aliquota por unidade de produto')");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (63, 'Stc', '03 - Aliquota por unidade de produto')");
+  exec("update produtos set codstpis=62, codstcofins=63, vlpis=:p, vlcofins=:c where codigo=900",
+       {{"p", std::string(c.vlpis)}, {"c", std::string(c.vlcofins)}});
+  exec("update itenspedido set qtde=:q, unitario=:u, total=:t where pedido=500 and produto=900",
+       {{"q", std::string(c.qtde)}, {"u", std::string(c.unitario)}, {"t", std::string(c.total)}});
   conexao.IB_TVKTAB.commitRetaining();
   prepare();
   const NfeGenerated out = generate();
   checkDocument(out);
   const Xml x(out.lote);
-  EXPECT_EQ(x.one("//ide/idDest"), "3");
-  EXPECT_EQ(x.one("//dest/idEstrangeiro"), "20304050");
-  EXPECT_EQ(x.one("//dest/enderDest/cMun"), "9999999");
-  EXPECT_EQ(x.one("//dest/enderDest/xMun"), "EXTERIOR");
-  EXPECT_EQ(x.one("//dest/enderDest/cPais"), "0639");
-  EXPECT_TRUE(x.all("//DI").empty());
+  for (const auto& [group, aliq, value, field] :
+       {std::tuple{"PIS/PISQtde", c.aliqPis, c.vPis, "vPIS"}, std::tuple{"COFINS/COFINSQtde", c.aliqCofins, c.vCofins, "vCOFINS"}}) {
+    const std::string path = std::string("//det[1]/imposto/") + group + "/";
+    EXPECT_EQ(x.one(path + "CST"), "03") << group;
+    EXPECT_EQ(x.one(path + "qBCProd"), c.qBCProd) << group;
+    EXPECT_EQ(x.one(path + "vAliqProd"), aliq) << group;
+    EXPECT_EQ(x.one(path + field), value) << group;
+    // The XML's own product, to the cent.
+    EXPECT_EQ((dec(x.one(path + "qBCProd").c_str()) * dec(x.one(path + "vAliqProd").c_str())).rescaled(2),
+              dec(x.one(path + field).c_str()))
+        << group;
+  }
+  // The invoice: the line as "Calcular" stored it, the header the sum of the lines.
+  EXPECT_EQ(text("select pisv || ' ' || cofinsv from itenspedido where pedido=500 and produto=900"),
+            std::string(c.vPis) + " " + c.vCofins);
+  EXPECT_EQ(db::toDecimal(value("select pis from notas where codigo=:k", {{"k", invoices.draftKey}}), 2),
+            x.total("vPIS"));
+  EXPECT_EQ(db::toDecimal(value("select cofins from notas where codigo=:k", {{"k", invoices.draftKey}}), 2),
+            x.total("vCOFINS"));
+
+  // The same invoice issued on the paper form and written back: its C170.
+  IssueRequest issue;
+  issue.draftKey = invoices.draftKey;
+  issue.terminal = "01-Vendas";
+  issue.terminalNumber = 1;
+  ASSERT_EQ(issueDraft(conexao.IB_TVKTAB, issue).outcome, IssueOutcome::Issued);
+  WriteBackRequest back;
+  back.key = invoices.draftKey;
+  back.terminal = 1;
+  ASSERT_EQ(writeBack(conexao.IB_TVKTAB, back), WriteBackOutcome::Written);
+  const Date day = today();
+  reports::fiscal::EfdInput in;
+  in.company = 1;
+  in.from = makeDate(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), 1);
+  in.to = Date{day.year() / day.month() / std::chrono::last};
+  in.today = day;
+  const std::string efd = reports::fiscal::buildEfd(conexao.IB_TVKTAB, in).bytes();
+  const std::size_t at = efd.find("|C170|001|");
+  ASSERT_NE(at, std::string::npos) << efd;
+  std::vector<std::string> fields{""};
+  for (std::size_t i = at; i < efd.size() && efd[i] != '\r'; ++i) {
+    if (efd[i] == '|')
+      fields.emplace_back();
+    else
+      fields.back().push_back(efd[i]);
+  }
+  const auto comma = [](std::string v) {
+    std::replace(v.begin(), v.end(), '.', ',');
+    return v;
+  };
+  ASSERT_GE(fields.size(), 37u);
+  EXPECT_EQ(fields[25], "03");
+  EXPECT_EQ(fields[28], comma(dec(c.qBCProd).rescaled(3).toString()));
+  EXPECT_EQ(fields[29], comma(c.aliqPis));
+  EXPECT_EQ(fields[30], comma(c.vPis));
+  EXPECT_EQ(fields[31], "03");
+  EXPECT_EQ(fields[34], comma(dec(c.qBCProd).rescaled(3).toString()));
+  EXPECT_EQ(fields[35], comma(c.aliqCofins));
+  EXPECT_EQ(fields[36], comma(c.vCofins));
 }
+// The first case is the one met: 1.000 units at 1,2345 gave vPIS 20.37
+// beside vAliqProd 0.0204 (1.000 x 0,0204 = 20,40).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NfePerUnit,
+    ::testing::Values(
+        PerUnitCase{"companyRate", "1000", "1.2345", "1234.50", "0", "0", "1000.00", "0.0204", "20.40", "0.0938", "93.80"},
+        PerUnitCase{"productsOwnAmount", "3", "10", "30", "0.125", "0.577", "3.00", "0.1250", "0.38", "0.5770", "1.73"},
+        PerUnitCase{"fractionalQuantity", "12.345", "5.6789", "70.11", "0", "0", "12.345", "0.0937", "1.16", "0.4316",
+                    "5.33"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NfeGenerationTest, AReturnCarriesItsReferencedKeyAndGivesTheIpiBack) {
   exec("update produtos set calcipi='S', ipi=10, codipi='50'");
@@ -391,9 +573,16 @@ TEST_F(NfeGenerationTest, ContributionsPerUnitCarryTheQuantityAndTheRatePerUnit)
   const Decimal sold = s.lines[0].number("QTDE2");
   ASSERT_EQ(sold, dec("2"));
   s.lines[0].set("PISCOD", std::string("03"));
+  s.lines[0].set("PISP", dec("0.1650"));
   s.lines[0].set("PISV", dec("0.33"));
   s.lines[0].set("COFINSCOD", std::string("03"));
+  s.lines[0].set("COFINSP", dec("0.7600"));
   s.lines[0].set("COFINSV", dec("1.52"));
+  // A value that is not the quantity times the amount per unit is never written.
+  NfeSource off = s;
+  off.lines[0].set("PISV", dec("0.34"));
+  EXPECT_NE(generate(off).refusal.find("o valor do PIS (0.34) não é a quantidade 2.00 vezes o valor por unidade 0.1650"),
+            std::string::npos);
   const NfeGenerated out = generate(s);
   checkDocument(out);
   const Xml x(out.lote);

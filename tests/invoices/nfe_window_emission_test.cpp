@@ -15,6 +15,8 @@
 #include <regex>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/formnota.h"
@@ -27,6 +29,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/spawn_probe.h"
 #include "nfe_services/print_handover.h"
+#include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/forms/clipboard.h"
@@ -111,11 +114,15 @@ class NfeEmissionTest : public NfeTest {
     servers += "[AN]\r\nnfeRecepcaoEvento4=" + base + "/an/evento\r\n";
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
-    std::ofstream(programDir() / "nfeconfig1.ini", std::ios::binary)
-        << "[NFE]\r\nUF=SP\r\nCNPJ=31572604000136\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
+    companySettings(1, "31572604000136",
+                    killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string());
+  }
+  // A company's settings file: its CNPJ and A1, the servers file of company 1.
+  static void companySettings(int company, const std::string& cnpj, const std::string& a1) {
+    std::ofstream(programDir() / ("nfeconfig" + std::to_string(company) + ".ini"), std::ios::binary)
+        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj + "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
            "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
-           "CaminhoCertificado=" + (killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string()) +
-               "\r\nSenhaCertificado=" +
+           "CaminhoCertificado=" + a1 + "\r\nSenhaCertificado=" +
                (killStep() ? std::string(fiscal::testing::kA1Password) : fiscal::sealSecret(fiscal::testing::kA1Password)) +
                "\r\n";
   }
@@ -136,6 +143,46 @@ class NfeEmissionTest : public NfeTest {
     invoices.vchavenfe.clear();
     invoices.vprotocolo.clear();
     session.invoiceWindows.nfeWindow();
+  }
+
+  // The shop quits (the desk closed, the database detached), `between` runs
+  // with the database closed (a copy taken, a copy restored), and the
+  // program starts again on the terminal.
+  void restart(const std::function<void()>& between) {
+    desk->close();
+    conexao.TVKTAB.close();
+    between();
+    conexao.TVKTAB.open();
+    login->config.open();
+    invoices.draftKey = 0;
+    invoices.computed = false;
+  }
+  // "Cancelar NF-e" of the events window on the key and protocol in its
+  // boxes, confirmed; the state registers it and invoice `nota` is cancelled.
+  void cancelRegistered(TfrmEventosNFe& e, const std::string& dataHora, const std::string& nota) {
+    e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+    e.cbbFusoCancela.setText("-03:00");
+    e.edtDataHoraCancela.setText(dataHora);
+    dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+    dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+    dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
+    e.btnCancelarNFe.click();
+  }
+  // The company's sends' markers, beside its folder of authorised XMLs.
+  static fs::path markersFolder(int company) {
+    fs::path stored = storedXmlFolder(company);
+    if (!stored.has_filename()) stored = stored.parent_path();
+    return stored.parent_path() / (stored.filename().string() + "-Envios");
+  }
+  // The bodies the mock received whose text holds `what`.
+  static std::vector<std::string> received(const std::string& what) {
+    std::vector<std::string> out;
+    std::ifstream in(*log_);
+    for (std::string line; std::getline(in, line);) {
+      const std::string body = nlohmann::json::parse(line).value("body", "");
+      if (body.find(what) != std::string::npos) out.push_back(body);
+    }
+    return out;
   }
 
   std::vector<std::string> previews;
@@ -471,19 +518,16 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
       e.edtDataHoraCCe.setText("2024-03-15T11:00:00");
       dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
       e.edtEnviarCCe.click();
+      EXPECT_EQ(e.edtSequenciaCCe.text(), "2") << "the next letter follows the registered one";
+      e.edtSequenciaCCe.setText("1");
       dialogs.expectMessage("Carta de correção: 573 - Rejeicao: Duplicidade de Evento");
       e.edtEnviarCCe.click();
       EXPECT_EQ(e.lblSituacaoCCe.caption(), "573 - Rejeicao: Duplicidade de Evento");
+      EXPECT_EQ(e.edtSequenciaCCe.text(), "2");
       // The cancellation registered: the invoice register shows it cancelled at once.
       e.edtChaveCancelamento.setText(key);
       e.edtProtocoloAutorizacao.setText(protocolo);
-      e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
-      e.cbbFusoCancela.setText("-03:00");
-      e.edtDataHoraCancela.setText("2024-03-15T11:05:00");
-      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
-      dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
-      dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
-      e.btnCancelarNFe.click();
+      cancelRegistered(e, "2024-03-15T11:05:00", nota);
       ran = true;
       f.close();
     });
@@ -499,6 +543,138 @@ TEST_F(NfeEmissionTest, ARegisteredCancellationCancelsTheInvoiceAndARepeatedLett
   EXPECT_EQ(text("select protocolo from notas where chave=:c", {{"c", key}}), protocolo);
 }
 
+// The year and month of a key made today, "yymm".
+std::string yymm(Date d) { return toIso(d).substr(2, 2) + toIso(d).substr(5, 2); }
+
+// The subject of the certificate a signed evento carries, read by openssl.
+std::string signerOf(const std::string& evento) {
+  const std::size_t at = evento.find("<X509Certificate>"), end = evento.find("</X509Certificate>");
+  if (at == std::string::npos || end == std::string::npos) return "(no certificate)";
+  const std::string b64 = evento.substr(at + 17, end - at - 17);
+  const fs::path pem = fiscal::testing::scratchFolder("signer") / "cert.pem";
+  {
+    std::ofstream out(pem, std::ios::binary);
+    out << "-----BEGIN CERTIFICATE-----\n";
+    for (std::size_t i = 0; i < b64.size(); i += 64) out << b64.substr(i, 64) << "\n";
+    out << "-----END CERTIFICATE-----\n";
+  }
+  const std::string cmd = "openssl x509 -noout -subject -in '" + pem.string() + "'";
+  std::string subject;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) subject += buf;
+    ::pclose(p);
+  }
+  return subject;
+}
+
+// xmlsec1 --verify of one evento, trusting the test authority that issued
+// both companies' A1.
+bool signatureHolds(const std::string& evento) {
+  const fs::path file = fiscal::testing::scratchFolder("evento-assinatura") / "evento.xml";
+  std::ofstream(file, std::ios::binary) << evento;
+  const std::string cmd = "xmlsec1 --verify --id-attr:Id http://www.portalfiscal.inf.br/nfe:infEvento --trusted-pem " +
+                          fiscal::testing::testPki().caPem.string() + " '" + file.string() + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// CC-e and cancellation are the issuer's events (MOC: the author's CNPJ must
+// be the key's issuer, rejection 574). Logged in on company 1 with company
+// 2's key in "ID da Nota", each is made with company 2's settings: it
+// carries company 2's CNPJ, is signed by company 2's A1 (xmlsec1 against the
+// certificate it carries, which is company 2's), is filed under company 2's
+// folder and cancels company 2's invoice. A key of a company this
+// workstation has no settings for is refused, naming both companies.
+TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
+  scenario("{}");
+  const std::string cnpj2 = "11222333000181";
+  exec("update empresa set cnpj='11.222.333/0001-81', orgao='3509502', serie='1' where codigo=2");
+  companySettings(2, cnpj2, fiscal::testing::a1PfxFor("LOJA FILIAL LTDA:" + cnpj2).string());
+  std::string key = "35" + yymm(today()) + cnpj2 + "55001000000017131415926";
+  key += nfe::CalcularDigitoModulo11(key, 9, false);
+  ASSERT_TRUE(validAccessKey(key));
+  exec("insert into notas (empresa, nota, chave, protocolo, emissao, cliente, saientr) values (2, 17, :c, "
+       "'135240000000017', current_date, 10, 'S')",
+       {{"c", key}});
+  exec("insert into notas (empresa, nota, chave, protocolo, emissao, cliente, saientr) values (1, 17, :c, "
+       "'135240000000018', current_date, 10, 'S')",
+       {{"c", key.substr(0, 6) + "31572604000136" + key.substr(20)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  const auto letter = [&](TfrmEventosNFe& e) {
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCCe);
+    e.edtCorrecaoCCe.setText("Correcao do endereco de entrega do cliente");
+    e.cbbFusoCCe.setText("-03:00");
+    e.edtDataHoraCCe.setText("2026-12-14T11:00:00");
+  };
+  bool ran = false;
+  inside = [&](TfrmExemplo& w) {
+    ASSERT_EQ(w.company(), 1);
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    w.edtIdNota.setText(key);
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      letter(e);
+      EXPECT_EQ(e.edtChaveCCe.text(), key);
+      EXPECT_EQ(e.edtSequenciaCCe.text(), "1");
+      // Two letters in a row: the second takes the next sequence by itself.
+      for (const char* next : {"2", "3"}) {
+        dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
+        e.edtEnviarCCe.click();
+        EXPECT_EQ(e.edtSequenciaCCe.text(), next);
+      }
+      e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+      cancelRegistered(e, "2026-12-14T11:05:00", "17");
+      ran = true;
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  ASSERT_TRUE(ran);
+  const std::vector<std::string> sent = received("<envEvento");
+  ASSERT_EQ(sent.size(), 3u);
+  for (const std::string& body : sent) {
+    const std::size_t at = body.find("<evento "), end = body.find("</evento>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string evento = body.substr(at, end + 9 - at);
+    EXPECT_NE(evento.find("<CNPJ>" + cnpj2 + "</CNPJ>"), std::string::npos) << evento;
+    EXPECT_NE(evento.find("<chNFe>" + key + "</chNFe>"), std::string::npos);
+    EXPECT_TRUE(signatureHolds(evento));
+    EXPECT_NE(signerOf(evento).find("LOJA FILIAL LTDA:" + cnpj2), std::string::npos) << signerOf(evento);
+  }
+  EXPECT_EQ(text("select cancelada from notas where empresa=2 and nota=17"), "S");
+  EXPECT_EQ(text("select coalesce(cancelada,'') from notas where empresa=1 and nota=17"), "") << "company 1's 17 stays";
+  // Filed under company 2: nothing of the key in company 1's folders.
+  std::error_code ec;
+  std::vector<std::string> filed;
+  for (const auto& e : fs::recursive_directory_iterator(dataRoot(), ec)) {
+    if (!e.path().filename().string().starts_with(key)) continue;
+    filed.push_back(e.path().parent_path().filename().string());
+    EXPECT_EQ(filed.back().find("Emp1"), std::string::npos) << e.path();
+  }
+  EXPECT_NE(std::find(filed.begin(), filed.end(), "Emp2"), filed.end()) << "the registered events under company 2";
+
+  // Company 2 not configured on this workstation: refused, naming both.
+  fs::remove(programDir() / "nfeconfig2.ini");
+  inside = [&](TfrmExemplo& w) {
+    w.edtIdNota.setText(key);
+    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
+      auto& e = static_cast<TfrmEventosNFe&>(f);
+      letter(e);
+      dialogs.expectMessage("A chave " + key + " é da empresa 2 - Loja Filial, que não está configurada nesta "
+                            "estação (falta o arquivo nfeconfig2.ini); esta janela está na empresa 1 - Loja Centro. "
+                            "O evento não foi enviado.");
+      e.edtEnviarCCe.click();
+      f.close();
+    });
+    w.btnEventos.click();
+  };
+  session.menuWindows.nfe();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(received("<envEvento").size(), 3u) << "nothing sent";
+}
+
 struct DuplicityCase {
   const char* name;
   const char* first;  // the state's answer to the number's first key
@@ -506,9 +682,11 @@ struct DuplicityCase {
 class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
 
 // The same number sent again under another key (the invoice made anew after
-// its first NF-e was lost to a restored database): the state's NF-e is
-// another one, never taken; the invoice stays a draft and goes out under the
-// next number.
+// its first NF-e was lost to a restored database, its XML not on this
+// workstation): the state answers 539 (MOC: duplicate NF-e with a different
+// access key, the state's key in brackets). The state's NF-e is another one,
+// never taken; its number is recorded as the state's and the same press of
+// "Emitir" goes on under the next number.
 TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   const DuplicityCase& c = GetParam();
   scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
@@ -523,6 +701,7 @@ TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   exec("update itenspedido set nota=0, selecionai=null where pedido=500");
   conexao.IB_TVKTAB.commitRetaining();
   fs::remove_all(storedXmlFolder(1));
+  fs::remove_all(markersFolder(1));
   scenario("{}");
   invoices.draftKey = 0;
   listAll();
@@ -531,25 +710,153 @@ TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   desk->BitBtn1Click();
   desk->BitBtn16Click();
   ASSERT_TRUE(invoices.computed);
-  dialogs.expectMessage();  // what the state holds for the number
-  dialogs.expectMessage(kNoNfe);
+  dialogs.expectMessage();  // what the state holds for the number, and the number taken
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
-  const std::string said = dialogs.shown()[dialogs.shown().size() - 2].text;
-  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure")})
+  const std::string said = dialogs.shown().back().text;
+  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure"),
+                                  std::string("seguiu com o número 2")})
     EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
-  EXPECT_EQ(text("select cancelada from notas where nota=1"), "X") << "never another sale's key";
-  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0");
-  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and (chavenfe is not null or nota<>0)"), "0");
-  // The next emission passes over the state's number.
-  dialogs.expectMessage("A nota será emitida com o número 2.");
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
+  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0") << "never another sale's key";
+  EXPECT_EQ(text("select chave from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"), first);
   EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
   EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=2"), "3");
 }
 INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
                          ::testing::Values(DuplicityCase{"authorised", "100"}, DuplicityCase{"denied", "302"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One "Emitir" goes on past every number the state answers 539 for, recording
+// each, until one is authorised: here the database went back twice to a copy
+// taken before two NF-e that this workstation no longer keeps.
+TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAuthorised) {
+  scenario("{}");
+  const fs::path tonight = fiscal::testing::scratchFolder("backup-539") / "TVKTAB.GDB";
+  restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
+  std::vector<std::string> stateKeys;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    prepare();
+    if (round > 1) dialogs.expectMessage();  // the numbers passed
+    const std::size_t before = received("<enviNFe").size();
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    const std::string key = text("select chave from notas where cancelada is null and protocolo<>''");
+    ASSERT_TRUE(validAccessKey(key)) << situation;
+    EXPECT_EQ(std::stoll(key.substr(25, 9)), round);
+    EXPECT_EQ(received("<enviNFe").size() - before, static_cast<std::size_t>(round)) << "one send per number";
+    if (round > 1) {
+      const std::string said = dialogs.shown().back().text;
+      for (int n = 1; n < round; ++n) {
+        EXPECT_NE(said.find("A SEFAZ tem a NF-e " + std::to_string(n) + " com outra chave: " + stateKeys[n - 1]),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(text("select chave from nfenumeros where nnfini=:n", {{"n", std::int64_t{n}}}), stateKeys[n - 1]);
+      }
+      EXPECT_NE(said.find("seguiu com o número " + std::to_string(round)), std::string::npos) << said;
+    }
+    stateKeys.push_back(key);
+    // Last night's copy back, in a file of its own; this workstation keeps no
+    // XML of the NF-e sent since.
+    const fs::path restored =
+        fiscal::testing::scratchFolder("restored-539-" + std::to_string(round)) / "TVKTAB.GDB";
+    restart([&] {
+      fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
+      conexao.TVKTAB.setDatabaseName(restored.string());
+      fs::remove_all(storedXmlFolder(1));
+      fs::remove_all(markersFolder(1));
+    });
+  }
+}
+
+struct RestoreCase {
+  const char* name;
+  bool consultFirst;   // "Consultar NFe/CCe" of the missing key before the next sale
+  const char* first;   // the state's answer to the sale after the copy: 100 authorised, 302 denied
+};
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+class NfeAfterRestore : public NfeEmissionTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+// The shop copies its database at night and restores that copy: an NF-e this
+// workstation authorised since is missing from the database while its XML
+// stays kept. Its number is the state's: the next sale is authorised under
+// the next number with one press of "Emitir", the missing NF-e named on
+// screen (number, key, recipient, value, date), its number recorded with its
+// key and protocol, and no file deleted. "Consultar" of that key says so and
+// records it the same way.
+TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndTheMissingNfeIsNamed) {
+  const bool denied = std::string(GetParam().first) == "302";
+  scenario(std::string("{\"protocolo\": \"") + GetParam().first + "\"}");
+  const fs::path tonight = fiscal::testing::scratchFolder("backup") / "TVKTAB.GDB";
+  restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
+  prepare();
+  if (denied) dialogs.expectMessage();  // the denial
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  scenario("{}");
+  const std::string first = text("select chave from notas where nota=1 and cancelada is null");
+  ASSERT_TRUE(validAccessKey(first)) << situation;
+  std::string protocol = text("select protocolo from notas where chave=:c", {{"c", first}});
+  if (denied) protocol = protocol.substr(std::string("DENEGADA ").size());
+  const std::string valor =
+      formatMoney(db::toDecimal(value("select valornota from notas where chave=:c", {{"c", first}}), 2));
+  const fs::path kept = storedXmlFolder(1) / (first + (denied ? "-den.xml" : "-nfe.xml"));
+  ASSERT_TRUE(fs::exists(kept));
+  // The folder of authorised XMLs holds the fiscal files alone.
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(storedXmlFolder(1))) files.insert(e.path().filename().string());
+  for (const std::string& f : files) EXPECT_TRUE(f.ends_with(".xml") || f.ends_with(".pdf")) << f;
+
+  const fs::path restored = fiscal::testing::scratchFolder("restored") / "TVKTAB.GDB";
+  restart([&] {
+    fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
+    conexao.TVKTAB.setDatabaseName(restored.string());
+  });
+  ASSERT_EQ(count("select count(*) from notas"), 0);
+  if (GetParam().consultFirst) {
+    inside = [&](TfrmExemplo& w) {
+      w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+      w.edtIdNota.setText(first);
+      dialogs.expectMessage();
+      w.btnConsultarNFe.click();
+      EXPECT_EQ(w.lblSituacao.caption().substr(0, 3), "100");
+    };
+    session.menuWindows.nfe();
+    inside = nullptr;
+    dialogs.verifyAllConsumed();
+    // The query left the desk searching that invoice number: back to the orders.
+    desk->edpedido.setText("");
+    desk->radioPed.setChecked(true);
+    const std::string said = dialogs.shown().back().text;
+    for (const std::string& part :
+         {"Nenhuma nota do banco de dados tem a chave " + first, std::string("número 1 da empresa 1 - Loja Centro"),
+          "valor R$ " + valor, std::string("cadastre-a de novo ou cancele-a")})
+      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  } else {
+    dialogs.expectMessage();  // the number passed, the missing NF-e named
+  }
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  if (!GetParam().consultFirst) {
+    const std::string said = dialogs.shown().back().text;
+    for (const std::string& part :
+         {"NF-e 1 (chave " + first, std::string("destinatário "), "valor R$ " + valor, std::string("emitida em "),
+          "protocolo " + protocol,
+          std::string(denied ? "foi denegada pela SEFAZ" : "cadastre-a de novo ou cancele-a"),
+          std::string("seguiu com o número 2")})
+      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+  }
+  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
+  EXPECT_EQ(count("select count(*) from notas where nota=1"), 0);
+  EXPECT_EQ(text("select chave || ' ' || protocolo from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"),
+            first + " " + protocol);
+  EXPECT_EQ(received("<enviNFe").size(), 2u) << "the restored database's sale went out once, as number 2";
+  for (const std::string& f : files) EXPECT_TRUE(fs::exists(storedXmlFolder(1) / f)) << f << " was deleted";
+}
+INSTANTIATE_TEST_SUITE_P(Roads, NfeAfterRestore,
+                         ::testing::Values(RestoreCase{"emitir", false, "100"}, RestoreCase{"consultarFirst", true, "100"},
+                                           RestoreCase{"denied", false, "302"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
@@ -1118,7 +1425,9 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
   const std::string dropped = dialogs.shown().front().text;
-  EXPECT_NE(dropped.find("fechou a conexão sem responder"), std::string::npos) << dropped;
+  // The transport's reason ends its sentence before the advice begins.
+  EXPECT_NE(dropped.find("fechou a conexão sem responder. A NF-e pode ter sido recebida"), std::string::npos)
+      << dropped;
   EXPECT_EQ(dropped.find("Empty reply"), std::string::npos) << dropped;
   const std::string key = text("select chave from notas where cancelada is null");
   ASSERT_TRUE(validAccessKey(key));
@@ -1138,7 +1447,7 @@ TEST_F(NfeEmissionTest, HeldNumbersAreListedConsultedAndInvalidatedOnceTheStateC
     w.btnInutilizarPendente.click();
     EXPECT_EQ(w.lbPendentes.items().count(), 1);
     // Half an hour later it cannot: the number is invalidated and the order freed.
-    const fs::path marker = storedXmlFolder(1) / key;
+    const fs::path marker = markersFolder(1) / key;
     ASSERT_TRUE(fs::exists(marker));
     fs::last_write_time(marker, fs::last_write_time(marker) - std::chrono::minutes(31));
     w.lbPendentes.setItemIndex(0);

@@ -98,6 +98,16 @@ TEST(TaxComputation, PisAndCofinsByCode) {
   in.lines[0].pisName = "50";
   EXPECT_EQ(computeTaxes(in).lines[0].pisValue, dec("0"));
   EXPECT_EQ(computeTaxes(in).lines[0].pisCode, "50");
+  // By quantity: the company's rate turned into reais per unit (four
+  // places), the value that amount times the quantity.
+  in.lines[0] = line(1, "1234.50");
+  in.lines[0].qtde = dec("1000");
+  in.lines[0].pisName = "03";
+  in.company.pis = dec("1.65");
+  r = computeTaxes(in);
+  EXPECT_EQ(r.lines[0].pisRate, dec("0.0204"));
+  EXPECT_EQ(r.lines[0].pisBase, dec("1000"));
+  EXPECT_EQ(r.lines[0].pisValue, dec("20.40")) << "not 1234,50 x 1,65 % = 20,37";
 }
 
 TEST(TaxComputation, RemapsAndCfop) {

@@ -68,6 +68,12 @@ class Fluxo : public Emissao {
     return out;
   }
   std::string destinatario(const std::string& nome) { return nfe_.DiretorioXmlDestinatario() + nome; }
+  // The markers of the sends live beside the recipient folder, never in it:
+  // "‹folder›-Envios".
+  std::string marcador(const std::string& nome) {
+    const fs::path pasta = fs::path(nfe_.DiretorioXmlDestinatario()).parent_path();
+    return (pasta.parent_path() / (pasta.filename().string() + "-Envios") / nome).string();
+  }
   // Log files of the log folder whose name holds the suffix.
   std::size_t logs(const std::string& sufixo) {
     std::size_t n = 0;

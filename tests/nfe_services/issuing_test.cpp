@@ -23,8 +23,8 @@ TEST_F(Fluxo, AsynchronousSendFollowsTheReceiptToTheRecipientXml) {
   ASSERT_EQ(nRec.size(), 15u);
   EXPECT_EQ(logs("env-lot"), 1u);
   EXPECT_EQ(logs("rec"), 1u);
-  EXPECT_TRUE(fs::exists(destinatario(kChaveReal)));
-  EXPECT_TRUE(fs::exists(destinatario(nRec)));
+  EXPECT_TRUE(fs::exists(marcador(kChaveReal)));
+  EXPECT_TRUE(fs::exists(marcador(nRec)));
 
   nfe_.ConsultarRecibo(nRec, ret);
   EXPECT_EQ(GetValorTag("cStat", ret), "105");
@@ -38,7 +38,7 @@ TEST_F(Fluxo, AsynchronousSendFollowsTheReceiptToTheRecipientXml) {
   const std::string proc = ler(arquivo);
   EXPECT_TRUE(valeNoEsquema(proc, "procNFe_v4.00.xsd")) << proc;
   EXPECT_TRUE(assinaturaConfere(proc));
-  EXPECT_FALSE(fs::exists(destinatario(kChaveReal)));
+  EXPECT_FALSE(fs::exists(marcador(kChaveReal)));
   ASSERT_EQ(gerados_.size(), 1u);
   EXPECT_EQ(gerados_[0], arquivo);
 }
@@ -81,7 +81,7 @@ TEST_F(Fluxo, OneNumberGoesOutUnderOneKeyOnly) {
   nfe_.ConsultarRecibo(GetNRec(ret), ret);
   nfe_.ConsultarRecibo(GetNRec(ret), ret);
   EXPECT_EQ(GetValorTagFilha("infProt", "cStat", ret), "204") << ret;
-  EXPECT_TRUE(fs::exists(destinatario(kChaveReal)));
+  EXPECT_TRUE(fs::exists(marcador(kChaveReal)));
   EXPECT_FALSE(fs::exists(destinatario(std::string(kChaveReal) + "-nfe.xml")));
   // The consultation of the key recovers the protocol.
   nfe_.ConsultarNF(kChaveReal, ret);
@@ -92,6 +92,30 @@ TEST_F(Fluxo, OneNumberGoesOutUnderOneKeyOnly) {
   EXPECT_EQ(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("4", segunda, ret, false); }),
             std::string("A NF-e 123 série 1 já foi enviada com a chave ") + kChaveReal +
                 ": consulte essa chave antes de enviar outra.");
+}
+
+// The recipient folder keeps the fiscal XMLs alone: the sends' markers live
+// beside it, and those an older version left in it (a key's, a receipt's, a
+// refusal) move there on first use, still binding the number to its key.
+TEST_F(Fluxo, TheFolderOfAuthorisedXmlsHoldsOnlyXmls) {
+  const std::string pasta = nfe_.DiretorioXmlDestinatario();
+  const std::string antigos[] = {kChaveReal, "359999999999999", std::string("Erro-") + kChaveReal};
+  for (const std::string& nome : antigos) std::ofstream(pasta + nome) << "env-lot=20240315-lote-env.xml\n";
+  std::string outra, ret;
+  EXPECT_EQ(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("1", assinada(regenerada(nota(), outra)), ret, false); }),
+            std::string("A NF-e 123 série 1 já foi enviada com a chave ") + kChaveReal +
+                ": consulte essa chave antes de enviar outra.");
+  for (const std::string& nome : antigos) {
+    EXPECT_FALSE(fs::exists(pasta + nome)) << nome;
+    EXPECT_TRUE(fs::exists(marcador(nome))) << nome;
+  }
+  nfe_.EnviarNF("2", assinada(nota()), ret, false);
+  const std::string nRec = GetNRec(ret);
+  nfe_.ConsultarRecibo(nRec, ret);
+  nfe_.ConsultarRecibo(nRec, ret);
+  std::vector<std::string> guardados;
+  for (const auto& e : fs::directory_iterator(pasta)) guardados.push_back(e.path().filename().string());
+  EXPECT_EQ(guardados, std::vector<std::string>{std::string(kChaveReal) + "-nfe.xml"});
 }
 
 TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
@@ -134,7 +158,7 @@ TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
         << erro;
     EXPECT_EQ(lotesRecebidos(), 1u);
     EXPECT_EQ(fs::exists(destinatario(chave + "-nfe.xml")), c.arquivo);
-    EXPECT_EQ(fs::exists(destinatario(chave)), !c.arquivo);  // the marker ends only with the nfeProc
+    EXPECT_EQ(fs::exists(marcador(chave)), !c.arquivo);  // the marker ends only with the nfeProc
   }
   EXPECT_EQ(esperas, std::vector<std::chrono::milliseconds>(3, std::chrono::seconds(3)));
 
@@ -143,13 +167,13 @@ TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
   std::string outra, ret;
   const std::string segunda = assinada(regenerada(nota(), outra));
   EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", segunda, ret, false); }), "(no failure)");
-  const auto enviado = fs::last_write_time(destinatario(chave));
+  const auto enviado = fs::last_write_time(marcador(chave));
   nfe_.Relogio = [&] { return enviado + std::chrono::minutes(29); };
   nfe_.ConsultarNF(chave, ret);
   EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", segunda, ret, false); }), "(no failure)");
   nfe_.Relogio = [&] { return enviado + std::chrono::minutes(31); };
   nfe_.ConsultarNF(chave, ret);
-  EXPECT_NE(ler(destinatario(chave)).find("liberada="), std::string::npos);
+  EXPECT_NE(ler(marcador(chave)).find("liberada="), std::string::npos);
   nfe_.EnviarNF("2", segunda, ret, false);
   EXPECT_EQ(GetValorTag("cStat", ret), "103");
 }
@@ -160,7 +184,7 @@ TEST_F(Fluxo, RejectionsBuildNothingAndFreeTheNumber) {
   cenario(R"({"lote": "225"})");
   nfe_.EnviarNF("1", assinada(nota()), ret, false);
   EXPECT_EQ(GetValorTag("cStat", ret), "225");
-  EXPECT_FALSE(fs::exists(destinatario(kChaveReal)));
+  EXPECT_FALSE(fs::exists(marcador(kChaveReal)));
   cenario("{}");
   std::string outra;
   nfe_.EnviarNFSincrono("1", assinada(regenerada(nota(), outra)), ret, false);
@@ -171,7 +195,7 @@ TEST_F(Fluxo, RejectionsBuildNothingAndFreeTheNumber) {
   for (const auto& e : fs::directory_iterator(nfe_.DiretorioXmlDestinatario())) fs::remove(e.path());
   nfe_.EnviarNFSincrono("1", assinada(nota()), ret, false);
   EXPECT_EQ(GetValorTagFilha("infProt", "cStat", ret), "539") << ret;
-  EXPECT_FALSE(fs::exists(destinatario(kChaveReal)));
+  EXPECT_FALSE(fs::exists(marcador(kChaveReal)));
   EXPECT_FALSE(fs::exists(destinatario(std::string(kChaveReal) + "-nfe.xml")));
 }
 
@@ -189,8 +213,8 @@ TEST_F(Fluxo, WithLogsOffTheBatchStillGoesAndItsKeyStaysBound) {
   nfe_.EnviarNF("1", assinada(nota()), ret, false);
   EXPECT_EQ(GetValorTag("cStat", ret), "103");
   EXPECT_EQ(logs("env-lot") + logs("rec"), 0u);
-  EXPECT_TRUE(fs::exists(destinatario(kChaveReal)));
-  EXPECT_FALSE(fs::exists(destinatario(GetNRec(ret))));
+  EXPECT_TRUE(fs::exists(marcador(kChaveReal)));
+  EXPECT_FALSE(fs::exists(marcador(GetNRec(ret))));
   std::string outra;
   EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", assinada(regenerada(nota(), outra)), ret, false); }),
             "(no failure)");

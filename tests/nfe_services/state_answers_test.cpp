@@ -29,6 +29,7 @@ TEST_F(RespostasDoEstado, ABatchStillInProcessingIsFollowedUntilItsProtocol) {
     SCOPED_TRACE(c.nome);
     fs::remove(*log_);
     for (const auto& e : fs::directory_iterator(nfe_.DiretorioXmlDestinatario())) fs::remove(e.path());
+    fs::remove_all(marcador(""));
     gerados_.clear();
     cenario(c.cenario);
     std::string ret;
@@ -43,8 +44,8 @@ TEST_F(RespostasDoEstado, ABatchStillInProcessingIsFollowedUntilItsProtocol) {
     }
     // While the state processes, nothing is built and the number stays with its key.
     EXPECT_FALSE(fs::exists(destinatario(std::string(kChaveReal) + "-nfe.xml")));
-    EXPECT_TRUE(fs::exists(destinatario(kChaveReal)));
-    EXPECT_TRUE(fs::exists(destinatario(nRec)));
+    EXPECT_TRUE(fs::exists(marcador(kChaveReal)));
+    EXPECT_TRUE(fs::exists(marcador(nRec)));
     EXPECT_TRUE(gerados_.empty());
     std::string outra;
     EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", assinada(regenerada(nota(), outra)), ret, false); }),
@@ -54,8 +55,8 @@ TEST_F(RespostasDoEstado, ABatchStillInProcessingIsFollowedUntilItsProtocol) {
     EXPECT_EQ(GetValorTag("cStat", ret), "104") << ret;
     const std::string arquivo = destinatario(std::string(kChaveReal) + "-nfe.xml");
     EXPECT_TRUE(valeNoEsquema(ler(arquivo), "procNFe_v4.00.xsd"));
-    EXPECT_FALSE(fs::exists(destinatario(kChaveReal)));
-    EXPECT_FALSE(fs::exists(destinatario(nRec)));
+    EXPECT_FALSE(fs::exists(marcador(kChaveReal)));
+    EXPECT_FALSE(fs::exists(marcador(nRec)));
     EXPECT_EQ(gerados_, std::vector<std::string>{arquivo});
     EXPECT_EQ(lotesRecebidos(), 1u);
   }

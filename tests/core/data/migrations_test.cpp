@@ -174,6 +174,56 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheTableOfTheNumbersTheStateHolds) {
   EXPECT_EQ(columnType("NFENUMEROS", "CHAVE"), "VARCHAR(44)");
 }
 
+// A line's PIS and COFINS rates of two places become four, the amount per
+// unit of a product taxed by quantity; a rate stored before keeps its value.
+TEST_F(MigrationTest, TheLinesPisAndCofinsRatesTakeFourPlacesAndKeepTheirValues) {
+  {
+    db::Transaction ddl(db);
+    for (const char* column : {"PISP", "COFINSP"}) {
+      db::execute(ddl, std::string("alter table itenspedido drop ") + column);
+      ddl.commit();
+      db::execute(ddl, std::string("alter table itenspedido add ") + column + " numeric(9,2)");
+      ddl.commit();
+    }
+    db::execute(ddl, "insert into itenspedido (codigo, pisp, cofinsp) values (1, 1.65, 7.6)");
+    ddl.commit();
+  }
+  const auto scale = [&](const char* column) {
+    db::Transaction tr(db);
+    return db::toText(db::selectValue(
+        tr,
+        "select f.rdb$field_precision || ',' || -f.rdb$field_scale from rdb$relation_fields r join rdb$fields f on "
+        "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = 'ITENSPEDIDO' and r.rdb$field_name = :c",
+        {{"c", std::string(column)}}));
+  };
+  ASSERT_EQ(scale("PISP"), "9,2");
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(scale("PISP"), "18,4") << run;
+    EXPECT_EQ(scale("COFINSP"), "18,4") << run;
+  }
+  db::Transaction tr(db);
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select pisp || ' ' || cofinsp from itenspedido where codigo=1")),
+            "1.6500 7.6000");
+  db::execute(tr, "update itenspedido set pisp=0.0204 where codigo=1");
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select '' || pisp from itenspedido where codigo=1")), "0.0204");
+}
+
+TEST_F(MigrationTest, AnOlderDatabaseGetsTheInvoicesPlaceOfExport) {
+  {
+    db::Transaction ddl(db);
+    for (const char* column : {"UFSAIDAPAIS", "LOCEXPORTA"}) {
+      db::execute(ddl, std::string("alter table notas drop ") + column);
+      ddl.commit();
+    }
+  }
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(columnType("NOTAS", "UFSAIDAPAIS"), "VARCHAR(2)") << run;
+    EXPECT_EQ(columnType("NOTAS", "LOCEXPORTA"), "VARCHAR(60)") << run;
+  }
+}
+
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
   addUser(1, std::string("caixa"));
   db.close();

@@ -1,0 +1,139 @@
+// NF-e numbers the state holds under keys the database does not know: a
+// restored database whose NF-e of later numbers this workstation still
+// keeps, or the state's rejection 539. Each such number is recorded as the
+// state's (NFENUMEROS, with its key and protocol), the missing NF-e is named
+// so the shop can enter it again or cancel it, and the emission goes on
+// under the next number; nothing the shop must keep is deleted.
+#include <filesystem>
+
+#include "core/data/conexao.h"
+#include "invoices/formdoc.h"
+#include "invoices/frmexemplo.h"
+#include "invoices/key_company.h"
+#include "invoices/nfe_consulta.h"
+#include "invoices/nfe_pending.h"
+#include "invoices/state.h"
+#include "invoices/state_numbers.h"
+#include "invoices/stored_nfe.h"
+#include "nfe_model/xml_readers.h"
+#include "nfe_services/nfe.h"
+#include "platform/base/paths.h"
+#include "platform/db/savepoint.h"
+#include "platform/db/transaction.h"
+#include "platform/forms/dialogs.h"
+
+namespace lumenar::invoices {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string heldNumberText(const std::string& key) { return std::to_string(keyNumber(key)); }
+
+// What the shop does about an NF-e the workstation keeps and the database
+// lacks: an authorised one is entered again or cancelled; a denied one only
+// uses its number.
+std::string missingText(const StoredNfe& n) {
+  return n.denegada ? " foi denegada pela SEFAZ e está guardada nesta estação, mas não está no banco de dados: o "
+                      "número fica usado."
+                    : " está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de dados: "
+                      "cadastre-a de novo ou cancele-a.";
+}
+
+}  // namespace
+
+void TfrmExemplo::holdStatesNumber(std::int64_t empresa, const std::string& key, const std::string& protocolo,
+                                   const std::string& motivo) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  db::Savepoint unit(tr);
+  HeldNumbers h;
+  h.empresa = empresa;
+  h.serie = keySeries(key);
+  h.first = h.last = keyNumber(key);
+  h.chave = key;
+  h.protocolo = protocolo;
+  h.motivo = motivo;
+  h.data = today();
+  holdNumbers(tr, h);
+  tr.commitRetaining();
+  unit.endedByCommit();
+}
+
+bool TfrmExemplo::passStoredNumber() {
+  if (generatedKey_.empty()) return false;
+  // Only in the environment this NF-e goes to: a homologation test holds no
+  // number in production. An invoice of the database with that key owns the
+  // number: the component's own check refuses the send then.
+  const std::optional<StoredNfe> other =
+      storedNfeOfSameNumber(storedFolder(), generatedKey_, firstElement(mmXML.text(), "tpAmb"));
+  if (!other || invoiceOfKey(session.conexao.IB_TVKTAB, other->chave)) return false;
+  holdStatesNumber(company_, other->chave, other->protocolo,
+                   "autorizada nesta estação, fora do banco de dados: " + other->situacao);
+  heldNotes_.push_back(describeStoredNfe(*other) + missingText(*other));
+  numberPassed_ = true;
+  state.vchavenfe.clear();
+  state.vprotocolo.clear();
+  return true;
+}
+
+void TfrmExemplo::refuseStatesKey(const KeyAnswer& a) {
+  const std::string held = keyInDuplicity(a.xMotivo);
+  if (held.empty() || held == generatedKey_) {
+    dialogs().message("NF-e rejeitada: " + situationText(a));
+    return;
+  }
+  std::string retorno;
+  try {
+    nfe->ConsultarNF(held, retorno);
+  } catch (const std::exception&) {
+    retorno.clear();
+  }
+  const KeyAnswer b = answerForKey(retorno, held, false);
+  // This invoice's key was made and stored before anything was sent, and a
+  // send tried again sends that same key: a different key at the state is
+  // another NF-e (another sale, from a restored backup or another
+  // workstation's database), never this invoice's. Only the invoice whose
+  // own NF-e this workstation sent under that key, its digest the one the
+  // state authorised, takes that protocol.
+  const fs::path ownXml = storedFolder() / (held + "-nfe.xml");
+  if (fs::exists(ownXml) && nfe::DigestValueConfere(storedText(ownXml), retorno)) settleInvoiceOf(held, retorno);
+  const std::string situacao = b.cStat.empty() ? std::string("situação não consultada") : situationText(b);
+  holdStatesNumber(company_, held, b.protocolo, situacao);
+  heldNotes_.push_back("A SEFAZ tem a NF-e " + heldNumberText(held) + " com outra chave: " + held + " (" + situacao +
+                       "). Essa NF-e não é esta nota: restaure o backup que a contém ou consulte essa chave.");
+  numberPassed_ = true;
+}
+
+void TfrmExemplo::tellHeldNumbers() {
+  if (heldNotes_.empty()) return;
+  std::string text = heldNotes_.size() == 1 ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):\n"
+                                            : "Números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):\n";
+  for (const std::string& note : heldNotes_) text += note + "\n";
+  text += !state.vchavenfe.empty() && !generatedKey_.empty()
+              ? "Esta nota seguiu com o número " + heldNumberText(generatedKey_) + "."
+              : "Esta nota continua em rascunho e será emitida com o número seguinte.";
+  heldNotes_.clear();
+  dialogs().message(text);
+}
+
+void TfrmExemplo::holdKeyOfNoInvoice(const std::string& key, const std::string& reply) {
+  const KeyAnswer k = answerForKey(reply, key, false);
+  const std::string cStat = firstElement(reply, "cStat");
+  const bool cancelled = cStat == "101" || cStat == "151" || cStat == "155";
+  if (k.fate != KeyFate::Authorised && k.fate != KeyFate::Denied && !cancelled) return;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::optional<KeyCompany> owner = companyOfKey(tr, key, company_);
+  const std::string situacao = cStat + " - " + firstElement(reply, "xMotivo");
+  std::string text = "Nenhuma nota do banco de dados tem a chave " + key + " (" + situacao + ")";
+  if (!owner) {
+    dialogs().message(text + ", e o CNPJ " + key.substr(6, 14) + " não é de nenhuma empresa cadastrada.");
+    return;
+  }
+  holdStatesNumber(owner->codigo, key, k.protocolo, "consultada sem nota no banco de dados: " + situacao);
+  text += ": o número " + heldNumberText(key) + " da " + companyText(*owner) +
+          " ficou registrado como da SEFAZ e nenhuma nota o usará.";
+  if (const std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key))
+    text += " " + describeStoredNfe(*kept) + missingText(*kept);
+  dialogs().message(text);
+}
+
+}  // namespace lumenar::invoices
