@@ -149,12 +149,10 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written, {{"f", out.file}});
 }
 
-void writeErrorList(const RemittanceOutcome& out) {
-  try {
-    writeFileAtomically(mapPath(kRemittanceErrors), utf8ToWin1252(lines(out.errors)));
-  } catch (const FileWriteError&) {
-    // The list only explains the run; the run's own message stands.
-  }
+// The list only explains the run: a list that cannot be written is said
+// after the run's own message.
+void writeErrorList(RemittanceOutcome& out) {
+  out.errorListFailure = writeListFile(mapPath(kRemittanceErrors), utf8ToWin1252(lines(out.errors)));
 }
 
 }  // namespace
@@ -180,9 +178,9 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   }
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  createFolders(folder, ec);
   if (ec) {
-    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + osErrorText(ec.value());
+    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + folderErrorText(ec);
     return prepared;
   }
   recoverRemittanceFiles(tr);
@@ -226,6 +224,9 @@ std::string remittanceOutcomeMessage(const RemittanceOutcome& r) {
     return "A remessa foi registrada, mas o arquivo " + r.path.string() + " ainda não pôde ser gravado (" +
            r.publishFailure + "); ele será gravado na próxima remessa.";
   if (r.errors.empty()) return "Arquivo gerado com sucesso: " + r.path.string();
+  if (!r.errorListFailure.empty())
+    return "Arquivo " + r.path.string() + " gerado com erros, mas a lista de erros não foi gravada (" +
+           r.errorListFailure + ").";
   return "Arquivo " + r.path.string() + " gerado com erros. Verifique em " + mapPath(kRemittanceErrors).string();
 }
 

@@ -43,6 +43,7 @@ struct RemittanceOutcome {
   std::vector<std::string> errors;   // the error list's lines
   int written = 0;                   // titles in the file
   std::string publishFailure;        // committed, but the file waits for the next run to take its name
+  std::string errorListFailure;      // why the error list could not be written
 };
 
 // The titles in list order; settled ones are left out. `now` stamps the file's header.

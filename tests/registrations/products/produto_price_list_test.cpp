@@ -88,6 +88,35 @@ TEST_F(PriceListTest, LayoutTwoUpdatesTheSuppliersProductsAndListsTheLinesFoundN
   EXPECT_EQ(notFound(), "2: ZZ9;Q1;;Sem cadastro;;F1;PC;10,00\r\n3: C3;Q2;;De outro fornecedor;;F2;PC;9,00\r\n");
 }
 
+// A list without items, or whose items no product of the supplier has,
+// changes nothing and says so; the items found nowhere are still listed.
+TEST_F(PriceListTest, AListThatChangesNothingSaysSo) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string said;
+    std::string listed;  // naocad.txt; "-" when it is not written
+  } cases[] = {
+      {"blank lines", {"", "   ", ";;;", ""}, "O arquivo lista.txt não tem itens. Nada foi alterado.", "-"},
+      {"no product of the supplier",
+       {"ZZ9;Q1;;Sem cadastro;;F1;PC;10,00", "", "C3;Q2;;De outro fornecedor;;F2;PC;9,00"},
+       "Nenhum produto foi alterado; os itens não encontrados estão em c:\\txt1\\naocad.txt",
+       "1: ZZ9;Q1;;Sem cadastro;;F1;PC;10,00\r\n3: C3;Q2;;De outro fornecedor;;F2;PC;9,00\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(mapPath(R"(c:\txt1\naocad.txt)"));
+    TFormproduto& f = page(2, 0, write("lista.txt", c.lines));
+    for (int press = 0; press < 2; ++press) {
+      dialogs.expectMessage(c.said);
+      ASSERT_TRUE(f.BitBtn18.userClick());
+    }
+    EXPECT_EQ(std::filesystem::exists(mapPath(R"(c:\txt1\naocad.txt)")) ? notFound() : "-", c.listed);
+    EXPECT_EQ(productText("precotabela||''", 1), "30.00");
+    EXPECT_EQ(productText("precotabela||''", 2), "43.00");
+  }
+}
+
 TEST_F(PriceListTest, ABadLineChangesNothing) {
   std::vector<std::string> lines(6, "A1;B2;;Parafuso;;F9;UN;4,00");
   lines.push_back("A1;B2;;Parafuso;;F9;UN;12.345");
