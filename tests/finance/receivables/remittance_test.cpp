@@ -501,7 +501,7 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
   fs::create_directories(outside);
   fs::create_symlink(outside, folder);
   mark({57});
-  remessa({"Não foi possível gravar " + (folder / name(1)).string() +
+  remessa({"Não foi possível criar a pasta " + folder.string() +
            ": o caminho leva para fora da pasta de dados do sistema"});
   EXPECT_TRUE(fs::is_empty(outside));
   EXPECT_EQ(portfolio("remessa"), "41");

@@ -158,22 +158,24 @@ TEST_F(PriceListTest, AValueTooLongForItsFieldIsRefusedNamingLineAndField) {
   const struct {
     int layout;
     std::string line;
-    std::string said;  // empty: accepted
+    std::string said;  // a refusal's reason, or the whole message of a list taken
   } cases[] = {
       {7, at({{22, "F1"}, {49, "C1"}, {87, "Parafuso"}, {203, "12345678901234567,89"}}),
        "campo Preço Tab. (colunas 203-222): o preço \"12345678901234567,89\" tem mais de 16 dígitos antes da vírgula"},
       {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "00012345678901234567"}}),
        "campo Preço Tab. (colunas 203-222): o preço \"00012345678901234567\" tem mais de 16 dígitos antes da vírgula"},
-      {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "9999999999999999,99"}}), ""},
+      {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "9999999999999999,99"}}),
+       "Nenhum produto foi alterado."},  // a line without key changes no product
       {2, "A1;B2;;Parafuso;;F9;UN;1234567890123,45", "campo 8 (Preço Tab.) com 16 caracteres; o layout 2 aceita até 12"},
       {2, "A1;B2;;" + fiftyOne + ";;F9;UN;4,00", "campo 4 com 51 caracteres; o layout 2 aceita até 50"},
-      {2, "A1;B2;;" + fifty + ";;F9;UN;123456789,12", ""},
+      {2, "A1;B2;;" + fifty + ";;F9;UN;123456789,12",
+       "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     TFormproduto& f = page(c.layout, 0, write("hostil.txt", {c.line}));
-    dialogs.expectMessage(c.said.empty() ? "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt"
-                                         : "Arquivo hostil.txt, linha 1: " + c.said + ". Nada foi alterado.");
+    const bool taken = c.said.rfind("Nenhum", 0) == 0 || c.said.rfind("Preços", 0) == 0;
+    dialogs.expectMessage(taken ? c.said : "Arquivo hostil.txt, linha 1: " + c.said + ". Nada foi alterado.");
     ASSERT_TRUE(f.BitBtn18.userClick());
     dialogs.verifyAllConsumed();
     f.close();
