@@ -43,7 +43,12 @@ std::optional<int> noPasswordSource(const CommandLine& cl) {
 int createDatabaseJob(const CommandLine& cl) {
   if (std::optional<int> status = noPasswordSource(cl)) return *status;
   if (core::isLocalDatabase(cl.database)) {
-    const fs::path file = fs::absolute(db::Database::resolveName(cl.database));
+    fs::path file;
+    try {
+      file = fs::absolute(db::Database::checkedName(cl.database));
+    } catch (const db::DbError& e) {
+      return fail(std::string(e.what()) + " Nenhum banco foi criado.");
+    }
     if (fs::exists(file)) return fail("o arquivo " + file.string() + " já existe; nenhum banco foi criado.");
     if (!fs::is_directory(file.parent_path()))
       return fail("a pasta " + file.parent_path().string() + " não existe; crie-a antes de criar o banco.");

@@ -209,7 +209,7 @@ void writeDemoLogos() {
         bool bar = y >= 60 && y < 80 && x >= 30 && x < 210;
         for (int k = 0; k < 3; ++k) logo.rgb.push_back(roof || bar ? c[k] : 0xff);
       }
-    std::filesystem::create_directories(file.parent_path());
+    createFolders(file.parent_path());
     writeFileAtomically(file, forms::encodeJpeg(logo));
   }
 }
@@ -217,7 +217,7 @@ void writeDemoLogos() {
 void writeDemoTerminal(const std::string& database) {
   const std::filesystem::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
   if (std::filesystem::exists(terminal)) return;
-  std::filesystem::create_directories(terminal.parent_path());
+  createFolders(terminal.parent_path());
   writeFileAtomically(terminal, utf8ToWin1252(database) + "\r\n" + "01-Vendas\r\n");
 }
 
@@ -228,11 +228,11 @@ std::string prepareDemo() {
     // The demo's own folder is the one folder the program makes by itself; a
     // demo that could not be made leaves neither its file nor that folder.
     namespace fs = std::filesystem;
-    const fs::path file = db::Database::resolveName(database);
+    const fs::path file = db::Database::checkedName(database);
     fs::path firstNew;
     for (fs::path p = file.parent_path(); !p.empty() && !fs::exists(p) && p != p.parent_path(); p = p.parent_path())
       firstNew = p;
-    fs::create_directories(file.parent_path());
+    createFolders(file.parent_path());
     try {
       db::Credentials credentials = core::configuredCredentials();
       core::createFullDatabase(database, credentials, false);

@@ -1,8 +1,13 @@
 // A supplier's price list: the first byte picks the layout (0 to 7), the rest
 // is the file; every line is cut by the layout, layout 2 converted from its
-// ";" fields, and layout 0's factor looked up in the same lines.
+// ";" fields, and layout 0's factor looked up in the same file, read back
+// from disk a line at a time as the import reads it.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("lumenar-fuzz-prices-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(file, std::ios::binary) << text;
+  const FactorTable factors(file, kMaxPriceListBytes);
   PriceLayout spans{};
   spans = presetPriceLayout(layout, spans);
   for (const std::string& l : lines) {
@@ -32,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string reason;
     readPriceLine(fixed, spans, reason);
     listPrice(l);
-    if (layout == kFactorLayout) factorOf(lines, fixed.substr(0, 3));
+    if (layout == kFactorLayout) factors.of(fixed.substr(0, 3));
   }
+  std::filesystem::remove(file);
   return 0;
 }

@@ -1,37 +1,32 @@
-// The tax-burden table arqimp.imp: its lines checked, the NCMs of a few
-// products looked up and their rates read for both origins.
+// The tax-burden table arqimp.imp: its lines read from disk and checked, the
+// NCMs of a few products looked up and their rates read for both origins.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "registrations/products/tax_burden.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lumenar::registrations;
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = static_cast<char>(data[i]);
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(line);
-  if (!taxBurdenLinesProblem(lines).empty()) return 0;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("lumenar-fuzz-arqimp-" + std::to_string(::getpid()) + ".imp");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const std::unordered_set<std::string> ncms = {"25232910", "32091000", "00000000", "99999999"};
-  const TaxBurdenFile file(lines, ncms);
-  for (const std::string& ncm : ncms) {
-    if (const auto at = file.lineOf(ncm)) {
-      burdenRate(file.line(*at), true);
-      burdenRate(file.line(*at), false);
+  const TaxBurdenFile file(path, ncms);
+  if (file.problem().empty()) {
+    for (const std::string& ncm : ncms) {
+      if (const TaxBurdenLine* at = file.lineOf(ncm)) {
+        burdenRate(at->text, true);
+        burdenRate(at->text, false);
+      }
     }
   }
   for (const char* tributo : {"000", "160", "", "8"}) nationalOrigin(tributo);
+  std::filesystem::remove(path);
   return 0;
 }

@@ -297,7 +297,7 @@ AccountingFileContent buildAccountingFile(db::Transaction& tr, const AccountingF
 AccountingFileContent writeAccountingFile(db::Transaction& tr, const AccountingFileRequest& rq) {
   AccountingFileContent c = buildAccountingFile(tr, rq);
   const std::filesystem::path target = mapPath("c:\\notas2.fml");
-  std::filesystem::create_directories(target.parent_path());
+  createFolders(target.parent_path());
   writeFileAtomically(target, c.bytes);
   return c;
 }

@@ -243,7 +243,7 @@ InvoiceFileResult writeInvoiceFile(db::Transaction& tr, const InvoiceFileRequest
   InvoiceFileContent c = buildInvoiceFile(tr, rq);
   const std::filesystem::path notas = mapPath("c:\\notas1.txt");
   // The drive's folder always exists where the reading program runs.
-  std::filesystem::create_directories(notas.parent_path());
+  createFolders(notas.parent_path());
   writeFileAtomically(mapPath("c:\\erros1.txt"), c.erros);
   writeFileAtomically(notas, c.notas);
   return std::move(c.result);

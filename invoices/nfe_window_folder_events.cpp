@@ -137,7 +137,7 @@ void TfrmExemplo::folderEvent(bool cancel) {
     return;
   }
   const fs::path folder = requestFolder();
-  fs::create_directories(folder);
+  createFolders(folder);
   std::string seqText = "1";
   if (!dialogs().inputQuery("Seq. do Evento", "Evento", seqText)) return;
   int seq = 0;
@@ -212,7 +212,7 @@ void TfrmExemplo::folderEvent(bool cancel) {
     return;
   }
   dialogs().message(kind.success);
-  fs::create_directories(storedFolder());
+  createFolders(storedFolder());
   publishNewFile(storedFolder(), result->second, [&](int) { return result->first.filename().string(); }, 1);
   if (cancel) {
     dialogs().message(cancelByEvent(session.conexao.IB_TVKTAB, key));

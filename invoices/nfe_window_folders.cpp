@@ -136,7 +136,7 @@ void TfrmExemplo::btngernfeClick() {
     return;
   }
   const fs::path folder = requestFolder();
-  fs::create_directories(folder);
+  createFolders(folder);
   writeFileAtomically(folder / (key + "-nfe.xml"), requestText(mmXML.text()));
   // A written request counts as sent: the outside program may send it.
   state.vchavenfe = key;
@@ -168,7 +168,7 @@ void TfrmExemplo::Button3Click() {
     return;
   }
   const fs::path stored = storedFolder();
-  fs::create_directories(stored);
+  createFolders(stored);
   // An existing copy is never overwritten.
   publishNewFile(stored, proc, [&](int) { return key + "-nfe.xml"; }, 1);
   lblSituacao.setCaption(situationText(answer));
@@ -214,7 +214,7 @@ void TfrmExemplo::Button3Click() {
   if (std::find(types.begin(), types.end(), tipo) == types.end()) return;
   // The authorised procNFe already is the recipient's XML.
   const fs::path backup = mapPath(R"(C:\bkXML\Emp)" + std::to_string(company_) + "\\");
-  fs::create_directories(backup);
+  createFolders(backup);
   mmlog1.setText(mmXML.text());
   mmlog2.setText(proc);
   writeFileAtomically(backup / (key + "-nfe.xml"), proc);

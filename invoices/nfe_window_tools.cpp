@@ -233,7 +233,7 @@ void TfrmExemplo::btnGerarXmlDestinatarioClick() {
   if (!xml.empty()) {
     writeFileAtomically(out, xml);
     const fs::path backup = mapPath(R"(C:\bkXML\Emp)" + std::to_string(company_) + "\\");
-    fs::create_directories(backup);
+    createFolders(backup);
     writeFileAtomically(backup / (key + "-nfe.xml"), xml);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "nfe_model/format.h"
 #include "nfe_model/velq_utils.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 
 namespace lumenar::nfe::detail {
@@ -36,7 +37,7 @@ std::string exceptionLine(std::string_view stamp, std::int64_t thread, std::stri
 void appendExceptionLine(std::string_view folderText, std::string_view fileName, std::string_view line) noexcept {
   try {
     const std::filesystem::path folder = folderText.empty() ? programDir() : mapProgramPath(folderText);
-    std::filesystem::create_directories(folder);
+    createFolders(folder);
     utils::AppendToFile(line, folder / fileName);
   } catch (...) {
     // Deliberately swallowed: logging must never replace the failure being reported.

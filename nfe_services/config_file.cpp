@@ -5,6 +5,7 @@
 #include "nfe_model/folders.h"
 #include "nfe_services/custom_nfe.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/fiscal/sealed_secret.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 
@@ -305,7 +306,7 @@ void TqelCustomNFe::CheckConfig() {
   try {
     const fs::path pasta = CaminhoLocal(DiretorioLog());
     std::error_code ec;
-    fs::create_directories(pasta, ec);
+    createFolders(pasta, ec);
     criada = existe(pasta, true);
   } catch (const EqelNFeConfigException&) {
     criada = false;

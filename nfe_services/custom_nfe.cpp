@@ -8,6 +8,7 @@
 #include "nfe_model/message_templates.h"
 #include "nfe_services/servers_refresh.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/fiscal/fiscal_error.h"
@@ -32,7 +33,7 @@ bool ehArquivo(const std::string& caminho) {
 bool criarPasta(const std::string& caminho) {
   if (caminho.empty()) return false;
   std::error_code ec;
-  fs::create_directories(caminho, ec);
+  createFolders(caminho, ec);
   return ehPasta(caminho);
 }
 

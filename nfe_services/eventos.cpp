@@ -12,6 +12,7 @@
 #include "nfe_services/eventos.h"
 #include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
@@ -216,7 +217,7 @@ std::string TqelEventos::PastaLog() const { return IncluirBarraFinal(CaminhoLoca
 std::string TqelEventos::GravarLog(std::string_view texto, std::string_view sufixo, std::string_view id) {
   const std::string nome = utils_.LogId(sufixo, id);
   utils_.SaveLogsToDisk = SalvarLogsEmDisco;
-  if (SalvarLogsEmDisco) std::filesystem::create_directories(CaminhoLocal(DiretorioLog));
+  if (SalvarLogsEmDisco) createFolders(CaminhoLocal(DiretorioLog));
   return utils_.WriteLog(texto, sufixo, id, nome, PastaLog());
 }
 

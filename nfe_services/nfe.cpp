@@ -8,6 +8,7 @@
 #include "nfe_model/format.h"
 #include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 
 namespace lumenar::nfe {
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ const std::vector<PacotesDoManual>& pacotesPorManual() {
 
 void criar(const std::string& pasta) {
   std::error_code ec;
-  fs::create_directories(pasta, ec);
+  createFolders(pasta, ec);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "nfe_services/eventos.h"
 #include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 
 namespace lumenar::nfe {
@@ -135,7 +136,7 @@ std::string TqelNFeEventos::RetEventoRegistrado(std::string_view resposta, std::
 }
 
 void TqelNFeEventos::GravarDocumento(const std::string& arquivo, const std::string& documento) {
-  std::filesystem::create_directories(std::filesystem::path(CaminhoLocal(arquivo)).parent_path());
+  createFolders(std::filesystem::path(CaminhoLocal(arquivo)).parent_path());
   utils_.SaveFile(documento, CaminhoLocal(arquivo).string());
 }
 

@@ -4,6 +4,7 @@
 
 #include "nfe_services/address_policy.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/base/ini_file.h"
 
 namespace lumenar::nfe {
@@ -69,7 +70,7 @@ std::string AtualizarServidores(const AtualizacaoServidores& a) {
   std::string motivo;
   try {
     for (const Arquivo& f : arquivos) {
-      fs::create_directories(f.caminho.parent_path());
+      createFolders(f.caminho.parent_path());
       if (f.existia) fs::copy_file(f.caminho, backup(f.caminho), fs::copy_options::skip_existing);
     }
     std::string loja = a.loja;

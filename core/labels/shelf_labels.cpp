@@ -76,7 +76,7 @@ std::string labelJobs(int layout, int priceLevel, db::Query& products, std::stri
 
 std::optional<fs::path> writeLabelFile(std::string_view jobs, const UserMessage& message) {
   const fs::path folder = mapPath(R"(c:\etq)");
-  fs::create_directories(folder);
+  createFolders(folder);
   // Several workstations may print into one folder at the same moment: each
   // file claims its number only when whole, never over another's.
   std::optional<fs::path> file =

@@ -266,7 +266,7 @@ void exportNfeRegistrations(Session& session, Progress& progress) {
     exp.run();
     errors = exp.errors;
     const std::filesystem::path list = mapPath(kNfeErrorList);
-    std::filesystem::create_directories(list.parent_path());
+    createFolders(list.parent_path());
     const std::pair<const char*, const std::string*> files[] = {{kNfeErrorList, &exp.errors},
                                                                 {kNfeClients, &exp.clients},
                                                                 {kNfeEmitters, &exp.emitters},

@@ -36,7 +36,7 @@ void convertQuoteLines(Session& session) {
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::filesystem::path target = mapPath(kQuoteLinesList);
   try {
-    std::filesystem::create_directories(target.parent_path());
+    createFolders(target.parent_path());
     writeFileAtomically(target, quoteLinesList(session.conexao.IB_TVKTAB));
   } catch (const std::exception& e) {
     dialogs.showException(e);

@@ -378,7 +378,7 @@ void TFormcaixa::implibera() {
     } else {
       const std::filesystem::path& file = std::get<std::filesystem::path>(where);
       std::error_code ec;
-      std::filesystem::create_directories(file.parent_path(), ec);
+      createFolders(file.parent_path(), ec);
       writeFileAtomically(file, bytes);
     }
   } catch (const std::exception& e) {

@@ -351,11 +351,10 @@ void TFormctarec::BitBtn43Click() {
   const CollectionMailReport report = sendCollectionMails(dm().IB_TVKTAB, listedTitles(), base, today());
   std::string errors;
   for (const std::string& line : report.errorLines) errors += line + "\r\n";
-  const std::filesystem::path list = mapPath("c:\\txt1\\erros1.txt");
-  std::error_code ec;
-  std::filesystem::create_directories(list.parent_path(), ec);
-  writeFileAtomically(list, utf8ToWin1252(errors));
+  // The mails went out whatever becomes of the list: a list not written is said after them.
+  const std::string listFailure = writeListFile(mapPath("c:\\txt1\\erros1.txt"), utf8ToWin1252(errors));
   for (const std::string& m : report.messages) dialogs.message(m);
+  if (!listFailure.empty()) dialogs.message(listFailure);
   if (report.stopped) {
     std::string codes;
     for (std::int64_t t : report.notSent) codes += (codes.empty() ? "" : ", ") + std::to_string(t);

@@ -271,12 +271,10 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
                        file.written, {{"t", std::int64_t{terminal}}});
 }
 
-void writeErrorList(const RemittanceOutcome& out) {
-  try {
-    writeFileAtomically(mapPath(kRemittanceErrors), utf8ToWin1252(lines(out.errors)));
-  } catch (const FileWriteError&) {
-    // The list only explains the run; the run's own message stands.
-  }
+// The list only explains the run: a list that cannot be written is said
+// after the run's own message.
+void writeErrorList(RemittanceOutcome& out) {
+  out.errorListFailure = writeListFile(mapPath(kRemittanceErrors), utf8ToWin1252(lines(out.errors)));
 }
 
 }  // namespace
@@ -302,9 +300,9 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   }
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  createFolders(folder, ec);
   if (ec) {
-    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + osErrorText(ec.value());
+    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + folderErrorText(ec);
     return prepared;
   }
   recoverRemittanceFiles(tr);
@@ -356,8 +354,10 @@ std::string remittanceOutcomeMessage(const RemittanceOutcome& r) {
   if (r.errors.empty())
     return r.rewritten ? "Arquivo refeito com sucesso: " + r.path.string() + again
                        : "Arquivo gerado com sucesso: " + r.path.string();
-  return "Arquivo " + r.path.string() + (r.rewritten ? " refeito" + again : std::string(" gerado")) +
-         " com erros. Verifique em " + mapPath(kRemittanceErrors).string();
+  const std::string done = "Arquivo " + r.path.string() + (r.rewritten ? " refeito" + again : std::string(" gerado"));
+  if (!r.errorListFailure.empty())
+    return done + " com erros, mas a lista de erros não foi gravada (" + r.errorListFailure + ").";
+  return done + " com erros. Verifique em " + mapPath(kRemittanceErrors).string();
 }
 
 }  // namespace lumenar::finance

@@ -51,6 +51,7 @@ struct RemittanceOutcome {
   std::int64_t number = 0;           // the remittance number the file carries
   bool rewritten = false;            // an earlier file written again under its name and number
   std::string publishFailure;        // committed, but the file waits for the next run to take its name
+  std::string errorListFailure;      // why the error list could not be written
 };
 
 // The titles in list order; settled ones are left out. `now` stamps the file's

@@ -142,8 +142,8 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
 std::string publishReport(Run& run) {
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return "Não foi possível criar a pasta " + folder.string() + ": " + osErrorText(ec.value());
+  createFolders(folder, ec);
+  if (ec) return "Não foi possível criar a pasta " + folder.string() + ": " + folderErrorText(ec);
   const std::string ddmm = dayMonth(lumenar::today());
   try {
     const std::optional<std::filesystem::path> taken = publishNewFile(

@@ -28,7 +28,7 @@ RemittanceOutcome saveRemittance(db::Transaction& tr, const SlipResult& r, const
                                  const std::map<std::string, std::string>& idToNosso, Timestamp now) {
   RemittanceOutcome out;
   const std::filesystem::path folder = mapPath(R"(c:\boleto)");
-  std::filesystem::create_directories(folder);
+  createFolders(folder);
   const std::string stamp = stampOf(now);
   for (const SlipItem& item : r.items) {
     const auto name = [&stamp](int i) { return "Remessa" + stamp + (i == 0 ? "" : "-" + std::to_string(i + 1)) + ".txt"; };
@@ -69,7 +69,7 @@ std::vector<std::filesystem::path> saveLowRemittances(const SlipResult& r) {
     ++n;
     const std::filesystem::path file =
         mapPath(n == 1 ? std::string(R"(c:\remessa.txt)") : R"(c:\remessa-)" + std::to_string(n) + ".txt");
-    std::filesystem::create_directories(file.parent_path());
+    createFolders(file.parent_path());
     writeFileAtomically(file, item.remessa);
     files.push_back(file);
   }

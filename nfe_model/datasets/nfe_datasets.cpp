@@ -11,6 +11,7 @@
 #include "nfe_model/rules/rule_registry.h"
 #include "nfe_model/velq_utils.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 
 namespace lumenar::nfe {
@@ -70,7 +71,7 @@ std::vector<ParteNFe> TqelNFeDataSets::ListDataSets() const {
 void TqelNFeDataSets::SetDiretorioLogErro(std::string_view pasta) {
   if (!pasta.empty()) {
     try {
-      std::filesystem::create_directories(mapProgramPath(pasta));
+      createFolders(mapProgramPath(pasta));
     } catch (const std::exception&) {
       throw EqelNFeDirNotFoundException::CreateFmt("Não foi possível criar a pasta de log de erros %s.", "", {pasta});
     }
@@ -146,8 +147,12 @@ void TqelNFeDataSets::IncluirItem() {
   if (esquema_->StateItem() == TDataSetState::dsEdit || esquema_->StateItem() == TDataSetState::dsInsert) {
     SalvarItem();
   }
+  const std::vector<TXmlDataSetNFe*>& partes = esquema_->ListaItemNFe();
+  if (!partes.empty() && partes.front()->RecordCount() >= kMaximoItens) {
+    throw EqelNFeDataSetException("A NF-e admite no máximo " + std::to_string(kMaximoItens) + " itens.");
+  }
   try {
-    for (TXmlDataSetNFe* parte : esquema_->ListaItemNFe()) parte->Append();
+    for (TXmlDataSetNFe* parte : partes) parte->Append();
   } catch (const EqelDataSetException& e) {
     throw EqelNFeDataSetException(e.what());
   }

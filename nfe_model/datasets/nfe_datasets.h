@@ -156,9 +156,11 @@ class TqelNFeDataSets {
   // The field of that name (any case), first part in dictionary order that has
   // it; none: EqelDataSetFieldNotFoundException "Campo %s não encontrado".
   CampoNFe Campo(std::string_view nome) const;
+  // The items an NF-e may carry (nItem runs from 1 to 990).
+  static constexpr int kMaximoItens = 990;
   // Saves the open item (its failures pass unchanged), then appends one record
-  // to each item part; a refused post while appending raises
-  // EqelNFeDataSetException.
+  // to each item part; a refused post while appending, or an item past the
+  // 990th, raises EqelNFeDataSetException.
   void IncluirItem();
   // Posts every item part's open record, then closes the item's groups the
   // package does not append per item (posted when holding data, else dropped);

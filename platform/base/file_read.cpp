@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/base/os_error.h"
 
@@ -22,6 +24,11 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -49,9 +56,13 @@ std::string sizeText(std::uintmax_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-std::string readBoundedFile(const fs::path& file, std::uintmax_t cap) {
+namespace {
+
+// The file opened for reading when it is a regular one of at most cap bytes;
+// its size. Throws FileReadError.
+std::uintmax_t openChecked(const fs::path& file, std::uintmax_t cap, Descriptor& fd) {
   // Without O_NONBLOCK the open of a pipe waits for a writer that may never come.
-  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  fd.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) throw failure(file, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw failure(file, errno);
@@ -60,7 +71,20 @@ std::string readBoundedFile(const fs::path& file, std::uintmax_t cap) {
                                   " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido.");
   const auto size = static_cast<std::uintmax_t>(st.st_size);
   if (size > cap) throw tooLarge(file, size, cap);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+  return size;
+}
+
+}  // namespace
+
+std::string readBoundedFile(const fs::path& file, std::uintmax_t cap) {
+  Descriptor fd(-1);
+  const std::uintmax_t size = openChecked(file, cap, fd);
+  // Room for the byte that tells the end was reached, or for a file still
+  // growing up to the cap: growing the text past its capacity would copy a
+  // file of the cap's size into twice its memory.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size + 1 + std::min<std::uintmax_t>(cap - size, 64 * 1024)));
+  bytes.resize(static_cast<std::size_t>(size));
   std::size_t have = 0;
   for (;;) {
     if (have == bytes.size()) {
@@ -77,6 +101,65 @@ std::string readBoundedFile(const fs::path& file, std::uintmax_t cap) {
   bytes.resize(have);
   if (have > cap) throw tooLarge(file, have, cap);
   return bytes;
+}
+
+LineReader::LineReader(const fs::path& file, std::uintmax_t cap) : file_(file), cap_(cap), buffer_(64 * 1024, '\0') {
+  Descriptor fd(-1);
+  openChecked(file, cap, fd);
+  fd_ = fd.release();
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// More bytes after the unread ones, which move to the front; a line longer
+// than the buffer grows it (the cap bounds it). False when the file has no more.
+bool LineReader::fill() {
+  if (eof_) return false;
+  if (at_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
+    end_ -= at_;
+    at_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw failure(file_, errno);
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(n);
+    read_ += static_cast<std::uintmax_t>(n);
+    // A file still growing: read on up to the cap, no further.
+    if (read_ > cap_) throw tooLarge(file_, read_, cap_);
+    return true;
+  }
+}
+
+bool LineReader::next(std::string& line) {
+  std::size_t scanned = 0;  // bytes after at_ known to hold no LF
+  for (;;) {
+    const char* from = buffer_.data() + at_;
+    if (const void* lf = std::memchr(from + scanned, '\n', end_ - at_ - scanned)) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+      line.assign(from, length);
+      at_ += length + 1;
+      break;
+    }
+    scanned = end_ - at_;
+    if (!fill()) {
+      if (at_ == end_) return false;
+      line.assign(buffer_.data() + at_, end_ - at_);
+      at_ = end_;
+      break;
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++number_;
+  return true;
 }
 
 }  // namespace lumenar

@@ -29,6 +29,37 @@ class FileReadError : public std::runtime_error {
 // The whole file, at most `cap` bytes. Throws FileReadError.
 std::string readBoundedFile(const std::filesystem::path& file, std::uintmax_t cap);
 
+// A text file read a line at a time, under the checks of readBoundedFile (a
+// regular file of at most `cap` bytes, checked on the open file before its
+// first byte): the memory holds a fixed buffer and one line, whatever the
+// number of lines. Lines end at LF, a CR before it dropped; a last line
+// without LF counts, an LF at the very end starts none.
+class LineReader {
+ public:
+  // Throws FileReadError.
+  LineReader(const std::filesystem::path& file, std::uintmax_t cap);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line into `line`; false at the end. Throws FileReadError (a
+  // file that grew past the cap among them).
+  bool next(std::string& line);
+  // The number of the last line given, from 1.
+  std::size_t number() const { return number_; }
+
+ private:
+  bool fill();
+  std::filesystem::path file_;
+  std::uintmax_t cap_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t at_ = 0, end_ = 0;
+  std::uintmax_t read_ = 0;
+  std::size_t number_ = 0;
+  bool eof_ = false;
+};
+
 // "8 MB", "500 KB", "12 bytes": a size as the refusals say it (rounded up).
 std::string sizeText(std::uintmax_t bytes);
 

@@ -36,8 +36,8 @@ int writeSome(int fd, std::string_view bytes) {
 
 // The flush to the device and the close after an earlier error (0: none);
 // the descriptor is closed in every case. Returns 0 or the first errno met.
-int finish(int fd, int error, bool sync) {
-  if (error == 0 && sync && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+int finish(int fd, int error) {
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
 }
@@ -97,7 +97,7 @@ class TempFile {
   void close(std::optional<mode_t> exactMode = std::nullopt) {
     const int fd = fd_;
     fd_ = -1;
-    const int error = finish(fd, exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0, true);
+    const int error = finish(fd, exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0);
     if (error != 0) throw FileWriteError(reportAs_, error);
   }
   const std::string& path() const { return path_; }
@@ -124,24 +124,26 @@ FileWriteError FileWriteError::outsideDataRoot(const fs::path& file) {
   return FileWriteError(file, "o caminho leva para fora da pasta de dados do sistema", EPERM);
 }
 
-// What a writer holds between its first byte and its commit: either a
-// temporary beside the real target, or (a device, a pipe) the target itself
-// opened in place. Bytes wait in a buffer of a fixed size.
+FileWriteError FileWriteError::notRegular(const fs::path& file) {
+  return FileWriteError(file, "não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)", EINVAL);
+}
+
+FileWriteError FileWriteError::moreThanOneName(const fs::path& file) {
+  return FileWriteError(file, "o arquivo tem mais de um nome (ligação física)", EMLINK);
+}
+
+// What a writer holds between its first byte and its commit: a temporary
+// beside the real target. Bytes wait in a buffer of a fixed size.
 struct AtomicFileWriter::State {
   fs::path target, real;
   std::optional<mode_t> exact;
   std::optional<TempFile> temp;
-  int inPlace = -1;
   std::string buffer;
   bool committed = false;
 
   void flush() {
     if (buffer.empty()) return;
-    if (temp) {
-      temp->append(buffer);
-    } else if (const int error = writeSome(inPlace, buffer); error != 0) {
-      throw FileWriteError(target, error);
-    }
+    temp->append(buffer);
     buffer.clear();
   }
 };
@@ -158,12 +160,7 @@ AtomicFileWriter::AtomicFileWriter(const fs::path& target, std::optional<mode_t>
   s.real = realTarget(target);
   struct stat existing {};
   const bool exists = ::stat(s.real.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    if (S_ISDIR(existing.st_mode)) throw FileWriteError(target, EISDIR);
-    s.inPlace = ::open(s.real.c_str(), O_WRONLY | O_CLOEXEC);
-    if (s.inPlace < 0) throw FileWriteError(target, errno);
-    return;
-  }
+  if (exists && !S_ISREG(existing.st_mode)) throw FileWriteError::notRegular(target);
   // A file its owner made read-only stays so: replacing it through the folder
   // would get round that.
   if (exists && ::access(s.real.c_str(), W_OK) != 0) throw FileWriteError(target, errno);
@@ -174,17 +171,14 @@ AtomicFileWriter::AtomicFileWriter(const fs::path& target, std::optional<mode_t>
   s.temp.emplace(folder, s.real.filename().string(), mode ? *mode : 0666, target);
 }
 
-AtomicFileWriter::~AtomicFileWriter() {
-  if (state_ && state_->inPlace >= 0) ::close(state_->inPlace);
-}
+AtomicFileWriter::~AtomicFileWriter() = default;
 
 void AtomicFileWriter::append(std::string_view bytes) {
   State& s = *state_;
   if (s.buffer.size() + bytes.size() > kWriterBuffer) {
     s.flush();
     if (bytes.size() > kWriterBuffer) {
-      s.buffer = bytes;
-      s.flush();
+      s.temp->append(bytes);
       return;
     }
   }
@@ -195,15 +189,9 @@ void AtomicFileWriter::commit() {
   State& s = *state_;
   if (s.committed) return;
   s.flush();
-  if (!s.temp) {
-    const int fd = s.inPlace;
-    s.inPlace = -1;
-    if (const int error = finish(fd, 0, false); error != 0) throw FileWriteError(s.target, error);
-  } else {
-    s.temp->close(s.exact);
-    if (::rename(s.temp->path().c_str(), s.real.c_str()) != 0) throw FileWriteError(s.target, errno);
-    s.temp->release();
-  }
+  s.temp->close(s.exact);
+  if (::rename(s.temp->path().c_str(), s.real.c_str()) != 0) throw FileWriteError(s.target, errno);
+  s.temp->release();
   s.committed = true;
 }
 
@@ -215,8 +203,20 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, std::op
 
 void appendToFile(const fs::path& target, std::string_view bytes) {
   if (leavesDataRoot(target)) throw FileWriteError::outsideDataRoot(target);
-  const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Without O_NONBLOCK the open of a pipe would wait for a reader that may never come.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0 && (errno == ENXIO || errno == EISDIR)) throw FileWriteError::notRegular(target);
   if (fd < 0) throw FileWriteError(target, errno);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw FileWriteError(target, error);
+  }
+  if (!S_ISREG(opened.st_mode) || opened.st_nlink > 1) {
+    ::close(fd);
+    throw S_ISREG(opened.st_mode) ? FileWriteError::moreThanOneName(target) : FileWriteError::notRegular(target);
+  }
   ssize_t written = -1;
   do {
     written = ::write(fd, bytes.data(), bytes.size());
@@ -224,6 +224,54 @@ void appendToFile(const fs::path& target, std::string_view bytes) {
   int error = written < 0 ? errno : (static_cast<std::size_t>(written) != bytes.size() ? ENOSPC : 0);
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) throw FileWriteError(target, error);
+}
+
+std::string writeListFile(const fs::path& target, std::string_view bytes) {
+  try {
+    createFolders(target.parent_path());
+    writeFileAtomically(target, bytes);
+    return {};
+  } catch (const FileWriteError& e) {
+    return e.what();
+  }
+}
+
+namespace {
+
+// The refusal of a folder whose real place leaves the data root, told apart
+// from the system's own errors.
+class OutsideDataRoot : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "lumenar.data_root"; }
+  std::string message(int) const override { return "o caminho leva para fora da pasta de dados do sistema"; }
+};
+
+const OutsideDataRoot& outsideDataRoot() {
+  static const OutsideDataRoot category;
+  return category;
+}
+
+}  // namespace
+
+void createFolders(const fs::path& folder) {
+  std::error_code ec;
+  if (createFolders(folder, ec)) return;
+  if (ec.category() == outsideDataRoot()) throw FileWriteError::outsideDataRoot(folder);
+  throw FileWriteError(folder, ec.value());
+}
+
+bool createFolders(const fs::path& folder, std::error_code& error) {
+  error.clear();
+  if (leavesDataRoot(folder)) {
+    error = std::error_code(EPERM, outsideDataRoot());
+    return false;
+  }
+  fs::create_directories(folder, error);
+  return !error;
+}
+
+std::string folderErrorText(const std::error_code& error) {
+  return error.category() == outsideDataRoot() ? error.message() : osErrorText(error.value());
 }
 
 std::optional<fs::path> publishNewFile(const fs::path& folder, std::string_view bytes,

@@ -3,10 +3,11 @@
 // the whole new one, and a failed write says so. The bytes go to a temporary
 // file beside the target; every write, the flush to disk and the close are
 // checked, and only then does the temporary take the target's name. A target
-// that is not a regular file (a device, a pipe) is written in place, still
-// checked. Symbolic links are followed, so the file they name is the one
-// replaced, as long as it lies inside the data root: a target written under
-// the root whose real location leaves it is refused (FileWriteError).
+// that exists and is no regular file (a folder, a device, a pipe) is refused
+// without being opened: a pipe nobody reads would hold the program for good.
+// Symbolic links are followed, so the file they name is the one replaced, as
+// long as it lies inside the data root: a target written under the root whose
+// real location leaves it is refused (FileWriteError).
 #include <sys/types.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace lumenar {
 
@@ -27,6 +29,11 @@ class FileWriteError : public std::runtime_error {
   // A file under the data root whose real location leaves it (leavesDataRoot):
   // "...: o caminho leva para fora da pasta de dados do sistema".
   static FileWriteError outsideDataRoot(const std::filesystem::path& file);
+  // "...: não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)".
+  static FileWriteError notRegular(const std::filesystem::path& file);
+  // "...: o arquivo tem mais de um nome (ligação física)": a name of a file
+  // that may live anywhere on the disk, appended to through this one.
+  static FileWriteError moreThanOneName(const std::filesystem::path& file);
   const std::filesystem::path& file() const { return file_; }
   int error() const { return error_; }
 
@@ -45,8 +52,9 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // Adds bytes at the end of target, created when missing (0644 less the
 // umask), in one write: the lines of several writers never interleave. Refused
-// like writeFileAtomically when the real location leaves the data root.
-// Throws FileWriteError.
+// like writeFileAtomically when the real location leaves the data root or the
+// target is no regular file, and refused when the file has more than one name
+// (a hard link made to a file elsewhere). Throws FileWriteError.
 void appendToFile(const std::filesystem::path& target, std::string_view bytes);
 
 // The same replacement, written piece by piece: a file of any size goes out
@@ -68,6 +76,22 @@ class AtomicFileWriter {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Writes a list that only explains an action already done (the errors of
+// mails that went out, of a remittance already committed), making its
+// folder: a failure comes back in the user's words instead of being thrown,
+// so the action is still reported. Empty when written.
+std::string writeListFile(const std::filesystem::path& target, std::string_view bytes);
+
+// Creates folder with the parents it lacks. Refused (FileWriteError) when the
+// folder is written under the data root but a link leads its real location
+// out of it, before anything is created.
+void createFolders(const std::filesystem::path& folder);
+// The same without exceptions: false, with error set, when refused or failed.
+bool createFolders(const std::filesystem::path& folder, std::error_code& error);
+// createFolders' error in the user's words ("o caminho leva para fora da
+// pasta de dados do sistema", "sem permissão"...).
+std::string folderErrorText(const std::error_code& error);
 
 // Writes bytes into a new file of folder under the first of the names
 // candidate(0), candidate(1) ... candidate(count - 1) that no file holds. The

@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/base/file_write.h"
 
 namespace lumenar {
 namespace {
@@ -51,18 +54,37 @@ bool startsWith(const std::filesystem::path& path, const std::filesystem::path& 
   return true;
 }
 
-// Where a write to path lands: the final component's links followed (a
-// dangling one too, since a writer would create its target), then the
-// folders' links and ".." steps resolved as the system resolves them.
-std::filesystem::path realLocation(std::filesystem::path path) {
+// Where a write to path lands: every link met on the way followed, a
+// dangling one too (a writer would create its target, or a folder in it),
+// and ".." steps taken from where the links led, as the system takes them.
+std::filesystem::path realLocation(const std::filesystem::path& path) {
+  std::deque<std::filesystem::path> todo(path.begin(), path.end());
+  std::filesystem::path done;
   std::error_code ec;
-  for (int hop = 0; hop < 40 && std::filesystem::is_symlink(path, ec); ++hop) {
-    const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
-    if (ec) break;
-    path = to.is_absolute() ? to : path.parent_path() / to;
+  for (int hops = 0; !todo.empty();) {
+    std::filesystem::path part = std::move(todo.front());
+    todo.pop_front();
+    if (part.has_root_directory()) {
+      done = part;
+      continue;
+    }
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      done = done.parent_path();
+      continue;
+    }
+    std::filesystem::path next = done / part;
+    if (hops < 40 && std::filesystem::is_symlink(next, ec)) {
+      const std::filesystem::path to = std::filesystem::read_symlink(next, ec);
+      if (!ec) {
+        ++hops;
+        todo.insert(todo.begin(), to.begin(), to.end());
+        continue;
+      }
+    }
+    done = std::move(next);
   }
-  const std::filesystem::path folder = std::filesystem::weakly_canonical(path.parent_path(), ec);
-  return ((ec ? path.parent_path() : folder) / path.filename()).lexically_normal();
+  return done.lexically_normal();
 }
 
 }  // namespace
@@ -72,8 +94,7 @@ bool leavesDataRoot(const std::filesystem::path& target) {
   const std::filesystem::path written = std::filesystem::absolute(target, ec);
   const std::filesystem::path root = std::filesystem::absolute(dataRoot(), ec).lexically_normal();
   if (!startsWith(written, root)) return false;
-  const std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, ec);
-  return !startsWith(realLocation(written), ec ? root : realRoot);
+  return !startsWith(realLocation(written), realLocation(root));
 }
 
 std::filesystem::path dataRoot() {
@@ -106,7 +127,7 @@ std::filesystem::path mapPath(std::string_view windowsPath) {
 std::filesystem::path programDir() {
   std::filesystem::path dir = dataRoot() / "program";
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  createFolders(dir, ec);
   return dir;
 }
 
@@ -118,7 +139,7 @@ std::filesystem::path mapProgramPath(std::string_view text) {
 std::filesystem::path storedXmlFolder(int company) {
   std::filesystem::path dir = programDir() / "XmlDestinatario" / ("Emp" + std::to_string(company));
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  createFolders(dir, ec);
   return dir;
 }
 

@@ -124,10 +124,18 @@ std::string Database::resolveName(const std::string& databaseName) {
   return databaseName;
 }
 
+std::string Database::checkedName(const std::string& databaseName) {
+  std::string target = resolveName(databaseName);
+  if (isWindowsDrivePath(databaseName) && leavesDataRoot(target))
+    throw DbError("O banco de dados " + target + " fica fora da pasta de dados do sistema: o caminho leva para "
+                  "fora dela.");
+  return target;
+}
+
 void Database::open() {
   if (connected()) return;
   if (databaseName_.empty()) throw DbError("Database name is missing");
-  std::string target = resolveName(databaseName_);
+  std::string target = checkedName(databaseName_);
   try {
     guarded("open " + databaseName_, [&] {
       Status st;
@@ -172,7 +180,7 @@ AttachmentHandle& Database::handle() {
 
 void Database::create(const std::string& databaseName, const Credentials& credentials, bool forcedWrites) {
   // The folder must exist: creating folders on a guess would hide a mistyped path.
-  std::string target = resolveName(databaseName);
+  std::string target = checkedName(databaseName);
   std::optional<LocalCreation> local;
   bool fileTaken = false;
   try {
@@ -208,7 +216,7 @@ void Database::createAt(const std::string& target, const std::string& databaseNa
 }
 
 void Database::setForcedWrites(const std::string& databaseName, const Credentials& credentials, bool on) {
-  std::string target = resolveName(databaseName);
+  std::string target = checkedName(databaseName);
   guarded("set forced writes " + databaseName, [&] {
     Status st;
     Firebird::IXpbBuilder* dpb = connectionParams(st, credentials);

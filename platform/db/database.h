@@ -68,6 +68,12 @@ class Database : public Watchable {
 
   // The connection address Firebird is given for a database name.
   static std::string resolveName(const std::string& databaseName);
+  // The same for a database about to be opened or created: a Windows drive
+  // path maps under the data root, and one whose real place a link takes
+  // out of the root is refused (DbError), as every other write of the
+  // program there is. Other names (a Linux path the administrator wrote, a
+  // server's) are taken as written.
+  static std::string checkedName(const std::string& databaseName);
 
   // Its transactions, which a transaction joins through a Subscription.
   void addObserver(Transaction* t) { transactions_.add(t); }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -20,16 +21,26 @@ namespace lumenar::db {
 namespace fs = std::filesystem;
 namespace {
 
+// A copy of a shipped file, written whole under the same checks as every
+// other file of the data root; a copy of the same size is taken as made.
 void copyAtomically(const fs::path& from, const fs::path& target) {
-  if (fs::exists(target) && fs::file_size(target) == fs::file_size(from)) return;
-  fs::path tmp = target;
-  tmp += ".tmp" + std::to_string(::getpid());
-  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing);
-  fs::rename(tmp, target);
+  std::error_code ec;
+  if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == fs::file_size(from)) return;
+  std::ifstream in(from, std::ios::binary);
+  if (!in) throw DbError("Não foi possível ler " + from.string());
+  AtomicFileWriter out(target, 0644);
+  std::string chunk(64 * 1024, '\0');
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+    out.append(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
+  if (in.bad()) throw DbError("Não foi possível ler " + from.string());
+  out.commit();
 }
 
+// The link is made in folder, which must lie in the data root; the file it
+// names lies with the installed engine.
 void linkTo(const fs::path& from, const fs::path& target) {
   std::error_code ec;
+  if (leavesDataRoot(target.parent_path())) throw FileWriteError::outsideDataRoot(target);
   if (fs::is_symlink(target, ec) && fs::read_symlink(target, ec) == from) return;
   fs::path tmp = target;
   tmp += ".tmp" + std::to_string(::getpid());
@@ -62,7 +73,7 @@ fs::path configFolder() {
 fs::path ownLockFolder(const fs::path& config) {
   const fs::path base = config / "lock";
   std::error_code ec;
-  fs::create_directories(base, ec);
+  createFolders(base);
   for (const auto& entry : fs::directory_iterator(base, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
@@ -71,7 +82,7 @@ fs::path ownLockFolder(const fs::path& config) {
   }
   const fs::path mine = base / std::to_string(::getpid());
   fs::remove_all(mine, ec);
-  fs::create_directories(mine);
+  createFolders(mine);
   return mine;
 }
 
@@ -112,7 +123,7 @@ fs::path prepareEmbeddedEngine() {
     }
     fs::path dir = configFolder();
     fs::path install = firebirdInstallDir();
-    fs::create_directories(dir / "intl");
+    createFolders(dir / "intl");
     // Whole or not at all: a second instance preparing the folder at the same
     // moment never reads half a file.
     writeFileAtomically(dir / "firebird.conf",

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/base/ascii.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/tqel_velq_utils.h"
@@ -55,7 +56,7 @@ bool workstationKey(Key& key, bool create) {
     throw FiscalError("Não foi possível criar a chave de proteção de senhas em " + file.string());
   };
   std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  createFolders(file.parent_path(), ec);
   const std::filesystem::path own = file.string() + "." + std::to_string(::getpid()) + "-" +
                                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".new";
   std::filesystem::remove(own, ec);

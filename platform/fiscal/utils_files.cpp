@@ -36,7 +36,7 @@ std::filesystem::path localPath(std::string_view path) {
 
 void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
   std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  if (target.has_parent_path()) createFolders(target.parent_path(), ec);
   try {
     writeFileAtomically(target, bytes);
   } catch (const FileWriteError& e) {
@@ -90,7 +90,7 @@ void TqelVelqUtils::SaveTextFile(std::string_view text, std::string_view path) {
 void TqelVelqUtils::AppendToFile(std::string_view line, std::string_view path) {
   const std::filesystem::path file = detail::localPath(path);
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) createFolders(file.parent_path(), ec);
   std::string record(line);
   if (record.empty() || record.back() != '\n') record += '\n';
   try {
@@ -119,7 +119,7 @@ std::string TqelVelqUtils::TempFolder(int) {
   std::error_code ec;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path(ec) / ("lumenar-fiscal-" + std::to_string(::getuid()));
-  std::filesystem::create_directories(folder, ec);
+  createFolders(folder, ec);
   // A folder someone else made (or a link planted there) in the shared
   // temporary folder is never used.
   struct stat info {};
@@ -135,7 +135,7 @@ std::string TqelVelqUtils::ResolveFolder(std::string_view folder) {
   std::filesystem::path local = detail::localPath(folder);
   if (local.is_relative()) local = dataRoot() / local;
   std::error_code ec;
-  std::filesystem::create_directories(local, ec);
+  createFolders(local, ec);
   if (!std::filesystem::is_directory(local)) throw FiscalError("Não foi possível criar a pasta " + local.string());
   return withSlash(local.lexically_normal().string());
 }

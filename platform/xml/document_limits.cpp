@@ -10,7 +10,9 @@ namespace {
 // Scans markup without building anything: comments, CDATA, processing
 // instructions and declarations are skipped whole, quoted attribute values
 // are stepped over, and each start tag counts one element and its names
-// followed by "=" its attributes.
+// followed by "=" its attributes. Every run of characters between two pieces
+// of markup is a text node of the tree; each comment, CDATA section and
+// processing instruction one more.
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : t_(text) {}
@@ -19,12 +21,25 @@ class Scanner {
     while (at_ < t_.size()) {
       const std::size_t lt = t_.find('<', at_);
       if (lt == std::string_view::npos) break;
+      if (lt > at_ && seenMarkup_) {
+        if (!node()) return tooManyNodes();
+        if (lt - at_ > kMaxTextBytes) return tooLong();
+      }
       at_ = lt;
-      if (startsWith("<!--")) skipPast("-->");
-      else if (startsWith("<![CDATA[")) skipPast("]]>");
-      else if (startsWith("<?")) skipPast("?>");
-      else if (startsWith("<!") || startsWith("</")) skipPast(">");
-      else if (std::string why = startTag(); !why.empty()) return why;
+      seenMarkup_ = true;
+      if (startsWith("<!--") || startsWith("<![CDATA[") || startsWith("<?")) {
+        if (!node()) return tooManyNodes();
+        const bool comment = startsWith("<!--"), instruction = startsWith("<?");
+        const std::string_view open = comment ? "<!--" : instruction ? "<?" : "<![CDATA[";
+        const std::string_view close = comment ? "-->" : instruction ? "?>" : "]]>";
+        const std::size_t end = std::min(t_.find(close, at_ + open.size()), t_.size());
+        if (end - (at_ + open.size()) > kMaxTextBytes) return tooLong();
+        at_ = end == t_.size() ? end : end + close.size();
+      } else if (startsWith("<!") || startsWith("</")) {
+        skipPast(">");
+      } else if (std::string why = startTag(); !why.empty()) {
+        return why;
+      }
     }
     return {};
   }
@@ -38,25 +53,39 @@ class Scanner {
   std::string where() const {
     return " (linha " + std::to_string(1 + std::count(t_.begin(), t_.begin() + static_cast<long>(at_), '\n')) + ")";
   }
+  // Counts one node; false past the limit.
+  bool node() { return ++nodes_ <= kMaxNodes; }
+  std::string tooLong() const {
+    return "o documento tem um texto de mais de " + std::to_string(kMaxTextBytes >> 20) + " MB" + where();
+  }
+  std::string tooManyNodes() const {
+    return "o documento tem mais de " + std::to_string(kMaxNodes) + " nós (elementos, textos e comentários)" + where();
+  }
   std::string startTag() {
-    if (++elements_ > kMaxElements)
-      return "o documento tem mais de " + std::to_string(kMaxElements) + " elementos" + where();
+    if (!node()) return tooManyNodes();
     std::size_t attributes = 0;
     for (++at_; at_ < t_.size() && t_[at_] != '>'; ++at_) {
       const char c = t_[at_];
       if (c == '"' || c == '\'') {
         const std::size_t close = t_.find(c, at_ + 1);
+        if (close != std::string_view::npos && close - at_ - 1 > kMaxTextBytes) return tooLong();
         at_ = close == std::string_view::npos ? t_.size() - 1 : close;
-      } else if (c == '=' && ++attributes > kMaxAttributesPerElement) {
-        return "um elemento tem mais de " + std::to_string(kMaxAttributesPerElement) + " atributos" + where();
+      } else if (c == '=') {
+        if (++attributes > kMaxAttributesPerElement)
+          return "um elemento tem mais de " + std::to_string(kMaxAttributesPerElement) + " atributos" + where();
+        if (++attributes_ > kMaxAttributes)
+          return "o documento tem mais de " + std::to_string(kMaxAttributes) + " atributos" + where();
       }
     }
+    ++at_;
     return {};
   }
 
   std::string_view t_;
   std::size_t at_ = 0;
-  std::size_t elements_ = 0;
+  std::size_t nodes_ = 0;
+  std::size_t attributes_ = 0;
+  bool seenMarkup_ = false;
 };
 
 }  // namespace

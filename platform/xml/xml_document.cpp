@@ -4,6 +4,8 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
+#include <cstring>
 #include <regex>
 
 #include "platform/xml/document_limits.h"
@@ -25,6 +27,16 @@ struct ObjectFree {
   void operator()(xmlXPathObjectPtr o) const { xmlXPathFreeObject(o); }
 };
 
+// The parser takes a text in memory a piece at a time, as from a file: given
+// the whole text at once it would first copy it into a buffer of its own.
+int readPiece(void* rest, char* buffer, int length) {
+  auto& text = *static_cast<std::string_view*>(rest);
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length));
+  std::memcpy(buffer, text.data(), n);
+  text.remove_prefix(n);
+  return static_cast<int>(n);
+}
+
 xmlDocPtr read(std::string_view text, std::string& error) {
   detail::ensureLibxml();
   error = documentLimitBreach(text);
@@ -36,8 +48,9 @@ xmlDocPtr read(std::string_view text, std::string& error) {
   }
   const detail::FirstError first;
   // Texts in memory are UTF-8, whatever their declaration says.
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                                    detail::kSafeParseOptions | XML_PARSE_IGNORE_ENC);
+  std::string_view rest = text;
+  xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), readPiece, nullptr, &rest, nullptr, "UTF-8",
+                                detail::kSafeParseOptions | XML_PARSE_IGNORE_ENC);
   if (doc == nullptr) {
     error = first.text(ctxt.get());
     return nullptr;

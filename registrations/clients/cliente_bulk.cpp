@@ -1,15 +1,18 @@
 #include "registrations/clients/cliente_bulk.h"
 
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "core/data/conexao.h"
 #include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
+#include "platform/base/capped_list.h"
 #include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/base/file_read.h"
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -28,6 +31,9 @@ namespace {
 constexpr std::uintmax_t kMaxClientFileBytes = 32u << 20;
 
 constexpr const char* kImportFile = "c:\\Talvik\\dados\\sg\\public_nfe_clientes.prn";
+// Every line the import left out, one per line; the message shows the first.
+constexpr const char* kRefusedFile = "c:\\txt1\\clientes_recusados.txt";
+constexpr std::size_t kRefusalsShown = 20;
 constexpr const char* kAllUpdated = "Todos atualizados";
 constexpr const char* kNothingUpdated = "Nada atualizado";
 
@@ -50,6 +56,53 @@ std::int64_t givenCode(const std::string& text) {
 
 struct BadLine {
   std::string field, text;
+};
+
+// The lines the import leaves out: the first kept for the message, every one
+// written to kRefusedFile as it comes, so a file of a hundred thousand bad
+// lines makes neither a message nor a memory of its size. A list that cannot
+// be written is said, and the import goes on.
+class RefusedLines {
+ public:
+  void add(std::string line) {
+    if (problem_.empty()) {
+      try {
+        if (!file_) {
+          createFolders(path_.parent_path());
+          file_.emplace(path_);
+        }
+        file_->append(line + "\r\n");
+      } catch (const FileWriteError& e) {
+        file_.reset();
+        problem_ = e.what();
+      }
+    }
+    shown_.add(std::move(line));
+  }
+  // "Clientes não importados: N (lista completa em <file>):" and the first
+  // lines; empty when none was left out.
+  std::string message() {
+    if (shown_.count() == 0) return {};
+    if (file_ && problem_.empty()) {
+      try {
+        file_->commit();
+      } catch (const FileWriteError& e) {
+        problem_ = e.what();
+      }
+    }
+    std::string text = "Clientes não importados: " + std::to_string(shown_.count()) +
+                       (problem_.empty() ? " (lista completa em " + path_.string() + "):"
+                                         : " (a lista completa não foi gravada: " + problem_ + "):");
+    for (const std::string& l : shown_.items()) text += "\n" + l;
+    if (shown_.more() > 0) text += "\n... e mais " + std::to_string(shown_.more());
+    return text;
+  }
+
+ private:
+  std::filesystem::path path_ = mapPath(kRefusedFile);
+  CappedList shown_{kRefusalsShown};
+  std::optional<AtomicFileWriter> file_;
+  std::string problem_;
 };
 
 // What makes a line unfit to be written; nothing when it is sound.
@@ -338,7 +391,7 @@ void ClienteBulk::importar() {
     std::string name;
   };
   std::vector<Line> lines;
-  std::vector<std::string> refused;
+  RefusedLines refused;
   std::set<std::string> names;
   std::set<std::int64_t> codes;
   std::string raw;
@@ -351,7 +404,7 @@ void ClienteBulk::importar() {
     if (c.name.empty()) continue;
     std::string name = core::RemoveAccents(c.name);
     const auto refuse = [&](const std::string& field, const std::string& text) {
-      refused.push_back("Linha " + std::to_string(number) + " (" + name + "): " + field + " inválido (" + text + ")");
+      refused.add("Linha " + std::to_string(number) + " (" + name + "): " + field + " inválido (" + text + ")");
     };
     if (const std::optional<BadLine> b = checkLine(c)) {
       refuse(b->field, b->text);
@@ -411,11 +464,7 @@ void ClienteBulk::importar() {
   });
   if (!written) return;
   if (form.cliente.active()) reopenListAtRow();
-  if (!refused.empty()) {
-    std::string list = "Clientes não importados:";
-    for (const std::string& r : refused) list += "\n" + r;
-    dialogs.message(list);
-  }
+  if (const std::string list = refused.message(); !list.empty()) dialogs.message(list);
   dialogs.message("Finalizado");
 }
 

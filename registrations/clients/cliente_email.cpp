@@ -52,11 +52,12 @@ std::vector<fs::path> slipFiles(const fs::path& folder, std::int64_t nota) {
 }
 
 // A run's problem lines: WIN1252, CR LF, the file replaced whole.
-void writeErrors(const fs::path& file, const std::vector<std::string>& lines) {
-  fs::create_directories(file.parent_path());
+// The list of what went wrong; the mails went out whatever becomes of it, so
+// a list that cannot be written is said, never thrown.
+void writeErrors(forms::Dialogs& dialogs, const fs::path& file, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& l : lines) bytes += utf8ToWin1252(l) + "\r\n";
-  writeFileAtomically(file, bytes);
+  if (const std::string failure = writeListFile(file, bytes); !failure.empty()) dialogs.message(failure);
 }
 
 }  // namespace
@@ -339,7 +340,7 @@ void ClienteEmail::emailLista() {
   }
   list.setRecNo(row);
   prog1.setCaption("");
-  writeErrors(errors, problems);
+  writeErrors(dialogs, errors, problems);
   if (!stopped.empty()) dialogs.message(stopped);
   if (problems.empty())
     dialogs.message(kSent);
@@ -412,13 +413,13 @@ void ClienteEmail::enviarXml() {
       mail::SmtpClient(out.settings).send(out.message(to, files));
     } catch (const mail::MailError& e) {
       // The run ends here, with what it met so far in the error file.
-      writeErrors(errors, problems);
+      writeErrors(dialogs, errors, problems);
       prog1.setCaption("");
       dialogs.message(e.what());
       return;
     }
   }
-  writeErrors(errors, problems);
+  writeErrors(dialogs, errors, problems);
   prog1.setCaption("");
   dialogs.message("Arquivos XML enviados");
   if (!problems.empty()) dialogs.message("Contém erros em " + errors.string() + ". Verifique");

@@ -358,7 +358,7 @@ std::string ClientePrints::writeEmailList() {
   core::Tconexao& dm = form.session.conexao;
   const std::int64_t company = dm.empresa.active() && !dm.empresa.isEmpty() ? dm.empresa.fieldByName("CODIGO").asInt64() : 0;
   const std::filesystem::path file = mapPath("c:\\txt" + std::to_string(company) + "\\emailcli.txt");
-  std::filesystem::create_directories(file.parent_path());
+  createFolders(file.parent_path());
   std::string out;
   db::Query& list = form.cliente;
   if (list.active()) {

@@ -172,34 +172,24 @@ std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout&
   return p;
 }
 
-std::vector<std::string> readTextLines(const std::string& path, std::uintmax_t cap) {
-  const std::string bytes = readBoundedFile(path, cap);
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
+FactorTable::FactorTable(const std::filesystem::path& file, std::uintmax_t cap) {
+  LineReader reader(file, cap);
+  for (std::string line; reader.next(line);) {
+    const std::string group = line.substr(0, 3);
+    if (first_.contains(group)) continue;
+    FactorLookup& found = first_[group];
+    found.line = reader.number() - 1;
+    const std::string digits = core::DigitsOnly(cutField(line, {34, 6}));
+    if (digits.empty())
+      found.readable = false;
+    else
+      found.factor = Decimal::fromScaled(std::stoll(digits), 4);
   }
-  return lines;
 }
 
-FactorLookup factorOf(const std::vector<std::string>& factorLines, std::string_view group) {
-  FactorLookup out;
-  for (std::size_t i = 0; i < factorLines.size(); ++i) {
-    if (factorLines[i].substr(0, 3) != group) continue;
-    out.line = i;
-    const std::string digits = core::DigitsOnly(cutField(factorLines[i], {34, 6}));
-    if (digits.empty()) {
-      out.readable = false;
-      return out;
-    }
-    out.factor = Decimal::fromScaled(std::stoll(digits), 4);
-    return out;
-  }
-  return out;
+FactorLookup FactorTable::of(std::string_view group) const {
+  const auto found = first_.find(std::string(group));
+  return found == first_.end() ? FactorLookup{} : found->second;
 }
 
 }  // namespace lumenar::registrations

@@ -4,10 +4,11 @@
 // and the per-group factor of layout 0.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/base/decimal.h"
 
@@ -54,10 +55,6 @@ std::optional<Decimal> listPrice(std::string_view text, bool* tooLong = nullptr)
 // A supplier's price list is a line per product: a shop's whole catalogue fits.
 inline constexpr std::uintmax_t kMaxPriceListBytes = 32u << 20;
 
-// A text file's lines as bytes (CR LF or LF), the file read only when it is a
-// regular one of at most cap bytes. Throws FileReadError, naming the file.
-std::vector<std::string> readTextLines(const std::string& path, std::uintmax_t cap);
-
 // One line's fields as the import uses them.
 struct PriceLine {
   std::string nome, codigo, fornece, reffor, unidade, barras, ncm, aplicacao;
@@ -75,6 +72,18 @@ struct FactorLookup {
   std::size_t line = 0;           // the line it came from (0-based)
   bool readable = true;
 };
-FactorLookup factorOf(const std::vector<std::string>& factorLines, std::string_view group);
+
+// The factor of every group a factor file names, from the first line of each,
+// read a line at a time: the memory grows with the groups, not the lines.
+class FactorTable {
+ public:
+  FactorTable() = default;
+  // Throws FileReadError, naming the file.
+  FactorTable(const std::filesystem::path& file, std::uintmax_t cap);
+  FactorLookup of(std::string_view group) const;
+
+ private:
+  std::unordered_map<std::string, FactorLookup> first_;
+};
 
 }  // namespace lumenar::registrations

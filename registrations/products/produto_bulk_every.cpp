@@ -131,17 +131,6 @@ void TFormproduto::impostoClick() {
     dialogs.message("Arquivo arqimp.imp não encontrado na pasta txt1");
     return;
   }
-  std::vector<std::string> lines;
-  try {
-    lines = readTextLines(path.string(), kMaxTaxBurdenBytes);
-  } catch (const FileReadError& e) {
-    dialogs.message(std::string(e.what()) + " Nada foi alterado.");
-    return;
-  }
-  if (const std::string bad = taxBurdenLinesProblem(lines); !bad.empty()) {
-    dialogs.message(bad);
-    return;
-  }
   struct Product {
     std::int64_t code;
     std::string ncm, tributo;
@@ -157,7 +146,17 @@ void TFormproduto::impostoClick() {
     if (products.back().ncm.size() == 8) ncms.insert(products.back().ncm);
   }
   all.close();
-  const TaxBurdenFile file(std::move(lines), ncms);
+  std::optional<TaxBurdenFile> file;
+  try {
+    file.emplace(path, ncms);
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " Nada foi alterado.");
+    return;
+  }
+  if (!file->problem().empty()) {
+    dialogs.message(file->problem());
+    return;
+  }
   struct Rate {
     std::int64_t code;
     Decimal rate;
@@ -165,18 +164,23 @@ void TFormproduto::impostoClick() {
   std::vector<Rate> rates;
   std::int64_t without = 0;
   for (const Product& p : products) {
-    const std::optional<std::size_t> at = p.ncm.size() == 8 ? file.lineOf(p.ncm) : std::nullopt;
+    const TaxBurdenLine* at = p.ncm.size() == 8 ? file->lineOf(p.ncm) : nullptr;
     if (!at) {
       ++without;
       continue;
     }
-    const std::optional<Decimal> rate = burdenRate(file.line(*at), nationalOrigin(p.tributo));
+    const std::optional<Decimal> rate = burdenRate(at->text, nationalOrigin(p.tributo));
     if (!rate) {
-      dialogs.message("Arquivo arqimp.imp, linha " + std::to_string(*at + 1) +
+      dialogs.message("Arquivo arqimp.imp, linha " + std::to_string(at->number) +
                       ": taxas fora do formato 00,00 nas colunas 33-37 e 41-45. Nada foi alterado.");
       return;
     }
     rates.push_back({p.code, *rate});
+  }
+  if (rates.empty()) {
+    dialogs.message("Nenhum produto tem linha no arquivo arqimp.imp (" + std::to_string(without) +
+                    " sem linha). Nada foi alterado.");
+    return;
   }
   linha.setVisible(true);
   pro2.setRange(0, static_cast<int>(rates.size()));

@@ -1,7 +1,8 @@
 // "Sincronizar" of the page "Alterar Preços": a supplier's price list read
-// whole and checked before anything is written, then one unit that updates
-// the supplier's products found by the chosen key and, when asked, registers
-// the items not found. Lines found nowhere go to c:\txt1\naocad.txt.
+// and checked a line at a time before anything is written, then read again in
+// one unit that updates the supplier's products found by the chosen key and,
+// when asked, registers the items not found. Lines found nowhere go to
+// c:\txt1\naocad.txt. The memory holds a line, not the list.
 #include <filesystem>
 
 #include "core/data/conexao.h"
@@ -45,6 +46,122 @@ struct Item {
   Decimal factor;
   std::string obs2;  // of a new product
 };
+
+// How the lines are read: the layout, its positions, the key and the factors.
+struct ListSettings {
+  int chosen = 0;
+  PriceLayout spans;
+  int keyField = 0;
+  FactorTable factors;
+  std::string name, factorName;
+};
+
+// A line the import cannot take, in the user's words ("... Nada foi alterado.").
+struct ListRefusal {
+  std::string text;
+};
+
+// The items of a price list, read and checked a line at a time: blank lines
+// skipped, a layout 2 line converted, the factor of layout 0's group, and
+// the application lines of layout 3 joined to their item.
+class ListItems {
+ public:
+  ListItems(const std::filesystem::path& file, const ListSettings& s) : reader_(file, kMaxPriceListBytes), s_(s) {}
+
+  // The next item, nothing at the end. Throws ListRefusal and FileReadError.
+  std::optional<Item> next() {
+    std::string raw;
+    std::size_t number = 0;
+    while (take(raw, number)) {
+      std::string reason = s_.chosen == kSeparatedLayout ? separatedLineProblem(raw) : std::string();
+      if (!reason.empty()) throw refusal(number, reason);
+      const std::string fixed = s_.chosen == kSeparatedLayout ? separatedToFixed(raw) : raw;
+      if (core::login::trimmed(fixed).empty()) continue;
+      std::optional<PriceLine> fields = readPriceLine(fixed, s_.spans, reason);
+      if (!fields) throw refusal(number, reason);
+      if (s_.chosen == kFactorLayout && fixed.substr(0, 3) != factorGroup_) {
+        const FactorLookup found = s_.factors.of(fixed.substr(0, 3));
+        if (!found.readable)
+          throw ListRefusal{"Arquivo " + s_.factorName + ", linha " + std::to_string(found.line + 1) +
+                            ": fator ilegível nas colunas 34-39. Nada foi alterado."};
+        if (found.factor) {
+          factor_ = *found.factor;
+          factorGroup_ = fixed.substr(0, 3);
+        }
+      }
+      // Columns count the bytes of the shop's code page; the texts are kept in UTF-8.
+      for (std::string* t : {&fields->nome, &fields->unidade, &fields->aplicacao, &fields->ncm, &fields->fornece})
+        if (!isValidUtf8(*t)) *t = win1252ToUtf8(*t);
+      Item item{number, raw, std::move(*fields), {}, s_.chosen == kFactorLayout ? factor_ : Decimal(), {}};
+      item.key = s_.keyField == 0 ? item.fields.reffor : item.fields.codigo;
+      item.obs2 = item.fields.aplicacao;
+      if (s_.chosen == kContinuedLayout) item.obs2 = continued(item.fields.aplicacao);
+      return item;
+    }
+    return std::nullopt;
+  }
+  // The lines read so far.
+  std::size_t lines() const { return reader_.number(); }
+
+ private:
+  bool take(std::string& line, std::size_t& number) {
+    if (pending_) {
+      line = std::move(*pending_);
+      number = pendingNumber_;
+      pending_.reset();
+      return true;
+    }
+    if (!reader_.next(line)) return false;
+    number = reader_.number();
+    return true;
+  }
+  // Layout 3: the applications of the lines without code that follow belong to the item.
+  std::string continued(const std::string& first) {
+    std::string obs2 = first + "/";
+    std::string line;
+    std::size_t number = 0;
+    while (take(line, number)) {
+      std::string reason;
+      const std::optional<PriceLine> more = readPriceLine(line, s_.spans, reason);
+      if (!more || !more->codigo.empty()) {
+        pending_ = std::move(line);
+        pendingNumber_ = number;
+        break;
+      }
+      obs2 += more->aplicacao + "/";
+    }
+    obs2 = core::login::trimmed(obs2);
+    return isValidUtf8(obs2) ? obs2 : win1252ToUtf8(obs2);
+  }
+  ListRefusal refusal(std::size_t number, const std::string& reason) const {
+    return {"Arquivo " + s_.name + ", linha " + std::to_string(number) + ": " + reason + ". Nada foi alterado."};
+  }
+
+  LineReader reader_;
+  const ListSettings& s_;
+  std::optional<std::string> pending_;
+  std::size_t pendingNumber_ = 0;
+  Decimal factor_;
+  std::string factorGroup_ = "xxx";
+};
+
+// c:\txt1\naocad.txt: "<line number>: <line>" for each line of numbers
+// (ascending), read again from the list.
+void writeNotFound(const std::filesystem::path& list, const std::vector<std::size_t>& numbers) {
+  const std::filesystem::path target = mapPath(kNotFoundFile);
+  createFolders(target.parent_path());
+  AtomicFileWriter out(target);
+  if (!numbers.empty()) {
+    LineReader reader(list, kMaxPriceListBytes);
+    auto wanted = numbers.begin();
+    for (std::string line; wanted != numbers.end() && reader.next(line);) {
+      if (reader.number() != *wanted) continue;
+      out.append(std::to_string(*wanted) + ": " + line + "\r\n");
+      ++wanted;
+    }
+  }
+  out.commit();
+}
 
 }  // namespace
 
@@ -199,160 +316,139 @@ void TFormproduto::BitBtn18Click() {
     spans[kNcm] = ncm;
   }
 
-  const std::string name = std::filesystem::path(localPath(txt)).filename().string();
-  std::optional<std::vector<std::string>> lines;
-  std::vector<std::string> factorLines;
-  std::string factorName = name;
+  const std::filesystem::path file = localPath(txt);
+  ListSettings settings{chosen, spans, keyField, {}, file.filename().string(), file.filename().string()};
+  std::size_t itemCount = 0, lineCount = 0;
   try {
-    lines = readTextLines(localPath(txt).string(), kMaxPriceListBytes);
-    factorLines = *lines;
-    if (chosen == kFactorLayout && !core::login::trimmed(edmul.text()).empty()) {
+    if (chosen == kFactorLayout) {
       const std::string mul = core::login::trimmed(edmul.text());
-      factorLines = readTextLines(localPath(mul).string(), kMaxPriceListBytes);
-      factorName = std::filesystem::path(localPath(mul)).filename().string();
+      const std::filesystem::path factors = mul.empty() ? file : localPath(mul);
+      settings.factors = FactorTable(factors, kMaxPriceListBytes);
+      settings.factorName = factors.filename().string();
     }
+    // Every line is read and checked before the unit.
+    ListItems check(file, settings);
+    while (check.next()) ++itemCount;
+    lineCount = check.lines();
   } catch (const FileReadError& e) {
     dialogs.message(std::string(e.what()) + " Nada foi alterado.");
     return;
+  } catch (const ListRefusal& r) {
+    dialogs.message(r.text);
+    return;
   }
-
-  // Everything is read and checked before the unit.
-  std::vector<Item> items;
-  Decimal factor;
-  std::string factorGroup = "xxx";
-  for (std::size_t i = 0; i < lines->size(); ++i) {
-    std::string reason = chosen == kSeparatedLayout ? separatedLineProblem((*lines)[i]) : std::string();
-    if (!reason.empty()) {
-      dialogs.message("Arquivo " + name + ", linha " + std::to_string(i + 1) + ": " + reason + ". Nada foi alterado.");
-      return;
-    }
-    const std::string fixed = chosen == kSeparatedLayout ? separatedToFixed((*lines)[i]) : (*lines)[i];
-    if (core::login::trimmed(fixed).empty()) continue;
-    std::optional<PriceLine> fields = readPriceLine(fixed, spans, reason);
-    if (!fields) {
-      dialogs.message("Arquivo " + name + ", linha " + std::to_string(i + 1) + ": " + reason + ". Nada foi alterado.");
-      return;
-    }
-    if (chosen == kFactorLayout && fixed.substr(0, 3) != factorGroup) {
-      const FactorLookup found = factorOf(factorLines, fixed.substr(0, 3));
-      if (!found.readable) {
-        dialogs.message("Arquivo " + factorName + ", linha " + std::to_string(found.line + 1) +
-                        ": fator ilegível nas colunas 34-39. Nada foi alterado.");
-        return;
-      }
-      if (found.factor) {
-        factor = *found.factor;
-        factorGroup = fixed.substr(0, 3);
-      }
-    }
-    // Columns count the bytes of the shop's code page; the texts are kept in UTF-8.
-    for (std::string* t : {&fields->nome, &fields->unidade, &fields->aplicacao, &fields->ncm, &fields->fornece})
-      if (!isValidUtf8(*t)) *t = win1252ToUtf8(*t);
-    Item item{i + 1, (*lines)[i], std::move(*fields), {}, chosen == kFactorLayout ? factor : Decimal(), {}};
-    item.key = keyField == 0 ? item.fields.reffor : item.fields.codigo;
-    item.obs2 = item.fields.aplicacao;
-    // Layout 3: the applications of the lines without code that follow belong to the item.
-    if (chosen == kContinuedLayout) {
-      std::string obs2 = item.fields.aplicacao + "/";
-      while (i + 1 < lines->size()) {
-        std::string r;
-        const std::optional<PriceLine> next = readPriceLine((*lines)[i + 1], spans, r);
-        if (!next || !next->codigo.empty()) break;
-        obs2 += next->aplicacao + "/";
-        ++i;
-      }
-      item.obs2 = core::login::trimmed(obs2);
-      if (!isValidUtf8(item.obs2)) item.obs2 = win1252ToUtf8(item.obs2);
-    }
-    items.push_back(std::move(item));
+  if (itemCount == 0) {
+    dialogs.message("O arquivo " + settings.name + " não tem itens. Nada foi alterado.");
+    return;
   }
 
   static constexpr const char* kKeyColumns[] = {"codbarra3", "codbarra2", "codfabrica"};
   const std::string keyColumn = kKeyColumns[keyField];
   const std::int64_t supplierCode = db::toInt64(supplier);
-  std::vector<const Item*> notFound;
+  std::vector<std::size_t> notFound;
+  std::int64_t changed = 0;
   const Date now = today();
-  prog1.setRange(0, static_cast<int>(items.size()));
-  const bool done = bulkUnit([&] {
-    notFound.clear();
-    db::Transaction& tr = dm().IB_TVKTAB;
-    const std::int64_t company = companyCode();
-    const db::Value minimumMargin =
-        db::selectValue(tr, "select cancelaped from empresa where codigo=:c", {{"c", company}});
-    int n = 0;
-    for (const Item& item : items) {
-      prog1.setPosition(++n);
-      lprog1.setCaption("Processo de atualização " + std::to_string(item.number) + "/" +
-                        std::to_string(lines->size()));
-      // A line without key would match every product without one.
-      if (item.key.empty()) continue;
-      const PriceLine& f = item.fields;
-      if (registerNew) {
-        const std::int64_t anywhere = db::toInt64(db::selectValue(
-            tr, "select count(*) from produtos where " + keyColumn + "=:vb3", {{"vb3", item.key}}));
-        if (anywhere == 0) {
-          if (f.nome.empty() || f.nome.find(kSeparatorLine) != std::string::npos) continue;
-          db::execute(
-              tr,
-              "insert into produtos (codigo, grupo, subgrupo, controle, marca, fornecedor, codfabrica, nome, decimais, "
-              "precotabela, margem1, margem2, margem3, margem4, margem5, margem6, valor2, valor3, valor4, valor5, "
-              "valor6, empresa, unidade, icmsnf, tributo, codbarra3, codbarra1, codbarra2, ctr1, ctr2, ctr4, ctr5, "
-              "ctr6, ctr7, ctr9, ctr10, decimaisv1, classificacaofiscal, desc5, margemmini, dtcadastro, atualiza1, "
-              "atualiza2, obs2) values (gen_id(gen_produtos_id, 1), 1, 1, 1, :marca, :forn, :codfab, :nome, 0, :preco, "
-              ":margem, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :emp, :un, 18, '000', :cb3, :cb1, :cb2, 'S', 'S', 'N', 'N', 'N', "
-              "'N', 'N', 'N', 2, :ncm, :mul, :mini, :hoje, :hoje, :hoje, :obs2)",
-              {{"marca", brand},
-               {"forn", supplierCode},
-               {"codfab", f.codigo},
-               {"nome", f.nome.substr(0, 60)},
-               {"preco", f.preco.isZero() ? Decimal::fromInt(300) : f.preco},
-               {"margem", Decimal::parse(core::login::trimmed(vl2.text())).value_or(Decimal())},
-               {"emp", company},
-               {"un", f.unidade.empty() ? std::string("PC") : f.unidade},
-               {"cb3", f.reffor},
-               {"cb1", f.barras},
-               {"cb2", f.fornece},
-               {"ncm", f.ncm},
-               {"mul", item.factor},
-               {"mini", minimumMargin},
-               {"hoje", now},
-               {"obs2", item.obs2}});
-          continue;
+  prog1.setRange(0, static_cast<int>(itemCount));
+  std::string unreadable;
+  bool done = false;
+  try {
+    done = bulkUnit([&] {
+      notFound.clear();
+      changed = 0;
+      db::Transaction& tr = dm().IB_TVKTAB;
+      const std::int64_t company = companyCode();
+      const db::Value minimumMargin =
+          db::selectValue(tr, "select cancelaped from empresa where codigo=:c", {{"c", company}});
+      int n = 0;
+      // The lines once more, as checked: a file changed meanwhile undoes the unit.
+      ListItems items(file, settings);
+      while (const std::optional<Item> found = items.next()) {
+        const Item& item = *found;
+        prog1.setPosition(++n);
+        lprog1.setCaption("Processo de atualização " + std::to_string(item.number) + "/" + std::to_string(lineCount));
+        // A line without key would match every product without one.
+        if (item.key.empty()) continue;
+        const PriceLine& f = item.fields;
+        if (registerNew) {
+          const std::int64_t anywhere = db::toInt64(db::selectValue(
+              tr, "select count(*) from produtos where " + keyColumn + "=:vb3", {{"vb3", item.key}}));
+          if (anywhere == 0) {
+            if (f.nome.empty() || f.nome.find(kSeparatorLine) != std::string::npos) continue;
+            db::execute(
+                tr,
+                "insert into produtos (codigo, grupo, subgrupo, controle, marca, fornecedor, codfabrica, nome, "
+                "decimais, precotabela, margem1, margem2, margem3, margem4, margem5, margem6, valor2, valor3, valor4, "
+                "valor5, valor6, empresa, unidade, icmsnf, tributo, codbarra3, codbarra1, codbarra2, ctr1, ctr2, ctr4, "
+                "ctr5, ctr6, ctr7, ctr9, ctr10, decimaisv1, classificacaofiscal, desc5, margemmini, dtcadastro, "
+                "atualiza1, atualiza2, obs2) values (gen_id(gen_produtos_id, 1), 1, 1, 1, :marca, :forn, :codfab, "
+                ":nome, 0, :preco, :margem, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :emp, :un, 18, '000', :cb3, :cb1, :cb2, 'S', "
+                "'S', 'N', 'N', 'N', 'N', 'N', 'N', 2, :ncm, :mul, :mini, :hoje, :hoje, :hoje, :obs2)",
+                {{"marca", brand},
+                 {"forn", supplierCode},
+                 {"codfab", f.codigo},
+                 {"nome", f.nome.substr(0, 60)},
+                 {"preco", f.preco.isZero() ? Decimal::fromInt(300) : f.preco},
+                 {"margem", Decimal::parse(core::login::trimmed(vl2.text())).value_or(Decimal())},
+                 {"emp", company},
+                 {"un", f.unidade.empty() ? std::string("PC") : f.unidade},
+                 {"cb3", f.reffor},
+                 {"cb1", f.barras},
+                 {"cb2", f.fornece},
+                 {"ncm", f.ncm},
+                 {"mul", item.factor},
+                 {"mini", minimumMargin},
+                 {"hoje", now},
+                 {"obs2", item.obs2}});
+            ++changed;
+            continue;
+          }
         }
+        std::string sql = "update produtos set " + std::string(f.preco.isZero() ? "" : "precotabela=:vtab,") +
+                          "desc5=:vmul,codfabrica=:vcodfab,atualiza2=:vat";
+        db::NamedValues values{{"vmul", item.factor}, {"vcodfab", f.codigo}, {"vat", now}, {"vb3", item.key},
+                               {"vforn", supplierCode}};
+        if (!f.preco.isZero()) values.emplace_back("vtab", f.preco);
+        if (f.ncm.size() >= 6) {
+          sql += ",classificacaofiscal=:vnncm";
+          values.emplace_back("vnncm", f.ncm);
+        }
+        if (f.barras.size() >= 6) {
+          sql += ",codbarra1=:vnbar";
+          values.emplace_back("vnbar", f.barras);
+        }
+        sql += " where " + keyColumn + "=:vb3 and fornecedor=:vforn";
+        const std::int64_t rows = db::execute(tr, sql, values);
+        if (rows == 0) notFound.push_back(item.number);
+        changed += rows;
       }
-      std::string sql = "update produtos set " + std::string(f.preco.isZero() ? "" : "precotabela=:vtab,") +
-                        "desc5=:vmul,codfabrica=:vcodfab,atualiza2=:vat";
-      db::NamedValues values{{"vmul", item.factor}, {"vcodfab", f.codigo}, {"vat", now}, {"vb3", item.key},
-                             {"vforn", supplierCode}};
-      if (!f.preco.isZero()) values.emplace_back("vtab", f.preco);
-      if (f.ncm.size() >= 6) {
-        sql += ",classificacaofiscal=:vnncm";
-        values.emplace_back("vnncm", f.ncm);
-      }
-      if (f.barras.size() >= 6) {
-        sql += ",codbarra1=:vnbar";
-        values.emplace_back("vnbar", f.barras);
-      }
-      sql += " where " + keyColumn + "=:vb3 and fornecedor=:vforn";
-      if (db::execute(tr, sql, values) == 0) notFound.push_back(&item);
-    }
-  });
+    });
+  } catch (const FileReadError& e) {
+    unreadable = std::string(e.what()) + " Nada foi alterado.";
+  } catch (const ListRefusal& r) {
+    unreadable = r.text;
+  }
   prog1.setPosition(0);
   lprog1.setCaption("Processo de atualização ");
   nmarca.reopen();
+  if (!unreadable.empty()) dialogs.message(unreadable);
   if (!done) return;
-  const std::filesystem::path out = mapPath(kNotFoundFile);
-  std::filesystem::create_directories(out.parent_path());
-  std::string list;
-  for (const Item* item : notFound) list += std::to_string(item->number) + ": " + item->text + "\r\n";
+  const std::string outcome = changed > 0 ? "Os preços foram atualizados." : "Nenhum produto foi alterado.";
   try {
-    writeFileAtomically(out, list);
+    writeNotFound(file, notFound);
   } catch (const FileWriteError& e) {
-    dialogs.message(std::string(e.what()) + ". Os preços foram atualizados.");
+    dialogs.message(std::string(e.what()) + ". " + outcome);
+    return;
+  } catch (const FileReadError& e) {
+    dialogs.message(std::string(e.what()) + " " + outcome);
     return;
   }
-  dialogs.message(registerNew ? "Preços atualizados e produtos cadastrados"
-                              : "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt");
+  if (changed == 0)
+    dialogs.message(notFound.empty() ? std::string("Nenhum produto foi alterado.")
+                                     : std::string("Nenhum produto foi alterado; os itens não encontrados estão em ") +
+                                           kNotFoundFile);
+  else
+    dialogs.message(registerNew ? "Preços atualizados e produtos cadastrados"
+                                : "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt");
 }
 
 }  // namespace lumenar::registrations

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/base/capped_list.h"
+#include "platform/base/file_read.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -22,35 +23,32 @@ std::optional<Decimal> field(std::string_view line, std::size_t start) {
 
 }  // namespace
 
-std::string taxBurdenLinesProblem(const std::vector<std::string>& lines) {
+TaxBurdenFile::TaxBurdenFile(const std::filesystem::path& file, const std::unordered_set<std::string>& ncms) {
   CappedList longLines(10);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].size() > kMaxTaxBurdenLine) longLines.add(std::to_string(i + 1));
-  if (longLines.count() == 0) return {};
-  return "Arquivo arqimp.imp: linhas com mais de " + std::to_string(kMaxTaxBurdenLine) +
-         " caracteres não são da tabela de impostos aproximados (linhas " + longLines.joined() +
-         "). Nada foi alterado.";
-}
-
-TaxBurdenFile::TaxBurdenFile(std::vector<std::string> lines, const std::unordered_set<std::string>& ncms)
-    : lines_(std::move(lines)) {
+  LineReader reader(file, kMaxTaxBurdenBytes);
   std::string window;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string& l = lines_[i];
+  for (std::string l; reader.next(l);) {
+    if (l.size() > kMaxTaxBurdenLine) {
+      longLines.add(std::to_string(reader.number()));
+      continue;
+    }
     std::size_t run = 0;
     for (std::size_t k = 0; k < l.size(); ++k) {
       run = digit(l[k]) ? run + 1 : 0;
       if (run < kNcmDigits) continue;
       window.assign(l, k + 1 - kNcmDigits, kNcmDigits);
-      if (ncms.count(window)) first_.try_emplace(window, i);
+      if (ncms.count(window) && !first_.contains(window)) first_.emplace(window, TaxBurdenLine{reader.number(), l});
     }
   }
+  if (longLines.count() > 0)
+    problem_ = "Arquivo arqimp.imp: linhas com mais de " + std::to_string(kMaxTaxBurdenLine) +
+               " caracteres não são da tabela de impostos aproximados (linhas " + longLines.joined() +
+               "). Nada foi alterado.";
 }
 
-std::optional<std::size_t> TaxBurdenFile::lineOf(std::string_view ncm) const {
+const TaxBurdenLine* TaxBurdenFile::lineOf(std::string_view ncm) const {
   const auto it = first_.find(std::string(ncm));
-  if (it == first_.end()) return std::nullopt;
-  return it->second;
+  return it == first_.end() ? nullptr : &it->second;
 }
 
 bool nationalOrigin(std::string_view tributo) {

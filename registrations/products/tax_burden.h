@@ -3,9 +3,9 @@
 // a line belongs to an NCM when its eight digits occur anywhere in it;
 // characters 33-37 hold the rate of national goods and 41-45 that of imported
 // goods, each "dd?dd" (two whole digits, any separator, two decimals).
-// The file is read whole; a product takes the first line holding its NCM,
-// whatever the order of the file. Only the NCMs asked for are looked up, so
-// the work grows with the file and the memory with the products, whatever
+// The file is read a line at a time; a product takes the first line holding
+// its NCM, whatever the order of the file. Only the NCMs asked for are kept,
+// so the work grows with the file and the memory with the products, whatever
 // the file holds.
 //
 // The table lists one line per code of the NCM and NBS (some twenty thousand
@@ -14,12 +14,12 @@
 // product is changed.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "platform/base/decimal.h"
 
@@ -30,20 +30,26 @@ inline constexpr const char* kTaxBurdenFile = "c:\\txt1\\arqimp.imp";
 inline constexpr std::uintmax_t kMaxTaxBurdenBytes = 8u * 1024 * 1024;
 inline constexpr std::size_t kMaxTaxBurdenLine = 1000;
 
-// Why the file's lines are no table's (the first long lines named, the others
-// counted); empty when it may be read.
-std::string taxBurdenLinesProblem(const std::vector<std::string>& lines);
+// The first line holding an NCM: its number (from 1) and its text.
+struct TaxBurdenLine {
+  std::size_t number = 0;
+  std::string text;
+};
 
 class TaxBurdenFile {
  public:
-  TaxBurdenFile(std::vector<std::string> lines, const std::unordered_set<std::string>& ncms);
-  // The 0-based index of the first line holding the eight digits, if any.
-  std::optional<std::size_t> lineOf(std::string_view ncm) const;
-  const std::string& line(std::size_t index) const { return lines_[index]; }
+  // Reads file (at most kMaxTaxBurdenBytes) keeping the first line of each
+  // NCM of ncms. Throws FileReadError, naming the file.
+  TaxBurdenFile(const std::filesystem::path& file, const std::unordered_set<std::string>& ncms);
+  // Why the file's lines are no table's (the first long lines named, the
+  // others counted); empty when it may be used.
+  const std::string& problem() const { return problem_; }
+  // The first line holding the eight digits, if any.
+  const TaxBurdenLine* lineOf(std::string_view ncm) const;
 
  private:
-  std::vector<std::string> lines_;
-  std::unordered_map<std::string, std::size_t> first_;
+  std::string problem_;
+  std::unordered_map<std::string, TaxBurdenLine> first_;
 };
 
 // National origin: TRIBUTO begins with 0, 3, 4, 5 or 8.

@@ -127,7 +127,7 @@ bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t sup
   if (!h.fieldByName("ENTREGA").isNull()) target.entrega = h.fieldByName("ENTREGA").asDate();
   // The misses file first: a folder that cannot take it stops the import before any write.
   const std::filesystem::path misses = mapPath(kMissesFile);
-  std::filesystem::create_directories(misses.parent_path());
+  createFolders(misses.parent_path());
   writeFileAtomically(misses, missesFileBytes(plan));
   {
     db::Savepoint unit(tr);

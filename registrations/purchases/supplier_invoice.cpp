@@ -94,9 +94,10 @@ Decimal decimalOf(const Reader& r, const std::string& path, const char* tag, con
   return *d;
 }
 
-// One item, from its own small document (the <det> element cut out of the invoice).
-InvoiceItem readItem(const xml::XmlDocument& doc, std::size_t position, bool v400) {
-  const std::string base = "/n:det/";
+// The item at position (from 1) of the invoice's <det> elements, read where
+// it stands: no copy of the document is made, whatever its size.
+InvoiceItem readItem(const xml::XmlDocument& doc, const std::string& root, std::size_t position, bool v400) {
+  const std::string base = root + "/n:det[" + std::to_string(position) + "]/";
   const std::vector<std::string> number = doc.select(base + "@nItem", kNs, xml::NodeOutput::Text, 1);
   InvoiceItem item;
   item.nItem = static_cast<int>(position);
@@ -120,7 +121,9 @@ SupplierInvoice read(const xml::XmlDocument& doc) {
   if (doc.rootNamespace() != kNFeNamespace) throw Refusal{"o arquivo não é uma NF-e"};
   std::string root;
   for (const char* candidate : {"/n:nfeProc/n:NFe/n:infNFe", "/n:NFe/n:infNFe"})
-    if (root.empty() && !doc.select(candidate, kNs, xml::NodeOutput::Xml, 1).empty()) root = candidate;
+    if (root.empty() && doc.select("count(" + std::string(candidate) + ")", kNs, xml::NodeOutput::Text) !=
+                            std::vector<std::string>{"0"})
+      root = candidate;
   if (root.empty()) throw Refusal{"o arquivo não é uma NF-e"};
   SupplierInvoice inv;
   const std::vector<std::string> version = doc.select(root + "/@versao", kNs, xml::NodeOutput::Text, 1);
@@ -149,10 +152,7 @@ SupplierInvoice read(const xml::XmlDocument& doc) {
   if (count > kMaxNFeItems)
     r.refuse("a NF-e tem " + std::to_string(count) + " itens (tag <det>); o leiaute admite até " +
              std::to_string(kMaxNFeItems));
-  // The items in one pass: each <det> cut out once and read on its own.
-  const std::vector<std::string> items = doc.select(root + "/n:det", kNs, xml::NodeOutput::Xml);
-  for (std::size_t i = 0; i < items.size(); ++i)
-    inv.items.push_back(readItem(xml::XmlDocument::parse(items[i]), i + 1, inv.version == "4.00"));
+  for (std::size_t i = 1; i <= count; ++i) inv.items.push_back(readItem(doc, root, i, inv.version == "4.00"));
   return inv;
 }
 

@@ -85,7 +85,7 @@ void TFormfornece::btmalaClick() {
     const std::filesystem::path folder = mapPath("c:\\txt" + std::to_string(session.state.loginCompanyCode));
     const std::filesystem::path file = folder / "emailfor.txt";
     try {
-      std::filesystem::create_directories(folder);
+      createFolders(folder);
       writeFileAtomically(file, utf8ToWin1252(text));
     } catch (const std::exception& e) {
       dialogs.showException(e);

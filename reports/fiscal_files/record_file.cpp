@@ -222,13 +222,13 @@ std::string RecordFile::bytes() const {
 
 void RecordFile::save(const std::filesystem::path& file) const {
   std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  createFolders(file.parent_path(), ec);
   writeFileAtomically(file, bytes());
 }
 
 void saveRecords(const std::filesystem::path& file, const std::function<void(RecordFile&)>& write) {
   std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  createFolders(file.parent_path(), ec);
   AtomicFileWriter out(file);
   RecordFile records([&out](std::string_view line) { out.append(line); });
   write(records);

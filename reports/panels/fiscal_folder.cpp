@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 
 namespace lumenar::reports {
@@ -27,7 +28,7 @@ std::optional<std::filesystem::path> fiscalFolder(std::string_view typed) {
     return std::nullopt;
   }
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  createFolders(folder, ec);
   return folder;
 }
 

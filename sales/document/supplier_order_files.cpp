@@ -62,7 +62,7 @@ void writeSupplierOrderFiles(db::Transaction& tr, forms::Dialogs& dialogs, std::
   const std::filesystem::path fi7 = mapPath(base + "FI7" + nnn + ".txt");
   const std::filesystem::path fi8 = mapPath(base + "FI8" + nnn + ".txt");
   try {
-    std::filesystem::create_directories(fi7.parent_path());
+    createFolders(fi7.parent_path());
     if (const std::optional<std::string> other = otherDocument(fi7, files.fi7.substr(6, 6))) {
       if (!dialogs.confirm("O arquivo " + fi7.string() + " é do orçamento " + *other + ". Substituir ?")) return;
     }

@@ -218,7 +218,7 @@ bool TFormentrega::conference(std::vector<core::DeliveryLine>& loaded, std::vect
   for (const std::string& e : errors) text += e + "\r\n";
   const std::filesystem::path file = mapPath("c:\\erros1.txt");
   try {
-    std::filesystem::create_directories(file.parent_path());
+    createFolders(file.parent_path());
     writeFileAtomically(file, utf8ToWin1252(text));
   } catch (const std::exception& e) {
     session.app.dialogs().showException(e);

@@ -124,7 +124,7 @@ void TFormlocacao::prgexp() {
     const std::filesystem::path folder = mapPath(local.text());
     working("Gerando arquivos");
     const exchange::PalmFiles files = exchange::buildPalmFiles(session.conexao.IB_TVKTAB, o, &pro1);
-    std::filesystem::create_directories(folder);
+    createFolders(folder);
     exchange::writePalmFiles(folder, files);
   } catch (const std::exception& e) {
     done();
@@ -196,7 +196,7 @@ void TFormlocacao::prgexpm() {
     const std::filesystem::path file = mapPath(name);
     working("Gerando arquivo");
     const std::string content = exchange::buildSellerFile(session.conexao.IB_TVKTAB, *seller, today(), &pro1);
-    std::filesystem::create_directories(file.parent_path());
+    createFolders(file.parent_path());
     writeFileAtomically(file, utf8ToWin1252(content));
   } catch (const std::exception& e) {
     done();

@@ -48,7 +48,7 @@ bool TFormvenda::importAppOrder() {
   forms::Dialogs& dialogs = session.app.dialogs();
   try {
     const std::filesystem::path file = mapPath(kWorkingFile);
-    std::filesystem::create_directories(file.parent_path());
+    createFolders(file.parent_path());
     writeFileAtomically(file, text + "\r\n");
   } catch (const std::exception& e) {
     dialogs.message(std::string("Não foi possível gravar o arquivo do pedido do aplicativo: ") + e.what());

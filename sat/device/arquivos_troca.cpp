@@ -28,7 +28,7 @@ std::string GravarLogTroca(const fs::path& pasta, std::string_view conteudo, std
   try {
     const std::string nome = GerarNomeArquivoLog(sufixo, sessao, extensao);
     std::error_code ec;
-    fs::create_directories(pasta, ec);
+    createFolders(pasta, ec);
     if (pasta.empty() || !fs::is_directory(pasta, ec)) {
       throw EqelException("Diretório de log não pode ser criado ou está vazio: " + pasta.string());
     }
@@ -71,7 +71,7 @@ std::optional<CupomCFe> DecodificarCupomCFe(std::string_view base64, bool emulad
 fs::path GravarCopiaCFe(const fs::path& pasta, std::string_view tipo, const CupomCFe& cupom) {
   const fs::path arquivo = pasta / (std::string(tipo) + cupom.chave + ".xml");
   std::error_code ec;
-  fs::create_directories(pasta, ec);
+  createFolders(pasta, ec);
   writeFileAtomically(arquivo, cupom.xml);
   return arquivo;
 }

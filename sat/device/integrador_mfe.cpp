@@ -104,7 +104,7 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
   const fs::path temporario = fs::path(arquivo.string() + ".tmp");
   // The request carries the activation code: only its owner (and the
   // integrator running as the same user) may read it.
-  retirarPedidosMFeAbandonados();
+  retirarPedidosMFeAbandonados(entrada);
   const PedidoMFeAnotado anotado(arquivo);
   writeFileAtomically(temporario, requisicao, 0600);
   fs::rename(temporario, arquivo);
@@ -183,7 +183,7 @@ std::string TqelCFeSat::LerRetornoMFe(const fs::path& arquivo, std::string_view 
 void TqelCFeSat::moverParaLog(const fs::path& arquivo) {
   const fs::path pasta = MapearPastaCFe("DiretorioLog", DiretorioLog());
   std::error_code ec;
-  fs::create_directories(pasta, ec);
+  createFolders(pasta, ec);
   const fs::path destino = pasta / arquivo.filename();
   fiscal::TqelVelqUtils utils;
   const std::string texto = utils.ReadFile(arquivo.string());

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "sat/model/exceptions.h"
 
@@ -51,7 +52,7 @@ std::string LerPastaCFe(std::string_view chave, std::string_view valor) {
 fs::path CriarPastaCFe(std::string_view chave, std::string_view valor) {
   const fs::path caminho = MapearPastaCFe(chave, valor);
   std::error_code ec;
-  fs::create_directories(caminho, ec);
+  createFolders(caminho, ec);
   return caminho;
 }
 

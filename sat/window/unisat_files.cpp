@@ -87,7 +87,7 @@ std::filesystem::path pastaAutorizadosDoMes() {
 
 std::filesystem::path gravarPedidoUniSat(std::string_view nome, std::string_view xml) {
   const std::filesystem::path pasta = pastaEnvioUniSat();
-  std::filesystem::create_directories(pasta);
+  createFolders(pasta);
   const std::filesystem::path arquivo = pasta / std::string(nome);
   writeFileAtomically(arquivo, std::string(xml) + "\r\n");
   return arquivo;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,85 @@ TEST_F(ProcessTest, NewDatabaseWithTheChosenPasswordAndAWayBackIn) {
   const Finished reset = run({"--reset-password", "1", "--admin-password-file", writeFile("nova", "xyz9\n")});
   ASSERT_EQ(reset.status, 0) << reset.err;
   EXPECT_TRUE(security::verifyPassword("xyz9", storedPassword(database)));
+}
+
+// Folders of the data root that links take elsewhere, and a pipe where the
+// engine's settings go: the program makes neither the demo database, nor a
+// new one, nor the engine's files and locks outside the root, says which
+// path and why, and stops. A database the administrator names by a Linux
+// path is his choice, wherever it lies.
+TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
+  const fs::path outside = root.parent_path() / ("fora-" + std::to_string(::getpid()));
+  const std::string password = writeFile("senha", "abc123\n").string();
+  const std::vector<std::string> createMapped{"--create-database", R"(C:\Talvik\dados\TVKTAB.GDB)",
+                                              "--admin-password-file", password};
+  const std::vector<std::string> createHere{"--create-database", (root / "loja.fdb").string(), "--admin-password-file",
+                                            password};
+  // The engine prepared in the data root, as a shop's program does.
+  const std::map<std::string, std::string> ownEngine{
+      {"LUMENAR_FIREBIRD_CONFIG", ""}, {"FIREBIRD", ""}, {"FIREBIRD_LOCK", ""}};
+  const auto linkOut = [&](const fs::path& link) {
+    return [&outside, link] {
+      fs::create_directories(link.parent_path());
+      fs::create_directory_symlink(outside, link);
+    };
+  };
+  const fs::path dados = root / "c" / "Talvik" / "dados";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string said;
+  } cases[] = {
+      {"data folder linked out", linkOut(dados), {"--demo"}, {}, dados.string() + "/TVKTAB.GDB fica fora da pasta"},
+      {"dangling link as the database",
+       [&] {
+         fs::create_directories(dados);
+         fs::create_symlink(outside / "TVKTAB.GDB", dados / "TVKTAB.GDB");
+       },
+       {"--demo"},
+       {},
+       "fora da pasta de dados do sistema"},
+      {"relative link to a folder not made yet",
+       [&] {
+         fs::create_directories(root / "c");
+         fs::create_directory_symlink("../../" + outside.filename().string() + "/x", root / "c" / "Talvik");
+       },
+       {"--demo"},
+       {},
+       "fora da pasta de dados do sistema"},
+      {"new database through a linked folder", linkOut(dados), createMapped, {}, "Nenhum banco foi criado."},
+      {"engine's character sets linked out", linkOut(root / "firebird" / "intl"), createHere, ownEngine,
+       (root / "firebird" / "intl").string() + ": o caminho leva para fora da pasta de dados do sistema"},
+      {"engine's locks linked out", linkOut(root / "firebird" / "lock"), createHere, ownEngine,
+       (root / "firebird" / "lock").string() + ": o caminho leva para fora da pasta de dados do sistema"},
+      {"a pipe as the engine's settings",
+       [&] {
+         fs::create_directories(root / "firebird");
+         ASSERT_EQ(::mkfifo((root / "firebird" / "firebird.conf").c_str(), 0600), 0);
+       },
+       {"--demo"},
+       ownEngine,
+       (root / "firebird" / "firebird.conf").string() + ": não é um arquivo comum"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* planted : {"c", "firebird", "loja.fdb"}) fs::remove_all(root / planted);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    c.plant();
+    const Finished f = run(c.args, c.env);
+    EXPECT_EQ(f.status, 1) << f.out << f.err;
+    EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing made outside the data root";
+    EXPECT_FALSE(fs::exists(root / "loja.fdb"));
+  }
+  fs::remove_all(root / "c");
+  const Finished chosen = run({"--create-database", (outside / "loja.fdb").string(), "--admin-password-file", password});
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_TRUE(fs::is_regular_file(outside / "loja.fdb"));
+  fs::remove_all(outside);
 }
 
 TEST_F(ProcessTest, SigtermAtTheLoginWindowEndsWithStatusZero) {

@@ -109,6 +109,19 @@ TEST_F(ExceptionLog, AnUnusableFolderNeverReplacesTheException) {
   EXPECT_FALSE(fs::exists(root / "program" / "fora"));
 }
 
+// The log a hard link made into a name of a file elsewhere: the line never
+// lands there, and the exception stands.
+TEST_F(ExceptionLog, ALogThatIsAlsoAFileElsewhereGetsNoLine) {
+  const fs::path outside = root.parent_path() / ("alheio-" + std::to_string(::getpid()) + ".log");
+  std::ofstream(outside) << "de outro\n";
+  fs::create_directories(nfeLog().parent_path());
+  ASSERT_EQ(::link(outside.c_str(), nfeLog().c_str()), 0);
+  const EqelNFeCheckParams e("Chave inválida");
+  EXPECT_STREQ(e.what(), "Chave inválida");
+  EXPECT_EQ(test::readLines(outside), std::vector<std::string>{"de outro"});
+  fs::remove(outside);
+}
+
 TEST_F(ExceptionLog, RethrowingAndCopyingLogOnce) {
   try {
     try {

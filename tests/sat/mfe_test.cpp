@@ -122,10 +122,71 @@ TEST_F(IntegradorMFe, TheNextStartRemovesTheRequestOfAProgramKilledWhileItWaited
   ::kill(esperando, SIGKILL);
   ::waitpid(esperando, nullptr, 0);
   ASSERT_EQ(test::terminadosEm(entrada, "_700.xml").size(), 1u) << "the killed wait left its request";
-  EXPECT_EQ(retirarPedidosMFeAbandonados(), 1);
+  EXPECT_EQ(retirarPedidosMFeAbandonados(entrada), 1);
   EXPECT_TRUE(test::terminadosEm(entrada, "_700.xml").empty());
   EXPECT_TRUE(fs::exists(entrada / "de-outro-programa.xml"));
-  EXPECT_EQ(retirarPedidosMFeAbandonados(), 0) << "the note went with its request";
+  EXPECT_EQ(retirarPedidosMFeAbandonados(entrada), 0) << "the note went with its request";
+}
+
+// A note is a file anyone may leave in the program folder: whatever it
+// names, the sweep removes only a request file of the Input folder under the
+// name this program gives requests (with the ".tmp" of a kill between its
+// renames), never the shop's database, a link, a file elsewhere or one of
+// another program.
+TEST_F(IntegradorMFe, TheSweepRemovesOnlyOurOwnRequestFilesOfTheInputFolder) {
+  const fs::path banco = root / "c" / "Talvik" / "dados" / "TVKTAB.GDB";
+  fs::create_directories(banco.parent_path());
+  std::ofstream(banco) << "o banco da loja";
+  const std::string nosso = "2026-12-14-10-00-01-7_700.xml";
+  std::ofstream(entrada / nosso) << "<pedido/>";
+  std::ofstream(entrada / (nosso + ".tmp")) << "<pedido/>";
+  std::ofstream(entrada / "de-outro-programa.xml") << "<pedido/>";
+  std::ofstream(saida / "2026-12-14-10-00-02-1_701.xml") << "<resposta/>";
+  fs::create_symlink(banco, entrada / "2026-12-14-10-00-03-2_702.xml");
+  const pid_t morto = ::fork();
+  if (morto == 0) ::_exit(0);
+  ASSERT_GT(morto, 0);
+  ::waitpid(morto, nullptr, 0);
+  const fs::path notas = programDir() / "PedidosMFe";
+  fs::create_directories(notas);
+  const std::string nomeados[] = {banco.string(),
+                                  (entrada / ".." / ".." / "Talvik" / "dados" / "TVKTAB.GDB").string(),
+                                  (entrada / "de-outro-programa.xml").string(),
+                                  (saida / "2026-12-14-10-00-02-1_701.xml").string(),
+                                  (entrada / "2026-12-14-10-00-03-2_702.xml").string(),
+                                  (entrada / nosso).string()};
+  int n = 0;
+  for (const std::string& nomeado : nomeados)
+    std::ofstream(notas / (std::to_string(morto) + "-" + std::to_string(n++) + ".pedido")) << nomeado;
+
+  EXPECT_EQ(retirarPedidosMFeAbandonados(entrada), 1);
+  EXPECT_EQ(lerArquivo(banco), "o banco da loja");
+  EXPECT_FALSE(fs::exists(entrada / nosso));
+  EXPECT_FALSE(fs::exists(entrada / (nosso + ".tmp")));
+  EXPECT_TRUE(fs::exists(entrada / "de-outro-programa.xml"));
+  EXPECT_TRUE(fs::exists(saida / "2026-12-14-10-00-02-1_701.xml"));
+  EXPECT_TRUE(fs::is_symlink(entrada / "2026-12-14-10-00-03-2_702.xml"));
+  EXPECT_TRUE(fs::is_empty(notas)) << "every note of a process gone is dropped";
+}
+
+// At start the Input folder is the one the SAT settings file names; with no
+// settings the notes wait for the next exchange.
+TEST_F(IntegradorMFe, AtStartTheSweepTakesTheInputFolderOfTheSettings) {
+  const std::string nosso = "2026-12-14-10-00-01-7_700.xml";
+  std::ofstream(entrada / nosso) << "<pedido/>";
+  const pid_t morto = ::fork();
+  if (morto == 0) ::_exit(0);
+  ASSERT_GT(morto, 0);
+  ::waitpid(morto, nullptr, 0);
+  const fs::path nota = programDir() / "PedidosMFe" / (std::to_string(morto) + "-0.pedido");
+  fs::create_directories(nota.parent_path());
+  std::ofstream(nota) << (entrada / nosso).string();
+  EXPECT_EQ(retirarPedidosMFeAbandonados(), 0);
+  EXPECT_TRUE(fs::exists(nota));
+  std::ofstream(programDir() / "cfesatConfig.ini") << "[CFESAT]\r\nDiretorioArquivoMFe=c:\\Integrador\\Input\r\n";
+  EXPECT_EQ(retirarPedidosMFeAbandonados(), 1);
+  EXPECT_FALSE(fs::exists(entrada / nosso));
+  EXPECT_FALSE(fs::exists(nota));
 }
 
 // The log folder a link leading out of the data root: no answer or log is

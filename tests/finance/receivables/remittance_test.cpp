@@ -501,13 +501,30 @@ TEST_F(RemittanceTest, APortfolioThatCannotFillTheBanksLayoutWritesNothingAndSay
   fs::create_directories(outside);
   fs::create_symlink(outside, folder);
   mark({57});
-  remessa({"Não foi possível gravar " + (folder / name(1)).string() +
+  remessa({"Não foi possível criar a pasta " + folder.string() +
            ": o caminho leva para fora da pasta de dados do sistema"});
   EXPECT_TRUE(fs::is_empty(outside));
   EXPECT_EQ(portfolio("remessa"), "41");
   EXPECT_EQ(count("select count(*) from remessaarq"), 0);
   fs::remove_all(folder);
   fs::remove_all(outside);
+}
+
+// The run is committed and its file published before the error list is
+// written: a list that cannot be written (a folder, a pipe in its place)
+// is said, and the run is still reported as done.
+TEST_F(RemittanceTest, AnErrorListThatCannotBeWrittenLeavesTheRunReported) {
+  exec("update clientes set cpf=null where codigo=30");
+  fs::create_directories(mapPath(kRemittanceErrors));
+  mark({57, 61});
+  open();
+  remessa({"Arquivo " + path(1).string() + " gerado com erros, mas a lista de erros não foi gravada (Não foi possível "
+           "gravar " + mapPath(kRemittanceErrors).string() +
+           ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)).",
+           "Arquivo de Remessa gerado"});
+  EXPECT_EQ(records(1).size(), 4u);
+  EXPECT_EQ(arqrem(57), name(1));
+  fs::remove(mapPath(kRemittanceErrors));
 }
 
 TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {

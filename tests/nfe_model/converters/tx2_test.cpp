@@ -117,6 +117,28 @@ TEST_F(Tx2, RefusalsNameTheirLine) {
   fs::remove("nota-local.tx2");
 }
 
+// An NF-e carries at most 990 items: the 991st is refused on its own line,
+// before a text of thousands of items becomes megabytes of XML.
+TEST_F(Tx2, TheItemPastThe990thIsRefusedOnItsLine) {
+  const auto comItens = [](int itens) {
+    std::string out = "INCLUIR\r\n";
+    for (const auto& [campo, valor] : test::kNFe400) out += std::string(campo) + "=" + std::string(valor) + "\r\n";
+    for (int i = 1; i <= itens; ++i) {
+      out += "INCLUIRITEM\r\n";
+      for (const auto& [campo, valor] : test::kItem400)
+        out += std::string(campo) + "=" + (campo == "nItem_H02" ? std::to_string(i) : std::string(valor)) + "\r\n";
+      out += "SALVARITEM\r\n";
+    }
+    return out + "SALVAR\r\n";
+  };
+  const std::string xml = converter(comItens(990));
+  EXPECT_NE(xml.find("<det nItem=\"990\">"), std::string::npos);
+  const std::size_t linha = 1 + test::kNFe400.size() + 990 * (test::kItem400.size() + 2);
+  EXPECT_EQ(failure<EqelNFeConvTX2>([&] { converter(comItens(991)); }),
+            "Não foi possível converter a Linha: [" + std::to_string(linha) +
+                "] INCLUIRITEM\rErro: A NF-e admite no máximo 990 itens.");
+}
+
 TEST_F(Tx2, TwoNFeComeOutInOrder) {
   const std::string xml = converter(tx2Pequena({{"nNF_B08", "nNF_B08=7"}}) + tx2Pequena({{"nNF_B08", "nNF_B08=8"}}));
   const std::size_t sete = xml.find("<nNF>7</nNF>");

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "platform/base/paths.h"
 #include "platform/base/staged_file.h"
+#include "tests/support/bounded_call.h"
 #include "tests/support/file_size_limit.h"
 
 namespace lumenar {
@@ -107,16 +109,73 @@ TEST_F(FileWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   }
   EXPECT_EQ(read(file), "conteúdo anterior");
   EXPECT_EQ(entries(), 1u);
-
-  fs::create_symlink("/dev/full", dir / "cheio.txt");
-  try {
-    writeFileAtomically(dir / "cheio.txt", "qualquer coisa");
-    FAIL() << "a full device must fail";
-  } catch (const FileWriteError& e) {
-    EXPECT_EQ(e.error(), ENOSPC);
-    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + (dir / "cheio.txt").string() + ": disco cheio");
-  }
   EXPECT_THROW(writeFileAtomically(dir / "falta" / "x.txt", "x"), FileWriteError);
+}
+
+// A pipe nobody reads, a device or a folder where a file goes: refused at
+// once, naming it, by every writer (each call in a child of its own, so a
+// writer that blocked could not hang the test).
+TEST_F(FileWriteTest, ATargetThatIsNoRegularFileIsRefusedAtOnceNamingIt) {
+  ASSERT_EQ(::mkfifo((dir / "fila.txt").c_str(), 0600), 0);
+  fs::create_symlink(dir / "fila.txt", dir / "atalho-fila.txt");
+  fs::create_symlink("/dev/full", dir / "dispositivo.txt");
+  fs::create_directory(dir / "pasta.txt");
+  const std::pair<const char*, std::function<void(const fs::path&)>> writers[] = {
+      {"writeFileAtomically", [](const fs::path& p) { writeFileAtomically(p, "erros da remessa"); }},
+      {"AtomicFileWriter",
+       [](const fs::path& p) {
+         AtomicFileWriter writer(p);
+         writer.append("|C170|");
+         writer.commit();
+       }},
+      {"appendToFile", [](const fs::path& p) { appendToFile(p, "linha\n"); }},
+      {"writeListFile",
+       [](const fs::path& p) {
+         if (const std::string failure = writeListFile(p, "erro"); !failure.empty()) throw std::runtime_error(failure);
+       }},
+  };
+  for (const char* name : {"fila.txt", "atalho-fila.txt", "dispositivo.txt", "pasta.txt"}) {
+    const fs::path target = dir / name;
+    for (const auto& [writer, write] : writers) {
+      SCOPED_TRACE(std::string(writer) + " " + name);
+      const test::BoundedCall call = test::callInChild([&] {
+        try {
+          write(target);
+          return std::string("gravado");
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
+      ASSERT_TRUE(call.ended) << "the writer blocked";
+      EXPECT_LT(call.took, std::chrono::seconds(1));
+      EXPECT_EQ(call.said, "Não foi possível gravar " + target.string() +
+                               ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)");
+    }
+  }
+  EXPECT_EQ(entries(), 4u) << "no temporary file left";
+}
+
+// A log the program appends to that is also a name of a file elsewhere (a
+// hard link made to it) would take the lines there: refused, the other file
+// untouched; a file of one name takes them.
+TEST_F(FileWriteTest, AnAppendedFileWithAnotherNameElsewhereIsRefused) {
+  const fs::path root = dir / "root";
+  fs::create_directories(root / "program");
+  fs::create_directories(dir / "fora");
+  std::ofstream(dir / "fora" / "alheio.log") << "de outro\n";
+  ASSERT_EQ(::link((dir / "fora" / "alheio.log").c_str(), (root / "program" / "nfe_exception.log").c_str()), 0);
+  setDataRoot(root);
+  try {
+    appendToFile(root / "program" / "nfe_exception.log", "linha\n");
+    FAIL() << "the append must be refused";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + (root / "program" / "nfe_exception.log").string() +
+                                         ": o arquivo tem mais de um nome (ligação física)");
+  }
+  EXPECT_EQ(read(dir / "fora" / "alheio.log"), "de outro\n");
+  fs::remove(dir / "fora" / "alheio.log");
+  appendToFile(root / "program" / "nfe_exception.log", "linha\n");
+  EXPECT_EQ(read(root / "program" / "nfe_exception.log"), "de outro\nlinha\n");
 }
 
 TEST_F(FileWriteTest, ALinkUnderTheDataRootLeadingOutIsNeverWrittenThrough) {

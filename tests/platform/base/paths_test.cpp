@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/base/file_write.h"
 
 namespace lumenar {
 namespace {
@@ -40,6 +43,7 @@ TEST_F(ProgramFolder, AWriteUnderTheRootMustLandUnderIt) {
   fs::create_symlink(base / "fora" / "ainda-nao.txt", root / "c" / "pendente.txt");  // dangling
   fs::create_symlink(root / "c" / "txt1", root / "c" / "atalho");
   fs::create_symlink("../fora/alheio.txt", root / "relativo.txt");
+  fs::create_symlink("../../fora/ainda-nao", root / "c" / "Talvik");  // a folder link, dangling
   const struct {
     fs::path target;
     bool leaves;
@@ -50,6 +54,7 @@ TEST_F(ProgramFolder, AWriteUnderTheRootMustLandUnderIt) {
       {mapPath("c:\\pendente.txt"), true},         // a link out to a file not yet there
       {mapPath("c:\\atalho\\x.txt"), false},       // a link that stays inside
       {root / "relativo.txt", true},
+      {mapPath("c:\\Talvik\\dados\\TVKTAB.GDB"), true},  // through a folder not there yet
       {root / "c" / ".." / ".." / "fora" / "x.txt", true},
       {base / "fora" / "x.txt", false},  // not written under the root: not judged here
       {root, false},
@@ -59,6 +64,44 @@ TEST_F(ProgramFolder, AWriteUnderTheRootMustLandUnderIt) {
   fs::create_symlink(root, base / "atalho-raiz");
   EXPECT_FALSE(leavesDataRoot(mapPath("c:\\txt1\\novo.txt"))) << "a root reached through a link is still the root";
   EXPECT_TRUE(leavesDataRoot(mapPath("c:\\erros1.txt")));
+}
+
+// A folder made under the data root through a parent that is a link out of
+// it: refused before anything is made, so no empty folder appears elsewhere.
+TEST_F(ProgramFolder, AFolderIsNeverMadeThroughALinkLeadingOut) {
+  const fs::path root = base / "root";
+  const fs::path outside = base / "fora";
+  fs::create_directories(outside);
+  fs::create_directories(root / "program");
+  const struct {
+    const char* name;
+    fs::path link;  // made a link to outside
+    std::function<fs::path()> make;
+  } cases[] = {
+      {"c:\\txt1 under a linked drive", root / "c", [] { return mapPath("c:\\txt1"); }},
+      {"c:\\boleto linked", root / "d" / "boleto", [] { return mapPath("d:\\boleto\\2026"); }},
+      {"the stored NF-e folder", root / "program" / "XmlDestinatario", [] { return storedXmlFolder(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(c.link.parent_path());
+    fs::create_directory_symlink(outside, c.link);
+    const fs::path folder = c.make();
+    try {
+      createFolders(folder);
+      ADD_FAILURE() << "made " << folder;
+    } catch (const FileWriteError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Não foi possível gravar " + folder.string() + ": o caminho leva para fora da pasta de dados do sistema");
+    }
+    std::error_code ec;
+    EXPECT_FALSE(createFolders(folder, ec));
+    EXPECT_EQ(folderErrorText(ec), "o caminho leva para fora da pasta de dados do sistema");
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing made outside the root";
+    fs::remove(c.link);
+  }
+  createFolders(mapPath("c:\\txt1"));
+  EXPECT_TRUE(fs::is_directory(root / "c" / "txt1"));
 }
 
 TEST_F(ProgramFolder, LiesUnderTheDataRootAndIsCreatedOnFirstUse) {

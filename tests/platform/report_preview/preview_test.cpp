@@ -216,9 +216,11 @@ TEST_F(ReportPreviewTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
     });
     EXPECT_EQ(readFile(file), "versão anterior");
   }
+  // A device chosen as the file is refused without being written.
   fs::create_symlink("/dev/full", dir / "dispositivo.txt");
   dialogs.expectSaveFile((dir / "dispositivo.txt").string())
-      .expectError("Não foi possível gravar " + (dir / "dispositivo.txt").string() + ": disco cheio");
+      .expectError("Não foi possível gravar " + (dir / "dispositivo.txt").string() +
+                   ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)");
   previewModally([](ReportPreview& p) { p.btsalvar.userClick(); });
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5) << "no temporary file left";
 }

@@ -59,39 +59,74 @@ TEST(ParserMessages, EachRefusalIsSaidInPortugueseWithItsPlace) {
   EXPECT_EQ(refusal(nested(200)), "aceito");
 }
 
+// A text of n elements inside a root, each with `attributes` attributes;
+// separated by `between` (a text node when not empty).
+std::string elements(std::size_t n, std::size_t attributes = 0, const std::string& between = {}) {
+  std::string attrs;
+  for (std::size_t i = 0; i < attributes; ++i) attrs += " a" + std::to_string(i) + "=''";
+  std::string text = "<r>";
+  for (std::size_t i = 0; i < n; ++i) text += between + "<e" + attrs + "/>";
+  return text + "</r>";
+}
+
 // Texts beyond what a fiscal document can hold are refused before the parser
-// builds anything; the largest NF-e the layout allows still reads.
+// builds anything, each limit at its value accepted and one past refused;
+// the largest NF-e the layout allows still reads.
 TEST(ParserMessages, ADocumentBeyondTheLayoutsLimitsIsRefused) {
-  std::string attributes = "<a";
-  for (int i = 0; i < 1'500'000; ++i) attributes += " b=''";
-  attributes += "/>";
-  std::string elements = "<NFe><infAdic><infCpl>";
-  for (int i = 0; i < 2'000'000; ++i) elements += "<a/>";
-  elements += "</infCpl></infAdic></NFe>";
   std::string quoted = "<a b='";
   for (int i = 0; i < 200; ++i) quoted += "c=";
   quoted += "'/>";
   const struct {
+    const char* name;
     std::string text;
     const char* said;
   } cases[] = {
-      {attributes, "XML inválido: um elemento tem mais de 100 atributos (linha 1)"},
-      {"<a>\n<b" + std::string(" x='1'").append(attributes.substr(2)),
+      {"100 attributes on an element", elements(1, 100), "aceito"},
+      {"101 attributes on an element", elements(1, 101),
+       "XML inválido: um elemento tem mais de 100 atributos (linha 1)"},
+      {"101 on the second line", "<a>\n" + elements(1, 101).substr(3),
        "XML inválido: um elemento tem mais de 100 atributos (linha 2)"},
-      {elements, "XML inválido: o documento tem mais de 250000 elementos (linha 1)"},
-      {"<infCpl>" + std::string(17u << 20, 'x') + "</infCpl>",
+      {"10000 attributes in all", elements(100, 100), "aceito"},
+      {"10001 attributes in all", elements(100, 100) + "<f a=''/>",
+       "XML inválido: o documento tem mais de 10000 atributos (linha 1)"},
+      {"1 million attributes in all", elements(10'000, 100),
+       "XML inválido: o documento tem mais de 10000 atributos (linha 1)"},
+      // The root is a node: 149,999 elements in it make 150,000.
+      {"150000 nodes", elements(149'999), "aceito"},
+      {"150001 nodes", elements(150'000),
+       "XML inválido: o documento tem mais de 150000 nós (elementos, textos e comentários) (linha 1)"},
+      {"texts between elements are nodes", elements(75'000, 0, "x"),
+       "XML inválido: o documento tem mais de 150000 nós (elementos, textos e comentários) (linha 1)"},
+      {"blanks between elements are nodes", elements(75'000, 0, "\n"),
+       "XML inválido: o documento tem mais de 150000 nós (elementos, textos e comentários) (linha 75001)"},
+      {"comments are nodes", "<r>" + [] {
+         std::string c;
+         for (int i = 0; i < 150'000; ++i) c += "<!---->";
+         return c;
+       }() + "</r>",
+       "XML inválido: o documento tem mais de 150000 nós (elementos, textos e comentários) (linha 1)"},
+      {"a text of 4 MB", "<a>" + std::string(4u << 20, 'x') + "</a>", "aceito"},
+      {"a text of 4 MB and a byte", "<a>\n" + std::string(4u << 20, 'x') + "</a>",
+       "XML inválido: o documento tem um texto de mais de 4 MB (linha 1)"},
+      {"a value of 4 MB", "<a b='" + std::string(4u << 20, 'x') + "'/>", "aceito"},
+      {"a value of 4 MB and a byte", "<a b='" + std::string((4u << 20) + 1, 'x') + "'/>",
+       "XML inválido: o documento tem um texto de mais de 4 MB (linha 1)"},
+      {"a comment of 4 MB and a byte", "<a><!--" + std::string((4u << 20) + 1, 'x') + "--></a>",
+       "XML inválido: o documento tem um texto de mais de 4 MB (linha 1)"},
+      {"18 MB", "<infCpl>" + std::string(17u << 20, 'x') + "</infCpl>",
        "XML inválido: o documento tem 18 MB, mais que os 16 MB que um documento fiscal pode ter"},
-      {quoted, "aceito"},  // "=" inside a value is no attribute
+      {"\"=\" inside a value is no attribute", quoted, "aceito"},
   };
-  for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.said);
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.said) << c.name;
 
-  std::string nfe = "<NFe><infNFe versao='4.00' Id='NFe1'>";
+  // 990 items, indented as an editor saves them, in the 500 KB of an authorised NF-e.
+  std::string nfe = "<NFe>\n <infNFe versao='4.00' Id='NFe1'>";
   for (int item = 1; item <= 990; ++item) {
-    nfe += "<det nItem='" + std::to_string(item) + "'>";
-    for (int e = 0; e < 200; ++e) nfe += "<x>1</x>";
-    nfe += "</det>";
+    nfe += "\n  <det nItem='" + std::to_string(item) + "'>";
+    for (int e = 0; e < 30; ++e) nfe += "\n   <x>1</x>";
+    nfe += "\n  </det>";
   }
-  nfe += "</infNFe></NFe>";
+  nfe += "\n </infNFe>\n</NFe>";
   EXPECT_EQ(refusal(nfe), "aceito");
 }
 

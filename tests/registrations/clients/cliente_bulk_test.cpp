@@ -1,8 +1,10 @@
 // The clients window's changes to many clients at once and the client-list
 // import: what each answer writes, who may do it, and that a unit either
 // changes every client it names or none.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "core/data/conexao.h"
 #include "platform/base/paths.h"
@@ -12,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "registrations/clients/cliente_bulk.h"
 #include "tests/registrations/clients/cliente_fixture.h"
+#include "tests/support/read_file.h"
 #include "tests/support/unreadable_files.h"
 
 namespace lumenar::registrations::test {
@@ -253,11 +256,12 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
          importLine("11222333000182", "Errada Ltda"), importLine("11222333000181", "Certa Ltda", "500"),
          importLine("", "Jorge Almeida"), importLine("", "Cep Ruim", "", "1301"),
          importLine("", "Codigo Tomado", "11")});
-  dialogs.expectMessage(
-      "Clientes não importados:\n"
+  const std::filesystem::path refused = mapPath(R"(c:\txt1\clientes_recusados.txt)");
+  const std::string refusals =
       "Linha 5 (Errada Ltda): CPF/CNPJ inválido (11222333000182)\n"
       "Linha 8 (Cep Ruim): CEP inválido (1301)\n"
-      "Linha 9 (Codigo Tomado): Código inválido (11)");
+      "Linha 9 (Codigo Tomado): Código inválido (11)";
+  dialogs.expectMessage("Clientes não importados: 3 (lista completa em " + refused.string() + "):\n" + refusals);
   dialogs.expectMessage("Finalizado");
   bulk().btimportar.OnClick();
   EXPECT_EQ(text("select count(*) from clientes"), "11") << "three new, the known name skipped";
@@ -269,6 +273,7 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
   EXPECT_EQ(text("select gen_id(gen_clientes_id, 0) from rdb$database"), "502");
   EXPECT_EQ(text("select list(nome) from clientes where nome starting with 'Mar'"), "Marcia Lima") << "accents removed";
   EXPECT_EQ(text("select count(*) from clientes where nome in ('Errada Ltda', 'Cep Ruim', 'Codigo Tomado')"), "0");
+  EXPECT_EQ(lumenar::test::readFile(refused), std::regex_replace(refusals, std::regex("\n"), "\r\n") + "\r\n");
 
   dialogs.expectMessage("Finalizado");
   write({importLine("52998224725", "Paulo Souza"), importLine("", "M\xe1rcia Lima")});
@@ -281,6 +286,29 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
   bulk().btimportar.OnClick();
   EXPECT_EQ(text("select codigo from clientes where nome='Sem Codigo'"), "701");
   EXPECT_EQ(text("select gen_id(gen_clientes_id, 1) from rdb$database"), "702") << "the next registration";
+}
+
+// A file of many unfit lines: the message shows the first twenty and how
+// many more, and the whole list is saved where the message says.
+TEST_F(ClienteBulkTest, TheRefusalsOfALargeFileAreListedWholeInAFile) {
+  const std::filesystem::path file = root / "c" / "Talvik" / "dados" / "sg" / "public_nfe_clientes.prn";
+  std::filesystem::create_directories(file.parent_path());
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "CNPJ/CPF        RG ...\r\n";
+    for (int i = 1; i <= 2500; ++i) out << importLine("11222333000182", "Errada " + std::to_string(i)) << "\r\n";
+  }
+  const std::filesystem::path refused = mapPath(R"(c:\txt1\clientes_recusados.txt)");
+  std::string shown = "Clientes não importados: 2500 (lista completa em " + refused.string() + "):";
+  for (int i = 1; i <= 20; ++i)
+    shown += "\nLinha " + std::to_string(i + 1) + " (Errada " + std::to_string(i) + "): CPF/CNPJ inválido (11222333000182)";
+  dialogs.expectMessage(shown + "\n... e mais 2480").expectMessage("Finalizado");
+  open(3);
+  bulk().btimportar.OnClick();
+  const std::string saved = lumenar::test::readFile(refused);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 2500);
+  EXPECT_NE(saved.find("Linha 2501 (Errada 2500): CPF/CNPJ inválido (11222333000182)\r\n"), std::string::npos);
+  EXPECT_EQ(text("select count(*) from clientes"), "8");
 }
 
 TEST(ClienteImportLine, MasksFollowTheDocumentsLength) {

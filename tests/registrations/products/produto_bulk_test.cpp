@@ -255,6 +255,18 @@ TEST_F(TaxBurdenTest, ABadRateOnAUsedLineChangesNothing) {
   ASSERT_TRUE(f.imposto.userClick());
 }
 
+// A table holding none of the products' NCMs (blank lines, a header) changes
+// nothing, and says so rather than that the rates were updated.
+TEST_F(TaxBurdenTest, ATableWithoutTheProductsNcmsSaysNothingWasChanged) {
+  exec("update produtos set precomedio=7, tributo='000'");
+  writeFile({"", "cabecalho sem taxa", "", line("99999999", "11,11", "22,22"), ""});
+  TFormproduto& f = open();
+  showCompanyFilter(f);
+  dialogs.expectMessage("Nenhum produto tem linha no arquivo arqimp.imp (9 sem linha). Nada foi alterado.");
+  ASSERT_TRUE(f.imposto.userClick());
+  EXPECT_EQ(column("precomedio", {1, 6}), "[7.00][7.00]");
+}
+
 TEST_F(TaxBurdenTest, AFileTheTableCannotBeIsRefusedBeforeAnyChange) {
   exec("update produtos set precomedio=7, tributo='000'");
   exec("update produtos set classificacaofiscal='2523.29.10' where codigo=1");

@@ -88,6 +88,35 @@ TEST_F(PriceListTest, LayoutTwoUpdatesTheSuppliersProductsAndListsTheLinesFoundN
   EXPECT_EQ(notFound(), "2: ZZ9;Q1;;Sem cadastro;;F1;PC;10,00\r\n3: C3;Q2;;De outro fornecedor;;F2;PC;9,00\r\n");
 }
 
+// A list without items, or whose items no product of the supplier has,
+// changes nothing and says so; the items found nowhere are still listed.
+TEST_F(PriceListTest, AListThatChangesNothingSaysSo) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string said;
+    std::string listed;  // naocad.txt; "-" when it is not written
+  } cases[] = {
+      {"blank lines", {"", "   ", ";;;", ""}, "O arquivo lista.txt não tem itens. Nada foi alterado.", "-"},
+      {"no product of the supplier",
+       {"ZZ9;Q1;;Sem cadastro;;F1;PC;10,00", "", "C3;Q2;;De outro fornecedor;;F2;PC;9,00"},
+       "Nenhum produto foi alterado; os itens não encontrados estão em c:\\txt1\\naocad.txt",
+       "1: ZZ9;Q1;;Sem cadastro;;F1;PC;10,00\r\n3: C3;Q2;;De outro fornecedor;;F2;PC;9,00\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(mapPath(R"(c:\txt1\naocad.txt)"));
+    TFormproduto& f = page(2, 0, write("lista.txt", c.lines));
+    for (int press = 0; press < 2; ++press) {
+      dialogs.expectMessage(c.said);
+      ASSERT_TRUE(f.BitBtn18.userClick());
+    }
+    EXPECT_EQ(std::filesystem::exists(mapPath(R"(c:\txt1\naocad.txt)")) ? notFound() : "-", c.listed);
+    EXPECT_EQ(productText("precotabela||''", 1), "30.00");
+    EXPECT_EQ(productText("precotabela||''", 2), "43.00");
+  }
+}
+
 TEST_F(PriceListTest, ABadLineChangesNothing) {
   std::vector<std::string> lines(6, "A1;B2;;Parafuso;;F9;UN;4,00");
   lines.push_back("A1;B2;;Parafuso;;F9;UN;12.345");
@@ -129,22 +158,24 @@ TEST_F(PriceListTest, AValueTooLongForItsFieldIsRefusedNamingLineAndField) {
   const struct {
     int layout;
     std::string line;
-    std::string said;  // empty: accepted
+    std::string said;  // a refusal's reason, or the whole message of a list taken
   } cases[] = {
       {7, at({{22, "F1"}, {49, "C1"}, {87, "Parafuso"}, {203, "12345678901234567,89"}}),
        "campo Preço Tab. (colunas 203-222): o preço \"12345678901234567,89\" tem mais de 16 dígitos antes da vírgula"},
       {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "00012345678901234567"}}),
        "campo Preço Tab. (colunas 203-222): o preço \"00012345678901234567\" tem mais de 16 dígitos antes da vírgula"},
-      {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "9999999999999999,99"}}), ""},
+      {7, at({{22, "A1"}, {49, "B2"}, {87, "Parafuso"}, {203, "9999999999999999,99"}}),
+       "Nenhum produto foi alterado."},  // a line without key changes no product
       {2, "A1;B2;;Parafuso;;F9;UN;1234567890123,45", "campo 8 (Preço Tab.) com 16 caracteres; o layout 2 aceita até 12"},
       {2, "A1;B2;;" + fiftyOne + ";;F9;UN;4,00", "campo 4 com 51 caracteres; o layout 2 aceita até 50"},
-      {2, "A1;B2;;" + fifty + ";;F9;UN;123456789,12", ""},
+      {2, "A1;B2;;" + fifty + ";;F9;UN;123456789,12",
+       "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     TFormproduto& f = page(c.layout, 0, write("hostil.txt", {c.line}));
-    dialogs.expectMessage(c.said.empty() ? "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt"
-                                         : "Arquivo hostil.txt, linha 1: " + c.said + ". Nada foi alterado.");
+    const bool taken = c.said.rfind("Nenhum", 0) == 0 || c.said.rfind("Preços", 0) == 0;
+    dialogs.expectMessage(taken ? c.said : "Arquivo hostil.txt, linha 1: " + c.said + ". Nada foi alterado.");
     ASSERT_TRUE(f.BitBtn18.userClick());
     dialogs.verifyAllConsumed();
     f.close();

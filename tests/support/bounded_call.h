@@ -1,0 +1,59 @@
+#pragma once
+// A call that could block for good (a write into a pipe nobody reads), made
+// in a forked child of the test so it can never hang the test: the child
+// hands back the text the call gave, and one that has not ended within the
+// wait is killed. Fork only from a test process that runs no threads of its
+// own (no database engine loaded).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "tests/support/test_waits.h"
+
+namespace lumenar::test {
+
+struct BoundedCall {
+  bool ended = false;                // false: still blocked when the wait ran out, killed
+  std::string said;                  // what the call returned
+  std::chrono::milliseconds took{};  // from the fork to the child's end
+};
+
+inline BoundedCall callInChild(const std::function<std::string()>& call) {
+  BoundedCall out;
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return out;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    const std::string said = call();
+    for (std::size_t at = 0; at < said.size();) {
+      const ssize_t n = ::write(pipeFds[1], said.data() + at, said.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    return out;
+  }
+  int status = 0;
+  out.ended = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(1));
+  out.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  if (!out.ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.said.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  return out;
+}
+
+}  // namespace lumenar::test
