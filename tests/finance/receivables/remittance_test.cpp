@@ -56,9 +56,11 @@ class RemittanceTest : public CtarecTest {
     for (std::int64_t t : titles) exec("update contarec set selecionai=1 where codigo=:c", {{"c", t}});
     conexao.IB_TVKTAB.commitRetaining();
   }
-  // Presses "Remessa" expecting these messages in order.
-  void remessa(std::initializer_list<std::string> messages) {
-    for (const std::string& m : messages) dialogs.expectMessage(m);
+  // Presses "Remessa" expecting one box of these lines.
+  void remessa(std::initializer_list<std::string> lines) {
+    std::string box;
+    for (const std::string& l : lines) box += (box.empty() ? "" : "\n") + l;
+    dialogs.expectMessage(box);
     frm->pgfiltro.setActivePage(&frm->tsboletos);
     frm->btnremessa.userClick();
     dialogs.verifyAllConsumed();
@@ -83,7 +85,7 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   exec("update contarec set nota=987 where codigo=60");
   mark({57, 58, 60});
   open();
-  remessa({success(1), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(1)});
   const std::vector<std::string> r = records(1);
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(field(r[0], 27, 46), "00000000000000004711");
@@ -117,12 +119,12 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   // The same day: the next free name; a title sent before goes in a new file,
   // and the file the bank may already have stays as it was.
   mark({59});
-  remessa({success(2), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(2)});
   EXPECT_EQ(arqrem(59), name(2));
   EXPECT_EQ(field(records(2).at(0), 111, 117), "0000002");
   const std::string first = lumenar::test::readFile(path(1));
   mark({57, 61});
-  remessa({success(3), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(3)});
   EXPECT_EQ(arqrem(57), name(3));
   EXPECT_EQ(arqrem(61), name(3));
   EXPECT_EQ(field(records(3).at(1), 71, 81), "00000000100");  // kept
@@ -144,7 +146,7 @@ TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
     exec("delete from remessaarq");
     exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
     mark({57});
-    remessa({success(1), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(1)});
     EXPECT_EQ(field(records(1).at(1), 21, 37), "00090339000664468");
   }
 }
@@ -199,7 +201,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     exec(std::string("update carteira set ") + c.portfolio);
     exec("update contarec set bancocart=(select banco from carteira)");
     mark({57, 60});
-    remessa({success(1), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(1)});
     const std::vector<std::string> r = records(1, c.width);
     ASSERT_EQ(r.size(), c.records);
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
@@ -314,9 +316,9 @@ TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
   exec("update contarec set nota=12345678901 where codigo=60");
   mark({57, 60, 61, 62});
   open();
-  remessa({"Sem CEP do endereço Sem Cadastro",
+  remessa({"Arquivo de Remessa gerado",
            "Arquivo " + path(1).string() + " gerado com erros. Verifique em " + mapPath(kRemittanceErrors).string(),
-           "Arquivo de Remessa gerado"});
+           "Sem CEP do endereço Sem Cadastro"});
   EXPECT_EQ(errors(),
             "Cliente 30 sem CPF/CNPJ\r\nCliente 30 sem Endereco\r\n"
             "Título 60 não foi gravado: Número do documento 12345678901 tem mais de 10 caracteres\r\n");
@@ -347,7 +349,7 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
   std::ofstream(folder / ".erros.99999999-0.tmp") << "half";
   mark({57});
   open();
-  remessa({success(1), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(1)});
   EXPECT_EQ(lumenar::test::readFile(folder / "R1-0101-01.REM"), "committed");
   EXPECT_FALSE(fs::exists(folder / "R1-0101-02.REM"));
   expectNoHiddenFiles();
@@ -364,7 +366,7 @@ TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
     exec("update contarec set nossonumero=null, arqrem=null");
     exec("insert into remessaarq (arquivo, data) values (:f, :d)", {{"f", name(1)}, {"d", addDays(today(), -daysAgo)}});
     mark({57});
-    remessa({success(taken), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(taken)});
     EXPECT_EQ(arqrem(57), name(taken));
   }
 }
