@@ -10,12 +10,15 @@
 #include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/slip_issue.h"
+#include "finance/slips/slip_report.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
+#include "platform/report/render/render.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/finance/slips/cnab_layout.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/read_file.h"
 #include "tests/support/test_db.h"
 
@@ -461,6 +464,39 @@ TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance)
   }
   EXPECT_EQ(seen, 3) << "Banco do Brasil, Bradesco and Itaú";
   fs::remove_all(mapPath(kRemittanceFolder));
+}
+
+// The slip's receipt names the company whole, however long its name: the
+// demo shop's 44 letters, on the receipt the default layout draws.
+TEST(DemoRemittance, TheSlipsReceiptNamesTheWholeCompany) {
+  lumenar::test::ensureGuiApplication();
+  lumenar::test::TestDatabase file;
+  db::Database database("demo");
+  database.setDatabaseName(file.path());
+  database.open();
+  db::Transaction& tr = database.defaultTransaction();
+  core::loadDemoData(tr, 1);
+  tr.commitRetaining();
+  const std::int64_t title = db::toInt64(db::selectValue(
+      tr, "select min(t.codigo) from contarec t join carteira c on c.codigo=t.cartbanco where t.baixa is null and "
+          "t.empresa=1 and c.nome like 'Cobran%'"));
+  const SlipIssue slips = issueSlips(tr, {title}, SlipRun::Print, SlipPageOptions{}, today());
+  ASSERT_EQ(slips.refusal, "");
+  ASSERT_TRUE(slips.account);
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  const report::PageModel drawn = slips::drawSlips(*slips.account, options);
+  ASSERT_GE(drawn.pageCount(), 1);
+  std::vector<std::string> texts;
+  for (const report::PageItem& item : drawn.pages[0].items)
+    if (const auto* t = std::get_if<report::TextItem>(&item.shape)) texts.push_back(t->text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Casa Bela Vista Materiais de Construcao Ltda"), texts.end())
+      << "the beneficiary's line of the receipt";
+  const std::string pdf = (lumenar::test::scratchDir() / "demo-slip.pdf").string();
+  report::render::writePdf(drawn, pdf, "Boletos");
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+  EXPECT_NE(lumenar::test::readFile(pdf + ".txt").find("Casa Bela Vista Materiais de Construcao Ltda"), std::string::npos)
+      << "drawn whole, clear of its neighbours";
 }
 
 }  // namespace
