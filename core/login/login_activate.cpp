@@ -43,6 +43,10 @@ void TFormlogin::FormActivate() {
   vsenhausuario.clear();
   // The open session's mark carries the identifier it was made with.
   if (!st.sessionOpen) st.workstationId = workstationId();
+  labelcadter.setEnabled(false);
+  st.vmsgaberta = "n";
+  btupgrad.setEnabled(true);
+  // The terminal list is filled even when terminal.txt cannot be read.
   std::optional<TerminalFile> file;
   try {
     file = readTerminalFile(loginTerminalPaths());
@@ -51,9 +55,6 @@ void TFormlogin::FormActivate() {
     throw;
   }
   fillTerminals(true, file ? std::string_view(file->terminalName) : std::string_view());
-  labelcadter.setEnabled(false);
-  st.vmsgaberta = "n";
-  btupgrad.setEnabled(true);
 
   db::DataSet& empresa = dm().empresa;
   empresa.close();

@@ -10,8 +10,8 @@
 // The file also records which computer and folder it was made for (a hash,
 // so neither is written to the shared database): a data root copied to make
 // another window, or moved to another computer, gets an identifier of its
-// own at its first login. The setting "workstation_id" overrides it all, as
-// it always did.
+// own when its login window opens. The setting "workstation_id" overrides
+// it, as it always did.
 #include <string>
 
 namespace lumenar::core {

@@ -19,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using forms::DialogResult;
 
-constexpr const char* kTerminalInUse =
-    "Usuário ativo, se continuar pode haver conflito na rede. Obs. Se o sistema foi fechado pelo gerenciador de "
-    "tarefas do windows clique em SIM ou entre com outro usuário ?";
-constexpr const char* kOtherWorkstation = "O registro são de PCS diferentes. Continua mesmo assim?";
-
 // Another program window: its own connection, session and login window.
 struct ProgramWindow {
   CoreState state;
@@ -101,16 +96,16 @@ TEST_F(LoginWindowsTest, TwoWindowsOnOneComputerLogInOnTheirOwnTerminals) {
   again.login->show();
   EXPECT_EQ(again.state.workstationId, idA) << "made once and kept";
   EXPECT_EQ(again.login->vnterminallogin.text(), "01-Vendas") << "its own mark, not the other window's live terminal";
-  again.dialogs.expectQuestion(kTerminalInUse, DialogResult::Yes);
+  again.dialogs.expectQuestion(kInUse, DialogResult::Yes);
   again.logIn();
   EXPECT_EQ(mark("01-Vendas"), idA);
 
   // The other window's live terminal asks both questions; No leaves it there.
-  again.dialogs.expectQuestion(kTerminalInUse, DialogResult::Yes).expectQuestion(kOtherWorkstation, DialogResult::No);
+  again.dialogs.expectQuestion(kInUse, DialogResult::Yes).expectQuestion(kOtherPc, DialogResult::No);
   again.logIn("02-Caixa");
   EXPECT_EQ(mark("02-Caixa"), idB);
   // Taken over after both: the other window's clean exit leaves it marked.
-  again.dialogs.expectQuestion(kTerminalInUse, DialogResult::Yes).expectQuestion(kOtherWorkstation, DialogResult::Yes);
+  again.dialogs.expectQuestion(kInUse, DialogResult::Yes).expectQuestion(kOtherPc, DialogResult::Yes);
   again.logIn("02-Caixa");
   EXPECT_EQ(mark("02-Caixa"), idA);
   EXPECT_EQ(mark("01-Vendas"), "") << "its own previous terminal freed";

@@ -418,17 +418,23 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   EXPECT_EQ(count("select count(*) from contarec where nossonumero='00000100' and dtboleto='2026-02-01'"), 5);
 }
 
+// The demo shop loaded into the file, open in `database`: its transaction.
+db::Transaction& openDemoShop(const lumenar::test::TestDatabase& file, db::Database& database) {
+  database.setDatabaseName(file.path());
+  database.open();
+  db::Transaction& tr = database.defaultTransaction();
+  core::loadDemoData(tr, 1);
+  tr.commitRetaining();
+  return tr;
+}
+
 // Every portfolio of the demo shop at a collecting bank issues its slips and
 // writes its remittance as the guide walks them, with nothing to fill first:
 // the demo's titles sit in these portfolios.
 TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance) {
   lumenar::test::TestDatabase file;
   db::Database database("demo");
-  database.setDatabaseName(file.path());
-  database.open();
-  db::Transaction& tr = database.defaultTransaction();
-  core::loadDemoData(tr, 1);
-  tr.commitRetaining();
+  db::Transaction& tr = openDemoShop(file, database);
   EXPECT_EQ(db::toInt64(db::selectValue(
                 tr, "select count(*) from contarec t join carteira c on c.codigo=t.cartbanco join banco b on "
                     "b.codigo=c.banco where t.baixa is null and b.codantes<>'000'")),
@@ -472,11 +478,7 @@ TEST(DemoRemittance, TheSlipsReceiptNamesTheWholeCompany) {
   lumenar::test::ensureGuiApplication();
   lumenar::test::TestDatabase file;
   db::Database database("demo");
-  database.setDatabaseName(file.path());
-  database.open();
-  db::Transaction& tr = database.defaultTransaction();
-  core::loadDemoData(tr, 1);
-  tr.commitRetaining();
+  db::Transaction& tr = openDemoShop(file, database);
   const std::int64_t title = db::toInt64(db::selectValue(
       tr, "select min(t.codigo) from contarec t join carteira c on c.codigo=t.cartbanco where t.baixa is null and "
           "t.empresa=1 and c.nome like 'Cobran%'"));
