@@ -92,7 +92,7 @@ class GuideRoadsTest : public ::testing::Test {
 
 // Client 2's titles sit in two portfolios: "Boleto" refuses them together;
 // listed by portfolio ("Bco/Cart") they print; "Remessa" clears the search
-// and sends the titles this terminal marked.
+// and sends the titles this terminal marked, which lose their marks.
 TEST_F(GuideRoadsTest, SlipsGoOutOnePortfolioAtATime) {
   receivables([&](finance::TFormctarec& r) {
     listClient(r, "2");
@@ -117,7 +117,7 @@ TEST_F(GuideRoadsTest, SlipsGoOutOnePortfolioAtATime) {
     ASSERT_TRUE(r.btnremessa.userClick());  // "Remessa"
     EXPECT_TRUE(dialogs.shown().back().text.starts_with("Arquivo de Remessa gerado\n")) << dialogs.shown().back().text;
     EXPECT_EQ(r.edcodcli.text(), "") << "the search boxes cleared";
-    EXPECT_EQ(r.qrecebe.recordCount(), 1) << "this terminal's marked title";
+    EXPECT_EQ(r.qrecebe.recordCount(), 0) << "the title sent is no longer marked";
   });
   EXPECT_EQ(remittanceFile().substr(0, 3), "001") << "Banco do Brasil's FEBRABAN 240";
 }
