@@ -1,9 +1,10 @@
 // Roads of the guides walked on the demo as they are written, from the menu
 // and without SQL: the bank slips of docs/finance.md (one portfolio at a
 // time, the demo's titles moved to Bradesco's or Itaú's portfolio with
-// "Banco" first, "Remessa" listing the marked titles), and from
-// docs/fiscal.md the NF-e window opening on "Empresa" and the SAT settings
-// taking the state from the company.
+// "Banco" first, "Remessa" listing the marked titles), from docs/sales.md a
+// message sent on "Comunicação", and from docs/fiscal.md the NF-e window
+// opening on "Empresa" and the SAT settings taking the state from the
+// company.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "core/data/conexao.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
+#include "core/messages/frmci.h"
 #include "core/session.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/remittance.h"
@@ -147,6 +149,32 @@ void GuideRoadsTest::bankRoad(const char* bank, const char* portfolio, const cha
 TEST_F(GuideRoadsTest, BradescoSlipsNeedBancoFirst) { bankRoad("Banco Bradesco S.A.", "Cobrança Bradesco", "237"); }
 
 TEST_F(GuideRoadsTest, ItauSlipsNeedBancoFirst) { bankRoad("Banco Itaú S.A.", "Cobrança Itaú", "341"); }
+
+// "Comunicação": the message typed under "Nova Mensagem" to a "Colaborador",
+// "Ok", then the sender's "Senha" in the box "Remetente" that comes up, and
+// "Enviar". The recipient's mailbox holds it.
+TEST_F(GuideRoadsTest, AMessageGoesOutThroughTheRemetenteBox) {
+  bool shown = false;
+  app.setModalHandler("TFrmCI", [&](forms::Form& f) {
+    auto& w = static_cast<core::TFrmCI&>(f);
+    shown = true;
+    EXPECT_FALSE(w.gremetente.visible()) << "\"Enviar\" waits for \"Ok\"";
+    ASSERT_TRUE(w.Memo2.userType("Chegou o cimento"));
+    ASSERT_TRUE(w.dbcolabora.userSelectText("Carlos Eduardo Souza"));
+    ASSERT_TRUE(w.BitBtn1.userClick());  // "Ok"
+    ASSERT_TRUE(w.gremetente.visible());
+    EXPECT_EQ(w.gremetente.caption(), "Remetente");
+    ASSERT_TRUE(w.edsenha.userType("admin"));
+    dialogs.expectMessage("Mensagem enviada!!");
+    ASSERT_TRUE(w.btenviar.userClick());  // "Enviar"
+    f.close();
+  });
+  ASSERT_TRUE(program->session().menu1->bt8.userClick());  // "Comunicação"
+  ASSERT_TRUE(shown);
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(text("select obs from vendedor where nome='Carlos Eduardo Souza'").find("Chegou o cimento"),
+            std::string::npos);
+}
 
 // "NFe" on the menu opens on the page "Empresa"; "Emissão" holds the buttons.
 TEST_F(GuideRoadsTest, TheNfeWindowOpensOnEmpresa) {
