@@ -115,7 +115,18 @@ TEST_F(LoginWindowsTest, TwoWindowsOnOneComputerLogInOnTheirOwnTerminals) {
   setDataRoot(rootA);
   endSession(again.conexao);
   EXPECT_EQ(mark("02-Caixa"), "");
-  for (ProgramWindow* w : {&a, &b, &again}) EXPECT_NO_THROW(w->dialogs.verifyAllConsumed());
+
+  // A window that chose another terminal than its terminal.txt names, killed
+  // and started again, is offered the terminal it left (the first listed).
+  setDataRoot(rootB);
+  ProgramWindow chose(file.path());
+  chose.login->show();
+  chose.logIn("01-Vendas");
+  ASSERT_EQ(mark("01-Vendas"), idB);
+  ProgramWindow restarted(file.path());
+  restarted.login->show();
+  EXPECT_EQ(restarted.login->vnterminallogin.text(), "01-Vendas") << "its mark before its terminal.txt's 02-Caixa";
+  for (ProgramWindow* w : {&a, &b, &again, &chose, &restarted}) EXPECT_NO_THROW(w->dialogs.verifyAllConsumed());
 }
 
 // Each data root gets its identifier once: the same place keeps it, another
