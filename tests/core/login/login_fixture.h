@@ -39,7 +39,7 @@ inline constexpr const char* kTerminalNumberMessage =
 
 class LoginTest : public ::testing::Test {
  protected:
-  test::TestDatabase file;
+  lumenar::test::TestDatabase file;
   CoreState state;
   Tconexao conexao{state};
   forms::ScriptedDialogs dialogs;

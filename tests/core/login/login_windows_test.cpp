@@ -11,6 +11,7 @@
 #include "core/login/workstation.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "tests/core/funcoes/session_fixture.h"
 #include "tests/core/login/login_fixture.h"
 
 namespace lumenar::core::test_login {
@@ -20,17 +21,10 @@ namespace fs = std::filesystem;
 using forms::DialogResult;
 
 // Another program window: its own connection, session and login window.
-struct ProgramWindow {
-  CoreState state;
-  Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  Session session{.app = app, .conexao = conexao, .state = state};
+struct ProgramWindow : core::test::OtherProgram {
   TFormlogin* login = nullptr;
 
-  explicit ProgramWindow(const std::string& database) {
-    conexao.TVKTAB.setDatabaseName(database);
-    conexao.TVKTAB.open();
+  explicit ProgramWindow(const std::string& database) : OtherProgram(database) {
     login = &app.createForm<TFormlogin>(session);
     session.Formlogin = login;
     session.frmfuncoes = &app.createForm<Tfrmfuncoes>(session);
