@@ -86,5 +86,6 @@ int main(int argc, char** argv) {
   forms::Application application(gui.dialogs());
   qt::Renderer windows(gui, application);
   app::Program program(application);
+  if (program.startRefused()) return 1;
   return windows.run();
 }

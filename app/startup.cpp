@@ -41,6 +41,7 @@
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "platform/db/error.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
@@ -113,10 +114,12 @@ void offerNewDatabase(forms::Dialogs& dialogs, const std::string& databasePath, 
 Program::Program(forms::Application& app)
     : state_(std::make_unique<core::CoreState>()), conexao_(std::make_unique<core::Tconexao>(*state_)) {
   app.setTitle("Lumenar");
-  conexao_->DataModuleCreate([&app](const std::exception& e) { app.dialogs().showException(e); },
-                             [&app, this](const std::string& path) {
-                               offerNewDatabase(app.dialogs(), path, state_->vterminal);
-                             });
+  conexao_->DataModuleCreate(
+      [&app, this](const std::exception& e) {
+        app.dialogs().showException(e);
+        startRefused_ = dynamic_cast<const db::DatabaseInUseError*>(&e) != nullptr;
+      },
+      [&app, this](const std::string& path) { offerNewDatabase(app.dialogs(), path, state_->vterminal); });
   session_ = std::make_unique<core::Session>(core::Session{.app = app, .conexao = *conexao_, .state = *state_});
   core::Session& s = *session_;
   registrations_ = std::make_unique<registrations::RegistrationsState>();

@@ -44,6 +44,10 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
+  // The database file is held by another program on this computer: the
+  // start said so, once, and the program ends without the login.
+  bool startRefused() const { return startRefused_; }
+
   core::CoreState& state() { return *state_; }
   core::Tconexao& conexao() { return *conexao_; }
   core::Session& session() { return *session_; }
@@ -59,6 +63,7 @@ class Program {
   std::unique_ptr<invoices::InvoicesState> invoicesState_;
   std::unique_ptr<sat::SatState> satState_;
   std::unique_ptr<reports::ReportsState> reportsState_;
+  bool startRefused_ = false;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

@@ -112,6 +112,11 @@ void TFormdoc::btnnfeClick() {
     dialogs().message(refused->message);
     return;
   }
+  // The NF-e window would fail on the missing file after the number was taken.
+  if (!paper && !std::filesystem::exists(companySettingsFile(e->empresa))) {
+    dialogs().message(notConfiguredMessage(e->empresa));
+    return;
+  }
   if (const std::string notice = formCountNotice(state.vcontaitens, e->nnf1); !notice.empty())
     dialogs().message(notice);
 

@@ -14,6 +14,7 @@
 #include "invoices/state_clock.h"
 #include "invoices/state_numbers.h"
 #include "nfe_model/access_key.h"
+#include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -359,6 +360,16 @@ void keepKey(db::Transaction& tr, const WriteBackRequest& req) {
 std::string keptKeyMessage(std::string_view key) {
   return "A chave " + std::string(key) +
          " foi gravada na nota, mas títulos e itens estão em uso por outro usuário e ficaram sem o número da nota.";
+}
+
+std::filesystem::path companySettingsFile(std::int64_t company) {
+  return programDir() / ("nfeconfig" + std::to_string(company) + ".ini");
+}
+
+std::string notConfiguredMessage(std::int64_t company) {
+  return "A empresa " + std::to_string(company) +
+         " ainda não tem as configurações da NF-e. Abra NFe no menu e, na página Emissão, clique Configurar INI: "
+         "grave as Configurações da NF-e da empresa e emita de novo (a nota e a seleção continuam).";
 }
 
 }  // namespace lumenar::invoices

@@ -26,6 +26,7 @@
 // an issued row waits for the write-back (the program was stopped while the
 // state answered), its terminal marks nothing else (nfe_pending.h finishes it).
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +142,13 @@ WriteBackOutcome writeBack(db::Transaction& tr, const WriteBackRequest& request)
 // busy: an authorised key is never left only in memory.
 void keepKey(db::Transaction& tr, const WriteBackRequest& request);
 std::string keptKeyMessage(std::string_view key);
+
+// A company's NF-e settings: "nfeconfig‹code›.ini" of the program folder,
+// made on the screen by "Configurações da NF-e".
+std::filesystem::path companySettingsFile(std::int64_t company);
+// An NF-e asked of a company without its settings file: nothing is issued,
+// and the user learns where the settings are made.
+std::string notConfiguredMessage(std::int64_t company);
 
 inline constexpr const char* kTotalize = "Totalize a nota fiscal";
 // Follows the overdue check's message: the state refuses a duplicate due

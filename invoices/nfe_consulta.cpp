@@ -44,10 +44,6 @@ Decimal storedFcpst(const fs::path& file) {
 
 }  // namespace
 
-fs::path companySettingsFile(std::int64_t company) {
-  return programDir() / ("nfeconfig" + std::to_string(company) + ".ini");
-}
-
 void loadCompanySettings(nfe::TqelNFe& nfe, std::int64_t company) {
   const fs::path file = companySettingsFile(company);
   nfe.LoadConfig(file.string());

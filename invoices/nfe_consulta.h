@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "invoices/emission.h"
 #include "invoices/nfe_pending.h"
 
 namespace lumenar::core {
@@ -19,8 +20,6 @@ class TqelNFe;
 
 namespace lumenar::invoices {
 
-// "nfeconfig‹code›.ini" of the program folder.
-std::filesystem::path companySettingsFile(std::int64_t company);
 // The company's settings loaded into the component as the NF-e window loads
 // them: stored NF-e go to the company's folder unless the file names another.
 void loadCompanySettings(nfe::TqelNFe& nfe, std::int64_t company);

@@ -123,20 +123,25 @@ void TfrmExemplo::btnInutilizarClick() {
 }
 
 bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string final_, std::int64_t ownInvoice) {
-  std::string justificativa = "NFe inutizada devido a erro da sequencia";
+  // Each answer is checked as soon as it is typed: a wrong year is said
+  // before the numbers and the reason are asked.
   dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);
-  dialogs().inputQuery("NFe", "Insira o número da NFe inicial a ser inutilizada", inicial);
-  dialogs().inputQuery("NFe", "Insira o número da NFe final a ser inutilizada", final_);
-  dialogs().inputQuery("NFe", "Insira a justificativa (min. 15 caracteres)", justificativa);
-  const std::optional<std::int64_t> first = typedNumber(inicial), last = typedNumber(final_);
   if (ano.size() != 2 || digits(ano) != ano) {
     dialogs().message("Ano: digite os dois últimos números do ano.");
     return false;
   }
-  if (!first || !last || *first > *last) {
+  const auto badNumbers = [this] {
     dialogs().message("Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
     return false;
-  }
+  };
+  dialogs().inputQuery("NFe", "Insira o número da NFe inicial a ser inutilizada", inicial);
+  const std::optional<std::int64_t> first = typedNumber(inicial);
+  if (!first) return badNumbers();
+  dialogs().inputQuery("NFe", "Insira o número da NFe final a ser inutilizada", final_);
+  const std::optional<std::int64_t> last = typedNumber(final_);
+  if (!last || *first > *last) return badNumbers();
+  std::string justificativa = "NFe inutizada devido a erro da sequencia";
+  dialogs().inputQuery("NFe", "Insira a justificativa (min. 15 caracteres)", justificativa);
   if (justificativa.size() < 15 || justificativa.size() > 255) {
     dialogs().message("A justificativa deve ter de 15 a 255 caracteres.");
     return false;

@@ -15,27 +15,29 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-void setMark(Tconexao& dm, std::string_view terminal, std::string_view workstation) {
+}  // namespace
+
+void markTerminal(Tconexao& dm, std::string_view terminal, std::string_view workstation) {
   dm.sele.run(
       "update cancelamotivo set cancelamotivo.nregpc=:vpc where cancelamotivo.nome=:vnome"
       " and cancelamotivo.tipo='Ter'",
       {{"vpc", std::string(workstation)}, {"vnome", trimmed(terminal)}});
 }
 
-}  // namespace
-
-void markTerminal(Tconexao& dm, std::string_view terminal, std::string_view workstation) {
-  setMark(dm, terminal, workstation);
+void freeTerminal(Tconexao& dm, std::string_view terminal, std::string_view workstation) {
+  // Another workstation that took the terminal over keeps it.
+  dm.sele.run(
+      "update cancelamotivo set cancelamotivo.nregpc='' where cancelamotivo.nome=:vnome"
+      " and cancelamotivo.tipo='Ter' and cancelamotivo.nregpc=:vpc",
+      {{"vpc", std::string(workstation)}, {"vnome", trimmed(terminal)}});
 }
-
-void freeTerminal(Tconexao& dm, std::string_view terminal) { setMark(dm, terminal, ""); }
 
 void endSession(Tconexao& dm) {
   CoreState& st = dm.state;
   if (!st.sessionOpen) return;
   st.sessionOpen = false;
   try {
-    freeTerminal(dm, st.vterminal);
+    freeTerminal(dm, st.vterminal, st.workstationId);
   } catch (const db::DbError& e) {
     if (!e.isConnectionFailure() && !e.isConnectionLost()) throw;
   }

@@ -32,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/session.h"
 #include "platform/db/datasource.h"
@@ -121,8 +122,9 @@ class TFormlogin : public forms::Form {
   void layout();
   Tconexao& dm();
   // Terminal names in name order; with preselect, the last row this
-  // workstation marks (else the first) is chosen.
-  void fillTerminals(bool preselect);
+  // workstation marks is chosen, else the one named in terminal.txt when it
+  // is listed, else the first.
+  void fillTerminals(bool preselect, std::string_view named = {});
   void fillUsers();
   // The candidate's code: the number before the first "-" of the user box;
   // nullopt for free text.

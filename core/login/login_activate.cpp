@@ -41,13 +41,20 @@ std::string noTerminalFileGuidance() {
 void TFormlogin::FormActivate() {
   CoreState& st = session.state;
   vsenhausuario.clear();
-  st.workstationId = workstationId();
-  fillTerminals(true);
+  // The open session's mark carries the identifier it was made with.
+  if (!st.sessionOpen) st.workstationId = workstationId();
   labelcadter.setEnabled(false);
   st.vmsgaberta = "n";
   btupgrad.setEnabled(true);
-
-  std::optional<TerminalFile> file = readTerminalFile(loginTerminalPaths());
+  // The terminal list is filled even when terminal.txt cannot be read.
+  std::optional<TerminalFile> file;
+  try {
+    file = readTerminalFile(loginTerminalPaths());
+  } catch (const TerminalFileError&) {
+    fillTerminals(true);
+    throw;
+  }
+  fillTerminals(true, file ? std::string_view(file->terminalName) : std::string_view());
 
   db::DataSet& empresa = dm().empresa;
   empresa.close();
@@ -86,7 +93,7 @@ void TFormlogin::FormActivate() {
   Suporte.setLeft((width() - Suporte.width()) / 2);
 }
 
-void TFormlogin::fillTerminals(bool preselect) {
+void TFormlogin::fillTerminals(bool preselect, std::string_view named) {
   db::Query& q = dm().motivo2;
   q.close();
   q.sql().clear();
@@ -96,12 +103,18 @@ void TFormlogin::fillTerminals(bool preselect) {
   // Replacing the items empties the box, as replacing a list's contents did.
   vnterminallogin.items().clear();
   vnterminallogin.setText("");
-  int mine = -1;
+  // Several windows on one computer are several workstations, each with
+  // its terminal.txt: one that marks no terminal starts on its own.
+  const std::string own = login::trimmed(std::string(named));
+  int mine = -1, listed = -1;
   for (int i = 0; !q.eof(); q.next(), ++i) {
+    const std::string name = q.fieldByName("NOME").asString();
     if (q.fieldByName("NREGPC").asString() == session.state.workstationId) mine = i;
-    vnterminallogin.items().add(q.fieldByName("NOME").asString());
+    if (listed < 0 && !own.empty() && login::trimmed(name) == own) listed = i;
+    vnterminallogin.items().add(name);
   }
-  if (preselect && !vnterminallogin.items().empty()) vnterminallogin.setItemIndex(mine >= 0 ? mine : 0);
+  if (preselect && !vnterminallogin.items().empty())
+    vnterminallogin.setItemIndex(mine >= 0 ? mine : listed >= 0 ? listed : 0);
 }
 
 void TFormlogin::fillUsers() {

@@ -1,6 +1,7 @@
 #include "core/login/workstation.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,12 +10,17 @@
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
 #include "platform/base/settings.h"
 
 namespace lumenar::core {
 namespace {
 
 constexpr std::size_t kLength = 10;  // NREGPC
+constexpr const char* kFileName = "workstation-id";
+// Letters and digits, without those easily taken for one another.
+constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 std::string trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(" \t\r\n"));
@@ -34,21 +40,14 @@ std::string machineId() {
   return host.data();
 }
 
-// Ten base-32 digits (50 bits) of a SHA-256 of the machine id, in an alphabet
-// without the letters easily confused with digits.
-std::string derived(const std::string& id) {
-  static constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-  const std::string input = "lumenar-workstation:" + id;
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  if (EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("falha ao calcular o identificador do computador");
+// Base-32 digits of bytes, five bits each.
+std::string base32(const unsigned char* bytes, std::size_t digits) {
   std::string out;
   unsigned bits = 0, buffer = 0;
-  for (unsigned i = 0; out.size() < kLength; ++i) {
-    buffer = (buffer << 8) | digest[i];
+  for (std::size_t i = 0; out.size() < digits; ++i) {
+    buffer = (buffer << 8) | bytes[i];
     bits += 8;
-    while (bits >= 5 && out.size() < kLength) {
+    while (bits >= 5 && out.size() < digits) {
       bits -= 5;
       out += kAlphabet[(buffer >> bits) & 31u];
     }
@@ -56,12 +55,67 @@ std::string derived(const std::string& id) {
   return out;
 }
 
+// Which computer and folder the identifier was made for: 20 digits of a
+// SHA-256 of both.
+std::string fingerprint(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::filesystem::path where = std::filesystem::weakly_canonical(root, ec);
+  if (ec) where = std::filesystem::absolute(root, ec);
+  const std::string input = "lumenar-workstation:" + machineId() + ":" + where.string();
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int size = 0;
+  if (EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("falha ao calcular o identificador do computador");
+  return base32(digest.data(), 20);
+}
+
+std::string newIdentifier() {
+  std::array<unsigned char, 8> random{};
+  if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1)
+    throw std::runtime_error("falha ao criar o identificador deste terminal");
+  return base32(random.data(), kLength);
+}
+
+bool wellFormed(const std::string& id) {
+  return id.size() == kLength && id.find_first_not_of(kAlphabet) == std::string::npos;
+}
+
+// The identifier the file holds for this computer and folder; empty when it
+// is missing, unreadable or made for another place.
+std::string stored(const std::filesystem::path& file, const std::string& place) {
+  std::ifstream in(file);
+  std::string id, madeFor;
+  if (!in || !std::getline(in, id) || !std::getline(in, madeFor)) return {};
+  id = trimmed(id);
+  return wellFormed(id) && trimmed(madeFor) == place ? id : std::string();
+}
+
+std::string dataRootIdentifier() {
+  const std::filesystem::path root = dataRoot();
+  const std::filesystem::path file = root / kFileName;
+  const std::string place = fingerprint(root);
+  if (std::string id = stored(file, place); !id.empty()) return id;
+  std::filesystem::create_directories(root);
+  const std::string id = newIdentifier();
+  const std::string content = id + "\n" + place + "\n";
+  // Made once: the first of two instances starting together wins, and both
+  // read its identifier. A copy made for another place is replaced.
+  if (!std::filesystem::exists(file)) {
+    publishNewFile(
+        root, content, [](int) { return std::string(kFileName); }, 1);
+  } else {
+    writeFileAtomically(file, content);
+  }
+  if (std::string kept = stored(file, place); !kept.empty()) return kept;
+  throw std::runtime_error("não foi possível guardar o identificador deste terminal em " + file.string());
+}
+
 }  // namespace
 
 std::string workstationId() {
   std::string configured = trimmed(Settings::instance().get(settings_keys::kWorkstationId));
   if (!configured.empty()) return utf8Substr(configured, 0, kLength);
-  return derived(machineId());
+  return dataRootIdentifier();
 }
 
 }  // namespace lumenar::core

@@ -1,13 +1,17 @@
 #pragma once
 // The workstation identifier: what a terminal row's NREGPC holds while this
-// computer is logged in on it. Stable for one computer, different between
-// computers, at most 10 characters.
+// program instance is logged in on it. Each data root is one instance (its
+// own terminal.txt, folders and engine), so each data root has its own
+// identifier, made once and kept in <data root>/workstation-id: two windows
+// on one computer, each on its data root, are two workstations to the
+// login's preselection and to its "O registro são de PCS diferentes"
+// question. At most 10 characters.
 //
-// By default it is derived from the system's machine id (/etc/machine-id, set
-// once when the system is installed): a hash of it, so the id itself is not
-// written to the shared database, as 10 letters and digits. The setting
-// "workstation_id" overrides it, for a computer cloned from another (same
-// machine id) or one whose identifier must be known in advance.
+// The file also records which computer and folder it was made for (a hash,
+// so neither is written to the shared database): a data root copied to make
+// another window, or moved to another computer, gets an identifier of its
+// own when its login window opens. The setting "workstation_id" overrides
+// it, as it always did.
 #include <string>
 
 namespace lumenar::core {

@@ -60,8 +60,13 @@ int centredLeft(int windowWidth, int panelWidth) {
 
 }  // namespace
 
-Tmenu1::Tmenu1(Session& s) : Form(s.app, "Tmenu1"), session(s), msgusuario(s.conexao.IB_TVKTAB, "msgusuario") {
+Tmenu1::Tmenu1(Session& s)
+    : Form(s.app, "Tmenu1"),
+      session(s),
+      msgusuario(s.conexao.IB_TVKTAB, "msgusuario"),
+      empresaLogin(s.conexao.IB_TVKTAB, "empresaLogin") {
   msgusuario.setSql("select * from vendedor where cod=:vcod");
+  empresaLogin.setSql("select codigo, nome from empresa where codigo=:vcod");
   layout();
   for (const ButtonRow& row : kButtons) {
     (this->*row.button).OnClick = [this, click = row.click] { (this->*click)(); };
@@ -83,7 +88,7 @@ void Tmenu1::layout() {
   logo1.setStretch(true);
   logo1.setProportional(true);
   menuemp.setBounds(213, 12, 690, 28);
-  menuemp.setDataSource(&session.conexao.ds_empresa);
+  menuemp.setDataSource(&dempresaLogin);
   menuemp.setDataField("NOME");
   menuemp.setFontSize(16);
   menuemp.setFontBold(true);
@@ -144,6 +149,9 @@ void Tmenu1::FormActivate() {
   const int width = login && login->width() >= botoesg.width() ? login->width() : this->width();
   for (forms::Panel* panel : {&botoesg, &botoesp, &botoesp2}) panel->setLeft(centredLeft(width, panel->width()));
   txtnusuario.setCaption(session.state.authenticatedUserText + " - " + session.state.vterminal);
+  empresaLogin.close();
+  empresaLogin.paramByName("vcod").setAsInteger(session.state.loginCompanyCode);
+  empresaLogin.open();
   logo1.setLeft(botoesg.left());
   for (forms::Control* c : std::initializer_list<forms::Control*>{&menuemp, &txtnusuario})
     c->setBounds(logo1.left() + logo1.width() + 21, c->top(), 690, c->height());

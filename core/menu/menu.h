@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/forms/action.h"
 #include "platform/forms/button.h"
@@ -42,6 +43,10 @@ class Tmenu1 : public forms::Form {
   Session& session;
 
   db::Query msgusuario;  // the logged user's row, read by the timer for his mailbox
+  // The login company's row, whose name heads the menu: a window that browses
+  // the data module's companies (the company data) leaves the heading alone.
+  db::Query empresaLogin;
+  db::DataSource dempresaLogin{"dempresaLogin", &empresaLogin};
 
   forms::DBText menuemp{*this, "menuemp"};
   forms::Image logo1{*this, "logo1"};

@@ -86,9 +86,11 @@ void TFormctarec::btnremessaClick() {
     dialogs.message(r.refusal);
     return;
   }
-  for (const std::string& n : r.notices) dialogs.message(n);
-  dialogs.message(remittanceOutcomeMessage(r));
-  dialogs.message("Arquivo de Remessa gerado");
+  // One box per run: what was written, then what the slips noticed.
+  std::string said = r.publishFailure.empty() ? "Arquivo de Remessa gerado\n" : "";
+  said += remittanceOutcomeMessage(r);
+  for (const std::string& n : r.notices) said += "\n" + n;
+  dialogs.message(said);
 }
 
 void TFormctarec::BitBtn26Click() {

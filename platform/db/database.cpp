@@ -59,7 +59,7 @@ void explainLockFolder(const DbError& e) {
 // file to one process): the user learns how several instances share it.
 void explainHeldFile(const DbError& e, const std::string& target) {
   if (std::string_view(e.what()).find("already opened with engine instance") == std::string_view::npos) return;
-  throw DbError(heldByAnotherProcessText(target), e.sqlCode(), e.gdsCodes());
+  throw DatabaseInUseError(heldByAnotherProcessText(target), e.what(), e.sqlCode(), e.gdsCodes());
 }
 
 // A local database file about to be created: the first of its folders that

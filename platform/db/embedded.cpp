@@ -98,9 +98,13 @@ fs::path firebirdInstallDir() {
 
 std::string heldByAnotherProcessText(const std::string& path) {
   return "O banco de dados " + path +
-         " já está aberto por outro programa neste computador. Para usar o sistema em mais de uma janela ou por "
-         "mais de um usuário neste computador, acesse o banco pelo servidor Firebird: escreva localhost:" +
-         path + " na primeira linha do terminal.txt.";
+         " está em uso por outro programa neste computador (outra janela do sistema, por exemplo): o arquivo de um "
+         "banco local só pode ser aberto por um programa de cada vez.\n\nPara usar o sistema em mais de uma janela "
+         "ou por mais de um usuário, compartilhe o banco pelo servidor Firebird: instale o servidor e escreva "
+         "localhost:" +
+         path +
+         " na primeira linha do terminal.txt de cada janela, como explica o guia de administração "
+         "(docs/administration.md, \"Several workstations: the Firebird server\").";
 }
 
 fs::path engineLockFolder() {

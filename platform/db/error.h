@@ -46,6 +46,19 @@ class DbError : public std::runtime_error {
   std::vector<std::intptr_t> codes_;
 };
 
+// A local database file that another program process holds (the embedded
+// engine gives a file to one process): what() tells the user so and how
+// several instances share a database; engineText() keeps the engine's words.
+class DatabaseInUseError : public DbError {
+ public:
+  DatabaseInUseError(std::string message, std::string engineText, int sqlCode, std::vector<std::intptr_t> gdsCodes)
+      : DbError(std::move(message), sqlCode, std::move(gdsCodes)), engineText_(std::move(engineText)) {}
+  const std::string& engineText() const { return engineText_; }
+
+ private:
+  std::string engineText_;
+};
+
 // A value that cannot be converted to the type asked for (text into a number...).
 class ConversionError : public DbError {
  public:

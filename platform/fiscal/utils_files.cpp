@@ -73,7 +73,7 @@ std::string withSlash(std::string path) {
 
 std::string TqelVelqUtils::ReadFile(std::string_view path) {
   const std::filesystem::path file = detail::localPath(path);
-  if (path.empty()) throw FiscalError("Arquivo não encontrado: " + file.string());
+  if (path.empty()) throw FiscalError("Nenhum arquivo foi informado.");
   try {
     return readBoundedFile(file, kMaxFiscalFileBytes);
   } catch (const FileReadError& e) {

@@ -46,7 +46,7 @@ std::shared_ptr<const xml::A1Certificate> TqelVelqX::certificate(bool forConnect
   const std::string& secret = password.empty() ? pin : password;
   std::error_code ec;
   const auto modified = std::filesystem::last_write_time(file, ec);
-  if (ec) throw FiscalError("Arquivo do certificado não encontrado: " + file.string());
+  if (ec) throw FiscalError("O arquivo do certificado " + file.string() + " não foi encontrado.");
   const auto size = std::filesystem::file_size(file, ec);
   // A device or a pipe has no size: the reader refuses it, saying what it is.
   if (ec) return xml::A1Certificate::open(file, secret);

@@ -51,6 +51,12 @@ ErrorText describeError(const std::exception& e) {
   const auto* dbError = dynamic_cast<const db::DbError*>(&e);
   if (!dbError) return {e.what(), {}, false};
   if (dynamic_cast<const db::TextTooLongError*>(&e)) return {"O texto da pesquisa é longo demais.", e.what(), false};
+  // Text typed where a number, a date or a time goes: the box says which
+  // text and what it is not, as the field would have it.
+  if (dynamic_cast<const db::ConversionError*>(&e))
+    return {"Valor inválido: " + std::string(e.what()) + ".", {}, false};
+  // Its own words say what to do; the engine's I/O codes would read as a bad path.
+  if (const auto* held = dynamic_cast<const db::DatabaseInUseError*>(&e)) return {e.what(), held->engineText(), false};
   for (const Rule& rule : kRules)
     if ((dbError->*rule.matches)()) return {rule.text, e.what(), rule.matches == &db::DbError::isConnectionLost};
   return {e.what(), {}, false};

@@ -1,6 +1,8 @@
 // The user's input on a window's widgets: keys, focus moves, the close box
 // and activation, each turned into the model's user* calls.
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWidget>
 
 #include "platform/forms/application.h"
@@ -66,8 +68,15 @@ bool FormWindow::keyPressed(Binding* b, QWidget& receiver, QKeyEvent& e) {
   KeyStroke k = keyStroke(e.key(), static_cast<int>(e.modifiers().toInt()));
   char32_t ch = typedChar(e, k);
   if (!k.key && !ch) return false;  // a modifier alone, or a key the windows do not know
-  // The window's other widgets (its menu bar) handle their own keys.
-  if (!b && &receiver != root_ && &receiver != client_) return false;
+  // The window's other widgets (its menu bar) handle their own keys, but for
+  // Esc once no menu is open: a menu left with Esc keeps the keyboard on the
+  // menu bar, which would swallow every later Esc, and the window's Esc
+  // closes it as on any other window.
+  if (!b && &receiver != root_ && &receiver != client_) {
+    if (k.key != forms::VK_ESCAPE || QApplication::activePopupWidget() || !qobject_cast<QMenuBar*>(&receiver))
+      return false;
+    receiver.clearFocus();
+  }
   forms::Application& app = application();
   if (!form_.visible() || !app.acceptsInput(form_)) return true;
   if (b && form_.activeControl() != &b->control()) {

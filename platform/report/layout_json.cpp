@@ -367,7 +367,7 @@ Layout parseLayout(std::string_view text) {
 
 Layout loadLayout(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw LayoutError("Arquivo \"" + file.string() + "\" não encontrado.");
+  if (!in) throw LayoutError("O arquivo " + file.string() + " não foi encontrado.");
   std::ostringstream s;
   s << in.rdbuf();
   try {

@@ -66,7 +66,7 @@ std::shared_ptr<const A1Certificate> A1Certificate::open(const std::filesystem::
   detail::ensureCrypto();
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
-    throw XmlError("Arquivo do certificado não encontrado: " + file.string());
+    throw XmlError("O arquivo do certificado " + file.string() + " não foi encontrado.");
   std::string bytes;
   try {
     bytes = readBoundedFile(file, kLargestCertificateFile);

@@ -39,7 +39,7 @@ std::shared_ptr<xmlSchema> loadSchema(const std::filesystem::path& xsdFile) {
   std::error_code ec;
   const std::filesystem::path file = std::filesystem::absolute(xsdFile, ec);
   const auto modified = std::filesystem::last_write_time(file, ec);
-  if (ec) throw XmlError("Arquivo de esquema não encontrado: " + xsdFile.string());
+  if (ec) throw XmlError("O arquivo de esquema " + xsdFile.string() + " não foi encontrado.");
   std::lock_guard lock(cacheMutex);
   if (auto it = cache.find(file); it != cache.end() && it->second.modified == modified) return it->second.schema;
 

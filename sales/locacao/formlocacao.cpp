@@ -226,7 +226,7 @@ void TFormlocacao::prgimpm() {
     return;
   }
   if (!bytes) {
-    dialogs.message("Arquivo " + local.text() + " não encontrado");
+    dialogs.message("O arquivo " + local.text() + " não foi encontrado.");
     return;
   }
   exchange::AppBatch batch;

@@ -1,8 +1,15 @@
 // Esc on the windows a clerk works in, reached as the clerk reaches them on
 // the demo: each closes as its close box does (the generic rule is held by
-// the window model's own tests), and the main menu stays.
+// the window model's own tests), and the main menu stays. The tables hub is
+// also pressed from the keyboard, after one of its menus was used.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <string>
@@ -89,6 +96,41 @@ TEST(Escape, ClosesEveryWindowAClerkWorksIn) {
   }
   s.menu1->userPressKey(forms::VK_ESCAPE);
   EXPECT_TRUE(s.menu1->visible()) << "Esc leaves the main menu up";
+}
+
+// Esc as the window system delivers it (to the window, and from there to the
+// widget holding the keyboard), on the tables hub after one of its menus was
+// opened with the mouse: the first Esc closes the menu, the next the hub.
+TEST(Escape, TheKeyboardsEscClosesTheTablesHubAfterItsMenu) {
+  lumenar::test::TestDatabase file;
+  sales::test::demoDatabase(file, 20);
+  sales::test::DemoProgram p;
+  p.logIn();
+  core::Session& s = p.session();
+  int presses = 0;
+  bool menuOpened = false;
+  p.application.setModalHandler([&](forms::Form& f) {
+    if (f.name() == "TFormtabela") {
+      QWidget& window = *p.windows.window(f).window();
+      auto* bar = window.findChild<QMenuBar*>();
+      ASSERT_TRUE(bar);
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().front()).center());
+      QApplication::processEvents();
+      menuOpened = QApplication::activePopupWidget() != nullptr;
+      while (presses < 4 && f.modalResult() == forms::ModalResult::None) {
+        ++presses;
+        if (QWidget* menu = QApplication::activePopupWidget())
+          QTest::keyClick(menu, Qt::Key_Escape);
+        else
+          QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+      }
+    }
+    if (f.modal() && f.modalResult() == forms::ModalResult::None) f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt3.userClick());
+  EXPECT_TRUE(menuOpened);
+  EXPECT_EQ(presses, 2) << "one Esc for the menu, one for the hub";
 }
 
 }  // namespace

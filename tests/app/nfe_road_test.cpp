@@ -263,5 +263,40 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
   EXPECT_NE(saoJorge.find("<dVenc>" + toIso(due) + "</dVenc>"), std::string::npos);
 }
 
+// "Emitir NF-e" before the company's NF-e settings were made: the desk
+// points to the window that makes them, and nothing is issued: the draft
+// keeps no number, the NF-e window never opens.
+TEST_F(NfeRoadTest, EmittingBeforeTheSettingsPointsToConfiguracoesDaNfe) {
+  Program program(app);
+  core::Session& s = program.session();
+  s.Formlogin->show();
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  bool nfeWindow = false;
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    nfeWindow = true;
+    f.close();
+  });
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    ASSERT_TRUE(desk.editpesquisa.userSetText("Construtora Horizonte"));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    dialogs.expectMessage(invoices::notConfiguredMessage(1));
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
+    EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kNfe) << "the draft stays on screen";
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  dialogs.verifyAllConsumed();
+  EXPECT_FALSE(nfeWindow);
+  EXPECT_NE(invoices::notConfiguredMessage(1).find("Configurações da NF-e"), std::string::npos);
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from notas where chave is not null")), 0)
+      << "no key, no number taken";
+}
+
 }  // namespace
 }  // namespace lumenar::app

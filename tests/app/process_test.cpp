@@ -18,11 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup.h"
+#include "core/data/conexao.h"
 #include "core/security/password.h"
+#include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/embedded.h"
 #include "platform/db/statement.h"
-#include "platform/base/codepage.h"
+#include "platform/forms/application.h"
+#include "platform/forms/scripted_dialogs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_waits.h"
@@ -61,11 +66,9 @@ class ProcessTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  // Runs the program with its own data root and no terminal on its input;
-  // variables set to "" are removed. With signalAfter, SIGTERM goes that
-  // long after the program is ready to catch it.
-  Finished run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
-               std::chrono::milliseconds signalAfter = {}) {
+  // Starts the program with its own data root and no terminal on its input;
+  // variables set to "" are removed. -1 when it could not start.
+  pid_t start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
     env.try_emplace("LUMENAR_DATA_ROOT", root.string());
     env.try_emplace("LUMENAR_CONFIG_HOME", (root / "cfg").string());
     env.try_emplace("QT_QPA_PLATFORM", "offscreen");
@@ -79,8 +82,11 @@ class ProcessTest : public ::testing::Test {
       if (!v.empty()) vars.push_back(k + "=" + v);
     std::vector<std::string> argv{LUMENAR_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid =
-        test::spawnChild(std::move(argv), {.in = "/dev/null", .out = root / "out", .err = root / "err"}, &vars);
+    return test::spawnChild(std::move(argv), {.in = "/dev/null", .out = root / "out", .err = root / "err"}, &vars);
+  }
+  // Waits for the program started to end. With signalAfter, SIGTERM goes
+  // that long after the program is ready to catch it.
+  Finished finish(pid_t pid, std::chrono::milliseconds signalAfter = {}) {
     Finished f;
     if (pid < 0) return f;
     Clock::time_point signalled = Clock::now();
@@ -105,6 +111,17 @@ class ProcessTest : public ::testing::Test {
     f.out = slurp(root / "out");
     f.err = slurp(root / "err");
     return f;
+  }
+  Finished run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+               std::chrono::milliseconds signalAfter = {}) {
+    return finish(start(args, std::move(env)), signalAfter);
+  }
+  // Whether the process has the file open.
+  static bool holds(pid_t pid, const fs::path& file) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+      if (fs::read_symlink(fd.path(), ec) == file) return true;
+    return false;
   }
   // Whether the process's caught-signals mask (/proc/<pid>/status, SigCgt)
   // holds SIGTERM.
@@ -271,6 +288,45 @@ TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
   EXPECT_EQ(chosen.status, 0) << chosen.err;
   EXPECT_TRUE(fs::is_regular_file(outside / "loja.fdb"));
   fs::remove_all(outside);
+}
+
+// A second instance on a local database file the first holds says first, in
+// one box, that the database is in use by another program and how several
+// instances share it, and ends: no login comes after it. Once the first is
+// gone the second starts as usual.
+TEST_F(ProcessTest, ASecondInstanceOnTheFirstsLocalDatabaseSaysSoOnceAndEnds) {
+  test::TestDatabase database;
+  fs::create_directories(root / "c" / "txt1");
+  writeFile("c/txt1/terminal.txt", database.path() + "\r\n01-Caixa\r\n");
+  // The first, as a shop starts it: the engine's folders of its own data root.
+  const pid_t first = start({}, {{"FIREBIRD", ""}, {"FIREBIRD_LOCK", ""}, {"LUMENAR_FIREBIRD_CONFIG", ""}});
+  ASSERT_TRUE(lumenar::test::waitUntil([&] { return holds(first, database.path()); })) << slurp(root / "err");
+
+  const fs::path terminal = mapPath(R"(c:\txt1\terminal.txt)");
+  fs::create_directories(terminal.parent_path());
+  std::ofstream(terminal, std::ios::binary) << database.path() << "\r\n02-Caixa\r\n";
+  {
+    forms::ScriptedDialogs dialogs;
+    dialogs.expectError(db::heldByAnotherProcessText(database.path()));
+    forms::Application application(dialogs);
+    app::Program second(application);
+    EXPECT_TRUE(second.startRefused());
+    EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+    EXPECT_EQ(dialogs.shown().size(), 1u) << "one box";
+    const std::string& said = dialogs.shown().front().text;
+    EXPECT_TRUE(said.starts_with("O banco de dados " + database.path() + " está em uso por outro programa")) << said;
+    EXPECT_NE(said.find("docs/administration.md"), std::string::npos);
+    EXPECT_NE(dialogs.shown().front().details.find("already opened"), std::string::npos)
+        << "the engine's own words stay under Detalhes";
+  }
+  EXPECT_EQ(finish(first, std::chrono::milliseconds(1)).status, 0);
+
+  forms::ScriptedDialogs dialogs;
+  forms::Application application(dialogs);
+  app::Program second(application);
+  EXPECT_FALSE(second.startRefused());
+  EXPECT_TRUE(second.conexao().TVKTAB.connected());
+  EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(ProcessTest, SigtermAtTheLoginWindowEndsWithStatusZero) {

@@ -5,8 +5,11 @@
 // company 1, its totals in place as "Calcular" leaves them. Every check of
 // the emission passes until a test changes one thing. A fake NF-e window and
 // a fake paper form record their calls; the NF-e window hands back the key,
-// protocol and FCP-ST total the test sets (none: no NF-e).
+// protocol and FCP-ST total the test sets (none: no NF-e). Company 1 has
+// its NF-e settings file, as a shop that emits has.
 // The instalments fall due in 30, 60 and 90 days.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,8 @@ class EmissionTest : public DeskTest {
 
   void SetUp() override {
     DeskTest::SetUp();
+    std::filesystem::create_directories(companySettingsFile(1).parent_path());
+    std::ofstream(companySettingsFile(1), std::ios::binary) << "[NFE]\r\nAmbiente=2\r\n";
     exec("update empresa set orgao='3509502', serie='1', nnf1=0, nnf2=0, cnpj='11.222.333/0001-81' where codigo=1");
     exec("update clientes set ibgecliend='3509502', calciva='N' where codigo=10");
     exec("update contarec set vencto=current_date+30*cast(parcela as integer) where pedido=500");
@@ -76,6 +81,10 @@ class EmissionTest : public DeskTest {
     desk->BitBtn1Click();
     key = invoices.draftKey;
     computed();
+  }
+  void TearDown() override {
+    std::filesystem::remove(companySettingsFile(1));
+    DeskTest::TearDown();
   }
 
   // The totals as "Calcular" leaves them (1 ICMS-ST of 12,50), and the state it sets.

@@ -209,10 +209,12 @@ TEST_F(NfeWindowTest, ProducaoAlertsEveryTimeAndTheCertificateComboWritesOnlyIts
 TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
   open();
   settings(1, "[NFE]\r\nUF=SP\r\nAmbiente=2\r\n");
+  // Each answer is refused as soon as it is typed: only the boxes up to it are asked.
   const auto run = [&](TfrmExemplo& w, std::vector<std::string> typed, const std::string& message) {
-    dialogs.expectInput(typed[0]).expectInput(typed[1]).expectInput(typed[2]).expectInput(typed[3]);
+    for (const std::string& t : typed) dialogs.expectInput(t);
     if (!message.empty()) dialogs.expectMessage(message);
     w.btnInutilizarClick();
+    dialogs.verifyAllConsumed();
   };
   // NF-e 8 authorised, 10 awaiting the state, 11 cancelled after its
   // authorisation, 12 freed before the state had it, 13 a draft, 20 to 22
@@ -230,9 +232,10 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
                             "não pode ser inutilizado.";
   fromMenu([&](TfrmExemplo& w) {
     const std::string just = "Numeracao pulada por falha & erro";
-    run(w, {"24", "7/../x", "9", just}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
-    run(w, {"24", "abc", "9", just}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
-    run(w, {"24", "9", "7", just}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
+    for (const char* year : {"2026", "2b", "6"}) run(w, {year}, "Ano: digite os dois últimos números do ano.");
+    run(w, {"24", "7/../x"}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
+    run(w, {"24", "abc"}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
+    run(w, {"24", "9", "7"}, "Números: digite de 1 a 999999999, o inicial menor ou igual ao final.");
     run(w, {"24", "7", "9", "curta"}, "A justificativa deve ter de 15 a 255 caracteres.");
     struct Range {
       const char* first;

@@ -199,6 +199,15 @@ TEST_F(BalcaoEntryTest, DiscountsBeyondTheCompanyMaximumOrTheTotalAreRefused) {
   dialogs.expectMessage("Desconto maior que o permitido");
   typeIn(balcao->DBEdit3, "-150");
   EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
+
+  // Letters in "Desconto": the box itself says what was typed and why it is refused.
+  dialogs.expectError("Valor inválido: 'abc' não é um número válido.");
+  ASSERT_TRUE(balcao->DBEdit3.setFocus());
+  balcao->DBEdit3.selectAll();
+  ASSERT_TRUE(balcao->DBEdit3.userType("abc"));
+  ASSERT_TRUE(balcao->userPressKey(forms::VK_TAB));  // leaving the box
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
 }
 
 TEST_F(BalcaoEntryTest, ChangeOfTheReceivedValue) {

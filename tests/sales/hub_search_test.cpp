@@ -71,8 +71,8 @@ TEST_F(HubTest, DatesAndNumbersOfTheSearch) {
       {"02/03/2026", "04/03/2026", "", {1002, 1003, 1004, 1005}, nullptr},
       {"", "", "1004", {1004}, nullptr},
       {"", "", "1009", {}, nullptr},  // a purchase is not a sale
-      {"", "", "12a", {}, "Valor inválido: confira os números e as datas digitados."},
-      {"31/02/2026", "", "", {}, "Valor inválido: confira os números e as datas digitados."},
+      {"", "", "12a", {}, "Valor inválido: '12a' não é um número inteiro válido."},
+      {"31/02/2026", "", "", {}, "Valor inválido: '31/02/2026' não é uma data válida."},
   };
   use(false, [&](TFrmpendentes& h) {
     for (const Case& c : cases) {

@@ -154,17 +154,21 @@ TEST_F(AppTest, ImportRefusals) {
   struct Case {
     std::vector<std::string> lines;
     std::string message;
+    bool present = true;
   } const cases[] = {
       {{}, "Arquivo vazio"},
+      {{}, "O arquivo c:\\Vend00007.txt não foi encontrado.", false},
       {{orc("PED0002", "000000040"), ite("PED0002", "C")},
        "Arquivo Vend00007.txt, linha 2: Operação inválido (C). Nada foi importado."},
-      {{orc("PED0002", "000000099")}, "Arquivo Vend00007.txt, linha 1: Cliente inválido (000000099). Nada foi importado."},
+      {{orc("PED0002", "000000099")},
+       "Arquivo Vend00007.txt, linha 1: Cliente inválido (000000099). Nada foi importado."},
       {{orc("PED0002", "000000040"), placed({{1, "ITE"}, {5, "PED0002"}, {21, "00000000x"}, {30, "5000"}})},
        "Arquivo Vend00007.txt, linha 2: Unitário inválido (00000000x5000). Nada foi importado."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.message);
     writeLines(mapPath("c:\\Vend00007.txt"), k.lines);
+    if (!k.present) std::filesystem::remove(mapPath("c:\\Vend00007.txt"));
     TFormlocacao& f = open(LocacaoOpening::AppImportar);
     f.local.setText("c:\\Vend00007.txt");
     dialogs.expectMessage(k.message);

@@ -1,7 +1,8 @@
 #pragma once
 // A core session over a fresh copy of the test database: the data module
 // connected to it, scripted dialogs and the application, as the start
-// sequence hands them to every core window.
+// sequence hands them to every core window; and another program's session
+// on the same file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,22 @@
 #include "tests/support/test_db.h"
 
 namespace lumenar::core::test {
+
+// Another program process on the same database (a second workstation, or a
+// second window on this computer): its own data module, dialogs and
+// application.
+struct OtherProgram {
+  CoreState state;
+  Tconexao conexao{state};
+  forms::ScriptedDialogs dialogs;
+  forms::Application app{dialogs};
+  Session session{.app = app, .conexao = conexao, .state = state};
+
+  explicit OtherProgram(const std::string& database) {
+    conexao.TVKTAB.setDatabaseName(database);
+    conexao.TVKTAB.open();
+  }
+};
 
 class SessionTest : public ::testing::Test {
  protected:

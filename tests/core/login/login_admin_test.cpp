@@ -191,17 +191,5 @@ TEST_F(LoginAdminTest, SupportLinksAndTheCompanyMailAccounts) {
   }
 }
 
-TEST(WorkstationTest, StableShortIdentifierOrTheSetting) {
-  Settings::instance().set(settings_keys::kWorkstationId, "");
-  const std::string derived = workstationId();
-  EXPECT_EQ(derived.size(), 10u);
-  EXPECT_EQ(derived.find_first_not_of("0123456789ABCDEFGHJKMNPQRSTVWXYZ"), std::string::npos) << derived;
-  EXPECT_EQ(workstationId(), derived) << "the same computer, the same identifier";
-
-  Settings::instance().set(settings_keys::kWorkstationId, "  Caixa-Frente-01 ");
-  EXPECT_EQ(workstationId(), "Caixa-Fren") << "NREGPC holds 10 characters";
-  Settings::instance().set(settings_keys::kWorkstationId, "");
-}
-
 }  // namespace
 }  // namespace lumenar::core::test_login

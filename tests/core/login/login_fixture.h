@@ -28,13 +28,18 @@ inline constexpr const char* kOldUser = "4 - Bruno Antigo";         // O041 empt
 inline constexpr const char* kMainCompany = "Casa Bela Vista";      // code 1
 inline constexpr const char* kSisterCompany = "Bela Vista Tintas";  // code 2
 inline constexpr const char* kThisPc = "PC-A";
+// The login's two questions before it takes a terminal that is marked.
+inline constexpr const char* kInUse =
+    "Usuário ativo, se continuar pode haver conflito na rede. Obs. Se o sistema foi fechado pelo gerenciador de "
+    "tarefas do windows clique em SIM ou entre com outro usuário ?";
+inline constexpr const char* kOtherPc = "O registro são de PCS diferentes. Continua mesmo assim?";
 inline constexpr const char* kTerminalNumberMessage =
     "O cadastro do terminal deve conter o número desse terminal.\n\rExemplo: 01-Vendas\n\r"
     "Clique OK e edit ou inclua o nome do terminal\n\rMáximo 15 digitos";
 
 class LoginTest : public ::testing::Test {
  protected:
-  test::TestDatabase file;
+  lumenar::test::TestDatabase file;
   CoreState state;
   Tconexao conexao{state};
   forms::ScriptedDialogs dialogs;

@@ -13,11 +13,6 @@ namespace {
 
 using forms::DialogResult;
 
-constexpr const char* kInUse =
-    "Usuário ativo, se continuar pode haver conflito na rede. Obs. Se o sistema foi fechado pelo gerenciador de "
-    "tarefas do windows clique em SIM ou entre com outro usuário ?";
-constexpr const char* kOtherPc = "O registro são de PCS diferentes. Continua mesmo assim?";
-
 TEST_F(LoginTest, ActivationListsTerminalsUsersAndTheWorkstationsTerminal) {
   struct Case {
     std::vector<std::pair<std::string, std::string>> marks;  // terminal, NREGPC

@@ -305,6 +305,7 @@ TEST_F(MenuTest, ClosingFreesOnlyThisTerminal) {
   exec("insert into cancelamotivo (codigo, nome, tipo, nregpc) values (20, '01-Caixa', 'Ter', 'PC-A')");
   exec("insert into cancelamotivo (codigo, nome, tipo, nregpc) values (21, '01-Caixa2', 'Ter', 'PC-B')");
   exec("insert into cancelamotivo (codigo, nome, tipo, nregpc) values (22, '01-Caixa', 'Cid', 'PC-C')");
+  state.workstationId = "PC-A";
   state.sessionOpen = true;
   ASSERT_TRUE(menu->btp8.userClick());
   EXPECT_FALSE(menu->visible());

@@ -190,17 +190,10 @@ TEST_F(FrmCITest, OnlyTheOwnMailboxIsMarkedReadOrDeleted) {
 }
 
 // A second workstation: its own connection to the same database, logged in as Bruno.
-struct Workstation {
-  CoreState state;
-  Tconexao conexao{state};
-  forms::ScriptedDialogs dialogs;
-  forms::Application app{dialogs};
-  Session session{.app = app, .conexao = conexao, .state = state};
+struct Workstation : test::OtherProgram {
   TFrmCI* ci = nullptr;
 
-  explicit Workstation(const std::string& database) {
-    conexao.TVKTAB.setDatabaseName(database);
-    conexao.TVKTAB.open();
+  explicit Workstation(const std::string& database) : OtherProgram(database) {
     auto& funcoes = app.createForm<Tfrmfuncoes>(session);
     session.frmfuncoes = &funcoes;
     ci = &app.createForm<TFrmCI>(session);

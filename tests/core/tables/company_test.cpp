@@ -7,6 +7,7 @@
 
 #include "core/company/empresa.h"
 #include "core/conditions/condpag.h"
+#include "core/menu/menu.h"
 #include "platform/forms/db_lookup_combo_box.h"
 #include "tests/core/tables/tables_fixture.h"
 
@@ -294,6 +295,26 @@ TEST_F(CompanyTest, NewCompanyKeepsTheLoginCompanyFoundByCode) {
   });
   EXPECT_EQ(count("select count(*) from empresa where nome = 'Filial Nova'"), 1);
   EXPECT_EQ(conexao.empresa.fieldByName("CODIGO").asInt64(), 3);
+}
+
+// The main menu is headed by the login company: browsing another one in the
+// company window leaves the heading alone, and a new name shows when the
+// menu comes back.
+TEST_F(CompanyTest, TheMenuHeadingStaysOnTheLoginCompany) {
+  Tmenu1& menu = app.createForm<Tmenu1>(session);
+  session.menu1 = &menu;
+  menu.show();
+  EXPECT_EQ(menu.menuemp.caption(), "Casa Bela Vista");
+  open([&](TFormempresa& w) {
+    showCompany(w, 2);
+    EXPECT_EQ(conexao.empresa.fieldByName("CODIGO").asInt64(), 2);
+    EXPECT_EQ(menu.menuemp.caption(), "Casa Bela Vista") << "company 2 shown in the window only";
+    showCompany(w, 1);
+    ASSERT_TRUE(w.fieldControl("NOME")->userType("Casa Bela Vista Matriz"));
+    showCompany(w, 3);
+    EXPECT_EQ(menu.menuemp.caption(), "Casa Bela Vista");
+  });
+  EXPECT_EQ(menu.menuemp.caption(), "Casa Bela Vista Matriz") << "the saved name, once the menu is back";
 }
 
 TEST_F(CompanyTest, CodeTableCaptionsOpenTheirListsAndReloadThem) {

@@ -12,12 +12,15 @@
 #include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/slip_issue.h"
+#include "finance/slips/slip_report.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
+#include "platform/report/render/render.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 #include "tests/finance/slips/cnab_layout.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/read_file.h"
 #include "tests/support/test_db.h"
 
@@ -58,9 +61,11 @@ class RemittanceTest : public CtarecTest {
     for (std::int64_t t : titles) exec("update contarec set selecionai=1 where codigo=:c", {{"c", t}});
     conexao.IB_TVKTAB.commitRetaining();
   }
-  // Presses "Remessa" expecting these messages in order.
-  void remessa(std::initializer_list<std::string> messages) {
-    for (const std::string& m : messages) dialogs.expectMessage(m);
+  // Presses "Remessa" expecting one box of these lines.
+  void remessa(std::initializer_list<std::string> lines) {
+    std::string box;
+    for (const std::string& l : lines) box += (box.empty() ? "" : "\n") + l;
+    dialogs.expectMessage(box);
     frm->pgfiltro.setActivePage(&frm->tsboletos);
     frm->btnremessa.userClick();
     dialogs.verifyAllConsumed();
@@ -85,7 +90,7 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   exec("update contarec set nota=987 where codigo=60");
   mark({57, 58, 60});
   open();
-  remessa({success(1), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(1)});
   const std::vector<std::string> r = records(1);
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(field(r[0], 27, 46), "00000000000000004711");
@@ -122,7 +127,7 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
 
   // The same day: the next free name.
   mark({59});
-  remessa({success(2), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(2)});
   EXPECT_EQ(arqrem(59), name(2));
   EXPECT_EQ(field(records(2).at(0), 111, 117), "0000002");
   // A title sent before never goes in another file: beside a title never sent,
@@ -151,8 +156,8 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   EXPECT_EQ(lumenar::test::readFile(path(1)), first);
   exec("update clientes set cep='13000-000' where codigo=20");
   mark({57, 60});
-  remessa({"Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)",
-           "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)"});
   const std::vector<std::string> again = records(1);
   ASSERT_EQ(again.size(), 4u);
   EXPECT_EQ(field(again[0], 111, 117), "0000001");
@@ -236,20 +241,20 @@ TEST_F(RemittanceTest, ATitleGoesToTheBankOnceAndEachRemittanceSendsTheTitlesMar
   const auto remittanceNumber = [&](int n, int from, int to) { return field(records(n, 240).at(0), from, to); };
 
   markClient("10");
-  remessa({success(1), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(1)});
   // BB's header: 19.0 Número Seqüencial do Arquivo, 158-163 (001-bb-cnab240.txt, Header de Arquivo).
   EXPECT_EQ(remittanceNumber(1, 158, 163), "000001");
   const std::string first = lumenar::test::readFile(path(1));
   remessa({"Não há títulos selecionados para a remessa."});
   EXPECT_FALSE(fs::exists(path(2)));
   markClient("10");
-  remessa({"Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)",
-           "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)"});
   EXPECT_EQ(remittanceNumber(1, 158, 163), "000001");
   EXPECT_EQ(text("select remessa from carteira where codigo=5"), "1");
   EXPECT_EQ(lumenar::test::readFile(path(1)).size(), first.size());
   markClient("20");
-  remessa({success(2), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(2)});
   EXPECT_EQ(field(records(2).at(0), 111, 117), "0000001");  // Bradesco's first
 
   // The folder: each file holds the titles stamped with its name and no others.
@@ -274,7 +279,7 @@ TEST_F(RemittanceTest, ATitleGoesToTheBankOnceAndEachRemittanceSendsTheTitlesMar
   dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes);
   f.BitBtn41.userClick();
   markClient("10");
-  remessa({success(3), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(3)});
   EXPECT_EQ(remittanceNumber(3, 158, 163), "000002");
   EXPECT_EQ(titlesInFile(path(3)), (std::set<std::int64_t>{57, 58, 59}));
   EXPECT_EQ(arqrem(57), name(3));
@@ -292,7 +297,7 @@ TEST_F(RemittanceTest, TheBeneficiarysIdentificationFollowsBradescosExample) {
     exec("delete from remessaarq");
     exec("update carteira set carteira='09', conta='066446-8', remessa=0, agencia=:a", {{"a", std::string(agency)}});
     mark({57});
-    remessa({success(1), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(1)});
     EXPECT_EQ(field(records(1).at(1), 21, 37), "00090339000664468");
   }
 }
@@ -347,7 +352,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     exec(std::string("update carteira set ") + c.portfolio);
     exec("update contarec set bancocart=(select banco from carteira)");
     mark({57, 60});
-    remessa({success(1), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(1)});
     const std::vector<std::string> r = records(1, c.width);
     ASSERT_EQ(r.size(), c.records);
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
@@ -404,7 +409,7 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
       EXPECT_EQ(portfolio("remessa"), "0");
       continue;
     }
-    remessa({success(1), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(1)});
     const std::vector<std::string> r = records(1, 240);
     ASSERT_GE(r.size(), 3u);
     ASSERT_EQ(field(r[2], 14, 14), "P");
@@ -536,9 +541,9 @@ TEST_F(RemittanceTest, TheErrorListNamesWhatTheBankWillMiss) {
   exec("update contarec set nota=12345678901 where codigo=60");
   mark({57, 60, 61, 62});
   open();
-  remessa({"Sem CEP do endereço Sem Cadastro",
+  remessa({"Arquivo de Remessa gerado",
            "Arquivo " + path(1).string() + " gerado com erros. Verifique em " + mapPath(kRemittanceErrors).string(),
-           "Arquivo de Remessa gerado"});
+           "Sem CEP do endereço Sem Cadastro"});
   EXPECT_EQ(errors(),
             "Cliente 30 sem CPF/CNPJ\r\nCliente 30 sem Endereco\r\n"
             "Título 60 não foi gravado: Número do documento 12345678901 tem mais de 10 caracteres\r\n");
@@ -569,7 +574,7 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
   std::ofstream(folder / ".erros.99999999-0.tmp") << "half";
   mark({57});
   open();
-  remessa({success(1), "Arquivo de Remessa gerado"});
+  remessa({"Arquivo de Remessa gerado", success(1)});
   EXPECT_EQ(lumenar::test::readFile(folder / "R1-0101-01.REM"), "committed");
   EXPECT_FALSE(fs::exists(folder / "R1-0101-02.REM"));
   expectNoHiddenFiles();
@@ -586,7 +591,7 @@ TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
     exec("update contarec set nossonumero=null, arqrem=null");
     exec("insert into remessaarq (arquivo, data) values (:f, :d)", {{"f", name(1)}, {"d", addDays(today(), -daysAgo)}});
     mark({57});
-    remessa({success(taken), "Arquivo de Remessa gerado"});
+    remessa({"Arquivo de Remessa gerado", success(taken)});
     EXPECT_EQ(arqrem(57), name(taken));
   }
 }
@@ -640,17 +645,23 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   EXPECT_EQ(count("select count(*) from contarec where nossonumero='00000100' and dtboleto='2026-02-01'"), 5);
 }
 
+// The demo shop loaded into the file, open in `database`: its transaction.
+db::Transaction& openDemoShop(const lumenar::test::TestDatabase& file, db::Database& database) {
+  database.setDatabaseName(file.path());
+  database.open();
+  db::Transaction& tr = database.defaultTransaction();
+  core::loadDemoData(tr, 1);
+  tr.commitRetaining();
+  return tr;
+}
+
 // Every portfolio of the demo shop at a collecting bank issues its slips and
 // writes its remittance as the guide walks them, with nothing to fill first:
 // the demo's titles sit in these portfolios.
 TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance) {
   lumenar::test::TestDatabase file;
   db::Database database("demo");
-  database.setDatabaseName(file.path());
-  database.open();
-  db::Transaction& tr = database.defaultTransaction();
-  core::loadDemoData(tr, 1);
-  tr.commitRetaining();
+  db::Transaction& tr = openDemoShop(file, database);
   EXPECT_EQ(db::toInt64(db::selectValue(
                 tr, "select count(*) from contarec t join carteira c on c.codigo=t.cartbanco join banco b on "
                     "b.codigo=c.banco where t.baixa is null and b.codantes<>'000'")),
@@ -686,6 +697,35 @@ TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance)
   }
   EXPECT_EQ(seen, 3) << "Banco do Brasil, Bradesco and Itaú";
   fs::remove_all(mapPath(kRemittanceFolder));
+}
+
+// The slip's receipt names the company whole, however long its name: the
+// demo shop's 44 letters, on the receipt the default layout draws.
+TEST(DemoRemittance, TheSlipsReceiptNamesTheWholeCompany) {
+  lumenar::test::ensureGuiApplication();
+  lumenar::test::TestDatabase file;
+  db::Database database("demo");
+  db::Transaction& tr = openDemoShop(file, database);
+  const std::int64_t title = db::toInt64(db::selectValue(
+      tr, "select min(t.codigo) from contarec t join carteira c on c.codigo=t.cartbanco where t.baixa is null and "
+          "t.empresa=1 and c.nome like 'Cobran%'"));
+  const SlipIssue slips = issueSlips(tr, {title}, SlipRun::Print, SlipPageOptions{}, today());
+  ASSERT_EQ(slips.refusal, "");
+  ASSERT_TRUE(slips.account);
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  const report::PageModel drawn = slips::drawSlips(*slips.account, options);
+  ASSERT_GE(drawn.pageCount(), 1);
+  std::vector<std::string> texts;
+  for (const report::PageItem& item : drawn.pages[0].items)
+    if (const auto* t = std::get_if<report::TextItem>(&item.shape)) texts.push_back(t->text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Casa Bela Vista Materiais de Construcao Ltda"), texts.end())
+      << "the beneficiary's line of the receipt";
+  const std::string pdf = (lumenar::test::scratchDir() / "demo-slip.pdf").string();
+  report::render::writePdf(drawn, pdf, "Boletos");
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+  EXPECT_NE(lumenar::test::readFile(pdf + ".txt").find("Casa Bela Vista Materiais de Construcao Ltda"), std::string::npos)
+      << "drawn whole, clear of its neighbours";
 }
 
 }  // namespace

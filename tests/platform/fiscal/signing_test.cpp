@@ -122,7 +122,8 @@ TEST(FiscalSigning, CertificateFailuresAreClearAndNeverShowThePassword) {
   const Case cases[] = {
       {testPki().a1Pfx, "senha-errada-XYZ", "Senha do certificado incorreta"},
       {testPki().expiredPfx, kA1Password, "venceu em"},
-      {testPki().folder / "nada.pfx", kA1Password, "Arquivo do certificado não encontrado"},
+      {testPki().folder / "nada.pfx", kA1Password,
+       "O arquivo do certificado " + (testPki().folder / "nada.pfx").string() + " não foi encontrado."},
       {"/dev/zero", kA1Password, "O arquivo /dev/zero não é um arquivo comum"},  // refused before reading
       {testPki().caPem, kA1Password, "não é um certificado A1"},
   };

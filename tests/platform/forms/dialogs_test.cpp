@@ -143,7 +143,7 @@ TEST_F(DialogsTest, EngineErrorsAreShownInPortugueseWithTheirDetails) {
     ASSERT_TRUE(frm.btnexclui.userClick());
     EXPECT_FALSE(dialogs.shown().back().details.empty()) << "the engine's words stay under Detalhes";
   }
-  // A text that is not what its field holds: the details say so in Portuguese too.
+  // A text that is not what its field holds: the box itself says which text and what it is not.
   const std::pair<std::function<void()>, const char*> conversions[] = {
       {[] { db::toInt64(db::Value{std::string("abc")}); }, "'abc' não é um número inteiro válido"},
       {[] { db::toDecimal(db::Value{std::string("12,3,4")}, 2); }, "'12,3,4' não é um número válido"},
@@ -151,11 +151,10 @@ TEST_F(DialogsTest, EngineErrorsAreShownInPortugueseWithTheirDetails) {
       {[] { db::toDate(db::Value{std::string("31/02/2024")}); }, "'31/02/2024' não é uma data válida"},
       {[] { db::toTime(db::Value{std::string("meio-dia")}); }, "'meio-dia' não é uma hora válida"},
   };
-  for (const auto& [convert, details] : conversions) {
+  for (const auto& [convert, reason] : conversions) {
     frm.btnexclui.OnClick = convert;
-    dialogs.expectError("Valor inválido: confira os números e as datas digitados.");
+    dialogs.expectError("Valor inválido: " + std::string(reason) + ".");
     ASSERT_TRUE(frm.btnexclui.userClick());
-    EXPECT_EQ(dialogs.shown().back().details, details);
   }
   dialogs.verifyAllConsumed();
   other.rollback();

@@ -170,7 +170,7 @@ TEST(LayoutJson, MistakesAreReportedWithWhereTheyAre) {
     loadLayout(kData / "nao_existe.json");
     ADD_FAILURE();
   } catch (const LayoutError& e) {
-    EXPECT_NE(std::string(e.what()).find("não encontrado."), std::string::npos);
+    EXPECT_EQ(std::string(e.what()), "O arquivo " + (kData / "nao_existe.json").string() + " não foi encontrado.");
   }
 }
 
