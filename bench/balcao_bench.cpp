@@ -175,7 +175,9 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
   double mine = 0, theirs = 0, count = 0;
-  bench::ReplayReference replay(reference.file.path());
+  // The replay's own copy of the shop: isql-fb keeps the reference's file.
+  const bench::OwnCopy copy(reference.file.path());
+  bench::ReplayReference replay(copy);
   double isql = 0;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
@@ -190,7 +192,6 @@ void BM_CounterSale20Scans(benchmark::State& state) {
     }
     const double ref = replay.replay(state);
     if (ref < 0) return;
-    replay.release();
     const double isqlSale = reference.perSale();
     if (isqlSale < 0) {
       state.SkipWithError("isql-fb failed");

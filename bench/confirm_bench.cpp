@@ -218,7 +218,9 @@ struct Reference {
 void BM_ConfirmSale50Lines(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
-  bench::ReplayReference replay(reference.file.path());
+  // The replay's own copy of the shop: isql-fb keeps the reference's file.
+  const bench::OwnCopy copy(reference.file.path());
+  bench::ReplayReference replay(copy);
   double mine = 0, theirs = 0, isql = 0, sales = 0;
   for (auto _ : state) {
     double iteration = 0, ref = 0;
@@ -237,7 +239,6 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
       state.SkipWithError("the sale was not confirmed");
       return;
     }
-    replay.release();
     const double isqlSale = reference.perSale();
     if (isqlSale < 0) {
       state.SkipWithError("isql-fb failed");

@@ -1,16 +1,21 @@
 // One heavy report printed through the program's own path, in a process of
 // its own, so that its time and peak memory are measured whole:
 //   heavy_report_run <database> <report> <script> [<saved>]
-// and the shop it prints from, made once (a copy of the empty database,
-// filled and closed):
+// and the shops it prints from, made once (a copy of the empty database,
+// filled and closed; a size the tool cannot make is refused):
 //   heavy_report_run --shop <products> <database>
+//   heavy_report_run --efd-shop <products> <database>
 // The reports window opens the report's panel, the period is set to the
 // shop's year, "Imprimir" runs and the preview shows its first page and is
 // closed. <script> receives the statement the panel handed the layout, its
 // values written in, for isql-fb to run, and <script>.replay everything the
 // process sent to the engine, for the reference client (replay_run) to run
-// in a process of its own. Prints "pages=<n> heap_mb=<m>", m
-// being what the program holds while the preview shows (the pages, mostly).
+// in a process of its own. The report "efd-<yyyy>-<mm>" is the EFD panel's
+// file of that month instead (of an --efd-shop; no script for isql-fb).
+// Prints "pages=<n> heap_mb=<m> products=<p> sale_lines=<l> invoices=<i>
+// cache_pages=<c>": m is what the program holds while the preview shows (the
+// pages, mostly), then the shop it ran on (the invoices of the EFD's month)
+// and the engine's page cache it asked for, which the reference takes too.
 // With <saved>, the pages are also saved as the preview's "Salvar" saves
 // them (.pdf, .txt...), to compare the output of two builds.
 #include <malloc.h>
@@ -22,16 +27,21 @@
 #include <string>
 #include <string_view>
 
+#include "bench/efd_shop.h"
 #include "bench/heavy_reports.h"
 #include "bench/isql_compare.h"
 #include "bench/replay_file.h"
+#include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/formlogin.h"
 #include "core/session.h"
 #include "core/state.h"
+#include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/page_cache.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "platform/report/preview/preview.h"
@@ -39,6 +49,7 @@
 #include "reports/install.h"
 #include "reports/panels/best_sellers.h"
 #include "reports/panels/collection.h"
+#include "reports/panels/efd.h"
 #include "reports/panels/forecast.h"
 #include "reports/panels/sales_average.h"
 #include "reports/panels/stock_totalization.h"
@@ -72,6 +83,7 @@ struct Program {
   std::string script;
   std::string saved;
   int pages = 0;
+  std::optional<std::pair<Date, Date>> efdMonth;
   double before = 0, held = 0;
 
   explicit Program(const std::string& database) {
@@ -118,6 +130,24 @@ struct Program {
     if (!saved.empty()) report::preview::saveReport(p.model(), saved);
   }
 
+  // The EFD panel's file of a month: "efd-2024-01".
+  void efd(reports::TFormrelatorios& w, std::string_view month) {
+    const Date from = makeDate(std::stoi(std::string(month.substr(0, 4))),
+                               static_cast<unsigned>(std::stoi(std::string(month.substr(5, 2)))), 1);
+    const Date to = std::chrono::year_month_day_last(from.year(), std::chrono::month_day_last(from.month()));
+    efdMonth = {from, to};
+    dialogs.setAcceptUnscriptedMessages(true);
+    w.runOpener("NotaEletronica1Click");
+    w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
+    w.efd->efdini.setDate(from);
+    w.efd->efdfim.setDate(to);
+    w.efd->BitBtn85Click();
+    held = heapMegabytes() - before;
+    const std::vector<std::string> said = dialogs.texts(forms::DialogKind::Message);
+    if (!said.empty() && said.back().starts_with("Arquivo Gerado")) script = "-- efd\n";
+    else std::fprintf(stderr, "%s\n", said.empty() ? "o arquivo EFD não foi gerado" : said.back().c_str());
+  }
+
   void print(std::string_view report) {
     const Date from = makeDate(bench::kShopYear, 1, 1), to = makeDate(bench::kShopYear, 12, 31);
     reports::TFormrelatorios& w = reports::installReportsWindow(session, reports);
@@ -150,6 +180,8 @@ struct Program {
         p.cobi.setDate(from);
         p.cobf.setDate(makeDate(bench::kShopYear + 1, 12, 31));
         p.SpeedButton1.click();
+      } else if (report.starts_with("efd-") && report.size() == 11) {
+        efd(w, report.substr(4));
       } else if (report == "previsao") {
         w.runOpener("ReceitasDespesas1Click");
         reports::ForecastPanel& p = *w.forecast;
@@ -166,28 +198,49 @@ struct Program {
   }
 };
 
-// Copies the empty database to path and fills it as a shop of that size.
-void makeShop(int products, const std::string& path) {
-  std::filesystem::copy_file(test::templateDatabase(), path, std::filesystem::copy_options::overwrite_existing);
-  db::Database database("shop");
-  database.setDatabaseName(path);
-  database.open();
-  bench::fillReportsShop(database.defaultTransaction(), products);
-  database.close();
+// Copies the empty database to path and fills it as a shop of that size
+// (through a file of its own: a shop cut short never takes the name); 0 when
+// made, 1 with the reason on stderr.
+int makeShop(std::string_view kind, std::string_view size, const std::string& path) {
+  const std::optional<int> products = bench::parseShopSize(size);
+  if (!products) {
+    std::fprintf(stderr, "não há como fazer uma loja de \"%s\" produtos (de 1 a %d)\n", std::string(size).c_str(),
+                 bench::kLargestShop);
+    return 1;
+  }
+  const std::string building = path + ".building";
+  try {
+    std::filesystem::copy_file(test::templateDatabase(), building, std::filesystem::copy_options::overwrite_existing);
+    db::Database database("shop");
+    database.setDatabaseName(building);
+    database.open();
+    if (kind == "--efd-shop")
+      bench::fillEfdShop(database.defaultTransaction(), *products, true);
+    else
+      bench::fillReportsShop(database.defaultTransaction(), *products);
+    database.close();
+    std::filesystem::rename(building, path);
+    return 0;
+  } catch (const std::exception& e) {
+    std::filesystem::remove(building);
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "uso: %s <banco> <relatório> <script> [<salvo>] | --shop <produtos> <banco>\n", argv[0]);
+    std::fprintf(stderr,
+                 "uso: %s <banco> <relatório> <script> [<salvo>] | --shop <produtos> <banco> | "
+                 "--efd-shop <produtos> <banco>\n",
+                 argv[0]);
     return 2;
   }
   lumenar::test::prepareTestEnvironment();
-  if (std::string_view(argv[1]) == "--shop") {
-    makeShop(std::atoi(argv[2]), argv[3]);
-    return 0;
-  }
+  if (std::string_view(argv[1]) == "--shop" || std::string_view(argv[1]) == "--efd-shop")
+    return argc == 4 ? makeShop(argv[1], argv[2], argv[3]) : 2;
   lumenar::test::ensureGuiApplication();
   lumenar::db::StatementLog sent;
   lumenar::db::StatementLog::Scope logging(sent);
@@ -200,7 +253,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream(argv[3]) << program.script;
-  std::printf("pages=%d heap_mb=%.1f\n", program.pages, program.held);
+  // Counted once the log is written: the reference replays what the report sent.
+  lumenar::db::Transaction& tr = program.conexao.IB_TVKTAB;
+  const lumenar::bench::ShopSize shop = lumenar::bench::countShop(tr);
+  long long invoices = 0;
+  if (program.efdMonth)
+    invoices = lumenar::db::toInt64(lumenar::db::selectValue(
+        tr, "select count(*) from notas where emissao>=:a and emissao<=:b",
+        {{"a", program.efdMonth->first}, {"b", program.efdMonth->second}}));
+  std::printf("pages=%d heap_mb=%.1f products=%d sale_lines=%d invoices=%lld cache_pages=%d\n", program.pages,
+              program.held, shop.products, shop.saleLines, invoices, lumenar::db::configuredPageBuffers().value_or(0));
   program.app.destroyForms();
+  // The run's own data folder (the EFD's file among it) goes with the run.
+  std::error_code ec;
+  std::filesystem::remove_all(lumenar::dataRoot(), ec);
   return 0;
 }

@@ -1,21 +1,32 @@
 // The heavy reports of the reports window (stock totalization, sales average,
-// best sellers, collection list, forecast) at two shop sizes, each printed by
-// a process of its own through the program's path (heavy_report_run: panel,
+// best sellers, collection list, forecast) at three shop sizes, and the
+// accountant's EFD of a small and a busy month of one shop, each printed by a
+// process of its own through the program's path (heavy_report_run: panel,
 // statement, layout, the preview's first page), beside the reference client
 // replaying every statement that process sent, also a process of its own
-// (replay_run). Prints both times, their ratio, both peak memories, what the
-// program held for the pages while the preview showed, and isql-fb running
-// the panel's statement as a second figure (isql_s, isql_mb). Goals: a ratio
-// within 1.2, and a peak within 1.5 times the reference's plus 50 MB
-// (mem_margin_mb not below 0).
-// Run by hand:
-//   build/bench/heavy_reports_bench
+// (replay_run). Each run starts both from their own copy of the same shop
+// file, and the reference takes the program's page cache. Prints both times,
+// their ratio, both peak memories, what the program held for the pages while
+// the preview showed, the shop measured (products, sale_lines; invoices of
+// the EFD's month) and isql-fb running the panel's statement as a second
+// figure (isql_s, isql_mb). Goals: a ratio within 1.2, and a peak within 1.5
+// times the reference's plus 50 MB (mem_margin_mb not below 0); the busy
+// month's EFD within 20 MB of the small one's.
+// Run by hand, with low priority beside other work:
+//   nice -n 10 build/bench/heavy_reports_bench [--benchmark_filter=/200000]
+// Shops take minutes and a few hundred MB to make: with LUMENAR_BENCH_SHOPS
+// naming a folder (outside the source tree), each is made there once and
+// kept for the next runs; without it they are made in the scratch folder
+// and removed at the end. A failed run stops its benchmark with the reason
+// and the program ends with status 1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -29,87 +40,161 @@ namespace {
 using namespace lumenar;
 namespace fs = std::filesystem;
 
-constexpr int kSizes[] = {10000, 50000};
+constexpr int kSizes[] = {10000, 50000, 200000};
+// The EFD's shop: January 2024 holds its usual invoices, March 2025 as many
+// as the whole year.
+constexpr int kEfdShop = 50000;
+constexpr const char* kEfdMonths[] = {"efd-2024-01", "efd-2025-03"};
 
-// One shop file per size, made once per run by a process of its own, so the
-// processes measured are the only ones that open it; removed at the end.
-const std::string& shop(int products) {
-  struct Shops : std::map<int, std::string> {
-    ~Shops() {
-      for (const auto& [size, path] : *this) fs::remove(path);
-    }
-  };
-  static Shops shops;
-  std::string& path = shops[products];
-  if (path.empty()) {
+// The first lines a failed process wrote, for the benchmark's error.
+std::string reasonIn(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  if (s.size() > 600) s = s.substr(0, 600) + "...";
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s.empty() ? "(nothing written to " + file.string() + ")" : s;
+}
+
+// Where the shops live: kept in LUMENAR_BENCH_SHOPS, else made for this run.
+struct Shops {
+  fs::path folder;
+  bool keep = false;
+  std::map<std::string, std::string> made;
+  Shops() {
     // isql-fb then runs on the program's engine configuration and lock folder.
     test::prepareTestEnvironment();
     db::prepareEmbeddedEngine();
-    const fs::path file = test::scratchDir() / ("heavy-reports-" + std::to_string(products) + ".fdb");
-    const fs::path log = test::scratchDir() / "heavy_report_shop.err";
-    if (!bench::runChild({HEAVY_REPORT_RUN, "--shop", std::to_string(products), file.string()}, {}, "/dev/null",
-                         log.string())
-             .ok())
-      throw std::runtime_error("the shop could not be made; see " + log.string());
+    const char* kept = std::getenv("LUMENAR_BENCH_SHOPS");
+    keep = kept && *kept;
+    folder = keep ? fs::path(kept) : test::scratchDir();
+    fs::create_directories(folder);
+  }
+  ~Shops() {
+    if (keep) return;
+    for (const auto& [name, path] : made) fs::remove(path);
+  }
+};
+
+// The shop file of that kind ("--shop", "--efd-shop") and size, made once by
+// a process of its own, so the processes measured are the only ones that
+// open its copies; throws with the reason when it cannot be made.
+const std::string& shop(const std::string& kind, int products) {
+  static Shops shops;
+  const std::string name = (kind == "--efd-shop" ? "efd-shop-" : "heavy-reports-") + std::to_string(products) + ".fdb";
+  std::string& path = shops.made[name];
+  if (path.empty()) {
+    const fs::path file = shops.folder / name;
+    if (!fs::exists(file)) {
+      const fs::path log = test::scratchDir() / "heavy_report_shop.err";
+      if (!bench::runChild({HEAVY_REPORT_RUN, kind, std::to_string(products), file.string()}, {}, "/dev/null",
+                           log.string())
+               .ok())
+        throw std::runtime_error("the shop of " + std::to_string(products) + " products could not be made: " +
+                                 reasonIn(log));
+    }
     path = file.string();
   }
   return path;
 }
 
-// "pages=12 heap_mb=3.4" as the two numbers.
-void readProgramLine(const fs::path& file, double& pages, double& heap) {
+struct ProgramLine {
+  double pages = 0, heap = 0, products = 0, saleLines = 0, invoices = 0, cachePages = 0;
+};
+
+ProgramLine readProgramLine(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
   std::getline(in, line);
-  std::sscanf(line.c_str(), "pages=%lf heap_mb=%lf", &pages, &heap);
+  ProgramLine p;
+  std::sscanf(line.c_str(), "pages=%lf heap_mb=%lf products=%lf sale_lines=%lf invoices=%lf cache_pages=%lf",
+              &p.pages, &p.heap, &p.products, &p.saleLines, &p.invoices, &p.cachePages);
+  return p;
 }
 
-void BM_HeavyReport(benchmark::State& state, const char* report) {
+void BM_HeavyReport(benchmark::State& state, const std::string& report, const std::string& kind) {
+  static std::string failure;  // SkipWithError's text, kept past the call
+  auto fail = [&](std::string why) {
+    failure = std::move(why);
+    state.SkipWithError(failure.c_str());
+  };
   const int products = static_cast<int>(state.range(0));
-  const std::string& database = shop(products);
+  std::string database;
+  try {
+    database = shop(kind, products);
+  } catch (const std::exception& e) {
+    fail(e.what());
+    return;
+  }
   const fs::path dir = test::scratchDir();
+  // Both start from their own copy of the same shop: what the program
+  // writes (a report's numbering row) is not there for the reference.
+  const std::string ours = (dir / "heavy_report_program.fdb").string();
+  const std::string theirs = (dir / "heavy_report_reference.fdb").string();
   const std::string script = (dir / "heavy_report.sql").string();
   const std::string out = (dir / "heavy_report.out").string(), err = (dir / "heavy_report.err").string();
-  double pages = 0, heap = 0;
-  bench::ChildRun ours, theirs, isql;
+  ProgramLine line;
+  bench::ChildRun program, reference, isql;
+  const bool efd = report.starts_with("efd-");
   for (auto _ : state) {
-    ours = bench::runChild({HEAVY_REPORT_RUN, database, report, script}, {}, out, err);
-    if (!ours.ok()) {
-      state.SkipWithError(("heavy_report_run failed; see " + err).c_str());
+    fs::copy_file(database, ours, fs::copy_options::overwrite_existing);
+    fs::copy_file(database, theirs, fs::copy_options::overwrite_existing);
+    program = bench::runChild({HEAVY_REPORT_RUN, ours, report, script}, {}, out, err);
+    if (!program.ok()) {
+      fail("heavy_report_run failed (status " + std::to_string(program.exitCode) + "): " + reasonIn(err));
       return;
     }
-    readProgramLine(out, pages, heap);
-    theirs = bench::runChild({REPLAY_RUN, database, script + ".replay"}, {}, "/dev/null", err);
-    if (!theirs.ok() || !(theirs.seconds > 0)) {
-      state.SkipWithError(("the reference failed; see " + err).c_str());
+    line = readProgramLine(out);
+    reference = bench::runChild(
+        {REPLAY_RUN, theirs, script + ".replay", std::to_string(static_cast<long long>(line.cachePages))}, {},
+        "/dev/null", err);
+    if (!reference.ok() || !(reference.seconds > 0)) {
+      fail("the reference failed (status " + std::to_string(reference.exitCode) + "): " + reasonIn(err));
       return;
     }
-    isql = bench::runChild({"isql-fb", "-q", "-user", "SYSDBA", "-ch", "UTF8", "-i", script, database}, {},
-                           "/dev/null", err);
-    if (!isql.ok() || fs::file_size(err) > 0) {
-      state.SkipWithError(("isql-fb failed; see " + err).c_str());
-      return;
+    if (!efd) {
+      isql = bench::runChild({"isql-fb", "-q", "-user", "SYSDBA", "-ch", "UTF8", "-i", script, ours}, {},
+                             "/dev/null", err);
+      if (!isql.ok() || fs::file_size(err) > 0) {
+        fail("isql-fb failed: " + reasonIn(err));
+        return;
+      }
     }
-    state.SetIterationTime(ours.seconds);
+    state.SetIterationTime(program.seconds);
   }
-  state.counters["ours_s"] = ours.seconds;
-  state.counters["ref_s"] = theirs.seconds;
-  state.counters["ratio"] = ours.seconds / theirs.seconds;
-  state.counters["ours_mb"] = ours.peakMegabytes;
-  state.counters["ref_mb"] = theirs.peakMegabytes;
-  state.counters["isql_s"] = isql.seconds;
-  state.counters["isql_mb"] = isql.peakMegabytes;
-  state.counters["pages"] = pages;
-  state.counters["pages_mb"] = heap;
-  state.counters["mem_margin_mb"] = 1.5 * theirs.peakMegabytes + 50 - ours.peakMegabytes;
+  fs::remove(ours);
+  fs::remove(theirs);
+  state.counters["ours_s"] = program.seconds;
+  state.counters["ref_s"] = reference.seconds;
+  state.counters["ratio"] = program.seconds / reference.seconds;
+  state.counters["ours_mb"] = program.peakMegabytes;
+  state.counters["ref_mb"] = reference.peakMegabytes;
+  if (!efd) {
+    state.counters["isql_s"] = isql.seconds;
+    state.counters["isql_mb"] = isql.peakMegabytes;
+    state.counters["pages"] = line.pages;
+    state.counters["pages_mb"] = line.heap;
+  } else {
+    state.counters["invoices"] = line.invoices;
+  }
+  state.counters["products"] = line.products;
+  state.counters["sale_lines"] = line.saleLines;
+  state.counters["mem_margin_mb"] = 1.5 * reference.peakMegabytes + 50 - program.peakMegabytes;
 }
 
 const bool registered = [] {
-  for (const char* report : bench::kHeavyReports) {
-    auto* b = benchmark::RegisterBenchmark(report, BM_HeavyReport, report);
-    for (int size : kSizes) b->Arg(size);
+  auto shape = [](benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kSecond);
+  };
+  for (const char* report : bench::kHeavyReports) {
+    auto* b = benchmark::RegisterBenchmark(report, BM_HeavyReport, std::string(report), std::string("--shop"));
+    for (int size : kSizes) b->Arg(size);
+    shape(b);
   }
+  for (const char* month : kEfdMonths)
+    shape(benchmark::RegisterBenchmark(month, BM_HeavyReport, std::string(month), std::string("--efd-shop"))
+              ->Arg(kEfdShop));
   return true;
 }();
 

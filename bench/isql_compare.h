@@ -79,18 +79,19 @@ inline void reportIsql(benchmark::State& state, double isql, double operations) 
 // isql_us, a second figure that includes isql's own costs (its ICU search at
 // the first UPPER(), printing every row as text). An ours() that does
 // oursRuns runs gives the seconds of one: the replay is shared out the same
-// way. The benchmark's own time is ours.
+// way. The benchmark's own time is ours. database: the file isql-fb runs on,
+// in the state the program's is in now; the replay takes a copy of it.
 template <class Ours, class Script>
 void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, const std::string& database,
                             Ours&& ours, int oursRuns = 1) {
-  ReplayReference replay(database);
+  const OwnCopy copy(database);
+  ReplayReference replay(copy);
   double mine = 0, theirs = 0, isql = 0, count = 0;
   for (auto _ : state) {
     const double took = replay.record(ours);
     if (took < 0) return;
     const double ref = replay.replay(state);
     if (ref < 0) return;
-    replay.release();
     const double isqlRun = isqlSecondsPerRun(script(), runs, database);
     if (isqlRun < 0) {
       state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");

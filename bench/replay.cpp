@@ -45,34 +45,46 @@ struct ReplayClient::Impl {
   std::vector<unsigned char> message;
 
   ~Impl() {
-    try {
-      close();
-    } catch (const FbException&) {
-    }
+    close();
     status.dispose();
   }
 
-  void attach(const std::string& path) {
+  // The same page cache as the program's attachment: the engine takes it
+  // from the first attachment to the file, as a configuration line.
+  void attach(const std::string& path, std::optional<int> pageBuffers) {
     if (att) return;
     IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    if (pageBuffers)
+      dpb->insertString(&status, isc_dpb_config, ("DefaultDbCachePages = " + std::to_string(*pageBuffers)).c_str());
     att = master->getDispatcher()->attachDatabase(&status, path.c_str(), dpb->getBufferLength(&status),
                                                   dpb->getBuffer(&status));
     dpb->dispose();
   }
 
+  // Each handle is let go even when the one before failed (a statement that
+  // failed mid-fetch): the file must be free for whoever comes next.
+  template <class Call>
+  void quietly(Call&& call) {
+    try {
+      call();
+    } catch (const FbException&) {
+    }
+  }
+
+  // What the program left open when it detached, its detach rolled back.
   void close() {
     for (auto& [id, s] : statements) {
       for (IReferenceCounted* r : {static_cast<IReferenceCounted*>(s.in), static_cast<IReferenceCounted*>(s.out),
                                    static_cast<IReferenceCounted*>(s.bound)})
         if (r) r->release();
-      if (s.stmt) s.stmt->free(&status);
+      if (s.stmt) quietly([&] { s.stmt->free(&status); });
     }
     statements.clear();
-    for (auto& [id, t] : transactions) t->commit(&status);
+    for (auto& [id, t] : transactions) quietly([&] { t->rollback(&status); });
     transactions.clear();
-    if (att) att->detach(&status);
+    if (att) quietly([&] { att->detach(&status); });
     att = nullptr;
   }
 
@@ -144,8 +156,10 @@ struct ReplayClient::Impl {
     switch (step.kind) {
       case Kind::Prepare: prepare(step.statement, step.sql, step.transaction); return 0;
       case Kind::StartTransaction: {
+        // A handle the program started again had ended unseen: by a
+        // rollback, as every end the log does not hold.
         ITransaction*& t = transactions[step.transaction];
-        if (t) t->commit(&status);
+        if (t) t->rollback(&status);
         t = start();
         return 0;
       }
@@ -171,14 +185,20 @@ struct ReplayClient::Impl {
     }
     IResultSet* rs = p.stmt->openCursor(&status, t, in, message.data(), p.out, 0);
     std::uint64_t rows = 0;
-    for (std::uint64_t i = 0; i < step.fetches && rs->fetchNext(&status, p.outBuf.data()) == IStatus::RESULT_OK; ++i)
-      ++rows;
+    try {
+      for (std::uint64_t i = 0; i < step.fetches && rs->fetchNext(&status, p.outBuf.data()) == IStatus::RESULT_OK; ++i)
+        ++rows;
+    } catch (const FbException&) {
+      rs->release();
+      throw;
+    }
     rs->close(&status);
     return rows;
   }
 };
 
-ReplayClient::ReplayClient(std::string databasePath) : impl_(std::make_unique<Impl>()), path_(std::move(databasePath)) {}
+ReplayClient::ReplayClient(std::string databasePath, std::optional<int> pageBuffers)
+    : impl_(std::make_unique<Impl>()), path_(std::move(databasePath)), pageBuffers_(pageBuffers) {}
 
 ReplayClient::~ReplayClient() = default;
 
@@ -189,7 +209,7 @@ double ReplayClient::replay(const db::StatementLog& log) {
   const db::LoggedStep* current = nullptr;
   try {
     const bool fresh = !c.att;
-    c.attach(path_);
+    c.attach(path_, pageBuffers_);
     // What the program had prepared before the log began costs it nothing
     // now: the same holds for the reference. A fresh attachment also reads
     // the tables' metadata once, at its first statement on each: the

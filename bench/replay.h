@@ -6,8 +6,13 @@
 // is prepared before the clock starts), each execution takes the program's
 // own input message, and each cursor is asked for as many rows as the program
 // asked for. Attaching and the engine's one-time costs stay outside the time.
+// It attaches with the program's page cache and keeps its attachment (and so
+// its warm cache) from one replay to the next, as the program keeps its own;
+// a transaction the program left open is rolled back when it detaches, as
+// the program's detach rolls its own back.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/db/statement_log.h"
@@ -16,7 +21,9 @@ namespace lumenar::bench {
 
 class ReplayClient {
  public:
-  explicit ReplayClient(std::string databasePath);
+  // pageBuffers: the engine's page cache for the file, as the program's
+  // setting gives it (db::configuredPageBuffers()); nothing: the engine's own.
+  ReplayClient(std::string databasePath, std::optional<int> pageBuffers);
   ~ReplayClient();
   ReplayClient(const ReplayClient&) = delete;
   ReplayClient& operator=(const ReplayClient&) = delete;
@@ -24,8 +31,8 @@ class ReplayClient {
   // Seconds the log's steps take; throws std::runtime_error naming the
   // statement that failed.
   double replay(const db::StatementLog& log);
-  // Commits what is open and lets the file go (another process, isql-fb,
-  // may then open it); the next replay attaches again.
+  // Rolls back what the program left open and lets the file go; the next
+  // replay attaches again.
   void detach();
   std::uint64_t rowsFetched() const { return rows_; }
 
@@ -33,6 +40,7 @@ class ReplayClient {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string path_;
+  std::optional<int> pageBuffers_;
   std::uint64_t rows_ = 0;
 };
 

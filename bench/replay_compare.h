@@ -4,22 +4,53 @@
 // same state (bench/replay.h). Both sides run the same statements with the
 // same values; the ratio is the price of the program's own layers.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "bench/compare.h"
 #include "bench/replay.h"
+#include "platform/db/page_cache.h"
 #include "platform/db/statement_log.h"
+#include "tests/support/test_db.h"
 
 namespace lumenar::bench {
 
+// The reference's own database: a copy of a file in the state the program's
+// started from, made while nobody holds that file, removed with it.
+class OwnCopy {
+ public:
+  explicit OwnCopy(const std::string& startingFile) {
+    static int made = 0;
+    path_ = (test::scratchDir() / ("replay-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".fdb"))
+                .string();
+    std::filesystem::copy_file(startingFile, path_, std::filesystem::copy_options::overwrite_existing);
+  }
+  ~OwnCopy() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  OwnCopy(const OwnCopy&) = delete;
+  OwnCopy& operator=(const OwnCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 class ReplayReference {
  public:
-  // The reference's database: the program's own file for statements that
-  // only read, a copy in the same state for those that write.
-  explicit ReplayReference(std::string databasePath) : client_(std::move(databasePath)) {}
+  // The reference's database, in the state the program's was in when the
+  // first record began, held by the reference alone. It attaches with the
+  // program's page cache and stays attached until the reference goes, as
+  // the program's stays.
+  explicit ReplayReference(std::string databasePath)
+      : client_(std::move(databasePath), db::configuredPageBuffers()) {}
+  // On its own copy of startingFile (isql-fb keeps that file for itself).
+  explicit ReplayReference(const OwnCopy& copy) : ReplayReference(copy.path()) {}
 
   // Runs ours with the log installed and gives back what it returns (the
   // seconds it timed itself); the log keeps what it sent.
@@ -51,22 +82,24 @@ class ReplayReference {
     return replayed(state) >= 0;
   }
 
-  // The file goes back to whoever needs it alone (isql-fb).
-  void release() { client_.detach(); }
   const db::StatementLog& log() const { return log_; }
 
  private:
+  // A failed replay stops the benchmark with its reason (the program then
+  // ends with status 1); the message is kept as long as the reference.
   double replayed(benchmark::State& state) {
     try {
       return client_.replay(log_);
     } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
+      failure_ = e.what();
+      state.SkipWithError(failure_.c_str());
       return -1;
     }
   }
 
   db::StatementLog log_;
   ReplayClient client_;
+  std::string failure_;
 };
 
 // Alternates one run of ours() (it returns its seconds, or a negative number

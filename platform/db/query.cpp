@@ -186,6 +186,7 @@ void Query::open() {
   if (c.message.size() != layout_->messageLength()) c.message.assign(layout_->messageLength(), 0);
   rows_->clear();
   appended_ = 0;
+  dropped_ = 0;
   editRowHeld_ = false;
   forgetDecoded();
   fetchedAll_ = false;
@@ -240,6 +241,7 @@ void Query::close() {
   cursor_->statement.reset();
   rows_->clear();
   appended_ = 0;
+  dropped_ = 0;
   editRowHeld_ = false;
   forgetDecoded();
   current_ = -1;
@@ -259,6 +261,8 @@ bool Query::skipFetched(const unsigned char*) { return false; }
 int Query::settledRows() const { return fetchedAll_ ? rows_->size() : rows_->size() - appended_; }
 
 int Query::fetchedRows() const { return rows_->size(); }
+
+std::size_t Query::rowMemory() const { return rows_->bytes(); }
 
 const RowLayout& Query::layout() const { return *layout_; }
 
@@ -306,6 +310,25 @@ bool Query::fetchTo(int row) {
   return row >= 0 && row < fetchedRows();
 }
 
+// The usual forward step holds the row just fetched alone: the store starts
+// over with it, so its memory is reused rather than grown.
+void Query::dropBefore(int index, bool justFetched) {
+  if (index <= 0) return;
+  if (justFetched && index == fetchedRows() - 1) {
+    rows_->clear();
+    rows_->insert(0, cursor_->packed);
+  } else {
+    for (int i = 0; i < index; ++i) rows_->erase(0);
+  }
+  dropped_ += index;
+  current_ = current_ >= index ? current_ - index : -1;
+  forgetDecoded();
+}
+
+void Query::refuseGoingBack() const {
+  throw DbError(name_ + ": the rows before the current one were let go (the query is read forward only)");
+}
+
 void Query::moveTo(int index) {
   if (index == current_) return;
   current_ = index;
@@ -318,6 +341,7 @@ void Query::checkBrowseMode() {}
 void Query::first() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
+  if (dropped_ > 0) refuseGoingBack();
   bof_ = true;
   eof_ = rows_->empty();
   if (!rows_->empty()) moveTo(0);
@@ -327,11 +351,17 @@ void Query::next() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
   // A row still to come goes before the rows appended meanwhile.
-  if (current_ + 1 >= settledRows() && current_ < settledRows()) fetchOne();
+  bool fetched = false;
+  if (current_ + 1 >= settledRows() && current_ < settledRows()) fetched = fetchOne();
   if (current_ + 1 < fetchedRows()) {
     bof_ = false;
     eof_ = false;
-    moveTo(current_ + 1);
+    if (forwardOnly_) {
+      dropBefore(current_ + 1, fetched);
+      moveTo(0);
+    } else {
+      moveTo(current_ + 1);
+    }
   } else {
     eof_ = true;
   }
@@ -340,6 +370,7 @@ void Query::next() {
 void Query::prior() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
+  if (current_ == 0 && dropped_ > 0) refuseGoingBack();
   eof_ = false;
   if (current_ > 0) {
     bof_ = false;
@@ -352,7 +383,12 @@ void Query::prior() {
 void Query::last() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
-  fetchAll();
+  if (forwardOnly_) {
+    while (fetchOne()) dropBefore(fetchedRows() - 1, true);
+    dropBefore(fetchedRows() - 1, false);
+  } else {
+    fetchAll();
+  }
   eof_ = true;
   bof_ = rows_->empty();
   if (!rows_->empty()) moveTo(fetchedRows() - 1);
@@ -363,14 +399,16 @@ bool Query::isEmpty() { return !active() || rows_->empty(); }
 int Query::recordCount() {
   if (!active()) return 0;
   fetchAll();
-  return fetchedRows();
+  return dropped_ + fetchedRows();
 }
 
-int Query::recNo() const { return current_ + 1; }
+int Query::recNo() const { return current_ < 0 ? 0 : dropped_ + current_ + 1; }
 
 void Query::setRecNo(int n) {
   checkBrowseMode();
   if (!active() || n < 1) return;
+  if (n <= dropped_) refuseGoingBack();
+  n -= dropped_;
   fetchTo(n - 1);
   if (rows_->empty()) return;
   bof_ = eof_ = false;
@@ -395,6 +433,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
     start = end + 1;
   }
   if (keys.size() != values.size()) throw DbError(name_ + ": locate needs one value per field");
+  if (dropped_ > 0) refuseGoingBack();
   std::vector<std::string> wanted(values.size());
   for (size_t k = 0; k < values.size(); ++k)
     if (const auto* s = std::get_if<std::string>(&values[k])) wanted[k] = o.caseInsensitive ? utf8ToUpper(*s) : *s;

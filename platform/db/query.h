@@ -4,7 +4,9 @@
 // cursor moves or as a grid shows them; recordCount(), last() and a locate
 // that finds nothing in the rows so far fetch the rest. Fetched rows are kept
 // packed (one block of bytes each, text at its length); the current record is
-// decoded column by column as it is read.
+// decoded column by column as it is read. A query read once from first to
+// last (a report, a fiscal file) can drop the rows behind it as it goes
+// (setForwardOnly): it then holds one row, however long the result.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,6 +126,16 @@ class Query : public Watchable {
   bool active() const { return state_ != DataSetState::Inactive; }
   DataSetState state() const { return state_; }
 
+  // Rows read forward only: each row is let go once the cursor moves past
+  // it, so walking the result costs one row of memory. Going back to a row
+  // let go (first(), prior(), setRecNo() or locate() behind the current row)
+  // throws DbError; fetchedRows() and valueAt() then count from the oldest
+  // row still held. For queries that are only read, not a dataset's edits.
+  void setForwardOnly(bool on) { forwardOnly_ = on; }
+  bool forwardOnly() const { return forwardOnly_; }
+  // Bytes the rows held take (what a walk keeps in memory).
+  std::size_t rowMemory() const;
+
   void first();
   void next();
   void prior();
@@ -179,6 +191,10 @@ class Query : public Watchable {
   bool fetchOne();
   void fetchAll();
   void moveTo(int index);
+  // Forward only: lets the rows before index go; index becomes row 0.
+  // justFetched: the row at index came with this step (it is in cursor_'s buffer).
+  void dropBefore(int index, bool justFetched);
+  void refuseGoingBack() const;
   // A fetched row the query leaves out (a dataset's own new row met again).
   virtual bool skipFetched(const unsigned char* row);
   // The rows fetched so far, in their place: rows appended by a dataset while
@@ -211,6 +227,8 @@ class Query : public Watchable {
   std::unique_ptr<detail::RowStore> rows_;
   std::shared_ptr<const detail::RowLayout> layout_;
   int appended_ = 0;
+  bool forwardOnly_ = false;
+  int dropped_ = 0;  // rows let go in front of the rows held (forward only)
   // The current record's values, decoded column by column on demand: a
   // column is decoded when decodedStamp_[i] equals stamp_.
   mutable std::vector<Value> decoded_;

@@ -96,6 +96,12 @@ void RowStore::erase(int i) {
   }
 }
 
+std::size_t RowStore::bytes() const {
+  std::size_t n = 0;
+  for (size_t b : chunkBytes_) n += b;
+  return n;
+}
+
 // The first block and chunk stay for the next result: a query reopened for
 // one row at a time then allocates nothing, and touches no fresh memory.
 void RowStore::clear() {

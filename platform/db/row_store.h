@@ -21,6 +21,8 @@ class RowStore {
   void replace(int i, const std::vector<unsigned char>& packed);
   void erase(int i);
   void clear();
+  // Bytes of row memory held (the chunks), whatever the rows in them.
+  std::size_t bytes() const;
 
  private:
   static constexpr size_t kBlockRows = 512;

@@ -111,9 +111,12 @@ void Transaction::rollback() {
 void Transaction::endContext() {
   queries_.tell([](Query& q) { q.transactionEnded(); });
   if (!tra_->tra) return;
+  // The detach's rollback goes in the log too: a replay ends the
+  // transaction as the program did.
   try {
     Status st;
     tra_->tra->rollback(&st);
+    logStep(LoggedStep::Kind::Rollback, tra_->tra);
   } catch (const Firebird::FbException&) {
     tra_->tra->release();
   }

@@ -55,9 +55,11 @@ class DbData : public ReportData {
   const db::Value* find(std::string_view field) const override;
   int fieldNumber(std::string_view field) override;
   const db::Value* valueOf(int number) const override;
+  // The query read now: the one given, or the one the data source points
+  // at; null when it is closed.
+  db::Query* query() const;
 
  private:
-  db::Query* query() const;
   db::Query* bound() const;  // the query even when closed
   db::Query* query_ = nullptr;
   db::DataSource* source_ = nullptr;

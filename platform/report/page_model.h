@@ -9,7 +9,9 @@
 // once in the model's table, shared by the model's copies, and items point
 // at them. A long report keeps its finished pages packed (page_pack.h), so
 // its memory is a fraction of the items'; readers go through itemsOf().
+#include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -113,6 +115,66 @@ struct BandPrint {
   bool continuation = false;  // the rest of a band split across pages
 };
 
+// The band prints of a model, in print order, read back by value. A listing
+// prints a band per record: each print keeps only its place, page and
+// record, and what the prints of a band share (name, kind, column, width)
+// is kept once, so a print takes about a third of a BandPrint.
+class BandPrints {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = BandPrint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = BandPrint;
+    const_iterator() = default;
+    const_iterator(const BandPrints* prints, std::size_t at) : prints_(prints), at_(at) {}
+    BandPrint operator*() const { return (*prints_)[at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const const_iterator& o) const { return at_ == o.at_; }
+
+   private:
+    const BandPrints* prints_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  std::size_t size() const { return prints_.size(); }
+  bool empty() const { return prints_.empty(); }
+  BandPrint operator[](std::size_t i) const;
+  BandPrint at(std::size_t i) const;  // throws std::out_of_range
+  // The band's name alone, without making the whole print.
+  const std::string& nameOf(std::size_t i) const { return shapes_[prints_[i].shape].name; }
+  int pageOf(std::size_t i) const { return prints_[i].page; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, prints_.size()}; }
+  void push_back(const BandPrint& print);
+
+ private:
+  struct Shape {
+    std::string name;
+    BandKind kind = BandKind::Detail;
+    double x = 0, w = 0;
+    bool continuation = false;
+  };
+  struct Stored {
+    double y = 0, h = 0;
+    int page = 0, recNo = 0;
+    std::uint32_t shape = 0;
+  };
+  std::vector<Shape> shapes_;
+  std::vector<Stored> prints_;
+  std::uint32_t lastShape_ = 0;  // consecutive prints mostly share one
+};
+
 // The names and fonts the items of one model share. Entries never move once
 // made, so items keep plain pointers and views into them.
 class PageTable {
@@ -127,7 +189,7 @@ class PageTable {
 
 struct PageModel {
   std::vector<Page> pages;
-  std::vector<BandPrint> bands;
+  BandPrints bands;
   std::shared_ptr<PageTable> table;  // what the items point into; copies of the model share it
 
   int pageCount() const { return static_cast<int>(pages.size()); }

@@ -92,8 +92,10 @@ Rect unpackRect(PackReader& r) {
 
 // Each item: its kind, its band print (as a step from the item before), its
 // element (an index into the names), then the shape. A text that shares the
-// looks of its element's previous text gives only its line and words.
-enum PackedKind : unsigned char { kText, kTextLike, kLine, kBox, kBoxFilled, kImage };
+// looks of its element's previous text gives only its line and words, and
+// only its words when it stands on the line of the text before it (the
+// other cells of a listing's row).
+enum PackedKind : unsigned char { kText, kTextLike, kLine, kBox, kBoxFilled, kImage, kTextLikeSameLine };
 
 }  // namespace
 
@@ -103,6 +105,7 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items)
   PackWriter w(packed->bytes);
   std::unordered_map<const char*, std::size_t> elementIndex;
   std::vector<const TextItem*> lastText;  // by element index
+  const TextItem* previous = nullptr;     // the text item before, of any element
   int band = -1;
   for (const PageItem& item : items) {
     auto [found, added] = elementIndex.try_emplace(item.element.data(), packed->elements.size());
@@ -114,8 +117,11 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items)
     const std::size_t element = found->second;
     const auto* t = std::get_if<TextItem>(&item.shape);
     const bool like = t && lastText[element] && sharesLooks(*t, *lastText[element]);
+    const bool sameLine = like && previous && sameDoubleBits(t->rect.y, previous->rect.y);
     const auto* box = std::get_if<BoxItem>(&item.shape);
-    PackedKind kind = t                                              ? (like ? kTextLike : kText)
+    PackedKind kind = t                                              ? (sameLine ? kTextLikeSameLine
+                                                                        : like   ? kTextLike
+                                                                                 : kText)
                       : std::holds_alternative<LineItem>(item.shape) ? kLine
                       : box                                          ? (box->fill ? kBoxFilled : kBox)
                                                                      : kImage;
@@ -124,18 +130,19 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items)
     band = item.bandPrint;
     w.count(element);
     if (t) {
-      if (like) {
-        w.raw(t->rect.y);
-      } else {
+      if (!like) {
         packRect(w, t->rect);
         w.raw(&*t->font);
         w.raw(t->color);
         w.raw(t->align);
         w.raw(t->valign);
         w.raw(t->rotation);
+      } else if (!sameLine) {
+        w.raw(t->rect.y);
       }
       w.text(t->text);
       lastText[element] = t;
+      previous = t;
     } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {
       w.raw(*l);
     } else if (box) {
@@ -159,17 +166,18 @@ std::vector<PageItem> unpackItems(const PackedItems& packed) {
   items.reserve(packed.count);
   PackReader r(packed.bytes);
   std::vector<std::size_t> lastText(packed.elements.size(), 0);  // index + 1 into items
+  double previousY = 0;                                          // of the text item before
   int band = -1;
   for (std::size_t i = 0; i < packed.count; ++i) {
     const auto kind = static_cast<PackedKind>(r.raw<unsigned char>());
     band += r.step();
     const std::size_t element = r.count();
     PageItem& item = items.emplace_back(PageItem{LineItem{}, band, packed.elements[element]});
-    if (kind == kText || kind == kTextLike) {
+    if (kind == kText || kind == kTextLike || kind == kTextLikeSameLine) {
       TextItem t;
-      if (kind == kTextLike) {
+      if (kind != kText) {
         t = std::get<TextItem>(items[lastText[element] - 1].shape);
-        t.rect.y = r.raw<double>();
+        t.rect.y = kind == kTextLike ? r.raw<double>() : previousY;
       } else {
         t.rect = unpackRect(r);
         t.font = FontRef(r.raw<const Font*>());
@@ -179,6 +187,7 @@ std::vector<PageItem> unpackItems(const PackedItems& packed) {
         t.rotation = r.raw<std::int16_t>();
       }
       t.text = r.text();
+      previousY = t.rect.y;
       item.shape = std::move(t);
       lastText[element] = items.size();
     } else if (kind == kLine) {

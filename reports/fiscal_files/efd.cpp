@@ -1,6 +1,9 @@
 #include "reports/fiscal_files/efd.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -8,6 +11,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/modulo11.h"
 #include "platform/base/number_format.h"
+#include "platform/db/key_list.h"
 #include "reports/fiscal_files/code_tables.h"
 #include "reports/fiscal_files/efd_analytical.h"
 #include "reports/fiscal_files/efd_block0.h"
@@ -35,6 +39,42 @@ const std::string kValidInvoices = std::string(kPeriod) + " and " + kValid;
 const std::string kInvoices = std::string("from notas left join condpagto on condpagto.codigo=notas.condpagto where ") +
                               kPeriod + " and (" + kValid +
                               " or (notas.cancelada='S' and char_length(trim(notas.chave))=44))";
+// The file's invoices in the order block C writes them; the lines of each
+// invoice follow this order too.
+constexpr const char* kInvoiceOrder = "notas.emissao, notas.nota, notas.codigo";
+// A statement over more keys sorts more rows at once and is a larger
+// prepared statement in the engine; a hundred keep both to a megabyte or so.
+constexpr std::size_t kKeysPerBatch = 100;
+
+// Runs each batch of keys, in their order, as "(:vkey0,...)" and its values:
+// a statement over a batch sorts no more than the batch's rows, however many
+// the month names.
+void forBatches(const std::vector<std::int64_t>& keys, std::size_t size,
+                const std::function<void(const std::string& list, const db::NamedValues& batch)>& run) {
+  for (std::size_t first = 0; first < keys.size(); first += size) {
+    const std::size_t count = std::min(size, keys.size() - first);
+    db::NamedValues batch;
+    for (std::size_t i = 0; i < count; ++i) batch.emplace_back("vkey" + std::to_string(i), keys[first + i]);
+    run(db::keyListParams(count), batch);
+  }
+}
+
+// Where an invoice stands in that order.
+struct InvoicePlace {
+  Date emissao;
+  std::int64_t nota = 0, codigo = 0;
+  auto operator<=>(const InvoicePlace&) const = default;
+};
+
+// Nulls come first in an ascending order.
+InvoicePlace placeOf(db::Query& q, std::string_view emissao, std::string_view nota, std::string_view codigo) {
+  auto number = [&](std::string_view column) {
+    const db::Field& f = q.fieldByName(column);
+    return f.isNull() ? std::numeric_limits<std::int64_t>::min() : f.asInt64();
+  };
+  const db::Field& day = q.fieldByName(emissao);
+  return {day.isNull() ? Date{} : day.asDate(), number(nota), number(codigo)};
+}
 
 // What became of an invoice's number, as the program recorded it: a denied
 // NF-e keeps "DENEGADA ..." as its protocol; a cancelled NF-e that the state
@@ -91,7 +131,15 @@ class Efd {
   void accountsAndCentres();
 
   void invoices();
+  // Hands each invoice of the file to row, in the file's order: the rows of
+  // sql (a select over kInvoices) for a batch of invoices at a time, each
+  // batch's lines read beside them (eachLine).
+  void eachInvoice(const std::string& sql, const std::function<void(db::Query&)>& row);
   void invoice(db::Query& n);
+  // Hands each line of the invoice to row, in the user's order, from the
+  // cursor over the lines of the invoices of its batch (one statement for
+  // the batch, not one per invoice); lines of invoices passed over are let go.
+  void eachLine(db::Query& n, const std::function<void(db::Query&)>& row);
   void shortForm(db::Query& n, Fate fate);
   std::string paymentIndicator(db::Query& n) const;
   std::string natureOf(db::Query& n) const;
@@ -104,6 +152,7 @@ class Efd {
   EfdCompany company_;
   RecordFile& file_;
   RecordFile blockC_ = RecordFile::spilled();
+  std::unique_ptr<db::Query> lines_;
   // What block C names, so block 0 describes each of them and nothing else.
   std::set<std::int64_t> recipients_, products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
@@ -184,15 +233,16 @@ void Efd::participants() {
 // The products of the item lines the file writes (C170), each once.
 void Efd::products() {
   if (products_.empty()) return;
-  EfdItems items;
-  each(std::string("select p.* from produtos p join (select distinct i.produto from notas join itenspedido i on "
-                   "i.nota=notas.nota and i.empresa=notas.empresa and i.pedido+0>1 where ") +
-           kValidInvoices + ") i on i.produto=p.codigo order by p.codigo",
-       period(), [&](db::Query& p) {
-         const std::int64_t product = p.fieldByName("CODIGO").asInt64();
-         if (products_.contains(product)) items.add(product, efdItemCode(product), p, codes_);
-       });
-  items.write(file_, layout_, codes_);
+  EfdItems items(layout_);
+  forBatches({products_.begin(), products_.end()}, kKeysPerBatch,
+             [&](const std::string& list, const db::NamedValues& batch) {
+               each("select p.* from produtos p where p.codigo in " + list + " order by p.codigo", batch,
+                    [&](db::Query& p) {
+                      const std::int64_t product = p.fieldByName("CODIGO").asInt64();
+                      items.add(product, efdItemCode(product), p, codes_);
+                    });
+             });
+  items.write(file_, codes_);
 }
 
 // One 0400 per nature the item lines name, described by its condition's name.
@@ -229,7 +279,7 @@ void Efd::invoices() {
   const std::string sql = std::string(
                               "select notas.*, condpagto.codigo condicao, condpagto.receita, condpagto.parcelas, "
                               "condpagto.dias1pagto ") +
-                          kInvoices + " order by notas.emissao, notas.nota, notas.codigo";
+                          kInvoices;
   int total = 0;
   each("select count(*) n " + kInvoices, period(),
        [&](db::Query& q) { total = static_cast<int>(q.fieldByName("N").asInt64()); });
@@ -240,7 +290,7 @@ void Efd::invoices() {
   each("select codigo, nome from condpagto", {},
        [&](db::Query& c) { conditions_[c.fieldByName("CODIGO").asInt64()] = plain(text(c, "NOME")); });
   int done = 0;
-  each(sql, period(), [&](db::Query& n) {
+  eachInvoice(sql, [&](db::Query& n) {
     const Fate fate = fateOf(n);
     if (fate == Fate::Regular)
       invoice(n);
@@ -278,6 +328,44 @@ std::string Efd::natureOf(db::Query& n) const {
   return zeros(condition.asInt64(), 6);
 }
 
+// The month's invoices are first listed by key alone (a narrow sort), then
+// read a batch at a time with their lines, each batch's lines in one ordered
+// statement: the engine sorts no more than a batch's rows at once, where a
+// busy month's lines sorted whole took the engine tens of megabytes, and the
+// statements stay a few per thousand invoices instead of one per invoice.
+void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query&)>& row) {
+  std::vector<std::int64_t> keys;
+  each("select notas.codigo " + kInvoices + " order by " + kInvoiceOrder, period(),
+       [&](db::Query& k) { keys.push_back(k.fieldByName("CODIGO").asInt64()); });
+  forBatches(keys, kKeysPerBatch, [&](const std::string& list, const db::NamedValues& batch) {
+    const std::string lines =
+        "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, p.nome npro, "
+        "p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and i.empresa=notas.empresa "
+        "and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
+        list + " order by " + kInvoiceOrder + ", " + in_.itemOrder;
+    if (in_.statements) in_.statements(lines, batch);
+    lines_ = std::make_unique<db::Query>(tr_, "efditens");
+    lines_->setForwardOnly(true);
+    lines_->setSql(lines);
+    for (const auto& [name, value] : batch) lines_->setParam(name, value);
+    lines_->open();
+    db::NamedValues invoices = period();
+    invoices.insert(invoices.end(), batch.begin(), batch.end());
+    each(sql + " and notas.codigo in " + list + " order by " + kInvoiceOrder, invoices, row);
+  });
+  lines_.reset();
+}
+
+void Efd::eachLine(db::Query& n, const std::function<void(db::Query&)>& row) {
+  db::Query& l = *lines_;
+  const InvoicePlace invoice = placeOf(n, "EMISSAO", "NOTA", "CODIGO");
+  for (; !l.eof(); l.next()) {
+    const InvoicePlace line = placeOf(l, "EFD_EMISSAO", "EFD_NOTA", "EFD_CODIGO");
+    if (invoice < line) break;
+    if (line == invoice) row(l);
+  }
+}
+
 void Efd::invoice(db::Query& n) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
   const std::string state = text(n, "ESTADO");
@@ -297,11 +385,8 @@ void Efd::invoice(db::Query& n) {
   std::vector<EfdAnalytical> parts;
   std::vector<std::pair<std::vector<std::string>, std::string>> items;  // values and whose line
   Decimal surcharges, discounts;
-  each(
-      "select i.*, p.nome npro, p.unidade punidade, p.codipi from itenspedido i join produtos p on "
-      "i.produto=p.codigo where i.nota=:vnota and i.empresa=:vemp and i.pedido+0>1 order by " +
-          in_.itemOrder,
-      {{"vnota", nota}, {"vemp", in_.company}}, [&](db::Query& i) {
+  eachLine(n,
+      [&](db::Query& i) {
         const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
         const std::string line =
             who + ", item " + std::to_string(parts.size() + 1) + ", produto " + std::to_string(product);

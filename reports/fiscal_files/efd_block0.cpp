@@ -1,7 +1,7 @@
 #include "reports/fiscal_files/efd_block0.h"
 
 #include <algorithm>
-#include <set>
+#include <stdexcept>
 
 #include "core/routines/text_routines.h"
 #include "platform/base/number_format.h"
@@ -53,6 +53,11 @@ bool efdStockItemType(std::string_view type) {
 std::string EfdItems::unitOf(db::Query& row, std::string_view column) { return core::RemoveAccents(text(row, column)); }
 
 void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& p, const CodeTables& codes) {
+  if (last_ && product <= *last_) {
+    if (product == *last_) return;
+    throw std::logic_error("EfdItems: product " + std::to_string(product) + " after " + std::to_string(*last_));
+  }
+  last_ = product;
   const std::string type = efdItemType(p, codes);
   const std::string ncm = digitsOf(p, "CLASSIFICACAOFISCAL");
   const std::string cest = digitsOf(p, "CEST");
@@ -60,32 +65,30 @@ void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& 
   const std::string services =
       type == "09" ? core::PadLeftZeros(3, first(codes.byCode("Cla", p.fieldByName("CODCLASSE").asInt64()).obs, 4))
                    : "";
-  items_[product] = {codItem,
-                     core::RemoveAccents(text(p, "NOME")),
-                     text(p, "CODBARRA1"),
-                     "",
-                     unitOf(p),
-                     type,
-                     ncm,
-                     text(p, "CODEXTIPI"),
-                     first(ncm, 2).size() == 2 ? first(ncm, 2) : "",
-                     services,
-                     formatWithMask(kItemIcmsRate, number(p, "ICMSNF")),
-                     cest.size() == 7 ? cest : ""};
+  std::vector<std::string> values{codItem,
+                                  core::RemoveAccents(text(p, "NOME")),
+                                  text(p, "CODBARRA1"),
+                                  "",
+                                  unitOf(p),
+                                  type,
+                                  ncm,
+                                  text(p, "CODEXTIPI"),
+                                  first(ncm, 2).size() == 2 ? first(ncm, 2) : "",
+                                  services,
+                                  formatWithMask(kItemIcmsRate, number(p, "ICMSNF")),
+                                  cest.size() == 7 ? cest : ""};
+  if (!values[4].empty()) units_.insert(values[4]);
+  const RecordDef& def = layout_.record("0200");
+  values.resize(def.fields.size());
+  items_.add(def, values, "produto " + std::to_string(product));
 }
 
-void EfdItems::write(RecordFile& file, const efd::Layout& layout, const CodeTables& codes) const {
-  std::set<std::string> units;
-  for (const auto& [product, values] : items_)
-    if (!values[4].empty()) units.insert(values[4]);
-  for (const std::string& unit : units) {
+void EfdItems::write(RecordFile& file, const CodeTables& codes) {
+  for (const std::string& unit : units_) {
     const std::string description = codes.byName("Uni", unit).obs;
-    file.add(layout.record("0190"), {unit, description.empty() ? unit : description}, "unidade " + unit);
+    file.add(layout_.record("0190"), {unit, description.empty() ? unit : description}, "unidade " + unit);
   }
-  const RecordDef& def = layout.record("0200");
-  for (const auto& [product, values] : items_)
-    file.add(def, {values.begin(), values.begin() + static_cast<std::ptrdiff_t>(def.fields.size())},
-             "produto " + std::to_string(product));
+  file.append(items_);
 }
 
 }  // namespace lumenar::reports::fiscal

@@ -3,7 +3,8 @@
 // file) write alike: the opening of the company (0000, 0001, 0005) and the
 // items with exactly the units they use (0190, 0200).
 #include <cstdint>
-#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,19 +47,28 @@ bool efdStockItemType(std::string_view type);
 
 // The items of a file, each product once, written in code order after the
 // units they use (0190: each unit once, described by its "Uni" row). The
-// code tables read: "Uni", "Tip" and "Cla".
+// code tables read: "Uni", "Tip" and "Cla". The items wait in a temporary
+// file until the units are known: a shop's whole catalogue need not fit in
+// memory.
 class EfdItems {
  public:
-  // codItem: the product's COD_ITEM text; row: its columns NOME, CODBARRA1,
-  // UNIDADE, CODTIPO, CLASSIFICACAOFISCAL, CODEXTIPI, CODCLASSE, ICMSNF, CEST.
+  explicit EfdItems(const efd::Layout& layout) : layout_(layout) {}
+  // Products come in ascending code order (the callers' statements order by
+  // code); one met again is written once. codItem: the product's COD_ITEM
+  // text; row: its columns NOME, CODBARRA1, UNIDADE, CODTIPO,
+  // CLASSIFICACAOFISCAL, CODEXTIPI, CODCLASSE, ICMSNF, CEST.
   void add(std::int64_t product, const std::string& codItem, db::Query& row, const CodeTables& codes);
   // The unit text the product's lines carry (UNID of C170), from the row's
   // column of the product's unit.
   static std::string unitOf(db::Query& row, std::string_view column = "UNIDADE");
-  void write(RecordFile& file, const efd::Layout& layout, const CodeTables& codes) const;
+  // The 0190 and 0200 records; once.
+  void write(RecordFile& file, const CodeTables& codes);
 
  private:
-  std::map<std::int64_t, std::vector<std::string>> items_;  // 0200 values by product
+  const efd::Layout& layout_;
+  RecordFile items_ = RecordFile::spilled();  // the 0200 records, in code order
+  std::set<std::string> units_;
+  std::optional<std::int64_t> last_;
 };
 
 }  // namespace lumenar::reports::fiscal

@@ -98,30 +98,28 @@ int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& f) {
                    text(s, "NUMERO"), "", text(s, "BAIRRO")},
                   "fornecedor " + std::to_string(code));
           });
-  struct Line {
-    std::string code;
-    Decimal stock;
-  };
-  EfdItems items;
-  std::vector<Line> stock;
+  // Block K follows the items of block 0: its lines wait in a temporary
+  // file as the products are read.
+  EfdItems items(layout);
+  RecordFile stock = RecordFile::spilled();
   // Only the kinds of item whose stock the block declares; a service or an
   // asset is in neither 0200 nor K200.
   const int negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& balance) {
     if (!efdStockItemType(efdItemType(p, codes))) return;
     const std::int64_t product = p.fieldByName("CODIGO").asInt64();
-    items.add(product, efdItemCode(product), p, codes);
-    stock.push_back({efdItemCode(product), balance});
+    const std::string code = efdItemCode(product);
+    items.add(product, code, p, codes);
+    stock.add(layout.record("K200"),
+              {ddmmyyyy(in.to), code, formatWithMask("#######0.000;######0.000;0.000", balance), "0", ""},
+              "produto " + code);
   });
-  items.write(f, layout, codes);
+  items.write(f, codes);
   f.add(layout.record("0990"), {std::to_string(f.blockLines('0') + 1)});
   f.add(layout.record("K001"), {"0"});
   // The file holds the stock balances alone.
   if (const RecordDef* k010 = layout.find("K010")) f.add(*k010, {"2"});
   f.add(layout.record("K100"), {ddmmyyyy(in.from), ddmmyyyy(in.to)});
-  for (const Line& l : stock)
-    f.add(layout.record("K200"),
-          {ddmmyyyy(in.to), l.code, formatWithMask("#######0.000;######0.000;0.000", l.stock), "0", ""},
-          "produto " + l.code);
+  f.append(stock);
   f.add(layout.record("K990"), {std::to_string(f.blockLines('K') + 1)});
   closeWithBlock9(f);
   return negative;
@@ -148,9 +146,7 @@ InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in) 
     const Decimal cost = number(p, "CUSTO");
     const Decimal value = (stock * cost).rescaled(2);
     const Decimal icms = (stock * cost).mulDiv(number(p, "ICMSNF"), Decimal::fromInt(100), 2);
-    std::string group;
-    eachRow(tr, "select nome from grupopro where grupopro.codigo=:vcod", {{"vcod", p.fieldByName("GRUPO").asInt64()}},
-            [&](db::Query& g) { group = text(g, "NOME"); });
+    const std::string group = text(p, "NGPO");
     const std::string unit = text(p, "UNIDADE");
     out.file.addFixed("inventário", kInventoryLine,
                       {date,

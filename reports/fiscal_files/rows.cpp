@@ -11,6 +11,7 @@ void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& p
              const std::function<void(db::Query&)>& each, const StatementSeen& seen) {
   if (seen) seen(sql, params);
   db::Query q(tr, "fiscal");
+  q.setForwardOnly(true);  // a file of any length reads one row at a time
   q.setSql(sql);
   for (const auto& [name, value] : params) q.setParam(name, value);
   q.open();

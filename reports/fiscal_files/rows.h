@@ -18,7 +18,8 @@ namespace lumenar::reports::fiscal {
 // benchmark replays them).
 using StatementSeen = std::function<void(std::string_view sql, const db::NamedValues& params)>;
 
-// Runs the statement and hands each row to each, in order.
+// Runs the statement and hands each row to each, in order; only the row
+// handed is held (the query reads forward only).
 void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& params,
              const std::function<void(db::Query&)>& each, const StatementSeen& seen = {});
 

@@ -34,17 +34,8 @@ StockHeading heading(core::Session& s) { return stock::readStockHeading(transact
 // Lays r out over the rows of the caller's statement; nothing (after telling
 // the user why) when the statement fails.
 std::optional<report::PageModel> layOut(core::Session& s, const StockQuery& rows, report::Report& r) {
-  const std::string source = r.layout().dataSource;
   try {
-    db::Query q(transaction(s), source);
-    q.setSql(rows.sql);
-    for (const auto& [name, value] : rows.params) q.setParam(name, value);
-    q.open();
-    report::DbData data(q);
-    r.setData(source, data);
-    report::RunOptions options;
-    options.metrics = &report::render::fontMetrics();
-    return r.run(options);
+    return stock::printRows(transaction(s), rows, r);
   } catch (const db::DbError& e) {
     s.app.dialogs().message(e.what());
     return std::nullopt;

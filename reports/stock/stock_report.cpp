@@ -5,7 +5,9 @@
 
 #include "platform/db/query.h"
 #include "platform/db/value.h"
+#include "platform/report/data.h"
 #include "platform/report/layout_json.h"
+#include "platform/report/render/render.h"
 #include "reports/stock/layout_texts.h"
 
 namespace lumenar::reports::stock {
@@ -53,6 +55,20 @@ void fillHeading(report::Report& r, const StockHeading& heading, const std::stri
   r.element("empnome").text = heading.empresa;
   r.element("suporte").text = heading.suporte;
   r.element("titulo").text = title;
+}
+
+report::PageModel printRows(db::Transaction& tr, const StockQuery& rows, report::Report& r) {
+  const std::string source = r.layout().dataSource;
+  db::Query q(tr, source);
+  q.setForwardOnly(true);
+  q.setSql(rows.sql);
+  for (const auto& [name, value] : rows.params) q.setParam(name, value);
+  q.open();
+  report::DbData data(q);
+  r.setData(source, data);
+  report::RunOptions options;
+  options.metrics = &report::render::fontMetrics();
+  return r.run(options);
 }
 
 Decimal number(const report::PrintEvent& ev, std::string_view field) {

@@ -11,6 +11,7 @@
 #include "platform/base/decimal.h"
 #include "platform/report/layout.h"
 #include "platform/report/report.h"
+#include "reports/stock/requests.h"
 #include "reports/stock/totals.h"
 
 namespace lumenar::db {
@@ -35,6 +36,13 @@ report::Layout stockLayout(std::string_view name, std::string_view pagePrefix = 
 void addStockHeader(report::Layout& layout, std::string_view pagePrefix);
 // Fills the company cells and the title of the common header.
 void fillHeading(report::Report& r, const StockHeading& heading, const std::string& title);
+
+// Lays r out over the rows of the caller's statement, on its layout's data
+// source. The rows are read forward once: a listing of any length holds one
+// row of its statement while it prints. Throws db::DbError when the
+// statement fails, report::ReportError when it lacks a column the layout
+// prints.
+report::PageModel printRows(db::Transaction& tr, const StockQuery& rows, report::Report& r);
 
 // Scale of the values the handlers compute with; products are brought back to it.
 inline constexpr int kScale = 4;

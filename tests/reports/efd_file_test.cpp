@@ -515,6 +515,27 @@ TEST(EfdFileTest, TheLayoutVersionIsTheOneInForceForThePeriodsStart) {
   }
 }
 
+// A month's lines come in one statement, however many invoices it holds,
+// and every statement of the files is read one row at a time: the memory of
+// a file does not grow with the month.
+TEST(EfdFileTest, TheMonthsLinesComeInOneStatementReadRowByRow) {
+  db::Transaction& tr = Shop::instance().database.defaultTransaction();
+  std::map<int, int> statements;  // by year: 2023 has two documents, 2026 seven
+  for (int year : {2023, 2026}) {
+    fiscal::EfdInput in = efdOf(1, makeDate(year, 1, 1));
+    in.statements = [&statements, year](std::string_view, const db::NamedValues&) { ++statements[year]; };
+    EXPECT_EQ(fiscal::buildEfd(tr, in).bytes(), Shop::of(1, year).efd);
+  }
+  EXPECT_EQ(statements[2026], statements[2023]);
+  int rows = 0, held = 0;
+  fiscal::eachRow(tr, "select * from itenspedido", {}, [&](db::Query& q) {
+    ++rows;
+    held = std::max(held, q.fetchedRows());
+  });
+  EXPECT_GT(rows, 10);
+  EXPECT_EQ(held, 1);
+}
+
 // The EFD is of one calendar month; any other span is refused with the month it should be.
 TEST(EfdFileTest, APeriodOtherThanOneCalendarMonthIsRefused) {
   const struct {

@@ -3,12 +3,14 @@
 // and back, locating past the rows fetched so far, refreshing in place,
 // inserting, appending and deleting, and a master-detail pair. Plus the
 // statements kept prepared across a schema change, and values read back from
-// the packed rows exactly as written.
+// the packed rows exactly as written. A query read forward only holds one
+// row (and one chunk of row memory) however long the result.
 #include <gtest/gtest.h>
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "tests/support/test_db.h"
@@ -242,6 +244,48 @@ TEST_F(FetchOnDemandTest, PackedRowsGiveBackWhatWasWritten) {
       p.next();
     }
   }
+}
+
+TEST_F(FetchOnDemandTest, AQueryReadForwardHoldsOneRow) {
+  // Rows of some 200 bytes: the 5,000 of them take four chunks when kept.
+  constexpr const char* kWide = "select codigo, nome, rpad(nome, 200, 'x') largo from marca order by codigo";
+  Query kept(tr, "kept");
+  kept.setSql(kWide);
+  kept.open();
+  for (; !kept.eof(); kept.next()) {
+  }
+  Query walk(tr, "walk");
+  walk.setForwardOnly(true);
+  walk.setSql(kWide);
+  walk.open();
+  const std::size_t oneRow = walk.rowMemory();
+  int rows = 0, held = 0;
+  for (; !walk.eof(); walk.next()) {
+    ++rows;
+    held = std::max(held, walk.fetchedRows());
+    if (walk["NOME"].asString() != brandName(rows) || walk.recNo() != rows) break;
+  }
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(held, 1);
+  EXPECT_EQ(walk.rowMemory(), oneRow);
+  EXPECT_GT(kept.rowMemory(), 3 * oneRow) << "the measure sees rows kept";
+  EXPECT_EQ(walk["NOME"].asString(), brandName(kRows)) << "past the end stays on the last row";
+  EXPECT_THROW(walk.first(), DbError);
+  EXPECT_THROW(walk.prior(), DbError);
+  EXPECT_THROW(walk.setRecNo(10), DbError);
+  EXPECT_THROW(walk.locate("CODIGO", Value(std::int64_t{1})), DbError);
+
+  walk.reopen();  // a new result starts at its first row again
+  EXPECT_EQ(walk["NOME"].asString(), brandName(1));
+  walk.last();
+  EXPECT_EQ(walk.recNo(), kRows);
+  EXPECT_EQ(walk["NOME"].asString(), brandName(kRows));
+  EXPECT_EQ(walk.fetchedRows(), 1);
+  walk.reopen();
+  EXPECT_EQ(walk.recordCount(), kRows) << "counting keeps the rows it fetched ahead";
+  walk.next();
+  EXPECT_EQ(walk.recNo(), 2);
+  EXPECT_EQ(walk["NOME"].asString(), brandName(2));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // client on a second database: the replay must do the same work, so the
 // second database ends with the same rows (texts, decimals, dates, text
 // blobs, and an untimed step alike), and a cursor is asked for no more rows
-// than the program asked for.
+// than the program asked for. What the program left uncommitted at its
+// detach is rolled back on the reference too, and the reference takes the
+// page cache it is given, as the program's attachment took its own.
 #include <gtest/gtest.h>
 
 #include "bench/replay.h"
@@ -46,7 +48,7 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
   db.open();
   Transaction& tr = db.defaultTransaction();
   StatementLog log;
-  std::uint64_t fetchesOfTheList = 0;
+  std::uint64_t fetchesOfTheList = 0, fetchesOfTheCount = 0, cursors = 0;
   {
     StatementLog::Scope scope(log);
     for (std::int64_t id = 1; id <= 6; ++id)
@@ -68,11 +70,14 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
       execute(tr, "update logged set nome = :n where id = 6", {{"n", std::string("Outro")}});
       tr.commitRetaining();
     }
-    std::uint64_t listStatement = 0;
+    std::uint64_t listStatement = 0, countStatement = 0;
     for (const LoggedStep& step : log.steps) {
       if (step.sql.find("id > ?") != std::string::npos) listStatement = step.statement;
-      if (step.kind == LoggedStep::Kind::OpenCursor && step.statement == listStatement)
-        fetchesOfTheList = step.fetches;
+      if (step.sql.find("count(*)") != std::string::npos) countStatement = step.statement;
+      if (step.kind != LoggedStep::Kind::OpenCursor) continue;
+      ++cursors;
+      if (step.statement == listStatement) fetchesOfTheList = step.fetches;
+      if (step.statement == countStatement) fetchesOfTheCount = step.fetches;
     }
   }
   EXPECT_GE(fetchesOfTheList, 2u);
@@ -80,13 +85,94 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
   EXPECT_TRUE(std::any_of(log.steps.begin(), log.steps.end(), [](const LoggedStep& s) { return s.untimed; }));
   EXPECT_FALSE(log.steps.front().untimed);
 
-  bench::ReplayClient replay(reference.path());
+  bench::ReplayClient replay(reference.path(), std::nullopt);
   EXPECT_GT(replay.replay(log), 0);
+  // Each cursor gives the replay the rows the program's asks could give: the
+  // list's first rows of its six, the count's one row.
+  ASSERT_EQ(cursors, 2u);
+  EXPECT_GE(fetchesOfTheCount, 1u);
+  EXPECT_EQ(replay.rowsFetched(), std::min<std::uint64_t>(fetchesOfTheList, 6) + 1);
   replay.detach();
   db.close();
   const std::string rows = rowsOf(program.path());
   EXPECT_NE(rows.find("Outro"), std::string::npos);
   EXPECT_EQ(rowsOf(reference.path()), rows);
+}
+
+TEST(StatementLog, TheReplayEndsWithTheProgramsRollbackAndItsCache) {
+  test::TestDatabase program, reference;
+  for (const std::string& path : {program.path(), reference.path()}) {
+    Database db("setup");
+    db.setDatabaseName(path);
+    db.open();
+    execute(db.defaultTransaction(), kTable);
+    db.defaultTransaction().commit();
+  }
+  StatementLog log;
+  {
+    Database db("TVKTAB");
+    db.setDatabaseName(program.path());
+    db.open();
+    Transaction& tr = db.defaultTransaction();
+    StatementLog::Scope scope(log);
+    execute(tr, "insert into logged (id, nome) values (1, 'kept')");
+    tr.commitRetaining();
+    execute(tr, "insert into logged (id, nome) values (2, 'left open')");
+    db.close();  // the detach rolls back what was not committed
+  }
+  EXPECT_EQ(rowsOf(program.path()), "1|kept||||");
+
+  bench::ReplayClient replay(reference.path(), 3000);
+  EXPECT_GT(replay.replay(log), 0);
+  {
+    // A second attachment shares the cache the first one sized.
+    Database watch("watch");
+    watch.setDatabaseName(reference.path());
+    watch.open();
+    EXPECT_EQ(toInt64(selectValue(watch.defaultTransaction(), "select mon$page_buffers from mon$database")), 3000);
+  }
+  replay.detach();
+  EXPECT_EQ(rowsOf(reference.path()), "1|kept||||");
+}
+
+// A statement that fails on the reference halfway through its rows: the
+// replay says which and why, and the reference can replay again after.
+TEST(StatementLog, AReplayThatFailsSaysWhyAndLetsGo) {
+  test::TestDatabase program, reference;
+  for (const std::string& path : {program.path(), reference.path()}) {
+    Database db("setup");
+    db.setDatabaseName(path);
+    db.open();
+    execute(db.defaultTransaction(), kTable);
+    db.defaultTransaction().commit();
+    for (int id = 1; id <= 6; ++id)
+      execute(db.defaultTransaction(), "insert into logged (id) values (" + std::to_string(id) + ")");
+    if (path == reference.path()) execute(db.defaultTransaction(), "insert into logged (id) values (0)");
+    db.defaultTransaction().commit();
+  }
+  StatementLog log;
+  {
+    Database db("TVKTAB");
+    db.setDatabaseName(program.path());
+    db.open();
+    StatementLog::Scope scope(log);
+    Query q(db.defaultTransaction(), "q");
+    q.setSql("select 60 / id x from logged");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 6);
+  }
+  bench::ReplayClient replay(reference.path(), std::nullopt);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      replay.replay(log);
+      ADD_FAILURE() << "the replay did not fail";
+    } catch (const std::runtime_error& e) {
+      const std::string why = e.what();
+      EXPECT_NE(why.find("the reference failed"), std::string::npos) << why;
+      EXPECT_NE(why.find("[select 60 / id x from logged]"), std::string::npos) << why;
+    }
+    replay.detach();
+  }
 }
 
 TEST(StatementLog, NothingIsKeptWhileNoLogIsInstalled) {

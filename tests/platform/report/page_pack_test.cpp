@@ -2,7 +2,10 @@
 // as laid out (every coordinate bit for bit, the same fonts, names and
 // pictures), page totals reach packed pages, and every output reads a packed
 // page as it reads a whole one. Short reports keep their items as they are.
+// A band print is kept in a few bytes and read back exactly.
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <cstring>
 
@@ -70,11 +73,19 @@ TEST(PagePack, ItemsComeBackExactly) {
       // Back to the first looks but at -0.0: the sign of zero is kept.
       {TextItem{{-0.0, 62.125, 200, 14}, "x", negrito, red, HAlign::Right, VAlign::Bottom, 90}, 1, nome},
       {TextItem{{300, 34, 80.5, 14}, "1.234,56", nullptr, {}, HAlign::Right, VAlign::Middle, 0}, 5, valor},
+      // The same element at another width (a column printed narrower): its own width.
+      {TextItem{{300, 48, 60.25, 14}, "7,00", nullptr, {}, HAlign::Right, VAlign::Middle, 0}, 5, valor},
       {LineItem{0, 50.25, 500, 50.25, 0.5, red}, 5, linha},
       {BoxItem{{1, 2, 3, 4}, 0, {}, std::nullopt}, 2, linha},
       {BoxItem{{1, 2, 3, 4.75}, 1.5, red, Color::white()}, 2, linha},
       {ImageItem{{5, 6, 70, 80}, picture}, -1, "logo"},
       {TextItem{{10, 76, 200, 14}, std::string(300, 'z'), nullptr, {}, HAlign::Left, VAlign::Top, 0}, 6, nome},
+      // A row: each cell on the line of the cell before it, a rule between.
+      {TextItem{{10, 90, 200, 14}, "Cal", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 7, nome},
+      {TextItem{{300, 90, 60.25, 14}, "8,00", nullptr, {}, HAlign::Right, VAlign::Middle, 0}, 7, valor},
+      {LineItem{0, 104, 500, 104, 0.5, red}, 7, linha},
+      {TextItem{{300, 90, 60.25, 14}, "9,00", nullptr, {}, HAlign::Right, VAlign::Middle, 0}, 8, valor},
+      {TextItem{{300, 104.5, 60.25, 14}, "10,00", nullptr, {}, HAlign::Right, VAlign::Middle, 0}, 8, valor},
   };
   const std::vector<PageItem> back = unpackItems(*packItems(items));
   ASSERT_EQ(back.size(), items.size());
@@ -143,6 +154,34 @@ TEST(PagePack, LongReportsKeepPagesPackedAndReadTheSame) {
   const PageModel shortOne = listing(few);
   ASSERT_LE(shortOne.pageCount(), 16);
   expectPacked(shortOne, false);
+}
+
+std::size_t heapBytes() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+TEST(PagePack, ABandPrintTakesAFewBytes) {
+  constexpr int kPrints = 100000;
+  auto print = [](int i) {
+    return BandPrint{"detalhe_dos_produtos", BandKind::Detail, i / 60, {20, 40.0 + (i % 60) * 12.5, 500.25, 12}, i + 1,
+                     i % 7 == 0};
+  };
+  const std::size_t before = heapBytes();
+  PageModel m;
+  for (int i = 0; i < kPrints; ++i) m.bands.push_back(print(i));
+  const std::size_t grown = heapBytes() - before;
+  EXPECT_LT(grown, std::size_t{kPrints} * 48) << "bytes a print";
+  ASSERT_EQ(m.bands.size(), std::size_t{kPrints});
+  for (int i : {0, 1, 7, 59999, kPrints - 1}) {
+    const BandPrint got = m.bands[static_cast<std::size_t>(i)], want = print(i);
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.page, want.page);
+    EXPECT_TRUE(sameRect(got.rect, want.rect));
+    EXPECT_EQ(got.recNo, want.recNo);
+    EXPECT_EQ(got.continuation, want.continuation);
+  }
 }
 
 }  // namespace
