@@ -1,9 +1,11 @@
 #include "reports/fiscal_files/efd.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
 
+#include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/modulo11.h"
@@ -27,25 +29,35 @@ std::string owner(const char* what, std::int64_t code) { return std::string(what
 std::string countryCode(const std::string& code) { return code.empty() ? code : zeros(code, 5); }
 
 // The invoices of the file: the company's in the period, each valid one and
-// each NF-e whose cancellation or invalidation was registered (kept by its
-// key); drafts ('X') and invoices cancelled before they became an NF-e stay out.
+// each NF-e the state authorised and later cancelled (kept by its key and
+// protocol). Drafts ('X') stay out, as does an invoice cancelled before the
+// state authorised it: its number is no document; once the state has
+// invalidated it, the state's record of it (NFENUMEROS) is what the file
+// writes, in the periods whose layout takes invalidated numbers.
 constexpr const char* kPeriod = "notas.emissao>=:vini and notas.emissao<=:vfim and notas.empresa=:vemp";
 constexpr const char* kValid = "(notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X'))";
 const std::string kValidInvoices = std::string(kPeriod) + " and " + kValid;
 const std::string kInvoices = std::string("from notas left join condpagto on condpagto.codigo=notas.condpagto where ") +
                               kPeriod + " and (" + kValid +
-                              " or (notas.cancelada='S' and char_length(trim(notas.chave))=44))";
+                              " or (notas.cancelada='S' and char_length(trim(notas.chave))=44 and "
+                              "coalesce(trim(notas.protocolo),'')<>''))";
+// A denied NF-e keeps "DENEGADA ..." as its protocol.
+constexpr const char* kNotDenied = " and coalesce(notas.protocolo,'') not starting with 'DENEGADA'";
+// The numbers the state invalidated at the company's request, by the day it
+// did: a range with the state's protocol and no key (a number the state holds
+// under a key is an NF-e it authorised, not an invalidated one).
+constexpr const char* kInvalidated =
+    "from nfenumeros h where h.empresa=:vemp and h.data>=:vini and h.data<=:vfim and h.nnffin>=h.nnfini and "
+    "coalesce(trim(h.chave),'')='' and coalesce(trim(h.protocolo),'')<>''";
 
 // What became of an invoice's number, as the program recorded it: a denied
-// NF-e keeps "DENEGADA ..." as its protocol; a cancelled NF-e that the state
-// never authorised (no protocol) is a number left to be invalidated.
-enum class Fate { Regular, Cancelled, Denied, Invalidated };
+// NF-e keeps "DENEGADA ..." as its protocol, a cancelled one its
+// authorisation's protocol.
+enum class Fate { Regular, Cancelled, Denied };
 
 Fate fateOf(db::Query& n) {
-  const std::string protocol = text(n, "PROTOCOLO");
-  if (protocol.starts_with("DENEGADA")) return Fate::Denied;
-  if (text(n, "CANCELADA") != "S") return Fate::Regular;
-  return protocol.empty() ? Fate::Invalidated : Fate::Cancelled;
+  if (text(n, "PROTOCOLO").starts_with("DENEGADA")) return Fate::Denied;
+  return text(n, "CANCELADA") == "S" ? Fate::Cancelled : Fate::Regular;
 }
 
 // The stored access key, refused unless it is 44 digits whose check digit
@@ -90,9 +102,11 @@ class Efd {
   void natures();
   void accountsAndCentres();
 
+  std::string invoicesFrom() const { return kInvoices + (deniedWritten_ ? "" : kNotDenied); }
   void invoices();
   void invoice(db::Query& n);
   void shortForm(db::Query& n, Fate fate);
+  void invalidatedNumbers(const std::function<void()>& written);
   std::string paymentIndicator(db::Query& n) const;
   std::string natureOf(db::Query& n) const;
 
@@ -100,12 +114,17 @@ class Efd {
   const EfdInput& in_;
   const std::function<void(int, int)>& progress_;
   const efd::Layout& layout_;
+  // Until 2022 a denied NF-e (04) and each invalidated number (05) had a C100
+  // of their own; from 2023 the Guia takes neither.
+  const bool deniedWritten_ = layout_.takes("C100", "COD_SIT", "04");
+  const bool invalidatedWritten_ = layout_.takes("C100", "COD_SIT", "05");
   CodeTables codes_{tr_, {"Cid", "Pai", "Est", "Uni", "Tip", "Cla", "Nct", "Tct", "Qip"}, in_.statements};
   EfdCompany company_;
   RecordFile& file_;
   RecordFile blockC_ = RecordFile::spilled();
-  // What block C names, so block 0 describes each of them and nothing else.
-  std::set<std::int64_t> recipients_, products_;
+  // What block C names, so block 0 describes each of them and nothing else:
+  // the clients and the suppliers (of returns) the documents go to, the items.
+  std::set<std::int64_t> clients_, suppliers_, products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
   std::map<std::string, std::string> natures_;      // COD_NAT and its description
 };
@@ -155,13 +174,14 @@ void Efd::company() {
 // The recipients the invoices of the file name; a participant no record
 // names is not listed. The register keeps a company's state registration in
 // the RG column (the NF-e reads it there too): an individual's RG is no IE.
+// A return to a supplier names the supplier, under its own code.
 void Efd::participants() {
   std::set<std::int64_t> listed;
   each(std::string("select c.* from clientes c join (select distinct notas.cliente from notas where ") +
-           kValidInvoices + ") n on n.cliente=c.codigo order by c.codigo",
+           kValidInvoices + " and " + core::invoiceToClient("notas") + ") n on n.cliente=c.codigo order by c.codigo",
        period(), [&](db::Query& c) {
          const std::int64_t code = c.fieldByName("CODIGO").asInt64();
-         if (!recipients_.contains(code)) return;
+         if (!clients_.contains(code)) return;
          listed.insert(code);
          const std::string doc = digitsOf(c, "CPF");
          const bool cnpj = doc.size() >= 12;
@@ -175,10 +195,23 @@ void Efd::participants() {
                     joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
                    owner("cliente", code));
        });
-  for (std::int64_t recipient : recipients_)
-    if (!listed.contains(recipient))
-      throw FileRefused("Arquivo não gerado: o destinatário " + std::to_string(recipient) +
+  for (std::int64_t client : clients_)
+    if (!listed.contains(client))
+      throw FileRefused("Arquivo não gerado: o destinatário " + std::to_string(client) +
                         " de uma nota do período não está no cadastro de clientes.");
+  listed.clear();
+  each(std::string("select f.* from fornecedor f join (select distinct notas.cliente from notas where ") +
+           kValidInvoices + " and not " + core::invoiceToClient("notas") + ") n on n.cliente=f.codigo order by f.codigo",
+       period(), [&](db::Query& f) {
+         const std::int64_t code = f.fieldByName("CODIGO").asInt64();
+         if (!suppliers_.contains(code)) return;
+         listed.insert(code);
+         file_.add(layout_.record("0150"), efdSupplierParticipant(f, codes_), owner("fornecedor", code));
+       });
+  for (std::int64_t supplier : suppliers_)
+    if (!listed.contains(supplier))
+      throw FileRefused("Arquivo não gerado: o fornecedor " + std::to_string(supplier) +
+                        " de uma devolução do período não está no cadastro de fornecedores.");
 }
 
 // The products of the item lines the file writes (C170), each once.
@@ -226,13 +259,17 @@ std::string Efd::paymentIndicator(db::Query& n) const {
 }
 
 void Efd::invoices() {
+  const std::string from = invoicesFrom();
   const std::string sql = std::string(
                               "select notas.*, condpagto.codigo condicao, condpagto.receita, condpagto.parcelas, "
                               "condpagto.dias1pagto ") +
-                          kInvoices + " order by notas.emissao, notas.nota, notas.codigo";
+                          from + " order by notas.emissao, notas.nota, notas.codigo";
   int total = 0;
-  each("select count(*) n " + kInvoices, period(),
+  each("select count(*) n " + from, period(),
        [&](db::Query& q) { total = static_cast<int>(q.fieldByName("N").asInt64()); });
+  if (invalidatedWritten_)
+    each(std::string("select coalesce(sum(h.nnffin-h.nnfini+1),0) n ") + kInvalidated, period(),
+         [&](db::Query& q) { total += static_cast<int>(q.fieldByName("N").asInt64()); });
   // Block C holds data when the period has a document of any situation.
   blockC_.add(layout_.record("C001"), {total > 0 ? "0" : "1"});
   each("select regimetrib from empresa where codigo=:vemp", {{"vemp", in_.company}},
@@ -240,33 +277,63 @@ void Efd::invoices() {
   each("select codigo, nome from condpagto", {},
        [&](db::Query& c) { conditions_[c.fieldByName("CODIGO").asInt64()] = plain(text(c, "NOME")); });
   int done = 0;
+  const auto written = [&] {
+    if (progress_) progress_(++done, total);
+  };
   each(sql, period(), [&](db::Query& n) {
     const Fate fate = fateOf(n);
     if (fate == Fate::Regular)
       invoice(n);
     else
       shortForm(n, fate);
-    if (progress_) progress_(++done, total);
+    written();
   });
+  if (invalidatedWritten_) invalidatedNumbers(written);
   blockC_.add(layout_.record("C990"), {std::to_string(blockC_.blockLines('C') + 1)});
 }
 
-// A cancelled (02) or denied (04) NF-e: its identification and key alone; an
-// invalidated number (05): its identification alone. No lines follow.
+// A cancelled (02) or denied (04) NF-e: its identification and key alone. No
+// lines follow.
 void Efd::shortForm(db::Query& n, Fate fate) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
-  const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
   std::vector<std::string> v(layout_.record("C100").fields.size());
   v[0] = text(n, "SAIENTR") == "E" ? "0" : "1";
   v[1] = "0";
   v[3] = "55";
-  v[4] = fate == Fate::Cancelled ? "02" : fate == Fate::Denied ? "04" : "05";
+  v[4] = fate == Fate::Cancelled ? "02" : "04";
   v[5] = text(n, "SERIE");
   v[6] = zeros(nota, 9);
-  if (fate != Fate::Invalidated) v[7] = key;
-  blockC_.add(layout_.record("C100"), v, owner("nota", nota),
-              fate == Fate::Invalidated ? std::span<const std::string_view>(efd::kC100Invalidated)
-                                        : std::span<const std::string_view>(efd::kC100Short));
+  v[7] = checkedKey(trim(text(n, "CHAVE")), nota);
+  blockC_.add(layout_.record("C100"), v, owner("nota", nota), efd::kC100Short);
+}
+
+// Each number the state invalidated in the period (05): its identification
+// alone, without a key. An invalidated number has no operation: the numbering
+// of the shop's own NF-e is written as its exits. A number two records hold
+// is written once.
+void Efd::invalidatedNumbers(const std::function<void()>& written) {
+  std::string serie;
+  std::int64_t last = 0;
+  each(std::string("select h.serie, h.nnfini, h.nnffin ") + kInvalidated + " order by h.serie, h.nnfini",
+       period(), [&](db::Query& h) {
+         const std::string series = trim(text(h, "SERIE"));
+         if (series != serie) last = 0;
+         serie = series;
+         for (std::int64_t number = std::max(h.fieldByName("NNFINI").asInt64(), last + 1),
+                           end = h.fieldByName("NNFFIN").asInt64();
+              number <= end; ++number) {
+           std::vector<std::string> v(layout_.record("C100").fields.size());
+           v[0] = "1";
+           v[1] = "0";
+           v[3] = "55";
+           v[4] = "05";
+           v[5] = serie;
+           v[6] = zeros(number, 9);
+           blockC_.add(layout_.record("C100"), v, owner("número inutilizado", number), efd::kC100Invalidated);
+           last = number;
+           written();
+         }
+       });
 }
 
 // The nature of the operation: the invoice's own, else its condition; none
@@ -288,7 +355,8 @@ void Efd::invoice(db::Query& n) {
   const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
   const bool nfe = !key.empty();
   const std::int64_t recipient = n.fieldByName("CLIENTE").asInt64();
-  recipients_.insert(recipient);
+  const bool supplier = core::invoiceToSupplier(text(n, "SAIENTR"));
+  (supplier ? suppliers_ : clients_).insert(recipient);
 
   // The lines, each read once: the analytical sums of all, the item records
   // of a paper invoice (an NF-e of own issue is whole at the state).
@@ -334,7 +402,7 @@ void Efd::invoice(db::Query& n) {
               {// A return to the supplier leaves the shop as an exit, as its NF-e says.
                text(n, "SAIENTR") == "E" ? "0" : "1",
                "0",
-               zeros(recipient, 10),
+               supplier ? efdSupplierCode(recipient) : zeros(recipient, 10),
                nfe ? "55" : "01",
                "00",
                text(n, "SERIE"),
