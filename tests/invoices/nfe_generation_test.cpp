@@ -114,6 +114,41 @@ TEST_F(NfeGenerationTest, SimplesNationalSaleToAConsumerInTheSameState) {
   EXPECT_FALSE(out.imprimirDuplicata);
 }
 
+// A return to a supplier ("Fornecedor" on the desk) goes to the supplier: its
+// CNPJ, IE, name, address and municipality, in its state; never the order's
+// client.
+TEST_F(NfeGenerationTest, AReturnToASupplierIsAddressedToTheSupplier) {
+  exec("update fornecedor set ibgefor='3304557', logra='R.', numero='30', cep='20040-002', fone='(21) 2222-3333', "
+       "email='rio@fornecedor.example' where codigo=8");
+  conexao.IB_TVKTAB.commitRetaining();
+  draft();
+  session.suppliers.pickSupplier = [](std::int64_t) {
+    return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
+  desk->Label57Click();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/tpNF"), "1");
+  EXPECT_EQ(x.one("//ide/idDest"), "2");
+  EXPECT_EQ(x.one("//dest/CNPJ"), "44555666000100");
+  EXPECT_EQ(x.one("//dest/xNome"), "Fornecedor Rio");
+  EXPECT_EQ(x.one("//dest/enderDest/xLgr"), "R Rua Tres");
+  EXPECT_EQ(x.one("//dest/enderDest/nro"), "30");
+  EXPECT_EQ(x.one("//dest/enderDest/cMun"), "3304557");
+  EXPECT_EQ(x.one("//dest/enderDest/UF"), "RJ");
+  EXPECT_EQ(x.one("//dest/enderDest/CEP"), "20040002");
+  EXPECT_EQ(x.one("//dest/indIEDest"), "1");
+  EXPECT_EQ(x.one("//dest/IE"), "987654");
+  EXPECT_EQ(x.one("//dest/email"), "rio@fornecedor.example");
+  EXPECT_EQ(x.one("//ide/indFinal"), "0");
+  EXPECT_EQ(out.lote.find("Avila"), std::string::npos) << "the order's client";
+}
+
 TEST_F(NfeGenerationTest, NormalRegimeToAContributorInAnotherState) {
   line(500, 904, "V", 0);
   exec("update clientes set estado='RJ', cpf='11.222.333/0001-81', rg='12345678', somaiva='N' where codigo=10");
