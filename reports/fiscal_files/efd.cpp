@@ -1,6 +1,5 @@
 #include "reports/fiscal_files/efd.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -309,28 +308,21 @@ void Efd::shortForm(db::Query& n, Fate fate) {
 
 // Each number the state invalidated in the period (05): its identification
 // alone, without a key. An invalidated number has no operation: the numbering
-// of the shop's own NF-e is written as its exits. A number two records hold
-// is written once.
+// of the shop's own NF-e is written as its exits. The program invalidates no
+// number the state already holds, so no number is in two ranges.
 void Efd::invalidatedNumbers(const std::function<void()>& written) {
-  std::string serie;
-  std::int64_t last = 0;
   each(std::string("select h.serie, h.nnfini, h.nnffin ") + kInvalidated + " order by h.serie, h.nnfini",
        period(), [&](db::Query& h) {
-         const std::string series = trim(text(h, "SERIE"));
-         if (series != serie) last = 0;
-         serie = series;
-         for (std::int64_t number = std::max(h.fieldByName("NNFINI").asInt64(), last + 1),
-                           end = h.fieldByName("NNFFIN").asInt64();
+         for (std::int64_t number = h.fieldByName("NNFINI").asInt64(), end = h.fieldByName("NNFFIN").asInt64();
               number <= end; ++number) {
            std::vector<std::string> v(layout_.record("C100").fields.size());
            v[0] = "1";
            v[1] = "0";
            v[3] = "55";
            v[4] = "05";
-           v[5] = serie;
+           v[5] = trim(text(h, "SERIE"));
            v[6] = zeros(number, 9);
            blockC_.add(layout_.record("C100"), v, owner("número inutilizado", number), efd::kC100Invalidated);
-           last = number;
            written();
          }
        });

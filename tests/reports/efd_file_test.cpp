@@ -29,6 +29,9 @@ const std::string kKey452 = nfeKey("3523011234567800019555001000000452100000452"
 const std::string kKey601 = nfeKey("3526019876543200011055001000000601100000601");
 const std::string kKey651 = nfeKey("3523019876543200011055001000000651100000651");
 
+// The last day of a day's calendar month.
+Date lastDay(Date d) { return std::chrono::year_month_day_last(d.year(), std::chrono::month_day_last(d.month())); }
+
 // The months of the fates table, each with the first of its numbers: two
 // before the Guia of January 2023 and two after it.
 struct FatePeriod {
@@ -108,8 +111,9 @@ void fillShop(db::Transaction& tr) {
       "insert into marca (codigo, nome) values (1, 'Marca')",
       "insert into fornecedor (codigo, nome, cnpj, ie, cidade, logra, endereco, numero, bairro) values (200, "
       "'Cimenteira Norte', '11.222.333/0001-81', '12.345', 'Campinas', 'R', 'Norte', '12', 'Vila')",
-      "insert into fornecedor (codigo, nome, cnpj, cidade, logra, endereco, numero, bairro) values (201, "
-      "'Parafusos do Sul', '22.333.444/0001-05', 'Campinas', 'R', 'Sul', '3', 'Vila')",
+      // A city of no "Cid" row, its municipality in the supplier's own IBGE code.
+      "insert into fornecedor (codigo, nome, cnpj, cidade, ibgefor, logra, endereco, numero, bairro) values (201, "
+      "'Parafusos do Sul', '22.333.444/0001-05', 'Hortolândia', '3519071', 'R', 'Sul', '3', 'Vila')",
   };
   for (const char* sql : rows) db::execute(tr, sql);
   // supplier, company, day
@@ -317,17 +321,15 @@ void fillShop(db::Transaction& tr) {
     }
     addLine({base, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0",
              "0"});
-    held(1, base + 4, base + 4, "", day(15));
-    held(1, base + 5, base + 7, "", day(12));
+    // The month's first and last days are in it.
+    held(1, base + 4, base + 4, "", toIso(lastDay(month)));
+    held(1, base + 5, base + 7, "", day(1));
     held(1, base + 8, base + 8, keyOf(base + 8), day(12));
     held(1, base + 9, base + 9, "", toIso(std::chrono::sys_days{month} - std::chrono::days{1}));
     held(2, base + 5, base + 6, "", day(12));
   }
   tr.commitRetaining();
 }
-
-// The calendar month of a day.
-Date lastDay(Date d) { return std::chrono::year_month_day_last(d.year(), std::chrono::month_day_last(d.month())); }
 
 fiscal::EfdInput efdOf(std::int64_t company, Date month) {
   fiscal::EfdInput in;
@@ -590,7 +592,7 @@ TEST(EfdFileTest, AReturnToASupplierIsWrittenUnderTheSuppliersParticipant) {
   EXPECT_EQ(efdValues(paper[0])[3], "201");
   EXPECT_EQ(efdValues(paper[1])[10], "5202");
   EXPECT_EQ(lines(two, "0150").back(), lines(Shop::of(2, 2026).blocoK, "0150").at(0));
-  EXPECT_EQ(lines(two, "0150").back(), "|0150|201|Parafusos do Sul|01058|22333444000105|||3509502||R Sul|3||Vila|");
+  EXPECT_EQ(lines(two, "0150").back(), "|0150|201|Parafusos do Sul|01058|22333444000105|||3519071||R Sul|3||Vila|");
 }
 
 // A paper invoice keeps its item lines, each with the values its computation
