@@ -97,6 +97,9 @@ class Efd {
   void block0();
   void company();
   void participants();
+  void participantsOf(const std::string& sql, const std::set<std::int64_t>& wanted, const char* what,
+                      const std::function<std::string(const std::string&)>& missing,
+                      const std::function<std::vector<std::string>(db::Query&, std::int64_t)>& values);
   void products();
   void natures();
   void accountsAndCentres();
@@ -105,6 +108,8 @@ class Efd {
   void invoices();
   void invoice(db::Query& n);
   void shortForm(db::Query& n, Fate fate);
+  void shortC100(std::string_view operation, std::string_view situation, const std::string& serie,
+                 std::int64_t number, const std::string& key, const std::string& who);
   void invalidatedNumbers(const std::function<void()>& written);
   std::string paymentIndicator(db::Query& n) const;
   std::string natureOf(db::Query& n) const;
@@ -175,42 +180,49 @@ void Efd::company() {
 // the RG column (the NF-e reads it there too): an individual's RG is no IE.
 // A return to a supplier names the supplier, under its own code.
 void Efd::participants() {
+  participantsOf(std::string("select c.* from clientes c join (select distinct notas.cliente from notas where ") +
+                     kValidInvoices + " and " + core::invoiceToClient("notas") +
+                     ") n on n.cliente=c.codigo order by c.codigo",
+                 clients_, "cliente",
+                 [](const std::string& code) {
+                   return "o destinatário " + code + " de uma nota do período não está no cadastro de clientes.";
+                 },
+                 [&](db::Query& c, std::int64_t code) -> std::vector<std::string> {
+                   const std::string doc = digitsOf(c, "CPF");
+                   const bool cnpj = doc.size() >= 12;
+                   const std::string country = text(c, "PAIS");
+                   return {zeros(code, 10), text(c, "NOME"),
+                           // A client without a country is in Brazil.
+                           country.empty() ? "01058" : countryCode(codes_.placeCode("Pai", country)),
+                           cnpj ? doc : "", cnpj ? "" : doc, cnpj ? digitsOf(c, "RG") : "",
+                           first(codes_.placeCode("Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
+                           joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "",
+                           text(c, "BAIRRO")};
+                 });
+  participantsOf(std::string("select f.* from fornecedor f join (select distinct notas.cliente from notas where ") +
+                     kValidInvoices + " and not " + core::invoiceToClient("notas") +
+                     ") n on n.cliente=f.codigo order by f.codigo",
+                 suppliers_, "fornecedor",
+                 [](const std::string& code) {
+                   return "o fornecedor " + code + " de uma devolução do período não está no cadastro de fornecedores.";
+                 },
+                 [&](db::Query& f, std::int64_t) { return efdSupplierParticipant(f, codes_); });
+}
+
+// The 0150 of each code of `wanted` the register's statement finds, in its
+// order; a code the register lacks refuses the file with missing(code).
+void Efd::participantsOf(const std::string& sql, const std::set<std::int64_t>& wanted, const char* what,
+                         const std::function<std::string(const std::string&)>& missing,
+                         const std::function<std::vector<std::string>(db::Query&, std::int64_t)>& values) {
   std::set<std::int64_t> listed;
-  each(std::string("select c.* from clientes c join (select distinct notas.cliente from notas where ") +
-           kValidInvoices + " and " + core::invoiceToClient("notas") + ") n on n.cliente=c.codigo order by c.codigo",
-       period(), [&](db::Query& c) {
-         const std::int64_t code = c.fieldByName("CODIGO").asInt64();
-         if (!clients_.contains(code)) return;
-         listed.insert(code);
-         const std::string doc = digitsOf(c, "CPF");
-         const bool cnpj = doc.size() >= 12;
-         const std::string country = text(c, "PAIS");
-         file_.add(layout_.record("0150"),
-                   {zeros(code, 10), text(c, "NOME"),
-                    // A client without a country is in Brazil.
-                    country.empty() ? "01058" : countryCode(codes_.placeCode("Pai", country)), cnpj ? doc : "",
-                    cnpj ? "" : doc, cnpj ? digitsOf(c, "RG") : "",
-                    first(codes_.placeCode("Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
-                    joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
-                   owner("cliente", code));
-       });
-  for (std::int64_t client : clients_)
-    if (!listed.contains(client))
-      throw FileRefused("Arquivo não gerado: o destinatário " + std::to_string(client) +
-                        " de uma nota do período não está no cadastro de clientes.");
-  listed.clear();
-  each(std::string("select f.* from fornecedor f join (select distinct notas.cliente from notas where ") +
-           kValidInvoices + " and not " + core::invoiceToClient("notas") + ") n on n.cliente=f.codigo order by f.codigo",
-       period(), [&](db::Query& f) {
-         const std::int64_t code = f.fieldByName("CODIGO").asInt64();
-         if (!suppliers_.contains(code)) return;
-         listed.insert(code);
-         file_.add(layout_.record("0150"), efdSupplierParticipant(f, codes_), owner("fornecedor", code));
-       });
-  for (std::int64_t supplier : suppliers_)
-    if (!listed.contains(supplier))
-      throw FileRefused("Arquivo não gerado: o fornecedor " + std::to_string(supplier) +
-                        " de uma devolução do período não está no cadastro de fornecedores.");
+  each(sql, period(), [&](db::Query& row) {
+    const std::int64_t code = row.fieldByName("CODIGO").asInt64();
+    if (!wanted.contains(code)) return;
+    listed.insert(code);
+    file_.add(layout_.record("0150"), values(row, code), owner(what, code));
+  });
+  for (std::int64_t code : wanted)
+    if (!listed.contains(code)) throw FileRefused("Arquivo não gerado: " + missing(std::to_string(code)));
 }
 
 // The products of the item lines the file writes (C170), each once.
@@ -295,15 +307,8 @@ void Efd::invoices() {
 // lines follow.
 void Efd::shortForm(db::Query& n, Fate fate) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
-  std::vector<std::string> v(layout_.record("C100").fields.size());
-  v[0] = text(n, "SAIENTR") == "E" ? "0" : "1";
-  v[1] = "0";
-  v[3] = "55";
-  v[4] = fate == Fate::Cancelled ? "02" : "04";
-  v[5] = text(n, "SERIE");
-  v[6] = zeros(nota, 9);
-  v[7] = checkedKey(trim(text(n, "CHAVE")), nota);
-  blockC_.add(layout_.record("C100"), v, owner("nota", nota), efd::kC100Short);
+  shortC100(text(n, "SAIENTR") == "E" ? "0" : "1", fate == Fate::Cancelled ? "02" : "04", text(n, "SERIE"), nota,
+            checkedKey(trim(text(n, "CHAVE")), nota), owner("nota", nota));
 }
 
 // Each number the state invalidated in the period (05): its identification
@@ -315,17 +320,27 @@ void Efd::invalidatedNumbers(const std::function<void()>& written) {
        period(), [&](db::Query& h) {
          for (std::int64_t number = h.fieldByName("NNFINI").asInt64(), end = h.fieldByName("NNFFIN").asInt64();
               number <= end; ++number) {
-           std::vector<std::string> v(layout_.record("C100").fields.size());
-           v[0] = "1";
-           v[1] = "0";
-           v[3] = "55";
-           v[4] = "05";
-           v[5] = trim(text(h, "SERIE"));
-           v[6] = zeros(number, 9);
-           blockC_.add(layout_.record("C100"), v, owner("número inutilizado", number), efd::kC100Invalidated);
+           shortC100("1", "05", trim(text(h, "SERIE")), number, "", owner("número inutilizado", number));
            written();
          }
        });
+}
+
+// A C100 of an NF-e of the shop's own issue that fills its identification
+// alone: with the key (02, 04), or without one (05).
+void Efd::shortC100(std::string_view operation, std::string_view situation, const std::string& serie,
+                    std::int64_t number, const std::string& key, const std::string& who) {
+  std::vector<std::string> v(layout_.record("C100").fields.size());
+  v[0] = operation;
+  v[1] = "0";
+  v[3] = "55";
+  v[4] = situation;
+  v[5] = serie;
+  v[6] = zeros(number, 9);
+  v[7] = key;
+  blockC_.add(layout_.record("C100"), v, who,
+              key.empty() ? std::span<const std::string_view>(efd::kC100Invalidated)
+                          : std::span<const std::string_view>(efd::kC100Short));
 }
 
 // The nature of the operation: the invoice's own, else its condition; none

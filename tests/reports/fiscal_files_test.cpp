@@ -465,6 +465,12 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
          exec("update notas set cliente=999");
        },
        {"Arquivo não gerado: o destinatário 999 de uma nota do período não está no cadastro de clientes."}},
+      {"return to a supplier not registered",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update notas set cliente=999, saientr='D'");
+       },
+       {"Arquivo não gerado: o fornecedor 999 de uma devolução do período não está no cadastro de fornecedores."}},
       {"substitute registration without its state",
        [&] { exec("update empresa set iest='0623079040081' where codigo=1"); },
        {"Arquivo não gerado: informe o estado da inscrição de substituto tributário da empresa 1 antes do número "
