@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "tests/invoices/nfe_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -28,8 +30,10 @@ class NfeGenerationTest : public NfeTest {
   }
 
   // The signed document as xmllint reads it against the official schema.
+  // The file is this process's own: other checkouts run this test at the same time.
   static int xmllintStatus(const std::string& lote, const char* name) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream(file) << nfe::test::assinarNFe(lote);
     const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
                               "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
