@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
@@ -68,10 +69,12 @@ class Line {
   std::string invoice_;
 };
 
-constexpr const char* kInvoiceSql =
-    "select n.*, c.codigo ccodigo, c.codant, c.cadastro, c.ie_municipal, c.contato, cp.dias1pagto, cp.intervalo "
-    "from notas n left join clientes c on c.codigo=n.cliente left join condpagto cp on cp.codigo=n.nfop "
-    "where n.codigo=:k";
+// The recipient's own row: the client's, or the supplier's on a return.
+const std::string kInvoiceSql =
+    "select n.*, coalesce(c.codigo, f.codigo) ccodigo, c.codant, coalesce(c.cadastro, f.cadastro) cadastro, "
+    "coalesce(c.ie_municipal, f.ie_municipal) ie_municipal, coalesce(c.contato, f.contato) contato, cp.dias1pagto, "
+    "cp.intervalo from notas n " +
+    core::recipientJoins("n", "c", "f") + " left join condpagto cp on cp.codigo=n.nfop where n.codigo=:k";
 constexpr const char* kItemsSql =
     "select i.produto, i.qtde2, i.unitario2, i.total2, i.desconto, i.icms, i.ipi, i.tributo, p.nome, p.ncm, "
     "p.unidade, p.codbarra1, p.dtcadastro, p.ctr7, p.codgenero, p.codtipo, p.valorbasern "

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/data/conexao.h"
+#include "core/invoice_recipient.h"
 #include "core/state.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
@@ -66,7 +67,6 @@ void TFormdoc::BitBtn1Click() {
     q->setParam("vsel", std::int64_t{*me});
     q->open();
   }
-  state.recipient = RecipientOrigin::Sale;
   state.vclientealterado.clear();
   warnUnusedNumber();
   if (!proxnf()) return;
@@ -165,7 +165,7 @@ void TFormdoc::calculaicm() {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   db::DataSet& nota = session.conexao.nota;
   std::string recipientState = nota.fieldByName("ESTADO").asString();
-  if (state.recipient != RecipientOrigin::Supplier) {
+  if (!core::invoiceToSupplier(nota.fieldByName("SAIENTR").asString())) {
     const db::Value ent = db::selectValue(tr, "select coalesce(nullif(trim(estadoent),''),estado) from clientes where codigo=:c",
                                           {{"c", nota.fieldByName("CLIENTE").asInt64()}});
     if (!db::isNull(ent)) recipientState = db::toText(ent);
@@ -239,7 +239,9 @@ void TFormdoc::Label23Click() {
   pick.code = nota.fieldByName("CLIENTE").asInt64();
   const std::optional<core::Session::ClientWindow::Picked> picked = session.clients.pickClient(pick);
   if (!picked) return;
-  if (picked->codigo == nota.fieldByName("CLIENTE").asInt64() && state.recipient != RecipientOrigin::Supplier) return;
+  // A client of the same code as the supplier of a return is another recipient.
+  const bool fromReturn = core::invoiceToSupplier(nota.fieldByName("SAIENTR").asString());
+  if (picked->codigo == nota.fieldByName("CLIENTE").asInt64() && !fromReturn) return;
   if (!dialogs().confirm("Nome será alterado, continua ?")) {
     dialogs().message("Cliente não será alterado em relação ao pedido emitido");
     return;
@@ -252,15 +254,22 @@ void TFormdoc::Label23Click() {
     return;
   }
   if (!draftStillThere()) return;
-  writeRecipient(tr, state.draftKey, *r);
-  tr.commitRetaining();
+  {
+    db::Savepoint unit(tr);
+    writeRecipient(tr, state.draftKey, *r);
+    // NOTAS.CLIENTE names a supplier only on a return: a client's invoice
+    // leaves the return for an exit.
+    if (fromReturn) db::execute(tr, "update notas set saientr='S' where codigo=:k", {{"k", state.draftKey}});
+    tr.commitRetaining();
+    unit.endedByCommit();
+  }
   state.vclientealterado = "s";
-  state.recipient = RecipientOrigin::Client;
   state.computed = false;
   dclientes.close();
   dclientes.setParam("vcod", r->codigo);
   dclientes.open();
   openDraft();
+  if (fromReturn) dialogs().message("Para clientes a operação será alterada para Saída");
 }
 
 void TFormdoc::Label57Click() {
@@ -288,7 +297,6 @@ void TFormdoc::Label57Click() {
     tr.commitRetaining();
     unit.endedByCommit();
   }
-  state.recipient = RecipientOrigin::Supplier;
   state.computed = false;
   openDraft();
   if (toReturn) dialogs().message("Para fornecedores a operação será alterado para Devolução");

@@ -2,6 +2,7 @@
 // line editor, the order's values back, and the instalment editor with the
 // invoice's instalment text.
 #include "core/data/conexao.h"
+#include "core/invoice_recipient.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/formdoc.h"
 #include "invoices/instalments.h"
@@ -119,7 +120,10 @@ void TFormdoc::vencimentos() {
       db::toDecimal(db::selectValue(tr, "select coalesce(valornota,0) from notas where codigo=:k", {{"k", state.draftKey}}), 2);
   const Decimal first = adjustedFirst(plan, value);
   if (first != plan.entries[0].value) {
-    const bool calciva = dclientes.active() && !dclientes.isEmpty() && dclientes.fieldByName("CALCIVA").asString() == "S";
+    // A return to a supplier takes no client's ICMS-ST on its first instalment.
+    const bool calciva = !core::invoiceToSupplier(session.conexao.nota.fieldByName("SAIENTR").asString()) &&
+                         dclientes.active() && !dclientes.isEmpty() &&
+                         dclientes.fieldByName("CALCIVA").asString() == "S";
     if (calciva || dialogs().confirm(adjustQuestion(first - plan.entries[0].value))) plan.entries[0].value = first;
   }
   db::execute(tr, "update notas set venctos=:v where codigo=:k", {{"v", venctosText(plan)}, {"k", state.draftKey}});

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <thread>
 
+#include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/invoice_lines.h"
 #include "invoices/issued_key.h"
 #include "invoices/nfe_fill.h"
 #include "invoices/nfe_generation.h"
+#include "invoices/nfe_source.h"
 #include "invoices/state_clock.h"
 #include "invoices/state_numbers.h"
 #include "nfe_model/access_key.h"
@@ -82,7 +84,7 @@ std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draft
                                          int terminal) {
   db::Query q(tr, "emission");
   q.setSql(
-      "select n.codigo,n.nota,n.empresa,n.emissao,n.nome,n.totalpro,n.icms,n.valoricmssub,n.valornota,n.saientr,"
+      "select n.codigo,n.nota,n.empresa,n.cliente,n.cpf,n.emissao,n.nome,n.totalpro,n.icms,n.valoricmssub,n.valornota,n.saientr,"
       "n.pagtofrete,n.transporte,c.oppag11,c.sovaloricm,e.orgao,e.serie,e.nnf1,e.nnf2 from notas n left join "
       "condpagto c on c.codigo=n.nfop left join empresa e on e.codigo=n.empresa where n.codigo=:k");
   q.setParam("k", draftKey);
@@ -108,18 +110,15 @@ std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draft
   e.nnf1 = static_cast<int>(q.fieldByName("NNF1").asInt64());
   e.nnf2 = static_cast<int>(q.fieldByName("NNF2").asInt64());
 
-  db::Query c(tr, "emissionclient");
-  c.setSql("select cpf,ibgecliend,estado,ibgeclient,enderecoent,calciva from clientes where codigo=:c");
-  c.setParam("c", client);
-  c.open();
-  if (!c.isEmpty()) {
-    e.clientCpf = textOf(c, "CPF");
-    e.ibgecliend = textOf(c, "IBGECLIEND");
-    e.estado = textOf(c, "ESTADO");
-    e.ibgeclient = textOf(c, "IBGECLIENT");
-    e.enderecoent = textOf(c, "ENDERECOENT");
-    e.calciva = textOf(c, "CALCIVA");
-  }
+  const SourceRow c = recipientRow(tr, e.saientr, q.fieldByName("CLIENTE").asInt64(), client);
+  e.returnWithoutSupplier = core::invoiceToSupplier(e.saientr) &&
+                            (c.empty() || core::DigitsOnly(c.text("CPF")) != core::DigitsOnly(textOf(q, "CPF")));
+  e.clientCpf = c.text("CPF");
+  e.ibgecliend = c.text("IBGECLIEND");
+  e.estado = c.text("ESTADO");
+  e.ibgeclient = c.text("IBGECLIENT");
+  e.enderecoent = c.text("ENDERECOENT");
+  e.calciva = c.text("CALCIVA");
 
   const db::Value first = db::selectValue(tr, std::string("select first 1 contarec.codigo") + kMarkedReceivables,
                                           {{"vtermi", std::int64_t{terminal}}});
@@ -154,6 +153,7 @@ std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& 
   if (e.totalpro.isZero() && !in.complementar) return refuse(kTotalize);
   if (e.icms.isZero() && e.valoricmssub.isZero() && e.sovaloricm == "S") return refuse(kTotalize);
   if (blankText(e.saientr)) return refuse("Defina o tipo de operação");
+  if (e.returnWithoutSupplier) return refuse("Devolução: escolha o fornecedor em \"Fornecedor\"");
   if (e.transporte <= 0) return refuse("Defina a transportadora");
   if (blankText(e.pagtofrete)) return refuse("Defina o pagamento do frete");
   if (in.numberOnReceivables) return refuse(kNumberExists);

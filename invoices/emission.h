@@ -52,8 +52,11 @@ struct EmissionData {
   // The company.
   std::string orgao, serie;
   int nnf1 = 0, nnf2 = 0;
-  // The client of the desk.
+  // The recipient: the client of the desk, or the supplier of a return.
   std::string clientCpf, ibgecliend, estado, ibgeclient, enderecoent, calciva;
+  // A return ("D") whose code names no supplier, or one of another CNPJ than
+  // the invoice's: the operation was typed over a client's invoice.
+  bool returnWithoutSupplier = false;
   // The first receivable the terminal marked, in the desk's order.
   std::int64_t firstReceivable = 0;
   // The earliest due date among the marked receivables not yet settled.

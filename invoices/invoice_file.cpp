@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
@@ -52,11 +53,14 @@ class Record {
   std::string text_;
 };
 
-constexpr const char* kInvoiceSql =
-    "select n.*, c.nome nome1, c.estado estado1, c.fone fone1, c.ie_sub, c.calciva, t.cnpj tcnpj, t.ie tie, "
-    "t.endereco endereco2, t.cidade cidade2, t.nome ntransp, cp.natureza, e.im "
-    "from notas n left join clientes c on c.codigo=n.cliente left join transportadora t on t.codigo=n.transporte "
-    "left join condpagto cp on cp.codigo=n.nfop left join empresa e on e.codigo=n.empresa where n.codigo=:k";
+// The recipient's own row: the client's, or the supplier's on a return.
+const std::string kInvoiceSql =
+    "select n.*, coalesce(c.nome, f.nome) nome1, coalesce(c.estado, f.estado) estado1, coalesce(c.fone, f.fone) "
+    "fone1, c.ie_sub, c.calciva, t.cnpj tcnpj, t.ie tie, t.endereco endereco2, t.cidade cidade2, t.nome ntransp, "
+    "cp.natureza, e.im from notas n " +
+    core::recipientJoins("n", "c", "f") +
+    " left join transportadora t on t.codigo=n.transporte left join condpagto cp on cp.codigo=n.nfop left join "
+    "empresa e on e.codigo=n.empresa where n.codigo=:k";
 
 constexpr const char* kItemsSql =
     "select i.pedido, i.produto, i.vd, i.qtde2, i.unitario2, i.total2, i.tributo, i.icms, i.ipi, "

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/invoice_recipient.h"
 #include "finance/titles/terminal_marks.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
@@ -92,7 +93,9 @@ void backToDraft(db::Transaction& tr, const PendingNfe& p) {
   issued.chave = p.chave;
   issued.terminalNumber = terminalOf(p);
   db::Query n(tr, "pendingcharge");
-  n.setSql("select cl.calciva,n.valoricmssub from notas n left join clientes cl on cl.codigo=n.cliente where n.codigo=:k");
+  // A return to a supplier charged none: its recipient is no client.
+  n.setSql("select cl.calciva,n.valoricmssub from notas n left join clientes cl on cl.codigo=n.cliente and " +
+           core::invoiceToClient("n") + " where n.codigo=:k");
   n.setParam("k", p.codigo);
   n.open();
   if (!n.isEmpty() && n.fieldByName("CALCIVA").asString() == "S" && !n.fieldByName("VALORICMSSUB").isNull()) {

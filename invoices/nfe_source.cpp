@@ -1,5 +1,6 @@
 #include "invoices/nfe_source.h"
 
+#include "core/invoice_recipient.h"
 #include "invoices/draft_invoice.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -77,12 +78,20 @@ constexpr const char* kProductColumns =
 
 }  // namespace
 
+SourceRow recipientRow(db::Transaction& tr, std::string_view saientr, std::int64_t notaCliente, std::int64_t client) {
+  if (!core::invoiceToSupplier(saientr)) return one(tr, "select * from clientes where codigo=:k", {{"k", client}});
+  return one(tr,
+             "select codigo,nome,fantasia,logra,endereco,numero,bairro,cidade,estado,cep,fone,email,contato,cadastro,"
+             "ie_municipal,cnpj cpf,ie rg,ibgefor ibgecliend from fornecedor where codigo=:k",
+             {{"k", notaCliente}});
+}
+
 std::optional<NfeSource> readNfeSource(db::Transaction& tr, const NfeSourceKeys& k) {
   NfeSource s;
   s.nota = one(tr, "select * from notas where codigo=:k", {{"k", k.draftKey}});
   if (s.nota.empty()) return std::nullopt;
   s.empresa = one(tr, "select * from empresa where codigo=:k", {{"k", s.nota.integer("EMPRESA")}});
-  s.cliente = one(tr, "select * from clientes where codigo=:k", {{"k", k.client}});
+  s.cliente = recipientRow(tr, s.nota.text("SAIENTR"), s.nota.integer("CLIENTE"), k.client);
   s.condicao = one(tr, "select * from condpagto where codigo=:k", {{"k", s.nota.integer("NFOP")}});
   s.transportadora = one(tr, "select * from transportadora where codigo=:k", {{"k", s.nota.integer("TRANSPORTE")}});
   s.config = one(tr, "select first 1 * from configura", {});

@@ -69,6 +69,13 @@ struct NfeSourceKeys {
   bool ownCompanyLines = false;         // only the lines of the invoice's company
 };
 
+// The invoice's recipient as a row of the client register's columns: the
+// client of the desk (`client`), or on a return to a supplier the supplier
+// NOTAS.CLIENTE names, its CNPJ read as CPF, its IE as RG and its IBGEFOR as
+// IBGECLIEND. Empty when that row is gone.
+SourceRow recipientRow(db::Transaction& tr, std::string_view saientr, std::int64_t notaCliente,
+                       std::int64_t client);
+
 // Nothing when the invoice row is gone.
 std::optional<NfeSource> readNfeSource(db::Transaction& tr, const NfeSourceKeys& keys);
 

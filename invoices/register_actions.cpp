@@ -1,5 +1,6 @@
 #include "invoices/register_actions.h"
 
+#include "core/invoice_recipient.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -43,8 +44,12 @@ RegisterOutcome cancelInvoice(db::Transaction& tr, std::int64_t codigo) {
   if (inv->cancelada == "S") return RegisterOutcome::AlreadyCancelled;
   if (inv->draft()) return RegisterOutcome::Draft;
   const db::NamedValues key{{"vnota", inv->nota}, {"vemp", inv->empresa}};
-  const std::string calciva =
-      text(db::selectValue(tr, "select calciva from clientes where codigo=:vcli", {{"vcli", inv->cliente}}));
+  // The ICMS-ST the issue charged on the first instalment: a client's with
+  // CALCIVA, none on a return to a supplier.
+  const std::string calciva = text(db::selectValue(
+      tr, "select c.calciva from notas n join clientes c on c.codigo=n.cliente and " + core::invoiceToClient("n") +
+              " where n.codigo=:vcod",
+      {{"vcod", codigo}}));
   if (calciva == "S" && !inv->valoricmssub.isZero()) {
     db::Query first(tr, "firstInstalment");
     first.setSql(

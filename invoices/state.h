@@ -1,8 +1,8 @@
 #pragma once
 // Values of the invoices subsystem that its windows hand to each other: the
-// documents desk's search filter and orders, how the draft invoice's
-// recipient was chosen, and what the desk hands to the NF-e window. One
-// object for the run, beside core::CoreState.
+// documents desk's search filter and orders, whether "Cliente" changed the
+// draft's recipient, and what the desk hands to the NF-e window. One object
+// for the run, beside core::CoreState.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,11 +11,6 @@
 #include "platform/base/decimal.h"
 
 namespace lumenar::invoices {
-
-// Where the draft's recipient came from: the sale's client, another client
-// ("Cliente") or a supplier ("Fornecedor"). The supplier's state decides the
-// CFOP only when the recipient is one.
-enum class RecipientOrigin { Sale, Client, Supplier };
 
 struct InvoicesState {
   // vfiltroselecao: the search lists only the receivables this terminal
@@ -28,7 +23,6 @@ struct InvoicesState {
   std::string vordemitensnf = "p.codigo";
   // vclientealterado: "s" once "Cliente" changed the draft's recipient.
   std::string vclientealterado;
-  RecipientOrigin recipient = RecipientOrigin::Sale;
   // The draft invoice of this terminal, by its key (NOTAS.CODIGO): every
   // later step reads it again by this key, never by number and company.
   std::int64_t draftKey = 0;

@@ -2,6 +2,7 @@
 
 #include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
+#include "invoices/nfe_source.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -60,36 +61,36 @@ TaxNature readNature(db::Query& q) {
   return n;
 }
 
-TaxClient readClient(db::Query& q) {
+TaxClient readClient(const SourceRow& q) {
   TaxClient c;
-  c.codigo = q.fieldByName("CODIGO").asInt64();
-  c.nome = text(q, "NOME");
-  c.estado = text(q, "ESTADO");
-  c.estadoent = text(q, "ESTADOENT");
-  c.alterast = text(q, "ALTERAST");
+  c.codigo = q.integer("CODIGO");
+  c.nome = q.text("NOME");
+  c.estado = q.text("ESTADO");
+  c.estadoent = q.text("ESTADOENT");
+  c.alterast = q.text("ALTERAST");
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
-    c.tribde[i] = q.fieldByName("TRIBDE" + n).asString();
-    c.tribpa[i] = q.fieldByName("TRIBPA" + n).asString();
-    c.cfopde[i] = q.fieldByName("CFOPDE" + n).asString();
-    if (i < 3) c.cfoppa[i] = q.fieldByName("CFOPPA" + n).asString();
+    c.tribde[i] = q.text("TRIBDE" + n);
+    c.tribpa[i] = q.text("TRIBPA" + n);
+    c.cfopde[i] = q.text("CFOPDE" + n);
+    if (i < 3) c.cfoppa[i] = q.text("CFOPPA" + n);
   }
-  c.csosnde = text(q, "CSOSNDE");
-  c.csosnpa = text(q, "CSOSNPA");
-  c.calciva = text(q, "CALCIVA");
-  c.tipocalciva = text(q, "TIPOCALCIVA");
-  c.icmsaproveitacli = text(q, "ICMSAPROVEITACLI");
-  c.rg = text(q, "RG");
-  c.somaiva = text(q, "SOMAIVA");
-  const std::string posiva = text(q, "POSIVA");
+  c.csosnde = q.text("CSOSNDE");
+  c.csosnpa = q.text("CSOSNPA");
+  c.calciva = q.text("CALCIVA");
+  c.tipocalciva = q.text("TIPOCALCIVA");
+  c.icmsaproveitacli = q.text("ICMSAPROVEITACLI");
+  c.rg = q.text("RG");
+  c.somaiva = q.text("SOMAIVA");
+  const std::string posiva = q.text("POSIVA");
   c.posiva = posiva.empty() || posiva[0] < '0' || posiva[0] > '9' ? 0 : posiva[0] - '0';
-  c.endereco = text(q, "ENDERECO");
-  c.enderecoent = text(q, "ENDERECOENT");
-  c.lograent = text(q, "LOGRAENT");
-  c.numeroent = text(q, "NUMEROENT");
-  c.bairroent = text(q, "BAIRROENT");
-  c.cidadeent = text(q, "CIDADEENT");
-  c.cepent = text(q, "CEPENT");
+  c.endereco = q.text("ENDERECO");
+  c.enderecoent = q.text("ENDERECOENT");
+  c.lograent = q.text("LOGRAENT");
+  c.numeroent = q.text("NUMEROENT");
+  c.bairroent = q.text("BAIRROENT");
+  c.cidadeent = q.text("CIDADEENT");
+  c.cepent = q.text("CEPENT");
   return c;
 }
 
@@ -194,8 +195,9 @@ TaxRunOutcome runTaxes(db::Transaction& tr, const TaxRunRequest& r) {
   }
   in.nature = readNature(q);
   q.close();
-  if (openOne(q, "select * from clientes where codigo=:k", r.client)) in.client = readClient(q);
-  q.close();
+  const SourceRow recipient =
+      recipientRow(tr, nota.fieldByName("SAIENTR").asString(), nota.fieldByName("CLIENTE").asInt64(), r.client);
+  if (!recipient.empty()) in.client = readClient(recipient);
   q.setSql("select first 1 nome,obs from cancelamotivo where tipo='Est' and nome=:uf order by codigo");
   q.setParam("uf", in.client.estado);
   q.open();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/data/conexao.h"
+#include "core/invoice_recipient.h"
 #include "core/login/formlogin.h"
 #include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
@@ -358,13 +359,16 @@ void ClienteEmail::enviarXml() {
       core::login::trimmed(db::toText(db::selectValue(tr, "select estado from empresa where codigo=:c", {{"c", empresa}})));
   const std::string ufCode = nfe::GetCodigoUF(companyState);
   qnotas.close();
+  // A return to a supplier holds the supplier's code in NOTAS.CLIENTE: its
+  // XML never goes to the client of that code.
   qnotas.setSql(
       "select notas.*,notas.logra trib,notas.valornota vltrib,clientes.*,vendedor.nome nvende,empresa.nome "
       "nempre,condpagto.*,transportadora.nome ntransp,transportadora.*  from clientes, notas,vendedor,condpagto,"
       "empresa,transportadora where notas.cliente=clientes.codigo and notas.vendedor=vendedor.cod and "
       "notas.empresa=empresa.codigo and notas.nfop=condpagto.codigo and notas.transporte=transportadora.codigo and "
       "notas.emissao=:vemi and notas.empresa=:vemp and (notas.cancelada is null or notas.cancelada=' ' or "
-      "notas.cancelada='' or (notas.cancelada<>'S' and notas.cancelada<>'X')) order by notas.nota");
+      "notas.cancelada='' or (notas.cancelada<>'S' and notas.cancelada<>'X')) and " +
+      core::invoiceToClient("notas") + " order by notas.nota");
   qnotas.paramByName("vemi").setValue(vdtemissao.date());
   qnotas.paramByName("vemp").setValue(std::int64_t{empresa});
   qnotas.open();
@@ -430,7 +434,8 @@ void ClienteEmail::localizar() {
   dadosnfe.items().clear();
   const std::int64_t code = form.listedCode();
   nfcli.close();
-  nfcli.setSql("select * from notas where notas.cliente=:vcli and notas.emissao=:vemi order by notas.nota");
+  nfcli.setSql("select * from notas where notas.cliente=:vcli and notas.emissao=:vemi and " +
+               core::invoiceToClient("notas") + " order by notas.nota");
   nfcli.paramByName("vcli").setValue(code);
   nfcli.paramByName("vemi").setValue(vdtemissao.date());
   nfcli.open();

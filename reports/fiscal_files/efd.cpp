@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/modulo11.h"
@@ -31,14 +32,26 @@ std::string owner(const char* what, std::int64_t code) { return std::string(what
 std::string countryCode(const std::string& code) { return code.empty() ? code : zeros(code, 5); }
 
 // The invoices of the file: the company's in the period, each valid one and
-// each NF-e whose cancellation or invalidation was registered (kept by its
-// key); drafts ('X') and invoices cancelled before they became an NF-e stay out.
+// each NF-e the state authorised and later cancelled (kept by its key and
+// protocol). Drafts ('X') stay out, as does an invoice cancelled before the
+// state authorised it: its number is no document; once the state has
+// invalidated it, the state's record of it (NFENUMEROS) is what the file
+// writes, in the periods whose layout takes invalidated numbers.
 constexpr const char* kPeriod = "notas.emissao>=:vini and notas.emissao<=:vfim and notas.empresa=:vemp";
 constexpr const char* kValid = "(notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X'))";
 const std::string kValidInvoices = std::string(kPeriod) + " and " + kValid;
 const std::string kInvoices = std::string("from notas left join condpagto on condpagto.codigo=notas.condpagto where ") +
                               kPeriod + " and (" + kValid +
-                              " or (notas.cancelada='S' and char_length(trim(notas.chave))=44))";
+                              " or (notas.cancelada='S' and char_length(trim(notas.chave))=44 and "
+                              "coalesce(trim(notas.protocolo),'')<>''))";
+// A denied NF-e keeps "DENEGADA ..." as its protocol.
+constexpr const char* kNotDenied = " and coalesce(notas.protocolo,'') not starting with 'DENEGADA'";
+// The numbers the state invalidated at the company's request, by the day it
+// did: a range with the state's protocol and no key (a number the state holds
+// under a key is an NF-e it authorised, not an invalidated one).
+constexpr const char* kInvalidated =
+    "from nfenumeros h where h.empresa=:vemp and h.data>=:vini and h.data<=:vfim and h.nnffin>=h.nnfini and "
+    "coalesce(trim(h.chave),'')='' and coalesce(trim(h.protocolo),'')<>''";
 // The file's invoices in the order block C writes them; the lines of each
 // invoice follow this order too.
 constexpr const char* kInvoiceOrder = "notas.emissao, notas.nota, notas.codigo";
@@ -77,15 +90,13 @@ InvoicePlace placeOf(db::Query& q, std::string_view emissao, std::string_view no
 }
 
 // What became of an invoice's number, as the program recorded it: a denied
-// NF-e keeps "DENEGADA ..." as its protocol; a cancelled NF-e that the state
-// never authorised (no protocol) is a number left to be invalidated.
-enum class Fate { Regular, Cancelled, Denied, Invalidated };
+// NF-e keeps "DENEGADA ..." as its protocol, a cancelled one its
+// authorisation's protocol.
+enum class Fate { Regular, Cancelled, Denied };
 
 Fate fateOf(db::Query& n) {
-  const std::string protocol = text(n, "PROTOCOLO");
-  if (protocol.starts_with("DENEGADA")) return Fate::Denied;
-  if (text(n, "CANCELADA") != "S") return Fate::Regular;
-  return protocol.empty() ? Fate::Invalidated : Fate::Cancelled;
+  if (text(n, "PROTOCOLO").starts_with("DENEGADA")) return Fate::Denied;
+  return text(n, "CANCELADA") == "S" ? Fate::Cancelled : Fate::Regular;
 }
 
 // The stored access key, refused unless it is 44 digits whose check digit
@@ -126,13 +137,17 @@ class Efd {
   void block0();
   void company();
   void participants();
+  void participantsOf(const std::string& sql, const std::set<std::int64_t>& wanted, const char* what,
+                      const std::function<std::string(const std::string&)>& missing,
+                      const std::function<std::vector<std::string>(db::Query&, std::int64_t)>& values);
   void products();
   void natures();
   void accountsAndCentres();
 
+  std::string invoicesFrom() const { return kInvoices + (deniedWritten_ ? "" : kNotDenied); }
   void invoices();
   // Hands each invoice of the file to row, in the file's order: the rows of
-  // sql (a select over kInvoices) for a batch of invoices at a time, each
+  // sql (a select over invoicesFrom()) for a batch of invoices at a time, each
   // batch's lines read beside them (eachLine).
   void eachInvoice(const std::string& sql, const std::function<void(db::Query&)>& row);
   void invoice(db::Query& n);
@@ -141,6 +156,9 @@ class Efd {
   // the batch, not one per invoice); lines of invoices passed over are let go.
   void eachLine(db::Query& n, const std::function<void(db::Query&)>& row);
   void shortForm(db::Query& n, Fate fate);
+  void shortC100(std::string_view operation, std::string_view situation, const std::string& serie,
+                 std::int64_t number, const std::string& key, const std::string& who);
+  void invalidatedNumbers(const std::function<void()>& written);
   std::string paymentIndicator(db::Query& n) const;
   std::string natureOf(db::Query& n) const;
 
@@ -148,13 +166,18 @@ class Efd {
   const EfdInput& in_;
   const std::function<void(int, int)>& progress_;
   const efd::Layout& layout_;
+  // Until 2022 a denied NF-e (04) and each invalidated number (05) had a C100
+  // of their own; from 2023 the Guia takes neither.
+  const bool deniedWritten_ = layout_.takes("C100", "COD_SIT", "04");
+  const bool invalidatedWritten_ = layout_.takes("C100", "COD_SIT", "05");
   CodeTables codes_{tr_, {"Cid", "Pai", "Est", "Uni", "Tip", "Cla", "Nct", "Tct", "Qip"}, in_.statements};
   EfdCompany company_;
   RecordFile& file_;
   RecordFile blockC_ = RecordFile::spilled();
   std::unique_ptr<db::Query> lines_;
-  // What block C names, so block 0 describes each of them and nothing else.
-  std::set<std::int64_t> recipients_, products_;
+  // What block C names, so block 0 describes each of them and nothing else:
+  // the clients and the suppliers (of returns) the documents go to, the items.
+  std::set<std::int64_t> clients_, suppliers_, products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
   std::map<std::string, std::string> natures_;      // COD_NAT and its description
 };
@@ -204,30 +227,51 @@ void Efd::company() {
 // The recipients the invoices of the file name; a participant no record
 // names is not listed. The register keeps a company's state registration in
 // the RG column (the NF-e reads it there too): an individual's RG is no IE.
+// A return to a supplier names the supplier, under its own code.
 void Efd::participants() {
+  participantsOf(std::string("select c.* from clientes c join (select distinct notas.cliente from notas where ") +
+                     kValidInvoices + " and " + core::invoiceToClient("notas") +
+                     ") n on n.cliente=c.codigo order by c.codigo",
+                 clients_, "cliente",
+                 [](const std::string& code) {
+                   return "o destinatário " + code + " de uma nota do período não está no cadastro de clientes.";
+                 },
+                 [&](db::Query& c, std::int64_t code) -> std::vector<std::string> {
+                   const std::string doc = digitsOf(c, "CPF");
+                   const bool cnpj = doc.size() >= 12;
+                   const std::string country = text(c, "PAIS");
+                   return {zeros(code, 10), text(c, "NOME"),
+                           // A client without a country is in Brazil.
+                           country.empty() ? "01058" : countryCode(codes_.placeCode("Pai", country)),
+                           cnpj ? doc : "", cnpj ? "" : doc, cnpj ? digitsOf(c, "RG") : "",
+                           first(codes_.placeCode("Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
+                           joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "",
+                           text(c, "BAIRRO")};
+                 });
+  participantsOf(std::string("select f.* from fornecedor f join (select distinct notas.cliente from notas where ") +
+                     kValidInvoices + " and not " + core::invoiceToClient("notas") +
+                     ") n on n.cliente=f.codigo order by f.codigo",
+                 suppliers_, "fornecedor",
+                 [](const std::string& code) {
+                   return "o fornecedor " + code + " de uma devolução do período não está no cadastro de fornecedores.";
+                 },
+                 [&](db::Query& f, std::int64_t) { return efdSupplierParticipant(f, codes_); });
+}
+
+// The 0150 of each code of `wanted` the register's statement finds, in its
+// order; a code the register lacks refuses the file with missing(code).
+void Efd::participantsOf(const std::string& sql, const std::set<std::int64_t>& wanted, const char* what,
+                         const std::function<std::string(const std::string&)>& missing,
+                         const std::function<std::vector<std::string>(db::Query&, std::int64_t)>& values) {
   std::set<std::int64_t> listed;
-  each(std::string("select c.* from clientes c join (select distinct notas.cliente from notas where ") +
-           kValidInvoices + ") n on n.cliente=c.codigo order by c.codigo",
-       period(), [&](db::Query& c) {
-         const std::int64_t code = c.fieldByName("CODIGO").asInt64();
-         if (!recipients_.contains(code)) return;
-         listed.insert(code);
-         const std::string doc = digitsOf(c, "CPF");
-         const bool cnpj = doc.size() >= 12;
-         const std::string country = text(c, "PAIS");
-         file_.add(layout_.record("0150"),
-                   {zeros(code, 10), text(c, "NOME"),
-                    // A client without a country is in Brazil.
-                    country.empty() ? "01058" : countryCode(codes_.placeCode("Pai", country)), cnpj ? doc : "",
-                    cnpj ? "" : doc, cnpj ? digitsOf(c, "RG") : "",
-                    first(codes_.placeCode("Cid", text(c, "CIDADE")), 7), digitsOf(c, "ISUFRAMA"),
-                    joined({text(c, "LOGRA"), text(c, "ENDERECO")}), digitsOf(c, "NUMERO"), "", text(c, "BAIRRO")},
-                   owner("cliente", code));
-       });
-  for (std::int64_t recipient : recipients_)
-    if (!listed.contains(recipient))
-      throw FileRefused("Arquivo não gerado: o destinatário " + std::to_string(recipient) +
-                        " de uma nota do período não está no cadastro de clientes.");
+  each(sql, period(), [&](db::Query& row) {
+    const std::int64_t code = row.fieldByName("CODIGO").asInt64();
+    if (!wanted.contains(code)) return;
+    listed.insert(code);
+    file_.add(layout_.record("0150"), values(row, code), owner(what, code));
+  });
+  for (std::int64_t code : wanted)
+    if (!listed.contains(code)) throw FileRefused("Arquivo não gerado: " + missing(std::to_string(code)));
 }
 
 // The products of the item lines the file writes (C170), each once.
@@ -276,13 +320,17 @@ std::string Efd::paymentIndicator(db::Query& n) const {
 }
 
 void Efd::invoices() {
+  const std::string from = invoicesFrom();
   const std::string sql = std::string(
                               "select notas.*, condpagto.codigo condicao, condpagto.receita, condpagto.parcelas, "
                               "condpagto.dias1pagto ") +
-                          kInvoices;
+                          from;
   int total = 0;
-  each("select count(*) n " + kInvoices, period(),
+  each("select count(*) n " + from, period(),
        [&](db::Query& q) { total = static_cast<int>(q.fieldByName("N").asInt64()); });
+  if (invalidatedWritten_)
+    each(std::string("select coalesce(sum(h.nnffin-h.nnfini+1),0) n ") + kInvalidated, period(),
+         [&](db::Query& q) { total += static_cast<int>(q.fieldByName("N").asInt64()); });
   // Block C holds data when the period has a document of any situation.
   blockC_.add(layout_.record("C001"), {total > 0 ? "0" : "1"});
   each("select regimetrib from empresa where codigo=:vemp", {{"vemp", in_.company}},
@@ -290,33 +338,59 @@ void Efd::invoices() {
   each("select codigo, nome from condpagto", {},
        [&](db::Query& c) { conditions_[c.fieldByName("CODIGO").asInt64()] = plain(text(c, "NOME")); });
   int done = 0;
+  const auto written = [&] {
+    if (progress_) progress_(++done, total);
+  };
   eachInvoice(sql, [&](db::Query& n) {
     const Fate fate = fateOf(n);
     if (fate == Fate::Regular)
       invoice(n);
     else
       shortForm(n, fate);
-    if (progress_) progress_(++done, total);
+    written();
   });
+  if (invalidatedWritten_) invalidatedNumbers(written);
   blockC_.add(layout_.record("C990"), {std::to_string(blockC_.blockLines('C') + 1)});
 }
 
-// A cancelled (02) or denied (04) NF-e: its identification and key alone; an
-// invalidated number (05): its identification alone. No lines follow.
+// A cancelled (02) or denied (04) NF-e: its identification and key alone. No
+// lines follow.
 void Efd::shortForm(db::Query& n, Fate fate) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
-  const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
+  shortC100(text(n, "SAIENTR") == "E" ? "0" : "1", fate == Fate::Cancelled ? "02" : "04", text(n, "SERIE"), nota,
+            checkedKey(trim(text(n, "CHAVE")), nota), owner("nota", nota));
+}
+
+// Each number the state invalidated in the period (05): its identification
+// alone, without a key. An invalidated number has no operation: the numbering
+// of the shop's own NF-e is written as its exits. The program invalidates no
+// number the state already holds, so no number is in two ranges.
+void Efd::invalidatedNumbers(const std::function<void()>& written) {
+  each(std::string("select h.serie, h.nnfini, h.nnffin ") + kInvalidated + " order by h.serie, h.nnfini",
+       period(), [&](db::Query& h) {
+         for (std::int64_t number = h.fieldByName("NNFINI").asInt64(), end = h.fieldByName("NNFFIN").asInt64();
+              number <= end; ++number) {
+           shortC100("1", "05", trim(text(h, "SERIE")), number, "", owner("número inutilizado", number));
+           written();
+         }
+       });
+}
+
+// A C100 of an NF-e of the shop's own issue that fills its identification
+// alone: with the key (02, 04), or without one (05).
+void Efd::shortC100(std::string_view operation, std::string_view situation, const std::string& serie,
+                    std::int64_t number, const std::string& key, const std::string& who) {
   std::vector<std::string> v(layout_.record("C100").fields.size());
-  v[0] = text(n, "SAIENTR") == "E" ? "0" : "1";
+  v[0] = operation;
   v[1] = "0";
   v[3] = "55";
-  v[4] = fate == Fate::Cancelled ? "02" : fate == Fate::Denied ? "04" : "05";
-  v[5] = text(n, "SERIE");
-  v[6] = zeros(nota, 9);
-  if (fate != Fate::Invalidated) v[7] = key;
-  blockC_.add(layout_.record("C100"), v, owner("nota", nota),
-              fate == Fate::Invalidated ? std::span<const std::string_view>(efd::kC100Invalidated)
-                                        : std::span<const std::string_view>(efd::kC100Short));
+  v[4] = situation;
+  v[5] = serie;
+  v[6] = zeros(number, 9);
+  v[7] = key;
+  blockC_.add(layout_.record("C100"), v, who,
+              key.empty() ? std::span<const std::string_view>(efd::kC100Invalidated)
+                          : std::span<const std::string_view>(efd::kC100Short));
 }
 
 // The nature of the operation: the invoice's own, else its condition; none
@@ -335,7 +409,7 @@ std::string Efd::natureOf(db::Query& n) const {
 // statements stay a few per thousand invoices instead of one per invoice.
 void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query&)>& row) {
   std::vector<std::int64_t> keys;
-  each("select notas.codigo " + kInvoices + " order by " + kInvoiceOrder, period(),
+  each("select notas.codigo " + invoicesFrom() + " order by " + kInvoiceOrder, period(),
        [&](db::Query& k) { keys.push_back(k.fieldByName("CODIGO").asInt64()); });
   forBatches(keys, kKeysPerBatch, [&](const std::string& list, const db::NamedValues& batch) {
     const std::string lines =
@@ -376,7 +450,8 @@ void Efd::invoice(db::Query& n) {
   const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
   const bool nfe = !key.empty();
   const std::int64_t recipient = n.fieldByName("CLIENTE").asInt64();
-  recipients_.insert(recipient);
+  const bool supplier = core::invoiceToSupplier(text(n, "SAIENTR"));
+  (supplier ? suppliers_ : clients_).insert(recipient);
 
   // The lines, each read once: the analytical sums of all, the item records
   // of a paper invoice (an NF-e of own issue is whole at the state).
@@ -419,7 +494,7 @@ void Efd::invoice(db::Query& n) {
               {// A return to the supplier leaves the shop as an exit, as its NF-e says.
                text(n, "SAIENTR") == "E" ? "0" : "1",
                "0",
-               zeros(recipient, 10),
+               supplier ? efdSupplierCode(recipient) : zeros(recipient, 10),
                nfe ? "55" : "01",
                "00",
                text(n, "SERIE"),

@@ -40,6 +40,26 @@ std::string efdAmount(db::Query& row, std::string_view column) { return efdAmoun
 
 std::string efdItemCode(std::int64_t product) { return core::PadLeftZeros(9, std::to_string(product)); }
 
+std::string efdSupplierCode(std::int64_t supplier) { return std::to_string(supplier); }
+
+std::vector<std::string> efdSupplierParticipant(db::Query& s, const CodeTables& codes) {
+  const std::string doc = digitsOf(s, "CNPJ");
+  const bool cnpj = doc.size() >= 12;
+  const std::string ibge = digitsOf(s, "IBGEFOR");
+  return {efdSupplierCode(s.fieldByName("CODIGO").asInt64()),
+          text(s, "NOME"),
+          "01058",
+          cnpj ? doc : "",
+          cnpj ? "" : doc,
+          digitsOf(s, "IE"),
+          ibge.size() == 7 ? ibge : first(codes.placeCode("Cid", text(s, "CIDADE")), 7),
+          "",
+          joined({text(s, "LOGRA"), text(s, "ENDERECO")}),
+          text(s, "NUMERO"),
+          "",
+          text(s, "BAIRRO")};
+}
+
 std::string efdItemType(db::Query& p, const CodeTables& codes) {
   const std::string kind = first(codes.byCode("Tip", p.fieldByName("CODTIPO").asInt64()).nome, 2);
   return kind.empty() ? "00" : kind;

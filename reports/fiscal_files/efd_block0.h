@@ -38,6 +38,15 @@ std::string efdAmount(db::Query& row, std::string_view column);
 // 0200 and C170, the Bloco K's 0200 and K200).
 std::string efdItemCode(std::int64_t product);
 
+// The COD_PART of a supplier, alike in every file that names it (the EFD's
+// 0150 and the C100 of a return to it, the Bloco K's 0150): its plain code,
+// beside the clients' codes filled with zeros to ten digits.
+std::string efdSupplierCode(std::int64_t supplier);
+// The 0150 values of a supplier's row (select * from fornecedor): its name,
+// CNPJ (or CPF), IE, municipality (IBGEFOR, else its city's "Cid" row) and
+// address. The code tables read: "Cid".
+std::vector<std::string> efdSupplierParticipant(db::Query& row, const CodeTables& codes);
+
 // The product's TIPO_ITEM: the first two characters of its "Tip" row, goods
 // for resale ("00") when it has none. row: a product row with CODTIPO.
 std::string efdItemType(db::Query& row, const CodeTables& codes);

@@ -16,6 +16,19 @@ bool validCstIcms(std::string_view code) {
          std::find(kTaxation.begin(), kTaxation.end(), code.substr(1)) != kTaxation.end();
 }
 
+bool Layout::takes(std::string_view code, std::string_view field, std::string_view value) const {
+  for (const FieldDef& f : record(code).fields) {
+    if (f.name != field) continue;
+    for (std::size_t at = 0; at < f.codes.size();) {
+      const std::size_t end = std::min(f.codes.find(' ', at), f.codes.size());
+      if (f.codes.substr(at, end - at) == value) return true;
+      at = end + 1;
+    }
+    return false;
+  }
+  return false;
+}
+
 const Layout& layoutInForce(Date periodStart) {
   const Layout* inForce = &kLayouts[0];
   for (const Layout& l : kLayouts)

@@ -4,6 +4,7 @@
 // the field and the codes it takes. A version that changes no record this
 // program writes is one row of kLayouts; one that changes a record is one
 // more list of the records it changed.
+#include <array>
 #include <chrono>
 #include <iterator>
 #include <span>
@@ -69,34 +70,42 @@ inline constexpr FieldDef k0500[] = {{"DT_ALT", N, 8, 0, O},         {"COD_NAT_C
 inline constexpr FieldDef k0600[] = {{"DT_ALT", N, 8, 0, O}, {"COD_CCUS", C, 60, 0, O}, {"CCUS", C, 60, 0, O}};
 inline constexpr FieldDef k0990[] = {{"QTD_LIN_0", N, 0, 0, O}};
 inline constexpr FieldDef kC001[] = {{"IND_MOV", C, 1, 0, O, "0 1"}};
-inline constexpr FieldDef kC100[] = {{"IND_OPER", C, 1, 0, O, "0 1"},
-                                     {"IND_EMIT", C, 1, 0, O, "0 1"},
-                                     {"COD_PART", C, 60, 0, O},
-                                     {"COD_MOD", C, 2, 0, O, "01 1B 04 55 65"},
-                                     {"COD_SIT", N, 2, 0, O, "00 01 02 03 04 05 06 07 08"},
-                                     {"SER", C, 3, 0, OC},
-                                     {"NUM_DOC", N, 9, 0, O},
-                                     {"CHV_NFE", N, 44, 0, OC},
-                                     {"DT_DOC", N, 8, 0, O},
-                                     {"DT_E_S", N, 8, 0, OC},
-                                     {"VL_DOC", N, 0, 2, O},
-                                     {"IND_PGTO", C, 1, 0, O, "0 1 2"},
-                                     {"VL_DESC", N, 0, 2, OC},
-                                     {"VL_ABAT_NT", N, 0, 2, OC},
-                                     {"VL_MERC", N, 0, 2, OC},
-                                     {"IND_FRT", C, 1, 0, O, "0 1 2 3 4 9"},
-                                     {"VL_FRT", N, 0, 2, OC},
-                                     {"VL_SEG", N, 0, 2, OC},
-                                     {"VL_OUT_DA", N, 0, 2, OC},
-                                     {"VL_BC_ICMS", N, 0, 2, OC},
-                                     {"VL_ICMS", N, 0, 2, OC},
-                                     {"VL_BC_ICMS_ST", N, 0, 2, OC},
-                                     {"VL_ICMS_ST", N, 0, 2, OC},
-                                     {"VL_IPI", N, 0, 2, OC},
-                                     {"VL_PIS", N, 0, 2, OC},
-                                     {"VL_COFINS", N, 0, 2, OC},
-                                     {"VL_PIS_ST", N, 0, 2, OC},
-                                     {"VL_COFINS_ST", N, 0, 2, OC}};
+// C100 with the situations of table 4.1.2 the layout takes: until 2022 a
+// denied NF-e (04) and an invalidated number (05) had a C100 of their own;
+// from January 2023 the Guia Prático (3.1.2) discontinued both codes, and
+// neither is written at all.
+constexpr std::array<FieldDef, 28> c100(std::string_view situations) {
+  return {{{"IND_OPER", C, 1, 0, O, "0 1"},
+           {"IND_EMIT", C, 1, 0, O, "0 1"},
+           {"COD_PART", C, 60, 0, O},
+           {"COD_MOD", C, 2, 0, O, "01 1B 04 55 65"},
+           {"COD_SIT", N, 2, 0, O, situations},
+           {"SER", C, 3, 0, OC},
+           {"NUM_DOC", N, 9, 0, O},
+           {"CHV_NFE", N, 44, 0, OC},
+           {"DT_DOC", N, 8, 0, O},
+           {"DT_E_S", N, 8, 0, OC},
+           {"VL_DOC", N, 0, 2, O},
+           {"IND_PGTO", C, 1, 0, O, "0 1 2"},
+           {"VL_DESC", N, 0, 2, OC},
+           {"VL_ABAT_NT", N, 0, 2, OC},
+           {"VL_MERC", N, 0, 2, OC},
+           {"IND_FRT", C, 1, 0, O, "0 1 2 3 4 9"},
+           {"VL_FRT", N, 0, 2, OC},
+           {"VL_SEG", N, 0, 2, OC},
+           {"VL_OUT_DA", N, 0, 2, OC},
+           {"VL_BC_ICMS", N, 0, 2, OC},
+           {"VL_ICMS", N, 0, 2, OC},
+           {"VL_BC_ICMS_ST", N, 0, 2, OC},
+           {"VL_ICMS_ST", N, 0, 2, OC},
+           {"VL_IPI", N, 0, 2, OC},
+           {"VL_PIS", N, 0, 2, OC},
+           {"VL_COFINS", N, 0, 2, OC},
+           {"VL_PIS_ST", N, 0, 2, OC},
+           {"VL_COFINS_ST", N, 0, 2, OC}}};
+}
+inline constexpr auto kC100 = c100("00 01 02 03 04 05 06 07 08");
+inline constexpr auto kC100From2023 = c100("00 01 02 03 06 07 08");
 // The fields a cancelled or denied NF-e fills (situations 02 to 04); an
 // invalidated number (05) fills them but the key.
 inline constexpr std::string_view kC100Short[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT",
@@ -170,15 +179,17 @@ inline constexpr FieldDef kK990[] = {{"QTD_LIN_K", N, 0, 0, O}};
 inline constexpr RecordDef kCommon[] = {{"0000", k0000}, {"0001", k0001}, {"0005", k0005}, {"0015", k0015},
                                         {"0100", k0100}, {"0150", k0150}, {"0190", k0190}, {"0400", k0400},
                                         {"0500", k0500}, {"0600", k0600}, {"0990", k0990}, {"C001", kC001},
-                                        {"C100", kC100}, {"C190", kC190}, {"C990", kC990}, {"K001", kK001},
-                                        {"K100", kK100}, {"K200", kK200}, {"K990", kK990}};
+                                        {"C190", kC190}, {"C990", kC990}, {"K001", kK001}, {"K100", kK100},
+                                        {"K200", kK200}, {"K990", kK990}};
 // The records each generation of the layout changed: 0200 gained the CEST in
-// 2017, C170 the untaxed rebate in 2020, block K the K010 in 2023.
-inline constexpr RecordDef kChanged2009[] = {{"0200", std::span(k0200).first<11>()},
-                                             {"C170", std::span(kC170).first<36>()}};
-inline constexpr RecordDef kChanged2017[] = {{"0200", k0200}, {"C170", std::span(kC170).first<36>()}};
-inline constexpr RecordDef kChanged2020[] = {{"0200", k0200}, {"C170", kC170}};
-inline constexpr RecordDef kChanged2023[] = {{"0200", k0200}, {"C170", kC170}, {"K010", kK010}};
+// 2017, C170 the untaxed rebate in 2020; in 2023 block K the K010, and C100
+// lost the situations of denied and invalidated NF-e.
+inline constexpr RecordDef kChanged2009[] = {
+    {"0200", std::span(k0200).first<11>()}, {"C100", kC100}, {"C170", std::span(kC170).first<36>()}};
+inline constexpr RecordDef kChanged2017[] = {{"0200", k0200}, {"C100", kC100}, {"C170", std::span(kC170).first<36>()}};
+inline constexpr RecordDef kChanged2020[] = {{"0200", k0200}, {"C100", kC100}, {"C170", kC170}};
+inline constexpr RecordDef kChanged2023[] = {
+    {"0200", k0200}, {"C100", kC100From2023}, {"C170", kC170}, {"K010", kK010}};
 
 struct Layout {
   std::string_view version;  // COD_VER
@@ -197,6 +208,9 @@ struct Layout {
     if (const RecordDef* r = find(code)) return *r;
     throw std::logic_error("layout " + std::string(version) + " has no record " + std::string(code));
   }
+  // Whether the record's field takes the code in this version (C100 COD_SIT
+  // "04" until 2022).
+  bool takes(std::string_view record, std::string_view field, std::string_view code) const;
 };
 
 constexpr Date day(int y, unsigned m, unsigned d) {

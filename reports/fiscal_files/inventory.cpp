@@ -90,13 +90,7 @@ int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& f) {
           {{"vemi", in.from}, {"vemf", in.to}, {"vemp", in.company}}, [&](db::Query& s) {
             const std::int64_t code = s.fieldByName("CODIGO").asInt64();
             if (!written.insert(code).second) return;
-            const std::string doc = digitsOf(s, "CNPJ");
-            const bool cnpj = doc.size() >= 12;
-            f.add(layout.record("0150"),
-                  {std::to_string(code), text(s, "NOME"), "01058", cnpj ? doc : "", cnpj ? "" : doc, digitsOf(s, "IE"),
-                   codes.byName("Cid", text(s, "CIDADE")).obs, "", joined({text(s, "LOGRA"), text(s, "ENDERECO")}),
-                   text(s, "NUMERO"), "", text(s, "BAIRRO")},
-                  "fornecedor " + std::to_string(code));
+            f.add(layout.record("0150"), efdSupplierParticipant(s, codes), "fornecedor " + std::to_string(code));
           });
   // Block K follows the items of block 0: its lines wait in a temporary
   // file as the products are read.

@@ -136,6 +136,23 @@ TEST_F(AccountingFileTest, EntryInvoicesCarryZerosForTheirExitNumber) {
   EXPECT_EQ(at(l[1], 490, 2), "NN");
 }
 
+// A return to a supplier names the supplier of its code: its own code (never
+// the previous code of the client that shares it), registration date,
+// municipal registration and contact, marked as a supplier's.
+TEST_F(AccountingFileTest, AReturnNamesTheSupplierOfItsCode) {
+  db::execute(*tr, "update clientes set codant=42 where codigo=5");
+  db::execute(*tr,
+              "insert into fornecedor (codigo, nome, cadastro, contato, ie_municipal) values (5, 'Fornecedor Cinco', "
+              "'2021-05-06', 'Pedro', '888')");
+  db::execute(*tr, "update notas set saientr='D'");
+  const std::string e010 = lines().at(1);
+  EXPECT_EQ(at(e010, 5, 20), "00000000000000000005");
+  EXPECT_EQ(at(e010, 125, 8), "20210506");
+  EXPECT_EQ(at(e010, 392, 14), "888           ");
+  EXPECT_EQ(at(e010, 415, 5), "Pedro");
+  EXPECT_EQ(at(e010, 490, 2), "NS");
+}
+
 TEST_F(AccountingFileTest, IncompleteCompanyAndOverlongNumbers) {
   const AccountingFileContent c = buildAccountingFile(*tr, {2, {1}, {}});
   EXPECT_FALSE(c.complete);

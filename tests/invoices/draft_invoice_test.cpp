@@ -179,6 +179,23 @@ TEST_F(DraftTest, SupplierRecipientMakesAReturn) {
       "Bairro de Fornecedor Longo tem 25 caracteres e a nota fiscal aceita até 20: corrija o cadastro.");
   desk->Label57Click();
   EXPECT_EQ(notaText("cliente"), "8");
+
+  // "Cliente" again, even the client of the supplier's code: the invoice goes
+  // to a client, an exit once more.
+  exec("insert into clientes (codigo, nome, cpf, estado) values (8, 'Cliente Oito', '123.456.789-09', 'SP')");
+  conexao.IB_TVKTAB.commitRetaining();
+  session.clients.pickClient = [](const core::Session::ClientWindow::Pick&) {
+    core::Session::ClientWindow::Picked picked;
+    picked.codigo = 8;
+    picked.nome = "Cliente Oito";
+    return std::optional<core::Session::ClientWindow::Picked>(picked);
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  dialogs.expectMessage("Para clientes a operação será alterada para Saída");
+  desk->Label23Click();
+  EXPECT_EQ(notaText("cliente"), "8");
+  EXPECT_EQ(notaText("nome"), "Cliente Oito");
+  EXPECT_EQ(notaText("saientr"), "S");
 }
 
 TEST_F(DraftTest, EmptyPickersSayTheyAreNotAvailable) {

@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true, "123.456.789-09", kKey}),
     [](const ::testing::TestParamInfo<PromptCase>& i) { return std::string(i.param.name); });
 
-// The twelve checks: each alone refuses with its message and leaves the
+// The checks: each alone refuses with its message and leaves the
 // draft and the marks.
 struct CheckCase {
   const char* name;
@@ -283,7 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Series", "Informe o número de série da nota", {"update empresa set serie=' ' where codigo=1"}},
         CheckCase{"DeliveryCity", "Destinatário sem código IBGE na cidade de entrega",
                   {"update clientes set enderecoent='Rua Dois', ibgeclient='' where codigo=10"}},
-        CheckCase{"DueYesterday", "due", {"update contarec set vencto=current_date-1 where codigo=1"}}),
+        CheckCase{"DueYesterday", "due", {"update contarec set vencto=current_date-1 where codigo=1"}},
+        // A return typed over the client's invoice names no supplier; a
+        // return to a supplier is checked on the supplier's own row.
+        CheckCase{"ReturnWithoutItsSupplier", "Devolução: escolha o fornecedor em \"Fornecedor\"",
+                  {"update notas set saientr='D' where codigo=:k"}},
+        CheckCase{"ReturnsSupplierCity", "Destinatário sem código IBGE",
+                  {"update notas set saientr='D', cliente=8, cpf='44.555.666/0001-00' where codigo=:k"}}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 // The road the overdue refusal points to: "Novo Vencto" on the list moves

@@ -86,6 +86,17 @@ TEST_F(InvoiceFileTest, OneInvoiceGivesTheHandWrittenFile) {
   EXPECT_EQ(c.result.message, kInvoiceFileHasErrors);
 }
 
+// A return to a supplier takes the phone of the supplier of its code, not of
+// the client that shares the code.
+TEST_F(InvoiceFileTest, AReturnTakesItsSuppliersRow) {
+  exec("insert into fornecedor (codigo, nome, estado, fone) values (5, 'Fornecedor Cinco', 'RJ', '(21) 2222-3333')");
+  exec("update notas set saientr='D'");
+  const InvoiceFileContent c = buildInvoiceFile(*tr, request(1, {1}));
+  const std::vector<std::string> l = lines(c.notas);
+  ASSERT_GE(l.size(), 2u);
+  EXPECT_EQ(l[1].substr(l[1].rfind("|Brasil|")), "|Brasil|2122223333|123456789110");
+}
+
 TEST_F(InvoiceFileTest, EmptyListsAndACompanyWithoutCnpjGiveHeaderAndZeroTrailer) {
   const InvoiceFileContent empty = buildInvoiceFile(*tr, request(1, {}));
   EXPECT_EQ(lines(empty.notas),

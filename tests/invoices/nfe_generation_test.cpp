@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "invoices/emission.h"
 #include "platform/forms/db_edit.h"
 #include "reports/fiscal_files/efd.h"
@@ -32,8 +34,10 @@ class NfeGenerationTest : public NfeTest {
   }
 
   // The signed document as xmllint reads it against the official schema.
+  // The file is this process's own: other checkouts run this test at the same time.
   static int xmllintStatus(const std::string& lote, const char* name) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream(file) << nfe::test::assinarNFe(lote);
     const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
                               "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
@@ -116,6 +120,41 @@ TEST_F(NfeGenerationTest, SimplesNationalSaleToAConsumerInTheSameState) {
   EXPECT_EQ(x.total("vNF"), *Decimal::parse(x.one("//pag/detPag/vPag")));
   EXPECT_TRUE(x.all("//cobr/dup").empty());
   EXPECT_FALSE(out.imprimirDuplicata);
+}
+
+// A return to a supplier ("Fornecedor" on the desk) goes to the supplier: its
+// CNPJ, IE, name, address and municipality, in its state; never the order's
+// client.
+TEST_F(NfeGenerationTest, AReturnToASupplierIsAddressedToTheSupplier) {
+  exec("update fornecedor set ibgefor='3304557', logra='R.', numero='30', cep='20040-002', fone='(21) 2222-3333', "
+       "email='rio@fornecedor.example' where codigo=8");
+  conexao.IB_TVKTAB.commitRetaining();
+  draft();
+  session.suppliers.pickSupplier = [](std::int64_t) {
+    return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
+  desk->Label57Click();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  const NfeGenerated out = generate();
+  checkDocument(out);
+  const Xml x(out.lote);
+  EXPECT_EQ(x.one("//ide/tpNF"), "1");
+  EXPECT_EQ(x.one("//ide/idDest"), "2");
+  EXPECT_EQ(x.one("//dest/CNPJ"), "44555666000100");
+  EXPECT_EQ(x.one("//dest/xNome"), "Fornecedor Rio");
+  EXPECT_EQ(x.one("//dest/enderDest/xLgr"), "R Rua Tres");
+  EXPECT_EQ(x.one("//dest/enderDest/nro"), "30");
+  EXPECT_EQ(x.one("//dest/enderDest/cMun"), "3304557");
+  EXPECT_EQ(x.one("//dest/enderDest/UF"), "RJ");
+  EXPECT_EQ(x.one("//dest/enderDest/CEP"), "20040002");
+  EXPECT_EQ(x.one("//dest/indIEDest"), "1");
+  EXPECT_EQ(x.one("//dest/IE"), "987654");
+  EXPECT_EQ(x.one("//dest/email"), "rio@fornecedor.example");
+  EXPECT_EQ(x.one("//ide/indFinal"), "0");
+  EXPECT_EQ(out.lote.find("Avila"), std::string::npos) << "the order's client";
 }
 
 TEST_F(NfeGenerationTest, NormalRegimeToAContributorInAnotherState) {

@@ -207,6 +207,47 @@ TEST_P(NfeAuthorised, LeavesKeyAndProtocolAndPreviewsTheStoredNfe) {
 }
 INSTANTIATE_TEST_SUITE_P(Receipt, NfeAuthorised, ::testing::Values("100", "150"));
 
+// A return to a supplier, from the desk's "Fornecedor" to the state's
+// authorisation: the NF-e the state holds and its DANFE name the supplier,
+// never the client of the order it came from.
+TEST_F(NfeEmissionTest, AReturnToASupplierIsAuthorisedAndPrintedForTheSupplier) {
+  lumenar::test::ensureGuiApplication();
+  scenario("{}");
+  exec("update fornecedor set ibgefor='3304557', numero='30', cep='20040-002' where codigo=8");
+  conexao.IB_TVKTAB.commitRetaining();
+  draft();
+  session.suppliers.pickSupplier = [](std::int64_t) {
+    return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
+  };
+  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+  dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
+  desk->Label57Click();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  invoices.vchavenfe.clear();
+  invoices.vprotocolo.clear();
+  session.invoiceWindows.nfeWindow();
+  const std::string key = invoices.vchavenfe;
+  ASSERT_EQ(key.size(), 44u) << situation;
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_NE(previews[0].find("<dest><CNPJ>44555666000100</CNPJ><xNome>Fornecedor Rio</xNome>"), std::string::npos)
+      << previews[0];
+
+  nfe::InstalarDanfe(app);
+  inside = [&](TfrmExemplo& w) {
+    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+    w.edtIdNota.setText(key);
+    w.btnExportarPDF.click();
+  };
+  session.menuWindows.nfe();
+  const fs::path pdf = storedXmlFolder(1) / (key + "-nfe.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string danfe = lumenar::test::pdfText(pdf);
+  for (const char* part : {"Fornecedor Rio", "44.555.666/0001-00", "987654", "RJ"})
+    EXPECT_NE(danfe.find(part), std::string::npos) << part << "\n" << danfe;
+  EXPECT_EQ(danfe.find("Avila"), std::string::npos) << "the order's client";
+}
+
 struct ReceiptCase {
   const char* name;
   const char* scenario;

@@ -23,22 +23,40 @@ const std::string kKey501 = nfeKey("3526011234567800019555001000000501100000501"
 const std::string kKey503 = nfeKey("3526011234567800019555001000000503100000503");
 const std::string kKey505 = nfeKey("3526011234567800019555001000000505100000505");
 const std::string kKey506 = nfeKey("3526011234567800019555001000000506100000506");
+const std::string kKey508 = nfeKey("3526011234567800019555001000000508100000508");
 const std::string kKey401 = nfeKey("3519011234567800019555001000000401100000401");
 const std::string kKey452 = nfeKey("3523011234567800019555001000000452100000452");
 const std::string kKey601 = nfeKey("3526019876543200011055001000000601100000601");
 const std::string kKey651 = nfeKey("3523019876543200011055001000000651100000651");
+
+// The last day of a day's calendar month.
+Date lastDay(Date d) { return std::chrono::year_month_day_last(d.year(), std::chrono::month_day_last(d.month())); }
+
+// The months of the fates table, each with the first of its numbers: two
+// before the Guia of January 2023 and two after it.
+struct FatePeriod {
+  Date month;
+  int base;
+};
+const FatePeriod kFatePeriods[] = {{makeDate(2019, 1, 1), 700},
+                                   {makeDate(2022, 12, 1), 720},
+                                   {makeDate(2023, 1, 1), 740},
+                                   {makeDate(2026, 3, 1), 760}};
 
 // A shop of two companies of Campinas. Company 1, normal regime, with a
 // substitute's registration in Minas Gerais and an accountant known by CPF;
 // its SAT code, time zone and service rate (kept in the accountant's columns)
 // must not reach the file. Company 2, Simples Nacional, its lines carrying a
 // CSOSN. January 2026, company 1: an exit NF-e of two items (CST 000 and
-// 060), an entry paper invoice with IPI, an NF-e cancelled, one denied, one whose
-// number was invalidated, a draft, and an exit paper invoice of four lines
-// (CST 020 with a reduced base, 060, and two of 000, one with IPI) to an
-// individual; client 103 has a receivable only. Company 2: an NF-e and a
-// paper invoice of CSOSN 101 and 900. January 2019 and 2023: one document of
-// each company. Purchases give each company's stock, a service among them.
+// 060), an entry paper invoice with IPI, an NF-e cancelled, one denied, one
+// cancelled before the state authorised it, a draft, an exit paper invoice
+// of five lines (CST 020 with a reduced base, 060, and three of 000, one with
+// IPI, one at 12 %) to an individual, and an NF-e returning goods to supplier
+// 200 (client 200 has that code too); client 103 has a receivable only.
+// Company 2: an NF-e and a paper invoice of CSOSN 101 and 900, and a paper
+// return to supplier 201. January 2019 and 2023: one document of each
+// company. The months of the fates table hold each fate of an NF-e number.
+// Purchases give each company's stock, a service among them.
 void fillShop(db::Transaction& tr) {
   const char* const rows[] = {
       "insert into empresa (codigo, nome, empfantasia, slogan, cnpj, ie, im, iest, estado, cidade, cep, logra, "
@@ -79,10 +97,13 @@ void fillShop(db::Transaction& tr) {
       "insert into clientes (codigo, nome, cpf, rg, cidade, estado, logra, endereco, numero, bairro) values (101, "
       "'Maria Souza', '123.456.789-09', '12.345.678-9', 'Campinas', 'SP', 'R.', 'das Flores', '10', 'Centro')",
       "insert into clientes (codigo, nome, cpf, pais, cidade, estado, logra, endereco, numero, bairro) values (102, "
-      "'Areial Mineiro Ltda', '11.222.333/0001-81', 'Brasil', 'Belo Horizonte', 'MG', 'Rod', 'BR-040', '5', "
+      "'Areial Mineiro Ltda', '45.723.174/0001-10', 'Brasil', 'Belo Horizonte', 'MG', 'Rod', 'BR-040', '5', "
       "'Distrito')",
       "insert into clientes (codigo, nome, cpf, cidade, estado, logra, endereco, numero, bairro) values (103, "
       "'João Lima', '987.654.321-00', 'Campinas', 'SP', 'R.', 'do Porto', '7', 'Centro')",
+      // A client of the code of supplier 200, to whom none of the invoices goes.
+      "insert into clientes (codigo, nome, cpf, cidade, estado, logra, endereco, numero, bairro) values (200, "
+      "'Joana Cliente', '390.533.447-05', 'Campinas', 'SP', 'R.', 'do Lago', '3', 'Centro')",
       "insert into contarec (codigo, codcli, emissao, empresa, valor) values (1, 100, '2026-01-10', 1, 401.80)",
       "insert into contarec (codigo, codcli, emissao, empresa, valor) values (2, 103, '2026-01-15', 1, 20)",
       "insert into grupopro (codigo, nome) values (1, 'Básico')",
@@ -90,8 +111,9 @@ void fillShop(db::Transaction& tr) {
       "insert into marca (codigo, nome) values (1, 'Marca')",
       "insert into fornecedor (codigo, nome, cnpj, ie, cidade, logra, endereco, numero, bairro) values (200, "
       "'Cimenteira Norte', '11.222.333/0001-81', '12.345', 'Campinas', 'R', 'Norte', '12', 'Vila')",
-      "insert into fornecedor (codigo, nome, cnpj, cidade, logra, endereco, numero, bairro) values (201, "
-      "'Parafusos do Sul', '22.333.444/0001-05', 'Campinas', 'R', 'Sul', '3', 'Vila')",
+      // A city of no "Cid" row, its municipality in the supplier's own IBGE code.
+      "insert into fornecedor (codigo, nome, cnpj, cidade, ibgefor, logra, endereco, numero, bairro) values (201, "
+      "'Parafusos do Sul', '22.333.444/0001-05', 'Hortolândia', '3519071', 'R', 'Sul', '3', 'Vila')",
   };
   for (const char* sql : rows) db::execute(tr, sql);
   // supplier, company, day
@@ -155,8 +177,13 @@ void fillShop(db::Transaction& tr) {
        "0", "0", "0", "0", "5.102", "9"},
       {506, 1, "S", kKey506.c_str(), "S", "", "2026-01-24", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0",
        "5.102", "9"},
-      {507, 1, "S", "", "N", "", "2026-01-25", 101, 1, 3, "605.00", "580.00", "450.00", "81.00", "25.00", "7.43",
+      {507, 1, "S", "", "N", "", "2026-01-25", 101, 1, 3, "705.00", "680.00", "550.00", "93.00", "25.00", "7.43",
        "34.20", "5.102", "9"},
+      // Returns to suppliers: an NF-e to supplier 200 (a client has that code
+      // too) and a paper invoice of the Simples company to supplier 201.
+      {508, 1, "D", kKey508.c_str(), "N", "135260000000508", "2026-01-26", 200, 1, 3, "10.00", "10.00", "10.00",
+       "1.80", "0", "0", "0", "5.202", "9"},
+      {603, 2, "D", "", "N", "", "2026-01-27", 201, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.202", "9"},
       {401, 1, "S", kKey401.c_str(), "N", "135190000000401", "2019-01-10", 100, 1, 3, "329.00", "329.00", "329.00",
        "59.22", "0", "5.43", "25.00", "5.102", "0"},
       {451, 1, "S", "", "N", "", "2023-01-10", 100, 1, 3, "32.90", "32.90", "32.90", "5.92", "0", "0.54", "2.50",
@@ -170,7 +197,7 @@ void fillShop(db::Transaction& tr) {
       {651, 2, "S", kKey651.c_str(), "N", "135230000000651", "2023-01-10", 100, 1, 3, "10.00", "10.00", "0", "0", "0",
        "0", "0", "5.102", "9"},
       {611, 2, "S", "", "N", "", "2019-01-10", 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.102", "9"}};
-  for (const Invoice& n : invoices)
+  const auto addInvoice = [&tr](const Invoice& n) {
     db::execute(tr,
                 "insert into notas (codigo, nota, empresa, saientr, chave, cancelada, protocolo, emissao, saida, "
                 "cliente, condpagto, nfop, valornota, totalpro, base, icms, ipi, pis, cofins, cfop, pagtofrete, "
@@ -196,6 +223,8 @@ void fillShop(db::Transaction& tr) {
                  {"cf", std::string(n.cofins)},
                  {"cfop", std::string(n.cfop)},
                  {"f", std::string(n.freight)}});
+  };
+  for (const Invoice& n : invoices) addInvoice(n);
   // What the invoice's computation stored on each line: situation (CST for
   // company 1, CSOSN for company 2), CFOP, ICMS rate, base and value, IPI
   // base, rate and value, and PIS and COFINS code, base, rate and value.
@@ -218,6 +247,12 @@ void fillShop(db::Transaction& tr) {
        "0", "0", "06", "0",     "0",   "0",    "06", "0",     "0",     "0"},
       {507,  14,       "1",  "250.00", "000",  "5102", "18", "250.00", "45.00", "250.00",
        "10", "25.000", "01", "250.00", "1.65", "4.13", "01", "250.00", "7.6",   "19.00"},
+      // The same situation and CFOP at another rate: a C190 of its own.
+      {507, 14,  "1",  "100.00", "000", "5102", "12", "100.00", "12.00", "0",
+       "0", "0", "06", "0",      "0",   "0",    "06", "0",      "0",     "0"},
+      {508, 10,  "1",  "10.00", "000", "5202", "18", "10.00", "1.80", "0",
+       "0", "0", "49", "0",     "0",   "0",    "49", "0",     "0",    "0"},
+      {603, 10, "1", "10.00", "102", "5202", "0", "0", "0", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0", "0"},
       {401, 10,  "10", "329.00", "000",  "5102", "18", "329.00", "59.22", "0",
        "0", "0", "01", "329.00", "1.65", "5.43", "01", "329.00", "7.6",   "25.00"},
       {451, 10,  "1",  "32.90", "000",  "5102", "18", "32.90", "5.92", "0",
@@ -231,7 +266,7 @@ void fillShop(db::Transaction& tr) {
        "0", "0", "49", "0",     "0",   "0",    "49", "0",     "0",    "0"},
       {651, 13, "1", "10.00", "102", "5102", "0", "0", "0", "0", "0", "0", "49", "0", "0", "0", "49", "0", "0", "0"},
       {611, 13, "1", "10.00", "102", "5102", "0", "0", "0", "0", "0", "0", "99", "0", "0", "0", "99", "0", "0", "0"}};
-  for (const Line& l : lines)
+  const auto addLine = [&tr](const Line& l) {
     db::execute(
         tr,
         "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, total2, tributo, itemcsosn, "
@@ -247,11 +282,54 @@ void fillShop(db::Transaction& tr) {
          {"pc", std::string(l.pisCode)},    {"pb", std::string(l.pisBase)},    {"pr", std::string(l.pisRate)},
          {"pv", std::string(l.pis)},        {"cc", std::string(l.cofinsCode)}, {"cb", std::string(l.cofinsBase)},
          {"cr", std::string(l.cofinsRate)}, {"cv", std::string(l.cofins)}});
+  };
+  for (const Line& l : lines) addLine(l);
+  // Each fate of an NF-e number in each month of the fates table, numbered
+  // from the month's base as kFates lists them, recorded as the program
+  // records them: the invoice in NOTAS, and in NFENUMEROS what the state holds
+  // outside the invoices (an invalidated range with its protocol, a number
+  // authorised under a key the database does not know).
+  const auto held = [&tr](int company, int first, int last, const std::string& key, const std::string& day) {
+    db::execute(tr,
+                "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo, data) values "
+                "(:e, '1', :a, :b, nullif(:k, ''), '135000000000999', 'Quebra de sequência', :d)",
+                {{"e", std::int64_t{company}},
+                 {"a", std::int64_t{first}},
+                 {"b", std::int64_t{last}},
+                 {"k", key},
+                 {"d", day}});
+  };
+  for (const auto& [month, base] : kFatePeriods) {
+    const std::string iso = toIso(month), yymm = iso.substr(2, 2) + iso.substr(5, 2);
+    const auto day = [&](unsigned d) { return toIso(month.year() / month.month() / std::chrono::day{d}); };
+    const auto keyOf = [&](int n) {
+      const std::string number = std::to_string(n);
+      return nfeKey("35" + yymm + "12345678000195" + "55001" + std::string(9 - number.size(), '0') + number + "1" +
+                    std::string(8 - number.size(), '0') + number);
+    };
+    const std::string protocol = "135" + yymm + "00000";
+    // offset in kFates, cancelada, protocolo (a denied NF-e keeps "DENEGADA")
+    const std::tuple<int, const char*, std::string> fates[] = {{0, "N", protocol + std::to_string(base)},
+                                                               {1, "S", protocol + std::to_string(base + 1)},
+                                                               {2, "N", "DENEGADA " + protocol},
+                                                               {3, "S", ""},
+                                                               {4, "S", ""}};
+    for (const auto& [offset, cancelada, protocolo] : fates) {
+      const std::string key = keyOf(base + offset), issued = day(10);
+      addInvoice({base + offset, 1, "S", key.c_str(), cancelada, protocolo.c_str(), issued.c_str(), 100, 1, 3,
+                  "10.00", "10.00", "0", "0", "0", "0", "0", "5.405", "9"});
+    }
+    addLine({base, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0",
+             "0"});
+    // The month's first and last days are in it.
+    held(1, base + 4, base + 4, "", toIso(lastDay(month)));
+    held(1, base + 5, base + 7, "", day(1));
+    held(1, base + 8, base + 8, keyOf(base + 8), day(12));
+    held(1, base + 9, base + 9, "", toIso(std::chrono::sys_days{month} - std::chrono::days{1}));
+    held(2, base + 5, base + 6, "", day(12));
+  }
   tr.commitRetaining();
 }
-
-// The calendar month of a day.
-Date lastDay(Date d) { return std::chrono::year_month_day_last(d.year(), std::chrono::month_day_last(d.month())); }
 
 fiscal::EfdInput efdOf(std::int64_t company, Date month) {
   fiscal::EfdInput in;
@@ -374,6 +452,65 @@ std::vector<std::string> recordCodes() {
 }
 INSTANTIATE_TEST_SUITE_P(EachRecord, EfdRecordTest, ::testing::ValuesIn(recordCodes()));
 
+// What the Guia Prático EFD ICMS/IPI asks of each fate of an NF-e number of
+// the shop's own issue (register C100 and its exception 1, the short forms;
+// table 4.1.2, situation of the document), "" for no C100: until December
+// 2022 a cancelled NF-e is 02 and a denied one 04, each with its key, and
+// each invalidated number 05 without one; from January 2023 the Guia 3.1.2
+// discontinued 04 and 05, and a denied NF-e or an invalidated number is not
+// written at all. A cancelled NF-e the state never authorised is no document
+// (02 is the cancellation of an authorised one): nothing, unless its number
+// was invalidated. A number the state holds under a key the shop does not
+// know is no invalidation; an invalidation belongs to the month it was made.
+struct FateRule {
+  const char* fate;
+  int offset, count;  // its numbers, from the month's base
+  const char *until2022, *from2023;
+};
+const FateRule kFates[] = {{"authorised", 0, 1, "00", "00"},
+                           {"cancelled", 1, 1, "02", "02"},
+                           {"denied", 2, 1, "04", ""},
+                           {"cancelled without protocol", 3, 1, "", ""},
+                           {"cancelled without protocol, then invalidated", 4, 1, "05", ""},
+                           {"invalidated range", 5, 3, "05", ""},
+                           {"held under another key", 8, 1, "", ""},
+                           {"invalidated the month before", 9, 1, "", ""}};
+
+// Each period on both sides of January 2023, each fate, each company: the
+// C100 situations the Guia of the period asks, as the reader reads them back;
+// company 2's invalidated numbers in its own file alone.
+TEST(EfdFileTest, EachNumbersFateIsWrittenAsThePeriodsGuiaAsks) {
+  db::Transaction& tr = Shop::instance().database.defaultTransaction();
+  for (const auto& [month, base] : kFatePeriods) {
+    SCOPED_TRACE(toIso(month));
+    const bool until2022 = month < makeDate(2023, 1, 1);
+    for (std::int64_t company : {1, 2}) {
+      SCOPED_TRACE("empresa " + std::to_string(company));
+      std::map<std::string, std::string> expected, written;  // NUM_DOC -> COD_SIT
+      for (const FateRule& f : kFates) {
+        const char* situation = until2022 ? f.until2022 : f.from2023;
+        // Company 2 holds two invalidated numbers of its own in each month.
+        const int count = company == 1 ? f.count : std::string(f.fate) == "invalidated range" ? 2 : 0;
+        for (int i = 0; i < count && *situation; ++i) {
+          const std::string number = std::to_string(base + f.offset + i);
+          expected[std::string(9 - number.size(), '0') + number] = situation;
+        }
+      }
+      const std::string efd = fiscal::buildEfd(tr, efdOf(company, month)).bytes();
+      EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
+      EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
+      EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
+      for (const std::string& l : lines(efd, "C100")) {
+        const std::vector<std::string> f = efdValues(l);
+        const int number = std::stoi(f[7]);
+        if (number < base || number >= base + 20) continue;
+        EXPECT_TRUE(written.emplace(f[7], f[5]).second) << "twice: " << l;
+      }
+      EXPECT_EQ(written, expected);
+    }
+  }
+}
+
 // Both companies, three years: the reader's records, references, closing
 // counts and document rules hold in every file.
 TEST(EfdFileTest, EveryFileOfBothCompaniesFollowsTheGuia) {
@@ -394,9 +531,9 @@ TEST(EfdFileTest, EveryFileOfBothCompaniesFollowsTheGuia) {
 // the item lines; an individual's RG is no state registration.
 TEST(EfdFileTest, BlockZeroListsOnlyWhatTheRecordsName) {
   const std::string& efd = Shop::of(1, 2026).efd;
-  EXPECT_EQ(fields(efd, "0150", 2), (std::vector<std::string>{"0000000100", "0000000101", "0000000102"}));
-  EXPECT_EQ(fields(efd, "0150", 7), (std::vector<std::string>{"357912465002", "", ""}));
-  EXPECT_EQ(fields(efd, "0150", 6), (std::vector<std::string>{"", "12345678909", ""}));
+  EXPECT_EQ(fields(efd, "0150", 2), (std::vector<std::string>{"0000000100", "0000000101", "0000000102", "200"}));
+  EXPECT_EQ(fields(efd, "0150", 7), (std::vector<std::string>{"357912465002", "", "", "12345"}));
+  EXPECT_EQ(fields(efd, "0150", 6), (std::vector<std::string>{"", "12345678909", "", ""}));
   // The items of the paper invoices: the NF-e's own items are whole at the state.
   EXPECT_EQ(fields(efd, "0200", 2), (std::vector<std::string>{"0000000010", "0000000011", "0000000012", "0000000014"}));
   EXPECT_EQ(lines(efd, "0190"), (std::vector<std::string>{"|0190|SC|Saco de 50 kg|", "|0190|UN|Unidade|"}));
@@ -414,8 +551,8 @@ TEST(EfdFileTest, BlockZeroListsOnlyWhatTheRecordsName) {
 }
 
 // The own NF-e: its C100 and one C190 per situation, CFOP and rate, no C170;
-// the cancelled (02) and denied (04) NF-e by their keys, the invalidated
-// number (05) without one.
+// the cancelled NF-e (02) by its key. In 2026 neither the denied NF-e nor the
+// one cancelled before the state authorised it is written.
 TEST(EfdFileTest, AnOwnNfeHasItsAnalyticalLinesAndTheShortFormsTheirSituations) {
   const std::string& efd = Shop::of(1, 2026).efd;
   EXPECT_EQ(documentLines(efd, "000000501"),
@@ -428,22 +565,46 @@ TEST(EfdFileTest, AnOwnNfeHasItsAnalyticalLinesAndTheShortFormsTheirSituations) 
   const std::string blanks(20, '|');
   EXPECT_EQ(documentLines(efd, "000000503"),
             std::vector<std::string>{"|C100|1|0||55|02|1|000000503|" + kKey503 + "|" + blanks});
-  EXPECT_EQ(documentLines(efd, "000000505"),
-            std::vector<std::string>{"|C100|1|0||55|04|1|000000505|" + kKey505 + "|" + blanks});
-  EXPECT_EQ(documentLines(efd, "000000506"), std::vector<std::string>{"|C100|1|0||55|05|1|000000506||" + blanks});
-  EXPECT_TRUE(documentLines(efd, "000000504").empty());  // a draft
+  for (const char* gone : {"000000504", "000000505", "000000506"})  // a draft, denied, never authorised
+    EXPECT_TRUE(documentLines(efd, gone).empty()) << gone;
   EXPECT_EQ(fields(efd, "C001", 2), std::vector<std::string>{"0"});
+}
+
+// A return to a supplier goes under the supplier's own participant: its
+// name, CNPJ, IE, municipality and address in 0150, under the code the Bloco
+// K gives it, and no client of the same code; the month is not refused for
+// it, whether a client has the supplier's code (200) or none has (201).
+TEST(EfdFileTest, AReturnToASupplierIsWrittenUnderTheSuppliersParticipant) {
+  const std::string& one = Shop::of(1, 2026).efd;
+  const std::vector<std::string> nfe = documentLines(one, "000000508");
+  ASSERT_EQ(nfe.size(), 2u);
+  EXPECT_EQ(nfe[0], "|C100|1|0|200|55|00|1|000000508|" + kKey508 +
+                        "|26012026||10,00|0|0,00|0,00|10,00|9|0,00|0,00|0,00|10,00|1,80|0,00|0,00|0,00|0,00|0,00|"
+                        "0,00|0,00|");
+  const std::string supplier = "|0150|200|Cimenteira Norte|01058|11222333000181||12345|3509502||R Norte|12||Vila|";
+  EXPECT_EQ(lines(one, "0150").back(), supplier);
+  EXPECT_EQ(one.find("Joana"), std::string::npos);
+  EXPECT_EQ(lines(Shop::of(1, 2026).blocoK, "0150"), std::vector<std::string>{supplier});
+  // The Simples company's paper return, with its lines.
+  const std::string& two = Shop::of(2, 2026).efd;
+  const std::vector<std::string> paper = documentLines(two, "000000603");
+  ASSERT_EQ(paper.size(), 3u);
+  EXPECT_EQ(efdValues(paper[0])[3], "201");
+  EXPECT_EQ(efdValues(paper[1])[10], "5202");
+  EXPECT_EQ(lines(two, "0150").back(), lines(Shop::of(2, 2026).blocoK, "0150").at(0));
+  EXPECT_EQ(lines(two, "0150").back(), "|0150|201|Parafusos do Sul|01058|22333444000105|||3519071||R Sul|3||Vila|");
 }
 
 // A paper invoice keeps its item lines, each with the values its computation
 // stored: the ICMS base, not the line's value (CST 020 with a reduced base,
 // 060 without ICMS), the IPI with its situation, PIS and COFINS with the
-// line's own code, base, rate and value; its C190 add up its lines.
+// line's own code, base, rate and value; its C190 add up its lines, one per
+// situation, CFOP and rate.
 TEST(EfdFileTest, APaperInvoicesLinesCarryTheirOwnTaxes) {
   const std::vector<std::string> doc = documentLines(Shop::of(1, 2026).efd, "000000507");
   const std::vector<std::string> expected = {
-      "|C100|1|0|0000000101|01|00|1|000000507||25012026|26012026|605,00|0|0,00|0,00|580,00|9|0,00|0,00|0,00|450,00|"
-      "81,00|0,00|0,00|25,00|7,43|34,20|0,00|0,00|",
+      "|C100|1|0|0000000101|01|00|1|000000507||25012026|26012026|705,00|0|0,00|0,00|680,00|9|0,00|0,00|0,00|550,00|"
+      "93,00|0,00|0,00|25,00|7,43|34,20|0,00|0,00|",
       "|C170|001|0000000010|Cimento CP II 50 kg|5,00000|SC|200,00|0,00|0|020|5102|000003|120,00|18,00|21,60|0,00||"
       "0,00|||||||01|200,00|1,6500|||3,30|01|200,00|7,6000|||15,20||0,00|",
       latin1("|C170|002|0000000011|Tinta Acrílica 18 L|1,00000|UN|50,00|0,00|0|060|5405|000003|0,00|0,00|0,00|0,00||"
@@ -452,9 +613,13 @@ TEST(EfdFileTest, APaperInvoicesLinesCarryTheirOwnTaxes) {
              "||||||06||||||06|||||||0,00|"),
       "|C170|004|0000000014|Furadeira de impacto|1,00000|UN|250,00|0,00|0|000|5102|000003|250,00|18,00|45,00|0,00||"
       "0,00|0|50||250,00|10,00|25,00|01|250,00|1,6500|||4,13|01|250,00|7,6000|||19,00||0,00|",
+      "|C170|005|0000000014|Furadeira de impacto|1,00000|UN|100,00|0,00|0|000|5102|000003|100,00|12,00|12,00|0,00||"
+      "0,00|||||||06||||||06|||||||0,00|",
       "|C190|020|5102|18,00|200,00|120,00|21,60|0,00|0,00|80,00|0,00||",
       "|C190|060|5405|0,00|50,00|0,00|0,00|0,00|0,00|0,00|0,00||",
-      "|C190|000|5102|18,00|355,00|330,00|59,40|0,00|0,00|0,00|25,00||"};
+      "|C190|000|5102|18,00|355,00|330,00|59,40|0,00|0,00|0,00|25,00||",
+      // One situation and CFOP at two rates: one analytical line per rate.
+      "|C190|000|5102|12,00|100,00|100,00|12,00|0,00|0,00|0,00|0,00||"};
   EXPECT_EQ(doc, expected);
   // The entry paper invoice takes the invoice's CFOP and its condition's nature.
   const std::vector<std::string> entry = documentLines(Shop::of(1, 2026).efd, "000000502");

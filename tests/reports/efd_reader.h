@@ -55,8 +55,14 @@ inline std::vector<EfdField> efdFields(const std::string& record, const std::str
   const auto& table = efdFieldTable();
   const auto it = table.find(record);
   if (it == table.end()) return out;
-  for (const EfdField& f : it->second)
-    if (f.from.empty() || f.from <= version) out.push_back(f);
+  for (const EfdField& f : it->second) {
+    if (!f.from.empty() && f.from > version) continue;
+    const auto same = std::find_if(out.begin(), out.end(), [&](const EfdField& o) { return o.name == f.name; });
+    if (same == out.end())
+      out.push_back(f);
+    else
+      *same = f;  // the field as a later version redefined it
+  }
   return out;
 }
 

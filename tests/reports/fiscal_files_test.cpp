@@ -316,7 +316,10 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   invoice(504, 1, 3, "", makeDate(2026, 2, 1));
   invoice(505, 1, 99, "", makeDate(2026, 1, 31));  // its condition since deleted
   invoice(601, 2, 1);
-  // A return to the supplier leaves as an exit; an entry comes in.
+  // A return to the supplier leaves as an exit, under the supplier of its
+  // code (client 102 has the code too); an entry comes in.
+  exec("insert into fornecedor (codigo, nome, cnpj, ie, cidade, logra, endereco, numero, bairro) values (102, "
+       "'Fornecedor 102', '11.222.333/0001-81', '12.345', 'Campo', 'R', 'Leste', '7', 'Centro')");
   exec("update notas set saientr='D', cliente=102 where nota=503");
   exec("update notas set saientr='E', cliente=102 where nota=505");
   exec("update notas set cliente=102 where nota=502");
@@ -365,12 +368,14 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
     EXPECT_EQ(field(l, 2), expected.at(field(l, 8)).second) << l;
   }
   const auto c150 = records(bytes, "0150");
-  ASSERT_EQ(c150.size(), 2u);
+  ASSERT_EQ(c150.size(), 3u);
   EXPECT_EQ(field(c150[0], 5), "12345678000195");
   EXPECT_EQ(field(c150[0], 6), "");
   EXPECT_EQ(field(c150[0], 4), "01058");
   EXPECT_EQ(field(c150[1], 2), "0000000102");
   EXPECT_EQ(field(c150[1], 5), "123456789012");
+  EXPECT_EQ(c150[2], "|0150|102|Fornecedor 102|01058|11222333000181||12345|1111111||R Leste|7||Centro|");
+  for (const auto& l : c100) EXPECT_EQ(field(l, 4), field(l, 8) == "000000503" ? "102" : field(l, 4)) << l;
   std::vector<std::string> items;
   for (const auto& l : records(bytes, "0200")) items.push_back(field(l, 2));
   EXPECT_EQ(items,
@@ -378,25 +383,25 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
-// What became of each NF-e's number: cancelled (02) and denied (04) by their
-// keys, the number invalidated at the state (05) without one; none of them
-// with its lines. An invoice cancelled before it had a key is not written.
+// What became of each NF-e's number in a month of 2026: cancelled (02) by
+// its key, without its lines; a denied NF-e, one cancelled before the state
+// authorised it and an invoice cancelled before it had a key are not written.
 TEST_F(FiscalFilesTest, EachNfeNumberIsWrittenInTheSituationItEndedIn) {
   product(10, "Tinta Azul");
   const struct {
     std::int64_t nota;
-    const char *cancelada, *protocolo, *situation;
+    const char *cancelada, *protocolo;
     bool key;
-  } cases[] = {{505, "S", "135260000000505", "02", true},
-               {506, "N", "DENEGADA 135260000000506", "04", true},
-               {507, "S", "", "05", false},
-               {508, "S", "", "", false}};
+  } cases[] = {{505, "S", "135260000000505", true},
+               {506, "N", "DENEGADA 135260000000506", true},
+               {507, "S", "", true},
+               {508, "S", "", false}};
   std::map<std::string, std::string> keys;
   for (const auto& c : cases) {
     const std::string number = std::to_string(c.nota);
     const std::string key = nfeKey("3526011234567800019555001000000" + number + "100000" + number);
     keys[number] = key;
-    invoice(c.nota, 1, 1, c.nota == 508 ? "" : key.c_str());
+    invoice(c.nota, 1, 1, c.key ? key.c_str() : "");
     exec("update notas set cancelada=:x, protocolo=:p where nota=:n",
          {{"x", std::string(c.cancelada)}, {"p", std::string(c.protocolo)}, {"n", c.nota}});
     sold(10, 1, makeDate(2026, 1, 10), c.nota);
@@ -405,13 +410,8 @@ TEST_F(FiscalFilesTest, EachNfeNumberIsWrittenInTheSituationItEndedIn) {
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
   EXPECT_EQ(checkEfdDocuments(bytes), std::vector<std::string>{});
   const auto c100 = records(bytes, "C100");
-  ASSERT_EQ(c100.size(), 3u);
-  for (std::size_t i = 0; i < c100.size(); ++i) {
-    const auto& c = cases[i];
-    const std::string number = std::to_string(c.nota);
-    EXPECT_EQ(c100[i], "|C100|1|0||55|" + std::string(c.situation) + "|1|000000" + number + "|" +
-                           (c.key ? keys[number] : "") + "|" + std::string(20, '|'));
-  }
+  ASSERT_EQ(c100.size(), 1u);
+  EXPECT_EQ(c100[0], "|C100|1|0||55|02|1|000000505|" + keys["505"] + "|" + std::string(20, '|'));
   EXPECT_TRUE(records(bytes, "C170").empty());
   EXPECT_TRUE(records(bytes, "C190").empty());
   EXPECT_TRUE(records(bytes, "0150").empty());
@@ -465,6 +465,12 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
          exec("update notas set cliente=999");
        },
        {"Arquivo não gerado: o destinatário 999 de uma nota do período não está no cadastro de clientes."}},
+      {"return to a supplier not registered",
+       [&] {
+         invoicedItem("Tinta", "000");
+         exec("update notas set cliente=999, saientr='D'");
+       },
+       {"Arquivo não gerado: o fornecedor 999 de uma devolução do período não está no cadastro de fornecedores."}},
       {"substitute registration without its state",
        [&] { exec("update empresa set iest='0623079040081' where codigo=1"); },
        {"Arquivo não gerado: informe o estado da inscrição de substituto tributário da empresa 1 antes do número "

@@ -641,9 +641,11 @@ TEST_F(ForecastLayoutTest, TheDailySalesPanelPrintsBothPassesWithTheirConditions
   title(3, "2024-03-20", "2024-03-20", "null", "45.35", "10");
   title(4, "2024-03-31", "2024-03-31", "null", "30", "10");
   title(5, "2024-02-10", "2024-02-10", "null", "70", "10");
+  // A settled title of a condition that is no revenue ("Permuta").
+  title(6, "2024-03-25", "2024-03-25", "'2024-03-25'", "12.50", "5");
   exec("update contarec set pedido=900 where codigo in (1, 2)");
   exec("update contarec set pedido=899 + codigo where codigo > 2");
-  exec("update contarec set condpagto=2 where codigo=4");
+  exec("update contarec set condpagto=2 where codigo in (4, 6)");
   conexao.IB_TVKTAB.commitRetaining();
   shown.clear();
   use([&](TFormrelatorios& w) {
@@ -662,9 +664,11 @@ TEST_F(ForecastLayoutTest, TheDailySalesPanelPrintsBothPassesWithTheirConditions
   const Texts title = texts(shown[0], "titvdadiaria");
   ASSERT_EQ(title.size(), 1u);
   EXPECT_EQ(title[0].rfind("Relação das vendas diárias no período de 01/03/2024 a 31/03/2024", 0), 0u);
-  // The sales without billing: no revenue, all on credit, no balance.
-  EXPECT_EQ(texts(shown[1], "pedido"), Texts{"903"});
+  // The sales without billing: no revenue, nothing received even when
+  // settled, all on credit, no balance.
+  EXPECT_EQ(texts(shown[1], "pedido"), (Texts{"903", "905"}));
   EXPECT_EQ(texts(shown[1], "totvda"), Texts{"0,00"});
+  EXPECT_EQ(texts(shown[1], "totrec"), Texts{"0,00"});
   EXPECT_EQ(texts(shown[1], "totprazo"), Texts{sqlSum(march + "'N'", "valor", financial::kMoney)});
   EXPECT_TRUE(texts(shown[1], "vdaano").empty());
 }

@@ -175,6 +175,9 @@ TEST_F(ClienteEmailTest, EnviarXmlSendsEachNoteWithItsFilesFromTheCompanysFolder
   note(101, 12, nullptr);
   note(102, 11, nullptr);
   note(103, 13, nullptr);
+  // 104: a return to supplier 11, whose code NOTAS.CLIENTE holds: no client's.
+  note(104, 11, nullptr);
+  exec("update notas set saientr='D' where nota=104");
   touch(folder() / (std::string(kStoredKey) + "-nfe.xml"));
   touch(folder() / (std::string(kStoredKey) + "-nfe.pdf"));
   touch(folder() / "bol000100-1.pdf");
@@ -184,6 +187,7 @@ TEST_F(ClienteEmailTest, EnviarXmlSendsEachNoteWithItsFilesFromTheCompanysFolder
   touch(folder() / (built(101) + "-nfe.xml"));
   touch(fs::path(file.path()).parent_path() / (built(102) + "-nfe.xml"));
   touch(folder() / (built(103) + "-nfe.xml"));
+  touch(folder() / (built(104) + "-nfe.xml"));
   conexao.IB_TVKTAB.commitRetaining();
 
   SmtpTestServer server(SmtpServerOptions{"LOGIN", false, true, 2});
@@ -209,6 +213,8 @@ TEST_F(ClienteEmailTest, EnviarXmlSendsEachNoteWithItsFilesFromTheCompanysFolder
 
 TEST_F(ClienteEmailTest, LocalizarFillsTheAttachmentsOrSaysThereIsNothing) {
   note(100, 11, kStoredKey);
+  note(101, 11, nullptr);  // a return to supplier 11: not the client's
+  exec("update notas set saientr='D' where nota=101");
   touch(folder() / (std::string(kStoredKey) + "-nfe.xml"));
   touch(folder() / "bol000100-2.pdf");
   conexao.IB_TVKTAB.commitRetaining();
