@@ -8,6 +8,7 @@
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
 #include "finance/banks/replacement.h"
+#include "finance/slips/protest_days.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/sql_text.h"
@@ -73,7 +74,24 @@ void TFormcarteira::FormActivate() {
 
 bool TFormcarteira::save() {
   db::DataSet& d = session.conexao.carteira;
-  return countersAccepted(session, d, kPortfolioDigits, "NOSSONUMCHR") && postList(session, d);
+  return countersAccepted(session, d, kPortfolioDigits, "NOSSONUMCHR") && protestAccepted() && postList(session, d);
+}
+
+// Days the portfolio's bank would refuse in the remittance are not saved.
+bool TFormcarteira::protestAccepted() {
+  db::DataSet& d = session.conexao.carteira;
+  if (d.state() == db::DataSetState::Browse || d.state() == db::DataSetState::Inactive) return true;
+  const db::Field& days = d.fieldByName("PROTESTO");
+  const db::Field& bank = d.fieldByName("BANCO");
+  if (days.isNull() || bank.isNull()) return true;
+  std::string number = db::toText(db::selectValue(session.conexao.IB_TVKTAB,
+                                                  "select codantes from banco where codigo=:b", {{"b", bank.asInt64()}}));
+  number.erase(0, number.find_first_not_of(' '));
+  const std::string outside = slips::protestDaysOutside(number.substr(0, 3), days.asInt64());
+  if (outside.empty()) return true;
+  session.app.dialogs().message("Dias Protesto: " + std::to_string(days.asInt64()) + " dias não servem: " + outside +
+                                ".");
+  return false;
 }
 
 bool TFormcarteira::pesquisa() {

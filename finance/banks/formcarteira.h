@@ -74,6 +74,7 @@ class TFormcarteira : public forms::Form {
   void designSettings();
   void designReturnCodes();
   bool save();
+  bool protestAccepted();
   void openReturnCodes();
   void editingReturnCode(bool editing);
 

@@ -64,7 +64,9 @@ void TFormctarec::designRemittance() {
 
 void TFormctarec::btnremessaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!mayEdit() || !terminalOrRefuse()) return;
+  if (!mayEdit()) return;
+  const std::optional<int> terminal = terminalOrRefuse();
+  if (!terminal) return;
   BtnSelecionadosClick();
   const std::vector<std::int64_t> titles = listedTitles();
   if (titles.empty()) {
@@ -78,7 +80,7 @@ void TFormctarec::btnremessaClick() {
   SlipPageOptions page = slipPage();
   page.grouping = false;  // the file carries one record per title
   const int row = qrecebe.recNo();
-  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, Timestamp{today(), timeNow()});
+  const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, Timestamp{today(), timeNow()}, *terminal);
   reopenList(row);
   if (!r.refusal.empty()) {
     dialogs.message(r.refusal);

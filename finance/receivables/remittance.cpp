@@ -9,6 +9,7 @@
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
 #include "finance/titles/receivable_title.h"
+#include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
@@ -49,6 +50,95 @@ std::vector<std::int64_t> openTitles(db::Transaction& tr, const std::vector<std:
   std::vector<std::int64_t> out;
   for (std::int64_t t : titles)
     if (open.erase(t)) out.push_back(t);
+  return out;
+}
+
+// How many titles a refusal names before it counts the rest.
+constexpr std::size_t kTitlesNamed = 10;
+
+// "o título 57" / "os títulos 57, 58 e 60" / "os títulos 57, ... e mais 3".
+std::string titlesText(const std::vector<std::int64_t>& titles) {
+  CappedList shown(kTitlesNamed);
+  for (std::int64_t t : titles) shown.add(std::to_string(t));
+  std::string joined = shown.joined();
+  if (shown.more() == 0 && titles.size() > 1) joined.replace(joined.rfind(", "), 2, " e ");
+  return (titles.size() == 1 ? "o título " : "os títulos ") + joined;
+}
+
+constexpr const char* kCancelToResend =
+    "\"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem num arquivo novo.";
+
+// The earlier remittance file a run writes again: its name, its number.
+struct EarlierFile {
+  std::string name;
+  std::int64_t number = 0;
+};
+
+struct Earlier {
+  std::string refusal;
+  std::optional<EarlierFile> file;  // none: the titles go in a new file
+};
+
+// The remittance the run's titles already went in. Titles of different
+// files, or sent and never sent, cannot share one file: either name would be
+// wrong for some of them. An earlier file is written again whole, from its
+// own record, for the portfolio that sent it.
+Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles, std::int64_t portfolio,
+                          Date day) {
+  std::map<std::int64_t, std::string> stamp;
+  db::selectForKeys(tr, "select codigo, arqrem from contarec where codigo in (:keys)", titles, [&](db::Query& q) {
+    stamp[rows::intOf(q, "CODIGO")] = core::login::trimmed(rows::textOf(q, "ARQREM"));
+  });
+  std::vector<std::string> files;  // in list order
+  std::map<std::string, std::vector<std::int64_t>> byFile;
+  for (std::int64_t t : titles) {
+    std::vector<std::int64_t>& group = byFile[stamp[t]];
+    if (group.empty()) files.push_back(stamp[t]);
+    group.push_back(t);
+  }
+  Earlier out;
+  if (files.size() > 1) {
+    std::string groups;
+    for (const std::string& f : files) {
+      const std::vector<std::int64_t>& g = byFile[f];
+      const bool one = g.size() == 1;
+      groups += (groups.empty() ? "" : "; ") + titlesText(g) +
+                (f.empty() ? (one ? " ainda não foi em nenhum" : " ainda não foram em nenhum")
+                           : (one ? " já foi no arquivo " : " já foram no arquivo ") + f);
+    }
+    out.refusal = "Os títulos listados não podem ir num só arquivo remessa: " + groups +
+                  ". Mande cada grupo na sua remessa; " + kCancelToResend;
+    return out;
+  }
+  const std::string& name = files.front();
+  if (name.empty()) return out;
+  const std::string refused = "O arquivo remessa " + name + " não pode ser refeito: ";
+  db::Query record(tr, "remessa");
+  record.setSql("select first 1 remessa, carteira from remessaarq where arquivo=:f and data>:d order by data desc");
+  record.paramByName("f").setAsString(name);
+  record.paramByName("d").setValue(db::Value{addDays(day, -kNameHeldDays)});
+  record.open();
+  if (record.isEmpty() || record.fieldByName("REMESSA").isNull()) {
+    out.refusal = refused + "não há registro do seu número de remessa. " + kCancelToResend;
+    return out;
+  }
+  if (rows::intOf(record, "CARTEIRA") != portfolio) {
+    out.refusal = refused + "os títulos listados mudaram de carteira depois dele. " + kCancelToResend;
+    return out;
+  }
+  const std::set<std::int64_t> listed(titles.begin(), titles.end());
+  std::vector<std::int64_t> missing;
+  db::Query others(tr, "remessa");
+  others.setSql("select codigo from contarec where arqrem=:f and " + std::string(kOpenTitle) + " order by codigo");
+  others.paramByName("f").setAsString(name);
+  for (others.open(); !others.eof(); others.next())
+    if (!listed.count(rows::intOf(others, "CODIGO"))) missing.push_back(rows::intOf(others, "CODIGO"));
+  if (!missing.empty()) {
+    out.refusal = refused + "ele levou também " + titlesText(missing) + ", fora da lista. Marque-" +
+                  (missing.size() == 1 ? "o" : "os") + " para refazer o arquivo inteiro; " + kCancelToResend;
+    return out;
+  }
+  out.file = EarlierFile{name, rows::intOf(record, "REMESSA")};
   return out;
 }
 
@@ -98,13 +188,8 @@ std::string lines(const std::vector<std::string>& v) {
   return out;
 }
 
-// Everything after the documents, inside the run's unit: the portfolio locked
-// and then read, its numbers raised, the file staged, the titles stamped.
-// Throws SlipRunRefused (undoing the run) when no file can be written.
-void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, SlipIssue& issue,
-            RemittanceOutcome& out, std::optional<StagedFile>& staged) {
-  staged.reset();
-  db::execute(tr, "update carteira set remessa=remessa where codigo=:c", {{"c", p.codigo}});
+// The portfolio's next remittance number, its numbers raised; the row is locked by the caller.
+std::int64_t raiseNumbers(db::Transaction& tr, const RemittancePortfolio& p) {
   db::Query numbers(tr, "remessa");
   numbers.setSql("select remessa, arquivo from carteira where codigo=:c");
   numbers.paramByName("c").setAsInteger(p.codigo);
@@ -116,6 +201,30 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   const std::int64_t sequence = (arquivo.empty() ? 1 : parseDigits(arquivo)) + 1;
   db::execute(tr, "update carteira set remessa=:r, arquivo=:a where codigo=:c",
               {{"r", remittance}, {"a", std::to_string(sequence)}, {"c", p.codigo}});
+  return remittance;
+}
+
+// An earlier file is written again with every one of its titles or not at all.
+void refuseTitlesLeftOut(const std::string& file, std::size_t titles, const SlipIssue& issue,
+                         const slips::RemittanceFile& written, RemittanceOutcome& out) {
+  if (issue.account->documents.size() == titles && written.written.size() == titles) return;
+  for (const std::string& n : issue.notices) out.errors.push_back(n);
+  const std::size_t left = titles - written.written.size();
+  throw SlipRunRefused("O arquivo remessa " + file + " não pode ser refeito: " + std::to_string(left) +
+                       (left == 1 ? " de seus títulos ficaria de fora" : " de seus títulos ficariam de fora") +
+                       ". Verifique em " + mapPath(kRemittanceErrors).string());
+}
+
+// Everything after the documents, inside the run's unit: the portfolio locked
+// and then read, its numbers raised (an earlier file keeps its own), the file
+// staged, the titles stamped and this terminal's marks on them cleared.
+// Throws SlipRunRefused (undoing the run) when no file can be written.
+void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, SlipIssue& issue,
+            const std::optional<EarlierFile>& earlier, std::size_t titleCount, int terminal, RemittanceOutcome& out,
+            std::optional<StagedFile>& staged) {
+  staged.reset();
+  db::execute(tr, "update carteira set remessa=remessa where codigo=:c", {{"c", p.codigo}});
+  const std::int64_t remittance = earlier ? earlier->number : raiseNumbers(tr, p);
 
   out.errors.clear();
   const std::vector<slips::RemittanceTitle> titles = fileTitles(tr, *issue.account, out.errors);
@@ -125,28 +234,41 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   for (const std::string& r : issue.leftOut) out.errors.push_back(r);
   for (const std::string& r : file.refusals) out.errors.push_back(r);
   out.written = static_cast<int>(file.written.size());
+  if (earlier) refuseTitlesLeftOut(earlier->name, titleCount, issue, file, out);
   if (file.written.empty())
     throw SlipRunRefused("Nenhum título pôde ir para o arquivo remessa. Verifique em " +
                          mapPath(kRemittanceErrors).string());
 
   const std::filesystem::path folder = mapPath(kRemittanceFolder);
   try {
-    staged = StagedFile::stage(
-        folder, file.bytes,
-        [&](int i) {
-          const std::string name = fileName(p.empresa, now.date, i + 1);
-          return knownFile(tr, name, now.date) ? std::string() : name;
-        },
-        kNamesPerDay);
+    if (earlier)
+      staged = StagedFile::stage(
+          folder, file.bytes, [&](int) { return earlier->name; }, 1, StagedFile::Name::Replacing);
+    else
+      staged = StagedFile::stage(
+          folder, file.bytes,
+          [&](int i) {
+            const std::string name = fileName(p.empresa, now.date, i + 1);
+            return knownFile(tr, name, now.date) ? std::string() : name;
+          },
+          kNamesPerDay);
   } catch (const FileWriteError& e) {
     throw SlipRunRefused(e.what());
   }
+  if (!staged && earlier)
+    throw SlipRunRefused("O arquivo remessa " + earlier->name + " está sendo gravado por outra estação: tente de novo.");
   if (!staged) throw SlipRunRefused("Não há nome livre para o arquivo remessa de hoje em " + folder.string() + ".");
   out.path = staged->target();
   out.file = out.path.filename().string();
-  db::execute(tr, "insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, :c, :r)",
-              {{"f", out.file}, {"d", now.date}, {"c", p.codigo}, {"r", remittance}});
+  out.number = remittance;
+  out.rewritten = earlier.has_value();
+  if (!earlier)
+    db::execute(tr, "insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, :c, :r)",
+                {{"f", out.file}, {"d", now.date}, {"c", p.codigo}, {"r", remittance}});
   db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written, {{"f", out.file}});
+  if (terminal != 0)
+    db::executeForKeys(tr, "update contarec set selecionai=null where codigo in (:keys) and selecionai=:t",
+                       file.written, {{"t", std::int64_t{terminal}}});
 }
 
 void writeErrorList(const RemittanceOutcome& out) {
@@ -165,7 +287,7 @@ void recoverRemittanceFiles(db::Transaction& tr) {
 }
 
 PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                     const SlipPageOptions& page, Timestamp now) {
+                                     const SlipPageOptions& page, Timestamp now, int terminal) {
   PreparedRemittance prepared;
   RemittanceOutcome& out = prepared.outcome;
   const std::vector<std::int64_t> titles = openTitles(tr, listed);
@@ -187,7 +309,12 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   }
   recoverRemittanceFiles(tr);
   SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, now.date, [&](SlipIssue& run) {
-    finish(tr, *portfolio.portfolio, now, run, out, prepared.file);
+    // The stamps are read locked, inside the unit: a run another workstation
+    // committed meanwhile is seen, and its titles are not sent again as new.
+    db::executeForKeys(tr, "update contarec set arqrem=arqrem where codigo in (:keys)", titles);
+    const Earlier earlier = earlierRemittance(tr, titles, portfolio.portfolio->codigo, now.date);
+    if (!earlier.refusal.empty()) throw SlipRunRefused(earlier.refusal);
+    finish(tr, *portfolio.portfolio, now, run, earlier.file, titles.size(), terminal, out, prepared.file);
   });
   out.notices = issue.notices;
   if (!issue.refusal.empty()) {
@@ -213,8 +340,8 @@ RemittanceOutcome publishRemittance(PreparedRemittance prepared) {
 }
 
 RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                  const SlipPageOptions& page, Timestamp now) {
-  return publishRemittance(prepareRemittance(tr, listed, page, now));
+                                  const SlipPageOptions& page, Timestamp now, int terminal) {
+  return publishRemittance(prepareRemittance(tr, listed, page, now, terminal));
 }
 
 std::string dayMonth(Date d) {
@@ -225,8 +352,12 @@ std::string remittanceOutcomeMessage(const RemittanceOutcome& r) {
   if (!r.publishFailure.empty())
     return "A remessa foi registrada, mas o arquivo " + r.path.string() + " ainda não pôde ser gravado (" +
            r.publishFailure + "); ele será gravado na próxima remessa.";
-  if (r.errors.empty()) return "Arquivo gerado com sucesso: " + r.path.string();
-  return "Arquivo " + r.path.string() + " gerado com erros. Verifique em " + mapPath(kRemittanceErrors).string();
+  const std::string again = " (a remessa " + std::to_string(r.number) + " refeita com o mesmo nome e número)";
+  if (r.errors.empty())
+    return r.rewritten ? "Arquivo refeito com sucesso: " + r.path.string() + again
+                       : "Arquivo gerado com sucesso: " + r.path.string();
+  return "Arquivo " + r.path.string() + (r.rewritten ? " refeito" + again : std::string(" gerado")) +
+         " com erros. Verifique em " + mapPath(kRemittanceErrors).string();
 }
 
 }  // namespace lumenar::finance

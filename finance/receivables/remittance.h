@@ -14,8 +14,14 @@
 // record is there) or removes (it is not): by the record, as later runs may
 // have stamped the same titles with their own names. A refusal, a file that
 // cannot be written or a database failure leaves counters, stamps, records and
-// files as they were. A file name is never reused: "Cancelar Remessa" clears
-// the stamps only, so the titles go again in the next file.
+// files as they were. A file name is never given to another remittance.
+//
+// A title goes to the bank once: titles already stamped with a file are
+// written again in that very file, under its name and number (the counters
+// stay), with every open title it carried; titles of different files, or sent
+// and never sent, are refused together. "Cancelar Remessa" clears the stamps,
+// so the titles go again in a new file. The titles written lose this
+// terminal's mark, so the next remittance takes only what is marked after it.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,12 +48,15 @@ struct RemittanceOutcome {
   std::filesystem::path path;
   std::vector<std::string> errors;   // the error list's lines
   int written = 0;                   // titles in the file
+  std::int64_t number = 0;           // the remittance number the file carries
+  bool rewritten = false;            // an earlier file written again under its name and number
   std::string publishFailure;        // committed, but the file waits for the next run to take its name
 };
 
-// The titles in list order; settled ones are left out. `now` stamps the file's header.
+// The titles in list order; settled ones are left out. `now` stamps the file's
+// header. terminal: the number whose marks the written titles lose (0: none).
 RemittanceOutcome writeRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles,
-                                  const SlipPageOptions& page, Timestamp now);
+                                  const SlipPageOptions& page, Timestamp now, int terminal = 0);
 
 // writeRemittance's two steps: the committed unit with its file still hidden,
 // then the file given its name and the error list written.
@@ -56,7 +65,7 @@ struct PreparedRemittance {
   std::optional<StagedFile> file;  // none when refused
 };
 PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles,
-                                     const SlipPageOptions& page, Timestamp now);
+                                     const SlipPageOptions& page, Timestamp now, int terminal = 0);
 RemittanceOutcome publishRemittance(PreparedRemittance prepared);
 
 // Publishes the remittance files that runs killed after their commit left

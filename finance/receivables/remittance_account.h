@@ -4,7 +4,8 @@
 // refusal names the portfolio (or company) and what to correct in its
 // register: a layout the bank is not offered in, an agency or account that is
 // not digits with an optional "-digit", a missing company code where the
-// bank's layout carries one, a fine the file cannot carry.
+// bank's layout carries one, a fine the file cannot carry, protest days the
+// bank's manual does not accept.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -7,7 +7,6 @@
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
-#include "finance/slips/return_records.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
@@ -81,38 +80,14 @@ std::string occurrenceOf(const slips::ReturnLine& l) {
   return l.occurrence.empty() ? std::string() : "ocorrência " + l.occurrence + " - " + l.meaning + ": ";
 }
 
-// A return file opens with the bank's file header, the record that names the
-// bank (CNAB 400: type "0" in 1, bank in 77-79; CNAB 240: type "0" in 8,
-// bank in 1-3). Without it nothing tells whose file it is, and it is not read
-// as the chosen bank's. A first line of no layout is the reader's to refuse.
-std::string headerRefusal(std::string_view bytes, std::string_view fileName) {
-  slips::ReturnLines lines{bytes};
-  const std::optional<std::string_view> first = lines.next();
-  const std::size_t width = first ? slips::returnRecordWidth(*first) : 0;
-  const std::optional<std::string> header = width == 0 ? std::nullopt : slips::asRecord(*first, width);
-  if (!header) return {};
-  const bool wide = width == slips::kWidth400;
-  const char type = wide ? (*header)[0] : (*header)[7];
-  const std::string bank = wide ? header->substr(76, 3) : header->substr(0, 3);
-  const std::string file(fileName);
-  if (type != '0')
-    return "O arquivo " + file + " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição " +
-           (wide ? "1" : "8") + "), que diz de que banco ele é: o arquivo não foi lido e nenhum título foi baixado.";
-  if (bank.find_first_not_of("0123456789") != std::string::npos)
-    return "O cabeçalho do arquivo " + file + " traz \"" + bank + "\" no lugar do código do banco (posições " +
-           (wide ? "77 a 79" : "1 a 3") + "): o arquivo não foi lido e nenhum título foi baixado.";
-  return {};
-}
-
 void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,
                 std::string_view bytes, std::string_view fileName, std::optional<Date> typedDate,
                 Decimal* difference, Run& run) {
   run = {};
-  if (std::string refusal = headerRefusal(bytes, fileName); !refusal.empty()) throw RunRefused(refusal);
   db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", listed);  // locks
   std::map<std::int64_t, Listed> titles;
   const std::vector<slips::ReturnTitle> index = returnIndex(tr, listed, bank, titles);
-  const slips::ReturnReading reading = slips::readReturnFile(bytes, bank, index);
+  const slips::ReturnReading reading = slips::readReturnFile(bytes, bank, index, fileName);
   if (!reading.refusal.empty()) throw RunRefused(reading.refusal);
 
   std::string& r = run.report;

@@ -197,11 +197,11 @@ ReturnLine notARecordLine(int number, std::string_view line, std::size_t width) 
   return l;
 }
 
-ReturnReading read400(std::string_view bytes, const ReturnBank& bank, const OccurrenceTable& occurrences,
+// The lines after the file's header, which named the chosen bank.
+ReturnReading read400(ReturnLines lines, const ReturnBank& bank, const OccurrenceTable& occurrences,
                       const Index& index) {
   ReturnReading out;
   out.layout = "CNAB 400";
-  ReturnLines lines{bytes};
   while (const std::optional<std::string_view> next = lines.next()) {
     const std::optional<std::string> record = asRecord(*next, kWidth400);
     if (!record) {
@@ -233,11 +233,10 @@ ReturnReading read400(std::string_view bytes, const ReturnBank& bank, const Occu
   return out;
 }
 
-ReturnReading read240(std::string_view bytes, const ReturnBank& bank, const OccurrenceTable& occurrences,
+ReturnReading read240(ReturnLines lines, const ReturnBank& bank, const OccurrenceTable& occurrences,
                       const Index& index) {
   ReturnReading out;
   out.layout = "CNAB 240";
-  ReturnLines lines{bytes};
   std::optional<ReturnLine> pending;  // a segment T waiting for its U
   const auto close = [&](std::optional<std::string_view> u) {
     if (!pending) return;
@@ -299,17 +298,13 @@ std::string returnBankRefusal(std::string_view bankName) {
          "bancos 001, 237 e 341; o banco " + trimmed(bankName) + " não está disponível.";
 }
 
-ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, const std::vector<ReturnTitle>& listed) {
-  ReturnLines probe{bytes};
-  const std::optional<std::string_view> first = probe.next();
-  const std::size_t width = first ? returnRecordWidth(*first) : 0;
-  if (width == 0)
-    return {"O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240 (a primeira linha tem " +
-                std::to_string(first ? first->size() : 0) + " posições).",
-            {},
-            {}};
-  if (std::string refusal = returnFileRefusal(bytes, width); !refusal.empty()) return {std::move(refusal), {}, {}};
-  const bool is400 = width == kWidth400;
+ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, const std::vector<ReturnTitle>& listed,
+                             std::string_view file) {
+  ReturnLines lines{bytes};
+  const ReturnHeader header = returnHeader(lines.next(), file);
+  if (!header.refusal.empty()) return {header.refusal, {}, {}};
+  if (header.bank != bank) return {otherBank(header.bank), {}, {}};
+  const bool is400 = header.width == kWidth400;
   const ReturnBank* b = is400 ? find(kReturn400, bank) : find(kReturn240, bank);
   const OccurrenceTable* occurrences = is400 ? occurrences400(bank) : occurrences240(bank);
   if (!b || !occurrences)
@@ -318,8 +313,9 @@ ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, cons
                 (is400 ? "CNAB 240." : "CNAB 400."),
             {},
             {}};
+  if (std::string refusal = returnFileRefusal(bytes, header.width); !refusal.empty()) return {std::move(refusal), {}, {}};
   const Index index(listed);
-  return is400 ? read400(bytes, *b, *occurrences, index) : read240(bytes, *b, *occurrences, index);
+  return is400 ? read400(lines, *b, *occurrences, index) : read240(lines, *b, *occurrences, index);
 }
 
 }  // namespace lumenar::finance::slips

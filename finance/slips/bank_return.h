@@ -3,10 +3,10 @@
 // bank reports, its meaning in the bank's words, whether it pays the slip,
 // the listed title it names and, for a payment, the date and the amount paid.
 //
-// The layout comes from the file's header (or, without one, from its first
-// line's width): CNAB 400 (banks 237, 341 and 001) or CNAB 240 with segments
-// T and U (banks 001, 033, 104, 237, 341, 748 and 756); lines as real files
-// bring them are taken as return_records.h says. A title is found by the
+// The layout and the bank come from the file's header, which must open the
+// file and name the chosen bank: CNAB 400 (banks 237, 341 and 001) or CNAB
+// 240 with segments T and U (banks 001, 033, 104, 237, 341, 748 and 756);
+// lines as real files bring them are taken as return_records.h says. A title is found by the
 // nosso-número positions of the bank's own manual only, compared with the
 // number as the bank's files carry it; nothing else in the line can name a
 // title. Each bank's positions are rows of bank_return.cpp, its occurrence
@@ -55,6 +55,8 @@ struct ReturnReading {
   std::vector<ReturnLine> details;
 };
 
-ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, const std::vector<ReturnTitle>& listed);
+// file names the file in the refusals ("O arquivo " + file + ...).
+ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, const std::vector<ReturnTitle>& listed,
+                             std::string_view file = "escolhido");
 
 }  // namespace lumenar::finance::slips

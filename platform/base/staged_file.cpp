@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kStagedSuffix = ".part";
+constexpr std::chrono::milliseconds kReplacingWait{50};
 constexpr std::string_view kTempSuffix = ".tmp";
 
 fs::path hiddenName(const fs::path& folder, const std::string& name) { return folder / ("." + name + ".part"); }
@@ -51,6 +54,17 @@ int giveName(const fs::path& staged, const fs::path& target) {
   return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+// Gives the staged bytes the target's name in one step, over the file that
+// held it; the staged name is gone afterwards (when both already named the
+// same file, the staged one is removed).
+int replaceWith(const fs::path& staged, const fs::path& target) {
+  struct stat a {}, b {};
+  if (::lstat(staged.c_str(), &a) == 0 && ::lstat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino)
+    return ::unlink(staged.c_str()) == 0 ? 0 : errno;
+  return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
 // The process id an atomic write's temporary carries: ".<name>.<pid>-<n>.tmp".
 std::optional<pid_t> temporaryWriter(const std::string& name) {
   const std::string body = name.substr(0, name.size() - kTempSuffix.size());
@@ -71,11 +85,11 @@ bool hasSuffix(const std::string& s, std::string_view tail) {
 
 }  // namespace
 
-StagedFile::StagedFile(fs::path staged, fs::path target, int fd)
-    : staged_(std::move(staged)), target_(std::move(target)), fd_(fd) {}
+StagedFile::StagedFile(fs::path staged, fs::path target, int fd, Name name)
+    : staged_(std::move(staged)), target_(std::move(target)), fd_(fd), name_(name) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : staged_(std::move(other.staged_)), target_(std::move(other.target_)), fd_(other.fd_) {
+    : staged_(std::move(other.staged_)), target_(std::move(other.target_)), fd_(other.fd_), name_(other.name_) {
   other.fd_ = -1;
   other.staged_.clear();
 }
@@ -86,6 +100,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     staged_ = std::move(other.staged_);
     target_ = std::move(other.target_);
     fd_ = other.fd_;
+    name_ = other.name_;
     other.fd_ = -1;
     other.staged_.clear();
   }
@@ -102,7 +117,8 @@ void StagedFile::drop() {
 }
 
 std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_view bytes,
-                                            const std::function<std::string(int)>& candidate, int count) {
+                                            const std::function<std::string(int)>& candidate, int count,
+                                            Name kind) {
   constexpr int kAttemptsPerName = 20;
   // The hidden file is created and named without following links; the folder
   // must stay in the root.
@@ -112,8 +128,13 @@ std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_
     if (name.empty()) continue;
     const fs::path target = folder / name, staged = hiddenName(folder, name);
     for (int attempt = 0; attempt < kAttemptsPerName; ++attempt) {
-      if (isPresent(target)) break;
+      if (kind == Name::New && isPresent(target)) break;
       const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST && kind == Name::Replacing && attempt + 1 < kAttemptsPerName) {
+        // Another run writing the same file gives it its name in a moment.
+        std::this_thread::sleep_for(kReplacingWait);
+        continue;
+      }
       if (fd < 0 && errno == EEXIST) break;
       if (fd < 0) throw FileWriteError(target, errno);
       if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -126,7 +147,7 @@ std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_
         ::close(fd);  // a recovery removed it between its creation and the lock
         continue;
       }
-      StagedFile file(staged, target, fd);
+      StagedFile file(staged, target, fd, kind);
       if (const int error = writeStaged(fd, bytes); error != 0) throw FileWriteError(target, error);
       return file;
     }
@@ -135,8 +156,12 @@ std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_
 }
 
 void StagedFile::publish() {
-  const int error = giveName(staged_, target_);
-  if (error == 0) ::unlink(staged_.c_str());
+  int error = 0;
+  if (name_ == Name::Replacing) {
+    error = replaceWith(staged_, target_);
+  } else if ((error = giveName(staged_, target_)) == 0) {
+    ::unlink(staged_.c_str());
+  }
   // Published or not, the file is no longer this object's to remove: a
   // failure leaves it, unlocked, for the next run's recovery.
   staged_.clear();
@@ -172,10 +197,15 @@ StagedRecovery recoverStagedFiles(const fs::path& folder, const std::function<bo
     const std::string target = name.substr(1, name.size() - 1 - kStagedSuffix.size());
     if (committed(target)) {
       // Published, unless the name cannot be given now: then a later run tries again.
-      if (isPresent(folder / target) || giveName(path, folder / target) == 0) {
+      const fs::path named = folder / target;
+      bool published = false;
+      if (isPresent(named)) {
+        published = replaceWith(path, named) == 0;
+      } else if (giveName(path, named) == 0) {
         ::unlink(path.c_str());
-        out.published.push_back(folder / target);
+        published = true;
       }
+      if (published) out.published.push_back(named);
     } else if (::unlink(path.c_str()) == 0) {
       out.removed.push_back(path);
     }

@@ -8,8 +8,11 @@
 // removed (its unit was undone with the process).
 //
 // States of a staged file: claimed (hidden, locked, whole) -> published (under
-// its name, never replacing a file) or removed (the object went away
-// unpublished). A name counts as taken while a file or a staged file holds it.
+// its name, never replacing a file unless it was staged to replace it) or
+// removed (the object went away unpublished). A name counts as taken while a
+// file or a staged file holds it. A committed hidden file found beside a file
+// of its name is the newer of the two (a replacement killed before its
+// name was given) and replaces it.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,11 +24,17 @@ namespace lumenar {
 
 class StagedFile {
  public:
+  // New: a name no file holds; Replacing: the name of a file the bytes are to
+  // replace (or that is not there).
+  enum class Name { New, Replacing };
+
   // Claims the first name of candidate(0) .. candidate(count - 1) that is not
   // empty and not taken, and writes the bytes there hidden. Nothing when every
-  // name is taken. Throws FileWriteError.
+  // name is taken (a replacement waits about a second for another one of the
+  // same name to be published first). Throws FileWriteError.
   static std::optional<StagedFile> stage(const std::filesystem::path& folder, std::string_view bytes,
-                                         const std::function<std::string(int)>& candidate, int count);
+                                         const std::function<std::string(int)>& candidate, int count,
+                                         Name name = Name::New);
 
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&& other) noexcept;
@@ -40,11 +49,12 @@ class StagedFile {
   void publish();
 
  private:
-  StagedFile(std::filesystem::path staged, std::filesystem::path target, int fd);
+  StagedFile(std::filesystem::path staged, std::filesystem::path target, int fd, Name name);
   void drop();
 
   std::filesystem::path staged_, target_;
   int fd_ = -1;
+  Name name_ = Name::New;
 };
 
 struct StagedRecovery {

@@ -244,6 +244,51 @@ TEST_F(RegistersTest, CountersTakeDigitsOnlyAndALowerOneIsConfirmed) {
   EXPECT_EQ(text("select jurosdia from carteira where codigo=2"), "0,0334");
 }
 
+// "Dias Protesto" keeps the days the portfolio's bank accepts for a slip
+// protested in calendar days, as its manual gives them:
+//   001-bb-cnab240.txt, Segmento P, 37.3P Número de Dias para Protesto (nota
+//     C027): code '1', "de 6 a 29 dias, 35º, 40º, dia corrido";
+//   748-sicredi-cnab240.txt, Segmento P, 37.3P Prazo p/ protesto: "Mínimo 3 dias".
+// Bradesco's and Itaú's manuals give no range; 0 is no protest.
+TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
+  exec("insert into banco (codigo, nome, codantes) values (9, 'Banco do Brasil', '001')");
+  exec("insert into banco (codigo, nome, codantes) values (10, 'Sicredi', ' 748')");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string bb = "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar";
+  const std::string sicredi = "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar";
+  const struct {
+    std::int64_t bank;
+    int days;
+    std::string refusal;  // empty: saved
+  } cases[] = {{9, 5, bb},  {9, 6, ""},  {9, 29, ""}, {9, 30, bb}, {9, 35, ""}, {9, 39, bb},   {9, 40, ""},
+               {9, 45, bb}, {9, 0, ""},  {10, 2, sicredi},       {10, 3, ""},  {10, 100, sicredi},
+               {3, 2, ""},  {5, 1, ""}};
+  TFormcarteira& f = portfolios();
+  goTo(conexao.carteira, 2);
+  db::DataSet& d = conexao.carteira;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bank) + ": " + std::to_string(c.days));
+    ASSERT_TRUE(f.paginas.userSelectPage(1));
+    exec("update carteira set protesto=null, banco=3 where codigo=2");
+    conexao.IB_TVKTAB.commitRetaining();
+    d.refresh();
+    goTo(d, 2);
+    d.edit();
+    d.fieldByName("BANCO").setAsInteger(c.bank);
+    d.fieldByName("PROTESTO").setAsInteger(c.days);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(f.paginas.userSelectPage(0));
+      EXPECT_EQ(count("select protesto from carteira where codigo=2"), c.days);
+      continue;
+    }
+    dialogs.expectMessage("Dias Protesto: " + std::to_string(c.days) + " dias não servem: " + c.refusal + ".");
+    f.paginas.userSelectPage(0);
+    EXPECT_EQ(f.paginas.activePage(), &f.tscarteira);
+    EXPECT_EQ(text("select protesto from carteira where codigo=2"), "");
+    d.cancel();
+  }
+}
+
 // Santander's transmission code has 15 digits and Bradesco's company code up
 // to 20: the box takes either whole and stops at 20.
 TEST_F(RegistersTest, TheCompanysCodeAtTheBankTakesItsWholeDigits) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -132,6 +133,26 @@ class RemittanceProcesses : public ::testing::Test {
     }
     return numbers;
   }
+  // Runs every instance from one start time, instance i on titles(i); their
+  // outputs, once all ended.
+  std::vector<std::string> runTogether(const std::string& mode,
+                                       const std::function<std::vector<std::int64_t>(int)>& titles) {
+    const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
+                             .count();
+    std::vector<pid_t> probes;
+    for (int i = 0; i < kInstances; ++i)
+      probes.push_back(start(mode, titles(i), "probe" + std::to_string(i) + ".out", startMs));
+    std::vector<std::string> said;
+    for (int i = 0; i < kInstances; ++i) {
+      int status = 0;
+      const pid_t probe = probes[static_cast<std::size_t>(i)];
+      if (probe > 0) ::waitpid(probe, &status, 0);
+      said.push_back(lumenar::test::readFile(folders / ("probe" + std::to_string(i) + ".out")));
+      EXPECT_TRUE(probe > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << said.back();
+    }
+    return said;
+  }
   // Every committed remittance (1 .. REMESSA) has exactly one file.
   void expectOneFilePerCommittedRemittance() {
     shop.defaultTransaction().commitRetaining();
@@ -145,20 +166,11 @@ class RemittanceProcesses : public ::testing::Test {
 };
 
 TEST_F(RemittanceProcesses, InstancesSendingAtOnceNeverShareARemittanceNumberOrAFile) {
-  const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           (std::chrono::system_clock::now() + std::chrono::milliseconds(700)).time_since_epoch())
-                           .count();
-  std::vector<pid_t> probes;
-  for (int i = 0; i < kInstances; ++i)
-    probes.push_back(start("rounds:" + std::to_string(kRounds), {2 * i + 1, 2 * i + 2},
-                           "probe" + std::to_string(i) + ".out", startMs));
+  const std::vector<std::string> said = runTogether(
+      "rounds:" + std::to_string(kRounds), [](int i) { return std::vector<std::int64_t>{2 * i + 1, 2 * i + 2}; });
   std::set<std::string> names;
   for (int i = 0; i < kInstances; ++i) {
-    ASSERT_GT(probes[i], 0);
-    int status = 0;
-    ::waitpid(probes[i], &status, 0);
-    const std::string out = lumenar::test::readFile(folders / ("probe" + std::to_string(i) + ".out"));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    const std::string& out = said[static_cast<std::size_t>(i)];
     std::istringstream lines(out);
     int done = 0;
     for (std::string line; std::getline(lines, line); ++done) {
@@ -172,6 +184,22 @@ TEST_F(RemittanceProcesses, InstancesSendingAtOnceNeverShareARemittanceNumberOrA
               line(out, kRounds - 1));
   }
   EXPECT_EQ(value("select remessa from carteira"), kInstances * kRounds);
+  expectOneFilePerCommittedRemittance();
+}
+
+// Workstations sending the same titles at once: one remittance goes to the
+// bank, the others write its file again under its name and number.
+TEST_F(RemittanceProcesses, InstancesSendingTheSameTitlesAtOnceWriteOneRemittance) {
+  std::set<std::string> files;
+  for (const std::string& out : runTogether("again", [](int) { return std::vector<std::int64_t>{1, 2}; })) {
+    // A workstation held up longer than the wait for the other's file is told to try again.
+    if (line(out, 0).find("está sendo gravado por outra estação: tente de novo.") == std::string::npos)
+      files.insert(line(out, 0));
+  }
+  ASSERT_EQ(files.size(), 1u) << ::testing::PrintToString(files);
+  EXPECT_EQ(files.begin()->rfind("R1-", 0), 0u) << *files.begin();
+  EXPECT_EQ(value("select count(*) from contarec where arqrem='" + *files.begin() + "'"), 2);
+  EXPECT_EQ(value("select count(*) from remessaarq"), 1);
   expectOneFilePerCommittedRemittance();
 }
 

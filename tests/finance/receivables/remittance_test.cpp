@@ -6,6 +6,8 @@
 // files and the files a killed run left behind.
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "core/data/demo_data.h"
 #include "finance/receivables/remittance.h"
@@ -114,22 +116,168 @@ TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   EXPECT_EQ(portfolio("arquivo"), "2");
   EXPECT_EQ(errors(), "");
 
-  // The same day: the next free name; a title sent before goes in a new file,
-  // and the file the bank may already have stays as it was.
+  EXPECT_EQ(selected(57), "");  // sent: no longer marked
+  EXPECT_EQ(selected(60), "");
+  EXPECT_EQ(selected(58), "1");  // settled, not sent
+
+  // The same day: the next free name.
   mark({59});
   remessa({success(2), "Arquivo de Remessa gerado"});
   EXPECT_EQ(arqrem(59), name(2));
   EXPECT_EQ(field(records(2).at(0), 111, 117), "0000002");
+  // A title sent before never goes in another file: beside a title never sent,
+  // or without the rest of its file, it is refused; with the rest, its file is
+  // written again under its name and number.
   const std::string first = lumenar::test::readFile(path(1));
+  const std::string resend = "\"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem num arquivo novo.";
   mark({57, 61});
-  remessa({success(3), "Arquivo de Remessa gerado"});
-  EXPECT_EQ(arqrem(57), name(3));
-  EXPECT_EQ(arqrem(61), name(3));
-  EXPECT_EQ(field(records(3).at(1), 71, 81), "00000000100");  // kept
+  remessa({"Os títulos listados não podem ir num só arquivo remessa: o título 57 já foi no arquivo " + name(1) +
+           "; o título 61 ainda não foi em nenhum. Mande cada grupo na sua remessa; " + resend});
+  mark({60, 59, 61});
+  remessa({"Os títulos listados não podem ir num só arquivo remessa: o título 59 já foi no arquivo " + name(2) +
+           "; o título 60 já foi no arquivo " + name(1) + "; o título 61 ainda não foi em nenhum. Mande cada grupo "
+           "na sua remessa; " + resend});
+  mark({57});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: ele levou também o título 60, fora da lista. "
+           "Marque-o para refazer o arquivo inteiro; " + resend});
   EXPECT_EQ(lumenar::test::readFile(path(1)), first);
-  EXPECT_EQ(portfolio("remessa"), "3");
-  EXPECT_EQ(portfolio("arquivo"), "4");
+  EXPECT_EQ(arqrem(61), "");
+  // Written again whole or not at all: a title it can no longer carry keeps the file as it was.
+  exec("update clientes set cep='' where codigo=20");
+  mark({57, 60});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: 1 de seus títulos ficaria de fora. Verifique em " +
+           mapPath(kRemittanceErrors).string()});
+  EXPECT_EQ(errors(), "Sem CEP do endereço Cliente B\r\n");
+  EXPECT_EQ(lumenar::test::readFile(path(1)), first);
+  exec("update clientes set cep='13000-000' where codigo=20");
+  mark({57, 60});
+  remessa({"Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)",
+           "Arquivo de Remessa gerado"});
+  const std::vector<std::string> again = records(1);
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_EQ(field(again[0], 111, 117), "0000001");
+  EXPECT_EQ(again[1], r[1]);
+  EXPECT_EQ(again[2], r[2]);
+  EXPECT_EQ(arqrem(57), name(1));
+  EXPECT_EQ(portfolio("remessa"), "2");
+  EXPECT_EQ(portfolio("arquivo"), "3");
+  EXPECT_FALSE(fs::exists(path(3)));
+  // Titles moved to another portfolio since: their file is not written for it.
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cvt, nossonumchr, tiporemessa) values "
+       "(2, 'Cobrança 2', 1, '1234-5', '12345-6', '9', '4711', '00000099', 'CNAB400')");
+  exec("update contarec set cartbanco=2 where codigo in (57, 60)");
+  mark({57, 60});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: os títulos listados mudaram de carteira depois "
+           "dele. " + resend});
   expectNoHiddenFiles();
+}
+
+// Where each bank's manual puts the shop's own identification of a title,
+// which the program fills with the title's code: the records of a file and
+// the titles they carry.
+struct TitleIdentification {
+  int width;
+  int typeAt;
+  char type;
+  int segmentAt;  // 0: a layout without segments
+  char segment;
+  int from, to;
+  const char* source;
+};
+constexpr TitleIdentification kIdentifications[] = {
+    {400, 1, '1', 0, ' ', 38, 62,
+     "237-bradesco-cnab400-cobranca.txt, Registro Tipo 1: 038 a 062 Nº Controle do Participante (Uso da Empresa)"},
+    {240, 8, '3', 14, 'P', 196, 220,
+     "001-bb-cnab240.txt, Segmento P: 03.3P Tipo de Registro '3' (8), 05.3P Segmento 'P' (14), 35.3P Identificação "
+     "do Título na Empresa (196-220)"},
+};
+
+std::set<std::int64_t> titlesInFile(const fs::path& file) {
+  const std::string bytes = lumenar::test::readFile(file);
+  std::set<std::int64_t> out;
+  for (const TitleIdentification& id : kIdentifications) {
+    if (bytes.find("\r\n") != static_cast<std::size_t>(id.width)) continue;
+    std::string problem;
+    for (const std::string& r : fileRecords(bytes, id.width, problem)) {
+      if (r[static_cast<std::size_t>(id.typeAt - 1)] != id.type) continue;
+      if (id.segmentAt && r[static_cast<std::size_t>(id.segmentAt - 1)] != id.segment) continue;
+      std::string code = field(r, id.from, id.to);
+      code.erase(code.find_last_not_of(' ') + 1);
+      EXPECT_FALSE(code.empty()) << id.source;
+      out.insert(std::stoll(code));
+    }
+    EXPECT_EQ(problem, "") << file;
+  }
+  return out;
+}
+
+// The road of a shop with two portfolios, the titles marked as a clerk marks
+// them: client A's titles go to Banco do Brasil, "Remessa" is pressed again,
+// then A's titles are marked again, then client B's (Bradesco) are listed and
+// marked. Each remittance takes the titles marked since the one before; each
+// title is in the file its stamp names and in no other; marking A's titles
+// again writes their file again under its own name and number.
+TEST_F(RemittanceTest, ATitleGoesToTheBankOnceAndEachRemittanceSendsTheTitlesMarkedForIt) {
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Banco do Brasil', '001', '0')");
+  exec(
+      "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, conf01, nossonumchr, "
+      "tiporemessa, protesto) values (5, 'Cobrança simples BB', 5, '3344-1', '28731-6', '17', '1234567/Casa', '019', "
+      "'00000099', 'FEBRABAN240', 0)");
+  exec("update contarec set bancocart=5, cartbanco=5 where codcli=10");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormctarec& f = open();
+  const auto markClient = [&](const char* client) {
+    listAll();
+    f.edcodcli.setText(client);
+    f.btnpesqClick();
+    dialogs.expectQuestion("Deseja Selecionar/Desmarcar todos os titulos listados ?", DialogResult::Yes);
+    f.BitBtn3.userClick();
+  };
+  const auto remittanceNumber = [&](int n, int from, int to) { return field(records(n, 240).at(0), from, to); };
+
+  markClient("10");
+  remessa({success(1), "Arquivo de Remessa gerado"});
+  // BB's header: 19.0 Número Seqüencial do Arquivo, 158-163 (001-bb-cnab240.txt, Header de Arquivo).
+  EXPECT_EQ(remittanceNumber(1, 158, 163), "000001");
+  const std::string first = lumenar::test::readFile(path(1));
+  remessa({"Não há títulos selecionados para a remessa."});
+  EXPECT_FALSE(fs::exists(path(2)));
+  markClient("10");
+  remessa({"Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)",
+           "Arquivo de Remessa gerado"});
+  EXPECT_EQ(remittanceNumber(1, 158, 163), "000001");
+  EXPECT_EQ(text("select remessa from carteira where codigo=5"), "1");
+  EXPECT_EQ(lumenar::test::readFile(path(1)).size(), first.size());
+  markClient("20");
+  remessa({success(2), "Arquivo de Remessa gerado"});
+  EXPECT_EQ(field(records(2).at(0), 111, 117), "0000001");  // Bradesco's first
+
+  // The folder: each file holds the titles stamped with its name and no others.
+  std::map<std::string, std::set<std::int64_t>> stamped;
+  for (std::int64_t t : {57, 58, 59, 60, 61}) stamped[arqrem(t)].insert(t);
+  EXPECT_EQ(stamped[""], (std::set<std::int64_t>{61}));
+  stamped.erase("");
+  std::set<std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(mapPath(kRemittanceFolder))) {
+    const std::string file = e.path().filename().string();
+    files.insert(file);
+    EXPECT_EQ(titlesInFile(e.path()), stamped[file]) << file;
+  }
+  EXPECT_EQ(files, (std::set<std::string>{name(1), name(2)}));
+  EXPECT_EQ(stamped[name(1)], (std::set<std::int64_t>{57, 58, 59}));
+
+  // "Cancelar Remessa" lets A's titles go again, in a new file with a new number.
+  listAll();
+  f.edcodcli.setText("10");
+  f.btnpesqClick();
+  f.pgfiltro.setActivePage(&f.tsreneg);
+  dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes);
+  f.BitBtn41.userClick();
+  markClient("10");
+  remessa({success(3), "Arquivo de Remessa gerado"});
+  EXPECT_EQ(remittanceNumber(3, 158, 163), "000002");
+  EXPECT_EQ(titlesInFile(path(3)), (std::set<std::int64_t>{57, 58, 59}));
+  EXPECT_EQ(arqrem(57), name(3));
 }
 
 // A worked example of Bradesco's "Identificação da Empresa Beneficiária no
@@ -169,7 +317,7 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
        "14000000000000100"},
       {"001 FEBRABAN240",
        "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', "
-       "tiporemessa='FEBRABAN240', cvt=null",
+       "tiporemessa='FEBRABAN240', cvt=null, protesto=10",
        240, 10, 2, 38, 57, "12345670000000100   "},
       {"033 FEBRABAN240",
        "banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
@@ -205,6 +353,63 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
     EXPECT_EQ(field(r[static_cast<std::size_t>(c.record)], c.from, c.to), c.number);
     if (c.width == 240) {  // the slip's acceptance
       EXPECT_EQ(field(r[2], 109, 109), std::string(c.what) == "237 FEBRABAN240" ? "A" : "N");
+    }
+  }
+}
+
+// The protest days a bank's manual accepts for a slip protested in calendar
+// days, the code the file writes (segment P: 36.3P code, 37.3P days, 221-223):
+//   001-bb-cnab240.txt, 37.3P Número de Dias para Protesto, nota C027: code '1'
+//     "de 6 a 29 dias, 35º, 40º, dia corrido";
+//   748-sicredi-cnab240.txt, 37.3P Prazo p/ protesto: "Mínimo 3 dias";
+//   237-bradesco-cnab240.txt gives no range.
+// Days outside are refused naming the portfolio, before anything is numbered;
+// days inside are written.
+TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritten) {
+  struct Case {
+    const char* bank;
+    int days;
+    bool accepted;
+  };
+  const Case cases[] = {{"001", 5, false}, {"001", 6, true},  {"001", 29, true},  {"001", 30, false},
+                        {"001", 35, true}, {"001", 36, false}, {"001", 40, true},  {"001", 41, false},
+                        {"001", 0, true},  {"748", 2, false},  {"748", 3, true},   {"748", 99, true},
+                        {"748", 0, true},  {"237", 2, true},   {"237", 5, true}};
+  const std::map<std::string, std::string> portfolios = {
+      {"001", "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', cvt=null"},
+      {"748", "banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', nossonumchr='00099', "
+              "cvt=null"},
+      {"237", "banco=1"}};
+  const std::map<std::string, std::string> refusals = {
+      {"001", "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar"},
+      {"748", "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar"}};
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (7, 'Sicredi', '748', '0')");
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bank) + " " + std::to_string(c.days));
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null");
+    exec("delete from remessaarq");
+    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
+         "cedente='123456/Casa', tiporemessa='FEBRABAN240', nossonumchr='00000099', remessa=0, protesto=:d",
+         {{"d", std::int64_t{c.days}}});
+    exec("update carteira set " + portfolios.at(c.bank));
+    exec("update contarec set bancocart=(select banco from carteira)");
+    mark({57});
+    if (!c.accepted) {
+      remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + refusals.at(c.bank) +
+               ": corrija o campo \"Dias Protesto\" no cadastro da carteira."});
+      EXPECT_FALSE(fs::exists(path(1)));
+      EXPECT_EQ(portfolio("remessa"), "0");
+      continue;
+    }
+    remessa({success(1), "Arquivo de Remessa gerado"});
+    const std::vector<std::string> r = records(1, 240);
+    ASSERT_GE(r.size(), 3u);
+    ASSERT_EQ(field(r[2], 14, 14), "P");
+    if (c.days > 0) {
+      EXPECT_EQ(field(r[2], 221, 223), "1" + std::string(c.days < 10 ? "0" : "") + std::to_string(c.days));
     }
   }
 }
@@ -385,6 +590,11 @@ TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) 
   exec("update contarec set nossonumero='00000100', dtboleto='2026-02-01', arqrem='R1-0102-01.REM'");
   conexao.IB_TVKTAB.commitRetaining();
   TFormctarec& f = open();
+  // A file whose number no record holds (sent before remittances were recorded) cannot be written again.
+  mark({57, 58, 59, 60, 61});
+  remessa({"O arquivo remessa R1-0102-01.REM não pode ser refeito: não há registro do seu número de remessa. "
+           "\"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem num arquivo novo."});
+  mark({});
   listAll();
   f.pgfiltro.setActivePage(&f.tsreneg);
   dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::No)

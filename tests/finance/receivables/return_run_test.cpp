@@ -196,12 +196,25 @@ TEST_F(ReturnRunTest, ACnabTwoFortyReturnSettlesByTheNumberTheSlipCarries) {
 }
 
 // A file that settles nothing says what it found and that nothing was
-// settled; one without the header that names the bank, or whose header names
-// none, is not read as the chosen bank's.
-TEST_F(ReturnRunTest, AFileThatSettlesNothingSaysWhatItFound) {
+// settled. A file is read only when its first line is a return header of the
+// chosen bank in a layout read for it, whatever the header's length after the
+// bank's field: otherwise it is refused naming the bank or what the first line
+// is, even when its lines would pay a listed title where the chosen bank's
+// layout puts its number.
+TEST_F(ReturnRunTest, AFileIsReadOnlyAsTheChosenBanksReturn) {
+  exec("insert into banco (codigo, nome, codantes) values (4, 'Santander', '033')");
+  conexao.IB_TVKTAB.commitRetaining();
   const std::string reportPath = (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string();
-  const std::string paid = bradescoPaid("00000000057", "100326", "0000000010000");
+  // Title 57 paid where Bradesco's layout (71-81) and Itaú's (63-70) put its number.
+  const std::string paid = ReturnLine('1').at(63, "00000057").at(71, "00000000057").at(109, "06").at(111, "100326")
+                               .at(254, "0000000010000").str();
+  const std::string itau = header400("341", "BANCO ITAU SA");
+  std::string itauStripped = itau.substr(0, 394);  // without its sequence number (395-400)
+  itauStripped.erase(itauStripped.find_last_not_of(' ') + 1);
+  const std::string remittance = ReturnLine('0').at(2, "1REMESSA01COBRANCA").at(77, "237BRADESCO").str();
   const auto named = [](const std::string& path, const std::string& rest) { return "O arquivo " + path + rest; };
+  const std::string unread = ": o arquivo não foi lido e nenhum título foi baixado.";
+  const std::string itausFile = "O arquivo retorno escolhido é do banco 341: escolha esse banco para lê-lo.";
   std::string noBank = bradescoHeader();
   noBank.replace(76, 3, "BRA");
   std::string noBank240 = record240("756", '0');
@@ -210,6 +223,7 @@ TEST_F(ReturnRunTest, AFileThatSettlesNothingSaysWhatItFound) {
     const char* what;
     std::string bytes;
     std::function<std::string(const std::string& path)> said;
+    std::int64_t bank = 1;
   } cases[] = {
       {"header only", returnBytes({bradescoHeader(), trailer()}),
        [&](const std::string&) {
@@ -217,33 +231,64 @@ TEST_F(ReturnRunTest, AFileThatSettlesNothingSaysWhatItFound) {
        }},
       {"nothing paid", returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", "0000000010000", "02")}),
        [&](const std::string&) { return "Nenhum título foi baixado. Linhas não usadas: 1; veja " + reportPath + "."; }},
+      {"another bank's header cut to 100", returnBytes({itau.substr(0, 100), paid, trailer()}),
+       [&](const std::string&) { return itausFile; }},
+      {"another bank's header without its sequence, stripped", returnBytes({itauStripped, paid, trailer()}),
+       [&](const std::string&) { return itausFile; }},
+      {"another bank's header whole", returnBytes({itau, paid, trailer()}), [&](const std::string&) { return itausFile; }},
+      {"another bank's CNAB 240", returnBytes({record240("341", '0'), paid}),
+       [&](const std::string&) { return itausFile; }},
+      {"a layout not read for the bank", returnBytes({header400("033", "SANTANDER"), paid}),
+       [&](const std::string&) {
+         return std::string("O retorno CNAB 400 do banco 033 não está disponível nesta versão; o banco 033 é lido no "
+                            "leiaute CNAB 240.");
+       },
+       4},
+      {"a header cut before the bank", returnBytes({itau.substr(0, 60), paid}),
+       [&](const std::string& path) {
+         return named(path, " começa pelo cabeçalho de um retorno CNAB 400, mas a linha tem só 60 posições e não chega "
+                            "ao código do banco (posições 77 a 79)" + unread);
+       }},
+      {"a remittance", returnBytes({remittance, paid}),
+       [&](const std::string& path) {
+         return named(path, " é um arquivo remessa (a primeira linha é o cabeçalho de uma remessa ao banco 237), não "
+                            "um retorno" + unread);
+       }},
+      {"a CNAB 240 remittance", returnBytes({ReturnLine(' ', 240).at(1, record240("237", '0')).at(143, "1").str(), paid}),
+       [&](const std::string& path) {
+         return named(path, " é um arquivo remessa (a primeira linha é o cabeçalho de uma remessa ao banco 237), não "
+                            "um retorno" + unread);
+       }},
+      {"junk", "Prezado cliente,\r\nsegue o retorno.\r\n" + paid + "\r\n",
+       [&](const std::string& path) {
+         return named(path, " não é um arquivo retorno CNAB 400 nem CNAB 240: a primeira linha (\"Prezado cliente,\", "
+                            "16 posições) não é o cabeçalho de um retorno" + unread);
+       }},
       {"no header", returnBytes({paid, trailer()}),
        [&](const std::string& path) {
          return named(path, " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição 1), que diz de "
-                            "que banco ele é: o arquivo não foi lido e nenhum título foi baixado.");
+                            "que banco ele é" + unread);
        }},
       {"no header 240", returnBytes({segmentT("756", 40, "0000057", "06"), segmentU("756", "10032026", "000000000010000")}),
        [&](const std::string& path) {
          return named(path, " não começa pelo cabeçalho do arquivo retorno (registro tipo 0 na posição 8), que diz de "
-                            "que banco ele é: o arquivo não foi lido e nenhum título foi baixado.");
+                            "que banco ele é" + unread);
        }},
       {"bank not digits", returnBytes({noBank, paid}),
        [&](const std::string& path) {
-         return "O cabeçalho do arquivo " + path +
-                " traz \"BRA\" no lugar do código do banco (posições 77 a 79): o arquivo não foi lido e nenhum título "
-                "foi baixado.";
+         return "O cabeçalho do arquivo " + path + " traz \"BRA\" no lugar do código do banco (posições 77 a 79)" +
+                unread;
        }},
       {"bank not digits 240", returnBytes({noBank240, record240("756", '9')}),
        [&](const std::string& path) {
-         return "O cabeçalho do arquivo " + path +
-                " traz \"SIC\" no lugar do código do banco (posições 1 a 3): o arquivo não foi lido e nenhum título "
-                "foi baixado.";
+         return "O cabeçalho do arquivo " + path + " traz \"SIC\" no lugar do código do banco (posições 1 a 3)" +
+                unread;
        }},
   };
-  chooseBank(1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(mapPath(kRemittanceFolder));
+    chooseBank(c.bank);
     const std::string path = returnFile(c.bytes);
     retorno(path, "99/99/9999", c.said(path));
     EXPECT_EQ(baixa(57), "");
@@ -265,8 +310,9 @@ TEST_F(ReturnRunTest, AFileNoReturnCanBeIsRefusedBeforeReading) {
 }
 
 // Each bank's return as its manual lays it out (tests/finance/slips/data/
-// retorno), delivered with the trailing blanks stripped and LF endings: the
-// title's number as its slip carries it, with the digit the bank's rule
+// retorno), delivered as banks and their portals do (as written, stripped
+// with LF endings, lines padded past their width with blanks, after a
+// byte-order mark, CR alone ending the lines), settles the same: the title's number as its slip carries it, with the digit the bank's rule
 // gives (Santander's 000000000104-0, Caixa's 14/000000000000019-7), settles
 // the title through the window; the entry confirmed of another settles
 // nothing.
@@ -323,13 +369,19 @@ TEST_F(ReturnRunTest, EachBanksReturnSettlesByTheNumberTheSlipCarries) {
     conexao.IB_TVKTAB.commitRetaining();
     listAll();
     chooseBank(code);
-    const std::string path = returnFile(strippedWithLf(
-        returnFileByManual(c.layout, {{c.number[0], c.digit, "06", 10000}, {c.number[1], "0", "02", 0}}).bytes));
-    retorno(path, "99/99/9999",
-            "Títulos baixados: 1. Linhas não usadas: 1; veja " +
-                (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
-    EXPECT_EQ(baixa(57), "10/03/2026");
-    EXPECT_EQ(baixa(58), "");
+    const std::string clean =
+        returnFileByManual(c.layout, {{c.number[0], c.digit, "06", 10000}, {c.number[1], "0", "02", 0}}).bytes;
+    for (const auto& [delivered, bytes] : deliveredAsBanksDo(clean)) {
+      SCOPED_TRACE(delivered);
+      exec("update contarec set baixa=null where codigo in (57, 58)");
+      conexao.IB_TVKTAB.commitRetaining();
+      fs::remove_all(mapPath(kRemittanceFolder));
+      retorno(returnFile(bytes), "99/99/9999",
+              "Títulos baixados: 1. Linhas não usadas: 1; veja " +
+                  (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+      EXPECT_EQ(baixa(57), "10/03/2026");
+      EXPECT_EQ(baixa(58), "");
+    }
   }
 }
 

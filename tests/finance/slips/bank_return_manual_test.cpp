@@ -1,8 +1,8 @@
 // Return files laid out by each bank's own manual (the tables in
 // data/retorno cite the manual and section) settle the bank's payments and
 // list the rest with the bank's words, read the same with their trailing
-// blanks stripped, LF endings, no final line end or a stray byte at a line's
-// end; a file whose data positions are not there is refused or its line said
+// blanks stripped, LF endings, lines padded with blanks, a byte-order mark, CR
+// line ends, no final line end or a stray byte at a line's end; a file whose data positions are not there is refused or its line said
 // unusable, naming why.
 #include <gtest/gtest.h>
 
@@ -166,14 +166,14 @@ TEST(BankReturnByManual, EachBanksReturnSettlesItsPaymentsAndListsTheRest) {
     std::string strayByte = b.file.bytes;  // a stray "." after the first detail, before its CR LF
     const std::size_t width = c.layout[4] == '2' ? 240 : 400;
     strayByte.insert(static_cast<std::size_t>(b.file.detailLines[0]) * (width + 2) - 2, ".");
-    const std::pair<const char*, std::string> variants[] = {
-        {"CR LF", b.file.bytes},
-        {"trailing blanks stripped, LF", strippedWithLf(b.file.bytes)},
-        {"no final line end", noFinalEnd},
-        {"stripped, no final line end", strippedNoFinalEnd},
-        {"a stray byte at a line's end", strayByte},
-        {"a record of blanks after the trailer", b.file.bytes + std::string(width, ' ') + "\r\n"},
-    };
+    std::vector<std::pair<std::string, std::string>> variants = deliveredAsBanksDo(b.file.bytes);
+    variants.insert(variants.end(), {
+                                        {"no final line end", noFinalEnd},
+                                        {"stripped, no final line end", strippedNoFinalEnd},
+                                        {"a stray byte at a line's end", strayByte},
+                                        {"a record of blanks after the trailer",
+                                         b.file.bytes + std::string(width, ' ') + "\r\n"},
+                                    });
     for (const auto& [name, bytes] : variants) {
       SCOPED_TRACE(name);
       expectRead(slips::readReturnFile(bytes, bank, b.listed), c, b);
@@ -194,11 +194,15 @@ TEST(BankReturnByManual, AFileWhoseDataPositionsAreNotThereSettlesNothing) {
   // Another bank's file, another layout, junk: refused whole, naming why.
   EXPECT_EQ(slips::readReturnFile(b.file.bytes, "104", listed).refusal,
             "O arquivo retorno escolhido é do banco 033: escolha esse banco para lê-lo.");
+  std::string santander400 = build(cases()[7]).file.bytes;  // Bradesco's CNAB 400, its header naming 033
+  santander400.replace(76, 3, "033");
   EXPECT_EQ(
-      slips::readReturnFile(build(cases()[7]).file.bytes, "033", listed).refusal,
+      slips::readReturnFile(santander400, "033", listed).refusal,
       "O retorno CNAB 400 do banco 033 não está disponível nesta versão; o banco 033 é lido no leiaute CNAB 240.");
   EXPECT_EQ(slips::readReturnFile("Prezado cliente,\nsegue o arquivo.\n", "033", listed).refusal,
-            "O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240 (a primeira linha tem 16 posições).");
+            "O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240: a primeira linha (\"Prezado "
+            "cliente,\", 16 posições) não é o cabeçalho de um retorno: o arquivo não foi lido e nenhum título foi "
+            "baixado.");
   std::string junk = b.file.bytes.substr(0, 2 * 242);  // the headers, then lines longer than any record
   for (int i = 0; i < 21; ++i) junk.append(300, 'x').append("\n");
   EXPECT_EQ(slips::readReturnFile(junk, "033", listed).refusal,

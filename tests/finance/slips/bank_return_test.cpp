@@ -192,10 +192,11 @@ TEST(BankReturn, FilesAndBanksTheReaderCannotUseAreRefusedWhole) {
             "O arquivo retorno escolhido é do banco 237: escolha esse banco para lê-lo.");
   EXPECT_EQ(slips::readReturnFile(returnBytes({record240("237", '0')}), "001", listed).refusal,
             "O arquivo retorno escolhido é do banco 237: escolha esse banco para lê-lo.");
-  EXPECT_EQ(slips::readReturnFile(bradesco, "033", listed).refusal,
+  EXPECT_EQ(slips::readReturnFile(returnBytes({header400("033", "SANTANDER")}), "033", listed).refusal,
             "O retorno CNAB 400 do banco 033 não está disponível nesta versão; o banco 033 é lido no leiaute CNAB 240.");
   EXPECT_EQ(slips::readReturnFile("abc\r\n", "237", listed).refusal,
-            "O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240 (a primeira linha tem 3 posições).");
+            "O arquivo escolhido não é um arquivo retorno CNAB 400 nem CNAB 240: a primeira linha (\"abc\", 3 "
+            "posições) não é o cabeçalho de um retorno: o arquivo não foi lido e nenhum título foi baixado.");
   EXPECT_EQ(slips::returnBankOf("237", "Bradesco"), "237");
   EXPECT_EQ(slips::returnBankOf(" 756", "Sicoob"), "756");
   EXPECT_EQ(slips::returnBankOf("", "Banco do Brasil S.A."), "001");

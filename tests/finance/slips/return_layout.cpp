@@ -3,6 +3,7 @@
 #include "tests/finance/slips/cnab_layout.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -93,17 +94,42 @@ ReturnFile returnFileByManual(const std::string& layoutName, const std::vector<R
   return out;
 }
 
-std::string strippedWithLf(const std::string& crlf) {
+namespace {
+
+// Each line of a CR LF file changed by `change`, ended by `end`.
+std::string eachLine(const std::string& crlf, const std::function<void(std::string&)>& change, const char* end) {
   std::string out;
   for (std::size_t at = 0; at < crlf.size();) {
-    std::size_t end = crlf.find("\r\n", at);
-    if (end == std::string::npos) end = crlf.size();
-    std::string line = crlf.substr(at, end - at);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\n";
-    at = end + 2;
+    std::size_t stop = crlf.find("\r\n", at);
+    if (stop == std::string::npos) stop = crlf.size();
+    std::string line = crlf.substr(at, stop - at);
+    change(line);
+    out += line + end;
+    at = stop + 2;
   }
   return out;
+}
+
+}  // namespace
+
+std::string strippedWithLf(const std::string& crlf) {
+  return eachLine(crlf, [](std::string& line) { line.erase(line.find_last_not_of(' ') + 1); }, "\n");
+}
+
+std::vector<std::pair<std::string, std::string>> deliveredAsBanksDo(const std::string& crlf) {
+  // A published Banco do Brasil return carries its segment T in 244 and its U in 266 characters.
+  const std::string padded = eachLine(
+      crlf,
+      [](std::string& line) {
+        const char segment = line.size() == 240 ? line[13] : ' ';
+        line.append(segment == 'T' ? 4 : segment == 'U' ? 26 : 3, ' ');
+      },
+      "\r\n");
+  return {{"CR LF", crlf},
+          {"trailing blanks stripped, LF", strippedWithLf(crlf)},
+          {"lines padded past their width with blanks", padded},
+          {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + crlf},
+          {"CR alone ending each line", eachLine(crlf, [](std::string&) {}, "\r")}};
 }
 
 }  // namespace lumenar::finance::test

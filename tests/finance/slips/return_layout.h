@@ -6,6 +6,7 @@
 // fields and the fields a bank may leave empty.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumenar::finance::test {
@@ -49,5 +50,10 @@ ReturnFile returnFileByManual(const std::string& layoutName, const std::vector<R
 // Every line's trailing blanks stripped and LF endings, as bank portals and
 // mail clients deliver files.
 std::string strippedWithLf(const std::string& crlf);
+
+// The same file as banks and their portals deliver it, by name: as written,
+// stripped with LF endings, each line padded past its width with blanks, after
+// a UTF-8 byte-order mark, with CR alone ending each line.
+std::vector<std::pair<std::string, std::string>> deliveredAsBanksDo(const std::string& crlf);
 
 }  // namespace lumenar::finance::test

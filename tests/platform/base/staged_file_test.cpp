@@ -1,6 +1,6 @@
 // Files that take their name only after their unit committed: a staged file
-// is hidden until published, never replaces a file, takes the first free
-// name, and what a killed run left behind is published or removed by the
+// is hidden until published, never replaces a file unless staged to, takes
+// the first free name, and what a killed run left behind is published or removed by the
 // next run as its unit's fate says.
 #include "platform/base/staged_file.h"
 
@@ -81,6 +81,32 @@ TEST_F(StagedFileTest, PublishingNeverReplacesAFileAndLeavesTheBytesForTheNextRu
   f.reset();
   EXPECT_EQ(contentOf(dir / "R-1.REM"), "somebody's");
   EXPECT_EQ(contentOf(dir / ".R-1.REM.part"), "new");
+}
+
+// A file written again under its own name: hidden until published, then in
+// its place in one step; killed before that, the next run's recovery puts the
+// committed bytes in its place.
+TEST_F(StagedFileTest, AReplacementTakesTheNameOfTheFileItReplacesWhenPublished) {
+  std::ofstream(dir / "R-1.REM") << "first";
+  const auto same = [](int) { return std::string("R-1.REM"); };
+  std::optional<StagedFile> again = StagedFile::stage(dir, "again", same, 1, StagedFile::Name::Replacing);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(contentOf(dir / "R-1.REM"), "first");
+  EXPECT_FALSE(StagedFile::stage(dir, "other", same, 1, StagedFile::Name::Replacing)) << "held while staged";
+  again->publish();
+  EXPECT_EQ(contentOf(dir / "R-1.REM"), "again");
+  EXPECT_EQ(names(), std::set<std::string>{"R-1.REM"});
+
+  std::ofstream(dir / ".R-1.REM.part") << "committed again";
+  const StagedRecovery r = recoverStagedFiles(dir, [](const std::string&) { return true; });
+  EXPECT_EQ(r.published, std::vector<fs::path>{dir / "R-1.REM"});
+  EXPECT_EQ(contentOf(dir / "R-1.REM"), "committed again");
+  EXPECT_EQ(names(), std::set<std::string>{"R-1.REM"});
+  // A run killed between giving the name and removing the hidden one: both name the same bytes.
+  ASSERT_EQ(::link((dir / "R-1.REM").c_str(), (dir / ".R-1.REM.part").c_str()), 0);
+  recoverStagedFiles(dir, [](const std::string&) { return true; });
+  EXPECT_EQ(names(), std::set<std::string>{"R-1.REM"});
+  EXPECT_EQ(contentOf(dir / "R-1.REM"), "committed again");
 }
 
 TEST_F(StagedFileTest, RecoveryPublishesCommittedFilesRemovesTheOthersAndLeavesLiveOnes) {
