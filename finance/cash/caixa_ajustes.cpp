@@ -15,7 +15,8 @@ void TFormcaixa::btnajustesClick() {
   ajuste.close();
   ajuste.setSql(
       "select vendedor.nome nvende,ocorrencias.* from ocorrencias,vendedor where ocorrencias.colaborador = "
-      "vendedor.cod and ocorrencias.data>=:vdti and ocorrencias.data<=:vdtf order by ocorrencias.tipo,ocorrencias.nome,ocorrencias.data");
+      "vendedor.cod and ocorrencias.data>=:vdti and ocorrencias.data<=:vdtf order by "
+      "ocorrencias.tipo,ocorrencias.nome,ocorrencias.data");
   ajuste.setParam("vdti", ini);
   ajuste.setParam("vdtf", fim);
   ajuste.open();

@@ -1,8 +1,8 @@
 #include "reports/panels/deliveries.h"
 
 #include "core/data/conexao.h"
-#include "core/login/login_text.h"
 #include "core/layout/design_parts.h"
+#include "core/login/login_text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "reports/adm/requests.h"
