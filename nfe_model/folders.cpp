@@ -87,14 +87,10 @@ std::string GetDiretorioAtual() {
 
 std::string ExpandirCaminho(std::string_view caminho) {
   if (caminho.empty()) return {};
-  std::filesystem::path local = CaminhoLocal(caminho);
+  // Files and folders the program ships are found where it is installed
+  // while the program folder holds no copy of its own.
+  const std::filesystem::path local = programFile(CaminhoLocal(caminho).string());
   std::error_code ec;
-  if (!std::filesystem::exists(local, ec) && !CaminhoAbsoluto(caminho)) {
-    // Files and folders the program ships are found where it is installed
-    // while the program folder holds no copy of its own.
-    const std::filesystem::path instalado = installDir() / local.lexically_relative(programDir());
-    if (std::filesystem::exists(instalado, ec)) local = instalado;
-  }
   std::string out = local.string();
   if (std::filesystem::is_directory(local, ec)) out = IncluirBarraFinal(out);
   return out;

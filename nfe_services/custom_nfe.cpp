@@ -8,6 +8,7 @@
 #include "nfe_model/message_templates.h"
 #include "nfe_services/servers_refresh.h"
 #include "platform/base/ascii.h"
+#include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/tqel_velq_utils.h"
@@ -208,7 +209,7 @@ void TqelCustomNFe::GetTemplate(std::string_view nome, std::string& texto) {
     texto = TqelNFeTemplates::GetTemplate(versaoManual_, uf_, nome);
     return;
   }
-  const std::string caminho = GetDiretorioTemplatesUF() + std::string(nome);
+  const std::string caminho = programFile(GetDiretorioTemplatesUF() + std::string(nome)).string();
   if (!ehArquivo(caminho)) {
     throw EqelTemplateNotFoundException("Arquivo de template não encontrado: " + caminho, PastaExcecoes());
   }
@@ -259,7 +260,7 @@ void TqelCustomNFe::ValidarXML(std::string_view mensagem, std::string_view coman
     validar([&] { utils.ValidateSchema(mensagem, pasta); });
     return;
   }
-  const std::string mapeamento = pasta + "Mapping.txt";
+  const std::string mapeamento = programFile(pasta + "Mapping.txt").string();
   if (!ehArquivo(mapeamento)) {
     throw EqelFileNotFoundException::CreateFmt("Arquivo %s utilizado na validação de esquema, não foi encontrado",
                                                PastaExcecoes(), {mapeamento});

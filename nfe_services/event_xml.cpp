@@ -9,6 +9,7 @@
 #include "nfe_model/xml_logs.h"
 #include "nfe_model/xml_readers.h"
 #include "platform/base/ascii.h"
+#include "platform/base/paths.h"
 
 namespace lumenar::nfe {
 
@@ -68,7 +69,7 @@ std::string TqelEventosXMLUtils::ExtrairCorpoSoap(std::string_view resposta) {
 }
 
 std::string TqelEventosXMLUtils::LerArquivoTemplate(std::string_view caminho) {
-  const std::filesystem::path arquivo = CaminhoLocal(caminho);
+  const std::filesystem::path arquivo = programFile(CaminhoLocal(caminho).string());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(arquivo, ec)) {
     throw EqelTemplateNotFoundException::CreateFmt("Arquivo de template não encontrado: %s", {}, {caminho});

@@ -12,6 +12,7 @@
 #include "nfe_services/eventos.h"
 #include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
+#include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
 
@@ -168,7 +169,7 @@ void TqelEventos::AssinarEvento(std::string_view xml, std::string& assinado) {
 
 std::string TqelEventos::ValidarXML(std::string_view comando) {
   const std::string pasta = IncluirBarraFinal(DiretorioEsquemas);
-  const std::string mapeamento = pasta + "Mapping.txt";
+  const std::string mapeamento = programFile(CaminhoLocal(pasta + "Mapping.txt").string()).string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(CaminhoLocal(mapeamento), ec)) {
     throw EqelEventoFileNotFoundException::CreateFmt("Arquivo %s utilizado na validação de esquema, não foi encontrado",

@@ -9,6 +9,7 @@
 #include "nfe_model/format.h"
 #include "nfe_model/message_templates.h"
 #include "nfe_services/address_policy.h"
+#include "platform/base/paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
 
@@ -28,7 +29,8 @@ TqelNFEInterface::TqelNFEInterface(TNFeData& dados, fiscal::TqelVelqUtils& utils
 
 std::string TqelNFEInterface::LerTemplate(std::string_view nome) {
   if (templatesEmbutidos(dados_.VersaoManual)) return TqelNFeTemplates::GetTemplate(dados_.VersaoManual, dados_.UF, nome);
-  const std::string caminho = IncluirBarraFinal(dados_.DiretorioTemplates + dados_.UF) + std::string(nome);
+  const std::string caminho =
+      programFile(IncluirBarraFinal(dados_.DiretorioTemplates + dados_.UF) + std::string(nome)).string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(caminho, ec)) {
     throw EqelTemplateNotFoundException("Arquivo de template não encontrado: " + caminho);

@@ -6,6 +6,7 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/velq_utils.h"
 #include "platform/base/ascii.h"
+#include "platform/base/paths.h"
 #include "platform/xml/xml_error.h"
 
 namespace lumenar::nfe {
@@ -46,7 +47,7 @@ bool marcado(const xml::XmlElement& elemento, std::string_view atributo) {
 xml::XmlDocument TqelXMLDataSetNFe::CarregarDicionario() {
   std::string texto;
   try {
-    texto = utils::LoadTextFile(xmlDicionario_);
+    texto = utils::LoadTextFile(programFile(xmlDicionario_).string());
   } catch (const std::exception&) {
     throw EqelDataSetFileNotFoundException::CreateFmt("Arquivo: %s não encontrado.", diretorioLogErro_,
                                                       {xmlDicionario_});

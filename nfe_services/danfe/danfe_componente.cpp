@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 
 #include "nfe_model/exceptions.h"
 #include "nfe_model/xml_readers.h"
@@ -44,9 +45,11 @@ int inteiro(const std::string& valor) {
 // root; any other path is taken with its backslashes as folder separators.
 std::string caminhoArquivo(const std::string& valor) {
   if (valor.size() > 1 && valor[1] == ':') return mapPath(valor).string();
-  std::string p = replaceAll(valor, "\\", "/");
-  while (p.find("//") != std::string::npos && p.find("//") > 0) p = replaceAll(p, "//", "/");
-  return p;
+  try {
+    return programFile(valor).string();
+  } catch (const std::invalid_argument&) {
+    return valor;  // a name that climbs out of the program folder names no layout
+  }
 }
 
 bool existe(const std::string& caminho) {

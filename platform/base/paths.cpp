@@ -129,11 +129,31 @@ std::filesystem::path installDir() {
   return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
+// The one lookup of a file or folder the program ships (templates, layouts,
+// schemas, dictionaries, servers files). The name is relative to the program
+// folder ("Templates\\Conversor\\ve0007\\CFeSatDataSets.xml", either
+// separator) or a path inside it; each file is looked up by itself at the
+// same place under installDir(), so a folder the shop made in the program
+// folder (its own copy of one layout) hides none of the files beside it. A
+// Windows drive path maps under the data root and, like any path outside the
+// program folder, is returned as it is; a relative name with ".." is refused
+// (std::invalid_argument).
 std::filesystem::path programFile(std::string_view name) {
-  const std::filesystem::path own = programDir() / name;
-  if (std::filesystem::exists(own)) return own;
-  const std::filesystem::path shipped = installDir() / name;
-  return std::filesystem::exists(shipped) ? shipped : own;
+  const std::filesystem::path folder = programDir().lexically_normal();
+  std::string text(name);
+  for (char& c : text) c = c == '\\' ? '/' : c;
+  std::filesystem::path own;
+  if (isWindowsDrivePath(name)) return mapPath(name);
+  if (std::filesystem::path(text).is_absolute()) {
+    own = std::filesystem::path(text).lexically_normal();
+    if (!startsWith(own, folder)) return own;
+  } else {
+    own = appendComponents(folder, text, name);
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(own, ec)) return own;
+  const std::filesystem::path shipped = installDir() / own.lexically_relative(folder);
+  return std::filesystem::exists(shipped, ec) ? shipped : own;
 }
 
 }  // namespace lumenar

@@ -54,7 +54,8 @@ std::filesystem::path storedXmlFolder(int company);
 // of the running executable.
 std::filesystem::path installDir();
 
-// A file the program ships, by its bare name: the copy in the program folder
+// A file or folder the program ships, named relative to the program folder
+// (either separator) or by a path inside it: the copy in the program folder
 // when there is one (the shop may have edited it), else the installed one when
 // that exists, else the program folder's path (so a "not found" names it).
 std::filesystem::path programFile(std::string_view name);

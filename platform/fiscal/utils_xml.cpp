@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/base/paths.h"
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/fiscal_paths.h"
 #include "platform/fiscal/sealed_secret.h"
@@ -128,7 +129,9 @@ std::string TqelVelqUtils::DetItemNumber(std::string_view detXml) {
 
 void TqelVelqUtils::ValidateSchemaFile(std::string_view xml, std::string_view namespaceUri, std::string_view xsdFile) {
   validationErrors_.clear();
-  const std::filesystem::path schema = detail::localPath(xsdFile);
+  // A shipped schema is found where the program is installed while the
+  // program folder holds no copy of its own.
+  const std::filesystem::path schema = programFile(detail::localPath(xsdFile).string());
   std::vector<std::string> errors;
   try {
     const xml::XmlDocument& doc = document(xml);

@@ -13,6 +13,7 @@
 #include "sales/balcao/formbalcao.h"
 #include "sales/flags/flags.h"
 #include "sales/state.h"
+#include "sales/totals/order_money.h"
 #include "sales/venda/formvenda.h"
 #include "sales/venda/item_order.h"
 
@@ -122,7 +123,7 @@ void TFormbalcao::edvalorpdvExit() {
   if (priceAllowed(*unit)) {
     db::execute(session.conexao.IB_TVKTAB,
                 "update itensorca set unitario=:vunit,total=:vtot where itensorca.codigo=:vcod",
-                {{"vunit", unit->rescaled(4)}, {"vtot", cents(*unit * *quantity)}, {"vcod", correcting_}});
+                {{"vunit", unit->rescaled(4)}, {"vtot", lineTotal(unit->rescaled(4), *quantity)}, {"vcod", correcting_}});
     if (lower && !alreadyApproved) tcoritem.setVisible(false);
   } else {
     edvalorpdv.setFocus();
@@ -147,9 +148,10 @@ void TFormbalcao::coritem() {
   const int kind = Tpvda.itemIndex() < 0 ? 0 : Tpvda.itemIndex();
   hideCorrection();
   db::execute(session.conexao.IB_TVKTAB,
-              "update itensorca set qtde=:vqtde,unitario=:vunit,vd=:vvd where itensorca.codigo=:vcod",
+              "update itensorca set qtde=:vqtde,unitario=:vunit,total=:vtot,vd=:vvd where itensorca.codigo=:vcod",
               {{"vqtde", quantity->rescaled(3)},
                {"vunit", unit->rescaled(4)},
+               {"vtot", lineTotal(unit->rescaled(4), quantity->rescaled(3))},
                {"vvd", std::string(1, kLineKinds[kind])},
                {"vcod", line}});
   stotal.close();

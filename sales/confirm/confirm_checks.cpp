@@ -39,7 +39,13 @@ const std::vector<Row>& rowsBeforeInstalments() {
              "Há itens com quantidade zero ou negativa. A quantidade deve ser maior que zero; para devolver, marque "
              "o item como devolução");
        }},
-      {1, [](const CheckInput& in) { return in.total < kZero || in.totalliq < kZero; },
+      // Only return lines take money back: their value comes off the total,
+      // and an order of returns alone totals below zero. Without one, a
+      // negative total or net is a figure typed or left over, never a sale.
+      {1,
+       [](const CheckInput& in) {
+         return (in.total < kZero || in.totalliq < kZero) && !positive(in.sums.qtdDevolve);
+       },
        [](const CheckInput&) { return fixed("O total do pedido não pode ser negativo. Corrija os itens e tecle F5"); }},
       {2,
        [](const CheckInput& in) {

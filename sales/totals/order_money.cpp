@@ -15,6 +15,8 @@ Decimal percentOf(double percent) { return Decimal::fromDouble(percent, kPercent
 
 Decimal withPercent(const Decimal& x, const Decimal& percent) { return x * (kOne + percent * kHundredth); }
 
+Decimal lineTotal(const Decimal& price, const Decimal& quantity) { return roundTo(price * quantity, kMoneyPlaces); }
+
 Decimal lineValue(const Decimal& price, const Decimal& percent, const Decimal& quantity) {
   return roundTo(withPercent(price, percent) * quantity, kWorkingPlaces);
 }

@@ -25,6 +25,11 @@ Decimal withPercent(const Decimal& x, const Decimal& percent);
 // quantity: price × (1 + percent / 100) × quantity, to four places.
 Decimal lineValue(const Decimal& price, const Decimal& percent, const Decimal& quantity);
 
+// The TOTAL a line is stored with whenever its price or quantity is written:
+// price × quantity, to the column's two places. The totals pass writes the
+// same figure (or, when the order's discount is spread, the discounted one).
+Decimal lineTotal(const Decimal& price, const Decimal& quantity);
+
 // What the net value of an order (TOTALLIQ) is made of.
 struct NetValueInput {
   Decimal total;                     // TOTAL: the sum of the lines

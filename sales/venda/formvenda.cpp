@@ -97,6 +97,7 @@ void TFormvenda::installHooks() {
   // A new document is edited without waiting, its seller open to choice; an
   // opened one modally.
   session.editors.venda = [this](bool newDocument) {
+    newDocument_ = newDocument ? headerCode() : 0;
     if (newDocument) {
       nvendedor.setEnabled(true);
       show();
@@ -167,7 +168,9 @@ void TFormvenda::connectEvents() {
   btestoque.OnClick = [this] { btestoqueClick(); };
   BitBtn7.OnClick = [this] { BitBtn7Click(); };
   bt11.OnClick = [this] { bt11Click(); };
-  btf6.OnClick = [this] { btnimppedClick(); };
+  btf6.OnClick = [this] {
+    if (typedBoxAccepted()) btnimppedClick();
+  };
 
   F2.OnExecute = [this] {
     if (session.frmfuncoes) session.frmfuncoes->ShowInternalMessages();
@@ -175,7 +178,9 @@ void TFormvenda::connectEvents() {
   F3.OnExecute = [this] { definecli(); };
   F4.OnExecute = [this] { btprodutosClick(); };
   F5.OnExecute = [this] { F5Execute(); };
-  F6.OnExecute = [this] { vimppedvda(); };
+  F6.OnExecute = [this] {
+    if (typedBoxAccepted()) vimppedvda();
+  };
   F7.OnExecute = [this] { nvendedor.setFocus(); };
   F8.OnExecute = [this] { dbnpagto.setFocus(); };
   F9.OnExecute = [this] {

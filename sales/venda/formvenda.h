@@ -291,6 +291,13 @@ class TFormvenda : public forms::Form {
   void vdaporcod();
   // Abandon (Ctrl+F3).
   void fecha();
+  // Closing a document the hub created for this opening, left without a
+  // line: it goes, so the hub keeps no empty quote. True when it went.
+  bool dropEmptyNewDocument();
+  // F5 and F6 are keys: the focus stays in the line's box being typed, whose
+  // exit has not run. They check it as leaving it would: false when that box
+  // (now, or as the focus left it for a button) refused what was typed.
+  bool typedBoxAccepted();
   // Totals (F5, "F5-Total") and confirmation (F6, the "F6" button).
   void vtotvda();
   void F5Execute();
@@ -448,6 +455,8 @@ class TFormvenda : public forms::Form {
   bool prepared_ = false;           // the activation of this showing ran
   bool confirmed_ = false;          // the last confirmation reached its print
   bool removed_ = false;            // abandon or a sale removed the header: closing writes nothing
+  std::int64_t newDocument_ = 0;    // the document the hub created for this opening
+  bool boxRefused_ = false;         // the last exit of a line's box refused what was typed
   std::int64_t appliedPoints_ = 0;  // the points client last shown: a refused code brings him back
   std::int64_t appliedClient_ = 0;  // the client the window last applied: the code box acts on a change
 };

@@ -328,7 +328,7 @@ void TFormvenda::vtotvda() {
 // F5: the notes of an external sale are shown, the client's note joins the
 // order's, and the totals run.
 void TFormvenda::F5Execute() {
-  if (headerCode() == 0) return;
+  if (headerCode() == 0 || !typedBoxAccepted()) return;
   db::DataSet& h = header();
   if (h.fieldByName("OBS").asString().find("Vda Ext") != std::string::npos && !h.fieldByName("OBS2").asString().empty())
     pgitens.setActivePageIndex(kObsTab);

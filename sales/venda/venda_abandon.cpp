@@ -1,5 +1,6 @@
 // Abandoning the order (Ctrl+F3): a header without client or seller may be
-// deleted with its own lines; the hub then lists this document alone.
+// deleted with its own lines; the hub then lists this document alone. A new
+// document closed without a line goes as well.
 #include "core/data/conexao.h"
 #include "core/layout/record_save.h"
 #include "platform/db/dataset.h"
@@ -42,6 +43,23 @@ void TFormvenda::fecha() {
   }
   refreshHubOnThisQuote();
   close();
+}
+
+bool TFormvenda::dropEmptyNewDocument() {
+  const std::int64_t code = headerCode();
+  if (code == 0 || code != newDocument_) return false;
+  core::Tconexao& dm = session.conexao;
+  core::postPending(dm.itensorcamento);
+  if (db::toInt64(db::selectValue(dm.IB_TVKTAB, "select count(*) from itensorca where orcamento=:vcod",
+                                  {{"vcod", code}})) > 0)
+    return false;
+  db::DataSet& h = header();
+  if (h.state() == db::DataSetState::Edit || h.state() == db::DataSetState::Insert) h.cancel();
+  db::execute(dm.IB_TVKTAB, "delete from orcamento where codigo=:vcod", {{"vcod", code}});
+  dm.IB_TVKTAB.commitRetaining();
+  removed_ = true;
+  newDocument_ = 0;
+  return true;
 }
 
 // The hub's list shows what this window saved as it closes, on the same row:

@@ -39,6 +39,11 @@ std::string printOrder(std::string_view code) {
 void TFormvenda::FormShow() {
   prepared_ = false;
   removed_ = false;
+  // The figures of the last totals pass belong to the document it ran on:
+  // the one shown now has none until its own pass.
+  pvda.setCaption("");
+  sales.vcustopedido = Decimal();
+  sales.vpesopedido = Decimal();
 }
 
 // Once per showing: the clients, conditions, staff, carriers and messages
@@ -165,9 +170,11 @@ void TFormvenda::endCodeEntry() {
 }
 
 // The net value is recomputed from the stored total, the header is stored and
-// the work committed; nothing is written for a header abandon deleted.
+// the work committed; nothing is written for a header abandon deleted, and a
+// new document left without a line goes.
 void TFormvenda::FormClose(forms::CloseAction&) {
   core::Tconexao& dm = session.conexao;
+  const bool dropped = !removed_ && dropEmptyNewDocument();
   if (!removed_ && headerCode() != 0) {
     core::postPending(dm.itensorcamento);
     writeNetValue();
@@ -175,7 +182,10 @@ void TFormvenda::FormClose(forms::CloseAction&) {
   } else {
     dm.IB_TVKTAB.commitRetaining();
   }
-  refreshHubRow();
+  if (dropped && session.pendentes.search)
+    session.pendentes.search();
+  else
+    refreshHubRow();
   if (session.frmfuncoes) session.frmfuncoes->TrimWorkingSet();
 }
 

@@ -48,7 +48,8 @@ constexpr const char* kInsert =
     ":vnat,:vapl,:vvencto, :vqts,:vempre,:dtvent,:vcomi,:vqt1,:vqt2)";
 // A rescan adds to the quantity only: the line keeps its price, discount,
 // delivery mark and letter.
-constexpr const char* kAddQuantity = "update itensorca set qtde=:vqtde where itensorca.codigo=:vcoditens";
+constexpr const char* kAddQuantity =
+    "update itensorca set qtde=:vqtde,total=:vtotal where itensorca.codigo=:vcoditens";
 
 // A number asked in an input box: nothing when the user cancels, or (with a
 // message) when the answer is not a number above 0.
@@ -184,7 +185,11 @@ bool TFormvenda::enterCode(const std::string& code) {
   quantity = (before + quantity).rescaled(3);
 
   if (merge) {
-    dm.sele.run(kAddQuantity, {{"vqtde", quantity}, {"vcoditens", lines.fieldByName("CODIGO").asInt64()}});
+    // The line keeps its total with its quantity: a document left before F5
+    // (the counter's Esc, closing the window) is stored whole.
+    dm.sele.run(kAddQuantity, {{"vqtde", quantity},
+                               {"vtotal", lineTotal(lines.fieldByName("UNITARIO").asDecimal(), quantity)},
+                               {"vcoditens", lines.fieldByName("CODIGO").asInt64()}});
   } else {
     const std::optional<Decimal> unit = tablePrice(listatabela.text(), valor, label ? label->unit1 : valor[0]);
     dm.sele.run(kInsert, {{"vproduto", codes.codigo},
@@ -194,7 +199,7 @@ bool TFormvenda::enterCode(const std::string& code) {
                           {"vunitario", unit ? db::Value{roundTo(*unit, kWorkingPlaces)} : db::Value{}},
                           {"vree", std::string(systemSwitch("O061") == "S" ? ree::kEntrega : ree::kRetirado)},
                           {"vvd", vo},
-                          {"vtotal", Decimal()},
+                          {"vtotal", unit ? lineTotal(roundTo(*unit, kWorkingPlaces), quantity) : Decimal()},
                           {"vcc", h.fieldByName("GRUPO").value()},
                           {"vnat", h.fieldByName("CONTA").value()},
                           {"vapl", h.fieldByName("SUBGRUPO").value()},

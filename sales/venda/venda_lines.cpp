@@ -140,8 +140,17 @@ void TFormvenda::dbitensorcaDblClick() {
   dbunitario.setFocus();
 }
 
+bool TFormvenda::typedBoxAccepted() {
+  forms::Control* at = activeControl();
+  for (forms::Control* box : std::initializer_list<forms::Control*>{&dbqtde, &dbserie, &dblote, &dbunitario, &dbdescitem,
+                                                                     &dbtotalitem, &dbembalagem, &dbmargem})
+    if (at == box) at->exit();
+  return !boxRefused_;
+}
+
 void TFormvenda::dbqtdeExit() {
-  if (core::quantityRefused(session.app, session.conexao.itensorcamento)) {
+  boxRefused_ = core::quantityRefused(session.app, session.conexao.itensorcamento);
+  if (boxRefused_) {
     session.app.post([this] { dbqtde.setFocus(); });
     return;
   }
@@ -153,10 +162,12 @@ void TFormvenda::dbqtdeExit() {
 }
 
 void TFormvenda::dbunitarioExit() {
+  boxRefused_ = false;
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
   db::Field& unit = line.fieldByName("UNITARIO");
-  if (priceRefused(unit.asDecimal())) {
+  boxRefused_ = priceRefused(unit.asDecimal());
+  if (boxRefused_) {
     unit.setAsDecimal(sales.vunitanterior);
     line.post();
     // The focus is leaving the box as this runs: it comes back once that is done.
@@ -172,6 +183,7 @@ void TFormvenda::dbunitarioExit() {
 
 // The total typed sets the unit price; the line's own percentage is left to the totals pass.
 void TFormvenda::dbtotalitemExit() {
+  boxRefused_ = false;
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
   const Decimal quantity = line.fieldByName("QTDE").asDecimal();
@@ -180,7 +192,8 @@ void TFormvenda::dbtotalitemExit() {
   unit.setAsDecimal(quantity > Decimal() ? total.divide(quantity, kWorkingPlaces) : total);
   line.post();
   line.edit();
-  if (priceRefused(unit.asDecimal())) {
+  boxRefused_ = priceRefused(unit.asDecimal());
+  if (boxRefused_) {
     unit.setAsDecimal(sales.vunitanterior);
     line.fieldByName("TOTAL").setAsDecimal(roundTo(quantity * sales.vunitanterior, kMoneyPlaces));
   }
@@ -188,6 +201,7 @@ void TFormvenda::dbtotalitemExit() {
 }
 
 void TFormvenda::dbembalagemExit() {
+  boxRefused_ = false;
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
   const Decimal perPackage = lineProduct("qtembala");
@@ -201,6 +215,7 @@ void TFormvenda::dbembalagemExit() {
 
 // The margin typed over the product's cost sets the price.
 void TFormvenda::dbmargemExit() {
+  boxRefused_ = false;
   if (!editLine()) return;
   db::DataSet& line = session.conexao.itensorcamento;
   const Decimal cost = lineProduct("custo");
@@ -209,7 +224,8 @@ void TFormvenda::dbmargemExit() {
   line.fieldByName("UNITARIO").setAsDecimal(price);
   line.fieldByName("TOTAL").setAsDecimal(roundTo(price * quantity, kMoneyPlaces));
   line.post();
-  if (priceRefused(price)) {
+  boxRefused_ = priceRefused(price);
+  if (boxRefused_) {
     line.edit();
     line.fieldByName("UNITARIO").setAsDecimal(sales.vunitanterior);
     line.fieldByName("TOTAL").setAsDecimal(roundTo(quantity * sales.vunitanterior, kMoneyPlaces));

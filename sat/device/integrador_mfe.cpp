@@ -70,7 +70,7 @@ std::string TqelCFeSat::diretorioTemplatesUF() {
 }
 
 std::string TqelCFeSat::CarregarTemplate(std::string_view nome) {
-  const std::string caminho = diretorioTemplatesUF() + std::string(nome);
+  const std::string caminho = programFile(diretorioTemplatesUF() + std::string(nome)).string();
   std::error_code ec;
   if (nome.find('/') != std::string_view::npos || nome.find('\\') != std::string_view::npos ||
       !fs::is_regular_file(caminho, ec)) {

@@ -140,16 +140,7 @@ std::string LocalizarModeloImpressao(std::string_view nome) {
   if (n.empty()) return {};
   try {
     const bool relativo = !(n.size() > 1 && n[1] == ':') && n.front() != '/' && n.front() != '\\';
-    if (relativo) {
-      const fs::path local = mapProgramPath(n);
-      if (existe(local)) return local.string();
-      std::string barra = n;
-      for (char& c : barra)
-        if (c == '\\') c = '/';
-      const fs::path instalado = installDir() / barra;
-      return existe(instalado) ? instalado.string() : std::string();
-    }
-    const fs::path local = mapPath(n);
+    const fs::path local = relativo ? programFile(n) : programFile(mapPath(n).string());
     return existe(local) ? local.string() : std::string();
   } catch (const std::invalid_argument&) {
     return {};  // a path that leaves its folder names no layout

@@ -247,16 +247,11 @@ std::string ExpandirCaminhoCFe(std::string_view caminho) {
 
 std::string ResolverCaminhoCFe(std::string_view caminho) {
   std::string resultado(caminho);
-  const fs::path local = caminhoLocal(caminho);
-  if (local.is_relative()) {
-    try {
-      const fs::path candidato = mapProgramPath(caminho);
-      if (existe(candidato)) resultado = candidato.string();
-    } catch (const std::invalid_argument&) {
-      // A path that climbs out of the program folder is never taken from it.
-    }
-  } else if (existe(local)) {
-    resultado = local.string();
+  try {
+    const fs::path achado = programFile(caminhoLocal(caminho).string());
+    if (existe(achado)) resultado = achado.string();
+  } catch (const std::invalid_argument&) {
+    // A path that climbs out of the program folder is never taken from it.
   }
   if (pastaExiste(caminhoLocal(resultado))) IncluirBarraFinalCFe(resultado);
   return resultado;

@@ -104,8 +104,9 @@ std::string GetDiretorioAtualCFe();
 // path maps under the data root; a relative one is taken from the program
 // folder; existing folders end in "/".
 std::string ExpandirCaminhoCFe(std::string_view caminho);
-// The program folder + path when that exists, else the path; a final "/" when
-// the result is an existing folder.
+// The path as the program's one lookup finds it (programFile: the program
+// folder's copy, else the installed one) when it exists, else the path; a
+// final "/" when the result is an existing folder.
 std::string ResolverCaminhoCFe(std::string_view caminho);
 
 // An exchange-log file name: "YYYY-MM-DD-HH-NN-SS-Z" (milliseconds without

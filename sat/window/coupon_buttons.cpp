@@ -30,14 +30,16 @@ constexpr const char* kConversor = "Conversor";
 }  // namespace
 
 // The field dictionaries of the coupon's layouts (one folder per version
-// under "Conversor"): the templates folder's, else the ones the program ships.
+// under "Conversor", put in when the version is known): the templates
+// folder's, else the program folder's. Either is looked up as it is read,
+// with its version folder, so the ones the program ships are found too.
 std::string Tfrmprincipal::dicionarioCupom() {
   std::string pasta = satComponente->DiretorioTemplates();
   IncluirBarraFinalCFe(pasta);
   std::error_code ec;
   const std::string arquivo = std::string(kConversor) + "/CFeSatDataSets.xml";
   if (std::filesystem::is_directory(pasta + kConversor, ec)) return pasta + arquivo;
-  return programFile("Templates/" + arquivo).string();
+  return (programDir() / "Templates" / arquivo).string();
 }
 
 std::optional<SelecaoCupom> Tfrmprincipal::selecaoDoCupom(bool paraUniSat) {

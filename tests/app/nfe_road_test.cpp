@@ -4,7 +4,8 @@
 // documents desk marks the paint shop's sale, drafts it ("N.F."), computes
 // it ("Calcular") and emits it; a local mock of the state's services
 // authorises it. The NF-e kept is valid against the official schema
-// (xmllint) and its signature checks (xmlsec1).
+// (xmllint) and its signature checks (xmlsec1). The templates, schemas and
+// layouts are the ones the build installs beside the program.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -67,6 +68,13 @@ class NfeRoadTest : public ::testing::Test {
       servers += std::string(k) + "=" + server->url("/sp/") + k + "\r\n";
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom.ini", std::ios::binary) << servers;
+    // The shop keeps its own landscape DANFE in the program folder: every
+    // other file of that folder (the portrait DANFE the road prints) is still
+    // found where the program is installed.
+    const fs::path ownLayouts = programDir() / "nfe" / "Templates" / "vm60" / "Danfe";
+    fs::create_directories(ownLayouts);
+    fs::copy_file(fs::path(NFE_INSTALL_DIR) / "nfe" / "Templates" / "vm60" / "Danfe" / "paisagem.rtm",
+                  ownLayouts / "paisagem.rtm");
   }
   void TearDown() override {
     ::unsetenv("LUMENAR_INSTALL_DIR");

@@ -179,5 +179,25 @@ TEST_F(BalcaoItemsTest, EscLeavesTheCorrectionPanelThenTheWindow) {
   EXPECT_FALSE(balcao->visible());
 }
 
+// A line is stored with its total as it is scanned or added to: a sale left
+// with Esc before any F5 keeps lines that add up to its header.
+TEST_F(BalcaoItemsTest, LeavingWithEscStoresEachLineWithItsTotal) {
+  setSwitch("O025", "S");  // a second scan of a product adds to its line
+  const std::int64_t sale = newSale();
+  scan("2*101");
+  scan("7891000001027");
+  scan("101");
+  EXPECT_TRUE(balcao->userKeyDown(forms::VK_ESCAPE));
+  EXPECT_FALSE(balcao->visible());
+  EXPECT_EQ(text("select list(qtde || 'x' || unitario || '=' || total, ' ') from (select * from itensorca where "
+                 "orcamento=:o order by codigo)",
+                 {{"o", sale}}),
+            "3.000x10.0000=30.00 1.000x5.5000=5.50");
+  EXPECT_EQ(text("select sum(i.total) || '=' || max(o.total) from itensorca i join orcamento o on o.codigo=i.orcamento "
+                 "where o.codigo=:o",
+                 {{"o", sale}}),
+            "35.50=35.50");
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

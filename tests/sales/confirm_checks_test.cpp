@@ -67,6 +67,9 @@ TEST_F(ConfirmChecksTest, EachRefusalShowsItsMessageMarksTheOrderAndPostsNothing
       {"Há itens com quantidade zero ou negativa. A quantidade deve ser maior que zero; para devolver, marque o "
        "item como devolução",
        {{kCimento, "2", "10"}, {kAreia, "-1", "3"}}, ""},
+      {"Há itens com quantidade zero ou negativa. A quantidade deve ser maior que zero; para devolver, marque o "
+       "item como devolução",
+       {{kCimento, "2", "10"}, {kAreia, "0", "3"}}, ""},
       {"O total do pedido não pode ser negativo. Corrija os itens e tecle F5", one, "", nullptr,
        [this](TFormvenda&) {
          for (const char* column : {"TOTAL", "TOTALLIQ", "VL01"}) typed(column).setAsDecimal(dec("-20"));
@@ -227,6 +230,12 @@ TEST_F(ConfirmChecksTest, ReleasesConditionsAndQuotesLetTheirRowsPass) {
        nullptr},
       {"returns alone, with a total of 0",
        {{kAreia, "2", "0", "D"}},
+       "",
+       [this] { exec("update vendedor set o019='S' where cod=1"); },
+       nullptr,
+       nullptr},
+      {"returns alone, worth their price: the client is owed the total",
+       {{kAreia, "2", "3", "D"}},
        "",
        [this] { exec("update vendedor set o019='S' where cod=1"); },
        nullptr,

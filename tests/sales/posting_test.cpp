@@ -286,17 +286,33 @@ TEST_F(PostingTest, AFailingLineUndoesTheWholeSale) {
   EXPECT_TRUE(printed.empty());
 }
 
+// Each figure of a line the totals read, changed after them: F6 sends the
+// user back to F5, whose totals the sale then takes.
 TEST_F(PostingTest, ALineChangedAfterTheTotalsSendsTheUserBackToF5) {
-  quote(kThree, {{kCimento, "1", "10"}});
-  TFormvenda& w = totalled();
-  exec("update itensorca set qtde=2 where orcamento=700");
-  dialogs.expectMessage("Os itens do pedido mudaram depois do último total. Tecle F5 e confirme novamente.");
-  confirm(w);
-  EXPECT_EQ(count("select count(*) from itenspedido"), 0);
-  EXPECT_TRUE(w.visible());
-  EXPECT_TRUE(w.bt11.userClick());
-  confirm(w);
-  EXPECT_EQ(text(saleLine(sales.vultimavenda, kCimento, "qtde || ''")), "2.000");
+  struct Case {
+    const char* change;  // of the line, after F5
+    const char* column;  // of the sale line, as posted after the next F5
+    const char* posted;
+  } const cases[] = {
+      {"qtde=2", "qtde", "2.000"},
+      {"desconto=-10", "desconto", "-10.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    quote(kThree, {{kCimento, "1", "10"}});
+    TFormvenda& w = totalled();
+    exec(std::string("update itensorca set ") + c.change + " where orcamento=700");
+    dialogs.expectMessage("Os itens do pedido mudaram depois do último total. Tecle F5 e confirme novamente.");
+    confirm(w);
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("select count(*) from itenspedido"), 0);
+    EXPECT_TRUE(w.visible());
+    EXPECT_TRUE(w.bt11.userClick());
+    confirm(w);
+    EXPECT_EQ(text(saleLine(sales.vultimavenda, kCimento, (std::string(c.column) + " || ''").c_str())), c.posted);
+    exec("delete from itenspedido");
+    exec("delete from contarec where orcamento=700");
+  }
 }
 
 TEST_F(PostingTest, OneQuoteConfirmedOnTwoTerminalsGivesOneSale) {

@@ -255,5 +255,43 @@ TEST_F(ConfirmTest, AQuantityChangedAfterTheTotalsReachesTheReceivablesWithoutAD
   }
 }
 
+// F5 and F6 are keys: the focus stays in the quantity being typed. Each
+// checks it as leaving the box would: refused with the box's message, the
+// line keeping its quantity and the order its figures.
+TEST_F(ConfirmTest, F5AndF6CheckTheQuantityBeingTyped) {
+  for (const forms::KeyCode key : {forms::VK_F5, forms::VK_F6}) {
+    SCOPED_TRACE(key == forms::VK_F5 ? "F5" : "F6");
+    quote(kThree, {{kCimento, "2", "10"}});
+    TFormvenda& w = totalled();
+    ASSERT_TRUE(w.dbitensorca.userDblClickRow(0));
+    ASSERT_TRUE(w.dbqtde.setFocus());
+    ASSERT_TRUE(w.dbqtde.userType("-5"));
+    dialogs.expectMessage("A quantidade deve ser maior que zero");
+    EXPECT_TRUE(w.userKeyDown(key));
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(text("select qtde || ' ' || total from itensorca where orcamento=700"), "2.000 20.00");
+    EXPECT_EQ(shown("TOTAL || ' ' || TOTALLIQ || ' ' || coalesce(LIBERADO, '')"), "20.00 20.00 ");
+    EXPECT_EQ(count("select count(*) from itenspedido"), 0);
+    w.close();
+    exec("delete from itensorca where orcamento=700");
+    exec("delete from orcamento where codigo=700");
+  }
+}
+
+// The margin shown is the last pass's over the document it ran on: another
+// document opened shows none until its own F5.
+TEST_F(ConfirmTest, AnotherDocumentDoesNotShowTheLastOnesMargin) {
+  setUserFlag("O020", "S");
+  quote(kThree, {{kCimento, "2", "10"}});
+  quote(kThree, {{kAreia, "1", "6"}}, "", kQuote + 1);
+  TFormvenda& w = totalled();
+  EXPECT_EQ(w.pvda.caption(), "25,00%");
+  w.close();
+  open(kQuote + 1);
+  EXPECT_EQ(w.pvda.caption(), "");
+  EXPECT_TRUE(w.userKeyDown(forms::VK_F5));
+  EXPECT_EQ(w.pvda.caption(), "100,00%");
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

@@ -128,7 +128,7 @@ TEST_F(CodeEntryTest, ANewLineTakesTheOrdersTermsAndTheGroupsCommission) {
   EXPECT_TRUE(headerField("TOTALLIQ").asDecimal().isZero()) << "a new line voids the computed net value";
   EXPECT_TRUE(headerField("DESCONTO").asDecimal().isZero());
   const std::int64_t l = newestLine();
-  EXPECT_EQ(lineText("unitario || ' ' || total || ' ' || desconto", l), "13.0000 0.00 0.00");
+  EXPECT_EQ(lineText("unitario || ' ' || total || ' ' || desconto", l), "13.0000 13.00 0.00") << "stored with its total";
   EXPECT_EQ(lineText("vd || ree || ' ' || empresa || ' ' || comissao", l), "OT 1 2.50");
   EXPECT_EQ(lineText("cc || '/' || nat || '/' || apl", l), "3/4/5");
   EXPECT_EQ(lineText("qt1 || ' ' || qts || ' ' || qt2", l), "0.000 0.000 1.000");

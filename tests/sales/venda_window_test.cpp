@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/base/paths.h"
 #include "platform/db/value.h"
@@ -379,6 +380,44 @@ TEST_F(VendaTest, TheHubOpensANewDocumentWithoutWaitingAndAnOpenedOneModally) {
   session.editors.venda(false);
   EXPECT_EQ(modal, std::vector<bool>{true});
   EXPECT_TRUE(session.sales.vendaVisible && !session.sales.vendaVisible());
+}
+
+// A new order left without a line leaves nothing on the hub, whichever way
+// it is left; with a line it stays.
+TEST_F(VendaTest, ANewOrderLeftWithoutALineLeavesNothingOnTheHub) {
+  struct Case {
+    const char* what;
+    bool line;
+    std::function<void(TFormvenda&)> leave;
+  } const cases[] = {
+      {"Esc", false, [](TFormvenda& w) { EXPECT_TRUE(w.userKeyDown(forms::VK_ESCAPE)); }},
+      {"the close box", false, [](TFormvenda& w) { w.userClose(); }},
+      {"Esc after a line", true, [](TFormvenda& w) { EXPECT_TRUE(w.userKeyDown(forms::VK_ESCAPE)); }},
+  };
+  conexao.IB_TVKTAB.commitRetaining();
+  state.vtipoorca = "V";  // the hub of sales, as the menu's "Vendas" opens it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int64_t code = 0;
+    app.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+      ASSERT_TRUE(hub->vpedido.userClick());
+      ASSERT_TRUE(hub->userKeyDown(forms::VK_F2));
+      ASSERT_TRUE(venda->visible());
+      code = conexao.orcamento.fieldByName("CODIGO").asInt64();
+      if (c.line) {
+        ASSERT_TRUE(venda->pesqpro.setFocus());
+        venda->pesqpro.setText("101");
+        ASSERT_TRUE(venda->userKeyDown(forms::VK_RETURN));
+      }
+      c.leave(*venda);
+      EXPECT_FALSE(venda->visible());
+      EXPECT_EQ(hub->qorcamento.locate("CODIGO", db::Value{code}), c.line);
+      hub->close();
+    });
+    hub->showModal();
+    ASSERT_GT(code, 0);
+    EXPECT_EQ(db::toInt64(value("select count(*) from orcamento where codigo=:c", {{"c", code}})), c.line ? 1 : 0);
+  }
 }
 
 // A new document is edited without the hub waiting: when its window closes,

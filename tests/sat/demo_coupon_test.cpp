@@ -2,8 +2,11 @@
 // company, of the Simples Nacional, sells products whose CSOSN is 101 (the
 // credit its NF-e state to other taxpayers); the coupon carries them as 102,
 // fits the layout's rules and the device authorises it, its number written
-// on the sale's titles.
+// on the sale's titles. The dictionaries and extract layouts are the ones the
+// build installs beside the program, as `scripts/lumenar.sh run` starts it:
+// the program folder holds none of its own.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "core/data/demo_data.h"
 #include "tests/sat/cfe_layout_check.h"
@@ -17,8 +20,13 @@ class CupomDaDemo : public JanelaSat {
   void dadosDaLoja() override { core::loadDemoData(conexao.IB_TVKTAB, 20); }
   void SetUp() override {
     JanelaSat::SetUp();
-    copiarDicionarios();
+    fs::remove_all(programDir() / "Templates");
+    ::setenv("LUMENAR_INSTALL_DIR", SAT_INSTALL_DIR, 1);
     state.vterminal = "02-Caixa";  // the demo's cash desk, its SAT signature chosen
+  }
+  void TearDown() override {
+    ::unsetenv("LUMENAR_INSTALL_DIR");
+    JanelaSat::TearDown();
   }
 };
 

@@ -96,5 +96,35 @@ TEST_F(ProgramFolder, ShippedFilesComeFromTheProgramFolderFirst) {
   EXPECT_EQ(programFile("NFeDataSets.xml"), programDir() / "NFeDataSets.xml");
 }
 
+// Each file is looked up by itself, however it is named: a folder the shop
+// made in the program folder (its own copy of one layout) hides none of the
+// installed files beside it.
+TEST_F(ProgramFolder, EachShippedFileIsLookedUpByItselfHoweverItIsNamed) {
+  const fs::path install = base / "install";
+  ::setenv("LUMENAR_INSTALL_DIR", install.c_str(), 1);
+  const fs::path folder = programDir() / "Templates" / "Conversor" / "ve0007";
+  for (const fs::path& f : {folder, install / "Templates" / "Conversor" / "ve0007"}) fs::create_directories(f);
+  std::ofstream(install / "Templates" / "Conversor" / "ve0007" / "CFeSatDataSets.xml") << "<shipped/>";
+  std::ofstream(install / "Templates" / "Conversor" / "ve0007" / "Outro.xml") << "<shipped/>";
+  std::ofstream(folder / "Outro.xml") << "<edited/>";
+  const fs::path shipped = install / "Templates" / "Conversor" / "ve0007" / "CFeSatDataSets.xml";
+  struct Case {
+    std::string name;
+    fs::path found;
+  } const cases[] = {
+      {"Templates/Conversor/ve0007/CFeSatDataSets.xml", shipped},
+      {"Templates\\Conversor\\ve0007\\CFeSatDataSets.xml", shipped},
+      {(folder / "CFeSatDataSets.xml").string(), shipped},
+      {programDir().string() + "/Templates//Conversor/./ve0007/CFeSatDataSets.xml", shipped},
+      {"Templates/Conversor/ve0007/Outro.xml", folder / "Outro.xml"},
+      {"Templates/Conversor/ve0008/CFeSatDataSets.xml",
+       programDir() / "Templates" / "Conversor" / "ve0008" / "CFeSatDataSets.xml"},
+      {(base / "elsewhere" / "CFeSatDataSets.xml").string(), base / "elsewhere" / "CFeSatDataSets.xml"},
+      {"c:\\Sat\\CFeSatDataSets.xml", base / "root" / "c" / "Sat" / "CFeSatDataSets.xml"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(programFile(c.name), c.found) << c.name;
+  EXPECT_THROW(programFile("Templates/../../fora.xml"), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace lumenar

@@ -70,8 +70,9 @@ TEST(ComprasRender, FromTheMenuThroughTheHub) {
   EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
 }
 
-// The demo's open purchase, opened from the hub and left with Esc: its lines
-// make its total, and looking at it writes nothing.
+// The demo's open purchase, opened from the hub and left by each way out
+// (Esc, "Sair", the close box): its lines make its total, and looking at it
+// writes nothing.
 TEST(ComprasRender, TheDemoPurchaseHasItsLinesAndLookingAtItWritesNothing) {
   lumenar::test::TestDatabase file;
   sales::test::demoDatabase(file, 50);
@@ -96,30 +97,41 @@ TEST(ComprasRender, TheDemoPurchaseHasItsLinesAndLookingAtItWritesNothing) {
       << "the lines make the total";
   auto* hub = demo.application.findForm<sales::TFrmpendentes>("TFrmpendentes");
   auto* compras = demo.application.findForm<TFrmcompras>("TFrmcompras");
-  bool shown = false;
-  demo.application.setModalHandler("TFrmcompras", [&](forms::Form&) {
-    shown = true;
-    EXPECT_EQ(compras->headerCode(), code);
-    EXPECT_GT(compras->qitensorca.recordCount(), 0);
-    EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
-    EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tsitens));
-    EXPECT_TRUE(compras->userKeyDown(forms::VK_ESCAPE));
-    EXPECT_NE(compras->modalResult(), forms::ModalResult::None) << "Esc leaves the purchase";
-    if (compras->modalResult() == forms::ModalResult::None) compras->close();
-  });
-  demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
-    ASSERT_TRUE(hub->btnpesquisa.userClick());
-    ASSERT_TRUE(hub->qorcamento.locate("CODIGO", db::Value{code}));
-    ASSERT_TRUE(hub->BitBtn4.userClick());
-    hub->close();
-  });
-  ASSERT_TRUE(s.menu1->bt2.userClick());
-  ASSERT_TRUE(shown);
+  struct Way {
+    const char* what;
+    std::function<void()> leave;
+  } const ways[] = {
+      {"Esc", [&] { EXPECT_TRUE(compras->userKeyDown(forms::VK_ESCAPE)); }},
+      {"Sair", [&] { EXPECT_TRUE(compras->btsair.userClick()); }},
+      {"the close box", [&] { compras->userClose(); }},
+  };
   db::Database second("second");
   second.setDatabaseName(file.path());
   second.open();
-  EXPECT_EQ(db::toText(db::selectValue(second.defaultTransaction(), headerSql, {{"c", code}})), header);
-  EXPECT_EQ(db::toText(db::selectValue(second.defaultTransaction(), linesSql, {{"c", code}})), lines);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    bool shown = false;
+    demo.application.setModalHandler("TFrmcompras", [&](forms::Form&) {
+      shown = true;
+      EXPECT_EQ(compras->headerCode(), code);
+      EXPECT_GT(compras->qitensorca.recordCount(), 0);
+      EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+      EXPECT_TRUE(compras->pgitens.userSelectPage(compras->tsitens));
+      way.leave();
+      EXPECT_NE(compras->modalResult(), forms::ModalResult::None) << "the purchase is left";
+      if (compras->modalResult() == forms::ModalResult::None) compras->close();
+    });
+    demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+      ASSERT_TRUE(hub->btnpesquisa.userClick());
+      ASSERT_TRUE(hub->qorcamento.locate("CODIGO", db::Value{code}));
+      ASSERT_TRUE(hub->BitBtn4.userClick());
+      hub->close();
+    });
+    ASSERT_TRUE(s.menu1->bt2.userClick());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(db::toText(db::selectValue(second.defaultTransaction(), headerSql, {{"c", code}})), header);
+    EXPECT_EQ(db::toText(db::selectValue(second.defaultTransaction(), linesSql, {{"c", code}})), lines);
+  }
   EXPECT_NO_THROW(demo.dialogs.verifyAllConsumed());
 }
 
