@@ -202,7 +202,7 @@ void TFormdoc::designButtons() {
   cheprod.setBounds(130, 62, 56, 17);
   Cheserv.setCaption("Serv.");
   Cheserv.setBounds(190, 62, 56, 17);
-  button(BitBtn5, "Cancelar", 4, 4, 66);
+  button(BitBtn5, "Cancelar", 4, 4, 66, "Cancela um pedido de venda");
   button(BitBtn6, "Cópia Ped", 74, 4, 70);
   button(BitBtn8, "Cópia Exp", 148, 4, 70);
   button(btnatvalor, "Atualizar Valores", 4, 32, 120);

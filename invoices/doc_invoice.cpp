@@ -383,7 +383,6 @@ void TFormdoc::BitBtn16Click() {
 }
 
 void TFormdoc::BitBtn29Click() {
-  if (!allowed("O036")) return;
   if (!dialogs().confirm("Nenhum terminal deve estar emitindo Notas. Confirma ?")) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   db::execute(tr, "delete from notas where notas.cancelada='X'");

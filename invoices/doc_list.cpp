@@ -101,8 +101,8 @@ void TFormdoc::runMark(bool single) {
     dialogs().message(awaitingStateMessage(*held));
     return;
   }
-  const MarkOutcome done = toggleOrderMark(session.conexao.IB_TVKTAB, m,
-                                           [this] { return dialogs().confirm(kTakeOverQuestion); });
+  // Another terminal's order is taken over without a question.
+  const MarkOutcome done = toggleOrderMark(session.conexao.IB_TVKTAB, m);
   if (done == MarkOutcome::InUse) dialogs().message(kOrderInUse);
   reopenList(row);
 }

@@ -103,7 +103,12 @@ void TFormdoc::BitBtn22Click() {
   rq.usuario = session.state.authenticatedUserCode;
   if (session.frmfuncoes && session.frmfuncoes->fusuario.active() && !session.frmfuncoes->fusuario.isEmpty())
     rq.usuarioNome = session.frmfuncoes->fusuario.fieldByName("NOME").asString();
+  rq.progress = [this](int done, int total) {
+    prog2.setRange(0, total);
+    prog2.setPosition(done);
+  };
   const CancelResult result = cancelMarkedOrder(session.conexao.IB_TVKTAB, rq);
+  prog2.setPosition(0);
   if (result.outcome != CancelOutcome::Cancelled) {
     dialogs().message(result.message);
     return;

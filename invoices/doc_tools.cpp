@@ -35,7 +35,7 @@ void TFormdoc::designOrderTools() {
   BitBtn32.setHeight(22);
   button(BitBtn3, "SemNFe", 222, 32, 56);
   gpcance.setCaption("Motivo de cancelamento");
-  gpcance.setBounds(120, 120, 300, 100);
+  gpcance.setBounds(120, 120, 300, 120);
   gpcance.setVisible(false);
   labelled(ldbmotivocancela, dbmotivocancela, 8, 16, 284, "Motivo");
   dbmotivocancela.setListSource(&dvcancelamot);
@@ -43,6 +43,7 @@ void TFormdoc::designOrderTools() {
   dbmotivocancela.setListField("NOME");
   button(BitBtn22, "Ok", 8, 64, 80);
   button(BitBtn23, "Sair", 96, 64, 80);
+  prog2.setBounds(8, 96, 284, 16);
   labelled(ldbcupom, dbcupom, 100, 310, 100, "Cupom");
   labelled(ldbempresadoc, dbempresadoc, 206, 310, 240, "Empresa");
   dbempresadoc.setListSource(&qdocempresa);
@@ -260,7 +261,6 @@ void TFormdoc::Label20Click() {
 }
 
 void TFormdoc::BitBtn33Click() {
-  if (!allowed("O086")) return;
   core::openWindow(session, session.menuWindows.sat);
 }
 

@@ -168,6 +168,7 @@ class TFormdoc : public forms::Form {
   forms::DBLookupComboBox dbmotivocancela{gpcance, "dbmotivocancela"};
   forms::BitBtn BitBtn22{gpcance, "BitBtn22"};  // "Ok"
   forms::BitBtn BitBtn23{gpcance, "BitBtn23"};  // "Sair"
+  forms::ProgressBar prog2{gpcance, "prog2"};   // the lines returned by a cancellation
 
   // "Documento": the current receivable as a record.
   forms::GroupBox eddoc{tsdocumento, "eddoc"};

@@ -9,6 +9,12 @@
 // hub's "Notas Fiscais" and the documents desk's "Arq.N.F." show it modally.
 // Every action reads its invoice again by key and runs as one committed unit;
 // drafts of the desk ("X") are never reached through their number.
+//
+// Rights: O087 opens the header, the item detail and the fiscal-record grid
+// to corrections and guards "Cancelar" and "Numeração", which rewrite the
+// invoice's receivables; "Excluir" takes O002; the key takes O036. A new
+// invoice ("Cadastrar") is typed and saved by any user; "Itens" and the items
+// grid's repair of working copies need no right.
 #include <cstdint>
 #include <functional>
 #include <optional>

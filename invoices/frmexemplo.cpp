@@ -37,10 +37,6 @@ TfrmExemplo::~TfrmExemplo() = default;
 
 forms::Dialogs& TfrmExemplo::dialogs() { return session.app.dialogs(); }
 
-std::string TfrmExemplo::userFlag(std::string_view column) const {
-  return session.frmfuncoes ? session.frmfuncoes->UserFlag(column) : std::string();
-}
-
 std::string TfrmExemplo::configSwitch(std::string_view column) const {
   if (!session.Formlogin) return {};
   db::Query& config = session.Formlogin->config;

@@ -259,7 +259,6 @@ class TfrmExemplo : public forms::Form {
   void design();
   void connectHandlers();
   forms::Dialogs& dialogs();
-  std::string userFlag(std::string_view column) const;
   std::string configSwitch(std::string_view column) const;
   // Chooses the company, reloading its settings into the component and boxes.
   void standOn(std::int64_t company);
@@ -351,9 +350,6 @@ inline constexpr int kMaxNumbersPassed = 200;
 inline constexpr const char* kProducaoAlerta = "Atenção: Selecionado o ambiente de Produção!";
 inline constexpr const char* kMenuNaoGera = "A NF-e de uma nota fiscal é gerada pela emissão na tela Documentos.";
 inline constexpr const char* kErroEnvio = "Erro no envio da nota";
-// Cancelling an NF-e through the outside program's folders and invalidating
-// numbers need the user's O036.
-inline constexpr const char* kOpcaoNaoPermitida = "Opção não permitida";
 inline constexpr const char* kErroGerarNfe =
     "Erro na NFe leia o texto ao lado pra encontrar o erro ou refaça o processo passo a passo usando o botão VER "
     "ERROS. Não refaça sem antes verificar se foi enviado pra SEFAZ";

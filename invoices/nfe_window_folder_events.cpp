@@ -94,10 +94,6 @@ void TfrmExemplo::Button1Click() { folderEvent(false); }
 
 void TfrmExemplo::folderEvent(bool cancel) {
   const EventKind& kind = cancel ? kCancel : kCorrection;
-  if (cancel && userFlag("O036") != "S") {
-    dialogs().message(kOpcaoNaoPermitida);
-    return;
-  }
   setAmbienteFromRadio();
   const std::string chosen = dialogs().openFile("Arquivos XML|*.xml", storedFolder().string(), "NF-e autorizada");
   if (!chosen.empty()) {

@@ -53,10 +53,6 @@ void TfrmExemplo::btnInutilizarPendenteClick() {
     dialogs().message("Escolha na lista a nota cujo número será inutilizado.");
     return;
   }
-  if (userFlag("O036") != "S") {
-    dialogs().message(kOpcaoNaoPermitida);
-    return;
-  }
   const PendingNfe p = pendentes_[static_cast<std::size_t>(chosen)];
   // Only a number the state does not hold, under a key that can no longer reach it.
   const StateAnswer a = consultKey(p.empresa, p.chave);

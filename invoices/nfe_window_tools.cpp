@@ -114,10 +114,6 @@ void TfrmExemplo::consultarChave(const std::string& key) {
 }
 
 void TfrmExemplo::btnInutilizarClick() {
-  if (userFlag("O036") != "S") {
-    dialogs().message(kOpcaoNaoPermitida);
-    return;
-  }
   const std::string year2 = std::to_string(static_cast<int>(today().year()) % 100);
   inutilizar(padded(year2, 2), "0", "0");
 }

@@ -131,8 +131,10 @@ void cashTrace(db::Transaction& tr, const Receivable& r, const CancelRequest& rq
   finance::insertCashEntry(tr, e);
 }
 
-// The lines back as quote items, and their stock moved back relatively.
-void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, const Receivable& current) {
+// The lines back as quote items, and their stock moved back relatively, line
+// by line.
+void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, const Receivable& current,
+                 const std::function<void(int, int)>& progress) {
   db::execute(tr,
               "insert into itensorca (codigo,produto,qtde,desconto,orcamento,unitario,ree,vd,total,cc,nat,apl,vencto,"
               "qts,empresa,dtentrega,comissao) select gen_id(GEN_ITENSORCA_ID,1),produto,qtde,desconto,:q,unitario,"
@@ -145,15 +147,19 @@ void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, c
                {"venc", current.vencto ? db::Value{*current.vencto} : db::Value{}},
                {"p", pedido}});
   db::Query lines(tr, "cancellines");
-  lines.setSql("select produto,vd,sum(qtde) q from itenspedido where pedido=:p and vd in ('V','D') group by produto,vd");
+  lines.setSql("select produto,vd,qtde from itenspedido where pedido=:p order by codigo");
   lines.setParam("p", pedido);
   lines.open();
+  const int total = lines.recordCount();
+  int done = 0;
   for (lines.first(); !lines.eof(); lines.next()) {
-    const bool sale = lines.fieldByName("VD").asString() == "V";
-    db::execute(tr,
-                sale ? "update produtos set estoque=coalesce(estoque,0)+:q where codigo=:c"
-                     : "update produtos set estoque=coalesce(estoque,0)-:q where codigo=:c",
-                {{"q", lines.fieldByName("Q").asDecimal()}, {"c", lines.fieldByName("PRODUTO").asInt64()}});
+    const std::string vd = lines.fieldByName("VD").asString();
+    if (vd == "V" || vd == "D")
+      db::execute(tr,
+                  vd == "V" ? "update produtos set estoque=coalesce(estoque,0)+:q where codigo=:c"
+                            : "update produtos set estoque=coalesce(estoque,0)-:q where codigo=:c",
+                  {{"q", lines.fieldByName("QTDE").asDecimal()}, {"c", lines.fieldByName("PRODUTO").asInt64()}});
+    if (progress) progress(++done, total);
   }
 }
 
@@ -179,7 +185,7 @@ CancelResult cancelMarkedOrder(db::Transaction& tr, const CancelRequest& rq) {
     logCancellation(tr, first, rq);
     result.quote = newQuote(tr, first);
     for (const Receivable& r : rows) cashTrace(tr, r, rq);
-    returnLines(tr, pedido, result.quote, rows.back());
+    returnLines(tr, pedido, result.quote, rows.back(), rq.progress);
     db::execute(tr, "delete from contarec where selecionai=:t and pedido=:p",
                 {{"t", std::int64_t{rq.terminal}}, {"p", pedido}});
     db::execute(tr, "delete from itenspedido where pedido=:p", {{"p", pedido}});

@@ -12,6 +12,7 @@
 // cancelled only whole: every receivable of it marked by this terminal, none
 // of them and none of its lines invoiced.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/base/datetime.h"
@@ -31,6 +32,8 @@ struct CancelRequest {
   std::string usuarioNome;
   Date day = today();
   Time hour = timeNow();
+  // Told of each sale line as it comes back as a quote item: lines done, of how many.
+  std::function<void(int done, int total)> progress;
 };
 
 enum class CancelOutcome { Cancelled, Refused, InUse };

@@ -17,24 +17,6 @@ namespace {
 // The open lines of the order: no invoice yet.
 constexpr const char* kOpenLines = " and (itenspedido.nota=0 or itenspedido.nota is null)";
 
-// Whether rows of the mark's scope carry another terminal's mark.
-bool othersHold(db::Transaction& tr, const OrderMark& m) {
-  const std::string receivables = m.titulo ? " contarec.codigo=:vsc" : " contarec.pedido=:vsc";
-  const db::Value held = db::selectValue(
-      tr,
-      "select count(*) from contarec where" + receivables +
-          " and contarec.selecionai is not null and contarec.selecionai<>0 and contarec.selecionai<>:me",
-      {{"vsc", m.titulo ? *m.titulo : m.pedido}, {"me", std::int64_t{m.terminal}}});
-  if (db::toInt64(held) > 0) return true;
-  const db::Value lines = db::selectValue(
-      tr,
-      std::string("select count(*) from itenspedido where itenspedido.pedido=:p and itenspedido.selecionai is not "
-                  "null and itenspedido.selecionai<>0 and itenspedido.selecionai<>:me") +
-          (m.single ? " and itenspedido.vd<>'C'" : "") + kOpenLines,
-      {{"p", m.pedido}, {"me", std::int64_t{m.terminal}}});
-  return db::toInt64(lines) > 0;
-}
-
 void writeMark(db::Transaction& tr, const OrderMark& m, bool marking) {
   const std::int64_t me = m.terminal;
   const std::string receivables = m.titulo ? "contarec.codigo=:vsc" : "contarec.pedido=:vsc";
@@ -79,9 +61,8 @@ std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) 
   return {};
 }
 
-MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m, const std::function<bool()>& takeOver) {
+MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m) {
   const bool marking = m.rowMark != m.terminal;
-  if (marking && othersHold(tr, m) && !takeOver()) return MarkOutcome::Declined;
   try {
     db::Savepoint unit(tr);
     writeMark(tr, m, marking);

@@ -7,10 +7,9 @@
 // carry an invoice are never touched.
 //
 // Each mark or unmark is one unit: the rows another attachment is changing
-// refuse it whole. Another terminal's marks are taken only when the user
-// says so; unmarking touches only this terminal's marks.
+// refuse it whole. Marking takes over another terminal's marks without a
+// question; unmarking touches only this terminal's marks.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +36,10 @@ struct OrderMark {
   bool single = false;
 };
 
-enum class MarkOutcome { Marked, Unmarked, Declined, InUse };
+enum class MarkOutcome { Marked, Unmarked, InUse };
 
-// Asks `takeOver` before taking rows another terminal marked; commits
-// (retaining) what it did.
-MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& mark, const std::function<bool()>& takeOver);
+// Marks or unmarks by the row the user acted on; commits (retaining) what it did.
+MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& mark);
 
 // Clears this terminal's mark of one receivable ("Desmarcar"); commits it.
 void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal);
@@ -50,6 +48,5 @@ void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal
 void clearTerminalMarks(db::Transaction& tr, int terminal);
 
 inline constexpr const char* kOrderInUse = "Pedido em uso por outro usuário !!";
-inline constexpr const char* kTakeOverQuestion = "Pedido selecionado por outro terminal. Selecionar para este terminal ?";
 
 }  // namespace lumenar::invoices

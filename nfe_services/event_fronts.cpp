@@ -211,14 +211,9 @@ void TqelNFe::EntregarEPEC(const TqelNFeDanfe::Operacao TqelNFeDanfe::*operacao,
 
 namespace {
 
-// The DANFE lines of an EPEC print: the template as both orientations when
-// given, then the EPEC protocol and its date-time.
-std::vector<std::string> comEPEC(std::vector<std::string> params, std::string_view modelo, std::string_view protocolo,
+// The EPEC protocol and its date-time, the lines that make a DANFE an EPEC one.
+std::vector<std::string> comEPEC(std::vector<std::string> params, std::string_view protocolo,
                                  std::string_view dataHora) {
-  if (!modelo.empty()) {
-    params.push_back("ModeloRetrato=" + std::string(modelo));
-    params.push_back("ModeloPaisagem=" + std::string(modelo));
-  }
   params.push_back("ProtocoloEPEC=" + std::string(protocolo));
   params.push_back("DataHoraEPEC=" + std::string(dataHora));
   return params;
@@ -226,24 +221,35 @@ std::vector<std::string> comEPEC(std::vector<std::string> params, std::string_vi
 
 }  // namespace
 
+// The print takes the template as given, both orientations, with no check of
+// the emission type; the preview and the export choose it as the DANFE does
+// (ConfigurarModeloDanfe), so the simplified DANFE is refused for tpEmis 4.
 void TqelNFe::ImprimirEPEC(std::string_view xml, std::string_view protocolo, std::string_view impressora,
                            std::string_view modelo, std::string_view dataHora) {
   ValidarParametrosEPEC(xml, protocolo, dataHora);
   std::vector<std::string> params = CarregarParamsDanfe();
   params.push_back("Impressora=" + std::string(impressora));
-  EntregarEPEC(&TqelNFeDanfe::Imprimir, comEPEC(std::move(params), modelo, protocolo, dataHora), xml);
+  if (!modelo.empty()) {
+    params.push_back("ModeloRetrato=" + std::string(modelo));
+    params.push_back("ModeloPaisagem=" + std::string(modelo));
+  }
+  EntregarEPEC(&TqelNFeDanfe::Imprimir, comEPEC(std::move(params), protocolo, dataHora), xml);
 }
 
 void TqelNFe::VisualizarEPEC(std::string_view xml, std::string_view protocolo, std::string_view modelo,
                              std::string_view dataHora) {
   ValidarParametrosEPEC(xml, protocolo, dataHora);
-  EntregarEPEC(&TqelNFeDanfe::Visualizar, comEPEC(CarregarParamsDanfe(), modelo, protocolo, dataHora), xml);
+  std::vector<std::string> params = CarregarParamsDanfe();
+  ConfigurarModeloDanfe(params, modelo, xml);
+  EntregarEPEC(&TqelNFeDanfe::Visualizar, comEPEC(std::move(params), protocolo, dataHora), xml);
 }
 
 void TqelNFe::ExportarEPEC(std::string_view xml, std::string_view protocolo, std::string_view arquivo, int formato,
                            std::string_view modelo, std::string_view dataHora) {
   ValidarParametrosEPEC(xml, protocolo, dataHora);
-  std::vector<std::string> params = comEPEC(CarregarParamsDanfe(), modelo, protocolo, dataHora);
+  std::vector<std::string> params = CarregarParamsDanfe();
+  ConfigurarModeloDanfe(params, modelo, xml);
+  params = comEPEC(std::move(params), protocolo, dataHora);
   params.push_back("FormatoExportacao=" + std::to_string(formato));
   std::string destino(arquivo);
   if (destino.empty() && !(DanfeComponente.SalvarComo && DanfeComponente.SalvarComo(destino))) return;

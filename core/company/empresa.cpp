@@ -148,6 +148,8 @@ void TFormempresa::btnovoClick() {
   fieldControl("NOME")->setFocus();
 }
 
+// A company's rows hang on it everywhere: deleting it takes the right to
+// delete registrations.
 void TFormempresa::btexcluirClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
   db::DataSet& empresa = session.conexao.empresa;
@@ -167,10 +169,6 @@ void TFormempresa::btexcluirClick() {
 
 void TFormempresa::aplicaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!userMay("O036")) {
-    dialogs.message("Opção não permitida");
-    return;
-  }
   if (!dialogs.confirm("Deseja realmente atualizar todos as empresas dos produtos ?")) return;
   postPending(session.conexao.empresa);
   session.conexao.sele.run("update produtos set produtos.empresa=:vemp",

@@ -89,9 +89,6 @@ void TFormcondpag::FormActivate() {
   dm.Condpagto.open();
   for (db::Query* list : {&dm.grupocta, &dm.ctagrupo, &dm.subctagrupo, &dm.banco, &dm.carteira})
     if (!list->active()) list->open();
-  for (forms::Control* guarded : {fieldControl("MOVESTOQUE"), static_cast<forms::Control*>(&btassociar1),
-                                  static_cast<forms::Control*>(&btassociar2)})
-    guarded->setEnabled(userMay("O036"));
   gotoLoginCompany(dm, session.state);
   pgportador.setActivePage(&tsportador1);
 }
@@ -207,10 +204,6 @@ void TFormcondpag::openLinked(const std::function<void()>& opener, db::Query& li
 
 void TFormcondpag::associarClick(std::string_view column) {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!userMay("O036")) {
-    dialogs.message("Opção não permitida");
-    return;
-  }
   db::DataSet& cond = session.conexao.Condpagto;
   const std::string shown = fieldControl(column)->text();
   // Only two fixed texts reach the statement; the value is bound.

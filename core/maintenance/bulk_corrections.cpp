@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "core/funcoes/funcoes.h"
 #include "platform/base/decimal.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -37,13 +36,8 @@ void activatePendingPurchases(Session& session) {
 }
 
 // The level picks one of six fixed columns; the value is bound at the
-// column's scale. A user whose O043 keeps him from prices is refused first.
+// column's scale. The utilities' menu is the right it needs (O036).
 void setPriceLevel(Session& session) {
-  const std::string rule = session.frmfuncoes ? session.frmfuncoes->UserFlag("O043") : std::string();
-  if (rule == "1" || rule == "3") {
-    dialogs(session).message("Não tem permissão para alterar preços, veja opção 43 do perfil");
-    return;
-  }
   std::string levelText = "0";
   if (!dialogs(session).inputQuery("Tabela de preço", "Tabela", levelText)) return;
   const std::optional<int> level = parseInt(levelText);

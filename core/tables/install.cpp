@@ -1,7 +1,6 @@
 #include "core/tables/install.h"
 
 #include "core/conditions/condpag.h"
-#include "core/funcoes/funcoes.h"
 #include "core/maintenance/install.h"
 #include "core/tables/tabela.h"
 #include "platform/forms/application.h"
@@ -10,15 +9,9 @@
 namespace lumenar::core {
 
 void installTablesWindows(Session& session) {
-  // The hub reaches conditions, staff and the code tables, which have no flag
-  // of their own: the main menu's flag for "Tabelas" guards them all.
-  session.menuWindows.tabelas = [&session] {
-    if (!session.frmfuncoes || session.frmfuncoes->UserFlag("O072") != "S") {
-      session.app.dialogs().message("Opção não permitida para o usuário. Acesso 72");
-      return;
-    }
-    session.Formtabela->showModal();
-  };
+  // The main menu's flag for "Tabelas" (O072) gates its button and key; the
+  // hub's entries follow their own rights.
+  session.menuWindows.tabelas = [&session] { session.Formtabela->showModal(); };
   session.windows.condpag = [&session] { forms::newForm<TFormcondpag>(session)->showModal(); };
   // The staff window as the hub prepares it, for the captions that name a buyer or seller.
   session.windows.colabora = [&session] {

@@ -58,14 +58,10 @@ void TFormcaixa::FormActivate() {
   refreshSelectedTotal();
 }
 
-// The buttons that open other windows obey the flag of the menu button that
-// opens the same window; "Excluir" the right to delete.
-void TFormcaixa::applyPermissions() {
-  btnexccx.setEnabled(userFlag("O002") == "S");
-  const std::pair<forms::BitBtn*, const char*> openers[] = {
-      {&BitBtn17, "O082"}, {&BitBtn9, "O083"}, {&BitBtn19, "O079"}, {&btp2, "O086"}};
-  for (const auto& [button, flag] : openers) button->setEnabled(userFlag(flag) != "N");
-}
+// "Excluir" of the ledger takes the right to delete; the buttons that open
+// other windows are every cashier's (the main menu's button flags are the
+// menu's own).
+void TFormcaixa::applyPermissions() { btnexccx.setEnabled(userFlag("O002") == "S"); }
 
 void TFormcaixa::PageCaixaChange() {
   switch (PageCaixa.activePageIndex()) {

@@ -1,6 +1,6 @@
-// "Ajustes Cx" of the "Caixa" page: the comanda items included ("Cxi") and
-// deleted ("Cxe") in the period, one line per item. Occurrences of other
-// kinds (staff, client and supplier notes) are no cash adjustments and stay out.
+// "Ajustes Cx" of the "Caixa" page: the occurrences of the period of every
+// type, one line per occurrence, by type: the comanda items included ("Cxi")
+// and deleted ("Cxe") among the staff's, clients' and suppliers' notes.
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "finance/cash/formcaixa.h"
@@ -15,8 +15,8 @@ void TFormcaixa::btnajustesClick() {
   ajuste.close();
   ajuste.setSql(
       "select vendedor.nome nvende,ocorrencias.* from ocorrencias,vendedor where ocorrencias.colaborador = "
-      "vendedor.cod and ocorrencias.data>=:vdti and ocorrencias.data<=:vdtf and ocorrencias.tipo in "
-      "('Cxi','Cxe') order by ocorrencias.tipo,ocorrencias.nome,ocorrencias.data");
+      "vendedor.cod and ocorrencias.data>=:vdti and ocorrencias.data<=:vdtf order by "
+      "ocorrencias.tipo,ocorrencias.nome,ocorrencias.data");
   ajuste.setParam("vdti", ini);
   ajuste.setParam("vdtf", fim);
   ajuste.open();

@@ -1,7 +1,8 @@
 // The cash closing of the "Caixa" page ("Fechar"): the ledger entries settled
 // in the period on cash conditions (RECEITA or TRANSFERE 'S'), by bank and
 // portfolio, optionally opened by the balance settled before the period, and
-// the period's sales per seller, all of the company the closing is headed with.
+// the period's sales per seller. Like every list of the cash desk, the closing
+// takes the entries and sales of every company; it is headed with the session's.
 //
 // The statements are made of fixed fragments only; the bank, portfolio and
 // terminal filters and the dates are bound. The closing and its balance read
@@ -32,10 +33,6 @@ constexpr const char* kPortfolioFilter = " and caixa.carteira=:vcar";
 constexpr const char* kPeriod = " caixa.baixa>=:vbai and caixa.baixa<=:vbaf ";
 constexpr const char* kJoins = " and caixa.banco=banco.codigo and caixa.carteira=carteira.codigo ";
 constexpr const char* kTerminal = " and caixa.pedinterno=:vpedint ";
-// The closing is headed with the session's company and lists that company's
-// entries and sales; a row that names no company is not dropped from every
-// closing but counted in each.
-constexpr const char* kCompany = " and (caixa.empresa=:vemp or caixa.empresa is null)";
 constexpr const char* kCashConditions =
     " and caixa.pagto=condpagto.codigo and (condpagto.receita='S' or condpagto.transfere='S')";
 
@@ -52,8 +49,7 @@ constexpr const char* kQcaixa =
 constexpr const char* kQcomissao =
     "SELECT contarec.*,vendedor.nome,condpagto.* FROM contarec,vendedor,condpagto WHERE "
     "contarec.vendedor=vendedor.cod  and contarec.condpagto=condpagto.codigo and condpagto.receita='S'  and "
-    "contarec.emissao>=:peri and contarec.emissao<=:perf and (contarec.empresa=:vemp or contarec.empresa is null) "
-    "ORDER BY contarec.vendedor,contarec.baixa";
+    "contarec.emissao>=:peri and contarec.emissao<=:perf ORDER BY contarec.vendedor,contarec.baixa";
 
 // The ledger filters of the page: each is set when its box shows a text.
 struct LedgerFilters {
@@ -109,18 +105,15 @@ void TFormcaixa::btnfecharClick() {
   state.vperiodoini = ini;
   state.vperiodofim = fim;
   const LedgerFilters filters = ledgerFilters(*this);
-  const std::int64_t company = session.state.loginCompanyCode;
-
   CashClosingPrint print;
-  print.heading = readReportHeading(tr, company);
+  print.heading = readReportHeading(tr, session.state.loginCompanyCode);
   state.vsaldoanterior = Decimal();
   if (carryOver) {
     zeroEmptyAmounts(tr);
     saldoa.close();
     saldoa.setSql(std::string(kSaldoa) + kCashConditions + filters.bankAndPortfolio() + kJoins +
-                  filters.terminalText() + kCompany + " group by caixa.banco,caixa.carteira");
+                  filters.terminalText() + " group by caixa.banco,caixa.carteira");
     saldoa.setParam("vini", ini);
-    saldoa.setParam("vemp", company);
     saldoa.setParam("vbx", makeDate(1900, 1, 1));
     filters.bind(saldoa);
     saldoa.open();
@@ -135,9 +128,8 @@ void TFormcaixa::btnfecharClick() {
 
   qcaixa.close();
   qcaixa.setSql(std::string(kQcaixa) + kPeriod + filters.bankAndPortfolio() + kJoins + filters.terminalText() +
-                kCashConditions + kCompany + " order by caixa.banco,caixa.carteira,caixa.baixa,caixa.codigo");
+                kCashConditions + " order by caixa.banco,caixa.carteira,caixa.baixa,caixa.codigo");
   qcaixa.setParam("vbai", ini);
-  qcaixa.setParam("vemp", company);
   qcaixa.setParam("vbaf", fim);
   filters.bind(qcaixa);
   qcaixa.open();
@@ -146,7 +138,6 @@ void TFormcaixa::btnfecharClick() {
   qcomissao.setSql(kQcomissao);
   qcomissao.setParam("peri", ini);
   qcomissao.setParam("perf", fim);
-  qcomissao.setParam("vemp", company);
   qcomissao.open();
 
   print.tperi = ini;

@@ -1,8 +1,9 @@
 // The per-terminal marks of the cash desk: one receivable with its order's
 // sale lines (F2, "F2-Selec.", a double click), the whole list
 // ("Selecionar"), and one payable (a double click on its list). A mark another
-// terminal holds is taken over only when the cashier says so; a row another
-// attachment is changing refuses the mark and nothing of the unit stays.
+// terminal holds is taken over without a question, as the list's "Sel." column
+// shows the cashier who held it; a row another attachment is changing refuses
+// the mark and nothing of the unit stays.
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kInUse = "Pedido em uso por outro usuário !!";
 constexpr std::size_t kEntryTerminal = 20;  // CAIXA.PEDINTERNO
-// Rounds of read, ask and conditional update before the mark gives up (only
+// Rounds of read and conditional update before the mark gives up (only
 // terminals changing the same mark over and over reach it).
 constexpr int kMarkAttempts = 10;
 
@@ -34,7 +35,7 @@ constexpr int kMarkAttempts = 10;
 bool hasSaleLines(std::int64_t pedido) { return pedido > 1; }
 
 struct Title {
-  std::int64_t codigo = 0, pedido = 0, selecionai = 0;
+  std::int64_t codigo = 0, pedido = 0;
 };
 
 // A lock conflict met while marking one order's rows.
@@ -89,9 +90,9 @@ void TFormcaixa::refreshSelectedTotal() {
   qsomar.open();
 }
 
-// The update names the holder the cashier was asked about: when another
-// terminal marked or unmarked the title meanwhile, nothing changes and the
-// question comes again with the new holder.
+// The update names the holder just read: when another terminal marked or
+// unmarked the title meanwhile, nothing changes and the toggle is decided
+// again on the new holder.
 void TFormcaixa::seleped() {
   if (!listHasRow(qreceber) || !canMarkByNumber()) return;
   core::Tconexao& d = session.conexao;
@@ -105,10 +106,6 @@ void TFormcaixa::seleped() {
     if (db::isNull(fresh)) break;  // gone since the list was read
     const std::int64_t held = db::toInt64(fresh);
     const bool marking = held != mine;
-    if (marking && held != 0 &&
-        !dialogs().confirm("Este título está selecionado pelo terminal " + std::to_string(held) +
-                           ". Deseja selecioná-lo para este terminal ?"))
-      return;
     db::Value mark;  // null unmarks
     if (marking) mark = mine;
     try {
@@ -143,35 +140,21 @@ void TFormcaixa::BitBtn15Click() {
 
   const int row = qreceber.recNo();
   std::vector<Title> titles;
-  bool othersHold = false;
   qreceber.disableControls();
-  for (qreceber.first(); !qreceber.eof(); qreceber.next()) {
-    Title t{qreceber.fieldByName("CODIGO").asInt64(), qreceber.fieldByName("PEDIDO").asInt64(),
-            qreceber.fieldByName("SELECIONAI").asInt64()};
-    othersHold = othersHold || (t.selecionai != 0 && t.selecionai != mine);
-    titles.push_back(t);
-  }
+  for (qreceber.first(); !qreceber.eof(); qreceber.next())
+    titles.push_back({qreceber.fieldByName("CODIGO").asInt64(), qreceber.fieldByName("PEDIDO").asInt64()});
   qreceber.enableControls();
 
-  bool everyTerminal = false;
-  if (othersHold)
-    everyTerminal = dialogs().confirm(unmark ? "Há títulos da lista selecionados por outros terminais. Deseja "
-                                               "desmarcá-los também ?"
-                                             : "Há títulos da lista selecionados por outros terminais. Deseja "
-                                               "selecioná-los também para este terminal ?");
+  // Every listed row, whoever held it: marking takes other terminals' rows
+  // over, unmarking frees them.
   db::Value mark;  // null unmarks
   if (!unmark) mark = mine;
-  // Which rows the unit may touch: unmarked rows and this terminal's, and
-  // the other terminals' only when the cashier said so.
-  const std::string whose = everyTerminal ? "" : " and (selecionai is null or selecionai=0 or selecionai=:me)";
   try {
     db::Savepoint unit(d.IB_TVKTAB);
     for (const Title& t : titles) {
       try {
-        db::NamedValues params{{"m", mark}, {"c", t.codigo}};
-        if (!everyTerminal) params.emplace_back("me", mine);
-        const std::int64_t touched =
-            db::execute(d.IB_TVKTAB, "update contarec set selecionai=:m where codigo=:c" + whose, params);
+        const std::int64_t touched = db::execute(d.IB_TVKTAB, "update contarec set selecionai=:m where codigo=:c",
+                                                 {{"m", mark}, {"c", t.codigo}});
         if (touched > 0 && hasSaleLines(t.pedido))
           db::execute(d.IB_TVKTAB, "update itenspedido set selecionai=:m where pedido=:p",
                       {{"m", mark}, {"p", t.pedido}});
@@ -189,18 +172,12 @@ void TFormcaixa::BitBtn15Click() {
   refreshSelectedTotal();
 }
 
-// As seleped: the update names the holder the cashier was asked about
-// (togglePayableMark).
+// As seleped, on the payable's text mark (togglePayableMark).
 void TFormcaixa::gridpagarDblClick() {
   if (!listHasRow(qpagar) || !canMarkByName()) return;
   const int row = qpagar.recNo();
-  const PayableToggle done = togglePayableMark(
-      session.conexao.IB_TVKTAB, qpagar.fieldByName("CODIGO").asInt64(), session.state.vterminal,
-      [this](const std::string& holder) {
-        return dialogs().confirm("Esta conta está selecionada pelo terminal " + holder +
-                                 ". Deseja selecioná-la para este terminal ?");
-      });
-  if (done == PayableToggle::Declined) return;
+  const PayableToggle done =
+      togglePayableMark(session.conexao.IB_TVKTAB, qpagar.fieldByName("CODIGO").asInt64(), session.state.vterminal);
   if (done == PayableToggle::InUse) dialogs().message(kInUse);
   reopenAt(qpagar, row);
 }

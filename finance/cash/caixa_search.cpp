@@ -48,12 +48,6 @@ void period(const forms::CheckBox& use, const forms::DateTimePicker& from, const
 
 }  // namespace
 
-std::string TFormcaixa::companyScope(std::string_view table, db::NamedValues& params) {
-  if (userFlag("O050") == "S") return {};
-  params.emplace_back("vempresa", session.state.loginCompanyCode);
-  return " and " + std::string(table) + ".empresa=:vempresa";
-}
-
 void TFormcaixa::openList(db::Query& list, const std::string& sql, const db::NamedValues& params) {
   list.close();
   list.setSql(sql);
@@ -89,17 +83,12 @@ void TFormcaixa::btnpesquisarClick() {
           "like cast(:vnome as varchar(400)) escape '\\')";
     }
   }
-  sql += companyScope("contarec", params);
   openList(qreceber, sql + order, params);
 }
 
 void TFormcaixa::BitBtn8Click() {
-  db::NamedValues params;
-  const std::string scope = companyScope("contarec", params);
-  openList(
-      qreceber,
-      std::string(kReceivablesFrom) + " and contarec.baixa is null" + scope + " order by clientes.nome,contarec.vencto",
-      params);
+  openList(qreceber,
+           std::string(kReceivablesFrom) + " and contarec.baixa is null order by clientes.nome,contarec.vencto", {});
 }
 
 void TFormcaixa::BitBtn1Click() {
@@ -121,16 +110,11 @@ void TFormcaixa::BitBtn1Click() {
           "like cast(:vnome as varchar(400)) escape '\\')";
     }
   }
-  sql += companyScope("contapag", params);
   openList(qpagar, sql + " order by fornecedor.nome,contapag.vencto,contapag.codigo", params);
 }
 
 void TFormcaixa::BitBtn3Click() {
-  db::NamedValues params;
-  const std::string scope = companyScope("contapag", params);
-  openList(qpagar,
-           std::string(kPayablesFrom) + scope + " order by fornecedor.nome,contapag.vencto desc,contapag.codigo",
-           params);
+  openList(qpagar, std::string(kPayablesFrom) + " order by fornecedor.nome,contapag.vencto desc,contapag.codigo", {});
 }
 
 void TFormcaixa::BitBtn2Click() {

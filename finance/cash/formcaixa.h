@@ -399,7 +399,6 @@ class TFormcaixa : public forms::Form {
 
   // Replaces the list's statement and opens it with the bound values.
   void openList(db::Query& list, const std::string& sql, const db::NamedValues& params);
-  std::string companyScope(std::string_view table, db::NamedValues& params);
   // The receivables list, reopened on the same row number.
   void reopenAt(db::Query& q, int recNo);
   void refreshSelectedTotal();

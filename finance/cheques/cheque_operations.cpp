@@ -49,6 +49,9 @@ std::string timeText(const Time& t) {
 // has no title.
 OccurrenceResult writeOccurrence(db::Transaction& tr, const Cheque& c, const std::string& listagem,
                                  const std::string& obs, const Timestamp& now) {
+  // Orders 0 and 1 hold titles without a sale of their own: a cheque of no
+  // sale (or of those) names no seller to charge.
+  if (c.pedido <= 1) return {Occurrence::NoTitle, 0};
   db::Query q(tr, "pedidos");
   q.setSql("select first 1 vendedor, comissao from contarec where pedido=:vped order by codigo");
   q.paramByName("vped").setAsInteger(c.pedido);
@@ -132,12 +135,11 @@ ChequeSearch buildChequeSearch(const ChequeSearchInput& in) {
   return s;
 }
 
-ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t codigo, const std::string& terminal, bool takeOver) {
+ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t codigo, const std::string& terminal) {
   const std::optional<Cheque> c = readCheque(tr, codigo);
   if (!c) return ChequeMark::Missing;
   if (isDate(c->devolucao)) return ChequeMark::Returned;
   const bool mine = c->seleciona == terminal;
-  if (!mine && !c->seleciona.empty() && !takeOver) return ChequeMark::OtherTerminal;
   const db::Value mark = mine ? db::Value{std::string()} : db::Value{terminal};
   db::execute(tr, "update chequerec set seleciona=:vsel where codigo=:vcod", {{"vsel", mark}, {"vcod", codigo}});
   if (c->pedido > 1)

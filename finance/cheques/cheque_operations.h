@@ -57,11 +57,10 @@ struct ChequeSearch {
 };
 ChequeSearch buildChequeSearch(const ChequeSearchInput& in);
 
-enum class ChequeMark { Marked, Unmarked, Returned, OtherTerminal, Missing };
+enum class ChequeMark { Marked, Unmarked, Returned, Missing };
 // Toggles the terminal's mark; the sale's titles (a real sale) follow it in
-// CONTAREC.SELECIONA. A cheque another terminal marked gives OtherTerminal
-// unless takeOver.
-ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t cheque, const std::string& terminal, bool takeOver);
+// CONTAREC.SELECIONA. A cheque another terminal marked is taken over.
+ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t cheque, const std::string& terminal);
 
 // Settles the terminal's marked cheques with the destination; an empty one
 // keeps the destination each cheque already carries. Gives how many.

@@ -109,8 +109,8 @@ void TFormcherec::FormActivate() {
   const bool control = session.frmfuncoes && session.frmfuncoes->UserFlag("O036") == "S";
   excCheque.setEnabled(control);
   btnEDITAcheque.setEnabled(control);
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&BitBtn5, &BitBtn7, &BitBtn8, &BitBtn9})
-    c->setEnabled(control);
+  // Settling or reopening a receivable from page 2 writes no cash entry: it
+  // takes the receivables window's own right for the same two buttons.
   const bool settle = session.frmfuncoes && session.frmfuncoes->UserFlag("O067") == "S";
   BitBtn10.setEnabled(settle);
   BitBtn11.setEnabled(settle);
@@ -255,11 +255,7 @@ void TFormcherec::seleciona() {
   const std::string& terminal = session.state.vterminal;
   const int row = dm().chequerec.recNo();
   ChequeMark outcome = ChequeMark::Missing;
-  if (!inUnit([&] { outcome = toggleChequeMark(dm().IB_TVKTAB, cheque, terminal, false); })) return;
-  if (outcome == ChequeMark::OtherTerminal) {
-    if (!dialogs.confirm("Este cheque está marcado por outro terminal. Deseja marcá-lo neste terminal ?")) return;
-    if (!inUnit([&] { outcome = toggleChequeMark(dm().IB_TVKTAB, cheque, terminal, true); })) return;
-  }
+  if (!inUnit([&] { outcome = toggleChequeMark(dm().IB_TVKTAB, cheque, terminal); })) return;
   if (outcome == ChequeMark::Returned) {
     dialogs.message("Este cheque foi devolvido a baixa só poderá ser feita pelo opção \"Pagto\"");
     return;

@@ -6,11 +6,11 @@
 // by the tables hub, the receivables window, the cash desk and the counter
 // sale, shown modally and freed.
 //
-// Rights: settling a title and its reversal need O067 "S" (the receivables
-// window's settlement right); "Baixar" of the cheques, the cheque's reversal,
-// "Devolução", "Pagto", "Editar" and "Excluir" need O036 "S". Each write is
-// one unit; a row another workstation holds changes nothing. The window
-// commits when it closes.
+// Rights: "Editar" and "Excluir" need O036 "S"; settling a title of page 2
+// and its reversal need O067 "S" (the receivables window's settlement right).
+// Every user deposits, reverses, bounces and records the payment of cheques.
+// Marking takes over another terminal's mark. Each write is one unit; a row
+// another workstation holds changes nothing. The window commits when it closes.
 #include <cstdint>
 #include <string>
 

@@ -115,8 +115,7 @@ void TFormctapag::dbpagarDblClick() {
   }
   const int row = qpagar.recNo();
   // A row another terminal marked passes to this one without a question.
-  const PayableToggle done =
-      togglePayableMark(dm().IB_TVKTAB, codigo, session.state.vterminal, [](const std::string&) { return true; });
+  const PayableToggle done = togglePayableMark(dm().IB_TVKTAB, codigo, session.state.vterminal);
   if (done == PayableToggle::InUse) {
     dialogs.message("Registro em uso por outro usuário");
     return;

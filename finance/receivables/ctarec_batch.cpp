@@ -36,6 +36,12 @@ bool TFormctarec::mayEdit() {
   return false;
 }
 
+bool TFormctarec::mayControl() {
+  if (userFlag("O036") == "S") return true;
+  session.app.dialogs().message("Usuario sem permissao");
+  return false;
+}
+
 bool TFormctarec::overListed(const std::function<void(const std::vector<std::int64_t>&)>& work) {
   const std::vector<std::int64_t> titles = listedTitles();
   const int row = qrecebe.active() ? qrecebe.recNo() : 0;
@@ -94,7 +100,7 @@ void TFormctarec::BitBtn17Click() {
 
 void TFormctarec::btnprogptoClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!qrecebe.active() || qrecebe.isEmpty() || !mayControl()) return;
   const std::string typed = trimmed(Edit5.text());
   if (typed.empty()) {
     dialogs.message("Não foi informado novo cliente para programa de pontos");
@@ -127,7 +133,7 @@ void TFormctarec::btnprogptoClick() {
 
 void TFormctarec::btncancelabolClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!qrecebe.active() || qrecebe.isEmpty() || !mayControl()) return;
   if (!dialogs.confirm("Deseja realmente cancelar a emissão dos boletos ?")) {
     dialogs.message("Boletos não serão cancelados");
     pesqcta();
@@ -153,17 +159,8 @@ void TFormctarec::BitBtn3Click() {
     reopenList(row);
     return;
   }
-  std::vector<std::int64_t> titles, others;
-  for (qrecebe.first(); !qrecebe.eof(); qrecebe.next()) {
-    const db::Field& mark = qrecebe.fieldByName("SELECIONAI");
-    const std::int64_t code = qrecebe.fieldByName("CODIGO").asInt64();
-    const bool another = !mark.isNull() && mark.asInt64() != 0 && mark.asInt64() != *n;
-    (another ? others : titles).push_back(code);
-  }
-  qrecebe.setRecNo(row);
-  if (!others.empty() && dialogs.confirm("Há títulos da lista selecionados por outros terminais. Deseja "
-                                         "selecioná-los também para este terminal ?"))
-    titles.insert(titles.end(), others.begin(), others.end());
+  // Every listed title, another terminal's taken over without a question.
+  const std::vector<std::int64_t> titles = listedTitles();
   db::Transaction& tr = dm().IB_TVKTAB;
   try {
     db::Savepoint unit(tr);
@@ -180,10 +177,6 @@ void TFormctarec::BitBtn3Click() {
 // "SelecTudo": the text mark of every listed title.
 void TFormctarec::BitBtn32Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (userFlag("O051") == "N") {
-    dialogs.message(kNoCommissionRight);
-    return;
-  }
   if (!qrecebe.active() || qrecebe.isEmpty()) return;
   TextMarkOutcome done;
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
@@ -198,10 +191,6 @@ void TFormctarec::BitBtn32Click() {
 
 // "Pesquisar" of the commission page: the titles of one commission status.
 void TFormctarec::BitBtn13Click() {
-  if (userFlag("O051") == "N") {
-    session.app.dialogs().message(kNoCommissionRight);
-    return;
-  }
   state.vfiltro.clear();
   state.vfiltro.commissionLetter = commissionLetter(stat.text());
   pesqcta();
@@ -346,7 +335,7 @@ void TFormctarec::BitBtn18Click() {
 // an address go to the error list.
 void TFormctarec::BitBtn43Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!qrecebe.active() || qrecebe.isEmpty()) return;
   const mail::SmtpSettings base = session.Formlogin ? session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{};
   const CollectionMailReport report = sendCollectionMails(dm().IB_TVKTAB, listedTitles(), base, today());
   std::string errors;

@@ -232,14 +232,16 @@ void TFormctarec::applyRights() {
   statuscomi.setEnabled(notNo("O051"));
   edtctarec1.setEnabled(notNo("O066"));
   edtctarec2.setEnabled(notNo("O066"));
-  btnresumo.setEnabled(yes("O036"));
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnprogpto, &btnresumo, &btncancelabol})
+    c->setEnabled(yes("O036"));
   BitBtn18.setVisible(yes("O036"));
-  // The batch edits of the listed titles need the window's edit right.
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnprogpto, &btncancelabol, &BitBtn27, &BitBtn42,
-                                                                   &BitBtn44, &BitBtn45, &BitBtn43, &BitBtn46})
+  // The batch edits that rewrite the listed titles (bank and portfolio, due
+  // date, the clients' block, interest and fine) take the window's right to
+  // edit titles, as the edit page does.
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&BitBtn27, &BitBtn42, &BitBtn44, &BitBtn45, &BitBtn46})
     c->setEnabled(notNo("O066"));
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&BitBtn13, &BitBtn31, &BitBtn33, &BitBtn32})
-    c->setEnabled(notNo("O051"));
+  // The commission status of the listed titles, as the title's own status box.
+  BitBtn31.setEnabled(notNo("O051"));
   lobs.setReadOnly(!yes("O089"));
   dbvalorrec.setEnabled(notNo("O087"));
   BitBtn39.setEnabled(yes("O021"));
@@ -343,10 +345,7 @@ void TFormctarec::showPicture() {
 // Attaches a picture file to the title; a file that cannot be shown leaves
 // the page as it was.
 void TFormctarec::BitBtn4Click() {
-  if (userFlag("O036") != "S") {
-    session.app.dialogs().message("Usuario sem permissao");
-    return;
-  }
+  if (!mayControl()) return;
   db::DataSet& t = dm().contarec;
   if (!t.active() || t.isEmpty()) return;
   const std::string path = session.app.dialogs().openFile("Imagens|*.jpg;*.bmp", programDir().string());

@@ -473,6 +473,8 @@ class TFormctarec : public forms::Form {
   bool overListed(const std::function<void(const std::vector<std::int64_t>&)>& work);
   // The edit right (O066 not "N"); its refusal otherwise.
   bool mayEdit();
+  // The right of operation control (O036 "S"); its refusal otherwise.
+  bool mayControl();
   void clientBlock(const char* question, const char* code);
   // The client's name, address, CPF and RG on a receipt.
   void receiptClient(TitlesReceipt& r, std::int64_t client);

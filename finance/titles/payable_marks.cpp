@@ -14,10 +14,9 @@ std::string payableMarkRefusal(std::string_view terminal) {
          "\" tem mais de 30 caracteres e não cabe na seleção das contas a pagar. Encurte o nome do terminal.";
 }
 
-// The update names the holder the user was asked about: when another terminal
-// changed the mark meanwhile, the read and the question come again.
-PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::string_view terminal,
-                                const std::function<bool(const std::string& holder)>& takeOver) {
+// The update names the holder just read: when another terminal changed the
+// mark meanwhile, the toggle is decided again on the new holder.
+PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::string_view terminal) {
   constexpr int kAttempts = 10;  // only terminals racing on the same mark reach it
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const db::Value fresh =
@@ -25,7 +24,6 @@ PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::s
     if (db::isNull(fresh)) return PayableToggle::Gone;
     const std::string held = db::toText(fresh);
     const bool marking = held != terminal;
-    if (marking && !held.empty() && !takeOver(held)) return PayableToggle::Declined;
     db::Value mark;  // null unmarks
     if (marking) mark = std::string(terminal);
     try {

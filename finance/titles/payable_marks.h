@@ -2,11 +2,9 @@
 // The per-terminal selection mark of payables: CONTAPAG.SELECIONA holds the
 // whole name of the terminal that marked the row (empty or null: unmarked).
 // The cash desk and the payables window toggle it the same way: a row another
-// terminal holds is taken over when the caller's takeOver says so (the cash
-// desk asks the cashier, the payables window takes it at once), and only a
-// lock conflict (another attachment changing the row) refuses the toggle.
+// terminal holds is taken over without a question, and only a lock conflict
+// (another attachment changing the row) refuses the toggle.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,13 +21,11 @@ inline constexpr std::size_t kPayableMarkWidth = 30;
 // a name longer than the column); empty when it can.
 std::string payableMarkRefusal(std::string_view terminal);
 
-enum class PayableToggle { Marked, Unmarked, Gone, Declined, InUse };
+enum class PayableToggle { Marked, Unmarked, Gone, InUse };
 
 // Toggles the terminal's mark on one payable, read afresh: marks it when the
-// row does not carry this terminal's mark, unmarks it otherwise. When another
-// terminal holds it, takeOver(holder) decides (false leaves it). Commits
-// (retaining) when something changed.
-PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::string_view terminal,
-                                const std::function<bool(const std::string& holder)>& takeOver);
+// row does not carry this terminal's mark (taking another terminal's over),
+// unmarks it otherwise. Commits (retaining) when something changed.
+PayableToggle togglePayableMark(db::Transaction& tr, std::int64_t codigo, std::string_view terminal);
 
 }  // namespace lumenar::finance

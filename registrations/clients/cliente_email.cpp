@@ -298,7 +298,6 @@ void ClienteEmail::emailReg() {
 
 void ClienteEmail::emailLista() {
   forms::Dialogs& dialogs = form.session.app.dialogs();
-  if (form.userFlag("O010") != "S") return dialogs.message("Opção não permitida");
   db::Query& list = form.cliente;
   if (!list.active()) return;
   const std::optional<int> p = port();
@@ -352,7 +351,6 @@ void ClienteEmail::emailLista() {
 
 void ClienteEmail::enviarXml() {
   forms::Dialogs& dialogs = form.session.app.dialogs();
-  if (form.userFlag("O010") != "S") return dialogs.message("Opção não permitida");
   const int empresa = company();
   db::Transaction& tr = form.session.conexao.IB_TVKTAB;
   const std::string companyState =

@@ -77,9 +77,13 @@ db::NamedValues parameters(std::int64_t code, const Written& w) {
   return p;
 }
 
-// Mode "s": the dialog settles the prices; only "Alterar" and "Manter" write.
-std::optional<Written> settled(TFormindice& dialog, const CostInputs& in, const CostSwitches& switches,
-                               const Decimal& unitario, const Stored& s, Decimal& tablePrice) {
+// Mode "s": the dialog settles the prices. Whatever closed it ("Alterar",
+// "Manter", "Sair" or the close box), the product takes what its boxes hold;
+// "Sair" only asks the caller's loop to stop afterwards. A box left without a
+// number writes nothing, and the user is told.
+std::optional<Written> settled(core::Session& session, std::int64_t code, TFormindice& dialog, const CostInputs& in,
+                               const CostSwitches& switches, const Decimal& unitario, const Stored& s,
+                               Decimal& tablePrice) {
   TFormindice::Filling f;
   f.precotabela = in.precotabela;
   f.custo = s.cost;
@@ -90,10 +94,12 @@ std::optional<Written> settled(TFormindice& dialog, const CostInputs& in, const 
   f.costOf = [in, switches](const Decimal& table) { return productCost(in, table, switches, false); };
   dialog.fill(f);
   dialog.showModal();
-  const TFormindice::Closed how = dialog.closedBy();
-  if (how != TFormindice::Closed::Alterar && how != TFormindice::Closed::Manter) return std::nullopt;
   const std::optional<TFormindice::Values> v = dialog.values();
-  if (!v) return std::nullopt;
+  if (!v) {
+    session.app.dialogs().message("O ajuste de preços tem um valor que não é número: o produto " +
+                                  std::to_string(code) + " não foi alterado.");
+    return std::nullopt;
+  }
   Written w;
   w.cost = atPlaces(v->cost, kMoneyPlaces);
   for (int k = 0; k < kPriceTables; ++k) {
@@ -158,7 +164,8 @@ Decimal atucusto(core::Session& session, std::int64_t code, std::string_view mod
   }
 
   Decimal tablePrice;
-  const std::optional<Written> w = settled(purchase->dialog, in, switches, purchase->unitario, s, tablePrice);
+  const std::optional<Written> w =
+      settled(session, code, purchase->dialog, in, switches, purchase->unitario, s, tablePrice);
   if (!w) return cost;
   db::NamedValues p = parameters(code, *w);
   p.emplace_back("vvcusto", w->cost);

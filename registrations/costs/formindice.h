@@ -5,10 +5,10 @@
 // (atucusto, mode "s") writes them. The dialog itself writes nothing.
 //
 // The caller fills it (fill), shows it modally and reads it back (values)
-// after it closes. What closed it tells the caller what to do: "Alterar"
-// and "Manter" settle the prices, "Sair" also asks the caller's loop to stop
-// (RegistrationsState::vsairindice "s"), the close box leaves the product as
-// it was. Every number is text in the system's format ("1.234,56").
+// after it closes, whatever closed it: "Alterar" and "Manter" first restate
+// the margins, "Sair" and the close box leave the boxes as they are, and
+// "Sair" also asks the caller's loop to stop (RegistrationsState::vsairindice
+// "s"). Every number is text in the system's format ("1.234,56").
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -273,7 +273,7 @@ void TFormproduto::applyRightsGates(bool firstActivation) {
   }
   const bool control = userFlag("O036") == "S";
   for (forms::Control* c : controlledControls_) c->setEnabled(control);
-  btnovopro.setEnabled(userFlag("O022") == "S" || (visible(session.sales.comprasVisible) && userFlag("O004") != "N"));
+  btnovopro.setEnabled(userFlag("O022") == "S" || visible(session.sales.comprasVisible));
 }
 
 void TFormproduto::openLists() {

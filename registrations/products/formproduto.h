@@ -533,9 +533,10 @@ class TFormproduto : public forms::Form {
   // One bulk action's writes as one unit, committed at its end; a lock
   // conflict or another database error is told and undoes it all.
   bool bulkUnit(const std::function<void()>& work);
+  // The right of operation control (O036), which "Blq", "Min", "Neg", the
+  // five "Def" and "Cod.Barras" need; its refusal otherwise.
   bool mayControl();
   void setEveryFlag(const char* question, const char* column);
-  bool mayEditRecords();
   // Reopens the list on the row it was on and reloads its product.
   void reopenListKeepingRow();
 

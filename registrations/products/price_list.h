@@ -49,6 +49,8 @@ std::string cutField(std::string_view line, const FieldSpan& span);
 // ("1.234", "12.345") could be either and is refused, as are more than four
 // decimals and more than the 16 whole digits the table price keeps. Blank is
 // zero. Rounded half up to two places, as shops and the state round money.
+// The decimal separator stays where the supplier put it: "12,345" is 12,35,
+// never its digits read with two implied decimals (123,45, ten times the price).
 // tooLong, when given, tells a price refused only for its whole digits.
 std::optional<Decimal> listPrice(std::string_view text, bool* tooLong = nullptr);
 

@@ -3,6 +3,8 @@
 // prices, a filter value, the quantities of a listed family and the label
 // counts. What the user types is read before the first write; each action is
 // one unit that an error undoes whole, and the list comes back on its row.
+// Only "Blq", "Min", "Neg" and the five "Def" take the right of operation
+// control (O036); the others are every user's.
 #include <cctype>
 
 #include "core/data/conexao.h"
@@ -25,7 +27,6 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kNoControlRight = "Usuário sem permissão de acesso, verifique opção 36 do perfil";
-constexpr const char* kNoEditRight = "Usuário sem permissão para alterar produtos, verifique opção 43 do perfil";
 constexpr const char* kCancelled = "Ação cancelada";
 constexpr int kWaitingForCount = 9999;
 
@@ -34,14 +35,6 @@ constexpr int kWaitingForCount = 9999;
 bool TFormproduto::mayControl() {
   if (userFlag("O036") == "S") return true;
   session.app.dialogs().message(kNoControlRight);
-  return false;
-}
-
-// The edit right of the window's "Editar" buttons: "0" edits at once, "2" after "Editar".
-bool TFormproduto::mayEditRecords() {
-  const std::string rule = userFlag("O043");
-  if (rule == "0" || rule == "2") return true;
-  session.app.dialogs().message(kNoEditRight);
   return false;
 }
 
@@ -122,7 +115,6 @@ void TFormproduto::btnnegClick() {
 
 // A supplier's products whose prices were last updated on or before the date are blocked.
 void TFormproduto::SpeedButton1Click() {
-  if (!mayControl()) return;
   auto& dialogs = session.app.dialogs();
   const db::Value& supplier = vdbfornece.keyValue();
   if (db::isNull(supplier) || db::toInt64(supplier) == kNoKey) {
@@ -166,7 +158,6 @@ void TFormproduto::deffiltro(const std::string& column, std::int64_t key) {
 }
 
 void TFormproduto::btfiltroClick() {
-  if (!mayControl()) return;
   for (forms::Edit* e : {&edqtmin, &edqturg, &edqtmax}) e->setText("0");
   gpoqtmin.setVisible(true);
   edqtmin.setFocus();
@@ -177,7 +168,6 @@ void TFormproduto::btfiltroClick() {
 // questions all come before the unit, so no row is held while one shows.
 void TFormproduto::btdefinirClick() {
   gpoqtmin.setVisible(false);
-  if (!mayControl()) return;
   auto& dialogs = session.app.dialogs();
   const std::optional<Decimal> minimum = typedQuantity(edqtmin.text());
   const std::optional<Decimal> urgency = typedQuantity(edqturg.text());
@@ -214,7 +204,6 @@ void TFormproduto::btdefinirClick() {
 }
 
 void TFormproduto::BitBtn6Click() {
-  if (!mayEditRecords()) return;
   auto& dialogs = session.app.dialogs();
   std::string typed = "1";
   if (!dialogs.inputQuery("Quantidade para impressão", "Etiquetas", typed)) return;

@@ -40,7 +40,6 @@ bool validShortGtin(std::string_view code) {
 }  // namespace
 
 void TFormproduto::sitTribClick() {
-  if (!mayControl()) return;
   auto& dialogs = session.app.dialogs();
   if (!dialogs.confirm("Todas as ST dos produtos ficarão iguais ao campo selecionado ao lado. Confirma ?")) return;
   std::int64_t kept = 0;
@@ -61,7 +60,6 @@ void TFormproduto::sitTribClick() {
 }
 
 void TFormproduto::codIpiClick() {
-  if (!mayControl()) return;
   auto& dialogs = session.app.dialogs();
   forms::Control* box = findControl("dbCODIPI");
   const std::string code = box ? core::login::trimmed(box->text()) : std::string();
@@ -75,7 +73,6 @@ void TFormproduto::codIpiClick() {
 }
 
 void TFormproduto::emptyValueClick(bool purchase) {
-  if (!mayControl()) return;
   const char* sql = purchase ? "update produtos set produtos.vlcompra=produtos.custo where (produtos.vlcompra=0) or "
                                "(produtos.vlcompra is null)"
                              : "update produtos set produtos.vlvenda=produtos.valor1 where (produtos.vlvenda=0) or "
@@ -85,7 +82,6 @@ void TFormproduto::emptyValueClick(bool purchase) {
 }
 
 void TFormproduto::dtCadastroClick() {
-  if (!mayControl()) return;
   auto& dialogs = session.app.dialogs();
   forms::Control* box = findControl("dbDTCADASTRO");
   const std::string typed = box ? core::login::trimmed(box->text()) : std::string();
@@ -103,7 +99,8 @@ void TFormproduto::dtCadastroClick() {
 }
 
 // Codes shorter than 13 characters go, but for "SEM GTIN" (a product without
-// barcode, as the NF-e writes it) and valid GTIN-8 and GTIN-12 codes.
+// barcode, as the NF-e writes it) and valid GTIN-8 and GTIN-12 codes. It
+// deletes without a question: it takes the right of operation control.
 void TFormproduto::BitBtn5Click() {
   if (!mayControl()) return;
   bulkUnit([&] {
@@ -124,7 +121,6 @@ void TFormproduto::BitBtn5Click() {
 
 // Every value the import uses is checked before the unit writes any.
 void TFormproduto::impostoClick() {
-  if (!mayControl()) return;
   auto& dialogs = session.app.dialogs();
   const std::filesystem::path path = mapPath(kTaxBurdenFile);
   if (!std::filesystem::exists(path)) {

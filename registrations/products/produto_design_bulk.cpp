@@ -76,8 +76,8 @@ void TFormproduto::designBulkControls() {
   linha.setVisible(false);
   pro2.setBounds(4, 58, 250, 16);
 
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&btnnegb, &btnmin, &btnneg, &def1, &def2, &def3,
-                                                                  &def4, &def5, &btfiltro, &SpeedButton1})
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{&btnnegb, &btnmin, &btnneg, &def1, &def2, &def3, &def4, &def5})
     controlledControls_.push_back(c);
 }
 

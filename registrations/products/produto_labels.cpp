@@ -60,7 +60,6 @@ const std::string kBadTable = "Tabela de preço inválida: digite um número de 
 }  // namespace
 
 void TFormproduto::BitBtn10Click() {
-  if (!mayEditRecords()) return;
   if (bulkUnit([&] {
         db::execute(dm().IB_TVKTAB,
                     "update produtos set etiqueta=0 where etiqueta>0 and etiqueta is not null and etiqueta<9999");

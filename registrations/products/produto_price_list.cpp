@@ -271,10 +271,6 @@ void TFormproduto::BitBtn18Click() {
     return;
   }
   const bool registerNew = caditens.checked();
-  if (registerNew && userFlag("O022") != "S") {
-    dialogs.message("Acesso não permitido. Acesso 22");
-    return;
-  }
   const int chosen = layout.itemIndex();
   if ((layoutStart[kNome]->text() == "1" && layoutLength[kNome]->text() == "1") || chosen != presetLayout_)
     preenchel();

@@ -55,8 +55,7 @@ std::optional<std::int64_t> TFrmcompras::invoiceSupplier(const InvoiceIssuer& is
   forms::Dialogs& dialogs = session.app.dialogs();
   registered = false;
   if (const std::optional<std::int64_t> found = supplierByDocument(tr, issuer.taxId)) return found;
-  if (!dialogs.confirm(kAskRegister) || sales::userFlag(session, "O052") != "S" ||
-      !session.suppliers.pickSupplier) {
+  if (!dialogs.confirm(kAskRegister) || !session.suppliers.pickSupplier) {
     dialogs.message(kNotRegistered);
     return std::nullopt;
   }

@@ -5,8 +5,9 @@
 // committed ("Salvar", the entry or closing commit).
 //
 // The lines other documents marked with this terminal's name count in the
-// gross total as the entry consumes them, so their totals are worked out too.
-// The lines as totalled are stamped for the entry.
+// gross total, as the entry consumes them, at the totals they carry: only
+// this purchase's own lines are written. The lines as totalled are stamped
+// for the entry.
 #include <vector>
 
 #include "core/data/conexao.h"
@@ -45,7 +46,7 @@ struct TotalledLine {
 std::vector<TotalledLine> readLines(db::Transaction& tr, std::int64_t purchase, const std::string& terminal) {
   db::Query q(tr, "comprastotal");
   q.setSql(
-      "select codigo, orcamento, produto, qtde, unitario, desconto, vd from itensorca where orcamento=:vorca or "
+      "select codigo, orcamento, produto, qtde, unitario, desconto, vd, total from itensorca where orcamento=:vorca or "
       "(obs=:vobs and vd='C') order by codigo");
   q.paramByName("vorca").setAsInteger(purchase);
   q.paramByName("vobs").setAsString(terminal);
@@ -58,7 +59,7 @@ std::vector<TotalledLine> readLines(db::Transaction& tr, std::int64_t purchase, 
     l.key = {q["CODIGO"].asInt64(), q["PRODUTO"].asInt64(),
              l.own && vd != sales::vo::kSuprimido ? std::string(sales::vo::kCompra) : vd,
              q["QTDE"].asDecimal(), q["UNITARIO"].asDecimal(), q["DESCONTO"].asDecimal()};
-    l.total = purchaseLineTotal(l.key.unitario, l.key.desconto, l.key.qtde);
+    l.total = l.own ? purchaseLineTotal(l.key.unitario, l.key.desconto, l.key.qtde) : q["TOTAL"].asDecimal();
     lines.push_back(std::move(l));
   }
   return lines;
@@ -113,14 +114,10 @@ void TFrmcompras::BitBtn5Click() {
   try {
     db::Savepoint unit(tr);
     const db::Value rcp = h.fieldByName("RCP").value();
-    for (const TotalledLine& l : lines) {
+    for (const TotalledLine& l : lines)
       if (l.own)
         db::execute(tr, "update itensorca set rcp=:vrcp, vd=:vvd, total=:vtotal where codigo=:vcod",
                     {{"vrcp", rcp}, {"vvd", l.key.vd}, {"vtotal", l.total}, {"vcod", l.key.codigo}});
-      else
-        db::execute(tr, "update itensorca set total=:vtotal where codigo=:vcod",
-                    {{"vtotal", l.total}, {"vcod", l.key.codigo}});
-    }
     editHeader();
     set("TOTAL", totals.total);
     set("VL20", Decimal::fromScaled(0, 2));

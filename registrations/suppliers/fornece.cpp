@@ -178,7 +178,6 @@ void TFormfornece::FormActivate() {
   const bool maintains = userMay("O052");
   btnovo.setEnabled(maintains);
   bteditar.setEnabled(maintains);
-  tab01.setEnabled(maintains);
   btexcluir.setEnabled(userMay("O002"));
   const bool control = userMay("O036");
   lst.setVisible(control);

@@ -44,10 +44,6 @@ constexpr std::uintmax_t kMaxSupplierFileBytes = 16u << 20;
 
 void TFormfornece::btadmClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!userMay("O052")) {
-    dialogs.message("Opção não permitida");
-    return;
-  }
   const std::string path =
       dialogs.openFile("fornec.txt|fornec.txt|Textos|*.txt", mapPath(R"(c:\Talvik\dados)").string());
   if (path.empty()) return;

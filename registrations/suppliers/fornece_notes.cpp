@@ -53,9 +53,11 @@ void TFormfornece::btconcluirClick() {
   session.app.dialogs().message("Concluido a observação");
 }
 
+// Deleting a note takes the right to delete registrations, as the clients'
+// contact notes and the supplier itself do.
 void TFormfornece::btexcluinotaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!userMay("O052")) {
+  if (!userMay("O002")) {
     dialogs.message("Opção não permitida");
     return;
   }

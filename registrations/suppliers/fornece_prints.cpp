@@ -136,10 +136,6 @@ void TFormfornece::btetiquetaClick() {
 // end of the list, as one unit: a supplier another user holds leaves all as they were.
 void TFormfornece::btdefinirClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!userMay("O052")) {
-    dialogs.message("Opção não permitida");
-    return;
-  }
   if (listedCode() == 0) {
     dialogs.message("Nenhum fornecedor listado.");
     return;

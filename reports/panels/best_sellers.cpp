@@ -161,10 +161,6 @@ void BestSellersPanel::BitBtn13Click() {
   RmaisvdaRequest request;
   if (relMaisDefQtMin.checked() &&
       s.app.dialogs().askYesNo("O sistema vai refazer a qtde mínima atual") == forms::DialogResult::Yes) {
-    if (!s.frmfuncoes || s.frmfuncoes->UserFlag("O036") != "S") {
-      s.app.dialogs().message("Opção não permitida para o usuário. Acesso 36");
-      return;
-    }
     request.redefine = true;
   }
   request.rows = q->rows;

@@ -16,7 +16,6 @@ namespace client_list_panel_detail {
 
 // A lookup that is not chosen shows this key, which no list holds.
 constexpr std::int64_t kNoCompanyOrCity = 9999;
-constexpr const char* kNoRight = "Opção não permitida para o usuário. Acesso 10";
 
 }  // namespace client_list_panel_detail
 
@@ -115,10 +114,6 @@ ClientListInput ClientListPanel::input() {
 void ClientListPanel::btimpcliClick() {
   const ClientListInput in = input();
   if (!periodInOrder(w.session, in.from, in.to)) return;
-  if (opml5.checked() && !(w.session.frmfuncoes && w.session.frmfuncoes->UserFlag("O010") == "S")) {
-    w.session.app.dialogs().message(clp::kNoRight);
-    return;
-  }
   const std::optional<AdmQuery> rows = clientListQuery(in);
   if (!rows) return;
   adm::Admcliente3Request request;

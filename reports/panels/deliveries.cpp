@@ -2,6 +2,7 @@
 
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
+#include "core/login/login_text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "reports/adm/requests.h"
@@ -33,8 +34,8 @@ void DeliveriesPanel::design() {
              204, 16, 2, 250);
   for (auto [label, edit, caption, top] : {std::tuple{&lcliente, &edcliente, "Cliente", 56},
                                            std::tuple{&lproduto, &edproduto, "Produto", 94}}) {
+    // Editable: clearing the name drops the filter of the client or product picked.
     d::labelled(*label, *edit, 204, top, 506, caption);
-    edit->setReadOnly(true);
   }
   d::labelled(lagrupa, cgpoentrega, 8, 56, 184, "Opções de Agrupamento");
   fillCombo(cgpoentrega, deliveryGroupings(), "Produto");
@@ -80,8 +81,8 @@ void DeliveriesPanel::BitBtn54Click() {
   if (!periodAccepted(w, in.from, in.to)) return;
   in.entregador = filterKey(dbentrega);
   in.vendedor = filterKey(ebvende);
-  in.cliente = client_;
-  in.produto = product_;
+  if (!core::login::trimmed(edcliente.text()).empty()) in.cliente = client_;
+  if (!core::login::trimmed(edproduto.text()).empty()) in.produto = product_;
   in.grouping = cgpoentrega.text();
   const std::optional<DeliveriesQuery> q = buildDeliveriesQuery(in);
   if (!q) {

@@ -125,8 +125,8 @@ void TFormbalcao::prepareCoupon(std::int64_t pedido) {
   sales.vultimavenda = 0;
 }
 
+// The cash desk from the counter takes the right the main menu asks for it.
 void TFormbalcao::btcaixaClick() {
-  if (userFlag(session, "O074") == "N") return;
   if (userFlag(session, "O032") != "S") {
     session.app.dialogs().message("Opção não permitida para o usuário. Acesso 32");
     return;

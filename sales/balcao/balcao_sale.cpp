@@ -87,7 +87,6 @@ void TFormbalcao::prepareSale() {
     Image1.clear();  // a missing logo leaves the corner empty
   }
   dm.Condpagto.open();
-  btcaixa.setEnabled(userFlag(session, "O074") != "N");
   if (headerCode() != 0) {
     editHeader();
     header().fieldByName("VO").setAsString(systemSwitch(session, "O019") == "S" ? vo::kOrcamento : vo::kVenda);

@@ -75,14 +75,9 @@ void TFormitensvda::FormActivate() {
   perfim.setDate(today());
   // The first list is today's lines, not every line ever sold.
   chper.setChecked(true);
-  const bool lines = flag("O029") == "S";
   btndel.setEnabled(flag("O002") == "S");
-  btntrocaitem.setEnabled(lines);
+  btntrocaitem.setEnabled(flag("O029") == "S");
   btcusto.setEnabled(flag("O036") == "S");
-  for (forms::Control* c : {static_cast<forms::Control*>(&BitBtn8), static_cast<forms::Control*>(&BitBtn9),
-                            static_cast<forms::Control*>(&BitBtn13), static_cast<forms::Control*>(&Label44),
-                            static_cast<forms::Control*>(&BitBtn7)})
-    c->setEnabled(lines);
   db::DataSet& line = session.conexao.itenspedido;
   line.close();
   line.setSql("select * from itenspedido where codigo=:vcod");
@@ -186,14 +181,8 @@ void TFormitensvda::loadListed() {
   line.close();
   line.paramByName("vcod").setAsInteger(listedCode());
   line.open();
-  const bool editable = flag("O029") == "S";
-  for (forms::Control* c : editors) {
-    if (auto* e = dynamic_cast<forms::DBEdit*>(c)) e->setReadOnly(!editable);
-    if (auto* l = dynamic_cast<forms::DBLookupComboBox*>(c)) l->setReadOnly(!editable);
-  }
-  for (forms::DBEdit* e : taxEditors) e->setReadOnly(!editable);
-  codprod->setReadOnly(!editable || flag("O010") != "S");
-  if (editable && !line.isEmpty()) line.edit();
+  codprod->setReadOnly(flag("O010") != "S");
+  if (!line.isEmpty()) line.edit();
   lregistro.setCaption(listedCode() == 0 ? std::string()
                                          : "Registro " + std::to_string(listedCode()) + "  " + listedText("NPROD") +
                                                " / " + listedText("NCLI") + "  Vendedor " + listedText("NVEND"));
@@ -246,7 +235,6 @@ void TFormitensvda::frameitensvdaChange() {
 }
 
 void TFormitensvda::BitBtn7Click() {
-  if (!allowed("O029")) return;
   db::DataSet& line = session.conexao.itenspedido;
   if (!line.active() || line.isEmpty()) return;
   if (line.state() == db::DataSetState::Browse) line.edit();

@@ -1,13 +1,18 @@
 #pragma once
 // "Itens dos Pedidos de venda": the confirmed sale lines (ITENSPEDIDO) with
-// their product, client and seller. An authorised user searches them, edits
+// their product, client and seller. The user searches them, edits
 // one line in full, deletes one, settles returned or exchanged quantities,
 // rewrites costs, writes an invoice number into an order's lines, swaps
 // products and changes an order's referrer; the list prints, or is compared
 // with a price table, through the report windows. Writes that move stock
 // (a line's product, quantity, kind, date or company changed; a swap; a
 // deletion) recount the stock of every product concerned in the same unit.
-// The tables hub creates it, shows it modally and frees it ("Itens da venda").
+// The tables hub creates it, shows it modally and frees it ("Itens da venda",
+// for users with the receivables right O003).
+//
+// Rights: "Excluir" needs O002, "Trocar" O029, "Ajuste custo" O036 and the
+// line's product code O010; the rest of the line, the settlements, the
+// invoice number, the referrer and the deliverer are every user's.
 //
 // The line in hand is the data module's itenspedido, which the "Registro"
 // and "Impostos" tabs edit; every change of tab loads the listed line.

@@ -68,7 +68,7 @@ void TFormitensvda::settle(const Decimal& devolucao, const std::string& done) {
 }
 
 void TFormitensvda::BitBtn8Click() {
-  if (!allowed("O029") || listedCode() == 0 || !returnOrExchange("Item não é uma devolução/troca")) return;
+  if (listedCode() == 0 || !returnOrExchange("Item não é uma devolução/troca")) return;
   if (listedDecimal("DEVOLUCAO") > Decimal()) {
     session.app.dialogs().message("Já existe um valor digitado complete com o restante");
     return;
@@ -77,7 +77,7 @@ void TFormitensvda::BitBtn8Click() {
 }
 
 void TFormitensvda::BitBtn9Click() {
-  if (!allowed("O029") || listedCode() == 0 || !returnOrExchange("Item não é uma devolução/Troca")) return;
+  if (listedCode() == 0 || !returnOrExchange("Item não é uma devolução/Troca")) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   std::string typed;
   if (!dialogs.inputQuery("Baixa de devoluções/troca", "Qtde", typed)) return;
@@ -132,7 +132,7 @@ void TFormitensvda::btcustoClick() {
 }
 
 void TFormitensvda::BitBtn13Click() {
-  if (!allowed("O029") || listedCode() == 0) return;
+  if (listedCode() == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   std::string typed = "0";
   if (!dialogs.inputQuery("Informar NF no Pedido " + Edit1.text(), "N.Nfe", typed)) return;
@@ -199,7 +199,7 @@ void TFormitensvda::btntrocaitemClick() {
 }
 
 void TFormitensvda::Label44Click() {
-  if (!allowed("O029") || listedCode() == 0) return;
+  if (listedCode() == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!session.clients.pickClient) {
     dialogs.message(core::kWindowNotAvailable);

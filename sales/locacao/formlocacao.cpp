@@ -25,8 +25,6 @@ namespace lumenar::sales {
 
 namespace {
 
-constexpr const char* kNoImportRight =
-    "Usuário sem permissão para importar. Verifique a opção 36 (Níveis de controle) do perfil do usuário";
 constexpr const char* kNoDeleteRight =
     "O arquivo pede a exclusão de clientes e o usuário não tem a opção 2 (Excluir cadastros). Nada foi importado.";
 
@@ -90,12 +88,6 @@ void TFormlocacao::btimClick() {
     prgimpm();
 }
 
-bool TFormlocacao::mayImport() {
-  if (userFlag(session, "O036") == "S") return true;
-  session.app.dialogs().message(kNoImportRight);
-  return false;
-}
-
 void TFormlocacao::working(const std::string& what) {
   Label1.setCaption(what);
   Label1.setVisible(true);
@@ -137,7 +129,6 @@ void TFormlocacao::prgexp() {
 
 void TFormlocacao::prgimp() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!mayImport()) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   exchange::PalmImportSettings s;
   s.syncClients = opimp01.checked();
@@ -163,6 +154,7 @@ void TFormlocacao::prgimp() {
   bool deleteClients = false;
   const std::vector<std::int64_t> deletions = batch.deletions();
   if (!deletions.empty()) {
+    // The file deletes clients: that takes the user's right to delete registrations.
     if (userFlag(session, "O002") != "S") {
       done();
       dialogs.message(kNoDeleteRight);
@@ -209,7 +201,6 @@ void TFormlocacao::prgexpm() {
 
 void TFormlocacao::prgimpm() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!mayImport()) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   std::filesystem::path file;
   try {

@@ -66,8 +66,6 @@ class TFormlocacao : public forms::Form {
  private:
   void layout();
   std::optional<std::int64_t> chosenSeller();
-  // False (told) when the user lacks the right to import.
-  bool mayImport();
   void working(const std::string& what);
   void done();
   bool prepared_ = false;

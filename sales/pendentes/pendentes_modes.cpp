@@ -36,12 +36,12 @@ void TFrmpendentes::modoCompras() {
     c->setVisible(true);
   lbvend.setCaption("Comprador");
   btnlistaorca.setVisible(false);
-  // Users without the right of new purchases (O004 "N") neither create, open
-  // nor rewrite purchase documents here.
+  // Users without the right of new purchases (O004 "N") neither create nor
+  // open purchase documents here.
   const bool allowed = userFlag("O004") != "N";
   BitBtn3.setEnabled(allowed);
   BitBtn4.setEnabled(allowed);
-  btnaplicar.setEnabled(allowed);
+  btnaplicar.setEnabled(true);
   ptipoform.setVisible(false);
   for (forms::RadioButton* r : {&vpedido, &vbalcao, &voservico}) r->setChecked(false);
   serviceOrderGrid(false);

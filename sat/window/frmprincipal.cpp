@@ -15,7 +15,6 @@
 namespace lumenar::sat {
 namespace {
 
-constexpr const char* kSemAcesso86 = "Opção não permitida para o usuário. Acesso 86";
 constexpr const char* kSemAcesso36 = "Opção não permitida para o usuário. Acesso 36";
 constexpr const char* kSemConfiguracao = "Configure o SAT: nenhuma configuração foi gravada nesta estação.";
 
@@ -147,13 +146,7 @@ bool Tfrmprincipal::administrador() {
 
 void installSatWindow(core::Session& session, SatState& state) {
   session.satState = &state;
-  session.menuWindows.sat = [&session, &state] {
-    if (flagDoUsuario(session, "O086") != "S") {
-      session.app.dialogs().message(kSemAcesso86);
-      return;
-    }
-    forms::newForm<Tfrmprincipal>(session, state)->showModal();
-  };
+  session.menuWindows.sat = [&session, &state] { forms::newForm<Tfrmprincipal>(session, state)->showModal(); };
 }
 
 }  // namespace lumenar::sat

@@ -8,9 +8,11 @@
 // satComponente; each device call carries a fresh session number, shown in
 // edtSessao, and its answer replaces mmoRetornoSat under one line that reads it.
 //
-// Rights: the window opens only for a user whose O086 is "S"; "Modo
-// Avançado" (and so every device operation), "Salvar Configurações" and
-// "1.0 - Abrir Arquivo INI" need O036 "S"; printing needs only the window.
+// Rights: the window opens for every user who reaches it (the main menu's
+// button follows O086, the cash desk's and the documents desk's do not);
+// "Modo Avançado" (and so every device operation, which can block the device
+// or change its activation code), "Salvar Configurações" and "1.0 - Abrir
+// Arquivo INI" need O036 "S"; coupons, cancellations and prints need no right.
 //
 // The activation code is never shown: its box says whether one is stored, a
 // masked box takes a new one, and it reaches no memo, message or log.

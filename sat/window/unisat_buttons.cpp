@@ -126,10 +126,6 @@ void Tfrmprincipal::gravarCancelamentoUniSat(const CancelamentoUniSat& cancelame
 }
 
 void Tfrmprincipal::btnCancelarVendaClick() {
-  if (!session.frmfuncoes || session.frmfuncoes->UserFlag("O008") != "S") {
-    dialogs().message("Opção não permitida para o usuário. Acesso 8");
-    return;
-  }
   const std::optional<std::string> texto = arquivoEscolhido(kFiltroXmlUniSat, pastaAutorizadosUniSat().string());
   if (!texto) return;
   mmoRetornoSat.setText(*texto);

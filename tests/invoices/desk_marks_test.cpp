@@ -38,20 +38,26 @@ TEST_F(DeskTest, SelectingOneReceivableLeavesPurchaseLines) {
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=501 and imprime is not null"), 0);
 }
 
-TEST_F(DeskTest, AnotherTerminalsOrderIsTakenOnlyWhenTheUserSaysSo) {
-  open();
-  listAll();
-  gotoTitle(5);
-  dialogs.expectQuestion("Pedido selecionado por outro terminal. Selecionar para este terminal ?",
-                         forms::DialogResult::No);
-  desk->DBGrid1DblClick();
-  EXPECT_EQ(count("select selecionai from contarec where codigo=5"), 2);
-  EXPECT_EQ(count("select selecionai from itenspedido where pedido=502"), 2);
-  dialogs.expectQuestion("Pedido selecionado por outro terminal. Selecionar para este terminal ?",
-                         forms::DialogResult::Yes);
-  desk->DBGrid1DblClick();
-  EXPECT_EQ(count("select selecionai from contarec where codigo=5"), 1);
-  EXPECT_EQ(count("select selecionai from itenspedido where pedido=502"), 1);
+// Another terminal's order is taken over without a question, by a double
+// click (the whole order) and by "Selecionar" (one receivable).
+TEST_F(DeskTest, AnotherTerminalsOrderIsTakenOverWithoutAQuestion) {
+  struct Case {
+    const char* how;
+    void (TFormdoc::*handler)();
+  } const cases[] = {{"double click", &TFormdoc::DBGrid1DblClick}, {"Selecionar", &TFormdoc::BitBtn10Click}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    exec("update contarec set selecionai=2 where codigo=5");
+    exec("update itenspedido set selecionai=2 where pedido=502");
+    open();
+    listAll();
+    gotoTitle(5);
+    ((*desk).*c.handler)();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("select selecionai from contarec where codigo=5"), 1);
+    EXPECT_EQ(count("select selecionai from itenspedido where pedido=502"), 1);
+    desk->hide();
+  }
 }
 
 TEST_F(DeskTest, ARowInUseRefusesTheWholeMark) {

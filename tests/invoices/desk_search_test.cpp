@@ -91,33 +91,37 @@ TEST_F(DeskTest, SelectedOnlyListsThisTerminalsMarks) {
   EXPECT_EQ(listed(desk->qcontarec).size(), 5u);
 }
 
-// Each right guards its button and the handler behind it (keys reach the same handler).
+// The receivables right guards "Novo Vcto" and "Renegociação" and the handlers
+// behind them (keys reach the same handlers); "Núm. N.F" asks its question of
+// every user.
 TEST_F(DeskTest, RightsGuardButtonsAndHandlers) {
   struct Case {
     std::int64_t user;
-    bool allowed;
+    bool receivables;
   };
   for (const Case& c : {Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.user);
     open(c.user);
-    EXPECT_EQ(desk->BitBtn29.enabled(), c.allowed);
-    EXPECT_EQ(desk->BitBtn7.enabled(), c.allowed);
-    EXPECT_EQ(desk->BitBtn18.enabled(), c.allowed);
+    EXPECT_TRUE(desk->BitBtn29.enabled());
+    EXPECT_EQ(desk->BitBtn7.enabled(), c.receivables);
+    EXPECT_EQ(desk->BitBtn18.enabled(), c.receivables);
     listAll();
-    if (c.allowed) {
-      dialogs.expectQuestion("Nenhum terminal deve estar emitindo Notas. Confirma ?", forms::DialogResult::No);
-      desk->BitBtn29Click();
+    dialogs.expectQuestion("Nenhum terminal deve estar emitindo Notas. Confirma ?", forms::DialogResult::No);
+    desk->BitBtn29Click();
+    if (c.receivables) {
       dialogs.expectMessage("Escolha a condição de pagamento da renegociação.");
       desk->BitBtn18Click();
       dialogs.expectInputCancel("Novo Vencto");
       desk->BitBtn7Click();
     } else {
-      const std::vector<std::function<void()>> handlers = {
-          [&] { desk->BitBtn29Click(); }, [&] { desk->BitBtn18Click(); }, [&] { desk->BitBtn7Click(); }};
+      const std::vector<std::function<void()>> handlers = {[&] { desk->BitBtn18Click(); },
+                                                           [&] { desk->BitBtn7Click(); }};
       for (const auto& handler : handlers) {
         dialogs.expectMessage("Opção não permitida");
         handler();
       }
     }
+    dialogs.verifyAllConsumed();
     desk->hide();
   }
 }

@@ -1147,11 +1147,8 @@ class NfeFolderEventTest : public NfeFolderTest {
 
 TEST_F(NfeFolderEventTest, CancellationWritesTheRequestAndKeepsOnlyARegisteredResult) {
   const std::string number = std::to_string(std::stoll(key.substr(25, 9)));
+  // A user without the right of operation control cancels as any other.
   exec("update vendedor set o036='N' where cod=1");
-  funcoes->LoadUserByCode(1);
-  dialogs.expectMessage(kOpcaoNaoPermitida);
-  w->BitBtn2.click();
-  exec("update vendedor set o036='S' where cod=1");
   funcoes->LoadUserByCode(1);
   // The default, then 14 characters, are no reason; No writes nothing.
   for (const char* motivo : {"Escreva aqui o motivo com no minimo 15 digitos", "Venda desfeita"}) {

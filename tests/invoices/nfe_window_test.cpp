@@ -259,12 +259,15 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
   });
   EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
 
-  // Without the right nothing is asked.
+  // Without the right of operation control the same boxes and question come.
   exec("update vendedor set o036='N' where cod=1");
   conexao.IB_TVKTAB.commitRetaining();
   funcoes->LoadUserByCode(1);
   fromMenu([&](TfrmExemplo& w) {
-    dialogs.expectMessage("Opção não permitida");
+    const std::string just = "Numeracao pulada por falha & erro";
+    dialogs.expectInput("24").expectInput("12").expectInput("13").expectInput(just);
+    dialogs.expectQuestion("Deseja realmente inutilizar a NFe ? 12 a 13", forms::DialogResult::No)
+        .expectMessage("Não será inutilizada");
     w.btnInutilizarClick();
   });
 }

@@ -1,5 +1,6 @@
 // The desk's order tools: cancellation, copy, bank slip, duplicata,
 // collection run and rental invoice.
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "invoices/order_cancel.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/forms/observer.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/invoices/order_tools_fixture.h"
 
@@ -30,14 +32,33 @@ struct OtherAttachment {
 
 std::string lastMessage(const forms::ScriptedDialogs& d) { return d.shown().back().text; }
 
+// The positions a progress bar goes through.
+struct ProgressSteps : forms::Observer {
+  forms::ProgressBar& bar;
+  std::vector<std::string> seen;
+  explicit ProgressSteps(forms::ProgressBar& b) : bar(b) { bar.addObserver(this); }
+  ~ProgressSteps() override { bar.removeObserver(this); }
+  void changed(forms::Component&, forms::Change what) override {
+    if (what == forms::Change::Value)
+      seen.push_back(std::to_string(bar.position()) + "/" + std::to_string(bar.max()));
+  }
+};
+
 TEST_F(OrderToolsTest, CancellingAnOrderBringsItBackAsAPendingQuote) {
   open(3);
+  EXPECT_EQ(desk->BitBtn5.hint(), "Cancela um pedido de venda");
   markOrderOf(70);
   desk->BitBtn5Click();
   ASSERT_TRUE(desk->gpcance.visible());
   desk->dbmotivocancela.setKeyValue(db::Value{std::int64_t{81}});
   dialogs.expectMessage();
+  ProgressSteps steps(desk->prog2);
   desk->BitBtn22Click();
+  // One step per sale line returned, then back to the start.
+  ASSERT_FALSE(steps.seen.empty());
+  EXPECT_EQ(steps.seen.back(), "0/4");
+  EXPECT_NE(std::find(steps.seen.begin(), steps.seen.end(), "4/4"), steps.seen.end());
+  EXPECT_NE(std::find(steps.seen.begin(), steps.seen.end(), "1/4"), steps.seen.end());
   const std::int64_t quote = count("select max(codigo) from orcamento");
   EXPECT_EQ(lastMessage(dialogs), "Pedido cancelado. Lançado nos orcamentos pendentes. Número " + std::to_string(quote));
   EXPECT_FALSE(desk->gpcance.visible());

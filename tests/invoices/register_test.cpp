@@ -94,9 +94,8 @@ TEST_F(RegisterTest, RightsGuardEveryChangeWhateverRouteShowsIt) {
     const char* flag;
     forms::BitBtn TFormnota::*button;
   };
-  const Case cases[] = {{"O087", &TFormnota::BitBtn2},  {"O087", &TFormnota::BitBtn13}, {"O087", &TFormnota::BitBtn3},
-                        {"O087", &TFormnota::BitBtn9},  {"O087", &TFormnota::BitBtn16}, {"O087", &TFormnota::Btnnumero},
-                        {"O002", &TFormnota::BitBtn10}, {"O002", &TFormnota::BitBtn14}};
+  const Case cases[] = {{"O087", &TFormnota::BitBtn2},  {"O087", &TFormnota::BitBtn13}, {"O087", &TFormnota::BitBtn16},
+                        {"O087", &TFormnota::Btnnumero}, {"O002", &TFormnota::BitBtn10}, {"O002", &TFormnota::BitBtn14}};
   open(2);
   reg->ordem.setText("Notas.Codigo");
   search();
@@ -111,13 +110,37 @@ TEST_F(RegisterTest, RightsGuardEveryChangeWhateverRouteShowsIt) {
     }
     (reg->*c.button).click();
   }
-  dialogs.expectMessage("Opção não permitida");
-  reg->gridItensDblClick();  // the items grid's repair of working copies
   EXPECT_FALSE(reg->gpcabecalho.enabled()) << "the header group follows O087";
   EXPECT_TRUE(reg->dbchave->readOnly()) << "the key follows O036";
   EXPECT_EQ(count("select count(*) from notas where cancelada='S'"), 1);
   EXPECT_EQ(count("select count(*) from notas where nome='Outro nome'"), 0);
   EXPECT_EQ(count("select count(*) from notas"), 8);
+  dialogs.verifyAllConsumed();
+}
+
+// What no right guards: a new invoice typed and saved by hand, and the two
+// repairs of the items' working copies.
+TEST_F(RegisterTest, EveryUserRegistersAnInvoiceAndRepairsWorkingCopies) {
+  for (const std::int64_t user : {2, 1}) {
+    SCOPED_TRACE(user);
+    open(user);
+    reg->ordem.setText("Notas.Codigo");
+    search();
+    ASSERT_TRUE(reg->BitBtn9.userClick());
+    EXPECT_EQ(reg->framenota.activePageIndex(), TFormnota::kEditar);
+    EXPECT_TRUE(reg->gpcabecalho.enabled()) << "a new invoice is typed whatever O087 says";
+    reg->nota.fieldByName("NOTA").setAsInteger(900 + user);
+    reg->nota.fieldByName("NOME").setAsString("Nota manual");
+    ASSERT_TRUE(reg->BitBtn16.userClick());
+    EXPECT_EQ(count("select count(*) from notas where nota=:n", {{"n", 900 + user}}), 1);
+    exec("update itenspedido set qtde2=0");
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kNotas));
+    dialogs.expectMessage("Alteração realizada");
+    ASSERT_TRUE(reg->BitBtn3.userClick());
+    EXPECT_EQ(count("select count(*) from itenspedido where qtde2=0"), 0);
+    dialogs.verifyAllConsumed();
+    reg->close();
+  }
 }
 
 TEST_F(RegisterTest, CancelTakesTheStOffTheFirstInstalmentAndFreesLinesAndReceivables) {

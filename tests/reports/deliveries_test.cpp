@@ -146,6 +146,20 @@ TEST_F(DeliveriesTest, FiltersAreBoundAndThePickersKeepCodes) {
          EXPECT_EQ(p.edcliente.text(), "");
        },
        {1, 2, 3, 4}, ""},
+      {"a client picked and then cleared from its box drops its filter",
+       [](DeliveriesTest& t, DeliveriesPanel& p) {
+         t.client = core::Session::ClientWindow::Picked{100, "Cliente D'Avila", "", 0};
+         ASSERT_TRUE(p.lcliente.userClick());
+         ASSERT_TRUE(p.edcliente.userSetText(""));
+       },
+       {1, 2, 3, 4}, ""},
+      {"a product picked and then cleared from its box drops its filter",
+       [](DeliveriesTest& t, DeliveriesPanel& p) {
+         t.product = core::Session::ProductWindow::Picked{1, "Areia"};
+         ASSERT_TRUE(p.lproduto.userClick());
+         ASSERT_TRUE(p.edproduto.userSetText("  "));
+       },
+       {1, 2, 3, 4}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

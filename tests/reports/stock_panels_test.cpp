@@ -234,7 +234,9 @@ TEST_F(StockPanelsTest, BestSellersClientIsBoundByCode) {
   EXPECT_EQ(codes(maisvda[1].rows), (CodeList{1, 3, 8}));
 }
 
-TEST_F(StockPanelsTest, MinimumRedefinitionIsAskedAndNeedsTheRight) {
+// The minimum's redefinition is asked of every user who may print the
+// report, the right of operation control (O036) or not.
+TEST_F(StockPanelsTest, MinimumRedefinitionIsAskedOfEveryUser) {
   staff(5, "Edu Estoque", "1", {"O006"});
   struct Case {
     std::int64_t user;
@@ -243,7 +245,7 @@ TEST_F(StockPanelsTest, MinimumRedefinitionIsAskedAndNeedsTheRight) {
   } const cases[] = {{kAdmin, DialogResult::Yes, true, true},
                      {kAdmin, DialogResult::No, true, false},
                      {5, DialogResult::No, true, false},
-                     {5, DialogResult::Yes, false, false}};
+                     {5, DialogResult::Yes, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.user << (c.answer == DialogResult::Yes ? " yes" : " no"));
     maisvda.clear();

@@ -38,6 +38,31 @@ class BalcaoFinishTest : public BalcaoTest {
   }
 };
 
+// "Caixa" of the counter opens the cash desk for a user with the cash desk's
+// right (O032), whatever the main menu's button flag (O074) says; without
+// O032 it refuses as the main menu does.
+TEST_F(BalcaoFinishTest, CaixaTakesTheCashDesksRightNotTheMenuButtons) {
+  struct Case {
+    const char *o074, *o032;
+    bool opens;
+  } const cases[] = {{"S", "S", true}, {"N", "S", true}, {"S", "N", false}, {"N", "N", false}};
+  int opened = 0;
+  session.menuWindows.caixa = [&] { ++opened; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O074 ") + c.o074 + ", O032 " + c.o032);
+    setUserFlag("O074", c.o074);
+    setUserFlag("O032", c.o032);
+    opened = 0;
+    newSale();
+    EXPECT_TRUE(balcao->btcaixa.enabled());
+    if (!c.opens) dialogs.expectMessage("Opção não permitida para o usuário. Acesso 32");
+    ASSERT_TRUE(balcao->btcaixa.userClick());
+    EXPECT_EQ(opened, c.opens ? 1 : 0);
+    dialogs.verifyAllConsumed();
+    balcao->hide();
+  }
+}
+
 TEST_F(BalcaoFinishTest, TwoInstalmentsOpenTheSplitWhichClosesOnlyWhenTheAmountsAddUp) {
   const std::int64_t sale = newSale();
   headerField("CODPAGTO").setAsInteger(16);

@@ -101,16 +101,24 @@ TEST_F(TabsTest, CarrierWindowFromTheLabel) {
   });
 }
 
-TEST_F(TabsTest, PurchasesWithoutTheRightOfNewPurchasesChangeNothing) {
-  setUserFlag("O004", "N");
-  use(true, [&](TFrmpendentes& h) {
-    ASSERT_TRUE(h.btnpesquisa.userClick());
-    EXPECT_FALSE(h.BitBtn3.enabled());
-    EXPECT_FALSE(h.BitBtn4.enabled());
-    EXPECT_FALSE(h.btnaplicar.enabled());
-    h.userPressKey(forms::VK_F2);
-    h.userPressKey(forms::VK_F3);
-  });
+// Without the right of new purchases the purchase documents are neither
+// created nor opened; "Aplicar" (carrier and load of the listed documents)
+// stays every user's.
+TEST_F(TabsTest, PurchasesWithoutTheRightOfNewPurchasesAreNeitherCreatedNorOpened) {
+  for (const char* o004 : {"N", "S"}) {
+    SCOPED_TRACE(o004);
+    setUserFlag("O004", o004);
+    use(true, [&](TFrmpendentes& h) {
+      ASSERT_TRUE(h.btnpesquisa.userClick());
+      EXPECT_EQ(h.BitBtn3.enabled(), *o004 == 'S');
+      EXPECT_EQ(h.BitBtn4.enabled(), *o004 == 'S');
+      EXPECT_TRUE(h.btnaplicar.enabled());
+      if (*o004 == 'N') {
+        h.userPressKey(forms::VK_F2);
+        h.userPressKey(forms::VK_F3);
+      }
+    });
+  }
   EXPECT_TRUE(editorCalls.empty());
   EXPECT_EQ(lastGenerated(), 1012);
 }

@@ -174,6 +174,9 @@ TEST_F(ItensvdaTest, SearchesByKindNameSellerPeriodOrderInvoiceAndProduct) {
   EXPECT_EQ(listed(), "5");
 }
 
+// "Excluir" follows O002, "Trocar" O029, "Ajuste custo" O036 and the product
+// code O010; the line, its settlements, its invoice number, its referrer and
+// its deliverer are every user's.
 TEST_F(ItensvdaTest, RightsGateTheButtonsTheHandlersAndTheEditTab) {
   struct Case {
     const char *o029, *o010, *o002, *o036;
@@ -182,17 +185,16 @@ TEST_F(ItensvdaTest, RightsGateTheButtonsTheHandlersAndTheEditTab) {
     SCOPED_TRACE(std::string(c.o029) + c.o010 + c.o002 + c.o036);
     setFlags(c.o029, c.o010, c.o002, c.o036);
     openWindow();
-    const bool lines = *c.o029 == 'S';
     EXPECT_EQ(w->btndel.enabled(), *c.o002 == 'S');
     EXPECT_EQ(w->btcusto.enabled(), *c.o036 == 'S');
-    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->btntrocaitem, &w->BitBtn8, &w->BitBtn9,
-                                                                    &w->BitBtn13, &w->Label44})
-      EXPECT_EQ(b->enabled(), lines) << b->name();
+    EXPECT_EQ(w->btntrocaitem.enabled(), *c.o029 == 'S');
+    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->BitBtn8, &w->BitBtn9, &w->BitBtn13,
+                                                                    &w->Label44, &w->BitBtn7})
+      EXPECT_TRUE(b->enabled()) << b->name();
     // The handlers refuse as the buttons do (a key or a script reaching them).
     const std::pair<const char*, void (TFormitensvda::*)()> gated[] = {
-        {c.o029, &TFormitensvda::BitBtn8Click},  {c.o029, &TFormitensvda::BitBtn9Click},
-        {c.o029, &TFormitensvda::BitBtn13Click}, {c.o029, &TFormitensvda::btntrocaitemClick},
-        {c.o029, &TFormitensvda::Label44Click},  {c.o002, &TFormitensvda::btndelClick},
+        {c.o029, &TFormitensvda::btntrocaitemClick},
+        {c.o002, &TFormitensvda::btndelClick},
         {c.o036, &TFormitensvda::btcustoClick}};
     for (auto [flag, handler] : gated) {
       if (*flag == 'S') continue;
@@ -201,10 +203,10 @@ TEST_F(ItensvdaTest, RightsGateTheButtonsTheHandlersAndTheEditTab) {
     }
     dialogs.verifyAllConsumed();
     ASSERT_TRUE(w->frameitensvda.userSelectPage(w->tsregistro));
-    EXPECT_EQ(w->codprod->readOnly(), !(lines && *c.o010 == 'S'));
-    EXPECT_EQ(dynamic_cast<forms::DBEdit*>(w->editors[2])->readOnly(), !lines) << "QTDE";
-    EXPECT_EQ(w->taxEditors[0]->readOnly(), !lines);
-    EXPECT_EQ(conexao.itenspedido.state() == db::DataSetState::Edit, lines);
+    EXPECT_EQ(w->codprod->readOnly(), *c.o010 != 'S');
+    EXPECT_FALSE(dynamic_cast<forms::DBEdit*>(w->editors[2])->readOnly()) << "QTDE";
+    EXPECT_FALSE(w->taxEditors[0]->readOnly());
+    EXPECT_EQ(conexao.itenspedido.state(), db::DataSetState::Edit);
     ASSERT_TRUE(w->frameitensvda.userSelectPage(w->tsconsulta));
   }
 }

@@ -130,6 +130,7 @@ std::string cli(const std::string& code, const std::string& name) {
 }
 
 TEST_F(AppTest, ImportWritesNewOrdersAndClientsOnly) {
+  setUserFlag("O036", "N");  // no right of operation control is needed
   state.loginCompanyCode = 3;
   writeLines(mapPath("c:\\Vend00007.txt"), {orc("PED0001", "000000050"), ite("PED0001", "V"), orc("OLD1", "000000040"),
                                             ite("OLD1", "V"), cli("0000000050", "Cliente App"),

@@ -318,12 +318,19 @@ TEST_F(PalmImportTest, DeletionsAskAndSpareClientsWithMovement) {
   run(forms::DialogResult::Yes, {"Clientes com movimento não excluídos: 1"});
   EXPECT_EQ(count("select count(*) from clientes where codigo=30"), 0);
   EXPECT_EQ(count("select count(*) from clientes where codigo=1"), 1);
+}
 
-  setUserFlag("O036", "N");
-  TFormlocacao& f = open(LocacaoOpening::PalmImportar);
-  dialogs.expectMessage(
-      "Usuário sem permissão para importar. Verifique a opção 36 (Níveis de controle) do perfil do usuário");
-  ASSERT_TRUE(f.btim.userClick());
+// Importing the sellers' files is every user's task: the right of operation
+// control (O036) plays no part in it.
+TEST_F(PalmImportTest, EveryUserImports) {
+  for (const char* o036 : {"N", "S"}) {
+    SCOPED_TRACE(o036);
+    exec("delete from itensorca");
+    exec("delete from orcamento");
+    setUserFlag("O036", o036);
+    importAll();
+    EXPECT_EQ(documents(), 2);
+  }
 }
 
 }  // namespace

@@ -154,7 +154,6 @@ TEST_F(RecontaTest, RefusalsWriteNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {[this] { setUserFlag("O036", "N"); }, "7", "Opção não permitida"},
       {[this] { exec("update condpagto set nome='Outra' where codigo=20"); }, "7",
        "Não existe uma condição de pagamento \"Acerto de Estoque\""},
       {[] {}, "sete", "Recontagem inválida: digite a quantidade contada, com até 3 decimais."},
@@ -171,8 +170,20 @@ TEST_F(RecontaTest, RefusalsWriteNothing) {
     recount(c.count, "9");
     EXPECT_EQ(adjustmentLines(), "") << c.message;
     EXPECT_EQ(minimum(), "5") << c.message;
-    setUserFlag("O036", "S");
     exec("update condpagto set nome='Acerto de estoque' where codigo=20");
+  }
+}
+
+// The count is the task of whoever reaches the window (the products window's
+// "Acerto", right O034): the right of operation control plays no part.
+TEST_F(RecontaTest, EveryUserWhoReachesTheWindowCounts) {
+  for (const char* o036 : {"N", "S"}) {
+    SCOPED_TRACE(o036);
+    exec("delete from itenspedido where codpagto=20");
+    conexao.IB_TVKTAB.commitRetaining();
+    setUserFlag("O036", o036);
+    recount("7", "5");
+    EXPECT_EQ(adjustmentLines().substr(0, 4), "V 3 ");
   }
 }
 

@@ -331,11 +331,19 @@ TEST_F(UniSat, ACancellationIsRequestedForTheSoftwareHouseAndConsumerAndRecorded
   EXPECT_EQ(cupomDe(322, "itenspedido"), "90");
 }
 
-TEST_F(UniSat, CancellingNeedsTheRightToCancelOrders) {
-  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
-    dialogs.expectMessage("Opção não permitida para o usuário. Acesso 8");
-    w.btnCancelarVenda.userClick();
-  }));
+// The cancellation request asks its question of every user, the right to
+// cancel orders (O008) or not.
+TEST_F(UniSat, CancellingAsksEveryUser) {
+  for (const char* o008 : {"N", "S"}) {
+    SCOPED_TRACE(o008);
+    exec(std::string("update vendedor set o008='") + o008 + "' where cod=2");
+    entrar(2);
+    ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+      dialogs.expectOpenFile("");
+      w.btnCancelarVenda.userClick();
+      dialogs.verifyAllConsumed();
+    }));
+  }
   EXPECT_FALSE(fs::exists(pastaEnvioUniSat()));
 }
 

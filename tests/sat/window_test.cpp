@@ -31,34 +31,20 @@ std::string ultimaChamada(const std::string& chamadas) {
                          fim - (inicio == std::string::npos ? 0 : inicio + 1));
 }
 
-TEST_F(JanelaSat, RightsDecideWhoOpensTheWindowAndWhoAdministersTheDevice) {
+// Every user who reaches the window works its coupons and prints (the hook
+// the cash desk's button, its question after a receipt and the documents
+// desk call asks no right; the main menu's button follows O086); only the
+// device's administration needs O036.
+TEST_F(JanelaSat, RightsDecideWhoAdministersTheDevice) {
   struct Caso {
     std::int64_t usuario;
-    bool abre;
     bool administra;
   };
-  const Caso casos[] = {{3, false, false}, {2, true, false}, {1, true, true}};
-  core::Tmenu1& menu = app.createForm<core::Tmenu1>(session);
-  session.menu1 = &menu;
+  const Caso casos[] = {{3, false}, {2, false}, {1, true}};
   const std::string original = readFile(arquivoConfig());
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.usuario);
     entrar(c.usuario);
-    if (!c.abre) {
-      // The menu's button, and the hook the cash desk's button, its question
-      // after a receipt and the documents desk call.
-      dialogs.expectMessage("Opção não permitida para o usuário. Acesso 86");
-      dialogs.expectMessage("Opção não permitida para o usuário. Acesso 86");
-      bool aberta = false;
-      app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
-        aberta = true;
-        f.close();
-      });
-      menu.btp2Click();
-      core::openWindow(session, session.menuWindows.sat);
-      EXPECT_FALSE(aberta);
-      continue;
-    }
     const bool aberta = comJanela([&](Tfrmprincipal& w) {
       EXPECT_EQ(w.caption(), "Módulo S@T - Mercado Bom Preço");
       if (!c.administra) dialogs.expectMessage("Opção não permitida para o usuário. Acesso 36");

@@ -131,8 +131,8 @@ TEST_F(BulkCorrectionsTest, PriceLevelIsParsedCheckedAndStoredExactly) {
       {"0", {"0"}, nullptr, "-", "-"},
       {"0", {"1", "\x18"}, nullptr, "-", "-"},
       {"0", {"1", "12,3x"}, "'12,3x' não é um valor válido", "-", "-"},
-      {"3", {}, "Não tem permissão para alterar preços, veja opção 43 do perfil", "-", "-"},
-      {"0", {"1", "12345,67"}, "Tabela 1 Alterada", "12345.6700", "-"},
+      // The product window's price right (O043 "3": no prices) is not this utility's.
+      {"3", {"1", "12345,67"}, "Tabela 1 Alterada", "12345.6700", "-"},
       {"2", {"3", "0.125"}, "Tabela 3 Alterada", "12345.6700", "0.12"},
   };
   for (const Case& c : cases) {

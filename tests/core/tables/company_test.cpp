@@ -230,29 +230,31 @@ TEST_F(CompanyTest, SecretsAreNeverShownAndNeedO036) {
   }
 }
 
-TEST_F(CompanyTest, ApplyMovesEveryProductToTheShownCompanyOnlyForO036) {
+// "Aplicar" asks every user, the clerk without O036 as the administrator.
+TEST_F(CompanyTest, ApplyMovesEveryProductToTheShownCompany) {
   for (int i = 1; i <= 4; ++i)
     exec("insert into produtos (codigo, nome, empresa) values (:c, 'Produto', :e)", {{"c", i}, {"e", 1 + i % 2}});
   const char* question = "Deseja realmente atualizar todos as empresas dos produtos ?";
 
   open([](TFormempresa& w) { EXPECT_FALSE(w.aplica.enabled()) << "only the products window enables it"; });
 
-  loginAs(test::kClerk, 1);
-  dialogs.expectMessage("Opção não permitida");
-  empresa->aplica.setEnabled(true);
-  open([](TFormempresa& w) { ASSERT_TRUE(w.aplica.userClick()); });
-  EXPECT_EQ(count("select count(*) from produtos where empresa = 3"), 0);
-
-  loginAs(test::kAdmin, 1);
-  dialogs.expectQuestion(question, DialogResult::Yes).expectMessage("Empresa atualizado");
-  empresa->aplica.setEnabled(true);
-  open([&](TFormempresa& w) {
-    showCompany(w, 3);
-    ASSERT_TRUE(w.aplica.userClick());
-  });
-  EXPECT_EQ(count("select count(*) from produtos where empresa = 3"), 4);
-  EXPECT_FALSE(empresa->aplica.enabled()) << "disabled again when the window closes";
-  EXPECT_EQ(conexao.empresa.fieldByName("CODIGO").asInt64(), 1) << "back on the login company";
+  struct Case {
+    const char* user;
+    std::int64_t code, shown;
+  } const cases[] = {{"clerk", test::kClerk, 2}, {"administrator", test::kAdmin, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    loginAs(c.code, 1);
+    dialogs.expectQuestion(question, DialogResult::Yes).expectMessage("Empresa atualizado");
+    empresa->aplica.setEnabled(true);
+    open([&](TFormempresa& w) {
+      showCompany(w, c.shown);
+      ASSERT_TRUE(w.aplica.userClick());
+    });
+    EXPECT_EQ(count("select count(*) from produtos where empresa = :e", {{"e", c.shown}}), 4);
+    EXPECT_FALSE(empresa->aplica.enabled()) << "disabled again when the window closes";
+    EXPECT_EQ(conexao.empresa.fieldByName("CODIGO").asInt64(), 1) << "back on the login company";
+  }
 }
 
 TEST_F(CompanyTest, DeletingNeedsO002AndNeverTakesTheLoginCompany) {

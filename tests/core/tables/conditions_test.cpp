@@ -253,7 +253,7 @@ TEST_F(ConditionsTest, StockSwitchIsStoredInverted) {
     EXPECT_EQ(text("select movestoque from condpagto where codigo = 10"), c.afterClick);
   }
   loginAs(test::kClerk, 1);
-  open([](TFormcondpag& w) { EXPECT_FALSE(w.fieldControl("MOVESTOQUE")->enabled()) << "needs O036"; });
+  open([](TFormcondpag& w) { EXPECT_TRUE(w.fieldControl("MOVESTOQUE")->enabled()) << "no right needed"; });
 }
 
 TEST_F(ConditionsTest, DownPaymentNeedsTwoInstalmentsAndDueNow) {
@@ -278,30 +278,31 @@ TEST_F(ConditionsTest, DownPaymentNeedsTwoInstalmentsAndDueNow) {
   EXPECT_EQ(text("select parcelas || ppv || dias1pagto from condpagto where codigo = 10"), "2S0");
 }
 
-TEST_F(ConditionsTest, AssociateStRewritesEveryConditionOnlyForO036) {
+// "Associar ST" rewrites every condition, for the clerk without O036 as for
+// the administrator.
+TEST_F(ConditionsTest, AssociateStRewritesEveryCondition) {
   addCondition(10, "A");
   addCondition(11, "B");
   addCondition(12, "C");
   const std::tuple<forms::TabSheet TFormcondpag::*, forms::Button TFormcondpag::*, const char*> pages[] = {
       {&TFormcondpag::tsst1, &TFormcondpag::btassociar1, "NASSTRIBUTO"},
       {&TFormcondpag::tsst2, &TFormcondpag::btassociar2, "NASSTRIBUTO1"}};
-  for (const auto& [page, button, column] : pages) {
-    SCOPED_TRACE(column);
-    dialogs.expectMessage("Atualizado em todas as cond pagtos");
-    open([&](TFormcondpag& w) {
-      showCondition(w, 11);
-      ASSERT_TRUE(w.framecondpagto.userSelectPage(w.tsconfiguracao));
-      w.pgcfop.setActivePage(&(w.*page));
-      ASSERT_TRUE(w.fieldControl(column)->userType("060-070"));
-      ASSERT_TRUE((w.*button).userClick());
-    });
-    EXPECT_EQ(count(std::string("select count(*) from condpagto where ") + column + " = '060-070'"), 3);
+  const std::pair<std::int64_t, const char*> users[] = {{test::kClerk, "060-070"}, {test::kAdmin, "010-020"}};
+  for (const auto& [user, typed] : users) {
+    loginAs(user, 1);
+    for (const auto& [page, button, column] : pages) {
+      SCOPED_TRACE(std::string(column) + " " + typed);
+      dialogs.expectMessage("Atualizado em todas as cond pagtos");
+      open([&](TFormcondpag& w) {
+        showCondition(w, 11);
+        ASSERT_TRUE(w.framecondpagto.userSelectPage(w.tsconfiguracao));
+        w.pgcfop.setActivePage(&(w.*page));
+        ASSERT_TRUE(w.fieldControl(column)->userType(typed));
+        ASSERT_TRUE((w.*button).userClick());
+      });
+      EXPECT_EQ(count(std::string("select count(*) from condpagto where ") + column + " = '" + typed + "'"), 3);
+    }
   }
-  loginAs(test::kClerk, 1);
-  open([](TFormcondpag& w) {
-    EXPECT_FALSE(w.btassociar1.enabled());
-    EXPECT_FALSE(w.btassociar2.enabled());
-  });
 }
 
 TEST_F(ConditionsTest, AccountingCaptionsOpenTheirWindowsWithoutResettingThePage) {

@@ -1,8 +1,8 @@
 // The tables hub: entries and hot keys follow the user's flags, entries
 // without their window say so and light up when an opener is installed, the
 // code tables and the hub's own windows open as the menu says, closing
-// commits and reloads the login state, and the main menu's "Tabelas" obeys
-// O072. The windows of this issue stand where the menu's panel says.
+// commits and reloads the login state, and the main menu's "Tabelas" button
+// obeys O072. The windows of this issue stand where the menu's panel says.
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -189,23 +189,29 @@ TEST_F(HubTest, ClosingCommitsAndReloadsTheAuthenticatedUser) {
   EXPECT_EQ(conexao.empresa.fieldByName("CODIGO").asInt64(), 1);
 }
 
-TEST_F(HubTest, MainMenuTabelasObeysO072) {
+// O072 is the main menu's "Tabelas" button (and its key): the hub itself
+// asks no right of whoever opens it.
+TEST_F(HubTest, MainMenuTabelasButtonObeysO072AndTheHubAsksNothing) {
   auto& menu = app.createForm<Tmenu1>(session);
   session.menu1 = &menu;
   closeWhenShown("TFormtabela");
-  loginAs(test::kClerk, 1);
-  dialogs.expectMessage("Opção não permitida para o usuário. Acesso 72");
-  session.menuWindows.tabelas();
-  menu.show();
-  EXPECT_FALSE(menu.bt3.enabled());
-  menu.userPressKey(forms::VK_F4);
-  EXPECT_TRUE(opened.empty());
-  menu.hide();
-
-  loginAs(test::kAdmin, 1);
-  menu.show();
-  menu.userPressKey(forms::VK_F4);
-  EXPECT_EQ(opened, std::vector<std::string>{"TFormtabela"});
+  struct Case {
+    std::int64_t user;
+    bool button;
+  } const cases[] = {{test::kClerk, false}, {test::kAdmin, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    loginAs(c.user, 1);
+    menu.show();
+    EXPECT_EQ(menu.bt3.enabled(), c.button);
+    opened.clear();
+    menu.userPressKey(forms::VK_F4);
+    EXPECT_EQ(opened, c.button ? std::vector<std::string>{"TFormtabela"} : std::vector<std::string>{});
+    menu.hide();
+    opened.clear();
+    session.menuWindows.tabelas();
+    EXPECT_EQ(opened, std::vector<std::string>{"TFormtabela"});
+  }
 }
 
 TEST_F(HubTest, WindowsStandBesideTheMenuPanel) {

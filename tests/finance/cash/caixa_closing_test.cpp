@@ -116,9 +116,11 @@ TEST_F(ClosingTest, AnEntryHeldByAnotherTerminalDoesNotStopTheClosing) {
   EXPECT_EQ(count("select count(*) from caixa where debito is null"), 1) << "nothing half-written";
 }
 
-// A workstation of the second company closes its own cash: heading, entries,
-// balance and sales all of one company (an entry that names none in each).
-TEST_F(ClosingTest, TheClosingListsTheCompanyItIsHeadedWith) {
+// Each company of a two-company shop closes the cash of the whole shop: the
+// entries, their balance and the sales per seller of every company, whether
+// the user enters every company (O050) or only his own; the heading is the
+// session's company.
+TEST_F(ClosingTest, TheClosingCountsEveryCompanysEntriesAndSales) {
   exec("update caixa set empresa=1");
   exec("update caixa set empresa=2 where codigo in (4001, 4010, 4013)");
   exec("update caixa set empresa=null where codigo=4015");
@@ -127,28 +129,24 @@ TEST_F(ClosingTest, TheClosingListsTheCompanyItIsHeadedWith) {
   userFlag036("S");
   struct Case {
     std::int64_t company;
+    const char* o050;
     const char* heading;
-    const char* listed;
-    const char* vlsaldoa;
-    const char* totaldb;
-    const char* sales;
   } const cases[] = {
-      {1, "Casa Teste", "4011 4015 4014", "Saldo ant. 0,00", "30,00", "6002 6001 6003"},
-      {2, "Casa Filial", "4010 4015 4013", "Saldo ant. 300,00", "500,00", "6004"},
-  };
+      {1, "S", "Casa Teste"}, {1, "N", "Casa Teste"}, {2, "S", "Casa Filial"}, {2, "N", "Casa Filial"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.heading);
+    SCOPED_TRACE(std::string(c.heading) + " O050 " + c.o050);
+    exec("update vendedor set o050=:v where cod=1", {{"v", std::string(c.o050)}});
     state.loginCompanyCode = c.company;
     withDesk([&](TFormcaixa& w) {
       period(w, march(1), march(31));
       const auto shown = fechar(w, true, true);
       ASSERT_EQ(shown.size(), 2u);
-      EXPECT_EQ(codes(w.qcomissao), c.sales);
+      EXPECT_EQ(codes(w.qcomissao), "6002 6001 6003 6004");
       EXPECT_EQ(shown[0].texts("cabecalho", "empnome"), Strings{c.heading});
-      EXPECT_EQ(codes(w.qcaixa), c.listed);
+      EXPECT_EQ(codes(w.qcaixa), "4010 4011 4015 4014 4013");
       EXPECT_EQ(shown[1].texts("cabecalho", "empnome"), Strings{c.heading});
-      EXPECT_EQ(shown[1].texts("cabecalho", "vlsaldoa"), Strings{c.vlsaldoa});
-      EXPECT_EQ(shown[1].texts("bdtotal", "totaldb"), Strings{c.totaldb});
+      EXPECT_EQ(shown[1].texts("cabecalho", "vlsaldoa"), Strings{"Saldo ant. 300,00"});
+      EXPECT_EQ(shown[1].texts("bdtotal", "totaldb"), Strings{"520,00"});
     });
   }
 }
@@ -216,23 +214,23 @@ TEST_F(ClosingTest, TheReceivablesSummaryRunsOnItsOwnQuery) {
   });
 }
 
-TEST_F(ClosingTest, AjustesListsThePeriodsComandaAdjustmentsOneLinePerItem) {
+// The period's occurrences of every type come in, grouped by type: the
+// comanda's inclusions ("Cxi") and deletions ("Cxe") among the staff's ("Oco")
+// and the clients' ("Cli") notes.
+TEST_F(ClosingTest, AjustesListsThePeriodsOccurrencesOfEveryTypeOneLinePerItem) {
   withDesk([&](TFormcaixa& w) {
     period(w, march(1), march(31));
     previews.clear();
     ASSERT_TRUE(w.btnajustes.userClick());
     ASSERT_EQ(previews.size(), 1u);
     const report::PageModel& m = previews[0];
-    EXPECT_EQ(codes(w.ajuste), "7003 7001 7002") << "Cxe and Cxi of the period only";
+    EXPECT_EQ(codes(w.ajuste), "7006 7003 7001 7002 7005") << "every type of the period, April's left out";
     EXPECT_EQ(m.texts("cabecalho", "titajuste"), Strings{"Itens Ajustados no Caixa em 01/03/2025 a 31/03/2025"});
-    EXPECT_EQ(m.texts("bdtipo", "ltipo"), (Strings{"Itens Excluídos", "Itens Incluídos"}));
+    EXPECT_EQ(m.texts("bdtipo", "ltipo"),
+              (Strings{"Itens Incluídos", "Itens Excluídos", "Itens Incluídos", "Itens Incluídos"}));
     EXPECT_TRUE(m.printsOf("bdajuste01").empty());
     EXPECT_TRUE(m.printsOf("bdajuste02").empty());
-    EXPECT_EQ(m.texts("bdtotitem", "tnome"), (Strings{"Areia fina", "Cimento CP II"}));
-    EXPECT_EQ(m.texts("bdtotitem", "tqtde"), (Strings{"1,00", "5,00"}));
-    EXPECT_EQ(m.texts("bdtotitem", "tdata"), (Strings{"08/03/2025", "04/03/2025"}));
-    EXPECT_EQ(m.texts("bdtotitem", "tvendedor"), (Strings{"Ana", "Ana"}));
-    EXPECT_EQ(m.texts("bdtotitem", "tsetor"), (Strings{"Loja", "Loja"}));
+    EXPECT_EQ(m.texts("bdtotitem", "tnome"), (Strings{"Cliente ligou", "Areia fina", "Cimento CP II", "Advertência"}));
     matchesReference(m, "ajustes");
   });
 }

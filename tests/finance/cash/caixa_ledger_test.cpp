@@ -238,10 +238,16 @@ TEST_F(CashTest, OpenersObeyTheMenuFlagsAndLaterButtonsSayNotAvailable) {
     ASSERT_TRUE(w.PageCaixa.userSelectPage(4));  // the comanda's items
   });
   EXPECT_FALSE(session.finance.caixaVisible());
-  exec("update vendedor set o082='N' where cod=1");
+  // The main menu's button flags are the menu's own: the desk's buttons open
+  // their windows whatever they say.
+  exec("update vendedor set o079='N', o082='N', o083='N', o086='N' where cod=1");
   funcoes->LoadUserByCode(kAna);
-  withDesk([&](TFormcaixa& w) { EXPECT_FALSE(w.BitBtn17.userClick()); });
-  EXPECT_EQ(receivables, 1);
+  withDesk([&](TFormcaixa& w) {
+    for (forms::BitBtn* opener : {&w.BitBtn17, &w.BitBtn9, &w.BitBtn19, &w.btp2})
+      EXPECT_TRUE(opener->enabled()) << opener->name();
+    ASSERT_TRUE(w.BitBtn17.userClick());
+  });
+  EXPECT_EQ(receivables, 2);
 }
 
 TEST_F(CashTest, ClosingReloadsTheAuthenticatedUser) {

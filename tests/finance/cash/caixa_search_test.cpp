@@ -78,14 +78,23 @@ TEST_F(CashTest, AReopenedDeskStartsFromItsDefaults) {
   });
 }
 
-TEST_F(CashTest, ReceivablesOfTheLoginCompanyOnlyWithoutO050) {
+// No list of the cash desk filters by company, for a user bound to one
+// company (O050 "N") as for one who enters them all.
+TEST_F(CashTest, EveryCompanysTitlesAreListedWhateverO050) {
   exec("update contarec set empresa=2 where codigo=1005");
-  exec("update vendedor set o050='N' where cod=1");
-  funcoes->LoadUserByCode(kAna);
-  withDesk([&](TFormcaixa& w) {
-    ASSERT_TRUE(w.BitBtn8.userClick());
-    EXPECT_EQ(listed(w.qreceber), "1001 1004 1003");
-  });
+  exec("update contapag set empresa=2");
+  for (const char* o050 : {"N", "S"}) {
+    SCOPED_TRACE(o050);
+    exec(std::string("update vendedor set o050='") + o050 + "' where cod=1");
+    funcoes->LoadUserByCode(kAna);
+    withDesk([&](TFormcaixa& w) {
+      ASSERT_TRUE(w.BitBtn8.userClick());
+      EXPECT_EQ(listed(w.qreceber), "1001 1005 1004 1003");
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+      ASSERT_TRUE(w.BitBtn3.userClick());
+      EXPECT_EQ(w.qpagar.recordCount(), count("select count(*) from contapag"));
+    });
+  }
 }
 
 TEST_F(CashTest, PayablesSearch) {

@@ -378,19 +378,29 @@ TEST_F(SettleTest, TheSatStepFollowsAReceiptWhenTheShopHasACouponPrinter) {
   EXPECT_EQ(sat, 1);
 }
 
-TEST_F(SettleTest, TheSatWindowRefusesACashierWithoutItsRightAfterAReceipt) {
+// After a receipt the SAT window opens for the cashier whatever the main
+// menu's "SAT" button flag (O086) says.
+TEST_F(SettleTest, TheSatWindowOpensAfterAReceiptWhateverTheMenusSatFlag) {
   exec("update configura set o056='S'");
-  exec("update vendedor set o086='N' where cod=1");
-  funcoes->LoadUserByCode(1);
   sat::SatState satState;
   sat::installSatWindow(session, satState);
-  const char* refusal = "Opção não permitida para o usuário. Acesso 86";
-  mark({1001});
-  dialogs.expectQuestion(kPrintQuestion, DialogResult::No)
-      .expectQuestion("Imprimir Cupom/SAT ?", DialogResult::Yes)
-      .expectMessage(refusal);
-  receive([&](TFrmRecebeCx& d) { ASSERT_TRUE(d.BitBtn1.userClick()); });
-  EXPECT_FALSE(baixa(1001).empty()) << "the receipt stands";
+  int opened = 0;
+  app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
+    ++opened;
+    f.close();
+  });
+  std::int64_t title = 1001;
+  for (const char* o086 : {"N", "S"}) {
+    SCOPED_TRACE(o086);
+    exec(std::string("update vendedor set o086='") + o086 + "' where cod=1");
+    funcoes->LoadUserByCode(1);
+    mark({title});
+    dialogs.expectQuestion(kPrintQuestion, DialogResult::No).expectQuestion("Imprimir Cupom/SAT ?", DialogResult::Yes);
+    receive([&](TFrmRecebeCx& d) { ASSERT_TRUE(d.BitBtn1.userClick()); });
+    EXPECT_FALSE(baixa(title).empty()) << "the receipt stands";
+    ++title;
+  }
+  EXPECT_EQ(opened, 2);
 }
 
 }  // namespace

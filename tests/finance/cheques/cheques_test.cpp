@@ -66,22 +66,26 @@ TEST_F(ChequesTest, ABounceWritesTheSellersCommissionOnceAndItsPaymentOnce) {
   const std::int64_t orphan = cheque("000779", 4444);
   EXPECT_EQ(recordBounce(tr(), orphan, makeDate(2024, 7, 1), now).outcome, Occurrence::NoTitle);
   EXPECT_EQ(chequeCol("devolucao", orphan), "01/07/2024") << "the date stays without an occurrence";
+  // Order 1 (title 61) holds titles without a sale: no seller is charged.
+  const std::int64_t noSale = cheque("000780", 1);
+  EXPECT_EQ(recordBounce(tr(), noSale, makeDate(2024, 7, 1), now).outcome, Occurrence::NoTitle);
   EXPECT_EQ(count("select count(*) from ocorrencias"), 2);
 }
 
 TEST_F(ChequesTest, TheSalesTitlesFollowTheChequesMark) {
   const std::int64_t c = cheque("1", 1203), other = cheque("2", 1300);
-  EXPECT_EQ(toggleChequeMark(tr(), c, "01-Caixa", false), ChequeMark::Marked);
+  EXPECT_EQ(toggleChequeMark(tr(), c, "01-Caixa"), ChequeMark::Marked);
   EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and seleciona='01-Caixa'"), 3);
   EXPECT_EQ(text("select coalesce(seleciona, '') from contarec where codigo=60"), "");
-  EXPECT_EQ(toggleChequeMark(tr(), c, "02-Vendas", false), ChequeMark::OtherTerminal);
-  EXPECT_EQ(chequeCol("seleciona", c), "01-Caixa");
-  EXPECT_EQ(toggleChequeMark(tr(), c, "01-Caixa", false), ChequeMark::Unmarked);
+  EXPECT_EQ(toggleChequeMark(tr(), c, "02-Vendas"), ChequeMark::Marked) << "taken over";
+  EXPECT_EQ(chequeCol("seleciona", c), "02-Vendas");
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and seleciona='02-Vendas'"), 3);
+  EXPECT_EQ(toggleChequeMark(tr(), c, "02-Vendas"), ChequeMark::Unmarked);
   EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and seleciona<>''"), 0);
   exec("update chequerec set devolucao='2024-07-01' where codigo=:c", {{"c", other}});
-  EXPECT_EQ(toggleChequeMark(tr(), other, "01-Caixa", false), ChequeMark::Returned);
+  EXPECT_EQ(toggleChequeMark(tr(), other, "01-Caixa"), ChequeMark::Returned);
   const std::int64_t adjustment = cheque("3", 1);
-  EXPECT_EQ(toggleChequeMark(tr(), adjustment, "01-Caixa", false), ChequeMark::Marked);
+  EXPECT_EQ(toggleChequeMark(tr(), adjustment, "01-Caixa"), ChequeMark::Marked);
   EXPECT_EQ(text("select coalesce(seleciona, '') from contarec where codigo=61"), "") << "sale 1 is no sale";
 }
 
@@ -109,8 +113,8 @@ TEST_F(ChequesTest, SearchFindsChequeNumbersEndingInTheTextAndNamesContainingIt)
 TEST_F(ChequesTest, SettlingTitlesOfTheMarkedChequesSales) {
   const std::int64_t a = cheque("1", 1203), b = cheque("2", 1300);
   exec("update configura set o049='S'");
-  toggleChequeMark(tr(), a, "01-Caixa", false);
-  toggleChequeMark(tr(), b, "01-Caixa", false);
+  toggleChequeMark(tr(), a, "01-Caixa");
+  toggleChequeMark(tr(), b, "01-Caixa");
   auto w = window();
   dialogs.expectInput("Banco do Brasil", "Destino").expectMessage("Baixe, agora, os pedidos referentes aos cheques !");
   w->BitBtn5.userClick();
@@ -130,7 +134,7 @@ TEST_F(ChequesTest, SettlingTitlesOfTheMarkedChequesSales) {
 
 TEST_F(ChequesTest, ACancelledDestinationSettlesNothing) {
   const std::int64_t a = cheque("1", 1203);
-  toggleChequeMark(tr(), a, "01-Caixa", false);
+  toggleChequeMark(tr(), a, "01-Caixa");
   auto w = window();
   dialogs.expectInputCancel("Destino");
   w->BitBtn5.userClick();
@@ -138,20 +142,67 @@ TEST_F(ChequesTest, ACancelledDestinationSettlesNothing) {
   EXPECT_EQ(chequeCol("seleciona", a), "01-Caixa");
 }
 
+// "Editar" and "Excluir" follow O036; settling and reopening a title of page 2
+// follow the receivables window's O067; depositing ("F5-Baixar"), reversing a
+// cheque, "Devolução" and "Pagto" are every user's.
 TEST_F(ChequesTest, RightsGateTheButtonsAndTheirKeys) {
   struct Case {
-    std::int64_t user;
+    std::int64_t user;  // 1 every right, 2 O067 only, 3 none
     bool control, settle;
   } cases[] = {{1, true, true}, {2, false, true}, {3, false, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
     auto w = window(c.user);
-    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->BitBtn5, &w->BitBtn7, &w->BitBtn8,
-                                                                    &w->BitBtn9, &w->excCheque, &w->btnEDITAcheque})
-      EXPECT_EQ(b->enabled(), c.control) << c.user << " " << b->name();
-    EXPECT_EQ(w->BitBtn10.enabled(), c.settle) << c.user;
-    EXPECT_EQ(w->BitBtn11.enabled(), c.settle) << c.user;
+    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->excCheque, &w->btnEDITAcheque})
+      EXPECT_EQ(b->enabled(), c.control) << b->name();
+    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->BitBtn5, &w->BitBtn7, &w->BitBtn8, &w->BitBtn9})
+      EXPECT_TRUE(b->enabled()) << b->name();
+    EXPECT_EQ(w->BitBtn10.enabled(), c.settle);
+    EXPECT_EQ(w->BitBtn11.enabled(), c.settle);
     w->close();
   }
+}
+
+// A user without any right (3) deposits a marked cheque, reverses it, records
+// its bounce and the bounce's payment.
+TEST_F(ChequesTest, AUserWithoutRightsDepositsReversesAndRecordsABounce) {
+  exec("update contarec set comissao=3 where pedido=1203");
+  const std::int64_t c = cheque("000901", 1203);
+  auto w = window(3);
+  w->op3.setChecked(true);
+  w->pesqche();
+  ASSERT_TRUE(w->BitBtn15.userClick());
+  dialogs.expectInput("Banco do Brasil", "Destino");
+  ASSERT_TRUE(w->BitBtn5.userClick());
+  EXPECT_EQ(chequeCol("destino", c), "Banco do Brasil");
+  EXPECT_EQ(chequeCol("baixa", c), toBr(today()));
+  ASSERT_TRUE(w->BitBtn7.userClick());
+  EXPECT_EQ(chequeCol("baixa", c), "");
+  dialogs.expectInput(toBr(today()), "Data").expectMessage();
+  ASSERT_TRUE(w->BitBtn8.userClick());
+  EXPECT_EQ(chequeCol("devolucao", c), toBr(today()));
+  dialogs.expectInput(toBr(today()), "Data").expectMessage().expectMessage("Baixe o pedido referente ao cheque");
+  ASSERT_TRUE(w->BitBtn9.userClick());
+  EXPECT_EQ(count("select count(*) from ocorrencias where obs starting with 'Cheque devolvido 000901'"), 1);
+  EXPECT_EQ(count("select count(*) from ocorrencias where obs starting with 'Cheque Recebido 000901'"), 1);
+  dialogs.verifyAllConsumed();
+  w->close();
+}
+
+// A cheque another terminal marked is taken over without a question, with
+// its sale's titles.
+TEST_F(ChequesTest, AnotherTerminalsMarkIsTakenOverWithoutAQuestion) {
+  const std::int64_t c = cheque("000902", 1203);
+  exec("update chequerec set seleciona='02-Vendas' where codigo=:c", {{"c", c}});
+  exec("update contarec set seleciona='02-Vendas' where pedido=1203");
+  auto w = window(3);
+  w->op3.setChecked(true);
+  w->pesqche();
+  ASSERT_TRUE(w->BitBtn15.userClick());
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(chequeCol("seleciona", c), "01-Caixa");
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and seleciona='01-Caixa'"), 3);
+  w->close();
 }
 
 TEST_F(ChequesTest, PedidosShowsTheChequesSaleInTheReceivablesWindow) {

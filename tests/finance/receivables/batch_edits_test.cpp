@@ -37,12 +37,17 @@ class BatchEditsTest : public CtarecTest {
   static constexpr int kVend = 3, kReneg = 4, kBoletos = 5, kCobranca = 6, kComissao = 7;
 };
 
-TEST_F(BatchEditsTest, EveryBatchEditNeedsTheEditRight) {
+// The batch edits that rewrite the listed titles take the edit right (O066);
+// "Redefinir" and "Cancelar Boletos" the right of operation control (O036).
+TEST_F(BatchEditsTest, EveryBatchEditNeedsItsRight) {
   exec("update vendedor set o066='N' where cod=3");
   listClientA(3);
-  const std::string refusal = "Usuário sem permissão para alterar títulos. Verifique a opção 66 do perfil do usuário";
-  for (forms::Button* b : {&frm->BitBtn42, &frm->BitBtn44, &frm->BitBtn45, &frm->BitBtn46, &frm->BitBtn27,
-                           &frm->btncancelabol, &frm->btnprogpto}) {
+  const std::string o066 = "Usuário sem permissão para alterar títulos. Verifique a opção 66 do perfil do usuário";
+  const std::pair<forms::Button*, std::string> cases[] = {
+      {&frm->BitBtn42, o066},       {&frm->BitBtn44, o066},  {&frm->BitBtn45, o066},
+      {&frm->BitBtn46, o066},       {&frm->BitBtn27, o066},  {&frm->btncancelabol, "Usuario sem permissao"},
+      {&frm->btnprogpto, "Usuario sem permissao"}};
+  for (const auto& [b, refusal] : cases) {
     SCOPED_TRACE(b->name());
     EXPECT_FALSE(b->enabled());
     dialogs.expectMessage(refusal);
@@ -161,11 +166,13 @@ TEST_F(BatchEditsTest, BancoSetsEveryListedTitleAndKeepsTheChoiceForTheSlips) {
   click(kBoletos, frm->BitBtn27);
 }
 
-TEST_F(BatchEditsTest, CommissionPageNeedsItsRightSearchesAndDefines) {
+// Without O051 the page says so and "Definir" (the status of every listed
+// title) is refused; searching and marking stay every user's.
+TEST_F(BatchEditsTest, CommissionPageSearchesForEveryUserAndDefinesWithItsRight) {
   exec("update vendedor set o051='N' where cod=3");
   listClientA(3);
-  for (forms::Button* b : {&frm->BitBtn13, &frm->BitBtn31, &frm->BitBtn32, &frm->BitBtn33})
-    EXPECT_FALSE(b->enabled()) << b->name();
+  EXPECT_FALSE(frm->BitBtn31.enabled());
+  for (forms::Button* b : {&frm->BitBtn13, &frm->BitBtn32, &frm->BitBtn33}) EXPECT_TRUE(b->enabled()) << b->name();
   dialogs.expectMessage("Usuário não tem permissão nessa área. Verifique opção 51 do perfil do usuário");
   frm->pgfiltro.userSelectPage(kComissao);
   dialogs.expectMessage("Usuário não tem permissão nessa área. Verifique opção 51 do perfil do usuário");
@@ -212,21 +219,19 @@ TEST_F(BatchEditsTest, SelGeralOfTheSearchBoxMarksTheSalesPrintableLinesOnly) {
   exec("update itenspedido set unitario=12, total=24, qtde=2 where pedido=1203");
   exec("update contarec set selecionai=2 where codigo=59");
   listClientA();
-  dialogs.expectQuestion("Deseja Selecionar/Desmarcar todos os titulos listados ?", DialogResult::Yes)
-      .expectQuestion("Há títulos da lista selecionados por outros terminais. Deseja selecioná-los também para "
-                      "este terminal ?",
-                      DialogResult::No);
+  dialogs.expectQuestion("Deseja Selecionar/Desmarcar todos os titulos listados ?", DialogResult::Yes);
   frm->BitBtn3.userClick();
+  dialogs.verifyAllConsumed();
   EXPECT_EQ(selected(57), "1");
   EXPECT_EQ(selected(58), "1");
-  EXPECT_EQ(selected(59), "2") << "another terminal's mark stays when declined";
+  EXPECT_EQ(selected(59), "1") << "another terminal's mark is taken over without a question";
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and selecionai=1 and imprime='S' and "
                   "unitario2=12 and total2=24 and qtde2=2"),
             2);
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and selecionai is null"), 2)
       << "the purchase line and the invoiced one";
   // Again: everything unmarked, the print marks too.
-  dialogs.expectQuestion(std::nullopt, DialogResult::Yes).expectQuestion(std::nullopt, DialogResult::No);
+  dialogs.expectQuestion(std::nullopt, DialogResult::Yes);
   frm->BitBtn3.userClick();
   EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
   EXPECT_EQ(count("select count(*) from itenspedido where selecionai=1 or imprime='S'"), 0);

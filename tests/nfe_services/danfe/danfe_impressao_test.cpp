@@ -369,6 +369,77 @@ TEST_F(DanfeFront, TemplateChoiceAndTheSaveDialog) {
   EXPECT_EQ(entregues.size(), antes);
 }
 
+// The EPEC preview and export choose their template as the DANFE does: with
+// the simplified DANFE set, an EPEC NF-e (tpEmis 4) is refused before anything
+// reaches the print component, and a normal one takes the simplified
+// template; a template given is used in both orientations. The EPEC print
+// takes the template as given, with no check of the emission type.
+TEST_F(DanfeFront, TheEpecPreviewAndExportChooseTheTemplateAsTheDanfeDoes) {
+  NotaTeste epec;
+  epec.tpEmis = "4";
+  NotaTeste normal;
+  constexpr const char* kRefusal = "Uso do Modelo RTM Danfe Simplificado apenas para NFe em modo Normal ou Scan.";
+  constexpr const char* kDataHora = "2026-03-10T10:30:00-03:00";
+  TqelNFe nfe;
+  std::vector<std::string> entregues;
+  auto guardar = [&](const std::string&, const std::string& p) { entregues.push_back(p); };
+  nfe.DanfeComponente.Imprimir = nfe.DanfeComponente.Visualizar = nfe.DanfeComponente.Exportar = guardar;
+  const auto valor = [](const std::string& p, const std::string& chave) {
+    const std::size_t at = p.rfind(chave + "=");
+    return at == std::string::npos ? std::string("(none)") : p.substr(at + chave.size() + 1, p.find("\r\n", at) - at - chave.size() - 1);
+  };
+  enum class Op { Visualizar, Exportar, Imprimir };
+  struct Caso {
+    const char* nome;
+    Op op;
+    bool simplificado;
+    const NotaTeste* nota;
+    const char* modelo;
+    const char* erro;     // empty: delivered
+    const char* retrato;  // the ModeloRetrato delivered, its end
+  } const casos[] = {
+      {"preview, simplified, EPEC", Op::Visualizar, true, &epec, "", kRefusal, ""},
+      {"export, simplified, EPEC", Op::Exportar, true, &epec, "", kRefusal, ""},
+      {"export, simplified, EPEC, a template given", Op::Exportar, true, &epec, "meu.rtm", kRefusal, ""},
+      {"preview, simplified, normal", Op::Visualizar, true, &normal, "", "", "Danfe\\simplificado.rtm"},
+      {"export, simplified, normal", Op::Exportar, true, &normal, "", "", "Danfe\\simplificado.rtm"},
+      {"preview, a template given", Op::Visualizar, false, &epec, "meu.rtm", "", "meu.rtm"},
+      {"print, simplified, EPEC", Op::Imprimir, true, &epec, "meu.rtm", "", "meu.rtm"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    nfe.DanfeSimplificado = c.simplificado;
+    entregues.clear();
+    const std::string xml = nfeAssinada(*c.nota);
+    std::string erro;
+    try {
+      switch (c.op) {
+        case Op::Visualizar:
+          nfe.VisualizarEPEC(xml, "135260000055555", c.modelo, kDataHora);
+          break;
+        case Op::Exportar:
+          nfe.ExportarEPEC(xml, "135260000055555", (root_ / "epec.pdf").string(), 1, c.modelo, kDataHora);
+          break;
+        case Op::Imprimir:
+          nfe.ImprimirEPEC(xml, "135260000055555", "", c.modelo, kDataHora);
+          break;
+      }
+    } catch (const EqelNFeException& e) {
+      erro = e.what();
+    }
+    EXPECT_EQ(erro, c.erro);
+    if (*c.erro) {
+      EXPECT_TRUE(entregues.empty());
+      continue;
+    }
+    ASSERT_EQ(entregues.size(), 1u);
+    EXPECT_TRUE(valor(entregues[0], "ModeloRetrato").ends_with(c.retrato)) << valor(entregues[0], "ModeloRetrato");
+    EXPECT_EQ(valor(entregues[0], "ModeloRetrato"), valor(entregues[0], "ModeloPaisagem"));
+    EXPECT_EQ(valor(entregues[0], "ProtocoloEPEC"), "135260000055555");
+    EXPECT_EQ(valor(entregues[0], "DataHoraEPEC"), kDataHora);
+  }
+}
+
 TEST_F(DanfeFront, TheSavedFileAndAPdfPrinterFollowTheRuleOfTheNFeFolders) {
   NotaTeste n;
   TqelNFe nfe;

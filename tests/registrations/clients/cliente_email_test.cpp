@@ -152,7 +152,10 @@ TEST_F(ClienteEmailTest, ARefusedLoginABadPortOrAMissingAttachmentSendsNothing) 
   e.btemaillista.OnClick();
 }
 
+// The campaign asks no right: a user who may not edit clients (O010 "N") sends it.
 TEST_F(ClienteEmailTest, TheCampaignCountsWhatWentAndWritesWhatDidNot) {
+  exec("update vendedor set o010='N' where cod=1");
+  funcoes->LoadUserByCode(1);
   SmtpTestServer server(SmtpServerOptions{"LOGIN", false, true, 2});
   ClienteEmail& e = page();
   e.porta.setText(std::to_string(server.port()));

@@ -179,18 +179,39 @@ TEST_F(IndiceTest, AlterarAndManterWriteWhatTheDialogSettled) {
   EXPECT_EQ(margins(), "98.41 32.28 -33.86 -66.93 -73.54 -80.16");
 }
 
-TEST_F(IndiceTest, SairAndTheCloseBoxWriteNothing) {
+// "Sair" and the close box write what the dialog holds, as the other two
+// buttons do, without restating the margins; only "Sair" stops the caller's loop.
+TEST_F(IndiceTest, SairAndTheCloseBoxWriteWhatTheDialogHolds) {
+  struct Case {
+    const char* how;
+    bool sair;
+    const char* stop;
+  } const cases[] = {{"Sair", true, "s"}, {"close box", false, "n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    exec("update produtos set custo=80, precotabela=100, etiqueta=2, valor1=120, valor2=96 where codigo=2");
+    regs.vsairindice = "n";
+    const Decimal written = receive("200", [&](TFormindice& d) {
+      ASSERT_TRUE(d.ednovo[0]->userType("999"));
+      if (c.sair)
+        ASSERT_TRUE(d.btsair.userClick());
+      else
+        ASSERT_TRUE(d.userClose());
+    });
+    EXPECT_EQ(regs.vsairindice, c.stop);
+    EXPECT_EQ(dialog->ednovo[0]->text(), "999") << "nothing recomputed";
+    EXPECT_EQ(written, n("189"));
+    EXPECT_EQ(column("custo||' '||precotabela||' '||etiqueta"), "189.00 200.00 9999");
+    EXPECT_EQ(prices(), "999.0000 226.80 207.90 189.00 179.55 251.99");
+    EXPECT_EQ(margins(), "50.00 20.00 10.00 0.00 -5.00 33.33") << "the margins as the dialog was filled";
+  }
+  // A box left without a number writes nothing and says so.
   const std::string before = column("custo||' '||precotabela||' '||etiqueta") + " " + prices();
-  regs.vsairindice = "n";
+  dialogs.expectMessage("O ajuste de preços tem um valor que não é número: o produto 2 não foi alterado.");
   receive("200", [](TFormindice& d) {
-    ASSERT_TRUE(d.ednovo[0]->userType("999"));
-    ASSERT_TRUE(d.btsair.userClick());
+    ASSERT_TRUE(d.ednovo[2]->userType("abc"));
+    ASSERT_TRUE(d.userClose());
   });
-  EXPECT_EQ(regs.vsairindice, "s") << "the caller's loop stops";
-  EXPECT_EQ(dialog->ednovo[0]->text(), "999") << "nothing recomputed";
-  regs.vsairindice = "n";
-  receive("200", [](TFormindice& d) { ASSERT_TRUE(d.userClose()); });
-  EXPECT_EQ(regs.vsairindice, "n");
   EXPECT_EQ(column("custo||' '||precotabela||' '||etiqueta") + " " + prices(), before);
 }
 

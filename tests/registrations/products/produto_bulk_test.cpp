@@ -16,7 +16,6 @@ namespace {
 using forms::DialogResult;
 
 constexpr const char* kNoControl = "Usuário sem permissão de acesso, verifique opção 36 do perfil";
-constexpr const char* kNoEdit = "Usuário sem permissão para alterar produtos, verifique opção 43 do perfil";
 
 class BulkTest : public ProductsTest {
  protected:
@@ -79,38 +78,53 @@ TEST_F(BulkTest, MinAndNegAskYesNoOrCancel) {
   EXPECT_EQ(column("ctr3", {1, 3}) + column("ctr4", {1}), "[N][N][S]");
 }
 
+// Only "Blq", "Min", "Neg", the "Def" buttons and "Cod.Barras" (which deletes
+// barcodes without a question) take the right of operation control; the
+// other bulk settings and the label counts are every user's.
 TEST_F(BulkTest, RightsGateEachAction) {
-  // Beto: O036 'N', O043 "2" (edits after "Editar").
+  // Beto: O036 'N', O043 "1" (never edits the record).
+  setFlag(kBeto, "O043", "1");
   TFormproduto& f = open(kBeto);
   EXPECT_FALSE(f.btnnegb.enabled());
   EXPECT_FALSE(f.def1.enabled());
+  EXPECT_TRUE(f.btfiltro.enabled());
+  EXPECT_TRUE(f.SpeedButton1.enabled());
   struct Case {
     const char* what;
     std::function<void()> action;
+    bool refused;
+    std::function<void()> expect;  // the action's own first step, when it is not refused
   };
-  const Case refused[] = {{"Blq", [&] { f.btnnegbClick(); }},
-                          {"Min", [&] { f.btnminClick(); }},
-                          {"Def", [&] { f.defClick(1); }},
-                          {"Sit.Trib.", [&] { f.sitTribClick(); }},
-                          {"Cod.Barras", [&] { f.BitBtn5Click(); }},
-                          {"Impostos", [&] { f.impostoClick(); }},
-                          {"OK", [&] { f.SpeedButton1Click(); }}};
-  for (const Case& c : refused) {
-    dialogs.expectMessage(kNoControl);
+  const Case cases[] = {
+      {"Blq", [&] { f.btnnegbClick(); }, true, {}},
+      {"Min", [&] { f.btnminClick(); }, true, {}},
+      {"Def", [&] { f.defClick(1); }, true, {}},
+      {"Cod.Barras", [&] { f.BitBtn5Click(); }, true, {}},
+      {"Sit.Trib.", [&] { f.sitTribClick(); }, false,
+       [&] { dialogs.expectQuestion(std::nullopt, DialogResult::No); }},
+      {"Impostos", [&] { f.impostoClick(); }, false,
+       [&] { dialogs.expectMessage("Arquivo arqimp.imp não encontrado na pasta txt1"); }},
+      {"OK", [&] { f.SpeedButton1Click(); }, false, [&] { dialogs.expectMessage("Escolha um fornecedor"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.refused)
+      dialogs.expectMessage(kNoControl);
+    else
+      c.expect();
     c.action();
-    EXPECT_EQ(dialogs.pending(), 0u) << c.what;
+    EXPECT_EQ(dialogs.pending(), 0u);
   }
-  // The label count needs only the edit right.
+  f.btfiltroClick();
+  EXPECT_TRUE(f.gpoqtmin.visible()) << "Qt.Mínima";
+  // The label counts, whatever the record's edit right.
   standOn(1);
   dialogs.expectInput("2", "Etiquetas").expectQuestion(std::nullopt, DialogResult::No);
   ASSERT_TRUE(f.BitBtn6.userClick());
   EXPECT_EQ(column("etiqueta", {1, 2}), "[2][null]");
-  setFlag(kBeto, "O043", "1");
-  TFormproduto& g = open(kBeto);
-  dialogs.expectMessage(kNoEdit).expectMessage(kNoEdit);
-  g.BitBtn6Click();
-  g.BitBtn10Click();
-  EXPECT_EQ(column("etiqueta", {1}), "[2]");
+  dialogs.expectMessage("Nova seleção preparada");
+  f.BitBtn10Click();
+  EXPECT_EQ(column("etiqueta", {1}), "[0]");
 }
 
 TEST_F(BulkTest, DefWritesTheChosenKeyOnTheListedProductsOnly) {

@@ -183,7 +183,10 @@ TEST_F(PriceListTest, AValueTooLongForItsFieldIsRefusedNamingLineAndField) {
   EXPECT_EQ(productText("precotabela||''", 1), "123456789.12") << "the last accepted line";
 }
 
+// New items are registered for any user who reaches the page: one whose
+// O022 is neither "S" nor "N" here.
 TEST_F(PriceListTest, LayoutThreeRegistersNewItemsWithTheirApplicationsAndTheChosenBrand) {
+  setFlag(kAna, "O022", "");
   const std::string file = write(
       "novos.txt", {at({{1, "F77"}, {10, "NOVO1"}, {26, "Filtro de oleo"}, {84, "UN"}, {100, "0"}}),
                     at({{26, "Gol 1.0"}}), at({{26, "Palio 1.4"}}),

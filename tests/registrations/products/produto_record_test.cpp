@@ -46,7 +46,7 @@ TEST_F(RecordTest, TheUsersFlagsGateTheWindow) {
       {"0", "S", "S", "S", false, "S", "S", true, true, true, true},
       {"1", "N", "N", "S", false, "N", "N", false, false, false, false},
       {"2", "N", "N", "S", true, "S", "N", true, true, false, true},
-      {"2", "N", "N", "N", true, "N", "S", true, true, false, false},
+      {"2", "N", "N", "N", true, "N", "S", true, true, false, true},  // the purchase window opens it
       {"3", "S", "N", "", true, "N", "N", true, false, true, true},
       {"", "N", "S", "N", false, "N", "N", true, false, false, true},
   };

@@ -144,9 +144,10 @@ TEST_F(ComprasEntryTest, EachRefusalInItsOrderChangesNothing) {
 TEST_F(ComprasEntryTest, ThreeInstalmentsAMarkedLineAndASuppressedLine) {
   addLine(7001, 202, "10", "10.00");
   addLine(7002, 203, "4", "1.00", "0", "S");
+  // Another document's line marked for this terminal, at the total its own document gave it.
   exec(
       "insert into itensorca (codigo, orcamento, produto, qtde, unitario, total, vd, obs, empresa) values "
-      "(9001, 900, 202, 2, 4, 0, 'C', '01-Compras', 1)");
+      "(9001, 900, 202, 2, 4, 8, 'C', '01-Compras', 1)");
   totalled(3);
   const std::int64_t number = nextNumber();
   dialogs.expectMessage(entered(number));

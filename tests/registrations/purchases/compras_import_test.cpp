@@ -237,38 +237,42 @@ TEST_F(ComprasImportTest, AVersion310FileAndAGtin14ThatOnlyStartsLikeAStoredBarc
   EXPECT_EQ(lumenar::test::readFile(mapPath(R"(c:\txt1\itensXML.txt)")), "Item.:    2 Cod.Item XML.:G14\r\n\r\n");
 }
 
-TEST_F(ComprasImportTest, AnUnknownIssuerIsRegisteredOnlyWhenTheUserMayAndStillExistsAfterReview) {
+TEST_F(ComprasImportTest, AnUnknownIssuerIsRegisteredOnYesAndStillExistsAfterReview) {
   const std::vector<Item> one = {{"1", "7890000000011", "1", "30"}};
   const std::string byCpf = nfe(one, "<CPF>12345678909</CPF>", "Avenida Muito Comprida", "1234567");
   const char* ask = "Fornecedor não encontrado. Deseja cadastrar?";
   const char* none = "Fornecedor Não cadastrado";
   auto registered = [this] { return count("select count(*) from fornecedor where cnpj='123.456.789-09'"); };
 
-  // No, and Yes without the supplier window's "Novo" right: nothing.
-  for (const char* o052 : {"S", "N"}) {
+  // No: nothing.
+  open();
+  import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::No).expectMessage(none); });
+  EXPECT_EQ(registered(), 0);
+  EXPECT_EQ(lines(), "");
+  compras->close();
+
+  // Yes: registered (the number cut to its column) and shown, whatever the
+  // user's right to maintain suppliers in their own window.
+  for (const char* o052 : {"N", "S"}) {
+    SCOPED_TRACE(o052);
+    exec("delete from itensorca where orcamento=700");
+    exec("update orcamento set codcli=null, nf=null where codigo=700");
+    exec("delete from fornecedor where cnpj='123.456.789-09'");
     exec("update vendedor set o052=:v where cod=1", {{"v", std::string(o052)}});
     funcoes->LoadUserByCode(1);
+    reviewed.clear();
     open();
-    import(byCpf, [&] { dialogs.expectQuestion(ask, std::string(o052) == "S" ? forms::DialogResult::No : forms::DialogResult::Yes)
-        .expectMessage(none); });
-    EXPECT_EQ(registered(), 0);
-    EXPECT_EQ(lines(), "");
+    import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::Yes); });
+    ASSERT_EQ(registered(), 1);
+    const std::int64_t code = count("select codigo from fornecedor where cnpj='123.456.789-09'");
+    EXPECT_EQ(reviewed, std::vector<std::int64_t>{code});
+    EXPECT_EQ(text("select numero || '/' || logra || '/' || cidade from fornecedor where codigo=" + std::to_string(code)),
+              "12345/Ave/São Paulo");
+    EXPECT_EQ(untouched(), std::to_string(code) + "/1234");
+    EXPECT_EQ(lines(), "201:12.000:2.5000:30.00:RC");
     compras->close();
   }
-
-  // Yes with the right: registered (the number cut to its column) and shown.
-  exec("update vendedor set o052='S' where cod=1");
-  funcoes->LoadUserByCode(1);
-  open();
-  import(byCpf, [&] { dialogs.expectQuestion(ask, forms::DialogResult::Yes); });
-  ASSERT_EQ(registered(), 1);
   const std::int64_t code = count("select codigo from fornecedor where cnpj='123.456.789-09'");
-  EXPECT_EQ(reviewed, std::vector<std::int64_t>{code});
-  EXPECT_EQ(text("select numero || '/' || logra || '/' || cidade from fornecedor where codigo=" + std::to_string(code)),
-            "12345/Ave/São Paulo");
-  EXPECT_EQ(untouched(), std::to_string(code) + "/1234");
-  EXPECT_EQ(lines(), "201:12.000:2.5000:30.00:RC");
-  compras->close();
 
   // Deleted in the supplier window: nothing written.
   exec("delete from itensorca where orcamento=700");

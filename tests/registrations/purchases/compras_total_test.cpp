@@ -103,16 +103,25 @@ TEST_F(ComprasTotalTest, CountsBoughtAndMarkedLinesAndLeavesSuppressedOnesOut) {
   EXPECT_EQ(lineValue("TOTAL", 7001), dec("31.50"));
   EXPECT_EQ(lineValue("TOTAL", 7002), dec("30.16"));
   EXPECT_EQ(lineValue("TOTAL", 7003), dec("99.00"));
-  EXPECT_EQ(lineValue("TOTAL", kMarkedLine), dec("8.00"));  // 2 x 4.00, marked for this terminal
+  // Marked for this terminal by another document: counted at the total it
+  // carries, and left as it is.
+  EXPECT_EQ(lineValue("TOTAL", kMarkedLine), dec("0"));
   EXPECT_EQ(text("select vd from itensorca where codigo=7003"), "S");
   EXPECT_EQ(text("select rcp from itensorca where codigo=7001"), "C");
   EXPECT_EQ(text("select coalesce(rcp,'') from itensorca where codigo=9001"), "");  // another document's
-  EXPECT_EQ(stored("TOTAL"), dec("69.66"));
-  EXPECT_EQ(stored("TOTALLIQ"), dec("69.66"));
+  EXPECT_EQ(stored("TOTAL"), dec("61.66"));
+  EXPECT_EQ(stored("TOTALLIQ"), dec("61.66"));
   EXPECT_EQ(stored("VL20"), dec("0"));
   EXPECT_EQ(stored("VL23"), dec("0"));
-  EXPECT_EQ(compras->labeltotal.text(), "69,66");
+  EXPECT_EQ(compras->labeltotal.text(), "61,66");
   EXPECT_EQ(regs.purchases.totalledPurchase, kPurchase);
+
+  // The marked line's own total counts as it stands.
+  exec("update itensorca set total=8 where codigo=9001");
+  conexao.IB_TVKTAB.commitRetaining();
+  total();
+  EXPECT_EQ(stored("TOTAL"), dec("69.66"));
+  EXPECT_EQ(lineValue("TOTAL", kMarkedLine), dec("8.00"));
 }
 
 TEST_F(ComprasTotalTest, FreightStaysThroughInstalmentsAndATypedNetBecomesADiscount) {
@@ -183,7 +192,7 @@ TEST_F(ComprasTotalTest, ALineLockedElsewhereChangesNothing) {
   db::Database other("other");
   other.setDatabaseName(file.path());
   other.open();
-  db::execute(other.defaultTransaction(), "update itensorca set obs='x' where codigo=9001");
+  db::execute(other.defaultTransaction(), "update itensorca set obs='x' where codigo=7001");
   dialogs.expectMessage(kInUse);
   total();
   EXPECT_EQ(headerField("TOTAL").asDecimal(), dec("0"));

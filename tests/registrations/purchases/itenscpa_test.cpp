@@ -116,8 +116,8 @@ TEST_F(ItenscpaTest, CustoRepricesEachProductOnceFromItsNewestItem) {
       // 203 differs by less than a cent; 202's purchase 1 counts for "T" only.
       {"t", "alterar", {"201 Parafuso Forte", "202 Porca Forte"}, "201 202"},
       {"C", "alterar", {"201 Parafuso Forte"}, "201"},
-      // "Sair" stops at the first product and writes nothing of it.
-      {"T", "sair", {"201 Parafuso Forte"}, ""},
+      // "Sair" writes the first product as the dialog holds it, then stops.
+      {"T", "sair", {"201 Parafuso Forte"}, "201"},
       {"x", "", {}, "", "Responda C (custo) ou T (tabela de preço). Nenhum preço foi alterado."},
   };
   for (const Case& c : cases) {
@@ -132,8 +132,10 @@ TEST_F(ItenscpaTest, CustoRepricesEachProductOnceFromItsNewestItem) {
     EXPECT_EQ(shownProducts, c.shown);
     EXPECT_EQ(remarked(), c.remarked);
   }
-  // The newest item's price became the table price.
+  // The newest item's price became the table price (201 back at its first
+  // cost, which the runs above rewrote).
   exec("update produtos set precotabela=custo, etiqueta=0");
+  exec("update produtos set custo=2.50, precotabela=2.50 where codigo=201");
   priceDialog([](TFormindice& d) -> forms::Button& { return d.btalterar; });
   dialogs.expectInput("T", "C/T").expectMessage("Todos os preços alterados");
   w->btcustoClick();

@@ -135,13 +135,25 @@ TEST_F(SupplierRecordTest, RightsGateTheirButtonsAndPages) {
          EXPECT_FALSE(f.btnovo.enabled());
          EXPECT_FALSE(f.bteditar.enabled());
          EXPECT_TRUE(f.btexcluir.enabled());
-         dialogs.expectMessage("Opção não permitida").expectMessage("Opção não permitida");
+         // Only "Novo" and "Editar" follow the right: the labels' marks, the
+         // old supplier file and the record page stay every user's.
+         dialogs.expectQuestion("Deseja Marcar(S) ou Desmarcar(N) todos fornecedores relacionados ?",
+                                DialogResult::No);
          ASSERT_TRUE(f.btdefinir.userClick());
+         dialogs.expectOpenFile("");
          ASSERT_TRUE(f.btadm.userClick());
          ASSERT_TRUE(f.framefornece.userSelectPage(TFormfornece::kRegistro));
-         EXPECT_FALSE(f.tab01.enabled()) << "the record is read-only";
+         EXPECT_TRUE(f.tab01.enabled()) << "the record is edited in place";
+         dialogs.verifyAllConsumed();
        }},
-      {"O002", [&](TFormfornece& f) { EXPECT_FALSE(f.btexcluir.enabled()); }},
+      {"O002",
+       [&](TFormfornece& f) {
+         EXPECT_FALSE(f.btexcluir.enabled());
+         ASSERT_TRUE(f.framefornece.userSelectPage(TFormfornece::kContatos));
+         dialogs.expectMessage("Opção não permitida");
+         ASSERT_TRUE(f.btexcluinota.userClick());
+         EXPECT_EQ(count("select count(*) from ocorrencias where colaborador=14"), 1) << "the note stays";
+       }},
       {"O048",
        [&](TFormfornece& f) {
          for (int page : {TFormfornece::kPedidos, TFormfornece::kItensPedido, TFormfornece::kItensFornecedor}) {
@@ -169,6 +181,8 @@ TEST_F(SupplierRecordTest, RightsGateTheirButtonsAndPages) {
     SCOPED_TRACE(c.flag ? c.flag : "all");
     exec("update vendedor set o002='S', o036='S', o048='S', o052='S' where cod=1");
     if (c.flag) exec(std::string("update vendedor set ") + c.flag + "='N' where cod=1");
+    exec("delete from ocorrencias");
+    exec("insert into ocorrencias (tipo, colaborador, data, obs, baixa) values ('For', 14, '2026-01-05', 'Nota', 'N')");
     TFormfornece& f = open();
     standOn(14);
     c.check(f);

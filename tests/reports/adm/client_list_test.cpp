@@ -265,9 +265,9 @@ TEST_F(ClientListTest, AnEndBeforeTheStartPrintsNothing) {
   EXPECT_TRUE(print([](ClientListPanel& p) { p.dtclii.setDate(makeDate(2026, 12, 1)); }).empty());
 }
 
-// Marking needs the clients window's edit right; it clears every earlier
-// mark and marks exactly the printed clients, committed.
-TEST_F(ClientListTest, MailingMarksThePrintedClientsOnlyAndNeedsTheEditRight) {
+// Marking is every user's, the clients window's edit right (O010) or not; it
+// clears every earlier mark and marks exactly the printed clients, committed.
+TEST_F(ClientListTest, MailingMarksThePrintedClientsOnlyWhateverTheEditRight) {
   exec("update clientes set etiq='S' where codigo in (100, 101)");
   exec("update clientes set etiq='N' where codigo=102");
   conexao.IB_TVKTAB.commitRetaining();
@@ -280,7 +280,7 @@ TEST_F(ClientListTest, MailingMarksThePrintedClientsOnlyAndNeedsTheEditRight) {
   struct Case {
     const char* o010;
     bool marks;
-  } cases[] = {{"N", false}, {nullptr, false}, {"S", true}};
+  } cases[] = {{"N", true}, {nullptr, true}, {"S", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.o010 ? c.o010 : "null");
     exec("update vendedor set o010=:o where cod=1", {{"o", c.o010 ? db::Value{std::string(c.o010)} : db::Value{}}});
