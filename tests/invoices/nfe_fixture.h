@@ -59,6 +59,18 @@ class NfeTest : public DeskTest {
     desk->DBGrid1DblClick();
     desk->BitBtn1Click();
   }
+  // ... turned into a return to supplier 8 by "Fornecedor", and "Calcular".
+  void returnToSupplier8() {
+    draft();
+    session.suppliers.pickSupplier = [](std::int64_t) {
+      return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
+    };
+    dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
+    dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
+    desk->Label57Click();
+    desk->BitBtn16Click();
+    ASSERT_TRUE(invoices.computed);
+  }
   // ... and "Calcular".
   void prepare() {
     draft();

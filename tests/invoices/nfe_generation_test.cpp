@@ -129,15 +129,8 @@ TEST_F(NfeGenerationTest, AReturnToASupplierIsAddressedToTheSupplier) {
   exec("update fornecedor set ibgefor='3304557', logra='R.', numero='30', cep='20040-002', fone='(21) 2222-3333', "
        "email='rio@fornecedor.example' where codigo=8");
   conexao.IB_TVKTAB.commitRetaining();
-  draft();
-  session.suppliers.pickSupplier = [](std::int64_t) {
-    return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
-  };
-  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
-  dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
-  desk->Label57Click();
-  desk->BitBtn16Click();
-  ASSERT_TRUE(invoices.computed);
+  returnToSupplier8();
+  if (HasFatalFailure()) return;
   const NfeGenerated out = generate();
   checkDocument(out);
   const Xml x(out.lote);

@@ -215,15 +215,8 @@ TEST_F(NfeEmissionTest, AReturnToASupplierIsAuthorisedAndPrintedForTheSupplier) 
   scenario("{}");
   exec("update fornecedor set ibgefor='3304557', numero='30', cep='20040-002' where codigo=8");
   conexao.IB_TVKTAB.commitRetaining();
-  draft();
-  session.suppliers.pickSupplier = [](std::int64_t) {
-    return std::optional<core::SupplierWindows::Picked>({8, "Fornecedor Rio"});
-  };
-  dialogs.expectQuestion("Nome será alterado, continua ?", forms::DialogResult::Yes);
-  dialogs.expectMessage("Para fornecedores a operação será alterado para Devolução");
-  desk->Label57Click();
-  desk->BitBtn16Click();
-  ASSERT_TRUE(invoices.computed);
+  returnToSupplier8();
+  if (HasFatalFailure()) return;
   invoices.vchavenfe.clear();
   invoices.vprotocolo.clear();
   session.invoiceWindows.nfeWindow();

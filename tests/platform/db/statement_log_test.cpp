@@ -21,6 +21,17 @@ namespace {
 constexpr const char* kTable =
     "create table logged (id integer, nome varchar(40), valor numeric(15,2), dia date, obs blob sub_type text)";
 
+// The program's and the reference's databases, each with the logged table.
+void withTable(std::initializer_list<std::string> paths) {
+  for (const std::string& path : paths) {
+    Database db("setup");
+    db.setDatabaseName(path);
+    db.open();
+    execute(db.defaultTransaction(), kTable);
+    db.defaultTransaction().commit();
+  }
+}
+
 std::string rowsOf(const std::string& path) {
   Database db("check");
   db.setDatabaseName(path);
@@ -36,13 +47,7 @@ std::string rowsOf(const std::string& path) {
 
 TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
   test::TestDatabase program, reference;
-  for (const std::string& path : {program.path(), reference.path()}) {
-    Database db("setup");
-    db.setDatabaseName(path);
-    db.open();
-    execute(db.defaultTransaction(), kTable);
-    db.defaultTransaction().commit();
-  }
+  withTable({program.path(), reference.path()});
   Database db("TVKTAB");
   db.setDatabaseName(program.path());
   db.open();
@@ -101,13 +106,7 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
 
 TEST(StatementLog, TheReplayEndsWithTheProgramsRollbackAndItsCache) {
   test::TestDatabase program, reference;
-  for (const std::string& path : {program.path(), reference.path()}) {
-    Database db("setup");
-    db.setDatabaseName(path);
-    db.open();
-    execute(db.defaultTransaction(), kTable);
-    db.defaultTransaction().commit();
-  }
+  withTable({program.path(), reference.path()});
   StatementLog log;
   {
     Database db("TVKTAB");
