@@ -523,10 +523,10 @@ TEST_F(RemittanceTest, AnErrorListThatCannotBeWrittenLeavesTheRunReported) {
   fs::create_directories(mapPath(kRemittanceErrors));
   mark({57, 61});
   open();
-  remessa({"Arquivo " + path(1).string() + " gerado com erros, mas a lista de erros não foi gravada (Não foi possível "
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo " + path(1).string() + " gerado com erros, mas a lista de erros não foi gravada (Não foi possível "
            "gravar " + mapPath(kRemittanceErrors).string() +
-           ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)).",
-           "Arquivo de Remessa gerado"});
+           ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila))."});
   EXPECT_EQ(records(1).size(), 4u);
   EXPECT_EQ(arqrem(57), name(1));
   fs::remove(mapPath(kRemittanceErrors));
