@@ -674,6 +674,21 @@ TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   EXPECT_EQ(portfolio("nossonumchr"), "00000099");
 }
 
+// A second company of the shop collects through the same portfolio: its
+// title is refused naming both companies, and nothing is numbered or sent.
+TEST_F(RemittanceTest, ATitleOfAnotherCompanyIsRefusedNamingTheCompanies) {
+  exec("insert into empresa (codigo, nome, cnpj) values (2, 'Loja Centro', '11.222.333/0002-62')");
+  exec("update contarec set empresa=2 where codigo=60");
+  mark({57, 60});
+  open();
+  remessa({"Os títulos listados são de empresas diferentes: o título 57 é da empresa 1 (Casa Bela Vista) e o título "
+           "60 da empresa 2 (Loja Centro). Emita os boletos de uma empresa por vez."});
+  EXPECT_FALSE(fs::exists(path(1)));
+  EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
+  EXPECT_EQ(count("select count(*) from remessaarq"), 0);
+  EXPECT_EQ(selected(60), "1");
+}
+
 TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) {
   exec("update contarec set nossonumero='00000100', dtboleto='2026-02-01', arqrem='R1-0102-01.REM'");
   conexao.IB_TVKTAB.commitRetaining();
