@@ -647,7 +647,7 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
 }
 
 // A name carries no year: one recorded today holds it, the same day's name of
-// a year ago does not.
+// a year ago that no title carries any more does not.
 TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
   open();
   for (const auto& [daysAgo, taken] : {std::pair{365, 1}, std::pair{0, 2}}) {
@@ -659,6 +659,103 @@ TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
     mark({57});
     remessa({"Arquivo de Remessa gerado", success(taken)});
     EXPECT_EQ(arqrem(57), name(taken));
+  }
+}
+
+// The same day and month of an earlier year, at least 300 days back: a year
+// ago, or four on the 29th of February.
+Date sameDayOfAnEarlierYear(Date day) {
+  const Date a = makeDate(static_cast<int>(day.year()) - 1, static_cast<unsigned>(day.month()),
+                          static_cast<unsigned>(day.day()));
+  return a.ok() ? a
+                : makeDate(static_cast<int>(day.year()) - 4, static_cast<unsigned>(day.month()),
+                           static_cast<unsigned>(day.day()));
+}
+
+// A name carries no year, and a title of last year's file may still be open
+// (the twelfth instalment of last December's sale). Title 59 went in
+// R1-<ddmm>-01.REM a year ago (remittance 1), whose file is gone from the
+// folder: today's remittance on the same day and month takes another name,
+// and each title stays in the one remittance that sent it; marking either
+// again writes its own file under its own name and number. A title settled
+// since holds the name as well.
+TEST_F(RemittanceTest, ALastYearsNameStaysTakenWhileATitleCarriesIt) {
+  const Date then = sameDayOfAnEarlierYear(today());
+  ASSERT_EQ(dayMonth(then), ddmm());
+  const auto numrem = [&](std::int64_t t) { return text("select numrem from contarec where codigo=:c", {{"c", t}}); };
+  const auto remittanceNumber = [&](int n) { return field(records(n).at(0), 111, 117); };  // Bradesco's header
+  open();
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled since" : "still open");
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("delete from remessaarq");
+    exec("update contarec set nossonumero=null, arqrem=null, baixa=null");
+    exec("update carteira set remessa=0");
+    conexao.IB_TVKTAB.commitRetaining();
+    const RemittanceOutcome last =
+        writeRemittance(conexao.IB_TVKTAB, {59}, SlipPageOptions{}, Timestamp{then, Time{10, 0, 0}});
+    ASSERT_EQ(last.refusal, "");
+    EXPECT_EQ(last.file, name(1));
+    fs::remove(path(1));
+    if (settled) exec("update contarec set baixa=:d where codigo=59", {{"d", addDays(then, 30)}});
+    conexao.IB_TVKTAB.commitRetaining();
+
+    mark({57});
+    remessa({"Arquivo de Remessa gerado", success(2)});
+    EXPECT_EQ(arqrem(57), name(2));
+    EXPECT_EQ(arqrem(59), name(1));
+    EXPECT_EQ(remittanceNumber(2), "0000002");
+    EXPECT_EQ(titlesInFile(path(2)), (std::set<std::int64_t>{57}));
+    EXPECT_FALSE(fs::exists(path(1)));
+  }
+  // Title 59 is open: each remittance is written again with its own titles only.
+  exec("update contarec set baixa=null where codigo=59");
+  mark({57});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(2).string() + " (a remessa 2 refeita com o mesmo nome e número)"});
+  EXPECT_EQ(titlesInFile(path(2)), (std::set<std::int64_t>{57}));
+  mark({59});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)"});
+  EXPECT_EQ(titlesInFile(path(1)), (std::set<std::int64_t>{59}));
+  EXPECT_EQ(remittanceNumber(1), "0000001");
+  mark({57, 59});
+  remessa({"Os títulos listados não podem ir num só arquivo remessa: o título 59 já foi no arquivo " + name(1) +
+           "; o título 57 já foi no arquivo " + name(2) +
+           ". Mande cada grupo na sua remessa; \"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem "
+           "num arquivo novo."});
+  EXPECT_EQ(portfolio("remessa"), "2");
+  EXPECT_EQ(numrem(59), "1");  // the stamps carry the number beside the name
+  EXPECT_EQ(numrem(57), "2");
+  expectNoHiddenFiles();
+}
+
+// A database where the name was already given twice before titles kept the
+// remittance's number (title 59 in last year's remittance 1, title 57 in
+// today's remittance 2, both stamped R1-<ddmm>-01.REM): neither file can be
+// told from the stamps, so neither is written again and no title goes to the
+// bank a second time; "Cancelar Remessa" sends them in a new file.
+TEST_F(RemittanceTest, TitlesOfANameGivenTwiceAreNotWrittenIntoEitherFile) {
+  const Date then = sameDayOfAnEarlierYear(today());
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 1)",
+       {{"f", name(1)}, {"d", then}});
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, current_date, 1, 2)", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000100', arqrem=:f where codigo=59", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000101', arqrem=:f where codigo=57", {{"f", name(1)}});
+  exec("update carteira set remessa=2, nossonumchr='00000101'");
+  fs::create_directories(mapPath(kRemittanceFolder));
+  std::ofstream(path(1)) << "remessa 2";
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  const std::string refused = "O arquivo remessa " + name(1) +
+                              " não pode ser refeito: esse nome foi dado às remessas 1 e 2, e os títulos listados não "
+                              "dizem em qual delas foram. \"Cancelar Remessa\" (página Reneg) deixa os títulos "
+                              "listados irem num arquivo novo.";
+  for (const auto& marked : {std::initializer_list<std::int64_t>{57}, std::initializer_list<std::int64_t>{57, 59}}) {
+    mark(marked);
+    remessa({refused});
+    EXPECT_EQ(lumenar::test::readFile(path(1)), "remessa 2");
+    EXPECT_EQ(portfolio("remessa"), "2");
   }
 }
 
