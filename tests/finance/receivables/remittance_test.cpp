@@ -759,6 +759,35 @@ TEST_F(RemittanceTest, TitlesOfANameGivenTwiceAreNotWrittenIntoEitherFile) {
   }
 }
 
+// Titles stamped before the number was kept beside the name (an older
+// database) belong to the one remittance recorded under their name: its file
+// is written again with all of them or not at all. A stamp whose number no
+// record of its name holds is another remittance, never written into this one.
+TEST_F(RemittanceTest, TitlesStampedWithTheNameAloneGoWithTheOneRemittanceOfThatName) {
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, current_date, 1, 1)", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000100', arqrem=:f where codigo=57", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000101', arqrem=:f where codigo=59", {{"f", name(1)}});
+  exec("update carteira set remessa=1, nossonumchr='00000101'");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string resend = "\"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem num arquivo novo.";
+  open();
+  mark({57});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: ele levou também o título 59, fora da lista. "
+           "Marque-o para refazer o arquivo inteiro; " + resend});
+  EXPECT_FALSE(fs::exists(path(1)));
+  mark({57, 59});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)"});
+  EXPECT_EQ(titlesInFile(path(1)), (std::set<std::int64_t>{57, 59}));
+  EXPECT_EQ(text("select numrem from contarec where codigo=59"), "1");
+
+  exec("update contarec set nossonumero='00000102', arqrem=:f, numrem=5 where codigo=60", {{"f", name(1)}});
+  mark({60});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: não há registro do seu número de remessa. " +
+           resend});
+  EXPECT_EQ(titlesInFile(path(1)), (std::set<std::int64_t>{57, 59}));
+}
+
 TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   exec("update contarec set codcaixa=1 where codigo=60");
   mark({57, 60});
