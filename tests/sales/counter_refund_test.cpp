@@ -166,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sales, CounterRefund,
     ::testing::Values(Case{"ReturnOnly", {{"11", kReturn}}, false},
                       Case{"SaleThenReturn", {{"2001420000098", nullptr}, {"11", kReturn}}, false},
+                      Case{"ReturnThenSale", {{"11", kReturn}, {"2001420000098", nullptr}}, false},
+                      Case{"GiftThenSale", {{"11", "Brinde"}, {"2001420000098", nullptr}}, false},
                       Case{"ReturnOnlyBankPortfolio", {{"11", kReturn}}, true},
                       Case{"SaleThenReturnBankPortfolio", {{"2001420000098", nullptr}, {"11", kReturn}}, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
