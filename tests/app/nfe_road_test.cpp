@@ -298,5 +298,94 @@ TEST_F(NfeRoadTest, EmittingBeforeTheSettingsPointsToConfiguracoesDaNfe) {
       << "no key, no number taken";
 }
 
+// The overdue order of the guide's road (order 3, the main shop's) goes out
+// after "Novo Vcto": the terminal keeps no mark of it, on receivables or
+// lines. Orders of the two companies marked together make no draft: "N.F."
+// names the other company's order; and a draft of the main shop does not go
+// over to the paint shop through its company box.
+TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADraft) {
+  Program program(app);
+  core::Session& s = program.session();
+  s.Formlogin->show();
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
+  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto count = [&](const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); };
+  std::string situation;
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    situation = static_cast<invoices::TfrmExemplo&>(f).lblSituacao.caption();
+    f.close();
+  });
+  const Date overdue = addDays(today(), -12), due = addDays(today(), 10);
+  const auto mark = [](invoices::TFormdoc& desk, const char* client) {
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_GE(desk.qcontarec.recordCount(), 1);
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+  };
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    mark(desk, "Depósito São Jorge");
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
+                          toBr(today()) + invoices::kReprogramDue);
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+    dialogs.expectInput(toBr(due), "Novo Vencto")
+        .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
+        .expectMessage("Vencimento alterado");
+    ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(situation.substr(0, 3), "100") << situation;
+    EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), 0);
+    EXPECT_EQ(count("select count(*) from itenspedido where selecionai is not null"), 0);
+    // The list still stands on order 3 ("Novo Vcto" searched it), without a mark.
+    ASSERT_EQ(desk.qcontarec.recordCount(), 1);
+    EXPECT_EQ(desk.qcontarec.fieldByName("SELECIONAI").asInt64(), 0);
+
+    // Order 3 marked again from that list, then the paint shop's order 4:
+    // "N.F." names the order of the other company and drafts nothing.
+    const std::int64_t drafts = count("select count(*) from notas");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(0));  // "Pesquisa"
+    ASSERT_TRUE(desk.edpedido.userSetText(""));
+    mark(desk, "Maria");
+    const std::string otherCompany = "Uma nota leva pedidos de uma só empresa: a nota é da empresa 1 e o pedido 4 "
+                                     "(empresa 2) é de outra. Desmarque-o e pressione N.F. de novo.";
+    dialogs.expectMessage(otherCompany);
+    ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
+    EXPECT_EQ(count("select count(*) from notas"), drafts) << "no draft";
+    // Order 2 beside order 4 is refused the same way.
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.BitBtn19.userClick());  // "Limpar seleção"
+    mark(desk, "Construtora Horizonte");
+    mark(desk, "Maria");
+    dialogs.expectMessage(otherCompany);
+    ASSERT_TRUE(desk.BitBtn1.userClick());
+    EXPECT_EQ(count("select count(*) from notas"), drafts) << "no draft";
+    // Order 2 alone is drafted for its company, which the company box keeps.
+    mark(desk, "Maria");  // unmarked
+    ASSERT_TRUE(desk.BitBtn1.userClick());
+    ASSERT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1);
+    dialogs.expectMessage(
+        "Uma nota leva pedidos de uma só empresa: a nota é da empresa 2 e o pedido 2 (empresa 1) é de outra. "
+        "Desmarque-o e pressione N.F. de novo.");
+    ASSERT_TRUE(desk.DBLookupComboBox9.userSelectText("Bela Vista Tintas e Ferragens Ltda"));
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1) << "the draft stays";
+    EXPECT_EQ(db::toInt64(desk.DBLookupComboBox9.keyValue()), 1) << "the box shows the draft's company";
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=2"), 0);
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  dialogs.verifyAllConsumed();
+}
+
 }  // namespace
 }  // namespace lumenar::app
