@@ -318,10 +318,7 @@ void TFormdoc::BitBtn21Click() {
   if (state.draftKey != 0 && !draftStillThere()) return;
   warnUnusedNumber();
   const int me = terminalNo();
-  if (const std::optional<PendingNfe> held = awaitingState(tr, me)) {
-    dialogs().message(awaitingStateMessage(*held));
-    return;
-  }
+  if (heldByPendingNfe()) return;
   const std::int64_t firstOrder =
       qcontarec.active() && !qcontarec.isEmpty() ? qcontarec.fieldByName("PEDIDO").asInt64() : 0;
   {

@@ -173,7 +173,7 @@ bool lockDraft(db::Transaction& tr, std::int64_t draftKey) {
 
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   DraftResult out;
-  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminalNumber)) {
+  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminal)) {
     out.outcome = DraftOutcome::AwaitingState;
     out.message = awaitingStateMessage(*held);
     return out;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -385,6 +386,91 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
   });
   ASSERT_TRUE(s.menu1->bt9.userClick());
   dialogs.verifyAllConsumed();
+}
+
+// An NF-e sent while the state's service drops the connection, and whose
+// key the state cannot be asked about either, waits for its answer: the
+// terminal that issued it marks, drafts and releases nothing else, and each
+// refusal points to "Pendentes" of the NF-e window. Once the state answers
+// there, the terminal goes on.
+TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSettlesIt) {
+  Program program(app);
+  core::Session& s = program.session();
+  s.Formlogin->show();
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
+  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto count = [&](const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); };
+  dialogs.setAcceptUnscriptedMessages(true);
+  const auto scenario = [&](const char* json) { std::ofstream(log.string() + ".cenario") << json; };
+  scenario(R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) { f.close(); });
+  const auto list = [](invoices::TFormdoc& desk, const char* client) {
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_GE(desk.qcontarec.recordCount(), 1);
+  };
+  const auto held = [&] {
+    const std::vector<std::string> shown = dialogs.texts(forms::DialogKind::Message);
+    return std::count_if(shown.begin(), shown.end(), [](const std::string& m) {
+      return m.find("aguarda a resposta da SEFAZ") != std::string::npos && m.find("\"Pendentes\"") != std::string::npos;
+    });
+  };
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    list(desk, "Construtora Horizonte");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
+    ASSERT_EQ(count("select count(*) from notas where empresa=1 and char_length(trim(chave))=44 and "
+                    "coalesce(protocolo,'')='' and coalesce(cancelada,'')=''"),
+              1)
+        << "issued, its key kept, no protocol";
+    const std::int64_t marks = count("select count(*) from contarec where selecionai is not null");
+
+    // Marking (a double click, "Selecionar"), "N.F." and the releases
+    // ("Limpar seleção", "Sair") are refused.
+    list(desk, "Depósito São Jorge");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn10.userClick());  // "Selecionar"
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.BitBtn19.userClick());  // "Limpar seleção"
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+    ASSERT_TRUE(desk.btnsairNFe.userClick());  // "Sair"
+    EXPECT_EQ(held(), 5);
+    EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), marks);
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 0) << "nothing drafted";
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+
+  // "Pendentes" asks the state again, which answers now.
+  scenario(R"({"em_processamento": 0})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    auto& w = static_cast<invoices::TfrmExemplo&>(f);
+    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
+    ASSERT_TRUE(w.btnConsultarPendente.userClick());
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->btp6.userClick());
+  EXPECT_EQ(count("select count(*) from notas where empresa=1 and char_length(trim(protocolo))=15"), 1);
+
+  const std::size_t before = held();
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    list(desk, "Depósito São Jorge");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 1) << "drafted";
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  EXPECT_EQ(static_cast<std::size_t>(held()), before) << "the terminal goes on";
 }
 
 }  // namespace
