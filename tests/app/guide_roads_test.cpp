@@ -195,15 +195,18 @@ TEST_F(GuideRoadsTest, TheNfeWindowOpensOnEmpresa) {
 }
 
 // The SAT settings have no state of their own: saving them takes the login
-// company's.
+// company's, and "Retorno do SAT" says they were saved.
 TEST_F(GuideRoadsTest, TheSatSettingsTakeTheCompanysState) {
   fs::remove(programDir() / "cfesatConfig.ini");
   app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
     auto& w = static_cast<sat::Tfrmprincipal&>(f);
+    EXPECT_EQ(w.mmoRetornoSat.text(), "Configure o SAT: nenhuma configuração foi gravada nesta estação.");
     ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
     ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
     ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
     ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
+    EXPECT_EQ(w.mmoRetornoSat.text(),
+              "Configurações do SAT gravadas em " + (programDir() / "cfesatConfig.ini").string() + ".");
     f.close();
   });
   ASSERT_TRUE(program->session().menu1->btp2.userClick());
