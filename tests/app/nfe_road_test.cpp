@@ -347,7 +347,10 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
     EXPECT_EQ(situation.substr(0, 3), "100") << situation;
     EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), 0);
     EXPECT_EQ(count("select count(*) from itenspedido where selecionai is not null"), 0);
-    // The list still stands on order 3 ("Novo Vcto" searched it), without a mark.
+    // The list still stands on order 3 ("Novo Vcto" searched it), without a
+    // mark, its search in view as the guide has it.
+    EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
+    EXPECT_EQ(desk.pgpesq.activePageIndex(), 0) << "\"Pesquisa\"";
     ASSERT_EQ(desk.qcontarec.recordCount(), 1);
     EXPECT_EQ(desk.qcontarec.fieldByName("SELECIONAI").asInt64(), 0);
 
@@ -355,8 +358,7 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
     // "N.F." names the order of the other company and drafts nothing.
     const std::int64_t drafts = count("select count(*) from notas");
     ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
-    ASSERT_TRUE(desk.pgpesq.userSelectPage(0));  // "Pesquisa"
-    ASSERT_TRUE(desk.edpedido.userSetText(""));
+    ASSERT_TRUE(desk.edpedido.userSetText(""));  // "Pedido" emptied, as the guide says
     mark(desk, "Maria");
     const std::string otherCompany = "Uma nota leva pedidos de uma só empresa: a nota é da empresa 1 e o pedido 4 "
                                      "(empresa 2) é de outra. Desmarque-o e pressione N.F. de novo.";
@@ -382,10 +384,21 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
     EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1) << "the draft stays";
     EXPECT_EQ(db::toInt64(desk.DBLookupComboBox9.keyValue()), 1) << "the box shows the draft's company";
     EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=2"), 0);
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
     f.close();
   });
   ASSERT_TRUE(s.menu1->bt9.userClick());
   dialogs.verifyAllConsumed();
+  // Opened again, the desk shows "Pedidos de venda" on "Pesquisa", whatever page it was left on.
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
+    EXPECT_EQ(desk.pgpesq.activePageIndex(), 0);
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
 }
 
 // An NF-e sent while the state's service drops the connection, and whose
