@@ -15,6 +15,7 @@
 #include "core/funcoes/password_box.h"
 #include "core/menu/menu.h"
 #include "finance/cash/formcaixa.h"
+#include "platform/base/number_format.h"
 #include "platform/db/statement.h"
 #include "platform/report/preview/preview.h"
 #include "sales/balcao/formbalcao.h"
@@ -160,6 +161,72 @@ TEST_P(CounterRefund, TheCounterBooksEachInstalmentOnceAndLeavesNothingToReceive
                  sale),
             "1")
       << "still one cash entry after \"Baixar\"";
+}
+
+// A sale left at the counter with F9 and opened again from the hub
+// ("F3-Editar") shows its net value, and the change is worked out on it.
+TEST(CounterReopened, ASaleOpenedAgainFromTheHubShowsItsNetValue) {
+  lumenar::test::TestDatabase file;
+  demoDatabase(file, 20);
+  DemoProgram demo;
+  core::Session& s = demo.session();
+  demo.dialogs.setAcceptUnscriptedMessages(true);
+  s.Formlogin->show();
+  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("02-Caixa"));
+  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("3 - Ana Paula Ribeiro"));
+  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
+  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("caixa"));
+  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText(kPaintShop));
+  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+  ASSERT_TRUE(s.menu1->visible());
+  db::Transaction& tr = s.conexao.IB_TVKTAB;
+  auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
+  auto* balcao = demo.application.findForm<TFormbalcao>("TFormbalcao");
+
+  std::int64_t sale = 0;
+  std::string net;  // as the box showed it before F9
+  demo.application.setModalHandler("TFormbalcao", [&](forms::Form&) {
+    sale = s.conexao.orcamento.fieldByName("CODIGO").asInt64();
+    ASSERT_TRUE(balcao->codbar.setFocus());
+    balcao->codbar.setText("2*2001420000098");
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_RETURN));
+    net = balcao->DBEdit4.text();
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+  });
+  demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+    ASSERT_TRUE(hub->vbalcao.userClick());
+    ASSERT_TRUE(hub->userKeyDown(forms::VK_F2));
+    hub->close();
+  });
+  ASSERT_TRUE(s.menu1->bt1.userClick());
+  ASSERT_GT(sale, 0);
+  ASSERT_NE(net, "0,00");
+  const Decimal stored = db::toDecimal(
+      db::selectValue(tr, "select totalliq from orcamento where codigo=:o", {{"o", sale}}), 2);
+
+  bool shown = false;
+  demo.application.setModalHandler("TFormbalcao", [&](forms::Form&) {
+    shown = true;
+    EXPECT_EQ(balcao->DBEdit4.text(), net);
+    ASSERT_TRUE(balcao->Edit2.setFocus());
+    ASSERT_TRUE(balcao->Edit2.userType(formatMoney(stored + Decimal::fromInt(10))));
+    ASSERT_TRUE(balcao->codbar.setFocus());
+    EXPECT_EQ(balcao->Edit6.text(), "-10,00") << "the change on the sale's net value";
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+  });
+  demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+    ASSERT_TRUE(hub->vbalcao.userClick());
+    hub->cpopesos.setText(std::to_string(sale));
+    ASSERT_TRUE(hub->btnpesquisa.userClick());
+    ASSERT_TRUE(hub->qorcamento.locate("CODIGO", db::Value{sale}));
+    ASSERT_TRUE(hub->BitBtn4.userClick());  // "F3-Editar"
+    hub->close();
+  });
+  ASSERT_TRUE(s.menu1->bt1.userClick());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(db::toDecimal(db::selectValue(tr, "select totalliq from orcamento where codigo=:o", {{"o", sale}}), 2),
+            stored)
+      << "closed again, it keeps it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
