@@ -107,6 +107,21 @@ class NfeRoadTest : public ::testing::Test {
     dialogs.verifyAllConsumed();
   }
 
+  // Demo order 3 is overdue by design: "Emitir NF-e" refuses it, and "Novo
+  // Vcto" on "Pedidos de venda" moves it to `due`; back on "NF-e".
+  void reprogramOverdue(invoices::TFormdoc& desk, Date overdue, Date due) {
+    dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
+                          toBr(today()) + invoices::kReprogramDue);
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+    dialogs.expectInput(toBr(due), "Novo Vencto")
+        .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
+        .expectMessage("Vencimento alterado");
+    ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+  }
+
   test::TestDatabase file;
   fs::path log;
   std::unique_ptr<fiscal::testing::TestServer> server;
@@ -217,18 +232,7 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
       ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
       ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
       ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
-      if (std::string(client) == "Depósito São Jorge") {
-        dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
-                              toBr(today()) + invoices::kReprogramDue);
-        ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
-        ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
-        ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
-        dialogs.expectInput(toBr(due), "Novo Vencto")
-            .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
-            .expectMessage("Vencimento alterado");
-        ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
-        ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
-      }
+      if (std::string(client) == "Depósito São Jorge") reprogramOverdue(desk, overdue, due);
       ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
       dialogs.verifyAllConsumed();
       EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
@@ -332,16 +336,7 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
     mark(desk, "Depósito São Jorge");
     ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
     ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
-    dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
-                          toBr(today()) + invoices::kReprogramDue);
-    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
-    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
-    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
-    dialogs.expectInput(toBr(due), "Novo Vencto")
-        .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
-        .expectMessage("Vencimento alterado");
-    ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
-    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+    reprogramOverdue(desk, overdue, due);
     ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
     dialogs.verifyAllConsumed();
     EXPECT_EQ(situation.substr(0, 3), "100") << situation;
