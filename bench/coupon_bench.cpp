@@ -1,5 +1,5 @@
 // A sale of 30 items made a CF-e coupon: the sale read, the coupon built,
-// sent to the tests' device library (which answers at once), its answer read
+// sent to the simulated device library (which answers at once), its answer read
 // and the coupon written back on the order, no print. Then its database part
 // alone (the reads, the locked write-back and its commit, and putting the
 // rows back) against isql-fb running the same statements as literals in one
@@ -82,7 +82,7 @@ void BM_CouponRoadThirtyItems(benchmark::State& state) {
   Banco& b = banco();
   db::Transaction& tr = b.lado.conexao.IB_TVKTAB;
   sat::TqelCFeSat sat;
-  sat.SetNomeDllSat(FAKE_SAT);
+  sat.SetNomeDllSat(SAT_SIMULADO);
   sat.CodigoAtivacao = "12345678";
   sat.CnpjContribuinte = "08723218000186";
   sat.CnpjSoftwareHouse = "16716114000172";

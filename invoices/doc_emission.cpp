@@ -232,7 +232,10 @@ void TFormdoc::handOver(bool paper) {
   }
   state.draftKey = 0;
   state.computed = false;
+  // Back on the list, its search in view for the next order (a reprogrammed
+  // due date left the desk on "Novo Vencto").
   pgdoc.setActivePageIndex(kPedidos);
+  pgpesq.setActivePageIndex(0);
   if (qcontarec.active()) reopenList(qcontarec.recNo());
   if (!paper && state.vprotocolo.empty()) dialogs().message(kNoProtocol);
 }

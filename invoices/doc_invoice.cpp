@@ -206,6 +206,16 @@ void TFormdoc::vnempExit() {
 void TFormdoc::vnempClick() {
   if (state.draftKey == 0) return;
   const std::int64_t chosen = draftCompany();
+  // The marked orders stay with their own company's invoice: the box goes
+  // back to the draft's company before anything is written.
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (const std::string refusal = otherCompanyOrders(tr, terminalNo(), chosen); !refusal.empty()) {
+    const db::Value stored = db::selectValue(tr, "select empresa from notas where codigo=:k", {{"k", state.draftKey}});
+    if (editing(session.conexao.nota) && !db::isNull(stored))
+      session.conexao.nota.fieldByName("EMPRESA").setAsInteger(db::toInt64(stored));
+    dialogs().message(refusal);
+    return;
+  }
   if (!draftStillThere()) return;
   docempresa.reopen();
   docempresa.locate("CODIGO", db::Value{chosen});
@@ -308,10 +318,7 @@ void TFormdoc::BitBtn21Click() {
   if (state.draftKey != 0 && !draftStillThere()) return;
   warnUnusedNumber();
   const int me = terminalNo();
-  if (const std::optional<PendingNfe> held = awaitingState(tr, me)) {
-    dialogs().message(awaitingStateMessage(*held));
-    return;
-  }
+  if (heldByPendingNfe()) return;
   const std::int64_t firstOrder =
       qcontarec.active() && !qcontarec.isEmpty() ? qcontarec.fieldByName("PEDIDO").asInt64() : 0;
   {

@@ -127,6 +127,7 @@ void TFormdoc::BitBtn12Click() {
 }
 
 void TFormdoc::BitBtn19Click() {
+  if (heldByPendingNfe()) return;
   if (const int me = terminalNo(); me > 0) {
     clearTerminalMarks(session.conexao.IB_TVKTAB, me);
     session.conexao.IB_TVKTAB.commitRetaining();
@@ -156,7 +157,7 @@ void TFormdoc::BitBtn18Click() {
 }
 
 void TFormdoc::BitBtn7Click() {
-  if (!allowed("O003")) return;
+  if (!allowed("O003") || heldByPendingNfe()) return;
   if (!listHasRow()) {
     dialogs().message("Não foi selecionado o pedido");
     return;
@@ -214,7 +215,7 @@ void TFormdoc::BitBtn7Click() {
 }
 
 void TFormdoc::BitBtn8Click() {
-  if (!listHasRow()) return;
+  if (!listHasRow() || heldByPendingNfe()) return;
   const std::int64_t pedido = qcontarec.fieldByName("PEDIDO").asInt64();
   const int row = qcontarec.recNo();
   bool printed = false;

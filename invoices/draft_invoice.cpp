@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "invoices/nfe_fill.h"
 #include "invoices/nfe_generation.h"
@@ -98,6 +99,28 @@ std::optional<FirstReceivable> firstReceivable(db::Transaction& tr, int terminal
 
 std::string draftMark(std::string_view terminal) { return utf8Substr(terminal, 0, 15); }
 
+std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company) {
+  db::Query q(tr, "othercompany");
+  q.setSql(
+      "select pedido,empresa from contarec where selecionai=:t and coalesce(empresa,0) not in (0,:e) union "
+      "select pedido,empresa from itenspedido where selecionai=:t and (nota=0 or nota is null) and "
+      "coalesce(empresa,0) not in (0,:e) order by 1,2");
+  q.setParam("t", std::int64_t{terminal});
+  q.setParam("e", company);
+  std::vector<std::string> orders;
+  for (q.open(); !q.eof(); q.next())
+    orders.push_back(std::to_string(q.fieldByName("PEDIDO").asInt64()) + " (empresa " +
+                     std::to_string(q.fieldByName("EMPRESA").asInt64()) + ")");
+  if (orders.empty()) return {};
+  std::string named;
+  for (std::size_t i = 0; i < orders.size(); ++i)
+    named += (i == 0 ? "" : i + 1 == orders.size() ? " e " : ", ") + orders[i];
+  const bool one = orders.size() == 1;
+  return "Uma nota leva pedidos de uma só empresa: a nota é da empresa " + std::to_string(company) + " e " +
+         (one ? "o pedido " : "os pedidos ") + named + (one ? " é de outra" : " são de outra") +
+         ". Desmarque-" + (one ? "o" : "os") + " e pressione N.F. de novo.";
+}
+
 std::optional<Recipient> clientRecipient(db::Transaction& tr, std::int64_t client) {
   return readRecipient(tr,
                        "select codigo,nome,endereco,logra,numero,cidade,ibgecliend ibge,bairro,cep,cpf,rg,fone,estado "
@@ -150,7 +173,7 @@ bool lockDraft(db::Transaction& tr, std::int64_t draftKey) {
 
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   DraftResult out;
-  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminalNumber)) {
+  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminal)) {
     out.outcome = DraftOutcome::AwaitingState;
     out.message = awaitingStateMessage(*held);
     return out;
@@ -159,6 +182,11 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   if (!first) {
     out.outcome = DraftOutcome::NoReceivable;
     out.message = kNoSelection;
+    return out;
+  }
+  if (std::string refusal = otherCompanyOrders(tr, req.terminalNumber, req.company); !refusal.empty()) {
+    out.outcome = DraftOutcome::OtherCompany;
+    out.message = std::move(refusal);
     return out;
   }
   const std::optional<Recipient> client = clientRecipient(tr, first->codcli);

@@ -54,7 +54,7 @@ struct Draft {
   std::int64_t nota = 0;
 };
 
-enum class DraftOutcome { Created, NoReceivable, CompanyBusy, RecipientTooLong, AwaitingState };
+enum class DraftOutcome { Created, NoReceivable, OtherCompany, CompanyBusy, RecipientTooLong, AwaitingState };
 
 struct DraftResult {
   DraftOutcome outcome = DraftOutcome::Created;
@@ -64,9 +64,15 @@ struct DraftResult {
 
 // proxnf: deletes the terminal's draft and every numberless draft, inserts
 // the new one for the company and commits (retaining). Nothing changes when
-// the company's row stays locked by another attachment through its tries, nor
-// while the terminal's marks belong to an invoice whose NF-e awaits the state.
+// the company's row stays locked by another attachment through its tries,
+// while the terminal's marks belong to an invoice whose NF-e awaits the
+// state, nor when a marked order (a receivable or an open line) is another
+// company's: an invoice takes only its own company's sales.
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& request);
+
+// The refusal naming the orders this terminal marked that belong to another
+// company than the one given; empty when there are none.
+std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company);
 
 // The draft by key, still a draft, locked for the step that follows; nothing
 // when another terminal or the numbering repair deleted it.

@@ -24,7 +24,9 @@
 // (number on receivables and lines, marks released, PROTOCOLO, VALORNOTA +
 // FCP-ST). An issued row goes back to draft only through returnToDraft. While
 // an issued row waits for the write-back (the program was stopped while the
-// state answered), its terminal marks nothing else (nfe_pending.h finishes it).
+// state answered) or for the state's answer to its key (written back without
+// a protocol), its terminal marks, drafts and releases nothing else
+// (nfe_pending.h finishes it).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -166,7 +168,10 @@ inline constexpr const char* kNoNfe = "NF-e não gerada; a nota continua em rasc
 inline constexpr const char* kNoAccessKey =
     "A chave de acesso da NF-e não pôde ser montada: confira CNPJ, código IBGE e série da empresa e a data de "
     "emissão da nota.";
+// Until the state answers, the terminal marks, drafts and releases nothing
+// else (nfe_pending.h).
 inline constexpr const char* kNoProtocol =
-    "NF-e sem protocolo de autorização: consulte o recibo na tela da NF-e.";
+    "NF-e sem protocolo de autorização: consulte-a na tela da NF-e, página \"Pendentes\"; até a resposta da SEFAZ "
+    "este terminal não seleciona nem libera outro pedido.";
 
 }  // namespace lumenar::invoices

@@ -13,6 +13,7 @@
 #include "finance/titles/terminal_marks.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/order_marks.h"
 #include "invoices/state.h"
 #include "platform/base/datetime.h"
@@ -185,6 +186,12 @@ std::optional<int> TFormdoc::markingTerminal() {
   if (refusal.empty()) return terminalNo();
   dialogs().message(refusal);
   return std::nullopt;
+}
+
+bool TFormdoc::heldByPendingNfe() {
+  const std::optional<PendingNfe> held = awaitingState(session.conexao.IB_TVKTAB, session.state.vterminal);
+  if (held) dialogs().message(awaitingStateMessage(*held));
+  return held.has_value();
 }
 
 bool TFormdoc::listHasRow() { return qcontarec.active() && !qcontarec.isEmpty() && qcontarec.recNo() > 0; }

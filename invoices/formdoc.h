@@ -427,6 +427,9 @@ class TFormdoc : public forms::Form {
   bool allowed(std::string_view flag);
   // This terminal's number, or nothing (after the message) when it may not mark.
   std::optional<int> markingTerminal();
+  // The terminal waits for the state's answer to an NF-e it issued: the
+  // message pointing to "Pendentes" is shown and its marks stay as they are.
+  bool heldByPendingNfe();
   int terminalNo() const;
   bool listHasRow();
   void reopenList(int recNo);

@@ -187,8 +187,12 @@ std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view c
   return db::toInt64(v);
 }
 
-std::optional<PendingNfe> awaitingState(db::Transaction& tr, int terminal) {
-  return first(ofMarkedKeys(tr, markedKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{terminal}}})));
+std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal) {
+  if (const std::optional<int> n = finance::terminalNumber(terminal))
+    if (std::optional<PendingNfe> p =
+            first(ofMarkedKeys(tr, markedKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{*n}}}))))
+      return p;
+  return first(pendingNfes(tr, draftMark(terminal)));
 }
 
 std::optional<PendingNfe> orderAwaitingState(db::Transaction& tr, std::int64_t pedido) {
@@ -196,9 +200,10 @@ std::optional<PendingNfe> orderAwaitingState(db::Transaction& tr, std::int64_t p
 }
 
 std::string awaitingStateMessage(const PendingNfe& p) {
-  return "A nota " + numberText(p) + " (chave " + p.chave +
-         ") aguarda a resposta da SEFAZ e o seu pedido continua selecionado: consulte-a na tela da NF-e, página "
-         "\"Pendentes\", antes de selecionar ou liberar outro pedido neste terminal.";
+  return "A nota " + numberText(p) + " (chave " + p.chave + ") aguarda a resposta da SEFAZ" +
+         (p.awaitingWriteBack ? " e o seu pedido continua selecionado" : "") +
+         ": consulte-a na tela da NF-e, página \"Pendentes\", antes de selecionar ou liberar outro pedido neste "
+         "terminal.";
 }
 
 Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswer& a, std::string_view terminalMark) {

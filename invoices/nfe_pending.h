@@ -51,9 +51,11 @@ std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo);
 // The issued invoice (valid, with this key) of a key, whatever its protocol.
 std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave);
 
-// The invoice this terminal's marks belong to while its NF-e awaits the
-// state: the terminal may not mark, draft or release anything meanwhile.
-std::optional<PendingNfe> awaitingState(db::Transaction& tr, int terminal);
+// The invoice that holds this terminal (by its name) while its NF-e awaits
+// the state: the one its marks belong to, else any it issued whose key has
+// no answer yet. The terminal may not mark, draft or release anything
+// meanwhile; "Pendentes" of the NF-e window settles it.
+std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal);
 std::string awaitingStateMessage(const PendingNfe& p);
 // The same for an order another terminal would take: its receivables carry
 // the key of an invoice awaiting the state.

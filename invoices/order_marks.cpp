@@ -56,7 +56,7 @@ std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) 
     return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
            ": renomeie um deles para selecionar pedidos.";
   // Its marks belong to an issued invoice until the state has answered for it.
-  if (const std::optional<PendingNfe> held = awaitingState(tr, *finance::terminalNumber(terminal)))
+  if (const std::optional<PendingNfe> held = awaitingState(tr, terminal))
     return awaitingStateMessage(*held);
   return {};
 }

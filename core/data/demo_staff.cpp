@@ -35,7 +35,8 @@ std::string_view passwordOf(std::string_view user) {
 }
 
 // Quotes and sales at price levels 1 and 2, new clients, prices and products to
-// consult; a debtor's or a return's order needs a supervisor's password.
+// consult; a debtor's order needs a supervisor's password, a return's waits for
+// a supervisor's release and asks his own password.
 PermissionFlags seller() {
   PermissionFlags f('N');
   f.set({11, 12, 20, 21, 24, 27, 29, 37, 38, 40, 45, 46, 70, 75, 77, 79, 81}, 'S');
@@ -43,7 +44,7 @@ PermissionFlags seller() {
 }
 
 // The counter and the cash register: counter sales at level 1, receipts, receivables,
-// documents and the SAT coupon; returns need a supervisor's password.
+// documents and the SAT coupon; returns of her own, each asking her password.
 PermissionFlags cashier() {
   PermissionFlags f('N');
   f.set({3, 9, 11, 19, 21, 32, 37, 38, 40, 53, 57, 58, 67, 70, 74, 77, 78, 79, 82, 86}, 'S');

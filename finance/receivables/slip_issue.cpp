@@ -140,9 +140,9 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
     e.fromName = nome;
     e.message = "Segue anexo o boleto com vencto no dia (ver o boleto)\n\r" + nome + "\n\r" + company.text("FONE") +
                 "\n\r" + company.text("EMAIL");
-    // The whole name: the receipt's cell wraps it; only the remittance file's
-    // field has a width, and its writer cuts there.
-    a.defaults.beneficiaryIdentification = trim(core::RemoveAccents(nome)) + " <br> " + company.text("LOGRA") + " " +
+    // The whole name, accents and all, as the Cedente box below writes it:
+    // the receipt's cell wraps it.
+    a.defaults.beneficiaryIdentification = trim(nome) + " <br> " + company.text("LOGRA") + " " +
                                            company.text("ENDERECO") + " " + company.text("NUMERO") + " <br> " +
                                            company.text("CIDADE") + "-" + company.text("ESTADO") + " <br> CEP " +
                                            company.text("CEP") + " <br> ";

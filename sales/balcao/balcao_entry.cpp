@@ -40,11 +40,16 @@ Decimal TFormbalcao::gross() {
   return cents(stotal.fieldByName("VLTOTAL").asDecimal());
 }
 
-Decimal TFormbalcao::netOf(const Decimal& grossTotal) {
+Decimal TFormbalcao::saleTotal() {
+  if (!stotal.active()) reopenStotal();
+  return cents(stotal.fieldByName("VLPEDIDO").asDecimal());
+}
+
+Decimal TFormbalcao::netOf(const Decimal& total) {
   db::DataSet& h = header();
   const Decimal d = h.fieldByName("DESCONTO").asDecimal();
-  if (h.fieldByName("TIPOPR").asString() == "P") return cents(grossTotal + (grossTotal * d).divide(kHundred, 6));
-  return cents(grossTotal + d);
+  if (h.fieldByName("TIPOPR").asString() == "P") return cents(total + (total * d).divide(kHundred, 6));
+  return cents(total + d);
 }
 
 bool TFormbalcao::discountRefused(const Decimal& grossTotal) {
@@ -58,7 +63,7 @@ bool TFormbalcao::discountRefused(const Decimal& grossTotal) {
   if (!(discount < Decimal() - (maximum * grossTotal).divide(kHundred, 6)) && !(net < Decimal())) return false;
   session.app.dialogs().message("Desconto maior que o permitido");
   h.fieldByName("DESCONTO").setAsInteger(0);
-  h.fieldByName("TOTALLIQ").setAsDecimal(grossTotal);
+  h.fieldByName("TOTALLIQ").setAsDecimal(saleTotal());
   return true;
 }
 
@@ -97,9 +102,12 @@ void TFormbalcao::btokEnter() {
   editHeader();
   h.fieldByName("DESCONTO").setAsDecimal(discount);
   h.fieldByName("TIPOPR").setAsString(tipopr);
-  const Decimal g = gross();
-  h.fieldByName("TOTAL").setAsDecimal(g);
-  if (!discountRefused(g)) h.fieldByName("TOTALLIQ").setAsDecimal(netOf(g));
+  // The header holds what the totals pass would: a return, a gift or an
+  // exchange already on the sale keeps its weight in the net value, which
+  // the totals pass takes as typed.
+  const Decimal total = saleTotal();
+  h.fieldByName("TOTAL").setAsDecimal(total);
+  if (!discountRefused(gross())) h.fieldByName("TOTALLIQ").setAsDecimal(netOf(total));
   sales.balcao.codbar.clear();
   if (!kept) codbar.clear();
   codbar.setFocus();
@@ -112,19 +120,17 @@ void TFormbalcao::DBEdit3Exit() {
   editHeader();
   h.post();
   h.edit();
-  const Decimal g = gross();
-  if (!discountRefused(g)) h.fieldByName("TOTALLIQ").setAsDecimal(netOf(g));
+  if (!discountRefused(gross())) h.fieldByName("TOTALLIQ").setAsDecimal(netOf(saleTotal()));
 }
 
 void TFormbalcao::DBEdit4Exit() {
   if (!saleOpen() || headerCode() == 0) return;
   db::DataSet& h = header();
   editHeader();
-  const Decimal g = gross();
   const Decimal net = cents(h.fieldByName("TOTALLIQ").asDecimal());
-  h.fieldByName("DESCONTO").setAsDecimal(net - g);
+  h.fieldByName("DESCONTO").setAsDecimal(net - saleTotal());
   h.fieldByName("TIPOPR").setAsString("R");
-  if (!discountRefused(g)) h.fieldByName("TOTALLIQ").setAsDecimal(net);
+  if (!discountRefused(gross())) h.fieldByName("TOTALLIQ").setAsDecimal(net);
 }
 
 void TFormbalcao::Edit2Exit() {

@@ -101,6 +101,10 @@ void TFormbalcao::prepareSale() {
     dm.vdacliente.open();
     nomecli.setText(dm.vdacliente.isEmpty() ? std::string() : dm.vdacliente.fieldByName("NOME").asString());
     reopenStotal();
+    // A document opened from the hub comes with its net value cleared; the
+    // counter holds it as always, the sale's total with its discount, so the
+    // box and the change stand on it.
+    header().fieldByName("TOTALLIQ").setAsDecimal(netOf(saleTotal()));
   } else {
     nomecli.clear();
   }

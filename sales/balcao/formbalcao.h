@@ -55,7 +55,9 @@ class TFormbalcao : public forms::Form {
   SalesState& sales;
   TFormvenda& venda;
 
-  // The gross total of the lines that are not returns (parameter vorca).
+  // The gross total of the lines that are not returns (VLTOTAL, the box
+  // "Total") and what the sale comes to (VLPEDIDO: sales less returns, gifts
+  // and exchanges counting nothing, as the totals pass sums), parameter vorca.
   db::Query stotal;
   db::DataSource dstotal{"dstotal", &stotal};
 
@@ -178,10 +180,14 @@ class TFormbalcao : public forms::Form {
   bool needSale();
   void reopenStotal();
   Decimal gross();
-  // The net value of the gross total with the header's discount, in cents.
-  Decimal netOf(const Decimal& grossTotal);
-  // The discount the header carries exceeds the company's maximum or leaves a
-  // negative net: the message, no discount, the gross as the net.
+  // What the sale comes to before its discount: the header's TOTAL, on which
+  // its net value stands.
+  Decimal saleTotal();
+  // The net value of a total with the header's discount, in cents.
+  Decimal netOf(const Decimal& total);
+  // The discount the header carries exceeds the company's maximum over the
+  // gross total or leaves a negative net: the message, no discount, the
+  // sale's total as the net.
   bool discountRefused(const Decimal& grossTotal);
   void openItemsNewestFirst();
   // The line being corrected: its price floor checked (the card asked once

@@ -79,12 +79,12 @@ void writeTitles(db::Transaction& tr, const PostingRequest& request, const Heade
     }
     bool settleNow = i == 1 && switches.o014 == "S" && due && *due == request.saleDate;
     const std::pair<std::int64_t, std::int64_t> account = cashAccount(condition, i);
-    // Money taken at the counter is in the cash entry written below: the
-    // title is stamped as the cash desk stamps what it receives (bank,
+    // Money that changes hands at the counter, taken or handed back (a
+    // return's instalment is negative), is in the cash entry written below:
+    // the title is stamped as the cash desk stamps what it receives (bank,
     // portfolio, who received it) and settled when that portfolio settles at
     // once, so the cash desk never counts the same money again.
-    const bool received = request.counter && header.vl[i - 1] > Decimal();
-    if (received) {
+    if (request.counter) {
       std::tie(t.bancocart, t.cartbanco) = account;
       settleNow = settleNow || settlesAtOnce(tr, account.second);
     } else {
@@ -92,7 +92,7 @@ void writeTitles(db::Transaction& tr, const PostingRequest& request, const Heade
       t.cartbanco = condition.carteira[0];
     }
     t.baixa = settleNow ? std::optional<Date>(request.saleDate) : std::nullopt;
-    t.codcaixa = settleNow || received ? request.userCode : 0;
+    t.codcaixa = settleNow || request.counter ? request.userCode : 0;
     const std::int64_t title = finance::insertTitle(tr, t);
 
     if (!request.counter) continue;

@@ -205,8 +205,10 @@ void TFrmpendentes::abrevda(std::string_view show) {
     dm.empresa.open();
     dm.empresa.setRecNo(session.state.vregempresa);
     doc.edit();
+    // The next totals pass works the net value out afresh instead of taking
+    // the stored one for typed; the stored total, which every pass replaces,
+    // stays shown and stored until then.
     doc.fieldByName("TOTALLIQ").setAsInteger(0);
-    doc.fieldByName("TOTAL").setAsInteger(0);
     doc.fieldByName("ENTRADA").setAsDate(today());
     if (doc.fieldByName("EMPRESA").asInt64() == 0)
       doc.fieldByName("EMPRESA").setAsInteger(dm.empresa.fieldByName("EMPRESAPADRAO").asInt64());

@@ -446,6 +446,9 @@ class TFormvenda : public forms::Form {
   void restoreNotesGroup();
   void showPicture(bool reportFailure);
   void writeNetValue();
+  // The net value of the header's stored total, discount, freight, interest
+  // and IPI, as the totals pass would give it; 0 for a total of 0.
+  Decimal netOfStoredTotal();
   void refreshHubOnThisQuote();
   void refreshHubRow();
 

@@ -128,10 +128,14 @@ void TFormvenda::FormActivate() {
   dbnomecli.setFocus();
   dbnpagto.setFocus();
   pesqpro.setFocus();
-  // A stored document shows the totals it was saved with (the net value box
-  // shows its column), also after passing the condition box; F5 works them
-  // out again.
-  if (headerCode() != 0) labeltotal.setText(formatMoney(header().fieldByName("TOTAL").asDecimal()));
+  // A stored document shows the totals it was saved with, also after passing
+  // the condition box; F5 works them out again. Its net value is zero in the
+  // header (so the totals pass does not take it for one typed): the box
+  // shows the one of the stored total until then.
+  if (headerCode() != 0) {
+    labeltotal.setText(formatMoney(header().fieldByName("TOTAL").asDecimal()));
+    if (header().fieldByName("TOTALLIQ").asDecimal().isZero()) dbtotalliq.setText(formatMoney(netOfStoredTotal()));
+  }
 }
 
 void TFormvenda::openItems(std::string_view order) {
@@ -190,6 +194,12 @@ void TFormvenda::FormClose(forms::CloseAction&) {
 }
 
 void TFormvenda::writeNetValue() {
+  const Decimal net = netOfStoredTotal();
+  editHeader();
+  header().fieldByName("TOTALLIQ").setAsDecimal(net);
+}
+
+Decimal TFormvenda::netOfStoredTotal() {
   db::DataSet& h = header();
   NetValueInput in;
   in.total = h.fieldByName("TOTAL").asDecimal();
@@ -201,8 +211,7 @@ void TFormvenda::writeNetValue() {
     if (c->destacajuros == "S") in.interest = c->juros;
     if (c->oppag09 == "S") in.ipi = h.fieldByName("ICMS").asDecimal();
   }
-  editHeader();
-  h.fieldByName("TOTALLIQ").setAsDecimal(in.total.isZero() ? Decimal() : netValue(in));
+  return in.total.isZero() ? Decimal() : netValue(in);
 }
 
 }  // namespace lumenar::sales

@@ -72,6 +72,8 @@ void Tfrmprincipal::btnSalvarConfiguracoesClick() {
   sat.SetUF(uf);
   sat.SaveConfig("");
   mostrarEstadoCodigo();
+  // What the window said of the settings when it opened no longer holds.
+  mmoRetornoSat.setText("Configurações do SAT gravadas em " + TqelCFeSat::ResolverArquivoConfig("") + ".");
 }
 
 void Tfrmprincipal::CheckBox1Click() {

@@ -3,9 +3,10 @@
 // time, the demo's titles moved to Bradesco's or Itaú's portfolio with
 // "Banco" first, "Remessa" listing the marked titles), from docs/sales.md a
 // message sent on "Comunicação", and from docs/fiscal.md the NF-e window
-// opening on "Empresa" and the SAT settings taking the state from the
-// company.
+// opening on "Empresa", the SAT settings taking the state from the company
+// and a coupon authorised by the simulated device beside the program.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -195,21 +196,54 @@ TEST_F(GuideRoadsTest, TheNfeWindowOpensOnEmpresa) {
 }
 
 // The SAT settings have no state of their own: saving them takes the login
-// company's.
+// company's, and "Retorno do SAT" says they were saved.
 TEST_F(GuideRoadsTest, TheSatSettingsTakeTheCompanysState) {
   fs::remove(programDir() / "cfesatConfig.ini");
   app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
     auto& w = static_cast<sat::Tfrmprincipal&>(f);
+    EXPECT_EQ(w.mmoRetornoSat.text(), "Configure o SAT: nenhuma configuração foi gravada nesta estação.");
     ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
     ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
     ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
     ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
+    EXPECT_EQ(w.mmoRetornoSat.text(),
+              "Configurações do SAT gravadas em " + (programDir() / "cfesatConfig.ini").string() + ".");
     f.close();
   });
   ASSERT_TRUE(program->session().menu1->btp2.userClick());
   dialogs.verifyAllConsumed();
   EXPECT_EQ(IniFile(programDir() / "cfesatConfig.ini").ReadString("CFESAT", "UF"),
             text("select estado from empresa where codigo=1"));
+}
+
+// The guide's coupon road without a device: "Nome DLL SAT" names the
+// simulated SAT device the program's build puts beside the program (what
+// `scripts/lumenar.sh run` builds), the settings are saved, and the main
+// shop's order 2 goes out: "2 - Gerar Cupom S@T" for the order typed, then
+// "4 - Enviar Dados Venda", its coupon number written on the order's titles.
+TEST_F(GuideRoadsTest, TheCouponRoadRunsOnTheSimulatedDeviceBesideTheProgram) {
+  ::setenv("LUMENAR_INSTALL_DIR", PROGRAM_DIR, 1);
+  fs::remove(programDir() / "cfesatConfig.ini");
+  const fs::path device = fs::path(PROGRAM_DIR) / "libsat_simulado.so";
+  ASSERT_TRUE(fs::exists(device)) << device;
+  const std::string pedido = text("select min(pedido) from contarec where empresa=1 and pedido>1");
+  app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
+    auto& w = static_cast<sat::Tfrmprincipal&>(f);
+    ASSERT_TRUE(w.edtNomeDllSat.userSetText(device.string()));
+    ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
+    ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
+    ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
+    ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
+    dialogs.expectInput(pedido, "Pedido").expectInput("", "CPF/CNPJ");
+    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
+    ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());  // "4 - Enviar Dados Venda"
+    f.close();
+  });
+  ASSERT_TRUE(program->session().menu1->btp2.userClick());
+  ::unsetenv("LUMENAR_INSTALL_DIR");
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(text("select count(*) from contarec where pedido=" + pedido + " and cupom>0"), "0")
+      << testing::PrintToString(dialogs.texts(forms::DialogKind::Message));
 }
 
 }  // namespace

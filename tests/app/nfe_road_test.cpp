@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +105,21 @@ class NfeRoadTest : public ::testing::Test {
     });
     ASSERT_TRUE(s.menu1->btp6.userClick());
     dialogs.verifyAllConsumed();
+  }
+
+  // Demo order 3 is overdue by design: "Emitir NF-e" refuses it, and "Novo
+  // Vcto" on "Pedidos de venda" moves it to `due`; back on "NF-e".
+  void reprogramOverdue(invoices::TFormdoc& desk, Date overdue, Date due) {
+    dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
+                          toBr(today()) + invoices::kReprogramDue);
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+    dialogs.expectInput(toBr(due), "Novo Vencto")
+        .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
+        .expectMessage("Vencimento alterado");
+    ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
   }
 
   test::TestDatabase file;
@@ -216,18 +232,7 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
       ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
       ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
       ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
-      if (std::string(client) == "Depósito São Jorge") {
-        dialogs.expectMessage("Data do vencimento menor que a data de hoje. Vcto " + toBr(overdue) + " Data " +
-                              toBr(today()) + invoices::kReprogramDue);
-        ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": refused
-        ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
-        ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
-        dialogs.expectInput(toBr(due), "Novo Vencto")
-            .expectQuestion("Confirma a alteração do vencto para " + toBr(due) + "?", forms::DialogResult::Yes)
-            .expectMessage("Vencimento alterado");
-        ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
-        ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
-      }
+      if (std::string(client) == "Depósito São Jorge") reprogramOverdue(desk, overdue, due);
       ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
       dialogs.verifyAllConsumed();
       EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
@@ -296,6 +301,184 @@ TEST_F(NfeRoadTest, EmittingBeforeTheSettingsPointsToConfiguracoesDaNfe) {
   db::Transaction& tr = program.conexao().IB_TVKTAB;
   EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from notas where chave is not null")), 0)
       << "no key, no number taken";
+}
+
+// The overdue order of the guide's road (order 3, the main shop's) goes out
+// after "Novo Vcto": the terminal keeps no mark of it, on receivables or
+// lines. Orders of the two companies marked together make no draft: "N.F."
+// names the other company's order; and a draft of the main shop does not go
+// over to the paint shop through its company box.
+TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADraft) {
+  Program program(app);
+  core::Session& s = program.session();
+  s.Formlogin->show();
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
+  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto count = [&](const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); };
+  std::string situation;
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    situation = static_cast<invoices::TfrmExemplo&>(f).lblSituacao.caption();
+    f.close();
+  });
+  const Date overdue = addDays(today(), -12), due = addDays(today(), 10);
+  const auto mark = [](invoices::TFormdoc& desk, const char* client) {
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_GE(desk.qcontarec.recordCount(), 1);
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+  };
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    mark(desk, "Depósito São Jorge");
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    reprogramOverdue(desk, overdue, due);
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e"
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(situation.substr(0, 3), "100") << situation;
+    EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), 0);
+    EXPECT_EQ(count("select count(*) from itenspedido where selecionai is not null"), 0);
+    // The list still stands on order 3 ("Novo Vcto" searched it), without a
+    // mark, its search in view as the guide has it.
+    EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
+    EXPECT_EQ(desk.pgpesq.activePageIndex(), 0) << "\"Pesquisa\"";
+    ASSERT_EQ(desk.qcontarec.recordCount(), 1);
+    EXPECT_EQ(desk.qcontarec.fieldByName("SELECIONAI").asInt64(), 0);
+
+    // Order 3 marked again from that list, then the paint shop's order 4:
+    // "N.F." names the order of the other company and drafts nothing.
+    const std::int64_t drafts = count("select count(*) from notas");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.edpedido.userSetText(""));  // "Pedido" emptied, as the guide says
+    mark(desk, "Maria");
+    const std::string otherCompany = "Uma nota leva pedidos de uma só empresa: a nota é da empresa 1 e o pedido 4 "
+                                     "(empresa 2) é de outra. Desmarque-o e pressione N.F. de novo.";
+    dialogs.expectMessage(otherCompany);
+    ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
+    EXPECT_EQ(count("select count(*) from notas"), drafts) << "no draft";
+    // Order 2 beside order 4 is refused the same way.
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.BitBtn19.userClick());  // "Limpar seleção"
+    mark(desk, "Construtora Horizonte");
+    mark(desk, "Maria");
+    dialogs.expectMessage(otherCompany);
+    ASSERT_TRUE(desk.BitBtn1.userClick());
+    EXPECT_EQ(count("select count(*) from notas"), drafts) << "no draft";
+    // Order 2 alone is drafted for its company, which the company box keeps.
+    mark(desk, "Maria");  // unmarked
+    ASSERT_TRUE(desk.BitBtn1.userClick());
+    ASSERT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1);
+    dialogs.expectMessage(
+        "Uma nota leva pedidos de uma só empresa: a nota é da empresa 2 e o pedido 2 (empresa 1) é de outra. "
+        "Desmarque-o e pressione N.F. de novo.");
+    ASSERT_TRUE(desk.DBLookupComboBox9.userSelectText("Bela Vista Tintas e Ferragens Ltda"));
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1) << "the draft stays";
+    EXPECT_EQ(db::toInt64(desk.DBLookupComboBox9.keyValue()), 1) << "the box shows the draft's company";
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=2"), 0);
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  dialogs.verifyAllConsumed();
+  // Opened again, the desk shows "Pedidos de venda" on "Pesquisa", whatever page it was left on.
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    EXPECT_EQ(desk.pgdoc.activePageIndex(), invoices::TFormdoc::kPedidos);
+    EXPECT_EQ(desk.pgpesq.activePageIndex(), 0);
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+}
+
+// An NF-e sent while the state's service drops the connection, and whose
+// key the state cannot be asked about either, waits for its answer: the
+// terminal that issued it marks, drafts and releases nothing else, and each
+// refusal points to "Pendentes" of the NF-e window. Once the state answers
+// there, the terminal goes on.
+TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSettlesIt) {
+  Program program(app);
+  core::Session& s = program.session();
+  s.Formlogin->show();
+  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
+  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto count = [&](const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); };
+  dialogs.setAcceptUnscriptedMessages(true);
+  const auto scenario = [&](const char* json) { std::ofstream(log.string() + ".cenario") << json; };
+  scenario(R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) { f.close(); });
+  const auto list = [](invoices::TFormdoc& desk, const char* client) {
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_GE(desk.qcontarec.recordCount(), 1);
+  };
+  const auto held = [&] {
+    const std::vector<std::string> shown = dialogs.texts(forms::DialogKind::Message);
+    return std::count_if(shown.begin(), shown.end(), [](const std::string& m) {
+      return m.find("aguarda a resposta da SEFAZ") != std::string::npos && m.find("\"Pendentes\"") != std::string::npos;
+    });
+  };
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    list(desk, "Construtora Horizonte");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
+    ASSERT_EQ(count("select count(*) from notas where empresa=1 and char_length(trim(chave))=44 and "
+                    "coalesce(protocolo,'')='' and coalesce(cancelada,'')=''"),
+              1)
+        << "issued, its key kept, no protocol";
+    const std::int64_t marks = count("select count(*) from contarec where selecionai is not null");
+
+    // Marking (a double click, "Selecionar"), "N.F." and the releases
+    // ("Limpar seleção", "Sair") are refused.
+    list(desk, "Depósito São Jorge");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn10.userClick());  // "Selecionar"
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
+    ASSERT_TRUE(desk.BitBtn19.userClick());  // "Limpar seleção"
+    ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
+    ASSERT_TRUE(desk.btnsairNFe.userClick());  // "Sair"
+    EXPECT_EQ(held(), 5);
+    EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), marks);
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 0) << "nothing drafted";
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+
+  // "Pendentes" asks the state again, which answers now.
+  scenario(R"({"em_processamento": 0})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    auto& w = static_cast<invoices::TfrmExemplo&>(f);
+    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
+    ASSERT_TRUE(w.btnConsultarPendente.userClick());
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->btp6.userClick());
+  EXPECT_EQ(count("select count(*) from notas where empresa=1 and char_length(trim(protocolo))=15"), 1);
+
+  const std::size_t before = held();
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    list(desk, "Depósito São Jorge");
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());  // "N.F."
+    EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 1) << "drafted";
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  EXPECT_EQ(static_cast<std::size_t>(held()), before) << "the terminal goes on";
 }
 
 }  // namespace

@@ -82,8 +82,19 @@ TEST_F(DraftTest, NumberCountsEveryRowOfTheCompanyAndKeepsOthersRows) {
   EXPECT_EQ(count("select count(*) from notas where seleciona='01-Vendas' and cancelada='X'"), 1);
   EXPECT_EQ(count("select count(*) from notas where nota=12 and seleciona='02-Caixa'"), 1);
   EXPECT_EQ(count("select count(*) from notas where nota=9"), 1) << "an issued invoice with zero totals stays";
-  // A company click renumbers the draft for the company chosen.
+  // A company click renumbers the draft for the company chosen, which may
+  // not be another company than its orders'.
   session.conexao.nota.edit();
+  session.conexao.nota.fieldByName("EMPRESA").setAsInteger(2);
+  dialogs.expectMessage(
+      "Uma nota leva pedidos de uma só empresa: a nota é da empresa 2 e o pedido 500 (empresa 1) é de outra. "
+      "Desmarque-o e pressione N.F. de novo.");
+  desk->vnempClick();
+  EXPECT_EQ(notaText("nota"), "14");
+  EXPECT_EQ(notaText("empresa"), "1");
+  EXPECT_EQ(session.conexao.nota.fieldByName("EMPRESA").asInt64(), 1) << "the box shows the draft's company";
+  exec("update contarec set empresa=0 where pedido=500");
+  exec("update itenspedido set empresa=0 where pedido=500");
   session.conexao.nota.fieldByName("EMPRESA").setAsInteger(2);
   desk->vnempClick();
   EXPECT_EQ(notaText("nota"), "41");

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
   const std::string chave = issueOnly();
-  const std::optional<PendingNfe> held = awaitingState(conexao.IB_TVKTAB, 1);
+  const std::optional<PendingNfe> held = awaitingState(conexao.IB_TVKTAB, "01-Vendas");
   ASSERT_TRUE(held.has_value());
   EXPECT_EQ(held->chave, chave);
   const std::string why = awaitingStateMessage(*held);
@@ -169,7 +169,7 @@ TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
   StateAnswer a;
   a.reply = situation(chave, "100", "100");
   settlePending(conexao.IB_TVKTAB, *held, a, "01-Vendas");
-  EXPECT_FALSE(awaitingState(conexao.IB_TVKTAB, 1).has_value());
+  EXPECT_FALSE(awaitingState(conexao.IB_TVKTAB, "01-Vendas").has_value());
   EXPECT_EQ(terminalMarkRefusal(conexao.IB_TVKTAB, "01-Vendas"), "");
   EXPECT_TRUE(pendingNfes(conexao.IB_TVKTAB).empty());
 }

@@ -210,6 +210,47 @@ TEST_F(BalcaoEntryTest, DiscountsBeyondTheCompanyMaximumOrTheTotalAreRefused) {
   EXPECT_EQ(headerAmount("DESCONTO"), Decimal());
 }
 
+// A line turned into a return (or a gift) before the next scan keeps its
+// weight: the net value, the discount and the change stand on what the sale
+// comes to, as the totals pass and F6 count it (sales less returns), not on
+// the gross of the lines that are not returns.
+TEST_F(BalcaoEntryTest, DiscountsAndChangeStandOnWhatASaleWithAReturnComesTo) {
+  struct Case {
+    const char* tipo;  // what "Corrigir item" makes of the 5 Areia
+    int sign;          // how they count in what the sale comes to
+  } const cases[] = {{"Devolução", -1}, {"Brinde", 0}, {"Venda", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tipo);
+    const std::int64_t sale = newSale();
+    scan("10*101");
+    scan("5*102");
+    ASSERT_TRUE(balcao->userKeyDown('Q', forms::kCtrl));
+    ASSERT_TRUE(balcao->Tpvda.userSelectText(c.tipo));
+    ASSERT_TRUE(balcao->BitBtn10.userClick());  // "SF3-Ok"
+    scan("101");
+    const auto sum = [&](const char* where) {
+      return db::toDecimal(db::selectValue(conexao.IB_TVKTAB,
+                                           std::string("select coalesce(sum(unitario*qtde), 0) from itensorca where "
+                                                       "orcamento=:o and ") + where,
+                                           {{"o", sale}}),
+                           2);
+    };
+    const Decimal total = sum("produto=101") + Decimal::fromInt(c.sign) * sum("produto=102");
+    EXPECT_EQ(headerAmount("TOTAL"), total);
+    EXPECT_EQ(headerAmount("TOTALLIQ"), total);
+    headerField("TIPOPR").setAsString("R");
+    typeIn(balcao->DBEdit3, "-5");
+    EXPECT_EQ(headerAmount("TOTALLIQ"), total - dec("5.00"));
+    typeIn(balcao->DBEdit4, (total - dec("10.00")).formatBr(2, false));
+    EXPECT_EQ(headerAmount("DESCONTO"), dec("-10.00"));
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_F5));
+    EXPECT_EQ(headerAmount("TOTALLIQ"), total - dec("10.00")) << "the totals pass keeps the net value typed";
+    typeIn(balcao->Edit2, (total - dec("10.00") + dec("30.00")).formatBr(2, false));
+    EXPECT_EQ(balcao->Edit6.text(), "-30,00");
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_F9));
+  }
+}
+
 TEST_F(BalcaoEntryTest, ChangeOfTheReceivedValue) {
   newSale();
   scan("8*101");

@@ -139,6 +139,9 @@ TEST_F(HubTest, OpeningADocumentPreparesItForItsEditor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.editor);
     editorCalls.clear();
+    const Decimal storedTotal = db::toDecimal(
+        db::selectValue(conexao.IB_TVKTAB, "select coalesce(total, 0) from orcamento where codigo=:c", {{"c", c.codigo}}),
+        2);
     app.setModalHandler("TFormvenda", [&](forms::Form&) {
       EXPECT_EQ(conexao.orcamento.state(), db::DataSetState::Edit);
       venda->close();
@@ -151,7 +154,7 @@ TEST_F(HubTest, OpeningADocumentPreparesItForItsEditor) {
       db::DataSet& doc = conexao.orcamento;
       EXPECT_EQ(doc.fieldByName("CODIGO").asInt64(), c.codigo);
       EXPECT_EQ(doc.state(), db::DataSetState::Edit) << "until its editor posts or cancels";
-      EXPECT_EQ(doc.fieldByName("TOTAL").asDecimal(), Decimal());
+      EXPECT_EQ(doc.fieldByName("TOTAL").asDecimal(), storedTotal) << "shown until F5 works it out again";
       EXPECT_EQ(doc.fieldByName("TOTALLIQ").asDecimal(), Decimal());
       EXPECT_EQ(doc.fieldByName("ENTRADA").asDate(), today());
       EXPECT_EQ(doc.fieldByName("EMPRESA").asString(), c.empresa);

@@ -1,18 +1,21 @@
-// A clerk's return on the demo, walked as the shop walks it: Carlos takes back
-// one unit of product 3 on a new order ("Devol/Entra", "Aplicar ao item", F5,
-// F6), which his rights send to a supervisor; the administrator releases it on
-// the hub, opens it (F5, F6) and confirms it with Carlos's password. The goods
-// come back into stock and the client is owed the money: titles of negative
-// value.
+// Orders on the demo, walked as the shop walks them. A clerk's return:
+// Carlos takes back one unit of product 3 on a new order ("Devol/Entra",
+// "Aplicar ao item", F5, F6), which his rights send to a supervisor; the
+// administrator releases it on the hub, opens it (F5, F6) and confirms it with
+// Carlos's password. The goods come back into stock and the client is owed
+// the money: titles of negative value. And a saved order opened again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "core/data/conexao.h"
 #include "core/funcoes/password_box.h"
 #include "core/menu/menu.h"
+#include "platform/base/number_format.h"
 #include "platform/db/statement.h"
+#include "platform/report/preview/preview.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/venda/formvenda.h"
 #include "tests/sales/demo_program.h"
@@ -93,6 +96,16 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
   logOut();
 
   logIn("1 - Administrador", "admin");
+  // What the confirmation prints, by element: the return's own caption and
+  // its totals at the foot.
+  std::map<std::string, std::string> printed;
+  p.application.setModalHandler("ReportPreview", [&](forms::Form& f) {
+    auto& pv = dynamic_cast<report::preview::ReportPreview&>(f);
+    for (int i = 0; i < pv.model().pageCount(); ++i)
+      for (const report::PageItem& item : pv.model().itemsOf(i))
+        if (const auto* t = std::get_if<report::TextItem>(&item.shape)) printed[std::string(item.element)] = t->text;
+    f.close();
+  });
   std::string asked;
   bool opened = false;
   // The return's seller types his password (his O038), then the order posts.
@@ -114,7 +127,9 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
     ASSERT_TRUE(hub.btnpesquisa.userClick());
     ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
     ASSERT_TRUE(hub.btnlibera.userClick());
-    if (hub.gsenha.visible()) ASSERT_TRUE(hub.gsenha.userSetText("admin"));
+    if (hub.gsenha.visible()) {
+      ASSERT_TRUE(hub.gsenha.userSetText("admin"));
+    }
     p.dialogs.expectMessage("Liberação efetuada com sucesso");
     ASSERT_TRUE(hub.btnliberar.userClick());
     ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
@@ -141,6 +156,70 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
             "0")
       << "an order's titles wait for the cash desk";
   EXPECT_EQ(value("select count(*) from orcamento where codigo=:o", key), "0") << "the quote was consumed";
+  // The printed return: its caption with the sale's number, and at the foot
+  // the total and the net value the client is owed.
+  const std::string shownOwed = formatMoney(*Decimal::parse(owed));
+  EXPECT_EQ(printed["rlpedido3"], "Devolução n." + std::to_string(pedido));
+  for (const auto& [element, text] : std::vector<std::pair<std::string, std::string>>{
+           {"ltot33", "Total R$"}, {"tot3", shownOwed}, {"ltotl33", "Total Líquido R$"}, {"totl3", shownOwed}}) {
+    SCOPED_TRACE(element);
+    EXPECT_EQ(printed[element], text);
+  }
+}
+
+// A saved order opened again with "F3-Editar" shows the total and net value
+// it was saved with, and closed again without F5 it keeps them: F5 works them
+// out again, to the same values.
+TEST_F(ReturnRoad, ASavedOrderOpensWithTheTotalsItWasSavedWith) {
+  // The discount typed is a percentage, kept on the order.
+  constexpr const char* kOnTheUnitPrice = "Calcular o Desconto no valor unitário do item ?";
+  p.dialogs.setAcceptUnscriptedMessages(true);
+  std::int64_t order = 0;
+  logIn("1 - Administrador", "admin");
+  onHub([&](TFrmpendentes& hub) {
+    ASSERT_TRUE(hub.vpedido.userClick());
+    ASSERT_TRUE(hub.userKeyDown(forms::VK_F2));
+    TFormvenda& w = venda();
+    order = s.conexao.orcamento.fieldByName("CODIGO").asInt64();
+    ASSERT_TRUE(w.pesqpro.setFocus());
+    ASSERT_TRUE(w.pesqpro.userType("3"));
+    ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
+    ASSERT_TRUE(w.dbdesconto.setFocus());
+    ASSERT_TRUE(w.dbdesconto.userType("-1"));
+    ASSERT_TRUE(w.pesqpro.setFocus());
+    p.dialogs.expectQuestion(kOnTheUnitPrice, forms::DialogResult::No);
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F5));
+    ASSERT_TRUE(w.userKeyDown(forms::VK_ESCAPE));
+  });
+  const db::NamedValues key{{"o", order}};
+  const std::string total = value("select total from orcamento where codigo=:o", key);
+  const std::string net = value("select totalliq from orcamento where codigo=:o", key);
+  ASSERT_NE(total, "0");
+  ASSERT_NE(total, net) << "a discount sets them apart";
+  const auto shown = [](const std::string& stored) {
+    return formatMoney(*Decimal::parse(stored));
+  };
+  for (const bool f5 : {false, false, true}) {
+    SCOPED_TRACE(f5 ? "F5" : "opened");
+    p.application.setModalHandler("TFormvenda", [&](forms::Form& f) {
+      auto& w = dynamic_cast<TFormvenda&>(f);
+      if (f5) {
+        p.dialogs.expectQuestion(kOnTheUnitPrice, forms::DialogResult::No);
+        ASSERT_TRUE(w.userKeyDown(forms::VK_F5));
+      }
+      EXPECT_EQ(w.labeltotal.text(), shown(total));
+      EXPECT_EQ(w.dbtotalliq.text(), shown(net));
+      w.close();
+    });
+    onHub([&](TFrmpendentes& hub) {
+      hub.cpopesos.setText(std::to_string(order));
+      ASSERT_TRUE(hub.btnpesquisa.userClick());
+      ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
+      ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
+    });
+    EXPECT_EQ(value("select total from orcamento where codigo=:o", key), total) << "closed, it keeps them";
+    EXPECT_EQ(value("select totalliq from orcamento where codigo=:o", key), net);
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(ConfiguracaoSat, EveryKeyRoundTripsAndSecretsAreSealed) {
   EXPECT_EQ(lido->DiretorioLog(), (programDir() / "Log").string() + "/");
   EXPECT_EQ(lido->DiretorioLogErro(), (programDir() / "Erros").string() + "/");
   EXPECT_EQ(lido->DiretorioCopiaSeguranca(), (programDir() / "Copias").string() + "/");
-  EXPECT_EQ(lido->NomeDllSat(), FAKE_SAT);
+  EXPECT_EQ(lido->NomeDllSat(), SAT_SIMULADO);
   EXPECT_EQ(lido->CodigoAtivacao, test::kCodigo);
   EXPECT_EQ(lido->CnpjContribuinte, "08723218000186");
   EXPECT_EQ(lido->CnpjSoftwareHouse, "16716114000172");

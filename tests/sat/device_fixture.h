@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the SAT device tests: a component pointed at the test device
-// library (tests/sat/fake_sat_device.c) in a fresh data root, the library's
+// Helpers of the SAT device tests: a component pointed at the simulated device
+// library (sat/simulator/sat_simulado.c) in a fresh data root, the library's
 // own controls, and a sale written by the CF-e data sets.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -88,10 +88,10 @@ class DispositivoSat : public ::testing::Test {
     // The workstation key that seals secrets lives in the test's own folder.
     ::setenv("LUMENAR_CONFIG_HOME", (root / "config").c_str(), 1);
     SetDiretorioLogExcecao("");
-    biblioteca = ::dlopen(FAKE_SAT, RTLD_NOW);
+    biblioteca = ::dlopen(SAT_SIMULADO, RTLD_NOW);
     ASSERT_NE(biblioteca, nullptr) << ::dlerror();
-    definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "fake_sat_set"));
-    chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "fake_sat_calls"));
+    definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "sat_simulado_ajustar"));
+    chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "sat_simulado_chamadas"));
     definir("limpar", "");
     definir("codigo", kCodigo);
     definir("atraso_ms", "0");
@@ -108,7 +108,7 @@ class DispositivoSat : public ::testing::Test {
 
   std::unique_ptr<TqelCFeSat> novoComponente() {
     auto c = std::make_unique<TqelCFeSat>();
-    c->SetNomeDllSat(FAKE_SAT);
+    c->SetNomeDllSat(SAT_SIMULADO);
     c->CodigoAtivacao = kCodigo;
     c->CnpjContribuinte = "08723218000186";
     c->CnpjSoftwareHouse = "16716114000172";

@@ -1,4 +1,4 @@
-// The SAT component against the test device library: the settings checks and
+// The SAT component against the simulated device library: the settings checks and
 // the binding, each operation's call, logs and answer, the sale with its
 // coupon copy, a device that does not answer in time, and the secrets that
 // never reach a file.
@@ -25,7 +25,7 @@ using test::terminadosEm;
 
 TEST_F(DispositivoSat, SettingsAreCheckedInOrderBeforeTheDeviceIsCalled) {
   const fs::path copiaAberta = root / "aberta.so";
-  fs::copy_file(FAKE_SAT, copiaAberta);
+  fs::copy_file(SAT_SIMULADO, copiaAberta);
   fs::permissions(copiaAberta, fs::perms::group_write, fs::perm_options::add);
   struct Caso {
     const char* nome;
@@ -47,8 +47,8 @@ TEST_F(DispositivoSat, SettingsAreCheckedInOrderBeforeTheDeviceIsCalled) {
       {"UF que não é estado", [](TqelCFeSat& s) { s.SetUF("XX"); }, 1, "A UF: XX configurada é inválida. Utilizar sigla da UF. Ex: SP"},
       {"biblioteca ausente", [this](TqelCFeSat& s) { s.SetNomeDllSat((root / "nada.so").string()); }, 1,
        "A DLL: " + (root / "nada.so").string() + " não foi encontrada."},
-      {"biblioteca sem CancelarUltimaVenda", [](TqelCFeSat& s) { s.SetNomeDllSat(FAKE_SAT_SEM_CANCELAR); }, 1,
-       std::string("Não encontrou a função CancelarUltimaVenda na DLL ") + FAKE_SAT_SEM_CANCELAR},
+      {"biblioteca sem CancelarUltimaVenda", [](TqelCFeSat& s) { s.SetNomeDllSat(SAT_SIMULADO_SEM_CANCELAR); }, 1,
+       std::string("Não encontrou a função CancelarUltimaVenda na DLL ") + SAT_SIMULADO_SEM_CANCELAR},
       {"cópia que o grupo pode alterar", [&](TqelCFeSat& s) { s.SetNomeDllSat(copiaAberta.string()); }, 1,
        "A biblioteca do SAT " + copiaAberta.string() + " não é um arquivo ou pode ser alterada por outros usuários."},
       {"layout 0.08 binda ConsultarUltimaSessaoFiscal", [](TqelCFeSat& s) { s.VersaoEsquema = TVersaoEsquema::ve0008; }, 1, ""},

@@ -1,6 +1,6 @@
 // The SAT window's road through UniSAT's folders, against the test database
 // and a fake UniSAT of the test: it takes every request file (each must
-// parse whole), has the coupon issued by the test device library and files
+// parse whole), has the coupon issued by the simulated device library and files
 // the authorised coupon or cancellation in this month's answer folder. The
 // extract goes to a PDF printer and its QR code is read back by zbar.
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 #pragma once
-// The SAT window over the test database and the test device library
-// (tests/sat/fake_sat_device.c), named in a "cfesatConfig.ini" of the
+// The SAT window over the test database and the simulated device library
+// (sat/simulator/sat_simulado.c), named in a "cfesatConfig.ini" of the
 // program folder. Company 1 "Mercado Bom Preço" of São Paulo. Staff:
 // 1 "Administrador" (O086 and O036), 2 "Caixa" (O086 only), 3 "Beto" (none).
 // The window is opened through the hook the menu, the cash desk and the
@@ -58,10 +58,10 @@ class JanelaSat : public core::test::SessionTest {
     core::test::openLoginForms(app, session, login, funcoes);
     installSatWindow(session, satState);
 
-    biblioteca = ::dlopen(FAKE_SAT, RTLD_NOW);
+    biblioteca = ::dlopen(SAT_SIMULADO, RTLD_NOW);
     ASSERT_NE(biblioteca, nullptr) << ::dlerror();
-    definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "fake_sat_set"));
-    chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "fake_sat_calls"));
+    definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "sat_simulado_ajustar"));
+    chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "sat_simulado_chamadas"));
     definir("limpar", "");
     definir("codigo", kCodigoAtual);
     gravarConfiguracao();
@@ -99,7 +99,7 @@ class JanelaSat : public core::test::SessionTest {
   // The settings of this workstation, as an administrator saved them.
   static void gravarConfiguracao() {
     TqelCFeSat c;
-    c.SetNomeDllSat(FAKE_SAT);
+    c.SetNomeDllSat(SAT_SIMULADO);
     c.CodigoAtivacao = kCodigoAtual;
     c.CnpjContribuinte = "08723218000186";
     c.CnpjSoftwareHouse = "16716114000172";

@@ -1,4 +1,4 @@
-// The SAT window driven through its form model against the test device
+// The SAT window driven through its form model against the simulated device
 // library: who opens it and who administers the device, the settings panel,
 // each device button's questions, refusals and call, the reading of answers,
 // the change of the activation code, the session numbers.
@@ -245,7 +245,7 @@ TEST_F(JanelaSat, SettingsLoadIntoTheBoxesAndSaveTheCompanysState) {
   exec("update empresa set estado='MG' where codigo=1");
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
     // Loaded when the window opens.
-    EXPECT_EQ(w.edtNomeDllSat.text(), FAKE_SAT);
+    EXPECT_EQ(w.edtNomeDllSat.text(), SAT_SIMULADO);
     EXPECT_EQ(w.edtCnpjContribuinte.text(), "08723218000186");
     EXPECT_EQ(w.edtCnpjSoftwareHouse.text(), "16716114000172");
     EXPECT_EQ(w.edtCodigoAtivacao.text(), "Definido");

@@ -24,7 +24,10 @@ waits "espera" seconds, default 3), "memorizar" (false: a failed batch is
 not remembered, as if the state had not processed it yet), "em_processamento"
 (receipt queries answered 105 before the batch is processed, default 1) and
 "processar_apos" (seconds after its arrival before the batch is processed,
-default 0): a receipt answers 104 only once both have passed. The registry
+default 0): a receipt answers 104 only once both have passed. "falha_consulta"
+does to the situation query (NfeConsulta4) what "falha" does to the
+authorisation: the state keeps what it knows, nothing reaches the
+workstation. The registry
 query answers retConsCad 2.00 with one taxpayer of the queried state.
 
 The invalidation service (NfeInutilizacao4) checks each inutNFe against
@@ -436,7 +439,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         handler = HANDLERS.get(service[1])
         with LOCK:
-            failure = SWITCHES.get("falha") if service[1] == "retEnviNFe" else None
+            failure = {"retEnviNFe": SWITCHES.get("falha"),
+                       "retConsSitNFe": SWITCHES.get("falha_consulta")}.get(service[1])
             if failure and not SWITCHES.get("memorizar", True):
                 saved = (dict(KEYS), dict(NUMBERS))
             body = handler(first, service) if handler else answer(*service)

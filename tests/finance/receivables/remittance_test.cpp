@@ -906,8 +906,9 @@ TEST(DemoRemittance, EveryDemoBankPortfolioIssuesItsSlipsAndWritesItsRemittance)
   fs::remove_all(mapPath(kRemittanceFolder));
 }
 
-// The slip's receipt names the company whole, however long its name: the
-// demo shop's 44 letters, on the receipt the default layout draws.
+// The slip's receipt names the company whole, however long its name, and
+// as the Cedente box writes it, accents and all: the demo shop's 44 letters,
+// on the receipt the default layout draws.
 TEST(DemoRemittance, TheSlipsReceiptNamesTheWholeCompany) {
   lumenar::test::ensureGuiApplication();
   lumenar::test::TestDatabase file;
@@ -926,12 +927,12 @@ TEST(DemoRemittance, TheSlipsReceiptNamesTheWholeCompany) {
   std::vector<std::string> texts;
   for (const report::PageItem& item : drawn.pages[0].items)
     if (const auto* t = std::get_if<report::TextItem>(&item.shape)) texts.push_back(t->text);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Casa Bela Vista Materiais de Construcao Ltda"), texts.end())
-      << "the beneficiary's line of the receipt";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Casa Bela Vista Materiais de Construção Ltda"), 3)
+      << "the beneficiary's line of the receipt, its Cedente box and the slip's";
   const std::string pdf = (lumenar::test::scratchDir() / "demo-slip.pdf").string();
   report::render::writePdf(drawn, pdf, "Boletos");
   ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
-  EXPECT_NE(lumenar::test::readFile(pdf + ".txt").find("Casa Bela Vista Materiais de Construcao Ltda"), std::string::npos)
+  EXPECT_NE(lumenar::test::readFile(pdf + ".txt").find("Casa Bela Vista Materiais de Construção Ltda"), std::string::npos)
       << "drawn whole, clear of its neighbours";
 }
 

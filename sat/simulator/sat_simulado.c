@@ -1,12 +1,16 @@
-/* A SAT device of the tests: a shared library exporting the sixteen functions
- * of the maker's published manual, answering in the manual's published form
+/* The simulated SAT device the program ships for its demo and for a shop
+ * without a device yet: a shared library exporting the sixteen functions of
+ * the maker's published manual, answering in the manual's published form
  * (session|code|...|message|...). Like a device, it checks the session and the
- * activation code, and checks a sale's XML against the element order of the
- * CF-e layout (ide, emit, dest, entrega, det, total, pgto, infAdic, and the
- * issuer's fields of ide); it answers a good sale with an authorised CF-e whose
- * key carries a right check digit. Tests set it up through fake_sat_set and read
- * what it was given through fake_sat_calls. Built once without
- * CancelarUltimaVenda, to show that such a library is refused. */
+ * activation code ("12345678" until it is changed), and checks a sale's XML
+ * against the element order of the CF-e layout (ide, emit, dest, entrega, det,
+ * total, pgto, infAdic, and the issuer's fields of ide); it answers a good sale
+ * with an authorised CF-e whose key carries a right check digit, and keeps
+ * nothing once unloaded: a coupon it authorises has no fiscal value.
+ * sat_simulado_ajustar sets its activation code, a delay, malformed or forced
+ * answers; sat_simulado_chamadas lists what it was given. Built with
+ * SAT_SIMULADO_SEM_CANCELAR it lacks CancelarUltimaVenda, a library the
+ * program refuses. */
 #define _GNU_SOURCE
 #include <pthread.h>
 #include <stdarg.h>
@@ -66,7 +70,7 @@ static char *venda_guardada(int sessao) {
   return texto;
 }
 
-EXPORT void fake_sat_set(const char *chave, const char *valor) {
+EXPORT void sat_simulado_ajustar(const char *chave, const char *valor) {
   pthread_mutex_lock(&trava);
   if (strcmp(chave, "codigo") == 0) snprintf(codigo, sizeof codigo, "%s", valor);
   else if (strcmp(chave, "atraso_ms") == 0) atraso_ms = atoi(valor);
@@ -86,7 +90,7 @@ EXPORT void fake_sat_set(const char *chave, const char *valor) {
 }
 
 /* Every call so far, one line each: name|argument|argument... */
-EXPORT const char *fake_sat_calls(void) { return chamadas ? chamadas : ""; }
+EXPORT const char *sat_simulado_chamadas(void) { return chamadas ? chamadas : ""; }
 
 static void registrar(const char *nome, const char *formato, ...) __attribute__((format(printf, 2, 3)));
 /* A new text of a format, or NULL. */
@@ -332,7 +336,7 @@ EXPORT const char *AssociarAssinatura(int sessao, const char *cod, const char *c
   return responder("%d|13000|Assinatura do AC Registrada||", sessao);
 }
 
-#ifndef FAKE_SAT_WITHOUT_CANCEL
+#ifndef SAT_SIMULADO_SEM_CANCELAR
 EXPORT const char *CancelarUltimaVenda(int sessao, const char *cod, const char *chave, const char *xml) {
   registrar("CancelarUltimaVenda", "%d|%s|%s|%s", sessao, cod, chave, xml);
   return responder("%d|07007|Função não usada pelos testes||", sessao);
