@@ -168,7 +168,7 @@ void BM_SelectAllListed(benchmark::State& state) {
     tr.commitRetaining();
     return took;
   });
-  state.counters["titles"] = static_cast<double>(titles.size());
+  state.counters["listed"] = static_cast<double>(titles.size());
   bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 
