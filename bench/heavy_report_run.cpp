@@ -13,12 +13,16 @@
 // in a process of its own. The report "efd-<yyyy>-<mm>" is the EFD panel's
 // file of that month instead (of an --efd-shop; no script for isql-fb).
 // Prints "pages=<n> heap_mb=<m> products=<p> sale_lines=<l> invoices=<i>
-// cache_pages=<c>": m is what the program holds while the preview shows (the
-// pages, mostly), then the shop it ran on (the invoices of the EFD's month)
-// and the engine's page cache it asked for, which the reference takes too.
+// cache_pages=<c> start_mb=<s>": m is what the program holds while the
+// preview shows (the band prints and where each page lies: the pages
+// themselves are in their page file), then the shop it ran on (the invoices
+// of the EFD's month), the engine's page cache it asked for, which the
+// reference takes too, and the program's own start: its peak resident
+// memory when the report's panel opens.
 // With <saved>, the pages are also saved as the preview's "Salvar" saves
 // them (.pdf, .txt...), to compare the output of two builds.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +48,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "platform/report/page_file.h"
 #include "platform/report/preview/preview.h"
 #include "reports/formrelatorios.h"
 #include "reports/install.h"
@@ -60,6 +65,12 @@
 
 namespace {
 using namespace lumenar;
+
+double peakMegabytes() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
 
 double heapMegabytes() {
   const struct mallinfo2 m = ::mallinfo2();
@@ -84,9 +95,10 @@ struct Program {
   std::string saved;
   int pages = 0;
   std::optional<std::pair<Date, Date>> efdMonth;
-  double before = 0, held = 0;
+  double before = 0, held = 0, start = 0;
 
   explicit Program(const std::string& database) {
+    report::setPageFolder(report::programPageFolder());  // as the program's start does
     conexao.TVKTAB.setDatabaseName(database);
     conexao.TVKTAB.open();
     state.vterminal = "01-Caixa";
@@ -158,6 +170,7 @@ struct Program {
     });
     app.setModalHandler(w.name(), [&](forms::Form&) {
       before = heapMegabytes();
+      start = peakMegabytes();
       if (report == "totalizacao") {
         w.runOpener("otalizaodosestoque1Click");
         reports::StockTotalizationPanel& p = *w.stockTotalization;
@@ -261,8 +274,9 @@ int main(int argc, char** argv) {
     invoices = lumenar::db::toInt64(lumenar::db::selectValue(
         tr, "select count(*) from notas where emissao>=:a and emissao<=:b",
         {{"a", program.efdMonth->first}, {"b", program.efdMonth->second}}));
-  std::printf("pages=%d heap_mb=%.1f products=%d sale_lines=%d invoices=%lld cache_pages=%d\n", program.pages,
-              program.held, shop.products, shop.saleLines, invoices, lumenar::db::configuredPageBuffers().value_or(0));
+  std::printf("pages=%d heap_mb=%.1f products=%d sale_lines=%d invoices=%lld cache_pages=%d start_mb=%.1f\n",
+              program.pages, program.held, shop.products, shop.saleLines, invoices,
+              lumenar::db::configuredPageBuffers().value_or(0), program.start);
   program.app.destroyForms();
   // The run's own data folder (the EFD's file among it) goes with the run.
   std::error_code ec;
