@@ -14,6 +14,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
@@ -160,7 +161,7 @@ struct Reference {
     fillShop(database.defaultTransaction(), products);
     database.close();
   }
-  double perSale() {
+  bench::IsqlRun perSale() {
     std::string script;
     for (int i = 0; i < kSalesPerScript; ++i) {
       const std::int64_t code = nextQuote++;
@@ -178,7 +179,15 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   // The replay's own copy of the shop: isql-fb keeps the reference's file.
   const bench::OwnCopy copy(reference.file.path());
   bench::ReplayReference replay(copy);
-  double isql = 0;
+  // A first sale on both sides, untimed: the timed ones start equally warm.
+  if (!replay.warmUp(state, [&] {
+        ours.sale();
+        return 0.0;
+      }))
+    return;
+  ours.scanning = 0;
+  ours.scans = 0;
+  bench::IsqlFigures isql;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
     const double iteration = replay.record([&] {
@@ -187,26 +196,27 @@ void BM_CounterSale20Scans(benchmark::State& state) {
       return bench::seconds(bench::Clock::now() - t0);
     });
     if (ours.sales.vultimavenda == before) {
-      state.SkipWithError("the sale was not confirmed");
+      bench::fail(state, "the sale was not confirmed");
       return;
     }
     const double ref = replay.replay(state);
     if (ref < 0) return;
-    const double isqlSale = reference.perSale();
-    if (isqlSale < 0) {
-      state.SkipWithError("isql-fb failed");
+    const bench::IsqlRun isqlSale = reference.perSale();
+    if (isqlSale.failed()) {
+      bench::fail(state, isqlSale.failure);
       return;
     }
     mine += iteration;
     theirs += ref;
-    isql += isqlSale * kSalesPerScript;
+    isql.add(isqlSale.seconds, kSalesPerScript);
     count += kSalesPerScript;
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, count);
-  bench::reportIsql(state, isql, count);
+  isql.report(state);
   state.counters["steps"] = static_cast<double>(replay.log().steps.size()) / kSalesPerScript;
   state.counters["scan_ms"] = ours.scanning / ours.scans * 1e3;
+  bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
 LUMENAR_BENCH(BM_CounterSale20Scans)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "bench/compare.h"
+#include "bench/run_folder.h"
 #include "core/data/database_setup.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -18,24 +19,6 @@
 namespace lumenar::bench {
 namespace fs = std::filesystem;
 namespace {
-
-// This run's databases, removed when it ends.
-fs::path folder() {
-  struct Folder {
-    fs::path dir;
-    Folder() {
-      test::prepareTestEnvironment();
-      dir = test::scratchDir() / ("bench-" + std::to_string(::getpid()));
-      fs::create_directories(dir);
-    }
-    ~Folder() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  };
-  static Folder f;
-  return f.dir;
-}
 
 // Digits 0..9 crossed five times: the numbers 1..100000, for inserts by select.
 constexpr const char* kNumbers =
@@ -70,7 +53,7 @@ std::string copyOf(const std::string& templatePath, const std::string& name) {
 
 const std::string& emptyTemplate() {
   static const std::string path = [] {
-    std::string p = (folder() / "empty.template.fdb").string();
+    std::string p = (runFolder() / "empty.template.fdb").string();
     fs::remove(p);
     core::createFullDatabase(p, core::configuredCredentials(), true);
     return p;

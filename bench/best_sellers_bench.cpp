@@ -7,6 +7,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/reports_shop.h"
+#include "bench/shop_report.h"
 #include "platform/db/statement.h"
 #include "reports/panels/best_sellers_query.h"
 
@@ -41,6 +42,7 @@ void BM_BestSellersOfAYear(benchmark::State& state) {
   const reports::StockQuery q = reports::buildBestSellersQuery(in)->rows;
   state.counters["rows"] =
       bench::compareFetchWithIsql(state, s.conexao.IB_TVKTAB, s.isql.file.path(), q.sql, q.params);
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_BestSellersOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "core/session.h"
 #include "invoices/formdoc.h"
 #include "invoices/state.h"
@@ -244,7 +245,7 @@ std::string calcularScript(db::Transaction& ours, std::int64_t ourDraft, const R
 void BM_Calcular50Lines(benchmark::State& state) {
   Ours ours;
   if (ours.invoices.draftKey == 0) {
-    state.SkipWithError("no draft invoice");
+    bench::fail(state, "no draft invoice");
     return;
   }
   db::Transaction& tr = ours.conexao.IB_TVKTAB;
@@ -253,7 +254,7 @@ void BM_Calcular50Lines(benchmark::State& state) {
   const db::Value st = db::selectValue(tr, "select valoricmssub from notas where codigo=:k",
                                        {{"k", ours.invoices.draftKey}});
   if (!ours.invoices.computed || db::isNull(st) || db::toDecimal(st, 2).isZero()) {
-    state.SkipWithError("\"Calcular\" wrote no ICMS-ST");
+    bench::fail(state, "\"Calcular\" wrote no ICMS-ST");
     return;
   }
   const std::string once = calcularScript(tr, ours.invoices.draftKey, reference);
@@ -264,10 +265,11 @@ void BM_Calcular50Lines(benchmark::State& state) {
     ours.desk->BitBtn16Click();
     const double took = bench::seconds(bench::Clock::now() - t0);
     if (ours.invoices.computed) return took;
-    state.SkipWithError("\"Calcular\" refused the invoice");
+    bench::fail(state, "\"Calcular\" refused the invoice");
     return -1.0;
   });
   state.counters["lines"] = kLines;
+  bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -78,6 +79,7 @@ void search(benchmark::State& state, const char* text, bool anywhere) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["rows"] = rows;
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 
 void BM_PesqclieNamePrefix(benchmark::State& state) { search(state, "maria", false); }

@@ -17,10 +17,11 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "bench/shop_scale.h"
-#include "core/funcoes/stock_balance_preview.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/funcoes/stock_balance_preview.h"
 #include "core/login/formlogin.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -202,7 +203,7 @@ struct Reference {
     database.close();
   }
   // Seconds per sale of one script of kSalesPerScript sales, its start-up taken off.
-  double perSale() {
+  bench::IsqlRun perSale() {
     std::string script;
     database.open();
     for (int i = 0; i < kSalesPerScript; ++i) {
@@ -221,7 +222,16 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
   // The replay's own copy of the shop: isql-fb keeps the reference's file.
   const bench::OwnCopy copy(reference.file.path());
   bench::ReplayReference replay(copy);
-  double mine = 0, theirs = 0, isql = 0, sales = 0;
+  // A first sale confirmed on both sides, untimed: the timed ones start
+  // equally warm.
+  if (!replay.warmUp(state, [&] {
+        ours.prepare();
+        ours.venda->vimppedvda();
+        return 0.0;
+      }))
+    return;
+  double mine = 0, theirs = 0, sales = 0;
+  bench::IsqlFigures isql;
   for (auto _ : state) {
     double iteration = 0, ref = 0;
     for (int i = 0; i < kSalesPerScript; ++i) {
@@ -236,22 +246,23 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
       ref += replayed;
     }
     if (ours.sales.vultimavenda == 0 || ours.venda->visible()) {
-      state.SkipWithError("the sale was not confirmed");
+      bench::fail(state, "the sale was not confirmed");
       return;
     }
-    const double isqlSale = reference.perSale();
-    if (isqlSale < 0) {
-      state.SkipWithError("isql-fb failed");
+    const bench::IsqlRun isqlSale = reference.perSale();
+    if (isqlSale.failed()) {
+      bench::fail(state, isqlSale.failure);
       return;
     }
     mine += iteration;
     theirs += ref;
-    isql += isqlSale * kSalesPerScript;
+    isql.add(isqlSale.seconds, kSalesPerScript);
     sales += kSalesPerScript;
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, sales);
-  bench::reportIsql(state, isql, sales);
+  isql.report(state);
+  bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
 LUMENAR_BENCH(BM_ConfirmSale50Lines)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);
 
@@ -280,6 +291,7 @@ void BM_StockRecount50Products(benchmark::State& state) {
     ours.venda->btestoqueClick();
     return bench::seconds(bench::Clock::now() - t0);
   });
+  bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
 LUMENAR_BENCH(BM_StockRecount50Products)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(5);
 

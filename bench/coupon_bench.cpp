@@ -13,6 +13,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "sat/device/tqel_cfe_sat.h"
@@ -97,18 +98,19 @@ void BM_CouponRoadThirtyItems(benchmark::State& state) {
     const bench::Clock::time_point t0 = bench::Clock::now();
     const std::optional<sat::CupomMontado> cupom = sat::montarCupom(contexto, kSelecao);
     if (!cupom) {
-      state.SkipWithError("the coupon was not built");
+      bench::fail(state, "the coupon was not built");
       return;
     }
     ++sessao;
     const std::string resposta = sat.EnviarDadosVenda(sessao, cupom->xml);
     const sat::LeituraVenda leitura = sat::lerRespostaVenda(resposta, sessao);
     if (!leitura.autorizacao || !sat::gravarCupom(tr, *cupom, *leitura.autorizacao, false).empty()) {
-      state.SkipWithError(("not recorded: " + resposta.substr(0, 80)).c_str());
+      bench::fail(state, "not recorded: " + resposta.substr(0, 80));
       return;
     }
     state.SetIterationTime(bench::seconds(bench::Clock::now() - t0));
   }
+  bench::reportShop(state, b.lado.conexao.IB_TVKTAB);
 }
 
 // The statements of one coupon's database part, as literals.
@@ -153,22 +155,18 @@ void BM_CouponDatabasePartAgainstIsql(benchmark::State& state) {
     for (int i = 0; i < kVezes; ++i) {
       const sat::VendaCupom venda = sat::lerVendaCupom(tr, kSelecao, "01-Caixa");
       if (venda.itens.size() != kItens || !sat::gravarCupom(tr, cupom, autorizacao, false).empty()) {
-        state.SkipWithError("the sale was not read or not recorded");
+        bench::fail(state, "the sale was not read or not recorded");
         return -1.0;
       }
       desfazer(tr);
     }
     return bench::seconds(bench::Clock::now() - t0) / kVezes;
   }, kVezes);
+  bench::reportShop(state, b.lado.conexao.IB_TVKTAB);
 }
 
 }  // namespace
 
 LUMENAR_BENCH(BM_CouponRoadThirtyItems);
 // One iteration per repetition: each runs isql-fb twice.
-BENCHMARK(BM_CouponDatabasePartAgainstIsql)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+LUMENAR_BENCH(BM_CouponDatabasePartAgainstIsql)->Iterations(1);

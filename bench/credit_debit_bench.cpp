@@ -10,6 +10,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "reports/panels/credit_debit.h"
@@ -109,6 +110,7 @@ void BM_CreditDebitMonth(benchmark::State& state) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["rows"] = rows;
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_CreditDebitMonth)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -9,9 +9,10 @@
 #include <random>
 
 #include "bench/bench_db.h"
-#include "bench/isql_compare.h"
 #include "bench/compare.h"
 #include "bench/fb_reference.h"
+#include "bench/isql_compare.h"
+#include "bench/shop_report.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -68,6 +69,7 @@ void BM_ProductByCode(benchmark::State& state) {
         select.close();
       });
   state.counters["columns"] = q.fieldCount();
+  reportShop(state, read.database.defaultTransaction());
 }
 LUMENAR_BENCH(BM_ProductByCode);
 
@@ -130,7 +132,8 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
     tr.commitRetaining();
   };
   if (!replay.mirror(state, save)) return;  // the statements prepared, as in a running program
-  double ours = 0, reference = 0, isql = 0, operations = 0;
+  double ours = 0, reference = 0, operations = 0;
+  IsqlFigures isql;
   std::int64_t next = 1;  // isql's next code
   for (auto _ : state) {
     const double batch = replay.record([&] {
@@ -145,19 +148,19 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
       script += "select gen_id(\"GEN_MARCA_ID\", 1) from rdb$database;\n"
                 "insert into \"MARCA\" (\"NOME\", \"CODIGO\") values ('Marca', " + std::to_string(next) +
                 ") returning \"CODIGO\";\ncommit retain;\n";
-    const double perInsert = isqlSecondsPerRun(script, kBatch, isqlPath);
-    if (perInsert < 0) {
-      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
+    const IsqlRun perInsert = isqlSecondsPerRun(script, kBatch, isqlPath);
+    if (perInsert.failed()) {
+      fail(state, perInsert.failure);
       return;
     }
     ours += batch;
     reference += replayed;
-    isql += perInsert * kBatch;
+    isql.add(perInsert.seconds, kBatch);
     operations += kBatch;
     state.SetIterationTime(batch);
   }
   reportComparison(state, ours, reference, operations);
-  reportIsql(state, isql, operations);
+  isql.report(state);
 }
 LUMENAR_BENCH(BM_InsertCommitRetaining)->Iterations(3);
 
@@ -168,6 +171,13 @@ void BM_HoldFiftyThousandProducts(benchmark::State& state) {
   ProductsRead read("held", "select * from PRODUTOS", "select * from PRODUTOS");
   db::Query& q = read.q;
   BareClient::Select& select = read.select;
+  // Each side reads the whole table once untimed: both start warm.
+  q.open();
+  q.recordCount();
+  select.open();
+  while (select.fetch()) {
+  }
+  select.close();
   double held = 0, ours = 0, reference = 0;
   for (auto _ : state) {
     q.close();
@@ -182,7 +192,10 @@ void BM_HoldFiftyThousandProducts(benchmark::State& state) {
     while (select.fetch()) ++seen;
     select.close();
     Clock::time_point t2 = Clock::now();
-    if (rows != kProducts || seen != kProducts) state.SkipWithError("not every product came");
+    if (rows != kProducts || seen != kProducts) {
+      fail(state, "not every product came");
+      break;
+    }
     ours += seconds(t1 - t0);
     reference += seconds(t2 - t1);
     state.SetIterationTime(seconds(t1 - t0));
@@ -191,6 +204,7 @@ void BM_HoldFiftyThousandProducts(benchmark::State& state) {
   reportComparison(state, ours, reference, runs * kProducts);
   state.counters["held_MB"] = held / runs;
   state.counters["buffers_MB"] = kProducts * static_cast<double>(select.messageLength()) / (1024.0 * 1024.0);
+  reportShop(state, read.database.defaultTransaction());
 }
 LUMENAR_BENCH(BM_HoldFiftyThousandProducts)->Iterations(2);
 
@@ -228,6 +242,7 @@ void BM_FirstRowsOfASearch(benchmark::State& state) {
         select.close();
       });
   state.counters["rows_fetched"] = fetched;
+  reportShop(state, read.database.defaultTransaction());
 }
 LUMENAR_BENCH(BM_FirstRowsOfASearch)->Iterations(5);
 

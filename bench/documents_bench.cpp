@@ -10,6 +10,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
@@ -77,10 +78,12 @@ void BM_PesqdocNameAndPeriod(benchmark::State& state) {
   bench::compareWithIsqlScript(state, script, 1, s.referenceFile.path(), [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     d.pesqdoc();
+    rows = 0;
     for (d.qcontarec.first(); !d.qcontarec.eof(); d.qcontarec.next()) ++rows;
     return bench::seconds(bench::Clock::now() - t0);
   });
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+  state.counters["rows"] = static_cast<double>(rows);
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 
 }  // namespace

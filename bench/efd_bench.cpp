@@ -14,6 +14,8 @@
 #include "bench/efd_shop.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/run_folder.h"
+#include "bench/shop_report.h"
 #include "bench/shop_scale.h"
 #include "platform/db/statement.h"
 #include "reports/fiscal_files/efd.h"
@@ -65,7 +67,7 @@ void BM_EfdOfAMonth(benchmark::State& state) {
       [&]() -> double {
         script.clear();
         const bench::Clock::time_point start = bench::Clock::now();
-        fiscal::saveRecords("/tmp/lumenar-efd-" + std::to_string(state.range(0)) + "-month.txt",
+        fiscal::saveRecords(bench::runFolder() / ("efd-" + std::to_string(state.range(0)) + "-month.txt"),
                             [&](fiscal::RecordFile& f) {
                               fiscal::writeEfd(tr, in, f);
                               lines = f.lines();
@@ -73,6 +75,7 @@ void BM_EfdOfAMonth(benchmark::State& state) {
         return bench::seconds(bench::Clock::now() - start);
       });
   state.counters["lines"] = lines;
+  bench::reportShop(state, shop.conexao.IB_TVKTAB);
 }
 
 LUMENAR_BENCH(BM_EfdOfAMonth)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(1);

@@ -8,6 +8,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/reports_shop.h"
+#include "bench/shop_report.h"
 #include "platform/db/statement.h"
 #include "reports/financial/forecast_layouts.h"
 #include "reports/panels/forecast_query.h"
@@ -71,6 +72,7 @@ void BM_ForecastOfAYear(benchmark::State& state) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["pages"] = pages;
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_ForecastOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,10 @@
 // statement, layout, the preview's first page), beside the reference client
 // replaying every statement that process sent, also a process of its own
 // (replay_run). Each run starts both from their own copy of the same shop
-// file, and the reference takes the program's page cache. Prints both times,
-// their ratio, both peak memories, what the program held for the pages while
+// file; the reference takes the program's page cache and its answer to the
+// engine's ICU search (as isql-fb does: icu_shortcut.h). Prints both wall
+// times and their ratio, both processor times (user and system, which a busy
+// machine disturbs less) and theirs (cpu_ratio), both peak memories, what the program held for the pages while
 // the preview showed, the shop measured (products, sale_lines; invoices of
 // the EFD's month) and isql-fb running the panel's statement as a second
 // figure (isql_s, isql_mb). Goals: a ratio within 1.2, and a peak within 1.5
@@ -26,13 +28,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "bench/child_process.h"
 #include "bench/compare.h"
 #include "bench/heavy_reports.h"
+#include "bench/icu_shortcut.h"
+#include "bench/run_folder.h"
 #include "platform/db/embedded.h"
 #include "tests/support/test_db.h"
 
@@ -46,17 +50,6 @@ constexpr int kSizes[] = {10000, 50000, 200000};
 constexpr int kEfdShop = 50000;
 constexpr const char* kEfdMonths[] = {"efd-2024-01", "efd-2025-03"};
 
-// The first lines a failed process wrote, for the benchmark's error.
-std::string reasonIn(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
-  if (s.size() > 600) s = s.substr(0, 600) + "...";
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s.empty() ? "(nothing written to " + file.string() + ")" : s;
-}
-
 // Where the shops live: kept in LUMENAR_BENCH_SHOPS, else made for this run.
 struct Shops {
   fs::path folder;
@@ -68,7 +61,7 @@ struct Shops {
     db::prepareEmbeddedEngine();
     const char* kept = std::getenv("LUMENAR_BENCH_SHOPS");
     keep = kept && *kept;
-    folder = keep ? fs::path(kept) : test::scratchDir();
+    folder = keep ? fs::path(kept) : bench::runFolder();
     fs::create_directories(folder);
   }
   ~Shops() {
@@ -87,12 +80,12 @@ const std::string& shop(const std::string& kind, int products) {
   if (path.empty()) {
     const fs::path file = shops.folder / name;
     if (!fs::exists(file)) {
-      const fs::path log = test::scratchDir() / "heavy_report_shop.err";
+      const fs::path log = bench::runFolder() / "heavy_report_shop.err";
       if (!bench::runChild({HEAVY_REPORT_RUN, kind, std::to_string(products), file.string()}, {}, "/dev/null",
                            log.string())
                .ok())
-        throw std::runtime_error("the shop of " + std::to_string(products) + " products could not be made: " +
-                                 reasonIn(log));
+        throw std::runtime_error("the shop of " + std::to_string(products) +
+                                 " products could not be made: " + bench::messagesIn(log));
     }
     path = file.string();
   }
@@ -114,11 +107,7 @@ ProgramLine readProgramLine(const fs::path& file) {
 }
 
 void BM_HeavyReport(benchmark::State& state, const std::string& report, const std::string& kind) {
-  static std::string failure;  // SkipWithError's text, kept past the call
-  auto fail = [&](std::string why) {
-    failure = std::move(why);
-    state.SkipWithError(failure.c_str());
-  };
+  auto fail = [&](std::string why) { bench::fail(state, std::move(why)); };
   const int products = static_cast<int>(state.range(0));
   std::string database;
   try {
@@ -127,7 +116,7 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
     fail(e.what());
     return;
   }
-  const fs::path dir = test::scratchDir();
+  const fs::path& dir = bench::runFolder();
   // Both start from their own copy of the same shop: what the program
   // writes (a report's numbering row) is not there for the reference.
   const std::string ours = (dir / "heavy_report_program.fdb").string();
@@ -142,7 +131,7 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
     fs::copy_file(database, theirs, fs::copy_options::overwrite_existing);
     program = bench::runChild({HEAVY_REPORT_RUN, ours, report, script}, {}, out, err);
     if (!program.ok()) {
-      fail("heavy_report_run failed (status " + std::to_string(program.exitCode) + "): " + reasonIn(err));
+      fail("heavy_report_run failed (status " + std::to_string(program.exitCode) + "): " + bench::messagesIn(err));
       return;
     }
     line = readProgramLine(out);
@@ -150,14 +139,14 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
         {REPLAY_RUN, theirs, script + ".replay", std::to_string(static_cast<long long>(line.cachePages))}, {},
         "/dev/null", err);
     if (!reference.ok() || !(reference.seconds > 0)) {
-      fail("the reference failed (status " + std::to_string(reference.exitCode) + "): " + reasonIn(err));
+      fail("the reference failed (status " + std::to_string(reference.exitCode) + "): " + bench::messagesIn(err));
       return;
     }
     if (!efd) {
-      isql = bench::runChild({"isql-fb", "-q", "-user", "SYSDBA", "-ch", "UTF8", "-i", script, ours}, {},
-                             "/dev/null", err);
+      isql = bench::runChild({"isql-fb", "-q", "-user", "SYSDBA", "-ch", "UTF8", "-i", script, ours}, {}, "/dev/null",
+                             err, {"LD_PRELOAD=" + bench::icuShortcutPreload()});
       if (!isql.ok() || fs::file_size(err) > 0) {
-        fail("isql-fb failed: " + reasonIn(err));
+        fail("isql-fb failed: " + bench::messagesIn(err));
         return;
       }
     }
@@ -168,6 +157,9 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
   state.counters["ours_s"] = program.seconds;
   state.counters["ref_s"] = reference.seconds;
   state.counters["ratio"] = program.seconds / reference.seconds;
+  state.counters["ours_cpu_s"] = program.cpuSeconds;
+  state.counters["ref_cpu_s"] = reference.cpuSeconds;
+  state.counters["cpu_ratio"] = program.cpuSeconds / reference.cpuSeconds;
   state.counters["ours_mb"] = program.peakMegabytes;
   state.counters["ref_mb"] = reference.peakMegabytes;
   if (!efd) {
@@ -183,18 +175,26 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
   state.counters["mem_margin_mb"] = 1.5 * reference.peakMegabytes + 50 - program.peakMegabytes;
 }
 
-const bool registered = [] {
-  auto shape = [](benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kSecond);
-  };
+// One report's benchmark, its repetitions guarded (compare.h).
+benchmark::internal::Benchmark* registered(const char* report, const char* kind) {
+  auto guard = std::make_shared<bench::RepetitionGuard>(report, bench::kRepetitions);
+  return benchmark::RegisterBenchmark(
+             report,
+             [guard, report = std::string(report), kind = std::string(kind)](benchmark::State& state) {
+               (*guard)(state, [&](benchmark::State& s) { BM_HeavyReport(s, report, kind); });
+             })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(bench::kRepetitions)
+      ->Unit(benchmark::kSecond);
+}
+
+const bool registeredAll = [] {
   for (const char* report : bench::kHeavyReports) {
-    auto* b = benchmark::RegisterBenchmark(report, BM_HeavyReport, std::string(report), std::string("--shop"));
+    auto* b = registered(report, "--shop");
     for (int size : kSizes) b->Arg(size);
-    shape(b);
   }
-  for (const char* month : kEfdMonths)
-    shape(benchmark::RegisterBenchmark(month, BM_HeavyReport, std::string(month), std::string("--efd-shop"))
-              ->Arg(kEfdShop));
+  for (const char* month : kEfdMonths) registered(month, "--efd-shop")->Arg(kEfdShop);
   return true;
 }();
 

@@ -15,8 +15,11 @@
 #include <string_view>
 #include <utility>
 
+#include "bench/child_process.h"
 #include "bench/compare.h"
+#include "bench/icu_shortcut.h"
 #include "bench/replay_compare.h"
+#include "bench/run_folder.h"
 #include "platform/base/ascii.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
@@ -40,71 +43,105 @@ inline std::string literalStatement(std::string_view text, const db::NamedValues
   return sql + parsed.sql.substr(next) + ";\n";
 }
 
-// Seconds isql-fb takes over the script on the database, through the same
-// engine configuration and lock folder as this process; -1 when it fails or
-// reports an error (its messages are kept in isql_bench.sql.err).
-inline double isqlSeconds(const std::string& script, const std::string& database) {
-  const std::filesystem::path file = test::scratchDir() / "isql_bench.sql";
+// What one isql-fb run gave: its seconds, or why it failed.
+struct IsqlRun {
+  double seconds = 0;
+  std::string failure;  // empty when it ran without an error
+  bool failed() const { return !failure.empty(); }
+};
+
+// isql-fb over the script on the database, through the same engine
+// configuration and lock folder as this process and the program's answer to
+// the ICU search (icu_shortcut.h). It fails when it ends with a status other
+// than 0 or writes an error: the failure says which, with its first messages
+// (kept in isql_bench.sql.err).
+inline IsqlRun runIsql(const std::string& script, const std::string& database) {
+  const std::filesystem::path file = runFolder() / "isql_bench.sql";
   const std::filesystem::path errors = file.string() + ".err";
   std::ofstream(file) << script;
-  const std::string command = "isql-fb -q -user SYSDBA -ch UTF8 -i '" + file.string() + "' '" + database +
-                              "' >/dev/null 2>'" + errors.string() + "'";
+  const std::string command = "LD_PRELOAD='" + icuShortcutPreload() + "' isql-fb -q -user SYSDBA -ch UTF8 -i '" +
+                              file.string() + "' '" + database + "' >/dev/null 2>'" + errors.string() + "'";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::error_code ec;
-  return status == 0 && std::filesystem::file_size(errors, ec) == 0 && !ec ? took.count() : -1;
+  if (status == 0 && std::filesystem::file_size(errors) == 0) return {took.count(), {}};
+  return {0, "isql-fb failed (status " + std::to_string(status) + "): " + messagesIn(errors)};
 }
 
 // Seconds per run of a script holding that many runs, isql's own start-up
-// and attachment (one trivial select) taken off; -1 when either fails. A
-// script quicker than the start-up's own jitter gives zero or less, which
-// reportIsql leaves out.
-inline double isqlSecondsPerRun(const std::string& script, int runs, const std::string& database) {
-  const double empty = isqlSeconds("select 1 from rdb$database;\n", database);
-  const double ran = isqlSeconds(script, database);
-  return empty < 0 || ran < 0 ? -1 : (ran - empty) / runs;
+// and attachment (one trivial select) taken off. Under load the start-up
+// varies by more than a quick script takes: the figure is then zero or less,
+// a run that measured nothing, which IsqlFigures leaves out. Only a failed
+// run is a failure.
+inline IsqlRun isqlSecondsPerRun(const std::string& script, int runs, const std::string& database) {
+  const IsqlRun empty = runIsql("select 1 from rdb$database;\n", database);
+  if (empty.failed()) return empty;
+  const IsqlRun ran = runIsql(script, database);
+  if (ran.failed()) return ran;
+  return {(ran.seconds - empty.seconds) / runs, {}};
 }
 
-// isql-fb's figure per operation, where it measured anything.
-inline void reportIsql(benchmark::State& state, double isql, double operations) {
-  if (isql > 0 && operations > 0) state.counters["isql_us"] = isql / operations * 1e6;
-}
+// isql-fb's figures of one benchmark: isql_us per operation over the runs
+// that measured something, and isql_left_out, how many did not.
+class IsqlFigures {
+ public:
+  // One run's seconds per operation, over that many operations.
+  void add(double perOperation, double operations) {
+    if (perOperation > 0) {
+      seconds_ += perOperation * operations;
+      operations_ += operations;
+    } else {
+      ++leftOut_;
+    }
+  }
+  void report(benchmark::State& state) const {
+    if (operations_ > 0) state.counters["isql_us"] = seconds_ / operations_ * 1e6;
+    state.counters["isql_left_out"] = leftOut_;
+  }
+
+ private:
+  double seconds_ = 0, operations_ = 0, leftOut_ = 0;
+};
 
 // Alternates one run of ours() (it returns its seconds, or a negative
 // number once it has stopped the benchmark with its own error), the replay
-// of what it sent on the database (the reference: ref_us and ratio), and one
-// script of isql-fb holding that many runs, script() giving each iteration's
-// script (statements that consume their rows need fresh ones each time):
-// isql_us, a second figure that includes isql's own costs (its ICU search at
-// the first UPPER(), printing every row as text). An ours() that does
+// of what it sent on the reference's own copy of the program's file (ref_us
+// and ratio), and one script of isql-fb holding that many runs, script()
+// giving each iteration's script (statements that consume their rows need
+// fresh ones each time): isql_us, a second figure that includes isql's own
+// costs (start-up, printing every row as text). An ours() that does
 // oursRuns runs gives the seconds of one: the replay is shared out the same
 // way. The benchmark's own time is ours. database: the file isql-fb runs on,
-// in the state the program's is in now; the replay takes a copy of it.
+// a copy of the program's; at the first call for it, in the state the
+// program's is in then. The reference is made then and kept with its
+// attachment as long as that file exists (keptReference), as the program
+// keeps its own; the first call runs ours once untimed and replays it
+// untimed, so both sides start the timed runs equally warm.
 template <class Ours, class Script>
 void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, const std::string& database,
                             Ours&& ours, int oursRuns = 1) {
-  const OwnCopy copy(database);
-  ReplayReference replay(copy);
-  double mine = 0, theirs = 0, isql = 0, count = 0;
+  ReplayReference& replay = keptReference(database);
+  if (!replay.warm() && !replay.warmUp(state, ours)) return;
+  double mine = 0, theirs = 0, count = 0;
+  IsqlFigures isql;
   for (auto _ : state) {
     const double took = replay.record(ours);
     if (took < 0) return;
     const double ref = replay.replay(state);
     if (ref < 0) return;
-    const double isqlRun = isqlSecondsPerRun(script(), runs, database);
-    if (isqlRun < 0) {
-      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
+    const IsqlRun isqlRun = isqlSecondsPerRun(script(), runs, database);
+    if (isqlRun.failed()) {
+      fail(state, isqlRun.failure);
       return;
     }
     mine += took;
     theirs += ref / oursRuns;
-    isql += isqlRun;
+    isql.add(isqlRun.seconds, 1);
     ++count;
     state.SetIterationTime(took);
   }
   reportComparison(state, mine, theirs, count);
-  reportIsql(state, isql, count);
+  isql.report(state);
 }
 
 // The same with one script for every iteration.

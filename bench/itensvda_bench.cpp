@@ -10,6 +10,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "platform/db/statement.h"
 #include "sales/itensvda/formitensvda.h"
 #include "sales/itensvda/sold_items.h"
@@ -83,7 +84,7 @@ void BM_SoldItemsByNameAndPeriod(benchmark::State& state) {
   bench::compareWithIsqlScript(state, script, kIsqlRuns, shop().isql.file.path(), [&]() -> double {
     const bench::Clock::time_point start = bench::Clock::now();
     if (!w.pesquisa()) {
-      state.SkipWithError("search refused");
+      bench::fail(state, "search refused");
       return -1;
     }
     rows = 0;
@@ -91,6 +92,7 @@ void BM_SoldItemsByNameAndPeriod(benchmark::State& state) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["rows"] = static_cast<double>(rows);
+  bench::reportShop(state, shop().conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_SoldItemsByNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "platform/db/statement.h"
 #include "sales/locacao/palm_export.h"
 
@@ -70,6 +71,7 @@ void BM_PalmExportAgainstIsql(benchmark::State& state) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["bytes"] = static_cast<double>(bytes);
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_PalmExportAgainstIsql)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -88,6 +89,7 @@ void BM_PesqpagNameAndPeriod(benchmark::State& state) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["rows"] = rows;
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_PesqpagNameAndPeriod)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

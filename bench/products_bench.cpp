@@ -12,6 +12,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
 #include "core/state.h"
@@ -129,6 +130,7 @@ void BM_PesqproContaining(benchmark::State& state) {
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["rows"] = rows;
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_PesqproContaining)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -145,26 +147,31 @@ void BM_EscoproAddsAnItem(benchmark::State& state) {
   line.edit3 = "12,5";
   std::string script;
   for (int i = 0; i < kRuns; ++i) script += itemScript();
-  bench::compareWithIsqlScript(state, script + "rollback;\n", kRuns, s.isql, [&]() -> double {
-    if (bench::isqlSeconds(std::string(kTakeAddedOut) + ";\ncommit;\n", s.isql) < 0) {
-      state.SkipWithError("isql-fb failed (its messages in isql_bench.sql.err)");
-      return -1;
-    }
-    double took = 0;
-    for (int i = 0; i < kRuns; ++i) {
-      const bench::Clock::time_point start = bench::Clock::now();
-      const bool wrote = w.escopro(line);
-      took += bench::seconds(bench::Clock::now() - start);
-      if (!wrote) {
-        state.SkipWithError("escopro wrote nothing");
-        return -1;
-      }
-    }
-    const db::StatementLog::Untimed takeOut;
-    db::execute(s.conexao.IB_TVKTAB, kTakeAddedOut);
-    s.conexao.IB_TVKTAB.commitRetaining();
-    return took / kRuns;
-  }, kRuns);
+  bench::compareWithIsqlScript(
+      state, script + "rollback;\n", kRuns, s.isql,
+      [&]() -> double {
+        if (const bench::IsqlRun out = bench::runIsql(std::string(kTakeAddedOut) + ";\ncommit;\n", s.isql);
+            out.failed()) {
+          bench::fail(state, out.failure);
+          return -1;
+        }
+        double took = 0;
+        for (int i = 0; i < kRuns; ++i) {
+          const bench::Clock::time_point start = bench::Clock::now();
+          const bool wrote = w.escopro(line);
+          took += bench::seconds(bench::Clock::now() - start);
+          if (!wrote) {
+            bench::fail(state, "escopro wrote nothing");
+            return -1;
+          }
+        }
+        const db::StatementLog::Untimed takeOut;
+        db::execute(s.conexao.IB_TVKTAB, kTakeAddedOut);
+        s.conexao.IB_TVKTAB.commitRetaining();
+        return took / kRuns;
+      },
+      kRuns);
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_EscoproAddsAnItem)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

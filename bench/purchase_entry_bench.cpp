@@ -9,6 +9,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -108,11 +109,12 @@ void BM_Entrada(benchmark::State& state) {
     const bool entered = registrations::enterPurchase(tr, r).outcome == registrations::PurchaseEntry::Outcome::Entered;
     const double took = bench::seconds(bench::Clock::now() - start);
     if (!entered) {
-      state.SkipWithError("not entered");
+      bench::fail(state, "not entered");
       return -1;
     }
     return took;
   });
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_Entrada)->UseManualTime()->Iterations(kIsqlIterations)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/session.h"
@@ -112,10 +113,12 @@ void BM_PesqctaNameAndPeriod(benchmark::State& state) {
   compareWithIsql(state, s, bench::literalStatement(built.sql, built.params), [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     w.pesqcta();
+    rows = 0;
     for (w.qrecebe.first(); !w.qrecebe.eof(); w.qrecebe.next()) ++rows;
     return bench::seconds(bench::Clock::now() - t0);
   });
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+  state.counters["rows"] = static_cast<double>(rows);
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 
 // The statements "select all listed" sends, with the codes and the sales
@@ -166,6 +169,7 @@ void BM_SelectAllListed(benchmark::State& state) {
     return took;
   });
   state.counters["titles"] = static_cast<double>(titles.size());
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 
 }  // namespace

@@ -73,14 +73,16 @@ struct ReplayClient::Impl {
     }
   }
 
+  void release(Prepared& s) {
+    for (IReferenceCounted* r : {static_cast<IReferenceCounted*>(s.in), static_cast<IReferenceCounted*>(s.out),
+                                 static_cast<IReferenceCounted*>(s.bound)})
+      if (r) r->release();
+    if (s.stmt) quietly([&] { s.stmt->free(&status); });
+  }
+
   // What the program left open when it detached, its detach rolled back.
   void close() {
-    for (auto& [id, s] : statements) {
-      for (IReferenceCounted* r : {static_cast<IReferenceCounted*>(s.in), static_cast<IReferenceCounted*>(s.out),
-                                   static_cast<IReferenceCounted*>(s.bound)})
-        if (r) r->release();
-      if (s.stmt) quietly([&] { s.stmt->free(&status); });
-    }
+    for (auto& [id, s] : statements) release(s);
     statements.clear();
     for (auto& [id, t] : transactions) quietly([&] { t->rollback(&status); });
     transactions.clear();
@@ -172,6 +174,15 @@ struct ReplayClient::Impl {
       }
       case Kind::CommitRetaining: transaction(step.transaction)->commitRetaining(&status); return 0;
       case Kind::RollbackRetaining: transaction(step.transaction)->rollbackRetaining(&status); return 0;
+      case Kind::Free: {
+        // A statement prepared before this reference began is not here.
+        const auto it = statements.find(step.statement);
+        if (it != statements.end()) {
+          release(it->second);
+          statements.erase(it);
+        }
+        return 0;
+      }
       case Kind::Execute:
       case Kind::OpenCursor: break;
     }

@@ -3,7 +3,9 @@
 // object API, nothing of the project's data layer, replaying what the program
 // sent (db::StatementLog) on a database in the same state. Each statement is
 // prepared where the program prepared it (one prepared before the log began
-// is prepared before the clock starts), each execution takes the program's
+// is prepared before the clock starts) and let go where the program let it
+// go (a reference that kept every statement ever prepared grew slower at
+// preparing: twice the program's time), each execution takes the program's
 // own input message, and each cursor is asked for as many rows as the program
 // asked for. Attaching and the engine's one-time costs stay outside the time.
 // It attaches with the program's page cache and keeps its attachment (and so

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "bench/compare.h"
 #include "bench/replay.h"
+#include "bench/run_folder.h"
 #include "platform/db/page_cache.h"
 #include "platform/db/statement_log.h"
 #include "tests/support/test_db.h"
@@ -25,8 +28,7 @@ class OwnCopy {
  public:
   explicit OwnCopy(const std::string& startingFile) {
     static int made = 0;
-    path_ = (test::scratchDir() / ("replay-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".fdb"))
-                .string();
+    path_ = (runFolder() / ("replay-" + std::to_string(++made) + ".fdb")).string();
     std::filesystem::copy_file(startingFile, path_, std::filesystem::copy_options::overwrite_existing);
   }
   ~OwnCopy() {
@@ -82,6 +84,20 @@ class ReplayReference {
     return replayed(state) >= 0;
   }
 
+  // One run of ours, untimed as a benchmark's first run, replayed untimed:
+  // both sides then start the timed runs equally warm, their page caches
+  // holding what the run reads and the tables' metadata read. ours returns
+  // its seconds, or a negative number once it has stopped the benchmark;
+  // false then, or when the replay failed.
+  template <class Ours>
+  bool warmUp(benchmark::State& state, Ours&& ours) {
+    double took = 0;
+    if (!mirror(state, [&] { took = ours(); }) || took < 0) return false;
+    warm_ = true;
+    return true;
+  }
+  bool warm() const { return warm_; }
+
   const db::StatementLog& log() const { return log_; }
 
  private:
@@ -100,7 +116,27 @@ class ReplayReference {
   db::StatementLog log_;
   ReplayClient client_;
   std::string failure_;
+  bool warm_ = false;
 };
+
+// The reference of the program's side whose starting state startingFile
+// holds (isql-fb's copy of the program's file), on its own copy of it made
+// at the first call: kept, attached and warm, while that file exists, as the
+// program keeps its attachment while its shop lives. A side made anew (its
+// copy for isql-fb new) gets a reference of its own, and the references of
+// files that are gone are let go.
+inline ReplayReference& keptReference(const std::string& startingFile) {
+  struct Kept {
+    OwnCopy copy;
+    ReplayReference replay;
+    explicit Kept(const std::string& file) : copy(file), replay(copy) {}
+  };
+  static std::map<std::string, std::unique_ptr<Kept>> kept;
+  std::erase_if(kept, [](const auto& entry) { return !std::filesystem::exists(entry.first); });
+  std::unique_ptr<Kept>& reference = kept[startingFile];
+  if (!reference) reference = std::make_unique<Kept>(startingFile);
+  return reference->replay;
+}
 
 // Alternates one run of ours() (it returns its seconds, or a negative number
 // once it has stopped the benchmark with its own error) and the replay of

@@ -2,7 +2,9 @@
 // a database and prints "seconds=<s> rows=<n>", so a benchmark can set its
 // wall time and peak memory beside the program's process. The database is
 // the reference's own copy of the file the program started from; the page
-// cache is the program's (its "cache_pages"), the engine's own when not given.
+// cache is the program's (its "cache_pages"), the engine's own when not given;
+// the engine's ICU search is answered as the program's process answers it
+// (platform/db/icu_search.h), so neither side pays what the other skips.
 //   replay_run <database> <log> [<cache pages>]
 // A replay that fails prints why and ends with status 1.
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "bench/replay.h"
 #include "bench/replay_file.h"
+#include "platform/db/icu_search.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
@@ -34,6 +37,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+  // The library folders read before the first attachment looks for ICU, as
+  // the program reads them.
+  lumenar::db::installedIcuLibraries();
   // The client outlives the message: its reason is printed before it lets
   // the file go.
   lumenar::bench::ReplayClient client(argv[1], pages);

@@ -11,6 +11,7 @@
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/shop_report.h"
 #include "finance/receivables/return_settlement.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -71,13 +72,14 @@ void BM_RetornoFiveThousand(benchmark::State& state) {
         finance::settleFromReturn(tr, listed, "237", bytes, "bench.RET", std::nullopt);
     const double took = bench::seconds(bench::Clock::now() - t0);
     if (r.settled != kTitles) {
-      state.SkipWithError(("settled " + std::to_string(r.settled) + ": " + r.refusal).c_str());
+      bench::fail(state, "settled " + std::to_string(r.settled) + ": " + r.refusal);
       return -1.0;
     }
     std::error_code ec;
     std::filesystem::remove(r.report, ec);
     return took;
   });
+  bench::reportShop(state, side.conexao.IB_TVKTAB);
 }
 
 }  // namespace

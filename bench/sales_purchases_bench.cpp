@@ -9,6 +9,7 @@
 
 #include "bench/isql_compare.h"
 #include "bench/reports_shop.h"
+#include "bench/shop_report.h"
 #include "platform/db/statement.h"
 #include "reports/panels/sales_purchases_query.h"
 
@@ -55,6 +56,7 @@ void BM_SalesAndPurchasesOfAYear(benchmark::State& state) {
   const reports::StockQuery q = reports::buildSalesPurchasesQuery(in);
   state.counters["rows"] =
       bench::compareFetchWithIsql(state, s.conexao.IB_TVKTAB, s.isql.file.path(), q.sql, q.params);
+  bench::reportShop(state, s.conexao.IB_TVKTAB);
 }
 BENCHMARK(BM_SalesAndPurchasesOfAYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

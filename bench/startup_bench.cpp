@@ -1,6 +1,7 @@
 // Start-up: `lumenar --demo` from its launch to its login window on the
 // screen (the probe that starts it prints the moment), against isql-fb
-// launched on the same database through the same engine configuration, a
+// launched on the same database through the same engine configuration and
+// the program's answer to the engine's ICU search (bench/icu_shortcut.h), a
 // bare select and out. Prints ours_us, ref_us and ratio (wall time), and
 // ours_cpu_us, ref_cpu_us and cpu_ratio (processor time, user and system, every
 // thread), which a busy machine disturbs less. The demo database is made by a
@@ -16,7 +17,10 @@
 #include <string>
 #include <utility>
 
+#include "bench/child_process.h"
 #include "bench/compare.h"
+#include "bench/icu_shortcut.h"
+#include "bench/run_folder.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -26,7 +30,7 @@ using lumenar::bench::Clock;
 
 const fs::path& benchRoot() {
   static const fs::path root = [] {
-    const fs::path r = lumenar::test::scratchDir() / "startup-bench";
+    const fs::path r = lumenar::bench::runFolder() / "startup-bench";
     fs::remove_all(r);
     fs::create_directories(r / "dados");
     fs::create_directories(r / "config");
@@ -73,15 +77,17 @@ std::optional<Start> startProgram() {
   return start;
 }
 
-// isql-fb launched on the database through the program's engine folder, a
-// select of one row and out: wall and processor seconds, -1 when it fails.
+// isql-fb launched on the database through the program's engine folder and
+// its ICU answer, a select of one row and out: wall and processor seconds,
+// -1 when it fails (its messages in connect.err).
 std::pair<double, double> isqlConnect(const std::string& database) {
   const fs::path& r = benchRoot();
   const fs::path script = r / "connect.sql";
   if (!fs::exists(script)) std::ofstream(script) << "select 1 from rdb$database;\n";
-  const std::string command = "FIREBIRD='" + (r / "dados" / "firebird").string() + "' FIREBIRD_LOCK='" +
-                              (r / "isql-lock").string() + "' isql-fb -q -user SYSDBA -i '" + script.string() +
-                              "' '" + database + "' >/dev/null 2>&1";
+  const std::string command = "LD_PRELOAD='" + lumenar::bench::icuShortcutPreload() + "' FIREBIRD='" +
+                              (r / "dados" / "firebird").string() + "' FIREBIRD_LOCK='" + (r / "isql-lock").string() +
+                              "' isql-fb -q -user SYSDBA -i '" + script.string() + "' '" + database +
+                              "' >/dev/null 2>'" + (r / "connect.err").string() + "'";
   const double cpu0 = childrenCpu();
   const Clock::time_point t0 = Clock::now();
   const int status = std::system(command.c_str());
@@ -92,7 +98,7 @@ std::pair<double, double> isqlConnect(const std::string& database) {
 void BM_StartToLoginAgainstIsqlConnect(benchmark::State& state) {
   static const std::optional<Start> first = startProgram();  // makes the demo database
   if (!first) {
-    state.SkipWithError("the program did not reach its login window");
+    lumenar::bench::fail(state, "the program did not reach its login window");
     return;
   }
   double ours = 0, reference = 0, oursCpu = 0, referenceCpu = 0, starts = 0;
@@ -100,7 +106,8 @@ void BM_StartToLoginAgainstIsqlConnect(benchmark::State& state) {
     const std::optional<Start> s = startProgram();
     const auto [isql, isqlCpu] = isqlConnect(first->database);
     if (!s || isql < 0) {
-      state.SkipWithError(s ? "isql-fb failed" : "the program did not reach its login window");
+      lumenar::bench::fail(state, s ? "isql-fb failed: " + lumenar::bench::messagesIn(benchRoot() / "connect.err")
+                                    : "the program did not reach its login window");
       return;
     }
     ours += s->seconds;

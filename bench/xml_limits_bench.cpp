@@ -1,12 +1,18 @@
 // The XML reader against texts made to exhaust it: one element of 1.5 million
 // attributes (15 MB), and 2 million empty elements inside infAdic. Goal: each
-// refused in under a second, without building the document; the largest NF-e
-// the layout allows (990 items) is read for comparison. Run by hand:
+// refused in under a second, without building the document. Beside them the
+// largest document the limits admit, an NF-e of the 990 items the layout
+// allows as the program writes it, read whole; and the same NF-e with its
+// items typed again until the limits refuse it (its nodes), refused. Run by hand:
 //   build/bench/xml_limits_bench
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
+#include "bench/realistic_nfe.h"
+#include "nfe_model/nfe_model.h"
+#include "platform/xml/document_limits.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
 
@@ -14,6 +20,8 @@ namespace {
 
 using lumenar::xml::XmlDocument;
 using lumenar::xml::XmlError;
+
+constexpr int kLargestNfeItems = 990;  // the layout's limit
 
 std::string attributes() {
   std::string t = "<a";
@@ -27,14 +35,35 @@ std::string elements() {
   return t + "</infCpl></infAdic></NFe>";
 }
 
-std::string largestNfe() {
-  std::string t = "<NFe><infNFe versao='4.00' Id='NFe1'>";
-  for (int item = 1; item <= 990; ++item) {
-    t += "<det nItem='" + std::to_string(item) + "'>";
-    for (int e = 0; e < 200; ++e) t += "<x>1</x>";
-    t += "</det>";
-  }
-  return t + "</infNFe></NFe>";
+// The NF-e of 990 items as Salvar writes it, in its NFe element.
+const std::string& largestNfe() {
+  static const std::string text = [] {
+    lumenar::nfe::TqelNFeDataSets ds;
+    ds.SetXMLDicionario(NFE_DICTIONARY);
+    lumenar::bench::typeRealisticNFe(ds, kLargestNfeItems);
+    ds.Salvar();
+    return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + ds.LoteNFe().back() + "</NFe>";
+  }();
+  return text;
+}
+
+// The same NF-e with its items typed again after the last one, 990 at a
+// time, until the limits refuse it; gives it and its items.
+const std::pair<std::string, int>& nfePastTheLimits() {
+  static const std::pair<std::string, int> past = [] {
+    const std::string& nfe = largestNfe();
+    const std::size_t first = nfe.find("<det "), end = nfe.rfind("</det>") + 6;
+    const std::string items = nfe.substr(first, end - first);
+    std::string head = nfe.substr(0, end);
+    const std::string tail = nfe.substr(end);
+    int count = kLargestNfeItems;
+    while (lumenar::xml::documentLimitBreach(head + tail).empty()) {
+      head += items;
+      count += kLargestNfeItems;
+    }
+    return std::pair{head + tail, count};
+  }();
+  return past;
 }
 
 void parse(benchmark::State& state, const std::string& text, bool refused) {
@@ -45,7 +74,11 @@ void parse(benchmark::State& state, const std::string& text, bool refused) {
     } catch (const XmlError&) {
       threw = true;
     }
-    if (threw != refused) state.SkipWithError("unexpected outcome");
+    if (threw != refused) {
+      state.SkipWithError(refused ? "the text was read, though the limits refuse it"
+                                  : "the text was refused, though the limits admit it");
+      return;
+    }
   }
   state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
 }
@@ -59,12 +92,17 @@ void BM_ManyElementsRefused(benchmark::State& state) {
   parse(state, text, true);
 }
 void BM_LargestNfeRead(benchmark::State& state) {
-  static const std::string text = largestNfe();
-  parse(state, text, false);
+  parse(state, largestNfe(), false);
+  state.counters["items"] = kLargestNfeItems;
+}
+void BM_NfePastTheLimitsRefused(benchmark::State& state) {
+  parse(state, nfePastTheLimits().first, true);
+  state.counters["items"] = nfePastTheLimits().second;
 }
 
 BENCHMARK(BM_ManyAttributesRefused)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ManyElementsRefused)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_LargestNfeRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_NfePastTheLimitsRefused)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace

@@ -75,6 +75,13 @@ void PreparedSql::release() {
   drop(inMeta_);
   drop(outMeta_);
   if (stmt_) {
+    if (StatementLog* log = statementLog()) {
+      LoggedStep step;
+      step.kind = LoggedStep::Kind::Free;
+      step.statement = logId_;
+      step.untimed = log->paused;
+      log->steps.push_back(std::move(step));
+    }
     try {
       Status st;
       stmt_->free(&st);

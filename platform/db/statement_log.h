@@ -1,7 +1,8 @@
 #pragma once
 // What the program sends to the engine, kept while a log is installed: each
-// statement prepared, each execution with its parameters as they travelled
-// (the input message and its format), and each transaction's start and end.
+// statement prepared and let go, each execution with its parameters as they
+// travelled (the input message and its format), and each transaction's start
+// and end.
 // The benchmarks replay a log through a bare client as their reference, so
 // both sides run the same statements with the same values. Nothing is kept
 // while no log is installed; one log serves the whole process.
@@ -34,6 +35,7 @@ struct LoggedStep {
     CommitRetaining,
     Rollback,
     RollbackRetaining,
+    Free,  // statement: the program let its prepared statement go
   };
   Kind kind = Kind::Prepare;
   std::uint64_t statement = 0;    // the program's prepared statement

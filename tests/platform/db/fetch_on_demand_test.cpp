@@ -7,6 +7,8 @@
 // row (and one chunk of row memory) however long the result.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -286,6 +288,37 @@ TEST_F(FetchOnDemandTest, AQueryReadForwardHoldsOneRow) {
   walk.next();
   EXPECT_EQ(walk.recNo(), 2);
   EXPECT_EQ(walk["NOME"].asString(), brandName(2));
+}
+
+TEST_F(FetchOnDemandTest, AQueryReadForwardRefusesGoingBackOnceOneRowWasLetGo) {
+  // Each way back, after no step (nothing let go: allowed), exactly one step,
+  // a few, and the whole result.
+  const struct {
+    const char* name;
+    std::function<void(Query&)> back;
+  } ways[] = {
+      {"first", [](Query& q) { q.first(); }},
+      {"prior", [](Query& q) { q.prior(); }},
+      {"setRecNo(1)", [](Query& q) { q.setRecNo(1); }},
+      {"locate", [](Query& q) { q.locate("CODIGO", Value(std::int64_t{1})); }},
+  };
+  for (const int steps : {0, 1, 3, kRows - 1}) {
+    for (const auto& way : ways) {
+      Query walk(tr, "walk");
+      walk.setForwardOnly(true);
+      walk.setSql("select codigo, nome from marca order by codigo");
+      walk.open();
+      for (int i = 0; i < steps; ++i) walk.next();
+      ASSERT_EQ(walk.recNo(), steps + 1) << way.name;
+      if (steps == 0) {
+        EXPECT_NO_THROW(way.back(walk)) << way.name;
+        EXPECT_EQ(walk["NOME"].asString(), brandName(1)) << way.name;
+      } else {
+        EXPECT_THROW(way.back(walk), DbError) << way.name << " after " << steps << " steps";
+        EXPECT_EQ(walk["NOME"].asString(), brandName(steps + 1)) << way.name << " after " << steps << " steps";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -174,6 +174,48 @@ TEST(StatementLog, AReplayThatFailsSaysWhyAndLetsGo) {
   }
 }
 
+// Prepared statements the database holds for attachments other than the
+// one counting (the program's or the reference's), as the engine lists them.
+std::int64_t statementsHeldOn(const std::string& path) {
+  Database watch("watch");
+  watch.setDatabaseName(path);
+  watch.open();
+  return toInt64(selectValue(watch.defaultTransaction(),
+                             "select count(*) from mon$statements where mon$attachment_id <> current_connection"));
+}
+
+// The program prepares more statements than its cache keeps and lets the
+// oldest go: the reference lets each go where the program did, so it does
+// not carry hundreds of prepared statements the program no longer holds
+// (each one slowing its later prepares).
+TEST(StatementLog, TheReplayLetsGoTheStatementsTheProgramLetGo) {
+  test::TestDatabase program, reference;
+  withTable({program.path(), reference.path()});
+  Database db("TVKTAB");
+  db.setDatabaseName(program.path());
+  db.open();
+  Transaction& tr = db.defaultTransaction();
+  StatementLog log;
+  {
+    StatementLog::Scope scope(log);
+    for (int id = 1; id <= 40; ++id)
+      execute(tr, "insert into logged (id, nome) values (" + std::to_string(id) + ", 'x')");
+    tr.commitRetaining();
+  }
+  const auto freed = std::count_if(log.steps.begin(), log.steps.end(),
+                                   [](const LoggedStep& s) { return s.kind == LoggedStep::Kind::Free; });
+  EXPECT_GE(freed, 20) << "the cache let the oldest statements go";
+  const std::int64_t held = statementsHeldOn(program.path());
+  EXPECT_LT(held, 40);
+
+  bench::ReplayClient replay(reference.path(), std::nullopt);
+  EXPECT_GT(replay.replay(log), 0);
+  EXPECT_EQ(statementsHeldOn(reference.path()), held);
+  replay.detach();
+  db.close();
+  EXPECT_EQ(rowsOf(reference.path()), rowsOf(program.path()));
+}
+
 TEST(StatementLog, NothingIsKeptWhileNoLogIsInstalled) {
   test::TestDatabase file;
   Database db("TVKTAB");
