@@ -175,8 +175,9 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
     }
     state.SetIterationTime(program.seconds);
   }
-  if (!bench::runChild({HEAVY_REPORT_RUN, "--count", ours, report}, {}, out, err).ok()) {
-    fail("the shop could not be counted: " + bench::messagesIn(err));
+  if (const bench::ChildRun count = bench::runChild({HEAVY_REPORT_RUN, "--count", ours, report}, {}, out, err);
+      !count.ok()) {
+    fail("the shop could not be counted (status " + std::to_string(count.exitCode) + "): " + bench::messagesIn(err));
     return;
   }
   const ShopLine shopLine = readShopLine(out);
