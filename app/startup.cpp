@@ -45,6 +45,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/picture.h"
+#include "platform/report/page_file.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/prices/formpreco.h"
 #include "registrations/purchases/frmcompras.h"
@@ -114,6 +115,8 @@ void offerNewDatabase(forms::Dialogs& dialogs, const std::string& databasePath, 
 Program::Program(forms::Application& app)
     : state_(std::make_unique<core::CoreState>()), conexao_(std::make_unique<core::Tconexao>(*state_)) {
   app.setTitle("Lumenar");
+  // Long reports keep their pages on disk while they are shown.
+  report::setPageFolder(report::programPageFolder());
   conexao_->DataModuleCreate(
       [&app, this](const std::exception& e) {
         app.dialogs().showException(e);

@@ -12,13 +12,19 @@
 // process sent to the engine, for the reference client (replay_run) to run
 // in a process of its own. The report "efd-<yyyy>-<mm>" is the EFD panel's
 // file of that month instead (of an --efd-shop; no script for isql-fb).
-// Prints "pages=<n> heap_mb=<m> products=<p> sale_lines=<l> invoices=<i>
-// cache_pages=<c>": m is what the program holds while the preview shows (the
-// pages, mostly), then the shop it ran on (the invoices of the EFD's month)
-// and the engine's page cache it asked for, which the reference takes too.
+// Prints "pages=<n> heap_mb=<m> cache_pages=<c> start_mb=<s>": m is what the
+// program holds while the preview shows (the band prints and where each page
+// lies: the pages themselves are in their page file), the engine's page cache
+// it asked for, which the reference takes too, and the program's own start:
+// its peak resident memory when the report's panel opens. What the shop
+// holds is counted by a process of its own, outside the one measured:
+//   heavy_report_run --count <database> <report>
+// prints "products=<p> sale_lines=<l> invoices=<i>" (the invoices of the
+// EFD's month).
 // With <saved>, the pages are also saved as the preview's "Salvar" saves
 // them (.pdf, .txt...), to compare the output of two builds.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +50,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "platform/report/page_file.h"
 #include "platform/report/preview/preview.h"
 #include "reports/formrelatorios.h"
 #include "reports/install.h"
@@ -60,6 +67,21 @@
 
 namespace {
 using namespace lumenar;
+
+// The first and last days of a month written "2024-01".
+std::pair<Date, Date> monthOf(std::string_view month) {
+  const Date from = makeDate(std::stoi(std::string(month.substr(0, 4))),
+                             static_cast<unsigned>(std::stoi(std::string(month.substr(5, 2)))), 1);
+  return {from, std::chrono::year_month_day_last(from.year(), std::chrono::month_day_last(from.month()))};
+}
+
+bool isEfd(std::string_view report) { return report.starts_with("efd-") && report.size() == 11; }
+
+double peakMegabytes() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
 
 double heapMegabytes() {
   const struct mallinfo2 m = ::mallinfo2();
@@ -83,10 +105,10 @@ struct Program {
   std::string script;
   std::string saved;
   int pages = 0;
-  std::optional<std::pair<Date, Date>> efdMonth;
-  double before = 0, held = 0;
+  double before = 0, held = 0, start = 0;
 
   explicit Program(const std::string& database) {
+    report::setPageFolder(report::programPageFolder());  // as the program's start does
     conexao.TVKTAB.setDatabaseName(database);
     conexao.TVKTAB.open();
     state.vterminal = "01-Caixa";
@@ -132,10 +154,7 @@ struct Program {
 
   // The EFD panel's file of a month: "efd-2024-01".
   void efd(reports::TFormrelatorios& w, std::string_view month) {
-    const Date from = makeDate(std::stoi(std::string(month.substr(0, 4))),
-                               static_cast<unsigned>(std::stoi(std::string(month.substr(5, 2)))), 1);
-    const Date to = std::chrono::year_month_day_last(from.year(), std::chrono::month_day_last(from.month()));
-    efdMonth = {from, to};
+    const auto [from, to] = monthOf(month);
     dialogs.setAcceptUnscriptedMessages(true);
     w.runOpener("NotaEletronica1Click");
     w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
@@ -158,6 +177,7 @@ struct Program {
     });
     app.setModalHandler(w.name(), [&](forms::Form&) {
       before = heapMegabytes();
+      start = peakMegabytes();
       if (report == "totalizacao") {
         w.runOpener("otalizaodosestoque1Click");
         reports::StockTotalizationPanel& p = *w.stockTotalization;
@@ -180,7 +200,7 @@ struct Program {
         p.cobi.setDate(from);
         p.cobf.setDate(makeDate(bench::kShopYear + 1, 12, 31));
         p.SpeedButton1.click();
-      } else if (report.starts_with("efd-") && report.size() == 11) {
+      } else if (isEfd(report)) {
         efd(w, report.substr(4));
       } else if (report == "previsao") {
         w.runOpener("ReceitasDespesas1Click");
@@ -228,19 +248,42 @@ int makeShop(std::string_view kind, std::string_view size, const std::string& pa
   }
 }
 
+// What the shop holds (the invoices of the EFD's month); 0 when counted.
+int countShop(const std::string& path, std::string_view report) {
+  try {
+    db::Database database("shop");
+    database.setDatabaseName(path);
+    database.open();
+    db::Transaction& tr = database.defaultTransaction();
+    const bench::ShopSize shop = bench::countShop(tr);
+    long long invoices = 0;
+    if (isEfd(report)) {
+      const auto [from, to] = monthOf(report.substr(4));
+      invoices = db::toInt64(db::selectValue(tr, "select count(*) from notas where emissao>=:a and emissao<=:b",
+                                             {{"a", from}, {"b", to}}));
+    }
+    std::printf("products=%d sale_lines=%d invoices=%lld\n", shop.products, shop.saleLines, invoices);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr,
                  "uso: %s <banco> <relatório> <script> [<salvo>] | --shop <produtos> <banco> | "
-                 "--efd-shop <produtos> <banco>\n",
+                 "--efd-shop <produtos> <banco> | --count <banco> <relatório>\n",
                  argv[0]);
     return 2;
   }
   lumenar::test::prepareTestEnvironment();
   if (std::string_view(argv[1]) == "--shop" || std::string_view(argv[1]) == "--efd-shop")
     return argc == 4 ? makeShop(argv[1], argv[2], argv[3]) : 2;
+  if (std::string_view(argv[1]) == "--count") return argc == 4 ? countShop(argv[2], argv[3]) : 2;
   lumenar::test::ensureGuiApplication();
   lumenar::db::StatementLog sent;
   lumenar::db::StatementLog::Scope logging(sent);
@@ -253,16 +296,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream(argv[3]) << program.script;
-  // Counted once the log is written: the reference replays what the report sent.
-  lumenar::db::Transaction& tr = program.conexao.IB_TVKTAB;
-  const lumenar::bench::ShopSize shop = lumenar::bench::countShop(tr);
-  long long invoices = 0;
-  if (program.efdMonth)
-    invoices = lumenar::db::toInt64(lumenar::db::selectValue(
-        tr, "select count(*) from notas where emissao>=:a and emissao<=:b",
-        {{"a", program.efdMonth->first}, {"b", program.efdMonth->second}}));
-  std::printf("pages=%d heap_mb=%.1f products=%d sale_lines=%d invoices=%lld cache_pages=%d\n", program.pages,
-              program.held, shop.products, shop.saleLines, invoices, lumenar::db::configuredPageBuffers().value_or(0));
+  std::printf("pages=%d heap_mb=%.1f cache_pages=%d start_mb=%.1f\n", program.pages, program.held,
+              lumenar::db::configuredPageBuffers().value_or(0), program.start);
   program.app.destroyForms();
   // The run's own data folder (the EFD's file among it) goes with the run.
   std::error_code ec;

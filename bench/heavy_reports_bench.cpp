@@ -1,5 +1,6 @@
 // The heavy reports of the reports window (stock totalization, sales average,
-// best sellers, collection list, forecast) at three shop sizes, and the
+// best sellers, collection list, forecast) at three shop sizes (the first
+// three also at 1,000,000 products), and the
 // accountant's EFD of a small and a busy month of one shop, each printed by a
 // process of its own through the program's path (heavy_report_run: panel,
 // statement, layout, the preview's first page), beside the reference client
@@ -11,9 +12,12 @@
 // machine disturbs less) and theirs (cpu_ratio), both peak memories, what the program held for the pages while
 // the preview showed, the shop measured (products, sale_lines; invoices of
 // the EFD's month) and isql-fb running the panel's statement as a second
-// figure (isql_s, isql_mb). Goals: a ratio within 1.2, and a peak within 1.5
-// times the reference's plus 50 MB (mem_margin_mb not below 0); the busy
-// month's EFD within 20 MB of the small one's.
+// figure (isql_s, isql_mb). The shop is counted by a process of its own,
+// outside the one timed. Goals: a ratio within 1.2, and a peak within 50 MB
+// of the reference's plus the program's own start (start_mb, its peak when
+// the report's panel opens: Qt, the windows, the connection), whatever the
+// shop's size (mem_margin_mb not below 0); the busy month's EFD within 20 MB
+// of the small one's.
 // Run by hand, with low priority beside other work:
 //   nice -n 10 build/bench/heavy_reports_bench [--benchmark_filter=/200000]
 // Shops take minutes and a few hundred MB to make: with LUMENAR_BENCH_SHOPS
@@ -31,12 +35,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bench/child_process.h"
 #include "bench/compare.h"
 #include "bench/heavy_reports.h"
 #include "bench/icu_shortcut.h"
 #include "bench/run_folder.h"
+#include "bench/shop_scale.h"
 #include "platform/db/embedded.h"
 #include "tests/support/test_db.h"
 
@@ -45,6 +51,9 @@ using namespace lumenar;
 namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {10000, 50000, 200000};
+// The reports whose pages grow with the shop, also at the largest shop the
+// tools make.
+constexpr const char* kLargestShopReports[] = {"totalizacao", "media", "maisvendidos"};
 // The EFD's shop: January 2024 holds its usual invoices, March 2025 as many
 // as the whole year.
 constexpr int kEfdShop = 50000;
@@ -93,17 +102,31 @@ const std::string& shop(const std::string& kind, int products) {
 }
 
 struct ProgramLine {
-  double pages = 0, heap = 0, products = 0, saleLines = 0, invoices = 0, cachePages = 0;
+  double pages = 0, heap = 0, cachePages = 0, start = 0;
+};
+struct ShopLine {
+  double products = 0, saleLines = 0, invoices = 0;
 };
 
-ProgramLine readProgramLine(const fs::path& file) {
+std::string firstLine(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
   std::getline(in, line);
+  return line;
+}
+
+ProgramLine readProgramLine(const fs::path& file) {
   ProgramLine p;
-  std::sscanf(line.c_str(), "pages=%lf heap_mb=%lf products=%lf sale_lines=%lf invoices=%lf cache_pages=%lf",
-              &p.pages, &p.heap, &p.products, &p.saleLines, &p.invoices, &p.cachePages);
+  std::sscanf(firstLine(file).c_str(), "pages=%lf heap_mb=%lf cache_pages=%lf start_mb=%lf", &p.pages, &p.heap,
+              &p.cachePages, &p.start);
   return p;
+}
+
+ShopLine readShopLine(const fs::path& file) {
+  ShopLine s;
+  std::sscanf(firstLine(file).c_str(), "products=%lf sale_lines=%lf invoices=%lf", &s.products, &s.saleLines,
+              &s.invoices);
+  return s;
 }
 
 void BM_HeavyReport(benchmark::State& state, const std::string& report, const std::string& kind) {
@@ -152,6 +175,12 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
     }
     state.SetIterationTime(program.seconds);
   }
+  if (const bench::ChildRun count = bench::runChild({HEAVY_REPORT_RUN, "--count", ours, report}, {}, out, err);
+      !count.ok()) {
+    fail("the shop could not be counted (status " + std::to_string(count.exitCode) + "): " + bench::messagesIn(err));
+    return;
+  }
+  const ShopLine shopLine = readShopLine(out);
   fs::remove(ours);
   fs::remove(theirs);
   state.counters["ours_s"] = program.seconds;
@@ -168,11 +197,12 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
     state.counters["pages"] = line.pages;
     state.counters["pages_mb"] = line.heap;
   } else {
-    state.counters["invoices"] = line.invoices;
+    state.counters["invoices"] = shopLine.invoices;
   }
-  state.counters["products"] = line.products;
-  state.counters["sale_lines"] = line.saleLines;
-  state.counters["mem_margin_mb"] = 1.5 * reference.peakMegabytes + 50 - program.peakMegabytes;
+  state.counters["products"] = shopLine.products;
+  state.counters["sale_lines"] = shopLine.saleLines;
+  state.counters["start_mb"] = line.start;
+  state.counters["mem_margin_mb"] = reference.peakMegabytes + line.start + 50 - program.peakMegabytes;
 }
 
 // One report's benchmark, its repetitions guarded (compare.h).
@@ -193,6 +223,8 @@ const bool registeredAll = [] {
   for (const char* report : bench::kHeavyReports) {
     auto* b = registered(report, "--shop");
     for (int size : kSizes) b->Arg(size);
+    for (const char* largest : kLargestShopReports)
+      if (std::string_view(report) == largest) b->Arg(bench::kLargestShop);
   }
   for (const char* month : kEfdMonths) registered(month, "--efd-shop")->Arg(kEfdShop);
   return true;

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/base/decimal.h"
 
@@ -78,34 +81,6 @@ Rounded roundTo(const DigitText& d, int places) {
   return r;
 }
 
-// Sections split at ';' outside quotes; only the first three count. Kept in
-// place: a long listing formats every cell through here.
-struct Sections {
-  std::array<std::string_view, 3> parts{};
-  std::size_t count = 0;
-  std::size_t size() const { return count; }
-  std::string_view operator[](std::size_t i) const { return parts[i]; }
-};
-
-Sections sectionsOf(std::string_view mask) {
-  Sections sections;
-  std::size_t start = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < mask.size() && sections.count < 3; ++i) {
-    const char c = mask[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == ';') {
-      sections.parts[sections.count++] = mask.substr(start, i - start);
-      start = i + 1;
-    }
-  }
-  if (sections.count < 3) sections.parts[sections.count++] = mask.substr(start);
-  return sections;
-}
-
 struct Layout {
   int intSlots = 0;
   int minInt = 0;
@@ -142,9 +117,15 @@ Layout layoutOf(std::string_view section) {
   return l;
 }
 
-std::string applySection(std::string_view section, const DigitText& value,
-                         const NumberSeparators& sep) {
-  const Layout l = layoutOf(section);
+// A mask's section with its layout worked out.
+struct Section {
+  std::string_view text;
+  Layout layout;
+};
+
+std::string applySection(const Section& part, const DigitText& value, const NumberSeparators& sep) {
+  const std::string_view section = part.text;
+  const Layout& l = part.layout;
   Rounded r = roundTo(value, l.fracSlots);
   std::string& integer = r.integer;
   if (integer.size() < static_cast<std::size_t>(l.minInt))
@@ -203,15 +184,56 @@ std::string generalFormat(double value, const NumberSeparators& sep) {
   return out;
 }
 
-std::string format(std::string_view mask, const DigitText& value, const NumberSeparators& sep) {
-  const Sections sections = sectionsOf(mask);
-  const std::string_view positive = sections[0];
-  if (roundTo(value, layoutOf(positive).fracSlots).isZero()) {
-    const bool hasZero = sections.size() > 2 && !sections[2].empty();
-    return applySection(hasZero ? sections[2] : positive, value, sep);
+// Sections split at ';' outside quotes; only the first three count.
+struct ParsedMask {
+  std::string text;
+  std::array<Section, 3> parts{};  // views into text
+  std::size_t count = 0;
+};
+
+std::unique_ptr<ParsedMask> parse(std::string_view mask) {
+  auto m = std::make_unique<ParsedMask>();
+  m->text = mask;
+  const std::string_view text = m->text;
+  std::size_t start = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size() && m->count < 3; ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      m->parts[m->count++].text = text.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  if (m->count < 3) m->parts[m->count++].text = text.substr(start);
+  for (std::size_t i = 0; i < m->count; ++i) m->parts[i].layout = layoutOf(m->parts[i].text);
+  return m;
+}
+
+// A long listing formats every cell with one of a few masks: each is worked
+// out once per thread (a program that made masks without end would start the
+// list over now and then).
+const ParsedMask& parsedMask(std::string_view mask) {
+  constexpr std::size_t kKept = 256;
+  thread_local std::unordered_map<std::string_view, std::unique_ptr<ParsedMask>> known;
+  if (const auto found = known.find(mask); found != known.end()) return *found->second;
+  if (known.size() >= kKept) known.clear();
+  std::unique_ptr<ParsedMask> m = parse(mask);
+  const std::string_view key = m->text;
+  return *known.emplace(key, std::move(m)).first->second;
+}
+
+std::string format(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep) {
+  const Section& positive = mask.parts[0];
+  if (roundTo(value, positive.layout.fracSlots).isZero()) {
+    const bool hasZero = mask.count > 2 && !mask.parts[2].text.empty();
+    return applySection(hasZero ? mask.parts[2] : positive, value, sep);
   }
   if (!value.negative) return applySection(positive, value, sep);
-  if (sections.size() > 1 && !sections[1].empty()) return applySection(sections[1], value, sep);
+  if (mask.count > 1 && !mask.parts[1].text.empty()) return applySection(mask.parts[1], value, sep);
   return "-" + applySection(positive, value, sep);
 }
 
@@ -219,14 +241,16 @@ std::string format(std::string_view mask, const DigitText& value, const NumberSe
 
 std::string formatWithMask(std::string_view mask, double value,
                            const NumberSeparators& separators) {
-  if (sectionsOf(mask)[0].empty()) return generalFormat(value, separators);
-  return format(mask, digitsOf(value), separators);
+  const ParsedMask& m = parsedMask(mask);
+  if (m.parts[0].text.empty()) return generalFormat(value, separators);
+  return format(m, digitsOf(value), separators);
 }
 
 std::string formatWithMask(std::string_view mask, const Decimal& value,
                            const NumberSeparators& separators) {
-  if (sectionsOf(mask)[0].empty()) return generalFormat(value.toDouble(), separators);
-  return format(mask, digitsOf(value), separators);
+  const ParsedMask& m = parsedMask(mask);
+  if (m.parts[0].text.empty()) return generalFormat(value.toDouble(), separators);
+  return format(m, digitsOf(value), separators);
 }
 
 std::string formatMoney(const Decimal& value) { return formatWithMask(kMoneyMask, value); }

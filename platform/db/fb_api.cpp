@@ -292,16 +292,41 @@ std::int64_t PreparedSql::execute(ITransaction* tra, const std::vector<Value>& v
   });
 }
 
-std::unique_ptr<PreparedSql> StatementCache::acquire(IAttachment* att, ITransaction* tra, const std::string& text) {
-  for (auto it = free_.rbegin(); it != free_.rend(); ++it) {
+namespace {
+
+// Texts remembered as seen lately: a few times the statements kept.
+constexpr std::size_t kSeenTexts = 256;
+
+}  // namespace
+
+std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string& text) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if ((*it)->text() != text) continue;
     std::unique_ptr<PreparedSql> found = std::move(*it);
-    free_.erase(std::next(it).base());
+    list.erase(std::next(it).base());
+    return found;
+  }
+  return nullptr;
+}
+
+bool StatementCache::seenLately(const std::string& text) {
+  const std::size_t hash = std::hash<std::string>{}(text);
+  if (std::find(seen_.begin(), seen_.end(), hash) != seen_.end()) return true;
+  seen_.push_back(hash);
+  if (seen_.size() > kSeenTexts) seen_.pop_front();
+  return false;
+}
+
+std::unique_ptr<PreparedSql> StatementCache::acquire(IAttachment* att, ITransaction* tra, const std::string& text) {
+  if (std::unique_ptr<PreparedSql> found = take(repeated_, text)) return found;
+  if (std::unique_ptr<PreparedSql> found = take(recent_, text)) {
+    found->repeated = true;
     return found;
   }
   auto stmt = std::make_unique<PreparedSql>();
   stmt->prepare(att, tra, text);
   stmt->generation = generation_;
+  stmt->repeated = seenLately(text);
   return stmt;
 }
 
@@ -312,13 +337,16 @@ void StatementCache::giveBack(std::unique_ptr<PreparedSql> stmt) {
     return;
   }
   if (stmt->generation != generation_) return;
-  free_.push_back(std::move(stmt));
-  if (free_.size() > capacity_) free_.erase(free_.begin());
+  List& list = stmt->repeated ? repeated_ : recent_;
+  list.push_back(std::move(stmt));
+  if (list.size() > (&list == &repeated_ ? repeatedCapacity_ : recentCapacity_)) list.erase(list.begin());
 }
 
 void StatementCache::clear() {
   ++generation_;
-  free_.clear();
+  recent_.clear();
+  repeated_.clear();
+  seen_.clear();
 }
 
 }  // namespace lumenar::db::detail

@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ class PreparedSql {
   void release();
 
   std::uint64_t generation = 0;  // the statement cache's, when prepared
+  bool repeated = false;         // its text was prepared or handed out before
 
  private:
   // How a parameter travels: the type of the value given, not the one
@@ -115,15 +117,20 @@ class PreparedSql {
 };
 
 // The statements prepared on one attachment, kept for reuse: each distinct
-// text is prepared once and handed out again while nobody else holds it. The
-// least recently used is freed past the limit, which is small: a prepared
-// "select * from PRODUTOS" holds about half a megabyte in the engine, and
-// searches built from typed text are seldom run twice. A schema change and a
+// text is prepared once and handed out again while nobody else holds it. A
+// window's work sends the same few dozen texts over and over (a counter sale
+// about forty), and a typed search a text seldom sent twice: a text is kept
+// among the repeated ones once it came again, while it was kept or soon
+// after it was let go, and the others only among a few recent ones, so a
+// run of searches never pushes the repeated ones out. Each list frees its
+// least recently used past its limit: a prepared "select * from PRODUTOS"
+// holds about half a megabyte in the engine. A schema change and a
 // reconnection forget them all (a statement prepared against the old
 // metadata would misread the new one).
 class StatementCache {
  public:
-  explicit StatementCache(size_t capacity = 16) : capacity_(capacity) {}
+  explicit StatementCache(size_t recentCapacity = 16, size_t repeatedCapacity = 64)
+      : recentCapacity_(recentCapacity), repeatedCapacity_(repeatedCapacity) {}
   ~StatementCache() { clear(); }
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
@@ -136,12 +143,17 @@ class StatementCache {
   void giveBack(std::unique_ptr<PreparedSql> stmt);
   // Frees every kept statement; those in use are freed when given back.
   void clear();
-  size_t size() const { return free_.size(); }
+  size_t size() const { return recent_.size() + repeated_.size(); }
 
  private:
-  size_t capacity_;
+  using List = std::vector<std::unique_ptr<PreparedSql>>;  // most recently used last
+  static std::unique_ptr<PreparedSql> take(List& list, const std::string& text);
+  // Texts let go or prepared lately: one of them prepared again is repeated.
+  bool seenLately(const std::string& text);
+  size_t recentCapacity_, repeatedCapacity_;
   std::uint64_t generation_ = 1;
-  std::vector<std::unique_ptr<PreparedSql>> free_;  // most recently used last
+  List recent_, repeated_;
+  std::deque<std::size_t> seen_;  // hashes of the texts, oldest first
 };
 
 // A statement taken from a cache for as long as one user needs it.

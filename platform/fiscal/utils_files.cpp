@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
+#include "platform/base/private_file.h"
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/fiscal_paths.h"
 #include "platform/fiscal/tqel_velq_utils.h"
@@ -119,14 +119,9 @@ std::string TqelVelqUtils::TempFolder(int) {
   std::error_code ec;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path(ec) / ("lumenar-fiscal-" + std::to_string(::getuid()));
-  createFolders(folder, ec);
   // A folder someone else made (or a link planted there) in the shared
   // temporary folder is never used.
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-    throw FiscalError("Não foi possível criar a pasta temporária " + folder.string());
-  }
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+  if (!preparePrivateFolder(folder, ec)) throw FiscalError("Não foi possível criar a pasta temporária " + folder.string());
   return withSlash(folder.string());
 }
 

@@ -12,6 +12,10 @@
 #include "platform/report/report.h"
 #include "platform/report/text_metrics.h"
 
+namespace lumenar::report {
+class PageFile;
+}
+
 namespace lumenar::report::detail {
 
 // A source walked by the engine. Without data it yields one record, so a
@@ -172,6 +176,8 @@ class Engine {
   };
   std::vector<PendingTotal> pendingTotals_;
   std::size_t packedPages_ = 0;  // pages before this one are packed
+  std::shared_ptr<PageFile> pageFile_;  // where packed pages go (none: they stay in memory)
+  bool pageFileAsked_ = false;
   std::vector<PageItem> spare_;  // a packed page's item vector, kept for the next page
   int page_ = -1;
   // Pages numbered per record of the main source: where the current record's

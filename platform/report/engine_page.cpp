@@ -11,8 +11,8 @@ namespace lumenar::report::detail {
 namespace {
 
 // Reports up to this many pages keep every page's items as they are; a
-// longer one packs each page as it is finished, so its memory grows by a
-// fraction of what its items take.
+// longer one packs each page as it is finished and keeps it in a page file
+// (page_file.h), so its memory holds where each page lies, not its items.
 constexpr std::size_t kWholePages = 16;
 
 double topOf(const Primitive& p) {
@@ -163,9 +163,13 @@ void Engine::finishPage(bool last) {
 
 void Engine::packFinishedPages() {
   if (model_.pages.size() <= kWholePages) return;
+  if (!pageFileAsked_) {
+    pageFile_ = PageFile::create();
+    pageFileAsked_ = true;
+  }
   for (; packedPages_ < model_.pages.size(); ++packedPages_) {
     Page& page = model_.pages[packedPages_];
-    page.packed = packItems(page.items);
+    page.packed = packItems(page.items, pageFile_);
     spare_ = std::move(page.items);
     page.items = {};
   }

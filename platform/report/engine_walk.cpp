@@ -186,7 +186,8 @@ PageModel Engine::run() {
 }
 
 // "{pages}" is known once the walk is over: each page that shows it is
-// opened (unpacked when packed), filled in and put back.
+// opened (unpacked when packed), filled in and put back (in the page file,
+// over its first packing: the total is no longer than "{pages}").
 void Engine::fillPageTotals() {
   for (std::size_t i = 0; i < pendingTotals_.size();) {
     const int number = pendingTotals_[i].page;
@@ -202,7 +203,7 @@ void Engine::fillPageTotals() {
       std::get<TextItem>(items[pendingTotals_[i].item].shape).text = std::move(text);
     }
     if (page.packed) {
-      page.packed = packItems(items);
+      page.packed = packItems(items, pageFile_, page.packed.get());
     } else {
       page.items = std::move(items);
     }

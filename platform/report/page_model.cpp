@@ -32,7 +32,7 @@ PageItems::PageItems(const Page& page) : page_(&page) {
 BandPrint BandPrints::operator[](std::size_t i) const {
   const Stored& p = prints_[i];
   const Shape& s = shapes_[p.shape];
-  return {s.name, s.kind, p.page, {s.x, p.y, s.w, p.h}, p.recNo, s.continuation};
+  return {s.name, s.kind, pageOf(i), {s.x, p.y, s.w, s.h}, p.recNo, s.continuation};
 }
 
 BandPrint BandPrints::at(std::size_t i) const {
@@ -40,19 +40,44 @@ BandPrint BandPrints::at(std::size_t i) const {
   return (*this)[i];
 }
 
-void BandPrints::push_back(const BandPrint& b) {
-  // Coordinates compared bit for bit: a print reads back exactly as placed.
-  auto sameBits = [](double a, double c) { return std::memcmp(&a, &c, sizeof a) == 0; };
+int BandPrints::pageOf(std::size_t i) const {
+  const auto run = std::upper_bound(pages_.begin(), pages_.end(), i,
+                                    [](std::size_t at, const PageRun& r) { return at < r.first; });
+  return std::prev(run)->page;
+}
+
+namespace {
+
+// Coordinates compared bit for bit: a print reads back exactly as placed.
+std::uint64_t bitsOf(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+}  // namespace
+
+std::uint32_t BandPrints::shapeOf(const BandPrint& b) {
   auto same = [&](const Shape& s) {
-    return s.name == b.name && s.kind == b.kind && sameBits(s.x, b.rect.x) && sameBits(s.w, b.rect.w) &&
-           s.continuation == b.continuation;
+    return s.name == b.name && s.kind == b.kind && bitsOf(s.x) == bitsOf(b.rect.x) &&
+           bitsOf(s.w) == bitsOf(b.rect.w) && bitsOf(s.h) == bitsOf(b.rect.h) && s.continuation == b.continuation;
   };
-  if (lastShape_ >= shapes_.size() || !same(shapes_[lastShape_])) {
-    const auto found = std::find_if(shapes_.begin(), shapes_.end(), same);
-    lastShape_ = static_cast<std::uint32_t>(found - shapes_.begin());
-    if (found == shapes_.end()) shapes_.push_back({b.name, b.kind, b.rect.x, b.rect.w, b.continuation});
-  }
-  prints_.push_back({b.rect.y, b.rect.h, b.page, b.recNo, lastShape_});
+  if (lastShape_ < shapes_.size() && same(shapes_[lastShape_])) return lastShape_;
+  std::size_t hash = std::hash<std::string>{}(b.name);
+  for (std::uint64_t part : {bitsOf(b.rect.x), bitsOf(b.rect.w), bitsOf(b.rect.h),
+                             std::uint64_t{static_cast<unsigned>(b.kind)}, std::uint64_t{b.continuation}})
+    hash = hash * 1000003u ^ std::hash<std::uint64_t>{}(part);
+  std::vector<std::uint32_t>& known = shapesByHash_[hash];
+  for (std::uint32_t k : known)
+    if (same(shapes_[k])) return lastShape_ = k;
+  known.push_back(static_cast<std::uint32_t>(shapes_.size()));
+  shapes_.push_back({b.name, b.kind, b.rect.x, b.rect.w, b.rect.h, b.continuation});
+  return lastShape_ = known.back();
+}
+
+void BandPrints::push_back(const BandPrint& b) {
+  if (pages_.empty() || pages_.back().page != b.page) pages_.push_back({prints_.size(), b.page});
+  prints_.push_back({b.rect.y, b.recNo, shapeOf(b)});
 }
 
 std::vector<int> PageModel::printsOf(std::string_view band) const {

@@ -7,8 +7,9 @@
 // A large listing holds hundreds of thousands of items, so an item keeps only
 // what is its own: the element names and fonts that many items repeat live
 // once in the model's table, shared by the model's copies, and items point
-// at them. A long report keeps its finished pages packed (page_pack.h), so
-// its memory is a fraction of the items'; readers go through itemsOf().
+// at them. A long report keeps its finished pages packed (page_pack.h), in a
+// file of its own when the program named a page folder (page_file.h), so its
+// memory does not grow with its pages' items; readers go through itemsOf().
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -116,9 +118,11 @@ struct BandPrint {
 };
 
 // The band prints of a model, in print order, read back by value. A listing
-// prints a band per record: each print keeps only its place, page and
-// record, and what the prints of a band share (name, kind, column, width)
-// is kept once, so a print takes about a third of a BandPrint.
+// prints a band per record: each print keeps only its top, its record and
+// what it shares with the prints of its band (name, kind, column, width,
+// height), kept once; the pages are kept once per run of prints on one page.
+// A print takes 16 bytes, in blocks, so a long listing never holds two
+// copies of its prints while they grow.
 class BandPrints {
  public:
   class const_iterator {
@@ -153,7 +157,7 @@ class BandPrints {
   BandPrint at(std::size_t i) const;  // throws std::out_of_range
   // The band's name alone, without making the whole print.
   const std::string& nameOf(std::size_t i) const { return shapes_[prints_[i].shape].name; }
-  int pageOf(std::size_t i) const { return prints_[i].page; }
+  int pageOf(std::size_t i) const;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, prints_.size()}; }
   void push_back(const BandPrint& print);
@@ -162,16 +166,23 @@ class BandPrints {
   struct Shape {
     std::string name;
     BandKind kind = BandKind::Detail;
-    double x = 0, w = 0;
+    double x = 0, w = 0, h = 0;
     bool continuation = false;
   };
   struct Stored {
-    double y = 0, h = 0;
-    int page = 0, recNo = 0;
+    double y = 0;
+    std::int32_t recNo = 0;
     std::uint32_t shape = 0;
   };
+  struct PageRun {
+    std::size_t first = 0;  // the first print of the run
+    int page = 0;
+  };
+  std::uint32_t shapeOf(const BandPrint& print);
   std::vector<Shape> shapes_;
-  std::vector<Stored> prints_;
+  std::unordered_map<std::size_t, std::vector<std::uint32_t>> shapesByHash_;
+  std::deque<Stored> prints_;
+  std::vector<PageRun> pages_;
   std::uint32_t lastShape_ = 0;  // consecutive prints mostly share one
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace lumenar::report {
@@ -99,19 +100,22 @@ enum PackedKind : unsigned char { kText, kTextLike, kLine, kBox, kBoxFilled, kIm
 
 }  // namespace
 
-std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items) {
+std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items, const std::shared_ptr<PageFile>& file,
+                                             const PackedItems* before) {
   auto packed = std::make_shared<PackedItems>();
   packed->count = items.size();
-  PackWriter w(packed->bytes);
+  std::string body;
+  PackWriter w(body);
+  std::vector<std::string_view> elements;  // the element names the items index
   std::unordered_map<const char*, std::size_t> elementIndex;
   std::vector<const TextItem*> lastText;  // by element index
   const TextItem* previous = nullptr;     // the text item before, of any element
   int band = -1;
   for (const PageItem& item : items) {
-    auto [found, added] = elementIndex.try_emplace(item.element.data(), packed->elements.size());
-    if (added || packed->elements[found->second].size() != item.element.size()) {
-      found->second = packed->elements.size();
-      packed->elements.push_back(item.element);
+    auto [found, added] = elementIndex.try_emplace(item.element.data(), elements.size());
+    if (added || elements[found->second].size() != item.element.size()) {
+      found->second = elements.size();
+      elements.push_back(item.element);
       lastText.push_back(nullptr);
     }
     const std::size_t element = found->second;
@@ -157,22 +161,49 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items)
       packed->pictures.push_back(image.data);
     }
   }
+  // The names first, so a reader knows them before the items that index them.
+  PackWriter head(packed->bytes);
+  head.count(elements.size());
+  for (std::string_view e : elements) {
+    head.raw(e.data());
+    head.count(e.size());
+  }
+  packed->bytes += body;
+  if (file) {
+    const std::optional<PageFile::Place> place = before && before->file == file
+                                                     ? file->replace(before->place, packed->bytes)
+                                                     : file->append(packed->bytes);
+    if (place) {
+      packed->file = file;
+      packed->place = *place;
+      std::string().swap(packed->bytes);
+      return packed;
+    }
+  }
   packed->bytes.shrink_to_fit();
   return packed;
 }
 
+
+
 std::vector<PageItem> unpackItems(const PackedItems& packed) {
+  const std::string stored = packed.file ? packed.file->read(packed.place) : std::string();
   std::vector<PageItem> items;
   items.reserve(packed.count);
-  PackReader r(packed.bytes);
-  std::vector<std::size_t> lastText(packed.elements.size(), 0);  // index + 1 into items
+  PackReader r(packed.file ? stored : packed.bytes);
+  std::vector<std::string_view> elements(r.count());
+  for (std::string_view& e : elements) {
+    const char* data = r.raw<const char*>();
+    e = std::string_view(data, r.count());
+  }
+  std::vector<std::size_t> lastText(elements.size(), 0);  // index + 1 into items
   double previousY = 0;                                          // of the text item before
   int band = -1;
   for (std::size_t i = 0; i < packed.count; ++i) {
     const auto kind = static_cast<PackedKind>(r.raw<unsigned char>());
     band += r.step();
     const std::size_t element = r.count();
-    PageItem& item = items.emplace_back(PageItem{LineItem{}, band, packed.elements[element]});
+    PageItem& item = items.emplace_back(PageItem{LineItem{}, band, elements[element]});
     if (kind == kText || kind == kTextLike || kind == kTextLikeSameLine) {
       TextItem t;
       if (kind != kText) {

@@ -8,24 +8,34 @@
 // bit), so a page drawn from either form is the same page.
 //
 // Names, fonts and pictures are not copied: the packed items point at the
-// model's table (page_model.h) and share the pictures, as the items did.
+// model's table (page_model.h) and share the pictures, as the items did. The
+// bytes hold those pointers, so they are read back only by the process that
+// wrote them (a page file has no name: page_file.h).
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/report/page_file.h"
 #include "platform/report/page_model.h"
 
 namespace lumenar::report {
 
 struct PackedItems {
-  std::string bytes;
-  std::vector<std::string_view> elements;  // the element names the items index
+  std::string bytes;  // the compact form, when kept in memory
+  std::shared_ptr<PageFile> file;  // else where it lies
+  PageFile::Place place;
   std::vector<std::shared_ptr<const std::string>> pictures;
   std::size_t count = 0;
 };
 
-std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items);
+// Packs a page's items. Given a file, the bytes go there (and stay in memory
+// when the file refuses them); given too the page's earlier packing in that
+// file (before), over its bytes when they fit.
+std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
+                                             const std::shared_ptr<PageFile>& file = nullptr,
+                                             const PackedItems* before = nullptr);
+// Throws ReportError when the page file cannot be read.
 std::vector<PageItem> unpackItems(const PackedItems& packed);
 
 }  // namespace lumenar::report

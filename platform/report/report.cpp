@@ -29,8 +29,13 @@ Section& Report::section(std::string_view name) {
 }
 
 Element& Report::element(std::string_view name) {
+  // While the report runs its elements stay where they are: a handler's
+  // lookups, made for every record, are found again by name.
+  if (running_)
+    if (const auto known = runElements_.find(name); known != runElements_.end()) return *known->second;
   Element* e = layout_.findElement(name);
   if (!e) throw ReportError("Elemento \"" + std::string(name) + "\" não existe no relatório " + layout_.name);
+  if (running_) runElements_.emplace(std::string(name), e);
   return *e;
 }
 
@@ -74,6 +79,16 @@ void Report::setGroupFields(std::string_view group, std::vector<std::string> fie
 
 void Report::setGroupKey(std::string_view group, GroupKey key) { section(group).keyFunction = std::move(key); }
 
-PageModel Report::run(const RunOptions& options) { return detail::Engine(*this, options).run(); }
+PageModel Report::run(const RunOptions& options) {
+  struct Running {
+    Report& r;
+    explicit Running(Report& report) : r(report) { r.running_ = true; }
+    ~Running() {
+      r.running_ = false;
+      r.runElements_.clear();
+    }
+  } running(*this);
+  return detail::Engine(*this, options).run();
+}
 
 }  // namespace lumenar::report

@@ -94,6 +94,8 @@ class Report {
   Layout layout_;
   std::map<std::string, ReportData*, std::less<>> data_;
   std::map<std::string, Handler, std::less<>> handlers_;
+  bool running_ = false;
+  std::map<std::string, Element*, std::less<>> runElements_;  // found while it runs
 };
 
 }  // namespace lumenar::report

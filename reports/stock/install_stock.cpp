@@ -66,7 +66,9 @@ void installRmaisvda(core::Session& s, ReportsState& state) {
       s.app.dialogs().message("Margem inválida: " + request.marginValue);
       return;
     }
-    auto kept = std::make_shared<std::vector<stock::KeptProduct>>();
+    // Only "Def. qt.mínima" needs the rows the report kept: a listing of a
+    // million products would otherwise hold them all while it is shown.
+    auto kept = request.redefine ? std::make_shared<std::vector<stock::KeptProduct>>() : nullptr;
     report::Report r = stock::rmaisvdaReport(heading(s), request, margin.value_or(Decimal()), state.stockTotals, kept);
     std::optional<report::PageModel> model = layOut(s, request.rows, r);
     if (!model) return;

@@ -16,6 +16,11 @@
 #include "sales/venda/item_order.h"
 
 namespace lumenar::sales {
+namespace {
+
+constexpr const char* kClientRow = "select * from clientes where codigo=:vcod";
+
+}  // namespace
 
 db::DataSet& TFormbalcao::header() { return session.conexao.orcamento; }
 
@@ -51,15 +56,17 @@ void TFormbalcao::FormHide() { sales.balcao.showing = false; }
 void TFormbalcao::FormActivate() {
   if (prepared_) return;
   prepared_ = true;
+  prepareWindow();
   prepareSale();
 }
 
-void TFormbalcao::prepareSale() {
+// What a sale does not change (the price tables the user may use, the
+// conditions, sellers and companies the lists offer, the logo) is read once
+// per showing, not again for each sale.
+void TFormbalcao::prepareWindow() {
   core::Tconexao& dm = session.conexao;
-  venda.FormShow();  // the sales window takes the document as at a showing of its own
   venda.addtab();
   listatabela.items().assign(venda.listatabela.items().lines());
-  session.state.vorigempendente = std::string(tipo::kBalcao);
 
   // Centred on the menu, at the top: its frame, title bar included, is kept
   // on the screen by the renderer.
@@ -68,7 +75,6 @@ void TFormbalcao::prepareSale() {
 
   venda.achacta.close();
   venda.achacta.open();
-  venda.vdtavda.setDate(today());
   for (db::DataSet* d : {&dm.produtos, &dm.itensorcamento, &dm.itenspedido, &dm.orcamento}) d->open();
   dm.contarec.close();
   dm.contarec.setSql("select * from contarec where contarec.codigo=1");
@@ -78,7 +84,6 @@ void TFormbalcao::prepareSale() {
     q->close();
     q->open();
   }
-  venda.openItems(kNewestFirst);
 
   Image1.clear();
   try {
@@ -87,19 +92,36 @@ void TFormbalcao::prepareSale() {
     Image1.clear();  // a missing logo leaves the corner empty
   }
   dm.Condpagto.open();
+}
+
+// Each sale opened: the sales window takes the document, and the boxes show
+// its operation, table and client.
+void TFormbalcao::prepareSale() {
+  core::Tconexao& dm = session.conexao;
+  venda.FormShow();  // the sales window takes the document as at a showing of its own
+  session.state.vorigempendente = std::string(tipo::kBalcao);
+  venda.vdtavda.setDate(today());
+  for (db::DataSet* d : {&dm.itensorcamento, &dm.orcamento}) d->open();
+  venda.openItems(kNewestFirst);
   if (headerCode() != 0) {
     editHeader();
     header().fieldByName("VO").setAsString(systemSwitch(session, "O019") == "S" ? vo::kOrcamento : vo::kVenda);
     const std::string table = header().fieldByName("TABELA").asString();
     listatabela.setText(table);
     venda.listatabela.setText(table);
-    // The header's own client, whatever the client query stood on.
+    // The header's own client, whatever the client query stood on (a new
+    // sale's hub has just read it: not read again).
     const std::int64_t client = header().fieldByName("CODCLI").asInt64();
-    dm.vdacliente.close();
-    dm.vdacliente.setSql("select * from clientes where codigo=:vcod");
-    dm.vdacliente.paramByName("vcod").setAsInteger(client);
-    dm.vdacliente.open();
-    nomecli.setText(dm.vdacliente.isEmpty() ? std::string() : dm.vdacliente.fieldByName("NOME").asString());
+    db::Query& row = dm.vdacliente;
+    const bool standsOnIt = row.active() && row.sql().text() == kClientRow && !row.isEmpty() &&
+                            row.fieldByName("CODIGO").asInt64() == client;
+    if (!standsOnIt) {
+      row.close();
+      row.setSql(kClientRow);
+      row.paramByName("vcod").setAsInteger(client);
+      row.open();
+    }
+    nomecli.setText(row.isEmpty() ? std::string() : row.fieldByName("NOME").asString());
     reopenStotal();
     // A document opened from the hub comes with its net value cleared; the
     // counter holds it as always, the sale's total with its discount, so the

@@ -171,7 +171,9 @@ class TFormbalcao : public forms::Form {
   void connectEvents();
   void installHooks();
 
-  // Activation 1-8: once per showing and for each sale opened.
+  // Activation 1-8: the lists and the logo once per showing (prepareWindow),
+  // the document's boxes then and for each sale opened (prepareSale).
+  void prepareWindow();
   void prepareSale();
   db::DataSet& header();
   std::int64_t headerCode();

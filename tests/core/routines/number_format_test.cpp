@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/routines/text_routines.h"
@@ -81,6 +82,18 @@ TEST(FormatWithMask, HandlesLiteralsAndOptionalDigits) {
   EXPECT_EQ(formatWithMask("0.00", -2.5), "-2,50");
   EXPECT_EQ(formatWithMask("0.00;;'zero'", 0.0), "zero");
   EXPECT_EQ(formatWithMask("", 1234.5), "1234,5");
+}
+
+// Masks are worked out once and kept: a mask made in a text of the caller's
+// that is gone at once, and met again after more masks than are kept, still
+// formats as the first time.
+TEST(FormatWithMask, AMaskMetAgainAfterManyOthersFormatsTheSame) {
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 600; ++i) {
+      const std::string unit = "u" + std::to_string(i);
+      EXPECT_EQ(formatWithMask(std::string("0.00 '") + unit + "';(0.00)", -2.5), "(2,50)") << i;
+      EXPECT_EQ(formatWithMask(std::string("0.00 '") + unit + "';(0.00)", 2.5), "2,50 " + unit) << i;
+    }
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 // as laid out (every coordinate bit for bit, the same fonts, names and
 // pictures), page totals reach packed pages, and every output reads a packed
 // page as it reads a whole one. Short reports keep their items as they are.
-// A band print is kept in a few bytes and read back exactly.
+// Given a page folder, the packed pages live in a file without a name there,
+// and memory no longer grows with them. A band print is kept in a few bytes
+// and read back exactly.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/report/export.h"
 #include "platform/report/page_pack.h"
@@ -161,6 +168,148 @@ std::size_t heapBytes() {
   return m.uordblks + m.hblkhd;
 }
 
+namespace fs = std::filesystem;
+
+fs::path scratch(const std::string& name) {
+  const char* env = std::getenv("LUMENAR_TEST_TMP");
+  const fs::path dir = fs::path(env && *env ? env : fs::temp_directory_path().string()) / "page-file" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir.parent_path());
+  return dir;
+}
+
+// The page folder for as long as it lives.
+class PageFolder {
+ public:
+  explicit PageFolder(const fs::path& folder) { setPageFolder(folder); }
+  ~PageFolder() { setPageFolder({}); }
+  PageFolder(const PageFolder&) = delete;
+  PageFolder& operator=(const PageFolder&) = delete;
+};
+
+std::size_t openFiles() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Two runs of one layout: the same items page by page, names and fonts
+// compared by what they say (each run has its own table).
+void expectSamePages(const PageModel& got, const PageModel& want) {
+  ASSERT_EQ(got.pageCount(), want.pageCount());
+  for (int p = 0; p < want.pageCount(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const PageItems g = got.itemsOf(p), w = want.itemsOf(p);
+    ASSERT_EQ(g.size(), w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const PageItem& a = g.items()[i];
+      const PageItem& b = w.items()[i];
+      ASSERT_EQ(a.element, b.element);
+      ASSERT_EQ(a.bandPrint, b.bandPrint);
+      const auto& ta = std::get<TextItem>(a.shape);
+      const auto& tb = std::get<TextItem>(b.shape);
+      ASSERT_TRUE(sameRect(ta.rect, tb.rect));
+      ASSERT_EQ(ta.text, tb.text);
+      ASSERT_TRUE(*ta.font == *tb.font);
+    }
+  }
+}
+
+// A listing whose rows print as much text as a stock listing's.
+PageModel wideListing(MemoryTable& rows) {
+  Layout l;
+  l.dataSource = "rows";
+  l.page = PageSetup::paper("A4");
+  std::vector<Element> cells;
+  for (int c = 0; c < 4; ++c)
+    cells.push_back(makeField("c" + std::to_string(c), {c * 130.0, 0, 128, 14}, c % 2 ? "N" : "NOME"));
+  l.body.details.push_back(makeBand(BandKind::Detail, "det", 16, cells));
+  l.pageFooters.push_back(makeBand(BandKind::PageFooter, "rodape", 16,
+                                   {makeSystem("pagina", {0, 0, 200, 14}, "Página {page} de {pages}")}));
+  Report r(l);
+  r.setData("rows", rows);
+  return r.run();
+}
+
+TEST(PageFile, ALongPreviewReadsEveryPageBackFromItsFileAndHoldsLittle) {
+  MemoryTable rows({"N", "NOME"});
+  for (int i = 1; i <= 14000; ++i)
+    rows.append({std::int64_t{i} * 7919, "Produto de número " + std::to_string(i) + " em caixa de papelão"});
+  std::size_t before = heapBytes();
+  const PageModel inMemory = wideListing(rows);
+  const std::size_t heldInMemory = heapBytes() - before;
+  ASSERT_GT(inMemory.pageCount(), 200);
+
+  const fs::path folder = scratch("paginas");
+  const PageFolder set(folder);
+  const std::size_t files = openFiles();
+  before = heapBytes();
+  auto inFile = std::make_unique<PageModel>(wideListing(rows));
+  const std::size_t heldInFile = heapBytes() - before;
+  for (const Page& page : inFile->pages) {
+    ASSERT_NE(page.packed, nullptr);
+    ASSERT_NE(page.packed->file, nullptr);
+    EXPECT_TRUE(page.packed->bytes.empty());
+    EXPECT_TRUE(page.items.empty());
+  }
+  // Pages as they were laid out, page totals filled in, for every output.
+  expectSamePages(*inFile, inMemory);
+  EXPECT_EQ(inFile->texts("rodape", "pagina").back(),
+            "Página " + std::to_string(inFile->pageCount()) + " de " + std::to_string(inFile->pageCount()));
+  EXPECT_EQ(toPlainText(*inFile), toPlainText(inMemory));
+  EXPECT_EQ(toCsv(*inFile), toCsv(inMemory));
+  EXPECT_EQ(toHtml(*inFile, "Estoque"), toHtml(inMemory, "Estoque"));
+  // What stays in memory is where each page lies and the band prints.
+  EXPECT_LT(heldInFile, heldInMemory / 3) << heldInFile << " against " << heldInMemory;
+
+  // Only its owner enters the folder, and the file there has no name.
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::is_empty(folder));
+  // The file goes with the last copy of the pages.
+  EXPECT_EQ(openFiles(), files + 1);
+  auto copy = std::make_unique<PageModel>(*inFile);
+  inFile.reset();
+  EXPECT_EQ(copy->pageText(copy->pageCount() - 1), inMemory.pageText(inMemory.pageCount() - 1));
+  EXPECT_EQ(openFiles(), files + 1);
+  copy.reset();
+  EXPECT_EQ(openFiles(), files);
+}
+
+TEST(PageFile, APageFolderThatIsNotPrivateKeepsThePagesInMemory) {
+  MemoryTable rows = products(1500);
+  const PageModel want = listing(rows);
+  const fs::path base = scratch("pastas");
+  fs::create_directories(base / "alheia");
+  fs::create_directory_symlink(base / "alheia", base / "ligacao");
+  std::ofstream(base / "arquivo") << "x";
+  fs::create_directories(base / "aberta");
+  fs::permissions(base / "aberta", fs::perms::all);
+  const fs::perms linked = fs::status(base / "alheia").permissions();
+  struct Case {
+    const char* folder;
+    bool inFile;
+  } const cases[] = {
+      {"", false},                  // none set
+      {"ligacao", false},           // a link: not a folder of the user's own
+      {"arquivo", false},           // a file
+      {"arquivo/paginas", false},   // cannot be made
+      {"aberta", true},             // the user's own: closed to everyone else
+      {"nova/paginas", true},       // made
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = *c.folder ? base / c.folder : fs::path();
+    const PageFolder set(folder);
+    const PageModel got = listing(rows);
+    for (const Page& page : got.pages) ASSERT_EQ(page.packed->file != nullptr, c.inFile);
+    expectSamePages(got, want);
+    if (c.inFile) {
+      EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+  }
+  EXPECT_EQ(fs::status(base / "alheia").permissions(), linked) << "the folder a link names is left as it was";
+}
+
 TEST(PagePack, ABandPrintTakesAFewBytes) {
   constexpr int kPrints = 100000;
   auto print = [](int i) {
@@ -171,7 +320,7 @@ TEST(PagePack, ABandPrintTakesAFewBytes) {
   PageModel m;
   for (int i = 0; i < kPrints; ++i) m.bands.push_back(print(i));
   const std::size_t grown = heapBytes() - before;
-  EXPECT_LT(grown, std::size_t{kPrints} * 48) << "bytes a print";
+  EXPECT_LT(grown, std::size_t{kPrints} * 20) << "bytes a print";
   ASSERT_EQ(m.bands.size(), std::size_t{kPrints});
   for (int i : {0, 1, 7, 59999, kPrints - 1}) {
     const BandPrint got = m.bands[static_cast<std::size_t>(i)], want = print(i);

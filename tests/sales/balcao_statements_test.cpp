@@ -1,0 +1,92 @@
+// What a counter sale sends to the database, counted through the statement
+// log: from the third sale on nothing is prepared again, the lists the
+// window offers (conditions, sellers, companies) and its empty receivables
+// row are read once per showing, not for each sale, and a sale of twenty
+// scans sends no more statements than it needs (284 before the window kept
+// them).
+#include <map>
+#include <string>
+
+#include "platform/db/statement_log.h"
+#include "tests/sales/balcao_fixture.h"
+
+namespace lumenar::sales::test {
+namespace {
+
+constexpr int kScans = 20;
+
+// Read once per showing of the window.
+constexpr const char* kWindowLists[] = {
+    "select * from condpagto where condpagto.bloqueado<>'B' order by nome",
+    "select cod, nome, comissao, o031, o041 from VENDEDOR where O041='2' or O041='3' or O041='S' order by nome",
+    "select * from empresa order by nome",
+    "select * from contarec where contarec.codigo=1",
+};
+
+class BalcaoStatementsTest : public BalcaoTest {
+ protected:
+  // Every text the log names, by the program's statement.
+  std::map<std::uint64_t, std::string> texts;
+
+  struct Sent {
+    int steps = 0, prepares = 0;
+    std::map<std::string, int> opened;  // cursors by text
+  };
+
+  Sent count(const db::StatementLog& log) {
+    Sent sent;
+    for (const db::LoggedStep& s : log.steps) {
+      if (!s.sql.empty()) texts[s.statement] = s.sql;
+      ++sent.steps;
+      if (s.kind == db::LoggedStep::Kind::Prepare) ++sent.prepares;
+      if (s.kind == db::LoggedStep::Kind::OpenCursor) ++sent.opened[texts[s.statement]];
+    }
+    return sent;
+  }
+
+  // F2, twenty scans of different products, F6.
+  Sent sale() {
+    db::StatementLog log;
+    {
+      const db::StatementLog::Scope scope(log);
+      EXPECT_TRUE(balcao->userKeyDown(forms::VK_F2));
+      for (int p = 0; p < kScans; ++p) scan(std::to_string(3000 + p));
+      EXPECT_TRUE(balcao->userKeyDown(forms::VK_F6));
+    }
+    return count(log);
+  }
+
+  Sent showing() {
+    db::StatementLog log;
+    {
+      const db::StatementLog::Scope scope(log);
+      balcao->show();
+    }
+    return count(log);
+  }
+};
+
+TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
+  dialogs.setAcceptUnscriptedMessages(true);
+  for (int p = 0; p < kScans; ++p) product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::int64_t before = db::toInt64(value("select count(*) from itenspedido", {}));
+
+  const Sent shown = showing();
+  for (const char* list : kWindowLists) EXPECT_EQ(shown.opened.count(list), 1u) << list;
+  sale();
+  sale();
+  const Sent third = sale();
+  EXPECT_EQ(third.prepares, 0) << "every statement of a sale was prepared before";
+  for (const char* list : kWindowLists) EXPECT_EQ(third.opened.count(list), 0u) << list;
+  EXPECT_LE(third.steps, 245);
+  EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido", {})), before + 3 * kScans) << "three sales posted";
+
+  // Shown again, the window reads its lists again.
+  balcao->hide();
+  const Sent again = showing();
+  for (const char* list : kWindowLists) EXPECT_EQ(again.opened.count(list), 1u) << list;
+}
+
+}  // namespace
+}  // namespace lumenar::sales::test
