@@ -94,6 +94,16 @@ bool TFormcarteira::protestAccepted() {
   return false;
 }
 
+// The kind of protest reaches the slip service's text only: the CNAB
+// remittance files protest in calendar days by "Dias Protesto" (0 for none)
+// whatever kind is chosen, so another kind is told where it is chosen.
+void TFormcarteira::protestKindChosen() {
+  db::DataSet& d = session.conexao.carteira;
+  if (!d.active() || d.isEmpty()) return;
+  const std::string kind = d.fieldByName("OPCAO4").asString();
+  if (!kind.empty() && kind != "1") session.app.dialogs().message(kProtestKindNotInRemittance);
+}
+
 bool TFormcarteira::pesquisa() {
   if (!save()) return false;
   return searchByName(session, session.conexao.carteira, "carteira", editpesquisa.text(), kPortfolioOrders,

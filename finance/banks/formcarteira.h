@@ -20,6 +20,12 @@
 
 namespace lumenar::finance {
 
+// Said where a portfolio's "Tipos de Protesto" is chosen as another kind than
+// calendar days, and its hint.
+inline constexpr const char* kProtestKindNotInRemittance =
+    "A remessa de boletos protesta sempre em dias corridos, pelos \"Dias Protesto\" da carteira (0 não protesta): "
+    "o tipo de protesto escolhido vale só para o serviço de boletos.";
+
 class TFormcarteira : public forms::Form {
  public:
   explicit TFormcarteira(core::Session& session);
@@ -64,6 +70,7 @@ class TFormcarteira : public forms::Form {
   void btexcluirClick();
   // The caption "Formato Arq.Remessa" (lTIPOREMESSA): the format list's editor.
   void ltiporemessaClick();
+  void protestKindChosen();
   void btnovoretClick();
   void bteditaretClick();
   void btokretClick();

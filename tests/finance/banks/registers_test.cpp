@@ -7,6 +7,7 @@
 #include "finance/banks/replacement.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/forms/db_combo_box.h"
 #include "platform/forms/db_edit.h"
 #include "platform/forms/keys.h"
 #include "tests/finance/banks/banks_fixture.h"
@@ -287,6 +288,31 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
     EXPECT_EQ(text("select protesto from carteira where codigo=2"), "");
     d.cancel();
   }
+}
+
+// Only calendar days reach the remittance: choosing any other kind of
+// protest says so, and the kind is stored for the slip service.
+TEST_F(RegistersTest, AKindOfProtestTheRemittanceDoesNotWriteIsTold) {
+  TFormcarteira& f = portfolios();
+  goTo(conexao.carteira, 2);
+  ASSERT_TRUE(f.paginas.userSelectPage(1));
+  auto& kind = dynamic_cast<forms::DBComboBox&>(*f.findControl("dbOPCAO4"));
+  EXPECT_EQ(kind.hint(), kProtestKindNotInRemittance);
+  const std::pair<const char*, bool> choices[] = {{"2 - Protestar Dias Úteis.", true},
+                                                  {"1 - Protestar Dias Corridos.", false},
+                                                  {"3 - Não Protestar.", true},
+                                                  {"4 - Protestar Fim Falimentar - Dias Úteis.", true},
+                                                  {"5 - Protestar Fim Falimentar - Dias Corridos.", true},
+                                                  {"8 - Negativação sem Protesto.", true}};
+  for (const auto& [choice, told] : choices) {
+    SCOPED_TRACE(choice);
+    if (told) dialogs.expectMessage(kProtestKindNotInRemittance);
+    ASSERT_TRUE(kind.userSelectText(choice));
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(conexao.carteira.fieldByName("OPCAO4").asString(), std::string(choice, 1));
+  }
+  ASSERT_TRUE(f.paginas.userSelectPage(0));
+  EXPECT_EQ(text("select opcao4 from carteira where codigo=2"), "8");
 }
 
 // Santander's transmission code has 15 digits and Bradesco's company code up
