@@ -63,7 +63,8 @@ void TqelEventos::LerTemplate(std::string_view nome, std::string& texto) {
   // the data folders are refused, never read.
   std::error_code ec;
   const bool arquivo = std::filesystem::is_regular_file(programFile(CaminhoLocal(nome).string()), ec);
-  texto = TqelEventosXMLUtils::LerArquivoTemplate(arquivo ? std::string(nome) : GetDiretorioTemplatesUF() + std::string(nome));
+  const std::string caminho = arquivo ? std::string(nome) : GetDiretorioTemplatesUF() + std::string(nome);
+  texto = TqelEventosXMLUtils::LerArquivoTemplate(caminho);
 }
 
 IniFile& TqelEventos::GetServidores() {

@@ -146,7 +146,8 @@ class Export {
       auto empty = [&](const char* col) { return trimmed(text(col)).empty(); };
       const std::string code = text("CODIGO");
       const char* required[] = {"NOME", "ENDERECO", "CEP", "ESTADO", "CPF", "BAIRRO"};
-      if (std::any_of(std::begin(required), std::end(required), [&](const char* c) { return q.fieldByName(c).isNull(); })) {
+      const auto isNull = [&](const char* c) { return q.fieldByName(c).isNull(); };
+      if (std::any_of(std::begin(required), std::end(required), isNull)) {
         if (trimmed(DO(text("CPF"))).empty()) error("Cliente " + code + " Sem CPF ou CNPJ ");
         if (empty("ESTADO")) error("Cliente " + code + " Sem estado");
         if (empty("CEP")) error("Cliente " + code + " Sem cep");

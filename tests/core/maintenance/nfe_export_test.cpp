@@ -131,7 +131,9 @@ TEST_F(NfeExportTest, FilesHoldEveryRecordByteForByte) {
 
 // One rule a row: what a record carries, and whether the error list names it.
 TEST_F(NfeExportTest, CityCodesBlankColumnsAndTheIpiFieldRuleByRule) {
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (706, 'Est', 'São Paulo', '35-18.00/12.00-040-00.00')");
+  exec(
+      "insert into cancelamotivo (codigo, tipo, nome, obs) values (706, 'Est', 'São Paulo', "
+      "'35-18.00/12.00-040-00.00')");
   exec("update empresa set cidade='São Paulo' where codigo=2");
   conexao.IB_TVKTAB.commitRetaining();
   dialogs.expectMessage(errorMessage());

@@ -276,8 +276,9 @@ TEST_F(RestoreTest, TheRestoreTakesThePagesRightOnly) {
     setFlag(kAna, "O043", c.o043);
     logIn(kAna);
     ASSERT_TRUE(f.edbk.userType(backup.path()));
-    dialogs.expectMessage(c.restores ? "Preços restaurados !!\n1 produto da lista não está no backup e ficou como estava."
-                                     : "Acesso não permitido. Acesso 22");
+    dialogs.expectMessage(c.restores
+                              ? "Preços restaurados !!\n1 produto da lista não está no backup e ficou como estava."
+                              : "Acesso não permitido. Acesso 22");
     ASSERT_TRUE(f.BitBtn13.userClick());
     EXPECT_EQ(productText("precotabela||''", 3), c.restores ? "13.00" : "1.00");
     setFlag(kAna, "O022", "S");
