@@ -335,14 +335,14 @@ TEST_F(ClienteContatosTest, NovoRecordsTheClientTheUserAndTheStatus) {
   struct Case {
     const char* what;
     std::function<void(db::DataSet&)> typed;
-    const char* kept;  // "agenda|status|obs" of the row kept, null when dropped
+    const char* kept;  // "agenda|status|obs" of the row kept (+7 a week on, =0 today), null when dropped
   } const cases[] = {
       {"nothing", [](db::DataSet&) {}, nullptr},
       {"blank text", [](db::DataSet& e) { e.fieldByName("OBS").setAsString("  "); }, nullptr},
       {"a follow-up date", [](db::DataSet& e) { e.fieldByName("AGENDA").setAsDate(addDays(today(), 7)); },
        "+7|P|"},
-      {"a status", [](db::DataSet& e) { e.fieldByName("BAIXA").setAsString("C"); }, "0|C|"},
-      {"text", [](db::DataSet& e) { e.fieldByName("OBS").setAsString("Retornar"); }, "0|P|Retornar"},
+      {"a status", [](db::DataSet& e) { e.fieldByName("BAIXA").setAsString("C"); }, "=0|C|"},
+      {"text", [](db::DataSet& e) { e.fieldByName("OBS").setAsString("Retornar"); }, "=0|P|Retornar"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -355,8 +355,8 @@ TEST_F(ClienteContatosTest, NovoRecordsTheClientTheUserAndTheStatus) {
       EXPECT_EQ(text("select count(*) from ocorrencias"), "0");
       continue;
     }
-    EXPECT_EQ(text("select iif(agenda=current_date+7, '+7', iif(agenda=current_date, '0', 'x')) || '|' || baixa || "
-                   "'|' || coalesce(obs, '') from ocorrencias where colaborador=11"),
+    EXPECT_EQ(text("select iif(agenda=current_date+7, '+7', iif(agenda=current_date, '=0', 'xx')) || '|' || baixa || "
+                   "'|' || trim(coalesce(obs, '')) from ocorrencias where colaborador=11"),
               k.kept);
   }
 }
