@@ -97,6 +97,10 @@ SlipResult issueSlip(db::Transaction& tr, const SlipRequest& rq) {
 
     Decimal total;
     for (const Covered& c : rows) total += c.valor;
+    // The dates, order and client are the last receivable's; the bank,
+    // portfolio and company stay the first one's, those the nosso número was
+    // drawn from, so the number is never written under a portfolio that did
+    // not give it.
     const Covered& last = rows.back();
     result.boleto = db::toInt64(db::selectValue(tr, "select gen_id(GEN_BOLETO_ID,1) from rdb$database"));
     result.nossoNumero = std::to_string(*number);

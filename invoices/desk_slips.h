@@ -7,7 +7,9 @@
 // row (a second workstation meets a lock conflict instead of the same
 // number), the record is written, the receivables point at it and the
 // terminal's marks are cleared. A refusal or a conflict writes nothing, so
-// nothing is numbered and the marks stay for another try.
+// nothing is numbered and the marks stay for another try; a duplicata the
+// user gives up on after a conflict clears the marks all the same (the
+// desk's own step, after the question).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -138,7 +138,6 @@ void TFormdoc::BitBtn19Click() {
 }
 
 void TFormdoc::BitBtn18Click() {
-  if (!allowed("O003")) return;
   const std::optional<std::int64_t> condition = lookupKey(recondoc);
   if (!condition) {
     dialogs().message("Escolha a condição de pagamento da renegociação.");
@@ -157,7 +156,7 @@ void TFormdoc::BitBtn18Click() {
 }
 
 void TFormdoc::BitBtn7Click() {
-  if (!allowed("O003") || heldByPendingNfe()) return;
+  if (heldByPendingNfe()) return;
   if (!listHasRow()) {
     dialogs().message("Não foi selecionado o pedido");
     return;

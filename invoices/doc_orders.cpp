@@ -20,6 +20,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
+#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
 
@@ -179,6 +180,22 @@ void TFormdoc::BitBtn4Click() {
   session.reports.boleto4(print);
 }
 
+// A duplicata given up after a numbering conflict ends the terminal's
+// selection as an issued one does: nothing is numbered, the marks go.
+void TFormdoc::dropDuplicataMarks(int terminal) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  try {
+    db::Savepoint unit(tr);
+    clearTerminalMarks(tr, terminal);
+    tr.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs().message(kRowInUse);
+  }
+  reopenList(0);
+}
+
 void TFormdoc::BitBtn2Click() {
   if (!core::windowAvailable(session, static_cast<bool>(session.reports.dppadrao))) return;
   if (!listHasRow()) {
@@ -192,6 +209,7 @@ void TFormdoc::BitBtn2Click() {
   while (dupl.outcome == DuplicataOutcome::InUse) {
     if (!dialogs().confirm(kDuplicataConflict)) {
       dialogs().message(kDuplicataDropped);
+      dropDuplicataMarks(rq.terminal);
       return;
     }
     dupl = issueDuplicata(session.conexao.IB_TVKTAB, rq);
@@ -221,7 +239,6 @@ void TFormdoc::BitBtn2Click() {
 }
 
 void TFormdoc::BitBtn9Click() {
-  if (!allowed("O003")) return;
   if (!core::windowAvailable(session, static_cast<bool>(session.reports.cobranca))) return;
   const std::optional<int> me = markingTerminal();
   if (!me) return;

@@ -233,10 +233,6 @@ void TFormdoc::FormActivate() {
   BitBtn6.setEnabled(yes("O021"));
   btnatvalor.setEnabled(yes("O036"));
   eddoc.setEnabled(yes("O003"));
-  // "Novo Vcto", "Renegociação" and "Listagem" rewrite a client's receivables
-  // (due dates, new instalments, a collection run): the receivables right.
-  BitBtn7.setEnabled(yes("O003"));
-  BitBtn18.setEnabled(yes("O003"));
   const bool pisCofins = configSwitch("O069") == "S";
   somapis.setChecked(pisCofins);
   somacofins.setChecked(pisCofins);

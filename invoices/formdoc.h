@@ -365,6 +365,7 @@ class TFormdoc : public forms::Form {
   void BitBtn6Click();
   void BitBtn4Click();
   void BitBtn2Click();
+  void dropDuplicataMarks(int terminal);
   void BitBtn9Click();
   void btncertificadoClick();
   // The small tools of the list, the document, the items and the draft.

@@ -57,10 +57,14 @@ void TqelEventos::LerTemplate(std::string_view nome, std::string& texto) {
     texto = TqelNFeTemplates::GetTemplate(VersaoManual, GetUF(), nome);
     return;
   }
-  // A template is a file of the templates folder, never a path of the caller's.
-  std::string arquivo(nome);
-  if (const std::size_t barra = arquivo.find_last_of("\\/"); barra != std::string::npos) arquivo.erase(0, barra + 1);
-  texto = TqelEventosXMLUtils::LerArquivoTemplate(GetDiretorioTemplatesUF() + arquivo);
+  // A name that is a file is read where it points (a folder of its own, a
+  // drive path); any other name from the state's template folder. Both go
+  // through the folder rule: ".." steps and places out of the program's and
+  // the data folders are refused, never read.
+  std::error_code ec;
+  const bool arquivo = std::filesystem::is_regular_file(programFile(CaminhoLocal(nome).string()), ec);
+  const std::string caminho = arquivo ? std::string(nome) : GetDiretorioTemplatesUF() + std::string(nome);
+  texto = TqelEventosXMLUtils::LerArquivoTemplate(caminho);
 }
 
 IniFile& TqelEventos::GetServidores() {

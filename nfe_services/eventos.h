@@ -56,6 +56,9 @@ class TqelEventos {
   std::string CodigoUF(std::string_view uf) const;
 
   // --- Templates, servers ---
+  // Built in from manual 5.0a; before it a name that is a file is read as it
+  // points, any other from GetDiretorioTemplatesUF(). A name out of the
+  // program's and the data folders: EqelNFeConfigException.
   void LerTemplate(std::string_view nome, std::string& texto);
   std::string GetDiretorioTemplatesUF() const;
   // Section "SVCAN"/"SVCRS" in those modes, else UFWS; empty:

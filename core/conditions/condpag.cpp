@@ -89,6 +89,8 @@ void TFormcondpag::FormActivate() {
   dm.Condpagto.open();
   for (db::Query* list : {&dm.grupocta, &dm.ctagrupo, &dm.subctagrupo, &dm.banco, &dm.carteira})
     if (!list->active()) list->open();
+  // A condition that stops moving stock is operation control, as "Status" is.
+  fieldControl("MOVESTOQUE")->setEnabled(userMay("O036"));
   gotoLoginCompany(dm, session.state);
   pgportador.setActivePage(&tsportador1);
 }

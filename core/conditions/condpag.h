@@ -8,9 +8,11 @@
 // It edits the data module's Condpagto on the shared transaction; "Salvar",
 // "Sair" and closing commit with commit-retaining. Deleting a condition that
 // receivables or payables use moves them to a replacement the user names, and
-// the moves and the delete take effect together or not at all (a savepoint).
-// Rights of the current user: "Excluir" O002, "Não movimentar estoque",
-// "Status" and "Associar ST" O036 (each "S").
+// the moves and the delete take effect together or not at all (a savepoint):
+// the payables list joins each payable to its condition, so a payable left on
+// a deleted code would drop out of the payables window and the forecasts.
+// Rights of the current user: "Excluir" O002, "Não movimentar estoque" and
+// "Status" O036 (each "S"); "Associar ST" is every user's.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 // Deleting a payment condition. Receivables (CONTAREC) and payables (CONTAPAG)
-// that carry it move to a replacement the user names; the moves and the
+// that carry it move to a replacement the user names (payables alone ask for
+// one as well: deleted under them, the condition would leave payables that
+// name a condition no longer there); the moves and the
 // delete run under one savepoint of the shared transaction, so a failure on
 // any of them (a row another workstation holds) leaves all three undone, and
 // only then is the transaction committed with commit-retaining.

@@ -1,5 +1,6 @@
 #include "core/maintenance/nfe_export.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "core/data/conexao.h"
-#include "core/routines/ipi_situation.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/decimal.h"
@@ -54,10 +54,6 @@ bool oneOf(const std::string& v, std::initializer_list<const char*> set) {
   return false;
 }
 
-struct CodeRow {
-  std::string tipo, nome;
-};
-
 class Export {
  public:
   Export(Session& session, Progress& progress)
@@ -89,16 +85,17 @@ class Export {
     return text;
   }
 
-  // Every code-table row by its key, and the city codes by the city's name
-  // in upper case: only "Cid" rows count, the first of a name, and a blank
-  // code is no code.
+  // Every code-table row by its key, and the city codes by the city's name as
+  // written, letter case included: the first "Cid" row of a name counts and
+  // its OBS goes as it stands. A company's city is looked up among the cities
+  // too: a state row shares the name of its capital and holds no city code.
   void loadCodeTable() {
     db::Query q(tr_, "cancelamotivo");
-    q.setSql("select codigo, tipo, nome, upper(nome) nomeu, obs from cancelamotivo order by codigo");
+    q.setSql("select codigo, tipo, nome, obs from cancelamotivo order by codigo");
     for (q.open(); !q.eof(); q.next()) {
-      codes_[q.fieldByName("CODIGO").asInt64()] = {q.fieldByName("TIPO").asString(), q.fieldByName("NOME").asString()};
+      codes_[q.fieldByName("CODIGO").asInt64()] = q.fieldByName("NOME").asString();
       if (q.fieldByName("TIPO").asString() == "Cid")
-        cityCodes_.try_emplace(q.fieldByName("NOMEU").asString(), trimmed(q.fieldByName("OBS").asString()));
+        cityCodes_.try_emplace(q.fieldByName("NOME").asString(), q.fieldByName("OBS").asString());
     }
   }
 
@@ -106,20 +103,21 @@ class Export {
     if (key.isNull()) return std::nullopt;
     const auto it = codes_.find(key.asInt64());
     if (it == codes_.end()) return std::nullopt;
-    return it->second.nome;
+    return it->second;
   }
   std::string codeNameOrEmpty(const db::Field& key) const { return codeName(key).value_or(""); }
 
-  std::string cityCode(const std::string& upperName) const {
-    const auto it = cityCodes_.find(upperName);
+  std::string cityCode(const std::string& name) const {
+    const auto it = cityCodes_.find(name);
     return it == cityCodes_.end() ? std::string() : it->second;
   }
 
+  // A city without code: OBS null or empty (blanks are a code as typed).
   void checkCities() {
     db::Query q(tr_, "cancelamotivo");
     q.setSql("select nome, obs from cancelamotivo where tipo='Cid' order by codigo");
     for (q.open(); !q.eof(); q.next())
-      if (trimmed(q.fieldByName("OBS").asString()).empty())
+      if (q.fieldByName("OBS").asString().empty())
         error(q.fieldByName("NOME").asString() + " Não informado o código da cidade");
   }
 
@@ -138,58 +136,44 @@ class Export {
     return file(header, records);
   }
 
-  // A client lacking any of these (null or blank) is listed, not exported.
+  // A client with any of these columns null is listed, not exported; the
+  // list names each of them that is empty once trimmed.
   void exportClients() {
     db::Query q(tr_, "cliente");
-    q.setSql("select c.*, upper(c.cidade) cidadeu from clientes c order by c.codigo");
+    q.setSql("select * from clientes order by codigo");
     clients = pass(q, "Exportando Clientes", "CLIENTE", [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
-      auto missing = [&](const char* col) { return trimmed(text(col)).empty(); };
+      auto empty = [&](const char* col) { return trimmed(text(col)).empty(); };
       const std::string code = text("CODIGO");
-      if (missing("NOME") || missing("ENDERECO") || missing("CEP") || missing("ESTADO") || missing("CPF") ||
-          missing("BAIRRO")) {
+      const char* required[] = {"NOME", "ENDERECO", "CEP", "ESTADO", "CPF", "BAIRRO"};
+      const auto isNull = [&](const char* c) { return q.fieldByName(c).isNull(); };
+      if (std::any_of(std::begin(required), std::end(required), isNull)) {
         if (trimmed(DO(text("CPF"))).empty()) error("Cliente " + code + " Sem CPF ou CNPJ ");
-        if (missing("ESTADO")) error("Cliente " + code + " Sem estado");
-        if (missing("CEP")) error("Cliente " + code + " Sem cep");
-        if (missing("NOME")) error("Cliente " + code + " Sem Nome");
-        if (missing("ENDERECO")) error("Cliente " + code + " Sem Endereco");
-        if (missing("BAIRRO")) error("Cliente " + code + " Sem Bairro");
+        if (empty("ESTADO")) error("Cliente " + code + " Sem estado");
+        if (empty("CEP")) error("Cliente " + code + " Sem cep");
+        if (empty("NOME")) error("Cliente " + code + " Sem Nome");
+        if (empty("ENDERECO")) error("Cliente " + code + " Sem Endereco");
+        if (empty("BAIRRO")) error("Cliente " + code + " Sem Bairro");
         return std::nullopt;
       }
       const std::string document = trimmed(DO(text("CPF")));
       const std::string kind = document.size() == 11 ? "CPF" : document.size() == 14 ? "CNPJ" : "NAOI";
-      const std::string city = cityCode(text("CIDADEU"));
-      if (city.empty()) error("Cliente " + code + " Sem código IBGE da cidade " + text("CIDADE"));
       return record("E", {kind, document, RA(text("NOME")), document.size() > 11 ? DO(text("RG")) : "ISENTO",
                           DO(text("ISUFRAMA")), RA(text("LOGRA")) + " " + RA(text("ENDERECO")), text("NUMERO"), "",
-                          RA(text("BAIRRO")), city, RA(text("CIDADE")), RA(text("ESTADO")), DO(text("CEP")), "1058",
-                          "BRASIL", first(DO(text("FONE")), 10)});
+                          RA(text("BAIRRO")), cityCode(text("CIDADE")), RA(text("CIDADE")), RA(text("ESTADO")),
+                          DO(text("CEP")), "1058", "BRASIL", first(DO(text("FONE")), 10)});
     });
   }
 
   void exportEmitters() {
     db::Query q(tr_, "ctaempresa");
-    q.setSql(
-        "select e.*, upper(e.cidade) cidadeu from empresa e where e.cnpj is not null and e.nome is not null "
-        "order by e.codigo");
+    q.setSql("select * from empresa where cnpj is not null and nome is not null order by codigo");
     emitters = pass(q, "Exportando Emitentes", "EMITENTE", [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
-      const std::string city = cityCode(text("CIDADEU"));
-      if (city.empty()) error("Empresa " + text("CODIGO") + " Sem código IBGE da cidade " + text("CIDADE"));
       return record("C", {"CNPJ", DO(text("CNPJ")), RA(text("NOME")), text("SLOGAN"), DO(text("IE")), DO(text("IEST")),
                           DO(text("IM")), DO(text("REGISTRO")), text("LOGRA") + " " + RA(text("ENDERECO")),
-                          text("NUMERO"), "", RA(text("BAIRRO")), RA(city), RA(text("CIDADE")), text("ESTADO"),
-                          DO(text("CEP")), "1058", "BRASIL", DO(text("FONE"))});
-    });
-  }
-
-  // The IPI situation of the "O" record, by the rule the NF-e uses: CODIPI
-  // itself, or the situation its "Qip" row's name starts with.
-  std::optional<std::string> ipiSituation(const std::string& codipi) const {
-    return IpiSituation(codipi, [this](std::int64_t key) -> std::optional<std::string> {
-      const auto it = codes_.find(key);
-      if (it == codes_.end() || it->second.tipo != "Qip") return std::nullopt;
-      return it->second.nome;
+                          text("NUMERO"), "", RA(text("BAIRRO")), RA(cityCode(text("CIDADE"))), RA(text("CIDADE")),
+                          text("ESTADO"), DO(text("CEP")), "1058", "BRASIL", DO(text("FONE"))});
     });
   }
 
@@ -208,13 +192,7 @@ class Export {
         "I", {code, RA(text("NOME")), text("CODBARRA1"), text("NCM"), text("CODEXTIPI"), first(genre.value_or(""), 2),
               RA(text("UNIDADE")), FN4(price), text("CODBARRA1"), RA(text("UNIDADE")), FN4(reduced), FN4(price)});
     lines += ipi ? "M|1|1|\r\n" : "M|0|1|\r\n";
-    if (ipi) {
-      const std::optional<std::string> situation = ipiSituation(text("CODIPI"));
-      if (!situation)
-        error("Produto " + code + ": enquadramento de IPI " + trimmed(text("CODIPI")) +
-              " não é uma situação tributária do IPI. Corrija o cadastro do produto.");
-      lines += record("O", {text("CLAIPI"), "", situation.value_or("")});
-    }
+    if (ipi) lines += record("O", {text("CLAIPI"), "", text("CODIPI")});
     const std::string cst = first(codeNameOrEmpty(q.fieldByName("CODSTT")), 2);
     auto when = [&](std::initializer_list<const char*> set, std::string value) {
       return oneOf(cst, set) ? value : std::string();
@@ -252,7 +230,7 @@ class Export {
   db::Transaction& tr_;
   Progress& progress_;
   std::string version_;
-  std::map<std::int64_t, CodeRow> codes_;
+  std::map<std::int64_t, std::string> codes_;
   std::map<std::string, std::string> cityCodes_;
 };
 

@@ -72,6 +72,9 @@ void TFormcarteira::designSettings() {
   protesto.setStoreFirstChar(true);
   protesto.setDataSource(&dm.ds_carteira);
   protesto.setDataField("OPCAO4");
+  // Calendar or working days go into the remittance file; the kind goes to the slip service.
+  protesto.setHint(kProtestKindHint);
+  protesto.OnChange = [this] { application().guarded([this] { protestKindChosen(); }); };
   g.place("Tipos de Protesto", protesto, 2);
   // The remittance layout handed to the slip component, a name of the 'Tre' list.
   g.lookup("Formato Arq.Remessa", "TIPOREMESSA", dtiporemessa, "NOME", "NOME");

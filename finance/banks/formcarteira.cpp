@@ -10,6 +10,7 @@
 #include "finance/banks/bank_list.h"
 #include "finance/banks/replacement.h"
 #include "finance/slips/protest_days.h"
+#include "finance/slips/remittance_file.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/sql_text.h"
@@ -23,6 +24,24 @@ namespace {
 
 const db::OrderBy kPortfolioOrders{{"Nome", "nome"}, {"Codigo", "codigo"}, {"Banco", "banco,nome"}};
 constexpr DigitColumn kPortfolioDigits[] = {{"NOSSONUMCHR", "Nosso número"}, {"ARQUIVO", "Sequencia do arquivo"}};
+
+// The portfolio's bank number ("001") and remittance layout, as the remittance reads them.
+struct BankLayout {
+  std::string bank, layout;
+};
+BankLayout bankLayoutOf(core::Session& session, db::DataSet& d) {
+  const db::Field& bank = d.fieldByName("BANCO");
+  std::string number = bank.isNull() ? std::string()
+                                     : db::toText(db::selectValue(session.conexao.IB_TVKTAB,
+                                                                  "select codantes from banco where codigo=:b",
+                                                                  {{"b", bank.asInt64()}}));
+  number.erase(0, number.find_first_not_of(' '));
+  return {number.substr(0, 3), core::login::trimmed(d.fieldByName("TIPOREMESSA").asString())};
+}
+
+bool protestsInWorkingDays(db::DataSet& d) {
+  return core::login::trimmed(d.fieldByName("OPCAO4").asString()) == slips::kProtestInWorkingDays;
+}
 
 }  // namespace
 
@@ -85,15 +104,28 @@ bool TFormcarteira::protestAccepted() {
   const db::Field& days = d.fieldByName("PROTESTO");
   const db::Field& bank = d.fieldByName("BANCO");
   if (days.isNull() || bank.isNull()) return true;
-  std::string number = db::toText(db::selectValue(session.conexao.IB_TVKTAB,
-                                                  "select codantes from banco where codigo=:b", {{"b", bank.asInt64()}}));
-  number.erase(0, number.find_first_not_of(' '));
-  const std::string outside = slips::protestDaysOutside(
-      number.substr(0, 3), core::login::trimmed(d.fieldByName("TIPOREMESSA").asString()), days.asInt64());
+  const BankLayout b = bankLayoutOf(session, d);
+  const std::string outside = slips::protestDaysOutside(b.bank, b.layout, days.asInt64(), protestsInWorkingDays(d));
   if (outside.empty()) return true;
   session.app.dialogs().message("Dias Protesto: " + std::to_string(days.asInt64()) + " dias não servem: " + outside +
                                 ".");
   return false;
+}
+
+// The remittance file protests by "Dias Protesto" (0 for none) in calendar
+// days, or in working days where the bank's manual has a code for them; any
+// other kind reaches the slip service's text only, which is told where it is
+// chosen.
+void TFormcarteira::protestKindChosen() {
+  db::DataSet& d = session.conexao.carteira;
+  if (!d.active() || d.isEmpty()) return;
+  const std::string kind = core::login::trimmed(d.fieldByName("OPCAO4").asString());
+  if (kind.empty() || kind == "1") return;
+  if (kind == slips::kProtestInWorkingDays) {
+    const BankLayout b = bankLayoutOf(session, d);
+    if (slips::protestInWorkingDaysWritten(b.bank, b.layout)) return;
+  }
+  session.app.dialogs().message(kProtestKindNotInRemittance);
 }
 
 bool TFormcarteira::pesquisa() {

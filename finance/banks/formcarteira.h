@@ -20,6 +20,18 @@
 
 namespace lumenar::finance {
 
+// Said where a portfolio's "Tipos de Protesto" is chosen as a kind its
+// remittance file does not write.
+inline constexpr const char* kProtestKindNotInRemittance =
+    "O arquivo remessa desta carteira não leva esse tipo de protesto: protesta pelos \"Dias Protesto\" da carteira "
+    "(0 não protesta), em dias corridos ou como o banco os conta; o tipo escolhido vale só para o serviço de "
+    "boletos.";
+// The hint of "Tipos de Protesto".
+inline constexpr const char* kProtestKindHint =
+    "O arquivo remessa protesta pelos \"Dias Protesto\": em dias úteis no FEBRABAN240 do Banco do Brasil, "
+    "Santander, Bradesco e Itaú e no CNAB400 do Itaú; nos demais, em dias corridos ou como o banco os conta. "
+    "Os outros tipos valem só para o serviço de boletos.";
+
 class TFormcarteira : public forms::Form {
  public:
   explicit TFormcarteira(core::Session& session);
@@ -64,6 +76,7 @@ class TFormcarteira : public forms::Form {
   void btexcluirClick();
   // The caption "Formato Arq.Remessa" (lTIPOREMESSA): the format list's editor.
   void ltiporemessaClick();
+  void protestKindChosen();
   void btnovoretClick();
   void bteditaretClick();
   void btokretClick();

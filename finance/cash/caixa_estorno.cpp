@@ -1,8 +1,8 @@
 // "Estorno" on the pages "A Receber" and "A Pagar": the cashier picks a reason
 // of the order-cancel reasons ('Ped') and the settled titles this terminal
-// marked are reopened, each with an opposite cash entry. Reversing money
-// that went through the cash desk takes the cash desk's right (O032), as
-// settling does; a refused or failed run leaves every row as it was.
+// marked are reopened, each with an opposite cash entry. The desk itself
+// opens only for the cash right (O032); a refused or failed run leaves every
+// row as it was.
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "finance/cash/cash_reversal.h"
@@ -17,7 +17,6 @@
 namespace lumenar::finance {
 namespace {
 
-constexpr const char* kNoRight = "Opção não permitida para o usuário. Acesso 32";
 constexpr const char* kNoReasons =
     "Não há motivos de cancelamento de pedido (tipo \"Ped\") cadastrados: cadastre um motivo na tabela de motivos "
     "antes de estornar a baixa.";
@@ -60,18 +59,12 @@ void TFormcaixa::designReversals() {
   BitBtn42.OnClick = [this] { gpmot2.setVisible(false); };
 }
 
-bool TFormcaixa::mayReverse() {
-  if (userFlag("O032") == "S") return true;
-  dialogs().message(kNoRight);
-  return false;
-}
-
 void TFormcaixa::btnestornoClick() {
-  if (mayReverse() && canMarkByNumber() && canSignEntries()) showReasons(gpmot, dbmotivo);
+  if (canMarkByNumber() && canSignEntries()) showReasons(gpmot, dbmotivo);
 }
 
 void TFormcaixa::btnestornopClick() {
-  if (mayReverse() && canMarkByName() && canSignEntries()) showReasons(gpmot2, dbmotivo2);
+  if (canMarkByName() && canSignEntries()) showReasons(gpmot2, dbmotivo2);
 }
 
 // Both pages list the order-cancel reasons, whatever filter another window

@@ -385,7 +385,6 @@ class TFormcaixa : public forms::Form {
   void applyPermissions();
   void installCopyHooks();
   void designReversals();
-  bool mayReverse();
   void showReasons(forms::GroupBox& panel, forms::DBLookupComboBox& reasons);
   void reverse(bool receivables);
 

@@ -109,11 +109,6 @@ void TFormcherec::FormActivate() {
   const bool control = session.frmfuncoes && session.frmfuncoes->UserFlag("O036") == "S";
   excCheque.setEnabled(control);
   btnEDITAcheque.setEnabled(control);
-  // Settling or reopening a receivable from page 2 writes no cash entry: it
-  // takes the receivables window's own right for the same two buttons.
-  const bool settle = session.frmfuncoes && session.frmfuncoes->UserFlag("O067") == "S";
-  BitBtn10.setEnabled(settle);
-  BitBtn11.setEnabled(settle);
   // The receivables window on screen is modal below this one: it cannot be shown again.
   BitBtn4.setEnabled(!(session.finance.ctarecVisible && session.finance.ctarecVisible()));
   editpesquisa.setFocus();

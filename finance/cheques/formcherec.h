@@ -6,9 +6,9 @@
 // by the tables hub, the receivables window, the cash desk and the counter
 // sale, shown modally and freed.
 //
-// Rights: "Editar" and "Excluir" need O036 "S"; settling a title of page 2
-// and its reversal need O067 "S" (the receivables window's settlement right).
-// Every user deposits, reverses, bounces and records the payment of cheques.
+// Rights: "Editar" and "Excluir" need O036 "S". Every user deposits,
+// reverses, bounces and records the payment of cheques, and settles and
+// reopens on page 2 the titles those cheques pay, as the deposit asks him to.
 // Marking takes over another terminal's mark. Each write is one unit; a row
 // another workstation holds changes nothing. The window commits when it closes.
 #include <cstdint>

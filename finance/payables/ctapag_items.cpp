@@ -43,7 +43,7 @@ void TFormctapag::btntotalClick() {
 }
 
 void TFormctapag::btnentregaClick() {
-  if (!may("O004") || !qitens.active() || qitens.isEmpty()) return;
+  if (!qitens.active() || qitens.isEmpty()) return;
   const int row = qitens.recNo();
   const Date when = vdtaentped.date();
   if (todos.checked())
@@ -57,7 +57,6 @@ void TFormctapag::btnentregaClick() {
 }
 
 void TFormctapag::btnativarClick() {
-  if (!may("O004")) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::string typed = core::login::trimmed(nped.text());
   std::optional<std::int64_t> pedido, item;

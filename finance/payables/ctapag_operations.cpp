@@ -74,7 +74,7 @@ void TFormctapag::btnnovoClick() {
 }
 
 void TFormctapag::btneditarClick() {
-  if (!may("O004") || tmotivo.visible()) return;
+  if (tmotivo.visible()) return;
   const std::int64_t codigo = currentPayable();
   if (codigo == 0 || !postRecord()) return;
   framepagar.setActivePageIndex(kEditar);

@@ -171,9 +171,10 @@ void TFormctapag::applyRights() {
   btnexcluir.setEnabled(may("O002"));
   btnbaixar.setEnabled(may("O032"));
   btnestorno.setEnabled(may("O032"));
+  // The record's panel is the payables right's; "Novo" and the CT-e import
+  // create payables with their amounts, so they take it too.
   const bool edits = may("O004");
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&edtpagar, &btnnovo, &btneditar, &btnentrega,
-                                                                   &btnativar, &btnimportaxml})
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&edtpagar, &btnnovo, &btnimportaxml})
     c->setEnabled(edits);
 }
 

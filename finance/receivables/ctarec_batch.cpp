@@ -214,7 +214,6 @@ void TFormctarec::BitBtn31Click() {
 // documents desk's slips.
 void TFormctarec::BitBtn27Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!mayEdit()) return;
   if (!dialogs.confirm("Deseja realmente definir o banco e carteira para todos os títulos listados?")) return;
   if (!qrecebe.active() || qrecebe.isEmpty()) {
     dialogs.message("Não há documentos selecionados");
@@ -238,7 +237,7 @@ void TFormctarec::BitBtn27Click() {
 // "Vencto": a new due date for the open listed titles.
 void TFormctarec::BitBtn42Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!qrecebe.active() || qrecebe.isEmpty()) return;
   std::string typed = toBr(addDays(today(), 1));
   if (!dialogs.inputQuery("Vencto", "Novo Vencimento", typed)) return;
   Date due;
@@ -254,7 +253,7 @@ void TFormctarec::BitBtn42Click() {
 }
 
 void TFormctarec::clientBlock(const char* question, const char* code) {
-  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!qrecebe.active() || qrecebe.isEmpty()) return;
   if (!session.app.dialogs().confirm(question)) return;
   overListed([&](const std::vector<std::int64_t>& titles) { setClientsBlock(dm().IB_TVKTAB, titles, code); });
 }
@@ -263,7 +262,8 @@ void TFormctarec::BitBtn44Click() { clientBlock("Confirma restrição a todos es
 void TFormctarec::BitBtn45Click() { clientBlock("Confirma bloqueio a todos esses clientes listados ?", "N"); }
 
 // "Atualizar": interest and, once, the fine of the portfolio on the open
-// listed titles that are due.
+// listed titles that are due. It raises the amounts of every listed title,
+// so it takes the right to change titles (O066), as the edit page does.
 void TFormctarec::BitBtn46Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;

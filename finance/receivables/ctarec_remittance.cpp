@@ -64,7 +64,6 @@ void TFormctarec::designRemittance() {
 
 void TFormctarec::btnremessaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!mayEdit()) return;
   const std::optional<int> terminal = terminalOrRefuse();
   if (!terminal) return;
   BtnSelecionadosClick();
@@ -165,7 +164,7 @@ void TFormctarec::edarqremessaDblClick() { edarqremessa.setText(""); }
 
 void TFormctarec::BitBtn41Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
+  if (!qrecebe.active() || qrecebe.isEmpty()) return;
   if (!dialogs.confirm("Deseja realmente cancelar a Remessa dos boletos ?")) {
     dialogs.message("Remessa não será cancelada");
     pesqcta();

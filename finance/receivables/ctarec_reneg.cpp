@@ -52,10 +52,6 @@ bool TFormctarec::renegocia(std::int64_t condition) {
 
 // The list then shows the client's titles of today, the new ones among them.
 void TFormctarec::BitBtn14Click() {
-  if (userFlag("O066") == "N") {
-    session.app.dialogs().message("Acesso não permitido");
-    return;
-  }
   const db::Value chosen = recond.keyValue();
   const std::int64_t condition = db::isNull(chosen) ? 0 : db::toInt64(chosen);
   const std::optional<int> n = terminalNumber(session.state.vterminal);

@@ -1,6 +1,5 @@
 // The page "Boletos" of the receivables window: the slips of the listed
-// titles printed or e-mailed. Issuing needs the right to change titles
-// (O066), since it numbers and stamps them.
+// titles printed or e-mailed.
 #include "core/login/formlogin.h"
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
@@ -83,10 +82,6 @@ SlipPageOptions TFormctarec::slipPage() {
 
 std::optional<slips::SlipAccountSettings> TFormctarec::issueListedSlips(SlipRun run) {
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (userFlag("O066") == "N") {
-    dialogs.message("Acesso não permitido. Acesso 66");
-    return std::nullopt;
-  }
   const SlipPageOptions page = slipPage();
   if (page.grouping) {
     // Titles of one client and due date next to each other.

@@ -235,12 +235,10 @@ void TFormctarec::applyRights() {
   for (forms::Control* c : std::initializer_list<forms::Control*>{&btnprogpto, &btnresumo, &btncancelabol})
     c->setEnabled(yes("O036"));
   BitBtn18.setVisible(yes("O036"));
-  // The batch edits that rewrite the listed titles (bank and portfolio, due
-  // date, the clients' block, interest and fine) take the window's right to
-  // edit titles, as the edit page does.
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&BitBtn27, &BitBtn42, &BitBtn44, &BitBtn45, &BitBtn46})
-    c->setEnabled(notNo("O066"));
-  // The commission status of the listed titles, as the title's own status box.
+  // "Atualizar" raises the amounts of every listed title: the right to edit
+  // titles, as the edit page's. The commission status of the listed titles
+  // takes the right of the title's own status box.
+  BitBtn46.setEnabled(notNo("O066"));
   BitBtn31.setEnabled(notNo("O051"));
   lobs.setReadOnly(!yes("O089"));
   dbvalorrec.setEnabled(notNo("O087"));

@@ -109,7 +109,7 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
   db::Query q(tr, "remessa");
   q.setSql(
       "select c.codigo, c.nome, c.tiporemessa, c.arquivo, c.cvt, c.carteira, c.agencia, c.conta, c.cedente, "
-      "c.conf01, c.multa, c.protesto, b.codantes, b.nome bnome, t.empresa, e.nome enome, e.cnpj from contarec t "
+      "c.conf01, c.multa, c.protesto, c.opcao4, b.codantes, b.nome bnome, t.empresa, e.nome enome, e.cnpj from contarec t "
       "left join carteira c on c.codigo=t.cartbanco left join banco b on b.codigo=t.bancocart "
       "left join empresa e on e.codigo=t.empresa where t.codigo=:t");
   q.paramByName("t").setAsInteger(firstTitle);
@@ -156,7 +156,9 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
     check.fail("A multa da carteira " + p.nome + " (" + fine.formatBr(4, false) +
                "%) tem mais de duas casas decimais, que o arquivo remessa não leva: corrija-a no cadastro da carteira.");
   const std::int64_t protest = rows::intOf(q, "PROTESTO");
-  if (const std::string outside = slips::protestDaysOutside(a.bank, p.layout, protest); !outside.empty())
+  a.protestWorkingDays = trimmed(rows::textOf(q, "OPCAO4")) == slips::kProtestInWorkingDays;
+  if (const std::string outside = slips::protestDaysOutside(a.bank, p.layout, protest, a.protestWorkingDays);
+      !outside.empty())
     check.fail("A carteira " + p.nome + " tem " + std::to_string(protest) + " dias de protesto, mas " + outside +
                ": corrija o campo \"Dias Protesto\" no cadastro da carteira.");
   a.companyName = trimmed(rows::textOf(q, "ENOME"));

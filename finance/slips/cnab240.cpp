@@ -200,18 +200,20 @@ const std::array<Febraban240Bank, 7>& banks240() {
   static const std::array<Febraban240Bank, 7> kBanks = {{
       {"001", "BANCO DO BRASIL S.A.", "083", "00000", "042",
        {.fileHeader = k001File, .lotHeader = k001Lot, .p = k001P, .lotTrailer = k001LotTrailer},
-       {.portfolioCodes = k001Portfolios}},
+       {.workingDaysProtestCode = "2", .portfolioCodes = k001Portfolios}},
       {"033", "BANCO SANTANDER", "040", "00000", "030",
        {.fileHeader = k033File, .lotHeader = k033Lot, .p = k033P, .q = k033Q, .r = k033R,
         .lotTrailer = k033LotTrailer, .fileTrailer = k033FileTrailer},
-       {.noProtestCode = "0", .interestDateIsDueDate = true, .portfolioCodes = k033Portfolios}},
+       {.noProtestCode = "0", .workingDaysProtestCode = "2", .interestDateIsDueDate = true,
+        .portfolioCodes = k033Portfolios}},
       {"104", "CAIXA ECONOMICA FEDERAL", "101", "00000", "060",
        {.fileHeader = k104File, .lotHeader = k104Lot, .p = k104P, .r = k104R, .lotTrailer = k104LotTrailer,
         .fileTrailer = k104FileTrailer},
        {}},
-      {"237", "BRADESCO", "084", "06250", "042", {.fileHeader = k237File, .lotHeader = k237Lot, .p = k237P}, {}},
+      {"237", "BRADESCO", "084", "06250", "042", {.fileHeader = k237File, .lotHeader = k237Lot, .p = k237P},
+       {.workingDaysProtestCode = "2"}},
       {"341", "BANCO ITAU SA", "040", "00000", "030", {.fileHeader = k341File, .lotHeader = k341Lot, .p = k341P},
-       {}},
+       {.workingDaysProtestCode = "2"}},
       {"748", "SICREDI", "081", "01600", "040", {.fileHeader = k748File, .lotHeader = k748Lot, .p = k748P},
        {.fineDateIsDueDate = true}},
       {"756", "SICOOB", "081", "00000", "040", {.fileHeader = k756File, .lotHeader = k756Lot, .p = k756P},
@@ -241,6 +243,11 @@ Tables tablesOf(const Febraban240Bank& b) {
 }  // namespace
 
 bool febraban240Offered(std::string_view bank) { return bank240Of(bank) != nullptr; }
+
+bool febraban240WorkingDaysProtest(std::string_view bank) {
+  const Febraban240Bank* b = bank240Of(bank);
+  return b && !b->words.workingDaysProtestCode.empty();
+}
 
 RemittanceFile writeFebraban240(const RemittanceAccount& account, const RemittanceHeader& header,
                                 const std::vector<RemittanceTitle>& titles) {

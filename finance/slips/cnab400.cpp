@@ -104,7 +104,7 @@ const std::array<Cnab400Bank, 2>& banks400() {
       {"237", kBradescoHeader, kBradescoDetail, {},
        {.protestInstruction = "06", .noProtestInstruction = "00"}, "\x1a"},
       {"341", kItauHeader, kItauDetail, kItauFine,
-       {.protestInstruction = "09", .noProtestInstruction = "10"}, ""},
+       {.protestInstruction = "09", .workingDaysProtestInstruction = "35", .noProtestInstruction = "10"}, ""},
   }};
   return kBanks;
 }
@@ -118,6 +118,11 @@ const Cnab400Bank* bank400Of(std::string_view bank) {
 }  // namespace
 
 bool cnab400Offered(std::string_view bank) { return bank400Of(bank) != nullptr; }
+
+bool cnab400WorkingDaysProtest(std::string_view bank) {
+  const Cnab400Bank* b = bank400Of(bank);
+  return b && !b->words.workingDaysProtestInstruction.empty();
+}
 
 RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHeader& header,
                             const std::vector<RemittanceTitle>& titles) {

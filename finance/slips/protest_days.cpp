@@ -1,6 +1,5 @@
 #include "finance/slips/protest_days.h"
 
-#include <algorithm>
 #include <span>
 
 #include "finance/slips/remittance_file.h"
@@ -24,6 +23,8 @@ constexpr DayRange kFieldDays[] = {{1, 99}};
 constexpr DayRange k237Cnab400Days[] = {{5, 99}};
 // Banco do Brasil 240, code 1 (segment P 221-223): 6 to 29, 35 or 40 calendar days.
 constexpr DayRange k001Days[] = {{6, 29}, {35, 35}, {40, 40}};
+// Banco do Brasil 240, code 2: the 3rd, 4th or 5th working day.
+constexpr DayRange k001WorkingDays[] = {{3, 5}};
 // Caixa 240: 2 to 90 days (2 to 5 it counts as working days).
 constexpr DayRange k104Days[] = {{2, 90}};
 // Sicredi 240: at least 3 days (3 and 4 it counts as working days).
@@ -45,13 +46,27 @@ constexpr ProtestRule kRules[] = {
      "o arquivo remessa do Sicoob leva de 1 a 99 dias, ou 0 para não protestar"},
 };
 
+// Protests in working days whose bounds differ from the calendar days' ones.
+constexpr ProtestRule kWorkingDaysRules[] = {
+    {"001", slips::kFebraban240, k001WorkingDays,
+     "o Banco do Brasil aceita 3, 4 ou 5 dias úteis, ou 0 para não protestar"},
+};
+
+const ProtestRule* ruleOf(std::span<const ProtestRule> rules, std::string_view bank, std::string_view layout) {
+  for (const ProtestRule& r : rules)
+    if (r.bank == bank && r.layout == layout) return &r;
+  return nullptr;
+}
+
 }  // namespace
 
-std::string protestDaysOutside(std::string_view bank, std::string_view layout, std::int64_t days) {
+std::string protestDaysOutside(std::string_view bank, std::string_view layout, std::int64_t days,
+                               bool workingDays) {
   if (days == 0) return {};
-  const auto rule = std::find_if(std::begin(kRules), std::end(kRules),
-                                 [&](const ProtestRule& r) { return r.bank == bank && r.layout == layout; });
-  if (rule == std::end(kRules)) return {};
+  const ProtestRule* working =
+      workingDays && protestInWorkingDaysWritten(bank, layout) ? ruleOf(kWorkingDaysRules, bank, layout) : nullptr;
+  const ProtestRule* rule = working ? working : ruleOf(kRules, bank, layout);
+  if (!rule) return {};
   for (const DayRange& r : rule->accepted)
     if (days >= r.from && days <= r.to) return {};
   return std::string(rule->words);

@@ -10,10 +10,16 @@
 
 namespace lumenar::finance::slips {
 
+// A portfolio's "Tipos de Protesto" (OPCAO4) for "2 - Protestar Dias Úteis.".
+inline constexpr std::string_view kProtestInWorkingDays = "2";
+
 // What the bank accepts in that layout ("o Banco do Brasil aceita de 6 a 29,
 // 35 ou 40 dias corridos, ou 0 para não protestar"), when days is outside it;
 // empty when the days serve (0 always does) or the program writes no file of
-// that layout for the bank.
-std::string protestDaysOutside(std::string_view bank, std::string_view layout, std::int64_t days);
+// that layout for the bank. workingDays: the portfolio protests in working
+// days, which bounds the days where the bank's manual has a code for them
+// (Banco do Brasil 240: the 3rd, 4th or 5th working day).
+std::string protestDaysOutside(std::string_view bank, std::string_view layout, std::int64_t days,
+                               bool workingDays = false);
 
 }  // namespace lumenar::finance::slips

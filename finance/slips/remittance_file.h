@@ -25,6 +25,10 @@ inline constexpr std::string_view kFebraban240 = "FEBRABAN240";
 
 // Whether this version writes the layout for the bank; the refusal names both.
 bool remittanceOffered(std::string_view bank, std::string_view layout);
+// Whether the bank's manual has a code or instruction for a protest in
+// working days in that layout, which the file then writes for a portfolio
+// that protests so; elsewhere its protest goes in calendar days.
+bool protestInWorkingDaysWritten(std::string_view bank, std::string_view layout);
 std::string remittanceRefusal(std::string_view bank, std::string_view layout);
 
 // The portfolio's account, its texts already split and checked (digits only).
@@ -38,6 +42,7 @@ struct RemittanceAccount {
   std::string beneficiary;                // CEDENTE before "/": convênio, beneficiary code
   std::string companyName;
   std::string companyDocument;            // CNPJ or CPF digits
+  bool protestWorkingDays = false;        // the portfolio's kind of protest is "2 - Protestar Dias Úteis"
 };
 
 struct RemittanceHeader {

@@ -64,6 +64,10 @@ CnabValues titleValues(const RemittanceAccount& a, const RemittanceTitle& t, con
   const bool interest = t.interestPerDay.rescaled(2, Decimal::Rounding::HalfUp) > Decimal();
   const bool fine = t.finePercent > Decimal();
   const bool protest = t.protestDays > 0;
+  // A portfolio protesting in working days gets the bank's code for them where
+  // the manual has one; elsewhere the days go as the bank counts them.
+  const std::string_view workingCode = a.protestWorkingDays ? words.workingDaysProtestCode : "";
+  const std::string_view workingInstruction = a.protestWorkingDays ? words.workingDaysProtestInstruction : "";
   const Date dayAfter = addDays(t.vencto, 1);
   std::string portfolioCode(words.portfolioCode);
   for (const auto& [portfolio, code] : words.portfolioCodes)
@@ -94,8 +98,10 @@ CnabValues titleValues(const RemittanceAccount& a, const RemittanceTitle& t, con
       {"multaData8", fine ? ddmmyyyy(words.fineDateIsDueDate ? t.vencto : dayAfter) : "0"},
       {"multaPercentual", fine ? cents(t.finePercent) : "0"},
       {"protestoDias", days},
-      {"protestoCodigo", protest ? "1" : std::string(words.noProtestCode)},
-      {"instrucao1", std::string(protest ? words.protestInstruction : words.noProtestInstruction)},
+      {"protestoCodigo", std::string(!protest ? words.noProtestCode : workingCode.empty() ? "1" : workingCode)},
+      {"instrucao1", std::string(!protest             ? words.noProtestInstruction
+                                 : workingInstruction.empty() ? words.protestInstruction
+                                                              : workingInstruction)},
       {"sacadoTipo", personKind(t.payerDocument)},
       {"sacadoTipo2", "0" + personKind(t.payerDocument)},
       {"sacadoDocumento", t.payerDocument},

@@ -13,8 +13,12 @@ namespace lumenar::finance::slips {
 // What differs between banks in a value rather than a position.
 struct BankWords {
   std::string_view protestInstruction = "00";    // CNAB 400: first instruction when the slip protests
+  // CNAB 400: the same in working days; empty where the bank has none (calendar days go)
+  std::string_view workingDaysProtestInstruction = "";
   std::string_view noProtestInstruction = "00";  // CNAB 400: first instruction when it does not
   std::string_view noProtestCode = "3";          // FEBRABAN 240: protest code when it does not
+  // FEBRABAN 240: the protest code in working days; empty where the bank has none
+  std::string_view workingDaysProtestCode = "";
   std::string_view noInterestCode = "3";         // FEBRABAN 240: interest code when none is charged
   bool interestDateIsDueDate = false;            // the interest date is the due date, not the day after
   bool fineDateIsDueDate = false;                // the fine's date is the due date, not the day after

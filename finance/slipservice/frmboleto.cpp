@@ -131,17 +131,6 @@ SlipService* TfrmBoleto::ready() {
   return service_.get();
 }
 
-SlipService* TfrmBoleto::readyToWrite() {
-  SlipService* s = ready();
-  if (s == nullptr) return nullptr;
-  const std::string right = session.frmfuncoes ? session.frmfuncoes->UserFlag("O066") : std::string();
-  if (right == "N") {
-    session.app.dialogs().message("Acesso não permitido. Acesso 66");
-    return nullptr;
-  }
-  return s;
-}
-
 std::optional<SlipResult> TfrmBoleto::call(const std::function<SlipResult(SlipService&)>& op, SlipService& s,
                                             bool timed) {
   if (timed) lblTempoDeResposta.setCaption("");

@@ -11,10 +11,6 @@
 // environment; changing the environment drops it again. The token never
 // leaves the company row but for the request header: the window shows only
 // whether one is stored.
-//
-// Rights: the buttons that write (slip text and numbers, inclusion,
-// remittance, alteration, low, return upload) need the receivables' edit
-// right O066 not "N".
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -163,8 +159,6 @@ class TfrmBoleto : public forms::Form {
   void connectHandlers();
   // The service when ready, else the refusal and nothing.
   SlipService* ready();
-  // ready() and the edit right.
-  SlipService* readyToWrite();
   // Runs one call, timed when asked; a failure of the service goes to the
   // exception box and gives nothing.
   std::optional<SlipResult> call(const std::function<SlipResult(SlipService&)>& op, SlipService& s, bool timed = true);

@@ -25,7 +25,7 @@ Lines& operator+=(Lines& a, const Lines& b) {
 }  // namespace
 
 void TfrmBoleto::btnGerarRemessaClick() {
-  SlipService* s = readyToWrite();
+  SlipService* s = ready();
   if (s == nullptr) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::string ids = edtIdIntegracao.text();
@@ -56,7 +56,7 @@ void TfrmBoleto::btnGerarRemessaClick() {
 }
 
 void TfrmBoleto::btnUploadRetornoClick() {
-  SlipService* s = readyToWrite();
+  SlipService* s = ready();
   if (s == nullptr) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   const std::string file = dialogs.openFile("Arquivos de retorno|*.ret;*.RET;*.txt;*.TXT|Todos|*.*", programDir().string());
@@ -102,7 +102,7 @@ void TfrmBoleto::btnConsultarMovimentacaoClick() {
 }
 
 void TfrmBoleto::btnGerarAlteracaoClick() {
-  SlipService* s = readyToWrite();
+  SlipService* s = ready();
   if (s == nullptr) return;
   const std::string tx2 = mmoTX2.text();
   const std::optional<SlipResult> r =
@@ -125,7 +125,7 @@ void TfrmBoleto::btnConsultarAlteracaoClick() {
 }
 
 void TfrmBoleto::btnGerarBaixaClick() {
-  SlipService* s = readyToWrite();
+  SlipService* s = ready();
   if (s == nullptr) return;
   const std::string ids = edtIdIntegracao.text();
   if (ids.find_first_not_of(" ,") == std::string::npos) {

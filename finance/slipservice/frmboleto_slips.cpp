@@ -9,7 +9,7 @@
 namespace lumenar::finance::slipservice {
 
 void TfrmBoleto::btnGerarBoletoClick() {
-  if (readyToWrite() == nullptr) return;
+  if (ready() == nullptr) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   mmoTX2.clear();
   const std::vector<std::int64_t> titles = ctarec.listedTitles();
@@ -27,7 +27,7 @@ void TfrmBoleto::btnGerarBoletoClick() {
 }
 
 void TfrmBoleto::btnIncluirBoletoClick() {
-  SlipService* s = readyToWrite();
+  SlipService* s = ready();
   if (s == nullptr) return;
   mmoResposta.clear();
   if (mmoTX2.text().find("INCLUIRBOLETO") == std::string::npos) {

@@ -24,6 +24,18 @@ bool editing(db::DataSet& d) {
   return d.active() && (d.state() == db::DataSetState::Insert || d.state() == db::DataSetState::Edit);
 }
 
+// A new entry nobody wrote in goes: blank text, and the follow-up date and
+// the status as "Novo" set them. One whose "Agendamento" or status was
+// chosen is a follow-up, kept with or without text.
+bool untouchedNewEntry(db::DataSet& entry) {
+  if (entry.state() != db::DataSetState::Insert) return false;
+  if (entry.fieldByName("OBS").asString().find_first_not_of(" \r\n\t") != std::string::npos) return false;
+  const db::Field& agenda = entry.fieldByName("AGENDA");
+  const db::Field& data = entry.fieldByName("DATA");
+  return !agenda.isNull() && !data.isNull() && agenda.asDate() == data.asDate() &&
+         entry.fieldByName("BAIXA").asString() == "P";
+}
+
 }  // namespace
 
 ClienteContatos::ClienteContatos(TFormcliente& f)
@@ -197,8 +209,7 @@ void ClienteContatos::editar() {
 void ClienteContatos::settle() {
   db::DataSet& entry = form.session.conexao.ocorrencia;
   if (!editing(entry)) return;
-  if (entry.state() == db::DataSetState::Insert && entry.fieldByName("OBS").asString().find_first_not_of(" \r\n\t") ==
-                                                         std::string::npos) {
+  if (untouchedNewEntry(entry)) {
     entry.cancel();
     return;
   }

@@ -53,7 +53,8 @@ class ClienteContatos {
   void pesquisa();
   void dblClick();
   void imprimir();
-  // The unsaved entry, posted when it has text and dropped when it is empty;
+  // The unsaved entry, posted unless it is a new one nobody wrote in (blank
+  // text, follow-up date and status as "Novo" set them), which is dropped;
   // called as the user leaves the page and as the window closes.
   void settle();
   // The search dates, today at each activation of the window.

@@ -127,12 +127,6 @@ void ClienteSpc::limpar() {
 
 void ClienteSpc::copiar() {
   core::Tconexao& dm = form.session.conexao;
-  db::Query* user = form.session.frmfuncoes ? &form.session.frmfuncoes->fusuario : nullptr;
-  const db::Field* right = user != nullptr && user->active() ? user->findField("O010") : nullptr;
-  if (right == nullptr || right->asString() != "S") {
-    form.session.app.dialogs().message("Opção não permitida");
-    return;
-  }
   db::DataSet& c = dm.cliente;
   if (!c.active() || c.isEmpty()) return;
   const std::string answer = trimmed(Resposta.text());

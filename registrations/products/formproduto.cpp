@@ -332,8 +332,7 @@ void TFormproduto::listColumns() {
 }
 
 // O043: "0" edits always, "1" never, "2" after "Editar", "3" after "Editar"
-// and never the prices. Other values leave the buttons as they are, and the
-// prices closed.
+// and never the prices. Other values leave the buttons as they are.
 void TFormproduto::applyEditGate(bool disablePanels) {
   const std::string rule = userFlag("O043");
   const std::initializer_list<forms::Button*> buttons{&btnedpro, &btnedpro1, &btnedpro2, &btnedpro3};
@@ -345,10 +344,9 @@ void TFormproduto::applyEditGate(bool disablePanels) {
   if (disablePanels) setPanelsEnabled(false);
 }
 
-bool TFormproduto::mayEditPrices() const {
-  const std::string rule = userFlag("O043");
-  return rule == "0" || rule == "1" || rule == "2";
-}
+// "3-Não editar preços" keeps the record's prices closed; every other value
+// lets "Editar" of the Valores page open them.
+bool TFormproduto::mayEditPrices() const { return userFlag("O043") != "3"; }
 
 void TFormproduto::setPanelsEnabled(bool enabled) {
   Panel1.setEnabled(enabled);

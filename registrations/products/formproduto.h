@@ -517,6 +517,7 @@ class TFormproduto : public forms::Form {
   void designPricesPage();
   void connectPriceHandlers();
   bool pricesPageAllowed();
+  bool mayUsePricesPage();
   bool openBackup(const std::string& path);
   bool backupHasPriceColumns();
   void connectHandlers();

@@ -105,7 +105,8 @@ void TFormproduto::btajusteClick() {
     session.app.dialogs().message("Escolha um produto");
     return;
   }
-  if (!mayEditPrices()) {
+  // The product's prices by hand, as the Valores page's "Editar" opens them.
+  if (!btnedpro2.enabled() || !mayEditPrices()) {
     session.app.dialogs().message("Não tem permissão para alterar preços, veja opção 43 do perfil");
     return;
   }

@@ -262,14 +262,7 @@ void TFormproduto::btlayoutClick() {
 
 void TFormproduto::BitBtn18Click() {
   auto& dialogs = session.app.dialogs();
-  if (userFlag("O022") == "N") {
-    dialogs.message("Acesso não permitido. Acesso 22");
-    return;
-  }
-  if (!mayEditPrices()) {
-    dialogs.message("Não tem permissão para alterar preços, veja opção 43 do perfil");
-    return;
-  }
+  if (!mayUsePricesPage()) return;
   const bool registerNew = caditens.checked();
   const int chosen = layout.itemIndex();
   if ((layoutStart[kNome]->text() == "1" && layoutLength[kNome]->text() == "1") || chosen != presetLayout_)

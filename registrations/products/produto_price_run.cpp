@@ -25,7 +25,6 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kProgress = "Processo de atualização ";
-constexpr const char* kNoPriceRight = "Não tem permissão para alterar preços, veja opção 43 do perfil";
 
 enum class Kind { Calc, SetNumber, SetDate, SetText, SetTextIfEmpty, SetInteger };
 
@@ -218,14 +217,7 @@ static std::optional<Plan> columnPlan(TFormproduto& f, std::string& refusal) {
 
 void TFormproduto::BitBtn27Click() {
   auto& dialogs = session.app.dialogs();
-  if (userFlag("O022") == "N") {
-    dialogs.message("Acesso não permitido. Acesso 22");
-    return;
-  }
-  if (!mayEditPrices()) {
-    dialogs.message(kNoPriceRight);
-    return;
-  }
+  if (!mayUsePricesPage()) return;
   std::string refusal;
   const std::optional<Plan> plan = rvl.checked() ? valuePlan(*this, refusal) : columnPlan(*this, refusal);
   if (!plan) {

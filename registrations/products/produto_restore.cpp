@@ -54,9 +54,16 @@ std::string restoredText(int missing) {
 // A user without O022 'N' works on the page; the others go back to the list
 // before anything is loaded.
 bool TFormproduto::pricesPageAllowed() {
-  if (frameproduto.activePageIndex() != kAlterarPrecos || userFlag("O022") != "N") return true;
-  session.app.dialogs().message("Acesso não permitido. Acesso 22");
+  if (frameproduto.activePageIndex() != kAlterarPrecos || mayUsePricesPage()) return true;
   frameproduto.setActivePageIndex(kControle);
+  return false;
+}
+
+// The page's right, which its runs (the price run, the price-list import and
+// the restore) take as they start: every value but 'N'.
+bool TFormproduto::mayUsePricesPage() {
+  if (userFlag("O022") != "N") return true;
+  session.app.dialogs().message("Acesso não permitido. Acesso 22");
   return false;
 }
 
@@ -120,11 +127,7 @@ void TFormproduto::BitBtn13Click() {
     session.app.dialogs().message("Defina o local do backup");
     return;
   }
-  const std::string rule = userFlag("O043");
-  if (rule == "1" || rule == "3") {
-    session.app.dialogs().message("Não tem permissão para alterar preços, veja opção 43 do perfil");
-    return;
-  }
+  if (!mayUsePricesPage()) return;
   if (!openBackup(edbk.text()) || !backupHasPriceColumns()) return;
   abreqpro();
   const std::vector<std::int64_t> codes = listedCodes();

@@ -133,7 +133,7 @@ void TFrmcompras::btsairClick() {
   settleHeader();
   const std::int64_t code = headerCode();
   const bool noBuyer = code != 0 && header().fieldByName("VENDEDOR").asInt64() == 0;
-  if (code != 0 && (noBuyer || !supplierPicked_) && mayChangeAll()) {
+  if (code != 0 && (noBuyer || !supplierPicked_)) {
     if (!session.app.dialogs().confirm(kDeleteQuestion)) return;
     db::execute(dm.IB_TVKTAB, "delete from itensorca where orcamento=:vorca", {{"vorca", code}});
     db::execute(dm.IB_TVKTAB, "delete from orcamento where codigo=:vorca", {{"vorca", code}});

@@ -2,7 +2,7 @@
 // column for all, suppression for a later delivery, the line pages, the boxes
 // that work each other out, the company and delivery date of every line, and
 // the unit prices from the products' costs. Every line action needs a current
-// line; the actions on all lines and deleting need the right of purchases.
+// line; the window itself opens only for the right of purchases.
 #include <map>
 #include <vector>
 
@@ -37,7 +37,7 @@ std::string toggled(std::string_view vd) {
 
 void TFrmcompras::dbitensDblClick() {
   const std::int64_t code = currentLine();
-  if (code == 0 || !mayChangeAll()) return;
+  if (code == 0) return;
   if (!session.app.dialogs().confirm("Deseja realmente excluir esse item ?")) return;
   core::postPending(line());
   db::execute(session.conexao.IB_TVKTAB, "delete from itensorca where itensorca.codigo=:vcod", {{"vcod", code}});
@@ -46,7 +46,7 @@ void TFrmcompras::dbitensDblClick() {
 
 void TFrmcompras::dbitensTitleClick(const forms::GridColumn& column) {
   if (column.fieldName == "VD") {
-    if (currentLine() == 0 || headerCode() == 0 || !mayChangeAll()) return;
+    if (currentLine() == 0 || headerCode() == 0) return;
     db::execute(session.conexao.IB_TVKTAB, "update itensorca set vd=:vvd where itensorca.orcamento=:vorca",
                 {{"vvd", toggled(qitensorca.fieldByName("VD").asString())}, {"vorca", headerCode()}});
     reopenItems();
@@ -60,7 +60,7 @@ void TFrmcompras::dbitensTitleClick(const forms::GridColumn& column) {
 
 void TFrmcompras::btsuprimirClick() {
   const std::int64_t code = currentLine();
-  if (code == 0 || !mayChangeAll()) return;
+  if (code == 0) return;
   sales::abreitens(line(), code);
   if (line().isEmpty()) return;
   line().edit();
@@ -134,19 +134,19 @@ void TFrmcompras::companyForAll(std::int64_t company) {
 }
 
 void TFrmcompras::btpadraoClick() {
-  if (headerCode() == 0 || !mayChangeAll()) return;
+  if (headerCode() == 0) return;
   companyForAll(header().fieldByName("EMPRESA").asInt64());
   session.app.dialogs().message("Empresa definida");
 }
 
 void TFrmcompras::lempresaExit() {
-  if (headerCode() == 0 || !mayChangeAll()) return;
+  if (headerCode() == 0) return;
   const std::int64_t company = header().fieldByName("EMPRESA").asInt64();
   if (company != shownCompany_) companyForAll(company);
 }
 
 void TFrmcompras::lentregaClick() {
-  if (headerCode() == 0 || !mayChangeAll()) return;
+  if (headerCode() == 0) return;
   const db::Field& entrega = header().fieldByName("ENTREGA");
   const std::string date = entrega.isNull() ? std::string() : toBr(entrega.asDate());
   if (!session.app.dialogs().confirm("Define a data de entrega " + date + " em todos os itens ?")) return;
@@ -161,7 +161,7 @@ void TFrmcompras::lentregaClick() {
 // Unit prices from the products' costs as code entry prices a line, all
 // lines or none; the totals wait for "Total".
 void TFrmcompras::btcustoClick() {
-  if (headerCode() == 0 || !mayChangeAll()) return;
+  if (headerCode() == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!dialogs.confirm("Realmente deseja atualizar os preços ?")) return;
   core::Tconexao& dm = session.conexao;

@@ -20,7 +20,6 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kNoProduct = "Não existe esse produto ";
-constexpr const char* kNoPriceRight = "Não tem permissão para alterar preços, veja opção 43 do perfil";
 
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
@@ -213,11 +212,6 @@ void TFormitenscpa::btexcluirClick() {
 
 void TFormitenscpa::btcustoClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
-  const std::string rule = sales::userFlag(session, "O043");
-  if (rule == "1" || rule == "3") {
-    dialogs.message(kNoPriceRight);
-    return;
-  }
   std::string answer = "T";
   if (!dialogs.inputQuery("Custo ou Tabela", "C/T", answer)) return;
   answer = trimmed(answer);

@@ -107,8 +107,6 @@ void TFrmcompras::editHeader() {
 
 std::string TFrmcompras::systemSwitch(std::string_view name) { return sales::systemSwitch(session, name); }
 
-bool TFrmcompras::mayChangeAll() { return sales::userFlag(session, "O004") != "N"; }
-
 std::int64_t TFrmcompras::currentLine() {
   return qitensorca.active() && !qitensorca.isEmpty() ? qitensorca.fieldByName("CODIGO").asInt64() : 0;
 }

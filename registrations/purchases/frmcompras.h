@@ -269,8 +269,6 @@ class TFrmcompras : public forms::Form {
   db::DataSet& line();
   void editHeader();
   std::string systemSwitch(std::string_view name);
-  // The bulk and deleting actions need the right of purchases (O004 not "N").
-  bool mayChangeAll();
   // The list's current line; 0 when the list is empty.
   std::int64_t currentLine();
   void openItems(const std::string& orderBy);

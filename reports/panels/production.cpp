@@ -142,9 +142,6 @@ db::NamedValues labelRow(const LabelLine& l, const PackedPart& part) {
           {"CAMPO07", cell(l.transportadora)}};
 }
 
-// Who may change the system settings may change the stored label sizes.
-bool maySaveSizes(core::Session& s) { return s.frmfuncoes && s.frmfuncoes->UserFlag("O036") == "S"; }
-
 // A size edit's text: empty for none.
 std::string sizeText(const db::Value& v) {
   return db::isNull(v) || db::toDecimal(v, 2).isZero() ? std::string() : plainNumber(db::toDecimal(v, 2));
@@ -231,20 +228,17 @@ void ProductionPanel::showStoredPaper() {
   q.open();
   forms::Edit* edits[] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4};
   const char* columns[] = {"LARG_ETQ_PROD", "ALT_ETQ_PROD", "LARG_ETQ_PROD2", "ALT_ETQ_PROD2"};
-  const bool editable = production::maySaveSizes(w.session);
   for (int i = 0; i < 4; ++i) {
     shownPaper_[i] = q.isEmpty() ? std::string() : production::sizeText(q.fieldByName(columns[i]).value());
     edits[i]->setText(shownPaper_[i]);
-    edits[i]->setReadOnly(!editable);
   }
 }
 
 std::optional<LabelPaper> ProductionPanel::paper() {
   core::Session& s = w.session;
   const std::string typed[] = {DBEdit1.text(), DBEdit2.text(), DBEdit3.text(), DBEdit4.text()};
-  const bool editable = production::maySaveSizes(s);
   const bool edited = !std::equal(std::begin(typed), std::end(typed), std::begin(shownPaper_));
-  const std::string* source = editable && edited ? typed : shownPaper_;
+  const std::string* source = edited ? typed : shownPaper_;
   double mm[4] = {};
   for (int i = 0; i < 4; ++i) {
     const std::optional<double> v = production::typedSize(source[i]);

@@ -20,17 +20,6 @@ std::optional<std::string> readWhole(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The document number an existing header file holds (positions 7-12), when
-// it is a header file of another document.
-std::optional<std::string> otherDocument(const std::filesystem::path& fi7, const std::string& mine) {
-  const std::optional<std::string> old = readWhole(fi7);
-  if (!old || old->size() < 12 || old->compare(0, 4, "0019") != 0) return std::nullopt;
-  const std::string held = old->substr(6, 6);
-  if (held == mine.substr(0, 6)) return std::nullopt;
-  const std::size_t digits = held.find_first_not_of('0');
-  return digits == std::string::npos ? std::string("0") : held.substr(digits);
-}
-
 }  // namespace
 
 std::string companyAccountingCode(db::DataSet& empresa) {
@@ -62,10 +51,9 @@ void writeSupplierOrderFiles(db::Transaction& tr, forms::Dialogs& dialogs, std::
   const std::filesystem::path fi7 = mapPath(base + "FI7" + nnn + ".txt");
   const std::filesystem::path fi8 = mapPath(base + "FI8" + nnn + ".txt");
   try {
+    // An older pair of the same name (another document ending in the same
+    // three digits) is replaced: the hub writes it again from that document.
     createFolders(fi7.parent_path());
-    if (const std::optional<std::string> other = otherDocument(fi7, files.fi7.substr(6, 6))) {
-      if (!dialogs.confirm("O arquivo " + fi7.string() + " é do orçamento " + *other + ". Substituir ?")) return;
-    }
     // The line file first; when the header cannot follow, the line file is
     // put back as it was, so the supplier never gets one without the other.
     const std::optional<std::string> oldLines = readWhole(fi8);

@@ -91,9 +91,9 @@ TEST_F(DeskTest, SelectedOnlyListsThisTerminalsMarks) {
   EXPECT_EQ(listed(desk->qcontarec).size(), 5u);
 }
 
-// The receivables right guards "Novo Vcto" and "Renegociação" and the handlers
-// behind them (keys reach the same handlers); "Núm. N.F" asks its question of
-// every user.
+// "Novo Vcto", "Renegociação", "Listagem" and "Núm. N.F" take no right of
+// their own: a user without the receivables right O003 (2) reaches each
+// one's own first step, and the record group of "Documento" follows O003.
 TEST_F(DeskTest, RightsGuardButtonsAndHandlers) {
   struct Case {
     std::int64_t user;
@@ -102,25 +102,19 @@ TEST_F(DeskTest, RightsGuardButtonsAndHandlers) {
   for (const Case& c : {Case{1, true}, Case{2, false}}) {
     SCOPED_TRACE(c.user);
     open(c.user);
-    EXPECT_TRUE(desk->BitBtn29.enabled());
-    EXPECT_EQ(desk->BitBtn7.enabled(), c.receivables);
-    EXPECT_EQ(desk->BitBtn18.enabled(), c.receivables);
+    EXPECT_EQ(desk->eddoc.enabled(), c.receivables);
+    for (forms::Control* b : std::initializer_list<forms::Control*>{&desk->BitBtn29, &desk->BitBtn7, &desk->BitBtn18,
+                                                                    &desk->BitBtn9})
+      EXPECT_TRUE(b->enabled()) << b->name();
     listAll();
     dialogs.expectQuestion("Nenhum terminal deve estar emitindo Notas. Confirma ?", forms::DialogResult::No);
     desk->BitBtn29Click();
-    if (c.receivables) {
-      dialogs.expectMessage("Escolha a condição de pagamento da renegociação.");
-      desk->BitBtn18Click();
-      dialogs.expectInputCancel("Novo Vencto");
-      desk->BitBtn7Click();
-    } else {
-      const std::vector<std::function<void()>> handlers = {[&] { desk->BitBtn18Click(); },
-                                                           [&] { desk->BitBtn7Click(); }};
-      for (const auto& handler : handlers) {
-        dialogs.expectMessage("Opção não permitida");
-        handler();
-      }
-    }
+    dialogs.expectMessage("Escolha a condição de pagamento da renegociação.");
+    desk->BitBtn18Click();
+    dialogs.expectInputCancel("Novo Vencto");
+    desk->BitBtn7Click();
+    dialogs.expectMessage(core::kWindowNotAvailable);  // the collection list's layout is not installed here
+    desk->BitBtn9Click();
     dialogs.verifyAllConsumed();
     desk->hide();
   }

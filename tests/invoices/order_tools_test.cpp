@@ -202,6 +202,21 @@ TEST_F(OrderToolsTest, OneSlipCoversTheMarkedReceivables) {
   EXPECT_EQ(slips[0].cliente->fieldByName("CODIGO").asInt64(), 10);
 }
 
+// Marked receivables of two portfolios: the slip is numbered from the first
+// one's portfolio and carries that portfolio and bank, so its nosso número
+// stays unique within the portfolio the bank reads it under.
+TEST_F(OrderToolsTest, ASlipCarriesThePortfolioItIsNumberedFrom) {
+  exec("insert into banco (codigo, nome) values (2, 'Banco Dois')");
+  exec("insert into carteira (codigo, nome, banco, nossonumero, seqdupl) values (2, 'Carteira Dois', 2, 90, 0)");
+  exec("update contarec set bancocart=2, cartbanco=2 where codigo=3");
+  open(3);
+  markOrderOf(1);
+  desk->BitBtn4Click();
+  ASSERT_EQ(slips.size(), 1U);
+  EXPECT_EQ(count("select count(*) from boleto where nossonumero='42' and carteira=1 and banco=1"), 1);
+  EXPECT_EQ(count("select nossonumero from carteira where codigo=2"), 90) << "the second portfolio numbers nothing";
+}
+
 TEST_F(OrderToolsTest, ASlipForSeveralClientsNeedsAnAcceptedRecipient) {
   open(3);
   markOrderOf(1);
@@ -247,10 +262,13 @@ TEST_F(OrderToolsTest, ADuplicataWritesItsAmountInWordsAndTakesTheNextNumber) {
   EXPECT_EQ(duplicataWords(Decimal::fromInt(100)), "Cem reais");
 }
 
+// Given up after the conflict question, the duplicata leaves no row and no
+// number, and the terminal's marks go as they do when one is issued.
 TEST_F(OrderToolsTest, ADuplicataOnABusyWalletAsksAndMayBeDropped) {
   open(3);
   markOrderOf(1);
   conexao.IB_TVKTAB.commitRetaining();
+  ASSERT_GT(count("select count(*) from itenspedido where selecionai=1"), 0);
   OtherAttachment other(file.path(), "update carteira set nome='outra' where codigo=1");
   dialogs.expectQuestion(kDuplicataConflict, DialogResult::Yes)
       .expectQuestion(kDuplicataConflict, DialogResult::No)
@@ -258,7 +276,9 @@ TEST_F(OrderToolsTest, ADuplicataOnABusyWalletAsksAndMayBeDropped) {
   desk->BitBtn2Click();
   EXPECT_TRUE(duplicatas.empty());
   EXPECT_EQ(count("select count(*) from dupl"), 0);
-  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 3);
+  EXPECT_EQ(count("select count(*) from contarec where dupl is not null"), 0);
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where selecionai=1"), 0);
 }
 
 TEST(CollectionDueDate, IsTheValueWeightedMeanOrFiveDays) {
@@ -304,6 +324,8 @@ TEST_F(OrderToolsTest, ACollectionRunGivesEachClientGroupItsNumber) {
   EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0) << "the run's marks are cleared";
 }
 
+// "Listagem" takes no right of its own: a user without the receivables right
+// (2) meets its own refusals, as any other does.
 TEST_F(OrderToolsTest, ACollectionRunIsRefusedBeforeWriting) {
   struct Case {
     std::int64_t user;
@@ -312,7 +334,7 @@ TEST_F(OrderToolsTest, ACollectionRunIsRefusedBeforeWriting) {
     std::string message;
   };
   const Case cases[] = {
-      {2, true, true, "Opção não permitida"},
+      {2, false, true, kChooseBankWallet},
       {3, false, true, kChooseBankWallet},
       {3, true, false, kNothingListed},
   };

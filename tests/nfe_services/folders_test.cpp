@@ -1,5 +1,6 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/format.h"
+#include "nfe_services/eventos.h"
 #include "nfe_services_test.h"
 
 namespace lumenar::nfe::test {
@@ -49,6 +50,40 @@ TEST_F(Pastas, TemplatesAreBuiltInFrom50aAndFilesBefore) {
   std::string nota = "<infNFe><xNome>Rua 1º de Maio</xNome></infNFe>";
   nfe.GetTemplateAssinatura(nota);
   EXPECT_EQ(nota, "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe><xNome>Rua 1o de Maio</xNome></infNFe></NFe>");
+}
+
+// Before manual 5.0a an event template named with a folder of its own is
+// read there when it is a file; any other name from the state's folder; a
+// name that climbs out of the allowed folders is refused.
+TEST_F(Pastas, AnEventTemplateNamedWithItsFolderIsReadThere) {
+  TqelNFe nfe;
+  nfe.SetUF("SP");
+  nfe.SetVersaoManual(TVersaoManual::vm40);
+  nfe.SetDiretorioTemplates("Modelos\\");
+  escrever("Modelos/vm40/SP/envio.soap", "do estado");
+  escrever("Especiais/envio.soap", "da pasta especial");
+  escrever("Modelos/vm40/SP/Outra/envio.soap", "da subpasta do estado");
+  fs::create_directories(root_ / "c/Nfe/Modelos");
+  std::ofstream(root_ / "c/Nfe/Modelos/envio.soap", std::ios::binary) << "da pasta de dados";
+  nfe.ConfigurarEventos();
+  TqelNFeEventos& eventos = nfe.GetEventos();
+  const std::pair<const char*, const char*> lidos[] = {
+      {"envio.soap", "do estado"},
+      {"Especiais\\envio.soap", "da pasta especial"},
+      {"Especiais/envio.soap", "da pasta especial"},
+      {"Outra\\envio.soap", "da subpasta do estado"},
+      {"C:\\Nfe\\Modelos\\envio.soap", "da pasta de dados"},
+  };
+  for (const auto& [nome, esperado] : lidos) {
+    SCOPED_TRACE(nome);
+    std::string texto;
+    eventos.LerTemplate(nome, texto);
+    EXPECT_EQ(texto, esperado);
+  }
+  std::string texto;
+  EXPECT_THROW(eventos.LerTemplate("Ausente\\envio.soap", texto), EqelTemplateNotFoundException);
+  EXPECT_THROW(eventos.LerTemplate("..\\..\\envio.soap", texto), EqelNFeConfigException);
+  EXPECT_THROW(eventos.LerTemplate("Modelos\\vm40\\SP\\..\\..\\..\\envio.soap", texto), EqelNFeConfigException);
 }
 
 TEST_F(Pastas, MessageLogsFollowTheSwitch) {

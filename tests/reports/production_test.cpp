@@ -240,7 +240,9 @@ TEST_F(ProductionTest, TheLabelSwitchesReachTheLayout) {
   EXPECT_EQ(labelRows().at(1), "1 500 V 2 Porta") << "model 2: the larger lines first";
 }
 
-TEST_F(ProductionTest, LabelSizesAreSavedOnlyByWhoMayEditTheSettings) {
+// The stored label sizes are the panel's own settings: any user who reaches
+// the panel types and saves them, whatever his right of operation control.
+TEST_F(ProductionTest, LabelSizesAreSavedByWhoeverPrintsThem) {
   struct Case {
     const char* name;
     std::int64_t user;
@@ -250,7 +252,7 @@ TEST_F(ProductionTest, LabelSizesAreSavedOnlyByWhoMayEditTheSettings) {
     const char* stored;   // LARG_ETQ_PROD afterwards
     double printed;       // the request's width
   } const cases[] = {
-      {"the settings' right saves the typed size", kAdmin, "107,5", "75", nullptr, "107,5", 107.5},
+      {"the typed size is saved", kAdmin, "107,5", "75", nullptr, "107,5", 107.5},
       {"an empty size prints the model's own", kAdmin, "", "", nullptr, "", 0},
       {"too small", kAdmin, "5", "75", "Tamanho de etiqueta inválido: informe a largura e a altura em milímetros, de 10 a 10000",
        "100", -1},
@@ -258,7 +260,7 @@ TEST_F(ProductionTest, LabelSizesAreSavedOnlyByWhoMayEditTheSettings) {
        "Tamanho de etiqueta inválido: informe a largura e a altura em milímetros, de 10 a 10000", "100", -1},
       {"not a number", kAdmin, "abc", "75",
        "Tamanho de etiqueta inválido: informe a largura e a altura em milímetros, de 10 a 10000", "100", -1},
-      {"without the right the stored size prints", kSeller, "107", "75", nullptr, "100", 100},
+      {"without operation control the typed size is saved too", kSeller, "107", "75", nullptr, "107", 107},
   };
   for (const Case& c : cases) {
     exec("update configura set larg_etq_prod=100, alt_etq_prod=70");
@@ -266,7 +268,7 @@ TEST_F(ProductionTest, LabelSizesAreSavedOnlyByWhoMayEditTheSettings) {
     logIn(c.user);
     labels.clear();
     ProductionPanel& p = open();
-    EXPECT_EQ(p.DBEdit1.readOnly(), c.user != kAdmin) << c.name;
+    EXPECT_FALSE(p.DBEdit1.readOnly()) << c.name;
     EXPECT_EQ(p.DBEdit1.text(), "100") << c.name;
     p.DBEdit1.setText(c.width);
     p.DBEdit2.setText(c.height);

@@ -124,15 +124,11 @@ TEST_F(SupplierOrderTest, TheSalesWindowsWriterKeepsDiscountsAsStored) {
 }
 
 TEST_F(SupplierOrderTest, NoLinesAnotherDocumentsFileAndRefusals) {
-  // 1234 first, then 5234 writes to the same names: the user is asked.
+  // 1234 first, then 5234 writes to the same names: they are replaced
+  // without a question (the hub writes 1234's again when asked).
   dialogs.expectMessage(generated(pedidos));
   pedTxt(1234);
-  const std::string fi7of1234 = slurp(pedidos / "FI7234.txt");
-  dialogs.expectQuestion("O arquivo " + (pedidos / "FI7234.txt").string() + " é do orçamento 1234. Substituir ?",
-                         forms::DialogResult::No);
-  pedTxt(5234);
-  EXPECT_EQ(slurp(pedidos / "FI7234.txt"), fi7of1234) << "No writes nothing";
-  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage(generated(pedidos));
+  dialogs.expectMessage(generated(pedidos));
   pedTxt(5234);
   EXPECT_EQ(slurp(pedidos / "FI7234.txt"), header("005234", "       0.0000", kObs, "00.0000.0000.0000.0000.0000.00"));
   EXPECT_EQ(slurp(pedidos / "FI8234.txt"), "");

@@ -438,7 +438,7 @@ TEST_F(VendaTest, TheHubsRowShowsWhatTheWindowSavedAsItCloses) {
 }
 
 // "Gerar arquivo texto" writes the document as stored, at the drive root,
-// with its discounts unsigned; the hub's list is left as it was.
+// with its discounts unsigned; the hub's list then holds that document alone.
 TEST_F(VendaTest, TheSupplierFilesOfTheOpenDocument) {
   namespace fs = std::filesystem;
   const fs::path fi7 = mapPath("c:\\FI7500.txt"), fi8 = mapPath("c:\\FI8500.txt");
@@ -446,9 +446,12 @@ TEST_F(VendaTest, TheSupplierFilesOfTheOpenDocument) {
   fs::remove(fi8);
   TFormvenda& w = open();
   EXPECT_EQ(w.BitBtn7.caption(), "Gerar arquivo texto");
+  openQuery(hub->qorcamento, singleDocument(kOtherOrder, std::nullopt));
   dialogs.expectMessage("Cliente sem código WEB do fornecedor");
   ASSERT_TRUE(w.BitBtn7.userClick());
   EXPECT_FALSE(fs::exists(fi7));
+  ASSERT_EQ(hub->qorcamento.recordCount(), 1) << "the hub's list narrowed to the document first";
+  EXPECT_EQ(hub->qorcamento.fieldByName("CODIGO").asInt64(), kOrder);
 
   setOrder("fatdir=77, desc1=5.5, emissao='2025-01-10'");
   conexao.IB_TVKTAB.commitRetaining();
@@ -464,7 +467,8 @@ TEST_F(VendaTest, TheSupplierFilesOfTheOpenDocument) {
   const std::string lines = lumenar::test::readFile(fi8);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
   EXPECT_EQ(lines.substr(0, 28), "0022  000500" + std::string(14, ' ') + "01");
-  EXPECT_EQ(hub->qorcamento.fieldByName("CODIGO").asInt64(), kOtherOrder);
+  ASSERT_EQ(hub->qorcamento.recordCount(), 1) << "the hub's list holds the document written alone";
+  EXPECT_EQ(hub->qorcamento.fieldByName("CODIGO").asInt64(), kOrder);
 }
 
 }  // namespace

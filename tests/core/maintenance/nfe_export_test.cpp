@@ -28,6 +28,7 @@ class NfeExportTest : public test::HubUtilityTest {
                            "(702, 'Cid', 'Santos', '  ')",
                            "(703, 'Set', 'Valinhos', '1')",
                            "(704, 'Cid', 'CAMPINAS', '999')",
+                           "(705, 'Cid', 'São Roque', null)",
                            "(710, 'Gen', '32 - Tintas', null)",
                            "(720, 'Stt', '00 - Tributada', null)",
                            "(721, 'Stt', '41 - Isenta', null)",
@@ -53,6 +54,10 @@ class NfeExportTest : public test::HubUtilityTest {
     exec(
         "insert into clientes (codigo, cpf, nome, endereco, bairro, estado, cep) values (4, null, 'Ana', null, 'X', "
         "'SP', '  ')");
+    // Blank, not null: exported as it stands.
+    exec(
+        "insert into clientes (codigo, cpf, nome, endereco, bairro, cidade, estado, cep) values (5, '', 'Bia', ' ', "
+        "'', 'CAMPINAS', 'SP', '13000-000')");
     exec(
         "insert into produtos (codigo, nome, codbarra1, ncm, codgenero, unidade, valor1, valorbasern, calcipi, "
         "claipi, codipi, codstt, codsto, codicms, icmsnf) values (1, 'Tinta Acrílica', '789100', '32091010', 710, "
@@ -92,12 +97,13 @@ TEST_F(NfeExportTest, FilesHoldEveryRecordByteForByte) {
   choose("DadosparaNFe1");
 
   EXPECT_EQ(files.read(kNfeClients),
-            "CLIENTE|3|\r\n"
-            "A|4.00\r\nE|CPF|12345678909|Joao da Silva|ISENTO||R Rua Um|5||Centro|3509502|campinas|SP|13010100|1058|"
+            "CLIENTE|4|\r\n"
+            "A|4.00\r\nE|CPF|12345678909|Joao da Silva|ISENTO||R Rua Um|5||Centro||campinas|SP|13010100|1058|"
             "BRASIL|1999876543|\r\n"
             "A|4.00\r\nE|CNPJ|12345678000195|Loja Bela|1234567|123456| Av Sete|10 A||Vila||Valinhos|SP|13270000|1058|"
             "BRASIL|1932|\r\n"
-            "A|4.00\r\nE|NAOI|123456789|Caio|ISENTO||Av Mar|1||Praia||Santos|SP|11000000|1058|BRASIL||\r\n");
+            "A|4.00\r\nE|NAOI|123456789|Caio|ISENTO||Av Mar|1||Praia|  |Santos|SP|11000000|1058|BRASIL||\r\n"
+            "A|4.00\r\nE|NAOI||Bia|ISENTO||  ||||999|CAMPINAS|SP|13000000|1058|BRASIL||\r\n");
   EXPECT_EQ(files.read(kNfeEmitters),
             "EMITENTE|2|\r\n"
             "A|4.00\r\nC|CNPJ|11222333000181|Casa Bela Vista|Tintas & Cia|110042490114||||R Rua Sao Joao|10||Centro|"
@@ -106,26 +112,58 @@ TEST_F(NfeExportTest, FilesHoldEveryRecordByteForByte) {
   EXPECT_EQ(files.read(kNfeProducts),
             "PRODUTO|4|\r\n"
             "A|4.00\r\nI|1|Tinta Acrilica|789100|32091010||32|GL|12345.6700|789100|GL|11111.1030|12345.6700|\r\n"
-            "M|1|1|\r\nO|999||50|\r\nN|00|0|3|18.00|||||\r\n"
+            "M|1|1|\r\nO|999||750|\r\nN|00|0|3|18.00|||||\r\n"
             "A|4.00\r\nI|2|Rolo|||||UN|0.0000||UN|0.0000|0.0000|\r\nM|0|1|\r\nN|41||||||||\r\n"
-            "A|4.00\r\nI|3|Pincel||||32|UN|5.5000||UN|5.5000|5.5000|\r\nM|1|1|\r\nO||||\r\nN|60|0|||||||\r\n"
+            "A|4.00\r\nI|3|Pincel||||32|UN|5.5000||UN|5.5000|5.5000|\r\nM|1|1|\r\nO|||751|\r\nN|60|0|||||||\r\n"
             "A|4.00\r\nI|6|Lixa||||32|UN|2.0000||UN|1.8000|2.0000|\r\nM|0|1|\r\nN|10|0|3|12.00||4|10.00|40.00|\r\n");
   EXPECT_EQ(files.read(kNfeCarriers),
             "TRANSPORTADORA|2|\r\n"
             "A|4.00\r\nX|CNPJ|12345678000195|Transportes Rapidos|123|Av  Brasil|Sao Paulo|SP|\r\n"
             "A|4.00\r\nX|CPF|12345678909|Ze Frete|||Santos|SP|\r\n");
   const std::string errors = files.read(kNfeErrorList);
-  EXPECT_EQ(errors, utf8ToWin1252("Santos Não informado o código da cidade\r\n"
-                                  "Cliente 2 Sem código IBGE da cidade Valinhos\r\n"
-                                  "Cliente 3 Sem código IBGE da cidade Santos\r\n"
+  EXPECT_EQ(errors, utf8ToWin1252("São Roque Não informado o código da cidade\r\n"
                                   "Cliente 4 Sem CPF ou CNPJ \r\n"
                                   "Cliente 4 Sem cep\r\n"
                                   "Cliente 4 Sem Endereco\r\n"
-                                  "Empresa 2 Sem código IBGE da cidade Sumaré\r\n"
-                                  "Produto 2 Sem genero definido pela Tabela de Capítulos da NCM\r\n"
-                                  "Produto 3: enquadramento de IPI 751 não é uma situação tributária do IPI. "
-                                  "Corrija o cadastro do produto.\r\n"));
-  EXPECT_EQ(errors.substr(0, 10), "Santos N\xE3o") << "Windows-1252, one byte per letter";
+                                  "Produto 2 Sem genero definido pela Tabela de Capítulos da NCM\r\n"));
+  EXPECT_EQ(errors.substr(0, 13), "S\xE3o Roque N\xE3o") << "Windows-1252, one byte per letter";
+}
+
+// One rule a row: what a record carries, and whether the error list names it.
+TEST_F(NfeExportTest, CityCodesBlankColumnsAndTheIpiFieldRuleByRule) {
+  exec(
+      "insert into cancelamotivo (codigo, tipo, nome, obs) values (706, 'Est', 'São Paulo', "
+      "'35-18.00/12.00-040-00.00')");
+  exec("update empresa set cidade='São Paulo' where codigo=2");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage(errorMessage());
+  choose("DadosparaNFe1");
+  const std::string clients = win1252ToUtf8(files.read(kNfeClients));
+  const std::string emitters = win1252ToUtf8(files.read(kNfeEmitters));
+  const std::string products = win1252ToUtf8(files.read(kNfeProducts));
+  const std::string errors = win1252ToUtf8(files.read(kNfeErrorList));
+  const struct Case {
+    const char* rule;
+    const std::string& file;
+    const char* present;  // a piece the file holds, or null
+    const char* absent;   // a piece it does not hold, or null
+  } cases[] = {
+      {"a city is found with its name's letter case", clients, "|Centro||campinas|", "|Centro|3509502|campinas|"},
+      {"a code of blanks is written as it stands", clients, "|Praia|  |Santos|", nullptr},
+      {"a code of blanks is no missing code", errors, nullptr, "Santos"},
+      {"a client's city without code is no error line", errors, nullptr, "Cliente 2"},
+      {"nor a company's", errors, nullptr, "Empresa"},
+      {"the O record's third field is CODIPI", products, "O|999||750|", "O|999||50|"},
+      {"a CODIPI of no situation is written and listed nowhere", errors, nullptr, "Produto 3"},
+      {"a blank column is no missing one", clients, "E|NAOI||Bia|", nullptr},
+      {"a blank column gives no error line", errors, nullptr, "Cliente 5"},
+      {"a company's city is one of the cities, not a state of that name", emitters, "|||||Sao Paulo|", "35-18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    if (c.present) EXPECT_NE(c.file.find(c.present), std::string::npos) << c.file;
+    if (c.absent) EXPECT_EQ(c.file.find(c.absent), std::string::npos) << c.file;
+  }
 }
 
 // Success only when nothing at all went to the list, a product without genre included.
@@ -133,6 +171,7 @@ TEST_F(NfeExportTest, ClosingMessageCountsEveryErrorLine) {
   exec("delete from clientes where codigo<>1");
   exec("delete from empresa where codigo<>1");
   exec("update cancelamotivo set obs='3548500' where codigo=702");
+  exec("update cancelamotivo set obs='3550605' where codigo=705");
   exec("delete from produtos where codigo<>1");
   conexao.IB_TVKTAB.commitRetaining();
   const struct Case {
@@ -159,7 +198,7 @@ TEST_F(NfeExportTest, AFailedWriteLeavesNoHalfWrittenFile) {
     left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"erros1.txt", "nfe_clientes.txt", "nfe_emitentes.txt", "nfe_produtos.txt"}));
   EXPECT_TRUE(std::filesystem::is_directory(mapPath(kNfeProducts)));
-  EXPECT_EQ(files.read(kNfeClients).substr(0, 12), "CLIENTE|3|\r\n");
+  EXPECT_EQ(files.read(kNfeClients).substr(0, 12), "CLIENTE|4|\r\n");
 }
 
 }  // namespace

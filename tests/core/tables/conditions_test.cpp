@@ -252,8 +252,32 @@ TEST_F(ConditionsTest, StockSwitchIsStoredInverted) {
     });
     EXPECT_EQ(text("select movestoque from condpagto where codigo = 10"), c.afterClick);
   }
-  loginAs(test::kClerk, 1);
-  open([](TFormcondpag& w) { EXPECT_TRUE(w.fieldControl("MOVESTOQUE")->enabled()) << "no right needed"; });
+}
+
+// The window's rights, one row per pair of the user's flags: "Excluir" by
+// O002, "Não movimentar estoque" and "Status" by O036, each only for "S";
+// "Associar ST" for every user.
+TEST_F(ConditionsTest, RightsGateDeleteStockSwitchAndStatus) {
+  addCondition(10, "Acerto");
+  struct Case {
+    const char *o002, *o036;
+    bool excluir, estoque;
+  } const cases[] = {{"S", "S", true, true}, {"S", "N", true, false}, {"N", "S", false, true}, {"", "", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O002 '") + c.o002 + "' O036 '" + c.o036 + "'");
+    exec("update vendedor set o002 = :a, o036 = :b where cod = :u",
+         {{"a", std::string(c.o002)}, {"b", std::string(c.o036)}, {"u", test::kClerk}});
+    conexao.IB_TVKTAB.commitRetaining();
+    loginAs(test::kClerk, 1);
+    open([&](TFormcondpag& w) {
+      EXPECT_EQ(w.btexcluir.enabled(), c.excluir);
+      ASSERT_TRUE(w.framecondpagto.userSelectPage(w.tsconfiguracao));
+      EXPECT_EQ(w.fieldControl("MOVESTOQUE")->enabled(), c.estoque);
+      EXPECT_EQ(w.dbBLOQUEADO.enabled(), c.estoque);
+      EXPECT_TRUE(w.btassociar1.enabled());
+      EXPECT_TRUE(w.btassociar2.enabled());
+    });
+  }
 }
 
 TEST_F(ConditionsTest, DownPaymentNeedsTwoInstalmentsAndDueNow) {

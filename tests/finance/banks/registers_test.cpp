@@ -7,6 +7,7 @@
 #include "finance/banks/replacement.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/forms/db_combo_box.h"
 #include "platform/forms/db_edit.h"
 #include "platform/forms/keys.h"
 #include "tests/finance/banks/banks_fixture.h"
@@ -264,6 +265,7 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
   const std::string bradesco = "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar";
   const std::string caixa = "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar";
   const std::string itau = "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar";
+  const std::string bbWorking = "o Banco do Brasil aceita 3, 4 ou 5 dias úteis, ou 0 para não protestar";
   const char* const f240 = "FEBRABAN240";
   const char* const c400 = "CNAB400";
   const struct {
@@ -271,19 +273,25 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
     const char* layout;
     int days;
     std::string refusal;  // empty: saved
+    const char* kind = "1";
   } cases[] = {{9, f240, 5, bb},       {9, f240, 6, ""},        {9, f240, 29, ""},       {9, f240, 30, bb},
                {9, f240, 35, ""},      {9, f240, 39, bb},       {9, f240, 40, ""},       {9, f240, 45, bb},
                {9, f240, 0, ""},       {10, f240, 2, sicredi},  {10, f240, 3, ""},       {10, f240, 100, sicredi},
                {3, c400, 4, bradesco}, {3, c400, 5, ""},        {3, f240, 4, ""},        {3, "", 2, ""},
                {11, f240, 1, caixa},   {11, f240, 2, ""},       {11, f240, 90, ""},      {11, f240, 91, caixa},
-               {5, c400, 99, ""},      {5, c400, 100, itau},    {5, f240, 1, ""}};
+               {5, c400, 99, ""},      {5, c400, 100, itau},    {5, f240, 1, ""},
+               // In working days: Banco do Brasil's own bounds, the others' as in calendar days.
+               {9, f240, 2, bbWorking, "2"}, {9, f240, 3, "", "2"},  {9, f240, 5, "", "2"},  {9, f240, 6, bbWorking, "2"},
+               {9, c400, 10, "", "2"},       {10, f240, 2, sicredi, "2"}, {10, f240, 3, "", "2"},
+               {3, c400, 4, bradesco, "2"},  {5, c400, 1, "", "2"}};
   TFormcarteira& f = portfolios();
   goTo(conexao.carteira, 2);
   db::DataSet& d = conexao.carteira;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": " + std::to_string(c.days));
+    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": " + std::to_string(c.days) + " kind " + c.kind);
     ASSERT_TRUE(f.paginas.userSelectPage(1));
-    exec("update carteira set protesto=null, tiporemessa=null, banco=3 where codigo=2");
+    exec("update carteira set protesto=null, tiporemessa=null, banco=3, opcao4=:k where codigo=2",
+         {{"k", std::string(c.kind)}});
     conexao.IB_TVKTAB.commitRetaining();
     d.refresh();
     goTo(d, 2);
@@ -301,6 +309,56 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
     EXPECT_EQ(f.paginas.activePage(), &f.tscarteira);
     EXPECT_EQ(text("select protesto from carteira where codigo=2"), "");
     d.cancel();
+  }
+}
+
+// The remittance protests in calendar days, or in working days where the
+// bank's manual has a code for them (Banco do Brasil, Santander, Bradesco and
+// Itaú in FEBRABAN240, Itaú in CNAB400): choosing a kind the portfolio's file
+// does not write says so, and the kind is stored for the slip service.
+TEST_F(RegistersTest, AKindOfProtestTheRemittanceDoesNotWriteIsTold) {
+  bank(9, "Banco do Brasil", "001");
+  bank(10, "Sicredi", " 748");
+  conexao.IB_TVKTAB.commitRetaining();
+  const char* const f240 = "FEBRABAN240";
+  const char* const c400 = "CNAB400";
+  const char* const working = "2 - Protestar Dias Úteis.";
+  const struct {
+    std::int64_t bank;
+    const char* layout;
+    const char* choice;
+    bool told;
+  } cases[] = {{9, f240, working, false},
+               {3, f240, working, false},
+               {5, f240, working, false},
+               {5, c400, working, false},
+               {3, c400, working, true},
+               {10, f240, working, true},
+               {9, c400, working, true},
+               {9, "", working, true},
+               {9, f240, "1 - Protestar Dias Corridos.", false},
+               {10, f240, "1 - Protestar Dias Corridos.", false},
+               {9, f240, "3 - Não Protestar.", true},
+               {9, f240, "4 - Protestar Fim Falimentar - Dias Úteis.", true},
+               {9, f240, "5 - Protestar Fim Falimentar - Dias Corridos.", true},
+               {5, c400, "8 - Negativação sem Protesto.", true}};
+  TFormcarteira& f = portfolios();
+  db::DataSet& d = conexao.carteira;
+  auto& kind = dynamic_cast<forms::DBComboBox&>(*f.findControl("dbOPCAO4"));
+  EXPECT_EQ(kind.hint(), kProtestKindHint);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": " + c.choice);
+    exec("update carteira set opcao4=null, tiporemessa=:l, banco=:b where codigo=2",
+         {{"l", std::string(c.layout)}, {"b", c.bank}});
+    conexao.IB_TVKTAB.commitRetaining();
+    d.refresh();
+    goTo(d, 2);
+    ASSERT_TRUE(f.paginas.userSelectPage(1));
+    if (c.told) dialogs.expectMessage(kProtestKindNotInRemittance);
+    ASSERT_TRUE(kind.userSelectText(c.choice));
+    dialogs.verifyAllConsumed();
+    ASSERT_TRUE(f.paginas.userSelectPage(0));
+    EXPECT_EQ(text("select opcao4 from carteira where codigo=2"), std::string(c.choice, 1));
   }
 }
 

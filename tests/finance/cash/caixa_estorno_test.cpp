@@ -114,16 +114,19 @@ TEST_F(ReversalTest, AReceivableCountsAsSettledOnlyAfterTheFirstOf2000) {
   }
 }
 
+// The reversal takes no right of its own (the desk opens only for O032):
+// the reason panel opens whatever the user's O032 says; a terminal without
+// number is refused.
 TEST_F(ReversalTest, RefusalsBeforeThePanel) {
   struct Case {
     const char* name;
     const char* terminal;
     const char* o032;
     bool payables;
-    std::string message;
+    std::string message;  // empty: the reason panel opens
   } const cases[] = {
-      {"no cash right", "07-Caixa", "N", false, "Opção não permitida para o usuário. Acesso 32"},
-      {"no cash right, payables", "07-Caixa", "N", true, "Opção não permitida para o usuário. Acesso 32"},
+      {"cash right 'N'", "07-Caixa", "N", false, ""},
+      {"cash right 'N', payables", "07-Caixa", "N", true, ""},
       {"terminal without number", "Caixa", "S", false,
        "O terminal \"Caixa\" não tem número: o nome do terminal deve começar com dois dígitos, de 01 a 99. Os "
        "títulos não podem ser selecionados neste terminal."},
@@ -134,11 +137,13 @@ TEST_F(ReversalTest, RefusalsBeforeThePanel) {
     exec("update vendedor set o032=:v where cod=1", {{"v", std::string(c.o032)}});
     funcoes->LoadUserByCode(kAna);
     withDesk([&](TFormcaixa& w) {
+      w.gpmot.setVisible(false);
+      w.gpmot2.setVisible(false);
       ASSERT_TRUE(w.PageCaixa.userSelectPage(c.payables ? 1 : 0));
-      dialogs.expectMessage(c.message);
+      if (!c.message.empty()) dialogs.expectMessage(c.message);
       ASSERT_TRUE((c.payables ? w.btnestornop : w.btnestorno).userClick());
-      EXPECT_FALSE(w.gpmot.visible());
-      EXPECT_FALSE(w.gpmot2.visible());
+      EXPECT_EQ(w.gpmot.visible(), c.message.empty() && !c.payables);
+      EXPECT_EQ(w.gpmot2.visible(), c.message.empty() && c.payables);
     });
   }
   // Without an order-cancel reason there is nothing to choose.
@@ -147,6 +152,8 @@ TEST_F(ReversalTest, RefusalsBeforeThePanel) {
   funcoes->LoadUserByCode(kAna);
   exec("delete from cancelamotivo where tipo='Ped'");
   withDesk([&](TFormcaixa& w) {
+    w.gpmot.setVisible(false);
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(0));
     dialogs.expectMessage(
         "Não há motivos de cancelamento de pedido (tipo \"Ped\") cadastrados: cadastre um motivo na tabela de "
         "motivos antes de estornar a baixa.");

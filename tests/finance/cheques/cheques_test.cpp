@@ -142,23 +142,22 @@ TEST_F(ChequesTest, ACancelledDestinationSettlesNothing) {
   EXPECT_EQ(chequeCol("seleciona", a), "01-Caixa");
 }
 
-// "Editar" and "Excluir" follow O036; settling and reopening a title of page 2
-// follow the receivables window's O067; depositing ("F5-Baixar"), reversing a
-// cheque, "Devolução" and "Pagto" are every user's.
+// "Editar" and "Excluir" follow O036; depositing ("F5-Baixar"), reversing a
+// cheque, "Devolução", "Pagto" and, on page 2, settling ("F8-Baixar") and
+// reopening ("Estorno") the titles the cheques pay are every user's.
 TEST_F(ChequesTest, RightsGateTheButtonsAndTheirKeys) {
   struct Case {
     std::int64_t user;  // 1 every right, 2 O067 only, 3 none
-    bool control, settle;
-  } cases[] = {{1, true, true}, {2, false, true}, {3, false, false}};
+    bool control;
+  } cases[] = {{1, true}, {2, false}, {3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
     auto w = window(c.user);
     for (forms::Control* b : std::initializer_list<forms::Control*>{&w->excCheque, &w->btnEDITAcheque})
       EXPECT_EQ(b->enabled(), c.control) << b->name();
-    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->BitBtn5, &w->BitBtn7, &w->BitBtn8, &w->BitBtn9})
+    for (forms::Control* b : std::initializer_list<forms::Control*>{&w->BitBtn5, &w->BitBtn7, &w->BitBtn8, &w->BitBtn9,
+                                                                    &w->BitBtn10, &w->BitBtn11})
       EXPECT_TRUE(b->enabled()) << b->name();
-    EXPECT_EQ(w->BitBtn10.enabled(), c.settle);
-    EXPECT_EQ(w->BitBtn11.enabled(), c.settle);
     w->close();
   }
 }
@@ -185,6 +184,19 @@ TEST_F(ChequesTest, AUserWithoutRightsDepositsReversesAndRecordsABounce) {
   ASSERT_TRUE(w->BitBtn9.userClick());
   EXPECT_EQ(count("select count(*) from ocorrencias where obs starting with 'Cheque devolvido 000901'"), 1);
   EXPECT_EQ(count("select count(*) from ocorrencias where obs starting with 'Cheque Recebido 000901'"), 1);
+  // "Pagto" shows the sale's titles on page 2: he settles one and reopens it.
+  ASSERT_EQ(w->framecherec.activePageIndex(), TFormcherec::kPedidos);
+  const std::int64_t title = w->pedidos.fieldByName("CODIGO").asInt64();
+  dialogs.expectMessage("Baixa efetuada com sucesso !");
+  ASSERT_TRUE(w->BitBtn10.userClick());
+  EXPECT_EQ(text("select baixa from contarec where codigo=:c", {{"c", title}}), toBr(today()));
+  // Back on page 2 by hand, the titles of the marked cheques' sales.
+  exec("update contarec set seleciona='01-Caixa' where codigo=:c", {{"c", title}});
+  ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
+  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{title}));
+  dialogs.expectMessage("Estorno efetuado !");
+  ASSERT_TRUE(w->BitBtn11.userClick());
+  EXPECT_EQ(text("select coalesce(baixa, 'aberto') from contarec where codigo=:c", {{"c", title}}), "aberto");
   dialogs.verifyAllConsumed();
   w->close();
 }

@@ -168,9 +168,12 @@ TEST_F(CtapagTest, RightsGateButtonsAndTheirHandlers) {
     EXPECT_EQ(f.btnexcluir.enabled(), c.del) << c.user;
     EXPECT_EQ(f.btnbaixar.enabled(), c.settle) << c.user;
     EXPECT_EQ(f.btnestorno.enabled(), c.settle) << c.user;
-    for (forms::Control* e : std::initializer_list<forms::Control*>{&f.edtpagar, &f.btnnovo, &f.btneditar,
-                                                                     &f.btnentrega, &f.btnativar, &f.btnimportaxml})
+    // The record's panel, "Novo" and the CT-e import follow O004 (they write
+    // amounts); "Editar", the items' "Entrega" and "Ativar Compra" are every user's.
+    for (forms::Control* e : std::initializer_list<forms::Control*>{&f.edtpagar, &f.btnnovo, &f.btnimportaxml})
       EXPECT_EQ(e->enabled(), c.edit) << c.user << " " << e->name();
+    for (forms::Control* e : std::initializer_list<forms::Control*>{&f.btneditar, &f.btnentrega, &f.btnativar})
+      EXPECT_TRUE(e->enabled()) << c.user << " " << e->name();
     f.close();
   }
   // Called by a key or by code, a handler obeys the same flags: nothing is asked or written.
@@ -180,11 +183,13 @@ TEST_F(CtapagTest, RightsGateButtonsAndTheirHandlers) {
   f.btnexcluirClick();
   f.btnbaixarClick();
   f.btnnovoClick();
-  f.nped.setText("2004");
-  f.btnativarClick();
   EXPECT_EQ(count("select count(*) from contapag"), 6);
   EXPECT_EQ(count("select count(*) from contapag where baixa is not null"), 1);
-  EXPECT_EQ(count("select count(*) from itenscompra where vd='P'"), 2);
+  // "Ativar Compra" needs no right.
+  f.nped.setText("2004");
+  dialogs.expectMessage("Pedido Liberado");
+  f.btnativarClick();
+  EXPECT_EQ(count("select count(*) from itenscompra where vd='P'"), 1);
 
   exec("update vendedor set o036='N' where cod=2");
   funcoes->LoadUserByCode(2);

@@ -1,6 +1,8 @@
 // The edits of all the listed titles of the receivables window: slips, due
 // dates, client blocks, interest and fine, bank and portfolio, commission
 // status, the two bulk marks, and the points programme of the current sale.
+#include <functional>
+
 #include "finance/receivables/batch_edits.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -37,21 +39,47 @@ class BatchEditsTest : public CtarecTest {
   static constexpr int kVend = 3, kReneg = 4, kBoletos = 5, kCobranca = 6, kComissao = 7;
 };
 
-// The batch edits that rewrite the listed titles take the edit right (O066);
-// "Redefinir" and "Cancelar Boletos" the right of operation control (O036).
+// The batch edits, one row each for a user without the edit right O066 nor
+// operation control O036: "Atualizar" (which raises the amounts) takes O066,
+// "Redefinir" and "Cancelar Boletos" O036; "Vencto", "Restrição", "Bloquear",
+// "Banco", "Remessa" and "Cancelar Remessa" no right, so their own first step
+// runs.
 TEST_F(BatchEditsTest, EveryBatchEditNeedsItsRight) {
   exec("update vendedor set o066='N' where cod=3");
   listClientA(3);
   const std::string o066 = "Usuário sem permissão para alterar títulos. Verifique a opção 66 do perfil do usuário";
-  const std::pair<forms::Button*, std::string> cases[] = {
-      {&frm->BitBtn42, o066},       {&frm->BitBtn44, o066},  {&frm->BitBtn45, o066},
-      {&frm->BitBtn46, o066},       {&frm->BitBtn27, o066},  {&frm->btncancelabol, "Usuario sem permissao"},
-      {&frm->btnprogpto, "Usuario sem permissao"}};
-  for (const auto& [b, refusal] : cases) {
-    SCOPED_TRACE(b->name());
-    EXPECT_FALSE(b->enabled());
-    dialogs.expectMessage(refusal);
-    b->OnClick();
+  struct Case {
+    forms::Button* button;
+    bool enabled;
+    std::function<void()> expect;  // the refusal or the action's own first step
+  } const cases[] = {
+      {&frm->BitBtn46, false, [&] { dialogs.expectMessage(o066); }},
+      {&frm->btncancelabol, false, [&] { dialogs.expectMessage("Usuario sem permissao"); }},
+      {&frm->btnprogpto, false, [&] { dialogs.expectMessage("Usuario sem permissao"); }},
+      {&frm->BitBtn42, true, [&] { dialogs.expectInputCancel("Novo Vencimento"); }},
+      {&frm->BitBtn44, true,
+       [&] { dialogs.expectQuestion("Confirma restrição a todos esses clientes listados ?", DialogResult::No); }},
+      {&frm->BitBtn45, true,
+       [&] { dialogs.expectQuestion("Confirma bloqueio a todos esses clientes listados ?", DialogResult::No); }},
+      {&frm->BitBtn27, true,
+       [&] {
+         dialogs.expectQuestion("Deseja realmente definir o banco e carteira para todos os títulos listados?",
+                                DialogResult::No);
+       }},
+      {&frm->BitBtn41, true,
+       [&] {
+         dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::No)
+             .expectMessage("Remessa não será cancelada");
+       }},
+      {&frm->btnremessa, true, [&] { dialogs.expectMessage("Não há títulos selecionados para a remessa."); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button->name());
+    EXPECT_EQ(c.button->enabled(), c.enabled);
+    c.expect();
+    c.button->OnClick();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    listClientA(3);
   }
   EXPECT_EQ(text("select bloqueio from clientes where codigo=10"), "A");
 }

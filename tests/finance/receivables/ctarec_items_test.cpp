@@ -154,25 +154,32 @@ TEST_F(CtarecItemsTest, PackageLabelsWriteTheTerminalsRowsAndCaptions) {
   f.BitBtn38.userClick();
 }
 
-TEST_F(CtarecItemsTest, RenegotiationNeedsTheEditRightAndAChosenCondition) {
+// "Renegociação" needs a chosen condition and no right of its own: the user
+// without the edit right O066 renegotiates as the administrator does.
+TEST_F(CtarecItemsTest, RenegotiationNeedsAChosenConditionOnly) {
   exec("insert into condpagto (codigo, nome, parcelas, intervalo, ppv) values (5, 'Reneg', 2, 30, 'S')");
-  exec("update contarec set selecionai=1 where codigo in (57, 58)");
   exec("update vendedor set o066='N' where cod=3");
-  TFormctarec& f = open(3);
-  dialogs.expectMessage("Acesso não permitido");
-  f.BitBtn14.userClick();
-  f.close();
-  TFormctarec& g = open(1);
-  listAll();
-  dialogs.expectMessage("Selecione a condição de pagto");
-  g.BitBtn14.userClick();
-  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
-  g.recond.setKeyValue(std::int64_t{5});
-  dialogs.expectQuestion("Confirma os pedidos para renegociação ?", DialogResult::Yes);
-  g.BitBtn14.userClick();
-  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3) << "59 and two new instalments";
-  EXPECT_EQ(text("select sum(valor) from contarec where pedido=1203 and selecionai=1"), "200");
-  EXPECT_EQ(g.editpesquisa.text(), "Cliente A");
+  for (const std::int64_t user : {1, 3}) {
+    SCOPED_TRACE(user);
+    exec("delete from contarec where pedido=1203");
+    title(57, 1203, 10, "01/03");
+    title(58, 1203, 10, "02/03");
+    title(59, 1203, 10, "03/03");
+    exec("update contarec set selecionai=1 where codigo in (57, 58)");
+    TFormctarec& g = open(user);
+    listAll();
+    g.recond.setKeyValue(db::Value{});
+    dialogs.expectMessage("Selecione a condição de pagto");
+    g.BitBtn14.userClick();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+    g.recond.setKeyValue(std::int64_t{5});
+    dialogs.expectQuestion("Confirma os pedidos para renegociação ?", DialogResult::Yes);
+    g.BitBtn14.userClick();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3) << "59 and two new instalments";
+    EXPECT_EQ(text("select sum(valor) from contarec where pedido=1203 and selecionai=1"), "200");
+    EXPECT_EQ(g.editpesquisa.text(), "Cliente A");
+    g.close();
+  }
 }
 
 }  // namespace

@@ -394,16 +394,21 @@ TEST_F(SlipsTest, TheButtonPrintsTheListedTitlesSlipsAndNeedsTheRightToChangeTit
   EXPECT_NE(text.find("Cliente A"), std::string::npos);
   EXPECT_EQ(numbered(), 5);
 
-  exec("update vendedor set o066='N' where cod=1");
-  exec("update contarec set nossonumero=null");
-  f.hide();
-  open();
-  listAll();
-  f.pgfiltro.setActivePage(&f.tsboletos);
-  dialogs.expectMessage("Acesso não permitido. Acesso 66");
-  f.BitBtn15.userClick();
-  EXPECT_EQ(numbered(), 0);
-  EXPECT_EQ(shown.size(), 1u);
+  // Issuing the listed slips takes no right of its own: the edit right O066
+  // whatever its value.
+  for (const char* o066 : {"N", ""}) {
+    SCOPED_TRACE(std::string("O066 '") + o066 + "'");
+    exec("update vendedor set o066=:v where cod=1", {{"v", std::string(o066)}});
+    exec("update contarec set nossonumero=null");
+    f.hide();
+    open();
+    listAll();
+    f.pgfiltro.setActivePage(&f.tsboletos);
+    const std::size_t before = shown.size();
+    f.BitBtn15.userClick();
+    EXPECT_EQ(numbered(), 5);
+    EXPECT_EQ(shown.size(), before + 1);
+  }
 }
 
 TEST_F(SlipsTest, EmailSendsEachSlipAsPdfInBatchesAndListsPayersWithoutAddress) {

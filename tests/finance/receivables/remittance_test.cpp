@@ -380,6 +380,19 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
 //     033-santander-cnab240-v2.5.txt (Nota 25), 237-bradesco-cnab240.txt
 //       (C026, C027), 341-itau-cnab240.txt (Nota 18), 756-sicoob-layouts-
 //       troca-informacoes.txt (36.3P, 37.3P): no range.
+// A portfolio protesting in working days ("Tipos de Protesto" 2) gets the
+// manual's code for them, and its bounds:
+//   001-bb-cnab240.txt C026: "'2' – Protestar dias úteis"; C027: "Para código
+//     '2' – é possível, 3º, 4º ou 5º dia útil";
+//   033-santander-cnab240-v2.5.txt Nota 25: "2 PROTESTAR DIAS UTEIS";
+//   237-bradesco-cnab240.txt C026: "'2' = Protestar Dias Úteis";
+//   341-itau-cnab240.txt Nota 18: "2 – Protestar (Dias Úteis)";
+//   341-itau-cnab400.txt Nota 11: "35 PROTESTAR APÓS XX DIAS ÚTEIS DO
+//     VENCIMENTO", the days in 392-393;
+//   no such code: 104-caixa-sigcb-cnab240.txt C026 ('1', '3', '9'; C027 "De 02
+//     a 05 = dias úteis" by itself), 748-sicredi-cnab240.txt 36.3P ('1', '3',
+//     '9'; 3 or 4 days are working days by itself), 756 36.3P, and
+//     237-bradesco-cnab400-cobranca.txt (only "06" Protestar): calendar days go.
 TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritten) {
   struct Layout {
     const char* portfolio;  // the update of the portfolio
@@ -389,31 +402,35 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
     const char* protestCode;  // what the bank reads as "protest"
     int daysFrom, daysTo;
     std::string refusal;  // after "mas "
+    const char* workingCode = nullptr;  // what the bank reads as "protest in working days"; null: protestCode
+    std::string workingRefusal = {};    // empty: refusal
   };
   const std::map<std::string, Layout> layouts = {
       {"237 CNAB400",
        {"banco=1", 400, 1, 157, 158, "06", 159, 160, "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar"}},
       {"341 CNAB400",
        {"banco=3, agencia='0987', conta='12345-7', carteira='109', cvt=null", 400, 1, 157, 158, "09", 392, 393,
-        "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"}},
+        "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar", "35"}},
       {"001 FEBRABAN240",
        {"banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', cvt=null, "
         "tiporemessa='FEBRABAN240'",
         240, 2, 221, 221, "1", 222, 223,
-        "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar"}},
+        "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar", "2",
+        "o Banco do Brasil aceita 3, 4 ou 5 dias úteis, ou 0 para não protestar"}},
       {"033 FEBRABAN240",
        {"banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
         "tiporemessa='FEBRABAN240'",
-        240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Santander leva de 1 a 99 dias, ou 0 para não protestar"}},
+        240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Santander leva de 1 a 99 dias, ou 0 para não protestar",
+        "2"}},
       {"104 FEBRABAN240",
        {"banco=2, cvt=null, carteira=null, tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1", 222, 223,
         "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar"}},
       {"237 FEBRABAN240",
        {"banco=1, tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1", 222, 223,
-        "o arquivo remessa do Bradesco leva de 1 a 99 dias, ou 0 para não protestar"}},
+        "o arquivo remessa do Bradesco leva de 1 a 99 dias, ou 0 para não protestar", "2"}},
       {"341 FEBRABAN240",
        {"banco=3, agencia='0987', conta='12345-7', carteira='109', tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1",
-        222, 223, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"}},
+        222, 223, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar", "2"}},
       {"748 FEBRABAN240",
        {"banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', cvt=null, "
         "tiporemessa='FEBRABAN240'",
@@ -427,6 +444,7 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
     const char* layout;
     int days;
     bool accepted;
+    bool workingDays = false;
   };
   const Case cases[] = {
       {"237 CNAB400", 4, false},      {"237 CNAB400", 5, true},       {"237 CNAB400", 99, true},
@@ -442,6 +460,13 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
       {"341 FEBRABAN240", 99, true},  {"341 FEBRABAN240", 100, false}, {"748 FEBRABAN240", 2, false},
       {"748 FEBRABAN240", 3, true},   {"748 FEBRABAN240", 99, true},  {"748 FEBRABAN240", 100, false},
       {"756 FEBRABAN240", 1, true},   {"756 FEBRABAN240", 99, true},  {"756 FEBRABAN240", 100, false},
+      // In working days.
+      {"237 CNAB400", 4, false, true},      {"237 CNAB400", 5, true, true},       {"341 CNAB400", 1, true, true},
+      {"341 CNAB400", 99, true, true},      {"001 FEBRABAN240", 2, false, true},
+      {"001 FEBRABAN240", 3, true, true},   {"001 FEBRABAN240", 5, true, true},   {"001 FEBRABAN240", 6, false, true},
+      {"001 FEBRABAN240", 0, true, true},   {"033 FEBRABAN240", 99, true, true},  {"104 FEBRABAN240", 2, true, true},
+      {"104 FEBRABAN240", 1, false, true},  {"237 FEBRABAN240", 1, true, true},   {"341 FEBRABAN240", 99, true, true},
+      {"748 FEBRABAN240", 3, true, true},   {"756 FEBRABAN240", 10, true, true},
   };
   exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
   exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (6, 'Santander', '033', '0')");
@@ -449,19 +474,21 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
   exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (8, 'Sicoob', '756', '0')");
   open();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.days));
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.days) + (c.workingDays ? " working" : ""));
     const Layout& l = layouts.at(c.layout);
+    const std::string refusal = c.workingDays && !l.workingRefusal.empty() ? l.workingRefusal : l.refusal;
+    const char* code = c.workingDays && l.workingCode ? l.workingCode : l.protestCode;
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
     exec("delete from remessaarq");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
          "cedente='123456/Casa', tiporemessa='CNAB400', nossonumchr='00000099', remessa=0, protesto=:d",
          {{"d", std::int64_t{c.days}}});
-    exec(std::string("update carteira set ") + l.portfolio);
+    exec(std::string("update carteira set opcao4='") + (c.workingDays ? "2" : "1") + "', " + l.portfolio);
     exec("update contarec set bancocart=(select banco from carteira)");
     mark({57});
     if (!c.accepted) {
-      remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + l.refusal +
+      remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + refusal +
                ": corrija o campo \"Dias Protesto\" no cadastro da carteira."});
       EXPECT_FALSE(fs::exists(path(1)));
       EXPECT_EQ(portfolio("remessa"), "0");
@@ -479,7 +506,7 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
     if (c.days == 0) {
       EXPECT_EQ(field(title, l.codeFrom, l.codeTo), l.width == 240 ? "3" : "00") << "do not protest";
     } else {
-      EXPECT_EQ(field(title, l.codeFrom, l.codeTo), l.protestCode);
+      EXPECT_EQ(field(title, l.codeFrom, l.codeTo), code);
     }
     EXPECT_EQ(field(title, l.daysFrom, l.daysTo), days);
   }

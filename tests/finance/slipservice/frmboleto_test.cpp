@@ -239,13 +239,14 @@ TEST_F(SlipWindowTest, InclusionListsTheLatestIdentifierFirstAndKeepsTheLastForP
             "  NumeroDocumento: 1203-01\r\n  IdIntegracao: id1\r\n  Situacao: SALVO\r\n  NossoNumero: 41\r\n"
             "  Banco: 237\r\n  Conta: 12345\r\n  Convenio: 4321\r\n  Erro: \r\n  ErroClasse: NENHUM\r\n\r\n");
   EXPECT_TRUE(b.lblTempoDeResposta.caption().starts_with("Tempo de Resposta: 00:")) << b.lblTempoDeResposta.caption();
-  // A user without the edit right includes nothing.
+  // The writing buttons take no right of their own: a user without the
+  // receivables' edit right O066 builds the slip text as well.
   state.authenticatedUserCode = 3;
   exec("update vendedor set o066='N' where cod=3");
   funcoes->LoadUserByCode(3);
-  dialogs.expectMessage("Acesso não permitido. Acesso 66");
   b.btnGerarBoletoClick();
-  EXPECT_EQ(requests().size(), 1u);
+  EXPECT_NE(b.mmoTX2.text(), "");
+  EXPECT_EQ(requests().size(), 1u) << "building the text posts nothing";
 }
 
 TEST_F(SlipWindowTest, RemittanceItemsGoToTheirOwnFilesAndStampOnlyTheTitlesTheyName) {

@@ -2,9 +2,11 @@
 // file and the contact diary.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/data/conexao.h"
+#include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/report/report.h"
@@ -328,15 +330,35 @@ TEST_F(ClienteContatosTest, NovoRecordsTheClientTheUserAndTheStatus) {
   EXPECT_EQ(text("select count(*) from ocorrencias where data=current_date and agenda=current_date"), "1");
   EXPECT_EQ(listedObs(), std::vector<std::string>{"Ligar na segunda"});
 
-  // An unsaved new entry: dropped when empty, posted when it has text.
-  c().btnovo.OnClick();
-  ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kControle));
-  EXPECT_EQ(text("select count(*) from ocorrencias"), "1");
-  ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kContatos));
-  c().btnovo.OnClick();
-  conexao.ocorrencia.fieldByName("OBS").setAsString("Retornar");
-  ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kControle));
-  EXPECT_EQ(text("select count(*) from ocorrencias"), "2");
+  // An unsaved new entry as the user leaves the page: dropped only when
+  // nothing was written in it; a follow-up date or a status is kept without text.
+  struct Case {
+    const char* what;
+    std::function<void(db::DataSet&)> typed;
+    const char* kept;  // "agenda|status|obs" of the row kept (+7 a week on, =0 today), null when dropped
+  } const cases[] = {
+      {"nothing", [](db::DataSet&) {}, nullptr},
+      {"blank text", [](db::DataSet& e) { e.fieldByName("OBS").setAsString("  "); }, nullptr},
+      {"a follow-up date", [](db::DataSet& e) { e.fieldByName("AGENDA").setAsDate(addDays(today(), 7)); },
+       "+7|P|"},
+      {"a status", [](db::DataSet& e) { e.fieldByName("BAIXA").setAsString("C"); }, "=0|C|"},
+      {"text", [](db::DataSet& e) { e.fieldByName("OBS").setAsString("Retornar"); }, "=0|P|Retornar"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    exec("delete from ocorrencias");
+    ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kContatos));
+    c().btnovo.OnClick();
+    k.typed(conexao.ocorrencia);
+    ASSERT_TRUE(frm->framecliente.userSelectPage(TFormcliente::kControle));
+    if (!k.kept) {
+      EXPECT_EQ(text("select count(*) from ocorrencias"), "0");
+      continue;
+    }
+    EXPECT_EQ(text("select iif(agenda=current_date+7, '+7', iif(agenda=current_date, '=0', 'xx')) || '|' || baixa || "
+                   "'|' || trim(coalesce(obs, '')) from ocorrencias where colaborador=11"),
+              k.kept);
+  }
 }
 
 TEST_F(ClienteContatosTest, SearchDeleteAndPrint) {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "platform/base/datetime.h"
 #include "platform/base/settings.h"
 #include "registrations/clients/cliente_spc.h"
 #include "tests/registrations/clients/cliente_fixture.h"
@@ -92,11 +93,17 @@ TEST_F(ClienteSpcTest, RefusalsKeepTheClientAsItWas) {
   ASSERT_TRUE(p.Consultar.userClick());
   EXPECT_EQ(received(), "");
 
-  exec("update vendedor set o010='N' where cod=1");
-  funcoes->LoadUserByCode(kAna);
-  dialogs.expectMessage("Opção não permitida");
-  ASSERT_TRUE(p.Copiar.userClick());
-  EXPECT_EQ(clientText("OBS2", 11), "");
+  // "Copiar" takes no right of its own, whatever the client edit right O010.
+  for (const char* o010 : {"N", ""}) {
+    SCOPED_TRACE(std::string("O010 '") + o010 + "'");
+    exec("update clientes set obs2=null where codigo=11");
+    exec("update vendedor set o010=:v where cod=1", {{"v", std::string(o010)}});
+    funcoes->LoadUserByCode(kAna);
+    p.Resposta.setText("Nada consta");
+    dialogs.expectMessage("Salvo com sucesso no campo OBS do cadastro do cliente");
+    ASSERT_TRUE(p.Copiar.userClick());
+    EXPECT_EQ(clientText("OBS2", 11), toBr(today()) + " - Nada consta");
+  }
 }
 
 }  // namespace

@@ -117,6 +117,31 @@ TEST_F(PriceListTest, AListThatChangesNothingSaysSo) {
   }
 }
 
+// "Sincronizar" takes the page's right (O022 not 'N'), whatever the record's
+// edit rule O043 says.
+TEST_F(PriceListTest, TheImportTakesThePagesRightOnly) {
+  struct Case {
+    const char *o022, *o043, *price;
+    const char* stored;
+  } const cases[] = {{"S", "1", "4,00", "4.00"},
+                     {"S", "3", "5,00", "5.00"},
+                     {"", "", "6,00", "6.00"},
+                     {"N", "0", "7,00", "6.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O022 '") + c.o022 + "' O043 '" + c.o043 + "'");
+    TFormproduto& f = page(2, 0, write("lista.txt", {std::string("A1;B2;;Parafuso;;F9;UN;") + c.price}));
+    setFlag(kAna, "O022", c.o022);
+    setFlag(kAna, "O043", c.o043);
+    logIn(kAna);
+    const bool runs = std::string(c.o022) != "N";
+    dialogs.expectMessage(runs ? "Preços atualizados e produtos novos em c:\\txt1\\naocad.txt"
+                               : "Acesso não permitido. Acesso 22");
+    ASSERT_TRUE(f.BitBtn18.userClick());
+    EXPECT_EQ(productText("precotabela||''", 1), c.stored);
+    setFlag(kAna, "O022", "S");
+  }
+}
+
 TEST_F(PriceListTest, ABadLineChangesNothing) {
   std::vector<std::string> lines(6, "A1;B2;;Parafuso;;F9;UN;4,00");
   lines.push_back("A1;B2;;Parafuso;;F9;UN;12.345");

@@ -131,12 +131,30 @@ TEST_F(PriceRunTest, ALockedProductAnsweredNoIsSkippedAndCounted) {
   ASSERT_TRUE(f.BitBtn27.userClick());
   other.defaultTransaction().rollback();
   EXPECT_EQ(col("frete", 1) + " " + col("frete", 2), "4.00 3.00");
+}
 
-  setFlag(kAna, "O043", "3");
-  TFormproduto& g = page();
-  dialogs.expectMessage("Não tem permissão para alterar preços, veja opção 43 do perfil");
-  ASSERT_TRUE(g.BitBtn27.userClick());
-  EXPECT_EQ(col("frete", 1), "4.00");
+// The run takes the page's right (O022 not 'N'), whatever the record's edit
+// rule O043 says: "1-Nunca", "3-Não editar preços" and an empty rule run too.
+TEST_F(PriceRunTest, TheRunTakesThePagesRightOnly) {
+  struct Case {
+    const char *o022, *o043;
+    bool runs;
+  } const cases[] = {{"S", "0", true}, {"S", "1", true}, {"S", "3", true}, {"", "", true}, {"N", "0", false}};
+  int freight = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O022 '") + c.o022 + "' O043 '" + c.o043 + "'");
+    TFormproduto& f = page();
+    setFlag(kAna, "O022", c.o022);
+    setFlag(kAna, "O043", c.o043);
+    logIn(kAna);
+    f.op5.userClick();
+    f.vl1.setText("1");
+    dialogs.expectMessage(c.runs ? kDone : "Acesso não permitido. Acesso 22");
+    ASSERT_TRUE(f.BitBtn27.userClick());
+    if (c.runs) ++freight;
+    EXPECT_EQ(col("frete", 2), std::to_string(freight) + ".00");
+    setFlag(kAna, "O022", "S");
+  }
 }
 
 }  // namespace

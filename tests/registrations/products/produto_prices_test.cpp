@@ -77,14 +77,25 @@ TEST_F(PricesTest, AjusteManualSettlesANewTablePriceInTheDialog) {
   EXPECT_EQ(stored("valor1||' '||valor2"), "283.5000 226.80");
   EXPECT_EQ(field("CUSTO").asDecimal(), *Decimal::parse("189")) << "the window shows what was written";
 
-  // Without the price right nothing opens.
-  setFlag(kAna, "O043", "3");
-  TFormproduto& g = open();
-  standOn(2);
-  ASSERT_TRUE(g.frameproduto.userSelectPage(TFormproduto::kValores));
-  dialogs.expectMessage("Não tem permissão para alterar preços, veja opção 43 do perfil");
-  ASSERT_TRUE(g.btajuste.userClick());
-  EXPECT_EQ(stored("custo||' '||precotabela"), "189.00 200.00") << "as the first adjustment left it";
+  // The dialog opens as the page's "Editar" does: not for "1-Nunca" nor
+  // "3-Não editar preços"; an empty rule leaves "Editar" and it open.
+  const std::pair<const char*, bool> rules[] = {{"3", false}, {"1", false}, {"", true}};
+  for (const auto& [rule, opens] : rules) {
+    SCOPED_TRACE(std::string("O043 '") + rule + "'");
+    setFlag(kAna, "O043", rule);
+    TFormproduto& g = open();
+    standOn(2);
+    ASSERT_TRUE(g.frameproduto.userSelectPage(TFormproduto::kValores));
+    bool shown = false;
+    app.setModalHandler("TFormindice", [&](forms::Form& form) {
+      shown = true;
+      ASSERT_TRUE(dynamic_cast<TFormindice&>(form).btmanter.userClick());
+    });
+    if (!opens) dialogs.expectMessage(kEditPrices);
+    ASSERT_TRUE(g.btajuste.userClick());
+    EXPECT_EQ(shown, opens);
+    EXPECT_EQ(stored("precotabela"), "200.00") << "as the first adjustment left it";
+  }
 }
 
 TEST_F(PricesTest, APriceTypedWithoutCostKeepsItsMargin) {
@@ -246,13 +257,32 @@ TEST_F(RestoreTest, RefusalsChangeNothing) {
   ASSERT_TRUE(f.edbk.userType(backup.path()));
   dialogs.expectMessage("O backup não tem as colunas de preços CTR5 dos produtos: nada foi restaurado.");
   ASSERT_TRUE(f.BitBtn13.userClick());
-
-  setFlag(kAna, "O043", "3");
-  TFormproduto& g = page7();
-  ASSERT_TRUE(g.edbk.userType(backup.path()));
-  dialogs.expectMessage(kEditPrices);
-  ASSERT_TRUE(g.BitBtn13.userClick());
   EXPECT_EQ(restored(3), before);
+}
+
+// "Restaurar" takes the page's right (O022 not 'N'), whatever the record's
+// edit rule O043 says.
+TEST_F(RestoreTest, TheRestoreTakesThePagesRightOnly) {
+  struct Case {
+    const char *o022, *o043;
+    bool restores;
+  } const cases[] = {{"S", "1", true}, {"S", "3", true}, {"", "", true}, {"N", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O022 '") + c.o022 + "' O043 '" + c.o043 + "'");
+    exec("update produtos set precotabela=1 where codigo=3");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormproduto& f = page7();
+    setFlag(kAna, "O022", c.o022);
+    setFlag(kAna, "O043", c.o043);
+    logIn(kAna);
+    ASSERT_TRUE(f.edbk.userType(backup.path()));
+    dialogs.expectMessage(c.restores
+                              ? "Preços restaurados !!\n1 produto da lista não está no backup e ficou como estava."
+                              : "Acesso não permitido. Acesso 22");
+    ASSERT_TRUE(f.BitBtn13.userClick());
+    EXPECT_EQ(productText("precotabela||''", 3), c.restores ? "13.00" : "1.00");
+    setFlag(kAna, "O022", "S");
+  }
 }
 
 TEST_F(RestoreTest, AProductAnotherWorkstationHoldsIsAskedAboutAndSkipped) {

@@ -48,7 +48,7 @@ TEST_F(RecordTest, TheUsersFlagsGateTheWindow) {
       {"2", "N", "N", "S", true, "S", "N", true, true, false, true},
       {"2", "N", "N", "N", true, "N", "S", true, true, false, true},  // the purchase window opens it
       {"3", "S", "N", "", true, "N", "N", true, false, true, true},
-      {"", "N", "S", "N", false, "N", "N", true, false, false, true},
+      {"", "N", "S", "N", false, "N", "N", true, true, false, true},  // only "3" closes the prices
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("O043 ") + c.o043 + " O036 " + c.o036 + " O022 " + c.o022);

@@ -143,6 +143,35 @@ TEST_F(ComprasWindowTest, TheListKeepsMarkedLinesInEveryOrderAndSupToggles) {
   EXPECT_EQ(count("select count(*) from itensorca where codigo=7002"), 0);
 }
 
+// The window opens only where the hub's "F2-Novo" and "F3-Editar" allow the
+// right of purchases (O004); in it, the line actions take no right of their
+// own: a user whose O004 turned "N" suppresses, sets the company of every
+// line and deletes a line.
+TEST_F(ComprasWindowTest, TheLineActionsTakeNoRightOfTheirOwn) {
+  for (const char* o004 : {"S", "N"}) {
+    SCOPED_TRACE(o004);
+    exec("delete from itensorca where orcamento=700");
+    addLine(7001, 202, "1", "1.00");
+    addLine(7002, 203, "1", "1.00");
+    exec("update vendedor set o004=:v where cod=1", {{"v", std::string(o004)}});
+    conexao.IB_TVKTAB.commitRetaining();
+    funcoes->LoadUserByCode(1);
+    open();
+    ASSERT_TRUE(standOnLine(7001));
+    compras->btsuprimirClick();
+    EXPECT_EQ(text("select vd from itensorca where codigo=7001"), "S");
+    headerField("EMPRESA").setAsInteger(2);
+    dialogs.expectMessage("Empresa definida");
+    compras->btpadraoClick();
+    EXPECT_EQ(lineValue("EMPRESA", 7002), dec("2"));
+    ASSERT_TRUE(standOnLine(7002));
+    dialogs.expectQuestion("Deseja realmente excluir esse item ?", forms::DialogResult::Yes);
+    compras->dbitensDblClick();
+    EXPECT_EQ(count("select count(*) from itensorca where codigo=7002"), 0);
+    compras->hide();
+  }
+}
+
 TEST_F(ComprasWindowTest, CostPricesAsCodeEntryPricesThem) {
   setSwitch("O047", "S");
   addLine(7001, 201, "2", "1.00");

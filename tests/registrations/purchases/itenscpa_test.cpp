@@ -141,12 +141,15 @@ TEST_F(ItenscpaTest, CustoRepricesEachProductOnceFromItsNewestItem) {
   w->btcustoClick();
   EXPECT_EQ(stored201(), dec("3.10"));
 
-  dialogs.expectInputCancel("C/T");
-  w->btcustoClick();
-  exec("update vendedor set o043='3' where cod=1");
-  funcoes->LoadUserByCode(1);
-  dialogs.expectMessage("Não tem permissão para alterar preços, veja opção 43 do perfil");
-  w->btcustoClick();
+  // "Custo" takes no right of its own: the product record's edit rule O043
+  // does not stop it, whatever its value.
+  for (const char* o043 : {"0", "1", "3", ""}) {
+    SCOPED_TRACE(std::string("O043 '") + o043 + "'");
+    exec("update vendedor set o043=:v where cod=1", {{"v", std::string(o043)}});
+    funcoes->LoadUserByCode(1);
+    dialogs.expectInputCancel("C/T");
+    w->btcustoClick();
+  }
 }
 
 TEST_F(ItenscpaTest, TrocarSwapsTheListedItemsOfTheCurrentProduct) {

@@ -76,7 +76,8 @@ TEST_F(InvoiceListTest, TaxSituationTotalsOnePerInvoiceAndSituation) {
   const report::PageModel m = shown(session.reports.somast, open(sql));
   EXPECT_EQ(m.texts("bdtotsomast", "trib"), (Strings{"000", "060", "000"}));
   EXPECT_EQ(m.texts("bdtotsomast", "vltrib"), (Strings{"150,00", "150,00", "70,00"}));
-  EXPECT_EQ(m.texts("bdtotal", "totvltrib"), Strings{money("select sum(vltrib) from (" + sql + ")")});
+  EXPECT_TRUE(m.printsOf("bdtotal").empty()) << "no closing total: each line is one invoice and situation";
+  EXPECT_TRUE(m.texts("bdtotal", "totvltrib").empty());
   matchesReference(m, "somast");
 }
 
