@@ -1,6 +1,7 @@
 #include "platform/forms/dialogs.h"
 
 #include "platform/forms/error_text.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::forms {
 namespace {
@@ -23,6 +24,7 @@ void Dialogs::message(std::string_view text, std::string_view caption) {
 DialogResult Dialogs::askYesNo(std::string_view text, std::string_view caption) {
   return ask(request(DialogKind::YesNo, caption, text)).result;
 }
+
 
 DialogResult Dialogs::askYesNoCancel(std::string_view text, std::string_view caption) {
   return ask(request(DialogKind::YesNoCancel, caption, text)).result;
@@ -94,6 +96,9 @@ DialogReply Dialogs::escapeReply(const DialogRequest& request) {
   }
 }
 
-DialogReply Dialogs::ask(const DialogRequest& request) { return silenced_ ? escapeReply(request) : show(request); }
+// Every message and question shows at most a screenful (listing.h).
+DialogReply Dialogs::ask(const DialogRequest& request) {
+  return silenced_ ? escapeReply(request) : show(fittedRequest(request));
+}
 
 }  // namespace lumenar::forms

@@ -21,6 +21,7 @@
 #include "reports/stock/labels.h"
 #include "reports/stock/limits_write.h"
 #include "reports/stock/stock_layouts.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::reports {
 namespace {
@@ -166,11 +167,9 @@ void installLabels(core::Session& s) {
     report::Report r = stock::shelfLabelsReport(request, company, unreadable);
     std::optional<report::PageModel> model = layOut(s, request.rows, r);
     if (!model) return;
-    if (!unreadable->empty()) {
-      std::string names;
-      for (const std::string& name : *unreadable) names += "\n" + name;
-      s.app.dialogs().message("Código sem barras (caracteres que o código de barras não aceita):" + names);
-    }
+    if (!unreadable->empty())
+      forms::showList(s.app.dialogs(),
+                      forms::listedText("Código sem barras (caracteres que o código de barras não aceita):", *unreadable));
     show(s, std::move(model), "Etiquetas");
   };
   s.reports.etiquetasProducao = [&s](const ProductionLabelsRequest& request) {
