@@ -96,8 +96,7 @@ void backToDraft(db::Transaction& tr, const PendingNfe& p) {
   issued.terminalNumber = terminalOf(p);
   db::Query n(tr, "pendingcharge");
   // A return to a supplier charged none: its recipient is no client.
-  n.setSql("select cl.calciva,n.valoricmssub from notas n left join clientes cl on cl.codigo=n.cliente and " +
-           core::invoiceToClient("n") + " where n.codigo=:k");
+  n.setSql("select cl.calciva,n.valoricmssub from notas n " + core::clientJoin("n", "cl") + " where n.codigo=:k");
   n.setParam("k", p.codigo);
   n.open();
   if (!n.isEmpty() && n.fieldByName("CALCIVA").asString() == "S" && !n.fieldByName("VALORICMSSUB").isNull()) {
