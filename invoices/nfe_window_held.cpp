@@ -1,10 +1,10 @@
 // NF-e numbers the state holds under keys the database does not know: a
-// restored database whose NF-e of later numbers this workstation still
-// keeps (all of them found at once, whichever is met first), or the state's
-// rejection 539. Each such number is recorded as the
-// state's (NFENUMEROS, with its key and protocol), the missing NF-e is named
-// so the shop can enter it again or cancel it, and the emission goes on
-// under the next number; nothing the shop must keep is deleted.
+// restored database whose NF-e of later numbers this workstation still keeps
+// (all of them found at once, whichever is met first), or the state's
+// rejection 539. Each such number is recorded as the state's (NFENUMEROS,
+// with its key and protocol), the missing NF-e is named so the shop can
+// enter it again or cancel it, and the emission goes on under the next
+// number; nothing the shop must keep is deleted.
 #include <filesystem>
 
 #include "core/data/conexao.h"

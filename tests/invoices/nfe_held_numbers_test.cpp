@@ -109,20 +109,22 @@ TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAutho
 
 struct HeldCase {
   const char* name;
-  int held;  // the state holds the numbers 1 to `held` under other NF-e
+  int held;       // the state holds the numbers 1 to `held` under other NF-e
+  int recorded;   // the numbers one press records
+  bool passes;    // the same press goes on to an authorised NF-e
 };
 void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 class NfeNumbersTheStateHolds : public NfeEmissionTest, public ::testing::WithParamInterface<HeldCase> {};
 
 // The numbers 1 to N went out from a database since lost, their XMLs on no
 // workstation: the state answers 539 for each. One "Emitir" records every
-// one and goes on under the next number, up to kMaxNumbersPassed (200) of
-// them: at the limit the invoice stays a draft and the next press goes on.
-// The message names a few numbers, counts the rest and keeps them all under
-// "Detalhes": never taller than the screen, however many.
+// one and goes on under the next number, up to 200 of them: at the limit the
+// invoice stays a draft and the next press goes on. The message names a few
+// numbers, counts the rest and keeps them all under "Detalhes": never taller
+// than the screen, however many.
 TEST_P(NfeNumbersTheStateHolds, OneEmitirPassesUpToTheLimitAndTheMessageCountsTheRest) {
-  const int held = GetParam().held;
-  const bool passes = held < kMaxNumbersPassed;
+  const int held = GetParam().held, recorded = GetParam().recorded;
+  const bool passes = GetParam().passes;
   // The old receivable that carries number 77 would stop the run there.
   exec("update contarec set nota=0 where nota=77");
   conexao.IB_TVKTAB.commitRetaining();
@@ -133,7 +135,6 @@ TEST_P(NfeNumbersTheStateHolds, OneEmitirPassesUpToTheLimitAndTheMessageCountsTh
   if (!passes) dialogs.expectMessage(kNoNfe);
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
-  const int recorded = std::min(held, static_cast<int>(kMaxNumbersPassed));
   EXPECT_EQ(count("select count(*) from nfenumeros where empresa=1 and chave is not null"), recorded);
   EXPECT_EQ(text("select max(nnffin) from nfenumeros"), std::to_string(recorded));
   const auto& said = dialogs.shown()[dialogs.shown().size() - (passes ? 1 : 2)];
@@ -166,7 +167,7 @@ TEST_P(NfeNumbersTheStateHolds, OneEmitirPassesUpToTheLimitAndTheMessageCountsTh
             "15");
 }
 INSTANTIATE_TEST_SUITE_P(Limit, NfeNumbersTheStateHolds,
-                         ::testing::Values(HeldCase{"twentyTwo", 22}, HeldCase{"theLimit", 200}),
+                         ::testing::Values(HeldCase{"twentyTwo", 22, 22, true}, HeldCase{"theLimit", 200, 200, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RestoreCase {

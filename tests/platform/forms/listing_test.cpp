@@ -63,16 +63,30 @@ TEST(ListingTest, ATextTooLongForABoxIsCutAndKeptWholeUnderDetalhes) {
   for (int i = 1; i <= 40; ++i) manyLines += (i == 1 ? "" : "\n") + std::string("linha ") + std::to_string(i);
   std::string oneLong;
   for (int i = 0; i < 500; ++i) oneLong += "título " + std::to_string(1000 + i) + ", ";
+  std::string accented;  // no blank to cut at, two bytes a letter
+  for (int i = 0; i < 1000; ++i) accented += "é";
+  // The first line, words and blanks, fills the room a box leaves to the
+  // text (all but a line's 80 characters for what was left out) to the last
+  // character: it is shown whole.
+  std::string full;
+  while (full.size() < kMessageChars - 80) full += full.size() % 10 == 4 ? ' ' : 'a';
+  full += "\n" + std::string(200, 'b');
   struct Case {
     const char* name;
     std::string text;
     bool cut;
     const char* ends;
+    const char* lastShown;  // how the text shown ends before "…"; " ": before a blank
   } const cases[] = {
-      {"short", "Nota fiscal cancelada !!", false, "cancelada !!"},
-      {"16 lines", manyLines.substr(0, manyLines.find("\nlinha 17")), false, "linha 16"},
-      {"40 lines", manyLines, true, "… e mais 25 linhas (texto completo em Detalhes)"},
-      {"one line of 500 titles", oneLong, true, "…\n(texto completo em Detalhes)"},
+      {"short", "Nota fiscal cancelada !!", false, "cancelada !!", ""},
+      {"16 lines", manyLines.substr(0, manyLines.find("\nlinha 17")), false, "linha 16", ""},
+      {"40 lines", manyLines, true, "… e mais 25 linhas (texto completo em Detalhes)", "linha 15\n"},
+      // Cut at a blank: no word is cut in two.
+      {"one line of 500 titles", oneLong, true, "…\n(texto completo em Detalhes)", " "},
+      {"a line without blanks", std::string(3000, 'x'), true, "…\n(texto completo em Detalhes)", "x"},
+      {"accented letters without blanks", accented, true, "…\n(texto completo em Detalhes)", "é"},
+      {"a first line as long as the room", full, true, "… e mais 1 linha (texto completo em Detalhes)",
+       "aaaa\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +95,13 @@ TEST(ListingTest, ATextTooLongForABoxIsCutAndKeptWholeUnderDetalhes) {
     EXPECT_LE(linesOf(t.text), kMessageLines);
     EXPECT_LE(t.text.size(), kMessageChars);
     EXPECT_EQ(t.details, c.cut ? c.text : std::string());
-    if (c.cut) EXPECT_TRUE(c.text.starts_with(t.text.substr(0, t.text.find("…")))) << "the first lines as written";
+    if (!c.cut) continue;
+    const std::string shown = t.text.substr(0, t.text.find("…"));
+    EXPECT_TRUE(c.text.starts_with(shown)) << "the first lines as written";
+    if (std::string(c.lastShown) == " ")
+      EXPECT_EQ(c.text.at(shown.size()), ' ') << shown.substr(shown.size() - 40);
+    else
+      EXPECT_TRUE(shown.ends_with(c.lastShown)) << shown.substr(shown.size() > 40 ? shown.size() - 40 : 0);
   }
 }
 
@@ -107,6 +127,12 @@ TEST(ListingTest, EveryMessageAndQuestionIsCutOnItsWayToTheBox) {
   EXPECT_NE(shown[2].text.find("… e mais 17"), std::string::npos);
   EXPECT_LE(linesOf(shown[3].text), kMessageLines);
   EXPECT_EQ(shown[3].details, tall);
+  // The program ending on the system's request: no box waits for anyone, a
+  // question is answered No.
+  dialogs.silence();
+  showList(dialogs, listedText("Números usados:", numbered(22)));
+  EXPECT_EQ(askYesNoList(dialogs, listedText("Cancelar as notas?", numbered(9, "Nota "))), DialogResult::No);
+  EXPECT_EQ(dialogs.shown().size(), 4u);
 }
 
 }  // namespace
