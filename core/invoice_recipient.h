@@ -31,8 +31,8 @@ inline std::string clientJoin(std::string_view notas, std::string_view client = 
 // `supplier`) of a return; the other alias reads null.
 inline std::string recipientJoins(std::string_view notas, std::string_view client, std::string_view supplier) {
   const std::string n(notas), f(supplier);
-  return clientJoin(notas, client) + " left join fornecedor " + f + " on " + f + ".codigo=" + n + ".cliente and " +
-         n + ".saientr='D'";
+  return clientJoin(notas, client) + " left join fornecedor " + f + " on " + f + ".codigo=" + n + ".cliente and " + n +
+         ".saientr='D'";
 }
 
 }  // namespace lumenar::core

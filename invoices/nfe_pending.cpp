@@ -146,7 +146,8 @@ void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messag
     dialogs.message(messages.front());
     return;
   }
-  forms::showList(dialogs, forms::listedText(std::to_string(messages.size()) + " notas consultadas na SEFAZ:", messages));
+  forms::showList(dialogs,
+                  forms::listedText(std::to_string(messages.size()) + " notas consultadas na SEFAZ:", messages));
 }
 
 std::string cancelByEvent(db::Transaction& tr, std::string_view chave) {

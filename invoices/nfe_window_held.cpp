@@ -63,8 +63,8 @@ void TfrmExemplo::holdStatesNumber(std::int64_t empresa, const std::string& key,
 
 std::vector<std::string> TfrmExemplo::holdKeptNfe(std::int64_t empresa, std::string_view tpAmb) {
   std::vector<std::string> notes;
-  for (const StoredNfe& kept : keptNfeOfNoInvoice(session.conexao.IB_TVKTAB, empresa,
-                                                  storedXmlFolder(static_cast<int>(empresa)), tpAmb)) {
+  for (const StoredNfe& kept :
+       keptNfeOfNoInvoice(session.conexao.IB_TVKTAB, empresa, storedXmlFolder(static_cast<int>(empresa)), tpAmb)) {
     holdStatesNumber(empresa, kept.chave, kept.protocolo,
                      "autorizada nesta estação, fora do banco de dados: " + kept.situacao);
     notes.push_back(describeStoredNfe(kept) + missingText(kept));
@@ -155,13 +155,15 @@ void TfrmExemplo::holdKeyOfNoInvoice(const std::string& key, const std::string& 
     dialogs().message(text);
     return;
   }
-  forms::showList(dialogs(), forms::listedText(
-      text + (others.size() == 1 ? "\nEsta estação guarda mais uma NF-e que não está no banco de dados; o número "
-                                   "ficou registrado como da SEFAZ:"
-                                 : "\nEsta estação guarda mais " + std::to_string(others.size()) +
-                                       " NF-e que não estão no banco de dados; os números ficaram registrados como da "
-                                       "SEFAZ:"),
-      others));
+  forms::showList(dialogs(),
+                  forms::listedText(
+                      text + (others.size() == 1
+                                  ? "\nEsta estação guarda mais uma NF-e que não está no banco de dados; o número "
+                                    "ficou registrado como da SEFAZ:"
+                                  : "\nEsta estação guarda mais " + std::to_string(others.size()) +
+                                        " NF-e que não estão no banco de dados; os números ficaram registrados como da "
+                                        "SEFAZ:"),
+                      others));
 }
 
 }  // namespace lumenar::invoices

@@ -4,8 +4,8 @@
 #include "core/data/conexao.h"
 #include "core/login/formlogin.h"
 #include "core/login/login_text.h"
-#include "finance/receivables/collection_mail.h"
 #include "finance/receivables/batch_edits.h"
+#include "finance/receivables/collection_mail.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/order_operations.h"
 #include "finance/state.h"
@@ -348,7 +348,8 @@ void TFormctarec::BitBtn43Click() {
   if (report.stopped) {
     std::vector<std::string> codes;
     for (std::int64_t t : report.notSent) codes.push_back(std::to_string(t));
-    forms::showList(dialogs, forms::listedText("Envio interrompido. Títulos não enviados: ", codes, {}, forms::ListStyle::Inline));
+    forms::showList(
+        dialogs, forms::listedText("Envio interrompido. Títulos não enviados: ", codes, {}, forms::ListStyle::Inline));
     return;
   }
   dialogs.message("Email enviado");

@@ -1,9 +1,9 @@
 // The page "Boletos" of the receivables window: the slips of the listed
 // titles printed or e-mailed. Issuing needs the right to change titles
 // (O066), since it numbers and stamps them.
-#include "core/login/formlogin.h"
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
+#include "core/login/formlogin.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/slip_mail.h"
 #include "finance/slips/slip_receipt.h"
@@ -12,9 +12,9 @@
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/render/render.h"
-#include "platform/forms/listing.h"
 
 namespace lumenar::finance {
 

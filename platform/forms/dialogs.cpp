@@ -25,7 +25,6 @@ DialogResult Dialogs::askYesNo(std::string_view text, std::string_view caption) 
   return ask(request(DialogKind::YesNo, caption, text)).result;
 }
 
-
 DialogResult Dialogs::askYesNoCancel(std::string_view text, std::string_view caption) {
   return ask(request(DialogKind::YesNoCancel, caption, text)).result;
 }

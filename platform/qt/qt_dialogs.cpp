@@ -13,9 +13,9 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QPushButton>
 #include <QUrl>
 #include <algorithm>
 #include <vector>
@@ -64,7 +64,9 @@ constexpr const char* kWholeText = "(texto completo em Detalhes)";
 int textHeight(const QMessageBox& box, const QString& text) {
   QScreen* screen = QGuiApplication::primaryScreen();
   const int width = std::min(screen ? screen->availableGeometry().width() / 2 : 512, 500) - 96;
-  return QFontMetrics(box.font()).boundingRect(QRect(0, 0, std::max(width, 200), 1 << 20), Qt::TextWordWrap, text).height();
+  return QFontMetrics(box.font())
+      .boundingRect(QRect(0, 0, std::max(width, 200), 1 << 20), Qt::TextWordWrap, text)
+      .height();
 }
 
 // The text and details a box shows within the screen: lines are left out

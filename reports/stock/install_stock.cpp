@@ -14,6 +14,7 @@
 #include "platform/db/value.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "platform/report/data.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/render/render.h"
@@ -21,7 +22,6 @@
 #include "reports/stock/labels.h"
 #include "reports/stock/limits_write.h"
 #include "reports/stock/stock_layouts.h"
-#include "platform/forms/listing.h"
 
 namespace lumenar::reports {
 namespace {
@@ -168,8 +168,9 @@ void installLabels(core::Session& s) {
     std::optional<report::PageModel> model = layOut(s, request.rows, r);
     if (!model) return;
     if (!unreadable->empty())
-      forms::showList(s.app.dialogs(),
-                      forms::listedText("Código sem barras (caracteres que o código de barras não aceita):", *unreadable));
+      forms::showList(
+          s.app.dialogs(),
+          forms::listedText("Código sem barras (caracteres que o código de barras não aceita):", *unreadable));
     show(s, std::move(model), "Etiquetas");
   };
   s.reports.etiquetasProducao = [&s](const ProductionLabelsRequest& request) {

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "sales/flags/flags.h"
 #include "sales/locacao/app_export.h"
 #include "sales/locacao/app_import.h"
@@ -20,7 +21,6 @@
 #include "sales/locacao/import_support.h"
 #include "sales/locacao/palm_export.h"
 #include "sales/locacao/palm_import.h"
-#include "platform/forms/listing.h"
 
 namespace lumenar::sales {
 
@@ -161,11 +161,11 @@ void TFormlocacao::prgimp() {
       dialogs.message(kNoDeleteRight);
       return;
     }
-    deleteClients =
-        forms::askYesNoList(dialogs, forms::listedText("O arquivo pede a exclusão de " + std::to_string(deletions.size()) +
-                                               " clientes (",
-                                           exchange::codeTexts(deletions), "). Excluir ?", forms::ListStyle::Inline)) ==
-        forms::DialogResult::Yes;
+    deleteClients = forms::askYesNoList(
+                        dialogs, forms::listedText(
+                                     "O arquivo pede a exclusão de " + std::to_string(deletions.size()) + " clientes (",
+                                     exchange::codeTexts(deletions), "). Excluir ?", forms::ListStyle::Inline)) ==
+                    forms::DialogResult::Yes;
   }
   std::vector<std::int64_t> kept;
   {
@@ -178,7 +178,7 @@ void TFormlocacao::prgimp() {
   if (batch.ordersFound) dialogs.message("Arquivos importados com sucesso");
   if (!kept.empty())
     forms::showList(dialogs, forms::listedText("Clientes com movimento não excluídos: ", exchange::codeTexts(kept), {},
-                                      forms::ListStyle::Inline));
+                                               forms::ListStyle::Inline));
 }
 
 void TFormlocacao::prgexpm() {

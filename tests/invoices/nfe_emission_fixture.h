@@ -50,7 +50,7 @@ class NfeEmissionTest : public NfeTest {
     const auto& pki = fiscal::testing::testPki();
     server_ = new fiscal::testing::TestServer(
         MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string(),
-                   std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
+                     std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
   }
   static std::string mockUrl() { return killStep() ? killEnv("LUMENAR_NFE_KILL_MOCK") : server_->url(""); }
   static std::string caPem() {
@@ -95,8 +95,8 @@ class NfeEmissionTest : public NfeTest {
   // file pointing at `base` (the mock, or a port nobody listens on).
   void writeSettings(const std::string& base) {
     std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
-    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
-                          "CadConsulta4"})
+    for (const char* k :
+         {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4", "CadConsulta4"})
       servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
     servers += "nfeRecepcaoEvento4=" + base + "/sp/evento\r\n";
     servers += "[AN]\r\nnfeRecepcaoEvento4=" + base + "/an/evento\r\n";
@@ -108,10 +108,13 @@ class NfeEmissionTest : public NfeTest {
   // A company's settings file: its CNPJ and A1, the servers file of company 1.
   static void companySettings(int company, const std::string& cnpj, const std::string& a1) {
     std::ofstream(programDir() / ("nfeconfig" + std::to_string(company) + ".ini"), std::ios::binary)
-        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj + "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
-           "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
-           "CaminhoCertificado=" + a1 + "\r\nSenhaCertificado=" +
-               (killStep() ? std::string(fiscal::testing::kA1Password) : fiscal::sealSecret(fiscal::testing::kA1Password)) +
+        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj +
+               "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
+               "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
+               "CaminhoCertificado=" +
+               a1 + "\r\nSenhaCertificado=" +
+               (killStep() ? std::string(fiscal::testing::kA1Password)
+                           : fiscal::sealSecret(fiscal::testing::kA1Password)) +
                "\r\n";
   }
   static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }

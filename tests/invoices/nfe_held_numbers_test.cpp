@@ -96,8 +96,7 @@ TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAutho
     stateKeys.push_back(key);
     // Last night's copy back, in a file of its own; this workstation keeps no
     // XML of the NF-e sent since.
-    const fs::path restored =
-        fiscal::testing::scratchFolder("restored-539-" + std::to_string(round)) / "TVKTAB.GDB";
+    const fs::path restored = fiscal::testing::scratchFolder("restored-539-" + std::to_string(round)) / "TVKTAB.GDB";
     restart([&] {
       fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
       conexao.TVKTAB.setDatabaseName(restored.string());
@@ -109,9 +108,9 @@ TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAutho
 
 struct HeldCase {
   const char* name;
-  int held;       // the state holds the numbers 1 to `held` under other NF-e
-  int recorded;   // the numbers one press records
-  bool passes;    // the same press goes on to an authorised NF-e
+  int held;      // the state holds the numbers 1 to `held` under other NF-e
+  int recorded;  // the numbers one press records
+  bool passes;   // the same press goes on to an authorised NF-e
 };
 void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 class NfeNumbersTheStateHolds : public NfeEmissionTest, public ::testing::WithParamInterface<HeldCase> {};
@@ -146,7 +145,8 @@ TEST_P(NfeNumbersTheStateHolds, OneEmitirPassesUpToTheLimitAndTheMessageCountsTh
             std::string::npos)
       << said.text;
   for (int n = 1; n <= recorded; ++n)
-    EXPECT_NE(said.details.find("A SEFAZ tem a NF-e " + std::to_string(n) + " com outra chave"), std::string::npos) << n;
+    EXPECT_NE(said.details.find("A SEFAZ tem a NF-e " + std::to_string(n) + " com outra chave"), std::string::npos)
+        << n;
   if (passes) {
     EXPECT_TRUE(said.text.ends_with("Esta nota seguiu com o número " + std::to_string(held + 1) + ".")) << said.text;
     EXPECT_EQ(text("select char_length(protocolo) from notas where nota=:n and cancelada is null",
@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Limit, NfeNumbersTheStateHolds,
 
 struct RestoreCase {
   const char* name;
-  int kept;          // NF-e authorised after the copy, their XMLs kept on this workstation
-  int consultFirst;  // 0: "Emitir" first; n: "Consultar NFe/CCe" of the n-th of them first
+  int kept;           // NF-e authorised after the copy, their XMLs kept on this workstation
+  int consultFirst;   // 0: "Emitir" first; n: "Consultar NFe/CCe" of the n-th of them first
   const char* first;  // the state's answer to the sales after the copy: 100 authorised, 302 denied
 };
 void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
@@ -216,7 +216,8 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndEveryMissingNfeIsNamed) 
     ASSERT_TRUE(validAccessKey(s.key)) << situation;
     s.protocol = text("select protocolo from notas where nota=:n and chave is not null", number);
     if (denied) s.protocol = s.protocol.substr(std::string("DENEGADA ").size());
-    s.valor = formatMoney(db::toDecimal(value("select valornota from notas where nota=:n and chave is not null", number), 2));
+    s.valor =
+        formatMoney(db::toDecimal(value("select valornota from notas where nota=:n and chave is not null", number), 2));
     ASSERT_TRUE(fs::exists(storedXmlFolder(1) / (s.key + (denied ? "-den.xml" : "-nfe.xml"))));
     sent.push_back(s);
   }
@@ -253,10 +254,9 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndEveryMissingNfeIsNamed) 
     desk->edpedido.setText("");
     desk->radioPed.setChecked(true);
     const std::string said = dialogs.shown().back().text;
-    for (const std::string& part :
-         {"Nenhuma nota do banco de dados tem a chave " + consulted.key,
-          "número " + std::to_string(c.consultFirst) + " da empresa 1 - Loja Centro", "valor R$ " + consulted.valor,
-          std::string("cadastre-a de novo ou cancele-a")})
+    for (const std::string& part : {"Nenhuma nota do banco de dados tem a chave " + consulted.key,
+                                    "número " + std::to_string(c.consultFirst) + " da empresa 1 - Loja Centro",
+                                    "valor R$ " + consulted.valor, std::string("cadastre-a de novo ou cancele-a")})
       EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
   } else {
     dialogs.expectMessage();  // the numbers passed, the missing NF-e named
@@ -281,9 +281,9 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndEveryMissingNfeIsNamed) 
     if (c.consultFirst == 0) EXPECT_GE(at, last) << "lowest first";
     last = at;
     const std::string note = said.substr(at, said.find('\n', at) - at);
-    for (const std::string& part : {std::string("destinatário "), "valor R$ " + s.valor, std::string("emitida em "),
-                                    "protocolo " + s.protocol,
-                                    std::string(denied ? "foi denegada pela SEFAZ" : "cadastre-a de novo ou cancele-a")})
+    for (const std::string& part :
+         {std::string("destinatário "), "valor R$ " + s.valor, std::string("emitida em "), "protocolo " + s.protocol,
+          std::string(denied ? "foi denegada pela SEFAZ" : "cadastre-a de novo ou cancele-a")})
       EXPECT_NE(note.find(part), std::string::npos) << part << " in " << note;
     EXPECT_EQ(text("select chave || ' ' || protocolo from nfenumeros where empresa=1 and nnfini=:n and nnffin=:n",
                    {{"n", std::int64_t(i + 1)}}),
@@ -298,7 +298,8 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndEveryMissingNfeIsNamed) 
   for (const std::string& f : files) EXPECT_TRUE(fs::exists(storedXmlFolder(1) / f)) << f << " was deleted";
 }
 INSTANTIATE_TEST_SUITE_P(Roads, NfeAfterRestore,
-                         ::testing::Values(RestoreCase{"emitir", 1, 0, "100"}, RestoreCase{"consultarFirst", 1, 1, "100"},
+                         ::testing::Values(RestoreCase{"emitir", 1, 0, "100"},
+                                           RestoreCase{"consultarFirst", 1, 1, "100"},
                                            RestoreCase{"denied", 1, 0, "302"},
                                            RestoreCase{"threeKeptConsultarTheHighestFirst", 3, 3, "100"},
                                            RestoreCase{"threeKeptConsultarTheLowestFirst", 3, 1, "100"},

@@ -17,26 +17,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/desk_prints.h"
+#include "invoices/emission.h"
+#include "invoices/formnota.h"
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
-#include "invoices/formnota.h"
 #include "invoices/nfe_pending.h"
-#include "invoices/emission.h"
 #include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
-#include "core/desk_prints.h"
-#include "tests/support/gui_app.h"
-#include "tests/support/pdf_text.h"
-#include "tests/support/spawn_probe.h"
 #include "nfe_services/print_handover.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "platform/fiscal/sealed_secret.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/listing.h"
-#include "platform/fiscal/sealed_secret.h"
 #include "tests/invoices/nfe_emission_fixture.h"
 #include "tests/invoices/nfe_fixture.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/spawn_probe.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/test_server.h"
 
@@ -545,7 +545,8 @@ TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
   fs::remove(programDir() / "nfeconfig2.ini");
   ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
     typeLetter(e);
-    dialogs.expectMessage("A chave " + key + " é da empresa 2 - Loja Filial, que não está configurada nesta "
+    dialogs.expectMessage("A chave " + key +
+                          " é da empresa 2 - Loja Filial, que não está configurada nesta "
                           "estação (falta o arquivo nfeconfig2.ini); esta janela está na empresa 1 - Loja Centro. "
                           "O evento não foi enviado.");
     e.edtEnviarCCe.click();
@@ -562,10 +563,11 @@ TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
 TEST_F(NfeEmissionTest, TheLetterOfAnotherCompanysKeyPrintsItsRecipient) {
   scenario("{}");
   const std::string cnpj2 = "11222333000181";
-  exec("update empresa set orgao='3509502', serie='2', nnf2=0, regimetrib='3', destacaicms='S', versaolnfe='4.00', "
-       "versaoenfe='Lumenar 1.0', fonecontador='-03:00', cnpj='11.222.333/0001-81', ie='708139245056', logra='Rua', "
-       "endereco='Dom Pedro II', numero='400', bairro='Centro', cidade='Campinas', cep='13270-050', "
-       "fone='(19) 3232-2000', pis=1.65, cofins=7.6, empipi='S', icmsaproveita=1.25 where codigo=2");
+  exec(
+      "update empresa set orgao='3509502', serie='2', nnf2=0, regimetrib='3', destacaicms='S', versaolnfe='4.00', "
+      "versaoenfe='Lumenar 1.0', fonecontador='-03:00', cnpj='11.222.333/0001-81', ie='708139245056', logra='Rua', "
+      "endereco='Dom Pedro II', numero='400', bairro='Centro', cidade='Campinas', cep='13270-050', "
+      "fone='(19) 3232-2000', pis=1.65, cofins=7.6, empipi='S', icmsaproveita=1.25 where codigo=2");
   exec("update contarec set empresa=2 where pedido=500");
   exec("update itenspedido set empresa=2 where pedido=500");
   conexao.IB_TVKTAB.commitRetaining();
@@ -593,8 +595,7 @@ TEST_F(NfeEmissionTest, TheLetterOfAnotherCompanysKeyPrintsItsRecipient) {
   ASSERT_TRUE(fs::exists(pdf));
   const std::string printed = lumenar::test::pdfText(pdf);
   EXPECT_NE(printed.find("CNPJ / CPF DO DESTINATÁRIO"), std::string::npos) << printed;
-  EXPECT_TRUE(printed.find("123.456.789-09") != std::string::npos ||
-              printed.find("12345678909") != std::string::npos)
+  EXPECT_TRUE(printed.find("123.456.789-09") != std::string::npos || printed.find("12345678909") != std::string::npos)
       << printed;
   EXPECT_NE(printed.find("Correcao do endereco de entrega do cliente"), std::string::npos) << printed;
 }

@@ -422,8 +422,9 @@ TEST_F(RegisterTest, AReturnToASupplierTakesNoClientOfItsCode) {
 // EFD's QUANT_BC_PIS carry it (0,333, not the 0,33 of the value column);
 // a line of another code shows and edits its value base.
 TEST_F(RegisterTest, TheItemDetailShowsAQuantityBaseAsTheNfeCarriesIt) {
-  exec("update itenspedido set qtde2=0.333, piscod='03', pisb=0.33, cofinscod='01', cofinsb=6.66 where nota=10 and "
-       "empresa=1");
+  exec(
+      "update itenspedido set qtde2=0.333, piscod='03', pisb=0.33, cofinscod='01', cofinsb=6.66 where nota=10 and "
+      "empresa=1");
   conexao.IB_TVKTAB.commitRetaining();
   TFormnota& w = open();
   w.ordem.setText("Notas.Codigo");

@@ -249,8 +249,8 @@ void fillShop(db::Transaction& tr) {
       {503, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {505, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       // Eight bags ordered at 40,00, five of them billed.
-      {507, 10,  "5",  "200.00", "020",  "5102", "18", "120.00", "21.60", "0",
-       "0", "0", "01", "200.00", "1.65", "3.30", "01", "200.00", "7.6",   "15.20", "8", "320.00"},
+      {507, 10,   "5",      "200.00", "020",  "5102", "18",     "120.00", "21.60", "0", "0",
+       "0", "01", "200.00", "1.65",   "3.30", "01",   "200.00", "7.6",    "15.20", "8", "320.00"},
       {507, 11, "1", "50.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {507, 12,  "4",  "80.00", "000", "5102", "18", "80.00", "14.40", "0",
        "0", "0", "06", "0",     "0",   "0",    "06", "0",     "0",     "0"},
@@ -281,18 +281,32 @@ void fillShop(db::Transaction& tr) {
         "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, qtde2, total2, tributo, itemcsosn, "
         "itemcfop, icms, icmsb, icmsv, icmsbst, icmsvst, ipib, ipi, ipivl, piscod, pisb, pisp, pisv, "
         "cofinscod, cofinsb, cofinsp, cofinsv, pedido, datavenda, vd, codcli) select "
-        "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, coalesce(cast(:oq as numeric(18,3)), cast(:q as numeric(18,3))), "
+        "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, coalesce(cast(:oq as numeric(18,3)), cast(:q as "
+        "numeric(18,3))), "
         "coalesce(cast(:ot as numeric(18,2)), cast(:t as numeric(18,2))), :q, :t, "
         "iif(n.empresa = 1, :s, null), "
         "iif(n.empresa = 2, :s, null), :cf, :r, :b, :i, 0, 0, :ib, :ir, :iv, nullif(:pc, ''), :pb, :pr, :pv, "
         "nullif(:cc, ''), :cb, :cr, :cv, 5, n.emissao, 'V', n.cliente from notas n where n.nota = :n",
-        {{"n", std::int64_t{l.nota}},       {"p", std::int64_t{l.product}},    {"q", std::string(l.qtde)},
-         {"t", std::string(l.total)},       {"s", std::string(l.situation)},   {"cf", std::string(l.cfop)},
-         {"r", std::string(l.rate)},        {"b", std::string(l.base)},        {"i", std::string(l.icms)},
-         {"ib", std::string(l.ipiBase)},    {"ir", std::string(l.ipiRate)},    {"iv", std::string(l.ipi)},
-         {"pc", std::string(l.pisCode)},    {"pb", std::string(l.pisBase)},    {"pr", std::string(l.pisRate)},
-         {"pv", std::string(l.pis)},        {"cc", std::string(l.cofinsCode)}, {"cb", std::string(l.cofinsBase)},
-         {"cr", std::string(l.cofinsRate)}, {"cv", std::string(l.cofins)},
+        {{"n", std::int64_t{l.nota}},
+         {"p", std::int64_t{l.product}},
+         {"q", std::string(l.qtde)},
+         {"t", std::string(l.total)},
+         {"s", std::string(l.situation)},
+         {"cf", std::string(l.cfop)},
+         {"r", std::string(l.rate)},
+         {"b", std::string(l.base)},
+         {"i", std::string(l.icms)},
+         {"ib", std::string(l.ipiBase)},
+         {"ir", std::string(l.ipiRate)},
+         {"iv", std::string(l.ipi)},
+         {"pc", std::string(l.pisCode)},
+         {"pb", std::string(l.pisBase)},
+         {"pr", std::string(l.pisRate)},
+         {"pv", std::string(l.pis)},
+         {"cc", std::string(l.cofinsCode)},
+         {"cb", std::string(l.cofinsBase)},
+         {"cr", std::string(l.cofinsRate)},
+         {"cv", std::string(l.cofins)},
          {"oq", l.ordered ? db::Value{std::string(l.ordered)} : db::Value{}},
          {"ot", l.orderedTotal ? db::Value{std::string(l.orderedTotal)} : db::Value{}}});
   };
@@ -352,10 +366,10 @@ void fillShop(db::Transaction& tr) {
                 "'7891234567895', 1, 1, 1, 200, 'S', 'N', 1)",
                 {{"c", std::int64_t{product}}, {"n", "Parafuso " + std::to_string(product)}});
     const std::string issued = "2022-11-" + std::string(i % 30 < 9 ? "0" : "") + std::to_string(i % 30 + 1);
-    addInvoice({nota, 1, "S", "", "N", "", issued.c_str(), 100, 1, 3, "10.00", "10.00", "10.00", "1.80", "0", "0",
-                "0", "5.102", "9"});
-    addLine({nota, product, "1", "10.00", "000", "5102", "18", "10.00", "1.80", "0", "0", "0", "49", "0", "0", "0",
-             "49", "0", "0", "0"});
+    addInvoice({nota, 1, "S", "", "N", "", issued.c_str(), 100, 1, 3, "10.00", "10.00", "10.00", "1.80", "0", "0", "0",
+                "5.102", "9"});
+    addLine({nota, product, "1",  "10.00", "000", "5102", "18", "10.00", "1.80", "0",
+             "0",  "0",     "49", "0",     "0",   "0",    "49", "0",     "0",    "0"});
   }
   tr.commitRetaining();
 }

@@ -19,7 +19,9 @@ std::vector<std::string> numbered(std::size_t n, const std::string& prefix = "NF
   return out;
 }
 
-std::size_t linesOf(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
+std::size_t linesOf(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
 
 TEST(ListingTest, AFewItemsAreShownAndTheRestCountedWithTheWholeListUnderDetalhes) {
   struct Case {
@@ -85,8 +87,7 @@ TEST(ListingTest, ATextTooLongForABoxIsCutAndKeptWholeUnderDetalhes) {
       {"one line of 500 titles", oneLong, true, "…\n(texto completo em Detalhes)", " "},
       {"a line without blanks", std::string(3000, 'x'), true, "…\n(texto completo em Detalhes)", "x"},
       {"accented letters without blanks", accented, true, "…\n(texto completo em Detalhes)", "é"},
-      {"a first line as long as the room", full, true, "… e mais 1 linha (texto completo em Detalhes)",
-       "aaaa\n"},
+      {"a first line as long as the room", full, true, "… e mais 1 linha (texto completo em Detalhes)", "aaaa\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,8 +122,9 @@ TEST(ListingTest, EveryMessageAndQuestionIsCutOnItsWayToTheBox) {
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_LE(linesOf(shown[0].text), kMessageLines);
   EXPECT_EQ(shown[0].details, tall);
-  EXPECT_EQ(shown[1].text, "Cancelar as notas?\nNota 1\nNota 2\nNota 3\nNota 4\nNota 5\n… e mais 4 (lista completa em "
-                           "Detalhes)");
+  EXPECT_EQ(shown[1].text,
+            "Cancelar as notas?\nNota 1\nNota 2\nNota 3\nNota 4\nNota 5\n… e mais 4 (lista completa em "
+            "Detalhes)");
   EXPECT_EQ(shown[1].details, "Nota 1\nNota 2\nNota 3\nNota 4\nNota 5\nNota 6\nNota 7\nNota 8\nNota 9");
   EXPECT_NE(shown[2].text.find("… e mais 17"), std::string::npos);
   EXPECT_LE(linesOf(shown[3].text), kMessageLines);

@@ -4,24 +4,20 @@
 // real time, and a form renders to a PNG image.
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
-#include <QFileDialog>
-#include <QStandardPaths>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QScrollBar>
-#include <QAbstractScrollArea>
-#include <QWheelEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -29,20 +25,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/db/database.h"
-#include "platform/db/error.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
@@ -50,15 +50,15 @@
 #include "platform/forms/check_box.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/date_time_picker.h"
-#include "platform/forms/dialogs.h"
-#include "platform/forms/listing.h"
 #include "platform/forms/db_edit.h"
 #include "platform/forms/db_grid.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/list_box.h"
+#include "platform/forms/listing.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/page_control.h"
 #include "platform/forms/radio_group.h"
@@ -779,7 +779,8 @@ TEST_F(RendererTest, ALongListFitsA768PxScreenWithItsButtonAndTheWholeListUnderD
   std::vector<std::string> notes;
   for (int n = 1; n <= 22; ++n)
     notes.push_back("NF-e " + std::to_string(n) + " (chave 3526123157260400013655001" + std::string(9 - 2, '0') +
-                    (n < 10 ? "0" : "") + std::to_string(n) + "1000000178, destinatário Comercial Horizonte de "
+                    (n < 10 ? "0" : "") + std::to_string(n) +
+                    "1000000178, destinatário Comercial Horizonte de "
                     "Materiais de Construção Ltda, valor R$ 1.234,56, emitida em 13/12/2026, protocolo "
                     "135260000012345) está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de "
                     "dados: cadastre-a de novo ou cancele-a.");
