@@ -80,6 +80,7 @@ struct AddedColumn {
 constexpr AddedColumn kAddedColumns[] = {
     {"NOTAS", "UFSAIDAPAIS"},  // an export's place of leaving the country
     {"NOTAS", "LOCEXPORTA"},
+    {"CONTAREC", "NUMREM"},  // the remittance number beside the file's name
 };
 
 void addColumn(db::Transaction& tr, const AddedColumn& c) {

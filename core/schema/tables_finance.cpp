@@ -77,6 +77,9 @@ constexpr Column kContarec[] = {
     varchar("CHAVENFE", 50),
     varchar("CHAVESAT", 50),
     date("DTNOTA"),
+    // The number of the remittance whose file ARQREM names: the file written
+    // again for a title is the one that sent it, under its name and number.
+    integer("NUMREM"),
 };
 
 constexpr Column kContapag[] = {
@@ -263,7 +266,8 @@ constexpr Column kRemessaarq[] = {
 };
 
 // Cash entries by settlement date and by bank and portfolio over a period;
-// titles by client, by sale, by issue date and by the terminal mark.
+// titles by client, by sale, by issue date, by the terminal mark and by the
+// remittance file that carried them.
 constexpr Index kCaixaIndexes[] = {
     {"IX_CAIXA_BAIXA", "BAIXA"},
     {"IX_CAIXA_BANCO", "BANCO, CARTEIRA, BAIXA"},
@@ -274,6 +278,7 @@ constexpr Index kContarecIndexes[] = {
     {"IX_CONTAREC_PEDIDO", "PEDIDO"},
     {"IX_CONTAREC_EMISSAO", "EMISSAO"},
     {"IX_CONTAREC_SELECIONAI", "SELECIONAI"},
+    {"IX_CONTAREC_ARQREM", "ARQREM"},
 };
 constexpr Index kRemessaarqIndexes[] = {
     {"IX_REMESSAARQ_ARQUIVO", "ARQUIVO"},

@@ -4,6 +4,7 @@
 #include "finance/banks/formcarteira.h"
 
 #include "core/data/conexao.h"
+#include "core/login/login_text.h"
 #include "core/motivo/code_table_call.h"
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
@@ -77,7 +78,7 @@ bool TFormcarteira::save() {
   return countersAccepted(session, d, kPortfolioDigits, "NOSSONUMCHR") && protestAccepted() && postList(session, d);
 }
 
-// Days the portfolio's bank would refuse in the remittance are not saved.
+// Days the portfolio's bank would refuse in its remittance layout are not saved.
 bool TFormcarteira::protestAccepted() {
   db::DataSet& d = session.conexao.carteira;
   if (d.state() == db::DataSetState::Browse || d.state() == db::DataSetState::Inactive) return true;
@@ -87,7 +88,8 @@ bool TFormcarteira::protestAccepted() {
   std::string number = db::toText(db::selectValue(session.conexao.IB_TVKTAB,
                                                   "select codantes from banco where codigo=:b", {{"b", bank.asInt64()}}));
   number.erase(0, number.find_first_not_of(' '));
-  const std::string outside = slips::protestDaysOutside(number.substr(0, 3), days.asInt64());
+  const std::string outside = slips::protestDaysOutside(
+      number.substr(0, 3), core::login::trimmed(d.fieldByName("TIPOREMESSA").asString()), days.asInt64());
   if (outside.empty()) return true;
   session.app.dialogs().message("Dias Protesto: " + std::to_string(days.asInt64()) + " dias não servem: " + outside +
                                 ".");

@@ -172,7 +172,8 @@ void TFormctarec::BitBtn41Click() {
     return;
   }
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
-        db::executeForKeys(dm().IB_TVKTAB, "update contarec set arqrem=null where codigo in (:keys)", titles);
+        db::executeForKeys(dm().IB_TVKTAB, "update contarec set arqrem=null, numrem=null where codigo in (:keys)",
+                           titles);
       }))
     return;
   pesqcta();

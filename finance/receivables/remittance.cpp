@@ -1,5 +1,6 @@
 #include "finance/receivables/remittance.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,16 +31,25 @@ std::string fileName(std::int64_t company, Date day, int n) {
   return "R" + std::to_string(company) + "-" + dayMonth(day) + "-" + twoDigits(static_cast<unsigned>(n)) + ".REM";
 }
 
-// A name carries the day and month, not the year: a record older than this
-// does not hold its name, so next year's same day starts again at 01. A run
-// killed before its file took its name is recovered within this span.
+// A name carries the day and month, not the year. A record no title carries
+// any more holds its name this long; a run killed before its file took its
+// name is recovered within this span.
 constexpr int kNameHeldDays = 300;
 
-// Whether a committed remittance was given this file name: its own record,
-// written in the unit that numbered it, whatever later runs did to the titles.
+// Whether a committed remittance was given this file name lately: its own
+// record, written in the unit that numbered it, whatever later runs did to
+// the titles.
 bool knownFile(db::Transaction& tr, const std::string& name, Date day) {
   return !db::isNull(db::selectValue(tr, "select first 1 1 from remessaarq where arquivo=:f and data>:d",
                                      {{"f", name}, {"d", addDays(day, -kNameHeldDays)}}));
+}
+
+// Whether a new file may not take the name: a title carries it, whatever its
+// age (last year's twelfth instalment, still open, would otherwise share it
+// with this file and go to the bank again with it), or a record holds it.
+bool nameTaken(db::Transaction& tr, const std::string& name, Date day) {
+  return knownFile(tr, name, day) ||
+         !db::isNull(db::selectValue(tr, "select first 1 1 from contarec where arqrem=:f", {{"f", name}}));
 }
 
 // The open titles among those listed, in list order.
@@ -79,18 +89,59 @@ struct Earlier {
   std::optional<EarlierFile> file;  // none: the titles go in a new file
 };
 
+// Where a title went: the file's name and the remittance's number. A title
+// stamped before the number was kept has only the name; it is read as the
+// number of the one remittance recorded under that name, and stays unknown
+// when the name was given to several.
+struct Sent {
+  std::string file;  // empty: never sent
+  std::optional<std::int64_t> number;
+  auto operator<=>(const Sent&) const = default;
+};
+
+// The remittance numbers recorded under a file name, oldest first.
+std::vector<std::int64_t> recordedNumbers(db::Transaction& tr, const std::string& name) {
+  std::vector<std::int64_t> out;
+  db::Query q(tr, "remessa");
+  q.setSql("select remessa from remessaarq where arquivo=:f and remessa is not null order by data, remessa");
+  q.paramByName("f").setAsString(name);
+  for (q.open(); !q.eof(); q.next()) out.push_back(rows::intOf(q, "REMESSA"));
+  return out;
+}
+
+std::string numbersText(const std::vector<std::int64_t>& numbers) {
+  std::string out;
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == numbers.size() ? " e " : ", ") + std::to_string(numbers[i]);
+  return out;
+}
+
+std::map<std::int64_t, Sent> sentTitles(db::Transaction& tr, const std::vector<std::int64_t>& titles) {
+  std::map<std::int64_t, Sent> sent;
+  db::selectForKeys(tr, "select codigo, arqrem, numrem from contarec where codigo in (:keys)", titles,
+                    [&](db::Query& q) {
+                      Sent& s = sent[rows::intOf(q, "CODIGO")];
+                      s.file = core::login::trimmed(rows::textOf(q, "ARQREM"));
+                      if (!s.file.empty() && !q.fieldByName("NUMREM").isNull()) s.number = rows::intOf(q, "NUMREM");
+                    });
+  std::map<std::string, std::vector<std::int64_t>> recorded;
+  for (auto& [title, s] : sent) {
+    if (s.file.empty() || s.number) continue;
+    if (!recorded.count(s.file)) recorded[s.file] = recordedNumbers(tr, s.file);
+    if (recorded[s.file].size() == 1) s.number = recorded[s.file].front();
+  }
+  return sent;
+}
+
 // The remittance the run's titles already went in. Titles of different
 // files, or sent and never sent, cannot share one file: either name would be
 // wrong for some of them. An earlier file is written again whole, from its
-// own record, for the portfolio that sent it.
-Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles, std::int64_t portfolio,
-                          Date day) {
-  std::map<std::int64_t, std::string> stamp;
-  db::selectForKeys(tr, "select codigo, arqrem from contarec where codigo in (:keys)", titles, [&](db::Query& q) {
-    stamp[rows::intOf(q, "CODIGO")] = core::login::trimmed(rows::textOf(q, "ARQREM"));
-  });
-  std::vector<std::string> files;  // in list order
-  std::map<std::string, std::vector<std::int64_t>> byFile;
+// own record, for the portfolio that sent it; a later file that took the same
+// name is another remittance.
+Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& titles, std::int64_t portfolio) {
+  std::map<std::int64_t, Sent> stamp = sentTitles(tr, titles);
+  std::vector<Sent> files;  // in list order
+  std::map<Sent, std::vector<std::int64_t>> byFile;
   for (std::int64_t t : titles) {
     std::vector<std::int64_t>& group = byFile[stamp[t]];
     if (group.empty()) files.push_back(stamp[t]);
@@ -99,26 +150,37 @@ Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& 
   Earlier out;
   if (files.size() > 1) {
     std::string groups;
-    for (const std::string& f : files) {
+    for (const Sent& f : files) {
       const std::vector<std::int64_t>& g = byFile[f];
       const bool one = g.size() == 1;
+      const bool nameShared =
+          std::count_if(files.begin(), files.end(), [&](const Sent& o) { return o.file == f.file; }) > 1;
+      const std::string which =
+          !nameShared ? "" : f.number ? " (remessa " + std::to_string(*f.number) + ")" : " (remessa desconhecida)";
       groups += (groups.empty() ? "" : "; ") + titlesText(g) +
-                (f.empty() ? (one ? " ainda não foi em nenhum" : " ainda não foram em nenhum")
-                           : (one ? " já foi no arquivo " : " já foram no arquivo ") + f);
+                (f.file.empty() ? (one ? " ainda não foi em nenhum" : " ainda não foram em nenhum")
+                                : (one ? " já foi no arquivo " : " já foram no arquivo ") + f.file + which);
     }
     out.refusal = "Os títulos listados não podem ir num só arquivo remessa: " + groups +
                   ". Mande cada grupo na sua remessa; " + kCancelToResend;
     return out;
   }
-  const std::string& name = files.front();
-  if (name.empty()) return out;
+  const Sent& sent = files.front();
+  if (sent.file.empty()) return out;
+  const std::string& name = sent.file;
   const std::string refused = "O arquivo remessa " + name + " não pode ser refeito: ";
+  const std::vector<std::int64_t> numbers = recordedNumbers(tr, name);
+  if (!sent.number && numbers.size() > 1) {
+    out.refusal = refused + "esse nome foi dado às remessas " + numbersText(numbers) +
+                  ", e os títulos listados não dizem em qual delas foram. " + kCancelToResend;
+    return out;
+  }
   db::Query record(tr, "remessa");
-  record.setSql("select first 1 remessa, carteira from remessaarq where arquivo=:f and data>:d order by data desc");
+  record.setSql("select first 1 remessa, carteira from remessaarq where arquivo=:f and remessa=:r order by data desc");
   record.paramByName("f").setAsString(name);
-  record.paramByName("d").setValue(db::Value{addDays(day, -kNameHeldDays)});
+  record.paramByName("r").setValue(db::Value{sent.number.value_or(-1)});
   record.open();
-  if (record.isEmpty() || record.fieldByName("REMESSA").isNull()) {
+  if (record.isEmpty()) {
     out.refusal = refused + "não há registro do seu número de remessa. " + kCancelToResend;
     return out;
   }
@@ -126,11 +188,16 @@ Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& 
     out.refusal = refused + "os títulos listados mudaram de carteira depois dele. " + kCancelToResend;
     return out;
   }
+  // Its other open titles: those of its number, and those stamped with the
+  // name alone when no other remittance was given it.
   const std::set<std::int64_t> listed(titles.begin(), titles.end());
   std::vector<std::int64_t> missing;
   db::Query others(tr, "remessa");
-  others.setSql("select codigo from contarec where arqrem=:f and " + std::string(kOpenTitle) + " order by codigo");
+  others.setSql("select codigo from contarec where arqrem=:f and (numrem=:r" +
+                std::string(numbers.size() == 1 ? " or numrem is null" : "") + ") and " + std::string(kOpenTitle) +
+                " order by codigo");
   others.paramByName("f").setAsString(name);
+  others.paramByName("r").setValue(db::Value{*sent.number});
   for (others.open(); !others.eof(); others.next())
     if (!listed.count(rows::intOf(others, "CODIGO"))) missing.push_back(rows::intOf(others, "CODIGO"));
   if (!missing.empty()) {
@@ -138,7 +205,7 @@ Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& 
                   (missing.size() == 1 ? "o" : "os") + " para refazer o arquivo inteiro; " + kCancelToResend;
     return out;
   }
-  out.file = EarlierFile{name, rows::intOf(record, "REMESSA")};
+  out.file = EarlierFile{name, *sent.number};
   return out;
 }
 
@@ -249,7 +316,7 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
           folder, file.bytes,
           [&](int i) {
             const std::string name = fileName(p.empresa, now.date, i + 1);
-            return knownFile(tr, name, now.date) ? std::string() : name;
+            return nameTaken(tr, name, now.date) ? std::string() : name;
           },
           kNamesPerDay);
   } catch (const FileWriteError& e) {
@@ -265,7 +332,8 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   if (!earlier)
     db::execute(tr, "insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, :c, :r)",
                 {{"f", out.file}, {"d", now.date}, {"c", p.codigo}, {"r", remittance}});
-  db::executeForKeys(tr, "update contarec set arqrem=:f where codigo in (:keys)", file.written, {{"f", out.file}});
+  db::executeForKeys(tr, "update contarec set arqrem=:f, numrem=:r where codigo in (:keys)", file.written,
+                     {{"f", out.file}, {"r", remittance}});
   if (terminal != 0)
     db::executeForKeys(tr, "update contarec set selecionai=null where codigo in (:keys) and selecionai=:t",
                        file.written, {{"t", std::int64_t{terminal}}});
@@ -310,7 +378,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
     // The stamps are read locked, inside the unit: a run another workstation
     // committed meanwhile is seen, and its titles are not sent again as new.
     db::executeForKeys(tr, "update contarec set arqrem=arqrem where codigo in (:keys)", titles);
-    const Earlier earlier = earlierRemittance(tr, titles, portfolio.portfolio->codigo, now.date);
+    const Earlier earlier = earlierRemittance(tr, titles, portfolio.portfolio->codigo);
     if (!earlier.refusal.empty()) throw SlipRunRefused(earlier.refusal);
     finish(tr, *portfolio.portfolio, now, run, earlier.file, titles.size(), terminal, out, prepared.file);
   });

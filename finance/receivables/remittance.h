@@ -8,20 +8,23 @@
 // number (REMESSA, 1 after 9999999) and sequence (ARQUIVO) are read and
 // raised; the titles are numbered as their slips are (a title keeps its nosso
 // número); the file is written hidden, its name and number recorded
-// (REMESSAARQ) and each written title stamped with its name (ARQREM). All of
-// this is one unit. The file takes its name only after the unit committed; a
-// run killed before that leaves a hidden file that the next run publishes (its
-// record is there) or removes (it is not): by the record, as later runs may
-// have stamped the same titles with their own names. A refusal, a file that
-// cannot be written or a database failure leaves counters, stamps, records and
-// files as they were. A file name is never given to another remittance.
+// (REMESSAARQ) and each written title stamped with both (ARQREM, NUMREM). All
+// of this is one unit. The file takes its name only after the unit committed;
+// a run killed before that leaves a hidden file that the next run publishes
+// (its record is there) or removes (it is not): by the record, as later runs
+// may have stamped the same titles with their own names. A refusal, a file
+// that cannot be written or a database failure leaves counters, stamps,
+// records and files as they were. A file name is never given to another
+// remittance while a title carries it, however old: the name has no year.
 //
 // A title goes to the bank once: titles already stamped with a file are
 // written again in that very file, under its name and number (the counters
-// stay), with every open title it carried; titles of different files, or sent
-// and never sent, are refused together. "Cancelar Remessa" clears the stamps,
-// so the titles go again in a new file. The titles written lose this
-// terminal's mark, so the next remittance takes only what is marked after it.
+// stay), with every open title that remittance carried; titles of different
+// files, or sent and never sent, are refused together, and so are titles
+// whose stamp cannot tell which of two remittances of one name sent them.
+// "Cancelar Remessa" clears the stamps, so the titles go again in a new file.
+// The titles written lose this terminal's mark, so the next remittance takes
+// only what is marked after it.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -156,7 +156,7 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
     check.fail("A multa da carteira " + p.nome + " (" + fine.formatBr(4, false) +
                "%) tem mais de duas casas decimais, que o arquivo remessa não leva: corrija-a no cadastro da carteira.");
   const std::int64_t protest = rows::intOf(q, "PROTESTO");
-  if (const std::string outside = slips::protestDaysOutside(a.bank, protest); !outside.empty())
+  if (const std::string outside = slips::protestDaysOutside(a.bank, p.layout, protest); !outside.empty())
     check.fail("A carteira " + p.nome + " tem " + std::to_string(protest) + " dias de protesto, mas " + outside +
                ": corrija o campo \"Dias Protesto\" no cadastro da carteira.");
   a.companyName = trimmed(rows::textOf(q, "ENOME"));

@@ -289,6 +289,12 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
 
 }  // namespace
 
+std::string companyNamed(db::Transaction& tr, std::int64_t empresa) {
+  const std::string name =
+      trim(db::toText(db::selectValue(tr, "select nome from empresa where codigo=:e", {{"e", empresa}})));
+  return "empresa " + std::to_string(empresa) + (name.empty() ? "" : " (" + name + ")");
+}
+
 SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes, SlipRun run,
                      const SlipPageOptions& page, Date day, const std::function<void(SlipIssue&)>& lastStep) {
   SlipIssue out;
@@ -301,11 +307,18 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
   std::vector<Title> titles;
   for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
   const Title& first = titles.front();
-  for (const Title& t : titles)
-    if (t.empresa != first.empresa || t.banco != first.banco || t.carteira != first.carteira) {
+  for (const Title& t : titles) {
+    if (t.empresa != first.empresa) {
+      out.refusal = "Os títulos listados são de empresas diferentes: o título " + std::to_string(first.codigo) +
+                    " é da " + companyNamed(tr, first.empresa) + " e o título " + std::to_string(t.codigo) + " da " +
+                    companyNamed(tr, t.empresa) + ". Emita os boletos de uma empresa por vez.";
+      return out;
+    }
+    if (t.banco != first.banco || t.carteira != first.carteira) {
       out.refusal = kOtherPortfolios;
       return out;
     }
+  }
   slips::SlipAccountSettings account;
   out.refusal = accountSettings(tr, first, page, account);
   if (!out.refusal.empty()) return out;

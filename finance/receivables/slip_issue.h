@@ -53,6 +53,11 @@ struct SlipIssue {
 inline constexpr const char* kOtherPortfolios =
     "Os títulos listados são de carteiras diferentes: emita os boletos de uma carteira por vez.";
 
+// "empresa 2 (Loja Centro)", as a refusal of titles of two companies names
+// each; the code alone when the company has no row. A portfolio serves one
+// company's titles: the slips and the remittance carry its name and CNPJ.
+std::string companyNamed(db::Transaction& tr, std::int64_t empresa);
+
 // Thrown by a run's last step to undo the whole run with its message.
 class SlipRunRefused : public std::runtime_error {
  public:

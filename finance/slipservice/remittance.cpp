@@ -51,7 +51,8 @@ RemittanceOutcome saveRemittance(db::Transaction& tr, const SlipResult& r, const
       if (nosso == idToNosso.end()) continue;
       const auto title = byNosso.find(nosso->second);
       if (title == byNosso.end() || !done.insert(title->second).second) continue;
-      db::execute(tr, "update contarec set contarec.arqrem=:a, contarec.dtboleto=:d where contarec.codigo=:c",
+      db::execute(tr, "update contarec set contarec.arqrem=:a, contarec.numrem=null, contarec.dtboleto=:d "
+                  "where contarec.codigo=:c",
                   {{"a", stamp}, {"d", now.date}, {"c", title->second}});
     }
   tr.commitRetaining();

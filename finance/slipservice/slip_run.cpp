@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "finance/receivables/row_values.h"
+#include "finance/receivables/slip_issue.h"
 #include "finance/titles/nosso_numero.h"
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
@@ -150,11 +151,18 @@ SlipTextRun buildSlipText(db::Transaction& tr, const std::vector<std::int64_t>& 
   SlipTextRun out;
   std::vector<SlipTitle> titles;
   for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
-  for (const SlipTitle& t : titles)
-    if (t.empresa != settings.empresa || t.bancocart != settings.banco || t.cartbanco != settings.carteira) {
+  for (const SlipTitle& t : titles) {
+    if (t.empresa != settings.empresa) {
+      out.refusal = "Os títulos listados são de empresas diferentes: as configurações carregadas são da " +
+                    companyNamed(tr, settings.empresa) + " e o título " + std::to_string(t.codigo) + " é da " +
+                    companyNamed(tr, t.empresa) + ". Gere os boletos de uma empresa por vez.";
+      return out;
+    }
+    if (t.bancocart != settings.banco || t.cartbanco != settings.carteira) {
       out.refusal = kOtherPortfolios;
       return out;
     }
+  }
   const std::uint64_t legacy = legacyNext(legacyCounter);
   const std::string failure =
       db::runCommittedUnit(tr, [&] { numberOnce(tr, titles, settings, today, legacy, out); });

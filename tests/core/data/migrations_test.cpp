@@ -58,6 +58,12 @@ class MigrationTest : public ::testing::Test {
     return out;
   }
 
+  // Whether the system table holds a row of that name.
+  bool present(const char* catalogue, const char* column, const char* name) {
+    db::Transaction tr(db);
+    return !db::isNull(db::selectValue(
+        tr, std::string("select first 1 1 from ") + catalogue + " where " + column + " = :n", {{"n", std::string(name)}}));
+  }
   std::string columnType(const char* table = "VENDEDOR", const char* column = "SENHA") {
     db::Transaction tr(db);
     return db::toText(db::selectValue(
@@ -140,11 +146,6 @@ TEST_F(MigrationTest, AnOlderDatabaseWithoutSalesGivesItsFirstSaleNumberTwo) {
 // A database made before remittance files were recorded gets the record and
 // its index; a second run finds them.
 TEST_F(MigrationTest, AnOlderDatabaseGetsTheRecordOfRemittanceFiles) {
-  const auto present = [&](const char* catalogue, const char* column, const char* name) {
-    db::Transaction tr(db);
-    return !db::isNull(db::selectValue(
-        tr, std::string("select first 1 1 from ") + catalogue + " where " + column + " = :n", {{"n", std::string(name)}}));
-  };
   {
     db::Transaction ddl(db);
     db::execute(ddl, "drop table remessaarq");
@@ -221,6 +222,30 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheInvoicesPlaceOfExport) {
     migrateDatabase(db, kFast);
     EXPECT_EQ(columnType("NOTAS", "UFSAIDAPAIS"), "VARCHAR(2)") << run;
     EXPECT_EQ(columnType("NOTAS", "LOCEXPORTA"), "VARCHAR(60)") << run;
+  }
+}
+
+// A database made before titles kept their remittance's number gets the
+// column, empty on the titles already sent, and the titles' index by file.
+TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop index ix_contarec_arqrem");
+    ddl.commit();
+    db::execute(ddl, "alter table contarec drop numrem");
+    ddl.commit();
+    db::execute(ddl, "insert into contarec (codigo, condpagto, arqrem) values (1, 1, 'R1-1512-01.REM')");
+    ddl.commit();
+  }
+  ASSERT_FALSE(present("rdb$relation_fields", "rdb$field_name", "NUMREM"));
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMREM")) << run;
+    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM")) << run;
+    db::Transaction tr(db);
+    EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(numrem, 0) || ' ' || arqrem from contarec")),
+              "0 R1-1512-01.REM")
+        << run;
   }
 }
 

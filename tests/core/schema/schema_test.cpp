@@ -54,7 +54,7 @@ constexpr ExpectedTable kExpected[] = {
     {"GRAFICO", "CODIGO", "GRAFICO", 26},
     {"NFENUMEROS", "", "", 8},
     {"CAIXA", "CODIGO", "CAIXA", 19},
-    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 48},
+    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 49},
     {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", 40},
     {"CHEQUEREC", "CODIGO", "GEN_CHEQUEREC_ID", 18},
     {"BANCARIO", "CODIGO", "CONT_BANCARIO", 17},

@@ -244,37 +244,52 @@ TEST_F(RegistersTest, CountersTakeDigitsOnlyAndALowerOneIsConfirmed) {
   EXPECT_EQ(text("select jurosdia from carteira where codigo=2"), "0,0334");
 }
 
-// "Dias Protesto" keeps the days the portfolio's bank accepts for a slip
-// protested in calendar days, as its manual gives them:
+// "Dias Protesto" keeps the days the portfolio's bank accepts in its
+// remittance layout ("Formato Arq.Remessa"), as its manual gives them:
 //   001-bb-cnab240.txt, Segmento P, 37.3P Número de Dias para Protesto (nota
 //     C027): code '1', "de 6 a 29 dias, 35º, 40º, dia corrido";
-//   748-sicredi-cnab240.txt, Segmento P, 37.3P Prazo p/ protesto: "Mínimo 3 dias".
-// Bradesco's and Itaú's manuals give no range; 0 is no protest.
+//   748-sicredi-cnab240.txt, Segmento P, 37.3P Prazo p/ protesto: "Mínimo 3 dias";
+//   237-bradesco-cnab400-cobranca.txt p. 20, 157 a 160: "mínimo 5 dias";
+//     237-bradesco-cnab240.txt C027 gives no range;
+//   104-caixa-sigcb-cnab240.txt C027 (p. 61): "de 02 a 90 dias";
+//   341-itau-cnab400.txt, PRAZO 392-393 9(02): no range beyond two digits.
+// 0 is no protest; a portfolio without a layout is checked when it gets one.
 TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
   exec("insert into banco (codigo, nome, codantes) values (9, 'Banco do Brasil', '001')");
   exec("insert into banco (codigo, nome, codantes) values (10, 'Sicredi', ' 748')");
+  exec("insert into banco (codigo, nome, codantes) values (11, 'Caixa', '104')");
   conexao.IB_TVKTAB.commitRetaining();
   const std::string bb = "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar";
   const std::string sicredi = "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar";
+  const std::string bradesco = "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar";
+  const std::string caixa = "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar";
+  const std::string itau = "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar";
+  const char* const f240 = "FEBRABAN240";
+  const char* const c400 = "CNAB400";
   const struct {
     std::int64_t bank;
+    const char* layout;
     int days;
     std::string refusal;  // empty: saved
-  } cases[] = {{9, 5, bb},  {9, 6, ""},  {9, 29, ""}, {9, 30, bb}, {9, 35, ""}, {9, 39, bb},   {9, 40, ""},
-               {9, 45, bb}, {9, 0, ""},  {10, 2, sicredi},       {10, 3, ""},  {10, 100, sicredi},
-               {3, 2, ""},  {5, 1, ""}};
+  } cases[] = {{9, f240, 5, bb},       {9, f240, 6, ""},        {9, f240, 29, ""},       {9, f240, 30, bb},
+               {9, f240, 35, ""},      {9, f240, 39, bb},       {9, f240, 40, ""},       {9, f240, 45, bb},
+               {9, f240, 0, ""},       {10, f240, 2, sicredi},  {10, f240, 3, ""},       {10, f240, 100, sicredi},
+               {3, c400, 4, bradesco}, {3, c400, 5, ""},        {3, f240, 4, ""},        {3, "", 2, ""},
+               {11, f240, 1, caixa},   {11, f240, 2, ""},       {11, f240, 90, ""},      {11, f240, 91, caixa},
+               {5, c400, 99, ""},      {5, c400, 100, itau},    {5, f240, 1, ""}};
   TFormcarteira& f = portfolios();
   goTo(conexao.carteira, 2);
   db::DataSet& d = conexao.carteira;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bank) + ": " + std::to_string(c.days));
+    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": " + std::to_string(c.days));
     ASSERT_TRUE(f.paginas.userSelectPage(1));
-    exec("update carteira set protesto=null, banco=3 where codigo=2");
+    exec("update carteira set protesto=null, tiporemessa=null, banco=3 where codigo=2");
     conexao.IB_TVKTAB.commitRetaining();
     d.refresh();
     goTo(d, 2);
     d.edit();
     d.fieldByName("BANCO").setAsInteger(c.bank);
+    d.fieldByName("TIPOREMESSA").setAsString(c.layout);
     d.fieldByName("PROTESTO").setAsInteger(c.days);
     if (c.refusal.empty()) {
       ASSERT_TRUE(f.paginas.userSelectPage(0));

@@ -284,12 +284,40 @@ TEST_F(SlipsTest, GroupingGivesOneSlipPerClientAndDueDateStampedOnEveryTitle) {
   EXPECT_EQ(nosso(60), "00000102");
 }
 
+// A run is one company's, one bank's and one portfolio's: when the company
+// differs the refusal names each company, whatever the portfolios.
 TEST_F(SlipsTest, MixedPortfoliosAndUnfitTitlesAreRefusedWithoutNumbers) {
-  exec("update contarec set cartbanco=2 where codigo=58");
-  EXPECT_EQ(issue({57, 58}).refusal, kOtherPortfolios);
-  EXPECT_EQ(numbered(), 0);
+  exec("insert into empresa (codigo, nome) values (2, 'Loja Centro')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (3, 'Bradesco 2', '237', '0000000')");
+  const std::string companies =
+      "Os títulos listados são de empresas diferentes: o título 57 é da empresa 1 (Casa Bela Vista) e o título 58 da "
+      "empresa 2 (Loja Centro). Emita os boletos de uma empresa por vez.";
+  const struct {
+    const char* change;  // of title 58
+    std::vector<std::int64_t> titles;
+    std::string refusal;
+  } cases[] = {
+      {"cartbanco=2", {57, 58}, kOtherPortfolios},
+      {"bancocart=3", {57, 58}, kOtherPortfolios},
+      {"empresa=2", {57, 58}, companies},
+      {"empresa=2, cartbanco=2", {57, 58}, companies},
+      {"empresa=2", {57, 59, 58}, companies},
+      {"empresa=9", {57, 58},
+       "Os títulos listados são de empresas diferentes: o título 57 é da empresa 1 (Casa Bela Vista) e o título 58 da "
+       "empresa 9. Emita os boletos de uma empresa por vez."},
+      {"empresa=2", {58, 57},
+       "Os títulos listados são de empresas diferentes: o título 58 é da empresa 2 (Loja Centro) e o título 57 da "
+       "empresa 1 (Casa Bela Vista). Emita os boletos de uma empresa por vez."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    exec("update contarec set empresa=1, bancocart=1, cartbanco=1");
+    exec(std::string("update contarec set ") + c.change + " where codigo=58");
+    EXPECT_EQ(issue(c.titles).refusal, c.refusal);
+    EXPECT_EQ(numbered(), 0);
+  }
 
-  exec("update contarec set cartbanco=1 where codigo=58");
+  exec("update contarec set empresa=1, bancocart=1, cartbanco=1");
   exec("update contarec set valor=0 where codigo=58");
   const SlipIssue r = issue({57, 58, 59});
   ASSERT_EQ(r.leftOut.size(), 1u);

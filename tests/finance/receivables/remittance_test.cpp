@@ -362,60 +362,126 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
   }
 }
 
-// The protest days a bank's manual accepts for a slip protested in calendar
-// days, the code the file writes (segment P: 36.3P code, 37.3P days, 221-223):
-//   001-bb-cnab240.txt, 37.3P Número de Dias para Protesto, nota C027: code '1'
-//     "de 6 a 29 dias, 35º, 40º, dia corrido";
-//   748-sicredi-cnab240.txt, 37.3P Prazo p/ protesto: "Mínimo 3 dias";
-//   237-bradesco-cnab240.txt gives no range.
-// Days outside are refused naming the portfolio, before anything is numbered;
-// days inside are written.
+// The protest days each bank's manual accepts in each layout written, and
+// where the file carries them (days outside are refused naming the
+// portfolio, before anything is numbered; days inside are written):
+//   237 CNAB400: 237-bradesco-cnab400-cobranca.txt p. 20, "157 a 160 - 1ª / 2ª
+//     Instrução": 157-158 "06" (Protestar), 159-160 the days, "mínimo 5 dias";
+//     without protest "preencher com Zeros".
+//   341 CNAB400: 341-itau-cnab400.txt, Registro de Transação: INSTRUÇÃO 1
+//     157-158 (Nota 11: "09 PROTESTAR", (A) the days in 392-393), PRAZO 392-393
+//     9(02); no range.
+//   FEBRABAN240, segment P: 36.3P Código para Protesto (221), 37.3P days
+//     (222-223, two digits):
+//     001-bb-cnab240.txt 37.3P: code '1', "de 6 a 29 dias, 35º, 40º, dia corrido";
+//     104-caixa-sigcb-cnab240.txt C027 (p. 61): "de 02 a 90 dias"; C026 '3'
+//       "Não Protestar";
+//     748-sicredi-cnab240.txt 37.3P: "Mínimo 3 dias";
+//     033-santander-cnab240-v2.5.txt (Nota 25), 237-bradesco-cnab240.txt
+//       (C026, C027), 341-itau-cnab240.txt (Nota 18), 756-sicoob-layouts-
+//       troca-informacoes.txt (36.3P, 37.3P): no range.
 TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritten) {
+  struct Layout {
+    const char* portfolio;  // the update of the portfolio
+    int width;
+    std::size_t record;  // the title's record: the detail, or segment P
+    int codeFrom, codeTo;
+    const char* protestCode;  // what the bank reads as "protest"
+    int daysFrom, daysTo;
+    std::string refusal;  // after "mas "
+  };
+  const std::map<std::string, Layout> layouts = {
+      {"237 CNAB400",
+       {"banco=1", 400, 1, 157, 158, "06", 159, 160, "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar"}},
+      {"341 CNAB400",
+       {"banco=3, agencia='0987', conta='12345-7', carteira='109', cvt=null", 400, 1, 157, 158, "09", 392, 393,
+        "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"}},
+      {"001 FEBRABAN240",
+       {"banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', cvt=null, "
+        "tiporemessa='FEBRABAN240'",
+        240, 2, 221, 221, "1", 222, 223,
+        "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar"}},
+      {"033 FEBRABAN240",
+       {"banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
+        "tiporemessa='FEBRABAN240'",
+        240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Santander leva de 1 a 99 dias, ou 0 para não protestar"}},
+      {"104 FEBRABAN240",
+       {"banco=2, cvt=null, carteira=null, tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1", 222, 223,
+        "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar"}},
+      {"237 FEBRABAN240",
+       {"banco=1, tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1", 222, 223,
+        "o arquivo remessa do Bradesco leva de 1 a 99 dias, ou 0 para não protestar"}},
+      {"341 FEBRABAN240",
+       {"banco=3, agencia='0987', conta='12345-7', carteira='109', tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1",
+        222, 223, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"}},
+      {"748 FEBRABAN240",
+       {"banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', cvt=null, "
+        "tiporemessa='FEBRABAN240'",
+        240, 2, 221, 221, "1", 222, 223, "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar"}},
+      {"756 FEBRABAN240",
+       {"banco=8, agencia='3069', conta='123456-7', carteira='1/01', cedente='1234567/Casa', cvt=null, "
+        "tiporemessa='FEBRABAN240'",
+        240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Sicoob leva de 1 a 99 dias, ou 0 para não protestar"}},
+  };
   struct Case {
-    const char* bank;
+    const char* layout;
     int days;
     bool accepted;
   };
-  const Case cases[] = {{"001", 5, false}, {"001", 6, true},  {"001", 29, true},  {"001", 30, false},
-                        {"001", 35, true}, {"001", 36, false}, {"001", 40, true},  {"001", 41, false},
-                        {"001", 0, true},  {"748", 2, false},  {"748", 3, true},   {"748", 99, true},
-                        {"748", 0, true},  {"237", 2, true},   {"237", 5, true}};
-  const std::map<std::string, std::string> portfolios = {
-      {"001", "banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', cvt=null"},
-      {"748", "banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', nossonumchr='00099', "
-              "cvt=null"},
-      {"237", "banco=1"}};
-  const std::map<std::string, std::string> refusals = {
-      {"001", "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar"},
-      {"748", "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar"}};
+  const Case cases[] = {
+      {"237 CNAB400", 4, false},      {"237 CNAB400", 5, true},       {"237 CNAB400", 99, true},
+      {"237 CNAB400", 100, false},    {"237 CNAB400", 0, true},       {"341 CNAB400", 1, true},
+      {"341 CNAB400", 99, true},      {"341 CNAB400", 100, false},    {"001 FEBRABAN240", 5, false},
+      {"001 FEBRABAN240", 6, true},   {"001 FEBRABAN240", 29, true},  {"001 FEBRABAN240", 30, false},
+      {"001 FEBRABAN240", 34, false}, {"001 FEBRABAN240", 35, true},  {"001 FEBRABAN240", 36, false},
+      {"001 FEBRABAN240", 39, false}, {"001 FEBRABAN240", 40, true},  {"001 FEBRABAN240", 41, false},
+      {"033 FEBRABAN240", 1, true},   {"033 FEBRABAN240", 99, true},  {"033 FEBRABAN240", 100, false},
+      {"104 FEBRABAN240", 1, false},  {"104 FEBRABAN240", 2, true},   {"104 FEBRABAN240", 90, true},
+      {"104 FEBRABAN240", 91, false}, {"104 FEBRABAN240", 0, true},   {"237 FEBRABAN240", 1, true},
+      {"237 FEBRABAN240", 99, true},  {"237 FEBRABAN240", 100, false}, {"341 FEBRABAN240", 1, true},
+      {"341 FEBRABAN240", 99, true},  {"341 FEBRABAN240", 100, false}, {"748 FEBRABAN240", 2, false},
+      {"748 FEBRABAN240", 3, true},   {"748 FEBRABAN240", 99, true},  {"748 FEBRABAN240", 100, false},
+      {"756 FEBRABAN240", 1, true},   {"756 FEBRABAN240", 99, true},  {"756 FEBRABAN240", 100, false},
+  };
   exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (6, 'Santander', '033', '0')");
   exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (7, 'Sicredi', '748', '0')");
+  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (8, 'Sicoob', '756', '0')");
   open();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.bank) + " " + std::to_string(c.days));
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.days));
+    const Layout& l = layouts.at(c.layout);
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
     exec("delete from remessaarq");
     exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
-         "cedente='123456/Casa', tiporemessa='FEBRABAN240', nossonumchr='00000099', remessa=0, protesto=:d",
+         "cedente='123456/Casa', tiporemessa='CNAB400', nossonumchr='00000099', remessa=0, protesto=:d",
          {{"d", std::int64_t{c.days}}});
-    exec("update carteira set " + portfolios.at(c.bank));
+    exec(std::string("update carteira set ") + l.portfolio);
     exec("update contarec set bancocart=(select banco from carteira)");
     mark({57});
     if (!c.accepted) {
-      remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + refusals.at(c.bank) +
+      remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + l.refusal +
                ": corrija o campo \"Dias Protesto\" no cadastro da carteira."});
       EXPECT_FALSE(fs::exists(path(1)));
       EXPECT_EQ(portfolio("remessa"), "0");
+      EXPECT_EQ(arqrem(57), "");
       continue;
     }
     remessa({"Arquivo de Remessa gerado", success(1)});
-    const std::vector<std::string> r = records(1, 240);
-    ASSERT_GE(r.size(), 3u);
-    ASSERT_EQ(field(r[2], 14, 14), "P");
-    if (c.days > 0) {
-      EXPECT_EQ(field(r[2], 221, 223), "1" + std::string(c.days < 10 ? "0" : "") + std::to_string(c.days));
+    const std::vector<std::string> r = records(1, l.width);
+    ASSERT_GT(r.size(), l.record);
+    const std::string& title = r[l.record];
+    if (l.width == 240) {
+      ASSERT_EQ(field(title, 14, 14), "P");
     }
+    const std::string days = (c.days < 10 ? "0" : "") + std::to_string(c.days);
+    if (c.days == 0) {
+      EXPECT_EQ(field(title, l.codeFrom, l.codeTo), l.width == 240 ? "3" : "00") << "do not protest";
+    } else {
+      EXPECT_EQ(field(title, l.codeFrom, l.codeTo), l.protestCode);
+    }
+    EXPECT_EQ(field(title, l.daysFrom, l.daysTo), days);
   }
 }
 
@@ -581,7 +647,7 @@ TEST_F(RemittanceTest, TheNextRunPublishesWhatAKilledRunCommittedAndRemovesTheRe
 }
 
 // A name carries no year: one recorded today holds it, the same day's name of
-// a year ago does not.
+// a year ago that no title carries any more does not.
 TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
   open();
   for (const auto& [daysAgo, taken] : {std::pair{365, 1}, std::pair{0, 2}}) {
@@ -596,6 +662,132 @@ TEST_F(RemittanceTest, ARecordedNameIsHeldWhileItsYearLasts) {
   }
 }
 
+// The same day and month of an earlier year, at least 300 days back: a year
+// ago, or four on the 29th of February.
+Date sameDayOfAnEarlierYear(Date day) {
+  const Date a = makeDate(static_cast<int>(day.year()) - 1, static_cast<unsigned>(day.month()),
+                          static_cast<unsigned>(day.day()));
+  return a.ok() ? a
+                : makeDate(static_cast<int>(day.year()) - 4, static_cast<unsigned>(day.month()),
+                           static_cast<unsigned>(day.day()));
+}
+
+// A name carries no year, and a title of last year's file may still be open
+// (the twelfth instalment of last December's sale). Title 59 went in
+// R1-<ddmm>-01.REM a year ago (remittance 1), whose file is gone from the
+// folder: today's remittance on the same day and month takes another name,
+// and each title stays in the one remittance that sent it; marking either
+// again writes its own file under its own name and number. A title settled
+// since holds the name as well.
+TEST_F(RemittanceTest, ALastYearsNameStaysTakenWhileATitleCarriesIt) {
+  const Date then = sameDayOfAnEarlierYear(today());
+  ASSERT_EQ(dayMonth(then), ddmm());
+  const auto numrem = [&](std::int64_t t) { return text("select numrem from contarec where codigo=:c", {{"c", t}}); };
+  const auto remittanceNumber = [&](int n) { return field(records(n).at(0), 111, 117); };  // Bradesco's header
+  open();
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled since" : "still open");
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("delete from remessaarq");
+    exec("update contarec set nossonumero=null, arqrem=null, baixa=null");
+    exec("update carteira set remessa=0");
+    conexao.IB_TVKTAB.commitRetaining();
+    const RemittanceOutcome last =
+        writeRemittance(conexao.IB_TVKTAB, {59}, SlipPageOptions{}, Timestamp{then, Time{10, 0, 0}});
+    ASSERT_EQ(last.refusal, "");
+    EXPECT_EQ(last.file, name(1));
+    fs::remove(path(1));
+    if (settled) exec("update contarec set baixa=:d where codigo=59", {{"d", addDays(then, 30)}});
+    conexao.IB_TVKTAB.commitRetaining();
+
+    mark({57});
+    remessa({"Arquivo de Remessa gerado", success(2)});
+    EXPECT_EQ(arqrem(57), name(2));
+    EXPECT_EQ(arqrem(59), name(1));
+    EXPECT_EQ(remittanceNumber(2), "0000002");
+    EXPECT_EQ(titlesInFile(path(2)), (std::set<std::int64_t>{57}));
+    EXPECT_FALSE(fs::exists(path(1)));
+  }
+  // Title 59 is open: each remittance is written again with its own titles only.
+  exec("update contarec set baixa=null where codigo=59");
+  mark({57});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(2).string() + " (a remessa 2 refeita com o mesmo nome e número)"});
+  EXPECT_EQ(titlesInFile(path(2)), (std::set<std::int64_t>{57}));
+  mark({59});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)"});
+  EXPECT_EQ(titlesInFile(path(1)), (std::set<std::int64_t>{59}));
+  EXPECT_EQ(remittanceNumber(1), "0000001");
+  mark({57, 59});
+  remessa({"Os títulos listados não podem ir num só arquivo remessa: o título 59 já foi no arquivo " + name(1) +
+           "; o título 57 já foi no arquivo " + name(2) +
+           ". Mande cada grupo na sua remessa; \"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem "
+           "num arquivo novo."});
+  EXPECT_EQ(portfolio("remessa"), "2");
+  EXPECT_EQ(numrem(59), "1");  // the stamps carry the number beside the name
+  EXPECT_EQ(numrem(57), "2");
+  expectNoHiddenFiles();
+}
+
+// A database where the name was already given twice before titles kept the
+// remittance's number (title 59 in last year's remittance 1, title 57 in
+// today's remittance 2, both stamped R1-<ddmm>-01.REM): neither file can be
+// told from the stamps, so neither is written again and no title goes to the
+// bank a second time; "Cancelar Remessa" sends them in a new file.
+TEST_F(RemittanceTest, TitlesOfANameGivenTwiceAreNotWrittenIntoEitherFile) {
+  const Date then = sameDayOfAnEarlierYear(today());
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 1)",
+       {{"f", name(1)}, {"d", then}});
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, current_date, 1, 2)", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000100', arqrem=:f where codigo=59", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000101', arqrem=:f where codigo=57", {{"f", name(1)}});
+  exec("update carteira set remessa=2, nossonumchr='00000101'");
+  fs::create_directories(mapPath(kRemittanceFolder));
+  std::ofstream(path(1)) << "remessa 2";
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  const std::string refused = "O arquivo remessa " + name(1) +
+                              " não pode ser refeito: esse nome foi dado às remessas 1 e 2, e os títulos listados não "
+                              "dizem em qual delas foram. \"Cancelar Remessa\" (página Reneg) deixa os títulos "
+                              "listados irem num arquivo novo.";
+  for (const auto& marked : {std::initializer_list<std::int64_t>{57}, std::initializer_list<std::int64_t>{57, 59}}) {
+    mark(marked);
+    remessa({refused});
+    EXPECT_EQ(lumenar::test::readFile(path(1)), "remessa 2");
+    EXPECT_EQ(portfolio("remessa"), "2");
+  }
+}
+
+// Titles stamped before the number was kept beside the name (an older
+// database) belong to the one remittance recorded under their name: its file
+// is written again with all of them or not at all. A stamp whose number no
+// record of its name holds is another remittance, never written into this one.
+TEST_F(RemittanceTest, TitlesStampedWithTheNameAloneGoWithTheOneRemittanceOfThatName) {
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, current_date, 1, 1)", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000100', arqrem=:f where codigo=57", {{"f", name(1)}});
+  exec("update contarec set nossonumero='00000101', arqrem=:f where codigo=59", {{"f", name(1)}});
+  exec("update carteira set remessa=1, nossonumchr='00000101'");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string resend = "\"Cancelar Remessa\" (página Reneg) deixa os títulos listados irem num arquivo novo.";
+  open();
+  mark({57});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: ele levou também o título 59, fora da lista. "
+           "Marque-o para refazer o arquivo inteiro; " + resend});
+  EXPECT_FALSE(fs::exists(path(1)));
+  mark({57, 59});
+  remessa({"Arquivo de Remessa gerado",
+           "Arquivo refeito com sucesso: " + path(1).string() + " (a remessa 1 refeita com o mesmo nome e número)"});
+  EXPECT_EQ(titlesInFile(path(1)), (std::set<std::int64_t>{57, 59}));
+  EXPECT_EQ(text("select numrem from contarec where codigo=59"), "1");
+
+  exec("update contarec set nossonumero='00000102', arqrem=:f, numrem=5 where codigo=60", {{"f", name(1)}});
+  mark({60});
+  remessa({"O arquivo remessa " + name(1) + " não pode ser refeito: não há registro do seu número de remessa. " +
+           resend});
+  EXPECT_EQ(titlesInFile(path(1)), (std::set<std::int64_t>{57, 59}));
+}
+
 TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   exec("update contarec set codcaixa=1 where codigo=60");
   mark({57, 60});
@@ -606,6 +798,21 @@ TEST_F(RemittanceTest, ATitleReceivedAtTheCashDeskIsRefusedByName) {
   EXPECT_FALSE(fs::exists(mapPath(kRemittanceFolder) / name(1)));
   EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
   EXPECT_EQ(portfolio("nossonumchr"), "00000099");
+}
+
+// A second company of the shop collects through the same portfolio: its
+// title is refused naming both companies, and nothing is numbered or sent.
+TEST_F(RemittanceTest, ATitleOfAnotherCompanyIsRefusedNamingTheCompanies) {
+  exec("insert into empresa (codigo, nome, cnpj) values (2, 'Loja Centro', '11.222.333/0002-62')");
+  exec("update contarec set empresa=2 where codigo=60");
+  mark({57, 60});
+  open();
+  remessa({"Os títulos listados são de empresas diferentes: o título 57 é da empresa 1 (Casa Bela Vista) e o título "
+           "60 da empresa 2 (Loja Centro). Emita os boletos de uma empresa por vez."});
+  EXPECT_FALSE(fs::exists(path(1)));
+  EXPECT_EQ(count("select count(*) from contarec where nossonumero is not null or arqrem is not null"), 0);
+  EXPECT_EQ(count("select count(*) from remessaarq"), 0);
+  EXPECT_EQ(selected(60), "1");
 }
 
 TEST_F(RemittanceTest, CancellingClearsOnlyTheFileMarkAndThePickerKeepsTheName) {

@@ -168,6 +168,21 @@ TEST_F(SlipWindowTest, TitlesOfAnotherPortfolioRefuseTheSlipTextWithNothingNumbe
   EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "40");
 }
 
+// A title of another company in the same portfolio: the refusal names both
+// companies, the one the settings were loaded from first.
+TEST_F(SlipWindowTest, ATitleOfAnotherCompanyIsRefusedNamingTheCompanies) {
+  exec("insert into empresa (codigo, nome) values (2, 'Loja Centro')");
+  exec("update contarec set empresa=2 where codigo=59");
+  TfrmBoleto& b = loaded();
+  dialogs.expectMessage(
+      "Os títulos listados são de empresas diferentes: as configurações carregadas são da empresa 1 (Casa Bela "
+      "Vista) e o título 59 é da empresa 2 (Loja Centro). Gere os boletos de uma empresa por vez.");
+  b.btnGerarBoletoClick();
+  EXPECT_EQ(b.mmoTX2.text(), "");
+  EXPECT_EQ(nosso(57), "");
+  EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "40");
+}
+
 TEST_F(SlipWindowTest, AWorkstationCounterFileAheadOfTheDatabaseRaisesItOnce) {
   exec("update carteira set nossonumchr='44' where codigo=2");
   exec("update contarec set selecionai=null where codigo in (58, 59)");
