@@ -17,13 +17,22 @@ inline std::string invoiceToClient(std::string_view notas) {
   return "coalesce(" + std::string(notas) + ".saientr,'')<>'D'";
 }
 
+// The outer join of the invoice row of the alias to its client's row (alias
+// `client`, or the table's own name): null on a return to a supplier, whose
+// code a client may share.
+inline std::string clientJoin(std::string_view notas, std::string_view client = "clientes") {
+  const std::string n(notas), c(client);
+  return "left join clientes" + (c == "clientes" ? std::string() : " " + c) + " on " + c + ".codigo=" + n +
+         ".cliente and " + invoiceToClient(n);
+}
+
 // Outer joins of the invoice row of the alias to its recipient's row: the
 // client (alias `client`) of an invoice to a client, the supplier (alias
 // `supplier`) of a return; the other alias reads null.
 inline std::string recipientJoins(std::string_view notas, std::string_view client, std::string_view supplier) {
-  const std::string n(notas), c(client), f(supplier);
-  return "left join clientes " + c + " on " + c + ".codigo=" + n + ".cliente and " + invoiceToClient(n) +
-         " left join fornecedor " + f + " on " + f + ".codigo=" + n + ".cliente and " + n + ".saientr='D'";
+  const std::string n(notas), f(supplier);
+  return clientJoin(notas, client) + " left join fornecedor " + f + " on " + f + ".codigo=" + n + ".cliente and " + n +
+         ".saientr='D'";
 }
 
 }  // namespace lumenar::core

@@ -6,6 +6,7 @@
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_pending.h"
 #include "invoices/state.h"
 #include "platform/db/error.h"
 #include "platform/forms/application.h"
@@ -21,7 +22,7 @@ constexpr int kPaperForm = 13;
 void consultPendingNfe(core::Session& session) {
   const auto& ask = session.invoiceWindows.consultarPendentes;
   if (!ask || session.state.vterminal.empty()) return;
-  for (const std::string& message : ask(draftMark(session.state.vterminal))) session.app.dialogs().message(message);
+  tellSettled(session.app.dialogs(), ask(draftMark(session.state.vterminal)));
 }
 
 void TFormdoc::warnUnusedNumber() {

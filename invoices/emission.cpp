@@ -367,9 +367,13 @@ std::filesystem::path companySettingsFile(std::int64_t company) {
 }
 
 std::string notConfiguredMessage(std::int64_t company) {
+  // The desk is modal: reaching the menu closes it, which drops the draft;
+  // the orders stay selected for this terminal.
   return "A empresa " + std::to_string(company) +
-         " ainda não tem as configurações da NF-e. Abra NFe no menu e, na página Emissão, clique Configurar INI: "
-         "grave as Configurações da NF-e da empresa e emita de novo (a nota e a seleção continuam).";
+         " ainda não tem as configurações da NF-e. Saia de Documentos (a nota em rascunho é desfeita; os pedidos "
+         "continuam selecionados neste terminal), abra NFe no menu e, na página Emissão, clique Configurar INI e "
+         "grave as Configurações da NF-e da empresa. Depois, em Documentos, Selec. mostra os pedidos: faça de novo "
+         "N.F., Calcular e Emitir NF-e.";
 }
 
 }  // namespace lumenar::invoices

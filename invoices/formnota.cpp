@@ -9,6 +9,7 @@
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
 #include "core/funcoes/funcoes.h"
+#include "core/invoice_recipient.h"
 #include "core/login/login_text.h"
 #include "core/state.h"
 #include "core/window_place.h"
@@ -29,16 +30,23 @@ namespace formnota_parts {
 constexpr const char* kNoRight = "Opção não permitida";
 constexpr const char* kGone = "A nota não existe mais: outro terminal a excluiu.";
 
-constexpr const char* kSomaStSql =
-    "select notas.*,itenspedido.total vltrib,clientes.*,vendedor.nome nvende,empresa.nome nempre,condpagto.*,"
-    "transportadora.nome ntransp,transportadora.*,itenspedido.tributo trib from notas "
-    "join itenspedido on itenspedido.nota=notas.nota and itenspedido.empresa=notas.empresa "
-    "left join clientes on clientes.codigo=notas.cliente left join vendedor on vendedor.cod=notas.vendedor "
-    "left join empresa on empresa.codigo=notas.empresa left join condpagto on condpagto.codigo=notas.nfop "
-    "left join transportadora on transportadora.codigo=notas.transporte "
-    "where (notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X')) "
-    "and notas.emissao>=:vdtini and notas.emissao<=:vdtfim and notas.empresa=:vemp "
-    "order by notas.nota,itenspedido.tributo";
+// One row per line of the valid invoices, its value the one the invoice
+// billed (TOTAL2: the desk may bill part of the order's line); a return to a
+// supplier lists without the client of its code.
+const std::string& somaStSql() {
+  static const std::string sql =
+      "select notas.*,itenspedido.total2 vltrib,clientes.*,vendedor.nome nvende,empresa.nome nempre,condpagto.*,"
+      "transportadora.nome ntransp,transportadora.*,itenspedido.tributo trib from notas "
+      "join itenspedido on itenspedido.nota=notas.nota and itenspedido.empresa=notas.empresa " +
+      core::clientJoin("notas") +
+      " left join vendedor on vendedor.cod=notas.vendedor "
+      "left join empresa on empresa.codigo=notas.empresa left join condpagto on condpagto.codigo=notas.nfop "
+      "left join transportadora on transportadora.codigo=notas.transporte "
+      "where (notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X')) "
+      "and notas.emissao>=:vdtini and notas.emissao<=:vdtfim and notas.empresa=:vemp "
+      "order by notas.nota,itenspedido.tributo";
+  return sql;
+}
 
 std::string numberText(std::int64_t n) { return std::to_string(n); }
 
@@ -67,8 +75,9 @@ TFormnota::TFormnota(core::Session& s)
       "select itenspedido.*,produtos.nome nprod,produtos.codfabrica from itenspedido left join produtos on "
       "produtos.codigo=itenspedido.produto where itenspedido.nota=:vnota and itenspedido.empresa=:vemp "
       "order by produtos.nome,itenspedido.codigo");
+  // The total of the lines as the invoice billed them, as the grid shows them.
   qsomaitens.setSql(
-      "select sum(itenspedido.total) vltot from itenspedido where itenspedido.nota=:vnota and "
+      "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
       "itenspedido.empresa=:vemp");
   itemdet.setSql(
       "select itenspedido.*,produtos.nome nprod from itenspedido left join produtos on "
@@ -155,6 +164,19 @@ bool editing(const db::Query& q) {
 }
 
 }  // namespace formnota_parts
+
+void TFormnota::showContributionBases() {
+  const struct {
+    forms::DBEdit* box;
+    const char *code, *base;
+  } bases[] = {{dbpisb, "PISCOD", "PISB"}, {dbcofinsb, "COFINSCOD", "COFINSB"}};
+  for (const auto& b : bases) {
+    const bool byQuantity =
+        itemdet.active() && !itemdet.isEmpty() && itemdet.fieldByName(b.code).asString().substr(0, 2) == "03";
+    b.box->setDataField(byQuantity ? "QTDE2" : b.base);
+    b.box->setReadOnly(byQuantity);
+  }
+}
 
 bool TFormnota::saveItemDetail() {
   if (!editing(itemdet) && !editing(proddet)) return true;
@@ -337,6 +359,7 @@ void TFormnota::framenotaChange() {
                                    ? std::int64_t{-1}
                                    : itemdet.fieldByName("PRODUTO").asInt64());
       proddet.open();
+      showContributionBases();
       reopenList(qnotas.active() ? qnotas.recNo() : 0);
       break;
     case kVerificar:
@@ -561,7 +584,7 @@ void TFormnota::BitBtn8Click() {
     return;
   }
   qnotas.close();
-  qnotas.setSql(kSomaStSql);
+  qnotas.setSql(somaStSql());
   qnotas.setParam("vemp", *company);
   qnotas.setParam("vdtini", dtini.date());
   qnotas.setParam("vdtfim", dtfim.date());

@@ -156,6 +156,10 @@ class TFormnota : public forms::Form {
   forms::TabSheet tsimportacao{pgtributos, "tsimportacao"};
   forms::Label limportacao{tsimportacao, "limportacao"};
   forms::BitBtn BitBtn17{tsdetalhe, "BitBtn17"};  // "Salvar" the item and its product
+  // "Base PIS", "Base Cofins": the line's value base, or the quantity a line
+  // charged by quantity (situation 03) has for base, shown only.
+  forms::DBEdit* dbpisb = nullptr;
+  forms::DBEdit* dbcofinsb = nullptr;
 
   // "Notas a Verificar".
   forms::Label lcorrigir{tsverificar, "lcorrigir"};
@@ -219,6 +223,10 @@ class TFormnota : public forms::Form {
   // Posts what the user typed on the item detail or the fiscal-record grid,
   // each as one committed unit; false (the reason said) when it failed.
   bool saveItemDetail();
+  // The base boxes of the item detail's PIS and Cofins as its line's codes
+  // say: a line charged by quantity (03) shows its quantity to three places,
+  // as the NF-e and the EFD carry it.
+  void showContributionBases();
   bool postFiscalRecord();
   // The seller and nature filters into the user's CODIGOS row.
   void saveFilters(std::int64_t seller, std::int64_t nature);

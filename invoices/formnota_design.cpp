@@ -240,10 +240,10 @@ void TFormnota::designItems() {
   for (const char* item : {"Real", "Percentual"}) ipireal.items().add(item);
   ipireal.setStoreFirstChar(true);
   core::FieldGrid pis(tspis, ditemdet, 6, 128, 6, 8);
-  pis.edit("Base PIS", "PISB");
+  dbpisb = &pis.edit("Base PIS", "PISB");
   pis.edit("Valor PIS", "PISV");
   core::FieldGrid cofins(tscofins, ditemdet, 6, 128, 6, 8);
-  cofins.edit("Base Cofins", "COFINSB");
+  dbcofinsb = &cofins.edit("Base Cofins", "COFINSB");
   cofins.edit("Valor Cofins", "COFINSV");
   limportacao.setBounds(8, 8, 760, 40);
   limportacao.setWordWrap(true);

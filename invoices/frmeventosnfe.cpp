@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "invoices/frmexemplo.h"
 #include "invoices/key_company.h"
@@ -56,7 +57,7 @@ int TfrmEventosNFe::nextCCeSequence(const std::string& key) {
   return last ? *last + 1 : 1;
 }
 
-nfe::TqelNFe* TfrmEventosNFe::issuerComponent(const std::string& key) {
+nfe::TqelNFe* TfrmEventosNFe::issuerComponent(const std::string& key, std::string_view refused) {
   if (!validAccessKey(key)) return nfeWindow.nfe.get();
   db::Transaction& tr = nfeWindow.session.conexao.IB_TVKTAB;
   const std::optional<KeyCompany> owner = companyOfKey(tr, key, nfeWindow.company());
@@ -64,21 +65,22 @@ nfe::TqelNFe* TfrmEventosNFe::issuerComponent(const std::string& key) {
   const std::string here = companyText(companyByCode(tr, nfeWindow.company()));
   if (!owner) {
     dialogs().message("A chave " + key + " é do CNPJ " + key.substr(6, 14) +
-                      ", que não é de nenhuma empresa cadastrada; esta janela está na " + here +
-                      ". O evento não foi enviado.");
+                      ", que não é de nenhuma empresa cadastrada; esta janela está na " + here + ". " +
+                      std::string(refused));
     return nullptr;
   }
   const fs::path settings = companySettingsFile(owner->codigo);
   if (!fs::exists(settings)) {
     dialogs().message("A chave " + key + " é da " + companyText(*owner) +
                       ", que não está configurada nesta estação (falta o arquivo " + settings.filename().string() +
-                      "); esta janela está na " + here + ". O evento não foi enviado.");
+                      "); esta janela está na " + here + ". " + std::string(refused));
     return nullptr;
   }
   if (!other_ || otherCompany_ != owner->codigo) {
     // Its own settings: its certificate, environment and folders.
     auto component = std::make_unique<nfe::TqelNFe>();
     loadCompanySettings(*component, owner->codigo);
+    askPdfPath(*component, dialogs(), storedXmlFolder(static_cast<int>(owner->codigo)));
     component->DanfeSettings().LogotipoEmitente = R"(C:\txt1\logo)" + std::to_string(owner->codigo) + ".jpg";
     other_ = std::move(component);
     otherCompany_ = owner->codigo;
@@ -119,10 +121,14 @@ void TfrmEventosNFe::connectHandlers() {
   btnDataHora.OnClick = on(&TfrmEventosNFe::btnDataHoraClick);
   btnDataHoraCancela.OnClick = on(&TfrmEventosNFe::btnDataHoraCancelaClick);
   btnDataHoraCCe.OnClick = on(&TfrmEventosNFe::btnDataHoraCCeClick);
-  // Another key typed: its own next letter.
+  // Another key typed: its own next letter, and the state's code its first
+  // two digits name, unless the user typed another code himself.
   edtChaveCCe.OnChange = [this] {
     const std::string key = edtChaveCCe.text();
-    if (validAccessKey(key)) edtSequenciaCCe.setText(std::to_string(nextCCeSequence(key)));
+    if (!validAccessKey(key)) return;
+    edtSequenciaCCe.setText(std::to_string(nextCCeSequence(key)));
+    if (edtCOrgao.text().empty() || edtCOrgao.text() == orgaoOfKey_) edtCOrgao.setText(key.substr(0, 2));
+    orgaoOfKey_ = key.substr(0, 2);
   };
 }
 
@@ -164,7 +170,7 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   const std::string key = edtChaveCancelamento.text();
   const std::string number = validAccessKey(key) ? std::to_string(std::stoll(key.substr(25, 9))) : key;
   if (!dialogs().confirm("Deseja realmente cancelar a NFe ? " + number, "Atenção")) return;
-  nfe::TqelNFe* author = issuerComponent(key);
+  nfe::TqelNFe* author = issuerComponent(key, kEventoNaoEnviado);
   if (!author) return;
   std::string retorno;
   author->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
@@ -185,7 +191,7 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
     return;
   }
   const std::string key = edtChaveCCe.text();
-  nfe::TqelNFe* author = issuerComponent(key);
+  nfe::TqelNFe* author = issuerComponent(key, kEventoNaoEnviado);
   if (!author) return;
   std::string retorno;
   author->EnviarCCe(key, edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq), edtIdCCe.text(),
@@ -209,10 +215,27 @@ std::string TfrmEventosNFe::carregaXmlCCe(const std::string& key) {
   return xml::readXmlFile(file);
 }
 
-void TfrmEventosNFe::btnEditarCCeClick() { nfeWindow.nfe->EditarModeloCCe(carregaXmlCCe(edtChaveCCe.text())); }
-void TfrmEventosNFe::btnVisualizarClick() { nfeWindow.nfe->VisualizarCCe(carregaXmlCCe(edtChaveCCe.text())); }
+// A stored letter is printed by the company whose key it corrects, as it was
+// sent: its settings, logo and folder, where the corrected NF-e names the
+// recipient the letter prints.
+void TfrmEventosNFe::printLetter(const std::function<void(nfe::TqelNFe&, const std::string&)>& print) {
+  const std::string key = edtChaveCCe.text();
+  const std::string xml = carregaXmlCCe(key);
+  if (nfe::TqelNFe* author = issuerComponent(key, kCartaNaoImpressa)) print(*author, xml);
+}
+
+void TfrmEventosNFe::btnEditarCCeClick() {
+  printLetter([](nfe::TqelNFe& c, const std::string& xml) { c.EditarModeloCCe(xml); });
+}
+void TfrmEventosNFe::btnVisualizarClick() {
+  printLetter([](nfe::TqelNFe& c, const std::string& xml) { c.VisualizarCCe(xml); });
+}
 // No file name: the save dialog asks where the PDF goes.
-void TfrmEventosNFe::btnExportarCCeClick() { nfeWindow.nfe->ExportarCCe(carregaXmlCCe(edtChaveCCe.text()), ""); }
-void TfrmEventosNFe::btnImprimirClick() { nfeWindow.nfe->ImprimirCCe(carregaXmlCCe(edtChaveCCe.text()), ""); }
+void TfrmEventosNFe::btnExportarCCeClick() {
+  printLetter([](nfe::TqelNFe& c, const std::string& xml) { c.ExportarCCe(xml, ""); });
+}
+void TfrmEventosNFe::btnImprimirClick() {
+  printLetter([](nfe::TqelNFe& c, const std::string& xml) { c.ImprimirCCe(xml, ""); });
+}
 
 }  // namespace lumenar::invoices

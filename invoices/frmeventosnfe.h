@@ -10,8 +10,10 @@
 // through the NF-e window's component when the window stands on that
 // company, else through one loaded with that company's settings file; a key
 // of a company not configured on this workstation is refused naming both.
+// A stored CC-e is printed, previewed, exported and edited the same way.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -156,11 +158,18 @@ class TfrmEventosNFe : public forms::Form {
   // the message naming both companies) when the key's company is not
   // configured on this workstation. A key that is no key goes to the
   // window's own component, which refuses it.
-  nfe::TqelNFe* issuerComponent(const std::string& key);
+  // refused: what the message says was not done.
+  nfe::TqelNFe* issuerComponent(const std::string& key, std::string_view refused);
+  // The stored letter of the CC-e page's key, handed to its company's component.
+  void printLetter(const std::function<void(nfe::TqelNFe&, const std::string&)>& print);
+  // The "Cód. UF" the last key typed gave.
+  std::string orgaoOfKey_;
   std::unique_ptr<nfe::TqelNFe> other_;
   std::int64_t otherCompany_ = 0;
 };
 
 inline constexpr const char* kSeqInvalida = "Seq. Evento: digite um número de 1 a 20.";
+inline constexpr const char* kEventoNaoEnviado = "O evento não foi enviado.";
+inline constexpr const char* kCartaNaoImpressa = "A carta de correção não foi impressa.";
 
 }  // namespace lumenar::invoices

@@ -141,11 +141,7 @@ void TfrmExemplo::standOn(std::int64_t chosen) {
   lblEmpresaDados.setCaption("Arquivo de configurações: " + settingsFile().string());
   // A new component per company: nothing of another company's settings stays.
   nfe = std::make_unique<nfe::TqelNFe>();
-  // An export without a file name asks where the PDF goes.
-  nfe->DanfeComponente.SalvarComo = [this](std::string& arquivo) {
-    arquivo = dialogs().saveFile("Arquivo PDF (*.pdf)|*.pdf", storedFolder().string(), arquivo, "pdf");
-    return !arquivo.empty();
-  };
+  askPdfPath(*nfe, dialogs(), storedFolder());
   application().guarded([this] {
     if (std::filesystem::exists(settingsFile())) loadSettings();
   });

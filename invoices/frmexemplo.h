@@ -217,7 +217,8 @@ class TfrmExemplo : public forms::Form {
   void btnInutilizarPendenteClick();
 
   // The desk's emission: load, generate, sign, send, query the receipt, then
-  // preview the DANFE when a protocol came; false when a step stopped it.
+  // preview the DANFE when a protocol came; false when a step stopped it
+  // (true when it stopped on a number the state holds, which it said).
   bool emitir();
   // "Gerar NFE": the emission in one click, with a message when no
   // authorisation came.
@@ -274,12 +275,15 @@ class TfrmExemplo : public forms::Form {
   // named; the number is recorded as the state's and the emission goes on
   // under the next number.
   void refuseStatesKey(const KeyAnswer& a);
-  // Before anything is signed: this workstation keeps an authorised (or
-  // denied) NF-e of the generated key's number under another key that no
-  // invoice of the database holds (a database restored from before it). The
-  // number is the state's: recorded with that key and protocol, the NF-e
-  // named for the shop to enter again or cancel; true when so.
+  // Before anything is signed: every authorised (or denied) NF-e this
+  // workstation keeps for the company that no invoice of the database holds
+  // (a database restored from before them) is the state's number: recorded
+  // with its key and protocol, named for the shop to enter again or cancel.
+  // True when the generated key's number is one of them.
   bool passStoredNumber();
+  // Those NF-e of a company in an environment ("1", "2"), recorded; what to
+  // say of each, lowest number first.
+  std::vector<std::string> holdKeptNfe(std::int64_t empresa, std::string_view tpAmb);
   // The number of `key` recorded as the state's for `empresa` (NFENUMEROS),
   // with its protocol and what the state said of it.
   void holdStatesNumber(std::int64_t empresa, const std::string& key, const std::string& protocolo,

@@ -10,6 +10,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/forms/dialogs.h"
 #include "platform/xml/document_limits.h"
 
 namespace lumenar::invoices {
@@ -50,6 +51,13 @@ void loadCompanySettings(nfe::TqelNFe& nfe, std::int64_t company) {
   nfe.MaxSizeLoteEnvio = 500;
   if (!IniFile(file).ValueExists("NFE", "DiretorioXmlDestinatario"))
     nfe.SetDiretorioXmlDestinatario("XmlDestinatario\\Emp" + std::to_string(company) + "\\");
+}
+
+void askPdfPath(nfe::TqelNFe& nfe, forms::Dialogs& dialogs, const fs::path& folder) {
+  nfe.DanfeComponente.SalvarComo = [&dialogs, folder](std::string& arquivo) {
+    arquivo = dialogs.saveFile("Arquivo PDF (*.pdf)|*.pdf", folder.string(), arquivo, "pdf");
+    return !arquivo.empty();
+  };
 }
 
 StateAnswer answerOf(nfe::TqelNFe& nfe, const std::string& key, std::string reply) {

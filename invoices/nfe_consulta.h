@@ -14,6 +14,9 @@
 namespace lumenar::core {
 struct Session;
 }
+namespace lumenar::forms {
+class Dialogs;
+}
 namespace lumenar::nfe {
 class TqelNFe;
 }
@@ -23,6 +26,8 @@ namespace lumenar::invoices {
 // The company's settings loaded into the component as the NF-e window loads
 // them: stored NF-e go to the company's folder unless the file names another.
 void loadCompanySettings(nfe::TqelNFe& nfe, std::int64_t company);
+// An export without a file name asks where the PDF goes, opening in `folder`.
+void askPdfPath(nfe::TqelNFe& nfe, forms::Dialogs& dialogs, const std::filesystem::path& folder);
 
 // The situation of a key; a failure (no settings, no answer) is told in
 // `failure`, never thrown.

@@ -15,6 +15,8 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -94,8 +96,7 @@ void backToDraft(db::Transaction& tr, const PendingNfe& p) {
   issued.terminalNumber = terminalOf(p);
   db::Query n(tr, "pendingcharge");
   // A return to a supplier charged none: its recipient is no client.
-  n.setSql("select cl.calciva,n.valoricmssub from notas n left join clientes cl on cl.codigo=n.cliente and " +
-           core::invoiceToClient("n") + " where n.codigo=:k");
+  n.setSql("select cl.calciva,n.valoricmssub from notas n " + core::clientJoin("n", "cl") + " where n.codigo=:k");
   n.setParam("k", p.codigo);
   n.open();
   if (!n.isEmpty() && n.fieldByName("CALCIVA").asString() == "S" && !n.fieldByName("VALORICMSSUB").isNull()) {
@@ -138,6 +139,16 @@ std::string record(db::Transaction& tr, const PendingNfe& p, const std::string& 
 std::string deniedProtocol(std::string_view nProt) { return kDenied + std::string(nProt); }
 
 bool isDeniedProtocol(std::string_view protocolo) { return protocolo.starts_with(kDenied); }
+
+void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messages) {
+  if (messages.empty()) return;
+  if (messages.size() == 1) {
+    dialogs.message(messages.front());
+    return;
+  }
+  forms::showList(dialogs,
+                  forms::listedText(std::to_string(messages.size()) + " notas consultadas na SEFAZ:", messages));
+}
 
 std::string cancelByEvent(db::Transaction& tr, std::string_view chave) {
   const std::optional<std::int64_t> codigo = invoiceOfKey(tr, chave);

@@ -30,6 +30,9 @@
 namespace lumenar::db {
 class Transaction;
 }
+namespace lumenar::forms {
+class Dialogs;
+}
 
 namespace lumenar::invoices {
 
@@ -82,6 +85,9 @@ struct Settled {
 // longer arrive: this workstation sent it long ago, or it is this terminal's
 // own emission that never got as far as the send.
 Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswer& a, std::string_view terminalMark);
+// What the state's answers made of several invoices, in one box: each
+// settled invoice's message, a long list cut with the rest under "Detalhes".
+void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messages);
 
 // The state registered the cancellation event of the key (135 or 155): the
 // invoice that holds it is cancelled as the register cancels it, in one

@@ -1,14 +1,16 @@
 // NF-e numbers the state holds under keys the database does not know: a
-// restored database whose NF-e of later numbers this workstation still
-// keeps, or the state's rejection 539. Each such number is recorded as the
-// state's (NFENUMEROS, with its key and protocol), the missing NF-e is named
-// so the shop can enter it again or cancel it, and the emission goes on
-// under the next number; nothing the shop must keep is deleted.
+// restored database whose NF-e of later numbers this workstation still keeps
+// (all of them found at once, whichever is met first), or the state's
+// rejection 539. Each such number is recorded as the state's (NFENUMEROS,
+// with its key and protocol), the missing NF-e is named so the shop can
+// enter it again or cancel it, and the emission goes on under the next
+// number; nothing the shop must keep is deleted.
 #include <filesystem>
 
 #include "core/data/conexao.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/kept_nfe.h"
 #include "invoices/key_company.h"
 #include "invoices/nfe_consulta.h"
 #include "invoices/nfe_pending.h"
@@ -21,6 +23,7 @@
 #include "platform/db/savepoint.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -58,17 +61,26 @@ void TfrmExemplo::holdStatesNumber(std::int64_t empresa, const std::string& key,
   unit.endedByCommit();
 }
 
+std::vector<std::string> TfrmExemplo::holdKeptNfe(std::int64_t empresa, std::string_view tpAmb) {
+  std::vector<std::string> notes;
+  for (const StoredNfe& kept :
+       keptNfeOfNoInvoice(session.conexao.IB_TVKTAB, empresa, storedXmlFolder(static_cast<int>(empresa)), tpAmb)) {
+    holdStatesNumber(empresa, kept.chave, kept.protocolo,
+                     "autorizada nesta estação, fora do banco de dados: " + kept.situacao);
+    notes.push_back(describeStoredNfe(kept) + missingText(kept));
+  }
+  return notes;
+}
+
 bool TfrmExemplo::passStoredNumber() {
   if (generatedKey_.empty()) return false;
-  // Only in the environment this NF-e goes to: a homologation test holds no
-  // number in production. An invoice of the database with that key owns the
-  // number: the component's own check refuses the send then.
-  const std::optional<StoredNfe> other =
-      storedNfeOfSameNumber(storedFolder(), generatedKey_, firstElement(mmXML.text(), "tpAmb"));
-  if (!other || invoiceOfKey(session.conexao.IB_TVKTAB, other->chave)) return false;
-  holdStatesNumber(company_, other->chave, other->protocolo,
-                   "autorizada nesta estação, fora do banco de dados: " + other->situacao);
-  heldNotes_.push_back(describeStoredNfe(*other) + missingText(*other));
+  // Every NF-e this workstation keeps for the company and the database lacks
+  // holds its number at the state, whichever number the draft took: all are
+  // recorded and named at once, lowest first. Only in the environment this
+  // NF-e goes to: a homologation test holds no number in production.
+  const std::vector<std::string> notes = holdKeptNfe(company_, firstElement(mmXML.text(), "tpAmb"));
+  heldNotes_.insert(heldNotes_.end(), notes.begin(), notes.end());
+  if (!numberHeld(session.conexao.IB_TVKTAB, company_, keyNumber(generatedKey_))) return false;
   numberPassed_ = true;
   state.vchavenfe.clear();
   state.vprotocolo.clear();
@@ -105,14 +117,16 @@ void TfrmExemplo::refuseStatesKey(const KeyAnswer& a) {
 
 void TfrmExemplo::tellHeldNumbers() {
   if (heldNotes_.empty()) return;
-  std::string text = heldNotes_.size() == 1 ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):\n"
-                                            : "Números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):\n";
-  for (const std::string& note : heldNotes_) text += note + "\n";
-  text += !state.vchavenfe.empty() && !generatedKey_.empty()
-              ? "Esta nota seguiu com o número " + heldNumberText(generatedKey_) + "."
-              : "Esta nota continua em rascunho e será emitida com o número seguinte.";
+  const std::string head = heldNotes_.size() == 1
+                               ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):"
+                               : std::to_string(heldNotes_.size()) +
+                                     " números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):";
+  const std::string tail = !state.vchavenfe.empty() && !generatedKey_.empty()
+                               ? "Esta nota seguiu com o número " + heldNumberText(generatedKey_) + "."
+                               : "Esta nota continua em rascunho e será emitida com o número seguinte.";
+  const forms::ListedText said = forms::listedText(head, heldNotes_, tail);
   heldNotes_.clear();
-  dialogs().message(text);
+  forms::showList(dialogs(), said);
 }
 
 void TfrmExemplo::holdKeyOfNoInvoice(const std::string& key, const std::string& reply) {
@@ -133,7 +147,23 @@ void TfrmExemplo::holdKeyOfNoInvoice(const std::string& key, const std::string& 
           " ficou registrado como da SEFAZ e nenhuma nota o usará.";
   if (const std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key))
     text += " " + describeStoredNfe(*kept) + missingText(*kept);
-  dialogs().message(text);
+  // The other NF-e this workstation keeps for that company and the database
+  // lacks (a restored copy misses them all) are the state's numbers too,
+  // recorded now, whichever of them was consulted first.
+  const std::vector<std::string> others = holdKeptNfe(owner->codigo, firstElement(reply, "tpAmb"));
+  if (others.empty()) {
+    dialogs().message(text);
+    return;
+  }
+  forms::showList(dialogs(),
+                  forms::listedText(
+                      text + (others.size() == 1
+                                  ? "\nEsta estação guarda mais uma NF-e que não está no banco de dados; o número "
+                                    "ficou registrado como da SEFAZ:"
+                                  : "\nEsta estação guarda mais " + std::to_string(others.size()) +
+                                        " NF-e que não estão no banco de dados; os números ficaram registrados como da "
+                                        "SEFAZ:"),
+                      others));
 }
 
 }  // namespace lumenar::invoices

@@ -39,11 +39,13 @@ void TfrmExemplo::btnConsultarPendenteClick() {
     return;
   }
   db::Transaction& tr = session.conexao.IB_TVKTAB;
+  std::vector<std::string> said;
   for (const PendingNfe& p : asked) {
     const Settled done = settlePending(tr, p, consultKey(p.empresa, p.chave), draftMark(session.state.vterminal));
     situacaoPendente_[p.codigo] = done.message;
-    dialogs().message(done.message);
+    said.push_back(done.message);
   }
+  tellSettled(dialogs(), said);
   listarPendentes();
 }
 

@@ -246,6 +246,9 @@ bool TfrmExemplo::emitir() {
   }
   tellHeldNumbers();
   if (generatedKey_.empty()) return false;
+  // Stopped on a number the state holds: the message said the invoice stays
+  // a draft for the next number; nothing went wrong with this NF-e.
+  if (numberPassed_) return true;
   nfe->DanfeSettings().ImprimirDuplicata = printDuplicates();
   if (state.vprotocolo.empty() || isDeniedProtocol(state.vprotocolo)) return false;
   // The authorised XML is stored by the workstation that sent it: a key the

@@ -47,9 +47,7 @@ RegisterOutcome cancelInvoice(db::Transaction& tr, std::int64_t codigo) {
   // The ICMS-ST the issue charged on the first instalment: a client's with
   // CALCIVA, none on a return to a supplier.
   const std::string calciva = text(db::selectValue(
-      tr, "select c.calciva from notas n join clientes c on c.codigo=n.cliente and " + core::invoiceToClient("n") +
-              " where n.codigo=:vcod",
-      {{"vcod", codigo}}));
+      tr, "select c.calciva from notas n " + core::clientJoin("n", "c") + " where n.codigo=:vcod", {{"vcod", codigo}}));
   if (calciva == "S" && !inv->valoricmssub.isZero()) {
     db::Query first(tr, "firstInstalment");
     first.setSql(

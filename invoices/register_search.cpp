@@ -1,5 +1,6 @@
 #include "invoices/register_search.h"
 
+#include "core/invoice_recipient.h"
 #include "invoices/doc_search.h"
 #include "platform/base/decimal.h"
 #include "platform/db/sql_text.h"
@@ -7,13 +8,18 @@
 namespace lumenar::invoices {
 namespace register_search_parts {
 
-// Outer joins: an invoice whose seller, carrier or nature was removed still lists.
-constexpr const char* kBase =
-    "select notas.*,notas.logra trib,notas.valornota vltrib,clientes.*,vendedor.nome nvende,empresa.nome nempre,"
-    "condpagto.*,transportadora.nome ntransp,transportadora.* from notas "
-    "left join clientes on clientes.codigo=notas.cliente left join vendedor on vendedor.cod=notas.vendedor "
-    "left join empresa on empresa.codigo=notas.empresa left join condpagto on condpagto.codigo=notas.nfop "
-    "left join transportadora on transportadora.codigo=notas.transporte where notas.empresa=:vemp";
+// Outer joins: an invoice whose seller, carrier or nature was removed still
+// lists; a return to a supplier lists without the client of its code.
+const std::string& registerListSql() {
+  static const std::string sql =
+      "select notas.*,notas.logra trib,notas.valornota vltrib,clientes.*,vendedor.nome nvende,empresa.nome nempre,"
+      "condpagto.*,transportadora.nome ntransp,transportadora.* from notas " +
+      core::clientJoin("notas") +
+      " left join vendedor on vendedor.cod=notas.vendedor "
+      "left join empresa on empresa.codigo=notas.empresa left join condpagto on condpagto.codigo=notas.nfop "
+      "left join transportadora on transportadora.codigo=notas.transporte where notas.empresa=:vemp";
+  return sql;
+}
 
 const db::OrderBy& orders() {
   static const db::OrderBy o{{"Notas.Nome", "notas.nome"},
@@ -45,7 +51,7 @@ RegisterSearch buildRegisterSearch(const RegisterFilter& in) {
     out.error = "Informe a empresa";
     return out;
   }
-  std::string sql = kBase;
+  std::string sql = registerListSql();
   db::NamedValues& p = out.params;
   p.emplace_back("vemp", *in.company);
   // Classification codes: every filled field counts, the first one empty or not.

@@ -9,9 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Issuer, model, series and number: what one number means.
-std::string_view issuerAndNumber(std::string_view key) { return key.substr(6, 28); }
-
 // The text of the first element `name` after the first `group` element.
 std::string inGroup(const std::string& xml, std::string_view group, std::string_view name) {
   const std::size_t at = xml.find("<" + std::string(group));
@@ -54,19 +51,6 @@ std::optional<StoredNfe> storedNfe(const fs::path& folder, std::string_view key)
     if (dhEmi.size() >= 10 && dhEmi[4] == '-' && dhEmi[7] == '-')
       out.emissao = dhEmi.substr(8, 2) + "/" + dhEmi.substr(5, 2) + "/" + dhEmi.substr(0, 4);
     return out;
-  }
-  return std::nullopt;
-}
-
-std::optional<StoredNfe> storedNfeOfSameNumber(const fs::path& folder, std::string_view key, std::string_view tpAmb) {
-  if (!validAccessKey(key)) return std::nullopt;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != 52 || !(name.ends_with("-nfe.xml") || name.ends_with("-den.xml"))) continue;
-    const std::string other = name.substr(0, 44);
-    if (other == key || !validAccessKey(other) || issuerAndNumber(other) != issuerAndNumber(key)) continue;
-    if (std::optional<StoredNfe> found = storedNfe(folder, other); found && found->tpAmb == tpAmb) return found;
   }
   return std::nullopt;
 }

@@ -27,12 +27,6 @@ struct StoredNfe {
 // own protNFe says the state authorised or denied that key.
 std::optional<StoredNfe> storedNfe(const std::filesystem::path& folder, std::string_view key);
 
-// Another key of the same issuer, model, series and number that the folder
-// keeps authorised or denied in the environment `tpAmb` ("1" production, "2"
-// homologation): that environment holds the number under it.
-std::optional<StoredNfe> storedNfeOfSameNumber(const std::filesystem::path& folder, std::string_view key,
-                                               std::string_view tpAmb);
-
 // "NF-e 17 (chave ‹K›, destinatário ‹X›, valor R$ 197,00, emitida em
 // 13/12/2026, protocolo ‹P›)".
 std::string describeStoredNfe(const StoredNfe& nfe);

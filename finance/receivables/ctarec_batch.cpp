@@ -4,8 +4,8 @@
 #include "core/data/conexao.h"
 #include "core/login/formlogin.h"
 #include "core/login/login_text.h"
-#include "finance/receivables/collection_mail.h"
 #include "finance/receivables/batch_edits.h"
+#include "finance/receivables/collection_mail.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/order_operations.h"
 #include "finance/state.h"
@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::finance {
 namespace {
@@ -345,9 +346,10 @@ void TFormctarec::BitBtn43Click() {
   for (const std::string& m : report.messages) dialogs.message(m);
   if (!listFailure.empty()) dialogs.message(listFailure);
   if (report.stopped) {
-    std::string codes;
-    for (std::int64_t t : report.notSent) codes += (codes.empty() ? "" : ", ") + std::to_string(t);
-    dialogs.message("Envio interrompido. Títulos não enviados: " + codes);
+    std::vector<std::string> codes;
+    for (std::int64_t t : report.notSent) codes.push_back(std::to_string(t));
+    forms::showList(
+        dialogs, forms::listedText("Envio interrompido. Títulos não enviados: ", codes, {}, forms::ListStyle::Inline));
     return;
   }
   dialogs.message("Email enviado");

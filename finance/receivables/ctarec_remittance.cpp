@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::finance {
 namespace {
@@ -88,8 +89,7 @@ void TFormctarec::btnremessaClick() {
   // One box per run: what was written, then what the slips noticed.
   std::string said = r.publishFailure.empty() ? "Arquivo de Remessa gerado\n" : "";
   said += remittanceOutcomeMessage(r);
-  for (const std::string& n : r.notices) said += "\n" + n;
-  dialogs.message(said);
+  forms::showList(dialogs, forms::listedText(said, r.notices));
 }
 
 void TFormctarec::BitBtn26Click() {

@@ -1,8 +1,8 @@
 // The page "Boletos" of the receivables window: the slips of the listed
 // titles printed or e-mailed.
-#include "core/login/formlogin.h"
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
+#include "core/login/formlogin.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/slip_mail.h"
 #include "finance/slips/slip_receipt.h"
@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/render/render.h"
 
@@ -97,11 +98,7 @@ std::optional<slips::SlipAccountSettings> TFormctarec::issueListedSlips(SlipRun 
     return std::nullopt;
   }
   for (const std::string& n : issue.notices) dialogs.message(n);
-  if (!issue.leftOut.empty()) {
-    std::string text = "Títulos sem boleto:";
-    for (const std::string& l : issue.leftOut) text += "\n" + l;
-    dialogs.message(text);
-  }
+  if (!issue.leftOut.empty()) forms::showList(dialogs, forms::listedText("Títulos sem boleto:", issue.leftOut));
   reopenList(qrecebe.active() ? qrecebe.recNo() : 0);
   if (!issue.account || issue.account->documents.empty()) return std::nullopt;
   return std::move(issue.account);
@@ -126,7 +123,7 @@ void TFormctarec::BitBtn24Click() {
   const mail::SmtpSettings base = session.Formlogin ? session.Formlogin->IdSMTP.settings() : mail::SmtpSettings{};
   const SlipMailReport report = sendSlips(*slips, base, [&dialogs] { dialogs.message("Enviar próximo lote ?"); });
   for (const std::string& e : report.errors) dialogs.message(e);
-  dialogs.message(slipMailOutcome(report));
+  forms::showList(dialogs, slipMailOutcome(report));
 }
 
 }  // namespace lumenar::finance

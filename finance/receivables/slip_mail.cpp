@@ -70,11 +70,9 @@ SlipMailReport sendSlips(const slips::SlipAccountSettings& account, const mail::
   return report;
 }
 
-std::string slipMailOutcome(const SlipMailReport& r) {
-  if (r.notSent.empty()) return "Boletos Enviados por email";
-  std::string names;
-  for (const std::string& n : r.notSent) names += "\n" + n;
-  return std::to_string(r.sent) + " boleto(s) enviado(s) por email; não foram enviados:" + names;
+forms::ListedText slipMailOutcome(const SlipMailReport& r) {
+  if (r.notSent.empty()) return {"Boletos Enviados por email", {}};
+  return forms::listedText(std::to_string(r.sent) + " boleto(s) enviado(s) por email; não foram enviados:", r.notSent);
 }
 
 }  // namespace lumenar::finance

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "finance/slips/slip_document.h"
+#include "platform/forms/listing.h"
 #include "platform/mail/smtp_client.h"
 #include "platform/report/page_model.h"
 
@@ -29,6 +30,6 @@ SlipMailReport sendSlips(const slips::SlipAccountSettings& account, const mail::
                          const std::function<void()>& beforeBatch);
 
 // The message's closing text when some were not sent.
-std::string slipMailOutcome(const SlipMailReport& report);
+forms::ListedText slipMailOutcome(const SlipMailReport& report);
 
 }  // namespace lumenar::finance

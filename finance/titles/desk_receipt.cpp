@@ -3,10 +3,17 @@
 #include <set>
 
 #include "finance/titles/receivable_title.h"
+#include "platform/base/capped_list.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 
 namespace lumenar::finance {
+namespace {
+
+// How many titles a refusal names before it counts the rest.
+constexpr std::size_t kTitlesNamed = 10;
+
+}  // namespace
 
 std::vector<std::int64_t> receivedAtDesk(db::Transaction& tr, std::span<const std::int64_t> titles) {
   std::set<std::int64_t> received;
@@ -22,8 +29,11 @@ std::vector<std::int64_t> receivedAtDesk(db::Transaction& tr, std::span<const st
 
 std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles) {
   if (titles.empty()) return {};
-  std::string list;
-  for (std::int64_t t : titles) list += (list.empty() ? "" : ", ") + std::to_string(t);
+  // The titles are the ones marked on the list: a long refusal names a few
+  // and counts the rest.
+  CappedList named(kTitlesNamed);
+  for (std::int64_t t : titles) named.add(std::to_string(t));
+  const std::string list = named.joined();
   if (titles.size() == 1)
     return "O título " + list +
            " já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem vai "

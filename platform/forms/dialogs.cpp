@@ -1,6 +1,7 @@
 #include "platform/forms/dialogs.h"
 
 #include "platform/forms/error_text.h"
+#include "platform/forms/listing.h"
 
 namespace lumenar::forms {
 namespace {
@@ -94,6 +95,9 @@ DialogReply Dialogs::escapeReply(const DialogRequest& request) {
   }
 }
 
-DialogReply Dialogs::ask(const DialogRequest& request) { return silenced_ ? escapeReply(request) : show(request); }
+// Every message and question shows at most a screenful (listing.h).
+DialogReply Dialogs::ask(const DialogRequest& request) {
+  return silenced_ ? escapeReply(request) : show(fittedRequest(request));
+}
 
 }  // namespace lumenar::forms

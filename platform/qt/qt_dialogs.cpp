@@ -6,14 +6,18 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/convert.h"
@@ -46,13 +50,58 @@ QString caption(const DialogRequest& r, const char* fallback = nullptr) {
 // Boxes have a title and a close button, nothing to maximise or minimise.
 constexpr Qt::WindowFlags kBoxFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// A box is never taller than the screen it opens on, nor than a 1024 x 768
+// screen's: its title bar and frame above, its buttons below.
+constexpr int kSmallestScreen = 768;
+constexpr int kTitleAndFrame = 48;
+constexpr int kButtonsAndMargins = 96;
+constexpr int kDetailsBox = 140;
+constexpr const char* kWholeText = "(texto completo em Detalhes)";
+
+// The height the box's text takes where the box wraps it (a little narrower
+// than the box's own limit of half the screen up to 500 px, so the guess errs
+// on the tall side).
+int textHeight(const QMessageBox& box, const QString& text) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int width = std::min(screen ? screen->availableGeometry().width() / 2 : 512, 500) - 96;
+  return QFontMetrics(box.font())
+      .boundingRect(QRect(0, 0, std::max(width, 200), 1 << 20), Qt::TextWordWrap, text)
+      .height();
+}
+
+// The text and details a box shows within the screen: lines are left out
+// from the end, and the whole text goes under "Detalhes", until it fits.
+std::pair<QString, QString> fittedToScreen(const QMessageBox& box, const DialogRequest& r) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int tallest = std::min(screen ? screen->availableGeometry().height() : kSmallestScreen, kSmallestScreen) -
+                      kTitleAndFrame - kButtonsAndMargins - kDetailsBox;
+  QString text = toQString(r.text), details = toQString(r.details);
+  if (textHeight(box, text) <= tallest) return {text, details};
+  QStringList lines = text.split(QLatin1Char('\n'));
+  const QString marker = QString::fromUtf8("…\n") + QString::fromUtf8(kWholeText);
+  QString shown;
+  for (;;) {
+    shown = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + marker;
+    if (textHeight(box, shown) <= tallest) break;
+    if (lines.size() > 1) {
+      lines.removeLast();
+    } else if (lines.front().size() > 40) {
+      lines.front().truncate(lines.front().size() * 3 / 4);
+    } else {
+      break;
+    }
+  }
+  return {shown, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details};
+}
+
 DialogReply askBox(const DialogRequest& r) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowFlags(kBoxFlags);
   box.setWindowTitle(caption(r));
-  box.setText(toQString(r.text));
-  if (!r.details.empty()) {
-    box.setDetailedText(toQString(r.details));
+  const auto [text, details] = fittedToScreen(box, r);
+  box.setText(text);
+  if (!details.isEmpty()) {
+    box.setDetailedText(details);
     // Enter answers the box (its default button); the details open only on
     // their own click or Alt key, never because the focus started on them.
     for (QPushButton* b : box.findChildren<QPushButton*>())

@@ -20,6 +20,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
+#include "platform/forms/listing.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/clients/cliente_layout.h"
 #include "registrations/clients/formcliente.h"
@@ -31,9 +32,10 @@ namespace {
 constexpr std::uintmax_t kMaxClientFileBytes = 32u << 20;
 
 constexpr const char* kImportFile = "c:\\Talvik\\dados\\sg\\public_nfe_clientes.prn";
-// Every line the import left out, one per line; the message shows the first.
+// Every line the import left out, one per line; the message shows the first
+// few, as every message that lists things does.
 constexpr const char* kRefusedFile = "c:\\txt1\\clientes_recusados.txt";
-constexpr std::size_t kRefusalsShown = 20;
+constexpr std::size_t kRefusalsShown = forms::kListedLines;
 constexpr const char* kAllUpdated = "Todos atualizados";
 constexpr const char* kNothingUpdated = "Nada atualizado";
 

@@ -102,10 +102,12 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, int number, const std
   // exit the product's, which must be a situation of the IPI table.
   const bool ipi = a.ipi > Decimal();
   const std::string ipiCst = !ipi ? "" : entry_ ? "49" : exitIpiSituation(i, owner);
+  // What the document carries: the quantity, unit and value billed, which
+  // the desk may have cut below the order's (QTDE2 under QTDE).
   std::vector<std::string> v = {core::PadLeftZeros(2, std::to_string(number)),
                                 efdItemCode(i.fieldByName("PRODUTO").asInt64()),
                                 text(i, "NPRO"),
-                                formatWithMask(kQuantity, fiscal::number(i, "QTDE")),
+                                formatWithMask(kQuantity, fiscal::number(i, "QTDE2")),
                                 EfdItems::unitOf(i, "PUNIDADE"),
                                 efdAmount(i, "TOTAL2"),
                                 efdAmount(i, "DESCONTO"),

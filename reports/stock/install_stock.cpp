@@ -14,6 +14,7 @@
 #include "platform/db/value.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "platform/report/data.h"
 #include "platform/report/preview/preview.h"
 #include "platform/report/render/render.h"
@@ -168,11 +169,10 @@ void installLabels(core::Session& s) {
     report::Report r = stock::shelfLabelsReport(request, company, unreadable);
     std::optional<report::PageModel> model = layOut(s, request.rows, r);
     if (!model) return;
-    if (!unreadable->empty()) {
-      std::string names;
-      for (const std::string& name : *unreadable) names += "\n" + name;
-      s.app.dialogs().message("Código sem barras (caracteres que o código de barras não aceita):" + names);
-    }
+    if (!unreadable->empty())
+      forms::showList(
+          s.app.dialogs(),
+          forms::listedText("Código sem barras (caracteres que o código de barras não aceita):", *unreadable));
     show(s, std::move(model), "Etiquetas");
   };
   s.reports.etiquetasProducao = [&s](const ProductionLabelsRequest& request) {

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "sales/flags/flags.h"
 #include "sales/locacao/app_export.h"
 #include "sales/locacao/app_import.h"
@@ -160,8 +161,11 @@ void TFormlocacao::prgimp() {
       dialogs.message(kNoDeleteRight);
       return;
     }
-    deleteClients = dialogs.confirm("O arquivo pede a exclusão de " + std::to_string(deletions.size()) + " clientes (" +
-                                    exchange::codeList(deletions) + "). Excluir ?");
+    deleteClients = forms::askYesNoList(
+                        dialogs, forms::listedText(
+                                     "O arquivo pede a exclusão de " + std::to_string(deletions.size()) + " clientes (",
+                                     exchange::codeTexts(deletions), "). Excluir ?", forms::ListStyle::Inline)) ==
+                    forms::DialogResult::Yes;
   }
   std::vector<std::int64_t> kept;
   {
@@ -172,7 +176,9 @@ void TFormlocacao::prgimp() {
   }
   done();
   if (batch.ordersFound) dialogs.message("Arquivos importados com sucesso");
-  if (!kept.empty()) dialogs.message("Clientes com movimento não excluídos: " + exchange::codeList(kept));
+  if (!kept.empty())
+    forms::showList(dialogs, forms::listedText("Clientes com movimento não excluídos: ", exchange::codeTexts(kept), {},
+                                               forms::ListStyle::Inline));
 }
 
 void TFormlocacao::prgexpm() {

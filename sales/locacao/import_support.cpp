@@ -80,10 +80,10 @@ void moveClientGeneratorPast(db::Transaction& tr, const std::set<std::int64_t>& 
   if (!codes.empty()) db::moveGeneratorPast(tr, "gen_clientes_id", *codes.rbegin());
 }
 
-std::string codeList(const std::vector<std::int64_t>& codes) {
-  std::string s;
-  for (std::int64_t c : codes) s += (s.empty() ? "" : ", ") + std::to_string(c);
-  return s;
+std::vector<std::string> codeTexts(const std::vector<std::int64_t>& codes) {
+  std::vector<std::string> out;
+  for (std::int64_t c : codes) out.push_back(std::to_string(c));
+  return out;
 }
 
 }  // namespace lumenar::sales::exchange

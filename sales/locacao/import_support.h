@@ -48,7 +48,7 @@ void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues&
 // so the next client registered in the shop does not take one of them.
 void moveClientGeneratorPast(db::Transaction& tr, const std::set<std::int64_t>& codes);
 
-// "1, 2, 3"
-std::string codeList(const std::vector<std::int64_t>& codes);
+// The codes as texts, for a message's list.
+std::vector<std::string> codeTexts(const std::vector<std::int64_t>& codes);
 
 }  // namespace lumenar::sales::exchange

@@ -270,7 +270,9 @@ TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
 
 // "Emitir NF-e" before the company's NF-e settings were made: the desk
 // points to the window that makes them, and nothing is issued: the draft
-// keeps no number, the NF-e window never opens.
+// keeps no number, the NF-e window never opens. What the message says the
+// user meets on the way to the menu holds: the desk closed, the draft is
+// gone and the orders are still selected for "Selec.".
 TEST_F(NfeRoadTest, EmittingBeforeTheSettingsPointsToConfiguracoesDaNfe) {
   Program program(app);
   core::Session& s = program.session();
@@ -301,6 +303,11 @@ TEST_F(NfeRoadTest, EmittingBeforeTheSettingsPointsToConfiguracoesDaNfe) {
   db::Transaction& tr = program.conexao().IB_TVKTAB;
   EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from notas where chave is not null")), 0)
       << "no key, no number taken";
+  const std::string said = invoices::notConfiguredMessage(1);
+  for (const char* part : {"a nota em rascunho é desfeita", "os pedidos continuam selecionados", "Selec."})
+    EXPECT_NE(said.find(part), std::string::npos) << part;
+  EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from notas where cancelada='X'")), 0);
+  EXPECT_GT(db::toInt64(db::selectValue(tr, "select count(*) from contarec where selecionai=1")), 0);
 }
 
 // The overdue order of the guide's road (order 3, the main shop's) goes out

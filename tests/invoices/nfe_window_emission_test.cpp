@@ -17,180 +17,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/desk_prints.h"
+#include "invoices/emission.h"
+#include "invoices/formnota.h"
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
-#include "invoices/formnota.h"
 #include "invoices/nfe_pending.h"
-#include "invoices/emission.h"
 #include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
-#include "core/desk_prints.h"
-#include "tests/support/gui_app.h"
-#include "tests/support/pdf_text.h"
-#include "tests/support/spawn_probe.h"
 #include "nfe_services/print_handover.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
-#include "platform/forms/clipboard.h"
 #include "platform/fiscal/sealed_secret.h"
+#include "platform/forms/clipboard.h"
+#include "platform/forms/listing.h"
+#include "tests/invoices/nfe_emission_fixture.h"
 #include "tests/invoices/nfe_fixture.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/spawn_probe.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/test_server.h"
 
 namespace lumenar::invoices::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The kill test's child (NfeKill below) emits against its parent's mock
-// with its parent's certificates, named in these variables.
-const char* killStep() { return std::getenv("LUMENAR_NFE_KILL_AT"); }
-std::string killEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-class NfeEmissionTest : public NfeTest {
- protected:
-  static void SetUpTestSuite() {
-    if (killStep()) {
-      log_ = new fs::path(killEnv("LUMENAR_NFE_KILL_LOG"));
-      return;
-    }
-    log_ = new fs::path(fiscal::testing::scratchFolder("mock-sefaz-desk") / "requests.log");
-    const auto& pki = fiscal::testing::testPki();
-    server_ = new fiscal::testing::TestServer(
-        MOCK_SEFAZ, {pki.serverCertPem.string(), pki.serverKeyPem.string(), pki.caPem.string(), log_->string(),
-                   std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
-  }
-  static std::string mockUrl() { return killStep() ? killEnv("LUMENAR_NFE_KILL_MOCK") : server_->url(""); }
-  static std::string caPem() {
-    return killStep() ? killEnv("LUMENAR_NFE_KILL_CA") : fiscal::testing::testPki().caPem.string();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete log_;
-  }
-
-  void SetUp() override {
-    NfeTest::SetUp();
-    fs::remove(*log_);
-    fs::remove(log_->string() + ".cenario");
-    for (const char* folder : {"program", "c"}) fs::remove_all(dataRoot() / folder);
-    ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
-    Settings::instance().set("fiscal_hosts", "localhost");
-    Settings::instance().set("fiscal_ca_bundle", caPem());
-    Settings::instance().set("nfe_servidores_url", "");
-    writeSettings(mockUrl());
-    nfe::DefinirDanfePadrao([this](nfe::TqelNFeDanfe& d) {
-      d.Visualizar = [this](const std::string& xml, const std::string&) { previews.push_back(xml); };
-    });
-    installNfeWindow(session, invoices, *desk);
-    app.setModalHandler("TfrmExemplo", [this](forms::Form& f) {
-      auto& w = static_cast<TfrmExemplo&>(f);
-      w.nfe->Esperar = [](std::chrono::milliseconds) {};
-      situation = w.lblSituacao.caption();
-      if (inside) inside(w);
-      f.close();
-    });
-  }
-  void TearDown() override {
-    nfe::DefinirDanfePadrao(nullptr);
-    ::unsetenv("LUMENAR_INSTALL_DIR");
-    Settings::instance().set("fiscal_hosts", "");
-    Settings::instance().set("fiscal_ca_bundle", "");
-    NfeTest::TearDown();
-  }
-
-  // Company 1's settings: homologation in SP with the shop's A1, its servers
-  // file pointing at `base` (the mock, or a port nobody listens on).
-  void writeSettings(const std::string& base) {
-    std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
-    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
-                          "CadConsulta4"})
-      servers += std::string(k) + "=" + base + "/sp/" + k + "\r\n";
-    servers += "nfeRecepcaoEvento4=" + base + "/sp/evento\r\n";
-    servers += "[AN]\r\nnfeRecepcaoEvento4=" + base + "/an/evento\r\n";
-    fs::create_directories(programDir());
-    std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
-    companySettings(1, "31572604000136",
-                    killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string());
-  }
-  // A company's settings file: its CNPJ and A1, the servers file of company 1.
-  static void companySettings(int company, const std::string& cnpj, const std::string& a1) {
-    std::ofstream(programDir() / ("nfeconfig" + std::to_string(company) + ".ini"), std::ios::binary)
-        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj + "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
-           "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
-           "CaminhoCertificado=" + a1 + "\r\nSenhaCertificado=" +
-               (killStep() ? std::string(fiscal::testing::kA1Password) : fiscal::sealSecret(fiscal::testing::kA1Password)) +
-               "\r\n";
-  }
-  static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }
-
-  // The desk's emission of an NF-e the state authorises only after the
-  // window closed: the invoice keeps the key without protocol. Its key.
-  std::string lateEmission() {
-    scenario(R"({"em_processamento": 9})");
-    prepare();
-    dialogs.expectMessage(kNoProtocol);
-    desk->btnnfeClick();
-    return text("select first 1 chave from notas where chave is not null");
-  }
-  // The desk's emission hook as the desk calls it, the window closed at once.
-  void emit() {
-    prepare();
-    invoices.vchavenfe.clear();
-    invoices.vprotocolo.clear();
-    session.invoiceWindows.nfeWindow();
-  }
-
-  // The shop quits (the desk closed, the database detached), `between` runs
-  // with the database closed (a copy taken, a copy restored), and the
-  // program starts again on the terminal.
-  void restart(const std::function<void()>& between) {
-    desk->close();
-    conexao.TVKTAB.close();
-    between();
-    conexao.TVKTAB.open();
-    login->config.open();
-    invoices.draftKey = 0;
-    invoices.computed = false;
-  }
-  // "Cancelar NF-e" of the events window on the key and protocol in its
-  // boxes, confirmed; the state registers it and invoice `nota` is cancelled.
-  void cancelRegistered(TfrmEventosNFe& e, const std::string& dataHora, const std::string& nota) {
-    e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
-    e.cbbFusoCancela.setText("-03:00");
-    e.edtDataHoraCancela.setText(dataHora);
-    dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
-    dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
-    dialogs.expectMessage("A nota " + nota + " foi cancelada no arquivo de notas.");
-    e.btnCancelarNFe.click();
-  }
-  // The company's sends' markers, beside its folder of authorised XMLs.
-  static fs::path markersFolder(int company) {
-    fs::path stored = storedXmlFolder(company);
-    if (!stored.has_filename()) stored = stored.parent_path();
-    return stored.parent_path() / (stored.filename().string() + "-Envios");
-  }
-  // The bodies the mock received whose text holds `what`.
-  static std::vector<std::string> received(const std::string& what) {
-    std::vector<std::string> out;
-    std::ifstream in(*log_);
-    for (std::string line; std::getline(in, line);) {
-      const std::string body = nlohmann::json::parse(line).value("body", "");
-      if (body.find(what) != std::string::npos) out.push_back(body);
-    }
-    return out;
-  }
-
-  std::vector<std::string> previews;
-  std::string situation;
-  std::function<void(TfrmExemplo&)> inside;
-  inline static fs::path* log_ = nullptr;
-  inline static fiscal::testing::TestServer* server_ = nullptr;
-};
 
 class NfeAuthorised : public NfeEmissionTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -409,6 +260,25 @@ TEST_F(NfeEmissionTest, TheEventsWindowOpensOnTheChosenInvoice) {
     EXPECT_EQ(e.edtCOrgao.text(), key.substr(0, 2));
     EXPECT_EQ(e.edtIdCCe.text(), "1");
     EXPECT_EQ(e.edtSequenciaCCe.text(), "3");
+    // A key typed by hand brings the state's code its first two digits name
+    // when "Cód. UF" is empty or holds the one the last key gave; a code the
+    // user typed stays.
+    const auto inState = [&](const char* uf) {
+      const std::string body = uf + key.substr(2, 41);
+      return body + nfe::CalcularDigitoModulo11(body, 9, false);
+    };
+    struct Typed {
+      const char* before;  // nullptr: as the last key left it
+      std::string key;
+      const char* after;
+    } const typed[] = {{"", inState("31"), "31"}, {nullptr, inState("41"), "41"}, {"35", inState("31"), "35"}};
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCCe);
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(t.key);
+      if (t.before) ASSERT_TRUE(e.edtCOrgao.userSetText(t.before));
+      ASSERT_TRUE(e.edtChaveCCe.userSetText(t.key));
+      EXPECT_EQ(e.edtCOrgao.text(), t.after);
+    }
     seen = true;
     f.close();
   });
@@ -634,38 +504,20 @@ TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
        "'135240000000018', current_date, 10, 'S')",
        {{"c", key.substr(0, 6) + "31572604000136" + key.substr(20)}});
   conexao.IB_TVKTAB.commitRetaining();
-  const auto letter = [&](TfrmEventosNFe& e) {
-    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCCe);
-    e.edtCorrecaoCCe.setText("Correcao do endereco de entrega do cliente");
-    e.cbbFusoCCe.setText("-03:00");
-    e.edtDataHoraCCe.setText("2026-12-14T11:00:00");
-  };
-  bool ran = false;
-  inside = [&](TfrmExemplo& w) {
-    ASSERT_EQ(w.company(), 1);
-    w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
-    w.edtIdNota.setText(key);
-    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
-      auto& e = static_cast<TfrmEventosNFe&>(f);
-      letter(e);
-      EXPECT_EQ(e.edtChaveCCe.text(), key);
-      EXPECT_EQ(e.edtSequenciaCCe.text(), "1");
-      // Two letters in a row: the second takes the next sequence by itself.
-      for (const char* next : {"2", "3"}) {
-        dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
-        e.edtEnviarCCe.click();
-        EXPECT_EQ(e.edtSequenciaCCe.text(), next);
-      }
-      e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
-      cancelRegistered(e, "2026-12-14T11:05:00", "17");
-      ran = true;
-      f.close();
-    });
-    w.btnEventos.click();
-  };
-  session.menuWindows.nfe();
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    typeLetter(e);
+    EXPECT_EQ(e.edtChaveCCe.text(), key);
+    EXPECT_EQ(e.edtSequenciaCCe.text(), "1");
+    // Two letters in a row: the second takes the next sequence by itself.
+    for (const char* next : {"2", "3"}) {
+      dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
+      e.edtEnviarCCe.click();
+      EXPECT_EQ(e.edtSequenciaCCe.text(), next);
+    }
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+    cancelRegistered(e, "2026-12-14T11:05:00", "17");
+  }));
   dialogs.verifyAllConsumed();
-  ASSERT_TRUE(ran);
   const std::vector<std::string> sent = received("<envEvento");
   ASSERT_EQ(sent.size(), 3u);
   for (const std::string& body : sent) {
@@ -691,207 +543,62 @@ TEST_F(NfeEmissionTest, EventsAreMadeByTheCompanyTheKeyNames) {
 
   // Company 2 not configured on this workstation: refused, naming both.
   fs::remove(programDir() / "nfeconfig2.ini");
-  inside = [&](TfrmExemplo& w) {
-    w.edtIdNota.setText(key);
-    app.setModalHandler("TfrmEventosNFe", [&](forms::Form& f) {
-      auto& e = static_cast<TfrmEventosNFe&>(f);
-      letter(e);
-      dialogs.expectMessage("A chave " + key + " é da empresa 2 - Loja Filial, que não está configurada nesta "
-                            "estação (falta o arquivo nfeconfig2.ini); esta janela está na empresa 1 - Loja Centro. "
-                            "O evento não foi enviado.");
-      e.edtEnviarCCe.click();
-      f.close();
-    });
-    w.btnEventos.click();
-  };
-  session.menuWindows.nfe();
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    typeLetter(e);
+    dialogs.expectMessage("A chave " + key +
+                          " é da empresa 2 - Loja Filial, que não está configurada nesta "
+                          "estação (falta o arquivo nfeconfig2.ini); esta janela está na empresa 1 - Loja Centro. "
+                          "O evento não foi enviado.");
+    e.edtEnviarCCe.click();
+  }));
   dialogs.verifyAllConsumed();
   EXPECT_EQ(received("<envEvento").size(), 3u) << "nothing sent";
 }
 
-struct DuplicityCase {
-  const char* name;
-  const char* first;  // the state's answer to the number's first key
-};
-class NfeDuplicity : public NfeEmissionTest, public ::testing::WithParamInterface<DuplicityCase> {};
-
-// The same number sent again under another key (the invoice made anew after
-// its first NF-e was lost to a restored database, its XML not on this
-// workstation): the state answers 539 (MOC: duplicate NF-e with a different
-// access key, the state's key in brackets). The state's NF-e is another one,
-// never taken; its number is recorded as the state's and the same press of
-// "Emitir" goes on under the next number.
-TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
-  const DuplicityCase& c = GetParam();
-  scenario(std::string("{\"protocolo\": \"") + c.first + "\"}");
-  prepare();
-  if (std::string(c.first) != "100") dialogs.expectMessage();  // the denial
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
-  const std::string first = text("select chave from notas where cancelada is null");
-  ASSERT_TRUE(validAccessKey(first));
-  exec("delete from notas");
-  exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
-  exec("update itenspedido set nota=0, selecionai=null where pedido=500");
+// A correction letter prints as its key's company, as it was sent: company
+// 2 sells to client 10 (CPF 123.456.789-09) and its NF-e is authorised;
+// logged in on company 1, its letter is sent, then "Exportar PDF" of it
+// shows that CPF in "CNPJ / CPF DO DESTINATÁRIO" (the text pdftotext reads),
+// the corrected NF-e found in company 2's folder.
+TEST_F(NfeEmissionTest, TheLetterOfAnotherCompanysKeyPrintsItsRecipient) {
+  scenario("{}");
+  const std::string cnpj2 = "11222333000181";
+  exec(
+      "update empresa set orgao='3509502', serie='2', nnf2=0, regimetrib='3', destacaicms='S', versaolnfe='4.00', "
+      "versaoenfe='Lumenar 1.0', fonecontador='-03:00', cnpj='11.222.333/0001-81', ie='708139245056', logra='Rua', "
+      "endereco='Dom Pedro II', numero='400', bairro='Centro', cidade='Campinas', cep='13270-050', "
+      "fone='(19) 3232-2000', pis=1.65, cofins=7.6, empipi='S', icmsaproveita=1.25 where codigo=2");
+  exec("update contarec set empresa=2 where pedido=500");
+  exec("update itenspedido set empresa=2 where pedido=500");
   conexao.IB_TVKTAB.commitRetaining();
-  fs::remove_all(storedXmlFolder(1));
-  fs::remove_all(markersFolder(1));
-  scenario("{}");
-  invoices.draftKey = 0;
-  listAll();
-  gotoTitle(1);
-  desk->DBGrid1DblClick();
-  desk->BitBtn1Click();
-  desk->BitBtn16Click();
-  ASSERT_TRUE(invoices.computed);
-  dialogs.expectMessage();  // what the state holds for the number, and the number taken
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
-  const std::string said = dialogs.shown().back().text;
-  for (const std::string& part : {std::string("NF-e 1 "), first, std::string(c.first), std::string("restaure"),
-                                  std::string("seguiu com o número 2")})
-    EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
-  EXPECT_EQ(text("select count(*) from notas where chave=:c", {{"c", first}}), "0") << "never another sale's key";
-  EXPECT_EQ(text("select chave from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"), first);
-  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
-  EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=2"), "3");
-}
-INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
-                         ::testing::Values(DuplicityCase{"authorised", "100"}, DuplicityCase{"denied", "302"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// One "Emitir" goes on past every number the state answers 539 for, recording
-// each, until one is authorised: here the database went back twice to a copy
-// taken before two NF-e that this workstation no longer keeps.
-TEST_F(NfeEmissionTest, OneEmitirGoesPastEveryNumberTheStateHoldsUntilOneIsAuthorised) {
-  scenario("{}");
-  const fs::path tonight = fiscal::testing::scratchFolder("backup-539") / "TVKTAB.GDB";
-  restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
-  std::vector<std::string> stateKeys;
-  for (int round = 1; round <= 3; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    prepare();
-    if (round > 1) dialogs.expectMessage();  // the numbers passed
-    const std::size_t before = received("<enviNFe").size();
-    desk->btnnfeClick();
-    dialogs.verifyAllConsumed();
-    const std::string key = text("select chave from notas where cancelada is null and protocolo<>''");
-    ASSERT_TRUE(validAccessKey(key)) << situation;
-    EXPECT_EQ(std::stoll(key.substr(25, 9)), round);
-    EXPECT_EQ(received("<enviNFe").size() - before, static_cast<std::size_t>(round)) << "one send per number";
-    if (round > 1) {
-      const std::string said = dialogs.shown().back().text;
-      for (int n = 1; n < round; ++n) {
-        EXPECT_NE(said.find("A SEFAZ tem a NF-e " + std::to_string(n) + " com outra chave: " + stateKeys[n - 1]),
-                  std::string::npos)
-            << said;
-        EXPECT_EQ(text("select chave from nfenumeros where nnfini=:n", {{"n", std::int64_t{n}}}), stateKeys[n - 1]);
-      }
-      EXPECT_NE(said.find("seguiu com o número " + std::to_string(round)), std::string::npos) << said;
-    }
-    stateKeys.push_back(key);
-    // Last night's copy back, in a file of its own; this workstation keeps no
-    // XML of the NF-e sent since.
-    const fs::path restored =
-        fiscal::testing::scratchFolder("restored-539-" + std::to_string(round)) / "TVKTAB.GDB";
-    restart([&] {
-      fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
-      conexao.TVKTAB.setDatabaseName(restored.string());
-      fs::remove_all(storedXmlFolder(1));
-      fs::remove_all(markersFolder(1));
-    });
-  }
-}
-
-struct RestoreCase {
-  const char* name;
-  bool consultFirst;   // "Consultar NFe/CCe" of the missing key before the next sale
-  const char* first;   // the state's answer to the sale after the copy: 100 authorised, 302 denied
-};
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
-class NfeAfterRestore : public NfeEmissionTest, public ::testing::WithParamInterface<RestoreCase> {};
-
-// The shop copies its database at night and restores that copy: an NF-e this
-// workstation authorised since is missing from the database while its XML
-// stays kept. Its number is the state's: the next sale is authorised under
-// the next number with one press of "Emitir", the missing NF-e named on
-// screen (number, key, recipient, value, date), its number recorded with its
-// key and protocol, and no file deleted. "Consultar" of that key says so and
-// records it the same way.
-TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndTheMissingNfeIsNamed) {
-  const bool denied = std::string(GetParam().first) == "302";
-  scenario(std::string("{\"protocolo\": \"") + GetParam().first + "\"}");
-  const fs::path tonight = fiscal::testing::scratchFolder("backup") / "TVKTAB.GDB";
-  restart([&] { fs::copy_file(file.path(), tonight, fs::copy_options::overwrite_existing); });
-  prepare();
-  if (denied) dialogs.expectMessage();  // the denial
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
-  scenario("{}");
-  const std::string first = text("select chave from notas where nota=1 and cancelada is null");
-  ASSERT_TRUE(validAccessKey(first)) << situation;
-  std::string protocol = text("select protocolo from notas where chave=:c", {{"c", first}});
-  if (denied) protocol = protocol.substr(std::string("DENEGADA ").size());
-  const std::string valor =
-      formatMoney(db::toDecimal(value("select valornota from notas where chave=:c", {{"c", first}}), 2));
-  const fs::path kept = storedXmlFolder(1) / (first + (denied ? "-den.xml" : "-nfe.xml"));
-  ASSERT_TRUE(fs::exists(kept));
-  // The folder of authorised XMLs holds the fiscal files alone.
-  std::set<std::string> files;
-  for (const auto& e : fs::directory_iterator(storedXmlFolder(1))) files.insert(e.path().filename().string());
-  for (const std::string& f : files) EXPECT_TRUE(f.ends_with(".xml") || f.ends_with(".pdf")) << f;
-
-  const fs::path restored = fiscal::testing::scratchFolder("restored") / "TVKTAB.GDB";
-  restart([&] {
-    fs::copy_file(tonight, restored, fs::copy_options::overwrite_existing);
-    conexao.TVKTAB.setDatabaseName(restored.string());
-  });
-  ASSERT_EQ(count("select count(*) from notas"), 0);
-  if (GetParam().consultFirst) {
-    inside = [&](TfrmExemplo& w) {
-      w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
-      w.edtIdNota.setText(first);
-      dialogs.expectMessage();
-      w.btnConsultarNFe.click();
-      EXPECT_EQ(w.lblSituacao.caption().substr(0, 3), "100");
-    };
-    session.menuWindows.nfe();
-    inside = nullptr;
-    dialogs.verifyAllConsumed();
-    // The query left the desk searching that invoice number: back to the orders.
-    desk->edpedido.setText("");
-    desk->radioPed.setChecked(true);
-    const std::string said = dialogs.shown().back().text;
-    for (const std::string& part :
-         {"Nenhuma nota do banco de dados tem a chave " + first, std::string("número 1 da empresa 1 - Loja Centro"),
-          "valor R$ " + valor, std::string("cadastre-a de novo ou cancele-a")})
-      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
-  } else {
-    dialogs.expectMessage();  // the number passed, the missing NF-e named
-  }
+  companySettings(2, cnpj2, fiscal::testing::a1PfxFor("LOJA FILIAL LTDA:" + cnpj2).string());
   prepare();
   desk->btnnfeClick();
   dialogs.verifyAllConsumed();
-  if (!GetParam().consultFirst) {
-    const std::string said = dialogs.shown().back().text;
-    for (const std::string& part :
-         {"NF-e 1 (chave " + first, std::string("destinatário "), "valor R$ " + valor, std::string("emitida em "),
-          "protocolo " + protocol,
-          std::string(denied ? "foi denegada pela SEFAZ" : "cadastre-a de novo ou cancele-a"),
-          std::string("seguiu com o número 2")})
-      EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
-  }
-  EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
-  EXPECT_EQ(count("select count(*) from notas where nota=1"), 0);
-  EXPECT_EQ(text("select chave || ' ' || protocolo from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"),
-            first + " " + protocol);
-  EXPECT_EQ(received("<enviNFe").size(), 2u) << "the restored database's sale went out once, as number 2";
-  for (const std::string& f : files) EXPECT_TRUE(fs::exists(storedXmlFolder(1) / f)) << f << " was deleted";
+  const std::string key = text("select chave from notas where empresa=2 and char_length(protocolo)=15");
+  ASSERT_TRUE(validAccessKey(key)) << situation;
+  ASSERT_EQ(key.substr(6, 14), cnpj2);
+  ASSERT_TRUE(fs::exists(storedXmlFolder(2) / (key + "-nfe.xml")));
+
+  lumenar::test::ensureGuiApplication();
+  nfe::InstalarDanfe(app);
+  const fs::path pdf = storedXmlFolder(1) / "carta-da-empresa-2.pdf";
+  fs::remove(pdf);
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    typeLetter(e);
+    dialogs.expectMessage("Carta de correção: 135 - Evento registrado e vinculado a NF-e");
+    e.edtEnviarCCe.click();
+    dialogs.expectSaveFile(pdf.string());
+    e.btnExportarCCe.click();
+  }));
+  dialogs.verifyAllConsumed();
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string printed = lumenar::test::pdfText(pdf);
+  EXPECT_NE(printed.find("CNPJ / CPF DO DESTINATÁRIO"), std::string::npos) << printed;
+  EXPECT_TRUE(printed.find("123.456.789-09") != std::string::npos || printed.find("12345678909") != std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("Correcao do endereco de entrega do cliente"), std::string::npos) << printed;
 }
-INSTANTIATE_TEST_SUITE_P(Roads, NfeAfterRestore,
-                         ::testing::Values(RestoreCase{"emitir", false, "100"}, RestoreCase{"consultarFirst", true, "100"},
-                                           RestoreCase{"denied", false, "302"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window as the desk's emission opens it, without running the emission.
 class NfeFolderTest : public NfeEmissionTest {

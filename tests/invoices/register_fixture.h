@@ -8,7 +8,8 @@
 // invoice 10 (CODIGO 210) and invoice 20 (CODIGO 220). Company 3 "Loja Nova"
 // has none. Clients: 5 "D'Ávila Comércio", 6 "Cliente ST" (CALCIVA "S").
 // Every invoice of the month is issued on the first; each has one sale line
-// (its number and company) and, but 12, one receivable.
+// (its number and company; 5 at 20,00, billed whole) and, but 12, one
+// receivable.
 // Staff: 1 "Gerente" with O087, O002 and O036; 2 "Balconista" with none.
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ class RegisterTest : public core::test::SessionTest {
   void line(std::int64_t nota, std::int64_t emp) {
     exec(
         "insert into itenspedido (pedido, produto, qtde, unitario, total, qtde2, unitario2, total2, vd, nota, "
-        "empresa, icms, tributo) values (:p, 900, 5, 20, 100, 0, 0, 0, 'V', :n, :e, 18, '000')",
+        "empresa, icms, tributo) values (:p, 900, 5, 20, 100, 5, 20, 100, 'V', :n, :e, 18, '000')",
         {{"p", nota * 10 + emp}, {"n", nota}, {"e", emp}});
   }
   void receivable(std::int64_t codigo, std::int64_t nota, std::int64_t emp, std::int64_t cli, int month,

@@ -2,10 +2,12 @@
 // cancel, delete, the company of an invoice, the check against the
 // receivables, the numbering repair and the two files it writes.
 #include <filesystem>
+#include <map>
 
 #include "core/desk_prints.h"
 #include "invoices/accounting_file.h"
 #include "invoices/invoice_file.h"
+#include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/forms/db_controls.h"
 #include "tests/invoices/register_fixture.h"
@@ -354,6 +356,94 @@ TEST_F(RegisterTest, TheFilesAreWrittenForTheListedInvoicesAndTheListingsWaitFor
   EXPECT_EQ(rows, (std::vector<int>{4, 5})) << "one row per line of the valid invoices, cancelled 11 left out";
 }
 
+// The register reads a line as the invoice billed it: the desk billed 3 of
+// the 5 ordered (QTDE2, TOTAL2), and the items page's total and each "Somar
+// ST" row carry 60,00, as the grid's lines, the files and the NF-e do.
+TEST_F(RegisterTest, TheItemsTotalAndTheStRowsTakeTheLinesAsBilled) {
+  exec("update itenspedido set qtde2=3, total2=60 where nota=14 and empresa=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormnota& w = open();
+  w.ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(14);
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
+  EXPECT_EQ(w.dbtotal.text(), "60,00");
+  std::map<std::int64_t, std::string> st;  // NOTA -> VLTRIB
+  session.reports.somast = [&](const core::InvoiceListingRequest& r) {
+    for (r.rows->first(); !r.rows->eof(); r.rows->next())
+      st[r.rows->fieldByName("NOTA").asInt64()] = formatMoney(r.rows->fieldByName("VLTRIB").asDecimal());
+  };
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kNotas));
+  ASSERT_TRUE(w.BitBtn8.userClick());
+  EXPECT_EQ(st, (std::map<std::int64_t, std::string>{{10, "100,00"}, {12, "100,00"}, {13, "100,00"}, {14, "60,00"}}));
+}
+
+// A return to supplier 5 holds code 5 in NOTAS.CLIENTE, the code of client 5
+// (classification 1) too: the register's list, its search by the clients'
+// classification and its "Somar ST" rows take no client for it.
+TEST_F(RegisterTest, AReturnToASupplierTakesNoClientOfItsCode) {
+  exec("insert into fornecedor (codigo, nome, estado) values (5, 'Cimenteira Cinco', 'RJ')");
+  invoice(15, 15, 1, 5, "");
+  exec("update notas set saientr='D', nome='Cimenteira Cinco' where codigo=15");
+  line(15, 1);
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormnota& w = open();
+  w.ordem.setText("Notas.Codigo");
+  const auto clientOf = [](db::Query& rows) {
+    std::map<std::int64_t, std::string> out;  // NOTA -> the client's own name (NOME1)
+    for (rows.first(); !rows.eof(); rows.next())
+      out[rows.fieldByName("NOTA").asInt64()] = rows.fieldByName("NOME1").asString();
+    return out;
+  };
+  struct Case {
+    const char* classe;
+    std::vector<std::int64_t> rows;
+  } const cases[] = {{"", {10, 12, 13, 14, 15}}, {"1", {10, 12, 14}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("classification '") + c.classe + "'");
+    w.classe1.setText(c.classe);
+    search();
+    EXPECT_EQ(listed(), c.rows);
+  }
+  w.classe1.setText("");
+  search();
+  EXPECT_EQ(clientOf(w.qnotas)[15], "");
+  EXPECT_EQ(clientOf(w.qnotas)[10], "D'Ávila Comércio");
+  std::map<std::int64_t, std::string> st;
+  session.reports.somast = [&](const core::InvoiceListingRequest& r) { st = clientOf(*r.rows); };
+  ASSERT_TRUE(w.BitBtn8.userClick());
+  ASSERT_EQ(st.count(15), 1u);
+  EXPECT_EQ(st[15], "");
+  EXPECT_EQ(st[13], "Cliente ST");
+}
+
+// A line charged PIS by quantity (situation 03) has its quantity for base:
+// the item detail shows it to three places, as the NF-e's qBCProd and the
+// EFD's QUANT_BC_PIS carry it (0,333, not the 0,33 of the value column);
+// a line of another code shows and edits its value base.
+TEST_F(RegisterTest, TheItemDetailShowsAQuantityBaseAsTheNfeCarriesIt) {
+  exec(
+      "update itenspedido set qtde2=0.333, piscod='03', pisb=0.33, cofinscod='01', cofinsb=6.66 where nota=10 and "
+      "empresa=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormnota& w = open();
+  w.ordem.setText("Notas.Codigo");
+  search();
+  gotoInvoice(10);
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kItens));
+  ASSERT_TRUE(w.framenota.userSelectPage(TFormnota::kDetalhe));
+  struct Row {
+    forms::DBEdit* box;
+    const char* shown;
+    bool readOnly;
+  } const rows[] = {{w.dbpisb, "0,333", true}, {w.dbcofinsb, "6,66", false}};
+  for (const Row& r : rows) {
+    ASSERT_NE(r.box, nullptr);
+    EXPECT_EQ(r.box->text(), r.shown);
+    EXPECT_EQ(r.box->readOnly(), r.readOnly);
+  }
+}
+
 // The fiscal-record grid edits its rows cell by cell for a user with the
 // header's right; Enter, another row and leaving the page post, each row one
 // committed unit. The key stays; a user without the right types nothing.
@@ -474,7 +564,7 @@ TEST_F(RegisterTest, TheHeaderItemsAndFiltersShowWhatThePagesName) {
   exec("update notas set transporte=3, pagtofrete='9' where codigo=10");
   exec("insert into cancelamotivo (codigo, tipo, nome) values (90, 'Cso', '101 - Tributada com permissão de crédito')");
   exec("insert into cancelamotivo (codigo, tipo, nome) values (91, 'Cso', '102 - Tributada sem permissão de crédito')");
-  exec("update itenspedido set itemcsosn='102', total2=0 where nota=10 and empresa=1");
+  exec("update itenspedido set itemcsosn='102' where nota=10 and empresa=1");
   conexao.IB_TVKTAB.commitRetaining();
   TFormnota& w = open();
   EXPECT_EQ(w.left(), 17);

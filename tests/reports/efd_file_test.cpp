@@ -4,6 +4,7 @@
 // in block 0, the Guia's rules for the documents, and the lines checked whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -28,6 +29,10 @@ const std::string kKey401 = nfeKey("3519011234567800019555001000000401100000401"
 const std::string kKey452 = nfeKey("3523011234567800019555001000000452100000452");
 const std::string kKey601 = nfeKey("3526019876543200011055001000000601100000601");
 const std::string kKey651 = nfeKey("3523019876543200011055001000000651100000651");
+
+// The busy month's paper invoices, their first number and first item.
+constexpr int kBusyInvoices = 250, kBusyFirstNumber = 1001, kBusyFirstItem = 2000;
+const Date kBusyMonth = makeDate(2022, 11, 1);
 
 // The last day of a day's calendar month.
 Date lastDay(Date d) { return std::chrono::year_month_day_last(d.year(), std::chrono::month_day_last(d.month())); }
@@ -228,10 +233,13 @@ void fillShop(db::Transaction& tr) {
   // What the invoice's computation stored on each line: situation (CST for
   // company 1, CSOSN for company 2), CFOP, ICMS rate, base and value, IPI
   // base, rate and value, and PIS and COFINS code, base, rate and value.
+  // qtde and total are what the invoice bills (QTDE2, TOTAL2); a line the
+  // desk billed in part keeps its order's quantity and total apart.
   struct Line {
     int nota, product;
     const char *qtde, *total, *situation, *cfop, *rate, *base, *icms, *ipiBase, *ipiRate, *ipi;
     const char *pisCode, *pisBase, *pisRate, *pis, *cofinsCode, *cofinsBase, *cofinsRate, *cofins;
+    const char *ordered = nullptr, *orderedTotal = nullptr;
   };
   const Line lines[] = {
       {501, 10,  "10", "329.00", "000",  "5102", "18", "329.00", "59.22", "0",
@@ -240,8 +248,9 @@ void fillShop(db::Transaction& tr) {
       {502, 12, "1", "150.00", "090", "", "0", "0", "0", "150.00", "5", "7.50", "", "0", "0", "0", "", "0", "0", "0"},
       {503, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {505, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
-      {507, 10,  "5",  "200.00", "020",  "5102", "18", "120.00", "21.60", "0",
-       "0", "0", "01", "200.00", "1.65", "3.30", "01", "200.00", "7.6",   "15.20"},
+      // Eight bags ordered at 40,00, five of them billed.
+      {507, 10,   "5",      "200.00", "020",  "5102", "18",     "120.00", "21.60", "0", "0",
+       "0", "01", "200.00", "1.65",   "3.30", "01",   "200.00", "7.6",    "15.20", "8", "320.00"},
       {507, 11, "1", "50.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0", "0"},
       {507, 12,  "4",  "80.00", "000", "5102", "18", "80.00", "14.40", "0",
        "0", "0", "06", "0",     "0",   "0",    "06", "0",     "0",     "0"},
@@ -269,19 +278,37 @@ void fillShop(db::Transaction& tr) {
   const auto addLine = [&tr](const Line& l) {
     db::execute(
         tr,
-        "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, total2, tributo, itemcsosn, "
+        "insert into itenspedido (codigo, nota, empresa, produto, qtde, total, qtde2, total2, tributo, itemcsosn, "
         "itemcfop, icms, icmsb, icmsv, icmsbst, icmsvst, ipib, ipi, ipivl, piscod, pisb, pisp, pisv, "
         "cofinscod, cofinsb, cofinsp, cofinsv, pedido, datavenda, vd, codcli) select "
-        "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, :q, :t, :t, iif(n.empresa = 1, :s, null), "
+        "gen_id(gen_itenspedido_id, 1), :n, n.empresa, :p, coalesce(cast(:oq as numeric(18,3)), cast(:q as "
+        "numeric(18,3))), "
+        "coalesce(cast(:ot as numeric(18,2)), cast(:t as numeric(18,2))), :q, :t, "
+        "iif(n.empresa = 1, :s, null), "
         "iif(n.empresa = 2, :s, null), :cf, :r, :b, :i, 0, 0, :ib, :ir, :iv, nullif(:pc, ''), :pb, :pr, :pv, "
         "nullif(:cc, ''), :cb, :cr, :cv, 5, n.emissao, 'V', n.cliente from notas n where n.nota = :n",
-        {{"n", std::int64_t{l.nota}},       {"p", std::int64_t{l.product}},    {"q", std::string(l.qtde)},
-         {"t", std::string(l.total)},       {"s", std::string(l.situation)},   {"cf", std::string(l.cfop)},
-         {"r", std::string(l.rate)},        {"b", std::string(l.base)},        {"i", std::string(l.icms)},
-         {"ib", std::string(l.ipiBase)},    {"ir", std::string(l.ipiRate)},    {"iv", std::string(l.ipi)},
-         {"pc", std::string(l.pisCode)},    {"pb", std::string(l.pisBase)},    {"pr", std::string(l.pisRate)},
-         {"pv", std::string(l.pis)},        {"cc", std::string(l.cofinsCode)}, {"cb", std::string(l.cofinsBase)},
-         {"cr", std::string(l.cofinsRate)}, {"cv", std::string(l.cofins)}});
+        {{"n", std::int64_t{l.nota}},
+         {"p", std::int64_t{l.product}},
+         {"q", std::string(l.qtde)},
+         {"t", std::string(l.total)},
+         {"s", std::string(l.situation)},
+         {"cf", std::string(l.cfop)},
+         {"r", std::string(l.rate)},
+         {"b", std::string(l.base)},
+         {"i", std::string(l.icms)},
+         {"ib", std::string(l.ipiBase)},
+         {"ir", std::string(l.ipiRate)},
+         {"iv", std::string(l.ipi)},
+         {"pc", std::string(l.pisCode)},
+         {"pb", std::string(l.pisBase)},
+         {"pr", std::string(l.pisRate)},
+         {"pv", std::string(l.pis)},
+         {"cc", std::string(l.cofinsCode)},
+         {"cb", std::string(l.cofinsBase)},
+         {"cr", std::string(l.cofinsRate)},
+         {"cv", std::string(l.cofins)},
+         {"oq", l.ordered ? db::Value{std::string(l.ordered)} : db::Value{}},
+         {"ot", l.orderedTotal ? db::Value{std::string(l.orderedTotal)} : db::Value{}}});
   };
   for (const Line& l : lines) addLine(l);
   // Each fate of an NF-e number in each month of the fates table, numbered
@@ -328,6 +355,22 @@ void fillShop(db::Transaction& tr) {
     held(1, base + 9, base + 9, "", toIso(std::chrono::sys_days{month} - std::chrono::days{1}));
     held(2, base + 5, base + 6, "", day(12));
   }
+  // A busy month of company 1, November 2022: more paper invoices, and more
+  // items on them, than the file reads at once, each invoice of one line of
+  // an item of its own.
+  for (int i = 0; i < kBusyInvoices; ++i) {
+    const int product = kBusyFirstItem + i, nota = kBusyFirstNumber + i;
+    db::execute(tr,
+                "insert into produtos (codigo, nome, unidade, classificacaofiscal, codtipo, icmsnf, codbarra1, grupo, "
+                "subgrupo, marca, fornecedor, ctr1, ctr5, empresa) values (:c, :n, 'UN', '7318.15.00', 74, 18, "
+                "'7891234567895', 1, 1, 1, 200, 'S', 'N', 1)",
+                {{"c", std::int64_t{product}}, {"n", "Parafuso " + std::to_string(product)}});
+    const std::string issued = "2022-11-" + std::string(i % 30 < 9 ? "0" : "") + std::to_string(i % 30 + 1);
+    addInvoice({nota, 1, "S", "", "N", "", issued.c_str(), 100, 1, 3, "10.00", "10.00", "10.00", "1.80", "0", "0", "0",
+                "5.102", "9"});
+    addLine({nota, product, "1",  "10.00", "000", "5102", "18", "10.00", "1.80", "0",
+             "0",  "0",     "49", "0",     "0",   "0",    "49", "0",     "0",    "0"});
+  }
   tr.commitRetaining();
 }
 
@@ -367,6 +410,9 @@ struct Shop {
       for (int year : {2019, 2023, 2026})
         files[{company, year}] = {fiscal::buildEfd(tr, efdOf(company, makeDate(year, 1, 1))).bytes(),
                                   fiscal::buildBlocoK(tr, blocoKOf(company, makeDate(year, 1, 1))).file.bytes()};
+    // 2022: company 1's busy month.
+    files[{1, 2022}] = {fiscal::buildEfd(tr, efdOf(1, kBusyMonth)).bytes(),
+                        fiscal::buildBlocoK(tr, blocoKOf(1, kBusyMonth)).file.bytes()};
   }
   static Shop& instance() {
     static Shop shop;
@@ -632,6 +678,57 @@ TEST(EfdFileTest, APaperInvoicesLinesCarryTheirOwnTaxes) {
   // The layout of 2019 has no untaxed rebate on the item.
   EXPECT_EQ(efdValues(lines(Shop::of(1, 2023).efd, "C170")[0]).size(), 38u);
   EXPECT_EQ(fields(Shop::of(2, 2019).efd, "C170", 25), std::vector<std::string>{"99"});
+}
+
+// A line the desk billed in part (eight bags ordered, five on the invoice)
+// carries on its C170 what the document carries, read back by the field
+// names of the Guia: the quantity billed, its unit and its value.
+TEST(EfdFileTest, APartlyBilledLineCarriesTheQuantityTheDocumentCarries) {
+  const std::string& efd = Shop::of(1, 2026).efd;
+  const std::string version = efdValues(efdLines(efd).front())[1];
+  const std::vector<std::string> doc = documentLines(efd, "000000507");
+  ASSERT_GE(doc.size(), 2u);
+  const std::vector<std::string> item = efdValues(doc[1]);
+  ASSERT_EQ(efdFieldNamed(item, "COD_ITEM", version), "0000000010");
+  const std::pair<const char*, const char*> fields[] = {
+      {"QTD", "5,00000"}, {"UNID", "SC"}, {"VL_ITEM", "200,00"}, {"VL_BC_PIS", "200,00"}, {"VL_BC_COFINS", "200,00"}};
+  for (const auto& [name, value] : fields) EXPECT_EQ(efdFieldNamed(item, name, version), value) << name;
+}
+
+// A busy month, more invoices and items than the file reads at once: every
+// invoice once with its own line, every item once in block 0, and the
+// reader's counts and rules hold.
+TEST(EfdFileTest, ABusyMonthIsReadBackWhole) {
+  const std::string& efd = Shop::of(1, 2022).efd;
+  const std::string version = efdValues(efdLines(efd).front())[1];
+  EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
+  std::map<std::string, std::string> itemOf;  // NUM_DOC -> the COD_ITEM of its line
+  std::string current;
+  for (const std::string& l : efdLines(efd)) {
+    const std::vector<std::string> v = efdValues(l);
+    if (v.empty()) continue;
+    if (v[0] == "C100") {
+      current = efdFieldNamed(v, "NUM_DOC", version);
+      // The month's one number invalidated (of the fates table) goes alone.
+      if (efdFieldNamed(v, "COD_SIT", version) != "00") continue;
+      EXPECT_TRUE(itemOf.emplace(current, "").second) << "twice: " << current;
+    } else if (v[0] == "C170") {
+      EXPECT_TRUE(itemOf[current].empty()) << "two lines in " << current;
+      itemOf[current] = efdFieldNamed(v, "COD_ITEM", version);
+    }
+  }
+  std::map<std::string, std::string> expected;
+  std::vector<std::string> items;
+  for (int i = 0; i < kBusyInvoices; ++i) {
+    const std::string number = std::to_string(kBusyFirstNumber + i), item = std::to_string(kBusyFirstItem + i);
+    expected[std::string(9 - number.size(), '0') + number] = std::string(10 - item.size(), '0') + item;
+    items.push_back(expected.rbegin()->second);
+  }
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(itemOf, expected);
+  EXPECT_EQ(fields(efd, "0200", 2), items);
 }
 
 // The Simples company's lines carry their CSOSN; a CSOSN 101 line's credit is

@@ -121,6 +121,17 @@ inline std::vector<std::string> efdValues(const std::string& line) {
   return f;
 }
 
+// The value of the field the Guia names `name` in a line's values (the
+// record code first), in the file's version; "(no field)" when the record of
+// that version has none.
+inline std::string efdFieldNamed(const std::vector<std::string>& values, const std::string& name,
+                                 const std::string& version) {
+  const std::vector<EfdField> fields = efdFields(values.empty() ? "" : values[0], version);
+  for (std::size_t i = 0; i < fields.size() && i + 1 < values.size(); ++i)
+    if (fields[i].name == name) return values[i + 1];
+  return "(no field)";
+}
+
 inline bool efdNumber(const std::string& v, int decimals) {
   const std::string t = v.starts_with("-") ? v.substr(1) : v;
   const auto comma = t.find(',');

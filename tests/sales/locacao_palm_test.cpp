@@ -304,7 +304,7 @@ TEST_F(PalmImportTest, DeletionsAskAndSpareClientsWithMovement) {
                                 "Arquivo de itens não encontrado ou a pasta informada está incorreta",
                                 "Arquivo de recados não encontrado ou a pasta informada está incorreta"})
       dialogs.expectMessage(missing);
-    if (answer) dialogs.expectQuestion("O arquivo pede a exclusão de 2 clientes (30, 1). Excluir ?", *answer);
+    if (answer) dialogs.expectQuestion("O arquivo pede a exclusão de 2 clientes (30 e 1). Excluir ?", *answer);
     for (const std::string& m : after) dialogs.expectMessage(m);
     ASSERT_TRUE(f.btim.userClick());
     w->close();

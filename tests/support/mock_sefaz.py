@@ -24,10 +24,12 @@ waits "espera" seconds, default 3), "memorizar" (false: a failed batch is
 not remembered, as if the state had not processed it yet), "em_processamento"
 (receipt queries answered 105 before the batch is processed, default 1) and
 "processar_apos" (seconds after its arrival before the batch is processed,
-default 0): a receipt answers 104 only once both have passed. "falha_consulta"
-does to the situation query (NfeConsulta4) what "falha" does to the
-authorisation: the state keeps what it knows, nothing reaches the
-workstation. The registry
+default 0): a receipt answers 104 only once both have passed.
+"falha_consulta" does to the situation query (NfeConsulta4) what "falha" does
+to the authorisation: the state keeps what it knows, nothing reaches the
+workstation. "numeros_da_sefaz" (N: the numbers 1 to N of every issuer and
+series are held, authorised, under keys of other NF-e, answered 539 and known
+to the situation query). The registry
 query answers retConsCad 2.00 with one taxpayer of the queried state.
 
 The invalidation service (NfeInutilizacao4) checks each inutNFe against
@@ -165,6 +167,21 @@ def prot_xml(key, prot):
     return '<protNFe versao="4.00"><infProt>%s</infProt></protNFe>' % inner
 
 
+def check_digit(body):
+    """The modulo-11 digit of a key's 43 digits (weights 2 to 9 from the right)."""
+    total = sum(int(d) * (2 + i % 8) for i, d in enumerate(reversed(body)))
+    rest = total % 11
+    return "0" if rest < 2 else str(11 - rest)
+
+
+def hold_as_another(key, number):
+    """An NF-e of another key the state authorised under the key's number."""
+    body = key[:35] + "%08d" % ((int(key[35:43]) + 1) % 100000000)
+    other = body + check_digit(body)
+    KEYS[other] = ("100", MOTIVOS["100"], "1352400000%05d" % next(COUNTER), "")
+    NUMBERS[number] = other
+
+
 def process(nfe):
     """The protocol of one received NF-e, remembered."""
     inf = nfe.find("{%s}infNFe" % NFE)
@@ -174,6 +191,8 @@ def process(nfe):
     if key in KEYS:
         return key, ("204", MOTIVOS["204"], "", "")
     number = key[6:34]
+    if number not in NUMBERS and int(key[25:34]) <= int(SWITCHES.get("numeros_da_sefaz", 0)):
+        hold_as_another(key, number)
     if number in INVALIDATED:
         return key, ("206", MOTIVOS["206"], "", "")
     if number in NUMBERS and NUMBERS[number] != key:

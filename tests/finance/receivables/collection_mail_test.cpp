@@ -92,7 +92,7 @@ TEST_F(CollectionMailTest, TheCompanysSecondAccountAndARefusedConnection) {
   frm->edcodcli.setText("10");
   listAll();
   useServer(1);
-  dialogs.expectMessage("Nao conecta").expectMessage("Envio interrompido. Títulos não enviados: 57, 58, 59");
+  dialogs.expectMessage("Nao conecta").expectMessage("Envio interrompido. Títulos não enviados: 57, 58 e 59");
   clickEmail();
   // No account at all.
   exec("update empresa set email=null, email2=null where codigo=1");

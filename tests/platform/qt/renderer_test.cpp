@@ -4,44 +4,45 @@
 // real time, and a form renders to a PNG image.
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
-#include <QFileDialog>
-#include <QStandardPaths>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QScrollBar>
-#include <QAbstractScrollArea>
-#include <QWheelEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/db/database.h"
-#include "platform/db/error.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
@@ -49,14 +50,15 @@
 #include "platform/forms/check_box.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/date_time_picker.h"
-#include "platform/forms/dialogs.h"
 #include "platform/forms/db_edit.h"
 #include "platform/forms/db_grid.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/list_box.h"
+#include "platform/forms/listing.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/page_control.h"
 #include "platform/forms/radio_group.h"
@@ -767,6 +769,55 @@ TEST_F(RendererTest, ErrorBoxIsPlainKeepsTheEngineWordsUnderDetalhesAndClosesOnE
   EXPECT_EQ(gui_->dialogs().show(request).result, DialogResult::Ok);
   EXPECT_TRUE(seen);
   EXPECT_FALSE(detailsShown);
+}
+
+// A message listing many long things (22 NF-e numbers the state holds, each
+// named with its key, recipient and value) fits a 768-px screen with its OK
+// button, whether it reaches the box through the dialogs service or straight:
+// the rest is counted and the whole text waits under "Detalhes".
+TEST_F(RendererTest, ALongListFitsA768PxScreenWithItsButtonAndTheWholeListUnderDetalhes) {
+  std::vector<std::string> notes;
+  for (int n = 1; n <= 22; ++n)
+    notes.push_back("NF-e " + std::to_string(n) + " (chave 3526123157260400013655001" + std::string(9 - 2, '0') +
+                    (n < 10 ? "0" : "") + std::to_string(n) +
+                    "1000000178, destinatário Comercial Horizonte de "
+                    "Materiais de Construção Ltda, valor R$ 1.234,56, emitida em 13/12/2026, protocolo "
+                    "135260000012345) está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de "
+                    "dados: cadastre-a de novo ou cancele-a.");
+  const forms::ListedText listed =
+      forms::listedText("Números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):", notes,
+                        "Esta nota seguiu com o número 23.");
+  std::string whole = listed.text.substr(0, listed.text.find('\n'));
+  for (const std::string& n : notes) whole += "\n" + n;
+  for (const bool straight : {false, true}) {
+    SCOPED_TRACE(straight ? "straight to the box" : "through the dialogs service");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      seen = true;
+      QScreen* screen = box->screen();
+      EXPECT_LE(box->frameGeometry().height(), std::min(768, screen->availableGeometry().height()) - 40)
+          << box->text().toStdString();
+      QAbstractButton* ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().front();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QStringLiteral("OK")) ok = b;
+      EXPECT_LE(ok->mapToGlobal(QPoint(0, ok->height())).y(), 768);
+      EXPECT_NE(box->text().toStdString().find("NF-e 1 "), std::string::npos);
+      EXPECT_NE(box->text().toStdString().find("em Detalhes"), std::string::npos);
+      EXPECT_NE(box->detailedText().toStdString().find(notes.back()), std::string::npos);
+      ok->click();
+    });
+    if (straight) {
+      forms::DialogRequest request;
+      request.kind = DialogKind::Message;
+      request.text = whole;
+      EXPECT_EQ(gui_->dialogs().show(request).result, DialogResult::Ok);
+    } else {
+      forms::showList(gui_->dialogs(), listed);
+    }
+    EXPECT_TRUE(seen);
+  }
 }
 
 // File boxes speak Portuguese (the toolkit's own translations) and open in

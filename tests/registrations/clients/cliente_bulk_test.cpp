@@ -300,9 +300,9 @@ TEST_F(ClienteBulkTest, TheRefusalsOfALargeFileAreListedWholeInAFile) {
   }
   const std::filesystem::path refused = mapPath(R"(c:\txt1\clientes_recusados.txt)");
   std::string shown = "Clientes não importados: 2500 (lista completa em " + refused.string() + "):";
-  for (int i = 1; i <= 20; ++i)
+  for (int i = 1; i <= 5; ++i)
     shown += "\nLinha " + std::to_string(i + 1) + " (Errada " + std::to_string(i) + "): CPF/CNPJ inválido (11222333000182)";
-  dialogs.expectMessage(shown + "\n... e mais 2480").expectMessage("Finalizado");
+  dialogs.expectMessage(shown + "\n... e mais 2495").expectMessage("Finalizado");
   open(3);
   bulk().btimportar.OnClick();
   const std::string saved = lumenar::test::readFile(refused);
