@@ -114,7 +114,9 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
     ASSERT_TRUE(hub.btnpesquisa.userClick());
     ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
     ASSERT_TRUE(hub.btnlibera.userClick());
-    if (hub.gsenha.visible()) ASSERT_TRUE(hub.gsenha.userSetText("admin"));
+    if (hub.gsenha.visible()) {
+      ASSERT_TRUE(hub.gsenha.userSetText("admin"));
+    }
     p.dialogs.expectMessage("Liberação efetuada com sucesso");
     ASSERT_TRUE(hub.btnliberar.userClick());
     ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
