@@ -308,8 +308,7 @@ void TqelCustomNFe::CheckConfig() {
   try {
     const fs::path pasta = CaminhoLocal(DiretorioLog());
     std::error_code ec;
-    createFolders(pasta, ec);
-    criada = existe(pasta, true);
+    criada = createFolders(pasta, ec) && existe(pasta, true);
   } catch (const EqelNFeConfigException&) {
     criada = false;
   }
