@@ -149,7 +149,8 @@ TEST_F(FileReaders, APipeADeviceOrAHugeFileIsRefusedAtOnceNamingIt) {
       const test::BoundedCall call =
           test::callInChild([&] { return said(r.read); }, {.wait = std::chrono::seconds(10), .memoryMegabytes = 1024});
       fs::remove(file);
-      ASSERT_TRUE(call.ended) << "the reader blocked or read on";
+      EXPECT_TRUE(call.ended) << "the reader blocked or read on";
+      if (!call.ended) continue;
       EXPECT_LT(call.took, std::chrono::seconds(1));
       if (r.names)
         EXPECT_TRUE(refusedNamingIt(kind, file, call.said)) << call.said;

@@ -2,7 +2,6 @@
 // and edited in the program's own window, the A1 file picked and checked,
 // its password sealed, every other line of the file kept.
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -139,13 +138,13 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
 }
 
 // The workstation's authorities chain is chosen here and checked before it
-// is kept: a file that holds no certificate, one not there and a pipe (read
-// as every file is, refused before a byte) are refused and nothing is saved.
+// is kept: a file that holds no certificate and one not there are refused,
+// each in its words, and nothing is saved. (A pipe or a device there:
+// tests/app/file_readers_test.cpp, where a reader that blocked could not
+// hang the test.)
 TEST_F(NfeSettingsTest, TheAuthoritiesChainIsChosenAndChecked) {
   const fs::path notPem = fiscal::testing::scratchFolder("cadeia") / "cadeia.txt";
   std::ofstream(notPem) << "não é um certificado\n";
-  const fs::path pipe = notPem.parent_path() / "fila.pem";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     fs::path chosen;
     std::string message;  // empty: saved
@@ -153,8 +152,6 @@ TEST_F(NfeSettingsTest, TheAuthoritiesChainIsChosenAndChecked) {
       {notPem, "O arquivo " + notPem.string() + " não é uma cadeia de certificados (PEM) que se possa ler."},
       {notPem.parent_path() / "falta.pem",
        "O arquivo " + (notPem.parent_path() / "falta.pem").string() + " não foi encontrado."},
-      {pipe, "O arquivo " + pipe.string() +
-                 " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido."},
       {testPki().caPem, ""},
   };
   Settings::instance().set("fiscal_ca_bundle", "");
