@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar {
 namespace {
@@ -39,6 +40,26 @@ TEST(TestMain, AFatalFailureInAHelperStopsTheTestThatCalledIt) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << out;
   EXPECT_NE(out.find("the helper's own check"), std::string::npos) << out;
   EXPECT_EQ(out.find("o teste continuou"), std::string::npos) << out;
+}
+
+// The device planted where a writer may replace the file leads, as root, to
+// a node of the test's own: a writer that wrongly replaced what the link leads
+// to would replace that node, never the computer's /dev/zero.
+TEST(PlantedFiles, ADeviceLinkLeadsToTheTestsOwnNodeWhenTheComputersCouldBeReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path dir = test::scratchRoot() / ("planted-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  test::plantUnreadable(test::Unreadable::Device, dir / "zero.txt");
+  const fs::path target = fs::read_symlink(dir / "zero.txt");
+  struct stat seen {};
+  ASSERT_EQ(::stat(target.c_str(), &seen), 0) << target;
+  EXPECT_TRUE(S_ISCHR(seen.st_mode)) << target;
+  EXPECT_EQ(seen.st_rdev, makedev(1, 5)) << "the zero device, which never ends";
+  if (::geteuid() == 0)
+    EXPECT_NE(target.parent_path(), fs::path("/dev")) << "as root the link leads to the test's own node";
+  else
+    EXPECT_EQ(target, fs::path("/dev/zero")) << "a user without root cannot replace it";
+  fs::remove_all(dir);
 }
 
 }  // namespace
