@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "core/data/new_database.h"
+#include "platform/base/file_read.h"
 #include "platform/base/stop_signals.h"
 
 namespace lumenar::app {
@@ -78,10 +78,18 @@ PasswordInput fromTerminal() {
   }
 }
 
+// A password of six characters on one line; room for a note below it.
+constexpr std::uintmax_t kMaxPasswordFileBytes = 4096;
+
 PasswordInput fromFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  if (!in || !std::getline(in, line)) return {std::nullopt, 1, "não foi possível ler o arquivo de senha " + file + "."};
+  std::string text;
+  try {
+    text = readBoundedFile(file, kMaxPasswordFileBytes);
+  } catch (const FileReadError& e) {
+    return {std::nullopt, 1, e.what()};
+  }
+  if (text.empty()) return {std::nullopt, 1, "não foi possível ler o arquivo de senha " + file + "."};
+  std::string line = text.substr(0, text.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (std::string problem = core::passwordProblem(line); !problem.empty()) return {std::nullopt, 1, problem};
   return {line, 0, {}};

@@ -15,6 +15,7 @@
 #include "platform/base/stop_signals.h"
 #include "platform/db/engine_signals.h"
 #include "platform/forms/application.h"
+#include "platform/forms/error_text.h"
 #include "platform/qt/qt_application.h"
 
 #ifndef LUMENAR_VERSION
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
     }
     if (cl->demo) app::prepareDemo();
   } catch (const std::exception& e) {
-    std::cerr << "lumenar: " << e.what() << "\n";
+    // Said as the error box says it: a library's own words (English) only
+    // below the user's.
+    const forms::ErrorText said = forms::describeError(e);
+    std::cerr << "lumenar: " << said.text << (said.details.empty() ? "" : "\n" + said.details) << "\n";
     return 1;
   }
 

@@ -196,7 +196,12 @@ Program::~Program() {
   session_->app.destroyForms();
 }
 
-void loadSettings() { Settings::instance().load(configDir() / "lumenar.conf"); }
+void loadSettings() {
+  Settings::instance().load(configDir() / "lumenar.conf");
+  // The data root in one spelling for the whole run: a root named with "."
+  // or ".." steps builds every path, and is checked, as the folder it is.
+  setDataRoot(dataRoot());
+}
 
 void writeDemoLogos() {
   // A roof over a bar in the company's colour: enough for the login window and

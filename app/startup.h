@@ -73,7 +73,8 @@ class Program {
 // created on No or Cancel, nor where the folder itself is missing.
 void offerNewDatabase(forms::Dialogs& dialogs, const std::string& databasePath, const std::string& terminal);
 
-// Loads the settings file from the config folder.
+// Loads the settings file from the config folder, and fixes the data root
+// for the run in its one spelling (normalisedPath).
 void loadSettings();
 
 // Writes the demo companies' logos (c:\txt1\logo1.jpg, logo2.jpg) when missing.

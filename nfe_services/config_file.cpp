@@ -66,7 +66,9 @@ void TqelCustomNFe::LoadConfig(std::string_view arquivo) {
   } catch (const std::exception& e) {
     throw EqelNFeConfigException(std::string("Erro ao carregar configurações: ") + e.what(), PastaExcecoes());
   }
-  if (!existe(caminho, false)) {
+  // Anything else at that name (a pipe, a device) is refused by the read, naming it.
+  std::error_code ec;
+  if (!fs::exists(fs::status(caminho, ec))) {
     throw EqelConfigINIException::CreateFmt("Arquivo %s não foi encontrado", PastaExcecoes(), {caminho});
   }
   try {
@@ -306,8 +308,7 @@ void TqelCustomNFe::CheckConfig() {
   try {
     const fs::path pasta = CaminhoLocal(DiretorioLog());
     std::error_code ec;
-    createFolders(pasta, ec);
-    criada = existe(pasta, true);
+    criada = createFolders(pasta, ec) && existe(pasta, true);
   } catch (const EqelNFeConfigException&) {
     criada = false;
   }

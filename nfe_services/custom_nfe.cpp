@@ -30,11 +30,12 @@ bool ehArquivo(const std::string& caminho) {
   return !caminho.empty() && fs::is_regular_file(caminho, ec);
 }
 
+// False also for a folder a link takes out of the data root: it is there,
+// but no log or file of the component goes through it.
 bool criarPasta(const std::string& caminho) {
   if (caminho.empty()) return false;
   std::error_code ec;
-  createFolders(caminho, ec);
-  return ehPasta(caminho);
+  return createFolders(caminho, ec) && ehPasta(caminho);
 }
 
 // The text up to and including its last separator.

@@ -9,6 +9,7 @@
 #include "nfe_services/issuing_texts.h"
 #include "platform/base/ascii.h"
 #include "platform/base/file_write.h"
+#include "platform/base/paths.h"
 
 namespace lumenar::nfe {
 namespace fs = std::filesystem;
@@ -39,9 +40,13 @@ const std::vector<PacotesDoManual>& pacotesPorManual() {
   return tabela;
 }
 
+// A folder the component writes in or moves files into: one that a link
+// takes out of the data root is refused here, before anything goes through
+// it; any other failure is left to the write that needs the folder.
 void criar(const std::string& pasta) {
   std::error_code ec;
-  createFolders(pasta, ec);
+  if (!createFolders(pasta, ec) && leavesDataRoot(pasta))
+    throw EqelNFeConfigException(MensagemPastaForaDosDados(pasta));
 }
 
 }  // namespace

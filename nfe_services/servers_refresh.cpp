@@ -4,6 +4,7 @@
 
 #include "nfe_services/address_policy.h"
 #include "platform/base/ascii.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/ini_file.h"
 
@@ -71,7 +72,10 @@ std::string AtualizarServidores(const AtualizacaoServidores& a) {
   try {
     for (const Arquivo& f : arquivos) {
       createFolders(f.caminho.parent_path());
-      if (f.existia) fs::copy_file(f.caminho, backup(f.caminho), fs::copy_options::skip_existing);
+      // The copy is read and written as every file is: a pipe or a device at
+      // either name is refused, and the copy never leaves the data root.
+      if (f.existia && !fs::exists(fs::symlink_status(backup(f.caminho), ec)))
+        writeFileAtomically(backup(f.caminho), readBoundedFile(f.caminho, kMaxIniFileBytes), 0600);
     }
     std::string loja = a.loja;
     while (!loja.empty() && loja.back() == '/') loja.pop_back();

@@ -6,10 +6,11 @@
 
 #include <array>
 #include <climits>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -28,11 +29,17 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+// The identifier file is two short lines; the system's machine-id one.
+constexpr std::uintmax_t kMaxIdentifierFileBytes = 4096;
+
 std::string machineId() {
   for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::ifstream in(file);
-    std::string line;
-    if (in && std::getline(in, line) && !trimmed(line).empty()) return trimmed(line);
+    try {
+      const std::string text = readBoundedFile(file, kMaxIdentifierFileBytes);
+      if (std::string line = trimmed(text.substr(0, text.find('\n'))); !line.empty()) return line;
+    } catch (const FileReadError&) {
+      // the next place, then the host name
+    }
   }
   std::array<char, HOST_NAME_MAX + 1> host{};
   if (gethostname(host.data(), host.size() - 1) != 0 || host[0] == '\0')
@@ -81,13 +88,19 @@ bool wellFormed(const std::string& id) {
 }
 
 // The identifier the file holds for this computer and folder; empty when it
-// is missing, unreadable or made for another place.
+// is missing, damaged or made for another place. Anything at its name but a
+// regular file of a few kilobytes (a pipe, a device) is refused naming it
+// (FileReadError), before its first byte.
 std::string stored(const std::filesystem::path& file, const std::string& place) {
-  std::ifstream in(file);
-  std::string id, madeFor;
-  if (!in || !std::getline(in, id) || !std::getline(in, madeFor)) return {};
-  id = trimmed(id);
-  return wellFormed(id) && trimmed(madeFor) == place ? id : std::string();
+  const std::optional<std::string> text = readBoundedFileIfPresent(file, kMaxIdentifierFileBytes);
+  if (!text) return {};
+  const std::size_t first = text->find('\n');
+  if (first == std::string::npos) return {};
+  const std::size_t second = text->find('\n', first + 1);
+  const std::string id = trimmed(text->substr(0, first));
+  const std::string madeFor =
+      trimmed(text->substr(first + 1, second == std::string::npos ? second : second - first - 1));
+  return wellFormed(id) && madeFor == place ? id : std::string();
 }
 
 std::string dataRootIdentifier() {

@@ -11,7 +11,9 @@
 // so neither is written to the shared database): a data root copied to make
 // another window, or moved to another computer, gets an identifier of its
 // own when its login window opens. The setting "workstation_id" overrides
-// it, as it always did.
+// it, as it always did. Anything at that name but a regular file of a few
+// kilobytes (a pipe, a device) is refused naming it (FileReadError) instead
+// of blocking the login or filling the memory.
 #include <string>
 
 namespace lumenar::core {

@@ -1,12 +1,12 @@
 #include "finance/slipservice/slip_run.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "finance/receivables/row_values.h"
 #include "finance/receivables/slip_issue.h"
 #include "finance/titles/nosso_numero.h"
+#include "platform/base/file_read.h"
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
 #include "platform/db/query.h"
@@ -37,13 +37,13 @@ struct Row {
   std::string text(const char* c) { return trimmed(textOf(q, c)); }
 };
 
-// The next number the old counter file holds, 0 when there is none or it is not a number.
+// The next number the old counter file holds, 0 when there is none or it is
+// not a number. Throws FileReadError for anything at its name but a small
+// regular file (a pipe, a device).
 std::uint64_t legacyNext(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return 0;
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string text = trimmed(all.str());
+  const std::optional<std::string> held = readBoundedFileIfPresent(file, 4096);
+  if (!held) return 0;
+  const std::string text = trimmed(*held);
   std::uint64_t n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
@@ -163,7 +163,13 @@ SlipTextRun buildSlipText(db::Transaction& tr, const std::vector<std::int64_t>& 
       return out;
     }
   }
-  const std::uint64_t legacy = legacyNext(legacyCounter);
+  std::uint64_t legacy = 0;
+  try {
+    legacy = legacyNext(legacyCounter);
+  } catch (const FileReadError& e) {
+    out.refusal = e.what();
+    return out;
+  }
   const std::string failure =
       db::runCommittedUnit(tr, [&] { numberOnce(tr, titles, settings, today, legacy, out); });
   if (!failure.empty()) {

@@ -35,7 +35,7 @@ class Descriptor {
 };
 
 FileReadError failure(const fs::path& file, int error) {
-  if (error == ENOENT) return FileReadError(file, "O arquivo " + file.string() + " não foi encontrado.");
+  if (error == ENOENT) return FileReadError(file, "O arquivo " + file.string() + " não foi encontrado.", true);
   return FileReadError(file, "Não foi possível ler o arquivo " + file.string() + ": " + osErrorText(error) + ".");
 }
 
@@ -46,8 +46,8 @@ FileReadError tooLarge(const fs::path& file, std::uintmax_t size, std::uintmax_t
 
 }  // namespace
 
-FileReadError::FileReadError(const fs::path& file, const std::string& text)
-    : std::runtime_error(text), file_(file) {}
+FileReadError::FileReadError(const fs::path& file, const std::string& text, bool missing)
+    : std::runtime_error(text), file_(file), missing_(missing) {}
 
 std::string sizeText(std::uintmax_t bytes) {
   constexpr std::uintmax_t kKb = 1024, kMb = kKb * 1024;
@@ -61,14 +61,21 @@ namespace {
 // The file opened for reading when it is a regular one of at most cap bytes;
 // its size. Throws FileReadError.
 std::uintmax_t openChecked(const fs::path& file, std::uintmax_t cap, Descriptor& fd) {
-  // Without O_NONBLOCK the open of a pipe waits for a writer that may never come.
+  const auto notRegular = [&file] {
+    return FileReadError(file, "O arquivo " + file.string() +
+                                   " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido.");
+  };
+  // A device is not even opened when it is seen first: opening some (a tape,
+  // a modem line) already acts on them.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) throw failure(file, errno);
+  if (!S_ISREG(st.st_mode)) throw notRegular();
+  // Without O_NONBLOCK the open of a pipe put there since waits for a writer
+  // that may never come; the open file is what counts.
   fd.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) throw failure(file, errno);
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw failure(file, errno);
-  if (!S_ISREG(st.st_mode))
-    throw FileReadError(file, "O arquivo " + file.string() +
-                                  " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não foi lido.");
+  if (!S_ISREG(st.st_mode)) throw notRegular();
   const auto size = static_cast<std::uintmax_t>(st.st_size);
   if (size > cap) throw tooLarge(file, size, cap);
   return size;
@@ -101,6 +108,15 @@ std::string readBoundedFile(const fs::path& file, std::uintmax_t cap) {
   bytes.resize(have);
   if (have > cap) throw tooLarge(file, have, cap);
   return bytes;
+}
+
+std::optional<std::string> readBoundedFileIfPresent(const fs::path& file, std::uintmax_t cap) {
+  try {
+    return readBoundedFile(file, cap);
+  } catch (const FileReadError& e) {
+    if (e.missing()) return std::nullopt;
+    throw;
+  }
 }
 
 LineReader::LineReader(const fs::path& file, std::uintmax_t cap) : file_(file), cap_(cap), buffer_(64 * 1024, '\0') {

@@ -7,6 +7,7 @@
 // goes through here.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,15 +20,23 @@ namespace lumenar {
 //   "Não foi possível ler o arquivo <file>: <the system's reason in Portuguese>."
 class FileReadError : public std::runtime_error {
  public:
-  FileReadError(const std::filesystem::path& file, const std::string& text);
+  FileReadError(const std::filesystem::path& file, const std::string& text, bool missing = false);
   const std::filesystem::path& file() const { return file_; }
+  // Nothing is at that name (a link to nothing included): the one refusal a
+  // reader of an optional file takes as "not there".
+  bool missing() const { return missing_; }
 
  private:
   std::filesystem::path file_;
+  bool missing_;
 };
 
 // The whole file, at most `cap` bytes. Throws FileReadError.
 std::string readBoundedFile(const std::filesystem::path& file, std::uintmax_t cap);
+
+// The same for a file that may not be there yet: nothing when no file has
+// that name; anything else at that name is refused as readBoundedFile does.
+std::optional<std::string> readBoundedFileIfPresent(const std::filesystem::path& file, std::uintmax_t cap);
 
 // A text file read a line at a time, under the checks of readBoundedFile (a
 // regular file of at most `cap` bytes, checked on the open file before its

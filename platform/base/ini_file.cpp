@@ -1,12 +1,11 @@
 #include "platform/base/ini_file.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <optional>
 
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 
 namespace lumenar {
@@ -29,13 +28,7 @@ bool parseInteger(std::string_view text, int& out) {
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) throw std::runtime_error("Não foi possível ler o arquivo " + file_.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  SetText(bytes.str());
+  if (const std::optional<std::string> bytes = readBoundedFileIfPresent(file_, kMaxIniFileBytes)) SetText(*bytes);
 }
 
 void IniFile::SetText(std::string_view raw) {

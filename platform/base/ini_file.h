@@ -9,6 +9,7 @@
 // file typed on the old system), and written back whole in UTF-8 with CR LF
 // line ends, readable and writable by its owner only: settings files may hold
 // sealed secrets and the shop's certificate path.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,12 +17,18 @@
 
 namespace lumenar {
 
+// Settings files are a few kilobytes; the largest the program ships, a
+// servers list, under 20 KB.
+inline constexpr std::uintmax_t kMaxIniFileBytes = 1u << 20;
+
 class IniFile {
  public:
   // An empty object in memory (no file behind it).
   IniFile() = default;
-  // The object of a file: its text when it exists, else empty. An existing file
-  // that cannot be read throws std::runtime_error naming it.
+  // The object of a file: its text when it exists, else empty. Anything at
+  // that name but a regular file of at most kMaxIniFileBytes (a pipe, a
+  // device, a folder, a file of hundreds of megabytes) is refused before its
+  // first byte: FileReadError (a std::runtime_error) naming it.
   explicit IniFile(std::filesystem::path file);
 
   // Empty for an object in memory.

@@ -89,23 +89,44 @@ std::filesystem::path realLocation(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path normalisedPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  std::filesystem::path upTo, after;
+  for (const std::filesystem::path& part : absolute) {
+    after /= part;
+    if (part == "..") {
+      upTo /= after;
+      after.clear();
+    }
+  }
+  std::filesystem::path out =
+      upTo.empty() ? absolute.lexically_normal() : (realLocation(upTo) / after).lexically_normal();
+  // "root/" and "root" are one folder, spelled one way.
+  if (!out.has_filename() && out.has_relative_path()) out = out.parent_path();
+  return out;
+}
+
 bool leavesDataRoot(const std::filesystem::path& target) {
   std::error_code ec;
   const std::filesystem::path written = std::filesystem::absolute(target, ec);
-  const std::filesystem::path root = std::filesystem::absolute(dataRoot(), ec).lexically_normal();
-  if (!startsWith(written, root)) return false;
+  const std::filesystem::path root = dataRoot();
+  // Under the root as written, or in another spelling of it ("./", "x/../").
+  if (!startsWith(written, root) && !startsWith(normalisedPath(written), root)) return false;
   return !startsWith(realLocation(written), realLocation(root));
 }
 
 std::filesystem::path dataRoot() {
-  std::lock_guard lock(rootMutex);
+  std::unique_lock lock(rootMutex);
   if (rootOverride) return *rootOverride;
-  return fromEnv("LUMENAR_DATA_ROOT", "XDG_DATA_HOME", ".local/share");
+  lock.unlock();
+  return normalisedPath(fromEnv("LUMENAR_DATA_ROOT", "XDG_DATA_HOME", ".local/share"));
 }
 
 void setDataRoot(std::filesystem::path root) {
+  std::filesystem::path normalised = normalisedPath(root);
   std::lock_guard lock(rootMutex);
-  rootOverride = std::move(root);
+  rootOverride = std::move(normalised);
 }
 
 std::filesystem::path configDir() {

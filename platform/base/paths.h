@@ -9,9 +9,18 @@
 namespace lumenar {
 
 // The data root: the setting "data_root" when given, else $LUMENAR_DATA_ROOT,
-// else $XDG_DATA_HOME/lumenar, else ~/.local/share/lumenar.
+// else $XDG_DATA_HOME/lumenar, else ~/.local/share/lumenar; always in one
+// spelling (normalisedPath), so every path built on it, and every check of
+// where a path lies, compares like with like. setDataRoot fixes it (the start
+// does, once); without it, it follows the environment.
 std::filesystem::path dataRoot();
 void setDataRoot(std::filesystem::path root);
+
+// A path in one spelling: absolute, without "." steps, each ".." taken as the
+// system takes it (from where the links before it lead). The names after the
+// last ".." stay as written, so a folder that is itself a link keeps its
+// name; the checks of where it really lies follow that link.
+std::filesystem::path normalisedPath(const std::filesystem::path& path);
 
 // True for "c:\x", "C:/x", "c:" (a drive letter, a colon, then a separator or nothing).
 bool isWindowsDrivePath(std::string_view path);

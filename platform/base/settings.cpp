@@ -3,15 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 
 namespace lumenar {
 namespace {
+// A few dozen "key = value" lines.
+constexpr std::uintmax_t kMaxSettingsFileBytes = 64 * 1024;
+
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
@@ -51,11 +55,19 @@ Settings& Settings::instance() {
 void Settings::load(const std::filesystem::path& file) {
   file_ = file;
   values_.clear();
+  std::optional<std::string> text;
+  try {
+    text = readBoundedFileIfPresent(file, kMaxSettingsFileBytes);
+  } catch (const FileReadError& e) {
+    throw SettingsError(e.what());
+  }
   refuseIfOthersCanWrite(file);
-  std::ifstream in(file);
-  std::string line;
   std::map<std::string, std::string> read;
-  while (std::getline(in, line)) {
+  for (std::size_t at = 0; text && at < text->size();) {
+    std::size_t end = text->find('\n', at);
+    if (end == std::string::npos) end = text->size();
+    const std::string line = text->substr(at, end - at);
+    at = end + 1;
     if (line.empty() || line[0] == '#') continue;
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;

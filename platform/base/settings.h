@@ -11,7 +11,8 @@
 
 namespace lumenar {
 
-// A settings file the program must not use (another user can write it).
+// A settings file the program must not use (another user can write it, or it
+// is no regular file within its size).
 class SettingsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -22,7 +23,9 @@ class Settings {
   static Settings& instance();
   // Loads from a file (missing file: all defaults). Called at start; tests point it elsewhere.
   // Throws SettingsError, using nothing of it, when someone else than its owner
-  // (or an owner other than the user or root) can write the file.
+  // (or an owner other than the user or root) can write the file, and when it
+  // is no regular file of at most 64 KB (a pipe, a device, a folder), refused
+  // before its first byte.
   void load(const std::filesystem::path& file);
   std::string get(const std::string& key, const std::string& fallback = {}) const;
   void set(const std::string& key, std::string value);

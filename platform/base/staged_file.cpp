@@ -54,10 +54,23 @@ int giveName(const fs::path& staged, const fs::path& target) {
   return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+// replaceWith's answer for a name that holds no regular file.
+constexpr int kNoRegularFile = -1;
+
+// A pipe, a device or a folder at the name (itself or through a link): a
+// replacement would take its place without a word, where every other writer
+// refuses it, and whoever reads that name expects something else there.
+bool holdsNoRegularFile(const fs::path& p) {
+  struct stat s {};
+  return ::stat(p.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
+}
+
 // Gives the staged bytes the target's name in one step, over the file that
 // held it; the staged name is gone afterwards (when both already named the
-// same file, the staged one is removed).
+// same file, the staged one is removed). kNoRegularFile, nothing done, when
+// the name holds something other than a regular file.
 int replaceWith(const fs::path& staged, const fs::path& target) {
+  if (holdsNoRegularFile(target)) return kNoRegularFile;
   struct stat a {}, b {};
   if (::lstat(staged.c_str(), &a) == 0 && ::lstat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
       a.st_ino == b.st_ino)
@@ -127,6 +140,7 @@ std::optional<StagedFile> StagedFile::stage(const fs::path& folder, std::string_
     const std::string name = candidate(i);
     if (name.empty()) continue;
     const fs::path target = folder / name, staged = hiddenName(folder, name);
+    if (kind == Name::Replacing && holdsNoRegularFile(target)) throw FileWriteError::notRegular(target);
     for (int attempt = 0; attempt < kAttemptsPerName; ++attempt) {
       if (kind == Name::New && isPresent(target)) break;
       const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -167,6 +181,7 @@ void StagedFile::publish() {
   staged_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (error == kNoRegularFile) throw FileWriteError::notRegular(target_);
   if (error != 0) throw FileWriteError(target_, error);
 }
 
@@ -187,8 +202,15 @@ StagedRecovery recoverStagedFiles(const fs::path& folder, const std::function<bo
       continue;
     }
     if (!hasSuffix(name, kStagedSuffix) || name.size() <= kStagedSuffix.size() + 1) continue;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Only a regular file is a staged one: a pipe, a device or a link under
+    // such a name is neither opened nor published.
+    if (struct stat seen {}; ::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) continue;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
+    if (struct stat opened {}; ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      continue;
+    }
     // A live run holds its file locked; the lock of a killed one went with it.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNames(fd, path)) {
       ::close(fd);

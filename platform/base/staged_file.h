@@ -31,7 +31,8 @@ class StagedFile {
   // Claims the first name of candidate(0) .. candidate(count - 1) that is not
   // empty and not taken, and writes the bytes there hidden. Nothing when every
   // name is taken (a replacement waits about a second for another one of the
-  // same name to be published first). Throws FileWriteError.
+  // same name to be published first). Throws FileWriteError, also when the
+  // name to be replaced holds no regular file (a pipe, a device, a folder).
   static std::optional<StagedFile> stage(const std::filesystem::path& folder, std::string_view bytes,
                                          const std::function<std::string(int)>& candidate, int count,
                                          Name name = Name::New);
@@ -45,7 +46,8 @@ class StagedFile {
   // The path the file will have.
   const std::filesystem::path& target() const { return target_; }
   // Gives the bytes their name. Throws FileWriteError (the hidden file stays
-  // for the next run to publish).
+  // for the next run to publish), also when a replacement's name came to
+  // hold something other than a regular file.
   void publish();
 
  private:

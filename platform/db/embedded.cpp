@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
@@ -21,32 +21,43 @@ namespace lumenar::db {
 namespace fs = std::filesystem;
 namespace {
 
+// The engine's character-set module is under a megabyte and its message
+// file under 200 KB; nothing the engine ships comes near this.
+constexpr std::uintmax_t kLargestShippedFile = 64u << 20;
+
 // A copy of a shipped file, written whole under the same checks as every
 // other file of the data root; a copy of the same size is taken as made.
 void copyAtomically(const fs::path& from, const fs::path& target) {
   std::error_code ec;
-  if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == fs::file_size(from)) return;
-  std::ifstream in(from, std::ios::binary);
-  if (!in) throw DbError("Não foi possível ler " + from.string());
-  AtomicFileWriter out(target, 0644);
-  std::string chunk(64 * 1024, '\0');
-  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
-    out.append(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
-  if (in.bad()) throw DbError("Não foi possível ler " + from.string());
-  out.commit();
+  if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == fs::file_size(from, ec)) return;
+  std::string bytes;
+  try {
+    bytes = readBoundedFile(from, kLargestShippedFile);
+  } catch (const FileReadError& e) {
+    throw DbError(e.what());
+  }
+  writeFileAtomically(target, bytes, 0644);
 }
 
 // The link is made in folder, which must lie in the data root; the file it
-// names lies with the installed engine.
+// names lies with the installed engine. Anything but a link or a file at its
+// name (a folder, a pipe) is refused naming it, in the user's words.
 void linkTo(const fs::path& from, const fs::path& target) {
   std::error_code ec;
   if (leavesDataRoot(target.parent_path())) throw FileWriteError::outsideDataRoot(target);
   if (fs::is_symlink(target, ec) && fs::read_symlink(target, ec) == from) return;
+  const fs::file_type held = fs::symlink_status(target, ec).type();
+  if (held != fs::file_type::not_found && held != fs::file_type::regular && held != fs::file_type::symlink)
+    throw FileWriteError::notRegular(target);
   fs::path tmp = target;
   tmp += ".tmp" + std::to_string(::getpid());
-  fs::remove(tmp, ec);
-  fs::create_symlink(from, tmp);
-  fs::rename(tmp, target);
+  ::unlink(tmp.c_str());
+  if (::symlink(from.c_str(), tmp.c_str()) != 0) throw FileWriteError(target, errno);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    throw FileWriteError(target, error);
+  }
 }
 
 // The engine converts database names between UTF-8 and the character set of
@@ -91,7 +102,8 @@ fs::path ownLockFolder(const fs::path& config) {
 fs::path firebirdInstallDir() {
   for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
                                 "/usr/lib/firebird/3.0", "/opt/firebird"}) {
-    if (fs::exists(fs::path(candidate) / "firebird.msg")) return candidate;
+    std::error_code ec;
+    if (fs::exists(fs::path(candidate) / "firebird.msg", ec)) return candidate;
   }
   throw DbError("Firebird não está instalado (firebird.msg não encontrado)");
 }
@@ -135,8 +147,9 @@ fs::path prepareEmbeddedEngine() {
                         "# process; several instances on one computer use the Firebird server.\n"
                         "ServerMode = Super\n");
     linkTo(install / "firebird.msg", dir / "firebird.msg");
-    fs::path plugins = fs::exists("/etc/firebird/3.0/plugins.conf") ? fs::path("/etc/firebird/3.0/plugins.conf")
-                                                                     : install / "plugins.conf";
+    std::error_code ec;
+    fs::path plugins = fs::exists("/etc/firebird/3.0/plugins.conf", ec) ? fs::path("/etc/firebird/3.0/plugins.conf")
+                                                                        : install / "plugins.conf";
     linkTo(plugins, dir / "plugins.conf");
     // The character-set module must be a real copy: loaded through a link it
     // resolves its own folder elsewhere and WIN1252 is reported missing.

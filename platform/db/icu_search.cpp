@@ -6,17 +6,34 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/file_read.h"
 
 namespace lumenar::db {
 namespace {
 namespace fs = std::filesystem;
 
+// The loader's settings are a few lines a file; one that is no regular file
+// of at most this size (a pipe, a device) is passed over, as one missing.
+constexpr std::uintmax_t kMaxLoaderSettingsBytes = 1u << 20;
+
 void addConfigured(const fs::path& file, std::vector<fs::path>& folders, int depth) {
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
+  std::optional<LineReader> in;
+  try {
+    in.emplace(file, kMaxLoaderSettingsBytes);
+  } catch (const FileReadError&) {
+    return;
+  }
+  std::string line;
+  for (;;) {
+    try {
+      if (!in->next(line)) return;
+    } catch (const FileReadError&) {
+      return;
+    }
     if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos) continue;

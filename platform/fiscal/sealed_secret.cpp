@@ -5,17 +5,18 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/base/ascii.h"
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/fiscal/fiscal_error.h"
@@ -36,9 +37,17 @@ struct CipherFree {
 
 std::filesystem::path keyFile() { return configDir() / "fiscal-secret.key"; }
 
+// False when there is no key yet, or a damaged one. Anything at that name but
+// a small regular file (a pipe, a device) is refused naming it.
 bool readKey(const std::filesystem::path& file, Key& key) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<std::string> read;
+  try {
+    read = readBoundedFileIfPresent(file, 4096);
+  } catch (const FileReadError& e) {
+    throw FiscalError(e.what());
+  }
+  if (!read) return false;
+  const std::string& bytes = *read;
   if (bytes.size() != kKeySize) return false;
   std::copy(bytes.begin(), bytes.end(), key.begin());
   return true;

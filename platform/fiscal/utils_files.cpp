@@ -130,8 +130,8 @@ std::string TqelVelqUtils::ResolveFolder(std::string_view folder) {
   std::filesystem::path local = detail::localPath(folder);
   if (local.is_relative()) local = dataRoot() / local;
   std::error_code ec;
-  createFolders(local, ec);
-  if (!std::filesystem::is_directory(local)) throw FiscalError("Não foi possível criar a pasta " + local.string());
+  if (!createFolders(local, ec) || !std::filesystem::is_directory(local, ec))
+    throw FiscalError("Não foi possível criar a pasta " + local.string() + (ec ? ": " + folderErrorText(ec) : ""));
   return withSlash(local.lexically_normal().string());
 }
 

@@ -127,7 +127,10 @@ Picture loadPicture(const std::string& path) {
     throw PictureError(e.what());
   }
   Picture p;
-  if (isJpeg(bytes)) p = decodeJpeg(bytes);
+  if (isJpeg(bytes))
+    p = decodeJpeg(bytes);
+  else
+    p.encoded = std::move(bytes);
   p.fileName = path;
   return p;
 }

@@ -21,6 +21,9 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
+  // The file's bytes when it is no JPEG, for the renderer to decode: the file
+  // is read once, under the checks of every read, never again by its name.
+  std::string encoded;
 
   bool empty() const { return fileName.empty() && rgb.empty(); }
   bool decoded() const { return !rgb.empty(); }
@@ -30,8 +33,9 @@ struct Picture {
 Picture decodeJpeg(std::string_view bytes);
 // The picture's pixels as JPEG file bytes (quality 1..100).
 std::string encodeJpeg(const Picture& picture, int quality = 90);
-// A JPEG file decoded; another existing file by name only. Throws PictureError
-// when the file cannot be read or a JPEG cannot be decoded.
+// A JPEG file decoded; another existing file kept in its bytes. Throws
+// PictureError when the file cannot be read (no regular file within a
+// picture's size among them) or a JPEG cannot be decoded.
 Picture loadPicture(const std::string& path);
 
 }  // namespace lumenar::forms

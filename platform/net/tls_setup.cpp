@@ -1,12 +1,16 @@
 #include "platform/net/tls_setup.h"
 
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <string>
 
+#include "platform/base/file_read.h"
 #include "platform/base/settings.h"
 #include "platform/net/https_client.h"
 #include "platform/net/net_error.h"
@@ -14,16 +18,49 @@
 namespace lumenar::net {
 namespace {
 
+// A bundle of every public authority is under a megabyte.
+constexpr std::uintmax_t kMaxCaBundleBytes = 16u << 20;
+
+// The certificates of a PEM file added to store: how many, or nothing with
+// the reason when the file is no regular file within its size (a pipe, a
+// device, read as every file is) or holds no certificate.
+std::optional<int> loadAuthorities(X509_STORE* store, const std::string& file, std::string& refusal) {
+  std::string bytes;
+  try {
+    bytes = readBoundedFile(file, kMaxCaBundleBytes);
+  } catch (const FileReadError& e) {
+    refusal = e.what();
+    return std::nullopt;
+  }
+  BIO* in = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()));
+  STACK_OF(X509_INFO)* infos = in ? PEM_X509_INFO_read_bio(in, nullptr, nullptr, nullptr) : nullptr;
+  BIO_free(in);
+  int added = 0;
+  bool failed = infos == nullptr;
+  for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i) {
+    X509_INFO* info = sk_X509_INFO_value(infos, i);
+    if (info->x509 == nullptr) continue;
+    if (X509_STORE_add_cert(store, info->x509) == 1)
+      ++added;
+    else
+      failed = true;
+  }
+  sk_X509_INFO_pop_free(infos, X509_INFO_free);
+  ERR_clear_error();
+  if (failed || added == 0) return std::nullopt;
+  return added;
+}
+
 // Runs inside curl before the handshake: the extra authorities join the
 // system's, and the caller's callback (a client certificate) runs.
 CURLcode prepareTls(CURL*, void* sslCtx, void* user) {
   auto* setup = static_cast<TlsSetup*>(user);
   if (!setup->caBundle.empty()) {
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
-    if (X509_STORE_load_file(store, setup->caBundle.c_str()) != 1) {
-      ERR_clear_error();
+    std::string refusal;
+    if (!loadAuthorities(store, setup->caBundle, refusal)) {
       setup->failure = "Não foi possível ler as autoridades certificadoras de " + setup->caBundle + " (configuração " +
-                       kCaBundleSetting + ")";
+                       kCaBundleSetting + ")" + (refusal.empty() ? std::string() : ": " + refusal);
       return CURLE_SSL_CACERT_BADFILE;
     }
   }
@@ -43,17 +80,11 @@ CURLcode prepareTls(CURL*, void* sslCtx, void* user) {
 std::string caBundleProblem(const std::string& file) {
   X509_STORE* store = X509_STORE_new();
   if (store == nullptr) return "Sem memória para ler " + file;
-  const bool read = X509_STORE_load_file(store, file.c_str()) == 1;
-  ERR_clear_error();
-  int certificates = 0;
-  if (read) {
-    STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
-    for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i)
-      if (X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_X509) ++certificates;
-  }
+  std::string refusal;
+  const std::optional<int> certificates = loadAuthorities(store, file, refusal);
   X509_STORE_free(store);
-  if (!read || certificates == 0)
-    return "O arquivo " + file + " não é uma cadeia de certificados (PEM) que se possa ler.";
+  if (!refusal.empty()) return refusal;
+  if (!certificates) return "O arquivo " + file + " não é uma cadeia de certificados (PEM) que se possa ler.";
   return {};
 }
 

@@ -2,11 +2,11 @@
 // change their own state: a click goes to the model, and the checked state
 // shown is the model's.
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/file_read.h"
 #include "platform/forms/button.h"
 #include "platform/forms/check_box.h"
 #include "platform/forms/radio_group.h"
@@ -26,10 +27,22 @@ namespace {
 
 using forms::Change;
 
+// A button's picture is a small icon file; anything else at its name (a
+// pipe, a device, a large file) shows no picture rather than hold the window.
+constexpr std::uintmax_t kLargestGlyphFile = 1u << 20;
+
 QIcon glyphIcon(const forms::Button& b) {
   auto* bit = dynamic_cast<const forms::BitBtn*>(&b);
-  if (!bit || bit->glyph().empty() || !QFileInfo::exists(toQString(bit->glyph()))) return {};
-  return QIcon(toQString(bit->glyph()));
+  if (!bit || bit->glyph().empty()) return {};
+  std::string bytes;
+  try {
+    bytes = readBoundedFile(bit->glyph(), kLargestGlyphFile);
+  } catch (const FileReadError&) {
+    return {};
+  }
+  QPixmap picture;
+  if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) return {};
+  return QIcon(picture);
 }
 
 // Push buttons, and the flat speed buttons that never take the focus.

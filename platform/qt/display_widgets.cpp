@@ -108,7 +108,9 @@ QPixmap pixmapOf(const forms::Picture& p) {
     QImage image(p.rgb.data(), p.width, p.height, static_cast<qsizetype>(p.width) * 3, QImage::Format_RGB888);
     return QPixmap::fromImage(image.copy());
   }
-  return p.fileName.empty() ? QPixmap() : QPixmap(toQString(p.fileName));
+  QPixmap other;
+  other.loadFromData(reinterpret_cast<const uchar*>(p.encoded.data()), static_cast<uint>(p.encoded.size()));
+  return other;
 }
 
 class ImageBinding : public Binding {

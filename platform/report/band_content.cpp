@@ -1,10 +1,10 @@
 // What a band shows for the current record: texts formatted and wrapped,
 // memos stretching the band, pictures fitted, bar codes drawn.
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/file_read.h"
 #include "platform/report/engine.h"
 #include "platform/report/image_info.h"
+#include "platform/report/picture_file.h"
 #include "platform/report/value_format.h"
 
 namespace lumenar::report::detail {
@@ -39,12 +39,14 @@ std::string framed(const Element& e, std::string value) {
   return e.prefix + value + e.suffix;
 }
 
+// A picture a layout names by its file: nothing printed when it cannot be
+// read, or is no regular file within a picture's size (a pipe, a device).
 std::shared_ptr<const std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::make_shared<const std::string>(s.str());
+  try {
+    return std::make_shared<const std::string>(readBoundedFile(path, kLargestPictureBytes));
+  } catch (const FileReadError&) {
+    return nullptr;
+  }
 }
 
 Rect fitImage(const Element& e, const std::string& bytes) {

@@ -3,10 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
+
+#include "platform/base/file_read.h"
 
 namespace lumenar::report {
 
@@ -16,6 +17,8 @@ using nlohmann::json;
 
 // Bounds no real layout comes near; beyond them a file is broken or hostile.
 constexpr int kMaxNesting = 64;
+// The largest layout the program ships is under 20 KB.
+constexpr std::uintmax_t kMaxLayoutFileBytes = 4u << 20;
 constexpr double kMaxFontPoints = 400;
 constexpr double kMaxLengthMm = 10'000;  // 10 m, for positions and sizes alike
 
@@ -366,12 +369,14 @@ Layout parseLayout(std::string_view text) {
 }
 
 Layout loadLayout(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LayoutError("O arquivo " + file.string() + " não foi encontrado.");
-  std::ostringstream s;
-  s << in.rdbuf();
+  std::string text;
   try {
-    return parseLayout(s.str());
+    text = readBoundedFile(file, kMaxLayoutFileBytes);
+  } catch (const FileReadError& e) {
+    throw LayoutError(e.what());
+  }
+  try {
+    return parseLayout(text);
   } catch (const LayoutError& e) {
     throw LayoutError(file.string() + ": " + e.what());
   }

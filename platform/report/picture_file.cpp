@@ -8,9 +8,6 @@
 #include "platform/report/image_info.h"
 
 namespace lumenar::report {
-namespace {
-constexpr std::uintmax_t kLargestPicture = 32u << 20;
-}
 
 bool loadPicture(Element& image, std::string_view storedPath) {
   image.imageData = nullptr;
@@ -20,7 +17,7 @@ bool loadPicture(Element& image, std::string_view storedPath) {
   const std::string_view path = storedPath.substr(first, storedPath.find_last_not_of(" \t\r\n") - first + 1);
   try {
     const std::filesystem::path file = mapPath(path);
-    auto data = std::make_shared<const std::string>(readBoundedFile(file, kLargestPicture));
+    auto data = std::make_shared<const std::string>(readBoundedFile(file, kLargestPictureBytes));
     if (!imageSize(*data)) return false;
     image.imageData = std::move(data);
     return true;

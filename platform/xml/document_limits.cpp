@@ -8,11 +8,14 @@ namespace lumenar::xml {
 namespace {
 
 // Scans markup without building anything: comments, CDATA, processing
-// instructions and declarations are skipped whole, quoted attribute values
-// are stepped over, and each start tag counts one element and its names
-// followed by "=" its attributes. Every run of characters between two pieces
-// of markup is a text node of the tree; each comment, CDATA section and
-// processing instruction one more.
+// instructions and end tags are skipped whole, quoted attribute values are
+// stepped over, and each start tag counts one element and its names followed
+// by "=" its attributes. Every run of characters between two pieces of markup
+// is a text node of the tree; each comment, CDATA section and processing
+// instruction one more. A DOCTYPE is refused where it stands: the entities
+// it declares would make each reference in a text a node of its own (a text
+// of a million references, a million nodes the count above never saw), and
+// no fiscal document carries one.
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : t_(text) {}
@@ -35,6 +38,8 @@ class Scanner {
         const std::size_t end = std::min(t_.find(close, at_ + open.size()), t_.size());
         if (end - (at_ + open.size()) > kMaxTextBytes) return tooLong();
         at_ = end == t_.size() ? end : end + close.size();
+      } else if (startsWith("<!DOCTYPE")) {
+        return "declarações DOCTYPE não são aceitas" + where();
       } else if (startsWith("<!") || startsWith("</")) {
         skipPast(">");
       } else if (std::string why = startTag(); !why.empty()) {

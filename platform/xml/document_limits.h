@@ -32,7 +32,8 @@ inline constexpr std::size_t kMaxTextBytes = 4u << 20;          // 4 MB
 std::string readXmlFile(const std::filesystem::path& file);
 
 // Why the text exceeds a limit, in Portuguese ("um elemento tem mais de 100
-// atributos (linha 3)"), or empty. Linear in the text, constant memory; a text
+// atributos (linha 3)"), or holds a DOCTYPE ("declarações DOCTYPE não são
+// aceitas (linha 1)"), or empty. Linear in the text, constant memory; a text
 // that is no XML is left for the parser to refuse.
 std::string documentLimitBreach(std::string_view text);
 

@@ -14,6 +14,10 @@ void ensureLibxml();
 // protected by old ciphers open). Idempotent and thread-safe.
 void ensureCrypto();
 
+// Why the entity loader last refused a local file on this thread ("O arquivo
+// X não é um arquivo comum..."), empty when it refused none; taking it clears it.
+std::string takeLoaderRefusal();
+
 // Options for every document read from outside: no network, no entity
 // substitution, no DTD loading, no size lifting.
 inline constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;

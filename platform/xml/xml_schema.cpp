@@ -44,12 +44,15 @@ std::shared_ptr<xmlSchema> loadSchema(const std::filesystem::path& xsdFile) {
   if (auto it = cache.find(file); it != cache.end() && it->second.modified == modified) return it->second.schema;
 
   std::vector<std::string> errors;
+  detail::takeLoaderRefusal();
   xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(file.c_str());
   if (parser == nullptr) throw XmlError("Memória insuficiente para ler o esquema " + file.string());
   xmlSchemaSetParserStructuredErrors(parser, collect, &errors);
   std::shared_ptr<xmlSchema> schema(xmlSchemaParse(parser), SchemaFree());
   xmlSchemaFreeParserCtxt(parser);
   if (!schema) {
+    // A schema, or one it includes, that is no regular file within its size.
+    if (std::string refused = detail::takeLoaderRefusal(); !refused.empty()) throw XmlError(refused);
     throw XmlError("Não foi possível ler o esquema " + file.filename().string() +
                    (errors.empty() ? std::string() : ": " + errors.front()));
   }

@@ -1,10 +1,9 @@
 #include "sales/document/supplier_order_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
@@ -14,10 +13,13 @@ namespace lumenar::sales {
 
 namespace {
 
+// A header line and one line an item: a large order stays far below this.
+constexpr std::uintmax_t kMaxOrderFileBytes = 16u << 20;
+
+// The file's bytes, nothing when there is none; anything but a regular file
+// within the cap at that name is refused naming it (FileReadError).
 std::optional<std::string> readWhole(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return readBoundedFileIfPresent(file, kMaxOrderFileBytes);
 }
 
 }  // namespace

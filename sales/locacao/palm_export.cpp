@@ -1,7 +1,5 @@
 #include "sales/locacao/palm_export.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/db/query.h"
+#include "sales/locacao/import_support.h"
 #include "sales/locacao/record_source.h"
 
 namespace lumenar::sales::exchange {
@@ -133,14 +132,6 @@ std::vector<BoundField> conditionRecord() {
   };
 }
 
-std::optional<std::string> readWhole(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 PalmFiles buildPalmFiles(db::Transaction& tr, const PalmExportOptions& o, forms::ProgressBar* progress) {
@@ -192,7 +183,7 @@ void writePalmFiles(const std::filesystem::path& folder, const PalmFiles& files)
   try {
     for (const auto& [name, content] : out) {
       const std::filesystem::path file = folder / name;
-      std::optional<std::string> old = readWhole(file);
+      std::optional<std::string> old = readFileBytes(file);
       writeFileAtomically(file, utf8ToWin1252(*content));
       done.emplace_back(file, std::move(old));
     }

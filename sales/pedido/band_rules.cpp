@@ -1,7 +1,6 @@
 #include "sales/pedido/band_rules.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 

@@ -57,7 +57,9 @@ void TqelCFeSat::LoadConfig(std::string_view arquivo) {
   progresso("Carregando configurações. " + std::string(arquivo));
   try {
     const std::string resolvido = ResolverArquivoConfig(arquivo);
-    if (!arquivoExiste(resolvido)) {
+    // Anything else at that name (a pipe, a device) is refused by the read, naming it.
+    std::error_code ec;
+    if (!fs::exists(fs::status(resolvido, ec))) {
       throw EqelCFeSatConfigINIException("Arquivo " + resolvido + " não foi encontrado");
     }
     ini_ = std::make_unique<IniFile>(resolvido);

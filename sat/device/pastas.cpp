@@ -52,7 +52,8 @@ std::string LerPastaCFe(std::string_view chave, std::string_view valor) {
 fs::path CriarPastaCFe(std::string_view chave, std::string_view valor) {
   const fs::path caminho = MapearPastaCFe(chave, valor);
   std::error_code ec;
-  createFolders(caminho, ec);
+  // Written "inside" but taken out by a link: refused as a folder outside.
+  if (!createFolders(caminho, ec) && leavesDataRoot(caminho)) recusar(chave, valor);
   return caminho;
 }
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
 #include "platform/base/paths.h"
@@ -13,12 +14,20 @@
 namespace lumenar::sat {
 namespace {
 
+// A hundred numbers of six digits; room for a file edited by hand.
+constexpr std::uintmax_t kMaiorHistorico = 64 * 1024;
+
+// Empty when there is no history yet; anything but a regular file within its
+// size at that name is refused naming it (FileReadError) before its first byte.
 std::vector<int> lerHistorico(const std::filesystem::path& arquivo) {
   std::vector<int> lista;
-  std::ifstream entrada(arquivo);
-  std::string linha;
-  while (std::getline(entrada, linha)) {
-    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  const std::optional<std::string> texto = readBoundedFileIfPresent(arquivo, kMaiorHistorico);
+  for (std::size_t inicio = 0; texto && inicio < texto->size();) {
+    std::size_t fim = texto->find('\n', inicio);
+    if (fim == std::string::npos) fim = texto->size();
+    std::string_view linha(texto->data() + inicio, fim - inicio);
+    inicio = fim + 1;
+    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
     const std::optional<std::int64_t> n = readDigits(linha);
     if (n && *n >= SessionNumbers::kMenor && *n <= SessionNumbers::kMaior) lista.push_back(static_cast<int>(*n));
   }

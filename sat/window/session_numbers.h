@@ -23,6 +23,8 @@ class SessionNumbers {
   // The same draws for the same seed, for a run that must be repeatable.
   explicit SessionNumbers(std::uint32_t semente);
   // A number of the range that is not in the history; the history gains it.
+  // Throws FileReadError naming the history file when something other than
+  // a regular file of at most 64 KB stands there (a pipe, a device).
   int proxima();
   // The history file of this workstation.
   static std::filesystem::path arquivo();

@@ -31,6 +31,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_waits.h"
+#include "tests/support/unreadable_files.h"
 
 extern char** environ;
 
@@ -214,8 +215,9 @@ TEST_F(ProcessTest, NewDatabaseWithTheChosenPasswordAndAWayBackIn) {
 // Folders of the data root that links take elsewhere, and a pipe where the
 // engine's settings go: the program makes neither the demo database, nor a
 // new one, nor the engine's files and locks outside the root, says which
-// path and why, and stops. A database the administrator names by a Linux
-// path is his choice, wherever it lies.
+// path and why, and stops; the same with the root named through "." and ".."
+// steps, which every check sees as the folder it is. A database the
+// administrator names by a Linux path is his choice, wherever it lies.
 TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
   const fs::path outside = root.parent_path() / ("fora-" + std::to_string(::getpid()));
   const std::string password = writeFile("senha", "abc123\n").string();
@@ -233,6 +235,7 @@ TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
     };
   };
   const fs::path dados = root / "c" / "Talvik" / "dados";
+  const fs::path txt1 = root / "c" / "txt1";
   const struct {
     const char* name;
     std::function<void()> plant;
@@ -241,6 +244,11 @@ TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
     std::string said;
   } cases[] = {
       {"data folder linked out", linkOut(dados), {"--demo"}, {}, dados.string() + "/TVKTAB.GDB fica fora da pasta"},
+      {"the logos' folder linked out",
+       linkOut(txt1),
+       {"--demo"},
+       {},
+       txt1.string() + ": o caminho leva para fora da pasta de dados do sistema"},
       {"dangling link as the database",
        [&] {
          fs::create_directories(dados);
@@ -270,24 +278,72 @@ TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
        {"--demo"},
        ownEngine,
        (root / "firebird" / "firebird.conf").string() + ": não é um arquivo comum"},
+      {"a folder as the engine's messages",
+       [&] { fs::create_directories(root / "firebird" / "firebird.msg"); },
+       {"--demo"},
+       ownEngine,
+       "Não foi possível gravar " + (root / "firebird" / "firebird.msg").string() + ": não é um arquivo comum"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const char* planted : {"c", "firebird", "loja.fdb"}) fs::remove_all(root / planted);
-    fs::remove_all(outside);
-    fs::create_directories(outside);
-    c.plant();
-    const Finished f = run(c.args, c.env);
-    EXPECT_EQ(f.status, 1) << f.out << f.err;
-    EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
-    EXPECT_TRUE(fs::is_empty(outside)) << "nothing made outside the data root";
-    EXPECT_FALSE(fs::exists(root / "loja.fdb"));
+  // The root as written, and through a folder and back, with a "." step.
+  fs::create_directories(root / "x");
+  for (const std::string& spelled : {root.string(), (root / "x" / ".." / ".").string() + "/"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", data root " + spelled);
+      for (const char* planted : {"c", "firebird", "loja.fdb"}) fs::remove_all(root / planted);
+      fs::remove_all(outside);
+      fs::create_directories(outside);
+      c.plant();
+      std::map<std::string, std::string> env = c.env;
+      env["LUMENAR_DATA_ROOT"] = spelled;
+      const Finished f = run(c.args, env);
+      EXPECT_EQ(f.status, 1) << f.out << f.err;
+      EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
+      EXPECT_EQ(f.err.find("filesystem error"), std::string::npos) << "the library's words stay out: " << f.err;
+      EXPECT_TRUE(fs::is_empty(outside)) << "nothing made outside the data root";
+      EXPECT_FALSE(fs::exists(root / "loja.fdb"));
+    }
   }
   fs::remove_all(root / "c");
   const Finished chosen = run({"--create-database", (outside / "loja.fdb").string(), "--admin-password-file", password});
   EXPECT_EQ(chosen.status, 0) << chosen.err;
   EXPECT_TRUE(fs::is_regular_file(outside / "loja.fdb"));
   fs::remove_all(outside);
+}
+
+// A pipe nobody writes, the zero device (through a link of the test's own)
+// and a file of 300 MB as the settings file: the start refuses it at once,
+// naming it, and ends.
+TEST_F(ProcessTest, ASettingsFileThatIsNoRegularFileStopsTheStartNamingIt) {
+  const fs::path settings = root / "cfg" / "lumenar.conf";
+  for (const test::Unreadable kind : test::kUnreadableFiles) {
+    SCOPED_TRACE(test::nameOf(kind));
+    test::plantUnreadable(kind, settings);
+    const Finished f = run({});
+    fs::remove(settings);
+    EXPECT_EQ(f.status, 1) << f.err;
+    EXPECT_NE(f.err.find(kind == test::Unreadable::Huge ? "O arquivo " + settings.string() + " tem 300 MB"
+                                                        : test::unreadableRefusal(kind, settings, 0)),
+              std::string::npos)
+        << f.err;
+  }
+}
+
+// A pipe nobody writes at a file the start reads past its settings (the SAT
+// settings the MF-e sweep reads, the workstation's identifier the login
+// reads) holds the program in nothing: it reaches its windows, and SIGTERM
+// ends it as it ends any start.
+TEST_F(ProcessTest, APipeAtAFileTheStartReadsHoldsNothing) {
+  test::TestDatabase database;
+  fs::create_directories(root / "c" / "txt1");
+  writeFile("c/txt1/terminal.txt", database.path() + "\r\n01-Caixa\r\n");
+  for (const fs::path& file : {root / "program" / "cfesatConfig.ini", root / "workstation-id"}) {
+    SCOPED_TRACE(file.string());
+    test::plantUnreadable(test::Unreadable::Pipe, file);
+    const Finished f = run({}, {}, std::chrono::milliseconds(800));
+    fs::remove(file);
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_LT(f.afterSignal, lumenar::test::kReadyWait) << "ended on its own, before the kill a hung program gets";
+  }
 }
 
 // A second instance on a local database file the first holds says first, in

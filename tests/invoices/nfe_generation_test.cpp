@@ -12,6 +12,7 @@
 #include "platform/forms/db_edit.h"
 #include "reports/fiscal_files/efd.h"
 #include "tests/invoices/nfe_fixture.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::invoices::test {
 namespace {
@@ -36,8 +37,7 @@ class NfeGenerationTest : public NfeTest {
   // The signed document as xmllint reads it against the official schema.
   // The file is this process's own: other checkouts run this test at the same time.
   static int xmllintStatus(const std::string& lote, const char* name) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+    const std::filesystem::path file = lumenar::test::scratchRoot() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream(file) << nfe::test::assinarNFe(lote);
     const std::string check = "xmllint --noout --schema '" + std::string(SHARED_SCHEMAS) +
                               "/PL_009_V4/nfe_v4.00.xsd' '" + file.string() + "' 2>/dev/null";
@@ -535,7 +535,8 @@ TEST_F(NfeGenerationTest, AOneLineComplementaryInvoice) {
 
 TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) {
   prepare();
-  const std::filesystem::path lacking = std::filesystem::temp_directory_path() / "lumenar-nfe-dictionary-without-natop.xml";
+  const std::filesystem::path lacking =
+      lumenar::test::scratchRoot() / ("lumenar-nfe-dictionary-without-natop-" + std::to_string(::getpid()) + ".xml");
   {
     std::ifstream in(NFE_DICTIONARY);
     std::ofstream outFile(lacking);

@@ -138,7 +138,10 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
 }
 
 // The workstation's authorities chain is chosen here and checked before it
-// is kept: a file that holds no certificate is refused and nothing is saved.
+// is kept: a file that holds no certificate and one not there are refused,
+// each in its words, and nothing is saved. (A pipe or a device there:
+// tests/app/file_readers_test.cpp, where a reader that blocked could not
+// hang the test.)
 TEST_F(NfeSettingsTest, TheAuthoritiesChainIsChosenAndChecked) {
   const fs::path notPem = fiscal::testing::scratchFolder("cadeia") / "cadeia.txt";
   std::ofstream(notPem) << "não é um certificado\n";
@@ -148,8 +151,7 @@ TEST_F(NfeSettingsTest, TheAuthoritiesChainIsChosenAndChecked) {
   } const cases[] = {
       {notPem, "O arquivo " + notPem.string() + " não é uma cadeia de certificados (PEM) que se possa ler."},
       {notPem.parent_path() / "falta.pem",
-       "O arquivo " + (notPem.parent_path() / "falta.pem").string() +
-           " não é uma cadeia de certificados (PEM) que se possa ler."},
+       "O arquivo " + (notPem.parent_path() / "falta.pem").string() + " não foi encontrado."},
       {testPki().caPem, ""},
   };
   Settings::instance().set("fiscal_ca_bundle", "");

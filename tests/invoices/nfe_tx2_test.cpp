@@ -18,6 +18,7 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/nfe_model/nfe_test.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::invoices::test {
 namespace {
@@ -32,7 +33,7 @@ std::string converted(const std::string& key) {
 class Tx2Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() / "lumenar-nota.tx2";
+    file = lumenar::test::scratchRoot() / ("lumenar-nota-" + std::to_string(::getpid()) + ".tx2");
     std::ofstream(file) << "formato=tx2\nINCLUIR\n";
   }
   void TearDown() override {

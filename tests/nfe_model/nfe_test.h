@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::nfe::test {
 
 inline std::filesystem::path useFreshDataRoot() {
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  const std::filesystem::path base = tmp && *tmp ? tmp : std::filesystem::temp_directory_path() / "lumenar-test";
+  const std::filesystem::path base = lumenar::test::scratchRoot();
   const std::filesystem::path root = base / ("nfe-root-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);

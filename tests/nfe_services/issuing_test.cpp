@@ -118,6 +118,30 @@ TEST_F(Fluxo, TheFolderOfAuthorisedXmlsHoldsOnlyXmls) {
   EXPECT_EQ(guardados, std::vector<std::string>{std::string(kChaveReal) + "-nfe.xml"});
 }
 
+// The markers an older version left in the recipient folder never move
+// through a "-Envios" folder that a link takes out of the data root: the
+// send is refused naming the folder, before anything goes out, and the
+// markers stay where they were.
+TEST_F(Fluxo, MarkersAreNeverMovedThroughALinkOutOfTheDataRoot) {
+  const std::string pasta = nfe_.DiretorioXmlDestinatario();
+  const fs::path envios = fs::path(marcador("x")).parent_path();
+  const fs::path fora = root_.parent_path() / ("fora-" + std::to_string(::getpid()));
+  fs::remove_all(fora);
+  fs::create_directories(fora);
+  fs::remove_all(envios);
+  fs::create_directory_symlink(fora, envios);
+  const std::string antigos[] = {kChaveReal, "359999999999999", std::string("Erro-") + kChaveReal};
+  for (const std::string& nome : antigos) std::ofstream(pasta + nome) << "env-lot=20240315-lote-env.xml\n";
+  std::string ret;
+  EXPECT_EQ(failure<EqelNFeConfigException>([&] { nfe_.EnviarNF("1", assinada(nota()), ret, false); }),
+            "A pasta " + envios.string() + "/ não pode ser usada: ela fica fora da pasta de dados do sistema.");
+  EXPECT_EQ(lotesRecebidos(), 0u);
+  for (const std::string& nome : antigos) EXPECT_TRUE(fs::exists(pasta + nome)) << nome;
+  EXPECT_TRUE(fs::is_empty(fora)) << "nothing moved out of the data root";
+  fs::remove(envios);
+  fs::remove_all(fora);
+}
+
 TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
   nfe_.TimeOut = 1000;
   std::vector<std::chrono::milliseconds> esperas;

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "nfe_model/exceptions.h"
 #include "nfe_services_test.h"
@@ -185,9 +186,13 @@ TEST_F(Configuracao, UnknownKeysAndAccentsOfTheOldFileSurviveASave) {
 }
 
 TEST_F(Configuracao, FoldersOutsideTheDataRootAndUnknownEnvironmentsAreRefused) {
+  // A file elsewhere on the disk, in this test's own scratch space: a wrong
+  // check would write there, never into the system's files.
+  const std::string fora =
+      (dataRoot().parent_path() / ("fora-" + std::to_string(::getpid())) / "servidores.ini").string();
   const struct {
-    const char* texto;
-    const char* esperado;
+    std::string texto;
+    std::string esperado;
   } casos[] = {
       {"[NFE]\r\nDiretorioLog=..\\..\\etc\r\n",
        "Erro ao carregar configurações: A pasta ..\\..\\etc da configuração DiretorioLog fica fora da pasta de dados "
@@ -195,9 +200,9 @@ TEST_F(Configuracao, FoldersOutsideTheDataRootAndUnknownEnvironmentsAreRefused) 
       {"[NFE]\r\nDiretorioTemplates=\\\\servidor\\modelos\r\n",
        "Erro ao carregar configurações: A pasta \\\\servidor\\modelos da configuração DiretorioTemplates fica fora da "
        "pasta de dados do sistema."},
-      {"[NFE]\r\nArquivoServidoresHom=/etc/passwd\r\n",
-       "Erro ao carregar configurações: A pasta /etc/passwd da configuração ArquivoServidoresHom fica fora da pasta de "
-       "dados do sistema."},
+      {"[NFE]\r\nArquivoServidoresHom=" + fora + "\r\n",
+       "Erro ao carregar configurações: A pasta " + fora +
+           " da configuração ArquivoServidoresHom fica fora da pasta de dados do sistema."},
       {"[NFE]\r\nAmbiente=3\r\n",
        "Erro ao carregar configurações: Ambiente 3 inválido: use 1 (produção) ou 2 (homologação)."},
       {"[NFE]\r\nUF=XX\r\n", "Erro ao carregar configurações: a sigla da UF XX, é inválida."},

@@ -78,9 +78,26 @@ void writeSupplierNfe(const fs::path& file, std::size_t items, const std::string
   out << text.substr(end);
 }
 
+// A supplier's NF-e as a sender could shape it to pass the caps: a DOCTYPE
+// declaring one entity, and five texts of 1.05 million references to it,
+// each text under 4 MB, 15.8 MB in all.
+void writeEntityNfe(const fs::path& file) {
+  std::string text = supplier_nfe::nfe({supplier_nfe::Item{"1", "7890000000011", "1", "1"}});
+  const std::size_t declaration = text.find("?>") + 2;
+  text.insert(declaration, "<!DOCTYPE nfeProc [<!ENTITY e \"x\">]>");
+  const std::size_t end = text.find("</infNFe>");
+  std::ofstream out(file, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(end));
+  std::string references;
+  for (int i = 0; i < 1'050'000; ++i) references += "&e;";
+  out << "<infAdic>";
+  for (int i = 0; i < 5; ++i) out << "<obsCont xCampo=\"e\"><xTexto>" << references << "</xTexto></obsCont>";
+  out << "</infAdic>" << text.substr(end);
+}
+
 // A supplier's NF-e file through the import's reader, each in a child of its
-// own: the files the caps once let through at 584 and 629 MB are refused
-// before the tree is built, and the heaviest files within the caps (every
+// own: the files the caps once let through at 584, 629 and 842 MB are
+// refused before the tree is built, and the heaviest files within the caps (every
 // node, every attribute, every byte a document may have) read under 100 MB.
 TEST(ImportPeakMemory, ASuppliersNFeWithinTheCapsReadsUnder100MB) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -109,6 +126,8 @@ TEST(ImportPeakMemory, ASuppliersNFeWithinTheCapsReadsUnder100MB) {
       {"10,000 attributes and 16 MB",
        [&](const fs::path& f) { writeSupplierNfe(f, 1, {}, inInfAdic(attributeElements(99, 800)), kMaxNFeBytes); },
        "1 itens"},
+      {"a DOCTYPE and 5.25 million entity references (15.8 MB)", writeEntityNfe,
+       "não é um XML válido: declarações DOCTYPE não são aceitas"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include "reports/stock/requests.h"
 #include "tests/reports/efd_reader.h"
 #include "tests/reports/reports_fixture.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::reports::test {
 namespace {
@@ -169,7 +170,7 @@ TEST(RecordFileTest, SpilledAndStreamedLinesAreTheKeptOnes) {
   EXPECT_EQ(sink.codes(), (std::vector<std::string>{"A001", "B001"}));
   EXPECT_THROW(sink.bytes(), std::logic_error);
 
-  const fs::path folder = fs::temp_directory_path() / ("record-file-" + std::to_string(::getpid()));
+  const fs::path folder = lumenar::test::scratchRoot() / ("record-file-" + std::to_string(::getpid()));
   const fs::path file = folder / "parcial.txt";
   fiscal::saveRecords(file, [&](fiscal::RecordFile& f) { f.add(a, {"antigo"}); });
   EXPECT_THROW(fiscal::saveRecords(file,

@@ -13,6 +13,7 @@
 #include "platform/report/export.h"
 #include "tests/sales/pedido_fixture.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::sales::test {
 namespace {
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 using lumenar::test::readFile;
 
 fs::path scratch() {
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  fs::path dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "pedido-references";
+  fs::path dir = lumenar::test::scratchRoot() / "pedido-references";
   fs::create_directories(dir);
   return dir;
 }

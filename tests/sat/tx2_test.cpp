@@ -1,5 +1,6 @@
 // The TX2 road: commands, field lines, and the failures that name their line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -55,7 +56,12 @@ TEST_F(Tx2, AFileInsideTheDataRootIsReadAndOneOutsideIsRefused) {
   std::ofstream(arquivo) << kCupom << "007\r\nSALVAR\r\n";
   EXPECT_NE(conversor.Converter(arquivo.string(), TVersaoEsquema::ve0008).find("<numeroCaixa>007</numeroCaixa>"),
             std::string::npos);
-  EXPECT_THROW(conversor.Converter("/etc/passwd", TVersaoEsquema::ve0008), EqelCFeSatConverterCarregarTx2Exception);
+  // The same coupon elsewhere on the disk (this test's scratch space, not the data root).
+  const fs::path fora = root.parent_path() / ("fora-" + std::to_string(::getpid())) / "cupom.tx2";
+  fs::create_directories(fora.parent_path());
+  std::ofstream(fora) << kCupom << "007\r\nSALVAR\r\n";
+  EXPECT_THROW(conversor.Converter(fora.string(), TVersaoEsquema::ve0008), EqelCFeSatConverterCarregarTx2Exception);
+  fs::remove_all(fora.parent_path());
 }
 
 TEST_F(Tx2, FailuresNameTheirLineFromZero) {

@@ -5,11 +5,13 @@
 // wait is killed. Fork only from a test process that runs no threads of its
 // own (no database engine loaded).
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "tests/support/test_waits.h"
@@ -22,7 +24,16 @@ struct BoundedCall {
   std::chrono::milliseconds took{};  // from the fork to the child's end
 };
 
-inline BoundedCall callInChild(const std::function<std::string()>& call) {
+// How long the child may take, and how much memory it may map (0: no cap).
+// A reader that wrongly read a device that never ends fills the memory; the
+// cap ends it long before the computer feels it. The sanitizers map terabytes
+// of shadow at start, so under them only the wait holds.
+struct CallLimits {
+  std::chrono::milliseconds wait = kReadyWait;
+  std::size_t memoryMegabytes = 0;
+};
+
+inline BoundedCall callInChild(const std::function<std::string()>& call, CallLimits limits = {}) {
   BoundedCall out;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return out;
@@ -30,7 +41,18 @@ inline BoundedCall callInChild(const std::function<std::string()>& call) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipeFds[0]);
-    const std::string said = call();
+#if !defined(__SANITIZE_ADDRESS__)
+    if (limits.memoryMegabytes > 0) {
+      const rlimit cap{limits.memoryMegabytes << 20, limits.memoryMegabytes << 20};
+      ::setrlimit(RLIMIT_AS, &cap);
+    }
+#endif
+    std::string said;
+    try {
+      said = call();
+    } catch (const std::bad_alloc&) {
+      said = "memória esgotada";
+    }
     for (std::size_t at = 0; at < said.size();) {
       const ssize_t n = ::write(pipeFds[1], said.data() + at, said.size() - at);
       if (n <= 0) break;
@@ -44,7 +66,8 @@ inline BoundedCall callInChild(const std::function<std::string()>& call) {
     return out;
   }
   int status = 0;
-  out.ended = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(1));
+  out.ended =
+      waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(1), limits.wait);
   out.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   if (!out.ended) {
     ::kill(pid, SIGKILL);

@@ -10,13 +10,12 @@
 #include <string>
 
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::test {
 
 inline std::filesystem::path scratchFile(const std::string& name) {
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  std::filesystem::path out =
-      std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) / name;
+  std::filesystem::path out = scratchRoot() / name;
   std::filesystem::create_directories(out.parent_path());
   return out;
 }

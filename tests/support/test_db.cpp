@@ -13,13 +13,13 @@
 #include "core/data/database_setup.h"
 #include "core/schema/schema.h"
 #include "platform/base/paths.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::test {
 namespace fs = std::filesystem;
 
 fs::path scratchDir() {
-  const char* t = std::getenv("LUMENAR_TEST_TMP");
-  fs::path dir = t && *t ? fs::path(t) : fs::temp_directory_path() / "lumenar-test";
+  fs::path dir = scratchRoot();
   fs::create_directories(dir);
   return dir;
 }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/xml/crypto_providers.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::fiscal::testing {
 namespace {
@@ -143,9 +144,7 @@ TestPki make() {
 // One folder per test process, removed when the process ends.
 const std::filesystem::path& processFolder() {
   static const auto* folder = [] {
-    const char* env = std::getenv("LUMENAR_TEST_TMP");
-    const std::filesystem::path root = env != nullptr && *env != '\0' ? env : "/tmp/lumenar-test";
-    auto* path = new std::filesystem::path(root / ("fiscal-" + std::to_string(::getpid())));
+    auto* path = new std::filesystem::path(lumenar::test::scratchRoot() / ("fiscal-" + std::to_string(::getpid())));
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(processFolder(), ec);

@@ -10,10 +10,11 @@ namespace lumenar::test {
 
 inline constexpr std::chrono::seconds kReadyWait{60};
 
-// Polls `ready` every `step` until it holds or kReadyWait passes; whether it held.
-inline bool waitUntil(const std::function<bool()>& ready,
-                      std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + kReadyWait;
+// Polls `ready` every `step` until it holds or `wait` (kReadyWait) passes;
+// whether it held.
+inline bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds step = std::chrono::milliseconds(5),
+                      std::chrono::milliseconds wait = kReadyWait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!ready()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(step);

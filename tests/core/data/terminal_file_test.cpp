@@ -1,6 +1,6 @@
 // terminal.txt is read with bounds: lines at their limit work, a longer line
 // is refused with a message that names the file and the line without repeating
-// it, and a 300 MB line costs no memory. At start the refusal goes to the error
+// it, and a 300 MB file is refused unread. At start the refusal goes to the error
 // box and the program goes on unconnected.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -63,13 +63,19 @@ TEST_F(TerminalFileTest, LinesUpToTheirLimitsAndNotBeyond) {
   EXPECT_FALSE(conexao.TVKTAB.connected());
 }
 
-TEST_F(TerminalFileTest, AHugeLineCostsNoMemory) {
+// A file of 300 MB is refused by its size before a byte is read; a line
+// over its limit in a file within it is refused as soon as it is read. Neither
+// costs memory.
+TEST_F(TerminalFileTest, AHugeFileOrLineCostsNoMemory) {
   {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "/";
   }
   fs::resize_file(file, 300ull * 1024 * 1024);  // 300 MB with no line end, on disk as a hole
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(refusal(),
+            "O arquivo " + file.string() + " tem 300 MB, mais que os 1 MB que esse arquivo pode ter, e não foi lido.");
+  fs::resize_file(file, 1024 * 1024);  // a megabyte of one line
   EXPECT_EQ(refusal(), "O caminho do banco de dados na linha 1 de " + file.string() + " passa de 255 caracteres.");
   rusage after{};
   getrusage(RUSAGE_SELF, &after);

@@ -11,6 +11,7 @@
 #include "platform/base/paths.h"
 #include "tests/core/tables/tables_fixture.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::core::test {
 
@@ -20,7 +21,7 @@ class OwnDataRoot {
  public:
   explicit OwnDataRoot(const std::string& tag)
       : previous_(dataRoot()),
-        root_(std::filesystem::temp_directory_path() / ("lumenar-" + tag + "-" + std::to_string(::getpid()))) {
+        root_(lumenar::test::scratchRoot() / ("lumenar-" + tag + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(root_);
     setDataRoot(root_);
   }

@@ -231,16 +231,16 @@ TEST_F(ReleaseSlipTest, ThePrintPathIsAQueueOrAFileOfTheDataFolderAndNothingElse
   std::vector<std::pair<std::string, std::string>> jobs;
   caixa->printQueues = [] { return std::vector<std::string>{"BALCAO"}; };
   caixa->rawJob = [&](const std::string& q, std::string_view bytes) { jobs.emplace_back(q, std::string(bytes)); };
+  // A Linux path outside the data root, in this test's own scratch space: a
+  // wrong check would write there, never into the system's folders.
+  const std::filesystem::path outside =
+      dataRoot().parent_path() / ("fora-" + std::to_string(::getpid())) / "lumenar-slip";
   struct Case {
-    const char* obs;
+    std::string obs;
     const char* outcome;  // "queue", "file" or the refused text
   } const cases[] = {
-      {"BALCAO", "queue"},
-      {"c:\\txt1\\lib.txt", "file"},
-      {"..\\..\\x", "refused"},
-      {"/etc/lumenar-slip", "refused"},
-      {"c:\\..\\..\\x", "refused"},
-      {"LPT1", "refused"},
+      {"BALCAO", "queue"},           {"c:\\txt1\\lib.txt", "file"}, {"..\\..\\x", "refused"},
+      {outside.string(), "refused"}, {"c:\\..\\..\\x", "refused"},  {"LPT1", "refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.obs);
@@ -249,8 +249,10 @@ TEST_F(ReleaseSlipTest, ThePrintPathIsAQueueOrAFileOfTheDataFolderAndNothingElse
     setTerminalPath(c.obs);
     const std::string outcome = c.outcome;
     if (outcome == "refused") {
-      dialogs.expectMessage("O caminho de impressão do terminal 07-Caixa não é uma impressora nem um arquivo da pasta "
-                            "de dados: " + std::string(c.obs));
+      dialogs.expectMessage(
+          "O caminho de impressão do terminal 07-Caixa não é uma impressora nem um arquivo da pasta "
+          "de dados: " +
+          c.obs);
     }
     ASSERT_TRUE(caixa->btnrecibo.userClick());
     EXPECT_EQ(jobs.size(), outcome == "queue" ? 1u : 0u);
@@ -259,7 +261,7 @@ TEST_F(ReleaseSlipTest, ThePrintPathIsAQueueOrAFileOfTheDataFolderAndNothingElse
     }
     EXPECT_EQ(std::filesystem::exists(written()), outcome == "file");
   }
-  EXPECT_FALSE(std::filesystem::exists("/etc/lumenar-slip"));
+  EXPECT_FALSE(std::filesystem::exists(outside.parent_path()));
 }
 
 TEST(ReleaseSlipLines, ASettlementPrintsItsTenderAndTheServiceChargeOnTheTotal) {

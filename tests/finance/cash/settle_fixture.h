@@ -15,7 +15,7 @@
 //   payables    2001 "Aluguel" 100,00 and 2002 "Energia" 50,00 of Atacado Sul
 //   cash        3001 João's earlier receipt, 3002 a pending 50,00 credit,
 //               3003 and 3004 settled entries listed around it
-//   terminal    "07-Caixa" (print path /dev/null)
+//   terminal    "07-Caixa" (print path c:\txt1\recibo07.txt, a file of the test's data root)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,7 +66,8 @@ class SettleTest : public core::test::SessionTest {
     exec("insert into grupocta (codigo, nome) values (3, 'Vendas')");
     exec("insert into contagpo (codigo, nome) values (4, 'Mercadorias')");
     exec("insert into contasub (codigo, nome) values (5, 'Balcão')");
-    exec("insert into cancelamotivo (codigo, nome, tipo, obs) values (70, '07-Caixa', 'Ter', '/dev/null')");
+    exec(
+        "insert into cancelamotivo (codigo, nome, tipo, obs) values (70, '07-Caixa', 'Ter', 'c:\\txt1\\recibo07.txt')");
     exec("insert into produtos (codigo, nome) values (500, 'Cimento')");
     title(1001, 1, 123, "100.00", -10);
     exec("update contarec set obs=:o where codigo=1001", {{"o", std::string(195, 'x')}});

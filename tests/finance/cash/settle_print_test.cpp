@@ -58,7 +58,7 @@ TEST_F(SettlePrintTest, TheReceiptPrintsByTheUsersFlags) {
   int slips = 0;
   session.finance.implibera = [&] {
     ++slips;
-    EXPECT_EQ(cash.vimpterminal, "/dev/null");
+    EXPECT_EQ(cash.vimpterminal, "c:\\txt1\\recibo07.txt");
     EXPECT_EQ(caixa->itens.recordCount(), 2) << "the marked sale lines";
   };
   for (const Case& c : cases) {

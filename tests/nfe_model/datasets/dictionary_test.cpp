@@ -81,10 +81,10 @@ TEST_F(Dictionary, APartNamedInMixedCaseIsNeverFound) {
 TEST_F(Dictionary, RefusesFilesAndStructuresItCannotUse) {
   const std::string missing = (dataRoot() / "nao_existe.xml").string();
   const std::string broken = test::writeDictionary("<d><B><c></B></d>", "quebrado.xml");
-  const std::string doctype = test::writeDictionary(
-      "<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><d><B><c><f nome=\"handle\" tamanho=\"10\"/></c>"
-      "<r/></B></d>",
-      "doctype.xml");
+  const std::string doctype =
+      test::writeDictionary("<!DOCTYPE d [<!ENTITY x SYSTEM \"file://" + (dataRoot() / "nao_existe.xml").string() +
+                                "\">]><d><B><c><f nome=\"handle\" tamanho=\"10\"/></c><r/></B></d>",
+                            "doctype.xml");
   EXPECT_EQ(loadFailure(missing), "EqelDataSetFileNotFoundException: Arquivo: " + missing + " não encontrado.");
   EXPECT_EQ(loadFailure("c:\\nfe\\nada.xml"),
             "EqelDataSetFileNotFoundException: Arquivo: c:\\nfe\\nada.xml não encontrado.");

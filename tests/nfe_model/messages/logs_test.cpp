@@ -1,5 +1,6 @@
 // Message logs read by path, by name in the log folder, or as content.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,8 +51,14 @@ TEST_F(Logs, ReadAPathANameOrTheContent) {
   EXPECT_EQ(TqelNFeXMLLogs::LerLog("sem-arquivo.xml", pasta_), "");
   EXPECT_EQ(failure<EqelNFeLogNotFoundException>([&] { TqelNFeXMLLogs::LerLog("C:\\Nfe\\Log\\falta.xml", ""); }),
             "Arquivo de Log C:\\Nfe\\Log\\falta.xml não existe.");
-  EXPECT_EQ(failure<EqelNFeConfigException>([&] { TqelNFeXMLLogs::LerLog("/etc/passwd", ""); }),
-            "A pasta /etc/passwd não pode ser usada: ela fica fora da pasta de dados do sistema.");
+  // A log elsewhere on the disk (in this test's scratch space, not the data
+  // root) is refused though it is there to be read.
+  const fs::path fora = root_.parent_path() / ("fora-" + std::to_string(::getpid())) / "lote-env.xml";
+  fs::create_directories(fora.parent_path());
+  std::ofstream(fora) << lote();
+  EXPECT_EQ(failure<EqelNFeConfigException>([&] { TqelNFeXMLLogs::LerLog(fora.string(), ""); }),
+            "A pasta " + fora.string() + " não pode ser usada: ela fica fora da pasta de dados do sistema.");
+  fs::remove_all(fora.parent_path());
 }
 
 TEST_F(Logs, FindTheNFeOfAKey) {

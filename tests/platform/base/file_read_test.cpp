@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include "tests/support/scratch_root.h"
 
 namespace lumenar {
 namespace {
@@ -17,8 +18,7 @@ class FileReadTest : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    const char* env = std::getenv("LUMENAR_TEST_TMP");
-    dir = fs::path(env ? env : fs::temp_directory_path().string()) / ("file-read-" + std::to_string(::getpid()));
+    dir = lumenar::test::scratchRoot() / ("file-read-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

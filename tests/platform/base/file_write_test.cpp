@@ -16,6 +16,8 @@
 #include "platform/base/staged_file.h"
 #include "tests/support/bounded_call.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/own_device.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar {
 namespace {
@@ -36,9 +38,7 @@ class FileWriteTest : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    const char* env = std::getenv("LUMENAR_TEST_TMP");
-    dir = fs::path(env ? env : fs::temp_directory_path().string()) /
-          ("file-write-" + std::to_string(::getpid()));
+    dir = lumenar::test::scratchRoot() / ("file-write-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -114,11 +114,13 @@ TEST_F(FileWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
 
 // A pipe nobody reads, a device or a folder where a file goes: refused at
 // once, naming it, by every writer (each call in a child of its own, so a
-// writer that blocked could not hang the test).
+// writer that blocked could not hang the test). The pipe and the device are
+// the test's own (own_device.h): a writer that wrongly replaced one would
+// replace it alone, never a device of the computer.
 TEST_F(FileWriteTest, ATargetThatIsNoRegularFileIsRefusedAtOnceNamingIt) {
   ASSERT_EQ(::mkfifo((dir / "fila.txt").c_str(), 0600), 0);
   fs::create_symlink(dir / "fila.txt", dir / "atalho-fila.txt");
-  fs::create_symlink("/dev/full", dir / "dispositivo.txt");
+  const test::OwnDevice device(dir / "dispositivo.txt");
   fs::create_directory(dir / "pasta.txt");
   const std::pair<const char*, std::function<void(const fs::path&)>> writers[] = {
       {"writeFileAtomically", [](const fs::path& p) { writeFileAtomically(p, "erros da remessa"); }},

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/base/file_write.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratch(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("lumenar-ini-" + std::to_string(::getpid()));
+  const fs::path folder = lumenar::test::scratchRoot() / ("lumenar-ini-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   return folder / name;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/file_write.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar {
 namespace {
@@ -20,8 +21,7 @@ namespace fs = std::filesystem;
 class ProgramFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-    base = fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().c_str()) / ("paths-" + std::to_string(::getpid()));
+    base = lumenar::test::scratchRoot() / ("paths-" + std::to_string(::getpid()));
     fs::remove_all(base);
     fs::create_directories(base / "root");
     setDataRoot(base / "root");
@@ -64,6 +64,45 @@ TEST_F(ProgramFolder, AWriteUnderTheRootMustLandUnderIt) {
   fs::create_symlink(root, base / "atalho-raiz");
   EXPECT_FALSE(leavesDataRoot(mapPath("c:\\txt1\\novo.txt"))) << "a root reached through a link is still the root";
   EXPECT_TRUE(leavesDataRoot(mapPath("c:\\erros1.txt")));
+}
+
+// A data root named with "." and ".." steps is the folder they lead to, ".."
+// taken as the system takes it (after a link, from where the link leads):
+// every path built on it, and every check of where a path lies, sees that
+// folder, so a link out of it is refused as in any other spelling.
+TEST_F(ProgramFolder, ARootSpelledWithDotsIsTheFolderTheyLeadTo) {
+  const fs::path root = base / "root";
+  fs::create_directories(base / "x");
+  fs::create_directories(base / "fora");
+  fs::create_directories(base / "longe" / "a");
+  fs::create_symlink(base / "longe" / "a", base / "atalho");
+  fs::create_directories(root / "c");
+  fs::create_symlink(base / "fora", root / "c" / "txt1");
+  const fs::path logo = root / "c" / "txt1" / "logo1.jpg";
+  const struct {
+    fs::path spelled;
+    fs::path is;
+  } roots[] = {
+      {base / "x" / ".." / "root", root},
+      {base / "." / "root" / ".", root},
+      {base / "x" / ".." / "x" / ".." / "root" / "", root},
+      {base / "atalho" / ".." / "root", base / "longe" / "root"},  // ".." after a link: beside where it leads
+  };
+  for (const auto& r : roots) {
+    SCOPED_TRACE(r.spelled.string());
+    setDataRoot(r.spelled);
+    EXPECT_EQ(dataRoot(), r.is);
+    EXPECT_EQ(mapPath("c:\\txt1\\logo1.jpg"), r.is / "c" / "txt1" / "logo1.jpg");
+  }
+  setDataRoot(base / "x" / ".." / "root");
+  EXPECT_TRUE(leavesDataRoot(mapPath("c:\\txt1\\logo1.jpg")));
+  // The root in another spelling than the one it was given.
+  for (const fs::path& written :
+       {logo, base / "x" / ".." / "root" / "c" / "txt1" / "logo1.jpg", root / "." / "c" / "txt1" / "logo1.jpg"}) {
+    EXPECT_TRUE(leavesDataRoot(written)) << written;
+    EXPECT_THROW(writeFileAtomically(written, "logo"), FileWriteError) << written;
+  }
+  EXPECT_TRUE(fs::is_empty(base / "fora")) << "nothing written through the link";
 }
 
 // A folder made under the data root through a parent that is a link out of

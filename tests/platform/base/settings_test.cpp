@@ -9,14 +9,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include "tests/support/scratch_root.h"
 
 namespace lumenar {
 namespace {
 namespace fs = std::filesystem;
 
 fs::path scratch() {
-  const char* env = std::getenv("LUMENAR_TEST_TMP");
-  fs::path dir = fs::path(env ? env : fs::temp_directory_path().string()) / ("settings-" + std::to_string(::getpid()));
+  fs::path dir = lumenar::test::scratchRoot() / ("settings-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   return dir;
 }

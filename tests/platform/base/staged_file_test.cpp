@@ -5,14 +5,18 @@
 #include "platform/base/staged_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
 #include "platform/base/file_write.h"
+#include "tests/support/own_device.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar {
 namespace {
@@ -27,8 +31,7 @@ class StagedFileTest : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    const char* env = std::getenv("LUMENAR_TEST_TMP");
-    dir = fs::path(env ? env : fs::temp_directory_path().string()) / ("staged-" + std::to_string(::getpid()));
+    dir = lumenar::test::scratchRoot() / ("staged-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -107,6 +110,57 @@ TEST_F(StagedFileTest, AReplacementTakesTheNameOfTheFileItReplacesWhenPublished)
   recoverStagedFiles(dir, [](const std::string&) { return true; });
   EXPECT_EQ(names(), std::set<std::string>{"R-1.REM"});
   EXPECT_EQ(contentOf(dir / "R-1.REM"), "committed again");
+}
+
+// A pipe or a device at the name a replacement takes (the test's own, see
+// own_device.h) is refused naming it, as every writer refuses it: when it
+// is staged, when it appears before the publication, and by the recovery,
+// which leaves the bytes hidden for a later run.
+TEST_F(StagedFileTest, AReplacementOfAPipeOrADeviceIsRefusedNamingIt) {
+  const auto same = [](int) { return std::string("R-1.REM"); };
+  const fs::path target = dir / "R-1.REM";
+  const std::string refusal = "Não foi possível gravar " + target.string() +
+                              ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)";
+  const auto isRegular = [&] { return fs::is_regular_file(fs::symlink_status(target)); };
+  const std::function<void()> plants[] = {
+      [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); },
+      [&] { fs::create_directory(target); },
+  };
+  for (const auto& plant : plants) {
+    fs::remove_all(target);
+    plant();
+    try {
+      StagedFile::stage(dir, "novo", same, 1, StagedFile::Name::Replacing);
+      ADD_FAILURE() << "staged over " << target;
+    } catch (const FileWriteError& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+    EXPECT_FALSE(isRegular());
+    EXPECT_EQ(names(), std::set<std::string>{"R-1.REM"}) << "nothing staged";
+  }
+  fs::remove_all(target);
+  {
+    const test::OwnDevice device(target);
+    EXPECT_THROW(StagedFile::stage(dir, "novo", same, 1, StagedFile::Name::Replacing), FileWriteError);
+    EXPECT_FALSE(isRegular());
+  }
+  fs::remove(target);
+  std::ofstream(target) << "antigo";
+  std::optional<StagedFile> staged = StagedFile::stage(dir, "novo", same, 1, StagedFile::Name::Replacing);
+  ASSERT_TRUE(staged);
+  fs::remove(target);
+  ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);  // put there before the publication
+  try {
+    staged->publish();
+    ADD_FAILURE() << "published over a pipe";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(std::string(e.what()), refusal);
+  }
+  EXPECT_FALSE(isRegular());
+  const StagedRecovery r = recoverStagedFiles(dir, [](const std::string&) { return true; });
+  EXPECT_TRUE(r.published.empty());
+  EXPECT_FALSE(isRegular()) << "the recovery leaves the pipe too";
+  EXPECT_EQ(contentOf(dir / ".R-1.REM.part"), "novo") << "the bytes wait for a later run";
 }
 
 TEST_F(StagedFileTest, RecoveryPublishesCommittedFilesRemovesTheOthersAndLeavesLiveOnes) {

@@ -114,6 +114,8 @@ TEST(FiscalSigning, EventsAndLegacyFilesSignToo) {
 }
 
 TEST(FiscalSigning, CertificateFailuresAreClearAndNeverShowThePassword) {
+  const std::filesystem::path zero = scratchFolder("certificado-dispositivo") / "zero.pfx";
+  std::filesystem::create_symlink("/dev/zero", zero);
   struct Case {
     std::filesystem::path file;
     std::string password;
@@ -124,7 +126,8 @@ TEST(FiscalSigning, CertificateFailuresAreClearAndNeverShowThePassword) {
       {testPki().expiredPfx, kA1Password, "venceu em"},
       {testPki().folder / "nada.pfx", kA1Password,
        "O arquivo do certificado " + (testPki().folder / "nada.pfx").string() + " não foi encontrado."},
-      {"/dev/zero", kA1Password, "O arquivo /dev/zero não é um arquivo comum"},  // refused before reading
+      // A device, through a link of the test's own: refused before reading.
+      {zero, kA1Password, "O arquivo " + zero.string() + " não é um arquivo comum"},
       {testPki().caPem, kA1Password, "não é um certificado A1"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // Pictures: a JPEG written here with libjpeg loads back with its size and
 // colours; files that are missing or not pictures fail and keep the old one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -97,13 +98,18 @@ TEST(PictureTest, UnreadableFilesFailAndKeepThePreviousPicture) {
   std::string good = writeFile("logo2.jpg", encodeJpeg(8, 8));
   imageemp.loadFromFile(good);
   std::string truncated = encodeJpeg(8, 8).substr(0, 40);
-  for (const std::string& bad : {writeFile("cut.jpg", truncated), (test::scratchDir() / "missing.jpg").string(),
-                                 std::string("/dev/zero")}) {
+  const std::filesystem::path zero = test::scratchDir() / ("zero-" + std::to_string(::getpid()) + ".jpg");
+  std::filesystem::remove(zero);
+  std::filesystem::create_symlink("/dev/zero", zero);  // a device, through a link of the test's own
+  for (const std::string& bad :
+       {writeFile("cut.jpg", truncated), (test::scratchDir() / "missing.jpg").string(), zero.string()}) {
     EXPECT_THROW(imageemp.loadFromFile(bad), PictureError) << bad;
     EXPECT_EQ(imageemp.picture().fileName, good);
   }
+  std::filesystem::remove(zero);
   Picture other = loadPicture(writeFile("logo.bmp", "BM not decoded here"));
   EXPECT_FALSE(other.decoded()) << "other formats are left to the renderer";
+  EXPECT_EQ(other.encoded, "BM not decoded here") << "in the bytes read once, never by its name again";
 }
 
 }  // namespace

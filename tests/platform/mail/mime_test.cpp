@@ -11,6 +11,7 @@
 #include "mime_reader.h"
 #include "platform/mail/mail_error.h"
 #include "platform/mail/message.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::mail {
 namespace {
@@ -144,9 +145,7 @@ TEST(MailMime, HtmlAndTextBecomeAlternatives) {
 }
 
 TEST(MailMime, AttachmentsRoundTripInBase64) {
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  const auto dir = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
-                   ("mail_" + std::to_string(::getpid()));
+  const auto dir = lumenar::test::scratchRoot() / ("mail_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string fileBytes = binaryBytes(70'000);
   { std::ofstream(dir / "35240312345678000190550010000012341000012345-NFe.PDF", std::ios::binary) << fileBytes; }
@@ -222,16 +221,22 @@ TEST(MailMime, RefusesWhatCannotBeWrittenSafely) {
   Message missingFile = basicMessage();
   missingFile.attachments = {Attachment::fromFile("/nonexistent/lumenar/nota.pdf")};
   EXPECT_TRUE(refuses(missingFile));
-  Message device = basicMessage();  // refused before reading, naming the file
-  device.attachments = {Attachment::fromFile("/dev/zero", "nota.pdf")};
+  // A device, through a link of the test's own: refused before reading, naming the file.
+  const std::filesystem::path zero =
+      lumenar::test::scratchRoot() / ("mail-zero-" + std::to_string(::getpid()) + ".pdf");
+  std::filesystem::remove(zero);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  Message device = basicMessage();
+  device.attachments = {Attachment::fromFile(zero, "nota.pdf")};
   try {
     device.toMime();
     ADD_FAILURE() << "a device is no attachment";
   } catch (const MailError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Anexo não enviado. O arquivo /dev/zero não é um arquivo comum (é uma pasta, um dispositivo ou uma "
-              "fila) e não foi lido.");
+    EXPECT_EQ(std::string(e.what()), "Anexo não enviado. O arquivo " + zero.string() +
+                                         " não é um arquivo comum (é uma pasta, um dispositivo ou uma fila) e não "
+                                         "foi lido.");
   }
+  std::filesystem::remove(zero);
   Message longId = basicMessage();
   longId.messageId = std::string(300, 'i') + "@exemplo.com";
   EXPECT_TRUE(refuses(longId));

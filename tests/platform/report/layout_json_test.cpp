@@ -10,6 +10,7 @@
 #include "platform/report/export.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/report.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::report {
 namespace {
@@ -59,8 +60,7 @@ PageModel occurrences(int rowsCount) {
 TEST(LayoutJson, OccurrencesPrintAsReviewed) {
   const std::string actual = toPlainText(occurrences(6));
   const fs::path reference = kData / "ocorrencias.txt";
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  const fs::path out = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "ocorrencias.actual.txt";
+  const fs::path out = lumenar::test::scratchRoot() / "ocorrencias.actual.txt";
   fs::create_directories(out.parent_path());
   std::ofstream(out, std::ios::binary) << actual;
   ASSERT_TRUE(fs::exists(reference)) << "no reviewed reference; the output is in " << out;

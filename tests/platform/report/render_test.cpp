@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "tests/platform/report/zbar_reader.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::report {
 namespace {
@@ -27,8 +28,7 @@ class ReportRender : public ::testing::Test {
   static void SetUpTestSuite() { lumenar::test::ensureGuiApplication(); }
 
   static fs::path scratch() {
-    const char* env = std::getenv("LUMENAR_TEST_TMP");
-    fs::path dir = fs::path(env ? env : fs::temp_directory_path().string()) / "report-render";
+    fs::path dir = lumenar::test::scratchRoot() / "report-render";
     fs::create_directories(dir);
     return dir;
   }

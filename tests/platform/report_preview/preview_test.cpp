@@ -18,6 +18,8 @@
 #include "platform/report/report.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/own_device.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::report::preview {
 namespace {
@@ -25,8 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratch() {
-  const char* env = std::getenv("LUMENAR_TEST_TMP");
-  fs::path dir = fs::path(env ? env : fs::temp_directory_path().string()) / "report-preview";
+  fs::path dir = lumenar::test::scratchRoot() / "report-preview";
   fs::create_directories(dir);
   return dir;
 }
@@ -216,8 +217,8 @@ TEST_F(ReportPreviewTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
     });
     EXPECT_EQ(readFile(file), "versão anterior");
   }
-  // A device chosen as the file is refused without being written.
-  fs::create_symlink("/dev/full", dir / "dispositivo.txt");
+  // A device chosen as the file (the test's own) is refused without being written.
+  const lumenar::test::OwnDevice device(dir / "dispositivo.txt");
   dialogs.expectSaveFile((dir / "dispositivo.txt").string())
       .expectError("Não foi possível gravar " + (dir / "dispositivo.txt").string() +
                    ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)");

@@ -47,9 +47,13 @@ TEST(ParserMessages, EachRefusalIsSaidInPortugueseWithItsPlace) {
       {"<a>\xff</a>", "XML inválido: há um caractere que o XML não aceita (o texto não está em UTF-8 ou traz um "
                       "caractere de controle) (linha 1, coluna 4)"},
       {"<a b='<'/>", "XML inválido: o valor de um atributo traz o caractere \"<\" (linha 1, coluna 7)"},
+      // A DOCTYPE is refused before the parser builds anything: its entities
+      // can neither loop nor multiply a text.
       {"<!DOCTYPE a [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><a>&a;</a>",
-       "XML inválido: as entidades do texto se referem umas às outras sem fim ou se multiplicam demais (linha 1"},
-      {laughs, "XML inválido: as entidades do texto se referem umas às outras sem fim ou se multiplicam demais"},
+       "XML inválido: declarações DOCTYPE não são aceitas (linha 1)"},
+      {laughs, "XML inválido: declarações DOCTYPE não são aceitas (linha 1)"},
+      {"<?xml version=\"1.0\"?>\n<!-- nota -->\n<!DOCTYPE a><a/>",
+       "XML inválido: declarações DOCTYPE não são aceitas (linha 3)"},
       {nested(300), "XML inválido: há tags demais umas dentro das outras (mais de 256 níveis) (linha 1, coluna 772)"},
   };
   for (const auto& c : cases) {
@@ -57,6 +61,7 @@ TEST(ParserMessages, EachRefusalIsSaidInPortugueseWithItsPlace) {
     EXPECT_TRUE(said.starts_with(c.said)) << said;
   }
   EXPECT_EQ(refusal(nested(200)), "aceito");
+  EXPECT_EQ(refusal("<a><![CDATA[<!DOCTYPE a>]]><!-- <!DOCTYPE a> --></a>"), "aceito") << "text, not a declaration";
 }
 
 // A text of n elements inside a root, each with `attributes` attributes;

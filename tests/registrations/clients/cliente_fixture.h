@@ -33,6 +33,7 @@
 #include "registrations/state.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/core/login/login_forms.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::registrations::test {
 
@@ -63,8 +64,7 @@ struct FakeSales {
 // A fresh data root of this process for one test (files the window writes
 // and reads: the import, the e-mail list, the stored NF-e files).
 inline std::filesystem::path scratchDataRoot(const std::string& name) {
-  const char* tmp = std::getenv("LUMENAR_TEST_TMP");
-  const std::filesystem::path base = tmp && *tmp ? tmp : std::filesystem::temp_directory_path() / "lumenar-test";
+  const std::filesystem::path base = lumenar::test::scratchRoot();
   const std::filesystem::path root = base / (name + "-root-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);

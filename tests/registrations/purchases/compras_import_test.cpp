@@ -192,12 +192,15 @@ TEST_F(ComprasImportTest, AValueOutsideItsSchemaTypeNamesItsItemAndTagAndWritesN
     EXPECT_EQ(untouched(), "0/0");
     compras->close();
   }
-  // Not XML, and an entity naming a local file, which is never read.
+  // Not XML, and an entity naming a local file (the test's own), which is never read.
+  const std::filesystem::path secret = dataRoot() / "segredo.txt";
+  std::ofstream(secret) << "root:segredo-da-loja";
   for (const std::string& xml : {std::string("isto não é xml"),
-                                 std::string("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY s SYSTEM \"file:///etc/passwd\">]>"
-                                 "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">&s;</nfeProc>")}) {
+                                 "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY s SYSTEM \"file://" + secret.string() +
+                                     "\">]><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">&s;</nfeProc>"}) {
     open();
-    import(xml, [&] { dialogs.expectMessage(); });
+    import(xml, [&] { dialogs.expectMessage();
+  });
     const std::string shown = dialogs.shown().back().text;
     EXPECT_EQ(shown.rfind("O arquivo " + file(xml).string() + " não é um XML válido: ", 0), 0u) << shown;
     EXPECT_EQ(shown.find("root:"), std::string::npos) << shown;
