@@ -107,6 +107,16 @@ class NfeRoadTest : public ::testing::Test {
     dialogs.verifyAllConsumed();
   }
 
+  // The administrator on the main shop, its own A1 configured on the
+  // screen; previews close as they open.
+  void logInToTheMainShop(core::Session& s) {
+    s.Formlogin->show();
+    test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
+    ASSERT_TRUE(s.menu1->visible());
+    app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
+    configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  }
+
   // Demo order 3 is overdue by design: "Emitir NF-e" refuses it, and "Novo
   // Vcto" on "Pedidos de venda" moves it to `due`; back on "NF-e".
   void reprogramOverdue(invoices::TFormdoc& desk, Date overdue, Date due) {
@@ -203,11 +213,7 @@ TEST_F(NfeRoadTest, ADemoOrderReachesAnAuthorisedNfeFromTheScreen) {
 TEST_F(NfeRoadTest, TheMainShopsPartlyPaidAndOverdueSalesReachAuthorisedNfes) {
   Program program(app);
   core::Session& s = program.session();
-  s.Formlogin->show();
-  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
-  ASSERT_TRUE(s.menu1->visible());
-  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
-  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  logInToTheMainShop(s);
 
   db::Transaction& tr = program.conexao().IB_TVKTAB;
   const auto text = [&](const std::string& sql) { return db::toText(db::selectValue(tr, sql)); };
@@ -318,11 +324,7 @@ TEST_F(NfeRoadTest, EmittingBeforeTheSettingsPointsToConfiguracoesDaNfe) {
 TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADraft) {
   Program program(app);
   core::Session& s = program.session();
-  s.Formlogin->show();
-  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
-  ASSERT_TRUE(s.menu1->visible());
-  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
-  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  logInToTheMainShop(s);
   db::Transaction& tr = program.conexao().IB_TVKTAB;
   const auto count = [&](const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); };
   std::string situation;
@@ -411,11 +413,7 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
 TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSettlesIt) {
   Program program(app);
   core::Session& s = program.session();
-  s.Formlogin->show();
-  test_app::logIn(*s.Formlogin, "01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
-  ASSERT_TRUE(s.menu1->visible());
-  app.setModalHandler("ReportPreview", [&](forms::Form& f) { f.close(); });
-  configureOnScreen(s, "CASA BELA VISTA MATERIAIS DE CONSTRUCAO LTDA:24816359000108");
+  logInToTheMainShop(s);
   db::Transaction& tr = program.conexao().IB_TVKTAB;
   const auto count = [&](const std::string& sql) { return db::toInt64(db::selectValue(tr, sql)); };
   dialogs.setAcceptUnscriptedMessages(true);

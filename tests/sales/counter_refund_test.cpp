@@ -30,6 +30,17 @@ constexpr const char* kAlreadySettled = "Conta já baixada ou não foi seleciona
 constexpr const char* kAlreadyReceived = "Este título já foi recebido no caixa";
 constexpr const char* kReturn = "Devolução";
 
+// The cashier of the paint shop at the counter's terminal, with her password.
+void logInAsAna(core::Session& s) {
+  s.Formlogin->show();
+  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("02-Caixa"));
+  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("3 - Ana Paula Ribeiro"));
+  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
+  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("caixa"));
+  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText(kPaintShop));
+  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+}
+
 struct Line {
   const char* code;
   const char* tipo;  // "Corrigir item" turns the line into this; nullptr: a sale as scanned
@@ -59,13 +70,7 @@ TEST_P(CounterRefund, TheCounterBooksEachInstalmentOnceAndLeavesNothingToReceive
   DemoProgram demo;
   core::Session& s = demo.session();
   demo.dialogs.setAcceptUnscriptedMessages(true);
-  s.Formlogin->show();
-  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("02-Caixa"));
-  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("3 - Ana Paula Ribeiro"));
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("caixa"));
-  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText(kPaintShop));
-  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+  logInAsAna(s);
   ASSERT_TRUE(s.menu1->visible());
   db::Transaction& tr = s.conexao.IB_TVKTAB;
 
@@ -171,13 +176,7 @@ TEST(CounterReopened, ASaleOpenedAgainFromTheHubShowsItsNetValue) {
   DemoProgram demo;
   core::Session& s = demo.session();
   demo.dialogs.setAcceptUnscriptedMessages(true);
-  s.Formlogin->show();
-  ASSERT_TRUE(s.Formlogin->vnterminallogin.userSetText("02-Caixa"));
-  ASSERT_TRUE(s.Formlogin->vnusuario.userSelectText("3 - Ana Paula Ribeiro"));
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.setFocus());
-  ASSERT_TRUE(s.Formlogin->vsenhausuario.userSetText("caixa"));
-  ASSERT_TRUE(s.Formlogin->vempresa.userSelectText(kPaintShop));
-  ASSERT_TRUE(s.Formlogin->btnok.userClick());
+  logInAsAna(s);
   ASSERT_TRUE(s.menu1->visible());
   db::Transaction& tr = s.conexao.IB_TVKTAB;
   auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
