@@ -163,9 +163,20 @@ TEST(PagePack, LongReportsKeepPagesPackedAndReadTheSame) {
   expectPacked(shortOne, false);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime answers this; the compiler ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the program holds on the heap. Under AddressSanitizer the
+// allocator is the sanitizer's, which malloc's statistics know nothing of.
 std::size_t heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
   const struct mallinfo2 m = ::mallinfo2();
   return m.uordblks + m.hblkhd;
+#endif
 }
 
 namespace fs = std::filesystem;
