@@ -1,6 +1,7 @@
 // The per-terminal marks of orders on the desk.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "invoices/desk_tools.h"
 #include "tests/invoices/desk_fixture.h"
@@ -41,18 +42,18 @@ TEST_F(DeskTest, SelectingOneReceivableLeavesPurchaseLines) {
 // Another terminal's order is taken over without a question, by a double
 // click (the whole order) and by "Selecionar" (one receivable).
 TEST_F(DeskTest, AnotherTerminalsOrderIsTakenOverWithoutAQuestion) {
-  struct Case {
-    const char* how;
-    void (TFormdoc::*handler)();
-  } const cases[] = {{"double click", &TFormdoc::DBGrid1DblClick}, {"Selecionar", &TFormdoc::BitBtn10Click}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
+  // Lambdas, not member-function pointers: the compiler's type checks under
+  // the sanitizer build misread a call through one.
+  const std::pair<const char*, std::function<void()>> roads[] = {{"double click", [&] { desk->DBGrid1DblClick(); }},
+                                                                 {"Selecionar", [&] { desk->BitBtn10Click(); }}};
+  for (const auto& [how, mark] : roads) {
+    SCOPED_TRACE(how);
     exec("update contarec set selecionai=2 where codigo=5");
     exec("update itenspedido set selecionai=2 where pedido=502");
     open();
     listAll();
     gotoTitle(5);
-    ((*desk).*c.handler)();
+    mark();
     dialogs.verifyAllConsumed();
     EXPECT_EQ(count("select selecionai from contarec where codigo=5"), 1);
     EXPECT_EQ(count("select selecionai from itenspedido where pedido=502"), 1);
