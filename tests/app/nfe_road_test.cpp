@@ -445,17 +445,19 @@ TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSet
         << "issued, its key kept, no protocol";
     const std::int64_t marks = count("select count(*) from contarec where selecionai is not null");
 
-    // Marking (a double click, "Selecionar"), "N.F." and the releases
-    // ("Limpar seleção", "Sair") are refused.
+    // Marking (a double click, "Selecionar"), "N.F.", a new due date and
+    // the releases ("Limpar seleção", "Sair") are refused.
     list(desk, "Depósito São Jorge");
     ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
     ASSERT_TRUE(desk.BitBtn10.userClick());  // "Selecionar"
     ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
     ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tspedidos));
     ASSERT_TRUE(desk.BitBtn19.userClick());  // "Limpar seleção"
+    ASSERT_TRUE(desk.pgpesq.userSelectPage(desk.tsvencto));
+    ASSERT_TRUE(desk.BitBtn7.userClick());  // "Novo Vcto"
     ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
     ASSERT_TRUE(desk.btnsairNFe.userClick());  // "Sair"
-    EXPECT_EQ(held(), 5);
+    EXPECT_EQ(held(), 6);
     EXPECT_EQ(count("select count(*) from contarec where selecionai is not null"), marks);
     EXPECT_EQ(count("select count(*) from notas where cancelada='X'"), 0) << "nothing drafted";
     f.close();
