@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/compare.h"
+#include "bench/cpu_time.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
 #include "bench/shop_report.h"
@@ -175,7 +176,7 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   // A fresh shop per size: the sales of one run do not weigh on the next.
   Ours ours(static_cast<int>(state.range(0)));
   Reference reference(static_cast<int>(state.range(0)));
-  double mine = 0, theirs = 0, count = 0;
+  double mine = 0, theirs = 0, count = 0, mineCpu = 0, theirsCpu = 0;
   // The replay's own copy of the shop: isql-fb keeps the reference's file.
   const bench::OwnCopy copy(reference.file.path());
   bench::ReplayReference replay(copy);
@@ -190,16 +191,18 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   bench::IsqlFigures isql;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
-    const double iteration = replay.record([&] {
-      const bench::Clock::time_point t0 = bench::Clock::now();
-      for (int i = 0; i < kSalesPerScript; ++i) ours.sale();
-      return bench::seconds(bench::Clock::now() - t0);
+    const double iteration = bench::addCpu(mineCpu, [&] {
+      return replay.record([&] {
+        const bench::Clock::time_point t0 = bench::Clock::now();
+        for (int i = 0; i < kSalesPerScript; ++i) ours.sale();
+        return bench::seconds(bench::Clock::now() - t0);
+      });
     });
     if (ours.sales.vultimavenda == before) {
       bench::fail(state, "the sale was not confirmed");
       return;
     }
-    const double ref = replay.replay(state);
+    const double ref = bench::addCpu(theirsCpu, [&] { return replay.replay(state); });
     if (ref < 0) return;
     const bench::IsqlRun isqlSale = reference.perSale();
     if (isqlSale.failed()) {
@@ -213,6 +216,7 @@ void BM_CounterSale20Scans(benchmark::State& state) {
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, count);
+  if (theirsCpu > 0) state.counters["cpu_ratio"] = mineCpu / theirsCpu;
   isql.report(state);
   state.counters["steps"] = static_cast<double>(replay.log().steps.size()) / kSalesPerScript;
   state.counters["scan_ms"] = ours.scanning / ours.scans * 1e3;

@@ -5,9 +5,8 @@
 // by a bare client on that copy (ref_us), and beside it isql-fb running a
 // hand-written script of a sale, 20 sales per script (isql_us). And the
 // window's stock recount of the quote's 50 products ("Estoque",
-// btestoqueClick) against its statements replayed, isql-fb beside. Each in shops of 1,000 and 50,000 products (with their
-// clients, titles and sale lines). Reports the time per operation of both and
-// their ratio. Run by hand:
+// btestoqueClick) against its statements replayed, isql-fb beside. Each in shops of 1,000 and 50,000 products (with
+// their clients, titles and sale lines). Reports the time per operation of both and their ratio. Run by hand:
 //   build/bench/confirm_bench
 #include <benchmark/benchmark.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/cpu_time.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
 #include "bench/shop_report.h"
@@ -230,18 +230,20 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
         return 0.0;
       }))
     return;
-  double mine = 0, theirs = 0, sales = 0;
+  double mine = 0, theirs = 0, sales = 0, mineCpu = 0, theirsCpu = 0;
   bench::IsqlFigures isql;
   for (auto _ : state) {
     double iteration = 0, ref = 0;
     for (int i = 0; i < kSalesPerScript; ++i) {
       if (!replay.mirror(state, [&] { ours.prepare(); })) return;
-      iteration += replay.record([&] {
-        const bench::Clock::time_point t0 = bench::Clock::now();
-        ours.venda->vimppedvda();
-        return bench::seconds(bench::Clock::now() - t0);
+      iteration += bench::addCpu(mineCpu, [&] {
+        return replay.record([&] {
+          const bench::Clock::time_point t0 = bench::Clock::now();
+          ours.venda->vimppedvda();
+          return bench::seconds(bench::Clock::now() - t0);
+        });
       });
-      const double replayed = replay.replay(state);
+      const double replayed = bench::addCpu(theirsCpu, [&] { return replay.replay(state); });
       if (replayed < 0) return;
       ref += replayed;
     }
@@ -261,6 +263,7 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, sales);
+  if (theirsCpu > 0) state.counters["cpu_ratio"] = mineCpu / theirsCpu;
   isql.report(state);
   bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
@@ -272,8 +275,7 @@ std::string recountScript() {
   db::NamedValues params{{"vemp", std::int64_t{0}}, {"vnota", std::int64_t{0}}, {"vdta", toIso(addDays(today(), 1))}};
   for (int p = 1; p <= kLines; ++p) params.emplace_back("vkey" + std::to_string(p - 1), std::int64_t{p});
   std::string s = bench::literalStatement(core::productsBalanceStatement(db::keyListParams(kLines)), params);
-  for (int p = 1; p <= kLines; ++p)
-    s += "update produtos set estoque=0 where codigo=" + std::to_string(p) + ";\n";
+  for (int p = 1; p <= kLines; ++p) s += "update produtos set estoque=0 where codigo=" + std::to_string(p) + ";\n";
   return s + "commit;\n";
 }
 

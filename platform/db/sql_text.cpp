@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace lumenar::db {
 
@@ -43,47 +44,94 @@ std::vector<std::string> OrderBy::captions() const {
   return out;
 }
 
-ParsedSql parseNamedParams(std::string_view sql) {
-  ParsedSql out;
-  out.sql.reserve(sql.size());
+namespace {
+
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// Where the parameters of an EXECUTE BLOCK end: past the closing parenthesis
+// of its parameter list (right after "block" when it has none). Its body
+// names the block's own variables with a colon too, and those stay as they
+// are. The whole text for any other statement.
+size_t blockBodyStart(std::string_view sql) {
+  size_t i = sql.find_first_not_of(" \t\r\n");
+  auto word = [&](std::string_view w) {
+    if (i == std::string_view::npos || sql.size() - i < w.size() || !equalsNoCase(sql.substr(i, w.size()), w) ||
+        (i + w.size() < sql.size() && isIdentChar(sql[i + w.size()])))
+      return false;
+    i = sql.find_first_not_of(" \t\r\n", i + w.size());
+    return true;
+  };
+  if (!word("execute") || !word("block")) return sql.size();
+  if (i == std::string_view::npos || sql[i] != '(') return i == std::string_view::npos ? sql.size() : i;
+  int depth = 0;
+  for (; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = sql.find(c, i + 1);
+      if (end == std::string_view::npos) return sql.size();
+      i = end;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return sql.size();
+}
+
+}  // namespace
+
+std::string replaceNamedParams(std::string_view sql, const std::function<std::string(std::string_view)>& by) {
+  std::string out;
+  out.reserve(sql.size());
+  const size_t body = blockBodyStart(sql);
   size_t i = 0;
-  auto isIdent = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
   while (i < sql.size()) {
     char c = sql[i];
     if (c == '\'' || c == '"') {  // literal or quoted identifier: copy to its end
       size_t j = i + 1;
       while (j < sql.size()) {
         if (sql[j] == c) {
-          if (j + 1 < sql.size() && sql[j + 1] == c) { j += 2; continue; }
+          if (j + 1 < sql.size() && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
           break;
         }
         ++j;
       }
-      out.sql.append(sql.substr(i, j + 1 - i));
+      out.append(sql.substr(i, j + 1 - i));
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
       if (j == std::string_view::npos) j = sql.size();
-      out.sql.append(sql.substr(i, j - i));
+      out.append(sql.substr(i, j - i));
       i = j;
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
       size_t j = sql.find("*/", i + 2);
       j = j == std::string_view::npos ? sql.size() : j + 2;
-      out.sql.append(sql.substr(i, j - i));
+      out.append(sql.substr(i, j - i));
       i = j;
-    } else if (c == ':' && i + 1 < sql.size() && isIdent(sql[i + 1]) &&
-               !(i > 0 && isIdent(sql[i - 1]))) {
+    } else if (c == ':' && i < body && i + 1 < sql.size() && isIdentChar(sql[i + 1]) &&
+               !(i > 0 && isIdentChar(sql[i - 1]))) {
       size_t j = i + 1;
-      while (j < sql.size() && isIdent(sql[j])) ++j;
-      std::string name(sql.substr(i + 1, j - i - 1));
-      out.paramNames.push_back(toUpperAscii(name));
-      out.sql += '?';
+      while (j < sql.size() && isIdentChar(sql[j])) ++j;
+      out += by(sql.substr(i + 1, j - i - 1));
       i = j;
     } else {
-      out.sql += c;
+      out += c;
       ++i;
     }
   }
+  return out;
+}
+
+ParsedSql parseNamedParams(std::string_view sql) {
+  ParsedSql out;
+  out.sql = replaceNamedParams(sql, [&](std::string_view name) {
+    out.paramNames.push_back(toUpperAscii(std::string(name)));
+    return std::string("?");
+  });
   return out;
 }
 

@@ -2,6 +2,7 @@
 // Helpers for the places that still build SQL from text: every typed value goes
 // through quote(), and sort choices through OrderBy, which knows its columns.
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ struct ParsedSql {
   std::string sql;
   std::vector<std::string> paramNames;  // upper case
 };
+// In an EXECUTE BLOCK only its parameter list is read so: its body names the
+// block's own variables (":qtde") and keeps them.
 ParsedSql parseNamedParams(std::string_view sql);
+// The text with each named parameter (its name given without the colon)
+// replaced by what by gives, by the same rules.
+std::string replaceNamedParams(std::string_view sql, const std::function<std::string(std::string_view)>& by);
 
 }  // namespace lumenar::db

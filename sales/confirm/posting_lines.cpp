@@ -1,8 +1,10 @@
-// Writing a sale's lines and moving its products' stock.
+// Writing a sale's lines and moving its products' stock: all lines in one
+// statement, all products in another (platform/db/row_block.h).
 #include <map>
 
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
+#include "platform/db/row_block.h"
 #include "platform/db/statement.h"
 #include "sales/confirm/posting_parts.h"
 #include "sales/confirm/posting_rules.h"
@@ -38,16 +40,28 @@ db::Value optionalCode(const std::optional<std::int64_t>& c) { return c ? db::Va
 // posting the same products meet in the same order.
 void moveStock(db::Transaction& tr, const PostingRequest& request, bool moves,
                const std::map<std::int64_t, ProductSale>& sales) {
-  const char* update =
-      moves ? "update produtos set dtvenda=:vdt, vlvenda=:vvda, qtvendido=:vqtvda, "
-              "estoque=coalesce(estoque, 0) + :vmov where produtos.codigo=:vcod"
-            : "update produtos set dtvenda=:vdt, vlvenda=:vvda, qtvendido=:vqtvda where produtos.codigo=:vcod";
+  static const db::RowBlock kMoves(
+      "update produtos set dtvenda=:vdt, vlvenda=:vvda, qtvendido=:vqtvda, estoque=coalesce(estoque, 0) + :vmov "
+      "where produtos.codigo=:vcod",
+      {{"vdt", "type of column produtos.dtvenda"},
+       {"vvda", "type of column produtos.vlvenda"},
+       {"vqtvda", "type of column produtos.qtvendido"},
+       {"vmov", "type of column produtos.estoque"},
+       {"vcod", "type of column produtos.codigo"}});
+  static const db::RowBlock kStays(
+      "update produtos set dtvenda=:vdt, vlvenda=:vvda, qtvendido=:vqtvda where produtos.codigo=:vcod",
+      {{"vdt", "type of column produtos.dtvenda"},
+       {"vvda", "type of column produtos.vlvenda"},
+       {"vqtvda", "type of column produtos.qtvendido"},
+       {"vcod", "type of column produtos.codigo"}});
+  std::vector<db::NamedValues> rows;
+  rows.reserve(sales.size());
   for (const auto& [produto, sale] : sales) {
-    db::NamedValues params{
-        {"vdt", request.today}, {"vvda", sale.unitario.rescaled(2)}, {"vqtvda", sale.qtde}, {"vcod", produto}};
-    if (moves) params.emplace_back("vmov", sale.stock);
-    db::execute(tr, update, params);
+    db::NamedValues& params = rows.emplace_back(db::NamedValues{
+        {"vdt", request.today}, {"vvda", sale.unitario.rescaled(2)}, {"vqtvda", sale.qtde}, {"vcod", produto}});
+    if (moves) params.emplace(params.begin() + 3, "vmov", sale.stock);
   }
+  (moves ? kMoves : kStays).execute(tr, rows);
 }
 
 }  // namespace
@@ -61,6 +75,8 @@ Totals writeLinesAndStock(db::Transaction& tr, const PostingRequest& request, co
   const std::string usuario = utf8Substr(request.userName, 0, kUsuario);
   Totals totals;
   std::map<std::int64_t, ProductSale> sales;
+  std::vector<db::NamedValues> rows;
+  rows.reserve(lines.size());
   for (const Line& l : lines) {
     const bool isReturn = l.vd == vo::kDevolucao;
     const Decimal cost = money(l.custo);
@@ -75,49 +91,50 @@ Totals writeLinesAndStock(db::Transaction& tr, const PostingRequest& request, co
     const Decimal commission = lineCommission(
         {sellerProp, l.valor, l.comissaoNivel, l.unitario, header.comissao, l.comissaoGrupo, l.comissao});
     const bool withDeliverer = header.entregador > 0 || l.ree == ree::kEntrega;
-    db::execute(tr, kInsertLine,
-                {{"vqt", l.qtde},
-                 {"vunitar", l.unitario},
-                 {"vdescon", l.desconto.rescaled(2)},
-                 {"vtot", l.total.rescaled(2)},
-                 {"vcodc", header.codcli},
-                 {"vpedi", pedido},
-                 {"vdataven", dataVenda},
-                 {"vcopedp", commission.rescaled(3)},
-                 {"vtrib", l.tributo},
-                 {"vsta", std::int64_t{statusOfDelivery(l.ree)}},
-                 {"vprodu", optionalCode(l.produto)},
-                 {"vvended", header.vendedor},
-                 {"v", postedLetter(l.vd, condition.movestoque)},
-                 {"vorcamen", header.codigo},
-                 {"vcus", isReturn ? -cost : cost},
-                 {"vr", l.ree},
-                 {"vic", l.icmsnf.rescaled(2)},
-                 {"vi", l.ipi.rescaled(2)},
-                 {"vcodent", withDeliverer ? db::Value{header.entregador} : db::Value{}},
-                 {"vcomissaostatus", status},
-                 {"vempre", l.empresa},
-                 {"vq1", l.qt1},
-                 {"vq2", l.qt2},
-                 {"vqs", l.qts},
-                 {"vcodpag", header.codpagto},
-                 {"vcustotot", money(isReturn ? -(l.custo * l.qtde) : l.custo * l.qtde)},
-                 {"vdevoluc", l.retira},
-                 {"vdepo", l.deposito},
-                 {"vserie", l.serie},
-                 {"vlote", l.lote},
-                 {"vcarga", header.carga},
-                 {"vo", l.obs},
-                 {"vatuali", request.today},
-                 {"vho", request.time},
-                 {"vusuar", usuario},
-                 {"vdtentre", deliveryDate(l.dtentrega, request.today)},
-                 {"vcc", l.cc},
-                 {"vnat", l.nat},
-                 {"vapl", l.apl},
-                 {"vindica", l.indicacao},
-                 {"vicpa", money(l.vlcompra * l.qtde)}});
+    rows.push_back({{"vqt", l.qtde},
+                    {"vunitar", l.unitario},
+                    {"vdescon", l.desconto.rescaled(2)},
+                    {"vtot", l.total.rescaled(2)},
+                    {"vcodc", header.codcli},
+                    {"vpedi", pedido},
+                    {"vdataven", dataVenda},
+                    {"vcopedp", commission.rescaled(3)},
+                    {"vtrib", l.tributo},
+                    {"vsta", std::int64_t{statusOfDelivery(l.ree)}},
+                    {"vprodu", optionalCode(l.produto)},
+                    {"vvended", header.vendedor},
+                    {"v", postedLetter(l.vd, condition.movestoque)},
+                    {"vorcamen", header.codigo},
+                    {"vcus", isReturn ? -cost : cost},
+                    {"vr", l.ree},
+                    {"vic", l.icmsnf.rescaled(2)},
+                    {"vi", l.ipi.rescaled(2)},
+                    {"vcodent", withDeliverer ? db::Value{header.entregador} : db::Value{}},
+                    {"vcomissaostatus", status},
+                    {"vempre", l.empresa},
+                    {"vq1", l.qt1},
+                    {"vq2", l.qt2},
+                    {"vqs", l.qts},
+                    {"vcodpag", header.codpagto},
+                    {"vcustotot", money(isReturn ? -(l.custo * l.qtde) : l.custo * l.qtde)},
+                    {"vdevoluc", l.retira},
+                    {"vdepo", l.deposito},
+                    {"vserie", l.serie},
+                    {"vlote", l.lote},
+                    {"vcarga", header.carga},
+                    {"vo", l.obs},
+                    {"vatuali", request.today},
+                    {"vho", request.time},
+                    {"vusuar", usuario},
+                    {"vdtentre", deliveryDate(l.dtentrega, request.today)},
+                    {"vcc", l.cc},
+                    {"vnat", l.nat},
+                    {"vapl", l.apl},
+                    {"vindica", l.indicacao},
+                    {"vicpa", money(l.vlcompra * l.qtde)}});
   }
+  static const db::RowBlock kLines(kInsertLine, db::RowBlock::insertParams(kInsertLine));
+  kLines.execute(tr, rows);
   moveStock(tr, request, moves, sales);
   return totals;
 }

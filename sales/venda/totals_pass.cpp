@@ -14,6 +14,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
+#include "platform/db/row_block.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -70,6 +71,19 @@ std::vector<TotalsLine> readLines(db::Transaction& tr, std::int64_t orcamento) {
   }
   return lines;
 }
+
+// A line as the pass leaves it, all lines in one statement.
+const db::RowBlock kRepricedLines(
+    "update itensorca set unitario=:vunit,total=:vtota,indicacao=:vind,qt2=:vqt2,deposito=coalesce(:vdep,deposito),"
+    "empresa=coalesce(:vemp,empresa),qt1=coalesce(:vqt1,qt1) where itensorca.codigo=:vcod",
+    {{"vunit", "type of column itensorca.unitario"},
+     {"vtota", "type of column itensorca.total"},
+     {"vind", "type of column itensorca.indicacao"},
+     {"vqt2", "type of column itensorca.qt2"},
+     {"vdep", "type of column itensorca.deposito"},
+     {"vemp", "type of column itensorca.empresa"},
+     {"vqt1", "type of column itensorca.qt1"},
+     {"vcod", "type of column itensorca.codigo"}});
 
 // The print type by the seller's layout letter: "A" the thermal roll, a digit its entry, else the first.
 int printTypeOf(std::string_view o031) {
@@ -190,9 +204,11 @@ class TFormvenda::TotalsPass {
     w_.sales.vcustopedido = Decimal();
     bool asked = false;
 
-    const std::vector<TotalsLine> rows = readLines(tr_, w_.headerCode());
+    const std::vector<TotalsLine> read = readLines(tr_, w_.headerCode());
+    std::vector<db::NamedValues> rows;
+    rows.reserve(read.size());
     db::Savepoint unit(tr_);
-    for (const TotalsLine& row : rows) {
+    for (const TotalsLine& row : read) {
       const PassLine& l = row.line;
       w_.sales.vpesopedido += l.qtde * row.peso;
       w_.sales.vcustopedido += l.qtde * l.custo;
@@ -223,28 +239,22 @@ class TFormvenda::TotalsPass {
         return *stock;
       });
 
-      std::string sets = "unitario=:vunit,total=:vtota,indicacao=:vind,qt2=:vqt2";
-      db::NamedValues params{{"vunit", priced.unitario},
-                             {"vtota", priced.total},
-                             {"vind", f("PONTOS").value()},
-                             {"vqt2", lineMargin(l)},
-                             {"vcod", row.codigo}};
-      if (allToDeposit) sets += ",deposito='S'";
-      if (!(costless && !counter) && row.empresa == 0) {
-        sets += ",empresa=:vemp";
-        params.emplace_back("vemp", company);
-      }
-      if (flag) {
-        sets += ",qt1=:vqt1";
-        params.emplace_back("vqt1", std::int64_t{*flag});
-      }
-      db::execute(tr_, "update itensorca set " + sets + " where itensorca.codigo=:vcod", params);
+      // Columns a line keeps go in as null: the row's own value stays.
+      rows.push_back({{"vunit", priced.unitario},
+                      {"vtota", priced.total},
+                      {"vind", f("PONTOS").value()},
+                      {"vqt2", lineMargin(l)},
+                      {"vdep", allToDeposit ? db::Value{std::string("S")} : db::Value{}},
+                      {"vemp", !(costless && !counter) && row.empresa == 0 ? db::Value{company} : db::Value{}},
+                      {"vqt1", flag ? db::Value{std::int64_t{*flag}} : db::Value{}},
+                      {"vcod", row.codigo}});
 
       if (l.vd == vo::kDevolucao)
         sum_ -= value;
       else if (l.vd == vo::kVenda || l.vd == vo::kOrcamento)
         sum_ += value;
     }
+    kRepricedLines.execute(tr_, rows);
     unit.release();
     core::postPending(dm.itensorcamento);
   }

@@ -56,6 +56,27 @@ class BalcaoStatementsTest : public BalcaoTest {
     return count(log);
   }
 
+  // Executions at F6 of a sale of the given scans, by the table each writes
+  // line by line.
+  std::map<std::string, int> writesAtF6(int scans) {
+    EXPECT_TRUE(balcao->userKeyDown(forms::VK_F2));
+    for (int p = 0; p < scans; ++p) scan(std::to_string(3000 + p));
+    db::StatementLog log;
+    {
+      const db::StatementLog::Scope scope(log);
+      EXPECT_TRUE(balcao->userKeyDown(forms::VK_F6));
+    }
+    count(log);
+    std::map<std::string, int> writes;
+    for (const db::LoggedStep& s : log.steps) {
+      if (s.kind != db::LoggedStep::Kind::Execute) continue;
+      for (const char* table :
+           {"insert into itenspedido", "update produtos set dtvenda", "update itensorca set unitario"})
+        if (texts[s.statement].find(table) != std::string::npos) ++writes[table];
+    }
+    return writes;
+  }
+
   Sent showing() {
     db::StatementLog log;
     {
@@ -68,7 +89,8 @@ class BalcaoStatementsTest : public BalcaoTest {
 
 TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
   dialogs.setAcceptUnscriptedMessages(true);
-  for (int p = 0; p < kScans; ++p) product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
+  for (int p = 0; p < kScans; ++p)
+    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
   conexao.IB_TVKTAB.commitRetaining();
   const std::int64_t before = db::toInt64(value("select count(*) from itenspedido", {}));
 
@@ -86,6 +108,26 @@ TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
   balcao->hide();
   const Sent again = showing();
   for (const char* list : kWindowLists) EXPECT_EQ(again.opened.count(list), 1u) << list;
+}
+
+// However many lines a sale has, F6 writes the sale lines, the quote's
+// repriced lines and the products' stock and last sale with one statement
+// each (it was one per line and table).
+TEST_F(BalcaoStatementsTest, F6WritesEachTableInOneStatementForAllLines) {
+  dialogs.setAcceptUnscriptedMessages(true);
+  for (int p = 0; p < kScans; ++p)
+    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
+  conexao.IB_TVKTAB.commitRetaining();
+  showing();
+  for (const int scans : {1, 2, kScans}) {
+    SCOPED_TRACE(std::to_string(scans) + " scans");
+    const std::int64_t before = db::toInt64(value("select count(*) from itenspedido", {}));
+    const std::map<std::string, int> writes = writesAtF6(scans);
+    EXPECT_EQ(writes, (std::map<std::string, int>{{"insert into itenspedido", 1},
+                                                  {"update produtos set dtvenda", 1},
+                                                  {"update itensorca set unitario", 1}}));
+    EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido", {})), before + scans) << "the sale posted";
+  }
 }
 
 }  // namespace
