@@ -110,13 +110,12 @@ std::string saleScript(std::int64_t quote, std::int64_t number, int& next, int p
   for (int i = 0; i < kScans; ++i) {
     const int p = 1 + (next++ * 7919) % products;
     const std::string code = bench::barcodeOf(p), product = std::to_string(p);
-    s += "select produtos.*,grupopro.comissao comgpo from produtos left join grupopro on "
-         "grupopro.codigo=produtos.grupo where produtos.codbarra1='" +
-         code + "' or produtos.codbarra2='" + code + "' or produtos.codbarra3='" + code + "' or produtos.codbarra4='" +
-         code + "' or produtos.codigo=" + code + " or produtos.codfabrica='" + code + "' or produtos.codbarra1='" +
-         code.substr(0, 7) + "';\n";
-    s += "select * from itensorca where produto=" + product + " and itensorca.orcamento=" + q +
-         " and itensorca.vd='V';\n";
+    s += "select produtos.*,grupopro.comissao comgpo,linha.codigo linhacodigo,linha.qtde linhaqtde,linha.unitario "
+         "linhaunitario from produtos left join grupopro on grupopro.codigo=produtos.grupo left join itensorca linha "
+         "on linha.produto=produtos.codigo and linha.orcamento=" +
+         q + " and linha.vd='V' where produtos.codbarra1='" + code + "' or produtos.codbarra2='" + code +
+         "' or produtos.codbarra3='" + code + "' or produtos.codbarra4='" + code + "' or produtos.codigo=" + code +
+         " or produtos.codfabrica='" + code + "' or produtos.codbarra1='" + code.substr(0, 7) + "';\n";
     s += "insert into itensorca (produto,qtde,desconto,orcamento,unitario,ree,vd,total,empresa,comissao) values (" +
          product + ", 1, 0, " + q + ", 10, 'R', 'V', 10, 1, 3);\n";
     s += "select itensorca.*,produtos.*,marca.nome nmarca,grupopro.nome ngpo from itensorca join produtos on "

@@ -33,23 +33,27 @@ constexpr const char* kNoOperation = "Defina Venda ou Orçamento !!";
 // The exact internal code comes before a barcode or supplier code that
 // happens to read the same. The code is compared as a text of its own
 // length (up to the 19 digits of a whole number), longer than the columns.
-constexpr const char* kLookup =
-    "select produtos.*,grupopro.comissao comgpo from produtos left join grupopro on grupopro.codigo=produtos.grupo "
-    "where produtos.codbarra1=cast(:vcodb as varchar(20)) or produtos.codbarra2=cast(:vcodb as varchar(20)) or "
-    "produtos.codbarra3=cast(:vcodb as varchar(20)) or produtos.codbarra4=cast(:vcodb as varchar(20)) or "
-    "produtos.codigo=:vcod or produtos.codfabrica=cast(:vcodb as varchar(20)) or produtos.codbarra1=:vcodb2 "
-    "order by case when produtos.codigo=:vcod then 0 else 1 end";
-constexpr const char* kLookupInternal =
-    "select produtos.*,grupopro.comissao comgpo from produtos left join grupopro on grupopro.codigo=produtos.grupo "
-    "where produtos.codigo=:vcod";
+// Each product comes with the order's line of it under the same letter, if
+// there is one (the oldest of several), so a rescan adds to that line
+// without a second look-up.
+constexpr const char* kProductAndLine =
+    "select produtos.*,grupopro.comissao comgpo,linha.codigo linhacodigo,linha.qtde linhaqtde,"
+    "linha.unitario linhaunitario from produtos left join grupopro on grupopro.codigo=produtos.grupo left join "
+    "itensorca linha on linha.produto=produtos.codigo and linha.orcamento=:vorca and linha.vd=:vvd ";
+const std::string kLookup = std::string(kProductAndLine) +
+                            "where produtos.codbarra1=cast(:vcodb as varchar(20)) or produtos.codbarra2=cast(:vcodb as "
+                            "varchar(20)) or produtos.codbarra3=cast(:vcodb as varchar(20)) or "
+                            "produtos.codbarra4=cast(:vcodb as varchar(20)) or produtos.codigo=:vcod or "
+                            "produtos.codfabrica=cast(:vcodb as varchar(20)) or produtos.codbarra1=:vcodb2 "
+                            "order by case when produtos.codigo=:vcod then 0 else 1 end, linha.codigo";
+const std::string kLookupInternal = std::string(kProductAndLine) + "where produtos.codigo=:vcod order by linha.codigo";
 constexpr const char* kInsert =
     "insert into itensorca (produto,qtde,desconto,orcamento,unitario,ree,vd,total,cc,nat,apl,vencto,qts,empresa,"
     "dtentrega,comissao,qt1,qt2) values  (:vproduto,:vqtde,:vdesconto,:vorcamento,:vunitario,:vree,:vvd,:vtotal,:vcc,"
     ":vnat,:vapl,:vvencto, :vqts,:vempre,:dtvent,:vcomi,:vqt1,:vqt2)";
 // A rescan adds to the quantity only: the line keeps its price, discount,
 // delivery mark and letter.
-constexpr const char* kAddQuantity =
-    "update itensorca set qtde=:vqtde,total=:vtotal where itensorca.codigo=:vcoditens";
+constexpr const char* kAddQuantity = "update itensorca set qtde=:vqtde,total=:vtotal where itensorca.codigo=:vcoditens";
 
 // A number asked in an input box: nothing when the user cancels, or (with a
 // message) when the answer is not a number above 0.
@@ -113,6 +117,9 @@ bool TFormvenda::enterCode(const std::string& code) {
   voidNetValue();
   db::DataSet& h = header();
 
+  const std::string vo = h.fieldByName("VO").asString();
+  // A line being edited is stored before the order's lines are looked at.
+  core::postPending(dm.itensorcamento);
   qprodutos.close();
   if (systemSwitch("O037") == "S") {
     qprodutos.setSql(kLookupInternal);
@@ -122,6 +129,8 @@ bool TFormvenda::enterCode(const std::string& code) {
     qprodutos.paramByName("vcodb2").setAsString(code.substr(0, 7));
   }
   qprodutos.paramByName("vcod").setAsInteger(*number);
+  qprodutos.paramByName("vorca").setAsInteger(headerCode());
+  qprodutos.paramByName("vvd").setAsString(vo);
   qprodutos.open();
   if (qprodutos.isEmpty()) return !dialogs.confirm(kNotFound);
 
@@ -152,18 +161,10 @@ bool TFormvenda::enterCode(const std::string& code) {
   }
 
   // The line of the same product and letter, if the order has one.
-  const std::string vo = h.fieldByName("VO").asString();
-  db::DataSet& lines = dm.itensorcamento;
-  core::postPending(lines);
-  lines.close();
-  lines.setSql("select * from itensorca where produto=:vprod and itensorca.orcamento=:vorca and itensorca.vd=:vvd");
-  lines.paramByName("vprod").setAsInteger(codes.codigo);
-  lines.paramByName("vorca").setAsInteger(headerCode());
-  lines.paramByName("vvd").setAsString(vo);
-  lines.open();
+  const bool hasLine = !p["LINHACODIGO"].isNull();
   bool merge = false;
-  if (!lines.isEmpty()) merge = systemSwitch("O025") != "N" || dialogs.confirm(kAlreadyChosen);
-  const Decimal before = merge ? lines.fieldByName("QTDE").asDecimal() : Decimal();
+  if (hasLine) merge = systemSwitch("O025") != "N" || dialogs.confirm(kAlreadyChosen);
+  const Decimal before = merge ? p["LINHAQTDE"].asDecimal() : Decimal();
 
   Decimal quantity;
   Decimal qt2 = Decimal::fromInt(1);
@@ -188,8 +189,8 @@ bool TFormvenda::enterCode(const std::string& code) {
     // The line keeps its total with its quantity: a document left before F5
     // (the counter's Esc, closing the window) is stored whole.
     dm.sele.run(kAddQuantity, {{"vqtde", quantity},
-                               {"vtotal", lineTotal(lines.fieldByName("UNITARIO").asDecimal(), quantity)},
-                               {"vcoditens", lines.fieldByName("CODIGO").asInt64()}});
+                               {"vtotal", lineTotal(p["LINHAUNITARIO"].asDecimal(), quantity)},
+                               {"vcoditens", p["LINHACODIGO"].asInt64()}});
   } else {
     const std::optional<Decimal> unit = tablePrice(listatabela.text(), valor, label ? label->unit1 : valor[0]);
     dm.sele.run(kInsert, {{"vproduto", codes.codigo},
@@ -211,7 +212,6 @@ bool TFormvenda::enterCode(const std::string& code) {
                           {"vqt1", Decimal()},
                           {"vqt2", qt2.rescaled(3)}});
   }
-  core::postPending(lines);
   return true;
 }
 

@@ -3,7 +3,8 @@
 // window offers (conditions, sellers, companies) and its empty receivables
 // row are read once per showing, not for each sale, and a sale of twenty
 // scans sends no more statements than it needs (284 before the window kept
-// them).
+// them, 240 while F6 wrote each line to three tables apart and a scan looked
+// its product's line up on its own).
 #include <map>
 #include <string>
 
@@ -101,7 +102,7 @@ TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
   const Sent third = sale();
   EXPECT_EQ(third.prepares, 0) << "every statement of a sale was prepared before";
   for (const char* list : kWindowLists) EXPECT_EQ(third.opened.count(list), 0u) << list;
-  EXPECT_LE(third.steps, 245);
+  EXPECT_LE(third.steps, 164);
   EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido", {})), before + 3 * kScans) << "three sales posted";
 
   // Shown again, the window reads its lists again.
@@ -128,6 +129,42 @@ TEST_F(BalcaoStatementsTest, F6WritesEachTableInOneStatementForAllLines) {
                                                   {"update itensorca set unitario", 1}}));
     EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido", {})), before + scans) << "the sale posted";
   }
+}
+
+// A scan sends the look-up of the product with the order's line of it, the
+// new or added line with its commit, the list and the total: a first scan
+// of a product and a rescan of it alike (it was one more, the line looked
+// up apart).
+TEST_F(BalcaoStatementsTest, AScanSendsTheProductWithItsLineTheWriteTheListAndTheTotal) {
+  dialogs.setAcceptUnscriptedMessages(true);
+  for (int p = 0; p < kScans; ++p)
+    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
+  conexao.IB_TVKTAB.commitRetaining();
+  showing();
+  sale();
+  EXPECT_TRUE(balcao->userKeyDown(forms::VK_F2));
+  const std::int64_t order = conexao.orcamento.fieldByName("CODIGO").asInt64();
+  scan("3000");
+  for (const char* code : {"3001", "3001", "3000"}) {
+    SCOPED_TRACE(code);
+    db::StatementLog log;
+    {
+      const db::StatementLog::Scope scope(log);
+      scan(code);
+    }
+    const Sent sent = count(log);
+    int sentToRun = 0;
+    for (const db::LoggedStep& s : log.steps)
+      sentToRun += s.kind == db::LoggedStep::Kind::Execute || s.kind == db::LoggedStep::Kind::OpenCursor ||
+                   s.kind == db::LoggedStep::Kind::CommitRetaining;
+    EXPECT_EQ(sentToRun, 5);
+    EXPECT_EQ(sent.opened.size(), 3u) << "the product with its line, the list, the total";
+  }
+  EXPECT_EQ(db::toText(value("select list(produto || ' ' || qtde, ', ') from (select produto, qtde from itensorca "
+                             "where orcamento=:o order by codigo)",
+                             {{"o", order}})),
+            "3000 2.000, 3001 2.000")
+      << "a rescan adds to the product's line";
 }
 
 }  // namespace
