@@ -115,10 +115,12 @@ TEST_F(RowBlockTest, RowsOfAnUpdateSeeTheRowsBeforeThem) {
        {"vnome", "type of column linhas.nome"},
        {"vn", "type of column linhas.n"}});
   block.execute(
-      *tr, {{{"vmov", Decimal::fromScaled(-2500, 3)}, {"vnome", Value{std::string("Um")}}, {"vn", std::int64_t{1}}},
-            {{"vmov", Decimal::fromScaled(1000, 3)}, {"vnome", Value{}}, {"vn", std::int64_t{1}}},
-            {{"vmov", Decimal::fromScaled(750, 3)}, {"vnome", Value{}}, {"vn", std::int64_t{2}}}});
-  EXPECT_EQ(rows(), (std::vector<std::string>{"1|Um|-1.000|-1.00|1900-01-01|8.500", "2|-|-1.000|-1.00|1900-01-01|0.750"}));
+      *tr,
+      {{{"vmov", Decimal::fromScaled(-2500, 3)}, {"vnome", Value{std::string("Um")}}, {"vn", std::int64_t{1}}},
+       {{"vn", std::int64_t{1}}, {"vnome", Value{}}, {"vmov", Decimal::fromScaled(1000, 3)}},  // in an order of its own
+       {{"vmov", Decimal::fromScaled(750, 3)}, {"vnome", Value{}}, {"vn", std::int64_t{2}}}});
+  EXPECT_EQ(rows(),
+            (std::vector<std::string>{"1|Um|-1.000|-1.00|1900-01-01|8.500", "2|-|-1.000|-1.00|1900-01-01|0.750"}));
 }
 
 TEST_F(RowBlockTest, AFailingRowWritesNothingOfItsStatement) {
