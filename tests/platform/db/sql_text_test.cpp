@@ -42,6 +42,7 @@ TEST(SqlText, NamedParamsBecomePositionalOutsideLiterals) {
        "execute block as declare x integer = 1; begin update t set c = :x; end",
        {}},
       {"select * from execute_blocks where a = :x", "select * from execute_blocks where a = ?", {"X"}},
+      {"execute block (a integer = :a", "execute block (a integer = ?", {"A"}},  // unfinished: all of it binds
   };
   for (const Case& c : cases) {
     ParsedSql p = parseNamedParams(c.in);
