@@ -4,8 +4,9 @@
 #                                     create the demo database, start the program
 #   scripts/lumenar.sh test           install what is missing, build the program and its tests (in build/),
 #                                     run every test
-#   scripts/lumenar.sh bench [name]   the same, with the benchmarks; runs the one named (startup_bench,
+#   scripts/lumenar.sh bench [name]   the same, with the benchmarks; runs the ones named (startup_bench,
 #                                     ...), or lists them
+#   scripts/lumenar.sh bench all      the same, then runs every benchmark it lists, one after another
 # LUMENAR_JOBS limits parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -119,21 +120,42 @@ case "${1:-}" in
     build_start=$SECONDS
     build build -DLUMENAR_TESTS=ON -DLUMENAR_BENCH=ON
     echo "Build: $((SECONDS - build_start)) s."
+    # Every benchmark the build made, by name.
+    benchmarks() { find build/bench -maxdepth 1 -type f -perm -u+x -name '*_bench' -printf '%f\n' | sort; }
     if [ $# -eq 0 ]; then
-      echo "Benchmarks (scripts/lumenar.sh bench NAME runs one):"
-      find build/bench -maxdepth 1 -type f -perm -u+x -name '*_bench' -printf '  %f\n' | sort
+      echo "Benchmarks (scripts/lumenar.sh bench NAME runs one, bench all runs them all):"
+      benchmarks | sed 's/^/  /'
       exit 0
+    fi
+    if [ "$1" = all ]; then
+      [ $# -eq 1 ] || { echo "bench all takes no names." >&2; exit 2; }
+      mapfile -t names < <(benchmarks)
+    else
+      names=("$@")
     fi
     export QT_QPA_PLATFORM=offscreen
     private_runtime_dir
     bench_start=$SECONDS
-    status=0
-    for name in "$@"; do
-      [ -x "build/bench/$name" ] || { echo "No benchmark named $name." >&2; status=2; continue; }
-      "build/bench/$name" || status=$?
+    failed=()
+    # Each benchmark ends with a line of its own: name, exit status (and the
+    # signal that ended it, if one did), time and the load it ran under; the
+    # last line names every one that failed.
+    for name in "${names[@]}"; do
+      [ -x "build/bench/$name" ] || { echo "No benchmark named $name." >&2; failed+=("$name"); continue; }
+      one_start=$SECONDS
+      one_status=0
+      "build/bench/$name" || one_status=$?
+      why=""
+      [ "$one_status" -gt 128 ] && why=" (signal $(kill -l $((one_status - 128)) 2>/dev/null || echo $((one_status - 128))))"
+      echo "== $name: exit status $one_status$why, $((SECONDS - one_start)) s (load average $(load_now))."
+      [ "$one_status" -eq 0 ] || failed+=("$name")
     done
-    echo "Build: $((bench_start - build_start)) s; benchmarks: $((SECONDS - bench_start)) s."
-    exit $status
+    echo "Build: $((bench_start - build_start)) s; benchmarks: $((SECONDS - bench_start)) s (load average $(load_now), $(nproc) cores)."
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "Failed: ${failed[*]}." >&2
+      exit 1
+    fi
+    echo "Every benchmark ended with status 0."
     ;;
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -151,7 +173,7 @@ case "${1:-}" in
     exit $status
     ;;
   *)
-    echo "usage: $0 run [program arguments] | test | bench [benchmark name...]" >&2
+    echo "usage: $0 run [program arguments] | test | bench [all | benchmark name...]" >&2
     exit 2
     ;;
 esac
