@@ -177,7 +177,10 @@ class Efd {
   std::unique_ptr<db::Query> lines_;
   // What block C names, so block 0 describes each of them and nothing else:
   // the clients and the suppliers (of returns) the documents go to, the items.
-  std::set<std::int64_t> clients_, suppliers_, products_;
+  std::set<std::int64_t> clients_, suppliers_;
+  // Each item line's product as it comes: sorted and made unique once, for
+  // block 0 (a set would sort every one of a busy month's lines).
+  std::vector<std::int64_t> products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
   std::map<std::string, std::string> natures_;      // COD_NAT and its description
 };
@@ -277,8 +280,10 @@ void Efd::participantsOf(const std::string& sql, const std::set<std::int64_t>& w
 // The products of the item lines the file writes (C170), each once.
 void Efd::products() {
   if (products_.empty()) return;
+  std::sort(products_.begin(), products_.end());
+  products_.erase(std::unique(products_.begin(), products_.end()), products_.end());
   EfdItems items(layout_);
-  forBatches({products_.begin(), products_.end()}, kKeysPerBatch,
+  forBatches(products_, kKeysPerBatch,
              [&](const std::string& list, const db::NamedValues& batch) {
                each("select p.* from produtos p where p.codigo in " + list + " order by p.codigo", batch,
                     [&](db::Query& p) {
@@ -469,8 +474,8 @@ void Efd::invoice(db::Query& n) {
         surcharges += number(i, "ACRESCIMOITEM");
         discounts += number(i, "DESCONTO");
         if (nfe) return;
-        items.emplace_back(reader.item(i, static_cast<int>(parts.size()), line), line);
-        products_.insert(product);
+        items.emplace_back(reader.item(i, parts.back(), static_cast<int>(parts.size()), line), line);
+        products_.push_back(product);
       });
   if (parts.empty())
     throw FileRefused("Arquivo não gerado: a nota " + std::to_string(nota) +

@@ -107,6 +107,10 @@ class RecordFile {
 
  private:
   void push(std::string_view code, std::string line);
+  // A line already counted, without its line end, where this file's lines go.
+  void take(std::string_view line);
+  // A line with its CR LF to the sink or the spill.
+  void write(std::string_view ended);
 
   std::vector<std::string> kept_;  // ISO-8859-1 without the line end
   Sink sink_;
