@@ -193,7 +193,7 @@ TEST(RecordFileTest, SpilledAndStreamedLinesAreTheKeptOnes) {
 TEST(RecordFileTest, ASpilledBlockOfLongLinesIsAppendedWhole) {
   constexpr fiscal::FieldDef fields[] = {{"TEXTO", fiscal::FieldType::C, 0}};
   const fiscal::RecordDef a{"A001", fields}, b{"B001", fields}, c{"C001", fields};
-  std::string expected = "|A001|início|\r\n";
+  std::string expected = "|A001|" + latin1("início") + "|\r\n";
   std::string streamed;
   fiscal::RecordFile sink([&](std::string_view line) { streamed += line; });
   fiscal::RecordFile block = fiscal::RecordFile::spilled();
@@ -202,7 +202,7 @@ TEST(RecordFileTest, ASpilledBlockOfLongLinesIsAppendedWhole) {
     const std::string text(size, static_cast<char>('a' + size % 26));
     block.add(b, {text});
     block.add(a, {"ação"});
-    expected += "|B001|" + text + "|\r\n|A001|a\xE7\xE3o|\r\n";
+    expected += "|B001|" + text + "|\r\n|A001|" + latin1("ação") + "|\r\n";
   }
   block.add(c, {"fim"});
   expected += "|C001|fim|\r\n";
