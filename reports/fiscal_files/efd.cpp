@@ -174,7 +174,7 @@ class Efd {
   EfdCompany company_;
   RecordFile& file_;
   RecordFile blockC_ = RecordFile::spilled();
-  std::unique_ptr<db::Query> lines_;
+  db::Query* lines_ = nullptr;  // the lines of the batch of invoices being written
   // What block C names, so block 0 describes each of them and nothing else:
   // the clients and the suppliers (of returns) the documents go to, the items.
   std::set<std::int64_t> clients_, suppliers_;
@@ -283,13 +283,15 @@ void Efd::products() {
   std::sort(products_.begin(), products_.end());
   products_.erase(std::unique(products_.begin(), products_.end()), products_.end());
   EfdItems items(layout_);
+  BatchQuery rows(tr_, "efdprodutos");
   forBatches(products_, kKeysPerBatch,
              [&](const std::string& list, const db::NamedValues& batch) {
-               each("select p.* from produtos p where p.codigo in " + list + " order by p.codigo", batch,
-                    [&](db::Query& p) {
-                      const std::int64_t product = p.fieldByName("CODIGO").asInt64();
-                      items.add(product, efdItemCode(product), p, codes_);
-                    });
+               rows.eachRow("select p.* from produtos p where p.codigo in " + list + " order by p.codigo", batch,
+                            [&](db::Query& p) {
+                              const std::int64_t product = p.fieldByName("CODIGO").asInt64();
+                              items.add(product, efdItemCode(product), p, codes_);
+                            },
+                            in_.statements);
              });
   items.write(file_, codes_);
 }
@@ -416,23 +418,20 @@ void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query
   std::vector<std::int64_t> keys;
   each("select notas.codigo " + invoicesFrom() + " order by " + kInvoiceOrder, period(),
        [&](db::Query& k) { keys.push_back(k.fieldByName("CODIGO").asInt64()); });
+  BatchQuery lines(tr_, "efditens"), invoices(tr_, "fiscal");
   forBatches(keys, kKeysPerBatch, [&](const std::string& list, const db::NamedValues& batch) {
-    const std::string lines =
+    lines_ = &lines.open(
         "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, p.nome npro, "
         "p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and i.empresa=notas.empresa "
         "and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
-        list + " order by " + kInvoiceOrder + ", " + in_.itemOrder;
-    if (in_.statements) in_.statements(lines, batch);
-    lines_ = std::make_unique<db::Query>(tr_, "efditens");
-    lines_->setForwardOnly(true);
-    lines_->setSql(lines);
-    for (const auto& [name, value] : batch) lines_->setParam(name, value);
-    lines_->open();
-    db::NamedValues invoices = period();
-    invoices.insert(invoices.end(), batch.begin(), batch.end());
-    each(sql + " and notas.codigo in " + list + " order by " + kInvoiceOrder, invoices, row);
+            list + " order by " + kInvoiceOrder + ", " + in_.itemOrder,
+        batch, in_.statements);
+    db::NamedValues params = period();
+    params.insert(params.end(), batch.begin(), batch.end());
+    invoices.eachRow(sql + " and notas.codigo in " + list + " order by " + kInvoiceOrder, params, row,
+                     in_.statements);
   });
-  lines_.reset();
+  lines_ = nullptr;
 }
 
 void Efd::eachLine(db::Query& n, const std::function<void(db::Query&)>& row) {

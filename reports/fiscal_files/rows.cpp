@@ -19,6 +19,25 @@ void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& p
   q.close();
 }
 
+db::Query& BatchQuery::open(std::string_view sql, const db::NamedValues& params, const StatementSeen& seen) {
+  if (seen) seen(sql, params);
+  q_.close();
+  if (sql != sql_) {
+    q_.setSql(sql);
+    sql_ = sql;
+  }
+  for (const auto& [name, value] : params) q_.setParam(name, value);
+  q_.open();
+  return q_;
+}
+
+void BatchQuery::eachRow(std::string_view sql, const db::NamedValues& params,
+                         const std::function<void(db::Query&)>& each, const StatementSeen& seen) {
+  db::Query& q = open(sql, params, seen);
+  for (; !q.eof(); q.next()) each(q);
+  q.close();
+}
+
 std::string trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
@@ -27,6 +46,8 @@ std::string trim(std::string_view s) {
 
 std::string text(db::Query& row, std::string_view column) {
   const db::Field& f = row.fieldByName(column);
+  // Text columns are trimmed where they stand, copied once.
+  if (const auto* s = std::get_if<std::string>(&f.value())) return trim(*s);
   return f.isNull() ? std::string() : trim(f.asString());
 }
 
