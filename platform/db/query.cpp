@@ -50,7 +50,8 @@ struct CursorHandle {
     const char* text = nullptr;
     Field* field = nullptr;
   };
-  std::array<Asked, 64> asked{};
+  static constexpr int kAskedBits = 7;
+  std::array<Asked, 1u << kAskedBits> asked{};
 
   void closeResultSet() {
     if (!rs) return;
@@ -497,7 +498,8 @@ Field* Query::findField(std::string_view name) {
   CursorHandle& c = *cursor_;
   // A name remembered only when its text is the field's own name exactly: the
   // same text asked again has the same answer, wherever the text now lies.
-  auto& asked = c.asked[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3 ^ name.size()) % c.asked.size()];
+  const std::uint64_t at = reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+  auto& asked = c.asked[(at * 0x9E3779B97F4A7C15ull) >> (64 - CursorHandle::kAskedBits)];
   if (asked.text == name.data() && asked.field && asked.field->fieldName().size() == name.size() &&
       std::memcmp(asked.field->fieldName().data(), name.data(), name.size()) == 0)
     return asked.field;

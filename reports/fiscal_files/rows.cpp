@@ -74,14 +74,24 @@ std::string first(std::string_view s, std::size_t n) { return utf8Substr(s, 0, n
 
 namespace {
 std::string dateText(Date d, bool dayFirst) {
-  char buf[16];
+  const auto digits = [](char* at, unsigned value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  };
   const int y = static_cast<int>(d.year());
-  const unsigned m = static_cast<unsigned>(d.month()), dd = static_cast<unsigned>(d.day());
-  if (dayFirst)
-    std::snprintf(buf, sizeof buf, "%02u%02u%04d", dd, m, y);
-  else
-    std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, dd);
-  return buf;
+  if (!d.ok() || y < 0 || y > 9999) {  // beyond the usual widths: as printf writes it
+    char buf[16];
+    const unsigned m = static_cast<unsigned>(d.month()), dd = static_cast<unsigned>(d.day());
+    if (dayFirst)
+      std::snprintf(buf, sizeof buf, "%02u%02u%04d", dd, m, y);
+    else
+      std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, dd);
+    return buf;
+  }
+  std::string out(8, '0');
+  digits(out.data() + (dayFirst ? 0 : 6), static_cast<unsigned>(d.day()), 2);
+  digits(out.data() + (dayFirst ? 2 : 4), static_cast<unsigned>(d.month()), 2);
+  digits(out.data() + (dayFirst ? 4 : 0), static_cast<unsigned>(y), 4);
+  return out;
 }
 }  // namespace
 

@@ -239,6 +239,22 @@ TEST(EfdNumberTest, EachNumberIsWrittenAsItsFieldsMask) {
     }
 }
 
+// The files' two ways of writing a date, each field at its width.
+TEST(EfdNumberTest, DatesAreWrittenDayFirstOrYearFirst) {
+  const struct {
+    Date date;
+    const char* dayFirst;
+    const char* yearFirst;
+  } cases[] = {{makeDate(2024, 1, 5), "05012024", "20240105"},
+               {makeDate(1999, 12, 31), "31121999", "19991231"},
+               {makeDate(999, 10, 9), "09100999", "09991009"},
+               {makeDate(2025, 2, 28), "28022025", "20250228"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fiscal::ddmmyyyy(c.date), c.dayFirst);
+    EXPECT_EQ(fiscal::yyyymmdd(c.date), c.yearFirst);
+  }
+}
+
 class FiscalFilesTest : public ReportsTest {
  protected:
   void SetUp() override {
