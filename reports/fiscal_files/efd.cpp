@@ -466,13 +466,12 @@ void Efd::invoice(db::Query& n) {
   Decimal surcharges, discounts;
   eachLine(n,
       [&](db::Query& i) {
-        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
-        const std::string line =
-            who + ", item " + std::to_string(parts.size() + 1) + ", produto " + std::to_string(product);
         parts.push_back(reader.analytical(i));
         surcharges += number(i, "ACRESCIMOITEM");
         discounts += number(i, "DESCONTO");
         if (nfe) return;
+        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
+        const std::string line = who + ", item " + std::to_string(parts.size()) + ", produto " + std::to_string(product);
         items.emplace_back(reader.item(i, parts.back(), static_cast<int>(parts.size()), line), line);
         products_.push_back(product);
       });

@@ -129,8 +129,11 @@ RecordFile RecordFile::spilled() {
   RecordFile f;
   f.spill_ = std::tmpfile();
   if (!f.spill_) throw FileWriteError(std::filesystem::temp_directory_path(), errno);
-  // Written in large pieces: a busy month's block C is tens of megabytes.
-  std::setvbuf(f.spill_, nullptr, _IOFBF, 1 << 20);
+  // Written in large pieces: a busy month's block C is tens of megabytes
+  // (the C library takes the size asked only with a buffer of its own).
+  constexpr std::size_t kSpillBuffer = 1 << 20;
+  f.spillBuffer_ = std::make_unique<char[]>(kSpillBuffer);
+  std::setvbuf(f.spill_, f.spillBuffer_.get(), _IOFBF, kSpillBuffer);
   return f;
 }
 
@@ -138,6 +141,7 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
     : kept_(std::move(o.kept_)),
       sink_(std::move(o.sink_)),
       spill_(std::exchange(o.spill_, nullptr)),
+      spillBuffer_(std::move(o.spillBuffer_)),
       lines_(o.lines_),
       counts_(std::move(o.counts_)),
       order_(std::move(o.order_)) {}
@@ -148,6 +152,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   kept_ = std::move(o.kept_);
   sink_ = std::move(o.sink_);
   spill_ = std::exchange(o.spill_, nullptr);
+  spillBuffer_ = std::move(o.spillBuffer_);
   lines_ = o.lines_;
   counts_ = std::move(o.counts_);
   order_ = std::move(o.order_);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -115,6 +116,7 @@ class RecordFile {
   std::vector<std::string> kept_;  // ISO-8859-1 without the line end
   Sink sink_;
   std::FILE* spill_ = nullptr;
+  std::unique_ptr<char[]> spillBuffer_;  // the spill's, closed before it goes
   int lines_ = 0;
   std::map<std::string, int, std::less<>> counts_;
   std::vector<std::string> order_;
