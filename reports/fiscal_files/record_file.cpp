@@ -132,7 +132,7 @@ RecordFile RecordFile::spilled() {
   // Written in large pieces: a busy month's block C is tens of megabytes
   // (the C library takes the size asked only with a buffer of its own).
   constexpr std::size_t kSpillBuffer = 1 << 20;
-  f.spillBuffer_ = std::make_unique<char[]>(kSpillBuffer);
+  f.spillBuffer_ = std::make_unique_for_overwrite<char[]>(kSpillBuffer);
   std::setvbuf(f.spill_, f.spillBuffer_.get(), _IOFBF, kSpillBuffer);
   return f;
 }
