@@ -22,7 +22,8 @@
 // prints "products=<p> sale_lines=<l> invoices=<i>" (the invoices of the
 // EFD's month).
 // With <saved>, the pages are also saved as the preview's "Salvar" saves
-// them (.pdf, .txt...), to compare the output of two builds.
+// them (.pdf, .txt...), and the EFD's file copied there, to compare the
+// output of two builds.
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -163,8 +164,15 @@ struct Program {
     w.efd->BitBtn85Click();
     held = heapMegabytes() - before;
     const std::vector<std::string> said = dialogs.texts(forms::DialogKind::Message);
-    if (!said.empty() && said.back().starts_with("Arquivo Gerado")) script = "-- efd\n";
-    else std::fprintf(stderr, "%s\n", said.empty() ? "o arquivo EFD não foi gerado" : said.back().c_str());
+    constexpr std::string_view kMade = "Arquivo Gerado na pasta ";
+    if (said.empty() || !said.back().starts_with(kMade)) {
+      std::fprintf(stderr, "%s\n", said.empty() ? "o arquivo EFD não foi gerado" : said.back().c_str());
+      return;
+    }
+    script = "-- efd\n";
+    if (!saved.empty())
+      std::filesystem::copy_file(std::filesystem::path(said.back().substr(kMade.size())) / "EFDnfe.txt", saved,
+                                 std::filesystem::copy_options::overwrite_existing);
   }
 
   void print(std::string_view report) {

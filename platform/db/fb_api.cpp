@@ -259,6 +259,7 @@ void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& valu
   }
   step.untimed = log->paused;
   step.message.assign(reinterpret_cast<const char*>(inBuf_.data()), inBuf_.size());
+  step.params.reserve(bound_.size());
   for (unsigned i = 0; i < bound_.size(); ++i) {
     LoggedParam p{bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,
                   boundOffsets_[i], boundNullOffsets_[i], {}};

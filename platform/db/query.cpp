@@ -1,8 +1,12 @@
 #include "platform/db/query.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
@@ -18,6 +22,18 @@ namespace lumenar::db {
 using namespace detail;
 
 namespace detail {
+// Column names compared as the engine does, without regard to case.
+struct NoCaseHash {
+  std::size_t operator()(std::string_view s) const {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct NoCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return equalsNoCase(a, b); }
+};
+
 struct CursorHandle {
   StatementLease statement;
   IResultSet* rs = nullptr;
@@ -25,6 +41,17 @@ struct CursorHandle {
   std::vector<unsigned char> packed;   // the row being packed
   Status status;
   FetchCounter fetches;
+  // The fields by name: a file or listing asks for a column by name for
+  // every value of every row, over rows of a hundred columns.
+  std::unordered_map<std::string_view, Field*, NoCaseHash, NoCaseEqual> fieldsByName;
+  // The names last asked for, by where their text lies: the same literal
+  // asked again row after row is answered without hashing it.
+  struct Asked {
+    const char* text = nullptr;
+    Field* field = nullptr;
+  };
+  static constexpr int kAskedBits = 7;
+  std::array<Asked, 1u << kAskedBits> asked{};
 
   void closeResultSet() {
     if (!rs) return;
@@ -227,6 +254,10 @@ void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
     fresh.push_back(std::move(field));
   }
   fields_ = std::move(fresh);
+  // The first of names equal but for case answers, as a walk in order would.
+  cursor_->fieldsByName.clear();
+  cursor_->asked.fill({});
+  for (const auto& f : fields_) cursor_->fieldsByName.emplace(f->fieldName(), f.get());
   layout_ = layout;
   decoded_.assign(columns.size(), Value{});
   decodedStamp_.assign(columns.size(), 0);
@@ -464,9 +495,18 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Value>& values
 }
 
 Field* Query::findField(std::string_view name) {
-  for (auto& f : fields_)
-    if (equalsNoCase(f->fieldName(), name)) return f.get();
-  return nullptr;
+  CursorHandle& c = *cursor_;
+  // A name remembered only when its text is the field's own name exactly: the
+  // same text asked again has the same answer, wherever the text now lies.
+  const std::uint64_t at = reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+  auto& asked = c.asked[(at * 0x9E3779B97F4A7C15ull) >> (64 - CursorHandle::kAskedBits)];
+  if (asked.text == name.data() && asked.field && asked.field->fieldName().size() == name.size() &&
+      std::memcmp(asked.field->fieldName().data(), name.data(), name.size()) == 0)
+    return asked.field;
+  const auto found = c.fieldsByName.find(name);
+  if (found == c.fieldsByName.end()) return nullptr;
+  if (found->second->fieldName() == name) asked = {name.data(), found->second};
+  return found->second;
 }
 
 Field& Query::fieldByName(std::string_view name) {

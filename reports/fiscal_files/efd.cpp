@@ -174,10 +174,13 @@ class Efd {
   EfdCompany company_;
   RecordFile& file_;
   RecordFile blockC_ = RecordFile::spilled();
-  std::unique_ptr<db::Query> lines_;
+  db::Query* lines_ = nullptr;  // the lines of the batch of invoices being written
   // What block C names, so block 0 describes each of them and nothing else:
   // the clients and the suppliers (of returns) the documents go to, the items.
-  std::set<std::int64_t> clients_, suppliers_, products_;
+  std::set<std::int64_t> clients_, suppliers_;
+  // Each item line's product as it comes: sorted and made unique once, for
+  // block 0 (a set would sort every one of a busy month's lines).
+  std::vector<std::int64_t> products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
   std::map<std::string, std::string> natures_;      // COD_NAT and its description
 };
@@ -277,14 +280,18 @@ void Efd::participantsOf(const std::string& sql, const std::set<std::int64_t>& w
 // The products of the item lines the file writes (C170), each once.
 void Efd::products() {
   if (products_.empty()) return;
+  std::sort(products_.begin(), products_.end());
+  products_.erase(std::unique(products_.begin(), products_.end()), products_.end());
   EfdItems items(layout_);
-  forBatches({products_.begin(), products_.end()}, kKeysPerBatch,
+  BatchQuery rows(tr_, "efdprodutos");
+  forBatches(products_, kKeysPerBatch,
              [&](const std::string& list, const db::NamedValues& batch) {
-               each("select p.* from produtos p where p.codigo in " + list + " order by p.codigo", batch,
-                    [&](db::Query& p) {
-                      const std::int64_t product = p.fieldByName("CODIGO").asInt64();
-                      items.add(product, efdItemCode(product), p, codes_);
-                    });
+               rows.eachRow("select p.* from produtos p where p.codigo in " + list + " order by p.codigo", batch,
+                            [&](db::Query& p) {
+                              const std::int64_t product = p.fieldByName("CODIGO").asInt64();
+                              items.add(product, efdItemCode(product), p, codes_);
+                            },
+                            in_.statements);
              });
   items.write(file_, codes_);
 }
@@ -411,23 +418,20 @@ void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query
   std::vector<std::int64_t> keys;
   each("select notas.codigo " + invoicesFrom() + " order by " + kInvoiceOrder, period(),
        [&](db::Query& k) { keys.push_back(k.fieldByName("CODIGO").asInt64()); });
+  BatchQuery lines(tr_, "efditens"), invoices(tr_, "fiscal");
   forBatches(keys, kKeysPerBatch, [&](const std::string& list, const db::NamedValues& batch) {
-    const std::string lines =
+    lines_ = &lines.open(
         "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, p.nome npro, "
         "p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and i.empresa=notas.empresa "
         "and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
-        list + " order by " + kInvoiceOrder + ", " + in_.itemOrder;
-    if (in_.statements) in_.statements(lines, batch);
-    lines_ = std::make_unique<db::Query>(tr_, "efditens");
-    lines_->setForwardOnly(true);
-    lines_->setSql(lines);
-    for (const auto& [name, value] : batch) lines_->setParam(name, value);
-    lines_->open();
-    db::NamedValues invoices = period();
-    invoices.insert(invoices.end(), batch.begin(), batch.end());
-    each(sql + " and notas.codigo in " + list + " order by " + kInvoiceOrder, invoices, row);
+            list + " order by " + kInvoiceOrder + ", " + in_.itemOrder,
+        batch, in_.statements);
+    db::NamedValues params = period();
+    params.insert(params.end(), batch.begin(), batch.end());
+    invoices.eachRow(sql + " and notas.codigo in " + list + " order by " + kInvoiceOrder, params, row,
+                     in_.statements);
   });
-  lines_.reset();
+  lines_ = nullptr;
 }
 
 void Efd::eachLine(db::Query& n, const std::function<void(db::Query&)>& row) {
@@ -462,15 +466,14 @@ void Efd::invoice(db::Query& n) {
   Decimal surcharges, discounts;
   eachLine(n,
       [&](db::Query& i) {
-        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
-        const std::string line =
-            who + ", item " + std::to_string(parts.size() + 1) + ", produto " + std::to_string(product);
         parts.push_back(reader.analytical(i));
         surcharges += number(i, "ACRESCIMOITEM");
         discounts += number(i, "DESCONTO");
         if (nfe) return;
-        items.emplace_back(reader.item(i, static_cast<int>(parts.size()), line), line);
-        products_.insert(product);
+        const std::int64_t product = i.fieldByName("PRODUTO").asInt64();
+        const std::string line = who + ", item " + std::to_string(parts.size()) + ", produto " + std::to_string(product);
+        items.emplace_back(reader.item(i, parts.back(), static_cast<int>(parts.size()), line), line);
+        products_.push_back(product);
       });
   if (parts.empty())
     throw FileRefused("Arquivo não gerado: a nota " + std::to_string(nota) +

@@ -10,7 +10,6 @@
 namespace lumenar::reports::fiscal {
 namespace {
 
-constexpr const char* kItemIcmsRate = "##0.00;-##0.00;0.00";
 
 std::string firstFilled(std::initializer_list<std::string> texts) {
   for (const std::string& t : texts)
@@ -35,7 +34,34 @@ void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& e, const Cod
            who);
 }
 
-std::string efdAmount(const Decimal& v) { return formatWithMask("################0.00;-################0.00;0.00", v); }
+std::string efdNumber(const Decimal& v, int places) {
+  using detail::Int128;
+  // The magnitude at the places asked, half away from zero on the first
+  // digit dropped: every amount, rate and quantity of every line passes here.
+  Int128 magnitude = v.raw() < 0 ? -static_cast<Int128>(v.raw()) : static_cast<Int128>(v.raw());
+  if (v.scale() > places) {
+    const Int128 unit = detail::kPow10[static_cast<std::size_t>(v.scale() - places)];
+    const Int128 dropped = magnitude % unit;
+    magnitude = magnitude / unit + (dropped * 2 >= unit ? 1 : 0);
+  } else {
+    magnitude *= detail::kPow10[static_cast<std::size_t>(places - v.scale())];
+  }
+  // Digits from the last: the places, the comma, then the whole part (a zero
+  // at least); a value that rounds to zero has no sign.
+  char text[48];
+  char* at = text + sizeof text;
+  const bool negative = v.raw() < 0 && magnitude != 0;
+  for (int i = 0; i < places; ++i, magnitude /= 10) *--at = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+  if (places > 0) *--at = ',';
+  do {
+    *--at = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--at = '-';
+  return std::string(at, text + sizeof text);
+}
+
+std::string efdAmount(const Decimal& v) { return efdNumber(v, 2); }
 std::string efdAmount(db::Query& row, std::string_view column) { return efdAmount(number(row, column)); }
 
 std::string efdItemCode(std::int64_t product) { return core::PadLeftZeros(9, std::to_string(product)); }
@@ -95,7 +121,7 @@ void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& 
                                   text(p, "CODEXTIPI"),
                                   first(ncm, 2).size() == 2 ? first(ncm, 2) : "",
                                   services,
-                                  formatWithMask(kItemIcmsRate, number(p, "ICMSNF")),
+                                  efdNumber(number(p, "ICMSNF"), 2),
                                   cest.size() == 7 ? cest : ""};
   if (!values[4].empty()) units_.insert(values[4]);
   const RecordDef& def = layout_.record("0200");

@@ -30,6 +30,10 @@ struct EfdOpening {
 // always holds data, and 0001 says so.
 void writeOpening(RecordFile& file, const EfdOpening& o, db::Query& company, const CodeTables& codes);
 
+// A number as the EFD writes it: the places asked after a comma (rounded half
+// away from zero), no grouping, a minus before a negative one and none before
+// one that rounds to zero.
+std::string efdNumber(const Decimal& v, int places);
 // An amount as the EFD writes it: two decimals after a comma, no grouping.
 std::string efdAmount(const Decimal& v);
 std::string efdAmount(db::Query& row, std::string_view column);

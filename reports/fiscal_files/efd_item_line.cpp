@@ -12,10 +12,12 @@
 namespace lumenar::reports::fiscal {
 namespace {
 
-constexpr const char* kQuantity = "################0.00000;-################0.00000;0.00000";
-constexpr const char* kLineRate = "##0.00;-##0.00;0.00";
-constexpr const char* kContributionRate = "###0.0000;-###0.0000;0.0000";
-constexpr const char* kBaseQuantity = "################0.000;-################0.000;0.000";
+// Decimal places of the line's quantity, ICMS and IPI rates, PIS and COFINS
+// rates and quantity base.
+constexpr int kQuantity = 5;
+constexpr int kLineRate = 2;
+constexpr int kContributionRate = 4;
+constexpr int kBaseQuantity = 3;
 
 Decimal cents(db::Query& q, std::string_view col) { return number(q, col).rescaled(2); }
 
@@ -42,12 +44,12 @@ std::vector<std::string> contribution(db::Query& i, const char* name, const char
       return {cst,
               "",
               "",
-              formatWithMask(kBaseQuantity, number(i, "QTDE2")),
-              formatWithMask(kContributionRate, number(i, rate)),
+              efdNumber(number(i, "QTDE2"), kBaseQuantity),
+              efdNumber(number(i, rate), kContributionRate),
               efdAmount(i, value)};
     case nfe::FormaPisCofins::aliquota:
     case nfe::FormaPisCofins::outras:
-      return {cst, efdAmount(i, base), formatWithMask(kContributionRate, number(i, rate)), "", "", efdAmount(i, value)};
+      return {cst, efdAmount(i, base), efdNumber(number(i, rate), kContributionRate), "", "", efdAmount(i, value)};
     case nfe::FormaPisCofins::nenhuma:
       break;
   }
@@ -82,7 +84,7 @@ EfdAnalytical EfdLineReader::analytical(db::Query& i) const {
   a.cst = situation(i);
   const std::string lineCfop = digitsOf(i, "ITEMCFOP");
   a.cfop = lineCfop.empty() ? cfop_ : lineCfop;
-  a.rate = formatWithMask(kLineRate, number(i, "ICMS"));
+  a.rate = efdNumber(number(i, "ICMS"), kLineRate);
   a.stBase = cents(i, "ICMSBST");
   a.st = cents(i, "ICMSVST");
   a.ipi = cents(i, "IPIVL");
@@ -96,8 +98,8 @@ EfdAnalytical EfdLineReader::analytical(db::Query& i) const {
   return a;
 }
 
-std::vector<std::string> EfdLineReader::item(db::Query& i, int number, const std::string& owner) const {
-  const EfdAnalytical a = analytical(i);
+std::vector<std::string> EfdLineReader::item(db::Query& i, const EfdAnalytical& a, int number,
+                                             const std::string& owner) const {
   // The IPI with its situation: an entry takes the one of a taxed entry; an
   // exit the product's, which must be a situation of the IPI table.
   const bool ipi = a.ipi > Decimal();
@@ -107,7 +109,7 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, int number, const std
   std::vector<std::string> v = {core::PadLeftZeros(2, std::to_string(number)),
                                 efdItemCode(i.fieldByName("PRODUTO").asInt64()),
                                 text(i, "NPRO"),
-                                formatWithMask(kQuantity, fiscal::number(i, "QTDE2")),
+                                efdNumber(fiscal::number(i, "QTDE2"), kQuantity),
                                 EfdItems::unitOf(i, "PUNIDADE"),
                                 efdAmount(i, "TOTAL2"),
                                 efdAmount(i, "DESCONTO"),
@@ -125,7 +127,7 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, int number, const std
                                 ipiCst,
                                 "",
                                 ipi ? efdAmount(i, "IPIB") : "",
-                                ipi ? formatWithMask(kLineRate, fiscal::number(i, "IPI")) : "",
+                                ipi ? efdNumber(fiscal::number(i, "IPI"), kLineRate) : "",
                                 ipi ? efdAmount(a.ipi) : ""};
   for (auto& part : {contribution(i, "PIS", "PISCOD", "PISB", "PISP", "PISV", owner),
                      contribution(i, "COFINS", "COFINSCOD", "COFINSB", "COFINSP", "COFINSV", owner)})

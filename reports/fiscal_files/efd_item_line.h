@@ -31,8 +31,9 @@ class EfdLineReader {
 
   // line: itenspedido i.* with the product's NPRO, PUNIDADE and CODIPI.
   EfdAnalytical analytical(db::Query& line) const;
-  // The C170 values up to COD_CTA; owner names the line in a refusal.
-  std::vector<std::string> item(db::Query& line, int number, const std::string& owner) const;
+  // The C170 values up to COD_CTA, from the line and what analytical() read
+  // of it; owner names the line in a refusal.
+  std::vector<std::string> item(db::Query& line, const EfdAnalytical& a, int number, const std::string& owner) const;
 
  private:
   std::string situation(db::Query& line) const;

@@ -76,6 +76,23 @@ std::string checked(std::string_view value, FieldType type, int size, int decima
   return *latin;
 }
 
+// A value of printable ASCII alone, as most are, is its own ISO-8859-1 text:
+// checked where it stands and appended to the line without a copy.
+void appendChecked(std::string& line, std::string_view value, const FieldDef& f, int number, std::string_view record,
+                   std::string_view owner) {
+  const bool plain =
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && static_cast<unsigned char>(c) < 0x7F; });
+  if (!plain) {
+    line += checked(value, f.type, f.size, f.decimals, true, number, f.name, record, owner);
+    return;
+  }
+  const bool fits = (f.size == 0 || static_cast<int>(value.size()) <= f.size) &&
+                    value.find('|') == std::string_view::npos &&
+                    (f.type == FieldType::C || value.empty() || isNumber(value, f.decimals));
+  if (!fits) refuseValue(number, f.name, record, owner, value);
+  line += value;
+}
+
 }  // namespace
 
 void refuseValue(int number, std::string_view name, std::string_view record, std::string_view owner,
@@ -99,7 +116,7 @@ void RecordFile::add(const RecordDef& def, const std::vector<std::string>& value
       throw FileRefused(fieldText(number, f.name, def.code, owner) + " está vazio e é obrigatório no layout.");
     if (!values[i].empty() && ((!f.codes.empty() && !listed(f.codes, values[i])) || (f.valid && !f.valid(values[i]))))
       refuseValue(number, f.name, def.code, owner, values[i]);
-    line += checked(values[i], f.type, f.size, f.decimals, true, number, f.name, def.code, owner);
+    appendChecked(line, values[i], f, number, def.code, owner);
     line += '|';
   }
   push(def.code, std::move(line));
@@ -112,6 +129,11 @@ RecordFile RecordFile::spilled() {
   RecordFile f;
   f.spill_ = std::tmpfile();
   if (!f.spill_) throw FileWriteError(std::filesystem::temp_directory_path(), errno);
+  // Written in large pieces: a busy month's block C is tens of megabytes
+  // (the C library takes the size asked only with a buffer of its own).
+  constexpr std::size_t kSpillBuffer = 1 << 20;
+  f.spillBuffer_ = std::make_unique_for_overwrite<char[]>(kSpillBuffer);
+  std::setvbuf(f.spill_, f.spillBuffer_.get(), _IOFBF, kSpillBuffer);
   return f;
 }
 
@@ -119,6 +141,7 @@ RecordFile::RecordFile(RecordFile&& o) noexcept
     : kept_(std::move(o.kept_)),
       sink_(std::move(o.sink_)),
       spill_(std::exchange(o.spill_, nullptr)),
+      spillBuffer_(std::move(o.spillBuffer_)),
       lines_(o.lines_),
       counts_(std::move(o.counts_)),
       order_(std::move(o.order_)) {}
@@ -129,6 +152,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   kept_ = std::move(o.kept_);
   sink_ = std::move(o.sink_);
   spill_ = std::exchange(o.spill_, nullptr);
+  spillBuffer_ = std::move(o.spillBuffer_);
   lines_ = o.lines_;
   counts_ = std::move(o.counts_);
   order_ = std::move(o.order_);
@@ -140,27 +164,41 @@ RecordFile::~RecordFile() {
 }
 
 void RecordFile::append(RecordFile& other) {
-  // A "|" line names its record between its first two bars.
-  const auto take = [this](std::string line) {
-    const std::string code = line.substr(1, line.find('|', 1) - 1);
-    push(code, std::move(line));
-  };
+  // The other file's counts join these in the order its codes first came.
+  for (const std::string& code : other.order_) {
+    const int n = other.counts_.find(code)->second;
+    if (auto [it, fresh] = counts_.emplace(code, n); fresh)
+      order_.push_back(code);
+    else
+      it->second += n;
+  }
+  lines_ += other.lines_;
   if (!other.spill_) {
     for (const std::string& l : other.kept_) take(l);
     return;
   }
-  // No value holds CR or LF: each CR LF ends a line.
+  // No value holds CR or LF: each CR LF ends a line. Read back in large
+  // pieces: a busy month's block C is hundreds of thousands of lines.
   if (std::fflush(other.spill_) != 0) throw FileWriteError(std::filesystem::temp_directory_path(), errno);
   std::rewind(other.spill_);
-  std::string line;
-  for (int c = std::fgetc(other.spill_); c != EOF; c = std::fgetc(other.spill_)) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      take(std::move(line));
-      line.clear();
-    } else {
-      line += static_cast<char>(c);
+  std::vector<char> piece(1 << 16);
+  std::string partial;
+  for (;;) {
+    const std::size_t got = std::fread(piece.data(), 1, piece.size(), other.spill_);
+    if (got == 0) break;
+    std::string_view rest(piece.data(), got);
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      std::string_view line = rest.substr(0, end);
+      if (!partial.empty()) {
+        partial += line;
+        line = partial;
+      }
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      take(line);
+      partial.clear();
+      rest.remove_prefix(end + 1);
     }
+    partial += rest;
   }
   if (std::ferror(other.spill_)) throw FileWriteError(std::filesystem::temp_directory_path(), EIO);
 }
@@ -189,15 +227,30 @@ void RecordFile::push(std::string_view code, std::string line) {
   } else {
     ++it->second;
   }
-  if (sink_) {
+  if (sink_ || spill_) {
     line += "\r\n";
-    sink_(line);
-  } else if (spill_) {
-    line += "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), spill_) != line.size())
-      throw FileWriteError(std::filesystem::temp_directory_path(), errno ? errno : EIO);
+    write(line);
   } else {
     kept_.push_back(std::move(line));
+  }
+}
+
+void RecordFile::write(std::string_view ended) {
+  if (sink_) {
+    sink_(ended);
+  } else if (std::fwrite(ended.data(), 1, ended.size(), spill_) != ended.size()) {
+    throw FileWriteError(std::filesystem::temp_directory_path(), errno ? errno : EIO);
+  }
+}
+
+void RecordFile::take(std::string_view line) {
+  if (sink_ || spill_) {
+    std::string ended;
+    ended.reserve(line.size() + 2);
+    ended.append(line).append("\r\n");
+    write(ended);
+  } else {
+    kept_.emplace_back(line);
   }
 }
 

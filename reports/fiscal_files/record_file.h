@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -107,10 +108,15 @@ class RecordFile {
 
  private:
   void push(std::string_view code, std::string line);
+  // A line already counted, without its line end, where this file's lines go.
+  void take(std::string_view line);
+  // A line with its CR LF to the sink or the spill.
+  void write(std::string_view ended);
 
   std::vector<std::string> kept_;  // ISO-8859-1 without the line end
   Sink sink_;
   std::FILE* spill_ = nullptr;
+  std::unique_ptr<char[]> spillBuffer_;  // the spill's, closed before it goes
   int lines_ = 0;
   std::map<std::string, int, std::less<>> counts_;
   std::vector<std::string> order_;

@@ -19,6 +19,25 @@ void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& p
   q.close();
 }
 
+db::Query& BatchQuery::open(std::string_view sql, const db::NamedValues& params, const StatementSeen& seen) {
+  if (seen) seen(sql, params);
+  q_.close();
+  if (sql != sql_) {
+    q_.setSql(sql);
+    sql_ = sql;
+  }
+  for (const auto& [name, value] : params) q_.setParam(name, value);
+  q_.open();
+  return q_;
+}
+
+void BatchQuery::eachRow(std::string_view sql, const db::NamedValues& params,
+                         const std::function<void(db::Query&)>& each, const StatementSeen& seen) {
+  db::Query& q = open(sql, params, seen);
+  for (; !q.eof(); q.next()) each(q);
+  q.close();
+}
+
 std::string trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
@@ -27,6 +46,8 @@ std::string trim(std::string_view s) {
 
 std::string text(db::Query& row, std::string_view column) {
   const db::Field& f = row.fieldByName(column);
+  // Text columns are trimmed where they stand, copied once.
+  if (const auto* s = std::get_if<std::string>(&f.value())) return trim(*s);
   return f.isNull() ? std::string() : trim(f.asString());
 }
 
@@ -53,14 +74,24 @@ std::string first(std::string_view s, std::size_t n) { return utf8Substr(s, 0, n
 
 namespace {
 std::string dateText(Date d, bool dayFirst) {
-  char buf[16];
+  const auto digits = [](char* at, unsigned value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  };
   const int y = static_cast<int>(d.year());
-  const unsigned m = static_cast<unsigned>(d.month()), dd = static_cast<unsigned>(d.day());
-  if (dayFirst)
-    std::snprintf(buf, sizeof buf, "%02u%02u%04d", dd, m, y);
-  else
-    std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, dd);
-  return buf;
+  if (!d.ok() || y < 0 || y > 9999) {  // beyond the usual widths: as printf writes it
+    char buf[16];
+    const unsigned m = static_cast<unsigned>(d.month()), dd = static_cast<unsigned>(d.day());
+    if (dayFirst)
+      std::snprintf(buf, sizeof buf, "%02u%02u%04d", dd, m, y);
+    else
+      std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, dd);
+    return buf;
+  }
+  std::string out(8, '0');
+  digits(out.data() + (dayFirst ? 0 : 6), static_cast<unsigned>(d.day()), 2);
+  digits(out.data() + (dayFirst ? 2 : 4), static_cast<unsigned>(d.month()), 2);
+  digits(out.data() + (dayFirst ? 4 : 0), static_cast<unsigned>(y), 4);
+  return out;
 }
 }  // namespace
 

@@ -23,6 +23,23 @@ using StatementSeen = std::function<void(std::string_view sql, const db::NamedVa
 void eachRow(db::Transaction& tr, std::string_view sql, const db::NamedValues& params,
              const std::function<void(db::Query&)>& each, const StatementSeen& seen = {});
 
+// One query run again and again, as over the batches of a month's keys: a
+// statement of the same text is described once and its columns found once,
+// not for each batch.
+class BatchQuery {
+ public:
+  BatchQuery(db::Transaction& tr, std::string name) : q_(tr, std::move(name)) { q_.setForwardOnly(true); }
+  // Opens the statement on its first row; the rows stay until the next open.
+  db::Query& open(std::string_view sql, const db::NamedValues& params, const StatementSeen& seen = {});
+  // Opens the statement and hands each row to each, in order.
+  void eachRow(std::string_view sql, const db::NamedValues& params, const std::function<void(db::Query&)>& each,
+               const StatementSeen& seen = {});
+
+ private:
+  db::Query q_;
+  std::string sql_;
+};
+
 // A column as text with blanks at both ends removed; null reads "".
 std::string text(db::Query& row, std::string_view column);
 Decimal number(db::Query& row, std::string_view column);

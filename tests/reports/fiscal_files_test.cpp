@@ -10,7 +10,9 @@
 
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/base/number_format.h"
 #include "reports/fiscal_files/efd.h"
+#include "reports/fiscal_files/efd_block0.h"
 #include "reports/fiscal_files/inventory.h"
 #include "reports/fiscal_files/stock_export.h"
 #include "reports/panels/efd.h"
@@ -160,6 +162,7 @@ TEST(RecordFileTest, SpilledAndStreamedLinesAreTheKeptOnes) {
   };
   fiscal::RecordFile kept, keptBlock;
   fill(kept, keptBlock);
+  ASSERT_EQ(kept.lines(), 3002);
   std::string streamed;
   fiscal::RecordFile sink([&](std::string_view line) { streamed += line; });
   fiscal::RecordFile spilled = fiscal::RecordFile::spilled();
@@ -182,6 +185,74 @@ TEST(RecordFileTest, SpilledAndStreamedLinesAreTheKeptOnes) {
   EXPECT_EQ(readFile(file), "|A001|antigo|\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   fs::remove_all(folder);
+}
+
+// A spilled block is read back in pieces: lines longer than a piece, lines
+// across the pieces' edges and records the file already holds keep their
+// bytes, counts and order of first appearance.
+TEST(RecordFileTest, ASpilledBlockOfLongLinesIsAppendedWhole) {
+  constexpr fiscal::FieldDef fields[] = {{"TEXTO", fiscal::FieldType::C, 0}};
+  const fiscal::RecordDef a{"A001", fields}, b{"B001", fields}, c{"C001", fields};
+  std::string expected = "|A001|" + latin1("início") + "|\r\n";
+  std::string streamed;
+  fiscal::RecordFile sink([&](std::string_view line) { streamed += line; });
+  fiscal::RecordFile block = fiscal::RecordFile::spilled();
+  sink.add(a, {"início"});
+  for (std::size_t size : {1u, 70000u, 3u, 65521u, 65536u, 200000u, 7u}) {
+    const std::string text(size, static_cast<char>('a' + size % 26));
+    block.add(b, {text});
+    block.add(a, {"ação"});
+    expected += "|B001|" + text + "|\r\n|A001|" + latin1("ação") + "|\r\n";
+  }
+  block.add(c, {"fim"});
+  expected += "|C001|fim|\r\n";
+  sink.append(block);
+  EXPECT_TRUE(streamed == expected) << "bytes differ from the block's lines";
+  EXPECT_EQ(sink.lines(), 16);
+  EXPECT_EQ(sink.count("A001"), 8);
+  EXPECT_EQ(sink.count("B001"), 7);
+  EXPECT_EQ(sink.count("C001"), 1);
+  EXPECT_EQ(sink.codes(), (std::vector<std::string>{"A001", "B001", "C001"}));
+}
+
+// Every number of the EFD, at each of its places, as the mask of its field
+// writes it: a comma, no grouping, half away from zero, no sign on a zero.
+TEST(EfdNumberTest, EachNumberIsWrittenAsItsFieldsMask) {
+  const std::pair<int, const char*> masks[] = {{2, "################0.00;-################0.00;0.00"},
+                                               {2, "##0.00;-##0.00;0.00"},
+                                               {3, "################0.000;-################0.000;0.000"},
+                                               {4, "###0.0000;-###0.0000;0.0000"},
+                                               {5, "################0.00000;-################0.00000;0.00000"}};
+  const std::pair<std::int64_t, int> values[] = {
+      {0, 0},          {0, 4},          {1, 0},           {-1, 0},         {5, 3},          {-5, 3},
+      {4, 3},          {-4, 3},         {15, 3},          {-15, 3},        {25, 3},         {-25, 3},
+      {125, 3},        {-125, 3},       {12345, 2},       {-12345, 2},     {99999, 3},      {-99999, 3},
+      {995, 3},        {-995, 3},       {994999, 6},      {-994999, 6},    {5, 1},          {-4, 6},
+      {-5, 6},         {123456789, 4},  {-50, 4},         {9, 18},         {-9, 18},        {1, 18},
+      {999999999, 9},  {-999999999, 9}, {12, 5},          {123456, 5},     {1234567, 6},    {7, 2},
+      {INT64_MAX, 2},  {-INT64_MAX, 2}, {INT64_MAX, 0},   {INT64_MIN, 0},  {INT64_MIN, 3},  {4999999, 7},
+      {5000000, 7},    {-5000000, 7},   {10, 0},          {100000, 0},     {149999, 5},     {-150000, 5}};
+  for (const auto& [places, mask] : masks)
+    for (const auto& [raw, scale] : values) {
+      const Decimal v = Decimal::fromScaled(raw, scale);
+      EXPECT_EQ(fiscal::efdNumber(v, places), formatWithMask(mask, v)) << v.toString() << " at " << places;
+    }
+}
+
+// The files' two ways of writing a date, each field at its width.
+TEST(EfdNumberTest, DatesAreWrittenDayFirstOrYearFirst) {
+  const struct {
+    Date date;
+    const char* dayFirst;
+    const char* yearFirst;
+  } cases[] = {{makeDate(2024, 1, 5), "05012024", "20240105"},
+               {makeDate(1999, 12, 31), "31121999", "19991231"},
+               {makeDate(999, 10, 9), "09100999", "09991009"},
+               {makeDate(2025, 2, 28), "28022025", "20250228"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fiscal::ddmmyyyy(c.date), c.dayFirst);
+    EXPECT_EQ(fiscal::yyyymmdd(c.date), c.yearFirst);
+  }
 }
 
 class FiscalFilesTest : public ReportsTest {

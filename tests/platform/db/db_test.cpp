@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -275,6 +276,43 @@ TEST_F(DbTest, NullsReadAsEmptyAndZeroAndJoinsNumberRepeatedNames) {
   EXPECT_NE(q.findField("NOME2"), nullptr);
   EXPECT_EQ(q["CUSTO"].asDecimal(), Decimal());
   EXPECT_EQ(q["CUSTO"].asInteger(), 0);
+}
+
+// A column is found by its name in any case, whatever text asks for it: the
+// same buffer holding another name, a name of the same length that is no
+// column, and the columns of the statement open now, not of the last one.
+TEST_F(DbTest, AColumnIsFoundByNameWhateverTextAsks) {
+  execute(tr, "insert into produtos (codigo, nome, custo) values (1, 'Martelo', 10)");
+  Query q(tr, "principal");
+  q.setSql("select codigo, nome, custo from produtos");
+  q.open();
+  char asked[16];
+  const auto find = [&](const char* name) {
+    std::strcpy(asked, name);
+    return q.findField(std::string_view(asked));
+  };
+  struct Case {
+    const char* name;
+    const char* value;  // nullptr: no such column
+  } cases[] = {{"NOME", "Martelo"}, {"CUST", nullptr}, {"nome", "Martelo"}, {"NOME", "Martelo"}, {"CODIGO", "1"},
+               {"Nome", "Martelo"}, {"NOMEX", nullptr}, {"CUSTO", "10"},    {"NOME", "Martelo"}, {"", nullptr}};
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      const Field* f = find(c.name);
+      if (!c.value) {
+        EXPECT_EQ(f, nullptr) << c.name;
+        continue;
+      }
+      ASSERT_NE(f, nullptr) << c.name;
+      EXPECT_EQ(f->asString(), c.value) << c.name;
+    }
+  q.close();
+  q.setSql("select codigo as nome from produtos");
+  q.open();
+  ASSERT_NE(find("NOME"), nullptr);
+  EXPECT_EQ(find("NOME")->asInt64(), 1);
+  EXPECT_EQ(find("CUSTO"), nullptr);
+  EXPECT_EQ(find("CODIGO"), nullptr);
 }
 
 TEST_F(DbTest, EditWritesOnlyChangedColumnsAndDeleteRemovesTheRow) {
