@@ -91,8 +91,11 @@ const db::Value* DbData::find(std::string_view field) const {
 // name (the query may have been given another select meanwhile).
 const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
   auto& fields = q.fields();
-  if (n.index < 0 || n.index >= q.fieldCount() ||
-      !equalsNoCase(fields[static_cast<std::size_t>(n.index)]->fieldName(), n.name)) {
+  const auto stillThere = [&] {
+    const std::string& name = fields[static_cast<std::size_t>(n.index)]->fieldName();
+    return name == n.name || equalsNoCase(name, n.name);
+  };
+  if (n.index < 0 || n.index >= q.fieldCount() || !stillThere()) {
     db::Field* f = q.findField(n.name);
     if (!f) return nullptr;
     n.index = f->index();

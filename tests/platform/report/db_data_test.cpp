@@ -90,6 +90,58 @@ TEST_F(DbReport, FieldsFollowBindingsChangedWhilePrinting) {
   EXPECT_EQ(m.texts("det", "cab"), (std::vector<std::string>{"segundo", "segundo", "terceiro"}));
 }
 
+// A name a handler reads on every record is found once, and found again
+// when the query was given another select (its columns in another order, or
+// without it); names are read whatever their case.
+TEST_F(DbReport, AFieldReadByNameFollowsTheQuerysSelect) {
+  db::Query q(database.defaultTransaction(), "qcab");
+  q.setSql("select 'primeiro' a, 'segundo' b from rdb$database");
+  q.open();
+  DbData data(q);
+  const auto read = [&](std::string_view name) {
+    const db::Value* v = data.find(name);
+    return v ? db::toText(*v) : std::string("(nenhum)");
+  };
+  EXPECT_EQ(read("B"), "segundo");
+  EXPECT_EQ(read("b"), "segundo");
+  q.close();
+  q.setSql("select 'terceiro' b, 'quarto' a from rdb$database");
+  q.open();
+  EXPECT_EQ(read("B"), "terceiro");
+  EXPECT_EQ(read("b"), "terceiro");
+  EXPECT_EQ(read("A"), "quarto");
+  q.close();
+  q.setSql("select 'quinto' c from rdb$database");
+  q.open();
+  EXPECT_EQ(read("B"), "(nenhum)");
+  EXPECT_EQ(read("C"), "quinto");
+}
+
+// A source bound again while the report prints is read from then on.
+TEST_F(DbReport, ASourceBoundAgainWhilePrintingIsReadFromThen) {
+  db::Transaction& tr = database.defaultTransaction();
+  db::Query q(tr, "qmarca");
+  q.setSql("select codigo, nome from marca order by nome");
+  q.open();
+  db::Query first(tr, "qum"), second(tr, "qdois");
+  first.setSql("select 'primeiro' b from rdb$database");
+  first.open();
+  second.setSql("select 'segundo' b from rdb$database");
+  second.open();
+  DbData data(q), firstData(first), secondData(second);
+  Layout l = brands();
+  l.body.details[0].elements.push_back(makeField("cab", {210, 0, 100, 14}, "B"));
+  l.body.details[0].elements.back().dataSource = "cab";
+  Report r(std::move(l));
+  r.setData("marcas", data);
+  r.setData("cab", firstData);
+  r.onBeforePrint("det", [&](PrintEvent& ev) {
+    if (ev.recNo == 2) ev.report.setData("cab", secondData);
+  });
+  const PageModel m = r.run();
+  EXPECT_EQ(m.texts("det", "cab"), (std::vector<std::string>{"primeiro", "segundo", "segundo"}));
+}
+
 TEST_F(DbReport, AClosedQueryPrintsNoRows) {
   db::Query q(database.defaultTransaction(), "qmarca");
   q.setSql("select codigo, nome from marca");
