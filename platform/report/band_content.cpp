@@ -13,15 +13,23 @@ namespace {
 
 // One line per explicit line break, added to out; a text without any is
 // moved, not copied.
+// Where the next line break is from start on (npos: none); one pass over
+// the characters, as a cell's text is read for every record.
+std::size_t lineBreak(std::string_view text, std::size_t start) {
+  for (std::size_t i = start; i < text.size(); ++i)
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  return std::string_view::npos;
+}
+
 void splitLines(std::string text, std::vector<std::string>& out) {
-  if (text.find_first_of("\r\n") == std::string::npos) {
+  if (lineBreak(text, 0) == std::string_view::npos) {
     out.push_back(std::move(text));
     return;
   }
   const std::string_view all(text);
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = all.find_first_of("\r\n", start);
+    const std::size_t end = lineBreak(all, start);
     out.emplace_back(all.substr(start, end == std::string_view::npos ? all.npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);

@@ -107,6 +107,7 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
   auto packed = std::make_shared<PackedItems>();
   packed->count = items.size();
   std::string body;
+  body.reserve(items.size() * 24);  // about what a listing's item takes
   PackWriter w(body);
   std::vector<std::string_view> elements;  // the element names the items index
   std::unordered_map<const char*, std::size_t> elementIndex;
@@ -171,6 +172,7 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
     }
   }
   // The names first, so a reader knows them before the items that index them.
+  packed->bytes.reserve(elements.size() * 10 + 4 + body.size());
   PackWriter head(packed->bytes);
   head.count(elements.size());
   for (std::string_view e : elements) {

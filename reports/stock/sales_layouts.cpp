@@ -46,9 +46,26 @@ using TotalNames = std::array<const char*, 7>;
 constexpr TotalNames kGroupTotals = {"tqtde", "tvalor", "tcusto", "tcompra", "tliquido", "tvlestoque", "testoque"};
 constexpr TotalNames kGrandTotals = {"gqtde", "gvalor", "gcusto", "gcompra", "gliquido", "gvlestoque", "gestoque"};
 
-void addTotals(StockTotals& t, const TotalNames& names, const std::array<Decimal, 7>& v) {
-  for (std::size_t i = 0; i < names.size(); ++i) t[names[i]] += v[i];
-}
+// The amounts a row adds to, found by name once and again after the totals
+// were cleared.
+struct RowTotals {
+  unsigned clears = 0;
+  std::array<Decimal*, 7> group{}, grand{};
+
+  void add(StockTotals& t, const std::array<Decimal, 7>& v) {
+    if (!group[0] || clears != t.clears) {
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        group[i] = &t[kGroupTotals[i]];
+        grand[i] = &t[kGrandTotals[i]];
+      }
+      clears = t.clears;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      *group[i] += v[i];
+      *grand[i] += v[i];
+    }
+  }
+};
 
 // Prints the totals of prefix p ("t" the group, "g" the report) and zeroes them.
 void printTotals(report::PrintEvent& ev, StockTotals& t, const std::string& p, const char* quantityMask) {
@@ -80,7 +97,8 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
   r.element("codmv").field = request.codeField == "CODIGO" ? "CODIGO" : "CODFABRICA";
   r.setGroupFields("gpogrupo", {request.groupField});
   r.element("ngru").field = request.groupField;
-  r.setHandler("bdprodutoBeforePrint", [&totals, request, margin, kept](report::PrintEvent& ev) {
+  r.setHandler("bdprodutoBeforePrint", [&totals, request, margin, kept,
+                                        rowTotals = std::make_shared<RowTotals>()](report::PrintEvent& ev) {
     const Decimal valor = number(ev, "VALOR_TOTAL"), custo = number(ev, "CUSTO_TOTAL");
     const Decimal qtde = number(ev, "QTDE_PERIODO"), compra = number(ev, "IVLCOMPRA");
     const Decimal estoque = number(ev, "ESTOQUE");
@@ -101,8 +119,7 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
     }
     ev.band.height = request.analytic ? 15 : 0;
     const std::array<Decimal, 7> values = {qtde, valor, custo, compra, liquido, vlestoque, estoque};
-    addTotals(totals, kGroupTotals, values);
-    addTotals(totals, kGrandTotals, values);
+    rowTotals->add(totals, values);
     if (kept) kept->push_back({db::toInt64(ev.value("CODIGO")), text(ev, "CODFABRICA"), qtde});
   });
   r.setHandler("bdtotparcialBeforePrint",
