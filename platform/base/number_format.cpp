@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -204,6 +205,9 @@ struct ParsedMask {
   std::string text;
   std::array<Section, 3> parts{};  // views into text
   std::size_t count = 0;
+  // What the mask prints for exactly zero, once worked out: a listing's
+  // columns are mostly zeros (a product not sold that month).
+  mutable std::optional<std::string> zero;
 };
 
 std::unique_ptr<ParsedMask> parse(std::string_view mask) {
@@ -241,7 +245,19 @@ const ParsedMask& parsedMask(std::string_view mask) {
   return *known.emplace(key, std::move(m)).first->second;
 }
 
+std::string formatAny(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep);
+
 std::string format(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep) {
+  const bool exactlyZero = value.digits.find_first_not_of('0') == std::string::npos;
+  if (!exactlyZero) return formatAny(mask, value, sep);
+  // Separators other than the usual ones are not kept.
+  if (sep.decimal != NumberSeparators{}.decimal || sep.thousands != NumberSeparators{}.thousands)
+    return formatAny(mask, value, sep);
+  if (!mask.zero) mask.zero = formatAny(mask, value, sep);
+  return *mask.zero;
+}
+
+std::string formatAny(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep) {
   const Section& positive = mask.parts[0];
   // Rounded once for the positive section, and reused wherever the section
   // printed rounds to as many places.
