@@ -95,26 +95,26 @@ TEST_F(DbReport, FieldsFollowBindingsChangedWhilePrinting) {
 // without it); names are read whatever their case.
 TEST_F(DbReport, AFieldReadByNameFollowsTheQuerysSelect) {
   db::Query q(database.defaultTransaction(), "qcab");
-  q.setSql("select 'primeiro' a, 'segundo' b from rdb$database");
-  q.open();
   DbData data(q);
-  const auto read = [&](std::string_view name) {
-    const db::Value* v = data.find(name);
-    return v ? db::toText(*v) : std::string("(nenhum)");
+  struct Step {
+    const char* select;
+    std::vector<std::pair<const char*, const char*>> reads;  // name, text ("(nenhum)": no such field)
   };
-  EXPECT_EQ(read("B"), "segundo");
-  EXPECT_EQ(read("b"), "segundo");
-  q.close();
-  q.setSql("select 'terceiro' b, 'quarto' a from rdb$database");
-  q.open();
-  EXPECT_EQ(read("B"), "terceiro");
-  EXPECT_EQ(read("b"), "terceiro");
-  EXPECT_EQ(read("A"), "quarto");
-  q.close();
-  q.setSql("select 'quinto' c from rdb$database");
-  q.open();
-  EXPECT_EQ(read("B"), "(nenhum)");
-  EXPECT_EQ(read("C"), "quinto");
+  const Step steps[] = {
+      {"select 'primeiro' a, 'segundo' b from rdb$database", {{"B", "segundo"}, {"b", "segundo"}}},
+      {"select 'terceiro' b, 'quarto' a from rdb$database", {{"B", "terceiro"}, {"b", "terceiro"}, {"A", "quarto"}}},
+      {"select 'quinto' c from rdb$database", {{"B", "(nenhum)"}, {"C", "quinto"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.select);
+    q.close();
+    q.setSql(step.select);
+    q.open();
+    for (const auto& [name, text] : step.reads) {
+      const db::Value* v = data.find(name);
+      EXPECT_EQ(v ? db::toText(*v) : std::string("(nenhum)"), text) << name;
+    }
+  }
 }
 
 // A source bound again while the report prints is read from then on.
