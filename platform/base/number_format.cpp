@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -38,15 +39,17 @@ DigitText digitsOf(double value) {
   return d;
 }
 
+// The scaled integer's digits as they are: the point falls scale digits
+// from their end (before them when there are fewer).
 DigitText digitsOf(const Decimal& value) {
   DigitText d;
-  std::string text = value.toString();
-  d.negative = text[0] == '-';
-  if (d.negative) text.erase(0, 1);
-  const std::size_t point = text.find('.');
-  d.point = static_cast<int>(point == std::string::npos ? text.size() : point);
-  if (point != std::string::npos) text.erase(point, 1);
-  d.digits = std::move(text);
+  const std::int64_t raw = value.raw();
+  d.negative = raw < 0;
+  const std::uint64_t magnitude = d.negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+  d.digits.assign(buf, res.ptr);
+  d.point = static_cast<int>(d.digits.size()) - value.scale();
   return d;
 }
 
@@ -123,10 +126,14 @@ struct Section {
   Layout layout;
 };
 
-std::string applySection(const Section& part, const DigitText& value, const NumberSeparators& sep) {
+// rounded: the value already rounded to the section's places, when known.
+std::string applySection(const Section& part, const DigitText& value, const NumberSeparators& sep,
+                         Rounded* rounded = nullptr) {
   const std::string_view section = part.text;
   const Layout& l = part.layout;
-  Rounded r = roundTo(value, l.fracSlots);
+  Rounded own;
+  if (!rounded) own = roundTo(value, l.fracSlots);
+  Rounded& r = rounded ? *rounded : own;
   std::string& integer = r.integer;
   if (integer.size() < static_cast<std::size_t>(l.minInt))
     integer.insert(0, static_cast<std::size_t>(l.minInt) - integer.size(), '0');
@@ -135,11 +142,20 @@ std::string applySection(const Section& part, const DigitText& value, const Numb
     fraction.pop_back();
 
   const int len = static_cast<int>(integer.size());
-  std::string out;
+  // Every character of the section gives at most one, plus the digits and
+  // separators beyond the section's slots: written into a buffer on the
+  // stack, so a cell's text is allocated once, if at all.
+  const std::size_t bound = section.size() + integer.size() + integer.size() / 3 + 2;
+  char local[96];
+  std::string large;
+  if (bound > sizeof local) large.resize(bound);
+  char* const buffer = bound > sizeof local ? large.data() : local;
+  std::size_t used = 0;
+  const auto put = [&](char c) { buffer[used++] = c; };
   const auto emitInt = [&](int idx) {
-    out += integer[static_cast<std::size_t>(idx)];
+    put(integer[static_cast<std::size_t>(idx)]);
     const int rest = len - 1 - idx;
-    if (l.thousands && rest > 0 && rest % 3 == 0) out += sep.thousands;
+    if (l.thousands && rest > 0 && rest % 3 == 0) put(sep.thousands);
   };
   int intSlot = 0;
   std::size_t fracSlot = 0;
@@ -150,7 +166,7 @@ std::string applySection(const Section& part, const DigitText& value, const Numb
       if (c == quote)
         quote = 0;
       else
-        out += c;
+        put(c);
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if ((c == '0' || c == '#') && !afterPoint) {
@@ -160,19 +176,19 @@ std::string applySection(const Section& part, const DigitText& value, const Numb
       if (idx >= 0) emitInt(idx);
       ++intSlot;
     } else if (c == '0' || c == '#') {
-      if (fracSlot < fraction.size()) out += fraction[fracSlot];
+      if (fracSlot < fraction.size()) put(fraction[fracSlot]);
       ++fracSlot;
     } else if (c == '.') {
       if (afterPoint) continue;
       afterPoint = true;
       if (l.intSlots == 0)
         for (int idx = 0; idx < len; ++idx) emitInt(idx);
-      if (!fraction.empty()) out += sep.decimal;
+      if (!fraction.empty()) put(sep.decimal);
     } else if (c != ',') {
-      out += c;
+      put(c);
     }
   }
-  return out;
+  return std::string(buffer, used);
 }
 
 std::string generalFormat(double value, const NumberSeparators& sep) {
@@ -189,6 +205,9 @@ struct ParsedMask {
   std::string text;
   std::array<Section, 3> parts{};  // views into text
   std::size_t count = 0;
+  // What the mask prints for exactly zero, once worked out: a listing's
+  // columns are mostly zeros (a product not sold that month).
+  mutable std::optional<std::string> zero;
 };
 
 std::unique_ptr<ParsedMask> parse(std::string_view mask) {
@@ -226,15 +245,34 @@ const ParsedMask& parsedMask(std::string_view mask) {
   return *known.emplace(key, std::move(m)).first->second;
 }
 
+std::string formatAny(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep);
+
 std::string format(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep) {
+  const bool exactlyZero = value.digits.find_first_not_of('0') == std::string::npos;
+  if (!exactlyZero) return formatAny(mask, value, sep);
+  // Separators other than the usual ones are not kept.
+  if (sep.decimal != NumberSeparators{}.decimal || sep.thousands != NumberSeparators{}.thousands)
+    return formatAny(mask, value, sep);
+  if (!mask.zero) mask.zero = formatAny(mask, value, sep);
+  return *mask.zero;
+}
+
+std::string formatAny(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep) {
   const Section& positive = mask.parts[0];
-  if (roundTo(value, positive.layout.fracSlots).isZero()) {
+  // Rounded once for the positive section, and reused wherever the section
+  // printed rounds to as many places.
+  Rounded rounded = roundTo(value, positive.layout.fracSlots);
+  const auto apply = [&](const Section& part) {
+    return applySection(part, value, sep,
+                        part.layout.fracSlots == positive.layout.fracSlots ? &rounded : nullptr);
+  };
+  if (rounded.isZero()) {
     const bool hasZero = mask.count > 2 && !mask.parts[2].text.empty();
-    return applySection(hasZero ? mask.parts[2] : positive, value, sep);
+    return apply(hasZero ? mask.parts[2] : positive);
   }
-  if (!value.negative) return applySection(positive, value, sep);
-  if (mask.count > 1 && !mask.parts[1].text.empty()) return applySection(mask.parts[1], value, sep);
-  return "-" + applySection(positive, value, sep);
+  if (!value.negative) return apply(positive);
+  if (mask.count > 1 && !mask.parts[1].text.empty()) return apply(mask.parts[1]);
+  return "-" + apply(positive);
 }
 
 }  // namespace

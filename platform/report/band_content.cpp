@@ -11,26 +11,30 @@ namespace lumenar::report::detail {
 
 namespace {
 
-std::vector<std::string> oneLine(std::string text) {
-  std::vector<std::string> out;
-  out.push_back(std::move(text));
-  return out;
+// One line per explicit line break, added to out; a text without any is
+// moved, not copied.
+// Where the next line break is from start on (npos: none); one pass over
+// the characters, as a cell's text is read for every record.
+std::size_t lineBreak(std::string_view text, std::size_t start) {
+  for (std::size_t i = start; i < text.size(); ++i)
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  return std::string_view::npos;
 }
 
-// One line per explicit line break; a text without any is moved, not copied.
-std::vector<std::string> splitLines(std::string text) {
-  if (text.find_first_of("\r\n") == std::string::npos) return oneLine(std::move(text));
-  std::vector<std::string> out;
+void splitLines(std::string text, std::vector<std::string>& out) {
+  if (lineBreak(text, 0) == std::string_view::npos) {
+    out.push_back(std::move(text));
+    return;
+  }
   const std::string_view all(text);
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = all.find_first_of("\r\n", start);
+    const std::size_t end = lineBreak(all, start);
     out.emplace_back(all.substr(start, end == std::string_view::npos ? all.npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
     if (start >= all.size()) break;
   }
-  return out;
 }
 
 // A field's or sum's text between the element's prefix and suffix.
@@ -75,8 +79,7 @@ void addBorders(const Element& e, std::string_view name, const Rect& r, std::vec
 
 }  // namespace
 
-const Engine::ElementStyle& Engine::style(const Element& e) {
-  ElementStyle& s = styles_[&e];
+const Engine::ElementStyle& Engine::style(const Element& e, ElementStyle& s) {
   if (!s.font || s.name != e.name || *s.font != e.font) {
     s.name = model_.table->name(e.name);
     s.font = model_.table->font(e.font);
@@ -91,31 +94,41 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   BandContent c;
   c.height = band.height;
   const std::size_t n = band.elements.size();
-  std::vector<std::vector<std::string>> lines(n);
+  // Each element's lines, in vectors kept from band to band: a listing's
+  // row allocates no list of lines for its cells.
+  if (lines_.size() < n) lines_.resize(n);
+  std::vector<std::vector<std::string>>& lines = lines_;
+  // The band's element styles, found by the element's place in the band.
+  std::vector<ElementStyle>& styles = styles_[&band];
+  if (styles.size() != n) styles.assign(n, ElementStyle{});
   std::vector<bool> shown(n, false);
 
   // Texts first: memos decide how far the band stretches.
   for (std::size_t i = 0; i < n; ++i) {
     Element& e = band.elements[i];
+    lines[i].clear();
     if (!e.visible || suppressed[i]) continue;
     shown[i] = true;
     switch (e.kind) {
       case ElementKind::Label:
-        lines[i] = splitLines(e.text);
+        splitLines(e.text, lines[i]);
         break;
       case ElementKind::Field:
-        lines[i] = splitLines(framed(e, formatValue(fieldValue(e, band), e.mask)));
+        splitLines(framed(e, formatValue(fieldValue(e, band), e.mask)), lines[i]);
         break;
       case ElementKind::Sum:
-        lines[i] = oneLine(framed(e, formatValue(sums_.at(&e).result(), e.mask)));
+        lines[i].push_back(framed(e, formatValue(sums_.at(&e).result(), e.mask)));
         break;
       case ElementKind::System:
-        lines[i] = oneLine(systemText(e.text, loop));
+        lines[i].push_back(systemText(e.text, loop));
         break;
       case ElementKind::Memo: {
-        const std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
-        lines[i] = e.wordWrap ? wrapText(text, e.rect.w, e.font, metrics_) : splitLines(text);
-        const double need = static_cast<double>(lines[i].size()) * style(e).lineHeight;
+        std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
+        if (e.wordWrap)
+          lines[i] = wrapText(text, e.rect.w, e.font, metrics_);
+        else
+          splitLines(std::move(text), lines[i]);
+        const double need = static_cast<double>(lines[i].size()) * style(e, styles[i]).lineHeight;
         if (e.stretch && need > e.rect.h) {
           c.height = std::max(c.height, e.rect.y + need + (band.height - e.rect.bottom()));
           c.splittable = true;
@@ -132,7 +145,7 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   for (std::size_t i = 0; i < n; ++i) {
     if (!shown[i]) continue;
     const Element& e = band.elements[i];
-    const ElementStyle& st = style(e);
+    const ElementStyle& st = style(e, styles[i]);
     switch (e.kind) {
       case ElementKind::Line: {
         const double grow = e.stretch ? growth : 0;

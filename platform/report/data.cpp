@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/base/ascii.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -75,8 +76,31 @@ db::Query* DbData::bound() const { return source_ ? source_->dataSet() : query_;
 const db::Value* DbData::find(std::string_view field) const {
   db::Query* q = bound();
   if (!q) return nullptr;
+  for (const Numbered& n : found_)
+    if (n.name == field) return placed(*q, n);
   db::Field* f = q->findField(field);
-  return f ? &f->value() : nullptr;
+  if (!f) return nullptr;
+  // Kept for the next record; a program asking for names without end starts the list over.
+  constexpr std::size_t kKept = 64;
+  if (found_.size() >= kKept) found_.clear();
+  found_.push_back({std::string(field), f->index()});
+  return &f->value();
+}
+
+// The field at the place it was found, when it is still the field of that
+// name (the query may have been given another select meanwhile).
+const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
+  auto& fields = q.fields();
+  const auto stillThere = [&] {
+    const std::string& name = fields[static_cast<std::size_t>(n.index)]->fieldName();
+    return name == n.name || equalsNoCase(name, n.name);
+  };
+  if (n.index < 0 || n.index >= q.fieldCount() || !stillThere()) {
+    db::Field* f = q.findField(n.name);
+    if (!f) return nullptr;
+    n.index = f->index();
+  }
+  return &fields[static_cast<std::size_t>(n.index)]->value();
 }
 
 int DbData::fieldNumber(std::string_view field) {
@@ -94,14 +118,7 @@ int DbData::fieldNumber(std::string_view field) {
 const db::Value* DbData::valueOf(int number) const {
   db::Query* q = bound();
   if (!q || number < 0 || static_cast<std::size_t>(number) >= numbered_.size()) return nullptr;
-  const Numbered& n = numbered_[static_cast<std::size_t>(number)];
-  auto& fields = q->fields();
-  if (n.index < 0 || n.index >= q->fieldCount() || fields[static_cast<std::size_t>(n.index)]->fieldName() != n.name) {
-    db::Field* f = q->findField(n.name);
-    if (!f) return nullptr;
-    n.index = f->index();
-  }
-  return &fields[static_cast<std::size_t>(n.index)]->value();
+  return placed(*q, numbered_[static_cast<std::size_t>(number)]);
 }
 
 MemoryTable::MemoryTable(std::vector<std::string> fields) : fields_(std::move(fields)) {}

@@ -68,6 +68,10 @@ class DbData : public ReportData {
     mutable int index = -1;  // the field's place in the query last read
   };
   std::vector<Numbered> numbered_;
+  // Names find() was asked for, as given, and where they were found: a
+  // handler reads the same few fields by name on every record.
+  mutable std::vector<Numbered> found_;
+  const db::Value* placed(db::Query& q, const Numbered& n) const;
 };
 
 // Rows kept in memory: the print data of fiscal documents, and tests. A table

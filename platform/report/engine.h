@@ -128,7 +128,8 @@ class Engine {
     const Font* font = nullptr;
     double lineHeight = 0;
   };
-  const ElementStyle& style(const Element& e);
+  // s: what was found for the element last time (empty the first time).
+  const ElementStyle& style(const Element& e, ElementStyle& s);
 
   // Pages (engine_page.cpp).
   void startPage();
@@ -149,6 +150,8 @@ class Engine {
     bool resolved = false;
     std::string dataSource;  // the element's own binding it was resolved for
     std::string source;      // the source it reads: its own or its band's
+    ReportData* data = nullptr;  // that source, as bound when the report's data version was
+    unsigned dataVersion = 0;
     FieldSlot slot;
   };
   // Throws ReportError when the source has no such field.
@@ -162,8 +165,9 @@ class Engine {
   std::map<const Element*, Accumulator> sums_;
   std::unordered_map<const Element*, ElementField> elementFields_;
   std::unordered_map<const Section*, std::vector<FieldSlot>> groupFields_;
-  std::unordered_map<const Element*, ElementStyle> styles_;
+  std::unordered_map<const Band*, std::vector<ElementStyle>> styles_;  // by element index
   std::unordered_map<const Font*, double> lineHeights_;
+  std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
   std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;
@@ -174,7 +178,8 @@ class Engine {
     std::size_t item;
     std::string templ;
   };
-  std::vector<PendingTotal> pendingTotals_;
+  std::vector<PendingTotal> pendingTotals_;  // in page order, a page's in item order
+  std::size_t latePacked_ = 0;               // pending totals of pages already packed
   std::size_t packedPages_ = 0;  // pages before this one are packed
   std::shared_ptr<PageFile> pageFile_;  // where packed pages go (none: they stay in memory)
   bool pageFileAsked_ = false;

@@ -63,14 +63,16 @@ bool Engine::printBodyBands(std::vector<Band>& bands, Loop& loop) {
 
 const db::Value& Engine::fieldValue(const Element& e, const Band& band) {
   ElementField& ef = elementFields_[&e];
-  if (!ef.resolved || ef.dataSource != e.dataSource) {
+  if (!ef.resolved || ef.dataSource != e.dataSource || ef.dataVersion != report_.dataVersion()) {
     ef.dataSource = e.dataSource;
     ef.source = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;
+    if (ef.source.empty())
+      throw ReportError("Elemento \"" + e.name + "\" ligado ao campo \"" + e.field + "\" sem fonte de dados");
+    ef.data = source(ef.source);
+    ef.dataVersion = report_.dataVersion();
     ef.resolved = true;
   }
-  if (ef.source.empty())
-    throw ReportError("Elemento \"" + e.name + "\" ligado ao campo \"" + e.field + "\" sem fonte de dados");
-  return readField(source(ef.source), e.field, ef.slot, ef.source);
+  return readField(ef.data, e.field, ef.slot, ef.source);
 }
 
 std::string Engine::systemText(const std::string& templ, const Loop& loop) const {

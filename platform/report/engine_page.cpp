@@ -169,7 +169,14 @@ void Engine::packFinishedPages() {
   }
   for (; packedPages_ < model_.pages.size(); ++packedPages_) {
     Page& page = model_.pages[packedPages_];
-    page.packed = packItems(page.items, pageFile_);
+    // The texts waiting for the page total stay aside, so filling them in
+    // later neither reads nor writes the page again.
+    std::vector<std::size_t> late;
+    for (; latePacked_ < pendingTotals_.size() && pendingTotals_[latePacked_].page <= static_cast<int>(packedPages_);
+         ++latePacked_)
+      if (pendingTotals_[latePacked_].page == static_cast<int>(packedPages_))
+        late.push_back(pendingTotals_[latePacked_].item);
+    page.packed = packItems(page.items, pageFile_, late);
     spare_ = std::move(page.items);
     page.items = {};
   }

@@ -186,27 +186,25 @@ PageModel Engine::run() {
 }
 
 // "{pages}" is known once the walk is over: each page that shows it is
-// opened (unpacked when packed), filled in and put back (in the page file,
-// over its first packing: the total is no longer than "{pages}").
+// filled in, a packed page through the texts it kept aside for it.
 void Engine::fillPageTotals() {
   for (std::size_t i = 0; i < pendingTotals_.size();) {
     const int number = pendingTotals_[i].page;
     Page& page = model_.pages[static_cast<std::size_t>(number)];
-    std::vector<PageItem> items = page.packed ? unpackItems(*page.packed) : std::move(page.items);
     // The pages of the record the page belongs to (all pages when not per record).
     const auto next = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), number);
     const int end = next == sectionStarts_.end() ? static_cast<int>(model_.pages.size()) : *next;
     const std::string total = std::to_string(end - *std::prev(next));
+    std::vector<std::string> late;
     for (; i < pendingTotals_.size() && pendingTotals_[i].page == number; ++i) {
       std::string text = pendingTotals_[i].templ;
       for (std::size_t at; (at = text.find("{pages}")) != std::string::npos;) text.replace(at, 7, total);
-      std::get<TextItem>(items[pendingTotals_[i].item].shape).text = std::move(text);
+      if (page.packed)
+        late.push_back(std::move(text));
+      else
+        std::get<TextItem>(page.items[pendingTotals_[i].item].shape).text = std::move(text);
     }
-    if (page.packed) {
-      page.packed = packItems(items, pageFile_, page.packed.get());
-    } else {
-      page.items = std::move(items);
-    }
+    if (page.packed) page.packed = withLateTexts(*page.packed, std::move(late));
   }
 }
 

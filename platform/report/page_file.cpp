@@ -64,12 +64,6 @@ std::optional<PageFile::Place> PageFile::append(std::string_view bytes) {
   return place;
 }
 
-std::optional<PageFile::Place> PageFile::replace(const Place& place, std::string_view bytes) {
-  if (bytes.size() > place.size) return append(bytes);
-  if (!writeAt(place.offset, bytes)) return std::nullopt;
-  return Place{place.offset, static_cast<std::uint32_t>(bytes.size())};
-}
-
 std::string PageFile::read(const Place& place) const {
   std::string bytes(place.size, '\0');
   std::size_t got = 0;

@@ -39,9 +39,6 @@ class PageFile {
 
   // Writes bytes at the end of the file; nothing when the disk refused them.
   std::optional<Place> append(std::string_view bytes);
-  // Writes bytes over those at place when they fit there (a page given its
-  // page total comes out no longer), else at the end.
-  std::optional<Place> replace(const Place& place, std::string_view bytes);
   // The bytes at place. Throws ReportError with the system's reason.
   std::string read(const Place& place) const;
 

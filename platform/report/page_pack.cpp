@@ -97,21 +97,26 @@ Rect unpackRect(PackReader& r) {
 // only its words when it stands on the line of the text before it (the
 // other cells of a listing's row).
 enum PackedKind : unsigned char { kText, kTextLike, kLine, kBox, kBoxFilled, kImage, kTextLikeSameLine };
+// Set on a text's kind when its words are among the late texts, not in the bytes.
+constexpr unsigned char kLate = 0x80;
 
 }  // namespace
 
 std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items, const std::shared_ptr<PageFile>& file,
-                                             const PackedItems* before) {
+                                             const std::vector<std::size_t>& late) {
   auto packed = std::make_shared<PackedItems>();
   packed->count = items.size();
   std::string body;
+  body.reserve(items.size() * 24);  // about what a listing's item takes
   PackWriter w(body);
   std::vector<std::string_view> elements;  // the element names the items index
   std::unordered_map<const char*, std::size_t> elementIndex;
   std::vector<const TextItem*> lastText;  // by element index
   const TextItem* previous = nullptr;     // the text item before, of any element
   int band = -1;
-  for (const PageItem& item : items) {
+  std::size_t nextLate = 0;
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const PageItem& item = items[index];
     auto [found, added] = elementIndex.try_emplace(item.element.data(), elements.size());
     if (added || elements[found->second].size() != item.element.size()) {
       found->second = elements.size();
@@ -129,7 +134,9 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                       : std::holds_alternative<LineItem>(item.shape) ? kLine
                       : box                                          ? (box->fill ? kBoxFilled : kBox)
                                                                      : kImage;
-    w.raw(static_cast<unsigned char>(kind));
+    const bool held = t && nextLate < late.size() && late[nextLate] == index;
+    while (nextLate < late.size() && late[nextLate] <= index) ++nextLate;
+    w.raw(static_cast<unsigned char>(held ? kind | kLate : kind));
     w.step(item.bandPrint - band);
     band = item.bandPrint;
     w.count(element);
@@ -144,7 +151,10 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
       } else if (!sameLine) {
         w.raw(t->rect.y);
       }
-      w.text(t->text);
+      if (held)
+        packed->lateTexts.push_back(t->text);
+      else
+        w.text(t->text);
       lastText[element] = t;
       previous = t;
     } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {
@@ -162,6 +172,7 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
     }
   }
   // The names first, so a reader knows them before the items that index them.
+  packed->bytes.reserve(elements.size() * 10 + 4 + body.size());
   PackWriter head(packed->bytes);
   head.count(elements.size());
   for (std::string_view e : elements) {
@@ -170,10 +181,7 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
   }
   packed->bytes += body;
   if (file) {
-    const std::optional<PageFile::Place> place = before && before->file == file
-                                                     ? file->replace(before->place, packed->bytes)
-                                                     : file->append(packed->bytes);
-    if (place) {
+    if (const std::optional<PageFile::Place> place = file->append(packed->bytes)) {
       packed->file = file;
       packed->place = *place;
       std::string().swap(packed->bytes);
@@ -182,6 +190,12 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
   }
   packed->bytes.shrink_to_fit();
   return packed;
+}
+
+std::shared_ptr<const PackedItems> withLateTexts(const PackedItems& packed, std::vector<std::string> texts) {
+  auto filled = std::make_shared<PackedItems>(packed);
+  filled->lateTexts = std::move(texts);
+  return filled;
 }
 
 
@@ -199,8 +213,10 @@ std::vector<PageItem> unpackItems(const PackedItems& packed) {
   std::vector<std::size_t> lastText(elements.size(), 0);  // index + 1 into items
   double previousY = 0;                                          // of the text item before
   int band = -1;
+  std::size_t late = 0;
   for (std::size_t i = 0; i < packed.count; ++i) {
-    const auto kind = static_cast<PackedKind>(r.raw<unsigned char>());
+    const auto stored = r.raw<unsigned char>();
+    const auto kind = static_cast<PackedKind>(stored & ~kLate);
     band += r.step();
     const std::size_t element = r.count();
     PageItem& item = items.emplace_back(PageItem{LineItem{}, band, elements[element]});
@@ -217,7 +233,7 @@ std::vector<PageItem> unpackItems(const PackedItems& packed) {
         t.valign = r.raw<VAlign>();
         t.rotation = r.raw<std::int16_t>();
       }
-      t.text = r.text();
+      t.text = stored & kLate ? packed.lateTexts.at(late++) : r.text();
       previousY = t.rect.y;
       item.shape = std::move(t);
       lastText[element] = items.size();

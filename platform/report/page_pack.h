@@ -27,14 +27,21 @@ struct PackedItems {
   PageFile::Place place;
   std::vector<std::shared_ptr<const std::string>> pictures;
   std::size_t count = 0;
+  // The texts of the items packed late (see packItems), in item order: they
+  // stay in memory, so giving them their final words rewrites nothing.
+  std::vector<std::string> lateTexts;
 };
 
 // Packs a page's items. Given a file, the bytes go there (and stay in memory
-// when the file refuses them); given too the page's earlier packing in that
-// file (before), over its bytes when they fit.
+// when the file refuses them). The texts of the items named in late (text
+// items, in ascending order: those that wait for the page total) are kept
+// aside, to be filled in by withLateTexts.
 std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                                              const std::shared_ptr<PageFile>& file = nullptr,
-                                             const PackedItems* before = nullptr);
+                                             const std::vector<std::size_t>& late = {});
+// The same packed page with the texts of its late items given (as many, in
+// the same order); the bytes are shared, not read or written again.
+std::shared_ptr<const PackedItems> withLateTexts(const PackedItems& packed, std::vector<std::string> texts);
 // Throws ReportError when the page file cannot be read.
 std::vector<PageItem> unpackItems(const PackedItems& packed);
 

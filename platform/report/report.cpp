@@ -39,7 +39,10 @@ Element& Report::element(std::string_view name) {
   return *e;
 }
 
-void Report::setData(std::string name, ReportData& data) { data_[std::move(name)] = &data; }
+void Report::setData(std::string name, ReportData& data) {
+  data_[std::move(name)] = &data;
+  ++dataVersion_;
+}
 
 ReportData* Report::data(std::string_view name) const {
   auto it = data_.find(name);

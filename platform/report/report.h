@@ -72,6 +72,8 @@ class Report {
   // the main one). The report does not own it.
   void setData(std::string name, ReportData& data);
   ReportData* data(std::string_view name) const;
+  // Changes whenever a source is bound: what was looked up before may be stale.
+  unsigned dataVersion() const { return dataVersion_; }
 
   // Handlers by the name a band or element refers to.
   void setHandler(std::string name, Handler handler);
@@ -93,6 +95,7 @@ class Report {
  private:
   Layout layout_;
   std::map<std::string, ReportData*, std::less<>> data_;
+  unsigned dataVersion_ = 0;
   std::map<std::string, Handler, std::less<>> handlers_;
   bool running_ = false;
   std::map<std::string, Element*, std::less<>> runElements_;  // found while it runs

@@ -41,11 +41,31 @@ bool passes(const RmaisvdaRequest& request, const Margins& m, const Decimal& mar
   return shown >= margin;
 }
 
-void addTotals(StockTotals& t, const std::string& p, const std::array<Decimal, 7>& v) {
-  static constexpr std::array<const char*, 7> names = {"qtde", "valor", "custo", "compra", "liquido", "vlestoque",
-                                                       "estoque"};
-  for (std::size_t i = 0; i < names.size(); ++i) t[p + names[i]] += v[i];
-}
+// The running totals a row adds to: the group's ("t") and the report's ("g").
+using TotalNames = std::array<const char*, 7>;
+constexpr TotalNames kGroupTotals = {"tqtde", "tvalor", "tcusto", "tcompra", "tliquido", "tvlestoque", "testoque"};
+constexpr TotalNames kGrandTotals = {"gqtde", "gvalor", "gcusto", "gcompra", "gliquido", "gvlestoque", "gestoque"};
+
+// The amounts a row adds to, found by name once and again after the totals
+// were cleared.
+struct RowTotals {
+  unsigned clears = 0;
+  std::array<Decimal*, 7> group{}, grand{};
+
+  void add(StockTotals& t, const std::array<Decimal, 7>& v) {
+    if (!group[0] || clears != t.clears) {
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        group[i] = &t[kGroupTotals[i]];
+        grand[i] = &t[kGrandTotals[i]];
+      }
+      clears = t.clears;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      *group[i] += v[i];
+      *grand[i] += v[i];
+    }
+  }
+};
 
 // Prints the totals of prefix p ("t" the group, "g" the report) and zeroes them.
 void printTotals(report::PrintEvent& ev, StockTotals& t, const std::string& p, const char* quantityMask) {
@@ -77,7 +97,8 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
   r.element("codmv").field = request.codeField == "CODIGO" ? "CODIGO" : "CODFABRICA";
   r.setGroupFields("gpogrupo", {request.groupField});
   r.element("ngru").field = request.groupField;
-  r.setHandler("bdprodutoBeforePrint", [&totals, request, margin, kept](report::PrintEvent& ev) {
+  r.setHandler("bdprodutoBeforePrint", [&totals, request, margin, kept,
+                                        rowTotals = std::make_shared<RowTotals>()](report::PrintEvent& ev) {
     const Decimal valor = number(ev, "VALOR_TOTAL"), custo = number(ev, "CUSTO_TOTAL");
     const Decimal qtde = number(ev, "QTDE_PERIODO"), compra = number(ev, "IVLCOMPRA");
     const Decimal estoque = number(ev, "ESTOQUE");
@@ -98,8 +119,7 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
     }
     ev.band.height = request.analytic ? 15 : 0;
     const std::array<Decimal, 7> values = {qtde, valor, custo, compra, liquido, vlestoque, estoque};
-    addTotals(totals, "t", values);
-    addTotals(totals, "g", values);
+    rowTotals->add(totals, values);
     if (kept) kept->push_back({db::toInt64(ev.value("CODIGO")), text(ev, "CODFABRICA"), qtde});
   });
   r.setHandler("bdtotparcialBeforePrint",
@@ -167,9 +187,10 @@ report::Report mediaReport(const StockHeading& heading, const MediaRequest& requ
   }
   // The average of the twelve periods, whatever their number of sales.
   r.setHandler("bdprodutoBeforePrint", [](report::PrintEvent& ev) {
+    static constexpr const char* kMonths[] = {"MES01", "MES02", "MES03", "MES04", "MES05", "MES06",
+                                              "MES07", "MES08", "MES09", "MES10", "MES11", "MES12"};
     Decimal sum;
-    for (int month = 1; month <= 12; ++month)
-      sum += number(ev, (month < 10 ? "MES0" : "MES") + std::to_string(month));
+    for (const char* month : kMonths) sum += number(ev, month);
     ev["lmedia"].text =
         formatWithMask("###,###,##0.###;-###,###,##0.##;0.###", sum.divide(Decimal::fromInt(12), kScale));
   });

@@ -14,6 +14,8 @@ namespace lumenar::reports::stock {
 struct StockTotals {
   std::map<std::string, Decimal, std::less<>> amounts;
   std::map<std::string, std::string, std::less<>> memos;
+  // Counts clear(): an amount found by name stays where it is until then.
+  unsigned clears = 0;
 
   Decimal& operator[](std::string_view name) {
     auto found = amounts.find(name);
@@ -28,6 +30,7 @@ struct StockTotals {
   void clear() {
     amounts.clear();
     memos.clear();
+    ++clears;
   }
 };
 

@@ -96,5 +96,37 @@ TEST(FormatWithMask, AMaskMetAgainAfterManyOthersFormatsTheSame) {
     }
 }
 
+// Zero is worked out once per mask and kept: met again, as a decimal or a
+// double, after other values and under other separators, it prints as the
+// first time; a value that only rounds to zero is still worked out.
+TEST(FormatWithMask, ZeroPrintsTheSameEachTimeItIsMet) {
+  using D = Decimal;
+  const NumberSeparators us{'.', ','};
+  struct Row {
+    const char* mask;
+    const char* zero;
+    const char* zeroUs;
+  };
+  const Row rows[] = {
+      {"#,###,##0.###;-#,###,##0.###;0.###", "0", "0"},
+      {"##,###,##0.00;-#,###,##0.00;0.00", "0,00", "0.00"},
+      {"0.00;;'zero'", "zero", "zero"},
+      {"#.##", "", ""},
+      {"000.0 'kg'", "000,0 kg", "000.0 kg"},
+  };
+  for (const Row& row : rows)
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(row.mask) + " round " + std::to_string(round));
+      EXPECT_EQ(formatWithMask(row.mask, D::fromScaled(0, 3)), row.zero);
+      EXPECT_EQ(formatWithMask(row.mask, 0.0), row.zero);
+      EXPECT_EQ(formatWithMask(row.mask, -0.0), row.zero);
+      EXPECT_EQ(formatWithMask(row.mask, D::fromScaled(0, 3), us), row.zeroUs);
+      EXPECT_EQ(formatWithMask(row.mask, D::fromInt(0)), row.zero);
+    }
+  EXPECT_EQ(formatWithMask("0.00;;'zero'", D::fromScaled(4, 3)), "zero");
+  EXPECT_EQ(formatWithMask("0.00;;0.000", D::fromScaled(4, 3)), "0,004");
+  EXPECT_EQ(formatWithMask("0.00;;0.000", D::fromInt(0)), "0,000");
+}
+
 }  // namespace
 }  // namespace lumenar::core

@@ -90,6 +90,58 @@ TEST_F(DbReport, FieldsFollowBindingsChangedWhilePrinting) {
   EXPECT_EQ(m.texts("det", "cab"), (std::vector<std::string>{"segundo", "segundo", "terceiro"}));
 }
 
+// A name a handler reads on every record is found once, and found again
+// when the query was given another select (its columns in another order, or
+// without it); names are read whatever their case.
+TEST_F(DbReport, AFieldReadByNameFollowsTheQuerysSelect) {
+  db::Query q(database.defaultTransaction(), "qcab");
+  DbData data(q);
+  struct Step {
+    const char* select;
+    std::vector<std::pair<const char*, const char*>> reads;  // name, text ("(nenhum)": no such field)
+  };
+  const Step steps[] = {
+      {"select 'primeiro' a, 'segundo' b from rdb$database", {{"B", "segundo"}, {"b", "segundo"}}},
+      {"select 'terceiro' b, 'quarto' a from rdb$database", {{"B", "terceiro"}, {"b", "terceiro"}, {"A", "quarto"}}},
+      {"select 'quinto' c from rdb$database", {{"B", "(nenhum)"}, {"C", "quinto"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.select);
+    q.close();
+    q.setSql(step.select);
+    q.open();
+    for (const auto& [name, text] : step.reads) {
+      const db::Value* v = data.find(name);
+      EXPECT_EQ(v ? db::toText(*v) : std::string("(nenhum)"), text) << name;
+    }
+  }
+}
+
+// A source bound again while the report prints is read from then on.
+TEST_F(DbReport, ASourceBoundAgainWhilePrintingIsReadFromThen) {
+  db::Transaction& tr = database.defaultTransaction();
+  db::Query q(tr, "qmarca");
+  q.setSql("select codigo, nome from marca order by nome");
+  q.open();
+  db::Query first(tr, "qum"), second(tr, "qdois");
+  first.setSql("select 'primeiro' b from rdb$database");
+  first.open();
+  second.setSql("select 'segundo' b from rdb$database");
+  second.open();
+  DbData data(q), firstData(first), secondData(second);
+  Layout l = brands();
+  l.body.details[0].elements.push_back(makeField("cab", {210, 0, 100, 14}, "B"));
+  l.body.details[0].elements.back().dataSource = "cab";
+  Report r(std::move(l));
+  r.setData("marcas", data);
+  r.setData("cab", firstData);
+  r.onBeforePrint("det", [&](PrintEvent& ev) {
+    if (ev.recNo == 2) ev.report.setData("cab", secondData);
+  });
+  const PageModel m = r.run();
+  EXPECT_EQ(m.texts("det", "cab"), (std::vector<std::string>{"primeiro", "segundo", "segundo"}));
+}
+
 TEST_F(DbReport, AClosedQueryPrintsNoRows) {
   db::Query q(database.defaultTransaction(), "qmarca");
   q.setSql("select codigo, nome from marca");

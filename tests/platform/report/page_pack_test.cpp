@@ -344,5 +344,45 @@ TEST(PagePack, ABandPrintTakesAFewBytes) {
   }
 }
 
+// The page total's texts wait aside: a packed page reads their templates,
+// then the words given afterwards, and every other item is read as packed,
+// whether the page lies in memory or in its file.
+TEST(PagePack, TextsPackedLateAreFilledInWithoutPackingAgain) {
+  PageTable table;
+  const std::string_view pagina = table.name("pagina"), nome = table.name("nome");
+  const std::vector<PageItem> items = {
+      {TextItem{{400, 14, 150, 12}, "Pág. 3/{pages}", nullptr, {}, HAlign::Right, VAlign::Top, 0}, 0, pagina},
+      {TextItem{{10, 40, 200, 14}, "Feijão", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 1, nome},
+      // Same looks as the text before it: packed as a like text, late too.
+      {TextItem{{400, 40, 150, 12}, "{pages} páginas", nullptr, {}, HAlign::Right, VAlign::Top, 0}, 1, pagina},
+      {TextItem{{10, 54, 200, 14}, "Arroz", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 2, nome},
+  };
+  const fs::path folder = scratch("late-texts");
+  std::shared_ptr<PageFile> file;
+  {
+    PageFolder pages(folder);
+    file = PageFile::create();
+  }
+  ASSERT_TRUE(file);
+  for (const std::shared_ptr<PageFile>& where : {std::shared_ptr<PageFile>(), file}) {
+    SCOPED_TRACE(where ? "in its file" : "in memory");
+    const auto packed = packItems(items, where, {0, 2});
+    EXPECT_EQ(packed->lateTexts, (std::vector<std::string>{"Pág. 3/{pages}", "{pages} páginas"}));
+    std::vector<PageItem> back = unpackItems(*packed);
+    ASSERT_EQ(back.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) expectSame(back[i], items[i], i);
+    const auto filled = withLateTexts(*packed, {"Pág. 3/12", "12 páginas"});
+    EXPECT_EQ(filled->place.offset, packed->place.offset);
+    back = unpackItems(*filled);
+    std::vector<PageItem> want = items;
+    std::get<TextItem>(want[0].shape).text = "Pág. 3/12";
+    std::get<TextItem>(want[2].shape).text = "12 páginas";
+    ASSERT_EQ(back.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) expectSame(back[i], want[i], i);
+  }
+  file.reset();
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace lumenar::report
