@@ -355,7 +355,18 @@ TEST(PagePack, TextsPackedLateAreFilledInWithoutPackingAgain) {
       {TextItem{{10, 40, 200, 14}, "Feijão", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 1, nome},
       // Same looks as the text before it: packed as a like text, late too.
       {TextItem{{400, 40, 150, 12}, "{pages} páginas", nullptr, {}, HAlign::Right, VAlign::Top, 0}, 1, pagina},
+      // Right after another late text: each of the two keeps its own.
+      {TextItem{{400, 54, 150, 12}, "de {pages}", nullptr, {}, HAlign::Right, VAlign::Top, 0}, 2, pagina},
       {TextItem{{10, 54, 200, 14}, "Arroz", nullptr, {}, HAlign::Left, VAlign::Top, 0}, 2, nome},
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> late;
+    std::vector<std::string> fills;
+  };
+  const std::vector<Case> cases = {
+      {"apart", {0, 2}, {"Pág. 3/12", "12 páginas"}},
+      {"side by side", {0, 2, 3}, {"Pág. 3/12", "12 páginas", "de 12"}},
   };
   const fs::path folder = scratch("late-texts");
   std::shared_ptr<PageFile> file;
@@ -364,21 +375,25 @@ TEST(PagePack, TextsPackedLateAreFilledInWithoutPackingAgain) {
     file = PageFile::create();
   }
   ASSERT_TRUE(file);
-  for (const std::shared_ptr<PageFile>& where : {std::shared_ptr<PageFile>(), file}) {
-    SCOPED_TRACE(where ? "in its file" : "in memory");
-    const auto packed = packItems(items, where, {0, 2});
-    EXPECT_EQ(packed->lateTexts, (std::vector<std::string>{"Pág. 3/{pages}", "{pages} páginas"}));
-    std::vector<PageItem> back = unpackItems(*packed);
-    ASSERT_EQ(back.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) expectSame(back[i], items[i], i);
-    const auto filled = withLateTexts(*packed, {"Pág. 3/12", "12 páginas"});
-    EXPECT_EQ(filled->place.offset, packed->place.offset);
-    back = unpackItems(*filled);
-    std::vector<PageItem> want = items;
-    std::get<TextItem>(want[0].shape).text = "Pág. 3/12";
-    std::get<TextItem>(want[2].shape).text = "12 páginas";
-    ASSERT_EQ(back.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) expectSame(back[i], want[i], i);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lateTexts;
+    for (std::size_t i : c.late) lateTexts.push_back(std::get<TextItem>(items[i].shape).text);
+    for (const std::shared_ptr<PageFile>& where : {std::shared_ptr<PageFile>(), file}) {
+      SCOPED_TRACE(where ? "in its file" : "in memory");
+      const auto packed = packItems(items, where, c.late);
+      EXPECT_EQ(packed->lateTexts, lateTexts);
+      std::vector<PageItem> back = unpackItems(*packed);
+      ASSERT_EQ(back.size(), items.size());
+      for (std::size_t i = 0; i < items.size(); ++i) expectSame(back[i], items[i], i);
+      const auto filled = withLateTexts(*packed, c.fills);
+      EXPECT_EQ(filled->place.offset, packed->place.offset);
+      back = unpackItems(*filled);
+      std::vector<PageItem> want = items;
+      for (std::size_t k = 0; k < c.late.size(); ++k) std::get<TextItem>(want[c.late[k]].shape).text = c.fills[k];
+      ASSERT_EQ(back.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i) expectSame(back[i], want[i], i);
+    }
   }
   file.reset();
   fs::remove_all(folder);
