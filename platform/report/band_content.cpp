@@ -101,7 +101,8 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   // The band's element styles, found by the element's place in the band.
   std::vector<ElementStyle>& styles = styles_[&band];
   if (styles.size() != n) styles.assign(n, ElementStyle{});
-  std::vector<bool> shown(n, false);
+  std::vector<bool>& shown = shown_;
+  shown.assign(n, false);
 
   // Texts first: memos decide how far the band stretches.
   for (std::size_t i = 0; i < n; ++i) {
@@ -141,6 +142,8 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   }
   const double growth = c.height - band.height;
 
+  c.items = std::move(spareItems_);
+  c.items.clear();
   c.items.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!shown[i]) continue;
@@ -185,16 +188,18 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
         if (memo && e.stretch) area.h = std::max(area.h, block);
         if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
         if (lines[i].size() == 1 && !memo) {
-          c.items.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign, static_cast<std::int16_t>(e.rotation)},
-                             st.name});
+          c.items.emplace_back(TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
+                                        static_cast<std::int16_t>(e.rotation)},
+                               st.name);
         } else {
           double top = area.y;
           if (block < area.h && e.valign == VAlign::Middle) top += (area.h - block) / 2;
           if (block < area.h && e.valign == VAlign::Bottom) top += area.h - block;
           for (std::size_t k = 0; k < lines[i].size(); ++k) {
             const Rect r{area.x, top + static_cast<double>(k) * lh, area.w, lh};
-            c.items.push_back({TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top, static_cast<std::int16_t>(e.rotation)},
-                               st.name, memo && e.stretch});
+            c.items.emplace_back(TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top,
+                                          static_cast<std::int16_t>(e.rotation)},
+                                 st.name, memo && e.stretch);
           }
         }
         if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)

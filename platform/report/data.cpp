@@ -76,14 +76,21 @@ db::Query* DbData::bound() const { return source_ ? source_->dataSet() : query_;
 const db::Value* DbData::find(std::string_view field) const {
   db::Query* q = bound();
   if (!q) return nullptr;
-  for (const Numbered& n : found_)
-    if (n.name == field) return placed(*q, n);
+  const std::size_t n = found_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = expected_ + k < n ? expected_ + k : expected_ + k - n;
+    if (found_[i].name == field) {
+      expected_ = i + 1;
+      return placed(*q, found_[i]);
+    }
+  }
   db::Field* f = q->findField(field);
   if (!f) return nullptr;
   // Kept for the next record; a program asking for names without end starts the list over.
   constexpr std::size_t kKept = 64;
   if (found_.size() >= kKept) found_.clear();
   found_.push_back({std::string(field), f->index()});
+  expected_ = found_.size();
   return &f->value();
 }
 

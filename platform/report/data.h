@@ -69,8 +69,10 @@ class DbData : public ReportData {
   };
   std::vector<Numbered> numbered_;
   // Names find() was asked for, as given, and where they were found: a
-  // handler reads the same few fields by name on every record.
+  // handler reads the same few fields by name on every record, in the same
+  // order, so the name after the last one found is tried first.
   mutable std::vector<Numbered> found_;
+  mutable std::size_t expected_ = 0;
   const db::Value* placed(db::Query& q, const Numbered& n) const;
 };
 

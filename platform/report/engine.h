@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/decimal.h"
@@ -20,9 +21,12 @@ namespace lumenar::report::detail {
 
 // A source walked by the engine. Without data it yields one record, so a
 // layout bound to nothing prints its body once.
+struct Accumulator;
+
 struct Loop {
   std::string name;
   ReportData* data = nullptr;
+  std::vector<Accumulator*> sums;  // the sums fed from its records
   bool virtualEof = false;
   int recNo = 0;
 
@@ -67,8 +71,11 @@ struct Accumulator {
 };
 
 struct ContentItem {
-  ContentItem(Primitive s, std::string_view e, bool split = false)
-      : shape(std::move(s)), element(e), splittable(split) {}
+  // s: a primitive or one of its shapes, built into place (a listing's row
+  // moves none of its texts more than it must).
+  template <class Shape>
+  ContentItem(Shape&& s, std::string_view e, bool split = false)
+      : shape(std::forward<Shape>(s)), element(e), splittable(split) {}
   Primitive shape;
   std::string_view element;  // a name of the model's table
   bool splittable = false;   // a memo line: may go to the next page
@@ -168,6 +175,10 @@ class Engine {
   std::unordered_map<const Band*, std::vector<ElementStyle>> styles_;  // by element index
   std::unordered_map<const Font*, double> lineHeights_;
   std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
+  // A band print's scratch, kept from row to row: which elements a handler
+  // suppressed, which resolve() shows, and the items of the last band placed.
+  std::vector<bool> suppressed_, shown_;
+  std::vector<ContentItem> spareItems_;
   std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;

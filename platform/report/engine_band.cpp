@@ -25,15 +25,15 @@ std::optional<BandContent> Engine::prepare(Band& band, Loop& loop, PrintEvent& e
   if (!band.visible) return std::nullopt;
   if (!runHandler(band.beforePrint, ev)) return std::nullopt;
   if (band.height <= 0) return std::nullopt;
-  std::vector<bool> suppressed(band.elements.size());
+  suppressed_.assign(band.elements.size(), false);
   for (std::size_t i = 0; i < band.elements.size(); ++i) {
     Element& e = band.elements[i];
     if (e.beforePrint.empty() || !e.visible) continue;
     PrintEvent eev = event(band, loop);
     eev.element = &e;
-    suppressed[i] = !runHandler(e.beforePrint, eev);
+    suppressed_[i] = !runHandler(e.beforePrint, eev);
   }
-  return resolve(band, loop, suppressed);
+  return resolve(band, loop, suppressed_);
 }
 
 void Engine::finish(Band& band, Loop& loop, PrintEvent& ev) {

@@ -251,6 +251,8 @@ void Engine::placeBody(Band& band, BandContent content, Loop& loop) {
     pageHasBody_ = true;
   }
   if (band.newPageAfter) pendingBreak_ = true;
+  // Its items went onto the page: the next band fills the same vector.
+  if (content.items.capacity() > spareItems_.capacity()) spareItems_ = std::move(content.items);
 }
 
 void Engine::put(Band& band, BandContent& content, double x, double y, int recNo, bool continuation) {
@@ -261,7 +263,7 @@ void Engine::put(Band& band, BandContent& content, double x, double y, int recNo
   model_.bands.push_back({band.name, place.kind, page_, {x, y, width, content.height}, recNo, continuation});
   Page& page = model_.pages.back();
   for (ContentItem& item : content.items) {
-    PageItem& out = page.items.emplace_back(PageItem{std::move(item.shape), index, item.element});
+    PageItem& out = page.items.emplace_back(std::move(item.shape), index, item.element);
     move(out.shape, x, y);
     if (!item.pageTemplate.empty()) {
       std::string text = item.pageTemplate;

@@ -170,6 +170,8 @@ Loop Engine::makeLoop(const std::string& name) {
   Loop loop;
   loop.name = name;
   if (!name.empty()) loop.data = source(name);
+  for (auto& [element, acc] : sums_)
+    if (acc.source == name) loop.sums.push_back(&acc);
   return loop;
 }
 
@@ -301,13 +303,12 @@ bool Engine::groupBroken(Loop& loop) {
 }
 
 void Engine::feed(Loop& loop) {
-  for (auto& [element, acc] : sums_) {
-    if (acc.source != loop.name) continue;
-    if (acc.field.empty() || !loop.data) {
-      acc.feed(db::Value());
+  for (Accumulator* acc : loop.sums) {
+    if (acc->field.empty() || !loop.data) {
+      acc->feed(db::Value());
       continue;
     }
-    acc.feed(readField(loop.data, acc.field, acc.slot, loop.name));
+    acc->feed(readField(loop.data, acc->field, acc->slot, loop.name));
   }
 }
 

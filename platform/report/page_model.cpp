@@ -8,9 +8,9 @@
 
 namespace lumenar::report {
 
-const Font& FontRef::operator*() const {
-  static const Font standard;
-  return font_ ? *font_ : standard;
+const Font& FontRef::standard() {
+  static const Font font;
+  return font;
 }
 
 std::string_view PageTable::name(std::string_view text) {

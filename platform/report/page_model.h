@@ -33,10 +33,11 @@ class FontRef {
  public:
   FontRef() = default;
   FontRef(const Font* font) : font_(font) {}  // NOLINT(google-explicit-constructor): items are built in braces
-  const Font& operator*() const;
+  const Font& operator*() const { return font_ ? *font_ : standard(); }
   const Font* operator->() const { return &**this; }
 
  private:
+  static const Font& standard();
   const Font* font_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/report/page_pack.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -17,16 +18,22 @@ bool sharesLooks(const TextItem& a, const TextItem& b) {
          a.valign == b.valign && a.rotation == b.rotation;
 }
 
+// Writes into out's own characters, grown as needed and cut to what was
+// written by finish(): a page's items are thousands of small writes.
 class PackWriter {
  public:
-  explicit PackWriter(std::string& out) : out_(out) {}
+  explicit PackWriter(std::string& out) : out_(out), used_(out.size()) { out_.resize(out_.capacity()); }
   template <typename T>
   void raw(const T& v) {
-    out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    std::memcpy(room(sizeof v), &v, sizeof v);
+    used_ += sizeof v;
   }
   void count(std::size_t n) {
-    for (; n >= 0x80; n >>= 7) out_.push_back(static_cast<char>((n & 0x7f) | 0x80));
-    out_.push_back(static_cast<char>(n));
+    char* p = room(10);  // a 64-bit count takes at most ten bytes
+    std::size_t k = 0;
+    for (; n >= 0x80; n >>= 7) p[k++] = static_cast<char>((n & 0x7f) | 0x80);
+    p[k++] = static_cast<char>(n);
+    used_ += k;
   }
   // A signed step, small either way: zigzag, then as a count.
   void step(int d) {
@@ -35,11 +42,19 @@ class PackWriter {
   }
   void text(std::string_view s) {
     count(s.size());
-    out_.append(s);
+    if (s.empty()) return;
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
   }
+  void finish() { out_.resize(used_); }
 
  private:
+  char* room(std::size_t n) {
+    if (out_.size() < used_ + n) out_.resize(std::max(out_.size() * 2, used_ + n + 64));
+    return out_.data() + used_;
+  }
   std::string& out_;
+  std::size_t used_;
 };
 
 class PackReader {
@@ -171,14 +186,16 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
       packed->pictures.push_back(image.data);
     }
   }
+  w.finish();
   // The names first, so a reader knows them before the items that index them.
-  packed->bytes.reserve(elements.size() * 10 + 4 + body.size());
+  packed->bytes.reserve(elements.size() * 18 + 10 + body.size());
   PackWriter head(packed->bytes);
   head.count(elements.size());
   for (std::string_view e : elements) {
     head.raw(e.data());
     head.count(e.size());
   }
+  head.finish();
   packed->bytes += body;
   if (file) {
     if (const std::optional<PageFile::Place> place = file->append(packed->bytes)) {
