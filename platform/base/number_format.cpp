@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -124,7 +125,38 @@ Layout layoutOf(std::string_view section) {
 struct Section {
   std::string_view text;
   Layout layout;
+  // Most sections are plain: characters printed as they are, one run of
+  // digit slots and commas, then perhaps a point and a run of digit slots,
+  // then characters printed as they are ("-#,##0.00", "0.###"). Such a
+  // section prints prefix, the grouped integer, the point and fraction when
+  // any fraction is left, and suffix.
+  bool plain = false;
+  std::string_view prefix, suffix;
 };
+
+// Whether section is plain (see Section), with its prefix and suffix.
+void findPlainForm(Section& part) {
+  const std::string_view t = part.text;
+  const auto literal = [](char c) { return c != '0' && c != '#' && c != '.' && c != ',' && c != '"' && c != '\''; };
+  const auto slot = [](char c) { return c == '0' || c == '#'; };
+  std::size_t i = 0;
+  while (i < t.size() && literal(t[i])) ++i;
+  const std::size_t intStart = i;
+  bool anySlot = false;
+  while (i < t.size() && (slot(t[i]) || t[i] == ',')) anySlot = slot(t[i++]) || anySlot;
+  if (!anySlot) return;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && slot(t[i])) ++i;
+  }
+  const std::size_t suffixStart = i;
+  while (i < t.size() && literal(t[i])) ++i;
+  // (integers padded beyond twenty digits take the general path)
+  if (i != t.size() || part.layout.minInt > 20) return;
+  part.plain = true;
+  part.prefix = t.substr(0, intStart);
+  part.suffix = t.substr(suffixStart);
+}
 
 // rounded: the value already rounded to the section's places, when known.
 std::string applySection(const Section& part, const DigitText& value, const NumberSeparators& sep,
@@ -228,7 +260,10 @@ std::unique_ptr<ParsedMask> parse(std::string_view mask) {
     }
   }
   if (m->count < 3) m->parts[m->count++].text = text.substr(start);
-  for (std::size_t i = 0; i < m->count; ++i) m->parts[i].layout = layoutOf(m->parts[i].text);
+  for (std::size_t i = 0; i < m->count; ++i) {
+    m->parts[i].layout = layoutOf(m->parts[i].text);
+    findPlainForm(m->parts[i]);
+  }
   return m;
 }
 
@@ -275,6 +310,121 @@ std::string formatAny(const ParsedMask& mask, const DigitText& value, const Numb
   return "-" + apply(positive);
 }
 
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
+constexpr int kLargestPower = 19;
+
+// A magnitude of that scale rounded half up to places, in whole numbers:
+// its integer part and its fraction (places digits as a number).
+struct WholeRounding {
+  std::uint64_t integer = 0;
+  std::uint64_t fraction = 0;
+  int places = 0;
+  bool isZero() const { return integer == 0 && fraction == 0; }
+};
+
+std::optional<WholeRounding> roundWhole(std::uint64_t magnitude, int scale, int places) {
+  if (places > kLargestPower || scale > kLargestPower) return std::nullopt;
+  WholeRounding r;
+  r.places = places;
+  if (places >= scale) {
+    // Nothing to round: the fraction's digits gain zeros at their end
+    // (below 10^places, so within the whole numbers).
+    const std::uint64_t unit = kPowersOfTen[scale];
+    r.integer = magnitude / unit;
+    const std::uint64_t rest = magnitude % unit;
+    r.fraction = rest * kPowersOfTen[places - scale];
+    return r;
+  }
+  const std::uint64_t dropped = kPowersOfTen[scale - places];
+  std::uint64_t kept = magnitude / dropped;
+  if (magnitude % dropped >= dropped / 2) ++kept;  // the first digit dropped is 5 or more
+  const std::uint64_t unit = kPowersOfTen[places];
+  r.integer = kept / unit;
+  r.fraction = kept % unit;
+  return r;
+}
+
+// A plain section (Section::plain) printed from a whole rounding to its own
+// places, as applySection prints it.
+std::string applyPlain(const Section& part, const WholeRounding& r, const NumberSeparators& sep) {
+  const Layout& l = part.layout;
+  char integer[24];
+  int len = 0;
+  if (r.integer > 0) len = static_cast<int>(std::to_chars(integer, integer + sizeof integer, r.integer).ptr - integer);
+  char padded[48];
+  const int zeros = std::max(0, l.minInt - len);
+  std::fill(padded, padded + zeros, '0');
+  std::copy(integer, integer + len, padded + zeros);
+  len += zeros;
+  // The fraction's places, then its zeros at the end down to the least the section shows.
+  char fraction[kLargestPower + 1];
+  std::uint64_t f = r.fraction;
+  for (int k = r.places - 1; k >= 0; --k, f /= 10) fraction[k] = static_cast<char>('0' + f % 10);
+  int fracLen = r.places;
+  while (fracLen > l.minFrac && fraction[fracLen - 1] == '0') --fracLen;
+
+  std::string out;
+  out.reserve(part.prefix.size() + static_cast<std::size_t>(len + len / 3 + fracLen + 1) + part.suffix.size());
+  out.append(part.prefix);
+  for (int idx = 0; idx < len; ++idx) {
+    out.push_back(padded[idx]);
+    const int rest = len - 1 - idx;
+    if (l.thousands && rest > 0 && rest % 3 == 0) out.push_back(sep.thousands);
+  }
+  if (fracLen > 0) {
+    out.push_back(sep.decimal);
+    out.append(fraction, static_cast<std::size_t>(fracLen));
+  }
+  out.append(part.suffix);
+  return out;
+}
+
+// A decimal other than zero formatted without its digits as text, when the
+// sections it prints through are plain and its rounding fits whole numbers;
+// nothing otherwise (the general path then formats it, to the same text).
+std::optional<std::string> formatPlain(const ParsedMask& mask, const Decimal& value, const NumberSeparators& sep) {
+  const std::int64_t raw = value.raw();
+  const bool negative = raw < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  const Section& positive = mask.parts[0];
+  const std::optional<WholeRounding> rounded = roundWhole(magnitude, value.scale(), positive.layout.fracSlots);
+  if (!rounded) return std::nullopt;
+  const Section* part = &positive;
+  const char* sign = "";
+  if (rounded->isZero()) {
+    if (mask.count > 2 && !mask.parts[2].text.empty()) part = &mask.parts[2];
+  } else if (negative) {
+    if (mask.count > 1 && !mask.parts[1].text.empty())
+      part = &mask.parts[1];
+    else
+      sign = "-";
+  }
+  if (!part->plain) return std::nullopt;
+  if (part->layout.fracSlots == positive.layout.fracSlots) return sign + applyPlain(*part, *rounded, sep);
+  const std::optional<WholeRounding> own = roundWhole(magnitude, value.scale(), part->layout.fracSlots);
+  if (!own) return std::nullopt;
+  return sign + applyPlain(*part, *own, sep);
+}
+
 }  // namespace
 
 std::string formatWithMask(std::string_view mask, double value,
@@ -288,6 +438,8 @@ std::string formatWithMask(std::string_view mask, const Decimal& value,
                            const NumberSeparators& separators) {
   const ParsedMask& m = parsedMask(mask);
   if (m.parts[0].text.empty()) return generalFormat(value.toDouble(), separators);
+  if (value.raw() != 0)
+    if (std::optional<std::string> plain = formatPlain(m, value, separators)) return std::move(*plain);
   return format(m, digitsOf(value), separators);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,57 @@ TEST(FormatWithMask, ZeroPrintsTheSameEachTimeItIsMet) {
   EXPECT_EQ(formatWithMask("0.00;;'zero'", D::fromScaled(4, 3)), "zero");
   EXPECT_EQ(formatWithMask("0.00;;0.000", D::fromScaled(4, 3)), "0,004");
   EXPECT_EQ(formatWithMask("0.00;;0.000", D::fromInt(0)), "0,000");
+}
+
+// A decimal is formatted from whole numbers where its mask allows; it prints
+// exactly what its digits printed as text give, which a double of at most
+// fifteen significant digits gives too: every mask kind (plain, with a
+// prefix or suffix, quoted, a negative or zero section of its own places,
+// optional places) against values that round up, down, to zero and carry
+// into a new digit, under both separators.
+TEST(FormatWithMask, ADecimalPrintsAsItsDigitsWrittenOutDo) {
+  using D = Decimal;
+  const NumberSeparators us{'.', ','};
+  const char* masks[] = {
+      "##,###,##0.00;-#,###,##0.00;0.00",
+      "##,###,##0.###;-##,###,##0.###;0.###",
+      "##,###,##0.###;-##,###,##0.##;0.###",
+      "###,###,##0.###;-###,###,##0.##;0.###",
+      "#,###,###,##0.###",
+      "#,###,###,##0.00#",
+      "#########0.####;-#########0.####;0.####",
+      "0.00",
+      "0",
+      "000",
+      "#.##",
+      "0.",
+      ".00",
+      "0.00;(0.00)",
+      "0.00;;'zero'",
+      "0.00;-0.000;0.0",
+      "0.00 'kg'",
+      "R$ #,##0.00",
+      "#,##0.00 %",
+      "##0.00;-##0.00;0.00",
+  };
+  const std::int64_t raws[] = {1, 4, 5, 9, 15, 25, 45, 49, 50, 51, 99, 995, 999, 1005, 2675, 9995, 99995, 123456,
+                               1234567, 999999995, 12345678901, 1000000000000, 99999999999995};
+  const double tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  for (const char* mask : masks)
+    for (const std::int64_t raw : raws)
+      for (const int sign : {1, -1})
+        for (const int scale : {0, 1, 2, 3, 4, 6}) {
+          const D value = D::fromScaled(sign * raw, scale);
+          const double written = static_cast<double>(sign * raw) / tens[scale];
+          SCOPED_TRACE(std::string(mask) + " " + value.toString());
+          EXPECT_EQ(formatWithMask(mask, value), formatWithMask(mask, written));
+          EXPECT_EQ(formatWithMask(mask, value, us), formatWithMask(mask, written, us));
+        }
+  // Beyond what a double holds: the largest and smallest decimals.
+  EXPECT_EQ(formatWithMask("#,##0.00", D::fromScaled(INT64_MAX, 2)), "92.233.720.368.547.758,07");
+  EXPECT_EQ(formatWithMask("#,##0.0", D::fromScaled(INT64_MIN, 2)), "-92.233.720.368.547.758,1");
+  EXPECT_EQ(formatWithMask("0.0000", D::fromScaled(INT64_MAX, 18)), "9,2234");
+  EXPECT_EQ(formatWithMask("0.00000000000000000000", D::fromScaled(-1, 18)), "-0,00000000000000000100");
 }
 
 }  // namespace
