@@ -28,7 +28,7 @@ class PackWriter {
     std::memcpy(room(sizeof v), &v, sizeof v);
     used_ += sizeof v;
   }
-  void count(std::size_t n) {
+  [[gnu::always_inline]] void count(std::size_t n) {
     char* p = room(10);  // a 64-bit count takes at most ten bytes
     std::size_t k = 0;
     for (; n >= 0x80; n >>= 7) p[k++] = static_cast<char>((n & 0x7f) | 0x80);
@@ -49,7 +49,7 @@ class PackWriter {
   void finish() { out_.resize(used_); }
 
  private:
-  char* room(std::size_t n) {
+  [[gnu::always_inline]] char* room(std::size_t n) {
     if (out_.size() < used_ + n) out_.resize(std::max(out_.size() * 2, used_ + n + 64));
     return out_.data() + used_;
   }
@@ -127,18 +127,30 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
   std::vector<std::string_view> elements;  // the element names the items index
   std::unordered_map<const char*, std::size_t> elementIndex;
   std::vector<const TextItem*> lastText;  // by element index
+  // By element index, the element whose item came next last time: a
+  // listing's rows give their cells in the same order, so it is asked first.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> followedBy;
+  std::size_t before = kNone;  // the element of the item before
   const TextItem* previous = nullptr;     // the text item before, of any element
   int band = -1;
   std::size_t nextLate = 0;
   for (std::size_t index = 0; index < items.size(); ++index) {
     const PageItem& item = items[index];
-    auto [found, added] = elementIndex.try_emplace(item.element.data(), elements.size());
-    if (added || elements[found->second].size() != item.element.size()) {
-      found->second = elements.size();
-      elements.push_back(item.element);
-      lastText.push_back(nullptr);
+    std::size_t element = before == kNone ? kNone : followedBy[before];
+    if (element == kNone || elements[element].data() != item.element.data() ||
+        elements[element].size() != item.element.size()) {
+      auto [found, added] = elementIndex.try_emplace(item.element.data(), elements.size());
+      if (added || elements[found->second].size() != item.element.size()) {
+        found->second = elements.size();
+        elements.push_back(item.element);
+        lastText.push_back(nullptr);
+        followedBy.push_back(kNone);
+      }
+      element = found->second;
     }
-    const std::size_t element = found->second;
+    if (before != kNone) followedBy[before] = element;
+    before = element;
     const auto* t = std::get_if<TextItem>(&item.shape);
     const bool like = t && lastText[element] && sharesLooks(*t, *lastText[element]);
     const bool sameLine = like && previous && sameDoubleBits(t->rect.y, previous->rect.y);
