@@ -3,6 +3,10 @@
 // while the report prints, as the finance layouts do.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/statement.h"
@@ -115,6 +119,34 @@ TEST_F(DbReport, AFieldReadByNameFollowsTheQuerysSelect) {
       EXPECT_EQ(v ? db::toText(*v) : std::string("(nenhum)"), text) << name;
     }
   }
+}
+
+// A handler reads its fields by name on every row, mostly in the same order:
+// read in that order, in others, one name twice, on row after row, each name
+// gives its own field on the current row.
+TEST_F(DbReport, FieldsReadByNameInAnyOrderGiveTheirOwnOnEachRow) {
+  db::Query q(database.defaultTransaction(), "qordem");
+  q.setSql("select codigo, nome, codigo * 10 dez, 'x' || nome xnome from marca order by codigo");
+  q.open();
+  DbData data(q);
+  const std::vector<std::vector<const char*>> orders = {
+      {"CODIGO", "NOME", "DEZ", "XNOME"}, {"CODIGO", "NOME", "DEZ", "XNOME"}, {"XNOME", "DEZ", "NOME", "CODIGO"},
+      {"NOME", "XNOME"},                  {"DEZ", "DEZ", "CODIGO"},           {"CODIGO", "NOME", "DEZ", "XNOME"},
+  };
+  int rows = 0;
+  for (; !q.eof(); q.next(), ++rows) {
+    const std::int64_t codigo = q.fieldByName("CODIGO").asInt64();
+    const std::string nome = q.fieldByName("NOME").asString();
+    const std::map<std::string, std::string> want = {
+        {"CODIGO", std::to_string(codigo)}, {"NOME", nome}, {"DEZ", std::to_string(codigo * 10)}, {"XNOME", "x" + nome}};
+    for (const auto& order : orders)
+      for (const char* name : order) {
+        const db::Value* v = data.find(name);
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(db::toText(*v), want.at(name)) << name << " row " << rows;
+      }
+  }
+  EXPECT_EQ(rows, 3);
 }
 
 // A source bound again while the report prints is read from then on.

@@ -100,6 +100,31 @@ TEST(PagePack, ItemsComeBackExactly) {
   EXPECT_TRUE(unpackItems(*packItems({})).empty());
 }
 
+// A page's items are matched to their element from the order of the row
+// before: rows whose cells come in another order, an element left out or met
+// twice, and two names sharing their first characters in one text, each keep
+// their own element.
+TEST(PagePack, CellsInAnotherOrderThanTheRowBeforeKeepTheirElement) {
+  PageTable table;
+  const std::string_view nome = table.name("nome"), valor = table.name("valor");
+  const std::string_view valorTotal = table.name("valortotal");
+  const std::string_view valorPrefix = valorTotal.substr(0, 5);  // "valor", in the same text
+  auto cell = [](double x, double y, const char* text, int band, std::string_view element) {
+    return PageItem{TextItem{{x, y, 60, 14}, text, nullptr, {}, HAlign::Left, VAlign::Top, 0}, band, element};
+  };
+  const std::vector<PageItem> items = {
+      cell(0, 0, "a", 0, nome),          cell(70, 0, "1", 0, valor),         cell(140, 0, "2", 0, valorTotal),
+      cell(0, 14, "b", 1, nome),         cell(70, 14, "3", 1, valor),        cell(140, 14, "4", 1, valorTotal),
+      cell(140, 28, "5", 2, valorTotal), cell(70, 28, "6", 2, valor),        cell(0, 28, "c", 2, nome),
+      cell(0, 42, "d", 3, nome),         cell(140, 42, "7", 3, valorTotal),  cell(140, 42, "8", 3, valorPrefix),
+      cell(0, 56, "e", 4, nome),         cell(70, 56, "9", 4, valorPrefix),  cell(140, 56, "10", 4, valorTotal),
+      cell(0, 70, "f", 5, nome),         cell(0, 70, "g", 5, nome),          cell(70, 70, "11", 5, valor),
+  };
+  const std::vector<PageItem> back = unpackItems(*packItems(items));
+  ASSERT_EQ(back.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) expectSame(back[i], items[i], i);
+}
+
 MemoryTable products(int n) {
   MemoryTable t({"N", "NOME"});
   for (int i = 1; i <= n; ++i) t.append({std::int64_t{i}, "Produto " + std::to_string(i)});
