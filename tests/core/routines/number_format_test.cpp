@@ -178,6 +178,10 @@ TEST(FormatWithMask, ADecimalPrintsAsItsDigitsWrittenOutDo) {
   EXPECT_EQ(formatWithMask("#,##0.0", D::fromScaled(INT64_MIN, 2)), "-92.233.720.368.547.758,1");
   EXPECT_EQ(formatWithMask("0.0000", D::fromScaled(INT64_MAX, 18)), "9,2234");
   EXPECT_EQ(formatWithMask("0.00000000000000000000", D::fromScaled(-1, 18)), "-0,00000000000000000100");
+  // More places than whole numbers hold.
+  EXPECT_EQ(formatWithMask("0.0000000000000000000000000", D::fromScaled(123456789012345678, 18)),
+            "0,1234567890123456780000000");
+  EXPECT_EQ(formatWithMask("0.000000000000000000000", D::fromInt(7)), "7,000000000000000000000");
 }
 
 }  // namespace
