@@ -438,8 +438,12 @@ std::string formatWithMask(std::string_view mask, const Decimal& value,
                            const NumberSeparators& separators) {
   const ParsedMask& m = parsedMask(mask);
   if (m.parts[0].text.empty()) return generalFormat(value.toDouble(), separators);
-  if (value.raw() != 0)
+  if (value.raw() != 0) {
     if (std::optional<std::string> plain = formatPlain(m, value, separators)) return std::move(*plain);
+  } else if (m.zero && separators.decimal == NumberSeparators{}.decimal &&
+             separators.thousands == NumberSeparators{}.thousands) {
+    return *m.zero;  // as format() gives it, without writing the zero's digits out
+  }
   return format(m, digitsOf(value), separators);
 }
 

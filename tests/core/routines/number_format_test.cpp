@@ -124,6 +124,12 @@ TEST(FormatWithMask, ZeroPrintsTheSameEachTimeItIsMet) {
       EXPECT_EQ(formatWithMask(row.mask, D::fromScaled(0, 3), us), row.zeroUs);
       EXPECT_EQ(formatWithMask(row.mask, D::fromInt(0)), row.zero);
     }
+  // Kept under the usual separators only: a zero whose text groups its
+  // thousands, under a decimal comma and another grouping, or the reverse.
+  EXPECT_EQ(formatWithMask("000,000.00", D::fromInt(0)), "000.000,00");
+  EXPECT_EQ(formatWithMask("000,000.00", D::fromInt(0), NumberSeparators{',', ' '}), "000 000,00");
+  EXPECT_EQ(formatWithMask("000,000.00", D::fromInt(0), NumberSeparators{' ', '.'}), "000.000 00");
+  EXPECT_EQ(formatWithMask("000,000.00", D::fromInt(0)), "000.000,00");
   EXPECT_EQ(formatWithMask("0.00;;'zero'", D::fromScaled(4, 3)), "zero");
   EXPECT_EQ(formatWithMask("0.00;;0.000", D::fromScaled(4, 3)), "0,004");
   EXPECT_EQ(formatWithMask("0.00;;0.000", D::fromInt(0)), "0,000");
