@@ -381,6 +381,28 @@ TEST_F(DbTest, ANewTextGetsFieldsThatDescribeItsOwnColumns) {
   }
 }
 
+// A statement run again with the same text takes only the values given this
+// time: a parameter left out goes as null, not as the last run's value.
+TEST_F(DbTest, AStatementRunAgainSendsOnlyTheValuesGivenThisTime) {
+  Statement sele(tr, "sele");
+  const char* insert = "insert into marca (codigo, nome) values (:c, :n)";
+  sele.run(insert, {{"c", std::int64_t{1}}, {"n", std::string("Bosch")}});
+  sele.run(insert, {{"c", std::int64_t{2}}});
+  sele.run("update marca set nome = :n where codigo = :c", {{"c", std::int64_t{1}}, {"n", std::string("Makita")}});
+  sele.run(insert, {{"c", std::int64_t{3}}, {"n", std::string("Vonder")}});
+  sele.run(insert, {{"c", std::int64_t{4}}});
+  for (const auto& [codigo, nome] : std::vector<std::pair<std::int64_t, const char*>>{
+           {1, "Makita"}, {2, nullptr}, {3, "Vonder"}, {4, nullptr}}) {
+    SCOPED_TRACE(codigo);
+    const Value v = selectValue(tr, "select nome from marca where codigo = :c", {{"c", codigo}});
+    if (nome) {
+      EXPECT_EQ(toText(v), nome);
+    } else {
+      EXPECT_TRUE(isNull(v));
+    }
+  }
+}
+
 TEST_F(DbTest, EditWritesOnlyChangedColumnsAndDeleteRemovesTheRow) {
   execute(tr, "insert into produtos (codigo, nome, custo) values (1, 'Serrote', 10)");
   tr.commitRetaining();
