@@ -40,6 +40,8 @@ struct CursorHandle {
   std::vector<unsigned char> packed;   // the row being packed
   Status status;
   FetchCounter fetches;
+  // The text the query's parameters were last read from.
+  std::string paramsText;
   // The fields by name: a file or listing asks for a column by name for
   // every value of every row, over rows of a hundred columns.
   std::unordered_map<std::string_view, Field*, NoCaseHash, NoCaseEqual> fieldsByName;
@@ -157,14 +159,22 @@ void Query::sqlChanged() {
 
 std::vector<Param>& Query::params() {
   if (!paramsParsed_) {
+    std::string text = sql_.text();
+    // The same text set again (a query closed and opened anew) has the same
+    // parameters, values kept by name as below.
+    if (text == cursor_->paramsText) {
+      paramsParsed_ = true;
+      return params_;
+    }
     std::vector<Param> fresh;
-    for (const std::string& n : parseNamedParams(sql_.text()).paramNames) {
+    for (const std::string& n : parseNamedParams(text).paramNames) {
       if (std::none_of(fresh.begin(), fresh.end(), [&](const Param& p) { return p.name() == n; })) {
         auto old = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return p.name() == n; });
         fresh.push_back(old != params_.end() ? *old : Param(n));
       }
     }
     params_ = std::move(fresh);
+    cursor_->paramsText = std::move(text);
     paramsParsed_ = true;
   }
   return params_;

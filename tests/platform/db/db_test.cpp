@@ -315,6 +315,32 @@ TEST_F(DbTest, AColumnIsFoundByNameWhateverTextAsks) {
   EXPECT_EQ(find("CODIGO"), nullptr);
 }
 
+// A query's parameters are those of its text now: the same text set again
+// keeps their values, another text has its own, and the first text back
+// starts without values.
+TEST_F(DbTest, AQueryHasTheParametersOfItsTextNow) {
+  execute(tr, "insert into marca (codigo, nome) values (7, 'Bosch')");
+  const char* byCode = "select nome from marca where codigo = :c";
+  Query q(tr, "principal");
+  q.setSql(byCode);
+  q.paramByName("c").setAsInteger(7);
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "Bosch");
+  q.setSql(byCode);
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "Bosch");
+  q.setSql("select codigo as nome from marca where nome = :n");
+  EXPECT_THROW(q.paramByName("c"), DbError);
+  q.paramByName("n").setAsString("Bosch");
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "7");
+  q.setSql(byCode);
+  EXPECT_THROW(q.paramByName("n"), DbError);
+  EXPECT_TRUE(isNull(q.paramByName("c").value()));
+  q.open();
+  EXPECT_TRUE(q.isEmpty());
+}
+
 // A query given another text describes the columns of the new one, however
 // much of the old it reads like: the same names and count from another
 // table, with other types, sizes or scales, or in other places. A text of
