@@ -64,33 +64,78 @@ class ObserverList {
  public:
   ObserverList() = default;
   ~ObserverList() {
-    if (list_) list_->clear();  // a notification under way stops here
+    if (!list_) return;
+    list_->entries.clear();  // a notification under way stops here
+    list_->gone = 0;
   }
   ObserverList(const ObserverList&) = delete;
   ObserverList& operator=(const ObserverList&) = delete;
 
   void add(O* o) {
-    if (!list_) list_ = std::make_shared<std::vector<O*>>();
-    list_->push_back(o);
+    if (!list_) list_ = std::make_shared<Shared>();
+    list_->entries.push_back({o, false});
   }
+  // While observers are being told, one taken off stays in its place marked
+  // gone, so the places of the others do not move under the notification;
+  // the last notification under way to end sweeps the marks away.
   void remove(O* o) {
-    if (list_) list_->erase(std::remove(list_->begin(), list_->end(), o), list_->end());
+    if (!list_) return;
+    Shared& s = *list_;
+    if (s.telling == 0) {
+      s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.o == o; }),
+                      s.entries.end());
+      return;
+    }
+    for (Entry& e : s.entries)
+      if (e.o == o && !e.gone) e.gone = true, ++s.gone;
   }
-  bool empty() const { return !list_ || list_->empty(); }
+  bool empty() const { return !list_ || list_->entries.size() == list_->gone; }
 
   // Calls tell(observer) for each observer on the list when the call began
   // that is still on it when its turn comes, in the order they came.
   template <class F>
   void tell(F&& tell) const {
-    if (!list_ || list_->empty()) return;
-    const std::shared_ptr<std::vector<O*>> live = list_;
-    const std::vector<O*> snapshot = *live;
-    for (O* o : snapshot)
-      if (std::find(live->begin(), live->end(), o) != live->end()) tell(*o);
+    if (!list_ || list_->entries.empty()) return;
+    const std::shared_ptr<Shared> live = list_;
+    const std::size_t count = live->entries.size();
+    const Telling telling(*live);
+    for (std::size_t i = 0; i < count && i < live->entries.size(); ++i) {
+      const Entry e = live->entries[i];
+      if (!e.gone || live->holds(e.o)) tell(*e.o);
+    }
   }
 
  private:
-  std::shared_ptr<std::vector<O*>> list_;
+  struct Entry {
+    O* o;
+    bool gone;  // taken off while a notification was under way
+  };
+  struct Shared {
+    std::vector<Entry> entries;
+    int telling = 0;     // notifications under way
+    std::size_t gone = 0;  // entries marked gone
+    // Taken off, then put back meanwhile.
+    bool holds(O* o) const {
+      return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.o == o && !e.gone; });
+    }
+  };
+  // Counts a notification under way; the last one to end sweeps the marks.
+  class Telling {
+   public:
+    explicit Telling(Shared& s) : s_(s) { ++s_.telling; }
+    ~Telling() {
+      if (--s_.telling > 0 || s_.gone == 0) return;
+      s_.entries.erase(std::remove_if(s_.entries.begin(), s_.entries.end(), [](const Entry& e) { return e.gone; }),
+                       s_.entries.end());
+      s_.gone = 0;
+    }
+    Telling(const Telling&) = delete;
+    Telling& operator=(const Telling&) = delete;
+
+   private:
+    Shared& s_;
+  };
+  std::shared_ptr<Shared> list_;
 };
 
 // Subject has addObserver(Follower*) and removeObserver(Follower*).

@@ -249,7 +249,8 @@ void PreparedSql::bind(ITransaction* tra, const std::vector<Value>& values) {
 void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& values, bool cursor) const {
   StatementLog* log = statementLog();
   if (!log) return;
-  LoggedStep step;
+  // Built in its place in the log: a log holds thousands of steps.
+  LoggedStep& step = log->steps.emplace_back();
   step.kind = cursor ? LoggedStep::Kind::OpenCursor : LoggedStep::Kind::Execute;
   step.statement = logId_;
   step.transaction = reinterpret_cast<std::uintptr_t>(tra);
@@ -267,7 +268,6 @@ void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& valu
       p.blob = std::holds_alternative<Bytes>(values[i]) ? std::get<Bytes>(values[i]).data : toText(values[i]);
     step.params.push_back(std::move(p));
   }
-  log->steps.push_back(std::move(step));
 }
 
 IResultSet* PreparedSql::openCursor(ITransaction* tra, const std::vector<Value>& values) {

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 
 #include "platform/base/ascii.h"
@@ -41,6 +40,8 @@ struct CursorHandle {
   std::vector<unsigned char> packed;   // the row being packed
   Status status;
   FetchCounter fetches;
+  // The text the query's parameters were last read from.
+  std::string paramsText;
   // The fields by name: a file or listing asks for a column by name for
   // every value of every row, over rows of a hundred columns.
   std::unordered_map<std::string_view, Field*, NoCaseHash, NoCaseEqual> fieldsByName;
@@ -158,14 +159,22 @@ void Query::sqlChanged() {
 
 std::vector<Param>& Query::params() {
   if (!paramsParsed_) {
+    std::string text = sql_.text();
+    // The same text set again (a query closed and opened anew) has the same
+    // parameters, values kept by name as below.
+    if (text == cursor_->paramsText) {
+      paramsParsed_ = true;
+      return params_;
+    }
     std::vector<Param> fresh;
-    for (const std::string& n : parseNamedParams(sql_.text()).paramNames) {
+    for (const std::string& n : parseNamedParams(text).paramNames) {
       if (std::none_of(fresh.begin(), fresh.end(), [&](const Param& p) { return p.name() == n; })) {
         auto old = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return p.name() == n; });
         fresh.push_back(old != params_.end() ? *old : Param(n));
       }
     }
     params_ = std::move(fresh);
+    cursor_->paramsText = std::move(text);
     paramsParsed_ = true;
   }
   return params_;
@@ -209,7 +218,14 @@ void Query::open() {
     c.statement.reset();
     throw;
   }
-  if (c.statement->layout() != layout_ || fields_.empty()) defineFields(c.statement->layout());
+  // Another text often brings back the columns the query has (an order or a
+  // filter changed): its fields then stand as they are.
+  if (c.statement->layout() != layout_ || fields_.empty()) {
+    if (layout_ && !fields_.empty() && layout_->sameColumns(*c.statement->layout()))
+      layout_ = c.statement->layout();
+    else
+      defineFields(c.statement->layout());
+  }
   if (c.message.size() != layout_->messageLength()) c.message.assign(layout_->messageLength(), 0);
   rows_->clear();
   appended_ = 0;
@@ -229,29 +245,36 @@ void Query::open() {
 // Field objects keep their identity by name across SQL changes, so the
 // controls and named fields that hold them stay valid.
 void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
+  std::unordered_map<std::string_view, std::unique_ptr<Field>*> old;
+  for (auto& f : fields_)
+    if (f) old.emplace(f->fieldName(), &f);
   std::vector<std::unique_ptr<Field>> fresh;
-  std::map<std::string, int> seen;
+  std::unordered_map<std::string, int> taken;  // names given so far, and the last suffix of each base
   const std::vector<Column>& columns = layout->columns();
+  fresh.reserve(columns.size());
   for (unsigned i = 0; i < columns.size(); ++i) {
     const Column& col = columns[i];
     const std::string& base = col.alias;
     std::string name = base;
     // A join repeating a column name gives NOME, NOME1, NOME2, ...
-    for (int k = seen[base]; std::any_of(fresh.begin(), fresh.end(),
-                                         [&](const auto& f) { return f->fieldName() == name; });)
-      name = base + std::to_string(++k), seen[base] = k;
+    if (taken.count(name)) {
+      int& k = taken[base];
+      do name = base + std::to_string(++k);
+      while (taken.count(name));
+    }
+    taken.emplace(name, 0);
     int size = static_cast<int>(col.length);
     if (col.type == SQL_TEXT || col.type == SQL_VARYING) size /= 4;  // UTF8: up to four bytes a character
-    FieldType ft = fieldTypeOf(col.type, col.scale, col.subType);
-    auto field = std::make_unique<Field>(*this, static_cast<int>(i), name, ft, size, -std::min(col.scale, 0),
-                                         col.relation, col.field);
-    for (auto& old : fields_)
-      if (old && old->fieldName() == name && old->dataType() == ft) {
-        old->redefine(field->index(), field->size(), field->scale(), field->relation(), field->column());
-        field = std::move(old);
-        break;
-      }
-    fresh.push_back(std::move(field));
+    const FieldType ft = fieldTypeOf(col.type, col.scale, col.subType);
+    const int index = static_cast<int>(i), scale = -std::min(col.scale, 0);
+    if (const auto kept = old.find(name); kept != old.end() && *kept->second && (*kept->second)->dataType() == ft) {
+      std::unique_ptr<Field> field = std::move(*kept->second);
+      old.erase(kept);
+      field->redefine(index, size, scale, col.relation, col.field);
+      fresh.push_back(std::move(field));
+    } else {
+      fresh.push_back(std::make_unique<Field>(*this, index, name, ft, size, scale, col.relation, col.field));
+    }
   }
   fields_ = std::move(fresh);
   // The first of names equal but for case answers, as a walk in order would.

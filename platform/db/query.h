@@ -39,6 +39,10 @@ class SqlLines {
   void add(std::string_view line);
   void setText(std::string_view text);
   std::string text() const;
+  // The text is this one already (no change to tell).
+  bool holds(std::string_view text) const {
+    return text.empty() ? lines_.empty() : lines_.size() == 1 && lines_.front() == text;
+  }
   bool empty() const { return lines_.empty(); }
   SqlLines& operator=(std::string_view text) { setText(text); return *this; }
 

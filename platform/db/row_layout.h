@@ -37,6 +37,8 @@ struct Column {
   unsigned slot = 0;     // of the value (or of its end offset) in a packed row
   bool variable = false; // text or blob
   int previousVariable = -1;  // the variable column before this one, -1 for none
+
+  bool operator==(const Column&) const = default;
 };
 
 class RowLayout {
@@ -46,6 +48,9 @@ class RowLayout {
   const std::vector<Column>& columns() const { return columns_; }
   unsigned count() const { return static_cast<unsigned>(columns_.size()); }
   unsigned messageLength() const { return messageLength_; }
+  // The same columns in the same places (names, tables, types, sizes): rows
+  // and fields of one serve the other.
+  bool sameColumns(const RowLayout& o) const { return messageLength_ == o.messageLength_ && columns_ == o.columns_; }
 
   // Packs the row in Firebird's message buffer into out (cleared first). Blobs
   // are read whole through att and tra.

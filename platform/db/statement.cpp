@@ -58,7 +58,12 @@ std::int64_t Statement::execQuery() {
 
 std::int64_t Statement::run(std::string_view sql, const NamedValues& params) {
   close();
-  sql_.setText(sql);
+  // The same text run again keeps its parameters as parsed, without values:
+  // one not given goes as null, as with a text set anew.
+  if (sql_.holds(sql))
+    for (Param& p : params_) p.clear();
+  else
+    sql_.setText(sql);
   for (const auto& [n, v] : params) paramByName(n).setValue(v);
   std::int64_t n = execQuery();
   tr_->commitRetaining();

@@ -83,7 +83,9 @@ void FieldLink::dataEvent(db::Query&, db::DataEvent e, const db::Field* f) {
       onEvent_(LinkEvent::EditingChanged);
       break;
     case db::DataEvent::FieldChanged:
-      if (!writing_ && f && f == field()) onEvent_(LinkEvent::DataChanged);
+      // Every control on the dataset hears of every field assigned: the name
+      // rules the others out before the field is looked up.
+      if (!writing_ && f && sameName(f->fieldName(), fieldName_) && f == field()) onEvent_(LinkEvent::DataChanged);
       break;
     default:
       onEvent_(LinkEvent::DataChanged);

@@ -233,6 +233,7 @@ void Form::forgetControl(Control* c) {
 
 void Form::unregisterComponent(Component* c) {
   components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+  holdersSorted_ = false;
 }
 
 Component* Form::findComponent(std::string_view name) const {
@@ -254,13 +255,32 @@ Button* Form::dialogButton(bool cancel) const {
   return nullptr;
 }
 
+// The menus, actions and buttons among the components, sorted once for every
+// key until a component comes or goes: a window of a hundred controls
+// answers each key without looking at all of them.
+void Form::sortShortCutHolders() {
+  if (holdersSorted_) return;
+  menus_.clear();
+  actions_.clear();
+  buttons_.clear();
+  for (Component* c : components_) {
+    if (auto* m = dynamic_cast<MainMenu*>(c)) menus_.push_back(m);
+    if (auto* a = dynamic_cast<Action*>(c)) actions_.push_back(a);
+    if (auto* b = dynamic_cast<Button*>(c)) buttons_.push_back(b);
+  }
+  holdersSorted_ = true;
+}
+
 bool Form::shortCut(KeyCode key, ShiftState shift) {
-  for (Component* c : components_)
-    if (auto* m = dynamic_cast<MainMenu*>(c); m && menuShortCut(m->items(), key, shift)) return true;
-  for (Component* c : std::vector<Component*>(components_))
-    if (auto* a = dynamic_cast<Action*>(c); a && a->shortCut().matches(key, shift)) return a->execute();
-  for (Component* c : components_)
-    if (auto* b = dynamic_cast<Button*>(c); b && b->shortCut().matches(key, shift) && b->acceptsInput()) {
+  sortShortCutHolders();
+  // Each pass ends at the first holder that answers: what it runs may add or
+  // remove components.
+  for (MainMenu* m : menus_)
+    if (menuShortCut(m->items(), key, shift)) return true;
+  for (Action* a : actions_)
+    if (a->shortCut().matches(key, shift)) return a->execute();
+  for (Button* b : buttons_)
+    if (b->shortCut().matches(key, shift) && b->acceptsInput()) {
       b->click();
       return true;
     }

@@ -43,7 +43,9 @@
 namespace lumenar::forms {
 
 class Application;
+class Action;
 class Button;
+class MainMenu;
 
 enum class FormPosition { Designed, ScreenCenter, MainFormCenter, OwnerFormCenter };
 enum class WindowState { Normal, Minimized, Maximized };
@@ -128,7 +130,10 @@ class Form : public Control {
   friend class Control;
   friend class Application;
 
-  void registerComponent(Component* c) { components_.push_back(c); }
+  void registerComponent(Component* c) {
+    components_.push_back(c);
+    holdersSorted_ = false;
+  }
   void unregisterComponent(Component* c);
   void forgetControl(Control* c);
   void activated();
@@ -145,6 +150,12 @@ class Form : public Control {
   // A form the caller owns may outlive the application by mistake of order.
   Watch<Application> app_;
   std::vector<Component*> components_;
+  // Those of components_ that answer shortcut keys (shortCut()).
+  void sortShortCutHolders();
+  bool holdersSorted_ = false;
+  std::vector<MainMenu*> menus_;
+  std::vector<Action*> actions_;
+  std::vector<Button*> buttons_;
   Control* activeControl_ = nullptr;
   bool created_ = false;
   bool modal_ = false;

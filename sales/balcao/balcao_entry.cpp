@@ -27,6 +27,15 @@ Decimal cents(const Decimal& d) { return d.rescaled(2); }
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
+// Puts back what a field held before a step that may have changed it; a
+// field that still holds it is left alone (its controls need no refresh).
+void restore(db::Field& f, const Decimal& d) {
+  if (f.isNull() || f.asDecimal() != d) f.setAsDecimal(d);
+}
+void restore(db::Field& f, const std::string& s) {
+  if (f.isNull() || f.asString() != s) f.setAsString(s);
+}
+
 }  // namespace
 
 void TFormbalcao::reopenStotal() {
@@ -100,8 +109,8 @@ void TFormbalcao::btokEnter() {
 
   reopenStotal();
   editHeader();
-  h.fieldByName("DESCONTO").setAsDecimal(discount);
-  h.fieldByName("TIPOPR").setAsString(tipopr);
+  restore(h.fieldByName("DESCONTO"), discount);
+  restore(h.fieldByName("TIPOPR"), tipopr);
   // The header holds what the totals pass would: a return, a gift or an
   // exchange already on the sale keeps its weight in the net value, which
   // the totals pass takes as typed.

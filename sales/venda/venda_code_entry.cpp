@@ -5,6 +5,8 @@
 // A code is read as a whole number first, so nothing typed reaches the
 // statements but as a bound value. A scale label sets the quantity
 // multiplier for its own line only: it is back at 0 after every code.
+#include <array>
+
 #include "core/data/conexao.h"
 #include "core/layout/record_save.h"
 #include "core/login/login_text.h"
@@ -137,7 +139,8 @@ bool TFormvenda::enterCode(const std::string& code) {
   db::Query& p = qprodutos;
   ProductCodes codes;
   codes.codigo = p["CODIGO"].asInt64();
-  for (int i = 0; i < 4; ++i) codes.codbarra[i] = p["CODBARRA" + std::to_string(i + 1)].asString();
+  static constexpr std::array<const char*, 4> kBarcodes = {"CODBARRA1", "CODBARRA2", "CODBARRA3", "CODBARRA4"};
+  for (std::size_t i = 0; i < kBarcodes.size(); ++i) codes.codbarra[i] = p[kBarcodes[i]].asString();
   codes.codfabrica = p["CODFABRICA"].asString();
   if (!codeNamesProduct(code, codes)) {
     if (session.products.pickProduct)
@@ -148,7 +151,8 @@ bool TFormvenda::enterCode(const std::string& code) {
   }
 
   std::array<Decimal, 6> valor;
-  for (int t = 0; t < 6; ++t) valor[t] = p["VALOR" + std::to_string(t + 1)].asDecimal();
+  static constexpr std::array<const char*, 6> kPrices = {"VALOR1", "VALOR2", "VALOR3", "VALOR4", "VALOR5", "VALOR6"};
+  for (std::size_t t = 0; t < kPrices.size(); ++t) valor[t] = p[kPrices[t]].asDecimal();
   const LabelKind kind = labelKind(code, p["CTR11"].asString(), p["CTR12"].asString());
   std::optional<ScaleLabel> label;
   if (kind != LabelKind::None) {

@@ -315,6 +315,120 @@ TEST_F(DbTest, AColumnIsFoundByNameWhateverTextAsks) {
   EXPECT_EQ(find("CODIGO"), nullptr);
 }
 
+// A query's parameters are those of its text now: the same text set again
+// keeps their values, another text has its own, and the first text back
+// starts without values.
+TEST_F(DbTest, AQueryHasTheParametersOfItsTextNow) {
+  execute(tr, "insert into marca (codigo, nome) values (7, 'Bosch')");
+  const char* byCode = "select nome from marca where codigo = :c";
+  Query q(tr, "principal");
+  q.setSql(byCode);
+  q.paramByName("c").setAsInteger(7);
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "Bosch");
+  q.setSql(byCode);
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "Bosch");
+  q.setSql("select codigo as nome from marca where nome = :n");
+  EXPECT_THROW(q.paramByName("c"), DbError);
+  q.paramByName("n").setAsString("Bosch");
+  q.open();
+  EXPECT_EQ(q["NOME"].asString(), "7");
+  q.setSql(byCode);
+  EXPECT_THROW(q.paramByName("n"), DbError);
+  EXPECT_TRUE(isNull(q.paramByName("c").value()));
+  q.open();
+  EXPECT_TRUE(q.isEmpty());
+}
+
+// A query given another text describes the columns of the new one, however
+// much of the old it reads like: the same names and count from another
+// table, with other types, sizes or scales, or in other places. A text of
+// the very same columns (another order) reads its own rows.
+TEST_F(DbTest, ANewTextGetsFieldsThatDescribeItsOwnColumns) {
+  execute(tr, "insert into marca (codigo, nome) values (7, 'Bosch')");
+  execute(tr, "insert into produtos (codigo, nome, custo) values (1, 'Serrote', 12.5)");
+  execute(tr, "insert into produtos (codigo, nome, custo) values (2, 'Alicate', 3)");
+  struct Expect {
+    const char* field;
+    FieldType type;
+    int size;  // characters of a text, else 0
+    int scale;
+    const char* relation;
+    int index;
+    const char* value;  // on the first row
+  };
+  struct Case {
+    const char* second;
+    Expect expect;
+  } cases[] = {
+      {"select codigo, nome, custo from produtos order by codigo desc",
+       {"NOME", FieldType::Text, 50, 0, "PRODUTOS", 1, "Alicate"}},
+      {"select p.codigo, m.nome, p.custo from produtos p join marca m on m.codigo = 7 order by p.codigo",
+       {"NOME", FieldType::Text, 50, 0, "MARCA", 1, "Bosch"}},
+      {"select nome as codigo, codigo as nome, custo from produtos order by codigo",
+       {"CODIGO", FieldType::Text, 50, 0, "PRODUTOS", 0, "Alicate"}},
+      {"select codigo, cast(substring(nome from 1 for 5) as varchar(5)) as nome, custo from produtos order by codigo",
+       {"NOME", FieldType::Text, 5, 0, "", 1, "Serro"}},
+      {"select nome, codigo, custo from produtos order by codigo",
+       {"NOME", FieldType::Text, 50, 0, "PRODUTOS", 0, "Serrote"}},
+      {"select codigo, nome, cast(custo as numeric(18, 4)) as custo from produtos order by codigo",
+       {"CUSTO", FieldType::Numeric, 0, 4, "", 2, "12,5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    Query q(tr, "principal");
+    q.setSql("select codigo, nome, custo from produtos order by codigo");
+    q.open();
+    ASSERT_EQ(q["NOME"].asString(), "Serrote");
+    for (const bool reopened : {false, true}) {
+      // The text replaced on an open query, or on one closed first.
+      if (reopened) q.close();
+      q.setSql(c.second);
+      q.open();
+      const Expect& e = c.expect;
+      ASSERT_EQ(q.fieldCount(), 3);
+      const Field& f = q.fieldByName(e.field);
+      EXPECT_EQ(f.dataType(), e.type);
+      if (e.size) {
+        EXPECT_EQ(f.size(), e.size);
+      }
+      EXPECT_EQ(f.scale(), e.scale);
+      EXPECT_EQ(f.relation(), e.relation);
+      EXPECT_EQ(f.index(), e.index);
+      EXPECT_EQ(f.asString(), e.value);
+      EXPECT_EQ(q.fields()[static_cast<size_t>(e.index)].get(), &f);
+      q.setSql("select codigo, nome, custo from produtos order by codigo");
+      q.open();
+      EXPECT_EQ(q["NOME"].asString(), "Serrote");
+      EXPECT_EQ(q["NOME"].relation(), "PRODUTOS");
+      EXPECT_EQ(q["CUSTO"].scale(), 2);
+    }
+  }
+}
+
+// A statement run again with the same text takes only the values given this
+// time: a parameter left out goes as null, not as the last run's value.
+TEST_F(DbTest, AStatementRunAgainSendsOnlyTheValuesGivenThisTime) {
+  Statement sele(tr, "sele");
+  const char* insert = "insert into marca (codigo, nome) values (:c, :n)";
+  sele.run(insert, {{"c", std::int64_t{1}}, {"n", std::string("Bosch")}});
+  sele.run(insert, {{"c", std::int64_t{2}}});
+  sele.run("update marca set nome = :n where codigo = :c", {{"c", std::int64_t{1}}, {"n", std::string("Makita")}});
+  sele.run(insert, {{"c", std::int64_t{3}}, {"n", std::string("Vonder")}});
+  sele.run(insert, {{"c", std::int64_t{4}}});
+  for (const auto& [codigo, nome] : std::vector<std::pair<std::int64_t, const char*>>{
+           {1, "Makita"}, {2, nullptr}, {3, "Vonder"}, {4, nullptr}}) {
+    SCOPED_TRACE(codigo);
+    const Value v = selectValue(tr, "select nome from marca where codigo = :c", {{"c", codigo}});
+    if (nome) {
+      EXPECT_EQ(toText(v), nome);
+    } else {
+      EXPECT_TRUE(isNull(v));
+    }
+  }
+}
+
 TEST_F(DbTest, EditWritesOnlyChangedColumnsAndDeleteRemovesTheRow) {
   execute(tr, "insert into produtos (codigo, nome, custo) values (1, 'Serrote', 10)");
   tr.commitRetaining();

@@ -201,6 +201,47 @@ TEST_F(DbControlsTest, EditFollowsTheDatasetAndRefusesTypingItCannotStore) {
   EXPECT_EQ(frm.dbnome.text(), "");
 }
 
+// A control shows its own field's value whatever the dataset's text became
+// (the same columns from another order, another table, another type under
+// the same name), and a field assigned by code shows in its control only.
+TEST_F(DbControlsTest, EditShowsItsFieldAcrossNewTextsAndAssignmentsByCode) {
+  TFormmarca frm(app, tr);
+  DBEdit dbcodigo(frm, "dbcodigo");
+  dbcodigo.setDataSource(&frm.dsmarca);
+  dbcodigo.setDataField("CODIGO");
+  frm.marca.open();
+  frm.show();
+  ASSERT_EQ(frm.dbnome.text(), "Bosch");
+  const std::string tramontina = std::to_string(marcaCode("Tramontina"));
+  struct Case {
+    const char* sql;
+    const char* nome;    // what dbnome shows on the first row
+    std::string codigo;  // what dbcodigo shows
+  } cases[] = {
+      {"select * from MARCA order by codigo desc", "Tramontina", tramontina},
+      {"select codigo, nome from MARCA order by codigo desc", "Tramontina", tramontina},
+      {"select codigo, nome || '!' as nome from MARCA order by codigo desc", "Tramontina!", tramontina},
+      {"select nome as codigo, codigo as nome from MARCA order by codigo desc", tramontina.c_str(), "Tramontina"},
+      {"select * from MARCA order by codigo desc", "Tramontina", tramontina},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    frm.marca.setSql(c.sql);
+    frm.marca.open();
+    EXPECT_EQ(frm.dbnome.text(), c.nome);
+    EXPECT_EQ(dbcodigo.text(), c.codigo);
+  }
+  frm.marca.edit();
+  frm.marca["NOME"].setAsString("Tramontina Ltda");
+  EXPECT_EQ(frm.dbnome.text(), "Tramontina Ltda");
+  EXPECT_EQ(dbcodigo.text(), tramontina);
+  frm.marca["CODIGO"].setAsInteger(99);
+  EXPECT_EQ(frm.dbnome.text(), "Tramontina Ltda");
+  EXPECT_EQ(dbcodigo.text(), "99");
+  frm.marca.cancel();
+  EXPECT_EQ(dbcodigo.text(), tramontina);
+}
+
 TEST_F(DbControlsTest, GridRowFollowsTheDatasetAndMovesIt) {
   TFormmarca frm(app, tr);
   frm.marca.open();

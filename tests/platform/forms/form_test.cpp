@@ -4,6 +4,7 @@
 // page changes made by the user or by code.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,35 @@ TEST_F(FormTest, KeysReachShortcutsThenKeyPreviewThenTheFocusedControl) {
   menu.userPressKey(VK_F2);
   EXPECT_EQ(menu.log, (std::vector<std::string>{"form " + std::to_string(VK_F2), "edit " + std::to_string(VK_F2)}))
       << "a disabled action leaves its key to the form";
+}
+
+// Buttons and actions that come or go while the window is up answer their
+// keys from then on, and one that went answers no more.
+TEST_F(FormTest, ShortcutsOfControlsAddedOrRemovedAtRunTimeFollowThem) {
+  menu.vpesquisa.setFocus();
+  menu.setKeyPreview(false);
+  const std::string f7 = "edit " + std::to_string(VK_F7), f8 = "edit " + std::to_string(VK_F8);
+  const auto press = [&](KeyCode key) {
+    menu.log.clear();
+    menu.userPressKey(key);
+    return menu.log;
+  };
+  EXPECT_EQ(press(VK_F7), std::vector<std::string>{f7});
+  auto novo = std::make_unique<Button>(menu, "btnovo");
+  novo->setShortCut("F7");
+  novo->OnClick = [&] { menu.log.push_back("btnovo"); };
+  auto grava = std::make_unique<Action>(menu.TCFunc1, "F8");
+  grava->setShortCut("F8");
+  grava->OnExecute = [&] { menu.log.push_back("F8Execute"); };
+  EXPECT_EQ(press(VK_F7), std::vector<std::string>{"btnovo"});
+  EXPECT_EQ(press(VK_F8), std::vector<std::string>{"F8Execute"});
+  EXPECT_EQ(press(VK_F2), std::vector<std::string>{"F2Execute"});
+  novo.reset();
+  EXPECT_EQ(press(VK_F7), std::vector<std::string>{f7});
+  EXPECT_EQ(press(VK_F8), std::vector<std::string>{"F8Execute"});
+  grava.reset();
+  EXPECT_EQ(press(VK_F8), std::vector<std::string>{f8});
+  EXPECT_EQ(press(VK_F2), std::vector<std::string>{"F2Execute"});
 }
 
 // A window without a cancel button: Esc closes it as its close box does.
