@@ -92,7 +92,9 @@ void TFormbalcao::iprec() {
     dm.orcamento.setSql("select * from orcamento where codigo=:vorca");
     dm.orcamento.paramByName("vorca").setAsInteger(codigo);
     dm.orcamento.open();
-    venda.openItems(kNewestFirst);
+    // The next sale opens the list of its own lines; without the hub to
+    // start one, the list shows the sale as it was posted.
+    if (!session.pendentes.newCounterDocument) venda.openItems(kNewestFirst);
   }
   btnovoClick();
 }

@@ -102,20 +102,43 @@ class TFormvenda::TotalsPass {
   void run() {
     // Until this pass ends well, no total stands for the lines.
     w_.sales.totalsStamp = {};
-    prepare();
+    showingItemsIfStopped(&TotalsPass::prepare);
     if (const std::optional<std::string> refusal = headerRefusal()) {
+      showStaleItems();
       w_.session.app.dialogs().message(*refusal);
       w_.editHeader();
       h_.fieldByName("LIBERADO").setAsString(liberado::kBloqueado);
       core::postPending(h_);
       return;
     }
-    lines();
-    totals();
+    showingItemsIfStopped(&TotalsPass::lines);
+    showingItemsIfStopped(&TotalsPass::totals);
   }
 
  private:
   db::Field& f(std::string_view name) { return h_.fieldByName(name); }
+
+  // The lines' list again, when the pass changed lines and stops before its
+  // totals show them.
+  void showStaleItems() {
+    if (!itemsStale_) return;
+    itemsStale_ = false;
+    w_.reopenItems();
+  }
+
+  // A step that fails leaves the list showing what it changed; its own
+  // failure is the one reported.
+  void showingItemsIfStopped(void (TotalsPass::*step)()) {
+    try {
+      (this->*step)();
+    } catch (...) {
+      try {
+        showStaleItems();
+      } catch (...) {
+      }
+      throw;
+    }
+  }
   bool isReleased() { return released(f("LIBERADO").asString()); }
 
   void prepare() {
@@ -143,7 +166,8 @@ class TFormvenda::TotalsPass {
                    {"vempitens", f("EMPRESA").value()},
                    {"vrcp", f("RCP").value()},
                    {"vorca", w_.headerCode()}});
-      w_.reopenItems();
+      // The list shows the lines once, when the pass ends (or stops).
+      itemsStale_ = true;
     }
     w_.loadClient(f("CODCLI").asInt64());
 
@@ -303,7 +327,8 @@ class TFormvenda::TotalsPass {
 
     core::postPending(h_);
     w_.labeltotal.setText(formatWithMask("#,##0.00", total));
-    w_.reopenItems();
+    itemsStale_ = true;
+    showStaleItems();
     for (db::Query* q : {&w_.qstroca, &w_.qsvda, &w_.qsdevolve, &w_.qsorca, &w_.qsbrinde}) {
       q->close();
       q->paramByName("vorca").setAsInteger(w_.headerCode());
@@ -328,6 +353,7 @@ class TFormvenda::TotalsPass {
   std::optional<Condition> condition_;
   Decimal sum_, ipi_, freight_;
   bool spread_ = false;
+  bool itemsStale_ = false;
 };
 
 void TFormvenda::vtotvda() {

@@ -4,9 +4,11 @@
 // row are read once per showing, not for each sale, and a sale of twenty
 // scans sends no more statements than it needs (284 before the window kept
 // them, 240 while F6 wrote each line to three tables apart and a scan looked
-// its product's line up on its own).
+// its product's line up on its own, 164 while F6 read the lines' list three
+// times).
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/db/statement_log.h"
 #include "tests/sales/balcao_fixture.h"
@@ -23,6 +25,9 @@ constexpr const char* kWindowLists[] = {
     "select * from empresa order by nome",
     "select * from contarec where contarec.codigo=1",
 };
+
+// The sales window's list of the order's lines, whatever its order.
+constexpr std::string_view kListed = "select itensorca.*,produtos.obs2 descricao,produtos.*";
 
 class BalcaoStatementsTest : public BalcaoTest {
  protected:
@@ -102,7 +107,7 @@ TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
   const Sent third = sale();
   EXPECT_EQ(third.prepares, 0) << "every statement of a sale was prepared before";
   for (const char* list : kWindowLists) EXPECT_EQ(third.opened.count(list), 0u) << list;
-  EXPECT_LE(third.steps, 164);
+  EXPECT_LE(third.steps, 162);
   EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido", {})), before + 3 * kScans) << "three sales posted";
 
   // Shown again, the window reads its lists again.
@@ -128,6 +133,37 @@ TEST_F(BalcaoStatementsTest, F6WritesEachTableInOneStatementForAllLines) {
                                                   {"update produtos set dtvenda", 1},
                                                   {"update itensorca set unitario", 1}}));
     EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido", {})), before + scans) << "the sale posted";
+  }
+}
+
+// F6 reads the sale's lines for the list once, when the totals end: the
+// totals opened the list twice (before and after re-pricing the lines), and
+// the posted sale's lines were opened once more just before the next sale
+// opened its own.
+TEST_F(BalcaoStatementsTest, F6OpensTheLinesListOnceAndTheNextSaleItsOwn) {
+  dialogs.setAcceptUnscriptedMessages(true);
+  for (int p = 0; p < kScans; ++p)
+    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
+  conexao.IB_TVKTAB.commitRetaining();
+  showing();
+  for (const int scans : {1, kScans}) {
+    SCOPED_TRACE(std::to_string(scans) + " scans");
+    EXPECT_TRUE(balcao->userKeyDown(forms::VK_F2));
+    for (int p = 0; p < scans; ++p) scan(std::to_string(3000 + p));
+    const std::int64_t posted = conexao.orcamento.fieldByName("CODIGO").asInt64();
+    db::StatementLog log;
+    {
+      const db::StatementLog::Scope scope(log);
+      EXPECT_TRUE(balcao->userKeyDown(forms::VK_F6));
+    }
+    count(log);
+    int listed = 0;
+    for (const db::LoggedStep& s : log.steps)
+      listed += s.kind == db::LoggedStep::Kind::OpenCursor && texts[s.statement].starts_with(kListed) &&
+                texts[s.statement].find("ORDER BY") != std::string::npos;
+    EXPECT_NE(conexao.orcamento.fieldByName("CODIGO").asInt64(), posted) << "the next sale started";
+    EXPECT_EQ(listed, 2) << "the posted sale's lines once, the next sale's once";
+    EXPECT_EQ(venda->qitensorca.recordCount(), 0) << "the next sale's list is empty";
   }
 }
 

@@ -142,13 +142,16 @@ TEST_F(ConfirmTest, TotalsPassRefusesAHeaderThatBreaksASalesRuleAndTouchesNoLine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    quote(kThree, {{kCimento, "3", "1.2345"}}, c.set);
+    quote(kThree, {{kCimento, "3", "1.2345", "O"}}, c.set);
     if (c.before) c.before();
     dialogs.expectMessage(c.message);
     TFormvenda& w = totalled();
     dialogs.verifyAllConsumed();
     EXPECT_EQ(shown("LIBERADO", kQuote), "Bloqueado");
     EXPECT_EQ(text("select unitario || ' ' || coalesce(qt1, -1) from itensorca where orcamento=700"), "1.2345 -1.000");
+    // The line takes the order's letter before the rules are checked; the list shows it so.
+    EXPECT_EQ(text("select vd from itensorca where orcamento=700"), "V");
+    EXPECT_EQ(w.qitensorca.fieldByName("VD").asString(), "V");
     w.close();
     setUserFlag("O045", "S");
     exec("delete from itensorca where orcamento=700");
