@@ -83,6 +83,14 @@ class BalcaoStatementsTest : public BalcaoTest {
     return writes;
   }
 
+  // Products 3000 to 3019, every message answered.
+  void stockTwentyProducts() {
+    dialogs.setAcceptUnscriptedMessages(true);
+    for (int p = 0; p < kScans; ++p)
+      product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+
   Sent showing() {
     db::StatementLog log;
     {
@@ -94,10 +102,7 @@ class BalcaoStatementsTest : public BalcaoTest {
 };
 
 TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
-  dialogs.setAcceptUnscriptedMessages(true);
-  for (int p = 0; p < kScans; ++p)
-    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
-  conexao.IB_TVKTAB.commitRetaining();
+  stockTwentyProducts();
   const std::int64_t before = db::toInt64(value("select count(*) from itenspedido", {}));
 
   const Sent shown = showing();
@@ -120,10 +125,7 @@ TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
 // repriced lines and the products' stock and last sale with one statement
 // each (it was one per line and table).
 TEST_F(BalcaoStatementsTest, F6WritesEachTableInOneStatementForAllLines) {
-  dialogs.setAcceptUnscriptedMessages(true);
-  for (int p = 0; p < kScans; ++p)
-    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
-  conexao.IB_TVKTAB.commitRetaining();
+  stockTwentyProducts();
   showing();
   for (const int scans : {1, 2, kScans}) {
     SCOPED_TRACE(std::to_string(scans) + " scans");
@@ -141,10 +143,7 @@ TEST_F(BalcaoStatementsTest, F6WritesEachTableInOneStatementForAllLines) {
 // the posted sale's lines were opened once more just before the next sale
 // opened its own.
 TEST_F(BalcaoStatementsTest, F6OpensTheLinesListOnceAndTheNextSaleItsOwn) {
-  dialogs.setAcceptUnscriptedMessages(true);
-  for (int p = 0; p < kScans; ++p)
-    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
-  conexao.IB_TVKTAB.commitRetaining();
+  stockTwentyProducts();
   showing();
   for (const int scans : {1, kScans}) {
     SCOPED_TRACE(std::to_string(scans) + " scans");
@@ -172,10 +171,7 @@ TEST_F(BalcaoStatementsTest, F6OpensTheLinesListOnceAndTheNextSaleItsOwn) {
 // of a product and a rescan of it alike (it was one more, the line looked
 // up apart).
 TEST_F(BalcaoStatementsTest, AScanSendsTheProductWithItsLineTheWriteTheListAndTheTotal) {
-  dialogs.setAcceptUnscriptedMessages(true);
-  for (int p = 0; p < kScans; ++p)
-    product(3000 + p, "Produto " + std::to_string(p), {"10", "11", "12", "13", "14", "15"});
-  conexao.IB_TVKTAB.commitRetaining();
+  stockTwentyProducts();
   showing();
   sale();
   EXPECT_TRUE(balcao->userKeyDown(forms::VK_F2));
