@@ -559,7 +559,7 @@ const Value& Query::currentValue(int i) const {
   }
   auto at = static_cast<size_t>(i);
   if (decodedStamp_[at] != stamp_) {
-    decoded_[at] = layout_->value(rows_->at(current_), static_cast<unsigned>(i));
+    layout_->readInto(rows_->at(current_), static_cast<unsigned>(i), decoded_[at]);
     decodedStamp_[at] = stamp_;
   }
   return decoded_[at];

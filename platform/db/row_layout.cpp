@@ -264,6 +264,18 @@ Value RowLayout::value(const unsigned char* row, unsigned i) const {
   return bytesValue(c, std::string(reinterpret_cast<const char*>(row + begin), end - begin));
 }
 
+void RowLayout::readInto(const unsigned char* row, unsigned i, Value& out) const {
+  const Column& c = columns_[i];
+  auto* text = std::get_if<std::string>(&out);
+  if (!text || !c.variable || (c.type == SQL_BLOB && c.subType != 1) || isNull(row, i)) {
+    out = value(row, i);
+    return;
+  }
+  const std::uint32_t begin =
+      c.previousVariable < 0 ? fixedEnd_ : load<std::uint32_t>(row + columns_[static_cast<size_t>(c.previousVariable)].slot);
+  text->assign(reinterpret_cast<const char*>(row + begin), load<std::uint32_t>(row + c.slot) - begin);
+}
+
 Value RowLayout::messageValue(const unsigned char* message, unsigned i, Firebird::IAttachment* att,
                               Firebird::ITransaction* tra) const {
   const Column& c = columns_[i];

@@ -278,6 +278,36 @@ TEST_F(DbTest, NullsReadAsEmptyAndZeroAndJoinsNumberRepeatedNames) {
   EXPECT_EQ(q["CUSTO"].asInteger(), 0);
 }
 
+// Each row reads its own text and blob whatever the row before held: longer,
+// shorter, empty or null.
+TEST_F(DbTest, TextReadRowAfterRowIsEachRowsOwn) {
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"uma descrição longa de produto, bem longa", "nota longa de várias palavras"},
+      {"curta", "n"},
+      {nullptr, nullptr},
+      {"", ""},
+      {"média", "outra nota, longa o bastante"},
+  };
+  std::string select;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto lit = [](const char* t) { return t ? "'" + std::string(t) + "'" : std::string("null"); };
+    select += (i ? " union all " : "") + std::string("select ") + std::to_string(i) +
+              " n, cast(" + lit(rows[i].first) + " as varchar(60)) t, cast(" + lit(rows[i].second) +
+              " as blob sub_type text) b from rdb$database";
+  }
+  Query q(tr, "qtextos");
+  q.setSql(select + " order by 1");
+  q.open();
+  for (const auto& [text, blob] : rows) {
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.fieldByName("T").isNull(), text == nullptr);
+    EXPECT_EQ(q.fieldByName("T").asString(), text ? text : "");
+    EXPECT_EQ(q.fieldByName("B").asString(), blob ? blob : "");
+    q.next();
+  }
+  EXPECT_TRUE(q.eof());
+}
+
 // A column is found by its name in any case, whatever text asks for it: the
 // same buffer holding another name, a name of the same length that is no
 // column, and the columns of the statement open now, not of the last one.
