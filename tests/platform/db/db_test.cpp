@@ -278,31 +278,39 @@ TEST_F(DbTest, NullsReadAsEmptyAndZeroAndJoinsNumberRepeatedNames) {
   EXPECT_EQ(q["CUSTO"].asInteger(), 0);
 }
 
-// Each row reads its own text and blob whatever the row before held: longer,
-// shorter, empty or null.
-TEST_F(DbTest, TextReadRowAfterRowIsEachRowsOwn) {
-  const std::vector<std::pair<const char*, const char*>> rows = {
-      {"uma descrição longa de produto, bem longa", "nota longa de várias palavras"},
-      {"curta", "n"},
-      {nullptr, nullptr},
-      {"", ""},
-      {"média", "outra nota, longa o bastante"},
+// Each row reads its own text, blob and amount whatever the row before held:
+// longer, shorter, empty, negative or null.
+TEST_F(DbTest, ValuesReadRowAfterRowAreEachRowsOwn) {
+  struct Row {
+    const char* text;
+    const char* blob;
+    const char* amount;  // numeric(15,2)
+  };
+  const std::vector<Row> rows = {
+      {"uma descrição longa de produto, bem longa", "nota longa de várias palavras", "1234567.89"},
+      {"curta", "n", "-0.05"},
+      {nullptr, nullptr, nullptr},
+      {"", "", "0"},
+      {"média", "outra nota, longa o bastante", "12.5"},
+      {"mais uma", "fim", "-3.25"},
   };
   std::string select;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto lit = [](const char* t) { return t ? "'" + std::string(t) + "'" : std::string("null"); };
-    select += (i ? " union all " : "") + std::string("select ") + std::to_string(i) +
-              " n, cast(" + lit(rows[i].first) + " as varchar(60)) t, cast(" + lit(rows[i].second) +
-              " as blob sub_type text) b from rdb$database";
+    select += (i ? " union all " : "") + std::string("select ") + std::to_string(i) + " n, cast(" +
+              lit(rows[i].text) + " as varchar(60)) t, cast(" + lit(rows[i].blob) + " as blob sub_type text) b, cast(" +
+              (rows[i].amount ? rows[i].amount : "null") + " as numeric(15,2)) v from rdb$database";
   }
   Query q(tr, "qtextos");
   q.setSql(select + " order by 1");
   q.open();
-  for (const auto& [text, blob] : rows) {
+  for (const Row& row : rows) {
     ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.fieldByName("T").isNull(), text == nullptr);
-    EXPECT_EQ(q.fieldByName("T").asString(), text ? text : "");
-    EXPECT_EQ(q.fieldByName("B").asString(), blob ? blob : "");
+    EXPECT_EQ(q.fieldByName("T").isNull(), row.text == nullptr);
+    EXPECT_EQ(q.fieldByName("T").asString(), row.text ? row.text : "");
+    EXPECT_EQ(q.fieldByName("B").asString(), row.blob ? row.blob : "");
+    EXPECT_EQ(q.fieldByName("V").isNull(), row.amount == nullptr);
+    EXPECT_EQ(q.fieldByName("V").asDecimal(), row.amount ? *Decimal::parse(row.amount) : Decimal());
     q.next();
   }
   EXPECT_TRUE(q.eof());
