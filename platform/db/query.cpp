@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -132,9 +133,20 @@ std::string SqlLines::text() const {
   return out;
 }
 
+namespace {
+
+// Every definition of fields, of any query, has a number of its own.
+std::uint64_t nextFieldsGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 Query::Query(Transaction& tr, std::string name)
     : name_(std::move(name)), sql_([this] { sqlChanged(); }),
-      rows_(std::make_unique<RowStore>()), cursor_(std::make_unique<CursorHandle>()) {
+      rows_(std::make_unique<RowStore>()), cursor_(std::make_unique<CursorHandle>()),
+      fieldsGeneration_(nextFieldsGeneration()) {
   tr_.set(&tr);
 }
 
@@ -277,6 +289,7 @@ void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
     }
   }
   fields_ = std::move(fresh);
+  fieldsGeneration_ = nextFieldsGeneration();
   // The first of names equal but for case answers, as a walk in order would.
   cursor_->fieldsByName.clear();
   cursor_->asked.fill({});
@@ -546,7 +559,7 @@ const Value& Query::currentValue(int i) const {
   }
   auto at = static_cast<size_t>(i);
   if (decodedStamp_[at] != stamp_) {
-    decoded_[at] = layout_->value(rows_->at(current_), static_cast<unsigned>(i));
+    layout_->readInto(rows_->at(current_), static_cast<unsigned>(i), decoded_[at]);
     decodedStamp_[at] = stamp_;
   }
   return decoded_[at];

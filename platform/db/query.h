@@ -160,6 +160,10 @@ class Query : public Watchable {
   Field& operator[](std::string_view name) { return fieldByName(name); }
   std::vector<std::unique_ptr<Field>>& fields() { return fields_; }
   int fieldCount() const { return static_cast<int>(fields_.size()); }
+  // Changes whenever the fields are defined anew (a text bringing other
+  // columns): a reader keeping a field's place may keep it while this holds.
+  // No two definitions, of this query or another, share a number.
+  std::uint64_t fieldsGeneration() const { return fieldsGeneration_; }
 
   // Disables observers during bulk walks (grids repaint once at enable).
   void disableControls();
@@ -254,6 +258,7 @@ class Query : public Watchable {
   int disabledCount_ = 0;
   bool pendingNotify_ = false;
   std::unique_ptr<detail::MasterLink> masterLink_;
+  std::uint64_t fieldsGeneration_;
 };
 
 }  // namespace lumenar::db

@@ -67,14 +67,19 @@ ISC_TIME encodeTime(Time t) {
 }
 
 // A fixed-size value from Firebird's binary form (message buffer or packed row).
+bool isInteger(const Column& c) { return c.type == SQL_SHORT || c.type == SQL_LONG || c.type == SQL_INT64; }
+
+// An integer column's stored number (scaled when the column has decimals).
+std::int64_t integerOf(const Column& c, const unsigned char* p) {
+  return c.type == SQL_SHORT ? load<std::int16_t>(p) : c.type == SQL_LONG ? load<std::int32_t>(p) : load<std::int64_t>(p);
+}
+
 Value fixedValue(const Column& c, const unsigned char* p) {
   switch (c.type) {
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-      std::int64_t raw = c.type == SQL_SHORT  ? load<std::int16_t>(p)
-                         : c.type == SQL_LONG ? load<std::int32_t>(p)
-                                              : load<std::int64_t>(p);
+      const std::int64_t raw = integerOf(c, p);
       if (c.scale < 0) return Decimal::fromScaled(raw, -c.scale);
       return raw;
     }
@@ -262,6 +267,26 @@ Value RowLayout::value(const unsigned char* row, unsigned i) const {
                                                 : load<std::uint32_t>(row + columns_[static_cast<size_t>(c.previousVariable)].slot);
   std::uint32_t end = load<std::uint32_t>(row + c.slot);
   return bytesValue(c, std::string(reinterpret_cast<const char*>(row + begin), end - begin));
+}
+
+void RowLayout::readInto(const unsigned char* row, unsigned i, Value& out) const {
+  const Column& c = columns_[i];
+  if (!isNull(row, i)) {
+    auto* text = std::get_if<std::string>(&out);
+    if (text && c.variable && !(c.type == SQL_BLOB && c.subType != 1)) {
+      const std::uint32_t begin = c.previousVariable < 0
+                                      ? fixedEnd_
+                                      : load<std::uint32_t>(row + columns_[static_cast<size_t>(c.previousVariable)].slot);
+      text->assign(reinterpret_cast<const char*>(row + begin), load<std::uint32_t>(row + c.slot) - begin);
+      return;
+    }
+    auto* number = std::get_if<Decimal>(&out);
+    if (number && isInteger(c) && c.scale < 0) {
+      *number = Decimal::fromScaled(integerOf(c, row + c.slot), -c.scale);
+      return;
+    }
+  }
+  out = value(row, i);
 }
 
 Value RowLayout::messageValue(const unsigned char* message, unsigned i, Firebird::IAttachment* att,

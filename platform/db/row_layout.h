@@ -63,6 +63,9 @@ class RowLayout {
 
   bool isNull(const unsigned char* row, unsigned i) const { return (row[i >> 3] >> (i & 7)) & 1u; }
   Value value(const unsigned char* row, unsigned i) const;
+  // The same value written over out: text read row after row into the
+  // same place reuses the room the last text took.
+  void readInto(const unsigned char* row, unsigned i, Value& out) const;
 
   // Column i of a message buffer as a value (statements with RETURNING, one-off selects).
   Value messageValue(const unsigned char* message, unsigned i, Firebird::IAttachment* att,

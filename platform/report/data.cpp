@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/base/ascii.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -89,25 +88,22 @@ const db::Value* DbData::find(std::string_view field) const {
   // Kept for the next record; a program asking for names without end starts the list over.
   constexpr std::size_t kKept = 64;
   if (found_.size() >= kKept) found_.clear();
-  found_.push_back({std::string(field), f->index()});
+  found_.push_back({std::string(field), f->index(), q->fieldsGeneration()});
   expected_ = found_.size();
   return &f->value();
 }
 
-// The field at the place it was found, when it is still the field of that
-// name (the query may have been given another select meanwhile).
+// The field at the place it was found, while the query's fields stand as
+// they were then (the query may have been given another select meanwhile:
+// the name is then looked up once more).
 const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
-  auto& fields = q.fields();
-  const auto stillThere = [&] {
-    const std::string& name = fields[static_cast<std::size_t>(n.index)]->fieldName();
-    return name == n.name || equalsNoCase(name, n.name);
-  };
-  if (n.index < 0 || n.index >= q.fieldCount() || !stillThere()) {
+  if (n.generation != q.fieldsGeneration()) {
     db::Field* f = q.findField(n.name);
     if (!f) return nullptr;
     n.index = f->index();
+    n.generation = q.fieldsGeneration();
   }
-  return &fields[static_cast<std::size_t>(n.index)]->value();
+  return &q.fields()[static_cast<std::size_t>(n.index)]->value();
 }
 
 int DbData::fieldNumber(std::string_view field) {
@@ -116,12 +112,10 @@ int DbData::fieldNumber(std::string_view field) {
   if (!f) return -1;
   for (std::size_t i = 0; i < numbered_.size(); ++i)
     if (numbered_[i].name == f->fieldName()) return static_cast<int>(i);
-  numbered_.push_back({f->fieldName(), f->index()});
+  numbered_.push_back({f->fieldName(), f->index(), q->fieldsGeneration()});
   return static_cast<int>(numbered_.size() - 1);
 }
 
-// The field still at its place has the same name; otherwise the query's
-// fields changed and the name is looked up once more.
 const db::Value* DbData::valueOf(int number) const {
   db::Query* q = bound();
   if (!q || number < 0 || static_cast<std::size_t>(number) >= numbered_.size()) return nullptr;

@@ -7,6 +7,7 @@
 // sets eof() when there is none; next() past the last row sets eof() and stays
 // on the last row, so a group footer printed after the data ran out still reads
 // the last record.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,7 @@ class DbData : public ReportData {
   struct Numbered {
     std::string name;
     mutable int index = -1;  // the field's place in the query last read
+    mutable std::uint64_t generation = 0;  // of the query's fields when index was taken
   };
   std::vector<Numbered> numbered_;
   // Names find() was asked for, as given, and where they were found: a

@@ -278,6 +278,44 @@ TEST_F(DbTest, NullsReadAsEmptyAndZeroAndJoinsNumberRepeatedNames) {
   EXPECT_EQ(q["CUSTO"].asInteger(), 0);
 }
 
+// Each row reads its own text, blob and amount whatever the row before held:
+// longer, shorter, empty, negative or null.
+TEST_F(DbTest, ValuesReadRowAfterRowAreEachRowsOwn) {
+  struct Row {
+    const char* text;
+    const char* blob;
+    const char* amount;  // numeric(15,2)
+  };
+  const std::vector<Row> rows = {
+      {"uma descrição longa de produto, bem longa", "nota longa de várias palavras", "1234567.89"},
+      {"curta", "n", "-0.05"},
+      {nullptr, nullptr, nullptr},
+      {"", "", "0"},
+      {"média", "outra nota, longa o bastante", "12.5"},
+      {"mais uma", "fim", "-3.25"},
+  };
+  std::string select;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto lit = [](const char* t) { return t ? "'" + std::string(t) + "'" : std::string("null"); };
+    select += (i ? " union all " : "") + std::string("select ") + std::to_string(i) + " n, cast(" +
+              lit(rows[i].text) + " as varchar(60)) t, cast(" + lit(rows[i].blob) + " as blob sub_type text) b, cast(" +
+              (rows[i].amount ? rows[i].amount : "null") + " as numeric(15,2)) v from rdb$database";
+  }
+  Query q(tr, "qtextos");
+  q.setSql(select + " order by 1");
+  q.open();
+  for (const Row& row : rows) {
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.fieldByName("T").isNull(), row.text == nullptr);
+    EXPECT_EQ(q.fieldByName("T").asString(), row.text ? row.text : "");
+    EXPECT_EQ(q.fieldByName("B").asString(), row.blob ? row.blob : "");
+    EXPECT_EQ(q.fieldByName("V").isNull(), row.amount == nullptr);
+    EXPECT_EQ(q.fieldByName("V").asDecimal(), row.amount ? *Decimal::parse(row.amount) : Decimal());
+    q.next();
+  }
+  EXPECT_TRUE(q.eof());
+}
+
 // A column is found by its name in any case, whatever text asks for it: the
 // same buffer holding another name, a name of the same length that is no
 // column, and the columns of the statement open now, not of the last one.

@@ -3,6 +3,7 @@
 // while the report prints, as the finance layouts do.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,6 +148,77 @@ TEST_F(DbReport, FieldsReadByNameInAnyOrderGiveTheirOwnOnEachRow) {
       }
   }
   EXPECT_EQ(rows, 3);
+}
+
+// The same report printed again after its query changed: each print reads
+// the fields the query has then, wherever they now stand, also when the
+// source points at another query or a name is gone.
+TEST_F(DbReport, APrintAgainReadsTheFieldsTheQueryHasNow) {
+  db::Transaction& tr = database.defaultTransaction();
+  db::Query q(tr, "qmarca"), other(tr, "qoutra");
+  q.setSql("select codigo, nome from marca order by nome");
+  q.open();
+  db::DataSource source("dmarca", &q);
+  DbData data(source);
+  Layout l = brands();
+  l.body.details[0].elements.push_back(makeField("cod", {210, 0, 50, 14}, "CODIGO"));
+  Report r(std::move(l));
+  r.setData("marcas", data);
+  std::vector<std::string> read;  // what a handler reads by name
+  r.onBeforePrint("det", [&](PrintEvent& ev) { read.push_back(db::toText(ev.value("NOME"))); });
+  const auto codigo = [&](const char* nome) {
+    return db::toText(db::selectValue(tr, "select codigo from marca where nome = '" + std::string(nome) + "'"));
+  };
+  const std::vector<std::string> names = {"Açoforte", "Tramontina", "Vonder"};
+  struct Step {
+    const char* name;
+    std::function<void()> change;  // between the prints
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}},
+      {"another query, its columns in another order",
+       [&] {
+         other.setSql("select nome, 'y' extra, codigo from marca order by nome");
+         other.open();
+         source.setDataSet(&other);
+       }},
+      {"back to the first one",
+       [&] {
+         q.close();
+         q.setSql("select codigo, nome from marca order by nome");
+         q.open();
+         source.setDataSet(&q);
+       }},
+      {"the same select again", [&] { q.close(); q.open(); }},
+      {"its columns in another order",
+       [&] {
+         q.close();
+         q.setSql("select nome, codigo from marca order by nome");
+         q.open();
+       }},
+      {"a column more in front",
+       [&] {
+         q.close();
+         q.setSql("select 'x' extra, codigo, 1 um, nome from marca order by nome");
+         q.open();
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    read.clear();
+    const PageModel m = r.run();
+    EXPECT_EQ(m.texts("det", "nome"), names);
+    EXPECT_EQ(m.texts("det", "cod"),
+              (std::vector<std::string>{codigo("Açoforte"), codigo("Tramontina"), codigo("Vonder")}));
+    EXPECT_EQ(read, names);
+  }
+  // A name the query no longer has is told, not read from another field.
+  q.close();
+  q.setSql("select codigo, nome || '' outro from marca order by nome");
+  q.open();
+  EXPECT_THROW(r.run(), ReportError);
+  EXPECT_EQ(data.find("NOME"), nullptr);
 }
 
 // A source bound again while the report prints is read from then on.
