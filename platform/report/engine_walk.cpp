@@ -184,6 +184,7 @@ PageModel Engine::run() {
   printBodyBands(layout_.summaries, root);
   finishPage(true);
   fillPageTotals();
+  if (pageFile_) pageFile_->flush();
   return std::move(model_);
 }
 

@@ -57,14 +57,51 @@ bool PageFile::writeAt(std::uint64_t offset, std::string_view bytes) {
   return true;
 }
 
-std::optional<PageFile::Place> PageFile::append(std::string_view bytes) {
-  if (bytes.size() > UINT32_MAX || !writeAt(end_, bytes)) return std::nullopt;
-  const Place place{end_, static_cast<std::uint32_t>(bytes.size())};
-  end_ += bytes.size();
+namespace {
+// What is gathered before it is written: a few dozen listing pages.
+constexpr std::size_t kGathered = 256 * 1024;
+}  // namespace
+
+std::optional<PageFile::Place> PageFile::append(std::string_view head, std::string_view body) {
+  const std::size_t size = head.size() + body.size();
+  if (refused_ || size > UINT32_MAX) return std::nullopt;
+  if (gathered_.size() + size > kGathered) {
+    writeGathered();
+    if (refused_) return std::nullopt;
+  }
+  if (gathered_.capacity() < kGathered && size <= kGathered) gathered_.reserve(kGathered);
+  gathered_.append(head).append(body);
+  const Place place{end_, static_cast<std::uint32_t>(size)};
+  end_ += size;
+  if (gathered_.size() > kGathered) writeGathered();  // a piece larger than the gathering goes at once
   return place;
 }
 
+void PageFile::writeGathered() {
+  if (!gathered_.empty()) {
+    if (!refused_ && writeAt(written_, gathered_)) {
+      gathered_.clear();
+    } else {
+      // The pieces already placed stay readable; later ones stay in memory
+      // with their pages.
+      refused_ = true;
+      kept_.emplace_back(written_, std::move(gathered_));
+      gathered_.clear();
+    }
+    written_ = end_;
+  }
+}
+
+void PageFile::flush() {
+  writeGathered();
+  std::string().swap(gathered_);
+}
+
 std::string PageFile::read(const Place& place) const {
+  if (place.offset >= written_) return gathered_.substr(static_cast<std::size_t>(place.offset - written_), place.size);
+  for (const auto& [offset, bytes] : kept_)
+    if (place.offset >= offset && place.offset - offset < bytes.size())
+      return bytes.substr(static_cast<std::size_t>(place.offset - offset), place.size);
   std::string bytes(place.size, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lumenar::report {
 
@@ -37,16 +39,29 @@ class PageFile {
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
-  // Writes bytes at the end of the file; nothing when the disk refused them.
-  std::optional<Place> append(std::string_view bytes);
+  // Adds head then body at the end of the file, as one piece; nothing when
+  // the disk refused an earlier piece (the pages then stay in memory). The
+  // pieces are gathered and written a few hundred kilobytes at a time: a
+  // listing's page is a few kilobytes, and a write to the disk per page cost
+  // more than packing it.
+  std::optional<Place> append(std::string_view head, std::string_view body = {});
+  // Writes what is gathered and lets the gathering's memory go (the end of
+  // a report's run). Pieces the disk refuses stay readable from memory.
+  void flush();
   // The bytes at place. Throws ReportError with the system's reason.
   std::string read(const Place& place) const;
 
  private:
   explicit PageFile(int fd) : fd_(fd) {}
   bool writeAt(std::uint64_t offset, std::string_view bytes);
+  void writeGathered();
   int fd_;
-  std::uint64_t end_ = 0;
+  std::uint64_t end_ = 0;      // where the next piece goes
+  std::uint64_t written_ = 0;  // pieces before this lie in the file (or in refused_)
+  std::string gathered_;       // the pieces from written_ on, not written yet
+  bool refused_ = false;       // the disk refused a write: nothing more goes there
+  // The pieces the disk refused, by the offset of their first byte.
+  std::vector<std::pair<std::uint64_t, std::string>> kept_;
 };
 
 }  // namespace lumenar::report

@@ -121,16 +121,23 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                                              const std::vector<std::size_t>& late) {
   auto packed = std::make_shared<PackedItems>();
   packed->count = items.size();
-  std::string body;
+  // The bytes are made in the same scratch page after page, and go to the
+  // file from there: a long listing packs tens of thousands of pages.
+  thread_local std::string body, head;
+  body.clear();
   body.reserve(items.size() * 24);  // about what a listing's item takes
   PackWriter w(body);
-  std::vector<std::string_view> elements;  // the element names the items index
-  std::unordered_map<const char*, std::size_t> elementIndex;
-  std::vector<const TextItem*> lastText;  // by element index
+  thread_local std::vector<std::string_view> elements;  // the element names the items index
+  thread_local std::unordered_map<const char*, std::size_t> elementIndex;
+  thread_local std::vector<const TextItem*> lastText;  // by element index
   // By element index, the element whose item came next last time: a
   // listing's rows give their cells in the same order, so it is asked first.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> followedBy;
+  thread_local std::vector<std::size_t> followedBy;
+  elements.clear();
+  elementIndex.clear();
+  lastText.clear();
+  followedBy.clear();
   std::size_t before = kNone;  // the element of the item before
   const TextItem* previous = nullptr;     // the text item before, of any element
   int band = -1;
@@ -200,24 +207,23 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
   }
   w.finish();
   // The names first, so a reader knows them before the items that index them.
-  packed->bytes.reserve(elements.size() * 18 + 10 + body.size());
-  PackWriter head(packed->bytes);
-  head.count(elements.size());
+  head.clear();
+  PackWriter names(head);
+  names.count(elements.size());
   for (std::string_view e : elements) {
-    head.raw(e.data());
-    head.count(e.size());
+    names.raw(e.data());
+    names.count(e.size());
   }
-  head.finish();
-  packed->bytes += body;
+  names.finish();
   if (file) {
-    if (const std::optional<PageFile::Place> place = file->append(packed->bytes)) {
+    if (const std::optional<PageFile::Place> place = file->append(head, body)) {
       packed->file = file;
       packed->place = *place;
-      std::string().swap(packed->bytes);
       return packed;
     }
   }
-  packed->bytes.shrink_to_fit();
+  packed->bytes.reserve(head.size() + body.size());
+  packed->bytes.append(head).append(body);
   return packed;
 }
 
