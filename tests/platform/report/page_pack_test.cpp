@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,6 +346,54 @@ TEST(PageFile, APageFolderThatIsNotPrivateKeepsThePagesInMemory) {
     }
   }
   EXPECT_EQ(fs::status(base / "alheia").permissions(), linked) << "the folder a link names is left as it was";
+}
+
+// The pages go to their file in large pieces, each written some pages after
+// it was gathered. A disk that refuses a piece part way (here: a limit on the
+// file's size) loses no page: the pages of the refused piece are read from
+// memory, the later ones stay there, and the report reads as laid out.
+TEST(PageFile, ADiskThatRefusesThePagesPartWayLosesNone) {
+  MemoryTable rows({"N", "NOME"});
+  for (int i = 1; i <= 14000; ++i)
+    rows.append({std::int64_t{i} * 7919, "Produto de número " + std::to_string(i) + " em caixa de papelão"});
+  const PageModel want = wideListing(rows);
+  std::uint64_t whole = 0;  // what the pages take in their file
+  {
+    const PageFolder set(scratch("inteira"));
+    for (const Page& page : wideListing(rows).pages)
+      whole = std::max<std::uint64_t>(whole, page.packed->place.offset + page.packed->place.size);
+  }
+  ASSERT_GT(whole, 3u * 256 * 1024) << "the pages fill several pieces";
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    bool laterPagesInMemory;  // pages packed after the refusal
+  } const cases[] = {
+      {"the first piece", 0, true},
+      {"part way through the second piece", 400 * 1024, true},
+      {"the last bytes, written when the report ends", whole - 1000, false},
+  };
+  struct sigaction ignore {}, kept {};
+  ignore.sa_handler = SIG_IGN;  // a write past the limit fails instead of ending the process
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &kept), 0);
+  struct rlimit unlimited {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageFolder set(scratch("recusada"));
+    struct rlimit limited = unlimited;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const PageModel got = wideListing(rows);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    int placed = 0, inMemory = 0;
+    for (const Page& page : got.pages) (page.packed->file ? placed : inMemory)++;
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(inMemory > 0, c.laterPagesInMemory);
+    expectSamePages(got, want);
+    EXPECT_EQ(toPlainText(got), toPlainText(want));
+  }
+  ::sigaction(SIGXFSZ, &kept, nullptr);
 }
 
 TEST(PagePack, ABandPrintTakesAFewBytes) {
