@@ -182,6 +182,14 @@ void RecordFile::append(RecordFile& other) {
   if (std::fflush(other.spill_) != 0) throw FileWriteError(std::filesystem::temp_directory_path(), errno);
   std::rewind(other.spill_);
   std::vector<char> piece(1 << 16);
+  if (sink_ || spill_) {
+    // The spilled lines already end as this file ends them: the block goes
+    // on in its pieces, not line by line.
+    for (std::size_t got; (got = std::fread(piece.data(), 1, piece.size(), other.spill_)) > 0;)
+      write(std::string_view(piece.data(), got));
+    if (std::ferror(other.spill_)) throw FileWriteError(std::filesystem::temp_directory_path(), EIO);
+    return;
+  }
   std::string partial;
   for (;;) {
     const std::size_t got = std::fread(piece.data(), 1, piece.size(), other.spill_);
@@ -235,10 +243,13 @@ void RecordFile::push(std::string_view code, std::string line) {
   }
 }
 
+// A spill is written without the C library's lock: it belongs to the one
+// file that writes it, and a busy month's block C is hundreds of thousands
+// of lines.
 void RecordFile::write(std::string_view ended) {
   if (sink_) {
     sink_(ended);
-  } else if (std::fwrite(ended.data(), 1, ended.size(), spill_) != ended.size()) {
+  } else if (::fwrite_unlocked(ended.data(), 1, ended.size(), spill_) != ended.size()) {
     throw FileWriteError(std::filesystem::temp_directory_path(), errno ? errno : EIO);
   }
 }

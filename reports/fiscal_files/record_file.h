@@ -72,7 +72,9 @@ class FileRefused : public std::runtime_error {
 // follow another one made later). Counts are kept in every case.
 class RecordFile {
  public:
-  using Sink = std::function<void(std::string_view)>;  // one line with its CR LF
+  // The file's bytes in order: a line with its CR LF as it is made; a
+  // spilled block appended goes in large pieces that may end inside a line.
+  using Sink = std::function<void(std::string_view)>;
 
   RecordFile();
   explicit RecordFile(Sink sink);
