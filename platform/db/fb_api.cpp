@@ -91,6 +91,7 @@ void PreparedSql::release() {
     stmt_ = nullptr;
   }
   bound_.clear();
+  loggedFormat_.reset();
   inBuf_.clear();
   layout_.reset();
 }
@@ -168,6 +169,7 @@ void PreparedSql::buildInputMetadata(const std::vector<ParamShape>& shapes) {
   boundMeta_ = b->getMetadata(&st);
   b->release();
   bound_ = shapes;
+  loggedFormat_.reset();
   boundOffsets_.resize(shapes.size());
   boundNullOffsets_.resize(shapes.size());
   for (unsigned i = 0; i < shapes.size(); ++i) {
@@ -260,13 +262,20 @@ void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& valu
   }
   step.untimed = log->paused;
   step.message.assign(reinterpret_cast<const char*>(inBuf_.data()), inBuf_.size());
-  step.params.reserve(bound_.size());
+  if (bound_.empty()) return;
+  if (!loggedFormat_) {
+    auto format = std::make_shared<LoggedFormat>();
+    format->reserve(bound_.size());
+    for (unsigned i = 0; i < bound_.size(); ++i)
+      format->push_back({bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,
+                         boundOffsets_[i], boundNullOffsets_[i]});
+    loggedFormat_ = std::move(format);
+  }
+  step.format = loggedFormat_;
   for (unsigned i = 0; i < bound_.size(); ++i) {
-    LoggedParam p{bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,
-                  boundOffsets_[i], boundNullOffsets_[i], {}};
-    if (p.type == SQL_BLOB && !isNull(values[i]))
-      p.blob = std::holds_alternative<Bytes>(values[i]) ? std::get<Bytes>(values[i]).data : toText(values[i]);
-    step.params.push_back(std::move(p));
+    if (bound_[i].type != SQL_BLOB || isNull(values[i])) continue;
+    step.blobs.resize(bound_.size());
+    step.blobs[i] = std::holds_alternative<Bytes>(values[i]) ? std::get<Bytes>(values[i]).data : toText(values[i]);
   }
 }
 

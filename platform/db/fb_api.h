@@ -13,6 +13,7 @@
 
 #include "platform/db/row_layout.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/statement_log.h"
 #include "platform/db/value.h"
 
 namespace lumenar::db::detail {
@@ -113,6 +114,8 @@ class PreparedSql {
   bool hasCursor_ = false;
   bool ddl_ = false;
   std::uint64_t logId_ = 0;  // names the statement in a statement log
+  // The input format as a log records it, while the format bound stays.
+  mutable std::shared_ptr<const LoggedFormat> loggedFormat_;
   std::vector<Value> lastOutput_;
 };
 

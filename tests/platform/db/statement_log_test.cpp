@@ -87,6 +87,16 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
   }
   EXPECT_GE(fetchesOfTheList, 2u);
   EXPECT_LT(fetchesOfTheList, 6u) << "the list was asked for its first rows only";
+  // The six inserts were bound alike: one format serves them all, each
+  // execution with its own message and blob.
+  std::vector<const LoggedStep*> inserts;
+  for (const LoggedStep& step : log.steps)
+    if (step.kind == LoggedStep::Kind::Execute && step.params().size() == 5) inserts.push_back(&step);
+  ASSERT_EQ(inserts.size(), 6u);
+  for (std::size_t i = 0; i < inserts.size(); ++i) {
+    EXPECT_EQ(inserts[i]->format, inserts.front()->format);
+    EXPECT_EQ(inserts[i]->blob(4).size(), 40001 + i) << "its own blob";
+  }
   EXPECT_TRUE(std::any_of(log.steps.begin(), log.steps.end(), [](const LoggedStep& s) { return s.untimed; }));
   EXPECT_FALSE(log.steps.front().untimed);
 
