@@ -124,15 +124,17 @@ class PreparedSql {
 // window's work sends the same few dozen texts over and over (a counter sale
 // about forty), and a typed search a text seldom sent twice: a text is kept
 // among the repeated ones once it came again, while it was kept or soon
-// after it was let go, and the others only among a few recent ones, so a
-// run of searches never pushes the repeated ones out. Each list frees its
+// after it was let go, and the others only among the recent ones, so a
+// run of searches never pushes the repeated ones out. The recent ones are
+// as many as a window's first round sends once each (a first counter sale
+// about thirty): fewer, and its second round prepared a third of them again. Each list frees its
 // least recently used past its limit: a prepared "select * from PRODUTOS"
 // holds about half a megabyte in the engine. A schema change and a
 // reconnection forget them all (a statement prepared against the old
 // metadata would misread the new one).
 class StatementCache {
  public:
-  explicit StatementCache(size_t recentCapacity = 16, size_t repeatedCapacity = 64)
+  explicit StatementCache(size_t recentCapacity = 32, size_t repeatedCapacity = 64)
       : recentCapacity_(recentCapacity), repeatedCapacity_(repeatedCapacity) {}
   ~StatementCache() { clear(); }
   StatementCache(const StatementCache&) = delete;
