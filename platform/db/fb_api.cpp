@@ -309,9 +309,11 @@ constexpr std::size_t kSeenTexts = 256;
 
 }  // namespace
 
-std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string& text) {
+// The kept texts share long beginnings (the same select with another
+// order): their hashes tell them apart before their texts are compared.
+std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string& text, std::size_t hash) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if ((*it)->text() != text) continue;
+    if ((*it)->textHash != hash || (*it)->text() != text) continue;
     std::unique_ptr<PreparedSql> found = std::move(*it);
     list.erase(std::next(it).base());
     return found;
@@ -319,8 +321,7 @@ std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string&
   return nullptr;
 }
 
-bool StatementCache::seenLately(const std::string& text) {
-  const std::size_t hash = std::hash<std::string>{}(text);
+bool StatementCache::seenLately(std::size_t hash) {
   if (std::find(seen_.begin(), seen_.end(), hash) != seen_.end()) return true;
   seen_.push_back(hash);
   if (seen_.size() > kSeenTexts) seen_.pop_front();
@@ -328,15 +329,17 @@ bool StatementCache::seenLately(const std::string& text) {
 }
 
 std::unique_ptr<PreparedSql> StatementCache::acquire(IAttachment* att, ITransaction* tra, const std::string& text) {
-  if (std::unique_ptr<PreparedSql> found = take(repeated_, text)) return found;
-  if (std::unique_ptr<PreparedSql> found = take(recent_, text)) {
+  const std::size_t hash = std::hash<std::string>{}(text);
+  if (std::unique_ptr<PreparedSql> found = take(repeated_, text, hash)) return found;
+  if (std::unique_ptr<PreparedSql> found = take(recent_, text, hash)) {
     found->repeated = true;
     return found;
   }
   auto stmt = std::make_unique<PreparedSql>();
   stmt->prepare(att, tra, text);
   stmt->generation = generation_;
-  stmt->repeated = seenLately(text);
+  stmt->textHash = hash;
+  stmt->repeated = seenLately(hash);
   return stmt;
 }
 

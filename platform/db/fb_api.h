@@ -81,6 +81,7 @@ class PreparedSql {
 
   std::uint64_t generation = 0;  // the statement cache's, when prepared
   bool repeated = false;         // its text was prepared or handed out before
+  std::size_t textHash = 0;      // the cache's hash of the text, compared before the text
 
  private:
   // How a parameter travels: the type of the value given, not the one
@@ -152,9 +153,9 @@ class StatementCache {
 
  private:
   using List = std::vector<std::unique_ptr<PreparedSql>>;  // most recently used last
-  static std::unique_ptr<PreparedSql> take(List& list, const std::string& text);
+  static std::unique_ptr<PreparedSql> take(List& list, const std::string& text, std::size_t hash);
   // Texts let go or prepared lately: one of them prepared again is repeated.
-  bool seenLately(const std::string& text);
+  bool seenLately(std::size_t hash);
   size_t recentCapacity_, repeatedCapacity_;
   std::uint64_t generation_ = 1;
   List recent_, repeated_;
