@@ -208,15 +208,15 @@ TEST(StatementLog, TheReplayLetsGoTheStatementsTheProgramLetGo) {
   StatementLog log;
   {
     StatementLog::Scope scope(log);
-    for (int id = 1; id <= 40; ++id)
+    for (int id = 1; id <= 80; ++id)
       execute(tr, "insert into logged (id, nome) values (" + std::to_string(id) + ", 'x')");
     tr.commitRetaining();
   }
   const auto freed = std::count_if(log.steps.begin(), log.steps.end(),
                                    [](const LoggedStep& s) { return s.kind == LoggedStep::Kind::Free; });
-  EXPECT_GE(freed, 20) << "the cache let the oldest statements go";
+  EXPECT_GE(freed, 40) << "the cache let the oldest statements go";
   const std::int64_t held = statementsHeldOn(program.path());
-  EXPECT_LT(held, 40);
+  EXPECT_LT(held, 80);
 
   bench::ReplayClient replay(reference.path(), std::nullopt);
   EXPECT_GT(replay.replay(log), 0);
