@@ -117,11 +117,12 @@ struct ReplayClient::Impl {
 
   // The input format the program bound, built again from its description.
   IMessageMetadata* bind(Prepared& p, const db::LoggedStep& step) {
-    const std::string shape = shapeOf(step.params);
+    const db::LoggedFormat& params = step.params();
+    const std::string shape = shapeOf(params);
     if (!p.bound || p.boundShape != shape) {
       IMetadataBuilder* b = p.in->getBuilder(&status);
-      for (unsigned i = 0; i < step.params.size(); ++i) {
-        const db::LoggedParam& lp = step.params[i];
+      for (unsigned i = 0; i < params.size(); ++i) {
+        const db::LoggedParam& lp = params[i];
         b->setType(&status, i, lp.type | 1u);
         b->setLength(&status, i, lp.length);
         b->setScale(&status, i, lp.scale);
@@ -135,8 +136,8 @@ struct ReplayClient::Impl {
         throw std::runtime_error("the replayed input format differs from the program's");
     }
     message.assign(step.message.begin(), step.message.end());
-    for (unsigned i = 0; i < step.params.size(); ++i) {
-      const db::LoggedParam& lp = step.params[i];
+    for (unsigned i = 0; i < params.size(); ++i) {
+      const db::LoggedParam& lp = params[i];
       if (lp.offset != p.bound->getOffset(&status, i) || lp.nullOffset != p.bound->getNullOffset(&status, i))
         throw std::runtime_error("the replayed input format differs from the program's");
       std::int16_t null = 0;
@@ -144,9 +145,10 @@ struct ReplayClient::Impl {
       if (lp.type != SQL_BLOB || null) continue;
       ISC_QUAD blobId{};
       IBlob* blob = att->createBlob(&status, transaction(step.transaction), &blobId, 0, nullptr);
-      for (std::size_t at = 0; at < lp.blob.size(); at += 32768) {
-        const std::size_t n = std::min<std::size_t>(32768, lp.blob.size() - at);
-        blob->putSegment(&status, static_cast<unsigned>(n), lp.blob.data() + at);
+      const std::string& bytes = step.blob(i);
+      for (std::size_t at = 0; at < bytes.size(); at += 32768) {
+        const std::size_t n = std::min<std::size_t>(32768, bytes.size() - at);
+        blob->putSegment(&status, static_cast<unsigned>(n), bytes.data() + at);
       }
       blob->close(&status);
       std::memcpy(message.data() + lp.offset, &blobId, sizeof blobId);

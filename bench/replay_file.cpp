@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 namespace lumenar::bench {
@@ -57,13 +58,15 @@ void writeStatementLog(const db::StatementLog& log, const std::string& path) {
     w.number((s.preparedBefore ? 1u : 0u) | (s.untimed ? 2u : 0u));
     w.number(s.fetches);
     w.text(s.message);
-    w.number(s.params.size());
-    for (const db::LoggedParam& p : s.params) {
+    const db::LoggedFormat& params = s.params();
+    w.number(params.size());
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      const db::LoggedParam& p = params[k];
       for (std::uint64_t v : {std::uint64_t{p.type}, static_cast<std::uint64_t>(static_cast<std::int64_t>(p.scale)),
                               std::uint64_t{p.length}, std::uint64_t{p.charSet}, std::uint64_t{p.offset},
                               std::uint64_t{p.nullOffset}})
         w.number(v);
-      w.text(p.blob);
+      w.text(s.blob(k));
     }
   }
   if (!w.ok()) throw std::runtime_error("could not write the statement log " + path);
@@ -86,6 +89,7 @@ db::StatementLog readStatementLog(const std::string& path) {
     s.fetches = r.number();
     s.message = r.text();
     const std::uint64_t params = r.number();
+    auto format = std::make_shared<db::LoggedFormat>();
     for (std::uint64_t k = 0; k < params; ++k) {
       db::LoggedParam p;
       p.type = static_cast<unsigned>(r.number());
@@ -94,9 +98,13 @@ db::StatementLog readStatementLog(const std::string& path) {
       p.charSet = static_cast<unsigned>(r.number());
       p.offset = static_cast<unsigned>(r.number());
       p.nullOffset = static_cast<unsigned>(r.number());
-      p.blob = r.text();
-      s.params.push_back(std::move(p));
+      format->push_back(p);
+      std::string blob = r.text();
+      if (blob.empty()) continue;
+      s.blobs.resize(params);
+      s.blobs[k] = std::move(blob);
     }
+    if (params > 0) s.format = std::move(format);
     log.steps.push_back(std::move(s));
   }
   return log;

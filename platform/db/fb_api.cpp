@@ -91,6 +91,7 @@ void PreparedSql::release() {
     stmt_ = nullptr;
   }
   bound_.clear();
+  loggedFormat_.reset();
   inBuf_.clear();
   layout_.reset();
 }
@@ -168,6 +169,7 @@ void PreparedSql::buildInputMetadata(const std::vector<ParamShape>& shapes) {
   boundMeta_ = b->getMetadata(&st);
   b->release();
   bound_ = shapes;
+  loggedFormat_.reset();
   boundOffsets_.resize(shapes.size());
   boundNullOffsets_.resize(shapes.size());
   for (unsigned i = 0; i < shapes.size(); ++i) {
@@ -260,13 +262,20 @@ void PreparedSql::logExecution(ITransaction* tra, const std::vector<Value>& valu
   }
   step.untimed = log->paused;
   step.message.assign(reinterpret_cast<const char*>(inBuf_.data()), inBuf_.size());
-  step.params.reserve(bound_.size());
+  if (bound_.empty()) return;
+  if (!loggedFormat_) {
+    auto format = std::make_shared<LoggedFormat>();
+    format->reserve(bound_.size());
+    for (unsigned i = 0; i < bound_.size(); ++i)
+      format->push_back({bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,
+                         boundOffsets_[i], boundNullOffsets_[i]});
+    loggedFormat_ = std::move(format);
+  }
+  step.format = loggedFormat_;
   for (unsigned i = 0; i < bound_.size(); ++i) {
-    LoggedParam p{bound_[i].type, bound_[i].scale, bound_[i].length, bound_[i].text ? kCharsetUtf8 : 0u,
-                  boundOffsets_[i], boundNullOffsets_[i], {}};
-    if (p.type == SQL_BLOB && !isNull(values[i]))
-      p.blob = std::holds_alternative<Bytes>(values[i]) ? std::get<Bytes>(values[i]).data : toText(values[i]);
-    step.params.push_back(std::move(p));
+    if (bound_[i].type != SQL_BLOB || isNull(values[i])) continue;
+    step.blobs.resize(bound_.size());
+    step.blobs[i] = std::holds_alternative<Bytes>(values[i]) ? std::get<Bytes>(values[i]).data : toText(values[i]);
   }
 }
 
@@ -300,9 +309,11 @@ constexpr std::size_t kSeenTexts = 256;
 
 }  // namespace
 
-std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string& text) {
+// The kept texts share long beginnings (the same select with another
+// order): their hashes tell them apart before their texts are compared.
+std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string& text, std::size_t hash) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if ((*it)->text() != text) continue;
+    if ((*it)->textHash != hash || (*it)->text() != text) continue;
     std::unique_ptr<PreparedSql> found = std::move(*it);
     list.erase(std::next(it).base());
     return found;
@@ -310,8 +321,7 @@ std::unique_ptr<PreparedSql> StatementCache::take(List& list, const std::string&
   return nullptr;
 }
 
-bool StatementCache::seenLately(const std::string& text) {
-  const std::size_t hash = std::hash<std::string>{}(text);
+bool StatementCache::seenLately(std::size_t hash) {
   if (std::find(seen_.begin(), seen_.end(), hash) != seen_.end()) return true;
   seen_.push_back(hash);
   if (seen_.size() > kSeenTexts) seen_.pop_front();
@@ -319,15 +329,17 @@ bool StatementCache::seenLately(const std::string& text) {
 }
 
 std::unique_ptr<PreparedSql> StatementCache::acquire(IAttachment* att, ITransaction* tra, const std::string& text) {
-  if (std::unique_ptr<PreparedSql> found = take(repeated_, text)) return found;
-  if (std::unique_ptr<PreparedSql> found = take(recent_, text)) {
+  const std::size_t hash = std::hash<std::string>{}(text);
+  if (std::unique_ptr<PreparedSql> found = take(repeated_, text, hash)) return found;
+  if (std::unique_ptr<PreparedSql> found = take(recent_, text, hash)) {
     found->repeated = true;
     return found;
   }
   auto stmt = std::make_unique<PreparedSql>();
   stmt->prepare(att, tra, text);
   stmt->generation = generation_;
-  stmt->repeated = seenLately(text);
+  stmt->textHash = hash;
+  stmt->repeated = seenLately(hash);
   return stmt;
 }
 

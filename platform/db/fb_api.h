@@ -13,6 +13,7 @@
 
 #include "platform/db/row_layout.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/statement_log.h"
 #include "platform/db/value.h"
 
 namespace lumenar::db::detail {
@@ -80,6 +81,7 @@ class PreparedSql {
 
   std::uint64_t generation = 0;  // the statement cache's, when prepared
   bool repeated = false;         // its text was prepared or handed out before
+  std::size_t textHash = 0;      // the cache's hash of the text, compared before the text
 
  private:
   // How a parameter travels: the type of the value given, not the one
@@ -113,6 +115,8 @@ class PreparedSql {
   bool hasCursor_ = false;
   bool ddl_ = false;
   std::uint64_t logId_ = 0;  // names the statement in a statement log
+  // The input format as a log records it, while the format bound stays.
+  mutable std::shared_ptr<const LoggedFormat> loggedFormat_;
   std::vector<Value> lastOutput_;
 };
 
@@ -121,15 +125,17 @@ class PreparedSql {
 // window's work sends the same few dozen texts over and over (a counter sale
 // about forty), and a typed search a text seldom sent twice: a text is kept
 // among the repeated ones once it came again, while it was kept or soon
-// after it was let go, and the others only among a few recent ones, so a
-// run of searches never pushes the repeated ones out. Each list frees its
+// after it was let go, and the others only among the recent ones, so a
+// run of searches never pushes the repeated ones out. The recent ones are
+// as many as a window's first round sends once each (a first counter sale
+// about thirty): fewer, and its second round prepared a third of them again. Each list frees its
 // least recently used past its limit: a prepared "select * from PRODUTOS"
 // holds about half a megabyte in the engine. A schema change and a
 // reconnection forget them all (a statement prepared against the old
 // metadata would misread the new one).
 class StatementCache {
  public:
-  explicit StatementCache(size_t recentCapacity = 16, size_t repeatedCapacity = 64)
+  explicit StatementCache(size_t recentCapacity = 32, size_t repeatedCapacity = 64)
       : recentCapacity_(recentCapacity), repeatedCapacity_(repeatedCapacity) {}
   ~StatementCache() { clear(); }
   StatementCache(const StatementCache&) = delete;
@@ -147,9 +153,9 @@ class StatementCache {
 
  private:
   using List = std::vector<std::unique_ptr<PreparedSql>>;  // most recently used last
-  static std::unique_ptr<PreparedSql> take(List& list, const std::string& text);
+  static std::unique_ptr<PreparedSql> take(List& list, const std::string& text, std::size_t hash);
   // Texts let go or prepared lately: one of them prepared again is repeated.
-  bool seenLately(const std::string& text);
+  bool seenLately(std::size_t hash);
   size_t recentCapacity_, repeatedCapacity_;
   std::uint64_t generation_ = 1;
   List recent_, repeated_;

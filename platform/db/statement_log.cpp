@@ -3,12 +3,16 @@
 namespace lumenar::db {
 namespace {
 StatementLog* installed = nullptr;
+// A benchmark's measured run logs a few thousand steps: room made for them
+// at the start spares the run the copies of a growing log.
+constexpr std::size_t kRoomForSteps = 4096;
 }
 
 StatementLog* statementLog() { return installed; }
 
 StatementLog::Scope::Scope(StatementLog& log) : previous_(installed) {
   log.clear();
+  log.steps.reserve(kRoomForSteps);
   installed = &log;
 }
 

@@ -7,6 +7,7 @@
 // both sides run the same statements with the same values. Nothing is kept
 // while no log is installed; one log serves the whole process.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace lumenar::db {
 
 // One parameter's slot in the input message: its type as bound (SQL_VARYING,
-// SQL_INT64, ...), and for a blob the bytes that were written into it.
+// SQL_INT64, ...), its place and its null flag's place.
 struct LoggedParam {
   unsigned type = 0;
   int scale = 0;
@@ -22,8 +23,10 @@ struct LoggedParam {
   unsigned charSet = 0;
   unsigned offset = 0;
   unsigned nullOffset = 0;
-  std::string blob;
 };
+// An input message's format: one statement's executions bound alike share
+// one, so logging an execution copies its message and nothing else.
+using LoggedFormat = std::vector<LoggedParam>;
 
 struct LoggedStep {
   enum class Kind {
@@ -45,8 +48,9 @@ struct LoggedStep {
   // preparedBefore set: the replay prepares it before it starts timing.
   std::string sql;
   bool preparedBefore = false;
-  std::vector<LoggedParam> params;
-  std::string message;  // the input message's bytes
+  std::shared_ptr<const LoggedFormat> format;  // null: no parameters
+  std::vector<std::string> blobs;  // by parameter, the bytes written into each blob; empty when none
+  std::string message;             // the input message's bytes
   // For a cursor: how many rows the program asked the engine for while the
   // log was installed (the last ask may have found none).
   std::uint64_t fetches = 0;
@@ -54,6 +58,15 @@ struct LoggedStep {
   // back between runs): replayed, so both sides stay in the same state,
   // but not timed.
   bool untimed = false;
+
+  const LoggedFormat& params() const {
+    static const LoggedFormat none;
+    return format ? *format : none;
+  }
+  const std::string& blob(std::size_t param) const {
+    static const std::string none;
+    return param < blobs.size() ? blobs[param] : none;
+  }
 };
 
 // Where a cursor's fetches are counted: its step in the log that was

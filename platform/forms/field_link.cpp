@@ -1,21 +1,10 @@
 #include "platform/forms/field_link.h"
 
-#include <cctype>
-
+#include "platform/base/ascii.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/storable_text.h"
 
 namespace lumenar::forms {
-namespace {
-
-bool sameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-}  // namespace
 
 FieldLink::~FieldLink() = default;
 
@@ -47,7 +36,7 @@ bool FieldLink::editing() const {
 
 bool canModifyField(db::Query* q, const db::Field* f) {
   auto* ds = dynamic_cast<db::DataSet*>(q);
-  return ds && f && !f->readOnly() && !f->column().empty() && sameName(f->relation(), ds->tableName());
+  return ds && f && !f->readOnly() && !f->column().empty() && equalsNoCase(f->relation(), ds->tableName());
 }
 
 bool FieldLink::canModify() const { return canModifyField(dataSet(), field()); }
@@ -85,7 +74,7 @@ void FieldLink::dataEvent(db::Query&, db::DataEvent e, const db::Field* f) {
     case db::DataEvent::FieldChanged:
       // Every control on the dataset hears of every field assigned: the name
       // rules the others out before the field is looked up.
-      if (!writing_ && f && sameName(f->fieldName(), fieldName_) && f == field()) onEvent_(LinkEvent::DataChanged);
+      if (!writing_ && f && equalsNoCase(f->fieldName(), fieldName_) && f == field()) onEvent_(LinkEvent::DataChanged);
       break;
     default:
       onEvent_(LinkEvent::DataChanged);

@@ -1,12 +1,15 @@
 // What a counter sale sends to the database, counted through the statement
 // log: from the third sale on nothing is prepared again, the lists the
 // window offers (conditions, sellers, companies) and its empty receivables
-// row are read once per showing, not for each sale, and a sale of twenty
-// scans sends no more statements than it needs (284 before the window kept
+// row are read once per showing, not for each sale, what the first sale
+// prepared is not prepared again for the second (eleven statements were,
+// pushed out of the statement cache by the first sale's others), and a sale
+// of twenty scans sends no more statements than it needs (284 before the window kept
 // them, 240 while F6 wrote each line to three tables apart and a scan looked
 // its product's line up on its own, 164 while F6 read the lines' list three
 // times).
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,7 @@ class BalcaoStatementsTest : public BalcaoTest {
 
   struct Sent {
     int steps = 0, prepares = 0;
+    std::set<std::string> prepared;     // texts
     std::map<std::string, int> opened;  // cursors by text
   };
 
@@ -44,7 +48,10 @@ class BalcaoStatementsTest : public BalcaoTest {
     for (const db::LoggedStep& s : log.steps) {
       if (!s.sql.empty()) texts[s.statement] = s.sql;
       ++sent.steps;
-      if (s.kind == db::LoggedStep::Kind::Prepare) ++sent.prepares;
+      if (s.kind == db::LoggedStep::Kind::Prepare) {
+        ++sent.prepares;
+        sent.prepared.insert(s.sql);
+      }
       if (s.kind == db::LoggedStep::Kind::OpenCursor) ++sent.opened[texts[s.statement]];
     }
     return sent;
@@ -107,8 +114,10 @@ TEST_F(BalcaoStatementsTest, ASaleSendsWhatChangesAndPreparesNothingAgain) {
 
   const Sent shown = showing();
   for (const char* list : kWindowLists) EXPECT_EQ(shown.opened.count(list), 1u) << list;
-  sale();
-  sale();
+  const Sent first = sale();
+  const Sent second = sale();
+  for (const std::string& text : second.prepared)
+    EXPECT_EQ(first.prepared.count(text), 0u) << "prepared again: " << text;
   const Sent third = sale();
   EXPECT_EQ(third.prepares, 0) << "every statement of a sale was prepared before";
   for (const char* list : kWindowLists) EXPECT_EQ(third.opened.count(list), 0u) << list;

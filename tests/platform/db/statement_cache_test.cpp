@@ -36,6 +36,9 @@ TEST(StatementCache, TextsSentAgainArePreparedOnce) {
         EXPECT_EQ(toInt64(selectValue(tr, "select " + std::to_string(i) + " from rdb$database")), i);
     };
   };
+  constexpr int kFirstSale = 30;  // about the texts a first counter sale sends once each
+  EXPECT_EQ(preparesIn(sendTexts(2000, kFirstSale)), kFirstSale);
+  EXPECT_EQ(preparesIn(sendTexts(2000, kFirstSale)), 0) << "kept from the first time round for the second";
   constexpr int kWindowsWork = 40;  // about what a counter sale sends
   EXPECT_EQ(preparesIn(sendTexts(0, kWindowsWork)), kWindowsWork);
   EXPECT_LE(preparesIn(sendTexts(0, kWindowsWork)), kWindowsWork) << "seen again";

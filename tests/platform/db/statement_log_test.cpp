@@ -87,6 +87,16 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
   }
   EXPECT_GE(fetchesOfTheList, 2u);
   EXPECT_LT(fetchesOfTheList, 6u) << "the list was asked for its first rows only";
+  // The six inserts were bound alike: one format serves them all, each
+  // execution with its own message and blob.
+  std::vector<const LoggedStep*> inserts;
+  for (const LoggedStep& step : log.steps)
+    if (step.kind == LoggedStep::Kind::Execute && step.params().size() == 5) inserts.push_back(&step);
+  ASSERT_EQ(inserts.size(), 6u);
+  for (std::size_t i = 0; i < inserts.size(); ++i) {
+    EXPECT_EQ(inserts[i]->format, inserts.front()->format);
+    EXPECT_EQ(inserts[i]->blob(4).size(), 40001 + i) << "its own blob";
+  }
   EXPECT_TRUE(std::any_of(log.steps.begin(), log.steps.end(), [](const LoggedStep& s) { return s.untimed; }));
   EXPECT_FALSE(log.steps.front().untimed);
 
@@ -198,15 +208,15 @@ TEST(StatementLog, TheReplayLetsGoTheStatementsTheProgramLetGo) {
   StatementLog log;
   {
     StatementLog::Scope scope(log);
-    for (int id = 1; id <= 40; ++id)
+    for (int id = 1; id <= 80; ++id)
       execute(tr, "insert into logged (id, nome) values (" + std::to_string(id) + ", 'x')");
     tr.commitRetaining();
   }
   const auto freed = std::count_if(log.steps.begin(), log.steps.end(),
                                    [](const LoggedStep& s) { return s.kind == LoggedStep::Kind::Free; });
-  EXPECT_GE(freed, 20) << "the cache let the oldest statements go";
+  EXPECT_GE(freed, 40) << "the cache let the oldest statements go";
   const std::int64_t held = statementsHeldOn(program.path());
-  EXPECT_LT(held, 40);
+  EXPECT_LT(held, 80);
 
   bench::ReplayClient replay(reference.path(), std::nullopt);
   EXPECT_GT(replay.replay(log), 0);
