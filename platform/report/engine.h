@@ -76,6 +76,10 @@ struct ContentItem {
   template <class Shape>
   ContentItem(Shape&& s, std::string_view e, bool split = false)
       : shape(std::forward<Shape>(s)), element(e), splittable(split) {}
+  // A text built in its place from its parts: a cell's words are moved once.
+  ContentItem(std::string_view e, const Rect& rect, std::string&& text, FontRef font, Color color, HAlign align,
+              VAlign valign, std::int16_t rotation)
+      : shape(std::in_place_type<TextItem>, rect, std::move(text), font, color, align, valign, rotation), element(e) {}
   Primitive shape;
   std::string_view element;  // a name of the model's table
   bool splittable = false;   // a memo line: may go to the next page
@@ -120,12 +124,15 @@ class Engine {
   void finish(Band& band, Loop& loop, PrintEvent& ev);
   bool runHandler(const std::string& name, PrintEvent& ev);
   PrintEvent event(Band& band, Loop& loop);
-  const db::Value& fieldValue(const Element& e, const Band& band);
+  struct ElementField;
+  // ef: what was found for the element last time (its band's cache).
+  const db::Value& fieldValue(const Element& e, const Band& band, ElementField& ef);
   ReportData* source(const std::string& name);
   std::string systemText(const std::string& templ, const Loop& loop) const;
 
   // Content (band_content.cpp).
   BandContent resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed);
+  void cellText(const Element& e, const Band& band, const Loop& loop, ElementField& ef, std::string& out);
 
   // What every item of an element shares, looked up once per element and
   // checked on each use (handlers may change an element's font): its name
@@ -170,9 +177,14 @@ class Engine {
   Timestamp now_;
   std::map<const Band*, BandPlace> places_;
   std::map<const Element*, Accumulator> sums_;
-  std::unordered_map<const Element*, ElementField> elementFields_;
   std::unordered_map<const Section*, std::vector<FieldSlot>> groupFields_;
-  std::unordered_map<const Band*, std::vector<ElementStyle>> styles_;  // by element index
+  // What each element of a band was found to be, by its place in the band:
+  // looked up once per band print, not once per cell.
+  struct BandElements {
+    std::vector<ElementStyle> styles;
+    std::vector<ElementField> fields;
+  };
+  std::unordered_map<const Band*, BandElements> bandElements_;
   std::unordered_map<const Font*, double> lineHeights_;
   std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
   // A band print's scratch, kept from row to row: which elements a handler

@@ -61,8 +61,7 @@ bool Engine::printBodyBands(std::vector<Band>& bands, Loop& loop) {
   return any;
 }
 
-const db::Value& Engine::fieldValue(const Element& e, const Band& band) {
-  ElementField& ef = elementFields_[&e];
+const db::Value& Engine::fieldValue(const Element& e, const Band& band, ElementField& ef) {
   if (!ef.resolved || ef.dataSource != e.dataSource || ef.dataVersion != report_.dataVersion()) {
     ef.dataSource = e.dataSource;
     ef.source = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;
