@@ -104,7 +104,7 @@ void Engine::cellText(const Element& e, const Band& band, const Loop& loop, Elem
   if (!e.prefix.empty() || !e.suffix.empty()) out = e.prefix + out + e.suffix;
 }
 
-BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed) {
+BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& suppressed) {
   BandContent c;
   c.height = band.height;
   const std::size_t n = band.elements.size();
@@ -117,15 +117,15 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   std::vector<ElementStyle>& styles = known.styles;
   if (styles.size() != n) styles.assign(n, ElementStyle{});
   if (known.fields.size() != n) known.fields.assign(n, ElementField{});
-  std::vector<bool>& shown = shown_;
-  shown.assign(n, false);
+  std::vector<char>& shown = shown_;
+  shown.assign(n, 0);
 
   // Memos first: they decide how far the band stretches.
   for (std::size_t i = 0; i < n; ++i) {
     Element& e = band.elements[i];
     lines[i].clear();
     if (!e.visible || suppressed[i]) continue;
-    shown[i] = true;
+    shown[i] = 1;
     if (e.kind != ElementKind::Memo) continue;
     std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band, known.fields[i]), e.mask);
     if (e.wordWrap)

@@ -131,7 +131,7 @@ class Engine {
   std::string systemText(const std::string& templ, const Loop& loop) const;
 
   // Content (band_content.cpp).
-  BandContent resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed);
+  BandContent resolve(Band& band, Loop& loop, const std::vector<char>& suppressed);
   void cellText(const Element& e, const Band& band, const Loop& loop, ElementField& ef, std::string& out);
 
   // What every item of an element shares, looked up once per element and
@@ -189,7 +189,7 @@ class Engine {
   std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
   // A band print's scratch, kept from row to row: which elements a handler
   // suppressed, which resolve() shows, and the items of the last band placed.
-  std::vector<bool> suppressed_, shown_;
+  std::vector<char> suppressed_, shown_;  // bytes: read and written once per cell
   std::vector<ContentItem> spareItems_;
   std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;

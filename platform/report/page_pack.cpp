@@ -23,6 +23,13 @@ bool sharesLooks(const TextItem& a, const TextItem& b) {
 class PackWriter {
  public:
   explicit PackWriter(std::string& out) : out_(out), used_(out.size()) { out_.resize(out_.capacity()); }
+  // Writes over out from its start, out kept at its full size afterwards
+  // (no finish()): a scratch reused page after page is not cleared each time.
+  struct Scratch {};
+  PackWriter(std::string& out, Scratch) : out_(out), used_(0) {
+    if (out_.size() < out_.capacity()) out_.resize(out_.capacity());
+  }
+  std::string_view written() const { return {out_.data(), used_}; }
   template <typename T>
   void raw(const T& v) {
     std::memcpy(room(sizeof v), &v, sizeof v);
@@ -121,9 +128,10 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                                              const std::vector<std::size_t>& late) {
   auto packed = std::make_shared<PackedItems>();
   packed->count = items.size();
-  std::string body;
-  body.reserve(items.size() * 24);  // about what a listing's item takes
-  PackWriter w(body);
+  // The items' bytes, written in a scratch kept from page to page.
+  thread_local std::string scratch;
+  scratch.reserve(items.size() * 24);  // about what a listing's item takes
+  PackWriter w(scratch, PackWriter::Scratch{});
   std::vector<std::string_view> elements;  // the element names the items index
   std::unordered_map<const char*, std::size_t> elementIndex;
   std::vector<const TextItem*> lastText;  // by element index
@@ -198,16 +206,19 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
       packed->pictures.push_back(image.data);
     }
   }
-  w.finish();
+  const std::string_view body = w.written();
   // The names first, so a reader knows them before the items that index them.
-  packed->bytes.reserve(elements.size() * 18 + 10 + body.size());
-  PackWriter head(packed->bytes);
+  std::string names;
+  names.reserve(elements.size() * 18 + 10);
+  PackWriter head(names);
   head.count(elements.size());
   for (std::string_view e : elements) {
     head.raw(e.data());
     head.count(e.size());
   }
   head.finish();
+  packed->bytes.reserve(names.size() + body.size());
+  packed->bytes = names;
   packed->bytes += body;
   if (file) {
     if (const std::optional<PageFile::Place> place = file->append(packed->bytes)) {
