@@ -73,14 +73,12 @@ void addBorders(const Element& e, std::string_view name, const Rect& r, std::vec
 
 }  // namespace
 
-const Engine::ElementStyle& Engine::style(const Element& e, ElementStyle& s) {
-  if (!s.font || s.name != e.name || *s.font != e.font) {
-    s.name = model_.table->name(e.name);
-    s.font = model_.table->font(e.font);
-    const auto [height, added] = lineHeights_.try_emplace(s.font);
-    if (added) height->second = metrics_.lineHeight(e.font);
-    s.lineHeight = height->second;
-  }
+const Engine::ElementStyle& Engine::restyle(const Element& e, ElementStyle& s) {
+  s.name = model_.table->name(e.name);
+  s.font = model_.table->font(e.font);
+  const auto [height, added] = lineHeights_.try_emplace(s.font);
+  if (added) height->second = metrics_.lineHeight(e.font);
+  s.lineHeight = height->second;
   return s;
 }
 

@@ -50,7 +50,11 @@ struct FieldSlot {
   std::string field;
   int number = -1;
 
-  const db::Value* read(ReportData* d, const std::string& name);
+  const db::Value* read(ReportData* d, const std::string& name) {
+    if (d == data && number >= 0 && name == field) return d->valueOf(number);  // as found before
+    return find(d, name);
+  }
+  const db::Value* find(ReportData* d, const std::string& name);
 };
 
 struct Accumulator {
@@ -143,7 +147,13 @@ class Engine {
     double lineHeight = 0;
   };
   // s: what was found for the element last time (empty the first time).
-  const ElementStyle& style(const Element& e, ElementStyle& s);
+  const ElementStyle& style(const Element& e, ElementStyle& s) {
+    // Asked for every cell: the usual answer, nothing changed, is checked here.
+    const Font* f = s.font;
+    if (f && *f == e.font && s.name == e.name) return s;
+    return restyle(e, s);
+  }
+  const ElementStyle& restyle(const Element& e, ElementStyle& s);
 
   // Pages (engine_page.cpp).
   void startPage();
@@ -169,7 +179,11 @@ class Engine {
     FieldSlot slot;
   };
   // Throws ReportError when the source has no such field.
-  const db::Value& readField(ReportData* d, const std::string& field, FieldSlot& slot, const std::string& source);
+  const db::Value& readField(ReportData* d, const std::string& field, FieldSlot& slot, const std::string& source) {
+    if (const db::Value* v = slot.read(d, field)) return *v;
+    fieldMissing(field, source);
+  }
+  [[noreturn]] static void fieldMissing(const std::string& field, const std::string& source);
 
   Report& report_;
   Layout& layout_;
