@@ -390,20 +390,28 @@ void applyPlain(std::string_view sign, const Section& part, const WholeRounding&
   int fracLen = r.places;
   while (fracLen > l.minFrac && fraction[fracLen - 1] == '0') --fracLen;
 
-  out.clear();
-  out.reserve(sign.size() + part.prefix.size() + static_cast<std::size_t>(len + len / 3 + fracLen + 1) +
-              part.suffix.size());
-  out.append(sign);
-  out.append(part.prefix);
+  // The number's characters on the stack, then written over out at once.
+  char number[48 + 16 + kLargestPower + 2];
+  std::size_t used = 0;
   for (int idx = 0; idx < len; ++idx) {
-    out.push_back(padded[idx]);
+    number[used++] = padded[idx];
     const int rest = len - 1 - idx;
-    if (l.thousands && rest > 0 && rest % 3 == 0) out.push_back(sep.thousands);
+    if (l.thousands && rest > 0 && rest % 3 == 0) number[used++] = sep.thousands;
   }
   if (fracLen > 0) {
-    out.push_back(sep.decimal);
-    out.append(fraction, static_cast<std::size_t>(fracLen));
+    number[used++] = sep.decimal;
+    std::memcpy(number + used, fraction, static_cast<std::size_t>(fracLen));
+    used += static_cast<std::size_t>(fracLen);
   }
+  if (sign.empty() && part.prefix.empty() && part.suffix.empty()) {
+    out.assign(number, used);
+    return;
+  }
+  out.clear();
+  out.reserve(sign.size() + part.prefix.size() + used + part.suffix.size());
+  out.append(sign);
+  out.append(part.prefix);
+  out.append(number, used);
   out.append(part.suffix);
 }
 
