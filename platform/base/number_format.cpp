@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -273,12 +274,18 @@ std::unique_ptr<ParsedMask> parse(std::string_view mask) {
 const ParsedMask& parsedMask(std::string_view mask) {
   constexpr std::size_t kKept = 256;
   thread_local std::unordered_map<std::string_view, std::unique_ptr<ParsedMask>> known;
-  if (const auto found = known.find(mask); found != known.end()) return *found->second;
+  // The mask asked last is tried first: a listing's row formats its columns
+  // one after the other, most of them through the same mask.
+  thread_local const ParsedMask* last = nullptr;
+  if (last && last->text.size() == mask.size() && std::memcmp(last->text.data(), mask.data(), mask.size()) == 0)
+    return *last;
+  if (const auto found = known.find(mask); found != known.end()) return *(last = found->second.get());
   if (known.size() >= kKept) known.clear();
   std::unique_ptr<ParsedMask> m = parse(mask);
   const std::string_view key = m->text;
-  return *known.emplace(key, std::move(m)).first->second;
+  return *(last = known.emplace(key, std::move(m)).first->second.get());
 }
+
 
 std::string formatAny(const ParsedMask& mask, const DigitText& value, const NumberSeparators& sep);
 
@@ -365,7 +372,8 @@ std::optional<WholeRounding> roundWhole(std::uint64_t magnitude, int scale, int 
 
 // A plain section (Section::plain) printed from a whole rounding to its own
 // places, as applySection prints it.
-std::string applyPlain(const Section& part, const WholeRounding& r, const NumberSeparators& sep) {
+void applyPlain(std::string_view sign, const Section& part, const WholeRounding& r, const NumberSeparators& sep,
+                std::string& out) {
   const Layout& l = part.layout;
   char integer[24];
   int len = 0;
@@ -382,32 +390,41 @@ std::string applyPlain(const Section& part, const WholeRounding& r, const Number
   int fracLen = r.places;
   while (fracLen > l.minFrac && fraction[fracLen - 1] == '0') --fracLen;
 
-  std::string out;
-  out.reserve(part.prefix.size() + static_cast<std::size_t>(len + len / 3 + fracLen + 1) + part.suffix.size());
-  out.append(part.prefix);
+  // The number's characters on the stack, then written over out at once.
+  char number[48 + 16 + kLargestPower + 2];
+  std::size_t used = 0;
   for (int idx = 0; idx < len; ++idx) {
-    out.push_back(padded[idx]);
+    number[used++] = padded[idx];
     const int rest = len - 1 - idx;
-    if (l.thousands && rest > 0 && rest % 3 == 0) out.push_back(sep.thousands);
+    if (l.thousands && rest > 0 && rest % 3 == 0) number[used++] = sep.thousands;
   }
   if (fracLen > 0) {
-    out.push_back(sep.decimal);
-    out.append(fraction, static_cast<std::size_t>(fracLen));
+    number[used++] = sep.decimal;
+    std::memcpy(number + used, fraction, static_cast<std::size_t>(fracLen));
+    used += static_cast<std::size_t>(fracLen);
   }
+  if (sign.empty() && part.prefix.empty() && part.suffix.empty()) {
+    out.assign(number, used);
+    return;
+  }
+  out.clear();
+  out.reserve(sign.size() + part.prefix.size() + used + part.suffix.size());
+  out.append(sign);
+  out.append(part.prefix);
+  out.append(number, used);
   out.append(part.suffix);
-  return out;
 }
 
 // A decimal other than zero formatted without its digits as text, when the
 // sections it prints through are plain and its rounding fits whole numbers;
 // nothing otherwise (the general path then formats it, to the same text).
-std::optional<std::string> formatPlain(const ParsedMask& mask, const Decimal& value, const NumberSeparators& sep) {
+bool formatPlain(const ParsedMask& mask, const Decimal& value, const NumberSeparators& sep, std::string& out) {
   const std::int64_t raw = value.raw();
   const bool negative = raw < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
   const Section& positive = mask.parts[0];
   const std::optional<WholeRounding> rounded = roundWhole(magnitude, value.scale(), positive.layout.fracSlots);
-  if (!rounded) return std::nullopt;
+  if (!rounded) return false;
   const Section* part = &positive;
   const char* sign = "";
   if (rounded->isZero()) {
@@ -418,11 +435,15 @@ std::optional<std::string> formatPlain(const ParsedMask& mask, const Decimal& va
     else
       sign = "-";
   }
-  if (!part->plain) return std::nullopt;
-  if (part->layout.fracSlots == positive.layout.fracSlots) return sign + applyPlain(*part, *rounded, sep);
+  if (!part->plain) return false;
+  if (part->layout.fracSlots == positive.layout.fracSlots) {
+    applyPlain(sign, *part, *rounded, sep, out);
+    return true;
+  }
   const std::optional<WholeRounding> own = roundWhole(magnitude, value.scale(), part->layout.fracSlots);
-  if (!own) return std::nullopt;
-  return sign + applyPlain(*part, *own, sep);
+  if (!own) return false;
+  applyPlain(sign, *part, *own, sep, out);
+  return true;
 }
 
 }  // namespace
@@ -434,17 +455,25 @@ std::string formatWithMask(std::string_view mask, double value,
   return format(m, digitsOf(value), separators);
 }
 
-std::string formatWithMask(std::string_view mask, const Decimal& value,
-                           const NumberSeparators& separators) {
+void formatWithMask(std::string_view mask, const Decimal& value, std::string& out,
+                    const NumberSeparators& separators) {
   const ParsedMask& m = parsedMask(mask);
-  if (m.parts[0].text.empty()) return generalFormat(value.toDouble(), separators);
-  if (value.raw() != 0) {
-    if (std::optional<std::string> plain = formatPlain(m, value, separators)) return std::move(*plain);
+  if (m.parts[0].text.empty()) {
+    out = generalFormat(value.toDouble(), separators);
+  } else if (value.raw() != 0) {
+    if (!formatPlain(m, value, separators, out)) out = format(m, digitsOf(value), separators);
   } else if (m.zero && separators.decimal == NumberSeparators{}.decimal &&
              separators.thousands == NumberSeparators{}.thousands) {
-    return *m.zero;  // as format() gives it, without writing the zero's digits out
+    out = *m.zero;  // as format() gives it, without writing the zero's digits out
+  } else {
+    out = format(m, digitsOf(value), separators);
   }
-  return format(m, digitsOf(value), separators);
+}
+
+std::string formatWithMask(std::string_view mask, const Decimal& value, const NumberSeparators& separators) {
+  std::string out;
+  formatWithMask(mask, value, out, separators);
+  return out;
 }
 
 std::string formatMoney(const Decimal& value) { return formatWithMask(kMoneyMask, value); }

@@ -30,6 +30,9 @@ std::string formatWithMask(std::string_view mask, double value,
                            const NumberSeparators& separators = {});
 std::string formatWithMask(std::string_view mask, const Decimal& value,
                            const NumberSeparators& separators = {});
+// The same written over out, whose room a caller may keep from cell to cell.
+void formatWithMask(std::string_view mask, const Decimal& value, std::string& out,
+                    const NumberSeparators& separators = {});
 
 // The mask of money in lists, totals and messages: "1.234,56", "-1.234,56",
 // "0,00".

@@ -40,10 +40,7 @@ std::string Field::characterSet() const {
   return owner_.database().columnCharacterSet(relation_, column_);
 }
 
-const Value& Field::value() const {
-  if (index_ == owner_.watchedField_) owner_.watchedFieldRead_ = true;
-  return owner_.currentValue(index_);
-}
+const Value& Field::value() const { return owner_.fieldValue(index_); }
 bool Field::isNull() const { return db::isNull(value()); }
 std::string Field::asString() const { return toText(value()); }
 int Field::asInteger() const { return static_cast<int>(toInt64(value())); }

@@ -552,12 +552,17 @@ Field& Query::fieldByName(std::string_view name) {
 
 const Value& Query::currentValue(int i) const {
   static const Value null;
+  const auto at = static_cast<size_t>(i);
+  // A field read again on the row already read: a report reads a row's
+  // fields for its handlers, its cells and its sums.
+  if (decodedRow_ == current_ && at < decodedStamp_.size() && decodedStamp_[at] == stamp_ && current_ >= 0 &&
+      current_ < fetchedRows())
+    return decoded_[at];
   if (current_ < 0 || current_ >= fetchedRows() || i < 0 || static_cast<size_t>(i) >= decoded_.size()) return null;
   if (decodedRow_ != current_) {
     forgetDecoded();
     decodedRow_ = current_;
   }
-  auto at = static_cast<size_t>(i);
   if (decodedStamp_[at] != stamp_) {
     layout_->readInto(rows_->at(current_), static_cast<unsigned>(i), decoded_[at]);
     decodedStamp_[at] = stamp_;

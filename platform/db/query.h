@@ -179,6 +179,17 @@ class Query : public Watchable {
   // Value of field i on the current record (null when there is none). The
   // reference stays valid until the cursor moves or the record changes.
   const Value& currentValue(int i) const;
+  // The same as field i's Field::value() (its read noted when it is the
+  // watched field), a field of the row already read taken in line: a report
+  // reads each field of a row for its handlers, its cells and its sums.
+  const Value& fieldValue(int i) const {
+    if (i == watchedField_) watchedFieldRead_ = true;
+    const auto at = static_cast<std::size_t>(i);
+    if (decodedRow_ == current_ && current_ >= 0 && !editRowHeld_ && at < decodedStamp_.size() &&
+        decodedStamp_[at] == stamp_)
+      return decoded_[at];
+    return currentValue(i);
+  }
   // Rows fetched so far and their values (0-based rows), for grids and lookup
   // lists that show many rows without moving the cursor.
   int fetchedRows() const;

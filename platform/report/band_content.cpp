@@ -37,12 +37,6 @@ void splitLines(std::string text, std::vector<std::string>& out) {
   }
 }
 
-// A field's or sum's text between the element's prefix and suffix.
-std::string framed(const Element& e, std::string value) {
-  if (e.prefix.empty() && e.suffix.empty()) return value;
-  return e.prefix + value + e.suffix;
-}
-
 // A picture a layout names by its file: nothing printed when it cannot be
 // read, or is no regular file within a picture's size (a pipe, a device).
 std::shared_ptr<const std::string> readFile(const std::string& path) {
@@ -79,18 +73,36 @@ void addBorders(const Element& e, std::string_view name, const Rect& r, std::vec
 
 }  // namespace
 
-const Engine::ElementStyle& Engine::style(const Element& e, ElementStyle& s) {
-  if (!s.font || s.name != e.name || *s.font != e.font) {
-    s.name = model_.table->name(e.name);
-    s.font = model_.table->font(e.font);
-    const auto [height, added] = lineHeights_.try_emplace(s.font);
-    if (added) height->second = metrics_.lineHeight(e.font);
-    s.lineHeight = height->second;
-  }
+const Engine::ElementStyle& Engine::restyle(const Element& e, ElementStyle& s) {
+  s.name = model_.table->name(e.name);
+  s.font = model_.table->font(e.font);
+  const auto [height, added] = lineHeights_.try_emplace(s.font);
+  if (added) height->second = metrics_.lineHeight(e.font);
+  s.lineHeight = height->second;
   return s;
 }
 
-BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed) {
+// The text a field, sum, label or system element shows on this record, in
+// out (its words between the element's prefix and suffix); memos aside.
+void Engine::cellText(const Element& e, const Band& band, const Loop& loop, ElementField& ef, std::string& out) {
+  switch (e.kind) {
+    case ElementKind::Label:
+      out = e.text;
+      return;
+    case ElementKind::Field:
+      formatValue(fieldValue(e, band, ef), e.mask, out);
+      break;
+    case ElementKind::Sum:
+      out = formatValue(sums_.at(&e).result(), e.mask);
+      break;
+    default:
+      out = systemText(e.text, loop);
+      return;
+  }
+  if (!e.prefix.empty() || !e.suffix.empty()) out = e.prefix + out + e.suffix;
+}
+
+BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& suppressed) {
   BandContent c;
   c.height = band.height;
   const std::size_t n = band.elements.size();
@@ -98,46 +110,30 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
   // row allocates no list of lines for its cells.
   if (lines_.size() < n) lines_.resize(n);
   std::vector<std::vector<std::string>>& lines = lines_;
-  // The band's element styles, found by the element's place in the band.
-  std::vector<ElementStyle>& styles = styles_[&band];
+  // The band's element styles and fields, found by the element's place in the band.
+  BandElements& known = bandElements_[&band];
+  std::vector<ElementStyle>& styles = known.styles;
   if (styles.size() != n) styles.assign(n, ElementStyle{});
-  std::vector<bool>& shown = shown_;
-  shown.assign(n, false);
+  if (known.fields.size() != n) known.fields.assign(n, ElementField{});
+  std::vector<char>& shown = shown_;
+  shown.assign(n, 0);
 
-  // Texts first: memos decide how far the band stretches.
+  // Memos first: they decide how far the band stretches.
   for (std::size_t i = 0; i < n; ++i) {
     Element& e = band.elements[i];
     lines[i].clear();
     if (!e.visible || suppressed[i]) continue;
-    shown[i] = true;
-    switch (e.kind) {
-      case ElementKind::Label:
-        splitLines(e.text, lines[i]);
-        break;
-      case ElementKind::Field:
-        splitLines(framed(e, formatValue(fieldValue(e, band), e.mask)), lines[i]);
-        break;
-      case ElementKind::Sum:
-        lines[i].push_back(framed(e, formatValue(sums_.at(&e).result(), e.mask)));
-        break;
-      case ElementKind::System:
-        lines[i].push_back(systemText(e.text, loop));
-        break;
-      case ElementKind::Memo: {
-        std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
-        if (e.wordWrap)
-          lines[i] = wrapText(text, e.rect.w, e.font, metrics_);
-        else
-          splitLines(std::move(text), lines[i]);
-        const double need = static_cast<double>(lines[i].size()) * style(e, styles[i]).lineHeight;
-        if (e.stretch && need > e.rect.h) {
-          c.height = std::max(c.height, e.rect.y + need + (band.height - e.rect.bottom()));
-          c.splittable = true;
-        }
-        break;
-      }
-      default:
-        break;
+    shown[i] = 1;
+    if (e.kind != ElementKind::Memo) continue;
+    std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band, known.fields[i]), e.mask);
+    if (e.wordWrap)
+      lines[i] = wrapText(text, e.rect.w, e.font, metrics_);
+    else
+      splitLines(std::move(text), lines[i]);
+    const double need = static_cast<double>(lines[i].size()) * style(e, styles[i]).lineHeight;
+    if (e.stretch && need > e.rect.h) {
+      c.height = std::max(c.height, e.rect.y + need + (band.height - e.rect.bottom()));
+      c.splittable = true;
     }
   }
   const double growth = c.height - band.height;
@@ -176,21 +172,43 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
         break;
       }
       case ElementKind::Barcode: {
-        const std::string value = e.field.empty() ? e.text : formatValue(fieldValue(e, band), e.mask);
+        const std::string value =
+            e.field.empty() ? e.text : formatValue(fieldValue(e, band, known.fields[i]), e.mask);
         barcodeItems(e, value, st.name, st.font, st.lineHeight, c.items);
         break;
       }
-      default: {
-        const double lh = st.lineHeight;
-        const double block = static_cast<double>(lines[i].size()) * lh;
+      case ElementKind::Label:
+      case ElementKind::Field:
+      case ElementKind::Sum:
+      case ElementKind::System:
+      case ElementKind::Memo: {
         const bool memo = e.kind == ElementKind::Memo;
+        const double lh = st.lineHeight;
+        if (!memo) {
+          // A cell's text goes straight into its item when it is one line,
+          // as nearly every cell of a listing is.
+          std::string text;
+          cellText(e, band, loop, known.fields[i], text);
+          const bool splits = e.kind == ElementKind::Label || e.kind == ElementKind::Field;
+          if (splits && lineBreak(text, 0) != std::string_view::npos) {
+            splitLines(std::move(text), lines[i]);
+          } else {
+            if (e.background) c.items.push_back({BoxItem{e.rect, 0, *e.background, e.background}, st.name});
+            c.items.emplace_back(st.name, e.rect, std::move(text), st.font, e.color, e.align, e.valign,
+                                 static_cast<std::int16_t>(e.rotation));
+            if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
+              c.items.back().pageTemplate = std::get<TextItem>(c.items.back().shape).text;
+            if (e.borders.any()) addBorders(e, st.name, e.rect, c.items);
+            break;
+          }
+        }
+        const double block = static_cast<double>(lines[i].size()) * lh;
         Rect area = e.rect;
         if (memo && e.stretch) area.h = std::max(area.h, block);
         if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
         if (lines[i].size() == 1 && !memo) {
-          c.items.emplace_back(TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
-                                        static_cast<std::int16_t>(e.rotation)},
-                               st.name);
+          c.items.emplace_back(st.name, e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
+                               static_cast<std::int16_t>(e.rotation));
         } else {
           double top = area.y;
           if (block < area.h && e.valign == VAlign::Middle) top += (area.h - block) / 2;
@@ -204,9 +222,11 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<bool>& sup
         }
         if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
           c.items.back().pageTemplate = std::get<TextItem>(c.items.back().shape).text;
-        addBorders(e, st.name, area, c.items);
+        if (e.borders.any()) addBorders(e, st.name, area, c.items);
         break;
       }
+      default:
+        break;
     }
   }
   return c;

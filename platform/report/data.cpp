@@ -103,7 +103,7 @@ const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
     n.index = f->index();
     n.generation = q.fieldsGeneration();
   }
-  return &q.fields()[static_cast<std::size_t>(n.index)]->value();
+  return &q.fieldValue(n.index);  // as its Field gives it
 }
 
 int DbData::fieldNumber(std::string_view field) {

@@ -50,7 +50,11 @@ struct FieldSlot {
   std::string field;
   int number = -1;
 
-  const db::Value* read(ReportData* d, const std::string& name);
+  const db::Value* read(ReportData* d, const std::string& name) {
+    if (d == data && number >= 0 && name == field) return d->valueOf(number);  // as found before
+    return find(d, name);
+  }
+  const db::Value* find(ReportData* d, const std::string& name);
 };
 
 struct Accumulator {
@@ -76,6 +80,10 @@ struct ContentItem {
   template <class Shape>
   ContentItem(Shape&& s, std::string_view e, bool split = false)
       : shape(std::forward<Shape>(s)), element(e), splittable(split) {}
+  // A text built in its place from its parts: a cell's words are moved once.
+  ContentItem(std::string_view e, const Rect& rect, std::string&& text, FontRef font, Color color, HAlign align,
+              VAlign valign, std::int16_t rotation)
+      : shape(std::in_place_type<TextItem>, rect, std::move(text), font, color, align, valign, rotation), element(e) {}
   Primitive shape;
   std::string_view element;  // a name of the model's table
   bool splittable = false;   // a memo line: may go to the next page
@@ -120,12 +128,15 @@ class Engine {
   void finish(Band& band, Loop& loop, PrintEvent& ev);
   bool runHandler(const std::string& name, PrintEvent& ev);
   PrintEvent event(Band& band, Loop& loop);
-  const db::Value& fieldValue(const Element& e, const Band& band);
+  struct ElementField;
+  // ef: what was found for the element last time (its band's cache).
+  const db::Value& fieldValue(const Element& e, const Band& band, ElementField& ef);
   ReportData* source(const std::string& name);
   std::string systemText(const std::string& templ, const Loop& loop) const;
 
   // Content (band_content.cpp).
-  BandContent resolve(Band& band, Loop& loop, const std::vector<bool>& suppressed);
+  BandContent resolve(Band& band, Loop& loop, const std::vector<char>& suppressed);
+  void cellText(const Element& e, const Band& band, const Loop& loop, ElementField& ef, std::string& out);
 
   // What every item of an element shares, looked up once per element and
   // checked on each use (handlers may change an element's font): its name
@@ -136,7 +147,13 @@ class Engine {
     double lineHeight = 0;
   };
   // s: what was found for the element last time (empty the first time).
-  const ElementStyle& style(const Element& e, ElementStyle& s);
+  const ElementStyle& style(const Element& e, ElementStyle& s) {
+    // Asked for every cell: the usual answer, nothing changed, is checked here.
+    const Font* f = s.font;
+    if (f && *f == e.font && s.name == e.name) return s;
+    return restyle(e, s);
+  }
+  const ElementStyle& restyle(const Element& e, ElementStyle& s);
 
   // Pages (engine_page.cpp).
   void startPage();
@@ -162,7 +179,11 @@ class Engine {
     FieldSlot slot;
   };
   // Throws ReportError when the source has no such field.
-  const db::Value& readField(ReportData* d, const std::string& field, FieldSlot& slot, const std::string& source);
+  const db::Value& readField(ReportData* d, const std::string& field, FieldSlot& slot, const std::string& source) {
+    if (const db::Value* v = slot.read(d, field)) return *v;
+    fieldMissing(field, source);
+  }
+  [[noreturn]] static void fieldMissing(const std::string& field, const std::string& source);
 
   Report& report_;
   Layout& layout_;
@@ -170,14 +191,19 @@ class Engine {
   Timestamp now_;
   std::map<const Band*, BandPlace> places_;
   std::map<const Element*, Accumulator> sums_;
-  std::unordered_map<const Element*, ElementField> elementFields_;
   std::unordered_map<const Section*, std::vector<FieldSlot>> groupFields_;
-  std::unordered_map<const Band*, std::vector<ElementStyle>> styles_;  // by element index
+  // What each element of a band was found to be, by its place in the band:
+  // looked up once per band print, not once per cell.
+  struct BandElements {
+    std::vector<ElementStyle> styles;
+    std::vector<ElementField> fields;
+  };
+  std::unordered_map<const Band*, BandElements> bandElements_;
   std::unordered_map<const Font*, double> lineHeights_;
   std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
   // A band print's scratch, kept from row to row: which elements a handler
   // suppressed, which resolve() shows, and the items of the last band placed.
-  std::vector<bool> suppressed_, shown_;
+  std::vector<char> suppressed_, shown_;  // bytes: read and written once per cell
   std::vector<ContentItem> spareItems_;
   std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;

@@ -25,13 +25,13 @@ std::optional<BandContent> Engine::prepare(Band& band, Loop& loop, PrintEvent& e
   if (!band.visible) return std::nullopt;
   if (!runHandler(band.beforePrint, ev)) return std::nullopt;
   if (band.height <= 0) return std::nullopt;
-  suppressed_.assign(band.elements.size(), false);
+  suppressed_.assign(band.elements.size(), 0);
   for (std::size_t i = 0; i < band.elements.size(); ++i) {
     Element& e = band.elements[i];
     if (e.beforePrint.empty() || !e.visible) continue;
     PrintEvent eev = event(band, loop);
     eev.element = &e;
-    suppressed_[i] = !runHandler(e.beforePrint, eev);
+    suppressed_[i] = runHandler(e.beforePrint, eev) ? 0 : 1;
   }
   return resolve(band, loop, suppressed_);
 }
@@ -61,8 +61,7 @@ bool Engine::printBodyBands(std::vector<Band>& bands, Loop& loop) {
   return any;
 }
 
-const db::Value& Engine::fieldValue(const Element& e, const Band& band) {
-  ElementField& ef = elementFields_[&e];
+const db::Value& Engine::fieldValue(const Element& e, const Band& band, ElementField& ef) {
   if (!ef.resolved || ef.dataSource != e.dataSource || ef.dataVersion != report_.dataVersion()) {
     ef.dataSource = e.dataSource;
     ef.source = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;

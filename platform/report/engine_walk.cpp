@@ -27,20 +27,15 @@ void Loop::next() {
 
 bool Loop::eof() const { return data ? data->eof() : virtualEof; }
 
-const db::Value* FieldSlot::read(ReportData* d, const std::string& name) {
-  if (d != data || name != field || number < 0) {
-    data = d;
-    field = name;
-    number = d->fieldNumber(name);
-  }
+const db::Value* FieldSlot::find(ReportData* d, const std::string& name) {
+  data = d;
+  field = name;
+  number = d->fieldNumber(name);
   return number < 0 ? nullptr : d->valueOf(number);
 }
 
-const db::Value& Engine::readField(ReportData* d, const std::string& field, FieldSlot& slot,
-                                   const std::string& source) {
-  const db::Value* v = slot.read(d, field);
-  if (!v) throw ReportError("Campo \"" + field + "\" não encontrado em \"" + source + "\"");
-  return *v;
+void Engine::fieldMissing(const std::string& field, const std::string& source) {
+  throw ReportError("Campo \"" + field + "\" não encontrado em \"" + source + "\"");
 }
 
 void Accumulator::reset() {

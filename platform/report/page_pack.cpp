@@ -22,9 +22,20 @@ bool sharesLooks(const TextItem& a, const TextItem& b) {
 // written by finish(): a page's items are thousands of small writes.
 class PackWriter {
  public:
-  explicit PackWriter(std::string& out) : out_(out), used_(out.size()) { out_.resize(out_.capacity()); }
+  explicit PackWriter(std::string& out) : out_(out), used_(out.size()) {
+    out_.resize(out_.capacity());
+    keep();
+  }
+  // Writes over out from its start, out kept at its full size afterwards
+  // (no finish()): a scratch reused page after page is not cleared each time.
+  struct Scratch {};
+  PackWriter(std::string& out, Scratch) : out_(out), used_(0) {
+    if (out_.size() < out_.capacity()) out_.resize(out_.capacity());
+    keep();
+  }
+  std::string_view written() const { return {base_, used_}; }
   template <typename T>
-  void raw(const T& v) {
+  [[gnu::always_inline]] void raw(const T& v) {
     std::memcpy(room(sizeof v), &v, sizeof v);
     used_ += sizeof v;
   }
@@ -36,11 +47,11 @@ class PackWriter {
     used_ += k;
   }
   // A signed step, small either way: zigzag, then as a count.
-  void step(int d) {
+  [[gnu::always_inline]] void step(int d) {
     const auto v = static_cast<std::int64_t>(d);
     count(static_cast<std::size_t>((v << 1) ^ (v >> 63)));
   }
-  void text(std::string_view s) {
+  [[gnu::always_inline]] void text(std::string_view s) {
     count(s.size());
     if (s.empty()) return;
     std::memcpy(room(s.size()), s.data(), s.size());
@@ -49,12 +60,24 @@ class PackWriter {
   void finish() { out_.resize(used_); }
 
  private:
+  // Where out's characters are and how many: asked for at every write, so
+  // kept here rather than read from out each time.
+  void keep() {
+    base_ = out_.data();
+    size_ = out_.size();
+  }
   [[gnu::always_inline]] char* room(std::size_t n) {
-    if (out_.size() < used_ + n) out_.resize(std::max(out_.size() * 2, used_ + n + 64));
-    return out_.data() + used_;
+    if (size_ < used_ + n) grow(n);
+    return base_ + used_;
+  }
+  [[gnu::noinline]] void grow(std::size_t n) {
+    out_.resize(std::max(out_.size() * 2, used_ + n + 64));
+    keep();
   }
   std::string& out_;
   std::size_t used_;
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 class PackReader {
@@ -121,12 +144,12 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                                              const std::vector<std::size_t>& late) {
   auto packed = std::make_shared<PackedItems>();
   packed->count = items.size();
-  // The bytes are made in the same scratch page after page, and go to the
-  // file from there: a long listing packs tens of thousands of pages.
-  thread_local std::string body, head;
-  body.clear();
-  body.reserve(items.size() * 24);  // about what a listing's item takes
-  PackWriter w(body);
+  // The bytes are made in the same scratch page after page, written over
+  // rather than cleared, and go to the file from there: a long listing packs
+  // tens of thousands of pages.
+  thread_local std::string scratch, head;
+  scratch.reserve(items.size() * 24);  // about what a listing's item takes
+  PackWriter w(scratch, PackWriter::Scratch{});
   thread_local std::vector<std::string_view> elements;  // the element names the items index
   thread_local std::unordered_map<const char*, std::size_t> elementIndex;
   thread_local std::vector<const TextItem*> lastText;  // by element index
@@ -205,7 +228,7 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
       packed->pictures.push_back(image.data);
     }
   }
-  w.finish();
+  const std::string_view body = w.written();
   // The names first, so a reader knows them before the items that index them.
   head.clear();
   PackWriter names(head);

@@ -87,6 +87,20 @@ std::string formatDateTime(const Timestamp& value, std::string_view format) {
   return out;
 }
 
+void formatValue(const db::Value& value, std::string_view mask, std::string& out) {
+  using namespace lumenar::db;
+  if (const auto* d = std::get_if<Decimal>(&value)) {
+    if (mask.empty())
+      out = d->formatBr(d->scale(), false);
+    else
+      formatWithMask(mask, *d, out);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    out = *text;
+  } else {
+    out = formatValue(value, mask);
+  }
+}
+
 std::string formatValue(const db::Value& value, std::string_view mask) {
   using namespace lumenar::db;
   if (isNull(value)) return {};

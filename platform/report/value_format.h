@@ -19,6 +19,8 @@
 namespace lumenar::report {
 
 std::string formatValue(const db::Value& value, std::string_view mask = {});
+// The same written over out, whose room a caller may keep from cell to cell.
+void formatValue(const db::Value& value, std::string_view mask, std::string& out);
 std::string formatDateTime(const Timestamp& value, std::string_view format);
 
 }  // namespace lumenar::report

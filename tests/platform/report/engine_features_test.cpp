@@ -270,18 +270,21 @@ TEST(ReportElements, PicturesKeepTheirAspectAndAMissingFilePrintsNothing) {
   Element pic = makeImage("logo", {0, 0, 100, 100}, {});
   pic.imageData = std::make_shared<const std::string>(png);
   Element missing = makeImage("falta", {0, 0, 100, 100}, "/nao/existe/logo1.jpg");
-  l.body.details.push_back(makeBand(BandKind::Detail, "det", 100, {pic, missing}));
+  // A picture given in memory prints, whatever file the element also names.
+  Element both = missing;
+  both.name = "ambos";
+  both.imageData = pic.imageData;
+  l.body.details.push_back(makeBand(BandKind::Detail, "det", 100, {pic, missing, both}));
   const PageModel m = Report(l).run();
-  int images = 0;
+  std::vector<std::string_view> images;
   for (const PageItem& item : m.pages[0].items)
     if (const auto* i = std::get_if<ImageItem>(&item.shape)) {
-      ++images;
-      EXPECT_EQ(item.element, "logo");
+      images.push_back(item.element);
       EXPECT_NEAR(i->rect.w, 100, 1e-9);
       EXPECT_NEAR(i->rect.h, 50, 1e-9);
       EXPECT_NEAR(i->rect.y, l.page.marginTop + 25, 1e-9);
     }
-  EXPECT_EQ(images, 1);
+  EXPECT_EQ(images, (std::vector<std::string_view>{"logo", "ambos"}));
 }
 
 TEST(ReportErrors, NamesNobodyRegisteredStopTheRun) {
