@@ -553,18 +553,16 @@ Field& Query::fieldByName(std::string_view name) {
 const Value& Query::currentValue(int i) const {
   static const Value null;
   const auto at = static_cast<size_t>(i);
+  if (current_ < 0 || i < 0 || at >= decoded_.size() || current_ >= rows_->size()) return null;
   // A field read again on the row already read: a report reads a row's
   // fields for its handlers, its cells and its sums.
-  if (decodedRow_ == current_ && at < decodedStamp_.size() && decodedStamp_[at] == stamp_ && current_ >= 0 &&
-      current_ < fetchedRows())
-    return decoded_[at];
-  if (current_ < 0 || current_ >= fetchedRows() || i < 0 || static_cast<size_t>(i) >= decoded_.size()) return null;
   if (decodedRow_ != current_) {
     forgetDecoded();
     decodedRow_ = current_;
+    decodedBytes_ = rows_->at(current_);  // the row's bytes stay put until the row is let go
   }
   if (decodedStamp_[at] != stamp_) {
-    layout_->readInto(rows_->at(current_), static_cast<unsigned>(i), decoded_[at]);
+    layout_->readInto(decodedBytes_, static_cast<unsigned>(i), decoded_[at]);
     decodedStamp_[at] = stamp_;
   }
   return decoded_[at];

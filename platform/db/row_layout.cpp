@@ -66,6 +66,17 @@ ISC_TIME encodeTime(Time t) {
                             static_cast<unsigned>(t.second), static_cast<unsigned>(t.fraction));
 }
 
+// A fixed-size value's bytes, in a move of its own size: every fetched
+// row copies each of its numbers and dates.
+void copyFixed(unsigned char* to, const unsigned char* from, unsigned bytes) {
+  switch (bytes) {
+    case 8: std::memcpy(to, from, 8); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 2: std::memcpy(to, from, 2); break;
+    default: std::memcpy(to, from, bytes); break;
+  }
+}
+
 // A fixed-size value from Firebird's binary form (message buffer or packed row).
 bool isInteger(const Column& c) { return c.type == SQL_SHORT || c.type == SQL_LONG || c.type == SQL_INT64; }
 
@@ -202,7 +213,8 @@ RowLayout::RowLayout(Firebird::IMessageMetadata* meta) {
       lastVariable = static_cast<int>(i);
       slot += 4;
     } else {
-      slot += fixedSize(c.type);
+      c.fixedBytes = fixedSize(c.type);
+      slot += c.fixedBytes;
     }
   }
   fixedEnd_ = slot;
@@ -216,7 +228,7 @@ void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, F
     bool null = load<std::int16_t>(message + c.nullOffset) != 0;
     if (null) out[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
     if (!c.variable) {
-      if (!null) std::memcpy(out.data() + c.slot, message + c.offset, fixedSize(c.type));
+      if (!null) copyFixed(out.data() + c.slot, message + c.offset, c.fixedBytes);
       continue;
     }
     if (!null) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/base/ascii.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -72,13 +73,30 @@ bool DbData::eof() const {
 
 db::Query* DbData::bound() const { return source_ ? source_->dataSet() : query_; }
 
+// The field at the place it was found, while the query's fields stand as
+// they were then (the query may have been given another select meanwhile:
+// the name is then looked up once more, out of line).
+inline const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
+  if (n.generation != q.fieldsGeneration()) [[unlikely]]
+    return replaced(q, n);
+  return &q.fieldValue(n.index);  // as its Field gives it
+}
+
+const db::Value* DbData::replaced(db::Query& q, const Numbered& n) const {
+  db::Field* f = q.findField(n.name);
+  if (!f) return nullptr;
+  n.index = f->index();
+  n.generation = q.fieldsGeneration();
+  return &q.fieldValue(n.index);
+}
+
 const db::Value* DbData::find(std::string_view field) const {
   db::Query* q = bound();
   if (!q) return nullptr;
   const std::size_t n = found_.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t i = expected_ + k < n ? expected_ + k : expected_ + k - n;
-    if (found_[i].name == field) {
+    if (sameIdentifier(found_[i].name, field)) {
       expected_ = i + 1;
       return placed(*q, found_[i]);
     }
@@ -91,19 +109,6 @@ const db::Value* DbData::find(std::string_view field) const {
   found_.push_back({std::string(field), f->index(), q->fieldsGeneration()});
   expected_ = found_.size();
   return &f->value();
-}
-
-// The field at the place it was found, while the query's fields stand as
-// they were then (the query may have been given another select meanwhile:
-// the name is then looked up once more).
-const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
-  if (n.generation != q.fieldsGeneration()) {
-    db::Field* f = q.findField(n.name);
-    if (!f) return nullptr;
-    n.index = f->index();
-    n.generation = q.fieldsGeneration();
-  }
-  return &q.fieldValue(n.index);  // as its Field gives it
 }
 
 int DbData::fieldNumber(std::string_view field) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ascii.h"
 #include "platform/base/decimal.h"
 #include "platform/report/report.h"
 #include "platform/report/text_metrics.h"
@@ -51,7 +52,7 @@ struct FieldSlot {
   int number = -1;
 
   const db::Value* read(ReportData* d, const std::string& name) {
-    if (d == data && number >= 0 && name == field) return d->valueOf(number);  // as found before
+    if (d == data && number >= 0 && sameIdentifier(name, field)) return d->valueOf(number);  // as found before
     return find(d, name);
   }
   const db::Value* find(ReportData* d, const std::string& name);
@@ -150,7 +151,7 @@ class Engine {
   const ElementStyle& style(const Element& e, ElementStyle& s) {
     // Asked for every cell: the usual answer, nothing changed, is checked here.
     const Font* f = s.font;
-    if (f && *f == e.font && s.name == e.name) return s;
+    if (f && f->sameAs(e.font) && sameIdentifier(s.name, e.name)) return s;
     return restyle(e, s);
   }
   const ElementStyle& restyle(const Element& e, ElementStyle& s);

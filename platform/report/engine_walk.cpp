@@ -60,8 +60,10 @@ void Accumulator::feed(const db::Value& v) {
   else
     return;
   sum += d;
-  if (!min || d < *min) min = d;
-  if (!max || d > *max) max = d;
+  // Only a least or greatest value asked for is followed: a listing's sums
+  // add a column row after row.
+  if (function == SumFunction::Min && (!min || d < *min)) min = d;
+  if (function == SumFunction::Max && (!max || d > *max)) max = d;
 }
 
 db::Value Accumulator::result() const {
