@@ -274,16 +274,29 @@ std::unique_ptr<ParsedMask> parse(std::string_view mask) {
 const ParsedMask& parsedMask(std::string_view mask) {
   constexpr std::size_t kKept = 256;
   thread_local std::unordered_map<std::string_view, std::unique_ptr<ParsedMask>> known;
-  // The mask asked last is tried first: a listing's row formats its columns
-  // one after the other, most of them through the same mask.
-  thread_local const ParsedMask* last = nullptr;
-  if (last && last->text.size() == mask.size() && std::memcmp(last->text.data(), mask.data(), mask.size()) == 0)
-    return *last;
-  if (const auto found = known.find(mask); found != known.end()) return *(last = found->second.get());
-  if (known.size() >= kKept) known.clear();
-  std::unique_ptr<ParsedMask> m = parse(mask);
-  const std::string_view key = m->text;
-  return *(last = known.emplace(key, std::move(m)).first->second.get());
+  // The few masks asked last are tried first: a listing's row formats its
+  // columns one after the other through a handful of masks, its handler's
+  // amounts through another.
+  constexpr std::size_t kRecent = 4;
+  thread_local std::array<const ParsedMask*, kRecent> recent{};
+  thread_local std::size_t nextRecent = 0;
+  for (const ParsedMask* m : recent)
+    if (m && m->text.size() == mask.size() && std::memcmp(m->text.data(), mask.data(), mask.size()) == 0) return *m;
+  const ParsedMask* found = nullptr;
+  if (const auto known_ = known.find(mask); known_ != known.end()) {
+    found = known_->second.get();
+  } else {
+    if (known.size() >= kKept) {
+      known.clear();
+      recent.fill(nullptr);
+    }
+    std::unique_ptr<ParsedMask> m = parse(mask);
+    const std::string_view key = m->text;
+    found = known.emplace(key, std::move(m)).first->second.get();
+  }
+  recent[nextRecent] = found;
+  nextRecent = (nextRecent + 1) % kRecent;
+  return *found;
 }
 
 

@@ -184,20 +184,23 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
       case ElementKind::Memo: {
         const bool memo = e.kind == ElementKind::Memo;
         const double lh = st.lineHeight;
+        // A cell's background comes before its words, one line or many.
+        if (!memo && e.background) c.items.push_back({BoxItem{e.rect, 0, *e.background, e.background}, st.name});
         if (!memo) {
-          // A cell's text goes straight into its item when it is one line,
-          // as nearly every cell of a listing is.
-          std::string text;
+          // A cell's text is written straight into its item, and stays there
+          // when it is one line, as nearly every cell of a listing is.
+          ContentItem& item = c.items.emplace_back(st.name, e.rect, std::string(), st.font, e.color, e.align,
+                                                   e.valign, static_cast<std::int16_t>(e.rotation));
+          std::string& text = std::get<TextItem>(item.shape).text;
           cellText(e, band, loop, known.fields[i], text);
           const bool splits = e.kind == ElementKind::Label || e.kind == ElementKind::Field;
           if (splits && lineBreak(text, 0) != std::string_view::npos) {
-            splitLines(std::move(text), lines[i]);
+            std::string whole = std::move(text);
+            c.items.pop_back();
+            splitLines(std::move(whole), lines[i]);
           } else {
-            if (e.background) c.items.push_back({BoxItem{e.rect, 0, *e.background, e.background}, st.name});
-            c.items.emplace_back(st.name, e.rect, std::move(text), st.font, e.color, e.align, e.valign,
-                                 static_cast<std::int16_t>(e.rotation));
             if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
-              c.items.back().pageTemplate = std::get<TextItem>(c.items.back().shape).text;
+              item.pageTemplate = text;
             if (e.borders.any()) addBorders(e, st.name, e.rect, c.items);
             break;
           }
@@ -205,7 +208,7 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         const double block = static_cast<double>(lines[i].size()) * lh;
         Rect area = e.rect;
         if (memo && e.stretch) area.h = std::max(area.h, block);
-        if (e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
+        if (memo && e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
         if (lines[i].size() == 1 && !memo) {
           c.items.emplace_back(st.name, e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
                                static_cast<std::int16_t>(e.rotation));

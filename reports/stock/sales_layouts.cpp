@@ -105,14 +105,14 @@ report::Report rmaisvdaReport(const StockHeading& heading, const RmaisvdaRequest
     const Margins m = marginsOf(valor, custo, compra, qtde);
     const Decimal liquido = valor - custo;
     const Decimal vlestoque = times(estoque, number(ev, "VLCOMPRA"));
-    ev["lliquido"].text = formatWithMask(kRowMask, liquido);
-    ev["lmedio"].text =
-        formatWithMask(kRowMask, qtde > Decimal() ? valor.divide(qtde, kScale) : Decimal());
-    ev["lcto"].text = formatWithMask(kRowMask, m.cto);
-    ev["lvda"].text = formatWithMask(kRowMask, m.vda);
-    ev["lcpa"].text = formatWithMask(kRowMask, m.cpa);
-    ev["lcompra"].text = formatWithMask(kRowMask, compra);
-    ev["lvlestoque"].text = formatWithMask(kRowMask, vlestoque);
+    // Each written over the label's last text: a row formats seven amounts.
+    formatWithMask(kRowMask, liquido, ev["lliquido"].text);
+    formatWithMask(kRowMask, qtde > Decimal() ? valor.divide(qtde, kScale) : Decimal(), ev["lmedio"].text);
+    formatWithMask(kRowMask, m.cto, ev["lcto"].text);
+    formatWithMask(kRowMask, m.vda, ev["lvda"].text);
+    formatWithMask(kRowMask, m.cpa, ev["lcpa"].text);
+    formatWithMask(kRowMask, compra, ev["lcompra"].text);
+    formatWithMask(kRowMask, vlestoque, ev["lvlestoque"].text);
     if (!passes(request, m, margin)) {
       ev.band.height = 0;
       return;
@@ -191,8 +191,8 @@ report::Report mediaReport(const StockHeading& heading, const MediaRequest& requ
                                               "MES07", "MES08", "MES09", "MES10", "MES11", "MES12"};
     Decimal sum;
     for (const char* month : kMonths) sum += number(ev, month);
-    ev["lmedia"].text =
-        formatWithMask("###,###,##0.###;-###,###,##0.##;0.###", sum.divide(Decimal::fromInt(12), kScale));
+    formatWithMask("###,###,##0.###;-###,###,##0.##;0.###", sum.divide(Decimal::fromInt(12), kScale),
+                   ev["lmedia"].text);
   });
   return r;
 }

@@ -73,6 +73,9 @@ report::PageModel printRows(db::Transaction& tr, const StockQuery& rows, report:
 
 Decimal number(const report::PrintEvent& ev, std::string_view field) {
   const db::Value& v = ev.value(field);
+  // The usual column, a number already: rescaled as toDecimal() would.
+  if (const Decimal* d = std::get_if<Decimal>(&v))
+    return d->scale() == kScale ? *d : d->rescaled(kScale, Decimal::Rounding::HalfEven);
   return db::isNull(v) ? Decimal() : db::toDecimal(v, kScale);
 }
 

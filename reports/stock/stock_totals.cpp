@@ -52,8 +52,8 @@ report::Report totalizacaoReport(const StockHeading& heading, const TotalizacaoR
   r.setHandler("bdprodutoBeforePrint", [&totals, position = request.stockPosition](report::PrintEvent& ev) {
     const Decimal stock = number(ev, "TOTALGERAL"), cost = number(ev, "CUSTO");
     const Decimal value = times(stock, cost), period = times(number(ev, "QTDE_PERIODO"), cost);
-    ev["lcustototal"].text = formatWithMask(kValueMask, value);
-    ev["lcustoperiodo"].text = formatWithMask(kValueMask, period);
+    formatWithMask(kValueMask, value, ev["lcustototal"].text);
+    formatWithMask(kValueMask, period, ev["lcustoperiodo"].text);
     if (!shown(position, stock)) {
       ev.band.height = 0;
       return;
