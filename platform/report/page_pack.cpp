@@ -36,27 +36,49 @@ class PackWriter {
   std::string_view written() const { return {base_, used_}; }
   template <typename T>
   [[gnu::always_inline]] void raw(const T& v) {
-    std::memcpy(room(sizeof v), &v, sizeof v);
-    used_ += sizeof v;
+    ensure(sizeof v);
+    rawIn(v);
   }
   [[gnu::always_inline]] void count(std::size_t n) {
-    char* p = room(10);  // a 64-bit count takes at most ten bytes
+    ensure(kLongestCount);
+    countIn(n);
+  }
+  // A signed step, small either way: zigzag, then as a count.
+  [[gnu::always_inline]] void step(int d) {
+    ensure(kLongestCount);
+    stepIn(d);
+  }
+  [[gnu::always_inline]] void text(std::string_view s) {
+    ensure(kLongestCount + s.size());
+    textIn(s);
+  }
+  // Room for n more bytes: the writes "In" that follow, up to n bytes in
+  // all, ask for none (a listing's cell is a few small writes).
+  static constexpr std::size_t kLongestCount = 10;  // a 64-bit count in sevens of bits
+  [[gnu::always_inline]] void ensure(std::size_t n) {
+    if (size_ < used_ + n) grow(n);
+  }
+  template <typename T>
+  [[gnu::always_inline]] void rawIn(const T& v) {
+    std::memcpy(base_ + used_, &v, sizeof v);
+    used_ += sizeof v;
+  }
+  [[gnu::always_inline]] void countIn(std::size_t n) {
+    char* p = base_ + used_;
     std::size_t k = 0;
     for (; n >= 0x80; n >>= 7) p[k++] = static_cast<char>((n & 0x7f) | 0x80);
     p[k++] = static_cast<char>(n);
     used_ += k;
   }
-  // A signed step, small either way: zigzag, then as a count.
-  [[gnu::always_inline]] void step(int d) {
+  [[gnu::always_inline]] void stepIn(int d) {
     const auto v = static_cast<std::int64_t>(d);
-    count(static_cast<std::size_t>((v << 1) ^ (v >> 63)));
+    countIn(static_cast<std::size_t>((v << 1) ^ (v >> 63)));
   }
-  [[gnu::always_inline]] void text(std::string_view s) {
-    count(s.size());
-    if (s.empty()) return;
-    std::memcpy(room(s.size()), s.data(), s.size());
-    used_ += s.size();
+  [[gnu::always_inline]] void textIn(std::string_view s) {
+    countIn(s.size());
+    copyIn(s.data(), s.size());
   }
+
   void finish() { out_.resize(used_); }
 
  private:
@@ -66,9 +88,27 @@ class PackWriter {
     base_ = out_.data();
     size_ = out_.size();
   }
-  [[gnu::always_inline]] char* room(std::size_t n) {
-    if (size_ < used_ + n) grow(n);
-    return base_ + used_;
+  // A cell's few characters copied in line, in words that may overlap.
+  [[gnu::always_inline]] void copyIn(const char* from, std::size_t n) {
+    char* to = base_ + used_;
+    if (n >= 8 && n <= 16) {
+      std::uint64_t a, b;
+      std::memcpy(&a, from, 8);
+      std::memcpy(&b, from + n - 8, 8);
+      std::memcpy(to, &a, 8);
+      std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
+    used_ += n;
   }
   [[gnu::noinline]] void grow(std::size_t n) {
     out_.resize(std::max(out_.size() * 2, used_ + n + 64));
@@ -135,6 +175,9 @@ Rect unpackRect(PackReader& r) {
 // only its words when it stands on the line of the text before it (the
 // other cells of a listing's row).
 enum PackedKind : unsigned char { kText, kTextLike, kLine, kBox, kBoxFilled, kImage, kTextLikeSameLine };
+// The most a text's looks take: its rectangle, font, colour, alignments and rotation.
+constexpr std::size_t kTextLooksBytes =
+    sizeof(Rect) + sizeof(const Font*) + sizeof(Color) + sizeof(HAlign) + sizeof(VAlign) + sizeof(std::int16_t);
 // Set on a text's kind when its words are among the late texts, not in the bytes.
 constexpr unsigned char kLate = 0x80;
 
@@ -193,25 +236,31 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                                                                      : kImage;
     const bool held = t && nextLate < late.size() && late[nextLate] == index;
     while (nextLate < late.size() && late[nextLate] <= index) ++nextLate;
-    w.raw(static_cast<unsigned char>(held ? kind | kLate : kind));
-    w.step(item.bandPrint - band);
+    // Room for the item's head and a text's words at once (the other
+    // shapes ask as they write).
+    w.ensure(1 + 3 * PackWriter::kLongestCount + (t ? kTextLooksBytes + t->text.size() : 0));
+    w.rawIn(static_cast<unsigned char>(held ? kind | kLate : kind));
+    w.stepIn(item.bandPrint - band);
     band = item.bandPrint;
-    w.count(element);
+    w.countIn(element);
     if (t) {
       if (!like) {
-        packRect(w, t->rect);
-        w.raw(&*t->font);
-        w.raw(t->color);
-        w.raw(t->align);
-        w.raw(t->valign);
-        w.raw(t->rotation);
+        w.rawIn(t->rect.x);
+        w.rawIn(t->rect.y);
+        w.rawIn(t->rect.w);
+        w.rawIn(t->rect.h);
+        w.rawIn(&*t->font);
+        w.rawIn(t->color);
+        w.rawIn(t->align);
+        w.rawIn(t->valign);
+        w.rawIn(t->rotation);
       } else if (!sameLine) {
-        w.raw(t->rect.y);
+        w.rawIn(t->rect.y);
       }
       if (held)
         packed->lateTexts.push_back(t->text);
       else
-        w.text(t->text);
+        w.textIn(t->text);
       lastText[element] = t;
       previous = t;
     } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {
