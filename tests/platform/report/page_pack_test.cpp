@@ -102,6 +102,27 @@ TEST(PagePack, ItemsComeBackExactly) {
   EXPECT_TRUE(unpackItems(*packItems({})).empty());
 }
 
+// A cell's words of every length up to past two words (they are copied in
+// words that may overlap), as the first text of its looks, on a line of its
+// own and on the line of the text before it, come back exactly.
+TEST(PagePack, TextsOfEveryLengthComeBackExactly) {
+  PageTable table;
+  const std::string_view nome = table.name("nome"), valor = table.name("valor");
+  std::vector<PageItem> items;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + (i * 7 + n) % 26);
+    const double y = static_cast<double>(n) * 14;
+    items.push_back({TextItem{{0, y, 60, 14}, text, nullptr, {}, HAlign::Left, VAlign::Top, 0}, static_cast<int>(n),
+                     nome});
+    items.push_back({TextItem{{70, y, 60, 14}, text + "!", nullptr, {}, HAlign::Right, VAlign::Top, 0},
+                     static_cast<int>(n), valor});
+  }
+  const std::vector<PageItem> back = unpackItems(*packItems(items));
+  ASSERT_EQ(back.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) expectSame(back[i], items[i], i);
+}
+
 // A page's items are matched to their element from the order of the row
 // before: rows whose cells come in another order, an element left out or met
 // twice, and two names sharing their first characters in one text, each keep
