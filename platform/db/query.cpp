@@ -559,10 +559,9 @@ const Value& Query::currentValue(int i) const {
   if (decodedRow_ != current_) {
     forgetDecoded();
     decodedRow_ = current_;
-    decodedBytes_ = rows_->at(current_);  // the row's bytes stay put until the row is let go
   }
   if (decodedStamp_[at] != stamp_) {
-    layout_->readInto(decodedBytes_, static_cast<unsigned>(i), decoded_[at]);
+    layout_->readInto(rows_->at(current_), static_cast<unsigned>(i), decoded_[at]);
     decodedStamp_[at] = stamp_;
   }
   return decoded_[at];

@@ -254,7 +254,6 @@ class Query : public Watchable {
   mutable std::vector<std::uint32_t> decodedStamp_;
   mutable std::uint32_t stamp_ = 1;
   mutable int decodedRow_ = -1;
-  mutable const unsigned char* decodedBytes_ = nullptr;  // the packed row of decodedRow_
   // A field whose reads through its Field object are noted (a dataset's
   // generated key until the post), -1 for none.
   int watchedField_ = -1;

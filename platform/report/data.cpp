@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/base/ascii.h"
+#include "platform/base/identifier.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -75,19 +75,15 @@ db::Query* DbData::bound() const { return source_ ? source_->dataSet() : query_;
 
 // The field at the place it was found, while the query's fields stand as
 // they were then (the query may have been given another select meanwhile:
-// the name is then looked up once more, out of line).
-inline const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
-  if (n.generation != q.fieldsGeneration()) [[unlikely]]
-    return replaced(q, n);
+// the name is then looked up once more).
+const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
+  if (n.generation != q.fieldsGeneration()) [[unlikely]] {
+    db::Field* f = q.findField(n.name);
+    if (!f) return nullptr;
+    n.index = f->index();
+    n.generation = q.fieldsGeneration();
+  }
   return &q.fieldValue(n.index);  // as its Field gives it
-}
-
-const db::Value* DbData::replaced(db::Query& q, const Numbered& n) const {
-  db::Field* f = q.findField(n.name);
-  if (!f) return nullptr;
-  n.index = f->index();
-  n.generation = q.fieldsGeneration();
-  return &q.fieldValue(n.index);
 }
 
 const db::Value* DbData::find(std::string_view field) const {

@@ -76,7 +76,6 @@ class DbData : public ReportData {
   mutable std::vector<Numbered> found_;
   mutable std::size_t expected_ = 0;
   const db::Value* placed(db::Query& q, const Numbered& n) const;
-  const db::Value* replaced(db::Query& q, const Numbered& n) const;
 };
 
 // Rows kept in memory: the print data of fiscal documents, and tests. A table

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/ascii.h"
+#include "platform/base/identifier.h"
 #include "platform/base/decimal.h"
 #include "platform/report/report.h"
 #include "platform/report/text_metrics.h"
@@ -19,6 +19,13 @@ class PageFile;
 }
 
 namespace lumenar::report::detail {
+
+// The same as a == b, asked for every cell of a listing: the numbers first
+// and the family compared in line (a field added to Font belongs here too).
+inline bool sameFont(const Font& a, const Font& b) {
+  return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+         sameIdentifier(a.family, b.family);
+}
 
 // A source walked by the engine. Without data it yields one record, so a
 // layout bound to nothing prints its body once.
@@ -151,7 +158,7 @@ class Engine {
   const ElementStyle& style(const Element& e, ElementStyle& s) {
     // Asked for every cell: the usual answer, nothing changed, is checked here.
     const Font* f = s.font;
-    if (f && f->sameAs(e.font) && sameIdentifier(s.name, e.name)) return s;
+    if (f && sameFont(*f, e.font) && sameIdentifier(s.name, e.name)) return s;
     return restyle(e, s);
   }
   const ElementStyle& restyle(const Element& e, ElementStyle& s);

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/ascii.h"
-
 namespace lumenar::report {
 
 inline constexpr double kUnitsPerInch = 96.0;
@@ -49,12 +47,6 @@ struct Font {
   bool italic = false;
   bool underline = false;
   bool operator==(const Font&) const = default;
-  // The same as ==, asked for every cell of a listing: the numbers first and
-  // the family compared in line (a field added here belongs in both).
-  bool sameAs(const Font& o) const {
-    return size == o.size && bold == o.bold && italic == o.italic && underline == o.underline &&
-           sameIdentifier(family, o.family);
-  }
 };
 
 enum class HAlign : std::uint8_t { Left, Center, Right, Justify };

@@ -31,22 +31,11 @@ Section& Report::section(std::string_view name) {
 Element& Report::element(std::string_view name) {
   // While the report runs its elements stay where they are: a handler's
   // lookups, made for every record, are found again by name.
-  const std::size_t n = runElements_.size();
-  for (std::size_t k = 0; running_ && k < n; ++k) {
-    const std::size_t i = nextRunElement_ + k < n ? nextRunElement_ + k : nextRunElement_ + k - n;
-    if (runElements_[i].first == name) {
-      nextRunElement_ = i + 1;
-      return *runElements_[i].second;
-    }
-  }
+  if (running_)
+    if (const auto known = runElements_.find(name); known != runElements_.end()) return *known->second;
   Element* e = layout_.findElement(name);
   if (!e) throw ReportError("Elemento \"" + std::string(name) + "\" não existe no relatório " + layout_.name);
-  if (running_) {
-    constexpr std::size_t kKept = 64;  // a handler naming elements without end starts the list over
-    if (runElements_.size() >= kKept) runElements_.clear();
-    runElements_.emplace_back(std::string(name), e);
-    nextRunElement_ = runElements_.size();
-  }
+  if (running_) runElements_.emplace(std::string(name), e);
   return *e;
 }
 
@@ -100,7 +89,6 @@ PageModel Report::run(const RunOptions& options) {
     ~Running() {
       r.running_ = false;
       r.runElements_.clear();
-      r.nextRunElement_ = 0;
     }
   } running(*this);
   return detail::Engine(*this, options).run();

@@ -98,11 +98,7 @@ class Report {
   unsigned dataVersion_ = 0;
   std::map<std::string, Handler, std::less<>> handlers_;
   bool running_ = false;
-  // Elements found by name while it runs: a handler asks for the same few,
-  // in the same order, on every record, so the one after the last found is
-  // tried first.
-  std::vector<std::pair<std::string, Element*>> runElements_;
-  std::size_t nextRunElement_ = 0;
+  std::map<std::string, Element*, std::less<>> runElements_;  // found while it runs
 };
 
 }  // namespace lumenar::report

@@ -1,8 +1,8 @@
 // What a listing's rows read and add: each sum function over numbers of mixed
 // kinds and scales, and handlers finding fields and elements by name in an
-// order that changes from record to record (the lookups try the name after the
-// last one found first, and names of one length differing in one letter must
-// not be taken for each other).
+// order that changes from record to record (a field lookup tries the name
+// after the last one found first, and names of one length differing in one
+// letter must not be taken for each other).
 #include <gtest/gtest.h>
 
 #include <string>

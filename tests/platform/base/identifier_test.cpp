@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/base/ascii.h"
+#include "platform/base/identifier.h"
 
 namespace lumenar {
 namespace {
