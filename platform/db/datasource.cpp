@@ -1,5 +1,7 @@
 #include "platform/db/datasource.h"
 
+#include "platform/base/ascii.h"
+
 namespace lumenar::db {
 
 DataSource::DataSource(std::string name, Query* dataSet) : name_(std::move(name)) { setDataSet(dataSet); }
@@ -21,8 +23,16 @@ void DataSource::addObserver(DataObserver* o) { observers_.add(o); }
 
 void DataSource::removeObserver(DataObserver* o) { observers_.remove(o); }
 
+bool DataObserver::followsField(const Field& f) const { return !followed_ || equalsNoCase(*followed_, f.fieldName()); }
+
 void DataSource::dataEvent(Query& q, DataEvent e, const Field* f) {
   if (!enabled_) return;
+  if (e == DataEvent::FieldChanged && f) {
+    observers_.tell([&](DataObserver& o) {
+      if (o.followsField(*f)) o.dataEvent(q, e, f);
+    });
+    return;
+  }
   observers_.tell([&](DataObserver& o) { o.dataEvent(q, e, f); });
 }
 

@@ -88,6 +88,18 @@ class DataObserver {
  public:
   virtual ~DataObserver() = default;
   virtual void dataEvent(Query& q, DataEvent e, const Field* field) = 0;
+  // False when the observer follows one field alone and f is another (names
+  // compared without regard to case): a data source with dozens of controls
+  // tells a field's assignment only to those that show it.
+  bool followsField(const Field& f) const;
+
+ protected:
+  // The name of the one field followed, kept by the observer; null (the
+  // default) hears every field assigned.
+  void followOneField(const std::string* name) { followed_ = name; }
+
+ private:
+  const std::string* followed_ = nullptr;
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };

@@ -202,7 +202,8 @@ RowLayout::RowLayout(Firebird::IMessageMetadata* meta) {
       lastVariable = static_cast<int>(i);
       slot += 4;
     } else {
-      slot += fixedSize(c.type);
+      c.bytes = fixedSize(c.type);
+      slot += c.bytes;
     }
   }
   fixedEnd_ = slot;
@@ -216,7 +217,7 @@ void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, F
     bool null = load<std::int16_t>(message + c.nullOffset) != 0;
     if (null) out[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
     if (!c.variable) {
-      if (!null) std::memcpy(out.data() + c.slot, message + c.offset, fixedSize(c.type));
+      if (!null) std::memcpy(out.data() + c.slot, message + c.offset, c.bytes);
       continue;
     }
     if (!null) {

@@ -35,6 +35,7 @@ struct Column {
   unsigned offset = 0;   // of the value in the message buffer
   unsigned nullOffset = 0;
   unsigned slot = 0;     // of the value (or of its end offset) in a packed row
+  unsigned bytes = 0;    // of a fixed-size value in a packed row
   bool variable = false; // text or blob
   int previousVariable = -1;  // the variable column before this one, -1 for none
 

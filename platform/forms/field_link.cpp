@@ -72,8 +72,8 @@ void FieldLink::dataEvent(db::Query&, db::DataEvent e, const db::Field* f) {
       onEvent_(LinkEvent::EditingChanged);
       break;
     case db::DataEvent::FieldChanged:
-      // Every control on the dataset hears of every field assigned: the name
-      // rules the others out before the field is looked up.
+      // The source tells only the controls of the field's name (any case);
+      // of two fields named alike, the one a lookup finds is shown.
       if (!writing_ && f && equalsNoCase(f->fieldName(), fieldName_) && f == field()) onEvent_(LinkEvent::DataChanged);
       break;
     default:

@@ -19,7 +19,9 @@ enum class LinkEvent { DataChanged, EditingChanged, UpdateRecord };
 
 class FieldLink : private db::DataObserver {
  public:
-  explicit FieldLink(std::function<void(LinkEvent)> onEvent) : onEvent_(std::move(onEvent)) {}
+  explicit FieldLink(std::function<void(LinkEvent)> onEvent) : onEvent_(std::move(onEvent)) {
+    followOneField(&fieldName_);
+  }
   ~FieldLink() override;
   FieldLink(const FieldLink&) = delete;
   FieldLink& operator=(const FieldLink&) = delete;
