@@ -1,7 +1,5 @@
 #include "platform/db/datasource.h"
 
-#include "platform/base/ascii.h"
-
 namespace lumenar::db {
 
 DataSource::DataSource(std::string name, Query* dataSet) : name_(std::move(name)) { setDataSet(dataSet); }
@@ -22,8 +20,6 @@ void DataSource::setEnabled(bool e) {
 void DataSource::addObserver(DataObserver* o) { observers_.add(o); }
 
 void DataSource::removeObserver(DataObserver* o) { observers_.remove(o); }
-
-bool DataObserver::followsField(const Field& f) const { return !followed_ || equalsNoCase(*followed_, f.fieldName()); }
 
 void DataSource::dataEvent(Query& q, DataEvent e, const Field* f) {
   if (!enabled_) return;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/ascii.h"
 #include "platform/base/watch.h"
 #include "platform/db/field.h"
 #include "platform/db/value.h"
@@ -91,7 +92,7 @@ class DataObserver {
   // False when the observer follows one field alone and f is another (names
   // compared without regard to case): a data source with dozens of controls
   // tells a field's assignment only to those that show it.
-  bool followsField(const Field& f) const;
+  bool followsField(const Field& f) const { return !followed_ || equalsNoCase(*followed_, f.fieldName()); }
 
  protected:
   // The name of the one field followed, kept by the observer; null (the

@@ -16,12 +16,21 @@ void FieldLink::setDataSource(db::DataSource* s) {
 
 void FieldLink::setFieldName(std::string name) {
   fieldName_ = std::move(name);
+  foundIn_ = nullptr;
   onEvent_(LinkEvent::DataChanged);
 }
 
+// A field found stands while the dataset's fields keep their definition (no
+// two definitions of any dataset share a number).
 db::Field* FieldLink::field() const {
   db::Query* q = dataSet();
-  return q && q->active() && !fieldName_.empty() ? q->findField(fieldName_) : nullptr;
+  if (!q || !q->active() || fieldName_.empty()) return nullptr;
+  if (q != foundIn_ || q->fieldsGeneration() != foundGeneration_) {
+    found_ = q->findField(fieldName_);
+    foundIn_ = q;
+    foundGeneration_ = q->fieldsGeneration();
+  }
+  return found_;
 }
 
 bool FieldLink::active() const {

@@ -4,6 +4,7 @@
 // closed, scrolled, was cancelled or posted, or the field was assigned by
 // someone else), when the dataset's editing state changed, and when a post is
 // about to run (so it writes what the user typed).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -53,6 +54,11 @@ class FieldLink : private db::DataObserver {
   Subscription<db::DataSource, db::DataObserver> source_{this};
   std::string fieldName_;
   bool writing_ = false;
+  // The field last found and the definition of the dataset's fields it was
+  // found in: every refresh of the control asks for it again.
+  mutable db::Field* found_ = nullptr;
+  mutable const db::Query* foundIn_ = nullptr;
+  mutable std::uint64_t foundGeneration_ = 0;
 };
 
 }  // namespace lumenar::forms
