@@ -93,10 +93,13 @@ class DataObserver {
   // compared without regard to case): a data source with dozens of controls
   // tells a field's assignment only to those that show it.
   bool followsField(const Field& f) const { return !followed_ || equalsNoCase(*followed_, f.fieldName()); }
+  // The name of the one field followed; null for every field.
+  const std::string* followedField() const { return followed_; }
 
  protected:
   // The name of the one field followed, kept by the observer; null (the
-  // default) hears every field assigned.
+  // default) hears every field assigned. A data source reads it when the
+  // observer is added and when told the name changed (DataSource::refollow).
   void followOneField(const std::string* name) { followed_ = name; }
 
  private:

@@ -17,6 +17,7 @@ void FieldLink::setDataSource(db::DataSource* s) {
 void FieldLink::setFieldName(std::string name) {
   fieldName_ = std::move(name);
   foundIn_ = nullptr;
+  if (db::DataSource* s = source_.get()) s->refollow(this);
   onEvent_(LinkEvent::DataChanged);
 }
 
