@@ -24,6 +24,18 @@ void store(unsigned char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// A fixed-size value copied at its size, known to be one of a few: the
+// copies of a row's numbers and dates stay in line.
+void copyFixed(unsigned char* to, const unsigned char* from, unsigned bytes) {
+  switch (bytes) {
+    case 1: *to = *from; break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+  }
+}
+
 bool isVariable(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB; }
 
 // Bytes of a fixed-size value in a packed row: the size Firebird gives it.
@@ -217,7 +229,7 @@ void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, F
     bool null = load<std::int16_t>(message + c.nullOffset) != 0;
     if (null) out[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
     if (!c.variable) {
-      if (!null) std::memcpy(out.data() + c.slot, message + c.offset, c.bytes);
+      if (!null) copyFixed(out.data() + c.slot, message + c.offset, c.bytes);
       continue;
     }
     if (!null) {
