@@ -190,7 +190,7 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   bench::IsqlFigures isql;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
-    const double iteration = bench::addCpu(mineCpu, [&] {
+    const double iteration = bench::addProgramCpu(mineCpu, [&] {
       return replay.record([&] {
         const bench::Clock::time_point t0 = bench::Clock::now();
         for (int i = 0; i < kSalesPerScript; ++i) ours.sale();

@@ -236,7 +236,7 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
     double iteration = 0, ref = 0;
     for (int i = 0; i < kSalesPerScript; ++i) {
       if (!replay.mirror(state, [&] { ours.prepare(); })) return;
-      iteration += bench::addCpu(mineCpu, [&] {
+      iteration += bench::addProgramCpu(mineCpu, [&] {
         return replay.record([&] {
           const bench::Clock::time_point t0 = bench::Clock::now();
           ours.venda->vimppedvda();

@@ -5,6 +5,13 @@
 // leaves out the waits a busy machine adds to either side.
 #include <time.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LUMENAR_CALLGRIND_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define LUMENAR_CALLGRIND_TOGGLE() ((void)0)
+#endif
+
 namespace lumenar::bench {
 
 inline double processCpuSeconds() {
@@ -19,6 +26,18 @@ auto addCpu(double& into, F&& f) {
   const double t0 = processCpuSeconds();
   auto result = f();
   into += processCpuSeconds() - t0;
+  return result;
+}
+
+// addCpu for the program's side: under
+//   valgrind --tool=callgrind --collect-atstart=no build/bench/NAME
+// only what runs here is counted, so the program's own steps between engine
+// calls can be weighed apart from the reference and the set-up.
+template <class F>
+auto addProgramCpu(double& into, F&& f) {
+  LUMENAR_CALLGRIND_TOGGLE();
+  auto result = addCpu(into, f);
+  LUMENAR_CALLGRIND_TOGGLE();
   return result;
 }
 

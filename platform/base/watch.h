@@ -12,6 +12,7 @@
 //   destroyed, and leaves a subject that is gone alone.
 // Single-threaded, as the windows and their data are.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,9 +72,16 @@ class ObserverList {
   ObserverList(const ObserverList&) = delete;
   ObserverList& operator=(const ObserverList&) = delete;
 
-  void add(O* o) {
+  // key: what the observer listens for, for tellKeyed; 0 for everything.
+  void add(O* o, std::uint32_t key = 0) {
     if (!list_) list_ = std::make_shared<Shared>();
-    list_->entries.push_back({o, false});
+    list_->entries.push_back({o, false, key});
+  }
+  // The observer listens for something else from now on.
+  void rekey(O* o, std::uint32_t key) {
+    if (!list_) return;
+    for (Entry& e : list_->entries)
+      if (e.o == o) e.key = key;
   }
   // While observers are being told, one taken off stays in its place marked
   // gone, so the places of the others do not move under the notification;
@@ -95,20 +103,31 @@ class ObserverList {
   // that is still on it when its turn comes, in the order they came.
   template <class F>
   void tell(F&& tell) const {
+    tellWhere([](std::uint32_t) { return true; }, tell);
+  }
+  // The same, for the observers added with this key or with 0 only: the
+  // others are passed over without being reached.
+  template <class F>
+  void tellKeyed(std::uint32_t key, F&& tell) const {
+    tellWhere([key](std::uint32_t k) { return k == 0 || k == key; }, tell);
+  }
+
+ private:
+  template <class Keyed, class F>
+  void tellWhere(Keyed keyed, F& tell) const {
     if (!list_ || list_->entries.empty()) return;
     const std::shared_ptr<Shared> live = list_;
     const std::size_t count = live->entries.size();
     const Telling telling(*live);
     for (std::size_t i = 0; i < count && i < live->entries.size(); ++i) {
       const Entry e = live->entries[i];
-      if (!e.gone || live->holds(e.o)) tell(*e.o);
+      if (keyed(e.key) && (!e.gone || live->holds(e.o))) tell(*e.o);
     }
   }
-
- private:
   struct Entry {
     O* o;
     bool gone;  // taken off while a notification was under way
+    std::uint32_t key;
   };
   struct Shared {
     std::vector<Entry> entries;

@@ -159,7 +159,7 @@ void DataSet::postEdit(const std::vector<Value>& row) {
   std::string sets;
   for (auto& f : fields_) {
     auto i = static_cast<size_t>(f->index());
-    if (!writable(*f) || !changed_[i] || valuesEqual(row[i], layout().value(old, static_cast<unsigned>(i)))) continue;
+    if (!changed_[i] || !writable(*f) || valuesEqual(row[i], layout().value(old, static_cast<unsigned>(i)))) continue;
     std::string p = "P" + std::to_string(params.size());
     sets += (sets.empty() ? "" : ", ") + ident(f->column()) + " = :" + p;
     params.emplace_back(p, row[i]);

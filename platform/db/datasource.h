@@ -27,6 +27,8 @@ class DataSource : public Watchable, public DataObserver {
 
   void addObserver(DataObserver* o);
   void removeObserver(DataObserver* o);
+  // The field o follows changed its name.
+  void refollow(DataObserver* o);
   void dataEvent(Query& q, DataEvent e, const Field* f) override;
 
  private:

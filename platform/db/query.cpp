@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
@@ -258,11 +259,16 @@ void Query::open() {
 // controls and named fields that hold them stay valid.
 void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
   std::unordered_map<std::string_view, std::unique_ptr<Field>*> old;
+  old.reserve(fields_.size());
   for (auto& f : fields_)
     if (f) old.emplace(f->fieldName(), &f);
   std::vector<std::unique_ptr<Field>> fresh;
-  std::unordered_map<std::string, int> taken;  // names given so far, and the last suffix of each base
   const std::vector<Column>& columns = layout->columns();
+  // Names given so far (the fields' own, which stay where they are), and the
+  // last suffix given to each repeated name.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(columns.size());
+  std::unordered_map<std::string, int> suffixes;
   fresh.reserve(columns.size());
   for (unsigned i = 0; i < columns.size(); ++i) {
     const Column& col = columns[i];
@@ -270,11 +276,10 @@ void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
     std::string name = base;
     // A join repeating a column name gives NOME, NOME1, NOME2, ...
     if (taken.count(name)) {
-      int& k = taken[base];
+      int& k = suffixes[base];
       do name = base + std::to_string(++k);
       while (taken.count(name));
     }
-    taken.emplace(name, 0);
     int size = static_cast<int>(col.length);
     if (col.type == SQL_TEXT || col.type == SQL_VARYING) size /= 4;  // UTF8: up to four bytes a character
     const FieldType ft = fieldTypeOf(col.type, col.scale, col.subType);
@@ -285,13 +290,15 @@ void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
       field->redefine(index, size, scale, col.relation, col.field);
       fresh.push_back(std::move(field));
     } else {
-      fresh.push_back(std::make_unique<Field>(*this, index, name, ft, size, scale, col.relation, col.field));
+      fresh.push_back(std::make_unique<Field>(*this, index, std::move(name), ft, size, scale, col.relation, col.field));
     }
+    taken.insert(fresh.back()->fieldName());
   }
   fields_ = std::move(fresh);
   fieldsGeneration_ = nextFieldsGeneration();
   // The first of names equal but for case answers, as a walk in order would.
   cursor_->fieldsByName.clear();
+  cursor_->fieldsByName.reserve(fields_.size());
   cursor_->asked.fill({});
   for (const auto& f : fields_) cursor_->fieldsByName.emplace(f->fieldName(), f.get());
   layout_ = layout;

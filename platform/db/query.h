@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/ascii.h"
 #include "platform/base/watch.h"
 #include "platform/db/field.h"
 #include "platform/db/value.h"
@@ -88,6 +89,21 @@ class DataObserver {
  public:
   virtual ~DataObserver() = default;
   virtual void dataEvent(Query& q, DataEvent e, const Field* field) = 0;
+  // False when the observer follows one field alone and f is another (names
+  // compared without regard to case): a data source with dozens of controls
+  // tells a field's assignment only to those that show it.
+  bool followsField(const Field& f) const { return !followed_ || equalsNoCase(*followed_, f.fieldName()); }
+  // The name of the one field followed; null for every field.
+  const std::string* followedField() const { return followed_; }
+
+ protected:
+  // The name of the one field followed, kept by the observer; null (the
+  // default) hears every field assigned. A data source reads it when the
+  // observer is added and when told the name changed (DataSource::refollow).
+  void followOneField(const std::string* name) { followed_ = name; }
+
+ private:
+  const std::string* followed_ = nullptr;
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };

@@ -24,6 +24,18 @@ void store(unsigned char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// A fixed-size value copied at its size, known to be one of a few: the
+// copies of a row's numbers and dates stay in line.
+void copyFixed(unsigned char* to, const unsigned char* from, unsigned bytes) {
+  switch (bytes) {
+    case 1: *to = *from; break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+  }
+}
+
 bool isVariable(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB; }
 
 // Bytes of a fixed-size value in a packed row: the size Firebird gives it.
@@ -64,17 +76,6 @@ ISC_DATE encodeDate(Date d) {
 ISC_TIME encodeTime(Time t) {
   return util()->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
                             static_cast<unsigned>(t.second), static_cast<unsigned>(t.fraction));
-}
-
-// A fixed-size value's bytes, in a move of its own size: every fetched
-// row copies each of its numbers and dates.
-void copyFixed(unsigned char* to, const unsigned char* from, unsigned bytes) {
-  switch (bytes) {
-    case 8: std::memcpy(to, from, 8); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 2: std::memcpy(to, from, 2); break;
-    default: std::memcpy(to, from, bytes); break;
-  }
 }
 
 // A fixed-size value from Firebird's binary form (message buffer or packed row).

@@ -15,10 +15,16 @@ using namespace detail;
 
 namespace {
 
+// Values are mostly given in the order the text names them: the one in the
+// same place is tried first.
 std::vector<Value> valuesFor(const std::vector<std::string>& names, const NamedValues& given) {
   std::vector<Value> out;
-  for (const std::string& n : names) {
-    auto it = std::find_if(given.begin(), given.end(), [&](const auto& p) { return equalsNoCase(p.first, n); });
+  out.reserve(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string& n = names[k];
+    auto it = k < given.size() && equalsNoCase(given[k].first, n)
+                  ? given.begin() + static_cast<std::ptrdiff_t>(k)
+                  : std::find_if(given.begin(), given.end(), [&](const auto& p) { return equalsNoCase(p.first, n); });
     if (it == given.end()) throw DbError("Parameter '" + n + "' has no value");
     out.push_back(it->second);
   }

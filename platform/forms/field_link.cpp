@@ -16,12 +16,22 @@ void FieldLink::setDataSource(db::DataSource* s) {
 
 void FieldLink::setFieldName(std::string name) {
   fieldName_ = std::move(name);
+  foundIn_ = nullptr;
+  if (db::DataSource* s = source_.get()) s->refollow(this);
   onEvent_(LinkEvent::DataChanged);
 }
 
+// A field found stands while the dataset's fields keep their definition (no
+// two definitions of any dataset share a number).
 db::Field* FieldLink::field() const {
   db::Query* q = dataSet();
-  return q && q->active() && !fieldName_.empty() ? q->findField(fieldName_) : nullptr;
+  if (!q || !q->active() || fieldName_.empty()) return nullptr;
+  if (q != foundIn_ || q->fieldsGeneration() != foundGeneration_) {
+    found_ = q->findField(fieldName_);
+    foundIn_ = q;
+    foundGeneration_ = q->fieldsGeneration();
+  }
+  return found_;
 }
 
 bool FieldLink::active() const {
@@ -72,8 +82,8 @@ void FieldLink::dataEvent(db::Query&, db::DataEvent e, const db::Field* f) {
       onEvent_(LinkEvent::EditingChanged);
       break;
     case db::DataEvent::FieldChanged:
-      // Every control on the dataset hears of every field assigned: the name
-      // rules the others out before the field is looked up.
+      // The source tells only the controls of the field's name (any case);
+      // of two fields named alike, the one a lookup finds is shown.
       if (!writing_ && f && equalsNoCase(f->fieldName(), fieldName_) && f == field()) onEvent_(LinkEvent::DataChanged);
       break;
     default:

@@ -4,6 +4,7 @@
 // closed, scrolled, was cancelled or posted, or the field was assigned by
 // someone else), when the dataset's editing state changed, and when a post is
 // about to run (so it writes what the user typed).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,9 @@ enum class LinkEvent { DataChanged, EditingChanged, UpdateRecord };
 
 class FieldLink : private db::DataObserver {
  public:
-  explicit FieldLink(std::function<void(LinkEvent)> onEvent) : onEvent_(std::move(onEvent)) {}
+  explicit FieldLink(std::function<void(LinkEvent)> onEvent) : onEvent_(std::move(onEvent)) {
+    followOneField(&fieldName_);
+  }
   ~FieldLink() override;
   FieldLink(const FieldLink&) = delete;
   FieldLink& operator=(const FieldLink&) = delete;
@@ -51,6 +54,11 @@ class FieldLink : private db::DataObserver {
   Subscription<db::DataSource, db::DataObserver> source_{this};
   std::string fieldName_;
   bool writing_ = false;
+  // The field last found and the definition of the dataset's fields it was
+  // found in: every refresh of the control asks for it again.
+  mutable db::Field* found_ = nullptr;
+  mutable const db::Query* foundIn_ = nullptr;
+  mutable std::uint64_t foundGeneration_ = 0;
 };
 
 }  // namespace lumenar::forms

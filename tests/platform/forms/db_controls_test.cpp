@@ -242,6 +242,64 @@ TEST_F(DbControlsTest, EditShowsItsFieldAcrossNewTextsAndAssignmentsByCode) {
   EXPECT_EQ(dbcodigo.text(), tramontina);
 }
 
+// A field assigned by code reaches the controls of its name, in any case,
+// and the observers that follow every field; the others keep what they show.
+// A control given another field follows that one from then on, also after
+// the dataset reopens with another text.
+TEST_F(DbControlsTest, AnAssignedFieldReachesTheControlsOfItsNameWhateverTheyFollowedBefore) {
+  struct EveryField : db::DataObserver {
+    std::vector<std::string> assigned;
+    void dataEvent(db::Query&, db::DataEvent e, const db::Field* f) override {
+      if (e == db::DataEvent::FieldChanged && f) assigned.push_back(f->fieldName());
+    }
+  } every;
+  TFormmarca frm(app, tr);
+  DBEdit lower(frm, "lower"), codigo(frm, "codigo");
+  lower.setDataSource(&frm.dsmarca);
+  lower.setDataField("nome");
+  codigo.setDataSource(&frm.dsmarca);
+  codigo.setDataField("CODIGO");
+  frm.dsmarca.addObserver(&every);
+  frm.marca.open();
+  frm.show();
+  const std::string bosch = std::to_string(marcaCode("Bosch"));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char *nome, *lower, *codigo;
+  };
+  const Step steps[] = {
+      {"NOME assigned", [&] {
+         frm.marca.edit();
+         frm.marca["NOME"].setAsString("Bosch Ltda");
+       }, "Bosch Ltda", "Bosch Ltda", nullptr},
+      {"CODIGO assigned", [&] { frm.marca["CODIGO"].setAsInteger(77); }, "Bosch Ltda", "Bosch Ltda", "77"},
+      {"the lower-case control now follows CODIGO", [&] { lower.setDataField("codigo"); }, "Bosch Ltda", "77", "77"},
+      {"NOME assigned again", [&] { frm.marca["NOME"].setAsString("Bosch SA"); }, "Bosch SA", "77", "77"},
+      {"CODIGO assigned again", [&] { frm.marca["CODIGO"].setAsInteger(78); }, "Bosch SA", "78", "78"},
+      {"reopened with another text", [&] {
+         frm.marca.cancel();
+         frm.marca.close();
+         frm.marca.setSql("select nome, codigo from MARCA order by codigo");
+         frm.marca.open();
+       }, "Bosch", nullptr, nullptr},
+      {"CODIGO assigned after the reopening", [&] {
+         frm.marca.edit();
+         frm.marca["codigo"].setAsInteger(79);
+       }, "Bosch", "79", "79"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(frm.dbnome.text(), s.nome);
+    EXPECT_EQ(lower.text(), s.lower ? s.lower : bosch);
+    EXPECT_EQ(codigo.text(), s.codigo ? s.codigo : bosch);
+  }
+  EXPECT_EQ(every.assigned, (std::vector<std::string>{"NOME", "CODIGO", "NOME", "CODIGO", "CODIGO"}));
+  frm.dsmarca.removeObserver(&every);
+  frm.marca.cancel();
+}
+
 TEST_F(DbControlsTest, GridRowFollowsTheDatasetAndMovesIt) {
   TFormmarca frm(app, tr);
   frm.marca.open();
