@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,6 +57,73 @@ struct CursorHandle {
   };
   static constexpr int kAskedBits = 7;
   std::array<Asked, 1u << kAskedBits> asked{};
+
+  // Rows read ahead of the reader (forward-only queries), packed one after
+  // another: the engine fetches a run of rows while its own code and data
+  // are still in the processor's caches, instead of one row between every
+  // two rows of the reader's work (a listing's bands, a file's lines), which
+  // pushed them out each time. An error met after some rows waits until
+  // those rows are read.
+  static constexpr std::size_t kAheadRows = 128;
+  static constexpr std::size_t kAheadBytes = 64 * 1024;
+  std::vector<unsigned char> ahead;
+  std::vector<std::size_t> aheadEnds;  // where each row read ahead ends
+  std::size_t aheadNext = 0;           // the next of them to hand out
+  std::exception_ptr aheadFailure;
+
+  // One row from the engine into packed; false at the end, the result set
+  // then closed.
+  template <class Pack>
+  bool fetchNext(Pack&& pack) {
+    if (rs) fetches.fetched();
+    if (!rs || rs->fetchNext(&status, message.data()) != Firebird::IStatus::RESULT_OK) {
+      closeResultSet();
+      return false;
+    }
+    pack();
+    return true;
+  }
+
+  // The next row into packed, from the rows read ahead, reading the next run
+  // when they are all handed out; false at the end.
+  template <class Pack>
+  bool takeAhead(const std::string& context, Pack&& pack) {
+    if (aheadNext == aheadEnds.size()) {
+      if (aheadFailure) std::rethrow_exception(std::exchange(aheadFailure, nullptr));
+      readAhead(context, pack);
+      if (aheadEnds.empty()) return false;
+    }
+    const std::size_t from = aheadNext ? aheadEnds[aheadNext - 1] : 0;
+    packed.assign(ahead.begin() + static_cast<std::ptrdiff_t>(from),
+                  ahead.begin() + static_cast<std::ptrdiff_t>(aheadEnds[aheadNext]));
+    ++aheadNext;
+    return true;
+  }
+
+  template <class Pack>
+  void readAhead(const std::string& context, Pack&& pack) {
+    ahead.clear();
+    aheadEnds.clear();
+    aheadNext = 0;
+    try {
+      guarded(context, [&] {
+        while (aheadEnds.size() < kAheadRows && ahead.size() < kAheadBytes && fetchNext(pack)) {
+          ahead.insert(ahead.end(), packed.begin(), packed.end());
+          aheadEnds.push_back(ahead.size());
+        }
+      });
+    } catch (...) {
+      if (aheadEnds.empty()) throw;
+      aheadFailure = std::current_exception();
+    }
+  }
+
+  void dropAhead() {
+    ahead.clear();
+    aheadEnds.clear();
+    aheadNext = 0;
+    aheadFailure = nullptr;
+  }
 
   void closeResultSet() {
     if (!rs) return;
@@ -246,6 +315,7 @@ void Query::open() {
   editRowHeld_ = false;
   forgetDecoded();
   fetchedAll_ = false;
+  c.dropAhead();
   state_ = DataSetState::Browse;
   current_ = fetchOne() ? 0 : -1;
   bof_ = true;
@@ -306,7 +376,10 @@ void Query::defineFields(const std::shared_ptr<const RowLayout>& layout) {
   decodedStamp_.assign(columns.size(), 0);
 }
 
-void Query::closeCursorOnly() { cursor_->closeResultSet(); }
+void Query::closeCursorOnly() {
+  cursor_->closeResultSet();
+  cursor_->dropAhead();
+}
 
 void Query::close() {
   if (!active()) return;
@@ -345,18 +418,13 @@ const unsigned char* Query::packedRow(int index) const { return rows_->at(index)
 bool Query::fetchOne() {
   CursorHandle& c = *cursor_;
   while (!fetchedAll_) {
-    bool got = guarded(name_, [&] {
-      if (c.rs) c.fetches.fetched();
-      if (!c.rs || c.rs->fetchNext(&c.status, c.message.data()) != Firebird::IStatus::RESULT_OK) {
-        c.closeResultSet();
-        fetchedAll_ = true;
-        appended_ = 0;  // every row is in: the appended ones are last indeed
-        return false;
-      }
-      layout_->pack(c.message.data(), database().handle().att, tr_->handle().tra, c.packed);
-      return true;
-    });
-    if (!got) return false;
+    auto pack = [&] { layout_->pack(c.message.data(), database().handle().att, tr_->handle().tra, c.packed); };
+    const bool got = forwardOnly_ ? c.takeAhead(name_, pack) : guarded(name_, [&] { return c.fetchNext(pack); });
+    if (!got) {
+      fetchedAll_ = true;
+      appended_ = 0;  // every row is in: the appended ones are last indeed
+      return false;
+    }
     if (skipFetched(c.packed.data())) continue;
     int at = settledRows();
     rows_->insert(at, c.packed);

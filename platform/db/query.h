@@ -6,7 +6,10 @@
 // packed (one block of bytes each, text at its length); the current record is
 // decoded column by column as it is read. A query read once from first to
 // last (a report, a fiscal file) can drop the rows behind it as it goes
-// (setForwardOnly): it then holds one row, however long the result.
+// (setForwardOnly): it then holds one row, however long the result, and
+// asks the engine for the rows ahead a run at a time (at most 128 rows or
+// 64 KB), so the engine's work and the reader's each run with their own
+// code and data still in the processor's caches.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,7 +153,9 @@ class Query : public Watchable {
   // it, so walking the result costs one row of memory. Going back to a row
   // let go (first(), prior(), setRecNo() or locate() behind the current row)
   // throws DbError; fetchedRows() and valueAt() then count from the oldest
-  // row still held. For queries that are only read, not a dataset's edits.
+  // row still held. For queries that are only read, not a dataset's edits:
+  // the rows read ahead were read before whatever the reader writes while
+  // it walks them.
   void setForwardOnly(bool on) { forwardOnly_ = on; }
   bool forwardOnly() const { return forwardOnly_; }
   // Bytes the rows held take (what a walk keeps in memory).

@@ -4,7 +4,8 @@
 // inserting, appending and deleting, and a master-detail pair. Plus the
 // statements kept prepared across a schema change, and values read back from
 // the packed rows exactly as written. A query read forward only holds one
-// row (and one chunk of row memory) however long the result.
+// row (and one chunk of row memory) however long the result, and asks the
+// engine for its rows a run at a time.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
+#include "platform/db/statement_log.h"
 #include "platform/db/transaction.h"
 #include "tests/support/test_db.h"
 
@@ -288,6 +290,68 @@ TEST_F(FetchOnDemandTest, AQueryReadForwardHoldsOneRow) {
   walk.next();
   EXPECT_EQ(walk.recNo(), 2);
   EXPECT_EQ(walk["NOME"].asString(), brandName(2));
+}
+
+// What the engine was asked for by the one cursor the log saw open.
+std::uint64_t cursorFetches(const StatementLog& log) {
+  for (const LoggedStep& s : log.steps)
+    if (s.kind == LoggedStep::Kind::OpenCursor) return s.fetches;
+  return 0;
+}
+
+TEST_F(FetchOnDemandTest, AQueryReadForwardAsksTheEngineForARunOfRowsAtATime) {
+  // Narrow rows come 128 to a run; rows of some 10 KB until the run passes
+  // 64 KB.
+  const struct {
+    const char* sql;
+    std::uint64_t run;
+  } cases[] = {
+      {"select codigo, nome from marca order by codigo", 128},
+      {"select codigo, nome, rpad(nome, 5000, 'x') a, rpad(nome, 5000, 'y') b from marca order by codigo", 7},
+  };
+  for (const auto& c : cases) {
+    StatementLog log;
+    const StatementLog::Scope scope(log);
+    Query walk(tr, "walk");
+    walk.setForwardOnly(true);
+    walk.setSql(c.sql);
+    walk.open();
+    EXPECT_EQ(cursorFetches(log), c.run) << c.sql;
+    for (std::uint64_t i = 1; i < c.run; ++i) walk.next();
+    EXPECT_EQ(walk.recNo(), static_cast<int>(c.run));
+    EXPECT_EQ(cursorFetches(log), c.run) << "the run is read before the engine is asked again: " << c.sql;
+    walk.next();
+    EXPECT_EQ(walk["NOME"].asString(), brandName(static_cast<int>(c.run) + 1)) << c.sql;
+    EXPECT_EQ(cursorFetches(log), 2 * c.run) << c.sql;
+    int rows = walk.recNo();
+    for (walk.next(); !walk.eof(); walk.next()) {
+      ++rows;
+      if (walk["NOME"].asString() != brandName(rows)) break;
+    }
+    EXPECT_EQ(rows, kRows) << c.sql;
+    EXPECT_EQ(walk.fetchedRows(), 1) << c.sql;
+    EXPECT_EQ(cursorFetches(log), kRows + 1u) << "every row once, and the ask that found none: " << c.sql;
+  }
+}
+
+TEST_F(FetchOnDemandTest, AQueryReadForwardHandsOutTheRowsBeforeAnErrorThenTheError) {
+  // The engine fails at the 200th row, within the second run read ahead;
+  // the rows before it come first, in order, each where a keyed query has it.
+  constexpr const char* kFailsAt200 = "select codigo, 1000 / (codigo - 200) q from marca order by codigo";
+  for (const bool forward : {false, true}) {
+    Query walk(tr, "walk");
+    walk.setForwardOnly(forward);
+    walk.setSql(kFailsAt200);
+    walk.open();
+    int rows = 1;
+    try {
+      for (walk.next(); !walk.eof(); walk.next()) ++rows;
+      ADD_FAILURE() << "no error, forward " << forward;
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(rows, 199) << "forward " << forward;
+    EXPECT_EQ(walk["CODIGO"].asInteger(), 199) << "forward " << forward;
+  }
 }
 
 TEST_F(FetchOnDemandTest, AQueryReadForwardRefusesGoingBackOnceOneRowWasLetGo) {
