@@ -71,21 +71,36 @@ struct CursorHandle {
   std::size_t aheadNext = 0;           // the next of them to hand out
   std::exception_ptr aheadFailure;
 
-  // One row from the engine into packed; false at the end, the result set
-  // then closed.
+  // The row fetched last, where it lies: in packed, or among the rows read
+  // ahead (until the next run is read).
+  const unsigned char* row = nullptr;
+  std::size_t rowSize = 0;
+
+  // One row from the engine, packed at the end of out by pack(out); false at
+  // the end, the result set then closed.
   template <class Pack>
-  bool fetchNext(Pack&& pack) {
+  bool fetchNext(Pack&& pack, std::vector<unsigned char>& out) {
     if (rs) fetches.fetched();
     if (!rs || rs->fetchNext(&status, message.data()) != Firebird::IStatus::RESULT_OK) {
       closeResultSet();
       return false;
     }
-    pack();
+    pack(out);
     return true;
   }
 
-  // The next row into packed, from the rows read ahead, reading the next run
-  // when they are all handed out; false at the end.
+  // The next row into packed; false at the end.
+  template <class Pack>
+  bool fetchOne(Pack&& pack) {
+    packed.clear();
+    if (!fetchNext(pack, packed)) return false;
+    row = packed.data();
+    rowSize = packed.size();
+    return true;
+  }
+
+  // The next row from the rows read ahead, reading the next run when they are
+  // all handed out; false at the end. The row stays where it was read.
   template <class Pack>
   bool takeAhead(const std::string& context, Pack&& pack) {
     if (aheadNext == aheadEnds.size()) {
@@ -94,12 +109,13 @@ struct CursorHandle {
       if (aheadEnds.empty()) return false;
     }
     const std::size_t from = aheadNext ? aheadEnds[aheadNext - 1] : 0;
-    packed.assign(ahead.begin() + static_cast<std::ptrdiff_t>(from),
-                  ahead.begin() + static_cast<std::ptrdiff_t>(aheadEnds[aheadNext]));
+    row = ahead.data() + from;
+    rowSize = aheadEnds[aheadNext] - from;
     ++aheadNext;
     return true;
   }
 
+  // Each row is packed straight after the one before it.
   template <class Pack>
   void readAhead(const std::string& context, Pack&& pack) {
     ahead.clear();
@@ -107,12 +123,12 @@ struct CursorHandle {
     aheadNext = 0;
     try {
       guarded(context, [&] {
-        while (aheadEnds.size() < kAheadRows && ahead.size() < kAheadBytes && fetchNext(pack)) {
-          ahead.insert(ahead.end(), packed.begin(), packed.end());
+        while (aheadEnds.size() < kAheadRows && ahead.size() < kAheadBytes && fetchNext(pack, ahead))
           aheadEnds.push_back(ahead.size());
-        }
       });
     } catch (...) {
+      // A row half packed when the error came goes.
+      ahead.resize(aheadEnds.empty() ? 0 : aheadEnds.back());
       if (aheadEnds.empty()) throw;
       aheadFailure = std::current_exception();
     }
@@ -415,24 +431,30 @@ const RowLayout& Query::layout() const { return *layout_; }
 
 const unsigned char* Query::packedRow(int index) const { return rows_->at(index); }
 
-bool Query::fetchOne() {
+bool Query::fetchRow() {
   CursorHandle& c = *cursor_;
   while (!fetchedAll_) {
-    auto pack = [&] { layout_->pack(c.message.data(), database().handle().att, tr_->handle().tra, c.packed); };
-    const bool got = forwardOnly_ ? c.takeAhead(name_, pack) : guarded(name_, [&] { return c.fetchNext(pack); });
+    auto pack = [&](std::vector<unsigned char>& out) {
+      layout_->pack(c.message.data(), database().handle().att, tr_->handle().tra, out);
+    };
+    const bool got = forwardOnly_ ? c.takeAhead(name_, pack) : guarded(name_, [&] { return c.fetchOne(pack); });
     if (!got) {
       fetchedAll_ = true;
       appended_ = 0;  // every row is in: the appended ones are last indeed
       return false;
     }
-    if (skipFetched(c.packed.data())) continue;
-    int at = settledRows();
-    rows_->insert(at, c.packed);
-    if (current_ >= at) ++current_;
-    if (decodedRow_ >= at) ++decodedRow_;
-    return true;
+    if (!skipFetched(c.row)) return true;
   }
   return false;
+}
+
+bool Query::fetchOne() {
+  if (!fetchRow()) return false;
+  int at = settledRows();
+  rows_->insert(at, cursor_->row, cursor_->rowSize);
+  if (current_ >= at) ++current_;
+  if (decodedRow_ >= at) ++decodedRow_;
+  return true;
 }
 
 void Query::fetchAll() {
@@ -458,7 +480,7 @@ void Query::dropBefore(int index, bool justFetched) {
   if (index <= 0) return;
   if (justFetched && index == fetchedRows() - 1) {
     rows_->clear();
-    rows_->insert(0, cursor_->packed);
+    rows_->insert(0, cursor_->row, cursor_->rowSize);
   } else {
     for (int i = 0; i < index; ++i) rows_->erase(0);
   }
@@ -492,6 +514,22 @@ void Query::first() {
 void Query::next() {
   checkBrowseMode();
   if (!active()) throw DbError(name_ + ": Cannot perform this operation on a closed dataset");
+  // Read forward only, the usual step: the row fetched is held alone, in
+  // the store's memory the row before it took.
+  if (forwardOnly_ && appended_ == 0 && current_ == fetchedRows() - 1) {
+    if (!fetchRow()) {
+      eof_ = true;
+      return;
+    }
+    rows_->clear();
+    rows_->insert(0, cursor_->row, cursor_->rowSize);
+    dropped_ += current_ + 1;
+    current_ = -1;
+    forgetDecoded();
+    bof_ = eof_ = false;
+    moveTo(0);
+    return;
+  }
   // A row still to come goes before the rows appended meanwhile.
   bool fetched = false;
   if (current_ + 1 >= settledRows() && current_ < settledRows()) fetched = fetchOne();

@@ -228,6 +228,9 @@ class Query : public Watchable {
   virtual void setFieldValue(Field& f, Value v);
   void notify(DataEvent e, const Field* f = nullptr);
   void setState(DataSetState s);
+  // The next row the query keeps, left where the cursor read it (cursor_'s
+  // row); false at the end.
+  bool fetchRow();
   bool fetchOne();
   void fetchAll();
   void moveTo(int index);

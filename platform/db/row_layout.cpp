@@ -141,10 +141,13 @@ Value bytesValue(const Column& c, std::string data) {
   return data;
 }
 
+// A CHAR value without its padding: under the UTF8 connection its buffer is
+// four bytes a character, mostly spaces, so they are skipped a word at a time.
 std::string_view trimmedChar(const unsigned char* p, unsigned length) {
-  std::string_view s(reinterpret_cast<const char*>(p), length);
-  size_t end = s.find_last_not_of(' ');
-  return s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+  while (length >= 8 && load<std::uint64_t>(p + length - 8) == kSpaces) length -= 8;
+  while (length > 0 && p[length - 1] == ' ') --length;
+  return {reinterpret_cast<const char*>(p), length};
 }
 
 // Text and blob bytes of a message column (CHAR without its padding).
@@ -223,13 +226,14 @@ RowLayout::RowLayout(Firebird::IMessageMetadata* meta) {
 
 void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, Firebird::ITransaction* tra,
                      std::vector<unsigned char>& out) const {
-  out.assign(fixedEnd_, 0);
+  const std::size_t base = out.size();
+  out.resize(base + fixedEnd_);  // the null bits and the slots of nulls zero
   for (unsigned i = 0; i < columns_.size(); ++i) {
     const Column& c = columns_[i];
-    bool null = load<std::int16_t>(message + c.nullOffset) != 0;
-    if (null) out[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
+    const bool null = load<std::int16_t>(message + c.nullOffset) != 0;
+    if (null) out[base + (i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
     if (!c.variable) {
-      if (!null) copyFixed(out.data() + c.slot, message + c.offset, c.fixedBytes);
+      if (!null) copyFixed(out.data() + base + c.slot, message + c.offset, c.fixedBytes);
       continue;
     }
     if (!null) {
@@ -244,7 +248,7 @@ void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, F
         out.insert(out.end(), data.begin(), data.end());
       }
     }
-    store(out.data() + c.slot, static_cast<std::uint32_t>(out.size()));
+    store(out.data() + base + c.slot, static_cast<std::uint32_t>(out.size() - base));
   }
 }
 
@@ -260,10 +264,17 @@ void RowLayout::pack(const std::vector<Value>& values, std::vector<unsigned char
       continue;
     }
     if (!null) {
-      std::string text = toText(v);
-      std::string_view s = text;
-      if (c.type == SQL_TEXT) s = trimmedChar(reinterpret_cast<const unsigned char*>(text.data()),
-                                              static_cast<unsigned>(text.size()));
+      // Text and bytes are copied from where they lie; other values are
+      // written as text first.
+      std::string converted;
+      const std::string* text = std::get_if<std::string>(&v);
+      if (!text) {
+        const auto* bytes = std::get_if<Bytes>(&v);
+        text = bytes ? &bytes->data : &(converted = toText(v));
+      }
+      std::string_view s = *text;
+      if (c.type == SQL_TEXT) s = trimmedChar(reinterpret_cast<const unsigned char*>(s.data()),
+                                              static_cast<unsigned>(s.size()));
       out.insert(out.end(), s.begin(), s.end());
     }
     store(out.data() + c.slot, static_cast<std::uint32_t>(out.size()));

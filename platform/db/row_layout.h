@@ -53,8 +53,8 @@ class RowLayout {
   // and fields of one serve the other.
   bool sameColumns(const RowLayout& o) const { return messageLength_ == o.messageLength_ && columns_ == o.columns_; }
 
-  // Packs the row in Firebird's message buffer into out (cleared first). Blobs
-  // are read whole through att and tra.
+  // Packs the row in Firebird's message buffer at the end of out (rows read
+  // ahead lie one after another). Blobs are read whole through att and tra.
   void pack(const unsigned char* message, Firebird::IAttachment* att, Firebird::ITransaction* tra,
             std::vector<unsigned char>& out) const;
   // Packs values (one per column), each converted to its column's type.

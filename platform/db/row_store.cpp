@@ -5,8 +5,8 @@
 
 namespace lumenar::db::detail {
 
-RowStore::Row RowStore::copy(const std::vector<unsigned char>& packed) {
-  size_t n = std::max<size_t>(packed.size(), 1);
+RowStore::Row RowStore::copy(const unsigned char* packed, std::size_t size) {
+  size_t n = std::max<size_t>(size, 1);
   if (n > left_) {
     // A row larger than a quarter chunk gets a block of its own, so the rest
     // of the current chunk is not wasted.
@@ -14,14 +14,14 @@ RowStore::Row RowStore::copy(const std::vector<unsigned char>& packed) {
     chunks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(bytes));
     chunkBytes_.push_back(bytes);
     if (n > kChunkBytes / 4) {
-      std::memcpy(chunks_.back().get(), packed.data(), packed.size());
+      std::memcpy(chunks_.back().get(), packed, size);
       return chunks_.back().get();
     }
     free_ = chunks_.back().get();
     left_ = bytes;
   }
   unsigned char* row = free_;
-  std::memcpy(row, packed.data(), packed.size());
+  std::memcpy(row, packed, size);
   free_ += n;
   left_ -= n;
   return row;
@@ -49,8 +49,8 @@ void RowStore::shiftStarts(size_t fromBlock, int by) {
   for (size_t b = fromBlock; b < starts_.size(); ++b) starts_[b] += by;
 }
 
-void RowStore::insert(int i, const std::vector<unsigned char>& packed) {
-  Row row = copy(packed);
+void RowStore::insert(int i, const unsigned char* packed, std::size_t size) {
+  Row row = copy(packed, size);
   if (blocks_.empty() || (i == size_ && blocks_.back().size() >= kBlockRows)) {
     blocks_.emplace_back().reserve(kBlockRows);
     starts_.push_back(size_);
@@ -79,7 +79,7 @@ void RowStore::insert(int i, const std::vector<unsigned char>& packed) {
 }
 
 void RowStore::replace(int i, const std::vector<unsigned char>& packed) {
-  Row row = copy(packed);
+  Row row = copy(packed.data(), packed.size());
   size_t b = find(i);
   blocks_[b][static_cast<size_t>(i)] = row;
 }

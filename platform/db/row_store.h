@@ -17,7 +17,8 @@ class RowStore {
   bool empty() const { return size_ == 0; }
   Row at(int i) const;
   // Copies the packed row into the store and places it at position i (0..size()).
-  void insert(int i, const std::vector<unsigned char>& packed);
+  void insert(int i, const unsigned char* packed, std::size_t size);
+  void insert(int i, const std::vector<unsigned char>& packed) { insert(i, packed.data(), packed.size()); }
   void replace(int i, const std::vector<unsigned char>& packed);
   void erase(int i);
   void clear();
@@ -27,7 +28,7 @@ class RowStore {
  private:
   static constexpr size_t kBlockRows = 512;
   static constexpr size_t kChunkBytes = 256 * 1024;
-  Row copy(const std::vector<unsigned char>& packed);
+  Row copy(const unsigned char* packed, std::size_t size);
   // The block holding row i; i becomes the row's place in that block.
   size_t find(int& i) const;
   void shiftStarts(size_t fromBlock, int by);

@@ -250,6 +250,34 @@ TEST_F(FetchOnDemandTest, PackedRowsGiveBackWhatWasWritten) {
   }
 }
 
+TEST_F(FetchOnDemandTest, FixedLengthTextComesBackWithoutItsPaddingAlone) {
+  // CHAR columns are padded to four bytes a character in the engine's
+  // buffer: the padding goes, spaces within or before the text and
+  // characters of several bytes stay, whatever the width against the
+  // eight-byte steps the padding is skipped in.
+  const struct {
+    const char* text;
+    int width;
+  } cases[] = {
+      {"", 1},        {" ", 1},           {"S", 1},           {"ab", 2},         {"a  b", 7},
+      {"  a", 8},     {"abcdefgh", 8},    {"Pão", 3},         {"Pão ", 9},       {"€", 1},
+      {"x", 33},      {"a b c d e f", 60}, {"        z", 12}, {"ção €", 16},
+  };
+  for (const bool forward : {false, true}) {
+    for (const auto& c : cases) {
+      Query q(tr, "padded");
+      q.setForwardOnly(forward);
+      q.setSql("select cast(:T as char(" + std::to_string(c.width) + ")) t, 1 n from rdb$database");
+      q.paramByName("T").setAsString(c.text);
+      q.open();
+      std::string want = c.text;
+      while (!want.empty() && want.back() == ' ') want.pop_back();
+      EXPECT_EQ(q["T"].asString(), want) << "'" << c.text << "' as char(" << c.width << "), forward " << forward;
+      EXPECT_EQ(q["N"].asInteger(), 1) << c.text;
+    }
+  }
+}
+
 TEST_F(FetchOnDemandTest, AQueryReadForwardHoldsOneRow) {
   // Rows of some 200 bytes: the 5,000 of them take four chunks when kept.
   constexpr const char* kWide = "select codigo, nome, rpad(nome, 200, 'x') largo from marca order by codigo";
