@@ -672,9 +672,10 @@ const Value& Query::currentValue(int i) const {
   if (decodedRow_ != current_) {
     forgetDecoded();
     decodedRow_ = current_;
+    decodedFrom_ = rows_->at(current_);
   }
   if (decodedStamp_[at] != stamp_) {
-    layout_->readInto(rows_->at(current_), static_cast<unsigned>(i), decoded_[at]);
+    layout_->readInto(decodedFrom_, static_cast<unsigned>(i), decoded_[at]);
     decodedStamp_[at] = stamp_;
   }
   return decoded_[at];

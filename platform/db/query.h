@@ -278,6 +278,9 @@ class Query : public Watchable {
   mutable std::vector<std::uint32_t> decodedStamp_;
   mutable std::uint32_t stamp_ = 1;
   mutable int decodedRow_ = -1;
+  // Where decodedRow_ lies in the store: a stored row stays where it is until
+  // it is replaced or let go, and either forgets what was decoded.
+  mutable const unsigned char* decodedFrom_ = nullptr;
   // A field whose reads through its Field object are noted (a dataset's
   // generated key until the post), -1 for none.
   int watchedField_ = -1;

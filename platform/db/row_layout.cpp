@@ -24,18 +24,6 @@ void store(unsigned char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// A fixed-size value copied at its size, known to be one of a few: the
-// copies of a row's numbers and dates stay in line.
-void copyFixed(unsigned char* to, const unsigned char* from, unsigned bytes) {
-  switch (bytes) {
-    case 1: *to = *from; break;
-    case 2: std::memcpy(to, from, 2); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 8: std::memcpy(to, from, 8); break;
-    default: std::memcpy(to, from, bytes); break;
-  }
-}
-
 bool isVariable(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB; }
 
 // Bytes of a fixed-size value in a packed row: the size Firebird gives it.
@@ -212,6 +200,8 @@ RowLayout::RowLayout(Firebird::IMessageMetadata* meta) {
     c.nullOffset = meta->getNullOffset(&st, i);
     c.slot = slot;
     c.variable = isVariable(c.type);
+    if (c.variable && !(c.type == SQL_BLOB && c.subType != 1)) c.reuse = Column::Reuse::Text;
+    if (isInteger(c) && c.scale < 0) c.reuse = Column::Reuse::Scaled;
     if (c.variable) {
       c.previousVariable = lastVariable;
       lastVariable = static_cast<int>(i);
@@ -222,33 +212,65 @@ RowLayout::RowLayout(Firebird::IMessageMetadata* meta) {
     }
   }
   fixedEnd_ = slot;
+  packSteps_.reserve(n);
+  for (const Column& c : columns_) {
+    using Kind = PackStep::Kind;
+    PackStep step{c.offset, c.nullOffset, c.slot, 0, Kind::Fixed1};
+    if (c.type == SQL_TEXT) {
+      step.kind = Kind::Char;
+      step.length = static_cast<std::uint16_t>(c.length);  // at most 32,767 bytes
+    } else if (c.type == SQL_VARYING) {
+      step.kind = Kind::Varying;
+    } else if (c.type == SQL_BLOB) {
+      step.kind = Kind::Blob;
+    } else {
+      step.kind = c.fixedBytes == 8   ? Kind::Fixed8
+                  : c.fixedBytes == 4 ? Kind::Fixed4
+                  : c.fixedBytes == 2 ? Kind::Fixed2
+                  : c.fixedBytes == 1 ? Kind::Fixed1
+                                      : Kind::Empty;
+    }
+    packSteps_.push_back(step);
+  }
 }
 
 void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, Firebird::ITransaction* tra,
                      std::vector<unsigned char>& out) const {
+  using Kind = PackStep::Kind;
   const std::size_t base = out.size();
   out.resize(base + fixedEnd_);  // the null bits and the slots of nulls zero
-  for (unsigned i = 0; i < columns_.size(); ++i) {
-    const Column& c = columns_[i];
-    const bool null = load<std::int16_t>(message + c.nullOffset) != 0;
-    if (null) out[base + (i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
-    if (!c.variable) {
-      if (!null) copyFixed(out.data() + base + c.slot, message + c.offset, c.fixedBytes);
+  const auto append = [&](const unsigned char* from, std::size_t n, const PackStep& step) {
+    out.insert(out.end(), from, from + n);
+    store(out.data() + base + step.slot, static_cast<std::uint32_t>(out.size() - base));
+  };
+  const unsigned count = static_cast<unsigned>(packSteps_.size());
+  for (unsigned i = 0; i < count; ++i) {
+    const PackStep& step = packSteps_[i];
+    const unsigned char* p = message + step.offset;
+    unsigned char* slot = out.data() + base + step.slot;
+    if (load<std::int16_t>(message + step.nullOffset) != 0) {
+      out[base + (i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
+      if (step.kind >= Kind::Char) store(slot, static_cast<std::uint32_t>(out.size() - base));
       continue;
     }
-    if (!null) {
-      const unsigned char* p = message + c.offset;
-      if (c.type == SQL_TEXT) {
-        std::string_view s = trimmedChar(p, c.length);
-        out.insert(out.end(), s.begin(), s.end());
-      } else if (c.type == SQL_VARYING) {
-        out.insert(out.end(), p + 2, p + 2 + load<std::uint16_t>(p));
-      } else {
-        std::string data = readBlob(att, tra, load<ISC_QUAD>(p));
-        out.insert(out.end(), data.begin(), data.end());
+    switch (step.kind) {
+      case Kind::Empty: break;
+      case Kind::Fixed1: *slot = *p; break;
+      case Kind::Fixed2: std::memcpy(slot, p, 2); break;
+      case Kind::Fixed4: std::memcpy(slot, p, 4); break;
+      case Kind::Fixed8: std::memcpy(slot, p, 8); break;
+      case Kind::Char: {
+        const std::string_view s = trimmedChar(p, step.length);
+        append(reinterpret_cast<const unsigned char*>(s.data()), s.size(), step);
+        break;
+      }
+      case Kind::Varying: append(p + 2, load<std::uint16_t>(p), step); break;
+      case Kind::Blob: {
+        const std::string data = readBlob(att, tra, load<ISC_QUAD>(p));
+        append(reinterpret_cast<const unsigned char*>(data.data()), data.size(), step);
+        break;
       }
     }
-    store(out.data() + base + c.slot, static_cast<std::uint32_t>(out.size() - base));
   }
 }
 
@@ -296,18 +318,28 @@ Value RowLayout::value(const unsigned char* row, unsigned i) const {
 void RowLayout::readInto(const unsigned char* row, unsigned i, Value& out) const {
   const Column& c = columns_[i];
   if (!isNull(row, i)) {
-    auto* text = std::get_if<std::string>(&out);
-    if (text && c.variable && !(c.type == SQL_BLOB && c.subType != 1)) {
-      const std::uint32_t begin = c.previousVariable < 0
-                                      ? fixedEnd_
-                                      : load<std::uint32_t>(row + columns_[static_cast<size_t>(c.previousVariable)].slot);
-      text->assign(reinterpret_cast<const char*>(row + begin), load<std::uint32_t>(row + c.slot) - begin);
-      return;
-    }
-    auto* number = std::get_if<Decimal>(&out);
-    if (number && isInteger(c) && c.scale < 0) {
-      *number = Decimal::fromScaled(integerOf(c, row + c.slot), -c.scale);
-      return;
+    switch (c.reuse) {
+      case Column::Reuse::Text: {
+        const std::uint32_t begin = c.previousVariable < 0
+                                        ? fixedEnd_
+                                        : load<std::uint32_t>(row + columns_[static_cast<size_t>(c.previousVariable)].slot);
+        const auto* text = reinterpret_cast<const char*>(row + begin);
+        const std::size_t length = load<std::uint32_t>(row + c.slot) - begin;
+        if (auto* held = std::get_if<std::string>(&out))
+          held->assign(text, length);
+        else
+          out.emplace<std::string>(text, length);
+        return;
+      }
+      case Column::Reuse::Scaled: {
+        const Decimal number = Decimal::fromScaled(integerOf(c, row + c.slot), -c.scale);
+        if (auto* held = std::get_if<Decimal>(&out))
+          *held = number;
+        else
+          out = number;
+        return;
+      }
+      case Column::Reuse::None: break;
     }
   }
   out = value(row, i);

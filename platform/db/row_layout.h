@@ -16,6 +16,7 @@
 // row and one conversion: no metadata call, no status object.
 #include <firebird/Interface.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ struct Column {
   unsigned fixedBytes = 0;  // of a fixed-size value in its slot (0 for text and blobs)
   bool variable = false; // text or blob
   int previousVariable = -1;  // the variable column before this one, -1 for none
+  // How a value read row after row is written over the last one: text at its
+  // length, a scaled integer as a decimal, anything else as a new value.
+  enum class Reuse : unsigned char { None, Text, Scaled } reuse = Reuse::None;
 
   bool operator==(const Column&) const = default;
 };
@@ -73,7 +77,21 @@ class RowLayout {
                      Firebird::ITransaction* tra) const;
 
  private:
+  // What packing a fetched row does for each column, apart from the
+  // columns' names: a row of a hundred columns is packed from a few cache
+  // lines of steps.
+  struct PackStep {
+    enum class Kind : unsigned char { Empty, Fixed1, Fixed2, Fixed4, Fixed8, Char, Varying, Blob };
+    std::uint32_t offset = 0;      // of the value in the message buffer
+    std::uint32_t nullOffset = 0;
+    std::uint32_t slot = 0;        // in the packed row
+    std::uint16_t length = 0;      // of a CHAR value in the message buffer
+    Kind kind = Kind::Fixed1;
+  };
+  static_assert(sizeof(PackStep) == 16);
+
   std::vector<Column> columns_;
+  std::vector<PackStep> packSteps_;
   unsigned messageLength_ = 0;
   unsigned fixedEnd_ = 0;
 };
