@@ -239,20 +239,31 @@ void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, F
   using Kind = PackStep::Kind;
   const std::size_t base = out.size();
   out.resize(base + fixedEnd_);  // the null bits and the slots of nulls zero
+  unsigned char* row = out.data() + base;  // again after each text, which may move it
+  // Where the texts so far end: a null text's slot holds it too.
+  const auto endTexts = [&](const PackStep& step) { store(row + step.slot, static_cast<std::uint32_t>(out.size() - base)); };
   const auto append = [&](const unsigned char* from, std::size_t n, const PackStep& step) {
     out.insert(out.end(), from, from + n);
-    store(out.data() + base + step.slot, static_cast<std::uint32_t>(out.size() - base));
+    row = out.data() + base;
+    endTexts(step);
   };
+  // Most columns of a wide row are often null: their bits are gathered
+  // eight at a time.
+  unsigned nulls = 0;
   const unsigned count = static_cast<unsigned>(packSteps_.size());
   for (unsigned i = 0; i < count; ++i) {
+    if (i != 0 && (i & 7) == 0) {
+      row[(i >> 3) - 1] = static_cast<unsigned char>(nulls);
+      nulls = 0;
+    }
     const PackStep& step = packSteps_[i];
     const unsigned char* p = message + step.offset;
-    unsigned char* slot = out.data() + base + step.slot;
     if (load<std::int16_t>(message + step.nullOffset) != 0) {
-      out[base + (i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
-      if (step.kind >= Kind::Char) store(slot, static_cast<std::uint32_t>(out.size() - base));
+      nulls |= 1u << (i & 7);
+      if (step.kind >= Kind::Char) endTexts(step);
       continue;
     }
+    unsigned char* slot = row + step.slot;
     switch (step.kind) {
       case Kind::Empty: break;
       case Kind::Fixed1: *slot = *p; break;
@@ -272,6 +283,7 @@ void RowLayout::pack(const unsigned char* message, Firebird::IAttachment* att, F
       }
     }
   }
+  if (count != 0) row[(count - 1) >> 3] = static_cast<unsigned char>(nulls);
 }
 
 void RowLayout::pack(const std::vector<Value>& values, std::vector<unsigned char>& out) const {
