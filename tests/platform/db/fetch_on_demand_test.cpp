@@ -128,6 +128,14 @@ TEST_F(FetchOnDemandTest, InsertInTheMiddleAndAppendKeepEveryRowOnce) {
     marca.post();
     std::int64_t last = marca["CODIGO"].asInt64();
     EXPECT_LT(marca.fetchedRows(), kRows) << "appending does not fetch the rest";
+    // A row fetched now takes its place before the appended record, which
+    // stays current; the row before it shows its own values.
+    EXPECT_EQ(name(), "No fim");
+    const int appendedAt = marca.recNo();
+    ASSERT_EQ(marca.fetchMore(1), 1);
+    EXPECT_EQ(marca.recNo(), appendedAt + 1) << "the appended record moved one place on";
+    marca.prior();
+    EXPECT_NE(name(), "No fim") << "the row fetched before the appended record shows its own values";
 
     // The cursor still open meets both new rows as it goes on: each is listed once.
     EXPECT_EQ(marca.recordCount(), kRows + 2);
@@ -275,6 +283,15 @@ TEST_F(FetchOnDemandTest, FixedLengthTextComesBackWithoutItsPaddingAlone) {
       EXPECT_EQ(q["T"].asString(), want) << "'" << c.text << "' as char(" << c.width << "), forward " << forward;
       EXPECT_EQ(q["N"].asInteger(), 1) << c.text;
     }
+    // A null CHAR still marks where the texts before it end for the text after it.
+    Query q(tr, "after-null");
+    q.setForwardOnly(forward);
+    q.setSql("select cast('antes' as varchar(10)) a, cast(null as char(5)) b, cast('depois' as varchar(10)) c "
+             "from rdb$database");
+    q.open();
+    EXPECT_EQ(q["A"].asString(), "antes");
+    EXPECT_TRUE(q["B"].isNull());
+    EXPECT_EQ(q["C"].asString(), "depois") << "forward " << forward;
   }
 }
 
