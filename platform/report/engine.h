@@ -133,8 +133,11 @@ class Engine {
   bool runHandler(const std::string& name, PrintEvent& ev);
   PrintEvent event(Band& band, Loop& loop);
   struct ElementField;
-  // ef: what was found for the element last time (its band's cache).
+  // ef: what was found for the element last time (its band's cache). Asked
+  // for every cell: the usual answer, the source as found before, is read
+  // here and the rest looked up in rebind().
   const db::Value& fieldValue(const Element& e, const Band& band, ElementField& ef);
+  const db::Value& rebind(const Element& e, const Band& band, ElementField& ef);
   ReportData* source(const std::string& name);
   std::string systemText(const std::string& templ, const Loop& loop) const;
 
@@ -244,6 +247,12 @@ class Engine {
   double rowHeight_ = 0;
   Loop* rootLoop_ = nullptr;
 };
+
+inline const db::Value& Engine::fieldValue(const Element& e, const Band& band, ElementField& ef) {
+  if (ef.resolved && ef.dataVersion == report_.dataVersion() && ef.dataSource == e.dataSource) [[likely]]
+    return readField(ef.data, e.field, ef.slot, ef.source);
+  return rebind(e, band, ef);
+}
 
 }  // namespace lumenar::report::detail
 
