@@ -60,10 +60,10 @@ Rect fitImage(const Element& e, const std::string& bytes) {
   return {e.rect.x + (e.rect.w - w) / 2, e.rect.y + (e.rect.h - h) / 2, w, h};
 }
 
-void addBorders(const Element& e, std::string_view name, const Rect& r, std::vector<ContentItem>& out) {
+void addBorders(const Element& e, std::string_view name, const Rect& r, std::vector<PageItem>& out) {
   const Borders& b = e.borders;
   auto line = [&](double width, double x1, double y1, double x2, double y2) {
-    if (width > 0) out.push_back({LineItem{x1, y1, x2, y2, width, b.color}, name});
+    if (width > 0) out.push_back({LineItem{x1, y1, x2, y2, width, b.color}, -1, name});
   };
   line(b.top, r.x, r.y, r.right(), r.y);
   line(b.bottom, r.x, r.bottom(), r.right(), r.bottom());
@@ -138,9 +138,9 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
   }
   const double growth = c.height - band.height;
 
-  c.items = std::move(spareItems_);
-  c.items.clear();
-  c.items.reserve(n);
+  // Onto the page, where they stay unless the band must go elsewhere.
+  std::vector<PageItem>& out = model_.pages.back().items;
+  c.first = out.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!shown[i]) continue;
     const Element& e = band.elements[i];
@@ -148,15 +148,14 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
     switch (e.kind) {
       case ElementKind::Line: {
         const double grow = e.stretch ? growth : 0;
-        c.items.push_back({LineItem{e.rect.x, e.rect.y, e.rect.right(), e.rect.bottom() + grow,
-                                    e.penWidth, e.color},
-                           st.name});
+        out.push_back({LineItem{e.rect.x, e.rect.y, e.rect.right(), e.rect.bottom() + grow, e.penWidth, e.color},
+                       -1, st.name});
         break;
       }
       case ElementKind::Box: {
         Rect r = e.rect;
         if (e.stretch) r.h += growth;
-        c.items.push_back({BoxItem{r, e.penWidth, e.color, e.fill}, st.name});
+        out.push_back({BoxItem{r, e.penWidth, e.color, e.fill}, -1, st.name});
         break;
       }
       case ElementKind::Image: {
@@ -168,13 +167,13 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
           if (added) file->second = readFile(e.file);
           data = file->second;
         }
-        if (data && !data->empty()) c.items.push_back({ImageItem{fitImage(e, *data), data}, st.name});
+        if (data && !data->empty()) out.push_back({ImageItem{fitImage(e, *data), data}, -1, st.name});
         break;
       }
       case ElementKind::Barcode: {
         const std::string value =
             e.field.empty() ? e.text : formatValue(fieldValue(e, band, known.fields[i]), e.mask);
-        barcodeItems(e, value, st.name, st.font, st.lineHeight, c.items);
+        barcodeItems(e, value, st.name, st.font, st.lineHeight, out);
         break;
       }
       case ElementKind::Label:
@@ -185,53 +184,63 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         const bool memo = e.kind == ElementKind::Memo;
         const double lh = st.lineHeight;
         // A cell's background comes before its words, one line or many.
-        if (!memo && e.background) c.items.push_back({BoxItem{e.rect, 0, *e.background, e.background}, st.name});
+        if (!memo && e.background) out.push_back({BoxItem{e.rect, 0, *e.background, e.background}, -1, st.name});
         if (!memo) {
-          // A cell's text is written straight into its item, and stays there
-          // when it is one line, as nearly every cell of a listing is.
-          ContentItem& item = c.items.emplace_back(st.name, e.rect, std::string(), st.font, e.color, e.align,
-                                                   e.valign, static_cast<std::int16_t>(e.rotation));
-          std::string& text = std::get<TextItem>(item.shape).text;
-          cellText(e, band, loop, known.fields[i], text);
+          // A cell's text is written straight into its item on the page, and
+          // stays there when it is one line, as nearly every cell of a
+          // listing is.
+          PageItem& item = out.emplace_back();
+          item.element = st.name;
+          auto& t = *std::get_if<TextItem>(&item.shape);  // the shape a new item starts with
+          t.rect = e.rect;
+          t.font = st.font;
+          t.color = e.color;
+          t.align = e.align;
+          t.valign = e.valign;
+          t.rotation = static_cast<std::int16_t>(e.rotation);
+          cellText(e, band, loop, known.fields[i], t.text);
           const bool splits = e.kind == ElementKind::Label || e.kind == ElementKind::Field;
-          if (splits && lineBreak(text, 0) != std::string_view::npos) {
-            std::string whole = std::move(text);
-            c.items.pop_back();
+          if (splits && lineBreak(t.text, 0) != std::string_view::npos) {
+            std::string whole = std::move(t.text);
+            out.pop_back();
             splitLines(std::move(whole), lines[i]);
           } else {
             if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
-              item.pageTemplate = text;
-            if (e.borders.any()) addBorders(e, st.name, e.rect, c.items);
+              c.pageTemplates.emplace_back(out.size() - 1 - c.first, t.text);
+            if (e.borders.any()) addBorders(e, st.name, e.rect, out);
             break;
           }
         }
         const double block = static_cast<double>(lines[i].size()) * lh;
         Rect area = e.rect;
         if (memo && e.stretch) area.h = std::max(area.h, block);
-        if (memo && e.background) c.items.push_back({BoxItem{area, 0, *e.background, e.background}, st.name});
+        if (memo && e.background) out.push_back({BoxItem{area, 0, *e.background, e.background}, -1, st.name});
         if (lines[i].size() == 1 && !memo) {
-          c.items.emplace_back(st.name, e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
-                               static_cast<std::int16_t>(e.rotation));
+          out.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
+                                  static_cast<std::int16_t>(e.rotation)},
+                         -1, st.name});
         } else {
           double top = area.y;
           if (block < area.h && e.valign == VAlign::Middle) top += (area.h - block) / 2;
           if (block < area.h && e.valign == VAlign::Bottom) top += area.h - block;
           for (std::size_t k = 0; k < lines[i].size(); ++k) {
             const Rect r{area.x, top + static_cast<double>(k) * lh, area.w, lh};
-            c.items.emplace_back(TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top,
-                                          static_cast<std::int16_t>(e.rotation)},
-                                 st.name, memo && e.stretch);
+            if (memo && e.stretch) c.memoLines.push_back(out.size() - c.first);
+            out.push_back({TextItem{r, std::move(lines[i][k]), st.font, e.color, e.align, VAlign::Top,
+                                    static_cast<std::int16_t>(e.rotation)},
+                           -1, st.name});
           }
         }
         if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
-          c.items.back().pageTemplate = std::get<TextItem>(c.items.back().shape).text;
-        if (e.borders.any()) addBorders(e, st.name, area, c.items);
+          c.pageTemplates.emplace_back(out.size() - 1 - c.first, std::get<TextItem>(out.back().shape).text);
+        if (e.borders.any()) addBorders(e, st.name, area, out);
         break;
       }
       default:
         break;
     }
   }
+  c.count = out.size() - c.first;
   return c;
 }
 

@@ -23,12 +23,12 @@ struct Items {
   const Element& e;
   std::string_view name;
   FontRef font;
-  std::vector<ContentItem>& out;
+  std::vector<PageItem>& out;
 
   void text(const Rect& r, std::string s, HAlign align) {
-    out.push_back({TextItem{r, std::move(s), font, e.color, align, VAlign::Top, 0}, name});
+    out.push_back({TextItem{r, std::move(s), font, e.color, align, VAlign::Top, 0}, -1, name});
   }
-  void box(const Rect& r) { out.push_back({BoxItem{r, 0, e.color, e.color}, name}); }
+  void box(const Rect& r) { out.push_back({BoxItem{r, 0, e.color, e.color}, -1, name}); }
 };
 
 // Blank modules a scanner needs on each side of the bars. EAN-13 prints its
@@ -93,7 +93,7 @@ void qr(Items& out, const QrMatrix& m) {
 }  // namespace
 
 void barcodeItems(const Element& e, std::string_view value, std::string_view name, FontRef font, double lineHeight,
-                  std::vector<ContentItem>& out) {
+                  std::vector<PageItem>& out) {
   if (value.empty()) return;
   Items items{e, name, font, out};
   try {

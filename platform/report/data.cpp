@@ -76,7 +76,8 @@ db::Query* DbData::bound() const { return source_ ? source_->dataSet() : query_;
 // The field at the place it was found, while the query's fields stand as
 // they were then (the query may have been given another select meanwhile:
 // the name is then looked up once more).
-const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
+// Asked for every field a report reads: kept in line in its two callers.
+[[gnu::always_inline]] inline const db::Value* DbData::placed(db::Query& q, const Numbered& n) const {
   if (n.generation != q.fieldsGeneration()) [[unlikely]] {
     db::Field* f = q.findField(n.name);
     if (!f) return nullptr;

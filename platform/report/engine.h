@@ -82,26 +82,22 @@ struct Accumulator {
   db::Value result() const;
 };
 
-struct ContentItem {
-  // s: a primitive or one of its shapes, built into place (a listing's row
-  // moves none of its texts more than it must).
-  template <class Shape>
-  ContentItem(Shape&& s, std::string_view e, bool split = false)
-      : shape(std::forward<Shape>(s)), element(e), splittable(split) {}
-  // A text built in its place from its parts: a cell's words are moved once.
-  ContentItem(std::string_view e, const Rect& rect, std::string&& text, FontRef font, Color color, HAlign align,
-              VAlign valign, std::int16_t rotation)
-      : shape(std::in_place_type<TextItem>, rect, std::move(text), font, color, align, valign, rotation), element(e) {}
-  Primitive shape;
-  std::string_view element;  // a name of the model's table
-  bool splittable = false;   // a memo line: may go to the next page
-  std::string pageTemplate;  // text with {page}/{pages} still to fill
-};
-
+// A band's items for one print. They are written onto the current page
+// where they stay, at the band's own coordinates until put() places them (a
+// listing's row is neither built aside nor moved item by item): the page's
+// items from first on, count of them. A band that may not stay there (a page
+// break ahead, a split, a column of a label sheet) takes them off the page
+// first (Engine::detach) and keeps them in items.
 struct BandContent {
   double height = 0;
   bool splittable = false;
-  std::vector<ContentItem> items;
+  bool onPage = true;
+  std::size_t first = 0, count = 0;  // on the page
+  std::vector<PageItem> items;       // taken off the page
+  // By place among the band's items: the memo lines that may go to the next
+  // page (ascending), and texts with {page}/{pages} still to fill.
+  std::vector<std::size_t> memoLines;
+  std::vector<std::pair<std::size_t, std::string>> pageTemplates;
 };
 
 struct ActiveGroup {
@@ -137,12 +133,16 @@ class Engine {
   bool runHandler(const std::string& name, PrintEvent& ev);
   PrintEvent event(Band& band, Loop& loop);
   struct ElementField;
-  // ef: what was found for the element last time (its band's cache).
+  // ef: what was found for the element last time (its band's cache). Asked
+  // for every cell: the usual answer, the source as found before, is read
+  // here and the rest looked up in rebind().
   const db::Value& fieldValue(const Element& e, const Band& band, ElementField& ef);
+  const db::Value& rebind(const Element& e, const Band& band, ElementField& ef);
   ReportData* source(const std::string& name);
   std::string systemText(const std::string& templ, const Loop& loop) const;
 
   // Content (band_content.cpp).
+  // Writes the band's items onto the current page.
   BandContent resolve(Band& band, Loop& loop, const std::vector<char>& suppressed);
   void cellText(const Element& e, const Band& band, const Loop& loop, ElementField& ef, std::string& out);
 
@@ -170,7 +170,9 @@ class Engine {
   void fillPageTotals();
   void newPage();
   void placeBody(Band& band, BandContent content, Loop& loop);
-  // Moves the content's items onto the page at (x, y).
+  // Takes the content's items off the page they were written on.
+  void detach(BandContent& content);
+  // Places the content's items on the page at (x, y).
   void put(Band& band, BandContent& content, double x, double y, int recNo, bool continuation);
   void flushRow();
   double available() const { return bottomLimit_ - y_; }
@@ -210,9 +212,8 @@ class Engine {
   std::unordered_map<const Font*, double> lineHeights_;
   std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
   // A band print's scratch, kept from row to row: which elements a handler
-  // suppressed, which resolve() shows, and the items of the last band placed.
+  // suppressed and which resolve() shows.
   std::vector<char> suppressed_, shown_;  // bytes: read and written once per cell
-  std::vector<ContentItem> spareItems_;
   std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;
@@ -247,6 +248,12 @@ class Engine {
   Loop* rootLoop_ = nullptr;
 };
 
+inline const db::Value& Engine::fieldValue(const Element& e, const Band& band, ElementField& ef) {
+  if (ef.resolved && ef.dataVersion == report_.dataVersion() && ef.dataSource == e.dataSource) [[likely]]
+    return readField(ef.data, e.field, ef.slot, ef.source);
+  return rebind(e, band, ef);
+}
+
 }  // namespace lumenar::report::detail
 
 namespace lumenar::report::detail {
@@ -254,6 +261,6 @@ namespace lumenar::report::detail {
 // Bars of a bar code element as filled boxes (and its text line, in font),
 // or nothing for a value the symbology cannot hold (barcode_items.cpp).
 void barcodeItems(const Element& e, std::string_view value, std::string_view name, FontRef font, double lineHeight,
-                  std::vector<ContentItem>& out);
+                  std::vector<PageItem>& out);
 
 }  // namespace lumenar::report::detail

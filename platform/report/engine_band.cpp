@@ -61,16 +61,14 @@ bool Engine::printBodyBands(std::vector<Band>& bands, Loop& loop) {
   return any;
 }
 
-const db::Value& Engine::fieldValue(const Element& e, const Band& band, ElementField& ef) {
-  if (!ef.resolved || ef.dataSource != e.dataSource || ef.dataVersion != report_.dataVersion()) {
-    ef.dataSource = e.dataSource;
-    ef.source = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;
-    if (ef.source.empty())
-      throw ReportError("Elemento \"" + e.name + "\" ligado ao campo \"" + e.field + "\" sem fonte de dados");
-    ef.data = source(ef.source);
-    ef.dataVersion = report_.dataVersion();
-    ef.resolved = true;
-  }
+const db::Value& Engine::rebind(const Element& e, const Band& band, ElementField& ef) {
+  ef.dataSource = e.dataSource;
+  ef.source = e.dataSource.empty() ? places_.at(&band).source : e.dataSource;
+  if (ef.source.empty())
+    throw ReportError("Elemento \"" + e.name + "\" ligado ao campo \"" + e.field + "\" sem fonte de dados");
+  ef.data = source(ef.source);
+  ef.dataVersion = report_.dataVersion();
+  ef.resolved = true;
   return readField(ef.data, e.field, ef.slot, ef.source);
 }
 

@@ -1,6 +1,8 @@
 // Pages: the frame bands (page headers, title, column headers, page footers),
 // placement of body bands with page breaks, split memos, label-sheet columns
 // and continuous paper.
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "platform/report/engine.h"
@@ -50,30 +52,42 @@ void clipBottom(Primitive& p, double cutoff) {
   }
 }
 
-// The part of a stretched band that fits above cutoff, and the rest: memo lines
-// below the cutoff, and whatever stood below them, moved up to the top.
+// Adds item k of a detached content to another, with what is noted of it.
+void carry(const BandContent& from, std::size_t k, bool memoLine, BandContent& to) {
+  if (memoLine) to.memoLines.push_back(to.items.size());
+  for (const auto& [at, templ] : from.pageTemplates)
+    if (at == k) to.pageTemplates.emplace_back(to.items.size(), templ);
+  to.items.push_back(from.items[k]);
+}
+
+// The part of a stretched band (taken off its page) that fits above cutoff,
+// and the rest: memo lines below the cutoff, and whatever stood below them,
+// moved up to the top.
 std::optional<std::pair<BandContent, BandContent>> split(const BandContent& c, double cutoff) {
   BandContent first;
   BandContent rest;
+  first.onPage = rest.onPage = false;
   first.height = cutoff;
   bool lineFits = false;
   double shift = std::numeric_limits<double>::max();
-  for (const ContentItem& item : c.items) {
+  for (std::size_t k = 0; k < c.items.size(); ++k) {
+    const PageItem& item = c.items[k];
+    const bool memoLine = std::binary_search(c.memoLines.begin(), c.memoLines.end(), k);
     const double top = topOf(item.shape);
     const auto* t = std::get_if<TextItem>(&item.shape);
-    const bool below = item.splittable ? t->rect.bottom() > cutoff + 0.01 : top >= cutoff;
+    const bool below = memoLine ? t->rect.bottom() > cutoff + 0.01 : top >= cutoff;
     if (below) {
-      rest.items.push_back(item);
+      carry(c, k, memoLine, rest);
       shift = std::min(shift, top);
-      rest.splittable = rest.splittable || item.splittable;
+      rest.splittable = rest.splittable || memoLine;
     } else {
-      first.items.push_back(item);
+      carry(c, k, memoLine, first);
       clipBottom(first.items.back().shape, cutoff);
-      lineFits = lineFits || item.splittable;
+      lineFits = lineFits || memoLine;
     }
   }
   if (!lineFits || rest.items.empty()) return std::nullopt;
-  for (ContentItem& item : rest.items) move(item.shape, 0, -shift);
+  for (PageItem& item : rest.items) move(item.shape, 0, -shift);
   rest.height = c.height - shift;
   return std::make_pair(std::move(first), std::move(rest));
 }
@@ -201,6 +215,16 @@ void Engine::ensureSpace(double height) {
   if (!inFrame_ && pageHasBody_ && height > available()) newPage();
 }
 
+void Engine::detach(BandContent& content) {
+  if (!content.onPage) return;
+  std::vector<PageItem>& items = model_.pages.back().items;
+  const auto from = items.begin() + static_cast<std::ptrdiff_t>(content.first);
+  const auto to = from + static_cast<std::ptrdiff_t>(content.count);
+  content.items.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+  items.erase(from, to);
+  content.onPage = false;
+}
+
 void Engine::placeBody(Band& band, BandContent content, Loop& loop) {
   const PageSetup& ps = layout_.page;
   if (inFrame_) {
@@ -208,9 +232,23 @@ void Engine::placeBody(Band& band, BandContent content, Loop& loop) {
     y_ += content.height;
     return;
   }
+  // A listing's row: no page break ahead and room left on this page, so its
+  // items stay where they were written (the general way below, in short).
+  const bool breakAhead = pageHasBody_ && (pendingBreak_ || band.newPageBefore);
+  const bool inColumn = ps.columns > 1 && places_.at(&band).kind == BandKind::Detail;
+  if (!breakAhead && !inColumn && column_ == 0 && content.height <= available()) {
+    pendingBreak_ = false;
+    put(band, content, ps.marginLeft, y_, loop.recNo, false);
+    y_ += content.height;
+    pageHasBody_ = true;
+    if (band.newPageAfter) pendingBreak_ = true;
+    return;
+  }
+  // Anything below may finish this page: the items leave it first.
+  detach(content);
   ensureSpace(0);
   if (band.newPageBefore && pageHasBody_) newPage();
-  if (ps.columns > 1 && places_.at(&band).kind == BandKind::Detail) {
+  if (inColumn) {
     if (column_ == 0) {
       if (content.height > available() && pageHasBody_) newPage();
       rowTop_ = y_;
@@ -251,8 +289,6 @@ void Engine::placeBody(Band& band, BandContent content, Loop& loop) {
     pageHasBody_ = true;
   }
   if (band.newPageAfter) pendingBreak_ = true;
-  // Its items went onto the page: the next band fills the same vector.
-  if (content.items.capacity() > spareItems_.capacity()) spareItems_ = std::move(content.items);
 }
 
 void Engine::put(Band& band, BandContent& content, double x, double y, int recNo, bool continuation) {
@@ -262,18 +298,26 @@ void Engine::put(Band& band, BandContent& content, double x, double y, int recNo
   const int index = static_cast<int>(model_.bands.size());
   model_.bands.push_back({band.name, place.kind, page_, {x, y, width, content.height}, recNo, continuation});
   Page& page = model_.pages.back();
-  for (ContentItem& item : content.items) {
-    PageItem& out = page.items.emplace_back(std::move(item.shape), index, item.element);
-    move(out.shape, x, y);
-    if (!item.pageTemplate.empty()) {
-      std::string text = item.pageTemplate;
-      const std::string number = std::to_string(pageNumber());
-      for (std::size_t at; (at = text.find("{page}")) != std::string::npos;) text.replace(at, 6, number);
-      if (text.find("{pages}") != std::string::npos) pendingTotals_.push_back({page_, page.items.size() - 1, text});
-      std::get<TextItem>(out.shape).text = std::move(text);
-    }
+  if (!content.onPage) {  // taken off a page: they go at the end of this one
+    content.first = page.items.size();
+    content.count = content.items.size();
+    for (PageItem& item : content.items) page.items.push_back(std::move(item));
+    content.items.clear();
+    content.onPage = true;
   }
-  content.items.clear();
+  const auto first = page.items.begin() + static_cast<std::ptrdiff_t>(content.first);
+  for (auto item = first; item != first + static_cast<std::ptrdiff_t>(content.count); ++item) {
+    item->bandPrint = index;
+    move(item->shape, x, y);
+  }
+  for (const auto& [at, templ] : content.pageTemplates) {
+    const std::size_t item = content.first + at;
+    std::string text = templ;
+    const std::string number = std::to_string(pageNumber());
+    for (std::size_t pos; (pos = text.find("{page}")) != std::string::npos;) text.replace(pos, 6, number);
+    if (text.find("{pages}") != std::string::npos) pendingTotals_.push_back({page_, item, text});
+    std::get<TextItem>(page.items[item].shape).text = std::move(text);
+  }
 }
 
 }  // namespace lumenar::report::detail

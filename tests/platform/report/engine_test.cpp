@@ -164,6 +164,33 @@ TEST_F(ReportListing, LongMemoContinuesOnTheNextPageWithoutLosingLines) {
   EXPECT_EQ(m.text(parts[1], "valor"), "") << "only the memo continues";
 }
 
+TEST_F(ReportListing, ARowMovedToTheNextPageTakesItsPageNumberAndPlaceAlong) {
+  layout.body.sections[0].body.details[0].elements.push_back(makeSystem("pagdet", {0, 0, 80, 14}, "{page}/{pages}"));
+  const PageModel m = run();
+  const std::string n = std::to_string(m.pageCount());
+  int movedWhole = 0;
+  int lastPage = 0;
+  for (int i : m.printsOf("det")) {
+    const BandPrint b = m.bands[static_cast<std::size_t>(i)];
+    if (b.continuation) continue;  // only the memo's lines go on
+    movedWhole += b.page > lastPage ? 1 : 0;
+    lastPage = b.page;
+    EXPECT_EQ(m.text(i, "pagdet"), std::to_string(b.page + 1) + "/" + n) << "record " << b.recNo;
+  }
+  EXPECT_GE(movedWhole, 1) << "some row did not fit and went to the next page whole";
+  // Every item stands inside the band print it belongs to, on that print's page.
+  for (int p = 0; p < m.pageCount(); ++p) {
+    for (const PageItem& item : m.itemsOf(p)) {
+      const BandPrint b = m.bands[static_cast<std::size_t>(item.bandPrint)];
+      EXPECT_EQ(b.page, p) << b.name;
+      if (const auto* t = std::get_if<TextItem>(&item.shape)) {
+        EXPECT_GE(t->rect.y, b.rect.y - 1e-6) << b.name << " " << t->text;
+        EXPECT_LE(t->rect.y, b.rect.bottom() + 1e-6) << b.name << " " << t->text;
+      }
+    }
+  }
+}
+
 TEST_F(ReportListing, BodyBandsStayClearOfThePageFooter) {
   const PageModel m = run();
   const double limit = layout.page.height - layout.page.marginBottom - 20;
