@@ -76,12 +76,14 @@ class ObserverList {
   void add(O* o, std::uint32_t key = 0) {
     if (!list_) list_ = std::make_shared<Shared>();
     list_->entries.push_back({o, false, key});
+    ++list_->version;
   }
   // The observer listens for something else from now on.
   void rekey(O* o, std::uint32_t key) {
     if (!list_) return;
     for (Entry& e : list_->entries)
       if (e.o == o) e.key = key;
+    ++list_->version;
   }
   // While observers are being told, one taken off stays in its place marked
   // gone, so the places of the others do not move under the notification;
@@ -92,6 +94,7 @@ class ObserverList {
     if (s.telling == 0) {
       s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.o == o; }),
                       s.entries.end());
+      ++s.version;
       return;
     }
     for (Entry& e : s.entries)
@@ -106,10 +109,32 @@ class ObserverList {
     tellWhere([](std::uint32_t) { return true; }, tell);
   }
   // The same, for the observers added with this key or with 0 only: the
-  // others are passed over without being reached.
+  // others are passed over without being reached. The places of each key
+  // are kept in an index made again after the list changed, so a list of
+  // a hundred controls tells the one or two of a key without walking past
+  // the others; should the list change while they are told, the rest are
+  // found by walking it, as tell() does.
   template <class F>
   void tellKeyed(std::uint32_t key, F&& tell) const {
-    tellWhere([key](std::uint32_t k) { return k == 0 || k == key; }, tell);
+    if (!list_ || list_->entries.empty()) return;
+    const std::shared_ptr<Shared> live = list_;
+    const std::size_t count = live->entries.size();
+    const Telling telling(*live);
+    const auto keyed = [key](std::uint32_t k) { return k == 0 || k == key; };
+    live->index();
+    const std::uint64_t version = live->version;
+    auto [all, allEnd] = live->placesOf(0);
+    auto [own, ownEnd] = key == 0 ? std::make_pair(allEnd, allEnd) : live->placesOf(key);
+    while (all != allEnd || own != ownEnd) {
+      const bool allFirst = own == ownEnd || (all != allEnd && all->place < own->place);
+      const std::size_t i = (allFirst ? all++ : own++)->place;
+      if (i >= count || i >= live->entries.size()) return;
+      tellAt(*live, i, keyed, tell);
+      if (live->version != version) {
+        tellFrom(*live, i + 1, count, keyed, tell);
+        return;
+      }
+    }
   }
 
  private:
@@ -119,23 +144,58 @@ class ObserverList {
     const std::shared_ptr<Shared> live = list_;
     const std::size_t count = live->entries.size();
     const Telling telling(*live);
-    for (std::size_t i = 0; i < count && i < live->entries.size(); ++i) {
-      const Entry e = live->entries[i];
-      if (keyed(e.key) && (!e.gone || live->holds(e.o))) tell(*e.o);
-    }
+    tellFrom(*live, 0, count, keyed, tell);
+  }
+  struct Shared;
+  template <class Keyed, class F>
+  static void tellAt(Shared& live, std::size_t i, Keyed& keyed, F& tell) {
+    const auto e = live.entries[i];
+    if (keyed(e.key) && (!e.gone || live.holds(e.o))) tell(*e.o);
+  }
+  template <class Keyed, class F>
+  static void tellFrom(Shared& live, std::size_t from, std::size_t count, Keyed& keyed, F& tell) {
+    for (std::size_t i = from; i < count && i < live.entries.size(); ++i) tellAt(live, i, keyed, tell);
   }
   struct Entry {
     O* o;
     bool gone;  // taken off while a notification was under way
     std::uint32_t key;
   };
+  // An entry's key and place, in the index by key.
+  struct Place {
+    std::uint32_t key;
+    std::uint32_t place;
+    bool operator<(const Place& p) const { return key != p.key ? key < p.key : place < p.place; }
+  };
   struct Shared {
     std::vector<Entry> entries;
     int telling = 0;     // notifications under way
     std::size_t gone = 0;  // entries marked gone
+    // Counts the changes of keys and places; byKey was made at indexed.
+    std::uint64_t version = 0;
+    std::uint64_t indexed = ~std::uint64_t{0};
+    std::vector<Place> byKey;  // sorted by key, then place
     // Taken off, then put back meanwhile.
     bool holds(O* o) const {
       return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.o == o && !e.gone; });
+    }
+    const std::vector<Place>& index() {
+      if (indexed == version) return byKey;
+      byKey.clear();
+      byKey.reserve(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        byKey.push_back({entries[i].key, static_cast<std::uint32_t>(i)});
+      std::sort(byKey.begin(), byKey.end());
+      indexed = version;
+      return byKey;
+    }
+    // The places of one key, in order (index() made first).
+    std::pair<typename std::vector<Place>::const_iterator, typename std::vector<Place>::const_iterator> placesOf(
+        std::uint32_t key) const {
+      const auto from = std::lower_bound(byKey.cbegin(), byKey.cend(), Place{key, 0});
+      auto to = from;
+      while (to != byKey.cend() && to->key == key) ++to;
+      return {from, to};
     }
   };
   // Counts a notification under way; the last one to end sweeps the marks.
@@ -147,6 +207,7 @@ class ObserverList {
       s_.entries.erase(std::remove_if(s_.entries.begin(), s_.entries.end(), [](const Entry& e) { return e.gone; }),
                        s_.entries.end());
       s_.gone = 0;
+      ++s_.version;
     }
     Telling(const Telling&) = delete;
     Telling& operator=(const Telling&) = delete;

@@ -16,19 +16,27 @@ using namespace detail;
 namespace {
 
 // Values are mostly given in the order the text names them: the one in the
-// same place is tried first.
-std::vector<Value> valuesFor(const std::vector<std::string>& names, const NamedValues& given) {
+// same place is tried first. nameOf and valueOf read an element of given.
+template <class Given, class NameOf, class ValueOf>
+std::vector<Value> valuesFor(const std::vector<std::string>& names, const Given& given, NameOf nameOf,
+                             ValueOf valueOf) {
   std::vector<Value> out;
   out.reserve(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::string& n = names[k];
-    auto it = k < given.size() && equalsNoCase(given[k].first, n)
+    auto it = k < given.size() && equalsNoCase(nameOf(given[k]), n)
                   ? given.begin() + static_cast<std::ptrdiff_t>(k)
-                  : std::find_if(given.begin(), given.end(), [&](const auto& p) { return equalsNoCase(p.first, n); });
+                  : std::find_if(given.begin(), given.end(), [&](const auto& p) { return equalsNoCase(nameOf(p), n); });
     if (it == given.end()) throw DbError("Parameter '" + n + "' has no value");
-    out.push_back(it->second);
+    out.push_back(valueOf(*it));
   }
   return out;
+}
+
+std::vector<Value> valuesFor(const std::vector<std::string>& names, const NamedValues& given) {
+  return valuesFor(
+      names, given, [](const auto& p) -> const std::string& { return p.first; },
+      [](const auto& p) -> const Value& { return p.second; });
 }
 
 }  // namespace
@@ -47,19 +55,26 @@ Param& Statement::paramByName(std::string_view name) {
     params_ = std::move(fresh);
     parsed_ = true;
   }
-  std::string key = toUpperAscii(name);
+  // The parsed names are in capitals.
   for (Param& p : params_)
-    if (p.name() == key) return p;
+    if (equalsNoCase(p.name(), name)) return p;
   throw DbError(name_ + ": Parameter '" + std::string(name) + "' not found");
 }
 
 void Statement::close() {}
 
+// The values go straight from the parameters to the statement, without a
+// list of names and values copied on the way.
 std::int64_t Statement::execQuery() {
-  NamedValues values;
-  if (parsed_)
-    for (const Param& p : params_) values.emplace_back(p.name(), p.value());
-  return execute(*tr_, sql_.text(), values);
+  static const std::vector<Param> none;
+  const std::vector<Param>& given = parsed_ ? params_ : none;
+  TransactionHandle& th = tr_->handle();
+  AttachmentHandle& ah = tr_->database().handle();
+  StatementLease stmt(ah.statements, ah.att, th.tra, sql_.text());
+  return stmt->execute(th.tra, valuesFor(
+                                   stmt->parsed().paramNames, given,
+                                   [](const Param& p) -> const std::string& { return p.name(); },
+                                   [](const Param& p) -> const Value& { return p.value(); }));
 }
 
 std::int64_t Statement::run(std::string_view sql, const NamedValues& params) {

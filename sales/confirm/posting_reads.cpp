@@ -1,4 +1,6 @@
 // Reading what a sale is made of, inside the posting's unit.
+#include <array>
+
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "sales/confirm/item_lines.h"
@@ -98,47 +100,71 @@ std::string readSellerProp(db::Transaction& tr, std::int64_t vendedor) {
   return db::toText(db::selectValue(tr, "select prope from vendedor where cod=:vcod", {{"vcod", vendedor}}));
 }
 
+// The columns of kLines, each found once per reading: a sale's lines are
+// read field by field, and a look-up by name per field and line cost more
+// than reading the values.
+struct LineColumns {
+  explicit LineColumns(db::Query& q)
+      : codigo(q["CODIGO"]), produto(q["PRODUTO"]), qtde(q["QTDE"]), unitario(q["UNITARIO"]),
+        desconto(q["DESCONTO"]), total(q["TOTAL"]), comissao(q["COMISSAO"]), qt1(q["QT1"]), qt2(q["QT2"]),
+        qts(q["QTS"]), retira(q["RETIRA"]), vd(q["VD"]), ree(q["REE"]), deposito(q["DEPOSITO"]),
+        serie(q["SERIE"]), lote(q["LOTE"]), obs(q["OBS"]), empresa(q["EMPRESA"]), dtentrega(q["DTENTREGA"]),
+        cc(q["CC"]), nat(q["NAT"]), apl(q["APL"]), indicacao(q["INDICACAO"]), custo(q["CUSTO"]),
+        vlcompra(q["VLCOMPRA"]), icmsnf(q["ICMSNF"]), ipi(q["IPI"]), tributo(q["TRIBUTO"]),
+        comissaoGrupo(q["COMGPO"]) {
+    for (int n = 1; n <= 6; ++n) {
+      valor[n - 1] = &q["VALOR" + std::to_string(n)];
+      comissaoNivel[n - 1] = &q["COMISSAO" + std::to_string(n)];
+    }
+  }
+  db::Field &codigo, &produto, &qtde, &unitario, &desconto, &total, &comissao, &qt1, &qt2, &qts, &retira, &vd, &ree,
+      &deposito, &serie, &lote, &obs, &empresa, &dtentrega, &cc, &nat, &apl, &indicacao, &custo, &vlcompra, &icmsnf,
+      &ipi, &tributo, &comissaoGrupo;
+  std::array<db::Field*, 6> valor{}, comissaoNivel{};
+};
+
 std::vector<Line> readLines(db::Transaction& tr, std::int64_t orcamento, const std::string& order) {
   db::Query q(tr, "itensvenda");
   q.setSql(kLines + order);
   q.paramByName("vorca").setAsInteger(orcamento);
   q.open();
+  const LineColumns c(q);
   std::vector<Line> lines;
   for (; !q.eof(); q.next()) {
     Line l;
-    l.codigo = q["CODIGO"].asInt64();
-    l.produto = codeOf(q["PRODUTO"]);
-    l.qtde = q["QTDE"].asDecimal();
-    l.unitario = q["UNITARIO"].asDecimal();
-    l.desconto = q["DESCONTO"].asDecimal();
-    l.total = q["TOTAL"].asDecimal();
-    l.comissao = q["COMISSAO"].asDecimal();
-    l.qt1 = q["QT1"].asDecimal();
-    l.qt2 = q["QT2"].asDecimal();
-    l.qts = q["QTS"].asDecimal();
-    l.retira = q["RETIRA"].asDecimal();
-    l.vd = q["VD"].asString();
-    l.ree = q["REE"].asString();
-    l.deposito = q["DEPOSITO"].asString();
-    l.serie = q["SERIE"].asString();
-    l.lote = q["LOTE"].asString();
-    l.obs = q["OBS"].asString();
-    l.empresa = q["EMPRESA"].asInt64();
-    l.dtentrega = dateOf(q["DTENTREGA"]);
-    l.cc = q["CC"].value();
-    l.nat = q["NAT"].value();
-    l.apl = q["APL"].value();
-    l.indicacao = q["INDICACAO"].value();
-    l.custo = q["CUSTO"].asDecimal();
-    l.vlcompra = q["VLCOMPRA"].asDecimal();
-    l.icmsnf = q["ICMSNF"].asDecimal();
-    l.ipi = q["IPI"].asDecimal();
-    l.tributo = q["TRIBUTO"].asString();
-    for (int n = 1; n <= 6; ++n) {
-      l.valor[n - 1] = q["VALOR" + std::to_string(n)].asDecimal();
-      l.comissaoNivel[n - 1] = q["COMISSAO" + std::to_string(n)].asDecimal();
+    l.codigo = c.codigo.asInt64();
+    l.produto = codeOf(c.produto);
+    l.qtde = c.qtde.asDecimal();
+    l.unitario = c.unitario.asDecimal();
+    l.desconto = c.desconto.asDecimal();
+    l.total = c.total.asDecimal();
+    l.comissao = c.comissao.asDecimal();
+    l.qt1 = c.qt1.asDecimal();
+    l.qt2 = c.qt2.asDecimal();
+    l.qts = c.qts.asDecimal();
+    l.retira = c.retira.asDecimal();
+    l.vd = c.vd.asString();
+    l.ree = c.ree.asString();
+    l.deposito = c.deposito.asString();
+    l.serie = c.serie.asString();
+    l.lote = c.lote.asString();
+    l.obs = c.obs.asString();
+    l.empresa = c.empresa.asInt64();
+    l.dtentrega = dateOf(c.dtentrega);
+    l.cc = c.cc.value();
+    l.nat = c.nat.value();
+    l.apl = c.apl.value();
+    l.indicacao = c.indicacao.value();
+    l.custo = c.custo.asDecimal();
+    l.vlcompra = c.vlcompra.asDecimal();
+    l.icmsnf = c.icmsnf.asDecimal();
+    l.ipi = c.ipi.asDecimal();
+    l.tributo = c.tributo.asString();
+    for (std::size_t n = 0; n < 6; ++n) {
+      l.valor[n] = c.valor[n]->asDecimal();
+      l.comissaoNivel[n] = c.comissaoNivel[n]->asDecimal();
     }
-    l.comissaoGrupo = q["COMGPO"].asDecimal();
+    l.comissaoGrupo = c.comissaoGrupo.asDecimal();
     lines.push_back(std::move(l));
   }
   return lines;
@@ -176,10 +202,12 @@ LinesStamp readLinesStamp(db::Transaction& tr, std::int64_t orcamento, const Dec
   q.setSql("select codigo, produto, vd, qtde, unitario, desconto from itensorca where orcamento=:vorca and vd<>'S'");
   q.paramByName("vorca").setAsInteger(orcamento);
   q.open();
+  db::Field &codigo = q["CODIGO"], &produto = q["PRODUTO"], &vd = q["VD"], &qtde = q["QTDE"],
+            &unitario = q["UNITARIO"], &desconto = q["DESCONTO"];
   std::vector<LineKey> keys;
   for (; !q.eof(); q.next())
-    keys.push_back({q["CODIGO"].asInt64(), q["PRODUTO"].asInt64(), q["VD"].asString(), q["QTDE"].asDecimal(),
-                    q["UNITARIO"].asDecimal(), q["DESCONTO"].asDecimal()});
+    keys.push_back({codigo.asInt64(), produto.asInt64(), vd.asString(), qtde.asDecimal(), unitario.asDecimal(),
+                    desconto.asDecimal()});
   return {orcamento, total, linesFingerprint(std::move(keys))};
 }
 

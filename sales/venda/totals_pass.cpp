@@ -55,18 +55,17 @@ std::vector<TotalsLine> readLines(db::Transaction& tr, std::int64_t orcamento) {
       "produtos.codigo=itensorca.produto where itensorca.orcamento=:vorca order by itensorca.codigo");
   q.paramByName("vorca").setAsInteger(orcamento);
   q.open();
+  // Each column found once, not once per line.
+  db::Field &codigo = q["CODIGO"], &produto = q["PRODUTO"], &empresa = q["EMPRESA"], &nome = q["NOME"],
+            &peso = q["PESO"], &ipi = q["IPI"], &qtde = q["QTDE"], &unitario = q["UNITARIO"],
+            &desconto = q["DESCONTO"], &vd = q["VD"], &custo = q["CUSTO"], &margemmini = q["MARGEMMINI"],
+            &ctr5 = q["CTR5"], &decimais = q["DECIMAIS"];
   std::vector<TotalsLine> lines;
   for (; !q.eof(); q.next()) {
-    TotalsLine t{q["CODIGO"].asInt64(),
-                 q["PRODUTO"].asInt64(),
-                 q["EMPRESA"].asInt64(),
-                 q["NOME"].asString(),
-                 q["PESO"].asDecimal(),
-                 q["IPI"].asDecimal(),
-                 {}};
-    t.line = {q["QTDE"].asDecimal(), q["UNITARIO"].asDecimal(), q["DESCONTO"].asDecimal(),
-              q["VD"].asString(),    q["CUSTO"].asDecimal(),    q["MARGEMMINI"].asDecimal(),
-              q["CTR5"].asString(),  q["DECIMAIS"].asInteger()};
+    TotalsLine t{codigo.asInt64(), produto.asInt64(), empresa.asInt64(), nome.asString(), peso.asDecimal(),
+                 ipi.asDecimal(),  {}};
+    t.line = {qtde.asDecimal(), unitario.asDecimal(), desconto.asDecimal(), vd.asString(),
+              custo.asDecimal(), margemmini.asDecimal(), ctr5.asString(),    decimais.asInteger()};
     lines.push_back(std::move(t));
   }
   return lines;

@@ -97,6 +97,83 @@ TEST(ObserverListTest, TellsThoseOnTheListWhenTheirTurnComes) {
   }
 }
 
+// Told by key: those of the key and those of every key (0), in the order
+// they came, also when keys change, observers come and go or the list is
+// told again while they are told.
+TEST(ObserverListTest, TellsByKeyThoseOfTheKeyAndOfEveryKeyInTheirOrder) {
+  struct KeyedCase {
+    const char* what;
+    std::function<void(ObserverList<Named>&, std::vector<Named>&, Named& late)> act;
+    Log told;            // told by key 1
+    Log toldAfterwards;  // by key 1 again
+  };
+  // a and e hear every key, b and d key 1, c key 2.
+  const std::vector<KeyedCase> cases = {
+      {"nothing changes", [](auto&, auto&, auto&) {}, {"a", "b", "d", "e"}, {"a", "b", "d", "e"}},
+      {"b gives c key 1: c's turn comes after",
+       [](auto& list, auto& all, auto&) { all[1].onTold = [&] { list.rekey(&all[2], 1); }; },
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"b gives d key 2: d is passed over",
+       [](auto& list, auto& all, auto&) { all[1].onTold = [&] { list.rekey(&all[3], 2); }; },
+       {"a", "b", "e"},
+       {"a", "b", "e"}},
+      {"a gives b key 2 before b's turn",
+       [](auto& list, auto& all, auto&) { all[0].onTold = [&] { list.rekey(&all[1], 2); }; },
+       {"a", "d", "e"},
+       {"a", "d", "e"}},
+      {"b takes d off",
+       [](auto& list, auto& all, auto&) { all[1].onTold = [&] { list.remove(&all[3]); }; },
+       {"a", "b", "e"},
+       {"a", "b", "e"}},
+      {"a adds a late one of key 1: told next time, last",
+       [](auto& list, auto& all, auto& late) { all[0].onTold = [&] { list.add(&late, 1); }; },
+       {"a", "b", "d", "e"},
+       {"a", "b", "d", "e", "late"}},
+      {"b tells key 1 again, where a takes d off",
+       [](auto& list, auto& all, auto&) {
+         all[1].onTold = [&] {
+           all[1].onTold = nullptr;
+           all[0].onTold = [&] { list.remove(&all[3]); };
+           mark = "'";
+           list.tellKeyed(1, tellOne);
+           mark.clear();
+           all[0].onTold = nullptr;
+         };
+       },
+       {"a", "b", "a'", "b'", "e'", "e"},
+       {"a", "b", "e"}},
+      {"d tells key 2 within key 1",
+       [](auto& list, auto& all, auto&) {
+         all[3].onTold = [&] {
+           all[3].onTold = nullptr;
+           mark = "'";
+           list.tellKeyed(2, tellOne);
+           mark.clear();
+         };
+       },
+       {"a", "b", "d", "a'", "c'", "e'", "e"},
+       {"a", "b", "d", "e"}},
+  };
+  for (const KeyedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Named> all = {{"a", nullptr}, {"b", nullptr}, {"c", nullptr}, {"d", nullptr}, {"e", nullptr}};
+    Named late{"late", nullptr};
+    ObserverList<Named> list;
+    const std::uint32_t keys[] = {0, 1, 2, 1, 0};
+    for (std::size_t i = 0; i < all.size(); ++i) list.add(&all[i], keys[i]);
+    c.act(list, all, late);
+    told.clear();
+    list.tellKeyed(1, tellOne);
+    EXPECT_EQ(told, c.told);
+    for (Named& n : all) n.onTold = nullptr;
+    late.onTold = nullptr;
+    told.clear();
+    list.tellKeyed(1, tellOne);
+    EXPECT_EQ(told, c.toldAfterwards);
+  }
+}
+
 TEST(ObserverListTest, EmptyOnceEveryObserverLeftEvenWhileTheyAreTold) {
   Named a{"a", nullptr}, b{"b", nullptr};
   ObserverList<Named> list;
