@@ -39,6 +39,13 @@ std::vector<Value> valuesFor(const std::vector<std::string>& names, const NamedV
       [](const auto& p) -> const Value& { return p.second; });
 }
 
+// The prepared statement for a text, leased from the attachment's cache for
+// as long as the caller holds it.
+StatementLease leaseFor(Transaction& tr, const std::string& sql) {
+  AttachmentHandle& ah = tr.database().handle();
+  return StatementLease(ah.statements, ah.att, tr.handle().tra, sql);
+}
+
 }  // namespace
 
 Statement::Statement(Transaction& tr, std::string name)
@@ -68,13 +75,11 @@ void Statement::close() {}
 std::int64_t Statement::execQuery() {
   static const std::vector<Param> none;
   const std::vector<Param>& given = parsed_ ? params_ : none;
-  TransactionHandle& th = tr_->handle();
-  AttachmentHandle& ah = tr_->database().handle();
-  StatementLease stmt(ah.statements, ah.att, th.tra, sql_.text());
-  return stmt->execute(th.tra, valuesFor(
-                                   stmt->parsed().paramNames, given,
-                                   [](const Param& p) -> const std::string& { return p.name(); },
-                                   [](const Param& p) -> const Value& { return p.value(); }));
+  StatementLease stmt = leaseFor(*tr_, sql_.text());
+  return stmt->execute(tr_->handle().tra, valuesFor(
+                                              stmt->parsed().paramNames, given,
+                                              [](const Param& p) -> const std::string& { return p.name(); },
+                                              [](const Param& p) -> const Value& { return p.value(); }));
 }
 
 std::int64_t Statement::run(std::string_view sql, const NamedValues& params) {
@@ -93,23 +98,20 @@ std::int64_t Statement::run(std::string_view sql, const NamedValues& params) {
 
 std::int64_t execute(Transaction& tr, std::string_view sql, const NamedValues& params) {
   TransactionHandle& th = tr.handle();
-  AttachmentHandle& ah = tr.database().handle();
-  StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
+  StatementLease stmt = leaseFor(tr, std::string(sql));
   return stmt->execute(th.tra, valuesFor(stmt->parsed().paramNames, params));
 }
 
 Value executeReturning(Transaction& tr, std::string_view sql, const NamedValues& params) {
   TransactionHandle& th = tr.handle();
-  AttachmentHandle& ah = tr.database().handle();
-  StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
+  StatementLease stmt = leaseFor(tr, std::string(sql));
   stmt->execute(th.tra, valuesFor(stmt->parsed().paramNames, params));
   return stmt->lastOutput().empty() ? Value{} : stmt->lastOutput().front();
 }
 
 Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& params) {
   TransactionHandle& th = tr.handle();
-  AttachmentHandle& ah = tr.database().handle();
-  StatementLease stmt(ah.statements, ah.att, th.tra, std::string(sql));
+  StatementLease stmt = leaseFor(tr, std::string(sql));
   IResultSet* rs = stmt->openCursor(th.tra, valuesFor(stmt->parsed().paramNames, params));
   FetchCounter fetches;
   fetches.opened();
@@ -121,7 +123,7 @@ Value selectValue(Transaction& tr, std::string_view sql, const NamedValues& para
     Value out;
     try {
       if (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK)
-        out = layout.messageValue(buf.data(), 0, ah.att, th.tra);
+        out = layout.messageValue(buf.data(), 0, tr.database().handle().att, th.tra);
     } catch (...) {
       rs->release();
       throw;
