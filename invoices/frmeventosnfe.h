@@ -135,6 +135,11 @@ class TfrmEventosNFe : public forms::Form {
   // The chosen invoice's key, authorisation protocol, state code, batch (its
   // number) and the next letter's sequence in the boxes that take them.
   void fillFromInvoice();
+  // The authorisation protocol of a key: its invoice's, else the one
+  // recorded with the number the state holds for it outside the invoices,
+  // else the one of the authorised NF-e this workstation keeps (a database
+  // restored from before it); empty when none is known.
+  std::string authorisationProtocol(const std::string& key);
   // The next CC-e sequence of a key: one after the last letter registered
   // for it (the stored letter of its company's folder), else 1.
   int nextCCeSequence(const std::string& key);
