@@ -64,17 +64,23 @@ TEST(KeptNfe, EachKeptFileTellsWhatBecameOfItsNfe) {
     std::vector<std::pair<std::string, std::string>> files;  // name after the key, text
     std::optional<NfeFate> fate;
     std::string protocolo, cancelamento;
+    std::string said = "";  // how the message names it, after "NF-e 123 (chave K"
   } cases[] = {
-      {"authorised", {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}}, NfeFate::Authorised, "135240000000001", ""},
-      {"denied", {{"-den.xml", nfe + prot(K, "302") + "</nfeProc>"}}, NfeFate::Denied, "135240000000001", ""},
+      {"authorised", {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}}, NfeFate::Authorised, "135240000000001", "",
+       ", protocolo 135240000000001)"},
+      {"denied", {{"-den.xml", nfe + prot(K, "302") + "</nfeProc>"}}, NfeFate::Denied, "135240000000001", "",
+       ", denegada, protocolo 135240000000001)"},
       {"cancelled through the events window",
        {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"-caneve.xml", cancellation(K, "135")}},
        NfeFate::Cancelled, "135240000000001", "135240000000009"},
       {"cancelled out of time through the outside program",
        {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"_110111_01-procEventoNFe.xml", cancellation(K, "155")}},
        NfeFate::Cancelled, "135240000000001", "135240000000009"},
+      {"the last sequence of the outside program",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"_110111_20-procEventoNFe.xml", cancellation(K, "135")}},
+       NfeFate::Cancelled, "135240000000001", "135240000000009"},
       {"a cancellation kept alone", {{"-caneve.xml", cancellation(K, "135")}}, NfeFate::Cancelled, "135240000000001",
-       "135240000000009"},
+       "135240000000009", ", protocolo 135240000000001, cancelada pelo evento de protocolo 135240000000009)"},
       {"a cancellation refused",
        {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"-caneve.xml", cancellation(K, "573")}},
        NfeFate::Authorised, "135240000000001", ""},
@@ -106,6 +112,7 @@ TEST(KeptNfe, EachKeptFileTellsWhatBecameOfItsNfe) {
     EXPECT_EQ(kept->protocolo, c.protocolo);
     EXPECT_EQ(kept->cancelamento, c.cancelamento);
     EXPECT_EQ(kept->tpAmb, "2");
+    if (!c.said.empty()) EXPECT_EQ(describeStoredNfe(*kept), "NF-e 123 (chave " + K + c.said);
   }
   for (const char* other : {"-nfe.pdf", "-cce.xml", "_110110_01-procEventoNFe.xml", "_110111_1-procEventoNFe.xml",
                             "-caneve.xml.tmp"})
