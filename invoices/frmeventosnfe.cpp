@@ -97,8 +97,8 @@ void TfrmEventosNFe::fillFromInvoice() {
   edtChaveCCe.setText(key);
   edtCOrgao.setText(key.substr(0, 2));
   edtIdCCe.setText(std::to_string(std::stoll(key.substr(25, 9))));
-  if (const std::string protocol = authorisationProtocol(key); !protocol.empty())
-    edtProtocoloAutorizacao.setText(protocol);
+  protocolOfKey_ = authorisationProtocol(key);
+  edtProtocoloAutorizacao.setText(protocolOfKey_);
   // The next letter follows the last one this workstation keeps for the key.
   edtSequenciaCCe.setText(std::to_string(nextCCeSequence(key)));
 }
@@ -133,10 +133,13 @@ void TfrmEventosNFe::connectHandlers() {
   btnDataHora.OnClick = on(&TfrmEventosNFe::btnDataHoraClick);
   btnDataHoraCancela.OnClick = on(&TfrmEventosNFe::btnDataHoraCancelaClick);
   btnDataHoraCCe.OnClick = on(&TfrmEventosNFe::btnDataHoraCCeClick);
-  // Another key to cancel: the authorisation protocol known for it.
+  // Another key to cancel: the authorisation protocol known for it, unless
+  // the user typed another protocol himself.
   edtChaveCancelamento.OnChange = [this] {
-    if (const std::string protocol = authorisationProtocol(edtChaveCancelamento.text()); !protocol.empty())
+    const std::string protocol = authorisationProtocol(edtChaveCancelamento.text());
+    if (edtProtocoloAutorizacao.text().empty() || edtProtocoloAutorizacao.text() == protocolOfKey_)
       edtProtocoloAutorizacao.setText(protocol);
+    protocolOfKey_ = protocol;
   };
   // Another key typed: its own next letter, and the state's code its first
   // two digits name, unless the user typed another code himself.

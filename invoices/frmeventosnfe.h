@@ -167,8 +167,9 @@ class TfrmEventosNFe : public forms::Form {
   nfe::TqelNFe* issuerComponent(const std::string& key, std::string_view refused);
   // The stored letter of the CC-e page's key, handed to its company's component.
   void printLetter(const std::function<void(nfe::TqelNFe&, const std::string&)>& print);
-  // The "Cód. UF" the last key typed gave.
+  // The "Cód. UF" and the authorisation protocol the last key typed gave.
   std::string orgaoOfKey_;
+  std::string protocolOfKey_;
   std::unique_ptr<nfe::TqelNFe> other_;
   std::int64_t otherCompany_ = 0;
 };

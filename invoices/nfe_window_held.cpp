@@ -197,7 +197,7 @@ void TfrmExemplo::holdFateOfNoInvoice(const std::string& key, const StateFate& f
   // keeps of it: an NF-e cancelled elsewhere is cancelled.
   std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key);
   holdStatesNumber(owner->codigo, key, fate.protocolo.empty() && kept ? kept->protocolo : fate.protocolo,
-                   "consultada sem nota no banco de dados: " + fateWord(fate.fate) + ", " + fate.situacao,
+                   fateWord(fate.fate) + " na SEFAZ, sem nota no banco de dados: " + fate.situacao,
                    fate.cStat, fate.tpAmb);
   text += ": o número " + heldNumberText(key) + " da " + companyText(*owner) +
           " ficou registrado como da SEFAZ e nenhuma nota o usará. ";

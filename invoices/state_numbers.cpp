@@ -106,8 +106,11 @@ std::vector<HeldRange> heldRanges(db::Transaction& tr, std::int64_t company, std
 }
 
 std::string heldKeyProtocol(db::Transaction& tr, std::string_view chave) {
+  // A denial's protocol authorises nothing.
   const db::Value p = db::selectValue(
-      tr, "select first 1 protocolo from nfenumeros where chave=:c and coalesce(trim(protocolo),'')<>''",
+      tr,
+      "select first 1 protocolo from nfenumeros where chave=:c and coalesce(trim(protocolo),'')<>'' and "
+      "coalesce(cstat,'') not in ('110','205','301','302','303')",
       {{"c", std::string(chave)}});
   return db::isNull(p) ? std::string() : db::toText(p);
 }

@@ -53,7 +53,7 @@ std::vector<HeldRange> heldRanges(db::Transaction& tr, std::int64_t company, std
                                   std::int64_t last = 999999999);
 
 // The authorisation protocol recorded with a key the state holds outside
-// the invoices; empty when none is.
+// the invoices; empty when none is (a denied key has none).
 std::string heldKeyProtocol(db::Transaction& tr, std::string_view chave);
 
 // The first number of the range the state has authorised, or holds while it

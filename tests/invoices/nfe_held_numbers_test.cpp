@@ -62,6 +62,44 @@ TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   EXPECT_EQ(text("select chave from nfenumeros where empresa=1 and nnfini=1 and nnffin=1"), first);
   EXPECT_EQ(text("select char_length(protocolo) from notas where nota=2 and cancelada is null"), "15");
   EXPECT_EQ(text("select count(*) from contarec where pedido=500 and nota=2"), "3");
+
+  // The state's NF-e is the shop's to cancel when the sale did not happen:
+  // its record alone holds the authorisation the "Cancelar" page takes, and
+  // the cancellation registered makes the record say so. A denied NF-e has
+  // nothing to cancel: no protocol comes.
+  const std::string recorded = text("select coalesce(protocolo, '') from nfenumeros where chave=:c", {{"c", first}});
+  ASSERT_TRUE(inEventsOf(first, [&](TfrmEventosNFe& e) {
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+    if (std::string(c.first) != "100") {
+      EXPECT_EQ(e.edtProtocoloAutorizacao.text(), "");
+      return;
+    }
+    EXPECT_EQ(e.edtProtocoloAutorizacao.text(), recorded);
+    e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+    e.cbbFusoCancela.setText("-03:00");
+    e.edtDataHoraCancela.setText("2026-12-14T11:05:00");
+    dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+    dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
+    dialogs.expectMessage();
+    e.btnCancelarNFe.click();
+  }));
+  dialogs.verifyAllConsumed();
+  if (std::string(c.first) != "100") return;
+  // Only the cancellation the events window just kept names it here.
+  const std::string cancelled = dialogs.shown().back().text;
+  EXPECT_TRUE(cancelled.starts_with("Nenhuma nota do banco de dados tem a chave " + first +
+                               " (cancelamento 135 - Evento registrado e vinculado a NF-e): o número 1 da empresa 1 - "
+                               "Loja Centro ficou registrado como da SEFAZ e nenhuma nota o usará. NF-e 1 (chave " +
+                               first + ", protocolo " + recorded + ", cancelada pelo evento de protocolo "))
+      << cancelled;
+  EXPECT_TRUE(cancelled.ends_with(") foi cancelada na SEFAZ e está guardada nesta estação, mas não está no banco de dados: "
+                             "o número fica usado; nada a fazer."))
+      << cancelled;
+  EXPECT_EQ(text("select protocolo || ' ' || tpamb || ' ' || cstat from nfenumeros where chave=:c", {{"c", first}}),
+            recorded + " 2 135");
+  EXPECT_EQ(text("select motivo from nfenumeros where chave=:c", {{"c", first}}),
+            "cancelada na SEFAZ, sem nota no banco de dados: cancelamento 135 - Evento registrado e vinculado a NF-e");
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
 }
 INSTANTIATE_TEST_SUITE_P(First, NfeDuplicity,
                          ::testing::Values(DuplicityCase{"authorised", "100"}, DuplicityCase{"denied", "302"}),
@@ -239,15 +277,10 @@ TEST_P(NfeAfterRestore, TheNextSaleTakesTheNextNumberAndEveryMissingNfeIsNamed) 
   std::vector<Sent> sent;
   for (int n = 1; n <= c.kept; ++n) {
     SCOPED_TRACE("sale " + std::to_string(n) + " after the copy");
-    if (n == 1) {
+    if (n == 1)
       prepare();
-    } else {
-      // The same order sold again: its lines and titles free, its invoice kept.
-      exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
-      exec("update itenspedido set nota=0, selecionai=null where pedido=500");
-      conexao.IB_TVKTAB.commitRetaining();
-      draftAgain();
-    }
+    else
+      sellAgain();
     if (denied) dialogs.expectMessage();  // the denial
     desk->btnnfeClick();
     dialogs.verifyAllConsumed();
@@ -383,14 +416,10 @@ TEST_P(NfeKeptAfterRestore, EachKeptNfeIsRecordedWithItsFateWhicheverButtonComes
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE("sale " + std::to_string(n) + " after the copy");
     scenario(n == 3 ? R"({"protocolo": "302"})" : "{}");
-    if (n == 1) {
+    if (n == 1)
       prepare();
-    } else {
-      exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
-      exec("update itenspedido set nota=0, selecionai=null where pedido=500");
-      conexao.IB_TVKTAB.commitRetaining();
-      draftAgain();
-    }
+    else
+      sellAgain();
     if (n == 3) dialogs.expectMessage();  // the denial
     desk->btnnfeClick();
     dialogs.verifyAllConsumed();

@@ -314,6 +314,16 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
           {"c", std::string(cancelada).empty() ? db::Value{} : db::Value{std::string(cancelada)}},
           {"p", std::string(protocolo)}});
   exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, protocolo) values (1, '1', 20, 22, '135240000000020')");
+  // Numbers the state holds in another series (30) or in production (31)
+  // are free in homologation in series 1; in this environment (32), or
+  // recorded before the environment was (33, series written "001"), they
+  // are not.
+  for (const auto& [number, serie, tpamb] : {std::tuple{30, "2", "2"}, std::tuple{31, "1", "1"},
+                                             std::tuple{32, "1", "2"}, std::tuple{33, "001", ""}})
+    exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, tpamb) values (1, :s, :n, :n, 'K', :t)",
+         {{"n", std::int64_t{number}},
+          {"s", std::string(serie)},
+          {"t", std::string(tpamb).empty() ? db::Value{} : db::Value{std::string(tpamb)}}});
   conexao.IB_TVKTAB.commitRetaining();
   const std::string inUse = " já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já foi inutilizado: "
                             "não pode ser inutilizado.";
@@ -330,7 +340,8 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
       const char* used;  // nullptr: free
     } const ranges[] = {{"7", "9", "8"},   {"10", "10", "10"}, {"11", "11", "11"}, {"12", "13", nullptr},
                         {"21", "21", "21"}, {"18", "25", "20"}, {"15", "20", "20"},
-                        {"22", "23", "22"}, {"14", "19", nullptr}};
+                        {"22", "23", "22"}, {"14", "19", nullptr}, {"30", "31", nullptr},
+                        {"30", "32", "32"}, {"33", "33", "33"}};
     for (const Range& r : ranges) {
       SCOPED_TRACE(std::string(r.first) + "-" + r.last);
       if (r.used) {
@@ -344,7 +355,7 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
       w.btnInutilizarClick();
     }
   });
-  EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 5);
 
   // Without the right of operation control the same boxes and question come.
   exec("update vendedor set o036='N' where cod=1");
