@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/data/conexao.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/key_company.h"
 #include "invoices/nfe_consulta.h"
@@ -16,7 +17,6 @@
 #include "invoices/state_clock.h"
 #include "invoices/state_numbers.h"
 #include "invoices/stored_nfe.h"
-#include "core/data/conexao.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
@@ -107,7 +107,8 @@ std::string TfrmEventosNFe::authorisationProtocol(const std::string& key) {
   if (!validAccessKey(key)) return {};
   db::Transaction& tr = nfeWindow.session.conexao.IB_TVKTAB;
   const db::Value invoice = db::selectValue(
-      tr, "select first 1 protocolo from notas where chave=:c and protocolo<>'' and protocolo not starting with 'DENEGADA'",
+      tr,
+      "select first 1 protocolo from notas where chave=:c and protocolo<>'' and protocolo not starting with 'DENEGADA'",
       {{"c", key}});
   if (!db::isNull(invoice)) return db::toText(invoice);
   if (std::string held = heldKeyProtocol(tr, key); !held.empty()) return held;

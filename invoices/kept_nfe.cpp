@@ -52,7 +52,8 @@ std::vector<StoredNfe> keptNfeOfNoInvoice(db::Transaction& tr, std::int64_t comp
   for (const std::string& key : candidates) {
     if (known.contains(key)) continue;
     const std::int64_t number = keyNumber(key);
-    if (std::any_of(held.begin(), held.end(), [&](const HeldRange& r) { return number >= r.first && number <= r.last; }))
+    if (std::any_of(held.begin(), held.end(),
+                    [&](const HeldRange& r) { return number >= r.first && number <= r.last; }))
       continue;
     std::optional<StoredNfe> kept = storedNfe(folder, key);
     if (kept && kept->tpAmb == tpAmb) out.push_back(std::move(*kept));

@@ -101,9 +101,7 @@ std::vector<std::string> TfrmExemplo::holdKeptNfe(std::int64_t empresa, std::str
   return notes;
 }
 
-std::string TfrmExemplo::ambiente() const {
-  return nfe->Ambiente == nfe::TAmbienteKind::akProducao ? "1" : "2";
-}
+std::string TfrmExemplo::ambiente() const { return nfe->Ambiente == nfe::TAmbienteKind::akProducao ? "1" : "2"; }
 
 bool TfrmExemplo::passStoredNumber() {
   if (generatedKey_.empty()) return false;
@@ -165,10 +163,10 @@ void TfrmExemplo::tellHeldNumbers() {
 
 void TfrmExemplo::tellHeld(const std::vector<std::string>& notes, const std::string& tail) {
   if (notes.empty()) return;
-  const std::string head = notes.size() == 1
-                               ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):"
-                               : std::to_string(notes.size()) +
-                                     " números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):";
+  const std::string head =
+      notes.size() == 1
+          ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):"
+          : std::to_string(notes.size()) + " números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):";
   forms::showList(dialogs(), forms::listedText(head, notes, tail));
 }
 
@@ -197,8 +195,8 @@ void TfrmExemplo::holdFateOfNoInvoice(const std::string& key, const StateFate& f
   // keeps of it: an NF-e cancelled elsewhere is cancelled.
   std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key);
   holdStatesNumber(owner->codigo, key, fate.protocolo.empty() && kept ? kept->protocolo : fate.protocolo,
-                   fateWord(fate.fate) + " na SEFAZ, sem nota no banco de dados: " + fate.situacao,
-                   fate.cStat, fate.tpAmb);
+                   fateWord(fate.fate) + " na SEFAZ, sem nota no banco de dados: " + fate.situacao, fate.cStat,
+                   fate.tpAmb);
   text += ": o número " + heldNumberText(key) + " da " + companyText(*owner) +
           " ficou registrado como da SEFAZ e nenhuma nota o usará. ";
   if (kept) {

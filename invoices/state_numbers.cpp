@@ -99,8 +99,8 @@ std::vector<HeldRange> heldRanges(db::Transaction& tr, std::int64_t company, std
     if (!sameSeries(q.fieldByName("SERIE").asString(), serie) ||
         !sameEnvironment(q.fieldByName("TPAMB").asString(), tpAmb))
       continue;
-    out.push_back({q.fieldByName("NNFINI").asInt64(), q.fieldByName("NNFFIN").asInt64(),
-                   q.fieldByName("CHAVE").asString()});
+    out.push_back(
+        {q.fieldByName("NNFINI").asInt64(), q.fieldByName("NNFFIN").asInt64(), q.fieldByName("CHAVE").asString()});
   }
   return out;
 }

@@ -49,8 +49,7 @@ struct HeldRange {
   std::string chave;
 };
 std::vector<HeldRange> heldRanges(db::Transaction& tr, std::int64_t company, std::string_view serie,
-                                  std::string_view tpAmb, std::int64_t first = 1,
-                                  std::int64_t last = 999999999);
+                                  std::string_view tpAmb, std::int64_t first = 1, std::int64_t last = 999999999);
 
 // The authorisation protocol recorded with a key the state holds outside
 // the invoices; empty when none is (a denied key has none).
@@ -63,7 +62,7 @@ std::string heldKeyProtocol(db::Transaction& tr, std::string_view chave);
 // environment of the request. Nothing when every number of the range may be
 // invalidated.
 std::optional<std::int64_t> firstNumberNotFree(db::Transaction& tr, std::int64_t company, std::int64_t first,
-                                               std::int64_t last, std::int64_t except = 0,
-                                               std::string_view serie = {}, std::string_view tpAmb = {});
+                                               std::int64_t last, std::int64_t except = 0, std::string_view serie = {},
+                                               std::string_view tpAmb = {});
 
 }  // namespace lumenar::invoices

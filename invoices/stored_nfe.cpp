@@ -52,8 +52,7 @@ std::vector<std::string_view> elements(std::string_view xml, std::string_view na
       continue;
     // "<name" or "<prefix:name", nothing else between.
     const std::string_view between = xml.substr(lt + 1, at - lt - 1);
-    if (!between.empty() && (between.back() != ':' || between.find_first_of(" >/") != std::string_view::npos))
-      continue;
+    if (!between.empty() && (between.back() != ':' || between.find_first_of(" >/") != std::string_view::npos)) continue;
     const std::size_t end = xml.find(std::string(name) + ">", after);
     if (end == std::string_view::npos) break;
     out.push_back(xml.substr(at, end - at));
@@ -72,7 +71,10 @@ std::optional<KeptCancellation> registeredCancellation(const std::string& xml, s
     if (firstElement(ret, "chNFe") != key || firstElement(ret, "tpEvento") != kCancelamento ||
         !among(firstElement(ret, "cStat"), {"135", "155"}))
       continue;
-    KeptCancellation c{firstElement(ret, "cStat"), firstElement(ret, "xMotivo"), firstElement(ret, "nProt"), {},
+    KeptCancellation c{firstElement(ret, "cStat"),
+                       firstElement(ret, "xMotivo"),
+                       firstElement(ret, "nProt"),
+                       {},
                        firstElement(ret, "tpAmb")};
     // The authorisation the event cancelled, as its request names it.
     for (std::string_view ev : elements(xml, "infEvento"))
@@ -113,8 +115,7 @@ std::string keptFileKey(std::string_view name) {
   const bool kept = rest == "-nfe.xml" || rest == "-den.xml" || rest == kEventoCancelamento ||
                     (rest.size() == 1 + kCancelamento.size() + 3 + kEventoPasta.size() &&
                      rest.starts_with("_" + std::string(kCancelamento) + "_") && rest.ends_with(kEventoPasta) &&
-                     rest.substr(8, 2).find_first_not_of("0123456789") == std::string_view::npos &&
-                     rest[10] == '-');
+                     rest.substr(8, 2).find_first_not_of("0123456789") == std::string_view::npos && rest[10] == '-');
   return kept && validAccessKey(key) ? std::string(key) : std::string();
 }
 

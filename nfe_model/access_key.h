@@ -66,7 +66,6 @@ std::string MontarCodigoDadosNFe(std::string_view cUF, std::string_view tpEmis, 
 // same number in the same environment ("1" production, "2" homologation);
 // an environment not known (empty: a record or marker older than the
 // environment was kept) may be either, and matches.
-bool MesmaNumeracao(std::string_view chaveA, std::string_view tpAmbA, std::string_view chaveB,
-                    std::string_view tpAmbB);
+bool MesmaNumeracao(std::string_view chaveA, std::string_view tpAmbA, std::string_view chaveB, std::string_view tpAmbB);
 
 }  // namespace lumenar::nfe

@@ -89,8 +89,9 @@ std::vector<std::pair<std::string, std::string>> protocolos(std::string_view ret
 std::string TqelNFe::CaminhoMarcador(std::string_view nome) { return DiretorioMarcadores() + std::string(nome); }
 
 void TqelNFe::GravarMarcadorLote(std::string_view nome, std::string_view idLog, std::string_view tpAmb) {
-  GetUtils().SaveFile("env-lot=" + std::string(idLog) + (tpAmb.empty() ? std::string() : "\r\ntpAmb=" + std::string(tpAmb)),
-                      CaminhoMarcador(nome));
+  GetUtils().SaveFile(
+      "env-lot=" + std::string(idLog) + (tpAmb.empty() ? std::string() : "\r\ntpAmb=" + std::string(tpAmb)),
+      CaminhoMarcador(nome));
 }
 
 void TqelNFe::GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope) {
@@ -115,11 +116,11 @@ void TqelNFe::VerificarNumeracao(std::string_view envelope) {
     for (const NFeDoLote& nfe : lote) {
       if (nfe.chave == outra || !MesmaNumeracao(nfe.chave, "", outra, "")) continue;
       if (!MesmaNumeracao(nfe.chave, nfe.tpAmb, outra, ambienteDela())) continue;
-      throw EqelNFeCheckParams(
-          "A NF-e " + std::to_string(std::stoull(nfe.chave.substr(25, 9))) + " série " +
-              std::to_string(std::stoull(nfe.chave.substr(22, 3))) + " já foi enviada com a chave " + outra +
-              ": consulte essa chave antes de enviar outra.",
-          PastaExcecoes());
+      throw EqelNFeCheckParams("A NF-e " + std::to_string(std::stoull(nfe.chave.substr(25, 9))) + " série " +
+                                   std::to_string(std::stoull(nfe.chave.substr(22, 3))) +
+                                   " já foi enviada com a chave " + outra +
+                                   ": consulte essa chave antes de enviar outra.",
+                               PastaExcecoes());
     }
   };
   std::error_code ec;

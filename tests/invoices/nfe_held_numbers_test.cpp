@@ -87,13 +87,15 @@ TEST_P(NfeDuplicity, TheStatesKeyOfAnotherNfeIsNamedAndTheNextNumberTaken) {
   if (std::string(c.first) != "100") return;
   // Only the cancellation the events window just kept names it here.
   const std::string cancelled = dialogs.shown().back().text;
-  EXPECT_TRUE(cancelled.starts_with("Nenhuma nota do banco de dados tem a chave " + first +
-                               " (cancelamento 135 - Evento registrado e vinculado a NF-e): o número 1 da empresa 1 - "
-                               "Loja Centro ficou registrado como da SEFAZ e nenhuma nota o usará. NF-e 1 (chave " +
-                               first + ", protocolo " + recorded + ", cancelada pelo evento de protocolo "))
+  EXPECT_TRUE(
+      cancelled.starts_with("Nenhuma nota do banco de dados tem a chave " + first +
+                            " (cancelamento 135 - Evento registrado e vinculado a NF-e): o número 1 da empresa 1 - "
+                            "Loja Centro ficou registrado como da SEFAZ e nenhuma nota o usará. NF-e 1 (chave " +
+                            first + ", protocolo " + recorded + ", cancelada pelo evento de protocolo "))
       << cancelled;
-  EXPECT_TRUE(cancelled.ends_with(") foi cancelada na SEFAZ e está guardada nesta estação, mas não está no banco de dados: "
-                             "o número fica usado; nada a fazer."))
+  EXPECT_TRUE(
+      cancelled.ends_with(") foi cancelada na SEFAZ e está guardada nesta estação, mas não está no banco de dados: "
+                          "o número fica usado; nada a fazer."))
       << cancelled;
   EXPECT_EQ(text("select protocolo || ' ' || tpamb || ' ' || cstat from nfenumeros where chave=:c", {{"c", first}}),
             recorded + " 2 135");
@@ -471,8 +473,10 @@ TEST_P(NfeKeptAfterRestore, EachKeptNfeIsRecordedWithItsFateWhicheverButtonComes
       inside = [&](TfrmExemplo& w) {
         w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
         dialogs.expectMessage();  // the kept NF-e named and recorded
-        dialogs.expectInput(toIso(today()).substr(2, 2)).expectInput("1").expectInput("3").expectInput(
-            "Numeros saltados por falha do sistema");
+        dialogs.expectInput(toIso(today()).substr(2, 2))
+            .expectInput("1")
+            .expectInput("3")
+            .expectInput("Numeros saltados por falha do sistema");
         dialogs.expectMessage(
             "O número 1 da empresa 1 já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já foi "
             "inutilizado: não pode ser inutilizado.");
@@ -517,8 +521,8 @@ TEST_P(NfeKeptAfterRestore, EachKeptNfeIsRecordedWithItsFateWhicheverButtonComes
     const std::size_t at = said.find("NF-e " + std::to_string(n) + " (chave " + key);
     ASSERT_NE(at, std::string::npos) << said;
     const std::string note = said.substr(at, said.find('\n', at) - at);
-    const std::string todo = fate == "100"   ? "está autorizada na SEFAZ e guardada nesta estação, mas não está no "
-                                               "banco de dados: cadastre-a de novo ou cancele-a."
+    const std::string todo = fate == "100" ? "está autorizada na SEFAZ e guardada nesta estação, mas não está no "
+                                             "banco de dados: cadastre-a de novo ou cancele-a."
                              : fate == "302" ? "foi denegada pela SEFAZ e está guardada nesta estação, mas não está "
                                                "no banco de dados: o número fica usado."
                                              : "foi cancelada na SEFAZ e está guardada nesta estação, mas não está "

@@ -243,9 +243,11 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheEnvironmentAndFateOfTheNumbersTheSta
     EXPECT_EQ(columnType("NFENUMEROS", "TPAMB"), "VARCHAR(1)") << run;
     EXPECT_EQ(columnType("NFENUMEROS", "CSTAT"), "VARCHAR(3)") << run;
     db::Transaction tr(db);
-    EXPECT_EQ(db::toText(db::selectValue(
-                  tr, "select nnfini || ' ' || chave || ' ' || coalesce(tpamb, '-') || coalesce(cstat, '-') from nfenumeros")),
-              "7 K --")
+    EXPECT_EQ(
+        db::toText(db::selectValue(
+            tr,
+            "select nnfini || ' ' || chave || ' ' || coalesce(tpamb, '-') || coalesce(cstat, '-') from nfenumeros")),
+        "7 K --")
         << run;
   }
 }
