@@ -27,8 +27,8 @@
 #include "finance/banks/formbancario.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/payables/formctapag.h"
-#include "finance/receivables/formctarec.h"
 #include "finance/recebecx/frmrecebecx.h"
+#include "finance/receivables/formctarec.h"
 #include "invoices/formdoc.h"
 #include "platform/base/datetime.h"
 #include "platform/db/statement.h"
@@ -50,12 +50,12 @@ constexpr const char* kReason = "Desistência do cliente";
 // program's own connection after each step.
 class Shop {
  public:
-  explicit Shop(const std::function<void(db::Transaction&)>& adjust = {}) {
-    sales::test::demoDatabase(file, 20, adjust);
+  Shop() {
     p.application.setModalHandler(report::preview::ReportPreview::kFormName, [](forms::Form& f) { f.close(); });
   }
 
   lumenar::test::TestDatabase file;
+  std::string path = sales::test::demoDatabase(file, 20);  // before the program starts on it
   sales::test::DemoProgram p;
   core::Session& s = p.session();
   db::Transaction& tr = s.conexao.IB_TVKTAB;
@@ -71,6 +71,20 @@ class Shop {
     ASSERT_TRUE(s.menu1->visible());
   }
 
+  void logOut() {
+    ASSERT_TRUE(s.menu1->btp8.userClick());
+    ASSERT_FALSE(s.menu1->visible());
+  }
+
+  // The paint shop's administrator does `work` at the cashier's terminal, then she logs in again.
+  void asAdministrator(const std::function<void()>& work) {
+    logOut();
+    logIn("1 - Administrador", "admin", kPaintShop, "02-Caixa");
+    work();
+    logOut();
+    logIn("3 - Ana Paula Ribeiro", "caixa", kPaintShop, "02-Caixa");
+  }
+
   std::string text(const std::string& sql, const db::NamedValues& params = {}) {
     return db::toText(db::selectValue(tr, sql, params));
   }
@@ -83,9 +97,11 @@ class Shop {
         db::selectValue(tr, "select coalesce(sum(coalesce(credito, 0) - coalesce(debito, 0)), 0) from caixa"), 2);
   }
   std::int64_t lastEntry() { return number("select coalesce(max(codigo), 0) from caixa"); }
-  // Entries of 0,00 written after `after`.
+  // Entries of 0,00 naming a title written after `after` (a deleted sale's
+  // log names none).
   std::int64_t emptyEntriesAfter(std::int64_t after) {
-    return number("select count(*) from caixa where codigo>:c and coalesce(credito, 0)=0 and coalesce(debito, 0)=0",
+    return number("select count(*) from caixa where codigo>:c and coalesce(credito, 0)=0 and coalesce(debito, 0)=0 and "
+        "coalesce(registro, 0)>0",
                   {{"c", after}});
   }
   std::string flag(const char* column) { return s.frmfuncoes->UserFlag(column); }
@@ -145,10 +161,17 @@ class Shop {
     ASSERT_TRUE(w.btnpesq.userClick());
     ASSERT_TRUE(w.qrecebe.locate("CODIGO", db::Value{title}));
   }
-  // The classification dialog completed on the entry as the desk proposes it.
+  // The classification dialog completed on the entry as the desk proposes
+  // it, a classification the title lacks taken from the first of each list.
   void classifyAsProposed() {
     p.application.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
-      ASSERT_TRUE(dynamic_cast<finance::TFrmRecebeCx&>(f).BitBtn1.userClick());
+      auto& d = dynamic_cast<finance::TFrmRecebeCx&>(f);
+      for (forms::DBLookupComboBox* box : {&d.vgpo, &d.vsub1, &d.vsub2})
+        if (box->text().empty()) {
+          ASSERT_GT(box->itemCount(), 0);
+          ASSERT_TRUE(box->userSelectText(box->itemText(0)));
+        }
+      ASSERT_TRUE(d.BitBtn1.userClick());
     });
   }
   // "Estorno" on the desk's page, a reason, "Ok".
@@ -192,8 +215,11 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
   const std::int64_t rent = shop.number("select codigo from contapag where nome='Aluguel da loja'");
   // A receivable of the home store still open, of an order of one title.
   const std::int64_t title = shop.number(
-      "select first 1 r.codigo from contarec r where r.baixa is null and coalesce(r.codcaixa, 0)=0 and r.empresa=1 "
-      "and r.valor>0 and (select count(*) from contarec o where o.pedido=r.pedido)=1 order by r.codigo");
+      "select first 1 r.codigo from contarec r join clientes c on c.codigo=r.codcli join vendedor v on "
+      "v.cod=r.vendedor join carteira k on k.codigo=r.cartbanco join condpagto g on g.codigo=r.condpagto where "
+      "r.baixa is null and coalesce(r.codcaixa, 0)=0 and r.empresa=1 "
+      "and r.valor>0 and "
+      "(select count(*) from contarec o where o.pedido=r.pedido)=1 order by r.codigo");
   const std::int64_t code = payable(c.pay) ? rent : title;
   const Decimal before = shop.cashBook();
 
@@ -216,8 +242,8 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
     case Pay::PayablesBaixar:
       shop.onPayables([&](finance::TFormctapag& w) {
         shop.findPayable(w, rent);
-        dialogs.expectInput(toBr(today()), "Baixa").expectQuestion("Baixa efetuada. Deseja imprimir recibo ?",
-                                                                     DialogResult::No);
+        dialogs.expectInput(toBr(today()), "Baixa")
+            .expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::No);
         ASSERT_TRUE(w.btnbaixar.userClick());
       });
       break;
@@ -245,7 +271,11 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
         ASSERT_TRUE(w.BitBtn18.userClick());  // "F2-Selec."
         ASSERT_TRUE(w.btnbaixa.userClick());
       });
-      left = db::toDecimal(db::selectValue(shop.tr, "select valor from contarec where codigo=:c", {{"c", title}}), 2);
+      // The title's value and the interest of its days overdue.
+      left = db::toDecimal(db::selectValue(shop.tr, "select sum(credito) from caixa where registro=:c", {{"c", title}}),
+                           2);
+      EXPECT_GE(left, db::toDecimal(
+                          db::selectValue(shop.tr, "select valor from contarec where codigo=:c", {{"c", title}}), 2));
       break;
     }
     case Pay::ReceivablesBaixar:
@@ -343,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Issue 152, item 3: every road that undoes a counter sale.
 
 constexpr const char* kReturn = "Devolução";
-constexpr const char* kBankPortfolio = "Venda 30 dias";  // the bank settles it: the title stays open
+constexpr const char* kBankPortfolio = "Venda 30 dias";   // the bank settles it: the title stays open
 constexpr const char* kStorePortfolio = "Venda à vista";  // settled at once
 
 struct Line {
@@ -439,17 +469,20 @@ TEST_P(SaleUndone, TheCashBookHoldsTheMoneyThatReallyChangedHands) {
   for (Undoing road : c.roads) {
     switch (road) {
       case Undoing::Cancel:
-        shop.onDocuments([&](invoices::TFormdoc& w) {
-          ASSERT_TRUE(w.opgeral.userClick());
-          ASSERT_TRUE(w.radioPed.userClick());
-          ASSERT_TRUE(w.edpedido.userSetText(std::to_string(pedido)));
-          ASSERT_TRUE(w.btnpesqDOC.userClick());
-          ASSERT_GT(w.qcontarec.recordCount(), 0);
-          ASSERT_TRUE(w.DBGrid1.userDblClickRow(0));  // the whole order
-          ASSERT_TRUE(w.pgopdoc.userSelectPage(1));   // "Pedido"
-          ASSERT_TRUE(w.BitBtn5.userClick());         // "Cancelar"
-          ASSERT_TRUE(w.dbmotivocancela.userSelectText(kReason));
-          ASSERT_TRUE(w.BitBtn22.userClick());
+        // Cancelling an order takes a right the cashier lacks (O008): the administrator does it.
+        shop.asAdministrator([&] {
+          shop.onDocuments([&](invoices::TFormdoc& w) {
+            ASSERT_TRUE(w.opgeral.userClick());
+            ASSERT_TRUE(w.radioPed.userClick());
+            ASSERT_TRUE(w.edpedido.userSetText(std::to_string(pedido)));
+            ASSERT_TRUE(w.btnpesqDOC.userClick());
+            ASSERT_GT(w.qcontarec.recordCount(), 0);
+            ASSERT_TRUE(w.DBGrid1.userDblClickRow(0));  // the whole order
+            ASSERT_TRUE(w.pgopdoc.userSelectPage(1));   // "Pedido"
+            ASSERT_TRUE(w.BitBtn5.userClick());         // "Cancelar"
+            ASSERT_TRUE(w.dbmotivocancela.userSelectText(kReason));
+            ASSERT_TRUE(w.BitBtn22.userClick());
+          });
         });
         quote = shop.number("select coalesce(max(codigo), 0) from orcamento");
         ASSERT_EQ(shop.number("select count(*) from contarec where pedido=:p", sale), 0) << "cancelled";
@@ -473,17 +506,20 @@ TEST_P(SaleUndone, TheCashBookHoldsTheMoneyThatReallyChangedHands) {
         });
         break;
       case Undoing::Delete:
-        shop.onReceivables([&](finance::TFormctarec& w) {
-          shop.findReceivable(w, titles.front());
-          dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
-              .expectMessage("Atenção este lançamento faz parte de um pedido de venda !")
-              .expectQuestion(
-                  "Este lançamento faz parte de um pedido de Venda. Será excluído todo o lançamento do pedido ?",
-                  DialogResult::Yes);
-          ASSERT_TRUE(w.btnexcrec.userClick());
-          ASSERT_TRUE(w.tmotivo.visible());
-          ASSERT_TRUE(w.dbmotivocancela.userSelectText(kReason));
-          ASSERT_TRUE(w.btnconf.userClick());
+        // Deleting a sale takes a right the cashier lacks (O002 or O036).
+        shop.asAdministrator([&] {
+          shop.onReceivables([&](finance::TFormctarec& w) {
+            shop.findReceivable(w, titles.front());
+            dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
+                .expectMessage("Atenção este lançamento faz parte de um pedido de venda !")
+                .expectQuestion(
+                    "Este lançamento faz parte de um pedido de Venda. Será excluído todo o lançamento do pedido ?",
+                    DialogResult::Yes);
+            ASSERT_TRUE(w.btnexcrec.userClick());
+            ASSERT_TRUE(w.tmotivo.visible());
+            ASSERT_TRUE(w.dbmotivocancela.userSelectText(kReason));
+            ASSERT_TRUE(w.btnconf.userClick());
+          });
         });
         ASSERT_EQ(shop.number("select count(*) from contarec where pedido=:p", sale), 0) << "deleted";
         break;
@@ -510,8 +546,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaleCase{"SaleAndReturnCancelled", kSaleAndReturn, kBankPortfolio, {Undoing::Cancel}},
         SaleCase{"SettledSaleCancelled", kSale, kStorePortfolio, {Undoing::Cancel}},
         SaleCase{"SettledReturnCancelled", kReturnOnly, kStorePortfolio, {Undoing::Cancel}},
-        SaleCase{"ReturnCancelledAndConfirmedAgain", kReturnOnly, kBankPortfolio,
-                 {Undoing::Cancel, Undoing::ConfirmAgain}},
+        SaleCase{
+            "ReturnCancelledAndConfirmedAgain", kReturnOnly, kBankPortfolio, {Undoing::Cancel, Undoing::ConfirmAgain}},
         SaleCase{"SaleCancelledAndConfirmedAgain", kSale, kStorePortfolio, {Undoing::Cancel, Undoing::ConfirmAgain}},
         SaleCase{"ReturnAtTheDesk", kReturnOnly, kBankPortfolio, {Undoing::DeskEstorno}},
         SaleCase{"SaleAtTheDesk", kSale, kBankPortfolio, {Undoing::DeskEstorno}},
@@ -519,8 +555,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaleCase{"ReturnInReceivables", kReturnOnly, kBankPortfolio, {Undoing::ReceivablesEstorno}},
         SaleCase{"SettledSaleInReceivables", kSale, kStorePortfolio, {Undoing::ReceivablesEstorno}},
         SaleCase{"DeskThenCancelled", kSaleAndReturn, kBankPortfolio, {Undoing::DeskEstorno, Undoing::Cancel}},
-        SaleCase{"ReceivablesThenDesk", kReturnOnly, kStorePortfolio,
-                 {Undoing::ReceivablesEstorno, Undoing::DeskEstorno}},
+        SaleCase{
+            "ReceivablesThenDesk", kReturnOnly, kStorePortfolio, {Undoing::ReceivablesEstorno, Undoing::DeskEstorno}},
         SaleCase{"DeskThenReceivables", kSale, kBankPortfolio, {Undoing::DeskEstorno, Undoing::ReceivablesEstorno}},
         SaleCase{"SaleDeleted", kSaleAndReturn, kBankPortfolio, {Undoing::Delete}},
         SaleCase{"ReversedThenDeleted", kReturnOnly, kStorePortfolio, {Undoing::DeskEstorno, Undoing::Delete}}),
