@@ -180,6 +180,15 @@ class Shop {
     ASSERT_TRUE((receivables ? w.dbmotivo : w.dbmotivo2).userSelectText(kReason));
     ASSERT_TRUE((receivables ? w.BitBtn40 : w.BitBtn43).userClick());
   }
+  // The desk's payables page, the payable found by its purchase and marked.
+  void markPayableOnDesk(finance::TFormcaixa& w, std::int64_t payable) {
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+    ASSERT_TRUE(w.op2p.userClick());
+    ASSERT_TRUE(w.vpedidop.userSetText(text("select pedido from contapag where codigo=:c", {{"c", payable}})));
+    ASSERT_TRUE(w.BitBtn1.userClick());
+    ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{payable}));
+    w.gridpagarDblClick();
+  }
   // The desk's receivables page listing the titles of one order.
   void listOrder(finance::TFormcaixa& w, std::int64_t pedido) {
     ASSERT_TRUE(w.PageCaixa.userSelectPage(0));
@@ -229,12 +238,7 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
     case Pay::CashDesk:
       shop.classifyAsProposed();
       shop.onDesk([&](finance::TFormcaixa& w) {
-        ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
-        ASSERT_TRUE(w.op2p.userClick());
-        ASSERT_TRUE(w.vpedidop.userSetText(shop.text("select pedido from contapag where codigo=:c", {{"c", rent}})));
-        ASSERT_TRUE(w.BitBtn1.userClick());
-        ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{rent}));
-        w.gridpagarDblClick();
+        shop.markPayableOnDesk(w, rent);
         ASSERT_TRUE(w.btnbaixap.userClick());
       });
       left = Decimal::fromInt(-2800);
@@ -303,12 +307,7 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
     switch (c.undo) {
       case Undo::CashDesk:
         shop.onDesk([&](finance::TFormcaixa& w) {
-          ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
-          ASSERT_TRUE(w.op2p.userClick());
-          ASSERT_TRUE(w.vpedidop.userSetText(shop.text("select pedido from contapag where codigo=:c", key)));
-          ASSERT_TRUE(w.BitBtn1.userClick());
-          ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{code}));
-          w.gridpagarDblClick();
+          shop.markPayableOnDesk(w, code);
           shop.deskReversal(w, false);
         });
         break;
