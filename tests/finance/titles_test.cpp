@@ -246,6 +246,12 @@ TEST_F(TitlesTest, EachSideGivesBackItsOwnEntriesOnce) {
   EXPECT_EQ(giveBack(*tr, TitleSide::Payable, 1, by).total.toString(), "80.00");
   EXPECT_TRUE(db::toDecimal(db::selectValue(*tr, "select sum(credito - debito) from caixa"), 2).isZero());
   EXPECT_EQ(entriesOfTitle(*tr, TitleSide::Payable, 1).size(), 2u) << "its payment and its reversal";
+
+  // Reopening clears the title of its own side, nobody else's.
+  db::execute(*tr, "update contarec set baixa=current_date, codcaixa=3 where codigo=1");
+  entry("50.00", "0", 1);
+  EXPECT_EQ(reopenTitle(*tr, TitleSide::Receivable, 1, by).total.toString(), "50.00");
+  EXPECT_EQ(text("select coalesce(baixa, '') || coalesce(codcaixa, 0) from contarec where codigo=1"), "0");
 }
 
 }  // namespace
