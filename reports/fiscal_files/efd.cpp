@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/billed_quantity.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -421,9 +422,10 @@ void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query
   BatchQuery lines(tr_, "efditens"), invoices(tr_, "fiscal");
   forBatches(keys, kKeysPerBatch, [&](const std::string& list, const db::NamedValues& batch) {
     lines_ = &lines.open(
-        "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, p.nome npro, "
-        "p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and i.empresa=notas.empresa "
-        "and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
+        "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, " +
+            core::billedQuantityColumn("i") +
+            ", p.nome npro, p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and "
+            "i.empresa=notas.empresa and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
             list + " order by " + kInvoiceOrder + ", " + in_.itemOrder,
         batch, in_.statements);
     db::NamedValues params = period();

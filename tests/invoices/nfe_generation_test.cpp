@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/billed_quantity.h"
 #include "invoices/emission.h"
 #include "platform/forms/db_edit.h"
 #include "reports/fiscal_files/efd.h"
@@ -573,7 +574,7 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
       {"COFINS 03 without quantity",
        [](NfeSource& s) {
          s.lines[0].set("COFINSCOD", std::string("03"));
-         s.lines[0].set("QTDE2", dec("0"));
+         s.lines[0].set(core::kBilledQuantity, dec("0"));
        },
        "Item 1 (produto 900 - Produto 900): situação tributária de COFINS 03 (alíquota por unidade de produto) sem "
        "quantidade na nota. Informe a quantidade e calcule a nota de novo."},
@@ -603,7 +604,7 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
 TEST_F(NfeGenerationTest, ContributionsPerUnitCarryTheQuantityAndTheRatePerUnit) {
   prepare();
   NfeSource s = source();
-  const Decimal sold = s.lines[0].number("QTDE2");
+  const Decimal sold = s.lines[0].number(core::kBilledQuantity);
   ASSERT_EQ(sold, dec("2"));
   s.lines[0].set("PISCOD", std::string("03"));
   s.lines[0].set("PISP", dec("0.1650"));

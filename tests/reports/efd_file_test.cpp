@@ -848,7 +848,9 @@ TEST(EfdFileTest, EachCompanysBlocoKHoldsItsOwnStockInTheEfdsCodes) {
 }
 
 // The demo shop's file of its sales month passes the reader's checks, with
-// the invoices of its invoiced lines.
+// the invoices of its invoiced lines, each item billing the two units its
+// invoice billed; the same lines without a billed quantity of their own (as
+// an older database keeps them) bill what was ordered, the same two.
 TEST(EfdFileTest, TheDemoShopsFilesPassTheReadersChecks) {
   lumenar::test::TestDatabase file;
   db::Database database("demo");
@@ -863,6 +865,17 @@ TEST(EfdFileTest, TheDemoShopsFilesPassTheReadersChecks) {
   EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
   EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
   EXPECT_GT(lines(efd, "C100").size(), 0u);
+  const std::string version = efdValues(efdLines(efd).front())[1];
+  const auto quantities = [&](const std::string& file) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(file, "C170")) out.push_back(efdFieldNamed(efdValues(l), "QTD", version));
+    return out;
+  };
+  const std::vector<std::string> billed = quantities(efd);
+  ASSERT_FALSE(billed.empty());
+  EXPECT_EQ(billed, std::vector<std::string>(billed.size(), "2,00000"));
+  db::execute(tr, "update itenspedido set qtde2=null where nota>0");
+  EXPECT_EQ(quantities(fiscal::buildEfd(tr, efdOf(company, day)).bytes()), billed);
   const std::string blocoK = fiscal::buildBlocoK(tr, blocoKOf(company, day)).file.bytes();
   EXPECT_EQ(checkEfdRecords(blocoK), std::vector<std::string>{});
   EXPECT_EQ(checkEfdReferences(blocoK, false), std::vector<std::string>{});
