@@ -246,10 +246,6 @@ void TFormnota::designItems() {
   core::FieldGrid cofins(tscofins, ditemdet, 6, 128, 6, 8);
   dbcofinsb = &cofins.edit("Base Cofins", "COFINSB");
   cofins.edit("Valor Cofins", "COFINSV");
-  limportacao.setBounds(8, 8, 760, 40);
-  limportacao.setWordWrap(true);
-  limportacao.setCaption(
-      "A declaração de importação é preenchida na NF-e de cliente do exterior (UF \"EX\"), uma adição por item.");
   button(BitBtn17, "Salvar", 700, 368, 100, "Salva alterações");
 
   lcorrigir.setCaption("Notas a corrigir");
