@@ -32,8 +32,6 @@ inline std::string billedQuantity(std::string_view line) {
 }
 
 // The expression as a column of a select list, named kBilledQuantity.
-inline std::string billedQuantityColumn(std::string_view line) {
-  return billedQuantity(line) + " " + kBilledQuantity;
-}
+inline std::string billedQuantityColumn(std::string_view line) { return billedQuantity(line) + " " + kBilledQuantity; }
 
 }  // namespace lumenar::core

@@ -15,7 +15,6 @@
 #include <sstream>
 
 #include "invoices/accounting_file.h"
-#include "invoices/emission.h"
 #include "invoices/formnota.h"
 #include "invoices/invoice_file.h"
 #include "invoices/paper_prints.h"
@@ -59,6 +58,14 @@ const Reader kReaders[] = {
     {"EFD, C170 QUANT_BC_PIS", "2,000", "1,000"},
 };
 
+// The fields of a "|" line, the text before its first bar first.
+std::vector<std::string> barFields(const std::string& line) {
+  std::vector<std::string> f;
+  std::istringstream fields(line);
+  for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
+  return f;
+}
+
 class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<Stored> {
  protected:
   std::map<std::string, std::string> read;  // reader -> what it read
@@ -68,8 +75,9 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
     lumenar::test::ensureGuiApplication();
     exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')");
     exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (85, 'Pai', 'Brasil', '1058')");
-    exec("update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
-         "emailcontador='contabil@duarte.example', versao='013', codcontabilidade='12' where codigo=1");
+    exec(
+        "update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
+        "emailcontador='contabil@duarte.example', versao='013', codcontabilidade='12' where codigo=1");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (62, 'Stp', '03 - Aliquota por unidade de produto')");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (63, 'Stc', '03 - Aliquota por unidade de produto')");
     exec("update produtos set codstpis=62, codstcofins=63, vlpis=0.5, vlcofins=1 where codigo=900");
@@ -114,7 +122,8 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
     for (const auto& [reader, column] : {std::pair{"Calcular, the line's PIS base by quantity (PISB)", "pisb"},
                                          std::pair{"Calcular, the line's PIS by quantity (PISV)", "pisv"}})
       read[reader] =
-          db::toDecimal(value(std::string("select ") + column + " from itenspedido where pedido=500 and produto=900"), 2)
+          db::toDecimal(value(std::string("select ") + column + " from itenspedido where pedido=500 and produto=900"),
+                        2)
               .toString();
     const NfeGenerated out = generate();
     ASSERT_EQ(out.refusal, "");
@@ -126,23 +135,11 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
     desk->qitensnf.first();
     PaperInvoiceData paper = readPaperInvoice(conexao.IB_TVKTAB, invoices.draftKey, desk->qitensnf);
     const report::PageModel page = nffatura13Report(paper).run();
-    const std::vector<std::string> codes = page.texts("bd13tot", "l13cod"), quantities = page.texts("bd13tot", "l13qtde");
+    const std::vector<std::string> codes = page.texts("bd13tot", "l13cod"),
+                                   quantities = page.texts("bd13tot", "l13qtde");
     const auto at = std::find(codes.begin(), codes.end(), "900");
     read["paper invoice, the line's quantity"] =
         at == codes.end() || quantities.size() != codes.size() ? "(no line)" : quantities[at - codes.begin()];
-  }
-
-  // The invoice issued on the paper form and written back, as the desk does.
-  void issue() {
-    IssueRequest request;
-    request.draftKey = invoices.draftKey;
-    request.terminal = "01-Vendas";
-    request.terminalNumber = 1;
-    ASSERT_EQ(issueDraft(conexao.IB_TVKTAB, request).outcome, IssueOutcome::Issued);
-    WriteBackRequest back;
-    back.key = invoices.draftKey;
-    back.terminal = 1;
-    ASSERT_EQ(writeBack(conexao.IB_TVKTAB, back), WriteBackOutcome::Written);
   }
 
   void readTheIssuedInvoice() {
@@ -152,9 +149,7 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
     std::istringstream lines1(notas1.notas);
     for (std::string l; std::getline(lines1, l);) {
       if (!l.starts_with("30|900|")) continue;
-      std::vector<std::string> f;
-      std::istringstream fields(l);
-      for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
+      const std::vector<std::string> f = barFields(l);
       read["notas1, record 30 quantity"] = f.size() > 5 ? f[5] : "(short record)";
     }
     const AccountingFileContent notas2 = buildAccountingFile(tr, {1, {invoices.draftKey}, {}});
@@ -170,13 +165,10 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
     const std::string efd = reports::fiscal::buildEfd(tr, in).bytes();
     std::istringstream efdLines(efd);
     for (std::string l; std::getline(efdLines, l);) {
-      if (!l.starts_with("|C170|")) continue;
-      std::vector<std::string> f;
-      std::istringstream fields(l);
-      for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
-      if (f.size() < 30 || f[3] != "0000000900") continue;
-      read["EFD, C170 QTD"] = f[5];             // field 05 QTD
-      read["EFD, C170 QUANT_BC_PIS"] = f[28];   // field 28 QUANT_BC_PIS
+      const std::vector<std::string> f = barFields(l);
+      if (f.size() < 30 || f[1] != "C170" || f[3] != "0000000900") continue;
+      read["EFD, C170 QTD"] = f[5];            // field 05 QTD
+      read["EFD, C170 QUANT_BC_PIS"] = f[28];  // field 28 QUANT_BC_PIS
     }
 
     TFormnota& reg = app.createForm<TFormnota>(session);
@@ -196,11 +188,10 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
 TEST_P(BilledQuantityTest, EveryReaderTakesTheQuantityTheLineBills) {
   const Stored& s = GetParam();
   draftStoring(s);
-  readTheDesk();
-  issue();
-  readTheIssuedInvoice();
-  for (const Reader& r : kReaders)
-    EXPECT_EQ(read[r.name], std::string(s.billed) == "2" ? r.two : r.one) << r.name;
+  ASSERT_NO_FATAL_FAILURE(readTheDesk());
+  ASSERT_NO_FATAL_FAILURE(issueOnPaper());
+  ASSERT_NO_FATAL_FAILURE(readTheIssuedInvoice());
+  for (const Reader& r : kReaders) EXPECT_EQ(read[r.name], std::string(s.billed) == "2" ? r.two : r.one) << r.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, BilledQuantityTest,

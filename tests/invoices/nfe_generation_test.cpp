@@ -331,15 +331,7 @@ TEST_P(NfePerUnit, TheValueIsTheQuantityTimesTheAmountPerUnitInTheXmlTheInvoiceA
             x.total("vCOFINS"));
 
   // The same invoice issued on the paper form and written back: its C170.
-  IssueRequest issue;
-  issue.draftKey = invoices.draftKey;
-  issue.terminal = "01-Vendas";
-  issue.terminalNumber = 1;
-  ASSERT_EQ(issueDraft(conexao.IB_TVKTAB, issue).outcome, IssueOutcome::Issued);
-  WriteBackRequest back;
-  back.key = invoices.draftKey;
-  back.terminal = 1;
-  ASSERT_EQ(writeBack(conexao.IB_TVKTAB, back), WriteBackOutcome::Written);
+  ASSERT_NO_FATAL_FAILURE(issueOnPaper());
   const Date day = today();
   reports::fiscal::EfdInput in;
   in.company = 1;
