@@ -239,10 +239,15 @@ TEST_F(OrderToolsTest, ASlipForSeveralClientsNeedsAnAcceptedRecipient) {
   EXPECT_EQ(count("select count(*) from contarec where boleto is not null and boleto<>500 and pedido in (500,501)"), 4);
 }
 
+// A company whose form type is "01-NFe Retrato" (the demo's) takes no slip
+// from the desk, and is told why and where they are issued.
 TEST_F(OrderToolsTest, ASlipNumbersNothingWhenItCannot) {
   open(3);
   markOrderOf(1);
   exec("update empresa set nnf2=1 where codigo=1");
+  dialogs.expectMessage(
+      "A empresa 1 - Loja Centro tem o tipo de formulário 01-NFe Retrato (cadastro da empresa): com ele a mesa de "
+      "documentos não emite boleto. Emita-o em Contas a receber, página Boletos. Nada foi numerado.");
   desk->BitBtn4Click();
   exec("update empresa set nnf2=0 where codigo=1");
   conexao.IB_TVKTAB.commitRetaining();
