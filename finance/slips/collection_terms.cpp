@@ -347,7 +347,7 @@ std::string protestInstruction(std::string_view bank, std::string_view layout, s
   const std::string unit = inWorkingDays(l, kind, days) ? " dias úteis" : " dias";
   if (kind == kNegativationWithoutProtest) return "Negativar " + n + unit + " após o vencimento";
   if (kind == kBankruptcyWorkingDays || kind == kBankruptcyCalendarDays)
-    return "Protestar para fins falimentares " + n + unit + " após o vencimento";
+    return "Protesto falimentar " + n + unit + " após o vencimento";
   return "Protestar " + n + unit + " após o vencimento";
 }
 

@@ -80,7 +80,8 @@ SlipTerms slipTerms(std::string_view bank, std::string_view layout, std::string_
 
 // The printed slip's protest instruction: "Protestar 30 dias após o
 // vencimento", "Protestar 3 dias úteis após o vencimento" (also where the
-// bank counts the days as working days), "" when the slip protests nothing.
+// bank counts the days as working days), "Protesto falimentar ...", "Negativar
+// ...", "" when the slip protests nothing.
 std::string protestInstruction(std::string_view bank, std::string_view layout, std::string_view kind,
                                std::int64_t days);
 
