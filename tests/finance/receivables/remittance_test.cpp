@@ -694,6 +694,89 @@ TEST_F(RemittanceTest, ALastYearsNameStaysTakenWhileATitleCarriesIt) {
   expectNoHiddenFiles();
 }
 
+// A file written again keeps the name and record of the remittance it
+// rewrites, however old: title 59 went in remittance 7, recorded `age` days
+// ago under R1-<its ddmm>-01.REM; its rewrite committed, but a folder held the
+// name when the file was to take it ("...ainda não pôde ser gravado...; ele
+// será gravado na próxima remessa"). Once the folder is gone, whichever road
+// comes next publishes the rewrite under its name: the program's start, the
+// next "Remessa", "Cancelar Remessa" (before the titles lose the name that
+// tells the file apart). A run undone with its process that took a name whose
+// only record is older than 300 days, and that no title carries, left a file
+// that is removed.
+TEST_F(RemittanceTest, ARewriteLeftHiddenIsPublishedByEveryRoadWhateverTheAgeOfItsRecord) {
+  enum class Road { Start, NextRemessa, CancelarRemessa };
+  const fs::path folder = mapPath(kRemittanceFolder);
+  open();
+  for (const int age : {10, 299, 301, 365}) {
+    for (const Road road : {Road::Start, Road::NextRemessa, Road::CancelarRemessa}) {
+      SCOPED_TRACE(std::to_string(age) + " days, road " + std::to_string(static_cast<int>(road)));
+      const Date then = addDays(today(), -age);
+      const std::string earlier = "R1-" + dayMonth(then) + "-01.REM";
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      exec("delete from remessaarq");
+      exec("update contarec set nossonumero=null, arqrem=null, numrem=null, selecionai=null");
+      exec("update contarec set nossonumero='00000090', arqrem=:f, numrem=7 where codigo=59", {{"f", earlier}});
+      exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 7)",
+           {{"f", earlier}, {"d", then}});
+      exec("update carteira set remessa=7, arquivo='8'");
+      conexao.IB_TVKTAB.commitRetaining();
+
+      PreparedRemittance prepared =
+          prepareRemittance(conexao.IB_TVKTAB, {59}, SlipPageOptions{}, Timestamp{today(), timeNow()});
+      ASSERT_EQ(prepared.outcome.refusal, "");
+      ASSERT_TRUE(prepared.outcome.rewritten);
+      fs::create_directories(folder / earlier);  // the name is held when the file is to take it
+      const RemittanceOutcome blocked = publishRemittance(std::move(prepared));
+      EXPECT_EQ(remittanceOutcomeMessage(blocked).find("A remessa foi registrada, mas o arquivo " +
+                                                       (folder / earlier).string() + " ainda não pôde ser gravado"),
+                0u)
+          << remittanceOutcomeMessage(blocked);
+      fs::remove(folder / earlier);
+      ASSERT_TRUE(fs::exists(folder / ("." + earlier + ".part")));
+
+      switch (road) {
+        case Road::Start:
+          recoverRemittanceFilesAtStart(conexao.IB_TVKTAB);
+          break;
+        case Road::NextRemessa:
+          mark({57});  // today's name, unless it is the earlier file's (a year ago)
+          remessa({"Arquivo de Remessa gerado", success(earlier == name(1) ? 2 : 1)});
+          break;
+        case Road::CancelarRemessa:
+          listAll();
+          frm->pgfiltro.setActivePage(&frm->tsreneg);
+          dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes);
+          frm->BitBtn41.userClick();
+          dialogs.verifyAllConsumed();
+          EXPECT_EQ(arqrem(59), "");
+          break;
+      }
+      ASSERT_TRUE(fs::is_regular_file(folder / earlier));
+      EXPECT_EQ(titlesInFile(folder / earlier), (std::set<std::int64_t>{59}));
+      std::string problem;
+      const std::vector<std::string> written = fileRecords(lumenar::test::readFile(folder / earlier), 400, problem);
+      ASSERT_FALSE(written.empty()) << problem;
+      EXPECT_EQ(field(written.front(), 111, 117), "0000007");  // Bradesco's header: its number
+      expectNoHiddenFiles();
+    }
+  }
+  // Undone: the name's record is 365 days old and no title carries it.
+  const std::string undone = "R1-" + dayMonth(addDays(today(), -365)) + "-01.REM";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  exec("delete from remessaarq");
+  exec("update contarec set arqrem=null, numrem=null");
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 3)",
+       {{"f", undone}, {"d", addDays(today(), -365)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  std::ofstream(folder / ("." + undone + ".part")) << "undone";
+  recoverRemittanceFilesAtStart(conexao.IB_TVKTAB);
+  EXPECT_FALSE(fs::exists(folder / undone));
+  expectNoHiddenFiles();
+}
+
 // A database where the name was already given twice before titles kept the
 // remittance's number (title 59 in last year's remittance 1, title 57 in
 // today's remittance 2, both stamped R1-<ddmm>-01.REM): neither file can be
