@@ -453,6 +453,16 @@ TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried)
       EXPECT_EQ(baixa(58), "");
       if (r.settles) EXPECT_NE(report().find("nosso número " + std::string(c.number)), std::string::npos) << report();
     }
+    // A line whose number is a title's of the program's is that title's,
+    // whatever code its company's field holds.
+    if (std::string(c.layout) != "CNAB400-237") continue;
+    exec("update contarec set baixa=null, nossonumero='00000001234' where codigo=58");
+    conexao.IB_TVKTAB.commitRetaining();
+    fs::remove_all(mapPath(kRemittanceFolder));
+    retorno(returnFile(withField(file.bytes, line, c.from, c.to, "57")), "99/99/9999", "Titulos baixados, confira!");
+    EXPECT_EQ(baixa(58), "10/03/2026");
+    EXPECT_EQ(baixa(57), "");
+    exec("update contarec set nossonumero='00000058' where codigo=58");
   }
 }
 
