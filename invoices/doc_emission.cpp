@@ -201,13 +201,16 @@ void TFormdoc::handOver(bool paper) {
   } else {
     session.invoiceWindows.nfeWindow();
     // The window may have issued the invoice again under another number.
+    // A stop on a number the state holds leaves the draft on the next one.
     if (!emitting_) {
+      draftPastHeldNumber(tr, state.draftKey);
       openDraft();
       dialogs().message(kNoNfe);
       return;
     }
     if (state.vchavenfe.empty()) {
       returnToDraft(tr, *emitting_, session.state.vterminal);
+      draftPastHeldNumber(tr, state.draftKey);
       openDraft();
       dialogs().message(kNoNfe);
       return;

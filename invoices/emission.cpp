@@ -299,6 +299,22 @@ void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view t
   unit.endedByCommit();
 }
 
+void draftPastHeldNumber(db::Transaction& tr, std::int64_t draftKey) {
+  db::Query q(tr, "draftheld");
+  q.setSql("select nota,empresa from notas where codigo=:k and cancelada='X'");
+  q.setParam("k", draftKey);
+  q.open();
+  if (q.isEmpty()) return;
+  const std::int64_t nota = q.fieldByName("NOTA").asInt64(), empresa = q.fieldByName("EMPRESA").asInt64();
+  q.close();
+  if (!numberHeld(tr, empresa, nota)) return;
+  db::Savepoint unit(tr);
+  db::execute(tr, "update notas set nota=:n where codigo=:k and cancelada='X'",
+              {{"n", finalNumber(tr, empresa, draftKey, nota)}, {"k", draftKey}});
+  tr.commitRetaining();
+  unit.endedByCommit();
+}
+
 namespace {
 
 bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {

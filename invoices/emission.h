@@ -131,6 +131,10 @@ struct IssueResult {
 IssueResult issueDraft(db::Transaction& tr, const IssueRequest& request);
 // Nothing happens to a row that has a protocol or is no longer issued.
 void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view terminal);
+// A draft an emission left on a number the state holds outside the invoices
+// (the emission stopped after recording it) takes the number its issue
+// would take: no draft shows a number that is the state's.
+void draftPastHeldNumber(db::Transaction& tr, std::int64_t draftKey);
 
 struct WriteBackRequest {
   std::int64_t key = 0;

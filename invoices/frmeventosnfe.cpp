@@ -8,13 +8,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/data/conexao.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/key_company.h"
 #include "invoices/nfe_consulta.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
 #include "invoices/state_clock.h"
-#include "core/data/conexao.h"
+#include "invoices/state_numbers.h"
+#include "invoices/stored_nfe.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
@@ -95,12 +97,23 @@ void TfrmEventosNFe::fillFromInvoice() {
   edtChaveCCe.setText(key);
   edtCOrgao.setText(key.substr(0, 2));
   edtIdCCe.setText(std::to_string(std::stoll(key.substr(25, 9))));
-  const db::Value protocol = db::selectValue(nfeWindow.session.conexao.IB_TVKTAB,
-                                             "select first 1 protocolo from notas where chave=:c and protocolo<>''",
-                                             {{"c", key}});
-  if (!db::isNull(protocol)) edtProtocoloAutorizacao.setText(db::toText(protocol));
+  protocolOfKey_ = authorisationProtocol(key);
+  edtProtocoloAutorizacao.setText(protocolOfKey_);
   // The next letter follows the last one this workstation keeps for the key.
   edtSequenciaCCe.setText(std::to_string(nextCCeSequence(key)));
+}
+
+std::string TfrmEventosNFe::authorisationProtocol(const std::string& key) {
+  if (!validAccessKey(key)) return {};
+  db::Transaction& tr = nfeWindow.session.conexao.IB_TVKTAB;
+  const db::Value invoice = db::selectValue(
+      tr,
+      "select first 1 protocolo from notas where chave=:c and protocolo<>'' and protocolo not starting with 'DENEGADA'",
+      {{"c", key}});
+  if (!db::isNull(invoice)) return db::toText(invoice);
+  if (std::string held = heldKeyProtocol(tr, key); !held.empty()) return held;
+  const std::optional<StoredNfe> kept = storedNfe(folderOfKey(key), key);
+  return kept && kept->fate != NfeFate::Denied ? kept->protocolo : std::string();
 }
 
 forms::Dialogs& TfrmEventosNFe::dialogs() { return application().dialogs(); }
@@ -121,6 +134,14 @@ void TfrmEventosNFe::connectHandlers() {
   btnDataHora.OnClick = on(&TfrmEventosNFe::btnDataHoraClick);
   btnDataHoraCancela.OnClick = on(&TfrmEventosNFe::btnDataHoraCancelaClick);
   btnDataHoraCCe.OnClick = on(&TfrmEventosNFe::btnDataHoraCCeClick);
+  // Another key to cancel: the authorisation protocol known for it, unless
+  // the user typed another protocol himself.
+  edtChaveCancelamento.OnChange = [this] {
+    const std::string protocol = authorisationProtocol(edtChaveCancelamento.text());
+    if (edtProtocoloAutorizacao.text().empty() || edtProtocoloAutorizacao.text() == protocolOfKey_)
+      edtProtocoloAutorizacao.setText(protocol);
+    protocolOfKey_ = protocol;
+  };
   // Another key typed: its own next letter, and the state's code its first
   // two digits name, unless the user typed another code himself.
   edtChaveCCe.OnChange = [this] {
@@ -179,9 +200,14 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   const EventAnswer answer = eventAnswer(retorno);
   lblSituacaoCancela.setCaption(situationText(answer));
   dialogs().message("Cancelamento: " + situationText(answer));
-  // Registered: the invoice is cancelled at once.
-  if (answer.registered() && answer.tpEvento == "110111" && answer.chNFe == key)
-    dialogs().message(cancelByEvent(nfeWindow.session.conexao.IB_TVKTAB, key));
+  if (!answer.registered() || answer.tpEvento != "110111" || answer.chNFe != key) return;
+  StateFate fate;
+  fate.fate = NfeFate::Cancelled;
+  fate.protocolo = edtProtocoloAutorizacao.text();
+  fate.cStat = answer.cStat;
+  fate.situacao = "cancelamento " + situationText(answer);
+  fate.tpAmb = firstElement(retorno, "tpAmb");
+  nfeWindow.cancelledByEvent(key, fate);
 }
 
 void TfrmEventosNFe::edtEnviarCCeClick() {

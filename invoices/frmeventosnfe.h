@@ -135,6 +135,11 @@ class TfrmEventosNFe : public forms::Form {
   // The chosen invoice's key, authorisation protocol, state code, batch (its
   // number) and the next letter's sequence in the boxes that take them.
   void fillFromInvoice();
+  // The authorisation protocol of a key: its invoice's, else the one
+  // recorded with the number the state holds for it outside the invoices,
+  // else the one of the authorised NF-e this workstation keeps (a database
+  // restored from before it); empty when none is known.
+  std::string authorisationProtocol(const std::string& key);
   // The next CC-e sequence of a key: one after the last letter registered
   // for it (the stored letter of its company's folder), else 1.
   int nextCCeSequence(const std::string& key);
@@ -162,8 +167,9 @@ class TfrmEventosNFe : public forms::Form {
   nfe::TqelNFe* issuerComponent(const std::string& key, std::string_view refused);
   // The stored letter of the CC-e page's key, handed to its company's component.
   void printLetter(const std::function<void(nfe::TqelNFe&, const std::string&)>& print);
-  // The "Cód. UF" the last key typed gave.
+  // The "Cód. UF" and the authorisation protocol the last key typed gave.
   std::string orgaoOfKey_;
+  std::string protocolOfKey_;
   std::unique_ptr<nfe::TqelNFe> other_;
   std::int64_t otherCompany_ = 0;
 };

@@ -29,6 +29,7 @@
 #include "core/session.h"
 #include "invoices/nfe_handback.h"
 #include "invoices/nfe_pending.h"
+#include "invoices/stored_nfe.h"
 #include "platform/forms/button.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
@@ -249,6 +250,13 @@ class TfrmExemplo : public forms::Form {
   void btnEpecPDFClick();
   // The outside program's folders of the window's company.
   std::filesystem::path requestFolder() const;
+
+  // The state registered the cancellation of the key (`fate` tells it):
+  // the invoice that holds the key is cancelled at once; a key no invoice
+  // holds (a database restored from before it) keeps its number as the
+  // state's, recorded as cancelled, beside whatever else this workstation
+  // keeps that the database lacks.
+  void cancelledByEvent(const std::string& key, const StateFate& fate);
   std::filesystem::path resultFolder(int monthsBack) const;
 
   // The text of the stored "‹id›-nfe.xml"; an error naming the path when missing.
@@ -275,26 +283,38 @@ class TfrmExemplo : public forms::Form {
   // named; the number is recorded as the state's and the emission goes on
   // under the next number.
   void refuseStatesKey(const KeyAnswer& a);
-  // Before anything is signed: every authorised (or denied) NF-e this
-  // workstation keeps for the company that no invoice of the database holds
-  // (a database restored from before them) is the state's number: recorded
-  // with its key and protocol, named for the shop to enter again or cancel.
+  // Before anything is signed: every NF-e this workstation keeps for the
+  // company that no invoice of the database holds (a database restored from
+  // before them), authorised, denied or cancelled, is the state's number:
+  // recorded with its key, protocol and fate, named with what to do.
   // True when the generated key's number is one of them.
   bool passStoredNumber();
-  // Those NF-e of a company in an environment ("1", "2"), recorded; what to
-  // say of each, lowest number first.
+  // Those NF-e of a company in an environment ("1", "2"), recorded with
+  // what became of each (authorised, denied, cancelled); what to say of
+  // each, lowest number first.
   std::vector<std::string> holdKeptNfe(std::int64_t empresa, std::string_view tpAmb);
   // The number of `key` recorded as the state's for `empresa` (NFENUMEROS),
-  // with its protocol and what the state said of it.
+  // with its protocol, what the state said of it, its fate's code and its
+  // environment; a key recorded before takes the fate given.
   void holdStatesNumber(std::int64_t empresa, const std::string& key, const std::string& protocolo,
-                        const std::string& motivo);
+                        const std::string& motivo, const std::string& cStat, const std::string& tpAmb);
+  // The environment the component is set to: "1" production, "2" homologation.
+  std::string ambiente() const;
   // The numbers this emission passed over, in one message, and what became
   // of the invoice.
   void tellHeldNumbers();
+  // Numbers recorded as the state's, in one message ending with `tail`.
+  void tellHeld(const std::vector<std::string>& notes, const std::string& tail);
   // "Consultar" of a key the state holds (authorised, denied or cancelled)
   // that no invoice of the database has: its number recorded for the key's
   // company, and said.
   void holdKeyOfNoInvoice(const std::string& key, const std::string& reply);
+  // A key no invoice of the database holds, whose fate the state told (its
+  // situation, or a cancellation it registered): its number recorded as the
+  // state's for the key's company with that fate, and said with what to do,
+  // together with every other NF-e this workstation keeps for that company
+  // and the database lacks.
+  void holdFateOfNoInvoice(const std::string& key, const StateFate& fate);
   std::vector<std::string> heldNotes_;
   bool numberPassed_ = false;
   // What a reply says of the invoice that holds the key without an answer, in

@@ -211,7 +211,14 @@ void TfrmExemplo::folderEvent(bool cancel) {
   createFolders(storedFolder());
   publishNewFile(storedFolder(), result->second, [&](int) { return result->first.filename().string(); }, 1);
   if (cancel) {
-    dialogs().message(cancelByEvent(session.conexao.IB_TVKTAB, key));
+    const EventAnswer answer = eventAnswer(result->second);
+    StateFate fate;
+    fate.fate = NfeFate::Cancelled;
+    fate.protocolo = authorised.protocolo;
+    fate.cStat = answer.cStat;
+    fate.situacao = "cancelamento " + situationText(answer);
+    fate.tpAmb = tpAmb;
+    cancelledByEvent(key, fate);
     return;
   }
   mmXML.setText(result->second);

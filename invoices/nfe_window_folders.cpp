@@ -14,6 +14,8 @@
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/state.h"
+#include "nfe_model/access_key.h"
+#include "nfe_model/xml_readers.h"
 #include "nfe_services/nfe.h"
 #include "platform/base/datetime.h"
 #include "platform/base/file_write.h"
@@ -43,9 +45,6 @@ std::string yearMonth(int monthsBack) {
   std::snprintf(text, sizeof text, "%04d%02d", y, m);
   return text;
 }
-
-// Issuer, model, series and number of a key: the same NF-e number.
-std::string_view numbering(std::string_view key) { return key.substr(6, 28); }
 
 // The memo's lines joined by CR LF, as one request line.
 std::string requestText(const std::string& lote) {
@@ -114,12 +113,21 @@ void TfrmExemplo::btngernfeClick() {
     return;
   }
   // A new key each generation: a number that already went out under another
-  // key (a request waiting, a result, a stored copy) would be sent twice.
+  // key (a request waiting, a result, a stored copy) in the same environment
+  // would be sent twice.
+  const std::string tpAmb = nfe::AmbienteDoXml(mmXML.text());
   const auto clash = [&](const fs::path& folder, std::string_view suffix) -> std::string {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
       const std::string other = keyOfName(entry.path(), suffix);
-      if (!other.empty() && other != key && numbering(other) == numbering(key)) return other;
+      if (other.empty() || other == key || !nfe::MesmaNumeracao(other, "", key, "")) continue;
+      // A file that cannot be read may be of either environment.
+      std::string environment;
+      try {
+        environment = nfe::AmbienteDoXml(storedText(entry.path()));
+      } catch (const std::exception&) {
+      }
+      if (nfe::MesmaNumeracao(other, environment, key, tpAmb)) return other;
     }
     return {};
   };

@@ -33,19 +33,44 @@ namespace fs = std::filesystem;
 std::string heldNumberText(const std::string& key) { return std::to_string(keyNumber(key)); }
 
 // What the shop does about an NF-e the workstation keeps and the database
-// lacks: an authorised one is entered again or cancelled; a denied one only
-// uses its number.
-std::string missingText(const StoredNfe& n) {
-  return n.denegada ? " foi denegada pela SEFAZ e está guardada nesta estação, mas não está no banco de dados: o "
-                      "número fica usado."
-                    : " está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de dados: "
-                      "cadastre-a de novo ou cancele-a.";
+// lacks: an authorised one is entered again or cancelled; a denied or a
+// cancelled one only uses its number.
+std::string missingText(NfeFate fate) {
+  switch (fate) {
+    case NfeFate::Denied:
+      return " foi denegada pela SEFAZ e está guardada nesta estação, mas não está no banco de dados: o número fica "
+             "usado.";
+    case NfeFate::Cancelled:
+      return " foi cancelada na SEFAZ e está guardada nesta estação, mas não está no banco de dados: o número fica "
+             "usado; nada a fazer.";
+    case NfeFate::Authorised:
+      break;
+  }
+  return " está autorizada na SEFAZ e guardada nesta estação, mas não está no banco de dados: cadastre-a de novo ou "
+         "cancele-a.";
+}
+
+// The same, of an NF-e this workstation does not keep.
+std::string fateText(NfeFate fate) {
+  switch (fate) {
+    case NfeFate::Denied:
+      return "A NF-e foi denegada: o número fica usado.";
+    case NfeFate::Cancelled:
+      return "A NF-e está cancelada: o número fica usado; nada a fazer.";
+    case NfeFate::Authorised:
+      break;
+  }
+  return "A NF-e está autorizada: cadastre-a de novo ou cancele-a.";
+}
+
+std::string fateWord(NfeFate fate) {
+  return fate == NfeFate::Denied ? "denegada" : fate == NfeFate::Cancelled ? "cancelada" : "autorizada";
 }
 
 }  // namespace
 
 void TfrmExemplo::holdStatesNumber(std::int64_t empresa, const std::string& key, const std::string& protocolo,
-                                   const std::string& motivo) {
+                                   const std::string& motivo, const std::string& cStat, const std::string& tpAmb) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   db::Savepoint unit(tr);
   HeldNumbers h;
@@ -56,6 +81,8 @@ void TfrmExemplo::holdStatesNumber(std::int64_t empresa, const std::string& key,
   h.protocolo = protocolo;
   h.motivo = motivo;
   h.data = today();
+  h.tpAmb = tpAmb;
+  h.cStat = cStat;
   holdNumbers(tr, h);
   tr.commitRetaining();
   unit.endedByCommit();
@@ -66,11 +93,15 @@ std::vector<std::string> TfrmExemplo::holdKeptNfe(std::int64_t empresa, std::str
   for (const StoredNfe& kept :
        keptNfeOfNoInvoice(session.conexao.IB_TVKTAB, empresa, storedXmlFolder(static_cast<int>(empresa)), tpAmb)) {
     holdStatesNumber(empresa, kept.chave, kept.protocolo,
-                     "autorizada nesta estação, fora do banco de dados: " + kept.situacao);
-    notes.push_back(describeStoredNfe(kept) + missingText(kept));
+                     fateWord(kept.fate) + ", guardada nesta estação e fora do banco de dados: " + kept.situacao +
+                         (kept.cancelamento.empty() ? std::string() : ", protocolo " + kept.cancelamento),
+                     kept.cStat, kept.tpAmb);
+    notes.push_back(describeStoredNfe(kept) + missingText(kept.fate));
   }
   return notes;
 }
+
+std::string TfrmExemplo::ambiente() const { return nfe->Ambiente == nfe::TAmbienteKind::akProducao ? "1" : "2"; }
 
 bool TfrmExemplo::passStoredNumber() {
   if (generatedKey_.empty()) return false;
@@ -78,9 +109,12 @@ bool TfrmExemplo::passStoredNumber() {
   // holds its number at the state, whichever number the draft took: all are
   // recorded and named at once, lowest first. Only in the environment this
   // NF-e goes to: a homologation test holds no number in production.
-  const std::vector<std::string> notes = holdKeptNfe(company_, firstElement(mmXML.text(), "tpAmb"));
+  const std::string tpAmb = firstElement(mmXML.text(), "tpAmb");
+  const std::vector<std::string> notes = holdKeptNfe(company_, tpAmb);
   heldNotes_.insert(heldNotes_.end(), notes.begin(), notes.end());
-  if (!numberHeld(session.conexao.IB_TVKTAB, company_, keyNumber(generatedKey_))) return false;
+  const std::int64_t number = keyNumber(generatedKey_);
+  if (heldRanges(session.conexao.IB_TVKTAB, company_, keySeries(generatedKey_), tpAmb, number, number).empty())
+    return false;
   numberPassed_ = true;
   state.vchavenfe.clear();
   state.vprotocolo.clear();
@@ -109,7 +143,9 @@ void TfrmExemplo::refuseStatesKey(const KeyAnswer& a) {
   const fs::path ownXml = storedFolder() / (held + "-nfe.xml");
   if (fs::exists(ownXml) && nfe::DigestValueConfere(storedText(ownXml), retorno)) settleInvoiceOf(held, retorno);
   const std::string situacao = b.cStat.empty() ? std::string("situação não consultada") : situationText(b);
-  holdStatesNumber(company_, held, b.protocolo, situacao);
+  const std::optional<StateFate> fate = stateFate(retorno, held);
+  holdStatesNumber(company_, held, b.protocolo, situacao, fate ? fate->cStat : std::string(),
+                   fate ? fate->tpAmb : std::string());
   heldNotes_.push_back("A SEFAZ tem a NF-e " + heldNumberText(held) + " com outra chave: " + held + " (" + situacao +
                        "). Essa NF-e não é esta nota: restaure o backup que a contém ou consulte essa chave.");
   numberPassed_ = true;
@@ -117,40 +153,63 @@ void TfrmExemplo::refuseStatesKey(const KeyAnswer& a) {
 
 void TfrmExemplo::tellHeldNumbers() {
   if (heldNotes_.empty()) return;
-  const std::string head = heldNotes_.size() == 1
-                               ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):"
-                               : std::to_string(heldNotes_.size()) +
-                                     " números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):";
   const std::string tail = !state.vchavenfe.empty() && !generatedKey_.empty()
                                ? "Esta nota seguiu com o número " + heldNumberText(generatedKey_) + "."
                                : "Esta nota continua em rascunho e será emitida com o número seguinte.";
-  const forms::ListedText said = forms::listedText(head, heldNotes_, tail);
+  const std::vector<std::string> notes = std::move(heldNotes_);
   heldNotes_.clear();
-  forms::showList(dialogs(), said);
+  tellHeld(notes, tail);
+}
+
+void TfrmExemplo::tellHeld(const std::vector<std::string>& notes, const std::string& tail) {
+  if (notes.empty()) return;
+  const std::string head =
+      notes.size() == 1
+          ? "Número já usado na SEFAZ (fica registrado; nenhuma nota o usará):"
+          : std::to_string(notes.size()) + " números já usados na SEFAZ (ficam registrados; nenhuma nota os usará):";
+  forms::showList(dialogs(), forms::listedText(head, notes, tail));
+}
+
+void TfrmExemplo::cancelledByEvent(const std::string& key, const StateFate& fate) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (invoiceOfKey(tr, key)) {
+    dialogs().message(cancelByEvent(tr, key));
+    return;
+  }
+  holdFateOfNoInvoice(key, fate);
 }
 
 void TfrmExemplo::holdKeyOfNoInvoice(const std::string& key, const std::string& reply) {
-  const KeyAnswer k = answerForKey(reply, key, false);
-  const std::string cStat = firstElement(reply, "cStat");
-  const bool cancelled = cStat == "101" || cStat == "151" || cStat == "155";
-  if (k.fate != KeyFate::Authorised && k.fate != KeyFate::Denied && !cancelled) return;
+  if (const std::optional<StateFate> fate = stateFate(reply, key)) holdFateOfNoInvoice(key, *fate);
+}
+
+void TfrmExemplo::holdFateOfNoInvoice(const std::string& key, const StateFate& fate) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const std::optional<KeyCompany> owner = companyOfKey(tr, key, company_);
-  const std::string situacao = cStat + " - " + firstElement(reply, "xMotivo");
-  std::string text = "Nenhuma nota do banco de dados tem a chave " + key + " (" + situacao + ")";
+  std::string text = "Nenhuma nota do banco de dados tem a chave " + key + " (" + fate.situacao + ")";
   if (!owner) {
     dialogs().message(text + ", e o CNPJ " + key.substr(6, 14) + " não é de nenhuma empresa cadastrada.");
     return;
   }
-  holdStatesNumber(owner->codigo, key, k.protocolo, "consultada sem nota no banco de dados: " + situacao);
+  // What the state says became of the key wins over what this workstation
+  // keeps of it: an NF-e cancelled elsewhere is cancelled.
+  std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key);
+  holdStatesNumber(owner->codigo, key, fate.protocolo.empty() && kept ? kept->protocolo : fate.protocolo,
+                   fateWord(fate.fate) + " na SEFAZ, sem nota no banco de dados: " + fate.situacao, fate.cStat,
+                   fate.tpAmb);
   text += ": o número " + heldNumberText(key) + " da " + companyText(*owner) +
-          " ficou registrado como da SEFAZ e nenhuma nota o usará.";
-  if (const std::optional<StoredNfe> kept = storedNfe(storedXmlFolder(static_cast<int>(owner->codigo)), key))
-    text += " " + describeStoredNfe(*kept) + missingText(*kept);
+          " ficou registrado como da SEFAZ e nenhuma nota o usará. ";
+  if (kept) {
+    kept->fate = fate.fate;
+    if (fate.fate != NfeFate::Cancelled) kept->cancelamento.clear();
+    text += describeStoredNfe(*kept) + missingText(fate.fate);
+  } else {
+    text += fateText(fate.fate);
+  }
   // The other NF-e this workstation keeps for that company and the database
   // lacks (a restored copy misses them all) are the state's numbers too,
-  // recorded now, whichever of them was consulted first.
-  const std::vector<std::string> others = holdKeptNfe(owner->codigo, firstElement(reply, "tpAmb"));
+  // recorded now, whichever of them was met first.
+  const std::vector<std::string> others = holdKeptNfe(owner->codigo, fate.tpAmb);
   if (others.empty()) {
     dialogs().message(text);
     return;

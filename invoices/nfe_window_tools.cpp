@@ -87,6 +87,11 @@ void TfrmExemplo::btnConsultarNFeClick() {
   // The invoice's payment condition positioned in the desk's list of them.
   if (desk.qcontarec.active() && !desk.qcontarec.isEmpty() && desk.condpag.active())
     desk.condpag.locate("CODIGO", db::Value{desk.qcontarec.fieldByName("CONDPAGTO").asInt64()});
+  // The list keeps the invoice's titles, and the search goes back to orders:
+  // left on "NFe" with the number typed, finding the next order by its
+  // number or name would find invoices, and "N.F." nothing to draft.
+  desk.edpedido.setText("");
+  desk.radioPed.setChecked(true);
 }
 
 void TfrmExemplo::consultarChave(const std::string& key) {
@@ -119,6 +124,12 @@ void TfrmExemplo::btnInutilizarClick() {
 }
 
 bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string final_, std::int64_t ownInvoice) {
+  // The NF-e this workstation keeps and a restored database lacks are the
+  // state's numbers, as for "Emitir": recorded and named before any range is
+  // asked, so none of them is offered to the state for invalidation.
+  setAmbienteFromRadio();
+  const std::string tpAmb = ambiente();
+  tellHeld(holdKeptNfe(company_, tpAmb), "Esses números não podem ser inutilizados.");
   // Each answer is checked as soon as it is typed: a wrong year is said
   // before the numbers and the reason are asked.
   dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);
@@ -152,7 +163,8 @@ bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string f
   // Only numbers nothing was authorised under, or may still be: the state
   // refuses the range otherwise, and the shop would lose track of an NF-e.
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  if (const std::optional<std::int64_t> used = firstNumberNotFree(tr, company_, *first, *last, ownInvoice)) {
+  if (const std::optional<std::int64_t> used =
+          firstNumberNotFree(tr, company_, *first, *last, ownInvoice, serie, tpAmb)) {
     dialogs().message("O número " + std::to_string(*used) + " da empresa " + std::to_string(company_) +
                       " já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já foi inutilizado: "
                       "não pode ser inutilizado.");
@@ -164,7 +176,6 @@ bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string f
     dialogs().message("Não será inutilizada");
     return false;
   }
-  setAmbienteFromRadio();
   nfe::TqelNFe::PedidoInutilizacao pedido{ano, cnpj, serie, n1, n2, justificativa};
   std::string enviado, retorno;
   try {
@@ -193,6 +204,8 @@ bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string f
   held.protocolo = protocolo;
   held.motivo = justificativa;
   held.data = today();
+  held.tpAmb = tpAmb;
+  held.cStat = cStat;
   const std::string failed = db::runCommittedUnit(tr, [&] { holdNumbers(tr, held); });
   edtNumeroProtocolo.setText(protocolo);
   dialogs().message("Inutilização homologada pela SEFAZ: números " + n1 + " a " + n2 + ", protocolo " + protocolo +

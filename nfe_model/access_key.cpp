@@ -168,4 +168,10 @@ std::string MontarCodigoDadosNFe(std::string_view cUF, std::string_view tpEmis, 
                         utils::PadLeftWithZeros(dia, 2));
 }
 
+bool MesmaNumeracao(std::string_view chaveA, std::string_view tpAmbA, std::string_view chaveB,
+                    std::string_view tpAmbB) {
+  if (chaveA.size() != 44 || chaveB.size() != 44 || chaveA.substr(6, 28) != chaveB.substr(6, 28)) return false;
+  return tpAmbA.empty() || tpAmbB.empty() || tpAmbA == tpAmbB;
+}
+
 }  // namespace lumenar::nfe

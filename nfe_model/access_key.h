@@ -59,4 +59,13 @@ std::string MontarCodigoDadosNFe(std::string_view cUF, std::string_view tpEmis, 
                                  std::string_view vNF, std::string_view icmsProprio, std::string_view icmsST,
                                  std::string_view dia);
 
+// One number at the state is the issuer's CNPJ (or CPF), the model, the
+// series and the number (key positions 7-34) in one environment: production
+// and homologation are databases of their own, so a test NF-e never takes a
+// production number nor the other way round. True when both NF-e take the
+// same number in the same environment ("1" production, "2" homologation);
+// an environment not known (empty: a record or marker older than the
+// environment was kept) may be either, and matches.
+bool MesmaNumeracao(std::string_view chaveA, std::string_view tpAmbA, std::string_view chaveB, std::string_view tpAmbB);
+
 }  // namespace lumenar::nfe

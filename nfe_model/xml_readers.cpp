@@ -62,6 +62,11 @@ std::string GetValorTagFilha(std::string_view externa, std::string_view interna,
 
 std::string GetNRec(std::string_view resposta) { return GetValorTag("nRec", resposta); }
 
+std::string AmbienteDoXml(std::string_view xml) {
+  const std::string tpAmb = GetValorTag("tpAmb", xml);
+  return tpAmb == "1" || tpAmb == "2" ? tpAmb : std::string();
+}
+
 std::string ExtrairChaveNFe(std::string_view texto) {
   constexpr std::string_view kInicio = "<infNFe Id=\"NFe";
   const std::size_t at = texto.find(kInicio);

@@ -21,6 +21,11 @@ std::string GetValorTag(std::string_view tag, std::string_view texto);
 std::string GetValorTagFilha(std::string_view externa, std::string_view interna, std::string_view texto);
 std::string GetNRec(std::string_view resposta);
 
+// The environment an NF-e, a batch of them or an NF-e event states: its
+// first tpAmb (the NF-e's ide, the event's infEvento), "1" production or "2"
+// homologation; empty when it states none.
+std::string AmbienteDoXml(std::string_view xml);
+
 // The 44 characters after the first '<infNFe Id="NFe'; empty when absent.
 std::string ExtrairChaveNFe(std::string_view texto);
 

@@ -103,10 +103,11 @@ class TqelNFe : public TqelCustomNFe {
   void GerarXmlDestinatarioRecibo(std::string_view recibo, std::string_view idLogRetorno);
 
   // The marker of each NF-e of a sent envelope ("env-lot=" + the batch's log
-  // when logs are kept), written whatever the log setting: it binds the
-  // NF-e's number to its key until the state answers.
+  // when logs are kept, and "tpAmb=" + the environment it went to), written
+  // whatever the log setting: it binds the NF-e's number in that environment
+  // to its key until the state answers.
   void GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope);
-  void GravarMarcadorLote(std::string_view nome, std::string_view idLog);
+  void GravarMarcadorLote(std::string_view nome, std::string_view idLog, std::string_view tpAmb = {});
   // What this installation knows of its sends of a key, by its marker: never
   // sent from here (or refused), sent lately (the state may still process
   // it), or sent so long ago that a "not found" is final.
@@ -176,7 +177,8 @@ class TqelNFe : public TqelCustomNFe {
   }
 
   // Refuses a batch holding an NF-e whose number went out under another key
-  // the state may still hold (an unreleased marker or a recipient file).
+  // the state may still hold (an unreleased marker or a recipient file) in
+  // the same environment.
   void VerificarNumeracao(std::string_view envelope);
   // Markers of the keys the reply refused end, freeing their numbers.
   void LiberarRejeitadas(std::string_view envelope, std::string_view retorno);

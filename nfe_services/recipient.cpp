@@ -4,8 +4,10 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
+#include "nfe_model/access_key.h"
 #include "nfe_model/cancel_recipient.h"
 #include "nfe_model/exceptions.h"
 #include "nfe_model/folders.h"
@@ -26,6 +28,34 @@ namespace {
 constexpr std::string_view kLiberada = "liberada=";
 constexpr auto kEsperaLiberar = std::chrono::minutes(30);
 
+// Each NF-e of a batch: its key and the environment it states.
+struct NFeDoLote {
+  std::string chave, tpAmb;
+};
+std::vector<NFeDoLote> nfeDoEnvelope(std::string_view envelope) {
+  std::vector<NFeDoLote> out;
+  for (std::size_t i = 0;; ++i) {
+    const std::string nfe = ExtrairXmlNFePorIndice(i, envelope, false);
+    if (nfe.empty()) break;
+    static const std::regex id(R"re(^<infNFe[^>]*\sId="NFe(\d{44})")re");
+    std::smatch m;
+    if (std::regex_search(nfe, m, id)) out.push_back({m[1], AmbienteDoXml(nfe)});
+  }
+  return out;
+}
+
+// The environment a send's marker names ("tpAmb=2"); empty for a marker
+// written before markers named it.
+std::string ambienteDoMarcador(const std::string& texto) {
+  constexpr std::string_view kAmbiente = "tpAmb=";
+  for (std::size_t at = texto.find(kAmbiente); at != std::string::npos; at = texto.find(kAmbiente, at + 1)) {
+    if (at != 0 && texto[at - 1] != '\n') continue;
+    const std::string valor = texto.substr(at + kAmbiente.size(), 1);
+    if (valor == "1" || valor == "2") return valor;
+  }
+  return {};
+}
+
 std::vector<std::string> chavesDoEnvelope(std::string_view envelope) {
   static const std::regex id(R"re(<infNFe[^>]*\sId="NFe(\d{44})")re");
   std::vector<std::string> chaves;
@@ -35,9 +65,6 @@ std::vector<std::string> chavesDoEnvelope(std::string_view envelope) {
   }
   return chaves;
 }
-
-// Issuer, model, series and number: what one number means.
-std::string_view numeracao(std::string_view chave) { return chave.substr(6, 28); }
 
 std::string lerTexto(const fs::path& arquivo) {
   std::error_code ec;
@@ -61,13 +88,16 @@ std::vector<std::pair<std::string, std::string>> protocolos(std::string_view ret
 
 std::string TqelNFe::CaminhoMarcador(std::string_view nome) { return DiretorioMarcadores() + std::string(nome); }
 
-void TqelNFe::GravarMarcadorLote(std::string_view nome, std::string_view idLog) {
-  GetUtils().SaveFile("env-lot=" + std::string(idLog), CaminhoMarcador(nome));
+void TqelNFe::GravarMarcadorLote(std::string_view nome, std::string_view idLog, std::string_view tpAmb) {
+  GetUtils().SaveFile(
+      "env-lot=" + std::string(idLog) + (tpAmb.empty() ? std::string() : "\r\ntpAmb=" + std::string(tpAmb)),
+      CaminhoMarcador(nome));
 }
 
 void TqelNFe::GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope) {
   const std::string texto = SalvarLogsEmDisco() ? std::string(idLog) : std::string();
-  for (const std::string& chave : chavesDoEnvelope(envelope)) GravarMarcadorLote(chave, texto);
+  // The environment goes with the key: the number is bound in it alone.
+  for (const NFeDoLote& nfe : nfeDoEnvelope(envelope)) GravarMarcadorLote(nfe.chave, texto, nfe.tpAmb);
 }
 
 void TqelNFe::MarcarRecibo(std::string_view retorno, std::string_view idLog) {
@@ -77,33 +107,34 @@ void TqelNFe::MarcarRecibo(std::string_view retorno, std::string_view idLog) {
 }
 
 void TqelNFe::VerificarNumeracao(std::string_view envelope) {
-  const std::vector<std::string> chaves = chavesDoEnvelope(envelope);
-  if (chaves.empty()) return;
+  const std::vector<NFeDoLote> lote = nfeDoEnvelope(envelope);
+  if (lote.empty()) return;
   // The keys the state may hold: an unreleased marker of a send, a stored
-  // authorised or denied NF-e.
-  std::vector<std::string> outras;
+  // authorised or denied NF-e; each in the environment it was sent to (a
+  // marker older than that may be of either).
+  const auto conflito = [&](const std::string& outra, const std::function<std::string()>& ambienteDela) {
+    for (const NFeDoLote& nfe : lote) {
+      if (nfe.chave == outra || !MesmaNumeracao(nfe.chave, "", outra, "")) continue;
+      if (!MesmaNumeracao(nfe.chave, nfe.tpAmb, outra, ambienteDela())) continue;
+      throw EqelNFeCheckParams("A NF-e " + std::to_string(std::stoull(nfe.chave.substr(25, 9))) + " série " +
+                                   std::to_string(std::stoull(nfe.chave.substr(22, 3))) +
+                                   " já foi enviada com a chave " + outra +
+                                   ": consulte essa chave antes de enviar outra.",
+                               PastaExcecoes());
+    }
+  };
   std::error_code ec;
   for (const auto& entrada : fs::directory_iterator(DiretorioMarcadores(), ec)) {
     const std::string nome = entrada.path().filename().string();
-    if (nome.size() == 44 && SoDigitos(nome) && lerTexto(entrada.path()).find(kLiberada) == std::string::npos)
-      outras.push_back(nome);
+    if (nome.size() != 44 || !SoDigitos(nome)) continue;
+    const std::string texto = lerTexto(entrada.path());
+    if (texto.find(kLiberada) == std::string::npos) conflito(nome, [&] { return ambienteDoMarcador(texto); });
   }
   for (const auto& entrada : fs::directory_iterator(DiretorioXmlDestinatario(), ec)) {
     const std::string nome = entrada.path().filename().string();
     if (nome.size() == 52 && SoDigitos(nome.substr(0, 44)) &&
         (nome.ends_with("-nfe.xml") || nome.ends_with("-den.xml")))
-      outras.push_back(nome.substr(0, 44));
-  }
-  for (const std::string& outra : outras) {
-    for (const std::string& chave : chaves) {
-      if (chave != outra && numeracao(chave) == numeracao(outra)) {
-        throw EqelNFeCheckParams(
-            "A NF-e " + std::to_string(std::stoull(chave.substr(25, 9))) + " série " +
-                std::to_string(std::stoull(chave.substr(22, 3))) + " já foi enviada com a chave " + outra +
-                ": consulte essa chave antes de enviar outra.",
-            PastaExcecoes());
-      }
-    }
+      conflito(nome.substr(0, 44), [&] { return AmbienteDoXml(lerTexto(entrada.path())); });
   }
 }
 

@@ -81,6 +81,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"NOTAS", "UFSAIDAPAIS"},  // an export's place of leaving the country
     {"NOTAS", "LOCEXPORTA"},
     {"CONTAREC", "NUMREM"},  // the remittance number beside the file's name
+    {"NFENUMEROS", "TPAMB"},  // the environment and fate of a number the state holds
+    {"NFENUMEROS", "CSTAT"},
 };
 
 void addColumn(db::Transaction& tr, const AddedColumn& c) {

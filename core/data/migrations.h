@@ -11,7 +11,8 @@
 //   1a. ITENSPEDIDO.PISP and COFINSP from NUMERIC(9,2) to NUMERIC(18,4): the
 //      amount in reais per unit of PIS and COFINS by quantity.
 //   1b. NOTAS.UFSAIDAPAIS and LOCEXPORTA added: an export's place of leaving
-//      the country.
+//      the country; NFENUMEROS.TPAMB and CSTAT: the environment a number is
+//      the state's in, and what became of its key.
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.

@@ -411,7 +411,12 @@ constexpr Column kPcp[] = {
 // NF-e numbers the state holds outside the shop's invoices: a range it
 // invalidated at the shop's request (PROTOCOLO its protocol), or a number it
 // authorised under another key (CHAVE) the shop's database does not know,
-// as after a restored backup. No invoice takes such a number again.
+// as after a restored backup. No invoice takes such a number again. TPAMB
+// is the environment the state holds it in ("1" production, "2"
+// homologation; empty in rows older than the column: either); CSTAT what
+// became of the number at the state, as its code says it (100 authorised,
+// 110, 301 or 302 denied, 101, 135 or 155 cancelled, 102 invalidated;
+// empty in older rows: a key authorised, a range invalidated).
 constexpr Column kNfenumeros[] = {
     integer("EMPRESA"),
     varchar("SERIE", 3),
@@ -421,6 +426,8 @@ constexpr Column kNfenumeros[] = {
     varchar("PROTOCOLO", 30),
     varchar("MOTIVO", 255),
     date("DATA"),
+    varchar("TPAMB", 1),
+    varchar("CSTAT", 3),
 };
 
 constexpr Column kGrafico[] = {

@@ -196,6 +196,14 @@ class NfeEmissionTest : public NfeTest {
     desk->BitBtn16Click();
     ASSERT_TRUE(invoices.computed);
   }
+  // Order 500 sold again: its lines and titles free (its invoice kept), then
+  // drafted and computed as draftAgain does.
+  void sellAgain() {
+    exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
+    exec("update itenspedido set nota=0, selecionai=null where pedido=500");
+    conexao.IB_TVKTAB.commitRetaining();
+    draftAgain();
+  }
   // The company's sends' markers, beside its folder of authorised XMLs.
   static fs::path markersFolder(int company) {
     fs::path stored = storedXmlFolder(company);

@@ -235,9 +235,10 @@ TEST_F(NfeEmissionTest, StoredFilesExportPrintAndFindTheirInvoice) {
   EXPECT_EQ(letters[0].protocolo, "135240000000077");
   EXPECT_EQ(letters[0].lote, "12");
   EXPECT_EQ(letters[0].correcao, "Endereco de entrega na Rua Dois");
-  EXPECT_TRUE(desk->RadioNFe.checked());
-  EXPECT_EQ(desk->edpedido.text(), number);
+  // The desk searched the invoice's titles and searches orders again.
   ASSERT_TRUE(desk->qcontarec.active());
+  EXPECT_TRUE(desk->radioPed.checked());
+  EXPECT_EQ(desk->edpedido.text(), "");
 }
 
 // The events window opens on the chosen invoice: its key, protocol, state
@@ -361,10 +362,18 @@ TEST_F(NfeEmissionTest, EventsAskBeforeSendingAndShowTheReply) {
       e.btnCancelarNFe.click();
       EXPECT_EQ(requests(*log_), 0u);
       dialogs.expectQuestion("Deseja realmente cancelar a NFe ? 123", forms::DialogResult::Yes);
-      // The event's own answer, not the lot's 128; no invoice holds the key.
+      // The event's own answer, not the lot's 128; no invoice holds the key:
+      // its number is the state's, recorded as cancelled.
       dialogs.expectMessage("Cancelamento: 135 - Evento registrado e vinculado a NF-e");
-      dialogs.expectMessage("Nenhuma nota válida tem a chave " + key + ": o arquivo de notas ficou como estava.");
+      dialogs.expectMessage();
       e.btnCancelarNFe.click();
+      EXPECT_TRUE(dialogs.shown().back().text.starts_with(
+          "Nenhuma nota do banco de dados tem a chave " + key +
+          " (cancelamento 135 - Evento registrado e vinculado a NF-e): o número 123 da empresa 1 - Loja Centro ficou "
+          "registrado como da SEFAZ e nenhuma nota o usará."))
+          << dialogs.shown().back().text;
+      EXPECT_EQ(text("select protocolo || ' ' || cstat from nfenumeros where chave=:c", {{"c", key}}),
+                "135240000012345 135");
       EXPECT_NE(e.mmXmlCancela.text().find("retEnvEvento"), std::string::npos);
       EXPECT_EQ(e.lblSituacaoCancela.caption(), "135 - Evento registrado e vinculado a NF-e");
       const std::size_t sent = requests(*log_);

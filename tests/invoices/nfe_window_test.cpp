@@ -5,14 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_handback.h"
+#include "invoices/stored_nfe.h"
 #include "platform/base/paths.h"
 #include "tests/invoices/desk_fixture.h"
 #include "tests/platform/mail/mime_reader.h"
 #include "tests/platform/mail/smtp_test_server.h"
+#include "tests/support/test_pki.h"
 #include "tests/support/test_waits.h"
 
 namespace lumenar::invoices::test {
@@ -31,6 +35,89 @@ std::string prot(const std::string& key, const std::string& cStat, const std::st
 std::string ret(const std::string& element, const std::string& cStat, const std::string& inner = "") {
   return "<" + element + " xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>" + cStat + "</cStat><xMotivo>R" +
          cStat + "</xMotivo>" + inner + "</" + element + ">";
+}
+
+// A cancellation as a kept event file holds it: the request (the
+// authorisation it cancels in detEvento) and the state's answer.
+std::string cancellation(const std::string& key, const std::string& cStat, const std::string& tpEvento = "110111") {
+  return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento versao=\"1.00\">"
+         "<infEvento Id=\"ID" + tpEvento + key + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><chNFe>" + key +
+         "</chNFe><tpEvento>" + tpEvento + "</tpEvento><nSeqEvento>1</nSeqEvento><detEvento versao=\"1.00\">"
+         "<descEvento>Cancelamento</descEvento><nProt>135240000000001</nProt><xJust>Venda desfeita pelo "
+         "cliente</xJust></detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
+         "<cStat>" + cStat + "</cStat><xMotivo>E" + cStat + "</xMotivo><chNFe>" + key + "</chNFe><tpEvento>" +
+         tpEvento + "</tpEvento><nSeqEvento>1</nSeqEvento><nProt>135240000000009</nProt></infEvento></retEvento>"
+         "</procEventoNFe>";
+}
+
+// What a workstation keeps of a key tells what became of the NF-e: its
+// authorised or denied NF-e, cancelled when a cancellation the state
+// registered is kept beside it, under the name the events window gives it
+// or the outside program's; a kept cancellation alone names the NF-e too.
+// A denied NF-e is never cancelled; a refused cancellation, a letter or
+// another key's event change nothing.
+TEST(KeptNfe, EachKeptFileTellsWhatBecameOfItsNfe) {
+  const std::string nfe = "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe" +
+                          K + "\" versao=\"4.00\"><ide><tpAmb>2</tpAmb></ide></infNFe></NFe>";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name after the key, text
+    std::optional<NfeFate> fate;
+    std::string protocolo, cancelamento;
+    std::string said = "";  // how the message names it, after "NF-e 123 (chave K"
+  } cases[] = {
+      {"authorised", {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}}, NfeFate::Authorised, "135240000000001", "",
+       ", protocolo 135240000000001)"},
+      {"denied", {{"-den.xml", nfe + prot(K, "302") + "</nfeProc>"}}, NfeFate::Denied, "135240000000001", "",
+       ", denegada, protocolo 135240000000001)"},
+      {"cancelled through the events window",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"-caneve.xml", cancellation(K, "135")}},
+       NfeFate::Cancelled, "135240000000001", "135240000000009"},
+      {"cancelled out of time through the outside program",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"_110111_01-procEventoNFe.xml", cancellation(K, "155")}},
+       NfeFate::Cancelled, "135240000000001", "135240000000009"},
+      {"the last sequence of the outside program",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"_110111_20-procEventoNFe.xml", cancellation(K, "135")}},
+       NfeFate::Cancelled, "135240000000001", "135240000000009"},
+      {"a cancellation kept alone", {{"-caneve.xml", cancellation(K, "135")}}, NfeFate::Cancelled, "135240000000001",
+       "135240000000009", ", protocolo 135240000000001, cancelada pelo evento de protocolo 135240000000009)"},
+      {"a cancellation refused",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"-caneve.xml", cancellation(K, "573")}},
+       NfeFate::Authorised, "135240000000001", ""},
+      {"another key's cancellation",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"}, {"-caneve.xml", cancellation(K2, "135")}},
+       NfeFate::Authorised, "135240000000001", ""},
+      {"a correction letter",
+       {{"-nfe.xml", nfe + prot(K, "100") + "</nfeProc>"},
+        {"_110111_01-procEventoNFe.xml", cancellation(K, "135", "110110")}},
+       NfeFate::Authorised, "135240000000001", ""},
+      {"a denied NF-e is not cancelled",
+       {{"-den.xml", nfe + prot(K, "302") + "</nfeProc>"}, {"-caneve.xml", cancellation(K, "135")}}, NfeFate::Denied,
+       "135240000000001", ""},
+      {"an NF-e the state refused", {{"-nfe.xml", nfe + prot(K, "539", "") + "</nfeProc>"}}, std::nullopt, "", ""},
+  };
+  const fs::path folder = fiscal::testing::scratchFolder("kept-nfe");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [suffix, text] : c.files) {
+      std::ofstream(folder / (K + suffix), std::ios::binary) << text;
+      EXPECT_EQ(keptFileKey(K + suffix), K) << suffix;
+    }
+    const std::optional<StoredNfe> kept = storedNfe(folder, K);
+    ASSERT_EQ(kept.has_value(), c.fate.has_value());
+    if (!kept) continue;
+    EXPECT_EQ(kept->fate, *c.fate);
+    EXPECT_EQ(kept->protocolo, c.protocolo);
+    EXPECT_EQ(kept->cancelamento, c.cancelamento);
+    EXPECT_EQ(kept->tpAmb, "2");
+    if (!c.said.empty()) EXPECT_EQ(describeStoredNfe(*kept), "NF-e 123 (chave " + K + c.said);
+  }
+  for (const char* other : {"-nfe.pdf", "-cce.xml", "_110110_01-procEventoNFe.xml", "_110111_1-procEventoNFe.xml",
+                            "-caneve.xml.tmp"})
+    EXPECT_EQ(keptFileKey(K + other), "") << other;
+  EXPECT_EQ(keptFileKey(K.substr(0, 43) + "5-nfe.xml"), "") << "a wrong check digit names no key";
 }
 
 TEST(NfeHandBack, EachReplyHandsBackTheKeyOnlyWhenTheStateMayHoldIt) {
@@ -227,6 +314,16 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
           {"c", std::string(cancelada).empty() ? db::Value{} : db::Value{std::string(cancelada)}},
           {"p", std::string(protocolo)}});
   exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, protocolo) values (1, '1', 20, 22, '135240000000020')");
+  // Numbers the state holds in another series (30) or in production (31)
+  // are free in homologation in series 1; in this environment (32), or
+  // recorded before the environment was (33, series written "001"), they
+  // are not.
+  for (const auto& [number, serie, tpamb] : {std::tuple{30, "2", "2"}, std::tuple{31, "1", "1"},
+                                             std::tuple{32, "1", "2"}, std::tuple{33, "001", ""}})
+    exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, tpamb) values (1, :s, :n, :n, 'K', :t)",
+         {{"n", std::int64_t{number}},
+          {"s", std::string(serie)},
+          {"t", std::string(tpamb).empty() ? db::Value{} : db::Value{std::string(tpamb)}}});
   conexao.IB_TVKTAB.commitRetaining();
   const std::string inUse = " já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já foi inutilizado: "
                             "não pode ser inutilizado.";
@@ -243,7 +340,8 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
       const char* used;  // nullptr: free
     } const ranges[] = {{"7", "9", "8"},   {"10", "10", "10"}, {"11", "11", "11"}, {"12", "13", nullptr},
                         {"21", "21", "21"}, {"18", "25", "20"}, {"15", "20", "20"},
-                        {"22", "23", "22"}, {"14", "19", nullptr}};
+                        {"22", "23", "22"}, {"14", "19", nullptr}, {"30", "31", nullptr},
+                        {"30", "32", "32"}, {"33", "33", "33"}};
     for (const Range& r : ranges) {
       SCOPED_TRACE(std::string(r.first) + "-" + r.last);
       if (r.used) {
@@ -257,7 +355,7 @@ TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
       w.btnInutilizarClick();
     }
   });
-  EXPECT_EQ(count("select count(*) from nfenumeros"), 1);
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 5);
 
   // Without the right of operation control the same boxes and question come.
   exec("update vendedor set o036='N' where cod=1");

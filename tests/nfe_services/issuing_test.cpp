@@ -94,6 +94,62 @@ TEST_F(Fluxo, OneNumberGoesOutUnderOneKeyOnly) {
                 ": consulte essa chave antes de enviar outra.");
 }
 
+// One number goes out under one key in each environment: the state keeps
+// production and homologation apart. Another key of the same issuer, model,
+// series and number that the state may hold (an unreleased marker of a send,
+// a kept authorised or denied NF-e) refuses the send when it is of the same
+// environment, or of one not known (a marker written before markers named
+// theirs); one of the other environment never does. Each send's marker
+// names the environment it went to.
+TEST_F(Fluxo, AnotherKeyOfTheNumberRefusesTheSendOnlyInItsEnvironment) {
+  std::string outra;
+  const std::string homologacao = regenerada(nota(), outra);
+  std::string producao = homologacao;
+  producao.replace(producao.find("<tpAmb>2</tpAmb>"), 16, "<tpAmb>1</tpAmb>");
+  const std::string liberada = "\r\nliberada=2024-03-15T10:00:00";
+  struct Row {
+    const char* name;
+    bool marker;       // a marker of the send; else a kept NF-e ("-nfe.xml" or "-den.xml")
+    std::string text;  // the marker's, or the kept NF-e
+    const char* suffix;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"marker of this environment", true, "env-lot=20240315-lote-env.xml\r\ntpAmb=2", "", true},
+      {"marker of production", true, "env-lot=20240315-lote-env.xml\r\ntpAmb=1", "", false},
+      {"marker naming no environment", true, "env-lot=20240315-lote-env.xml", "", true},
+      {"released marker of this environment", true, "env-lot=x\r\ntpAmb=2" + liberada, "", false},
+      {"authorised NF-e of this environment", false, homologacao, "-nfe.xml", true},
+      {"authorised NF-e of production", false, producao, "-nfe.xml", false},
+      {"denied NF-e of this environment", false, homologacao, "-den.xml", true},
+      {"denied NF-e of production", false, producao, "-den.xml", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::error_code ec;
+    for (const fs::path folder : {fs::path(marcador("x")).parent_path(), fs::path(destinatario(""))})
+      for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove(e.path());
+    fs::create_directories(fs::path(marcador("x")).parent_path());
+    if (row.marker)
+      std::ofstream(marcador(outra), std::ios::binary) << row.text;
+    else
+      std::ofstream(destinatario(outra + row.suffix), std::ios::binary) << row.text;
+    const std::size_t antes = lotesRecebidos();
+    std::string ret;
+    const std::string said = failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("1", assinada(nota()), ret, false); });
+    if (row.refused) {
+      EXPECT_EQ(said, std::string("A NF-e 123 série 1 já foi enviada com a chave ") + outra +
+                          ": consulte essa chave antes de enviar outra.");
+      EXPECT_EQ(lotesRecebidos(), antes);
+      continue;
+    }
+    EXPECT_EQ(lotesRecebidos(), antes + 1) << said;
+    std::ifstream in(marcador(kChaveReal), std::ios::binary);
+    const std::string marca(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(marca.find("tpAmb=2"), std::string::npos) << marca;
+  }
+}
+
 // The recipient folder keeps the fiscal XMLs alone: the sends' markers live
 // beside it, and those an older version left in it (a key's, a receipt's, a
 // refusal) move there on first use, still binding the number to its key.

@@ -225,6 +225,33 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheInvoicesPlaceOfExport) {
   }
 }
 
+// A database made before the numbers the state holds kept their environment
+// and fate gets both columns, empty on the rows it had: such a row holds its
+// number in either environment, as it did.
+TEST_F(MigrationTest, AnOlderDatabaseGetsTheEnvironmentAndFateOfTheNumbersTheStateHolds) {
+  {
+    db::Transaction ddl(db);
+    for (const char* column : {"TPAMB", "CSTAT"}) {
+      db::execute(ddl, std::string("alter table nfenumeros drop ") + column);
+      ddl.commit();
+    }
+    db::execute(ddl, "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave) values (1, '1', 7, 7, 'K')");
+    ddl.commit();
+  }
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(columnType("NFENUMEROS", "TPAMB"), "VARCHAR(1)") << run;
+    EXPECT_EQ(columnType("NFENUMEROS", "CSTAT"), "VARCHAR(3)") << run;
+    db::Transaction tr(db);
+    EXPECT_EQ(
+        db::toText(db::selectValue(
+            tr,
+            "select nnfini || ' ' || chave || ' ' || coalesce(tpamb, '-') || coalesce(cstat, '-') from nfenumeros")),
+        "7 K --")
+        << run;
+  }
+}
+
 // A database made before titles kept their remittance's number gets the
 // column, empty on the titles already sent, and the titles' index by file.
 TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {

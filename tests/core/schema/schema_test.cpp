@@ -52,7 +52,7 @@ constexpr ExpectedTable kExpected[] = {
     {"CANCELAOS", "CODIGO", "CANCELAOS", 11},
     {"PCP", "CODIGO", "", 19},
     {"GRAFICO", "CODIGO", "GRAFICO", 26},
-    {"NFENUMEROS", "", "", 8},
+    {"NFENUMEROS", "", "", 10},
     {"CAIXA", "CODIGO", "CAIXA", 19},
     {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 49},
     {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", 40},
