@@ -97,8 +97,6 @@ std::optional<FirstReceivable> firstReceivable(db::Transaction& tr, int terminal
 
 }  // namespace
 
-std::string draftMark(std::string_view terminal) { return utf8Substr(terminal, 0, 15); }
-
 std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company) {
   db::Query q(tr, "othercompany");
   q.setSql(
@@ -173,9 +171,11 @@ bool lockDraft(db::Transaction& tr, std::int64_t draftKey) {
 
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   DraftResult out;
-  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminal)) {
+  // Neither this terminal nor the orders it marked may wait for the state.
+  if (std::string held = finance::fiscalHoldRefusal(tr, req.terminal, finance::titlesMarkedBy(tr, req.terminalNumber));
+      !held.empty()) {
     out.outcome = DraftOutcome::AwaitingState;
-    out.message = awaitingStateMessage(*held);
+    out.message = std::move(held);
     return out;
   }
   const std::optional<FirstReceivable> first = firstReceivable(tr, req.terminalNumber);

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "finance/titles/fiscal_hold.h"
+
 namespace lumenar::db {
 class Transaction;
 }
@@ -90,7 +92,7 @@ inline constexpr const char* kMarkedReceivables =
     "contarec.vencto,clientes.nome,contarec.pedido";
 
 // The first 15 characters of a terminal name: the mark of its drafts.
-std::string draftMark(std::string_view terminal);
+using finance::draftMark;
 
 inline constexpr const char* kDraftGone =
     "A nota em rascunho foi apagada em outro terminal: pressione N.F. de novo.";

@@ -20,6 +20,8 @@
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
+#include "finance/cash/formcaixa.h"
+#include "finance/receivables/formctarec.h"
 #include "invoices/emission.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
@@ -30,6 +32,9 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "sales/balcao/formbalcao.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "sat/window/frmprincipal.h"
 #include "tests/app/program_fixture.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
 #include "tests/support/gui_app.h"
@@ -486,6 +491,362 @@ TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSet
   });
   ASSERT_TRUE(s.menu1->bt9.userClick());
   EXPECT_EQ(static_cast<std::size_t>(held()), before) << "the terminal goes on";
+}
+
+// One sale, one fiscal document. Admin on 01-Vendas, company 1: a coupon of
+// the Construtora's order is built in the SAT window and copied; the order
+// goes out as an NF-e while the state's service drops the connection (its
+// key kept, no protocol). Then every road that issues a fiscal document for
+// an order or marks one for it is walked from the menu, on the terminal
+// that issued the NF-e and on 02-Caixa, and each is refused with the desk's
+// message pointing to "Pendentes"; nothing is marked or couponed. Once
+// "Pendentes" has the NF-e authorised, the order takes no coupon either,
+// while another order takes its coupon and the order its marks again.
+TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOfItsSale) {
+  ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
+  fs::remove(programDir() / "cfesatConfig.ini");
+  Program program(app);
+  core::Session& s = program.session();
+  logInToTheMainShop(s);
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto text = [&](const std::string& sql) { return db::toText(db::selectValue(tr, sql)); };
+  const auto scenario = [&](const char* json) { std::ofstream(log.string() + ".cenario") << json; };
+  const std::string pedido = text("select min(r.pedido) from contarec r join clientes c on c.codigo=r.codcli where "
+                                  "r.pedido>1 and c.nome starting with 'Construtora Horizonte'");
+  const std::string other = text("select min(r.pedido) from contarec r join clientes c on c.codigo=r.codcli where "
+                                 "r.pedido>1 and c.nome starting with 'Depósito São Jorge'");
+  ASSERT_NE(pedido, other);
+  const fs::path device = fs::path(NFE_INSTALL_DIR) / "libsat_simulado.so";
+  ASSERT_TRUE(fs::exists(device)) << device;
+
+  // The SAT settings made on the screen, and the order's coupon built and
+  // copied (its text kept) before the NF-e goes out.
+  std::string builtCoupon;
+  app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
+    auto& w = static_cast<sat::Tfrmprincipal&>(f);
+    ASSERT_TRUE(w.edtNomeDllSat.userSetText(device.string()));
+    ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
+    ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
+    ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
+    ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
+    dialogs.expectInput(pedido, "Pedido").expectInput("", "CPF/CNPJ");
+    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
+    builtCoupon = w.mmoRetornoSat.text();
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->btp2.userClick());
+  dialogs.verifyAllConsumed();
+  ASSERT_NE(builtCoupon.find("<CFe"), std::string::npos) << builtCoupon;
+
+  // The NF-e of the order, sent while the state's service drops the connection.
+  dialogs.setAcceptUnscriptedMessages(true);
+  scenario(R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) { f.close(); });
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    ASSERT_TRUE(desk.editpesquisa.userSetText("Construtora Horizonte"));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  const std::optional<invoices::PendingNfe> waiting = invoices::awaitingState(tr, "01-Vendas");
+  ASSERT_TRUE(waiting.has_value()) << "the NF-e awaits the state";
+  ASSERT_EQ(text("select count(*) from contarec where pedido=" + pedido + " and chavenfe='" + waiting->chave + "'"),
+            text("select count(*) from contarec where pedido=" + pedido + " and nota=" + std::to_string(waiting->nota)))
+      << "written back on the order's receivables";
+  const std::string held = invoices::awaitingStateMessage(*waiting);
+  const std::string stands = "O pedido " + pedido + " já tem a NF-e autorizada da nota " +
+                             std::to_string(waiting->nota) + " (chave " + waiting->chave +
+                             "): uma venda com NF-e não recebe também o cupom S@T.";
+
+  // What a refused road leaves: no coupon, no mark, no draft, no UniSAT request.
+  const auto state = [&] {
+    return text("select count(*) from contarec where coalesce(cupom,0)<>0") + " " +
+           text("select count(*) from itenspedido where coalesce(cupom,0)<>0") + " " +
+           text("select count(*) from contarec where selecionai is not null") + " " +
+           text("select count(*) from itenspedido where selecionai is not null") + " " +
+           text("select count(*) from notas") + " " +
+           std::to_string(fs::exists(mapPath(R"(c:\Sat\envio)") / (pedido + "-Sat.xml")));
+  };
+  const std::string untouched = state();
+  ASSERT_EQ(untouched.substr(0, 8), "0 0 0 0 ") << untouched;
+
+  // The windows a road passes through, each opened from the menu (or from
+  // the window before it) and closed after its steps.
+  using Steps = std::function<void()>;
+  const auto sat = [&](const std::function<void(sat::Tfrmprincipal&)>& steps) {
+    app.setModalHandler("Tfrmprincipal", [&, steps](forms::Form& f) {
+      steps(static_cast<sat::Tfrmprincipal&>(f));
+      f.close();
+    });
+  };
+  const auto couponOf = [&](const std::string& order) {
+    return [&, order](sat::Tfrmprincipal& w) {
+      dialogs.expectInput(order, "Pedido").expectMessage(held);
+      ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
+    };
+  };
+  const auto cash = [&](const std::function<void(finance::TFormcaixa&)>& steps) {
+    app.setModalHandler("TFormcaixa", [&, steps](forms::Form& f) {
+      auto& w = static_cast<finance::TFormcaixa&>(f);
+      steps(w);
+      f.close();
+    });
+  };
+  const auto listOrder = [&](finance::TFormcaixa& w, const std::string& order) {
+    w.vpedido.setText(order);
+    ASSERT_TRUE(w.btnpesquisar.userClick());
+    ASSERT_GE(w.qreceber.recordCount(), 1) << "order " << order;
+  };
+  const auto desk = [&](const std::function<void(invoices::TFormdoc&)>& steps) {
+    app.setModalHandler("TFormdoc", [&, steps](forms::Form& f) {
+      auto& d = static_cast<invoices::TFormdoc&>(f);
+      ASSERT_TRUE(d.editpesquisa.userSetText("Construtora Horizonte"));
+      ASSERT_TRUE(d.btnpesqDOC.userClick());
+      ASSERT_GE(d.qcontarec.recordCount(), 1);
+      steps(d);
+      f.close();
+    });
+  };
+  const auto typedCoupon = [&](invoices::TFormdoc& d) {
+    ASSERT_TRUE(d.pgdoc.userSelectPage(d.tsdocumento));
+    ASSERT_TRUE(d.dbcupom.setFocus());
+    ASSERT_TRUE(d.dbcupom.userSetText("798084"));
+    ASSERT_TRUE(d.pgdoc.userSelectPage(d.tspedidos));
+  };
+  const auto receivables = [&](const std::function<void(finance::TFormctarec&)>& steps) {
+    app.setModalHandler("TFormctarec", [&, steps](forms::Form& f) {
+      auto& r = static_cast<finance::TFormctarec&>(f);
+      ASSERT_TRUE(r.edpedido.userSetText(pedido));
+      ASSERT_TRUE(r.btnpesq.userClick());
+      ASSERT_GE(r.qrecebe.recordCount(), 1);
+      steps(r);
+      f.close();
+    });
+  };
+
+  struct Road {
+    const char* name;
+    Steps walk;
+  };
+  // The sends of the coupon built before come first: a new build forgets it.
+  const std::vector<Road> onTheIssuingTerminal = {
+      {"SAT window, \"4 - Enviar Dados Venda\" of the coupon built before the NF-e", [&] {
+         sat([&](sat::Tfrmprincipal& w) {
+           ASSERT_TRUE(w.mmoRetornoSat.userSetText(builtCoupon));  // pasted back
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());
+         });
+         ASSERT_TRUE(s.menu1->btp2.userClick());
+       }},
+      {"SAT window, \"3 - Enviar UniSAT\" of the coupon built before the NF-e", [&] {
+         sat([&](sat::Tfrmprincipal& w) {
+           ASSERT_TRUE(w.mmoRetornoSat.userSetText(builtCoupon));
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(w.Button1.userClick());
+         });
+         ASSERT_TRUE(s.menu1->btp2.userClick());
+       }},
+      {"SAT window from the menu, the order typed", [&] {
+         sat(couponOf(pedido));
+         ASSERT_TRUE(s.menu1->btp2.userClick());
+       }},
+      {"documents desk, its \"SAT\"", [&] {
+         desk([&](invoices::TFormdoc& d) {
+           sat(couponOf(pedido));
+           ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopnota));
+           ASSERT_TRUE(d.btnsat.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt9.userClick());
+       }},
+      {"documents desk, a coupon typed on \"Documento\"", [&] {
+         desk([&](invoices::TFormdoc& d) {
+           dialogs.expectMessage(held);
+           typedCoupon(d);
+         });
+         ASSERT_TRUE(s.menu1->bt9.userClick());
+       }},
+      {"documents desk, marking the order (the N.F. and paper invoice's first step)", [&] {
+         desk([&](invoices::TFormdoc& d) {
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
+         });
+         ASSERT_TRUE(s.menu1->bt9.userClick());
+       }},
+      {"documents desk, \"Boleto\"", [&] {
+         desk([&](invoices::TFormdoc& d) {
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopped));
+           ASSERT_TRUE(d.BitBtn4.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt9.userClick());
+       }},
+      {"cash desk, \"F2-Selec.\" on the order's title", [&] {
+         cash([&](finance::TFormcaixa& w) {
+           listOrder(w, pedido);
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(w.BitBtn18.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt5.userClick());
+       }},
+      {"cash desk, \"F2-Selec.\" on another order's title", [&] {
+         cash([&](finance::TFormcaixa& w) {
+           listOrder(w, other);
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(w.BitBtn18.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt5.userClick());
+       }},
+      {"cash desk, \"Selecionar\" (every listed title)", [&] {
+         cash([&](finance::TFormcaixa& w) {
+           listOrder(w, pedido);
+           dialogs.expectQuestion("Deseja realmente SELECIONAR tudo ?", forms::DialogResult::Yes).expectMessage(held);
+           ASSERT_TRUE(w.BitBtn15.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt5.userClick());
+       }},
+      {"cash desk, its \"SAT\"", [&] {
+         cash([&](finance::TFormcaixa& w) {
+           listOrder(w, pedido);
+           sat(couponOf(pedido));
+           ASSERT_TRUE(w.btp2.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt5.userClick());
+       }},
+      {"receivables, a double click on the order's title", [&] {
+         receivables([&](finance::TFormctarec& r) {
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
+         });
+         ASSERT_TRUE(s.menu1->btp3.userClick());
+       }},
+      {"receivables, \"Sel.Geral\" with the sale's lines", [&] {
+         receivables([&](finance::TFormctarec& r) {
+           dialogs.expectQuestion("Deseja Selecionar/Desmarcar todos os titulos listados ?", forms::DialogResult::Yes)
+               .expectMessage(held);
+           ASSERT_TRUE(r.BitBtn3.userClick());
+         });
+         ASSERT_TRUE(s.menu1->btp3.userClick());
+       }},
+      {"counter, its cash desk, \"F2-Selec.\"", [&] {
+         auto* hub = app.findForm<sales::TFrmpendentes>("TFrmpendentes");
+         auto* counter = app.findForm<sales::TFormbalcao>("TFormbalcao");
+         cash([&](finance::TFormcaixa& w) {
+           listOrder(w, pedido);
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(w.BitBtn18.userClick());
+         });
+         app.setModalHandler("TFormbalcao", [&](forms::Form&) {
+           ASSERT_TRUE(counter->btcaixa.userClick());
+           ASSERT_TRUE(counter->userKeyDown(forms::VK_F9));
+         });
+         app.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+           ASSERT_TRUE(hub->vbalcao.userClick());
+           ASSERT_TRUE(hub->userKeyDown(forms::VK_F2));
+           hub->close();
+         });
+         ASSERT_TRUE(s.menu1->bt1.userClick());
+       }},
+  };
+  // On 02-Caixa the order's NF-e holds the order, not the terminal.
+  const std::vector<Road> onAnotherTerminal = {
+      {"02-Caixa: SAT window from the menu, the order typed", [&] {
+         sat(couponOf(pedido));
+         ASSERT_TRUE(s.menu1->btp2.userClick());
+       }},
+      {"02-Caixa: documents desk, marking the order", [&] {
+         desk([&](invoices::TFormdoc& d) {
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
+         });
+         ASSERT_TRUE(s.menu1->bt9.userClick());
+       }},
+      {"02-Caixa: documents desk, a coupon typed on \"Documento\"", [&] {
+         desk([&](invoices::TFormdoc& d) {
+           dialogs.expectMessage(held);
+           typedCoupon(d);
+         });
+         ASSERT_TRUE(s.menu1->bt9.userClick());
+       }},
+      {"02-Caixa: cash desk, \"F2-Selec.\" on the order's title", [&] {
+         cash([&](finance::TFormcaixa& w) {
+           listOrder(w, pedido);
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(w.BitBtn18.userClick());
+         });
+         ASSERT_TRUE(s.menu1->bt5.userClick());
+       }},
+      {"02-Caixa: receivables, a double click on the order's title", [&] {
+         receivables([&](finance::TFormctarec& r) {
+           dialogs.expectMessage(held);
+           ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
+         });
+         ASSERT_TRUE(s.menu1->btp3.userClick());
+       }},
+  };
+  const auto walk = [&](const std::vector<Road>& roads) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name);
+      road.walk();
+      dialogs.verifyAllConsumed();
+      EXPECT_EQ(state(), untouched) << "coupons, marks, invoices and UniSAT's request as they were";
+    }
+  };
+  walk(onTheIssuingTerminal);
+  ASSERT_TRUE(s.menu1->btp8.userClick());  // another user or terminal
+  test_app::logIn(*s.Formlogin, "02-Caixa", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  walk(onAnotherTerminal);
+
+  // "Pendentes" asks the state again, which authorises the NF-e now.
+  scenario(R"({"em_processamento": 0})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    auto& w = static_cast<invoices::TfrmExemplo&>(f);
+    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
+    ASSERT_TRUE(w.btnConsultarPendente.userClick());
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->btp6.userClick());
+  ASSERT_EQ(text("select char_length(trim(protocolo)) from notas where codigo=" + std::to_string(waiting->codigo)),
+            "15");
+
+  // The NF-e stands: the order takes no coupon, by the SAT or typed.
+  sat([&](sat::Tfrmprincipal& w) {
+    dialogs.expectInput(pedido, "Pedido").expectMessage(stands);
+    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
+  });
+  ASSERT_TRUE(s.menu1->btp2.userClick());
+  dialogs.verifyAllConsumed();
+  desk([&](invoices::TFormdoc& d) {
+    dialogs.expectMessage(stands);
+    typedCoupon(d);
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(state(), untouched);
+
+  // Nothing else is held: another order takes its coupon, and the order its marks.
+  sat([&](sat::Tfrmprincipal& w) {
+    dialogs.expectInput(other, "Pedido").expectInput("", "CPF/CNPJ");
+    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
+    ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());
+  });
+  ASSERT_TRUE(s.menu1->btp2.userClick());
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(text("select count(*) from contarec where pedido=" + other + " and cupom>0"), "0");
+  EXPECT_EQ(text("select count(*) from contarec where pedido=" + pedido + " and coalesce(cupom,0)<>0"), "0");
+  cash([&](finance::TFormcaixa& w) {
+    listOrder(w, pedido);
+    ASSERT_TRUE(w.BitBtn18.userClick());
+  });
+  ASSERT_TRUE(s.menu1->bt5.userClick());
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(text("select count(*) from contarec where pedido=" + pedido + " and selecionai=2"), "0");
+  ::unsetenv("LUMENAR_INSTALL_DIR");
 }
 
 }  // namespace
