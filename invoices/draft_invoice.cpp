@@ -97,7 +97,8 @@ std::optional<FirstReceivable> firstReceivable(db::Transaction& tr, int terminal
 
 }  // namespace
 
-std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company) {
+std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company,
+                               std::optional<std::int64_t> draftCompany) {
   db::Query q(tr, "othercompany");
   q.setSql(
       "select pedido,empresa from contarec where selecionai=:t and coalesce(empresa,0) not in (0,:e) union "
@@ -114,7 +115,13 @@ std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t c
   for (std::size_t i = 0; i < orders.size(); ++i)
     named += (i == 0 ? "" : i + 1 == orders.size() ? " e " : ", ") + orders[i];
   const bool one = orders.size() == 1;
-  return "Uma nota leva pedidos de uma só empresa: a nota é da empresa " + std::to_string(company) + " e " +
+  const std::string chosen = std::to_string(company);
+  if (draftCompany)
+    return "A nota continua da empresa " + std::to_string(*draftCompany) +
+           ": uma nota leva pedidos de uma só empresa, e " + (one ? "o pedido " : "os pedidos ") + named +
+           (one ? " selecionado não é" : " selecionados não são") + " da empresa " + chosen +
+           ". Para uma nota da empresa " + chosen + ", selecione pedidos dela e pressione N.F.";
+  return "Uma nota leva pedidos de uma só empresa: a nota é da empresa " + chosen + " e " +
          (one ? "o pedido " : "os pedidos ") + named + (one ? " é de outra" : " são de outra") +
          ". Desmarque-" + (one ? "o" : "os") + " e pressione N.F. de novo.";
 }

@@ -386,9 +386,10 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
     mark(desk, "Maria");  // unmarked
     ASSERT_TRUE(desk.BitBtn1.userClick());
     ASSERT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1);
+    // The clerk changed the box, not a mark: the message says what became of it.
     dialogs.expectMessage(
-        "Uma nota leva pedidos de uma só empresa: a nota é da empresa 2 e o pedido 2 (empresa 1) é de outra. "
-        "Desmarque-o e pressione N.F. de novo.");
+        "A nota continua da empresa 1: uma nota leva pedidos de uma só empresa, e o pedido 2 (empresa 1) selecionado "
+        "não é da empresa 2. Para uma nota da empresa 2, selecione pedidos dela e pressione N.F.");
     ASSERT_TRUE(desk.DBLookupComboBox9.userSelectText("Bela Vista Tintas e Ferragens Ltda"));
     EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1) << "the draft stays";
     EXPECT_EQ(db::toInt64(desk.DBLookupComboBox9.keyValue()), 1) << "the box shows the draft's company";
