@@ -584,9 +584,10 @@ TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
   } const cases[] = {{"Senha do Vendedor Carlos Eduardo Souza", BorderStyle::Dialog, true},
                      {"Impressão de compras e das notas de entrada", BorderStyle::Sizeable, true},
                      {"Senha", BorderStyle::Dialog, false},
-                     // A plain window's bar holds three buttons, a dialog's one.
+                     // A dialog's bar is measured as a plain window's: the
+                     // desktop may draw all three buttons on it.
                      {"Impressão de compras", BorderStyle::Sizeable, true},
-                     {"Impressão de compras", BorderStyle::Dialog, false}};
+                     {"Impressão de compras", BorderStyle::Dialog, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     Form frm(app, "TFormtitulo");
@@ -606,21 +607,30 @@ TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
     frm.hide();
   }
 
-  int boxWidth = 0, needs = 0;
-  QTimer::singleShot(0, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_TRUE(box);
-    boxWidth = box->width();
-    needs = titleBarWidth(*box);
-    box->close();
-  });
-  forms::DialogRequest request;
-  request.kind = DialogKind::Input;
-  request.caption = "Quantidade (Emb.12,000)";
-  request.text = "Cimento CP II-E-32 50 kg";
-  gui_->dialogs().show(request);
-  EXPECT_GT(needs, 200);
-  EXPECT_GE(boxWidth, needs);
+  // Input boxes: a long title, and a short one the desktop cut in a box of
+  // 200 px ("Valor ...cebido").
+  const struct {
+    const char* title;
+    const char* prompt;
+  } boxes[] = {{"Quantidade (Emb.12,000)", "Cimento CP II-E-32 50 kg"}, {"Valor recebido", "Valor"}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.title);
+    int boxWidth = 0, needs = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      boxWidth = box->width();
+      needs = titleBarWidth(*box);
+      box->close();
+    });
+    forms::DialogRequest request;
+    request.kind = DialogKind::Input;
+    request.caption = b.title;
+    request.text = b.prompt;
+    gui_->dialogs().show(request);
+    EXPECT_GT(needs, 200);
+    EXPECT_GE(boxWidth, needs);
+  }
 }
 
 // A proportional picture larger than its box is shrunk to it, keeping its
