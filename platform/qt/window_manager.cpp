@@ -14,6 +14,7 @@
 #include "platform/forms/form.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace lumenar::qt {
 
@@ -36,6 +37,13 @@ void reportError(forms::Application& app, const std::exception& e) noexcept {
 WindowManager::WindowManager(forms::Application& app) {
   app_.set(&app);
   app_->setModalHandler([this](forms::Form& f) { runModal(f); });
+  setBoxOwner([this]() -> QWidget* {
+    forms::Application* app = app_.get();
+    forms::Form* front = app ? app->modalForm() : nullptr;
+    if (!front && app) front = app->activeForm();
+    if (!front || !front->visible()) return nullptr;
+    return &window(*front).root();
+  });
   for (forms::Form* f : app_->forms()) window(*f);
   applyTitle();
   elapsed_.start();
@@ -50,6 +58,7 @@ WindowManager::WindowManager(forms::Application& app) {
 
 WindowManager::~WindowManager() {
   clock_.stop();
+  setBoxOwner(nullptr);
   if (forms::Application* app = app_.get()) app->setModalHandler(nullptr);
   windows_.clear();
   // The windows hand their widgets to deleteLater (one may be running a signal

@@ -50,10 +50,23 @@ using fiscal::testing::testPki;
 
 constexpr const char* kPaintShop = "Bela Vista Tintas e Ferragens Ltda";
 
+// The fixture's boxes, each with the name of the window in front when it opened.
+class BoxesAndFronts : public forms::ScriptedDialogs {
+ public:
+  forms::DialogReply show(const forms::DialogRequest& r) override {
+    const forms::Form* front = app ? app->activeForm() : nullptr;
+    fronts.push_back(front ? front->name() : std::string());
+    return ScriptedDialogs::show(r);
+  }
+  const forms::Application* app = nullptr;
+  std::vector<std::string> fronts;  // in the order the boxes opened
+};
+
 class NfeRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     lumenar::test::ensureGuiApplication();  // the fonts the layouts measure with
+    dialogs.app = &app;
     test_app::prepareDemoRun(file);
     for (const char* folder : {"program", "c/Nfe2"}) fs::remove_all(dataRoot() / folder);
     ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
@@ -137,10 +150,33 @@ class NfeRoadTest : public ::testing::Test {
     ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
   }
 
+  // The state answers again, and "Pendentes" of the NF-e window, from the
+  // menu, asks it about every NF-e waiting ("Consultar").
+  void consultPendentes(core::Session& s) {
+    std::ofstream(log.string() + ".cenario") << R"({"em_processamento": 0})";
+    app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+      auto& w = static_cast<invoices::TfrmExemplo&>(f);
+      ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
+      ASSERT_TRUE(w.btnConsultarPendente.userClick());
+      f.close();
+    });
+    ASSERT_TRUE(s.menu1->btp6.userClick());
+  }
+
+  // The client's first listed order marked, drafted ("N.F.") and computed
+  // ("Calcular") on the desk.
+  static void draftAndCompute(invoices::TFormdoc& desk, const char* client) {
+    ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+  }
+
   test::TestDatabase file;
   fs::path log;
   std::unique_ptr<fiscal::testing::TestServer> server;
-  forms::ScriptedDialogs dialogs;
+  BoxesAndFronts dialogs;
   forms::Application app{dialogs};
 };
 
@@ -471,14 +507,7 @@ TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSet
   ASSERT_TRUE(s.menu1->bt9.userClick());
 
   // "Pendentes" asks the state again, which answers now.
-  scenario(R"({"em_processamento": 0})");
-  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
-    auto& w = static_cast<invoices::TfrmExemplo&>(f);
-    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
-    ASSERT_TRUE(w.btnConsultarPendente.userClick());
-    f.close();
-  });
-  ASSERT_TRUE(s.menu1->btp6.userClick());
+  consultPendentes(s);
   EXPECT_EQ(count("select count(*) from notas where empresa=1 and char_length(trim(protocolo))=15"), 1);
 
   const std::size_t before = held();
@@ -492,6 +521,36 @@ TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSet
   });
   ASSERT_TRUE(s.menu1->bt9.userClick());
   EXPECT_EQ(static_cast<std::size_t>(held()), before) << "the terminal goes on";
+}
+
+// A failed emission's messages open over the NF-e window the desk opened,
+// which stays in front of the desk: the emission starts once the window is
+// in front, not while the desk still is.
+TEST_F(NfeRoadTest, AFailedEmissionsMessagesOpenOverTheNfeWindowInFrontOfTheDesk) {
+  Program program(app);
+  core::Session& s = program.session();
+  logInToTheMainShop(s);
+  dialogs.setAcceptUnscriptedMessages(true);
+  std::ofstream(log.string() + ".cenario") << R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})";
+  std::size_t first = 0, last = 0;
+  std::string inFront;
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    last = dialogs.fronts.size();
+    inFront = app.activeForm() ? app.activeForm()->name() : "";
+    f.close();
+  });
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    draftAndCompute(desk, "Construtora Horizonte");
+    first = dialogs.fronts.size();
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  ASSERT_GT(last, first) << "the failed emission said why";
+  for (std::size_t i = first; i < last; ++i)
+    EXPECT_EQ(dialogs.fronts[i], "TfrmExemplo") << dialogs.shown()[i].text;
+  EXPECT_EQ(inFront, "TfrmExemplo");
 }
 
 // One sale, one fiscal document. Admin on 01-Vendas, company 1: a coupon of
@@ -525,11 +584,7 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
   std::string builtCoupon;
   app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
     auto& w = static_cast<sat::Tfrmprincipal&>(f);
-    ASSERT_TRUE(w.edtNomeDllSat.userSetText(device.string()));
-    ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
-    ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
-    ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
-    ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
+    test_app::typeSatSettings(w, device);
     dialogs.expectInput(pedido, "Pedido").expectInput("", "CPF/CNPJ");
     ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
     builtCoupon = w.mmoRetornoSat.text();
@@ -545,11 +600,7 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
   app.setModalHandler("TfrmExemplo", [&](forms::Form& f) { f.close(); });
   app.setModalHandler("TFormdoc", [&](forms::Form& f) {
     auto& desk = static_cast<invoices::TFormdoc&>(f);
-    ASSERT_TRUE(desk.editpesquisa.userSetText("Construtora Horizonte"));
-    ASSERT_TRUE(desk.btnpesqDOC.userClick());
-    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
-    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
-    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+    draftAndCompute(desk, "Construtora Horizonte");
     ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
     f.close();
   });
@@ -585,23 +636,15 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
       f.close();
     });
   };
-  const auto couponOf = [&](const std::string& order) {
-    return [&, order](sat::Tfrmprincipal& w) {
-      dialogs.expectInput(order, "Pedido").expectMessage(held);
-      ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
-    };
-  };
-  const auto cash = [&](const std::function<void(finance::TFormcaixa&)>& steps) {
-    app.setModalHandler("TFormcaixa", [&, steps](forms::Form& f) {
+  const auto cash = [&](const std::string& order, const std::function<void(finance::TFormcaixa&)>& steps) {
+    app.setModalHandler("TFormcaixa", [&, order, steps](forms::Form& f) {
       auto& w = static_cast<finance::TFormcaixa&>(f);
+      w.vpedido.setText(order);
+      ASSERT_TRUE(w.btnpesquisar.userClick());
+      ASSERT_GE(w.qreceber.recordCount(), 1) << "order " << order;
       steps(w);
       f.close();
     });
-  };
-  const auto listOrder = [&](finance::TFormcaixa& w, const std::string& order) {
-    w.vpedido.setText(order);
-    ASSERT_TRUE(w.btnpesquisar.userClick());
-    ASSERT_GE(w.qreceber.recordCount(), 1) << "order " << order;
   };
   const auto desk = [&](const std::function<void(invoices::TFormdoc&)>& steps) {
     app.setModalHandler("TFormdoc", [&, steps](forms::Form& f) {
@@ -613,12 +656,6 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
       f.close();
     });
   };
-  const auto typedCoupon = [&](invoices::TFormdoc& d) {
-    ASSERT_TRUE(d.pgdoc.userSelectPage(d.tsdocumento));
-    ASSERT_TRUE(d.dbcupom.setFocus());
-    ASSERT_TRUE(d.dbcupom.userSetText("798084"));
-    ASSERT_TRUE(d.pgdoc.userSelectPage(d.tspedidos));
-  };
   const auto receivables = [&](const std::function<void(finance::TFormctarec&)>& steps) {
     app.setModalHandler("TFormctarec", [&, steps](forms::Form& f) {
       auto& r = static_cast<finance::TFormctarec&>(f);
@@ -629,6 +666,55 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
       f.close();
     });
   };
+  // The press the hold refuses, its question answered Yes first.
+  const auto refused = [&](forms::Control& press, const char* question = nullptr) {
+    if (question) dialogs.expectQuestion(question, forms::DialogResult::Yes);
+    dialogs.expectMessage(held);
+    ASSERT_TRUE(press.userClick());
+  };
+  // "2 - Gerar Cupom S@T" of an order typed, and its refusal.
+  const auto couponOf = [&](const std::string& order, const std::string& why) {
+    return [&, order, why](sat::Tfrmprincipal& w) {
+      dialogs.expectInput(order, "Pedido").expectMessage(why);
+      ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
+    };
+  };
+  // A coupon number typed on the desk's "Documento" page, and its refusal.
+  const auto typedCoupon = [&](const std::string& why) {
+    return [&, why](invoices::TFormdoc& d) {
+      dialogs.expectMessage(why);
+      ASSERT_TRUE(d.pgdoc.userSelectPage(d.tsdocumento));
+      ASSERT_TRUE(d.dbcupom.setFocus());
+      ASSERT_TRUE(d.dbcupom.userSetText("798084"));
+      ASSERT_TRUE(d.pgdoc.userSelectPage(d.tspedidos));
+    };
+  };
+  // Each window from the menu: the SAT window, the documents desk, the cash
+  // desk, the receivables.
+  const auto fromMenu = [&](forms::Control& button) {
+    return [&button] { ASSERT_TRUE(button.userClick()); };
+  };
+  const auto then = [](Steps set, Steps open) { return [set, open] { set(); open(); }; };
+  core::Tmenu1& menu = *s.menu1;
+  const auto satRoad = [&](std::function<void(sat::Tfrmprincipal&)> steps) {
+    return then([&, steps] { sat(steps); }, fromMenu(menu.btp2));
+  };
+  const auto deskRoad = [&](std::function<void(invoices::TFormdoc&)> steps) {
+    return then([&, steps] { desk(steps); }, fromMenu(menu.bt9));
+  };
+  const auto cashRoad = [&](std::string order, std::function<void(finance::TFormcaixa&)> steps) {
+    return then([&, order, steps] { cash(order, steps); }, fromMenu(menu.bt5));
+  };
+  const auto receivablesRoad = [&](std::function<void(finance::TFormctarec&)> steps) {
+    return then([&, steps] { receivables(steps); }, fromMenu(menu.btp3));
+  };
+  // The coupon built before the NF-e, pasted back, and the press that sends it.
+  const auto builtAndSent = [&](std::function<forms::Control&(sat::Tfrmprincipal&)> press) {
+    return [&, press](sat::Tfrmprincipal& w) {
+      ASSERT_TRUE(w.mmoRetornoSat.userSetText(builtCoupon));
+      refused(press(w));
+    };
+  };
 
   struct Road {
     const char* name;
@@ -636,111 +722,47 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
   };
   // The sends of the coupon built before come first: a new build forgets it.
   const std::vector<Road> onTheIssuingTerminal = {
-      {"SAT window, \"4 - Enviar Dados Venda\" of the coupon built before the NF-e", [&] {
-         sat([&](sat::Tfrmprincipal& w) {
-           ASSERT_TRUE(w.mmoRetornoSat.userSetText(builtCoupon));  // pasted back
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());
-         });
-         ASSERT_TRUE(s.menu1->btp2.userClick());
-       }},
-      {"SAT window, \"3 - Enviar UniSAT\" of the coupon built before the NF-e", [&] {
-         sat([&](sat::Tfrmprincipal& w) {
-           ASSERT_TRUE(w.mmoRetornoSat.userSetText(builtCoupon));
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(w.Button1.userClick());
-         });
-         ASSERT_TRUE(s.menu1->btp2.userClick());
-       }},
-      {"SAT window from the menu, the order typed", [&] {
-         sat(couponOf(pedido));
-         ASSERT_TRUE(s.menu1->btp2.userClick());
-       }},
-      {"documents desk, its \"SAT\"", [&] {
-         desk([&](invoices::TFormdoc& d) {
-           sat(couponOf(pedido));
-           ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopnota));
-           ASSERT_TRUE(d.btnsat.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt9.userClick());
-       }},
-      {"documents desk, a coupon typed on \"Documento\"", [&] {
-         desk([&](invoices::TFormdoc& d) {
-           dialogs.expectMessage(held);
-           typedCoupon(d);
-         });
-         ASSERT_TRUE(s.menu1->bt9.userClick());
-       }},
-      {"documents desk, marking the order (the N.F. and paper invoice's first step)", [&] {
-         desk([&](invoices::TFormdoc& d) {
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
-         });
-         ASSERT_TRUE(s.menu1->bt9.userClick());
-       }},
-      {"documents desk, \"Boleto\"", [&] {
-         desk([&](invoices::TFormdoc& d) {
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopped));
-           ASSERT_TRUE(d.BitBtn4.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt9.userClick());
-       }},
-      {"cash desk, \"F2-Selec.\" on the order's title", [&] {
-         cash([&](finance::TFormcaixa& w) {
-           listOrder(w, pedido);
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(w.BitBtn18.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt5.userClick());
-       }},
-      {"cash desk, \"F2-Selec.\" on another order's title", [&] {
-         cash([&](finance::TFormcaixa& w) {
-           listOrder(w, other);
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(w.BitBtn18.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt5.userClick());
-       }},
-      {"cash desk, \"Selecionar\" (every listed title)", [&] {
-         cash([&](finance::TFormcaixa& w) {
-           listOrder(w, pedido);
-           dialogs.expectQuestion("Deseja realmente SELECIONAR tudo ?", forms::DialogResult::Yes).expectMessage(held);
-           ASSERT_TRUE(w.BitBtn15.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt5.userClick());
-       }},
-      {"cash desk, its \"SAT\"", [&] {
-         cash([&](finance::TFormcaixa& w) {
-           listOrder(w, pedido);
-           sat(couponOf(pedido));
-           ASSERT_TRUE(w.btp2.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt5.userClick());
-       }},
-      {"receivables, a double click on the order's title", [&] {
-         receivables([&](finance::TFormctarec& r) {
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
-         });
-         ASSERT_TRUE(s.menu1->btp3.userClick());
-       }},
-      {"receivables, \"Sel.Geral\" with the sale's lines", [&] {
-         receivables([&](finance::TFormctarec& r) {
-           dialogs.expectQuestion("Deseja Selecionar/Desmarcar todos os titulos listados ?", forms::DialogResult::Yes)
-               .expectMessage(held);
-           ASSERT_TRUE(r.BitBtn3.userClick());
-         });
-         ASSERT_TRUE(s.menu1->btp3.userClick());
-       }},
+      {"SAT window, \"4 - Enviar Dados Venda\" of the coupon built before the NF-e",
+       satRoad(builtAndSent([](sat::Tfrmprincipal& w) -> forms::Control& { return w.btnEnviarDadosVenda; }))},
+      {"SAT window, \"3 - Enviar UniSAT\" of the coupon built before the NF-e",
+       satRoad(builtAndSent([](sat::Tfrmprincipal& w) -> forms::Control& { return w.Button1; }))},
+      {"SAT window from the menu, the order typed", satRoad(couponOf(pedido, held))},
+      {"documents desk, its \"SAT\"", deskRoad([&](invoices::TFormdoc& d) {
+         sat(couponOf(pedido, held));
+         ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopnota));
+         ASSERT_TRUE(d.btnsat.userClick());
+       })},
+      {"documents desk, a coupon typed on \"Documento\"", deskRoad(typedCoupon(held))},
+      {"documents desk, marking the order (the N.F. and paper invoice's first step)",
+       deskRoad([&](invoices::TFormdoc& d) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
+       })},
+      {"documents desk, \"Boleto\"", deskRoad([&](invoices::TFormdoc& d) {
+         ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopped));
+         refused(d.BitBtn4);
+       })},
+      {"cash desk, \"F2-Selec.\" on the order's title",
+       cashRoad(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); })},
+      {"cash desk, \"F2-Selec.\" on another order's title",
+       cashRoad(other, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); })},
+      {"cash desk, \"Selecionar\" (every listed title)",
+       cashRoad(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn15, "Deseja realmente SELECIONAR tudo ?"); })},
+      {"cash desk, its \"SAT\"", cashRoad(pedido, [&](finance::TFormcaixa& w) {
+         sat(couponOf(pedido, held));
+         ASSERT_TRUE(w.btp2.userClick());
+       })},
+      {"receivables, a double click on the order's title", receivablesRoad([&](finance::TFormctarec& r) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
+       })},
+      {"receivables, \"Sel.Geral\" with the sale's lines", receivablesRoad([&](finance::TFormctarec& r) {
+         refused(r.BitBtn3, "Deseja Selecionar/Desmarcar todos os titulos listados ?");
+       })},
       {"counter, its cash desk, \"F2-Selec.\"", [&] {
          auto* hub = app.findForm<sales::TFrmpendentes>("TFrmpendentes");
          auto* counter = app.findForm<sales::TFormbalcao>("TFormbalcao");
-         cash([&](finance::TFormcaixa& w) {
-           listOrder(w, pedido);
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(w.BitBtn18.userClick());
-         });
+         cash(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); });
          app.setModalHandler("TFormbalcao", [&](forms::Form&) {
            ASSERT_TRUE(counter->btcaixa.userClick());
            ASSERT_TRUE(counter->userKeyDown(forms::VK_F9));
@@ -750,44 +772,23 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
            ASSERT_TRUE(hub->userKeyDown(forms::VK_F2));
            hub->close();
          });
-         ASSERT_TRUE(s.menu1->bt1.userClick());
+         ASSERT_TRUE(menu.bt1.userClick());
        }},
   };
   // On 02-Caixa the order's NF-e holds the order, not the terminal.
   const std::vector<Road> onAnotherTerminal = {
-      {"02-Caixa: SAT window from the menu, the order typed", [&] {
-         sat(couponOf(pedido));
-         ASSERT_TRUE(s.menu1->btp2.userClick());
-       }},
-      {"02-Caixa: documents desk, marking the order", [&] {
-         desk([&](invoices::TFormdoc& d) {
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
-         });
-         ASSERT_TRUE(s.menu1->bt9.userClick());
-       }},
-      {"02-Caixa: documents desk, a coupon typed on \"Documento\"", [&] {
-         desk([&](invoices::TFormdoc& d) {
-           dialogs.expectMessage(held);
-           typedCoupon(d);
-         });
-         ASSERT_TRUE(s.menu1->bt9.userClick());
-       }},
-      {"02-Caixa: cash desk, \"F2-Selec.\" on the order's title", [&] {
-         cash([&](finance::TFormcaixa& w) {
-           listOrder(w, pedido);
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(w.BitBtn18.userClick());
-         });
-         ASSERT_TRUE(s.menu1->bt5.userClick());
-       }},
-      {"02-Caixa: receivables, a double click on the order's title", [&] {
-         receivables([&](finance::TFormctarec& r) {
-           dialogs.expectMessage(held);
-           ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
-         });
-         ASSERT_TRUE(s.menu1->btp3.userClick());
-       }},
+      {"02-Caixa: SAT window from the menu, the order typed", satRoad(couponOf(pedido, held))},
+      {"02-Caixa: documents desk, marking the order", deskRoad([&](invoices::TFormdoc& d) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
+       })},
+      {"02-Caixa: documents desk, a coupon typed on \"Documento\"", deskRoad(typedCoupon(held))},
+      {"02-Caixa: cash desk, \"F2-Selec.\" on the order's title",
+       cashRoad(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); })},
+      {"02-Caixa: receivables, a double click on the order's title", receivablesRoad([&](finance::TFormctarec& r) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
+       })},
   };
   const auto walk = [&](const std::vector<Road>& roads) {
     for (const Road& road : roads) {
@@ -804,48 +805,29 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
   walk(onAnotherTerminal);
 
   // "Pendentes" asks the state again, which authorises the NF-e now.
-  scenario(R"({"em_processamento": 0})");
-  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
-    auto& w = static_cast<invoices::TfrmExemplo&>(f);
-    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
-    ASSERT_TRUE(w.btnConsultarPendente.userClick());
-    f.close();
-  });
-  ASSERT_TRUE(s.menu1->btp6.userClick());
+  consultPendentes(s);
   ASSERT_EQ(text("select char_length(trim(protocolo)) from notas where codigo=" + std::to_string(waiting->codigo)),
             "15");
 
   // The NF-e stands: the order takes no coupon, by the SAT or typed.
-  sat([&](sat::Tfrmprincipal& w) {
-    dialogs.expectInput(pedido, "Pedido").expectMessage(stands);
-    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
-  });
-  ASSERT_TRUE(s.menu1->btp2.userClick());
-  dialogs.verifyAllConsumed();
-  desk([&](invoices::TFormdoc& d) {
-    dialogs.expectMessage(stands);
-    typedCoupon(d);
-  });
-  ASSERT_TRUE(s.menu1->bt9.userClick());
-  dialogs.verifyAllConsumed();
-  EXPECT_EQ(state(), untouched);
+  walk({{"02-Caixa, the NF-e authorised: SAT window from the menu, the order typed", satRoad(couponOf(pedido, stands))},
+        {"02-Caixa, the NF-e authorised: cash desk, its \"SAT\"", cashRoad(pedido, [&](finance::TFormcaixa& w) {
+           sat(couponOf(pedido, stands));
+           ASSERT_TRUE(w.btp2.userClick());
+         })},
+        {"02-Caixa, the NF-e authorised: documents desk, a coupon typed on \"Documento\"",
+         deskRoad(typedCoupon(stands))}});
 
   // Nothing else is held: another order takes its coupon, and the order its marks.
-  sat([&](sat::Tfrmprincipal& w) {
+  satRoad([&](sat::Tfrmprincipal& w) {
     dialogs.expectInput(other, "Pedido").expectInput("", "CPF/CNPJ");
     ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
     ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());
-  });
-  ASSERT_TRUE(s.menu1->btp2.userClick());
+  })();
+  cashRoad(pedido, [&](finance::TFormcaixa& w) { ASSERT_TRUE(w.BitBtn18.userClick()); })();
   dialogs.verifyAllConsumed();
   EXPECT_NE(text("select count(*) from contarec where pedido=" + other + " and cupom>0"), "0");
   EXPECT_EQ(text("select count(*) from contarec where pedido=" + pedido + " and coalesce(cupom,0)<>0"), "0");
-  cash([&](finance::TFormcaixa& w) {
-    listOrder(w, pedido);
-    ASSERT_TRUE(w.BitBtn18.userClick());
-  });
-  ASSERT_TRUE(s.menu1->bt5.userClick());
-  dialogs.verifyAllConsumed();
   EXPECT_NE(text("select count(*) from contarec where pedido=" + pedido + " and selecionai=2"), "0");
   ::unsetenv("LUMENAR_INSTALL_DIR");
 }

@@ -633,6 +633,64 @@ TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
   }
 }
 
+// A box opens over the window the program put in front, though the desktop
+// has not activated it yet, and closing it leaves that window in front: the
+// start-up message shown as the menu opened went back to the login window
+// (which reads its fields again when activated, so they showed empty), and
+// a failed emission's message, shown as the NF-e window opened over the
+// documents desk, brought the desk over it.
+TEST_F(RendererTest, ABoxOpensOverTheWindowInFrontAndLeavesItThere) {
+  Form login(app, "TFormentrada");
+  login.setBounds(0, 0, 300, 200);
+  int loginActivations = 0;
+  login.OnActivate = [&] { ++loginActivations; };
+  Form menu(app, "TFormmenu");
+  menu.setBounds(320, 0, 300, 200);
+  login.show();
+  QApplication::processEvents();
+  ASSERT_EQ(loginActivations, 1);
+
+  // The box a form's own code shows, answered with OK a moment later; the
+  // window it opened over.
+  QWidget* owner = nullptr;
+  const auto message = [&] {
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      owner = box->parentWidget();
+      box->close();
+    });
+    forms::DialogRequest request;
+    request.kind = DialogKind::Message;
+    request.text = "A nota aguarda a resposta da SEFAZ.";
+    gui_->dialogs().show(request);
+    QApplication::processEvents();
+  };
+  // OK on the login shows the menu, and the start-up message at once.
+  menu.show();
+  message();
+  EXPECT_EQ(owner, &windows.window(menu));
+  EXPECT_EQ(app.activeForm(), &menu);
+  EXPECT_EQ(loginActivations, 1) << "the login is not activated again behind the menu";
+
+  // A modal window whose first work shows a message as it opens.
+  Form desk(app, "TFormmesa");
+  desk.setBounds(0, 220, 300, 200);
+  desk.show();
+  QApplication::processEvents();
+  Form emission(app, "TFormemissao");
+  emission.setBounds(320, 220, 300, 200);
+  emission.OnShow = [&] {
+    message();
+    QTimer::singleShot(0, [&] { emission.close(); });
+  };
+  emission.showModal();
+  EXPECT_EQ(owner, &windows.window(emission));
+  menu.hide();
+  login.hide();
+  desk.hide();
+}
+
 // A proportional picture larger than its box is shrunk to it, keeping its
 // shape, also without stretching (the counter sale's logo showed only its
 // top); a smaller one keeps its size unless stretched.
