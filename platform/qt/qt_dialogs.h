@@ -15,8 +15,8 @@ class QWidget;
 namespace lumenar::qt {
 
 // The window a box opens over and hands the keyboard back to when it
-// closes: the one the program has in front (its topmost modal form, else its
-// active form). The desktop activates a window a moment after it is shown,
+// closes: the one the program has in front (its active form, or its modal
+// form when the active one is behind it). The desktop activates a window a moment after it is shown,
 // so its own active window may still be the one behind (the login under the
 // menu just opened, the documents desk under the NF-e window), which the
 // box's closing would bring forward. The renderer names it; without one, or

@@ -37,10 +37,14 @@ void reportError(forms::Application& app, const std::exception& e) noexcept {
 WindowManager::WindowManager(forms::Application& app) {
   app_.set(&app);
   app_->setModalHandler([this](forms::Form& f) { runModal(f); });
+  // Boxes open over the active form, or over the modal form when the active
+  // one is behind it (a modal form's OnShow runs before it is activated).
   setBoxOwner([this]() -> QWidget* {
     forms::Application* app = app_.get();
-    forms::Form* front = app ? app->modalForm() : nullptr;
-    if (!front && app) front = app->activeForm();
+    if (!app) return nullptr;
+    forms::Form* front = app->activeForm();
+    forms::Form* modal = app->modalForm();
+    if (modal && modal->visible() && (!front || !app->acceptsInput(*front))) front = modal;
     if (!front || !front->visible()) return nullptr;
     return &window(*front).root();
   });
