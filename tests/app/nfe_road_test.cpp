@@ -20,6 +20,7 @@
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
+#include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/receivables/formctarec.h"
 #include "invoices/emission.h"
@@ -33,6 +34,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "sales/balcao/formbalcao.h"
+#include "sales/itensvda/formitensvda.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sat/window/frmprincipal.h"
 #include "tests/app/program_fixture.h"
@@ -759,6 +761,23 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
       {"receivables, \"Sel.Geral\" with the sale's lines", receivablesRoad([&](finance::TFormctarec& r) {
          refused(r.BitBtn3, "Deseja Selecionar/Desmarcar todos os titulos listados ?");
        })},
+      {"sold items (\"Tabelas\"), \"InformaNF\" on the order", [&] {
+         app.setModalHandler("TFormitensvda", [&](forms::Form& f) {
+           auto& w = static_cast<sales::TFormitensvda&>(f);
+           w.chper.setChecked(false);
+           w.Edit1.setText(pedido);
+           ASSERT_TRUE(w.btnpesquisar.userClick());
+           ASSERT_GE(w.itens.recordCount(), 1);
+           refused(w.BitBtn13);
+           f.close();
+         });
+         app.setModalHandler("TFormtabela", [&](forms::Form& f) {
+           auto& h = static_cast<core::TFormtabela&>(f);
+           ASSERT_TRUE(h.entry("menuitensvda")->userClick());
+           ASSERT_TRUE(h.entry("Sair1")->userClick());
+         });
+         ASSERT_TRUE(menu.bt3.userClick());
+       }},
       {"counter, its cash desk, \"F2-Selec.\"", [&] {
          auto* hub = app.findForm<sales::TFrmpendentes>("TFrmpendentes");
          auto* counter = app.findForm<sales::TFormbalcao>("TFormbalcao");
