@@ -4,6 +4,7 @@
 #include "core/data/conexao.h"
 #include "finance/banks/bank_list.h"
 #include "finance/banks/formbancario.h"
+#include "finance/titles/cash_giveback.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -62,12 +63,19 @@ void TFormbancario::btestornopagClick() {
   const std::int64_t code = payableToChange();
   if (code == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (achacta.fieldByName("BAIXA").isNull()) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  // Open while its money left through the cash desk (a portfolio the bank
+  // settles later) still counts as paid: the reversal brings that back.
+  // Read again: another window may have settled or reopened it since the tab was shown.
+  const bool settled =
+      !db::isNull(db::selectValue(tr, "select baixa from contapag where codigo=:c with lock", {{"c", code}}));
+  if (!settled && heldEntries(tr, TitleSide::Payable, code).empty()) {
     dialogs.message("Esta conta não está baixada");
     return;
   }
-  db::execute(session.conexao.IB_TVKTAB, "update contapag set baixa=null where contapag.codigo=:vcod",
-              {{"vcod", code}});
+  reopenTitle(tr, TitleSide::Payable, code,
+              paymentGivenBackBy(achacta.fieldByName("PEDIDO").asInt64(), code, session.state.authenticatedUserCode,
+                                 session.state.vterminal, Timestamp{today(), timeNow()}));
   dialogs.message("Estorno efetuado com sucesso");
   achacta.refresh();
 }
