@@ -740,6 +740,11 @@ TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOf
          dialogs.expectMessage(held);
          ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
        })},
+      {"documents desk, \"N.F.\" (the NF-e's and the paper invoice's draft)",
+       deskRoad([&](invoices::TFormdoc& d) {
+         ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopnota));
+         refused(d.BitBtn1);
+       })},
       {"documents desk, \"Boleto\"", deskRoad([&](invoices::TFormdoc& d) {
          ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopped));
          refused(d.BitBtn4);
