@@ -3,6 +3,7 @@
 // window, and the write-back of number, date, key and protocol.
 #include "core/data/conexao.h"
 #include "core/state.h"
+#include "finance/titles/fiscal_hold.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
 #include "invoices/formdoc.h"
@@ -111,6 +112,12 @@ void TFormdoc::btnnfeClick() {
   in.today = today();
   if (const std::optional<Refusal> refused = emissionRefusal(*e, in)) {
     dialogs().message(refused->message);
+    return;
+  }
+  // The draft's orders may have gone to another terminal's NF-e since N.F.
+  if (const std::string held = finance::fiscalHoldRefusal(tr, session.state.vterminal, finance::titlesMarkedBy(tr, me));
+      !held.empty()) {
+    dialogs().message(held);
     return;
   }
   // The NF-e window would fail on the missing file after the number was taken.

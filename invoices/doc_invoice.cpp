@@ -210,10 +210,12 @@ void TFormdoc::vnempClick() {
   // The marked orders stay with their own company's invoice: the box goes
   // back to the draft's company before anything is written.
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  if (const std::string refusal = otherCompanyOrders(tr, terminalNo(), chosen); !refusal.empty()) {
-    const db::Value stored = db::selectValue(tr, "select empresa from notas where codigo=:k", {{"k", state.draftKey}});
-    if (editing(session.conexao.nota) && !db::isNull(stored))
-      session.conexao.nota.fieldByName("EMPRESA").setAsInteger(db::toInt64(stored));
+  const db::Value stored = db::selectValue(tr, "select empresa from notas where codigo=:k", {{"k", state.draftKey}});
+  const std::optional<std::int64_t> draftCompany =
+      db::isNull(stored) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(stored));
+  if (const std::string refusal = otherCompanyOrders(tr, terminalNo(), chosen, draftCompany.value_or(chosen));
+      !refusal.empty()) {
+    if (editing(session.conexao.nota) && draftCompany) session.conexao.nota.fieldByName("EMPRESA").setAsInteger(*draftCompany);
     dialogs().message(refusal);
     return;
   }

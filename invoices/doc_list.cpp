@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/login/login_text.h"
 #include "finance/cash/order_copy.h"
+#include "finance/titles/fiscal_hold.h"
 #include "invoices/formdoc.h"
 #include "invoices/instalments.h"
 #include "invoices/nfe_pending.h"
@@ -96,9 +97,11 @@ void TFormdoc::runMark(bool single) {
   m.rowMark = qcontarec.fieldByName("SELECIONAI").asInt64();
   m.single = single;
   if (single) m.titulo = qcontarec.fieldByName("CODIGO").asInt64();
-  // An order whose invoice awaits the state stays with the terminal that issued it.
-  if (const std::optional<PendingNfe> held = orderAwaitingState(session.conexao.IB_TVKTAB, m.pedido)) {
-    dialogs().message(awaitingStateMessage(*held));
+  // An order whose invoice awaits the state is marked on no terminal.
+  const finance::OrderTitle title{qcontarec.fieldByName("CODIGO").asInt64(), m.pedido};
+  if (const std::string held = finance::fiscalHoldRefusal(session.conexao.IB_TVKTAB, session.state.vterminal, {&title, 1});
+      !held.empty()) {
+    dialogs().message(held);
     return;
   }
   // Another terminal's order is taken over without a question.

@@ -8,6 +8,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/motivo/code_table_call.h"
+#include "finance/titles/fiscal_hold.h"
 #include "invoices/desk_tools.h"
 #include "invoices/formdoc.h"
 #include "invoices/order_marks.h"
@@ -138,6 +139,17 @@ void TFormdoc::dbcupomExit() {
   if (!cupom) {
     dialogs().message(kBadCoupon);
     return;
+  }
+  // A coupon typed for a sale is a fiscal document of it, as one the SAT issues.
+  const finance::OrderTitle title{qcontarec.fieldByName("CODIGO").asInt64(), qcontarec.fieldByName("PEDIDO").asInt64()};
+  if (*cupom > 0) {
+    const std::string held = finance::fiscalHoldRefusal(session.conexao.IB_TVKTAB, session.state.vterminal, {&title, 1},
+                                                        finance::FiscalDocument::Coupon);
+    if (!held.empty()) {
+      dialogs().message(held);
+      dbcupom.setText(stored);
+      return;
+    }
   }
   try {
     setOrderCoupon(session.conexao.IB_TVKTAB, qcontarec.fieldByName("PEDIDO").asInt64(),

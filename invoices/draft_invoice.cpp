@@ -97,9 +97,8 @@ std::optional<FirstReceivable> firstReceivable(db::Transaction& tr, int terminal
 
 }  // namespace
 
-std::string draftMark(std::string_view terminal) { return utf8Substr(terminal, 0, 15); }
-
-std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company) {
+std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company,
+                               std::optional<std::int64_t> draftCompany) {
   db::Query q(tr, "othercompany");
   q.setSql(
       "select pedido,empresa from contarec where selecionai=:t and coalesce(empresa,0) not in (0,:e) union "
@@ -116,7 +115,13 @@ std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t c
   for (std::size_t i = 0; i < orders.size(); ++i)
     named += (i == 0 ? "" : i + 1 == orders.size() ? " e " : ", ") + orders[i];
   const bool one = orders.size() == 1;
-  return "Uma nota leva pedidos de uma só empresa: a nota é da empresa " + std::to_string(company) + " e " +
+  const std::string chosen = std::to_string(company);
+  if (draftCompany)
+    return "A nota continua da empresa " + std::to_string(*draftCompany) +
+           ": uma nota leva pedidos de uma só empresa, e " + (one ? "o pedido " : "os pedidos ") + named +
+           (one ? " selecionado não é" : " selecionados não são") + " da empresa " + chosen +
+           ". Para uma nota da empresa " + chosen + ", selecione pedidos dela e pressione N.F.";
+  return "Uma nota leva pedidos de uma só empresa: a nota é da empresa " + chosen + " e " +
          (one ? "o pedido " : "os pedidos ") + named + (one ? " é de outra" : " são de outra") +
          ". Desmarque-" + (one ? "o" : "os") + " e pressione N.F. de novo.";
 }
@@ -173,9 +178,11 @@ bool lockDraft(db::Transaction& tr, std::int64_t draftKey) {
 
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   DraftResult out;
-  if (const std::optional<PendingNfe> held = awaitingState(tr, req.terminal)) {
+  // Neither this terminal nor the orders it marked may wait for the state.
+  if (std::string held = finance::fiscalHoldRefusal(tr, req.terminal, finance::titlesMarkedBy(tr, req.terminalNumber));
+      !held.empty()) {
     out.outcome = DraftOutcome::AwaitingState;
-    out.message = awaitingStateMessage(*held);
+    out.message = std::move(held);
     return out;
   }
   const std::optional<FirstReceivable> first = firstReceivable(tr, req.terminalNumber);

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "finance/titles/fiscal_hold.h"
+
 namespace lumenar::db {
 class Transaction;
 }
@@ -71,8 +73,12 @@ struct DraftResult {
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& request);
 
 // The refusal naming the orders this terminal marked that belong to another
-// company than the one given; empty when there are none.
-std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company);
+// company than the one given; empty when there are none. For "N.F." it asks
+// to unmark them; for the draft's company box (draftCompany, the company the
+// box goes back to) it says the invoice stays with that company and how to
+// make one of the company chosen.
+std::string otherCompanyOrders(db::Transaction& tr, int terminal, std::int64_t company,
+                               std::optional<std::int64_t> draftCompany = std::nullopt);
 
 // The draft by key, still a draft, locked for the step that follows; nothing
 // when another terminal or the numbering repair deleted it.
@@ -90,7 +96,7 @@ inline constexpr const char* kMarkedReceivables =
     "contarec.vencto,clientes.nome,contarec.pedido";
 
 // The first 15 characters of a terminal name: the mark of its drafts.
-std::string draftMark(std::string_view terminal);
+using finance::draftMark;
 
 inline constexpr const char* kDraftGone =
     "A nota em rascunho foi apagada em outro terminal: pressione N.F. de novo.";

@@ -264,7 +264,13 @@ std::string TfrmExemplo::chave() const {
 void installNfeWindow(core::Session& session, InvoicesState& state, TFormdoc& desk) {
   session.invoiceWindows.nfeWindow = [&session, &state, &desk] {
     std::unique_ptr<TfrmExemplo> w = forms::newForm<TfrmExemplo>(session, state, desk, TfrmExemplo::Road::Desk);
-    w->OnShow = [&w = *w] { w.application().guarded([&w] { w.emitir(); }); };
+    // The emission starts once the window is in front of the desk, so its
+    // messages open over it and leave it there.
+    w->OnActivate = [&w = *w, started = false]() mutable {
+      if (started) return;
+      started = true;
+      w.application().guarded([&w] { w.emitir(); });
+    };
     w->showModal();
   };
   session.menuWindows.nfe = [&session, &state, &desk] {

@@ -21,61 +21,6 @@
 namespace lumenar::invoices {
 namespace {
 
-constexpr const char* kDenied = "DENEGADA ";
-
-// Issued invoices (neither drafts nor cancelled) with a key.
-constexpr const char* kIssuedSelect =
-    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
-    "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
-
-// The keys that marked receivables without an invoice number carry: each an
-// emission whose write-back did not run. Read through the marks' index.
-std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
-  db::Query q(tr, "markedkeys");
-  q.setSql("select distinct c.chavenfe from contarec c where c.selecionai>0 and (c.nota is null or c.nota=0) and "
-           "c.chavenfe is not null " + where);
-  for (const auto& [name, value] : params) q.setParam(name, value);
-  std::set<std::string> keys;
-  for (q.open(); !q.eof(); q.next())
-    if (std::string k = nfefill::trim(q.fields()[0]->asString()); validAccessKey(k)) keys.insert(k);
-  return keys;
-}
-
-std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, const db::NamedValues& params,
-                             const std::set<std::string>& marked) {
-  db::Query q(tr, "pendingnfe");
-  q.setSql(std::string(kIssuedSelect) + where);
-  for (const auto& [name, value] : params) q.setParam(name, value);
-  std::vector<PendingNfe> out;
-  for (q.open(); !q.eof(); q.next()) {
-    PendingNfe p;
-    p.chave = nfefill::trim(q.fieldByName("CHAVE").asString());
-    if (!validAccessKey(p.chave)) continue;
-    p.codigo = q.fieldByName("CODIGO").asInt64();
-    p.empresa = q.fieldByName("EMPRESA").asInt64();
-    p.nota = q.fieldByName("NOTA").asInt64();
-    p.protocolo = nfefill::trim(q.fieldByName("PROTOCOLO").asString());
-    p.seleciona = nfefill::trim(q.fieldByName("SELECIONA").asString());
-    if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
-    p.awaitingWriteBack = marked.contains(p.chave);
-    out.push_back(p);
-  }
-  return out;
-}
-
-// The invoices of the keys the marks carry.
-std::vector<PendingNfe> ofMarkedKeys(db::Transaction& tr, const std::set<std::string>& marked) {
-  std::vector<PendingNfe> out;
-  for (const std::string& k : marked)
-    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}}, marked)) out.push_back(std::move(p));
-  return out;
-}
-
-std::optional<PendingNfe> first(std::vector<PendingNfe> rows) {
-  if (rows.empty()) return std::nullopt;
-  return rows.front();
-}
-
 int terminalOf(const PendingNfe& p) { return finance::terminalNumber(p.seleciona).value_or(0); }
 
 std::string numberText(const PendingNfe& p) { return std::to_string(p.nota); }
@@ -136,10 +81,6 @@ std::string record(db::Transaction& tr, const PendingNfe& p, const std::string& 
 
 }  // namespace
 
-std::string deniedProtocol(std::string_view nProt) { return kDenied + std::string(nProt); }
-
-bool isDeniedProtocol(std::string_view protocolo) { return protocolo.starts_with(kDenied); }
-
 void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messages) {
   if (messages.empty()) return;
   if (messages.size() == 1) {
@@ -160,61 +101,12 @@ std::string cancelByEvent(db::Transaction& tr, std::string_view chave) {
   return "A nota " + db::toText(nota) + " foi cancelada no arquivo de notas.";
 }
 
-std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view terminalMark, std::optional<Date> since) {
-  std::string where = "and coalesce(trim(n.protocolo),'')='' ";
-  db::NamedValues params;
-  if (!terminalMark.empty()) {
-    where += "and n.seleciona=:vterm ";
-    params.emplace_back("vterm", std::string(terminalMark));
-  }
-  if (since) {
-    where += "and n.emissao>=:vdesde ";
-    params.emplace_back("vdesde", *since);
-  }
-  const std::set<std::string> marked = markedKeys(tr, "", {});
-  std::vector<PendingNfe> out = read(tr, where, params, marked);
-  for (PendingNfe& p : ofMarkedKeys(tr, marked)) {
-    const bool listed = std::any_of(out.begin(), out.end(), [&](const PendingNfe& o) { return o.codigo == p.codigo; });
-    const bool wanted = (terminalMark.empty() || p.seleciona == terminalMark) && (!since || !p.emissao || *p.emissao >= *since);
-    if (!listed && wanted) out.push_back(std::move(p));
-  }
-  std::sort(out.begin(), out.end(), [](const PendingNfe& a, const PendingNfe& b) {
-    return std::tie(a.empresa, a.nota, a.codigo) < std::tie(b.empresa, b.nota, b.codigo);
-  });
-  return out;
-}
-
-std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo) {
-  std::optional<PendingNfe> p = first(read(tr, "and n.codigo=:k", {{"k", codigo}}, markedKeys(tr, "", {})));
-  if (p && !p->protocolo.empty() && !p->awaitingWriteBack) return std::nullopt;
-  return p;
-}
-
 std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave) {
   const db::Value v = db::selectValue(
       tr, "select first 1 codigo from notas where chave=:c and coalesce(cancelada,'') not in ('S','X') order by codigo",
       {{"c", std::string(chave)}});
   if (db::isNull(v)) return std::nullopt;
   return db::toInt64(v);
-}
-
-std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal) {
-  if (const std::optional<int> n = finance::terminalNumber(terminal))
-    if (std::optional<PendingNfe> p =
-            first(ofMarkedKeys(tr, markedKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{*n}}}))))
-      return p;
-  return first(pendingNfes(tr, draftMark(terminal)));
-}
-
-std::optional<PendingNfe> orderAwaitingState(db::Transaction& tr, std::int64_t pedido) {
-  return first(ofMarkedKeys(tr, markedKeys(tr, "and c.pedido=:p", {{"p", pedido}})));
-}
-
-std::string awaitingStateMessage(const PendingNfe& p) {
-  return "A nota " + numberText(p) + " (chave " + p.chave + ") aguarda a resposta da SEFAZ" +
-         (p.awaitingWriteBack ? " e o seu pedido continua selecionado" : "") +
-         ": consulte-a na tela da NF-e, página \"Pendentes\", antes de selecionar ou liberar outro pedido neste "
-         "terminal.";
 }
 
 Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswer& a, std::string_view terminalMark) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finance/titles/fiscal_hold.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 
@@ -36,33 +37,19 @@ class Dialogs;
 
 namespace lumenar::invoices {
 
-struct PendingNfe {
-  std::int64_t codigo = 0, empresa = 0, nota = 0;
-  std::string chave, protocolo, seleciona;
-  std::optional<Date> emissao;
-  // The terminal's marks still stand on receivables carrying the key: the
-  // desk's write-back did not run.
-  bool awaitingWriteBack = false;
-};
+// The reads of such invoices and the hold they put on their terminal and
+// orders live beside the receivables every subsystem reads
+// (finance/titles/fiscal_hold.h).
+using finance::PendingNfe;
+using finance::pendingNfes;
+using finance::pendingNfe;
+using finance::awaitingState;
+using finance::awaitingStateMessage;
+using finance::deniedProtocol;
+using finance::isDeniedProtocol;
 
-// Every such invoice, by company and number; with a terminal's draft mark,
-// only those it issued since `since`.
-std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view terminalMark = {},
-                                    std::optional<Date> since = std::nullopt);
-// One invoice by key when it is such an invoice.
-std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo);
 // The issued invoice (valid, with this key) of a key, whatever its protocol.
 std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave);
-
-// The invoice that holds this terminal (by its name) while its NF-e awaits
-// the state: the one its marks belong to, else any it issued whose key has
-// no answer yet. The terminal may not mark, draft or release anything
-// meanwhile; "Pendentes" of the NF-e window settles it.
-std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal);
-std::string awaitingStateMessage(const PendingNfe& p);
-// The same for an order another terminal would take: its receivables carry
-// the key of an invoice awaiting the state.
-std::optional<PendingNfe> orderAwaitingState(db::Transaction& tr, std::int64_t pedido);
 
 // What the state said of the key, as the NF-e window's component got it.
 struct StateAnswer {
@@ -93,9 +80,5 @@ void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messag
 // invoice that holds it is cancelled as the register cancels it, in one
 // committed unit. The message to show.
 std::string cancelByEvent(db::Transaction& tr, std::string_view chave);
-
-// The protocol text of a denied NF-e.
-std::string deniedProtocol(std::string_view nProt);
-bool isDeniedProtocol(std::string_view protocolo);
 
 }  // namespace lumenar::invoices

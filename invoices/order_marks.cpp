@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
-#include "invoices/nfe_pending.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -56,9 +56,7 @@ std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) 
     return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
            ": renomeie um deles para selecionar pedidos.";
   // Its marks belong to an issued invoice until the state has answered for it.
-  if (const std::optional<PendingNfe> held = awaitingState(tr, terminal))
-    return awaitingStateMessage(*held);
-  return {};
+  return finance::fiscalHoldRefusal(tr, terminal);
 }
 
 MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m) {

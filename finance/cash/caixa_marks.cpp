@@ -3,7 +3,9 @@
 // ("Selecionar"), and one payable (a double click on its list). A mark another
 // terminal holds is taken over without a question, as the list's "Sel." column
 // shows the cashier who held it; a row another attachment is changing refuses
-// the mark and nothing of the unit stays.
+// the mark and nothing of the unit stays. The SAT window makes its coupon of
+// this terminal's marks, so a receivable's mark, set or cleared, is refused
+// while an NF-e awaits the state for this terminal or for the title's order.
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
 #include "finance/cash/formcaixa.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/payable_marks.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/base/codepage.h"
@@ -34,9 +37,6 @@ constexpr int kMarkAttempts = 10;
 // never reach sale lines.
 bool hasSaleLines(std::int64_t pedido) { return pedido > 1; }
 
-struct Title {
-  std::int64_t codigo = 0, pedido = 0;
-};
 
 // A lock conflict met while marking one order's rows.
 struct OrderInUse {
@@ -55,6 +55,13 @@ int TFormcaixa::terminalNo() const { return terminalNumber(session.state.vtermin
 
 bool TFormcaixa::canMarkByNumber() {
   const std::string refusal = terminalNumberRefusal(session.state.vterminal);
+  if (refusal.empty()) return true;
+  dialogs().message(refusal);
+  return false;
+}
+
+bool TFormcaixa::canMarkForFiscalDocument(std::span<const OrderTitle> titles) {
+  const std::string refusal = fiscalHoldRefusal(session.conexao.IB_TVKTAB, session.state.vterminal, titles);
   if (refusal.empty()) return true;
   dialogs().message(refusal);
   return false;
@@ -98,6 +105,8 @@ void TFormcaixa::seleped() {
   core::Tconexao& d = session.conexao;
   const std::int64_t codigo = qreceber.fieldByName("CODIGO").asInt64();
   const std::int64_t pedido = qreceber.fieldByName("PEDIDO").asInt64();
+  const OrderTitle title{codigo, pedido};
+  if (!canMarkForFiscalDocument({&title, 1})) return;
   const int row = qreceber.recNo();
   const std::int64_t mine = terminalNo();
   for (int attempt = 0; attempt < kMarkAttempts; ++attempt) {
@@ -139,11 +148,16 @@ void TFormcaixa::BitBtn15Click() {
   core::Tconexao& d = session.conexao;
 
   const int row = qreceber.recNo();
-  std::vector<Title> titles;
+  std::vector<OrderTitle> titles;
   qreceber.disableControls();
   for (qreceber.first(); !qreceber.eof(); qreceber.next())
     titles.push_back({qreceber.fieldByName("CODIGO").asInt64(), qreceber.fieldByName("PEDIDO").asInt64()});
   qreceber.enableControls();
+  // Unmarking too: the marks of an invoice awaiting its write-back are its own.
+  if (!canMarkForFiscalDocument(titles)) {
+    reopenAt(qreceber, row);
+    return;
+  }
 
   // Every listed row, whoever held it: marking takes other terminals' rows
   // over, unmarking frees them.
@@ -151,7 +165,7 @@ void TFormcaixa::BitBtn15Click() {
   if (!unmark) mark = mine;
   try {
     db::Savepoint unit(d.IB_TVKTAB);
-    for (const Title& t : titles) {
+    for (const OrderTitle& t : titles) {
       try {
         const std::int64_t touched = db::execute(d.IB_TVKTAB, "update contarec set selecionai=:m where codigo=:c",
                                                  {{"m", mark}, {"c", t.codigo}});

@@ -23,12 +23,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/session.h"
 #include "finance/cash/order_copy.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/base/decimal.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
@@ -393,6 +395,9 @@ class TFormcaixa : public forms::Form {
   // Terminal checks; each shows its refusal and gives false.
   bool canMarkByNumber();
   bool canMarkByName();
+  // A mark is a step towards a coupon or an invoice: refused while an NF-e
+  // awaits the state for this terminal or the titles' orders.
+  bool canMarkForFiscalDocument(std::span<const OrderTitle> titles);
   bool canSignEntries();
   int terminalNo() const;
 

@@ -153,8 +153,7 @@ void TFormctarec::btncancelabolClick() {
 void TFormctarec::BitBtn3Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!qrecebe.active() || qrecebe.isEmpty() || tmotivo.visible()) return;
-  const std::optional<int> n = terminalOrRefuse();
-  if (!n) return;
+  if (!terminalOrRefuse()) return;
   const int row = qrecebe.recNo();
   if (!dialogs.confirm("Deseja Selecionar/Desmarcar todos os titulos listados ?")) {
     reopenList(row);
@@ -162,6 +161,11 @@ void TFormctarec::BitBtn3Click() {
   }
   // Every listed title, another terminal's taken over without a question.
   const std::vector<std::int64_t> titles = listedTitles();
+  const std::optional<int> n = terminalForMarks(titles);
+  if (!n) {
+    reopenList(row);
+    return;
+  }
   db::Transaction& tr = dm().IB_TVKTAB;
   try {
     db::Savepoint unit(tr);

@@ -70,7 +70,7 @@ void TFormctarec::dbreceberDblClick() {
   if (tmotivo.visible()) return;
   const std::int64_t title = currentTitle();
   if (title == 0) return;
-  const std::optional<int> n = terminalOrRefuse();
+  const std::optional<int> n = terminalForMarks({&title, 1});
   if (!n) return;
   const int row = qrecebe.recNo();
   try {
@@ -87,7 +87,7 @@ void TFormctarec::dbreceberDblClick() {
 void TFormctarec::BitBtn29Click() {
   const std::int64_t title = currentTitle();
   if (title == 0 || tmotivo.visible()) return;
-  const std::optional<int> n = terminalOrRefuse();
+  const std::optional<int> n = terminalForMarks({&title, 1});
   if (!n) return;
   const int row = qrecebe.recNo();
   try {
@@ -104,8 +104,7 @@ void TFormctarec::BitBtn29Click() {
 // Every listed title, each by its own mark as the list read it.
 void TFormctarec::BitBtn1Click() {
   if (!qrecebe.active() || qrecebe.isEmpty() || tmotivo.visible()) return;
-  const std::optional<int> n = terminalOrRefuse();
-  if (!n) return;
+  if (!terminalOrRefuse()) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   const int row = qrecebe.recNo();
   if (!dialogs.confirm("Deseja realmente selecionar todos os documentos listados ?")) {
@@ -115,6 +114,11 @@ void TFormctarec::BitBtn1Click() {
   }
   std::vector<std::int64_t> titles;
   for (qrecebe.first(); !qrecebe.eof(); qrecebe.next()) titles.push_back(qrecebe.fieldByName("CODIGO").asInt64());
+  const std::optional<int> n = terminalForMarks(titles);
+  if (!n) {
+    reopenList(row);
+    return;
+  }
   db::Savepoint unit(dm().IB_TVKTAB);
   try {
     toggleTitlesAndLines(dm().IB_TVKTAB, titles, *n);
@@ -131,7 +135,7 @@ void TFormctarec::BitBtn1Click() {
 }
 
 void TFormctarec::BitBtn30Click() {
-  const std::optional<int> n = terminalOrRefuse();
+  const std::optional<int> n = terminalForMarks({});
   if (!n) return;
   clearTerminalMarks(dm().IB_TVKTAB, *n);
   dm().IB_TVKTAB.commitRetaining();

@@ -13,6 +13,7 @@
 #include "finance/receivables/order_operations.h"
 #include "finance/receivables/session_actor.h"
 #include "finance/state.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
@@ -176,6 +177,16 @@ std::optional<int> TFormctarec::terminalOrRefuse() {
     session.app.dialogs().message("O nome do terminal \"" + session.state.vterminal +
                                   "\" não começa com o seu número: os títulos não podem ser marcados neste terminal.");
   return n;
+}
+
+std::optional<int> TFormctarec::terminalForMarks(std::span<const std::int64_t> titles) {
+  const std::optional<int> n = terminalOrRefuse();
+  if (!n) return n;
+  db::Transaction& tr = dm().IB_TVKTAB;
+  const std::string held = fiscalHoldRefusal(tr, session.state.vterminal, titlesOf(tr, titles));
+  if (held.empty()) return n;
+  session.app.dialogs().message(held);
+  return std::nullopt;
 }
 
 Actor TFormctarec::actor() const { return sessionActor(session); }

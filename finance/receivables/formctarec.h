@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -447,6 +448,10 @@ class TFormctarec : public forms::Form {
   std::string configSwitch(std::string_view column) const;
   // The terminal number, or a message and nothing for a terminal without one.
   std::optional<int> terminalOrRefuse();
+  // The same for marking or unmarking these titles, which the documents
+  // desk and the SAT window take up: nothing, with the message, while an
+  // NF-e awaits the state for this terminal or the titles' orders.
+  std::optional<int> terminalForMarks(std::span<const std::int64_t> titles);
   Actor actor() const;
   std::int64_t currentTitle();
   std::int64_t loginCompany() const;

@@ -42,6 +42,17 @@ std::vector<std::string> split(std::string_view s, char sep) {
   return out;
 }
 
+std::function<QWidget*()>& ownerHook() {
+  static std::function<QWidget*()> owner;
+  return owner;
+}
+
+QWidget* boxOwner() {
+  if (const std::function<QWidget*()>& owner = ownerHook())
+    if (QWidget* w = owner(); w && w->isVisible()) return w;
+  return QApplication::activeWindow();
+}
+
 QString caption(const DialogRequest& r, const char* fallback = nullptr) {
   if (!r.caption.empty()) return toQString(r.caption);
   return fallback ? QString::fromUtf8(fallback) : QCoreApplication::applicationName();
@@ -95,7 +106,7 @@ std::pair<QString, QString> fittedToScreen(const QMessageBox& box, const DialogR
 }
 
 DialogReply askBox(const DialogRequest& r) {
-  QMessageBox box(QApplication::activeWindow());
+  QMessageBox box(boxOwner());
   box.setWindowFlags(kBoxFlags);
   box.setWindowTitle(caption(r));
   const auto [text, details] = fittedToScreen(box, r);
@@ -146,7 +157,7 @@ DialogReply askBox(const DialogRequest& r) {
 }
 
 DialogReply askText(const DialogRequest& r) {
-  QInputDialog dialog(QApplication::activeWindow(), kBoxFlags);
+  QInputDialog dialog(boxOwner(), kBoxFlags);
   dialog.setWindowTitle(caption(r));
   dialog.setLabelText(toQString(r.text));
   dialog.setTextValue(toQString(r.value));
@@ -181,7 +192,7 @@ QString startFolder(const DialogRequest& r) {
 
 DialogReply askFile(const DialogRequest& r) {
   bool save = r.kind == DialogKind::SaveFile;
-  QFileDialog dialog(QApplication::activeWindow(), caption(r, save ? "Salvar como" : "Abrir"), startFolder(r),
+  QFileDialog dialog(boxOwner(), caption(r, save ? "Salvar como" : "Abrir"), startFolder(r),
                      toQString(fileFilter(r.filter)));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -226,6 +237,8 @@ DialogReply runAndWait(const DialogRequest& r) {
 }
 
 }  // namespace
+
+void setBoxOwner(std::function<QWidget*()> owner) { ownerHook() = std::move(owner); }
 
 std::string fileFilter(std::string_view designed) {
   if (designed.empty()) return {};

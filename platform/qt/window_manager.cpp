@@ -14,6 +14,7 @@
 #include "platform/forms/form.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace lumenar::qt {
 
@@ -36,6 +37,17 @@ void reportError(forms::Application& app, const std::exception& e) noexcept {
 WindowManager::WindowManager(forms::Application& app) {
   app_.set(&app);
   app_->setModalHandler([this](forms::Form& f) { runModal(f); });
+  // Boxes open over the active form, or over the modal form when the active
+  // one is behind it (a modal form's OnShow runs before it is activated).
+  setBoxOwner([this]() -> QWidget* {
+    forms::Application* app = app_.get();
+    if (!app) return nullptr;
+    forms::Form* front = app->activeForm();
+    forms::Form* modal = app->modalForm();
+    if (modal && modal->visible() && (!front || !app->acceptsInput(*front))) front = modal;
+    if (!front || !front->visible()) return nullptr;
+    return &window(*front).root();
+  });
   for (forms::Form* f : app_->forms()) window(*f);
   applyTitle();
   elapsed_.start();
@@ -50,6 +62,7 @@ WindowManager::WindowManager(forms::Application& app) {
 
 WindowManager::~WindowManager() {
   clock_.stop();
+  setBoxOwner(nullptr);
   if (forms::Application* app = app_.get()) app->setModalHandler(nullptr);
   windows_.clear();
   // The windows hand their widgets to deleteLater (one may be running a signal

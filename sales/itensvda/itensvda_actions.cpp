@@ -4,6 +4,8 @@
 // failure changes nothing.
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/state.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -134,6 +136,15 @@ void TFormitensvda::btcustoClick() {
 void TFormitensvda::BitBtn13Click() {
   if (listedCode() == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
+  // An invoice number typed for the order is a fiscal document of it: none
+  // while an NF-e of the order, or of this terminal, awaits the state.
+  const finance::OrderTitle order{0, listedInt("PEDIDO")};
+  if (const std::string held =
+          finance::fiscalHoldRefusal(session.conexao.IB_TVKTAB, session.state.vterminal, {&order, 1});
+      !held.empty()) {
+    dialogs.message(held);
+    return;
+  }
   std::string typed = "0";
   if (!dialogs.inputQuery("Informar NF no Pedido " + Edit1.text(), "N.Nfe", typed)) return;
   const TypedNumber nf = typedWholeNumber(typed);

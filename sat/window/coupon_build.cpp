@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/routines/text_routines.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/base/decimal.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fiscal/tqel_velq_utils.h"
@@ -88,6 +89,15 @@ bool Montagem::verificarContas() {
   // second coupon of the same sale must never be issued.
   if (std::any_of(contas_.begin(), contas_.end(), [](const ContaCupom& x) { return x.cupom > 0; })) {
     c_.dialogs.message("Pedido " + pedido + " já foi feito cupom");
+    return false;
+  }
+  // Nor a coupon of a sale whose NF-e awaits the state or stands.
+  std::vector<finance::OrderTitle> titulos;
+  for (const ContaCupom& conta : contas_) titulos.push_back({conta.codigo, conta.pedido});
+  if (const std::string recusa =
+          finance::fiscalHoldRefusal(c_.tr, c_.vterminal, titulos, finance::FiscalDocument::Coupon);
+      !recusa.empty()) {
+    c_.dialogs.message(recusa);
     return false;
   }
   cupom_.pedido = contas_.front().pedido;
@@ -325,6 +335,10 @@ std::int64_t numeroDoTerminal(const std::string& vterminal) {
 bool documentoConsumidorValido(const std::string& digitos) {
   if (digitos.size() != 11 && digitos.size() != 14) return false;
   return core::CpfCnpjCheckDigits(digitos.substr(0, digitos.size() - 2)) == digitos;
+}
+
+std::string recusaFiscal(db::Transaction& tr, const std::string& vterminal, const CupomMontado& cupom) {
+  return finance::fiscalHoldRefusal(tr, vterminal, finance::titlesOf(tr, cupom.contas), finance::FiscalDocument::Coupon);
 }
 
 std::optional<CupomMontado> montarCupom(const ContextoCupom& contexto, const SelecaoCupom& selecao) {

@@ -58,8 +58,14 @@ std::int64_t numeroDoTerminal(const std::string& vterminal);
 // digits are the check digits of the ones before.
 bool documentoConsumidorValido(const std::string& digitos);
 
+// Why the coupon built for these receivables may not go to the device (or to
+// UniSAT) now: an NF-e awaiting the state for this terminal or the sale, or
+// the sale's NF-e standing. Empty when it may go.
+std::string recusaFiscal(db::Transaction& tr, const std::string& vterminal, const CupomMontado& cupom);
+
 // Builds the coupon of the selection, telling the user each step's refusal
-// and asking the consumer's document. Nothing when the build stopped (the
+// (the fiscal one first among them once the receivables are read) and asking
+// the consumer's document. Nothing when the build stopped (the
 // reason already told, or the user cancelled).
 std::optional<CupomMontado> montarCupom(const ContextoCupom& contexto, const SelecaoCupom& selecao);
 

@@ -115,6 +115,15 @@ void Tfrmprincipal::btnEnviarDadosVendaClick() {
 }
 
 void Tfrmprincipal::enviarVenda(const std::string& xml, const CupomMontado* montagem) {
+  // The build may be older than an NF-e of the sale: asked again before the
+  // device issues anything.
+  if (montagem) {
+    const std::string recusa = recusaFiscal(session.conexao.IB_TVKTAB, session.state.vterminal, *montagem);
+    if (!recusa.empty()) {
+      dialogs().message(recusa);
+      return;
+    }
+  }
   const int sessao = novaSessao();
   std::string resposta;
   try {

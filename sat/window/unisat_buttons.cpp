@@ -15,6 +15,7 @@
 #include "platform/db/value.h"
 #include "platform/forms/dialogs.h"
 #include "sat/device/tqel_cfe_sat.h"
+#include "sat/window/coupon_build.h"
 #include "sat/window/coupon_send.h"
 #include "sat/window/frmprincipal.h"
 #include "sat/window/sat_state.h"
@@ -39,6 +40,12 @@ void Tfrmprincipal::Button1Click() {
   }
   if (satState.vclientesdiferentes == "s") {
     dialogs().message("Foi selecionado pedido de clientes diferentes. SAT nao será impresso");
+    return;
+  }
+  // UniSAT issues what it finds in the folder: asked as the device's send is.
+  if (const std::string recusa = recusaFiscal(session.conexao.IB_TVKTAB, session.state.vterminal, *satState.montagem);
+      !recusa.empty()) {
+    dialogs().message(recusa);
     return;
   }
   const auto arquivo = gravarPedidoUniSat(std::to_string(satState.montagem->pedido) + "-Sat.xml", xml);

@@ -229,11 +229,7 @@ TEST_F(GuideRoadsTest, TheCouponRoadRunsOnTheSimulatedDeviceBesideTheProgram) {
   const std::string pedido = text("select min(pedido) from contarec where empresa=1 and pedido>1");
   app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
     auto& w = static_cast<sat::Tfrmprincipal&>(f);
-    ASSERT_TRUE(w.edtNomeDllSat.userSetText(device.string()));
-    ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
-    ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
-    ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
-    ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
+    test_app::typeSatSettings(w, device);
     dialogs.expectInput(pedido, "Pedido").expectInput("", "CPF/CNPJ");
     ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
     ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());  // "4 - Enviar Dados Venda"

@@ -20,6 +20,9 @@
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
+#include "core/tables/tabela.h"
+#include "finance/cash/formcaixa.h"
+#include "finance/receivables/formctarec.h"
 #include "invoices/emission.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
@@ -30,6 +33,10 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "sales/balcao/formbalcao.h"
+#include "sales/itensvda/formitensvda.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "sat/window/frmprincipal.h"
 #include "tests/app/program_fixture.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
 #include "tests/support/gui_app.h"
@@ -45,10 +52,23 @@ using fiscal::testing::testPki;
 
 constexpr const char* kPaintShop = "Bela Vista Tintas e Ferragens Ltda";
 
+// The fixture's boxes, each with the name of the window in front when it opened.
+class BoxesAndFronts : public forms::ScriptedDialogs {
+ public:
+  forms::DialogReply show(const forms::DialogRequest& r) override {
+    const forms::Form* front = app ? app->activeForm() : nullptr;
+    fronts.push_back(front ? front->name() : std::string());
+    return ScriptedDialogs::show(r);
+  }
+  const forms::Application* app = nullptr;
+  std::vector<std::string> fronts;  // in the order the boxes opened
+};
+
 class NfeRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     lumenar::test::ensureGuiApplication();  // the fonts the layouts measure with
+    dialogs.app = &app;
     test_app::prepareDemoRun(file);
     for (const char* folder : {"program", "c/Nfe2"}) fs::remove_all(dataRoot() / folder);
     ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
@@ -132,10 +152,33 @@ class NfeRoadTest : public ::testing::Test {
     ASSERT_TRUE(desk.pgdoc.userSelectPage(desk.tsnfe));
   }
 
+  // The state answers again, and "Pendentes" of the NF-e window, from the
+  // menu, asks it about every NF-e waiting ("Consultar").
+  void consultPendentes(core::Session& s) {
+    std::ofstream(log.string() + ".cenario") << R"({"em_processamento": 0})";
+    app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+      auto& w = static_cast<invoices::TfrmExemplo&>(f);
+      ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
+      ASSERT_TRUE(w.btnConsultarPendente.userClick());
+      f.close();
+    });
+    ASSERT_TRUE(s.menu1->btp6.userClick());
+  }
+
+  // The client's first listed order marked, drafted ("N.F.") and computed
+  // ("Calcular") on the desk.
+  static void draftAndCompute(invoices::TFormdoc& desk, const char* client) {
+    ASSERT_TRUE(desk.editpesquisa.userSetText(client));
+    ASSERT_TRUE(desk.btnpesqDOC.userClick());
+    ASSERT_TRUE(desk.DBGrid1.userDblClickRow(0));
+    ASSERT_TRUE(desk.BitBtn1.userClick());   // "N.F."
+    ASSERT_TRUE(desk.BitBtn30.userClick());  // "Calcular"
+  }
+
   test::TestDatabase file;
   fs::path log;
   std::unique_ptr<fiscal::testing::TestServer> server;
-  forms::ScriptedDialogs dialogs;
+  BoxesAndFronts dialogs;
   forms::Application app{dialogs};
 };
 
@@ -381,9 +424,10 @@ TEST_F(NfeRoadTest, AfterTheNovoVctoRoadNoMarkStaysAndTwoCompaniesNeverShareADra
     mark(desk, "Maria");  // unmarked
     ASSERT_TRUE(desk.BitBtn1.userClick());
     ASSERT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1);
+    // The clerk changed the box, not a mark: the message says what became of it.
     dialogs.expectMessage(
-        "Uma nota leva pedidos de uma só empresa: a nota é da empresa 2 e o pedido 2 (empresa 1) é de outra. "
-        "Desmarque-o e pressione N.F. de novo.");
+        "A nota continua da empresa 1: uma nota leva pedidos de uma só empresa, e o pedido 2 (empresa 1) selecionado "
+        "não é da empresa 2. Para uma nota da empresa 2, selecione pedidos dela e pressione N.F.");
     ASSERT_TRUE(desk.DBLookupComboBox9.userSelectText("Bela Vista Tintas e Ferragens Ltda"));
     EXPECT_EQ(count("select count(*) from notas where cancelada='X' and empresa=1"), 1) << "the draft stays";
     EXPECT_EQ(db::toInt64(desk.DBLookupComboBox9.keyValue()), 1) << "the box shows the draft's company";
@@ -465,14 +509,7 @@ TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSet
   ASSERT_TRUE(s.menu1->bt9.userClick());
 
   // "Pendentes" asks the state again, which answers now.
-  scenario(R"({"em_processamento": 0})");
-  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
-    auto& w = static_cast<invoices::TfrmExemplo&>(f);
-    ASSERT_TRUE(w.pgcNFe.userSelectPage(w.tsPendentes));
-    ASSERT_TRUE(w.btnConsultarPendente.userClick());
-    f.close();
-  });
-  ASSERT_TRUE(s.menu1->btp6.userClick());
+  consultPendentes(s);
   EXPECT_EQ(count("select count(*) from notas where empresa=1 and char_length(trim(protocolo))=15"), 1);
 
   const std::size_t before = held();
@@ -486,6 +523,337 @@ TEST_F(NfeRoadTest, AnNfeWithoutTheStatesAnswerHoldsItsTerminalUntilPendentesSet
   });
   ASSERT_TRUE(s.menu1->bt9.userClick());
   EXPECT_EQ(static_cast<std::size_t>(held()), before) << "the terminal goes on";
+}
+
+// A failed emission's messages open over the NF-e window the desk opened,
+// which stays in front of the desk: the emission starts once the window is
+// in front, not while the desk still is.
+TEST_F(NfeRoadTest, AFailedEmissionsMessagesOpenOverTheNfeWindowInFrontOfTheDesk) {
+  Program program(app);
+  core::Session& s = program.session();
+  logInToTheMainShop(s);
+  dialogs.setAcceptUnscriptedMessages(true);
+  std::ofstream(log.string() + ".cenario") << R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})";
+  std::size_t first = 0, last = 0;
+  std::string inFront;
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) {
+    last = dialogs.fronts.size();
+    inFront = app.activeForm() ? app.activeForm()->name() : "";
+    f.close();
+  });
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    draftAndCompute(desk, "Construtora Horizonte");
+    first = dialogs.fronts.size();
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  ASSERT_GT(last, first) << "the failed emission said why";
+  for (std::size_t i = first; i < last; ++i)
+    EXPECT_EQ(dialogs.fronts[i], "TfrmExemplo") << dialogs.shown()[i].text;
+  EXPECT_EQ(inFront, "TfrmExemplo");
+}
+
+// One sale, one fiscal document. Admin on 01-Vendas, company 1: a coupon of
+// the Construtora's order is built in the SAT window and copied; the order
+// goes out as an NF-e while the state's service drops the connection (its
+// key kept, no protocol). Then every road that issues a fiscal document for
+// an order or marks one for it is walked from the menu, on the terminal
+// that issued the NF-e and on 02-Caixa, and each is refused with the desk's
+// message pointing to "Pendentes"; nothing is marked or couponed. Once
+// "Pendentes" has the NF-e authorised, the order takes no coupon either,
+// while another order takes its coupon and the order its marks again.
+TEST_F(NfeRoadTest, AnNfeAwaitingTheStateHoldsEveryRoadToAnotherFiscalDocumentOfItsSale) {
+  ::setenv("LUMENAR_INSTALL_DIR", NFE_INSTALL_DIR, 1);
+  fs::remove(programDir() / "cfesatConfig.ini");
+  Program program(app);
+  core::Session& s = program.session();
+  logInToTheMainShop(s);
+  db::Transaction& tr = program.conexao().IB_TVKTAB;
+  const auto text = [&](const std::string& sql) { return db::toText(db::selectValue(tr, sql)); };
+  const auto scenario = [&](const char* json) { std::ofstream(log.string() + ".cenario") << json; };
+  const std::string pedido = text("select min(r.pedido) from contarec r join clientes c on c.codigo=r.codcli where "
+                                  "r.pedido>1 and c.nome starting with 'Construtora Horizonte'");
+  const std::string other = text("select min(r.pedido) from contarec r join clientes c on c.codigo=r.codcli where "
+                                 "r.pedido>1 and c.nome starting with 'Depósito São Jorge'");
+  ASSERT_NE(pedido, other);
+  const fs::path device = fs::path(NFE_INSTALL_DIR) / "libsat_simulado.so";
+  ASSERT_TRUE(fs::exists(device)) << device;
+
+  // The SAT settings made on the screen, and the order's coupon built and
+  // copied (its text kept) before the NF-e goes out.
+  std::string builtCoupon;
+  app.setModalHandler("Tfrmprincipal", [&](forms::Form& f) {
+    auto& w = static_cast<sat::Tfrmprincipal&>(f);
+    test_app::typeSatSettings(w, device);
+    dialogs.expectInput(pedido, "Pedido").expectInput("", "CPF/CNPJ");
+    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());  // "2 - Gerar Cupom S@T"
+    builtCoupon = w.mmoRetornoSat.text();
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->btp2.userClick());
+  dialogs.verifyAllConsumed();
+  ASSERT_NE(builtCoupon.find("<CFe"), std::string::npos) << builtCoupon;
+
+  // The NF-e of the order, sent while the state's service drops the connection.
+  dialogs.setAcceptUnscriptedMessages(true);
+  scenario(R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})");
+  app.setModalHandler("TfrmExemplo", [&](forms::Form& f) { f.close(); });
+  app.setModalHandler("TFormdoc", [&](forms::Form& f) {
+    auto& desk = static_cast<invoices::TFormdoc&>(f);
+    draftAndCompute(desk, "Construtora Horizonte");
+    ASSERT_TRUE(desk.BitBtn34.userClick());  // "Emitir NF-e": sent, no answer
+    f.close();
+  });
+  ASSERT_TRUE(s.menu1->bt9.userClick());
+  const std::optional<invoices::PendingNfe> waiting = invoices::awaitingState(tr, "01-Vendas");
+  ASSERT_TRUE(waiting.has_value()) << "the NF-e awaits the state";
+  ASSERT_EQ(text("select count(*) from contarec where pedido=" + pedido + " and chavenfe='" + waiting->chave + "'"),
+            text("select count(*) from contarec where pedido=" + pedido + " and nota=" + std::to_string(waiting->nota)))
+      << "written back on the order's receivables";
+  const std::string held = invoices::awaitingStateMessage(*waiting);
+  const std::string stands = "O pedido " + pedido + " já tem a NF-e autorizada da nota " +
+                             std::to_string(waiting->nota) + " (chave " + waiting->chave +
+                             "): uma venda com NF-e não recebe também o cupom S@T.";
+
+  // What a refused road leaves: no coupon, no mark, no draft, no UniSAT request.
+  const auto state = [&] {
+    return text("select count(*) from contarec where coalesce(cupom,0)<>0") + " " +
+           text("select count(*) from itenspedido where coalesce(cupom,0)<>0") + " " +
+           text("select count(*) from contarec where selecionai is not null") + " " +
+           text("select count(*) from itenspedido where selecionai is not null") + " " +
+           text("select count(*) from notas") + " " +
+           std::to_string(fs::exists(mapPath(R"(c:\Sat\envio)") / (pedido + "-Sat.xml")));
+  };
+  const std::string untouched = state();
+  ASSERT_EQ(untouched.substr(0, 8), "0 0 0 0 ") << untouched;
+
+  // The windows a road passes through, each opened from the menu (or from
+  // the window before it) and closed after its steps.
+  using Steps = std::function<void()>;
+  const auto sat = [&](const std::function<void(sat::Tfrmprincipal&)>& steps) {
+    app.setModalHandler("Tfrmprincipal", [&, steps](forms::Form& f) {
+      steps(static_cast<sat::Tfrmprincipal&>(f));
+      f.close();
+    });
+  };
+  const auto cash = [&](const std::string& order, const std::function<void(finance::TFormcaixa&)>& steps) {
+    app.setModalHandler("TFormcaixa", [&, order, steps](forms::Form& f) {
+      auto& w = static_cast<finance::TFormcaixa&>(f);
+      w.vpedido.setText(order);
+      ASSERT_TRUE(w.btnpesquisar.userClick());
+      ASSERT_GE(w.qreceber.recordCount(), 1) << "order " << order;
+      steps(w);
+      f.close();
+    });
+  };
+  const auto desk = [&](const std::function<void(invoices::TFormdoc&)>& steps) {
+    app.setModalHandler("TFormdoc", [&, steps](forms::Form& f) {
+      auto& d = static_cast<invoices::TFormdoc&>(f);
+      ASSERT_TRUE(d.editpesquisa.userSetText("Construtora Horizonte"));
+      ASSERT_TRUE(d.btnpesqDOC.userClick());
+      ASSERT_GE(d.qcontarec.recordCount(), 1);
+      steps(d);
+      f.close();
+    });
+  };
+  const auto receivables = [&](const std::function<void(finance::TFormctarec&)>& steps) {
+    app.setModalHandler("TFormctarec", [&, steps](forms::Form& f) {
+      auto& r = static_cast<finance::TFormctarec&>(f);
+      ASSERT_TRUE(r.edpedido.userSetText(pedido));
+      ASSERT_TRUE(r.btnpesq.userClick());
+      ASSERT_GE(r.qrecebe.recordCount(), 1);
+      steps(r);
+      f.close();
+    });
+  };
+  // The press the hold refuses, its question answered Yes first.
+  const auto refused = [&](forms::Control& press, const char* question = nullptr) {
+    if (question) dialogs.expectQuestion(question, forms::DialogResult::Yes);
+    dialogs.expectMessage(held);
+    ASSERT_TRUE(press.userClick());
+  };
+  // "2 - Gerar Cupom S@T" of an order typed, and its refusal.
+  const auto couponOf = [&](const std::string& order, const std::string& why) {
+    return [&, order, why](sat::Tfrmprincipal& w) {
+      dialogs.expectInput(order, "Pedido").expectMessage(why);
+      ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
+    };
+  };
+  // A coupon number typed on the desk's "Documento" page, and its refusal.
+  const auto typedCoupon = [&](const std::string& why) {
+    return [&, why](invoices::TFormdoc& d) {
+      dialogs.expectMessage(why);
+      ASSERT_TRUE(d.pgdoc.userSelectPage(d.tsdocumento));
+      ASSERT_TRUE(d.dbcupom.setFocus());
+      ASSERT_TRUE(d.dbcupom.userSetText("798084"));
+      ASSERT_TRUE(d.pgdoc.userSelectPage(d.tspedidos));
+    };
+  };
+  // Each window from the menu: the SAT window, the documents desk, the cash
+  // desk, the receivables.
+  const auto fromMenu = [&](forms::Control& button) {
+    return [&button] { ASSERT_TRUE(button.userClick()); };
+  };
+  const auto then = [](Steps set, Steps open) { return [set, open] { set(); open(); }; };
+  core::Tmenu1& menu = *s.menu1;
+  const auto satRoad = [&](std::function<void(sat::Tfrmprincipal&)> steps) {
+    return then([&, steps] { sat(steps); }, fromMenu(menu.btp2));
+  };
+  const auto deskRoad = [&](std::function<void(invoices::TFormdoc&)> steps) {
+    return then([&, steps] { desk(steps); }, fromMenu(menu.bt9));
+  };
+  const auto cashRoad = [&](std::string order, std::function<void(finance::TFormcaixa&)> steps) {
+    return then([&, order, steps] { cash(order, steps); }, fromMenu(menu.bt5));
+  };
+  const auto receivablesRoad = [&](std::function<void(finance::TFormctarec&)> steps) {
+    return then([&, steps] { receivables(steps); }, fromMenu(menu.btp3));
+  };
+  // The coupon built before the NF-e, pasted back, and the press that sends it.
+  const auto builtAndSent = [&](std::function<forms::Control&(sat::Tfrmprincipal&)> press) {
+    return [&, press](sat::Tfrmprincipal& w) {
+      ASSERT_TRUE(w.mmoRetornoSat.userSetText(builtCoupon));
+      refused(press(w));
+    };
+  };
+
+  struct Road {
+    const char* name;
+    Steps walk;
+  };
+  // The sends of the coupon built before come first: a new build forgets it.
+  const std::vector<Road> onTheIssuingTerminal = {
+      {"SAT window, \"4 - Enviar Dados Venda\" of the coupon built before the NF-e",
+       satRoad(builtAndSent([](sat::Tfrmprincipal& w) -> forms::Control& { return w.btnEnviarDadosVenda; }))},
+      {"SAT window, \"3 - Enviar UniSAT\" of the coupon built before the NF-e",
+       satRoad(builtAndSent([](sat::Tfrmprincipal& w) -> forms::Control& { return w.Button1; }))},
+      {"SAT window from the menu, the order typed", satRoad(couponOf(pedido, held))},
+      {"documents desk, its \"SAT\"", deskRoad([&](invoices::TFormdoc& d) {
+         sat(couponOf(pedido, held));
+         ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopnota));
+         ASSERT_TRUE(d.btnsat.userClick());
+       })},
+      {"documents desk, a coupon typed on \"Documento\"", deskRoad(typedCoupon(held))},
+      {"documents desk, marking the order (the N.F. and paper invoice's first step)",
+       deskRoad([&](invoices::TFormdoc& d) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
+       })},
+      {"documents desk, \"N.F.\" (the NF-e's and the paper invoice's draft)",
+       deskRoad([&](invoices::TFormdoc& d) {
+         ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopnota));
+         refused(d.BitBtn1);
+       })},
+      {"documents desk, \"Boleto\"", deskRoad([&](invoices::TFormdoc& d) {
+         ASSERT_TRUE(d.pgopdoc.userSelectPage(d.tsopped));
+         refused(d.BitBtn4);
+       })},
+      {"cash desk, \"F2-Selec.\" on the order's title",
+       cashRoad(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); })},
+      {"cash desk, \"F2-Selec.\" on another order's title",
+       cashRoad(other, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); })},
+      {"cash desk, \"Selecionar\" (every listed title)",
+       cashRoad(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn15, "Deseja realmente SELECIONAR tudo ?"); })},
+      {"cash desk, its \"SAT\"", cashRoad(pedido, [&](finance::TFormcaixa& w) {
+         sat(couponOf(pedido, held));
+         ASSERT_TRUE(w.btp2.userClick());
+       })},
+      {"receivables, a double click on the order's title", receivablesRoad([&](finance::TFormctarec& r) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
+       })},
+      {"receivables, \"Sel.Geral\" with the sale's lines", receivablesRoad([&](finance::TFormctarec& r) {
+         refused(r.BitBtn3, "Deseja Selecionar/Desmarcar todos os titulos listados ?");
+       })},
+      {"sold items (\"Tabelas\"), \"InformaNF\" on the order", [&] {
+         app.setModalHandler("TFormitensvda", [&](forms::Form& f) {
+           auto& w = static_cast<sales::TFormitensvda&>(f);
+           w.chper.setChecked(false);
+           w.Edit1.setText(pedido);
+           ASSERT_TRUE(w.btnpesquisar.userClick());
+           ASSERT_GE(w.itens.recordCount(), 1);
+           refused(w.BitBtn13);
+           f.close();
+         });
+         app.setModalHandler("TFormtabela", [&](forms::Form& f) {
+           auto& h = static_cast<core::TFormtabela&>(f);
+           ASSERT_TRUE(h.entry("menuitensvda")->userClick());
+           ASSERT_TRUE(h.entry("Sair1")->userClick());
+         });
+         ASSERT_TRUE(menu.bt3.userClick());
+       }},
+      {"counter, its cash desk, \"F2-Selec.\"", [&] {
+         auto* hub = app.findForm<sales::TFrmpendentes>("TFrmpendentes");
+         auto* counter = app.findForm<sales::TFormbalcao>("TFormbalcao");
+         cash(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); });
+         app.setModalHandler("TFormbalcao", [&](forms::Form&) {
+           ASSERT_TRUE(counter->btcaixa.userClick());
+           ASSERT_TRUE(counter->userKeyDown(forms::VK_F9));
+         });
+         app.setModalHandler("TFrmpendentes", [&](forms::Form&) {
+           ASSERT_TRUE(hub->vbalcao.userClick());
+           ASSERT_TRUE(hub->userKeyDown(forms::VK_F2));
+           hub->close();
+         });
+         ASSERT_TRUE(menu.bt1.userClick());
+       }},
+  };
+  // On 02-Caixa the order's NF-e holds the order, not the terminal.
+  const std::vector<Road> onAnotherTerminal = {
+      {"02-Caixa: SAT window from the menu, the order typed", satRoad(couponOf(pedido, held))},
+      {"02-Caixa: documents desk, marking the order", deskRoad([&](invoices::TFormdoc& d) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));
+       })},
+      {"02-Caixa: documents desk, a coupon typed on \"Documento\"", deskRoad(typedCoupon(held))},
+      {"02-Caixa: cash desk, \"F2-Selec.\" on the order's title",
+       cashRoad(pedido, [&](finance::TFormcaixa& w) { refused(w.BitBtn18); })},
+      {"02-Caixa: receivables, a double click on the order's title", receivablesRoad([&](finance::TFormctarec& r) {
+         dialogs.expectMessage(held);
+         ASSERT_TRUE(r.dbreceber.userDblClickRow(0));
+       })},
+  };
+  const auto walk = [&](const std::vector<Road>& roads) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name);
+      road.walk();
+      dialogs.verifyAllConsumed();
+      EXPECT_EQ(state(), untouched) << "coupons, marks, invoices and UniSAT's request as they were";
+    }
+  };
+  walk(onTheIssuingTerminal);
+  ASSERT_TRUE(s.menu1->btp8.userClick());  // another user or terminal
+  test_app::logIn(*s.Formlogin, "02-Caixa", "1 - Administrador", "admin", test_app::kDemoCompany);
+  ASSERT_TRUE(s.menu1->visible());
+  walk(onAnotherTerminal);
+
+  // "Pendentes" asks the state again, which authorises the NF-e now.
+  consultPendentes(s);
+  ASSERT_EQ(text("select char_length(trim(protocolo)) from notas where codigo=" + std::to_string(waiting->codigo)),
+            "15");
+
+  // The NF-e stands: the order takes no coupon, by the SAT or typed.
+  walk({{"02-Caixa, the NF-e authorised: SAT window from the menu, the order typed", satRoad(couponOf(pedido, stands))},
+        {"02-Caixa, the NF-e authorised: cash desk, its \"SAT\"", cashRoad(pedido, [&](finance::TFormcaixa& w) {
+           sat(couponOf(pedido, stands));
+           ASSERT_TRUE(w.btp2.userClick());
+         })},
+        {"02-Caixa, the NF-e authorised: documents desk, a coupon typed on \"Documento\"",
+         deskRoad(typedCoupon(stands))}});
+
+  // Nothing else is held: another order takes its coupon, and the order its marks.
+  satRoad([&](sat::Tfrmprincipal& w) {
+    dialogs.expectInput(other, "Pedido").expectInput("", "CPF/CNPJ");
+    ASSERT_TRUE(w.btnGerarViaDataSet.userClick());
+    ASSERT_TRUE(w.btnEnviarDadosVenda.userClick());
+  })();
+  cashRoad(pedido, [&](finance::TFormcaixa& w) { ASSERT_TRUE(w.BitBtn18.userClick()); })();
+  dialogs.verifyAllConsumed();
+  EXPECT_NE(text("select count(*) from contarec where pedido=" + other + " and cupom>0"), "0");
+  EXPECT_EQ(text("select count(*) from contarec where pedido=" + pedido + " and coalesce(cupom,0)<>0"), "0");
+  EXPECT_NE(text("select count(*) from contarec where pedido=" + pedido + " and selecionai=2"), "0");
+  ::unsetenv("LUMENAR_INSTALL_DIR");
 }
 
 }  // namespace

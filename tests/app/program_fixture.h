@@ -13,6 +13,7 @@
 #include "core/login/formlogin.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "sat/window/frmprincipal.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app::test_app {
@@ -41,6 +42,16 @@ inline void logIn(core::TFormlogin& login, const std::string& terminal, const st
   ASSERT_TRUE(login.vsenhausuario.userSetText(password));
   ASSERT_TRUE(login.vempresa.userSelectText(company));
   ASSERT_TRUE(login.btnok.userClick());
+}
+
+// The main shop's SAT settings typed on the SAT window and saved ("Salvar
+// Configurações"), its device the simulated one beside the program.
+inline void typeSatSettings(sat::Tfrmprincipal& w, const std::filesystem::path& device) {
+  ASSERT_TRUE(w.edtNomeDllSat.userSetText(device.string()));
+  ASSERT_TRUE(w.edtNovoCodigoAtivacao.userSetText("12345678"));
+  ASSERT_TRUE(w.edtCnpjContribuinte.userSetText("24816359000108"));
+  ASSERT_TRUE(w.edtCnpjSoftwareHouse.userSetText("16716114000172"));
+  ASSERT_TRUE(w.btnSalvarConfiguracoes.userClick());
 }
 
 }  // namespace lumenar::app::test_app

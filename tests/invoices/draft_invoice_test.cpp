@@ -87,8 +87,8 @@ TEST_F(DraftTest, NumberCountsEveryRowOfTheCompanyAndKeepsOthersRows) {
   session.conexao.nota.edit();
   session.conexao.nota.fieldByName("EMPRESA").setAsInteger(2);
   dialogs.expectMessage(
-      "Uma nota leva pedidos de uma só empresa: a nota é da empresa 2 e o pedido 500 (empresa 1) é de outra. "
-      "Desmarque-o e pressione N.F. de novo.");
+      "A nota continua da empresa 1: uma nota leva pedidos de uma só empresa, e o pedido 500 (empresa 1) selecionado "
+      "não é da empresa 2. Para uma nota da empresa 2, selecione pedidos dela e pressione N.F.");
   desk->vnempClick();
   EXPECT_EQ(notaText("nota"), "14");
   EXPECT_EQ(notaText("empresa"), "1");

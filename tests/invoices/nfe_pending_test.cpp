@@ -153,8 +153,10 @@ TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
   dialogs.expectMessage(why);
   desk->BitBtn21Click();
   EXPECT_EQ(marked(), 7);
-  ASSERT_TRUE(orderAwaitingState(conexao.IB_TVKTAB, 500).has_value());
-  EXPECT_FALSE(orderAwaitingState(conexao.IB_TVKTAB, 501).has_value());
+  // Another terminal takes neither the order nor a fiscal document for it.
+  const finance::OrderTitle ofTheOrder{0, 500}, ofAnother{0, 501};
+  EXPECT_EQ(finance::fiscalHoldRefusal(conexao.IB_TVKTAB, "02-Caixa", {&ofTheOrder, 1}), why);
+  EXPECT_EQ(finance::fiscalHoldRefusal(conexao.IB_TVKTAB, "02-Caixa", {&ofAnother, 1}), "");
   // The next draft of the company takes the next number: the held one is not in the way.
   DraftRequest other = again;
   other.terminal = "02-Caixa";

@@ -584,9 +584,10 @@ TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
   } const cases[] = {{"Senha do Vendedor Carlos Eduardo Souza", BorderStyle::Dialog, true},
                      {"Impressão de compras e das notas de entrada", BorderStyle::Sizeable, true},
                      {"Senha", BorderStyle::Dialog, false},
-                     // A plain window's bar holds three buttons, a dialog's one.
+                     // A dialog's bar is measured as a plain window's: the
+                     // desktop may draw all three buttons on it.
                      {"Impressão de compras", BorderStyle::Sizeable, true},
-                     {"Impressão de compras", BorderStyle::Dialog, false}};
+                     {"Impressão de compras", BorderStyle::Dialog, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     Form frm(app, "TFormtitulo");
@@ -606,21 +607,88 @@ TEST_F(RendererTest, WindowsAndInputBoxesAreAsWideAsTheirTitles) {
     frm.hide();
   }
 
-  int boxWidth = 0, needs = 0;
-  QTimer::singleShot(0, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_TRUE(box);
-    boxWidth = box->width();
-    needs = titleBarWidth(*box);
-    box->close();
-  });
-  forms::DialogRequest request;
-  request.kind = DialogKind::Input;
-  request.caption = "Quantidade (Emb.12,000)";
-  request.text = "Cimento CP II-E-32 50 kg";
-  gui_->dialogs().show(request);
-  EXPECT_GT(needs, 200);
-  EXPECT_GE(boxWidth, needs);
+  // Input boxes: a long title, and a short one the desktop cut in a box of
+  // 200 px ("Valor ...cebido").
+  const struct {
+    const char* title;
+    const char* prompt;
+  } boxes[] = {{"Quantidade (Emb.12,000)", "Cimento CP II-E-32 50 kg"}, {"Valor recebido", "Valor"}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.title);
+    int boxWidth = 0, needs = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      boxWidth = box->width();
+      needs = titleBarWidth(*box);
+      box->close();
+    });
+    forms::DialogRequest request;
+    request.kind = DialogKind::Input;
+    request.caption = b.title;
+    request.text = b.prompt;
+    gui_->dialogs().show(request);
+    EXPECT_GT(needs, 200);
+    EXPECT_GE(boxWidth, needs);
+  }
+}
+
+// A box opens over the window the program put in front, though the desktop
+// has not activated it yet, and closing it leaves that window in front: the
+// start-up message shown as the menu opened went back to the login window
+// (which reads its fields again when activated, so they showed empty), and
+// a failed emission's message, shown as the NF-e window opened over the
+// documents desk, brought the desk over it.
+TEST_F(RendererTest, ABoxOpensOverTheWindowInFrontAndLeavesItThere) {
+  Form login(app, "TFormentrada");
+  login.setBounds(0, 0, 300, 200);
+  int loginActivations = 0;
+  login.OnActivate = [&] { ++loginActivations; };
+  Form menu(app, "TFormmenu");
+  menu.setBounds(320, 0, 300, 200);
+  login.show();
+  QApplication::processEvents();
+  ASSERT_EQ(loginActivations, 1);
+
+  // The box a form's own code shows, answered with OK a moment later; the
+  // window it opened over.
+  QWidget* owner = nullptr;
+  const auto message = [&] {
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      owner = box->parentWidget();
+      box->close();
+    });
+    forms::DialogRequest request;
+    request.kind = DialogKind::Message;
+    request.text = "A nota aguarda a resposta da SEFAZ.";
+    gui_->dialogs().show(request);
+    QApplication::processEvents();
+  };
+  // OK on the login shows the menu, and the start-up message at once.
+  menu.show();
+  message();
+  EXPECT_EQ(owner, &windows.window(menu));
+  EXPECT_EQ(app.activeForm(), &menu);
+  EXPECT_EQ(loginActivations, 1) << "the login is not activated again behind the menu";
+
+  // A modal window whose first work shows a message as it opens.
+  Form desk(app, "TFormmesa");
+  desk.setBounds(0, 220, 300, 200);
+  desk.show();
+  QApplication::processEvents();
+  Form emission(app, "TFormemissao");
+  emission.setBounds(320, 220, 300, 200);
+  emission.OnShow = [&] {
+    message();
+    QTimer::singleShot(0, [&] { emission.close(); });
+  };
+  emission.showModal();
+  EXPECT_EQ(owner, &windows.window(emission));
+  menu.hide();
+  login.hide();
+  desk.hide();
 }
 
 // A proportional picture larger than its box is shrunk to it, keeping its

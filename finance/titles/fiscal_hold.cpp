@@ -1,0 +1,203 @@
+#include "finance/titles/fiscal_hold.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "finance/titles/terminal_marks.h"
+#include "platform/base/codepage.h"
+#include "platform/base/modulo11.h"
+#include "platform/db/key_list.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::finance {
+namespace {
+
+constexpr const char* kDenied = "DENEGADA ";
+// Orders 0 and 1 gather titles of no sale of their own.
+constexpr std::int64_t kFirstSale = 2;
+
+// Issued invoices (neither drafts nor cancelled) with a key.
+constexpr const char* kIssuedSelect =
+    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
+    "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
+
+std::string trimmed(std::string s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// 44 digits whose last is the modulo-11 digit of the others.
+bool validKey(std::string_view k) {
+  if (k.size() != 44 || k.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return modulo11Digit(k.substr(0, 43), 9) == k[43] - '0';
+}
+
+// The keys that marked receivables without an invoice number carry: each an
+// emission whose write-back did not run. Read through the marks' index.
+std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
+  db::Query q(tr, "markedkeys");
+  q.setSql("select distinct c.chavenfe from contarec c where c.selecionai>0 and (c.nota is null or c.nota=0) and "
+           "c.chavenfe is not null " + where);
+  for (const auto& [name, value] : params) q.setParam(name, value);
+  std::set<std::string> keys;
+  for (q.open(); !q.eof(); q.next())
+    if (std::string k = trimmed(q.fields()[0]->asString()); validKey(k)) keys.insert(k);
+  return keys;
+}
+
+std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, const db::NamedValues& params,
+                             const std::set<std::string>& marked) {
+  db::Query q(tr, "pendingnfe");
+  q.setSql(std::string(kIssuedSelect) + where);
+  for (const auto& [name, value] : params) q.setParam(name, value);
+  std::vector<PendingNfe> out;
+  for (q.open(); !q.eof(); q.next()) {
+    PendingNfe p;
+    p.chave = trimmed(q.fieldByName("CHAVE").asString());
+    if (!validKey(p.chave)) continue;
+    p.codigo = q.fieldByName("CODIGO").asInt64();
+    p.empresa = q.fieldByName("EMPRESA").asInt64();
+    p.nota = q.fieldByName("NOTA").asInt64();
+    p.protocolo = trimmed(q.fieldByName("PROTOCOLO").asString());
+    p.seleciona = trimmed(q.fieldByName("SELECIONA").asString());
+    if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
+    p.awaitingWriteBack = marked.contains(p.chave);
+    out.push_back(p);
+  }
+  return out;
+}
+
+// The invoices of the keys the marks carry.
+std::vector<PendingNfe> ofMarkedKeys(db::Transaction& tr, const std::set<std::string>& marked) {
+  std::vector<PendingNfe> out;
+  for (const std::string& k : marked)
+    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}}, marked)) out.push_back(std::move(p));
+  return out;
+}
+
+std::optional<PendingNfe> first(std::vector<PendingNfe> rows) {
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
+}
+
+bool awaits(const PendingNfe& p) { return p.protocolo.empty() || p.awaitingWriteBack; }
+
+// The issued invoices whose key the titles' receivables carry (a sale's
+// title, every receivable of its order), each with the order it was found on.
+std::vector<std::pair<PendingNfe, std::int64_t>> invoicesOf(db::Transaction& tr, std::span<const OrderTitle> titles) {
+  std::vector<std::int64_t> orders, lone;
+  for (const OrderTitle& t : titles) {
+    std::vector<std::int64_t>& into = t.pedido >= kFirstSale ? orders : lone;
+    const std::int64_t key = t.pedido >= kFirstSale ? t.pedido : t.codigo;
+    if (std::find(into.begin(), into.end(), key) == into.end()) into.push_back(key);
+  }
+  std::map<std::string, std::int64_t> keys;  // key -> order
+  const auto take = [&](db::Query& q) {
+    const std::string k = trimmed(q.fields()[1]->asString());
+    if (validKey(k)) keys.emplace(k, q.fields()[0]->asInt64());
+  };
+  db::selectForKeys(tr, "select distinct pedido,chavenfe from contarec where chavenfe is not null and pedido in (:keys)",
+                    orders, take);
+  db::selectForKeys(tr, "select pedido,chavenfe from contarec where chavenfe is not null and codigo in (:keys)", lone,
+                    take);
+  std::vector<std::pair<PendingNfe, std::int64_t>> out;
+  if (keys.empty()) return out;
+  const std::set<std::string> marked = markedKeys(tr, "", {});
+  for (const auto& [k, pedido] : keys)
+    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}}, marked)) out.emplace_back(std::move(p), pedido);
+  return out;
+}
+
+std::string standingNfeMessage(const PendingNfe& p, std::int64_t pedido) {
+  const std::string sale = pedido >= kFirstSale ? "O pedido " + std::to_string(pedido) : "O título";
+  return sale + " já tem a NF-e autorizada da nota " + std::to_string(p.nota) + " (chave " + p.chave +
+         "): uma venda com NF-e não recebe também o cupom S@T.";
+}
+
+}  // namespace
+
+std::string deniedProtocol(std::string_view nProt) { return kDenied + std::string(nProt); }
+
+bool isDeniedProtocol(std::string_view protocolo) { return protocolo.starts_with(kDenied); }
+
+std::string draftMark(std::string_view terminal) { return utf8Substr(terminal, 0, 15); }
+
+std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view terminalMark, std::optional<Date> since) {
+  std::string where = "and coalesce(trim(n.protocolo),'')='' ";
+  db::NamedValues params;
+  if (!terminalMark.empty()) {
+    where += "and n.seleciona=:vterm ";
+    params.emplace_back("vterm", std::string(terminalMark));
+  }
+  if (since) {
+    where += "and n.emissao>=:vdesde ";
+    params.emplace_back("vdesde", *since);
+  }
+  const std::set<std::string> marked = markedKeys(tr, "", {});
+  std::vector<PendingNfe> out = read(tr, where, params, marked);
+  for (PendingNfe& p : ofMarkedKeys(tr, marked)) {
+    const bool listed = std::any_of(out.begin(), out.end(), [&](const PendingNfe& o) { return o.codigo == p.codigo; });
+    const bool wanted = (terminalMark.empty() || p.seleciona == terminalMark) && (!since || !p.emissao || *p.emissao >= *since);
+    if (!listed && wanted) out.push_back(std::move(p));
+  }
+  std::sort(out.begin(), out.end(), [](const PendingNfe& a, const PendingNfe& b) {
+    return std::tie(a.empresa, a.nota, a.codigo) < std::tie(b.empresa, b.nota, b.codigo);
+  });
+  return out;
+}
+
+std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo) {
+  std::optional<PendingNfe> p = first(read(tr, "and n.codigo=:k", {{"k", codigo}}, markedKeys(tr, "", {})));
+  if (p && !awaits(*p)) return std::nullopt;
+  return p;
+}
+
+std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal) {
+  if (const std::optional<int> n = terminalNumber(terminal))
+    if (std::optional<PendingNfe> p =
+            first(ofMarkedKeys(tr, markedKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{*n}}}))))
+      return p;
+  return first(pendingNfes(tr, draftMark(terminal)));
+}
+
+std::string awaitingStateMessage(const PendingNfe& p) {
+  return "A nota " + std::to_string(p.nota) + " (chave " + p.chave + ") aguarda a resposta da SEFAZ" +
+         (p.awaitingWriteBack ? " e o seu pedido continua selecionado" : "") +
+         ": consulte-a na tela da NF-e, página \"Pendentes\", antes de selecionar ou liberar outro pedido neste "
+         "terminal.";
+}
+
+std::vector<OrderTitle> titlesMarkedBy(db::Transaction& tr, int terminal) {
+  db::Query q(tr, "markedtitles");
+  q.setSql("select codigo,pedido from contarec where selecionai=:t");
+  q.setParam("t", std::int64_t{terminal});
+  std::vector<OrderTitle> out;
+  for (q.open(); !q.eof(); q.next()) out.push_back({q.fields()[0]->asInt64(), q.fields()[1]->asInt64()});
+  return out;
+}
+
+std::vector<OrderTitle> titlesOf(db::Transaction& tr, std::span<const std::int64_t> receivables) {
+  std::vector<OrderTitle> out;
+  db::selectForKeys(tr, "select codigo,pedido from contarec where codigo in (:keys)", receivables,
+                    [&](db::Query& q) { out.push_back({q.fields()[0]->asInt64(), q.fields()[1]->asInt64()}); });
+  return out;
+}
+
+std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, std::span<const OrderTitle> titles,
+                              FiscalDocument document) {
+  if (const std::optional<PendingNfe> held = awaitingState(tr, terminal)) return awaitingStateMessage(*held);
+  const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
+  for (const auto& [p, pedido] : invoices)
+    if (awaits(p)) return awaitingStateMessage(p);
+  if (document == FiscalDocument::Coupon)
+    for (const auto& [p, pedido] : invoices)
+      if (!isDeniedProtocol(p.protocolo)) return standingNfeMessage(p, pedido);
+  return {};
+}
+
+}  // namespace lumenar::finance
