@@ -56,7 +56,9 @@ TEST_F(SettleTest, AGivenUpPaymentSettlesNothing) {
             "- NF 1 07-Caixa");
   EXPECT_EQ(count("select count(*) from caixa where registro=2001"), 0);
 
-  // Nothing marked, or a settled payable among the marks: refused, marks kept.
+  // Nothing marked, or a settled payable among the marks: refused. The open
+  // payable keeps its mark; the settled one loses it, since "Pendentes" no
+  // longer lists it and its mark would refuse every later payment.
   exec("update contapag set seleciona=null");
   dialogs.expectMessage("Não selecionado registro").expectMessage(kRefused);
   withDesk(payBaixar);
@@ -64,7 +66,7 @@ TEST_F(SettleTest, AGivenUpPaymentSettlesNothing) {
   markPayables({2001, 2002});
   dialogs.expectMessage(kRefused);
   withDesk(payBaixar);
-  EXPECT_EQ(count("select count(*) from contapag where seleciona='07-Caixa'"), 2);
+  EXPECT_EQ(text("select list(codigo, ' ') from contapag where seleciona='07-Caixa'"), "2001");
   EXPECT_EQ(text("select coalesce(baixa, '-') from contapag where codigo=2001"), "-");
 }
 
