@@ -155,6 +155,63 @@ TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfoli
   d.cancel();
 }
 
+// What "OK" saves: a new movement needs a value (leaving it drops it); an
+// edit of a movement keeps the payable it pays whatever that payable's state;
+// a payable typed in is checked.
+TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
+  TFormbancario& f = open();
+  wholeYear(f);
+  ASSERT_TRUE(f.pesquisa());
+  db::DataSet& d = conexao.bancario;
+  const std::int64_t before = count("select count(*) from bancario");
+  f.btnovoClick();
+  dialogs.expectMessage("Lançamento não salvo: informe o valor de crédito ou de débito.");
+  f.btok.userClick();
+  EXPECT_EQ(d.state(), db::DataSetState::Insert);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
+  EXPECT_EQ(d.state(), db::DataSetState::Browse) << "left empty, dropped";
+  EXPECT_EQ(count("select count(*) from bancario"), before);
+
+  // Movement 404 pays payable 302, settled since: its notes still change.
+  goTo(404);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbOBS")->userType("compensado"));
+  f.btok.userClick();
+  EXPECT_EQ(text("select obs from bancario where codigo=404"), "compensado");
+
+  // Movement 402 pays nothing: given the settled payable 302, it is refused and
+  // stays in edit; given the open 502, it is saved.
+  goTo(402);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("302"));
+  dialogs.expectMessage("A conta a pagar 302 já está baixada: não recebe outro pagamento. Lançamento não salvo.");
+  f.btok.userClick();
+  EXPECT_EQ(d.state(), db::DataSetState::Edit);
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
+  f.btok.userClick();
+  EXPECT_EQ(text("select pedido from bancario where codigo=402"), "502");
+
+  // A payable number 0 names no payable: nothing to check.
+  f.btnovoClick();
+  ASSERT_TRUE(f.findControl("dbVALORCRE")->userType("15,00"));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("0"));
+  f.btok.userClick();
+  EXPECT_EQ(count("select count(*) from bancario where pedido=0 and valorcre=15"), 1);
+}
+
+// A pending movement that pays no payable: settled, nothing said of a payable.
+TEST_F(BancarioTest, SettlingAMovementWithoutAPayable) {
+  exec("update bancario set baixa=null where codigo=402");
+  TFormbancario& f = open();
+  wholeYear(f);
+  ASSERT_TRUE(f.pesquisa());
+  goTo(402);
+  dialogs.expectMessage("Conta baixada com sucesso");
+  f.btbaixa.userClick();
+  EXPECT_EQ(text("select baixa from bancario where codigo=402"), toBr(today()));
+  EXPECT_EQ(f.paginas.activePage(), &f.tscontroles);
+}
+
 TEST_F(BancarioTest, SettlingAMovementThenItsPayableNeedsTheCashRight) {
   for (const bool right : {true, false}) {
     SCOPED_TRACE(right ? "O032 S" : "O032 N");
