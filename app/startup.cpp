@@ -29,6 +29,7 @@
 #include "finance/payables/formctapag.h"
 #include "finance/recebecx/frmrecebecx.h"
 #include "finance/receivables/formctarec.h"
+#include "finance/receivables/remittance.h"
 #include "finance/slipservice/install.h"
 #include "finance/state.h"
 #include "invoices/formdoc.h"
@@ -164,6 +165,7 @@ Program::Program(forms::Application& app)
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
   s.showMenu = [&s] {
     s.menu1->show();
+    finance::recoverRemittanceFilesAtStart(s.conexao.IB_TVKTAB);
     invoices::consultPendingNfe(s);
   };
   core::installTablesWindows(s);

@@ -215,7 +215,7 @@ void BM_CounterSale20Scans(benchmark::State& state) {
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, count);
-  if (theirsCpu > 0) state.counters["cpu_ratio"] = mineCpu / theirsCpu;
+  bench::reportCpuComparison(state, mineCpu, theirsCpu, count);
   isql.report(state);
   state.counters["steps"] = static_cast<double>(replay.log().steps.size()) / kSalesPerScript;
   state.counters["scan_ms"] = ours.scanning / ours.scans * 1e3;

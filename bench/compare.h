@@ -41,6 +41,17 @@ inline void reportComparison(benchmark::State& state, double ours, double refere
   state.counters["ratio"] = ours / reference;
 }
 
+// ours_cpu_us and ref_cpu_us, the processor time per operation of each side,
+// and cpu_ratio = ours / reference, printed together so the ratio is the one
+// of the times beside it (median_reporter.h); nothing when the reference
+// measured no processor time.
+inline void reportCpuComparison(benchmark::State& state, double ours, double reference, double operations) {
+  if (!(reference > 0) || !(operations > 0)) return;
+  state.counters["ours_cpu_us"] = ours / operations * 1e6;
+  state.counters["ref_cpu_us"] = reference / operations * 1e6;
+  state.counters["cpu_ratio"] = ours / reference;
+}
+
 // Alternates our operation and the reference's one by one, so both meet the
 // same load of the machine; the benchmark's own time is ours. Each runs once
 // untimed first, so both start the timed runs equally warm.

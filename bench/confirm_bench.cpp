@@ -263,7 +263,7 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
     state.SetIterationTime(iteration / kSalesPerScript);
   }
   bench::reportComparison(state, mine, theirs, sales);
-  if (theirsCpu > 0) state.counters["cpu_ratio"] = mineCpu / theirsCpu;
+  bench::reportCpuComparison(state, mineCpu, theirsCpu, sales);
   isql.report(state);
   bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }

@@ -118,9 +118,7 @@ void BM_StartToLoginAgainstIsqlConnect(benchmark::State& state) {
     state.SetIterationTime(s->seconds);
   }
   lumenar::bench::reportComparison(state, ours, reference, starts);
-  state.counters["ours_cpu_us"] = oursCpu / starts * 1e6;
-  state.counters["ref_cpu_us"] = referenceCpu / starts * 1e6;
-  state.counters["cpu_ratio"] = oursCpu / referenceCpu;
+  lumenar::bench::reportCpuComparison(state, oursCpu, referenceCpu, starts);
 }
 LUMENAR_BENCH(BM_StartToLoginAgainstIsqlConnect)->Iterations(4);
 

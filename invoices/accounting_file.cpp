@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/billed_quantity.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -75,8 +76,9 @@ const std::string kInvoiceSql =
     "coalesce(c.ie_municipal, f.ie_municipal) ie_municipal, coalesce(c.contato, f.contato) contato, cp.dias1pagto, "
     "cp.intervalo from notas n " +
     core::recipientJoins("n", "c", "f") + " left join condpagto cp on cp.codigo=n.nfop where n.codigo=:k";
-constexpr const char* kItemsSql =
-    "select i.produto, i.qtde2, i.unitario2, i.total2, i.desconto, i.icms, i.ipi, i.tributo, p.nome, p.ncm, "
+const std::string kItemsSql =
+    "select i.produto, " + core::billedQuantityColumn("i") +
+    ", i.unitario2, i.total2, i.desconto, i.icms, i.ipi, i.tributo, p.nome, p.ncm, "
     "p.unidade, p.codbarra1, p.dtcadastro, p.ctr7, p.codgenero, p.codtipo, p.valorbasern "
     "from itenspedido i join produtos p on p.codigo=i.produto where i.nota=:n and i.empresa=:e and i.total2>0 "
     "order by p.nome, i.codigo";
@@ -252,7 +254,7 @@ class Writer {
       i.ctr7 = q["CTR7"].asString() == "S";
       i.hasDate = !q["DTCADASTRO"].isNull();
       if (i.hasDate) i.dtcadastro = q["DTCADASTRO"].asDate();
-      i.qtde2 = q["QTDE2"].asDecimal();
+      i.qtde2 = q[core::kBilledQuantity].asDecimal();
       i.unitario2 = q["UNITARIO2"].asDecimal();
       i.total2 = q["TOTAL2"].asDecimal();
       i.desconto = q["DESCONTO"].asDecimal();

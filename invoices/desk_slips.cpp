@@ -53,6 +53,15 @@ std::vector<Covered> lockCovered(db::Transaction& tr, int terminal) {
   return rows;
 }
 
+// A company whose "Tipo de formulário" is "01-NFe Retrato" takes no slip from
+// the desk: the user is told so, and where its slips are issued.
+std::string slipFormRefusal(db::Transaction& tr, std::int64_t company) {
+  const db::Value name = db::selectValue(tr, "select nome from empresa where codigo=:e", {{"e", company}});
+  return "A empresa " + std::to_string(company) + (db::isNull(name) ? "" : " - " + db::toText(name)) +
+         " tem o tipo de formulário 01-NFe Retrato (cadastro da empresa): com ele a mesa de documentos não emite "
+         "boleto. Emita-o em Contas a receber, página Boletos. Nada foi numerado.";
+}
+
 std::string documentsText(const std::vector<Covered>& rows) {
   std::string text;
   for (const Covered& c : rows)
@@ -91,7 +100,8 @@ SlipResult issueSlip(db::Transaction& tr, const SlipRequest& rq) {
     const Covered& first = rows.front();
     const db::Value nnf2 =
         db::selectValue(tr, "select nnf2 from empresa where codigo=:e", {{"e", first.empresa}});
-    if (!db::isNull(nnf2) && db::toInt64(nnf2) == 1) return refuse(SlipOutcome::CompanyWithoutSlips, {});
+    if (!db::isNull(nnf2) && db::toInt64(nnf2) == 1)
+      return refuse(SlipOutcome::CompanyWithoutSlips, slipFormRefusal(tr, first.empresa));
     std::set<std::int64_t> clients;
     for (const Covered& c : rows) clients.insert(c.codcli);
     if (clients.size() > 1 && !rq.otherRecipientAccepted)

@@ -3,6 +3,7 @@
 // draft invoice bound to the data module's nota.
 #include <tuple>
 
+#include "core/billed_quantity.h"
 #include "core/data/conexao.h"
 #include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
@@ -300,7 +301,8 @@ void TFormdoc::designDetails() {
   gridItensNf.setDataSource(&ditensnf);
   const std::tuple<const char*, const char*, int> columns[] = {
       {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 240}, {"NMARCA", "Marca", 90}, {"UNIDPRO", "Un", 36},
-      {"QTDE2", "Qtde", 64},      {"UNITARIO2", "Unitário", 72}, {"TOTAL2", "Total", 80}, {"ITEMCFOP", "CFOP", 48},
+      {core::kBilledQuantity, "Qtde", 64}, {"UNITARIO2", "Unitário", 72}, {"TOTAL2", "Total", 80},
+      {"ITEMCFOP", "CFOP", 48},
       {"PEDIDO", "Pedido", 60}};
   for (const auto& [name, title, width] : columns) gridItensNf.addColumn(name, title, width);
 
@@ -382,7 +384,7 @@ void TFormdoc::designNfe() {
   gridnfe.setHint("Duplo click desmarca item");
   gridnfe.setDataSource(&ditensnf);
   const std::tuple<const char*, const char*, int> columns[] = {
-      {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 280}, {"UNIDPRO", "Un", 36}, {"QTDE2", "Qtde", 64},
+      {"PRODUTO", "Produto", 64}, {"NPROD", "Descrição", 280}, {"UNIDPRO", "Un", 36}, {core::kBilledQuantity, "Qtde", 64},
       {"UNITARIO2", "Unitário", 72}, {"TOTAL2", "Total", 80}, {"ITEMCFOP", "CFOP", 48}, {"PEDIDO", "Pedido", 60}};
   for (const auto& [name, title, width] : columns) gridnfe.addColumn(name, title, width);
   labelled(ltopera1, topera1, 4, 318, 120, "Tipo de operação");

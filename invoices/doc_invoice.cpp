@@ -3,6 +3,7 @@
 // ("Sair") and the numbering repair ("Núm. N.F").
 #include <string>
 
+#include "core/billed_quantity.h"
 #include "core/data/conexao.h"
 #include "core/invoice_recipient.h"
 #include "core/state.h"
@@ -80,10 +81,10 @@ void TFormdoc::BitBtn1Click() {
 void TFormdoc::seleitens(int filter) {
   state.vordemitensnf = linesOrder(userFlag("O049"));
   const bool ownCompany = configSwitch("O078") == "S";
-  linesSql_ = std::string(
-                  "select i.*,p.nome nprod,p.unidade unidpro,p.codfabrica,p.tributo tributopro,m.nome nmarca,i.obs "
-                  "obsitem,i.tributo tributoitem,p.ptcp clfis,p.ipi ipipro,i.icms icmsitem from itenspedido i join "
-                  "produtos p on i.produto=p.codigo left join marca m on p.marca=m.codigo where i.selecionai=:vsel ") +
+  linesSql_ = "select i.*," + core::billedQuantityColumn("i") +
+              ",p.nome nprod,p.unidade unidpro,p.codfabrica,p.tributo tributopro,m.nome nmarca,i.obs obsitem,"
+              "i.tributo tributoitem,p.ptcp clfis,p.ipi ipipro,i.icms icmsitem from itenspedido i join produtos p on "
+              "i.produto=p.codigo left join marca m on p.marca=m.codigo where i.selecionai=:vsel " +
               lineFilter(filter) + (ownCompany ? " and i.empresa=:vemp" : "") +
               " and (i.nota=0 or i.nota is null) order by " + state.vordemitensnf;
   qitensnf.close();

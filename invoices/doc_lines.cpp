@@ -1,6 +1,7 @@
 // The desk's invoice lines and instalments: dropping or adding a line, the
 // line editor, the order's values back, and the instalment editor with the
 // invoice's instalment text.
+#include "core/billed_quantity.h"
 #include "core/data/conexao.h"
 #include "core/invoice_recipient.h"
 #include "invoices/draft_invoice.h"
@@ -59,7 +60,7 @@ void TFormdoc::BitBtn24Click() {
     const db::Field& f = qitensnf.fieldByName(column);
     return f.isNull() ? std::string("0") : f.asDecimal().formatBr(places, false);
   };
-  e.qtde.setText(shown("QTDE2", 3));
+  e.qtde.setText(shown(core::kBilledQuantity, 3));
   e.unitario.setText(shown("UNITARIO2", 4));
   e.group.setVisible(true);
   e.unitario.setFocus();

@@ -162,7 +162,6 @@ void TFormdoc::BitBtn4Click() {
   rq.terminal = *me;
   rq.otherRecipientAccepted = state.vclientealterado == "s";
   const SlipResult slip = issueSlip(session.conexao.IB_TVKTAB, rq);
-  if (slip.outcome == SlipOutcome::CompanyWithoutSlips) return;
   if (slip.outcome != SlipOutcome::Issued) {
     dialogs().message(slip.message);
     return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/billed_quantity.h"
 #include "core/company/login_company.h"
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
@@ -70,18 +71,20 @@ TFormnota::TFormnota(core::Session& s)
       transportadora(s.conexao.IB_TVKTAB, "transportadora"),
       csosn(s.conexao.IB_TVKTAB, "csosn") {
   nota.setSql("select * from notas where codigo=:vcod");
-  // Plain joins: an item whose product lacks a brand or group still lists.
-  qitens.setSql(
-      "select itenspedido.*,produtos.nome nprod,produtos.codfabrica from itenspedido left join produtos on "
-      "produtos.codigo=itenspedido.produto where itenspedido.nota=:vnota and itenspedido.empresa=:vemp "
-      "order by produtos.nome,itenspedido.codigo");
+  // Plain joins: an item whose product lacks a brand or group still lists,
+  // with the quantity it bills.
+  qitens.setSql("select itenspedido.*," + core::billedQuantityColumn("itenspedido") +
+                ",produtos.nome nprod,produtos.codfabrica from itenspedido left join produtos on "
+                "produtos.codigo=itenspedido.produto where itenspedido.nota=:vnota and itenspedido.empresa=:vemp "
+                "order by produtos.nome,itenspedido.codigo");
   // The total of the lines as the invoice billed them, as the grid shows them.
   qsomaitens.setSql(
       "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
       "itenspedido.empresa=:vemp");
-  itemdet.setSql(
-      "select itenspedido.*,produtos.nome nprod from itenspedido left join produtos on "
-      "produtos.codigo=itenspedido.produto where itenspedido.codigo=:vcod");
+  // "Qtde" edits the stored copy; a base by quantity shows what the line bills.
+  itemdet.setSql("select itenspedido.*," + core::billedQuantityColumn("itenspedido") +
+                 ",produtos.nome nprod from itenspedido left join produtos on "
+                 "produtos.codigo=itenspedido.produto where itenspedido.codigo=:vcod");
   proddet.setSql("select codigo,classificacaofiscal,codbarra1,codipi,ipireal from produtos where codigo=:vcod");
   nfproblema.setSql(kFiscalRecordSql);
   // A row typed on the fiscal-record grid is its own short unit.
@@ -173,7 +176,7 @@ void TFormnota::showContributionBases() {
   for (const auto& b : bases) {
     const bool byQuantity =
         itemdet.active() && !itemdet.isEmpty() && itemdet.fieldByName(b.code).asString().substr(0, 2) == "03";
-    b.box->setDataField(byQuantity ? "QTDE2" : b.base);
+    b.box->setDataField(byQuantity ? core::kBilledQuantity : b.base);
     b.box->setReadOnly(byQuantity);
   }
 }

@@ -153,8 +153,9 @@ class TFormnota : public forms::Form {
   forms::TabSheet tsipi{pgtributos, "tsipi"};
   forms::TabSheet tspis{pgtributos, "tspis"};
   forms::TabSheet tscofins{pgtributos, "tscofins"};
+  // "Importação" keeps nothing: no import declaration is filled for a line
+  // (the NF-e of a client abroad carries the export group instead).
   forms::TabSheet tsimportacao{pgtributos, "tsimportacao"};
-  forms::Label limportacao{tsimportacao, "limportacao"};
   forms::BitBtn BitBtn17{tsdetalhe, "BitBtn17"};  // "Salvar" the item and its product
   // "Base PIS", "Base Cofins": the line's value base, or the quantity a line
   // charged by quantity (situation 03) has for base, shown only.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "core/billed_quantity.h"
 #include "core/layout/design_parts.h"
 #include "core/layout/field_grid.h"
 #include "platform/forms/db_combo_box.h"
@@ -178,7 +179,7 @@ void TFormnota::designItems() {
   const std::tuple<const char*, const char*, int, const char*> columns[] = {
       {"PEDIDO", "Pedido", 56, ""},         {"VD", "VD", 28, ""},
       {"PRODUTO", "Cód.Produto", 64, ""},   {"CODFABRICA", "Cod.Fabricante", 80, ""},
-      {"NPROD", "Produto", 180, ""},        {"QTDE2", "Qtde", 56, ""},
+      {"NPROD", "Produto", 180, ""},        {core::kBilledQuantity, "Qtde", 56, ""},
       {"UNIDADE", "Unid", 36, ""},          {"UNITARIO2", "Unitário", 72, kMoney},
       {"DESCONTO", "Desconto", 64, kMoney}, {"TOTAL2", "Total", 72, kMoney},
       {"ICMS", "Icms", 40, ""},             {"EMPRESA", "Emp", 32, ""},
@@ -245,10 +246,6 @@ void TFormnota::designItems() {
   core::FieldGrid cofins(tscofins, ditemdet, 6, 128, 6, 8);
   dbcofinsb = &cofins.edit("Base Cofins", "COFINSB");
   cofins.edit("Valor Cofins", "COFINSV");
-  limportacao.setBounds(8, 8, 760, 40);
-  limportacao.setWordWrap(true);
-  limportacao.setCaption(
-      "A declaração de importação é preenchida na NF-e de cliente do exterior (UF \"EX\"), uma adição por item.");
   button(BitBtn17, "Salvar", 700, 368, 100, "Salva alterações");
 
   lcorrigir.setCaption("Notas a corrigir");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/billed_quantity.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -62,10 +63,10 @@ const std::string kInvoiceSql =
     " left join transportadora t on t.codigo=n.transporte left join condpagto cp on cp.codigo=n.nfop left join "
     "empresa e on e.codigo=n.empresa where n.codigo=:k";
 
-constexpr const char* kItemsSql =
-    "select i.pedido, i.produto, i.vd, i.qtde2, i.unitario2, i.total2, i.tributo, i.icms, i.ipi, "
-    "p.nome, p.ncm, p.unidade from itenspedido i join produtos p on p.codigo=i.produto "
-    "where i.nota=:n and i.empresa=:e order by p.nome, i.codigo";
+const std::string kItemsSql = "select i.pedido, i.produto, i.vd, " + core::billedQuantityColumn("i") +
+                              ", i.unitario2, i.total2, i.tributo, i.icms, i.ipi, p.nome, p.ncm, p.unidade from "
+                              "itenspedido i join produtos p on p.codigo=i.produto where i.nota=:n and i.empresa=:e "
+                              "order by p.nome, i.codigo";
 
 class Builder {
  public:
@@ -145,7 +146,7 @@ class Builder {
       const bool withIpi = !invoiceIpi.isZero();
       Record r30("30");
       r30.add(items["PRODUTO"].asString()).add(items["NOME"].asString()).add(ncm).add(items["UNIDADE"].asString())
-          .add(formatWithMask("######0.0000;-######0.0000;######0.0000", items["QTDE2"].asDecimal()))
+          .add(formatWithMask("######0.0000;-######0.0000;######0.0000", items[core::kBilledQuantity].asDecimal()))
           .add(formatWithMask("##########0.0000;-##########0.0000;##########0.0000", items["UNITARIO2"].asDecimal()))
           .add(amount(total)).add(firstChars(tributo, 3)).add(formatWithMask(kRate, items["ICMS"].asDecimal()))
           .add(withIpi ? formatWithMask("00.00;-00.00;00.00", items["IPI"].asDecimal()) : formatWithMask(kRate, Decimal()))

@@ -4,6 +4,7 @@
 // the NF-e sums is added to the sums as it is written.
 #include <algorithm>
 
+#include "core/billed_quantity.h"
 #include "core/routines/text_routines.h"
 #include "invoices/code_texts.h"
 #include "invoices/nfe_fill.h"
@@ -65,14 +66,15 @@ void NfeFill::item(const SourceRow& line, int number, const Decimal& iiShare) {
   set("NCM_I05", core::DigitsOnly(line.text("P_CLASSIFICACAOFISCAL")));
   set("CFOP_I08", core::DigitsOnly(line.text("ITEMCFOP")));
   set("uCom_I09", plain(line.text("P_UNIDADE")));
-  set("qCom_I10", quantity(line.number("QTDE2")));
+  const Decimal billed = line.number(core::kBilledQuantity);
+  set("qCom_I10", quantity(billed));
   const Decimal value = line.number("TOTAL2");
   const Decimal vProd = comp ? kZero : value;
   set("vUnCom_I10a", comp ? "0.00" : quantity(line.number("UNITARIO2")));
   set("vProd_I11", money(vProd));
   set("cEANTrib_I12", gtin(line.text("P_CODBARRA1")));
   set("uTrib_I13", plain(line.text("P_UNIDADE")));
-  set("qTrib_I14", quantity(line.number("QTDE2")));
+  set("qTrib_I14", quantity(billed));
   set("vUnTrib_I14a", comp ? "0.00" : quantity(line.number("UNITARIO2")));
   // What the recipient pays for the item: the base of the share of the
   // destination state.

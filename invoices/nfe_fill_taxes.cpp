@@ -3,6 +3,7 @@
 // interstate consumer share.
 #include <algorithm>
 
+#include "core/billed_quantity.h"
 #include "core/routines/ipi_situation.h"
 #include "core/routines/text_routines.h"
 #include "invoices/code_texts.h"
@@ -302,10 +303,10 @@ void NfeFill::itemPisCofins(const SourceRow& line, int number) {
     if (form == nfe::FormaPisCofins::naoTributado) continue;
     const Decimal value = line.number(c.value).rescaled(2);
     if (form == nfe::FormaPisCofins::quantidade) {
-      // Charged per unit sold: the quantity sold (Q10/S09 qBCProd) at the
+      // Charged per unit sold: the quantity billed (Q10/S09 qBCProd) at the
       // amount per unit "Calcular" stored as the line's rate (Q11/S10
       // vAliqProd); the value is their product to the cent, or nothing goes.
-      const Decimal sold = line.number("QTDE2");
+      const Decimal sold = line.number(core::kBilledQuantity);
       const Decimal perUnit = line.number(c.rate).rescaled(4);
       if (sold <= kZero)
         throw Refused(item + "situação tributária de " + c.name + " " + code +

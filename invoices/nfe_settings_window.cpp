@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/layout/design_parts.h"
+#include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
 #include "invoices/frmexemplo.h"
 #include "platform/base/ini_file.h"
@@ -42,7 +43,27 @@ bool soundDocument(const std::string& digits) {
   return core::CpfCnpjCheckDigits(std::string_view(digits).substr(0, digits.size() - 2)) == digits;
 }
 
+std::string companyCnpj(const SettingsCompany& company) { return core::DigitsOnly(company.cnpj); }
+
+std::string companyState(const SettingsCompany& company) { return core::login::trimmed(company.uf); }
+
 }  // namespace
+
+std::optional<std::string> settingsContradiction(const SettingsCompany& company, const std::string& cnpj,
+                                                 const std::string& uf) {
+  std::string differences;
+  const auto differs = [&](const char* what, const std::string& typed, const std::string& own) {
+    if (own.empty() || typed == own) return;
+    differences += std::string(differences.empty() ? "" : "; ") + what + " " + typed + " em vez de " + own;
+  };
+  differs("CNPJ", cnpj, companyCnpj(company));
+  differs("UF", uf, companyState(company));
+  if (differences.empty()) return std::nullopt;
+  return "As configurações diferem da empresa " + std::to_string(company.code) + " - " + company.name +
+         ", cujos CNPJ e UF a NF-e leva: " + differences +
+         ". O servidor e os eventos tomariam os das configurações e a SEFAZ recusaria o envio. Digite os da empresa "
+         "(ou corrija o cadastro da empresa). Nada foi gravado.";
+}
 
 void newSettingsFile(const std::filesystem::path& file, const SettingsCompany& company) {
   const std::filesystem::path defaults = programFile(kDefaults);
@@ -180,6 +201,12 @@ bool TfrmConfigNFe::btnSalvarClick() {
     dialogs().message(kBadTimeout);
     return false;
   }
+  if (const std::optional<std::string> contradiction = settingsContradiction(company_, cnpj, uf)) {
+    dialogs().message(*contradiction);
+    return false;
+  }
+  // What the NF-e's emitter carries, which every check below compares with.
+  const std::string documentCnpj = companyCnpj(company_).empty() ? cnpj : companyCnpj(company_);
   const std::string chain = edCadeia.text();
   if (!chain.empty()) {
     if (const std::string problem = net::caBundleProblem(chain); !problem.empty()) {
@@ -203,11 +230,12 @@ bool TfrmConfigNFe::btnSalvarClick() {
       opened->requireValidNow();
       certificateName = opened->name();
       // The state refuses every message signed for another company (213):
-      // the certificate's CNPJ root must be the company's.
+      // the certificate's CNPJ root must be the one the NF-e carries.
       const std::string holder = opened->cnpj();
-      if (!holder.empty() && cnpj.size() == 14 && holder.substr(0, 8) != cnpj.substr(0, 8)) {
+      if (!holder.empty() && documentCnpj.size() == 14 && holder.substr(0, 8) != documentCnpj.substr(0, 8)) {
         dialogs().message("O certificado " + certificateName + " é do CNPJ " + holder + ", de outra empresa que o " +
-                          "CNPJ " + cnpj + ": a SEFAZ recusaria todo envio. Escolha o certificado desta empresa.");
+                          "CNPJ " + documentCnpj +
+                          ": a SEFAZ recusaria todo envio. Escolha o certificado desta empresa.");
         return false;
       }
     } catch (const std::exception& e) {

@@ -5,14 +5,16 @@
 // state, the CNPJ, the environment, the A1 certificate (a PKCS#12 file he
 // picks, with its password) and the schema check without a text editor.
 // "Salvar" refuses what the state would refuse (a CNPJ with wrong check
-// digits, a certificate that does not open or has expired) with a message
-// and writes nothing; otherwise it writes those keys and leaves every other
-// line of the file as it was. The password is never shown and is stored
+// digits, a CNPJ or state other than the company's, which the NF-e carries, a
+// certificate that does not open, has expired or is another CNPJ's) with a
+// message and writes nothing; otherwise it writes those keys and leaves every
+// other line of the file as it was. The password is never shown and is stored
 // sealed.
 //
 // A company without a settings file gets one first (newSettingsFile).
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,13 @@ struct SettingsCompany {
   std::int64_t code = 0;
   std::string name, cnpj, uf;
 };
+
+// The NF-e takes its emitter's CNPJ and state from the company row, while the
+// state's server and the events take the settings': typed ones that differ
+// from a company's known CNPJ (digits) or state are told, the message naming
+// each difference; nullopt when none.
+std::optional<std::string> settingsContradiction(const SettingsCompany& company, const std::string& cnpj,
+                                                 const std::string& uf);
 
 // The company's file made from the shipped defaults ("nfeConfigPadrao.ini"
 // beside the servers files): its CNPJ digits and state, homologation, and

@@ -1,5 +1,6 @@
 #include "invoices/nfe_source.h"
 
+#include "core/billed_quantity.h"
 #include "core/invoice_recipient.h"
 #include "invoices/draft_invoice.h"
 #include "platform/db/field.h"
@@ -99,7 +100,7 @@ std::optional<NfeSource> readNfeSource(db::Transaction& tr, const NfeSourceKeys&
   db::NamedValues lineParams{{"vsel", std::int64_t{k.terminal}}};
   if (k.ownCompanyLines) lineParams.push_back({"vemp", s.nota.integer("EMPRESA")});
   s.lines = all(tr,
-                std::string("select i.*,") + kProductColumns +
+                "select i.*," + core::billedQuantityColumn("i") + "," + kProductColumns +
                     "mb.nome modbc,mst.nome modbcst,q.nome qipnome from itenspedido i join produtos p on "
                     "i.produto=p.codigo left join cancelamotivo mb on mb.codigo=p.codicms left join cancelamotivo "
                     "mst on mst.codigo=p.codicmsst left join cancelamotivo q on q.tipo='Qip' and "

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_giveback.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -13,8 +13,6 @@
 
 namespace lumenar::invoices {
 namespace {
-
-const Date kNoSettlement = makeDate(1900, 1, 1);
 
 struct Receivable {
   std::int64_t codigo = 0, pedido = 0, nota = 0;
@@ -109,26 +107,20 @@ std::int64_t newQuote(db::Transaction& tr, const Receivable& first) {
   return quote;
 }
 
+// The money of each receivable goes back as it came: every cash entry the
+// sale or a receipt wrote for it (the counter's of either sign, a receipt's
+// at the cash desk), once each; a title whose money never passed the cash
+// (open, or settled where no entry is written) leaves no entry.
 void cashTrace(db::Transaction& tr, const Receivable& r, const CancelRequest& rq) {
-  finance::CashEntry e;
-  e.credito = Decimal();
-  e.debito = r.baixa && *r.baixa > kNoSettlement ? r.valor : Decimal();
-  e.descricao = "Ped Canc " + std::to_string(r.pedido) + "/" + std::to_string(r.codigo) + " " +
-                firstNameForCash(rq.usuarioNome);
-  e.cadastro = e.vencimento = e.baixa = rq.day;
-  e.grupo = r.grupocta;
-  e.conta = r.ctagrupo;
-  e.subconta = r.subctagpo;
-  e.banco = r.bancocart;
-  e.carteira = r.cartbanco;
-  e.pagto = r.condpagto;
-  e.empresa = r.empresa;
-  e.registro = r.codigo;
-  e.motivo = rq.motivo;
-  e.obs = r.obs + " Usuario " + std::to_string(rq.usuario) + " Cancelado Baixa " + toBr(rq.day) + " " +
-          toIso(rq.hour).substr(0, 8) + " " + rq.motivoNome;
-  e.pedinterno = rq.terminalName;
-  finance::insertCashEntry(tr, e);
+  finance::GiveBackBy by;
+  by.descricao = std::string(finance::kOrderCancelled) + std::to_string(r.pedido) + "/" + std::to_string(r.codigo) +
+                 " " + firstNameForCash(rq.usuarioNome);
+  by.day = rq.day;
+  by.motivo = rq.motivo;
+  by.obs = r.obs + " Usuario " + std::to_string(rq.usuario) + " Cancelado Baixa " + toBr(rq.day) + " " +
+           toIso(rq.hour).substr(0, 8) + " " + rq.motivoNome;
+  by.terminal = rq.terminalName;
+  finance::giveBack(tr, finance::TitleSide::Receivable, r.codigo, by);
 }
 
 // The lines back as quote items, and their stock moved back relatively, line

@@ -1,8 +1,10 @@
 #pragma once
 // Cancelling a confirmed sale order from the documents desk: the order's
-// receivables, sale lines and deliveries go; each receivable leaves a cash
-// entry of the cancellation (paid ones with their value as a debit), the
-// cancellation is logged in CANCELAOS, the stock of its lines is put back
+// receivables, sale lines and deliveries go; the money each receivable took
+// or handed back at the counter or the cash desk is given back, one opposite
+// cash entry ("Ped Canc") for each entry it went through and none where no
+// money passed the cash (finance/titles/cash_giveback.h), the cancellation is
+// logged in CANCELAOS, the stock of its lines is put back
 // ("V" adds, "D" subtracts, other kinds leave it) and the lines come back as
 // a new pending quote (VO "V", SITUACAO "P") that can be corrected and
 // confirmed again.

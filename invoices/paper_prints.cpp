@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/billed_quantity.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/number_format.h"
 #include "platform/db/query.h"
@@ -107,9 +108,10 @@ PaperInvoiceData readPaperInvoice(db::Transaction& tr, std::int64_t invoice, db:
                          "select transportadora.* from transportadora join notas on "
                          "notas.transporte=transportadora.codigo where notas.codigo=:vcod",
                          {{"vcod", invoice}});
-  std::vector<std::string> names = {"PRODUTO", "NPROD",   "UNIDADE", "CLFIS", "TRIBUTOITEM", "QTDE", "QTDE2",
-                                    "UNITARIO", "UNITARIO2", "TOTAL", "TOTAL2", "ICMS", "ICMSITEM", "IPI",
-                                    "IPIVL",   "IMPRIME", "CTR7",    "PESO",  "DECIMAISV1"};
+  std::vector<std::string> names = {"PRODUTO",   "NPROD", "UNIDADE", "CLFIS",    "TRIBUTOITEM",
+                                    "QTDE",      core::kBilledQuantity, "UNITARIO", "UNITARIO2",
+                                    "TOTAL",     "TOTAL2", "ICMS",    "ICMSITEM", "IPI",
+                                    "IPIVL",     "IMPRIME", "CTR7",   "PESO",     "DECIMAISV1"};
   d.itens = report::MemoryTable(names);
   db::Query product(tr, "impnotaproduto");
   product.setSql("select ctr7,peso,decimaisv1,nome from produtos where codigo=:vcod");
@@ -166,7 +168,7 @@ report::Report nffatura13Report(PaperInvoiceData& data) {
     rep.element("l13desc").text = itemText(ev, "NPROD");
     rep.element("l13st").text = itemText(ev, "TRIBUTOITEM");
     rep.element("l13un").text = itemText(ev, "UNIDADE");
-    rep.element("l13qtde").text = plainNumber(itemNumber(ev, "QTDE2"));
+    rep.element("l13qtde").text = plainNumber(itemNumber(ev, core::kBilledQuantity));
     const db::Value* places = ev.data ? ev.data->find("DECIMAISV1") : nullptr;
     const int decimals = places && !db::isNull(*places) ? static_cast<int>(db::toInt64(*places)) : 2;
     rep.element("l13unit").text = formatWithMask(core::NumberMask(decimals), itemNumber(ev, "UNITARIO2"));
@@ -175,7 +177,7 @@ report::Report nffatura13Report(PaperInvoiceData& data) {
   r.setHandler("bd13itensBeforePrint", [](report::PrintEvent& ev) {
     const bool hidden = itemText(ev, "IMPRIME") == "N" || itemText(ev, "CTR7") == "S";
     ev.report.band("bd13tot").height = hidden ? 0 : 14;
-    ev["vpeso"].text = plainNumber(itemNumber(ev, "PESO") * itemNumber(ev, "QTDE2"));
+    ev["vpeso"].text = plainNumber(itemNumber(ev, "PESO") * itemNumber(ev, core::kBilledQuantity));
   });
   r.setHandler("RLBand32BeforePrint", [nota](report::PrintEvent& ev) {
     for (int k = 1; k <= 10; ++k) {

@@ -17,8 +17,9 @@ class Transaction;
 namespace lumenar::invoices {
 
 // The invoice form: the invoice with its operation nature (nota), its carrier
-// (transp) and the printed lines (itens: the desk's invoice lines with the
-// product's CTR7, PESO and DECIMAISV1).
+// (transp) and the printed lines (itens: the desk's invoice lines, with the
+// quantity each bills (core::billedQuantityColumn), and the product's CTR7,
+// PESO and DECIMAISV1).
 struct PaperInvoiceData {
   report::MemoryTable nota{{}}, transp{{}}, itens{{}};
 };

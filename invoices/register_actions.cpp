@@ -1,5 +1,6 @@
 #include "invoices/register_actions.h"
 
+#include "core/billed_quantity.h"
 #include "core/invoice_recipient.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -104,15 +105,17 @@ void repairNumbering(db::Transaction& tr, std::optional<std::int64_t> company, s
   db::execute(tr, "update itenspedido set nota=0 where nota=:vnota and empresa=:vemp", key);
 }
 
+// Stores what every reader already takes a line without a quantity of its
+// own to bill (core::billedQuantity).
 void repairQuantities(db::Transaction& tr) {
-  db::execute(tr, "update itenspedido set qtde2=qtde where qtde2=0 or qtde2 is null");
+  db::execute(tr, "update itenspedido set qtde2=qtde where " + core::billedQuantityMissing("itenspedido"));
 }
 
 void repairWorkingCopies(db::Transaction& tr, std::int64_t company, std::int64_t nota) {
   db::execute(tr,
               "update itenspedido set unitario2=unitario,total2=total,qtde2=qtde where nota=:vnota and "
-              "empresa=:vemp and (unitario2=0 or total2=0 or qtde2=0 or unitario2 is null or total2 is null or "
-              "qtde2 is null)",
+              "empresa=:vemp and (unitario2=0 or total2=0 or unitario2 is null or total2 is null or " +
+                  core::billedQuantityMissing("itenspedido") + ")",
               {{"vnota", nota}, {"vemp", company}});
 }
 

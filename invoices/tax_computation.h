@@ -52,7 +52,7 @@ struct TaxClient {
 
 struct TaxLine {
   std::int64_t codigo = 0, codcli = 0, produto = 0;
-  Decimal qtde, total;  // the invoice copies QTDE2 and TOTAL2
+  Decimal qtde, total;  // what the line bills: core::billedQuantity and TOTAL2
   Decimal peso, pesob;
   std::string tributo, cfop, cfopf;
   Decimal icmsnf, icmsnff, valorbasern;

@@ -1,5 +1,6 @@
 #include "invoices/tax_run.h"
 
+#include "core/billed_quantity.h"
 #include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/nfe_source.h"
@@ -98,13 +99,12 @@ TaxClient readClient(const SourceRow& q) {
 // CSOSN, PIS and COFINS code rows, read once for the run.
 std::vector<TaxLine> readLines(db::Transaction& tr, const TaxRunRequest& r, std::int64_t company) {
   db::Query q(tr, "taxlines");
-  q.setSql(std::string(
-               "select i.codigo,i.codcli,i.produto,i.qtde2,i.total2,p.peso,p.pesob,p.tributo,p.cfop,p.cfopf,p.icmsnf,"
-               "p.icmsnff,p.valorbasern,p.calcipi,p.ipireal,p.ipi,p.subgrupo,p.controle,p.precomedio,p.vlpis,p.vlcofins,"
-               "g.nome csosnname,sp.nome pisname,sc.nome cofinsname from itenspedido i join produtos p on "
-               "i.produto=p.codigo left join cancelamotivo g on g.codigo=p.codgenero left join cancelamotivo sp on "
-               "sp.codigo=p.codstpis left join cancelamotivo sc on sc.codigo=p.codstcofins where i.selecionai=:vsel "
-               "and (i.nota=0 or i.nota is null)") +
+  q.setSql("select i.codigo,i.codcli,i.produto," + core::billedQuantityColumn("i") +
+           ",i.total2,p.peso,p.pesob,p.tributo,p.cfop,p.cfopf,p.icmsnf,p.icmsnff,p.valorbasern,p.calcipi,p.ipireal,"
+           "p.ipi,p.subgrupo,p.controle,p.precomedio,p.vlpis,p.vlcofins,g.nome csosnname,sp.nome pisname,sc.nome "
+           "cofinsname from itenspedido i join produtos p on i.produto=p.codigo left join cancelamotivo g on "
+           "g.codigo=p.codgenero left join cancelamotivo sp on sp.codigo=p.codstpis left join cancelamotivo sc on "
+           "sc.codigo=p.codstcofins where i.selecionai=:vsel and (i.nota=0 or i.nota is null)" +
            (r.ownCompanyLines ? " and i.empresa=:vemp" : "") + " order by " + r.linesOrder + ",i.codigo");
   q.setParam("vsel", std::int64_t{r.terminal});
   if (r.ownCompanyLines) q.setParam("vemp", company);
@@ -115,7 +115,7 @@ std::vector<TaxLine> readLines(db::Transaction& tr, const TaxRunRequest& r, std:
     l.codigo = q.fieldByName("CODIGO").asInt64();
     l.codcli = q.fieldByName("CODCLI").asInt64();
     l.produto = q.fieldByName("PRODUTO").asInt64();
-    l.qtde = number(q, "QTDE2");
+    l.qtde = number(q, core::kBilledQuantity);
     l.total = number(q, "TOTAL2");
     l.peso = number(q, "PESO");
     l.pesob = number(q, "PESOB");

@@ -32,6 +32,15 @@
 
 namespace lumenar::core {
 
+// Hints of the fields kept with a condition that no invoice reads: they say
+// what the field is, and that the invoice takes its figures elsewhere.
+inline constexpr const char* kNatureza2Hint = "Apenas anotação: as notas usam a Natureza da Operação";
+inline constexpr const char* kEstadosNatureza2Hint = "Apenas anotação: nenhuma nota troca a natureza pelo estado";
+inline constexpr const char* kStTributHint = "Apenas anotação: as notas usam a St. Tributária do cadastro do produto";
+inline constexpr const char* kMsgHint = "Apenas anotação (ex.: 0001-0002): as notas não imprimem essas mensagens";
+inline constexpr const char* kEstadosStHint =
+    "Apenas anotação: as notas usam a St. Tributária do produto em todos os estados";
+
 class TFormcondpag : public forms::Form {
  public:
   explicit TFormcondpag(Session& session);

@@ -190,8 +190,11 @@ void TFormcondpag::designSettingsPage() {
   db::DataSource& s = session.conexao.ds_condpagto;
   FieldGrid g(tsconfiguracao, s, kColumns, kCellWidth);
   g.edit("Natureza da Operação", "NATUREZA", 2);
-  g.edit("Natureza da Operação 2", "NATUREZA2", 2);
-  g.edit("Estados", "ESTADONOVOCFOP").setHint("Define quais estados usará a natureza 2");
+  // The second nature, the tax situation and messages of the CFOP page and
+  // the states beside them are kept with the condition for the shop's notes:
+  // no invoice reads them, and their hints say so.
+  g.edit("Natureza da Operação 2", "NATUREZA2", 2).setHint(kNatureza2Hint);
+  g.edit("Estados", "ESTADONOVOCFOP").setHint(kEstadosNatureza2Hint);
   g.edit("Cupom", "CUPOMFISCAL");
   for (int i = 1; i <= 4; ++i) {
     const std::string n = std::to_string(i);
@@ -214,15 +217,13 @@ void TFormcondpag::designSettingsPage() {
   const std::pair<forms::TabSheet*, const char*> pages[] = {
       {&tscfop, "CFOP Principal"}, {&tsst1, "CFOP x ICMSST"}, {&tsst2, "CFOP x ICMSST"}, {&tscsosn, "CSOSN x PIS"}};
   for (const auto& [page, caption] : pages) page->setCaption(caption);
-  const char* stHint = "Usado para trocar a ST já definida no cadastro do produto";
   FieldGrid cfop(tscfop, s, 4, 136, 6, 2);
   cfop.edit("CFOP Estado", "OPERACAOFISCAL");
   cfop.edit("Fora Estado", "OPERACAOFISCALFORA");
-  cfop.edit("St.Tribut.", "ASSCFOP").setHint(stHint);
-  cfop.edit("St.Tribut.", "ASSCFOPFORA").setHint(stHint);
-  cfop.edit("Msg", "ASSMSGCFOP", 2).setHint("Exemplo 0001-0002 (deve informar o código da mensagem)");
-  cfop.edit("Estados", "ESTADONOVOTRIB", 2)
-      .setHint("Define quais estados será feito a troca da ST ja definido no item");
+  cfop.edit("St.Tribut.", "ASSCFOP").setHint(kStTributHint);
+  cfop.edit("St.Tribut.", "ASSCFOPFORA").setHint(kStTributHint);
+  cfop.edit("Msg", "ASSMSGCFOP", 2).setHint(kMsgHint);
+  cfop.edit("Estados", "ESTADONOVOTRIB", 2).setHint(kEstadosStHint);
   const std::tuple<forms::TabSheet*, forms::Button*, const char*> st[] = {{&tsst1, &btassociar1, ""},
                                                                           {&tsst2, &btassociar2, "1"}};
   for (const auto& [page, button, n] : st) {

@@ -66,6 +66,9 @@ void loadReportPanelSamples(db::Transaction& tr, const DemoKeys& keys) {
                             {"COFINSB", total},
                             {"PISV", pis},
                             {"COFINSV", cofins},
+                            // What the invoice bills: the whole line.
+                            {"QTDE2", quantity},
+                            {"UNITARIO2", price},
                             {"TOTAL2", total},
                             {"TRIBUTO", text("000")},
                             {"ITEMCSOSN", text("102")},

@@ -124,9 +124,14 @@ void TFormlogin::fillUsers() {
   colabora.open();
   vnusuario.items().clear();
   vnusuario.setText("");
-  for (; !colabora.eof(); colabora.next())
-    if (security::isLoginUser(colabora.fieldByName("O041").asString()))
-      vnusuario.items().add(colabora.fieldByName("COD").asString() + " - " + colabora.fieldByName("NOME").asString());
+  // Read apart from the data module's staff list: windows that stay alive
+  // after they close (the cash desk) keep controls bound to that list, and
+  // walking it would move them, and they it, leaving users out of the box.
+  db::Query staff(dm().IB_TVKTAB, "loginusers");
+  staff.setSql("select cod, nome, o041 from vendedor order by nome");
+  for (staff.open(); !staff.eof(); staff.next())
+    if (security::isLoginUser(staff.fieldByName("O041").asString()))
+      vnusuario.items().add(staff.fieldByName("COD").asString() + " - " + staff.fieldByName("NOME").asString());
   colabora.first();
 }
 

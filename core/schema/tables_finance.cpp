@@ -265,13 +265,15 @@ constexpr Column kRemessaarq[] = {
     integer("REMESSA"),
 };
 
-// Cash entries by settlement date and by bank and portfolio over a period;
-// titles by client, by sale, by issue date, by the terminal mark and by the
+// Cash entries by settlement date, by bank and portfolio over a period and
+// by the title they name (a reversal looks for what the title's money went
+// through); titles by client, by sale, by issue date, by the terminal mark and by the
 // remittance file that carried them.
 constexpr Index kCaixaIndexes[] = {
     {"IX_CAIXA_BAIXA", "BAIXA"},
     {"IX_CAIXA_BANCO", "BANCO, CARTEIRA, BAIXA"},
     {"IX_CAIXA_NPEDIDO", "NPEDIDO"},
+    {"IX_CAIXA_REGISTRO", "REGISTRO"},
 };
 constexpr Index kContarecIndexes[] = {
     {"IX_CONTAREC_CODCLI", "CODCLI"},

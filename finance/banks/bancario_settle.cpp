@@ -4,6 +4,7 @@
 #include "core/data/conexao.h"
 #include "finance/banks/bank_list.h"
 #include "finance/banks/formbancario.h"
+#include "finance/titles/cash_giveback.h"
 #include "finance/titles/desk_receipt.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -98,12 +99,36 @@ void TFormbancario::btestornopagClick() {
   const std::int64_t code = payableToChange();
   if (code == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
-  const std::optional<std::int64_t> reopened =
-      guardedWrite("update contapag set baixa=null where contapag.codigo=:vcod and contapag.baixa > '1900-01-01'",
-                   {{"vcod", code}});
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  // Read again, locked: another window may have settled or reopened it since
+  // the tab was shown. Open while its money left through the cash desk (a
+  // portfolio the bank settles later) still counts as paid: the reversal
+  // brings that back. A settlement on the empty date counts as open.
+  db::Savepoint unit(tr);
+  bool reopened = false;
+  try {
+    const bool settled = db::toInt64(db::selectValue(
+                             tr, "select iif(baixa > '1900-01-01', 1, 0) from contapag where codigo=:c with lock",
+                             {{"c", code}})) == 1;
+    if (settled || !heldEntries(tr, TitleSide::Payable, code).empty()) {
+      reopenTitle(tr, TitleSide::Payable, code,
+                  paymentGivenBackBy(achacta.fieldByName("PEDIDO").asInt64(), code,
+                                     session.state.authenticatedUserCode, session.state.vterminal,
+                                     Timestamp{today(), timeNow()}));
+      reopened = true;
+      unit.release();
+    } else {
+      unit.rollback();  // nothing to give back: the lock goes with the savepoint
+    }
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    unit.rollback();
+    achacta.refresh();
+    dialogs.message("Registro em uso por outro usuário. Nada foi alterado.");
+    return;
+  }
   achacta.refresh();
-  if (!reopened) return;
-  dialogs.message(*reopened ? "Estorno efetuado com sucesso" : "Esta conta não está baixada");
+  dialogs.message(reopened ? "Estorno efetuado com sucesso" : "Esta conta não está baixada");
 }
 
 void TFormbancario::btextratoClick() {

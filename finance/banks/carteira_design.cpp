@@ -7,6 +7,7 @@
 #include "core/registers/search_box.h"
 #include "finance/banks/bank_list.h"
 #include "finance/banks/formcarteira.h"
+#include "finance/slips/collection_terms.h"
 #include "platform/forms/application.h"
 #include "platform/forms/db_combo_box.h"
 
@@ -65,14 +66,11 @@ void TFormcarteira::designSettings() {
                "serviço com Campo próprio = S");
   auto& protesto = tscarteira.add<forms::DBComboBox>("dbOPCAO4");
   protesto.setStyle(forms::ComboStyle::DropDownList);
-  protesto.items().assign({"1 - Protestar Dias Corridos.", "2 - Protestar Dias Úteis.", "3 - Não Protestar.",
-                           "4 - Protestar Fim Falimentar - Dias Úteis.",
-                           "5 - Protestar Fim Falimentar - Dias Corridos.", "8 - Negativação sem Protesto.",
-                           "9 - Cancelamento Protesto Automático "});
+  protesto.items().assign(slips::protestKindChoices());
   protesto.setStoreFirstChar(true);
   protesto.setDataSource(&dm.ds_carteira);
   protesto.setDataField("OPCAO4");
-  // Calendar or working days go into the remittance file; the kind goes to the slip service.
+  // The kind goes into the remittance file in the bank's own code, or is refused where its layout has none.
   protesto.setHint(kProtestKindHint);
   protesto.OnChange = [this] { application().guarded([this] { protestKindChosen(); }); };
   g.place("Tipos de Protesto", protesto, 2);

@@ -9,7 +9,7 @@
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
 #include "finance/banks/replacement.h"
-#include "finance/slips/protest_days.h"
+#include "finance/slips/collection_terms.h"
 #include "finance/slips/remittance_file.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -39,8 +39,15 @@ BankLayout bankLayoutOf(core::Session& session, db::DataSet& d) {
   return {number.substr(0, 3), core::login::trimmed(d.fieldByName("TIPOREMESSA").asString())};
 }
 
-bool protestsInWorkingDays(db::DataSet& d) {
-  return core::login::trimmed(d.fieldByName("OPCAO4").asString()) == slips::kProtestInWorkingDays;
+// What the portfolio asks of its bank, as the edit page holds it.
+slips::TermsCheck termsOf(core::Session& session, db::DataSet& d) {
+  const BankLayout b = bankLayoutOf(session, d);
+  const db::Field& days = d.fieldByName("PROTESTO");
+  return slips::checkPortfolioTerms(b.bank, b.layout,
+                                    {core::login::trimmed(d.fieldByName("OPCAO4").asString()),
+                                     days.isNull() ? 0 : days.asInt64(),
+                                     core::login::trimmed(d.fieldByName("CONF04").asString()) == "1",
+                                     core::login::trimmed(d.fieldByName("REGISTRO").asString()) == "S"});
 }
 
 }  // namespace
@@ -94,38 +101,35 @@ void TFormcarteira::FormActivate() {
 
 bool TFormcarteira::save() {
   db::DataSet& d = session.conexao.carteira;
-  return countersAccepted(session, d, kPortfolioDigits, "NOSSONUMCHR") && protestAccepted() && postList(session, d);
+  return countersAccepted(session, d, kPortfolioDigits, "NOSSONUMCHR") && termsAccepted() && postList(session, d);
 }
 
-// Days the portfolio's bank would refuse in its remittance layout are not saved.
-bool TFormcarteira::protestAccepted() {
+// A kind of protest, protest days or bank-issued slips the portfolio's bank
+// would refuse in its remittance layout are not saved; what a saved choice
+// means that the shop may not expect is said.
+bool TFormcarteira::termsAccepted() {
   db::DataSet& d = session.conexao.carteira;
   if (d.state() == db::DataSetState::Browse || d.state() == db::DataSetState::Inactive) return true;
-  const db::Field& days = d.fieldByName("PROTESTO");
-  const db::Field& bank = d.fieldByName("BANCO");
-  if (days.isNull() || bank.isNull()) return true;
-  const BankLayout b = bankLayoutOf(session, d);
-  const std::string outside = slips::protestDaysOutside(b.bank, b.layout, days.asInt64(), protestsInWorkingDays(d));
-  if (outside.empty()) return true;
-  session.app.dialogs().message("Dias Protesto: " + std::to_string(days.asInt64()) + " dias não servem: " + outside +
-                                ".");
-  return false;
+  if (d.fieldByName("BANCO").isNull()) return true;
+  const slips::TermsCheck terms = termsOf(session, d);
+  if (!terms.refusals.empty()) {
+    session.app.dialogs().message(terms.refusals.front().windowMessage());
+    return false;
+  }
+  for (const slips::TermsNotice& n : terms.notices) session.app.dialogs().message(n.text);
+  return true;
 }
 
-// The remittance file protests by "Dias Protesto" (0 for none) in calendar
-// days, or in working days where the bank's manual has a code for them; any
-// other kind reaches the slip service's text only, which is told where it is
-// chosen.
+// The kind chosen is told at once: refused by the portfolio's layout, or
+// carried in a way the days do not say.
 void TFormcarteira::protestKindChosen() {
   db::DataSet& d = session.conexao.carteira;
-  if (!d.active() || d.isEmpty()) return;
-  const std::string kind = core::login::trimmed(d.fieldByName("OPCAO4").asString());
-  if (kind.empty() || kind == "1") return;
-  if (kind == slips::kProtestInWorkingDays) {
-    const BankLayout b = bankLayoutOf(session, d);
-    if (slips::protestInWorkingDaysWritten(b.bank, b.layout)) return;
-  }
-  session.app.dialogs().message(kProtestKindNotInRemittance);
+  if (!d.active() || d.isEmpty() || d.fieldByName("BANCO").isNull()) return;
+  const slips::TermsCheck terms = termsOf(session, d);
+  for (const slips::TermsRefusal& r : terms.refusals)
+    if (r.field == "Tipos de Protesto") return session.app.dialogs().message(r.windowMessage());
+  for (const slips::TermsNotice& n : terms.notices)
+    if (n.field == "Tipos de Protesto") return session.app.dialogs().message(n.text);
 }
 
 bool TFormcarteira::pesquisa() {

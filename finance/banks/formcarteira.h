@@ -20,17 +20,10 @@
 
 namespace lumenar::finance {
 
-// Said where a portfolio's "Tipos de Protesto" is chosen as a kind its
-// remittance file does not write.
-inline constexpr const char* kProtestKindNotInRemittance =
-    "O arquivo remessa desta carteira não leva esse tipo de protesto: protesta pelos \"Dias Protesto\" da carteira "
-    "(0 não protesta), em dias corridos ou como o banco os conta; o tipo escolhido vale só para o serviço de "
-    "boletos.";
 // The hint of "Tipos de Protesto".
 inline constexpr const char* kProtestKindHint =
-    "O arquivo remessa protesta pelos \"Dias Protesto\": em dias úteis no FEBRABAN240 do Banco do Brasil, "
-    "Santander, Bradesco e Itaú e no CNAB400 do Itaú; nos demais, em dias corridos ou como o banco os conta. "
-    "Os outros tipos valem só para o serviço de boletos.";
+    "O arquivo remessa leva o tipo escolhido no código do banco: \"3 - Não Protestar.\" não protesta, sejam quais "
+    "forem os \"Dias Protesto\"; um tipo que o leiaute do banco não tem não é gravado.";
 
 class TFormcarteira : public forms::Form {
  public:
@@ -87,7 +80,7 @@ class TFormcarteira : public forms::Form {
   void designSettings();
   void designReturnCodes();
   bool save();
-  bool protestAccepted();
+  bool termsAccepted();
   void openReturnCodes();
   void editingReturnCode(bool editing);
 

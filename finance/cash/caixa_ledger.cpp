@@ -24,8 +24,11 @@ constexpr int kEntryPage = 3;
 
 // Descriptions of entries that record a cancelled, deleted or reversed
 // document: such an entry keeps its description. Compared as written.
-constexpr std::array<std::string_view, 6> kProtected = {"Ped Canc", "Ped Exc",  "Item exc",
-                                                        "Cpa Exc",  "Ped Esto", "Prod Exc"};
+// A reversal is known by its description (cash_giveback.h): editing it would
+// let the money it gave back be given back again.
+constexpr std::array<std::string_view, 8> kProtected = {
+    "Ped Canc", "Ped Exc", "Item exc", "Cpa Exc", "Ped Esto", "Prod Exc", "Baixa efetuada cancelada",
+    "Baixa Cta pagar cancelada"};
 // The delete rule knows one more spelling, which stays editable.
 constexpr std::string_view kKeptOnDelete = "Item Exc";
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "finance/cash/settle_common.h"
-#include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_giveback.h"
 #include "platform/base/codepage.h"
 #include "platform/base/decimal.h"
 #include "platform/db/query.h"
@@ -23,79 +23,68 @@ Date emptyDate(settle::Marked kind) {
 
 struct MarkedTitle {
   std::int64_t codigo = 0, pedido = 0;
-  Decimal valor;
   std::string obs;
   bool settled = false;
-  CashEntry entry;  // the title's classification
 };
 
 std::vector<MarkedTitle> readMarked(db::Transaction& tr, settle::Marked kind, const db::Value& mark) {
   const settle::MarkedTable table = settle::tableOf(kind);
   db::Query q(tr, "estorno");
-  q.setSql(std::string("select codigo, pedido, valor, obs, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
-                       "condpagto, empresa, case when baixa > :vvazia then 1 else 0 end quitado from ") +
+  q.setSql(std::string("select codigo, pedido, obs, case when baixa > :vvazia then 1 else 0 end quitado from ") +
            table.name + " where " + table.mark + "=:vmarca order by codigo");
   q.setParam("vvazia", emptyDate(kind));
   q.setParam("vmarca", mark);
   q.open();
   std::vector<MarkedTitle> titles;
-  for (; !q.eof(); q.next()) {
-    MarkedTitle t;
-    t.codigo = q.fieldByName("CODIGO").asInt64();
-    t.pedido = q.fieldByName("PEDIDO").asInt64();
-    t.valor = q.fieldByName("VALOR").asDecimal();
-    t.obs = q.fieldByName("OBS").asString();
-    t.settled = q.fieldByName("QUITADO").asInt64() == 1;
-    t.entry.grupo = q.fieldByName("GRUPOCTA").asInt64();
-    t.entry.conta = q.fieldByName("CTAGRUPO").asInt64();
-    t.entry.subconta = q.fieldByName("SUBCTAGPO").asInt64();
-    t.entry.banco = q.fieldByName("BANCOCART").asInt64();
-    t.entry.carteira = q.fieldByName("CARTBANCO").asInt64();
-    t.entry.pagto = q.fieldByName("CONDPAGTO").asInt64();
-    t.entry.empresa = q.fieldByName("EMPRESA").asInt64();
-    titles.push_back(std::move(t));
-  }
+  for (; !q.eof(); q.next())
+    titles.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("PEDIDO").asInt64(),
+                      q.fieldByName("OBS").asString(), q.fieldByName("QUITADO").asInt64() == 1});
   return titles;
 }
 
-CashEntry reversalEntry(settle::Marked kind, const MarkedTitle& t, const ReversalReason& reason,
-                       const ReversalBy& by) {
-  CashEntry e = t.entry;
+TitleSide sideOf(settle::Marked kind) {
+  return kind == settle::Marked::Receivables ? TitleSide::Receivable : TitleSide::Payable;
+}
+
+GiveBackBy givenBackBy(settle::Marked kind, const MarkedTitle& t, const ReversalReason& reason, const ReversalBy& by) {
   const std::string reference = std::to_string(t.pedido) + "/" + std::to_string(t.codigo);
-  if (kind == settle::Marked::Receivables) {
-    e.debito = t.valor;
-    e.descricao = "Baixa efetuada cancelada " + reference + " " + reason.nome;
-  } else {
-    e.credito = t.valor;
-    e.descricao = "Baixa Cta pagar cancelada " + reference;
-  }
-  e.cadastro = e.vencimento = e.baixa = by.now.date;
-  e.registro = t.codigo;
-  e.motivo = reason.codigo;
-  e.pedinterno = by.terminal;
-  e.obs = reversalStamp(by, reason);
-  return e;
+  GiveBackBy g;
+  g.descricao = kind == settle::Marked::Receivables
+                    ? std::string(kDeskReceiptReversal) + reference + " " + reason.nome
+                    : std::string(kPaymentReversal) + reference;
+  g.motivo = reason.codigo;
+  g.obs = reversalStamp(by, reason);
+  g.day = by.now.date;
+  g.terminal = by.terminal;
+  return g;
 }
 
 int reverseMarked(db::Transaction& tr, settle::Marked kind, const db::Value& mark, const ReversalReason& reason,
                   const ReversalBy& by) {
   const std::vector<MarkedTitle> titles = readMarked(tr, kind, mark);
+  // A title is reversed when it is settled or when money of it is still in
+  // the cash (a sale at the counter or a receipt into a portfolio the bank
+  // settles later leaves the title open with its entry).
+  std::vector<bool> reverses;
   int reopened = 0;
-  for (const MarkedTitle& t : titles) reopened += t.settled ? 1 : 0;
+  for (const MarkedTitle& t : titles) {
+    reverses.push_back(t.settled || !heldEntries(tr, sideOf(kind), t.codigo).empty());
+    reopened += reverses.back() ? 1 : 0;
+  }
   if (reopened == 0) return 0;
   const std::string table = settle::tableOf(kind).name;
   const std::string unmark = std::string(settle::tableOf(kind).mark) + "=null";
-  for (const MarkedTitle& t : titles) {
-    if (!t.settled) {
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const MarkedTitle& t = titles[i];
+    if (!reverses[i]) {
       db::execute(tr, "update " + table + " set " + unmark + " where codigo=:vcod", {{"vcod", t.codigo}});
       continue;
     }
-    // A reopened receivable no longer names who received it (CODCAIXA): its
-    // money went back, so the cash desk may receive it again.
-    const std::string cashier = kind == settle::Marked::Receivables ? "codcaixa=null, " : "";
-    db::execute(tr, "update " + table + " set baixa=null, " + cashier + "obs=:vobs, " + unmark + " where codigo=:vcod",
+    // A reopened title no longer names who settled it (CODCAIXA): its money
+    // went back, so it may be settled again.
+    db::execute(tr, "update " + table + " set baixa=null, codcaixa=null, obs=:vobs, " + unmark + " where codigo=:vcod",
                 {{"vobs", utf8Substr(t.obs + reversalStamp(by, reason), 0, kObs)}, {"vcod", t.codigo}});
-    insertCashEntry(tr, reversalEntry(kind, t, reason, by));
+    giveBack(tr, sideOf(kind), t.codigo, givenBackBy(kind, t, reason, by));
   }
   return reopened;
 }

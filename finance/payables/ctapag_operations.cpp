@@ -222,7 +222,7 @@ void TFormctapag::btnestornoClick() {
   const std::int64_t codigo = currentPayable();
   if (codigo == 0) return;
   const int row = qpagar.recNo();
-  switch (reversePayable(dm().IB_TVKTAB, codigo)) {
+  switch (reversePayable(dm().IB_TVKTAB, codigo, actor())) {
     case PayableReversal::Missing:
       reopenList(row);
       return;

@@ -5,6 +5,7 @@
 
 #include "core/login/login_text.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_giveback.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -127,12 +128,14 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
   return settled;
 }
 
-PayableReversal reversePayable(db::Transaction& tr, std::int64_t codigo) {
+PayableReversal reversePayable(db::Transaction& tr, std::int64_t codigo, const Actor& who) {
   const std::optional<PayableSnapshot> p = readPayable(tr, codigo);
   if (!p) return PayableReversal::Missing;
-  if (!p->baixa) return PayableReversal::Open;
-  db::execute(tr, "update contapag set contapag.baixa=null,contapag.codcaixa=null where contapag.codigo=:vcod",
-              {{"vcod", codigo}});
+  // Paid at the cash desk into a portfolio the bank settles later, a payable
+  // stays open while its money has left: reversing it brings that back.
+  if (!p->baixa && heldEntries(tr, TitleSide::Payable, codigo).empty()) return PayableReversal::Open;
+  reopenTitle(tr, TitleSide::Payable, codigo, paymentGivenBackBy(p->pedido, codigo, who.userCode, who.terminal,
+                                                                 who.now));
   return PayableReversal::Done;
 }
 

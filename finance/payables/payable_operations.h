@@ -53,8 +53,10 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
                                             const Actor& who);
 
 enum class PayableReversal { Done, Missing, Open };
-// Reopens a settled payable: BAIXA and CODCAIXA cleared; the notes stay.
-PayableReversal reversePayable(db::Transaction& tr, std::int64_t codigo);
+// Reopens a settled payable, or one whose money left through the cash desk
+// while it stays open: BAIXA and CODCAIXA cleared, the entries its payment
+// wrote given back once each (none when it wrote none); the notes stay.
+PayableReversal reversePayable(db::Transaction& tr, std::int64_t codigo, const Actor& who);
 
 // Items of a purchase (0 for the reserved numbers).
 std::int64_t purchaseItemCount(db::Transaction& tr, std::int64_t pedido);

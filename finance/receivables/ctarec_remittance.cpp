@@ -170,6 +170,9 @@ void TFormctarec::BitBtn41Click() {
     pesqcta();
     return;
   }
+  // A file written again and left hidden is told apart by the name its
+  // titles carry: it takes its name before they lose it.
+  recoverRemittanceFiles(dm().IB_TVKTAB);
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
         db::executeForKeys(dm().IB_TVKTAB, "update contarec set arqrem=null, numrem=null where codigo in (:keys)",
                            titles);

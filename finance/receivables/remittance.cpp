@@ -32,14 +32,13 @@ std::string fileName(std::int64_t company, Date day, int n) {
 }
 
 // A name carries the day and month, not the year. A record no title carries
-// any more holds its name this long; a run killed before its file took its
-// name is recovered within this span.
+// any more holds its name this long.
 constexpr int kNameHeldDays = 300;
 
 // Whether a committed remittance was given this file name lately: its own
 // record, written in the unit that numbered it, whatever later runs did to
 // the titles.
-bool knownFile(db::Transaction& tr, const std::string& name, Date day) {
+bool recordedLately(db::Transaction& tr, const std::string& name, Date day) {
   return !db::isNull(db::selectValue(tr, "select first 1 1 from remessaarq where arquivo=:f and data>:d",
                                      {{"f", name}, {"d", addDays(day, -kNameHeldDays)}}));
 }
@@ -48,8 +47,19 @@ bool knownFile(db::Transaction& tr, const std::string& name, Date day) {
 // age (last year's twelfth instalment, still open, would otherwise share it
 // with this file and go to the bank again with it), or a record holds it.
 bool nameTaken(db::Transaction& tr, const std::string& name, Date day) {
-  return knownFile(tr, name, day) ||
+  return recordedLately(tr, name, day) ||
          !db::isNull(db::selectValue(tr, "select first 1 1 from contarec where arqrem=:f", {{"f", name}}));
+}
+
+// Whether a hidden file in the slip folder is a committed remittance's: a
+// record of its name, at any age (a file written again keeps the name and
+// record of the remittance it rewrites, however old), while no new
+// remittance could have been given the name (it is still taken). A run undone
+// with its process took only a name nothing held: no title carries it and no
+// record of the last 300 days does, so its file is removed.
+bool committedFile(db::Transaction& tr, const std::string& name, Date day) {
+  return !db::isNull(db::selectValue(tr, "select first 1 1 from remessaarq where arquivo=:f", {{"f", name}})) &&
+         nameTaken(tr, name, day);
 }
 
 // The open titles among those listed, in list order.
@@ -221,9 +231,11 @@ std::vector<slips::RemittanceTitle> fileTitles(db::Transaction& tr, const slips:
   for (const slips::SlipDocument& d : settings.documents) {
     slips::RemittanceTitle t;
     t.codigo = d.titles.front();
-    const slips::FileNumber n = slips::fileNumber(settings.account, d.nossoNumero);
-    t.nossoNumero = n.number;
-    t.nossoNumeroDigit = n.digit;
+    if (!d.nossoNumero.empty()) {  // empty: the bank numbers it
+      const slips::FileNumber n = slips::fileNumber(settings.account, d.nossoNumero);
+      t.nossoNumero = n.number;
+      t.nossoNumeroDigit = n.digit;
+    }
     t.document = d.numeroDocumento;
     t.documentShort = d.numeroDocumento.substr(0, d.numeroDocumento.find('-'));
     t.vencto = d.dataVencimento;
@@ -349,7 +361,15 @@ void writeErrorList(RemittanceOutcome& out) {
 
 void recoverRemittanceFiles(db::Transaction& tr) {
   recoverStagedFiles(mapPath(kRemittanceFolder),
-                     [&](const std::string& name) { return knownFile(tr, name, today()); });
+                     [&](const std::string& name) { return committedFile(tr, name, today()); });
+}
+
+void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept {
+  try {
+    recoverRemittanceFiles(tr);
+  } catch (const std::exception&) {
+    // The next "Remessa" recovers them before it numbers anything.
+  }
 }
 
 PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,

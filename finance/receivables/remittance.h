@@ -11,8 +11,9 @@
 // (REMESSAARQ) and each written title stamped with both (ARQREM, NUMREM). All
 // of this is one unit. The file takes its name only after the unit committed;
 // a run killed before that leaves a hidden file that the next run publishes
-// (its record is there) or removes (it is not): by the record, as later runs
-// may have stamped the same titles with their own names. A refusal, a file
+// (its record is there, however old for a file written again) or removes (it
+// is not): by the record, as later runs may have stamped the same titles with
+// their own names. A refusal, a file
 // that cannot be written or a database failure leaves counters, stamps,
 // records and files as they were. A file name is never given to another
 // remittance while a title carries it, however old: the name has no year.
@@ -72,9 +73,18 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
                                      const SlipPageOptions& page, Timestamp now, int terminal = 0);
 RemittanceOutcome publishRemittance(PreparedRemittance prepared);
 
-// Publishes the remittance files that runs killed after their commit left
-// hidden in the slip folder, and removes those of runs that did not commit.
+// Publishes the remittance files that runs killed after their commit (or
+// whose name was blocked when they were to take it) left hidden in the slip
+// folder, and removes those of runs that did not commit. A hidden file is a
+// committed run's when a record holds its name, at any age (a file written
+// again keeps its old record), and no new remittance could have taken the
+// name. Run at the program's start, by every "Remessa" before it numbers
+// anything, and by "Cancelar Remessa" before the titles lose the name that
+// tells a rewrite's file apart.
 void recoverRemittanceFiles(db::Transaction& tr);
+// The same at the program's start: a failure (the database out of reach)
+// leaves the files for the next run.
+void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept;
 
 // "ddmm" of a day, as the names of the slip folder's files carry it.
 std::string dayMonth(Date d);

@@ -4,7 +4,7 @@
 
 #include "core/login/login_text.h"
 #include "finance/receivables/row_values.h"
-#include "finance/slips/protest_days.h"
+#include "finance/slips/collection_terms.h"
 #include "platform/base/integer_text.h"
 #include "platform/db/query.h"
 
@@ -109,7 +109,7 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
   db::Query q(tr, "remessa");
   q.setSql(
       "select c.codigo, c.nome, c.tiporemessa, c.arquivo, c.cvt, c.carteira, c.agencia, c.conta, c.cedente, "
-      "c.conf01, c.multa, c.protesto, c.opcao4, b.codantes, b.nome bnome, t.empresa, e.nome enome, e.cnpj from contarec t "
+      "c.conf01, c.conf04, c.registro, c.multa, c.protesto, c.opcao4, b.codantes, b.nome bnome, t.empresa, e.nome enome, e.cnpj from contarec t "
       "left join carteira c on c.codigo=t.cartbanco left join banco b on b.codigo=t.bancocart "
       "left join empresa e on e.codigo=t.empresa where t.codigo=:t");
   q.paramByName("t").setAsInteger(firstTitle);
@@ -155,12 +155,12 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
   if (!(fine.rescaled(2, Decimal::Rounding::Truncate) == fine))
     check.fail("A multa da carteira " + p.nome + " (" + fine.formatBr(4, false) +
                "%) tem mais de duas casas decimais, que o arquivo remessa não leva: corrija-a no cadastro da carteira.");
-  const std::int64_t protest = rows::intOf(q, "PROTESTO");
-  a.protestWorkingDays = trimmed(rows::textOf(q, "OPCAO4")) == slips::kProtestInWorkingDays;
-  if (const std::string outside = slips::protestDaysOutside(a.bank, p.layout, protest, a.protestWorkingDays);
-      !outside.empty())
-    check.fail("A carteira " + p.nome + " tem " + std::to_string(protest) + " dias de protesto, mas " + outside +
-               ": corrija o campo \"Dias Protesto\" no cadastro da carteira.");
+  a.protestKind = trimmed(rows::textOf(q, "OPCAO4"));
+  a.bankIssues = trimmed(rows::textOf(q, "CONF04")) == "1";
+  const slips::TermsCheck terms = slips::checkPortfolioTerms(
+      a.bank, p.layout,
+      {a.protestKind, rows::intOf(q, "PROTESTO"), a.bankIssues, trimmed(rows::textOf(q, "REGISTRO")) == "S"});
+  if (!terms.refusals.empty()) check.fail(terms.refusals.front().remittanceMessage(p.nome));
   a.companyName = trimmed(rows::textOf(q, "ENOME"));
   a.companyDocument = withoutSeparators(rows::textOf(q, "CNPJ"));
   if (needs.companyDocument && a.companyDocument.size() != 14 && a.companyDocument.size() != 11)

@@ -4,8 +4,9 @@
 // refusal names the portfolio (or company) and what to correct in its
 // register: a layout the bank is not offered in, an agency or account that is
 // not digits with an optional "-digit", a missing company code where the
-// bank's layout carries one, a fine the file cannot carry, protest days the
-// bank's manual does not accept.
+// bank's layout carries one, a fine the file cannot carry, a kind of protest,
+// protest days or a bank that numbers and issues the slips the bank's manual
+// does not take in that layout (collection_terms.h).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -128,6 +128,7 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
   a.localPagamento = slipBank->localPagamento;
   a.remessa.layout = layout;
   a.remessa.skipDetail[1] = portfolio.text("REGISTRO") == "S";
+  a.remessa.bankIssues = portfolio.text("CONF04") == "1";
   for (std::size_t i = 0; i < 5; ++i) a.remessa.skipDetail[i] = !page.obs[i];
 
   const std::string nome = company.found() ? company.text("NOME") : std::string();
@@ -199,6 +200,17 @@ Payer fillPayer(db::Transaction& tr, std::int64_t codcli, SlipDocument& d) {
   return payer;
 }
 
+// The slips of a portfolio whose bank numbers and issues them are the
+// bank's: printed or mailed by the program they would carry a number the bank
+// never registered.
+std::string bankIssuesRefusal(db::Transaction& tr, std::int64_t portfolio) {
+  const std::string name =
+      trim(db::toText(db::selectValue(tr, "select nome from carteira where codigo=:c", {{"c", portfolio}})));
+  return "Os boletos da carteira " + name +
+         " são numerados e emitidos pelo banco (\"Config. 4\" = 1): o programa não os imprime nem envia. Mande os "
+         "títulos na \"Remessa\".";
+}
+
 std::string documentNumber(const Title& t, const std::string& suffix) {
   return std::to_string(t.nota >= 1 ? t.nota : t.pedido) + suffix;
 }
@@ -252,6 +264,7 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
     if (portfolio.number("JUROSDIA") > Decimal()) d.percentualJurosDia = portfolio.number("JUROSDIA");
     if (portfolio.number("MULTA") > Decimal() && !updated) d.percentualMulta = portfolio.number("MULTA");
     d.diasProtesto = static_cast<int>(std::max<std::int64_t>(0, portfolio.number("PROTESTO").rescaled(0).raw()));
+    d.tipoProtesto = portfolio.text("OPCAO4");
     if (page.obs[1]) {
       d.demonstrativo = remark;
       d.instrucoesCaixa = portfolio.text("MSGINSTRUCAO");
@@ -260,6 +273,15 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
       d.acaoCobrancaRemessa = trim(page.carteiraText.substr(page.carteiraText.find('=') + 2, 2));
     for (const Title* g : group) d.titles.push_back(g->codigo);
 
+    // A bank that numbers and issues the slips gets the title without a
+    // number of the program's: its file says so, and the bank's number comes
+    // back in its return.
+    if (t.nossonumero.empty() && run == SlipRun::Remittance && a.remessa.bankIssues) {
+      for (const Title* g : group)
+        db::execute(tr, "update contarec set dtboleto=:d where codigo=:c", {{"d", day}, {"c", g->codigo}});
+      a.documents.push_back(std::move(d));
+      continue;
+    }
     // The number: the title's own, or the counter's next one, given back when the slip cannot be drawn with it.
     db::Savepoint draw(tr);
     std::string number = t.nossonumero;
@@ -322,6 +344,10 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
   slips::SlipAccountSettings account;
   out.refusal = accountSettings(tr, first, page, account);
   if (!out.refusal.empty()) return out;
+  if (account.remessa.bankIssues && run != SlipRun::Remittance) {
+    out.refusal = bankIssuesRefusal(tr, first.carteira);
+    return out;
+  }
   out.account = std::move(account);
   std::string failure;
   try {

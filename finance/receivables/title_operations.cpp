@@ -7,6 +7,7 @@
 
 #include "finance/receivables/batch_edits.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_giveback.h"
 #include "platform/base/codepage.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -143,7 +144,7 @@ MarkedSums markedSums(db::Transaction& tr, int terminal) {
 std::string reversalDescription(std::int64_t pedido, std::int64_t codigo, const std::string& userName) {
   const std::size_t blank = userName.find(' ');
   const std::string name = blank == std::string::npos ? userName : userName.substr(0, blank + 1);
-  return "Ped Esto " + std::to_string(pedido) + "/" + std::to_string(codigo) + " " + name;
+  return std::string(kReceivableReversal) + std::to_string(pedido) + "/" + std::to_string(codigo) + " " + name;
 }
 
 std::optional<TitleSnapshot> readTitle(db::Transaction& tr, std::int64_t title) {
@@ -188,13 +189,17 @@ Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor&
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return Reversal::Missing;
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
-  if (db::isNull(baixa) || db::toDate(baixa) < makeDate(1900, 1, 1)) return Reversal::Open;
-  db::execute(tr, "update contarec set baixa=null,codcaixa=null where contarec.codigo=:vcod", {{"vcod", title}});
-  CashEntry e = titleLogEntry(*t, who, title);
-  e.descricao = reversalDescription(t->pedido, title, who.userName);
-  e.obs = "Usuario " + std::to_string(who.userCode) + " Cancelado Baixa " + toBr(who.now.date) + " " +
-          timeText(who.now.time) + " ";
-  insertCashEntry(tr, e);
+  const bool settled = !db::isNull(baixa) && db::toDate(baixa) >= makeDate(1900, 1, 1);
+  // A title received at the counter or the cash desk may stay open while
+  // its money is in the cash: reversing it gives that money back too.
+  if (!settled && heldEntries(tr, TitleSide::Receivable, title).empty()) return Reversal::Open;
+  GiveBackBy by;
+  by.descricao = reversalDescription(t->pedido, title, who.userName);
+  by.obs = "Usuario " + std::to_string(who.userCode) + " Cancelado Baixa " + toBr(who.now.date) + " " +
+           timeText(who.now.time) + " ";
+  by.day = who.now.date;
+  by.terminal = who.terminal;
+  reopenTitle(tr, TitleSide::Receivable, title, by);
   return Reversal::Done;
 }
 
@@ -231,8 +236,17 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
     lines.open();
     for (; !lines.eof(); lines.next()) products.insert(intOf(lines, "PRODUTO"));
   }
-  db::execute(tr, "delete from caixa where registro in (select codigo from contarec where pedido=:vped)",
-              {{"vped", t.pedido}});
+  // The sale's cash history goes with it: the entries of its titles, and
+  // not those of a payable that happens to carry the same number.
+  std::vector<std::int64_t> entries;
+  {
+    db::Query titles(tr, "titulosvenda");
+    titles.setSql("select codigo from contarec where pedido=:vped");
+    titles.paramByName("vped").setAsInteger(t.pedido);
+    for (titles.open(); !titles.eof(); titles.next())
+      for (std::int64_t e : entriesOfTitle(tr, TitleSide::Receivable, intOf(titles, "CODIGO"))) entries.push_back(e);
+  }
+  db::executeForKeys(tr, "delete from caixa where codigo in (:keys)", entries);
   db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
   db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
   for (std::int64_t p : products)

@@ -84,8 +84,10 @@ MarkedSums markedSums(db::Transaction& tr, int terminal);
 // (a name without blanks whole).
 std::string reversalDescription(std::int64_t pedido, std::int64_t codigo, const std::string& userName);
 enum class Reversal { Done, Missing, Open };
-// Reopens a settled title and writes the reversal's cash entry (CREDITO and
-// DEBITO 0); the title's earlier entries stay.
+// Reopens a settled title, or one whose money is still in the cash, and
+// gives back the entries its money went through, each once, as "Ped Esto"
+// debits (cash_giveback.h); a title settled without a cash entry gets none.
+// The title's earlier entries stay.
 Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who);
 
 // What "Excluir" does to a title.
@@ -113,7 +115,8 @@ std::optional<TitleSnapshot> readTitle(db::Transaction& tr, std::int64_t title);
 CashEntry titleLogEntry(const TitleSnapshot& title, const Actor& who, std::int64_t registro);
 // The motives a sale deletion may take (CANCELAMOTIVO "Ped").
 bool hasSaleMotives(db::Transaction& tr);
-// Deletes every line, title and cash entry of the sale, recomputes the stock
+// Deletes every line, title and cash entry of the sale's titles (not a
+// payable's entry of the same number), recomputes the stock
 // of its products (recalc, once per product) and writes the log: a CANCELAOS
 // row and a CAIXA row "Ped Exc Ped ...". Gives the products recomputed.
 std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapshot& title, std::int64_t motivo,

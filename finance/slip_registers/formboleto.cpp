@@ -186,7 +186,9 @@ void TFormboleto::PageControl1Change() {
   if (d.boleto.active() && d.boleto.state() != db::DataSetState::Browse) d.boleto.post();
   const int page = PageControl1.activePageIndex();
   if (page == kControle) return;
-  if (!receivablesAccess(session)) {
+  // Only the slip's own page edits it; the orders and items it covers are
+  // shown to whoever reaches the register.
+  if (page == kBoleto && !receivablesAccess(session)) {
     PageControl1.setActivePageIndex(kControle);
     return;
   }
@@ -208,10 +210,12 @@ void TFormboleto::PageControl1Change() {
   }
 }
 
-bool TFormboleto::allowed() { return currentSlip() != 0 && receivablesAccess(session); }
+// "Baixa", "Estorno" and "Cancelar" touch the slip's own row alone: its
+// receivables stay as they are.
+bool TFormboleto::slipChosen() { return currentSlip() != 0; }
 
 void TFormboleto::BitBtn9Click() {
-  if (!allowed()) return;
+  if (!slipChosen()) return;
   if (!qboleto.fieldByName("BAIXA").isNull()) {
     session.app.dialogs().message("Documento já baixado !");
     return;
@@ -227,7 +231,7 @@ void TFormboleto::BitBtn9Click() {
 }
 
 void TFormboleto::BitBtn10Click() {
-  if (!allowed()) return;
+  if (!slipChosen()) return;
   if (qboleto.fieldByName("BAIXA").isNull()) {
     session.app.dialogs().message("Documento em aberto: não há baixa a estornar.");
     return;
@@ -242,7 +246,7 @@ void TFormboleto::BitBtn10Click() {
 }
 
 void TFormboleto::BitBtn2Click() {
-  if (!allowed()) return;
+  if (!slipChosen()) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!qboleto.fieldByName("BAIXA").isNull()) {
     dialogs.message(kSettledFirst);

@@ -7,7 +7,8 @@
 // Life of a slip here: open (BAIXA empty) -> "Baixa" paid on the chosen date
 // -> "Estorno" open again. "Cancelar" removes an open slip and frees its
 // receivables (CONTAREC.BOLETO = 0) in one unit; a paid slip must be reversed
-// first, so no payment's record is lost. Every action needs O003 not "N".
+// first, so no payment's record is lost. Only the slip's own page needs O003
+// not "N"; the actions touch the slip's row alone.
 // Created for each call by the tables hub, shown modally and freed.
 #include <cstdint>
 #include <string>
@@ -93,7 +94,7 @@ class TFormboleto : public forms::Form {
   void design();
   void connectHandlers();
   core::Tconexao& dm();
-  bool allowed();
+  bool slipChosen();
   std::int64_t currentSlip();
   void reopenList();
   void showPage(Page page);

@@ -185,6 +185,9 @@ void TFrmdupl::PageControl1Change() {
   cliente.setText(code ? qdupl.fieldByName("NCLI").asString() : "");
 }
 
+// Settling a duplicata settles the receivables it carries, and its reversal
+// opens them again: the receivables access, as the edit group's own
+// settlement date. Cancelling leaves the receivables as they stand.
 bool TFrmdupl::allowed() { return currentDupl() != 0 && receivablesAccess(session); }
 
 void TFrmdupl::BitBtn9Click() {
@@ -219,7 +222,7 @@ void TFrmdupl::BitBtn10Click() {
 }
 
 void TFrmdupl::BitBtn2Click() {
-  if (!allowed()) return;
+  if (currentDupl() == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!qdupl.fieldByName("BAIXA").isNull()) {
     dialogs.message(kSettledFirst);

@@ -8,8 +8,9 @@
 // one date, in one unit (a receivable already paid at the cash desk keeps its
 // own date) -> "Estorno" reopens it and only the receivables it settled (same
 // date). "Cancelar" refuses a settled duplicata and otherwise frees its
-// receivables (CONTAREC.DUPL = 0) and removes it. The edit group and every
-// action need O003 not "N". Created by the tables hub, shown modally, freed.
+// receivables (CONTAREC.DUPL = 0) and removes it. The edit group, "Baixa"
+// and "Estorno" (they settle and reopen receivables) need O003 not "N".
+// Created by the tables hub, shown modally, freed.
 #include <cstdint>
 #include <string>
 

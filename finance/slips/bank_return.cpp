@@ -27,6 +27,11 @@ struct ReturnBank {
   std::string_view bank;
   std::span<const NumberField> numbers;
   std::string_view otherRecords;  // CNAB 400 record types that carry no title's occurrence, skipped
+  // Where the line gives back the company's identification of the title,
+  // which the remittance fills with the title's code: the return names by it
+  // a title the bank numbered (none of the program's). Only where the bank
+  // numbers the slips of a portfolio ("Config. 4" = 1, collection_terms.h).
+  std::span<const NumberField> company = {};
 };
 
 // 237: type 1, 71-82 the number of 11 and its digit. 341: type 1, 63-70.
@@ -38,10 +43,15 @@ constexpr NumberField k237Number400[] = {{'1', 71, 81}};
 constexpr NumberField k341Number400[] = {{'1', 63, 70}};
 constexpr NumberField k001Number400[] = {{'7', 64, 80}, {'1', 63, 73}};
 
+// The company's identification: 237 type 1, 38-62 "Nº Controle do
+// Participante"; 001 type 7, 39-63 "Número de Controle do Participante".
+constexpr NumberField k237Company400[] = {{'1', 38, 62}};
+constexpr NumberField k001Company400[] = {{'7', 39, 63}};
+
 constexpr ReturnBank kReturn400[] = {
-    {"237", k237Number400, "3"},
+    {"237", k237Number400, "3", k237Company400},
     {"341", k341Number400, "4"},
-    {"001", k001Number400, "235"},
+    {"001", k001Number400, "235", k001Company400},
 };
 
 // Segment T, "Identificação do título no banco": 001 38-57 (the convênio and
@@ -58,9 +68,13 @@ constexpr NumberField k341T[] = {{'T', 41, 48}};
 constexpr NumberField k748T[] = {{'T', 38, 45}};
 constexpr NumberField k756T[] = {{'T', 40, 46}};
 
+// Segment T 106-130, "Identificação do Título na Empresa" (G072), of 001,
+// 237 and 756.
+constexpr NumberField kCompanyT[] = {{'T', 106, 130}};
+
 constexpr ReturnBank kReturn240[] = {
-    {"001", k001T, ""}, {"033", k033T, ""}, {"104", k104T, ""}, {"237", k237T, ""},
-    {"341", k341T, ""}, {"748", k748T, ""}, {"756", k756T, ""},
+    {"001", k001T, "", kCompanyT}, {"033", k033T, ""}, {"104", k104T, ""}, {"237", k237T, "", kCompanyT},
+    {"341", k341T, ""},            {"748", k748T, ""}, {"756", k756T, "", kCompanyT},
 };
 
 constexpr std::string_view kOtherOccurrence = "ocorrência fora da tabela do banco";
@@ -109,7 +123,10 @@ class Index {
   explicit Index(const std::vector<ReturnTitle>& listed) {
     for (const ReturnTitle& t : listed) {
       const std::string n = trimmed(t.nossoNumero);
-      if (n.empty()) continue;
+      if (n.empty()) {
+        withoutNumber_.insert(t.codigo);
+        continue;
+      }
       byNumber_[n].push_back(t.codigo);
       widths_.insert(n.size());
       if (const std::optional<std::string> v = numericValue(n)) byValue_[*v].push_back(t.codigo);
@@ -129,10 +146,21 @@ class Index {
         out.insert(found->second.begin(), found->second.end());
     return out;
   }
+  // A listed title without a number of the program's whose code the
+  // company's field holds.
+  std::optional<std::int64_t> bankNumbered(std::string_view line, const NumberField& company) const {
+    const std::string code = trimmed(cols(line, static_cast<std::size_t>(company.from),
+                                          static_cast<std::size_t>(company.to)));
+    if (code.empty() || code.size() > 18 || !isDigits(code)) return std::nullopt;
+    const auto found = withoutNumber_.find(static_cast<std::int64_t>(parseDigits(code)));
+    if (found == withoutNumber_.end()) return std::nullopt;
+    return *found;
+  }
 
  private:
   std::unordered_map<std::string, std::vector<std::int64_t>> byNumber_, byValue_;
   std::set<std::size_t> widths_;
+  std::set<std::int64_t> withoutNumber_;
 };
 
 void unusable(ReturnLine& l, std::string reason) {
@@ -143,13 +171,15 @@ void unusable(ReturnLine& l, std::string reason) {
 // The occurrence, the title the number names and whether the line pays it;
 // the date and amount are the caller's, by layout.
 void classify(std::string_view line, const OccurrenceTable& occurrences, const NumberField& number,
-              std::string_view code, const Index& index, ReturnLine& l) {
+              const NumberField* company, std::string_view code, const Index& index, ReturnLine& l) {
   l.nossoNumero = trimmed(cols(line, static_cast<std::size_t>(number.from), static_cast<std::size_t>(number.to)));
   l.occurrence = trimmed(code);
   if (l.occurrence.empty()) return unusable(l, "ocorrência em branco");
   const Occurrence* o = findOccurrence(occurrences, code);
   l.meaning = std::string(o ? o->meaning : kOtherOccurrence);
-  const std::set<std::int64_t> titles = index.titlesAt(line, number);
+  std::set<std::int64_t> titles = index.titlesAt(line, number);
+  if (titles.empty() && company)
+    if (const std::optional<std::int64_t> t = index.bankNumbered(line, *company)) titles.insert(*t);
   if (titles.size() == 1) l.title = *titles.begin();
   if (!o || !o->pays) {
     l.kind = ReturnLine::Kind::NotPaid;
@@ -221,12 +251,15 @@ ReturnReading read400(ReturnLines lines, const ReturnBank& bank, const Occurrenc
     const NumberField* number = nullptr;
     for (const NumberField& f : bank.numbers)
       if (f.type == type) number = &f;
+    const NumberField* company = nullptr;
+    for (const NumberField& f : bank.company)
+      if (f.type == type) company = &f;
     if (!number) {
       unusable(l, std::string("tipo de registro \"") + type + "\"");
       out.details.push_back(std::move(l));
       continue;
     }
-    classify(line, occurrences, *number, cols(line, 109, 110), index, l);
+    classify(line, occurrences, *number, company, cols(line, 109, 110), index, l);
     payment(l, line, kPayment400);
     out.details.push_back(std::move(l));
   }
@@ -277,7 +310,8 @@ ReturnReading read240(ReturnLines lines, const ReturnBank& bank, const Occurrenc
     close(std::nullopt);
     ReturnLine l;
     l.line = lines.number;
-    classify(line, occurrences, bank.numbers.front(), cols(line, 16, 17), index, l);
+    classify(line, occurrences, bank.numbers.front(), bank.company.empty() ? nullptr : &bank.company.front(),
+             cols(line, 16, 17), index, l);
     pending = std::move(l);
   }
   close(std::nullopt);

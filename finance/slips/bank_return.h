@@ -7,8 +7,10 @@
 // file and name the chosen bank: CNAB 400 (banks 237, 341 and 001) or CNAB
 // 240 with segments T and U (banks 001, 033, 104, 237, 341, 748 and 756);
 // lines as real files bring them are taken as return_records.h says. A title is found by the
-// nosso-número positions of the bank's own manual only, compared with the
-// number as the bank's files carry it; nothing else in the line can name a
+// nosso-número positions of the bank's own manual, compared with the number
+// as the bank's files carry it; a title the bank numbered (it has none of the
+// program's) by the company's identification the remittance filled with its
+// code, where the bank gives it back; nothing else in the line can name a
 // title. Each bank's positions are rows of bank_return.cpp, its occurrence
 // codes rows of return_occurrences.cpp.
 //
@@ -33,7 +35,7 @@ std::string returnBankRefusal(std::string_view bankName);
 
 struct ReturnTitle {
   std::int64_t codigo = 0;
-  std::string nossoNumero;  // as the bank's files carry it, without its check digit
+  std::string nossoNumero;  // as the bank's files carry it, without its check digit; empty: the bank numbered it
 };
 
 struct ReturnLine {

@@ -41,8 +41,8 @@ constexpr CnabField kSegmentP[] = {
     {58, 58, N, "carteiraCodigo"},
     {59, 59, N, "=1"},  // registered
     {60, 60, N, "=1"},  // a traditional slip
-    {61, 61, N, "=2"},  // the shop issues it
-    {62, 62, A, "=2"},  // and hands it to the payer
+    {61, 61, N, "emissaoBoleto"},       // who issues it: the shop, or the bank (Config. 4)
+    {62, 62, A, "distribuicaoBoleto"},  // and who hands it to the payer
     {63, 77, K, "documento"},
     {78, 85, N, "vencimento8"}, {86, 100, N, "valor"},
     {101, 105, N, ""}, {106, 106, A, ""},
@@ -53,7 +53,7 @@ constexpr CnabField kSegmentP[] = {
     {166, 180, N, ""}, {181, 195, N, ""},                       // IOF, rebate
     {196, 220, K, "usoEmpresa"},
     {221, 221, N, "protestoCodigo"}, {222, 223, N, "protestoDias"},
-    {224, 224, N, "=1"}, {225, 227, A, "=060"},  // written off 60 days after the due date
+    {224, 224, N, "baixaCodigo"}, {225, 227, N, "baixaDias"},  // written off, after any protest
     {228, 229, N, "=09"},                        // reais
     {230, 239, N, ""}, {240, 240, A, ""},
 };
@@ -119,7 +119,7 @@ constexpr CnabField k033P[] = {
     {18, 21, N, "agencia"},  {22, 22, N, "agenciaDv"}, {23, 31, N, "conta"}, {32, 32, N, "contaDv"},
     {33, 41, N, "conta"},    {42, 42, N, "contaDv"},   {43, 44, A, ""},      {45, 57, N, "nossoNumeroComDv"},
     {61, 61, A, ""},         {62, 62, A, ""},          {101, 104, N, ""},    {105, 105, N, "=0"},
-    {224, 224, N, "=3"},     {225, 225, N, "=0"},      {226, 227, N, "=00"}, {228, 229, N, "=00"},
+    {224, 224, N, "baixaCodigo"}, {225, 225, N, "=0"}, {226, 227, N, "baixaDias"}, {228, 229, N, "=00"},
     {230, 240, A, ""}};
 constexpr CnabField k033Q[] = {
     {210, 212, N, "=000"}, {213, 215, N, "=000"}, {216, 218, N, "=000"}, {219, 221, N, "=000"}, {222, 240, A, ""}};
@@ -155,7 +155,7 @@ constexpr CnabField k237P[] = {
 
 // Bank 341: agency of four and account of five with the account's DAC last;
 // the document of ten; no portfolio kind, form or interest code (zeros);
-// written off 60 days after the due date in a field of two.
+// the write-off term in a field of two.
 constexpr CnabField k341File[] = {
     {33, 52, A, ""}, {53, 53, N, "=0"}, {54, 57, N, "agencia"}, {58, 58, A, ""}, {59, 65, N, ""},
     {66, 70, N, "conta"}, {71, 71, A, ""}, {72, 72, N, "contaDv"}, {172, 225, A, ""}, {226, 228, N, ""},
@@ -169,7 +169,7 @@ constexpr CnabField k341P[] = {
     {49, 49, N, "nossoNumeroDv"}, {50, 57, A, ""}, {58, 62, N, ""}, {63, 72, K, "documento"}, {73, 77, A, ""},
     {101, 105, N, ""}, {106, 106, N, ""},
     {107, 108, N, "=01"},  // duplicata mercantil
-    {118, 118, N, ""}, {224, 224, N, "=1"}, {225, 226, N, "=60"}, {227, 239, N, ""}};
+    {118, 118, N, ""}, {224, 224, N, "baixaCodigo"}, {225, 226, N, "baixaDias"}, {227, 239, N, ""}};
 
 // Bank 748: no convênio; numeric account digits; the number of nine with its
 // digit; a document of ten (the bank reads no more of its fifteen);
@@ -200,20 +200,17 @@ const std::array<Febraban240Bank, 7>& banks240() {
   static const std::array<Febraban240Bank, 7> kBanks = {{
       {"001", "BANCO DO BRASIL S.A.", "083", "00000", "042",
        {.fileHeader = k001File, .lotHeader = k001Lot, .p = k001P, .lotTrailer = k001LotTrailer},
-       {.workingDaysProtestCode = "2", .portfolioCodes = k001Portfolios}},
+       {.portfolioCodes = k001Portfolios}},
       {"033", "BANCO SANTANDER", "040", "00000", "030",
        {.fileHeader = k033File, .lotHeader = k033Lot, .p = k033P, .q = k033Q, .r = k033R,
         .lotTrailer = k033LotTrailer, .fileTrailer = k033FileTrailer},
-       {.noProtestCode = "0", .workingDaysProtestCode = "2", .interestDateIsDueDate = true,
-        .portfolioCodes = k033Portfolios}},
+       {.interestDateIsDueDate = true, .portfolioCodes = k033Portfolios}},
       {"104", "CAIXA ECONOMICA FEDERAL", "101", "00000", "060",
        {.fileHeader = k104File, .lotHeader = k104Lot, .p = k104P, .r = k104R, .lotTrailer = k104LotTrailer,
         .fileTrailer = k104FileTrailer},
        {}},
-      {"237", "BRADESCO", "084", "06250", "042", {.fileHeader = k237File, .lotHeader = k237Lot, .p = k237P},
-       {.workingDaysProtestCode = "2"}},
-      {"341", "BANCO ITAU SA", "040", "00000", "030", {.fileHeader = k341File, .lotHeader = k341Lot, .p = k341P},
-       {.workingDaysProtestCode = "2"}},
+      {"237", "BRADESCO", "084", "06250", "042", {.fileHeader = k237File, .lotHeader = k237Lot, .p = k237P}, {}},
+      {"341", "BANCO ITAU SA", "040", "00000", "030", {.fileHeader = k341File, .lotHeader = k341Lot, .p = k341P}, {}},
       {"748", "SICREDI", "081", "01600", "040", {.fileHeader = k748File, .lotHeader = k748Lot, .p = k748P},
        {.fineDateIsDueDate = true}},
       {"756", "SICOOB", "081", "00000", "040", {.fileHeader = k756File, .lotHeader = k756Lot, .p = k756P},
@@ -244,11 +241,6 @@ Tables tablesOf(const Febraban240Bank& b) {
 
 bool febraban240Offered(std::string_view bank) { return bank240Of(bank) != nullptr; }
 
-bool febraban240WorkingDaysProtest(std::string_view bank) {
-  const Febraban240Bank* b = bank240Of(bank);
-  return b && !b->words.workingDaysProtestCode.empty();
-}
-
 RemittanceFile writeFebraban240(const RemittanceAccount& account, const RemittanceHeader& header,
                                 const std::vector<RemittanceTitle>& titles) {
   const Febraban240Bank& b = *bank240Of(account.bank);
@@ -269,7 +261,7 @@ RemittanceFile writeFebraban240(const RemittanceAccount& account, const Remittan
   int inLot = 0;
   Decimal total;
   for (const RemittanceTitle& title : titles) {
-    CnabValues values = titleValues(account, title, b.words, widthOf(t.p, "documento"));
+    CnabValues values = titleValues(kFebraban240, account, title, b.words, widthOf(t.p, "documento"));
     values.insert(file.begin(), file.end());
     std::string records, refusal;
     int n = inLot;

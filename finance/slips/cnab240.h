@@ -9,7 +9,6 @@
 namespace lumenar::finance::slips {
 
 bool febraban240Offered(std::string_view bank);
-bool febraban240WorkingDaysProtest(std::string_view bank);
 
 RemittanceFile writeFebraban240(const RemittanceAccount& account, const RemittanceHeader& header,
                                 const std::vector<RemittanceTitle>& titles);

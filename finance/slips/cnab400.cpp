@@ -31,7 +31,7 @@ constexpr CnabField kBradescoDetail[] = {
     {66, 66, N, "multaIndicador"}, {67, 70, N, "multaPercentual"},
     {71, 81, N, "nossoNumero"}, {82, 82, A, "nossoNumeroDv"},
     {83, 92, N, ""},
-    {93, 93, N, "=2"},  // the shop issues the slip, the bank registers it
+    {93, 93, N, "emissaoBoleto"},  // 2: the shop issues the slip, the bank registers it; 1: the bank issues
     {94, 94, A, "=N"},
     {95, 104, A, ""}, {105, 105, A, ""}, {106, 106, N, "=2"}, {107, 108, A, ""},
     {109, 110, N, "=01"},
@@ -101,10 +101,8 @@ struct Cnab400Bank {
 
 const std::array<Cnab400Bank, 2>& banks400() {
   static const std::array<Cnab400Bank, 2> kBanks = {{
-      {"237", kBradescoHeader, kBradescoDetail, {},
-       {.protestInstruction = "06", .noProtestInstruction = "00"}, "\x1a"},
-      {"341", kItauHeader, kItauDetail, kItauFine,
-       {.protestInstruction = "09", .workingDaysProtestInstruction = "35", .noProtestInstruction = "10"}, ""},
+      {"237", kBradescoHeader, kBradescoDetail, {}, {}, "\x1a"},
+      {"341", kItauHeader, kItauDetail, kItauFine, {}, ""},
   }};
   return kBanks;
 }
@@ -118,11 +116,6 @@ const Cnab400Bank* bank400Of(std::string_view bank) {
 }  // namespace
 
 bool cnab400Offered(std::string_view bank) { return bank400Of(bank) != nullptr; }
-
-bool cnab400WorkingDaysProtest(std::string_view bank) {
-  const Cnab400Bank* b = bank400Of(bank);
-  return b && !b->words.workingDaysProtestInstruction.empty();
-}
 
 RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHeader& header,
                             const std::vector<RemittanceTitle>& titles) {
@@ -141,7 +134,7 @@ RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHe
   out.bytes += head.text + "\r\n";
   int last = 1;
   for (const RemittanceTitle& t : titles) {
-    CnabValues values = titleValues(account, t, b.words, widthOf(b.detail, "documento"));
+    CnabValues values = titleValues(kCnab400, account, t, b.words, widthOf(b.detail, "documento"));
     values.insert(file.begin(), file.end());
     const CnabRecord detail = record(b.detail, values, last + 1);
     const bool withFine = !b.fine.empty() && t.finePercent > Decimal();

@@ -7,7 +7,6 @@
 namespace lumenar::finance::slips {
 
 bool cnab400Offered(std::string_view bank);
-bool cnab400WorkingDaysProtest(std::string_view bank);
 
 RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHeader& header,
                             const std::vector<RemittanceTitle>& titles);

@@ -16,12 +16,6 @@ bool remittanceOffered(std::string_view bank, std::string_view layout) {
   return false;
 }
 
-bool protestInWorkingDaysWritten(std::string_view bank, std::string_view layout) {
-  if (layout == kCnab400) return cnab400WorkingDaysProtest(bank);
-  if (layout == kFebraban240) return febraban240WorkingDaysProtest(bank);
-  return false;
-}
-
 std::string remittanceRefusal(std::string_view bank, std::string_view layout) {
   return "O arquivo remessa " + std::string(layout.empty() ? "sem formato" : layout) + " do banco " +
          std::string(bank.empty() ? "sem número" : bank) +

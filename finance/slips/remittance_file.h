@@ -4,7 +4,8 @@
 // 033, 104, 237, 341, 748 and 756). One writer per layout, each driven by a
 // table of fields per bank (cnab400.cpp, cnab240.cpp); the values come from
 // the same slip documents the printed slips come from, so the file says what
-// the slip says: value, due date, fine, daily interest, acceptance, protest.
+// the slip says: value, due date, fine, daily interest, acceptance, protest
+// (its kind, days and write-off term as collection_terms.h gives them).
 //
 // A title whose data the layout cannot carry (a number wider than its field)
 // is left out with its reason; the others are written. Records end with CR LF;
@@ -25,10 +26,6 @@ inline constexpr std::string_view kFebraban240 = "FEBRABAN240";
 
 // Whether this version writes the layout for the bank; the refusal names both.
 bool remittanceOffered(std::string_view bank, std::string_view layout);
-// Whether the bank's manual has a code or instruction for a protest in
-// working days in that layout, which the file then writes for a portfolio
-// that protests so; elsewhere its protest goes in calendar days.
-bool protestInWorkingDaysWritten(std::string_view bank, std::string_view layout);
 std::string remittanceRefusal(std::string_view bank, std::string_view layout);
 
 // The portfolio's account, its texts already split and checked (digits only).
@@ -42,7 +39,8 @@ struct RemittanceAccount {
   std::string beneficiary;                // CEDENTE before "/": convênio, beneficiary code
   std::string companyName;
   std::string companyDocument;            // CNPJ or CPF digits
-  bool protestWorkingDays = false;        // the portfolio's kind of protest is "2 - Protestar Dias Úteis"
+  std::string protestKind;                // "Tipos de Protesto" (collection_terms.h), "" when none was chosen
+  bool bankIssues = false;                // "Config. 4" = 1: the bank numbers and issues the slips
 };
 
 struct RemittanceHeader {
@@ -54,7 +52,8 @@ struct RemittanceHeader {
 // One slip as the bank registers it.
 struct RemittanceTitle {
   std::int64_t codigo = 0;             // the receivable title, in "uso da empresa"
-  std::string nossoNumero;             // as the bank's files carry it, without its check digit
+  std::string nossoNumero;             // as the bank's files carry it, without its check digit; empty:
+                                       // the bank numbers it (bankIssues), the file says so
   std::string nossoNumeroDigit;        // "" where the bank has none
   std::string document;                // the slip's document number
   std::string documentShort;           // the same without the instalment, for narrower fields

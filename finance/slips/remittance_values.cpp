@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "finance/slips/collection_terms.h"
+
 namespace lumenar::finance::slips {
 namespace {
 
@@ -59,15 +61,15 @@ CnabValues fileValues(const RemittanceAccount& a, const RemittanceHeader& h) {
   };
 }
 
-CnabValues titleValues(const RemittanceAccount& a, const RemittanceTitle& t, const BankWords& words,
-                       std::size_t documentWidth) {
+CnabValues titleValues(std::string_view layout, const RemittanceAccount& a, const RemittanceTitle& t,
+                       const BankWords& words, std::size_t documentWidth) {
   const bool interest = t.interestPerDay.rescaled(2, Decimal::Rounding::HalfUp) > Decimal();
   const bool fine = t.finePercent > Decimal();
-  const bool protest = t.protestDays > 0;
-  // A portfolio protesting in working days gets the bank's code for them where
-  // the manual has one; elsewhere the days go as the bank counts them.
-  const std::string_view workingCode = a.protestWorkingDays ? words.workingDaysProtestCode : "";
-  const std::string_view workingInstruction = a.protestWorkingDays ? words.workingDaysProtestInstruction : "";
+  const SlipTerms terms = slipTerms(a.bank, layout, a.protestKind, t.protestDays);
+  // A slip without a number of the program's goes as the bank's to number
+  // and issue; one that has its number already is the shop's (its payer may
+  // hold it).
+  const bool bankIssued = a.bankIssues && t.nossoNumero.empty();
   const Date dayAfter = addDays(t.vencto, 1);
   std::string portfolioCode(words.portfolioCode);
   for (const auto& [portfolio, code] : words.portfolioCodes)
@@ -75,12 +77,13 @@ CnabValues titleValues(const RemittanceAccount& a, const RemittanceTitle& t, con
   // A postal code that lost its leading zero gets it back; a longer one is refused by its field.
   const bool cepFits = t.payerCep.size() <= 8;
   const std::string cep = cepFits ? std::string(8 - t.payerCep.size(), '0') + t.payerCep : t.payerCep;
-  const std::string days = protest ? std::to_string(t.protestDays) : "0";
   CnabValues v = {
       {"usoEmpresa", std::to_string(t.codigo)},
       {"nossoNumero", t.nossoNumero},
-      {"nossoNumeroDv", t.nossoNumeroDigit},
+      {"nossoNumeroDv", bankIssued ? "0" : t.nossoNumeroDigit},
       {"nossoNumeroComDv", t.nossoNumero + t.nossoNumeroDigit},
+      {"emissaoBoleto", bankIssued ? "1" : "2"},
+      {"distribuicaoBoleto", bankIssued ? "1" : "2"},
       {"carteiraCodigo", portfolioCode},
       {"documento", t.document.size() <= documentWidth ? t.document : t.documentShort},
       {"vencimento6", ddmmyy(t.vencto)},
@@ -97,11 +100,11 @@ CnabValues titleValues(const RemittanceAccount& a, const RemittanceTitle& t, con
       {"multaData6", fine ? ddmmyy(dayAfter) : "0"},
       {"multaData8", fine ? ddmmyyyy(words.fineDateIsDueDate ? t.vencto : dayAfter) : "0"},
       {"multaPercentual", fine ? cents(t.finePercent) : "0"},
-      {"protestoDias", days},
-      {"protestoCodigo", std::string(!protest ? words.noProtestCode : workingCode.empty() ? "1" : workingCode)},
-      {"instrucao1", std::string(!protest             ? words.noProtestInstruction
-                                 : workingInstruction.empty() ? words.protestInstruction
-                                                              : workingInstruction)},
+      {"protestoDias", std::to_string(terms.protestDays)},
+      {"protestoCodigo", terms.protestCode},
+      {"instrucao1", terms.protestCode},
+      {"baixaCodigo", terms.writeOffCode},
+      {"baixaDias", std::to_string(terms.writeOffDays)},
       {"sacadoTipo", personKind(t.payerDocument)},
       {"sacadoTipo2", "0" + personKind(t.payerDocument)},
       {"sacadoDocumento", t.payerDocument},

@@ -21,6 +21,7 @@ struct RemittanceSettings {
   std::string file;
   std::string sequence;   // seven digits
   std::array<bool, 5> skipDetail{};  // detail records 1..5 left out
+  bool bankIssues = false;           // "Config. 4" = 1: the bank numbers and issues the slips
 };
 
 struct EmailDefaults {
@@ -67,8 +68,9 @@ struct SlipDocument {
   Decimal valorDocumento;
   Decimal percentualJurosDia, percentualMulta;  // percentages; zero prints no instruction
   int diasProtesto = 0;
+  std::string tipoProtesto;  // the portfolio's "Tipos de Protesto" (collection_terms.h), "" when none
   std::string acaoCobrancaRemessa;
-  std::string nossoNumero;  // without its check digit
+  std::string nossoNumero;  // without its check digit; empty: the bank numbers the slip (remittance only)
   std::string demonstrativo, instrucoesCaixa;
   std::vector<std::pair<std::string, std::string>> meusDados;
   std::vector<EmailEntry> emails;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "finance/slips/collection_terms.h"
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_receipt.h"
 #include "platform/base/number_format.h"
@@ -211,14 +212,17 @@ std::string bankName(std::string_view bank) {
 
 std::string percent(const Decimal& d) { return formatWithMask("0.00##", d); }
 
-// The instructions block: the cashier's text, then the charges the portfolio sets.
-std::string instructions(const SlipDocument& d) {
+// The instructions block: the cashier's text, then the charges the portfolio
+// sets, and its protest as the bank will run it.
+std::string instructions(const SlipAccountSettings& a, const SlipDocument& d) {
   std::string text = d.instrucoesCaixa;
   const auto line = [&text](const std::string& l) { text += (text.empty() ? "" : "\n") + l; };
   if (d.percentualMulta > Decimal()) line("Após o vencimento cobrar multa de " + percent(d.percentualMulta) + "%");
   if (d.percentualJurosDia > Decimal())
     line("Após o vencimento cobrar juros de " + percent(d.percentualJurosDia) + "% ao dia");
-  if (d.diasProtesto > 0) line("Protestar " + std::to_string(d.diasProtesto) + " dias após o vencimento");
+  if (const std::string protest = protestInstruction(a.account.bank, a.remessa.layout, d.tipoProtesto, d.diasProtesto);
+      !protest.empty())
+    line(protest);
   return text;
 }
 
@@ -241,7 +245,7 @@ std::vector<db::Value> rowOf(const SlipAccountSettings& a, const SlipDocument& d
           a.account.portfolio,
           "R$",
           formatMoney(d.valorDocumento),
-          instructions(d),
+          instructions(a, d),
           d.nomeSacado + doc,
           d.enderecoSacado + (d.bairroSacado.empty() ? "" : " - " + d.bairroSacado),
           d.cepSacado + " " + d.cidadeSacado + (d.estadoSacado.empty() ? "" : "-" + d.estadoSacado),

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "finance/titles/title_side.h"
+
 namespace lumenar::db {
 class Transaction;
 }
 
 namespace lumenar::finance {
-
-enum class TitleSide { Receivable, Payable };
 
 // The rule as an SQL condition over the side's table as a statement names it
 // (contarec, contapag): true for an open title whose money already moved.

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/billed_quantity.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -31,27 +32,35 @@ std::string plain(std::string_view s) { return core::RemoveAccents(s); }
 std::string owner(const char* what, std::int64_t code) { return std::string(what) + " " + std::to_string(code); }
 std::string countryCode(const std::string& code) { return code.empty() ? code : zeros(code, 5); }
 
-// The invoices of the file: the company's in the period, each valid one and
+// The invoices of the file: the company's in the period, each valid one,
 // each NF-e the state authorised and later cancelled (kept by its key and
-// protocol). Drafts ('X') stay out, as does an invoice cancelled before the
-// state authorised it: its number is no document; once the state has
-// invalidated it, the state's record of it (NFENUMEROS) is what the file
-// writes, in the periods whose layout takes invalidated numbers.
+// protocol) and each cancelled paper invoice (model 01: no key), whose
+// printed number was a document of its own. Drafts ('X') stay out, as does
+// an NF-e cancelled before the state authorised it (a key, no protocol), or
+// before it had a key (its number the state invalidated): its number is no
+// document; the state's record of the invalidation (NFENUMEROS) is what the
+// file writes, in the periods whose layout takes invalidated numbers.
 constexpr const char* kPeriod = "notas.emissao>=:vini and notas.emissao<=:vfim and notas.empresa=:vemp";
 constexpr const char* kValid = "(notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X'))";
 const std::string kValidInvoices = std::string(kPeriod) + " and " + kValid;
-const std::string kInvoices = std::string("from notas left join condpagto on condpagto.codigo=notas.condpagto where ") +
-                              kPeriod + " and (" + kValid +
-                              " or (notas.cancelada='S' and char_length(trim(notas.chave))=44 and "
-                              "coalesce(trim(notas.protocolo),'')<>''))";
+// A number the state invalidated at the company's request: a range with the
+// state's protocol and no key (a number the state holds under a key is an
+// NF-e it authorised, not an invalidated one).
+constexpr const char* kInvalidatedRange = "coalesce(trim(h.chave),'')='' and coalesce(trim(h.protocolo),'')<>''";
+const std::string kInvoices =
+    std::string("from notas left join condpagto on condpagto.codigo=notas.condpagto where ") + kPeriod + " and (" +
+    kValid +
+    " or (notas.cancelada='S' and char_length(trim(notas.chave))=44 and coalesce(trim(notas.protocolo),'')<>'') "
+    "or (notas.cancelada='S' and coalesce(trim(notas.chave),'')='' and not exists (select 1 from nfenumeros h "
+    "where h.empresa=notas.empresa and notas.nota between h.nnfini and h.nnffin and " +
+    kInvalidatedRange + ")))";
 // A denied NF-e keeps "DENEGADA ..." as its protocol.
 constexpr const char* kNotDenied = " and coalesce(notas.protocolo,'') not starting with 'DENEGADA'";
-// The numbers the state invalidated at the company's request, by the day it
-// did: a range with the state's protocol and no key (a number the state holds
-// under a key is an NF-e it authorised, not an invalidated one).
-constexpr const char* kInvalidated =
-    "from nfenumeros h where h.empresa=:vemp and h.data>=:vini and h.data<=:vfim and h.nnffin>=h.nnfini and "
-    "coalesce(trim(h.chave),'')='' and coalesce(trim(h.protocolo),'')<>''";
+// The numbers the state invalidated at the company's request, by the day it did.
+const std::string kInvalidated =
+    std::string("from nfenumeros h where h.empresa=:vemp and h.data>=:vini and h.data<=:vfim and "
+                "h.nnffin>=h.nnfini and ") +
+    kInvalidatedRange;
 // The file's invoices in the order block C writes them; the lines of each
 // invoice follow this order too.
 constexpr const char* kInvoiceOrder = "notas.emissao, notas.nota, notas.codigo";
@@ -156,8 +165,8 @@ class Efd {
   // the batch, not one per invoice); lines of invoices passed over are let go.
   void eachLine(db::Query& n, const std::function<void(db::Query&)>& row);
   void shortForm(db::Query& n, Fate fate);
-  void shortC100(std::string_view operation, std::string_view situation, const std::string& serie,
-                 std::int64_t number, const std::string& key, const std::string& who);
+  void shortC100(std::string_view operation, std::string_view situation, std::string_view model,
+                 const std::string& serie, std::int64_t number, const std::string& key, const std::string& who);
   void invalidatedNumbers(const std::function<void()>& written);
   std::string paymentIndicator(db::Query& n) const;
   std::string natureOf(db::Query& n) const;
@@ -214,13 +223,16 @@ void Efd::company() {
       file_.add(layout_.record("0015"), {utf8ToUpper(state), core::DigitsOnly(substitute)}, who);
     }
     // The accountant: name, CRC and e-mail as the company window keeps them,
-    // and the one document it holds, a CPF or the office's CNPJ.
+    // and the one document it holds, a CPF or the office's CNPJ. The window
+    // keeps other settings in the accountant's other columns (the SAT's code,
+    // the time zone, the service rate, the slip token, the software house's
+    // CNPJ in FAXCONTADOR): none of them is the accountant's.
     const std::string document = digitsOf(e, "CNPJCONTADOR");
     file_.add(layout_.record("0100"),
               {text(e, "NOMECONTADOR"), document.size() == 11 ? document : "", text(e, "CRCCONTADOR"),
                document.size() == 14 ? document : "", first(digitsOf(e, "CEPCONTADOR"), 8),
                joined({text(e, "LOGRACONTADOR"), text(e, "NUMCONTADOR")}), "", "", text(e, "BAIRROCONTADOR"), "",
-               first(digitsOf(e, "FAXCONTADOR"), 11), text(e, "EMAILCONTADOR"),
+               "", text(e, "EMAILCONTADOR"),
                first(codes_.placeCode("Cid", text(e, "CIDADECONTADOR")), 7)},
               "contador da " + who);
   });
@@ -360,12 +372,13 @@ void Efd::invoices() {
   blockC_.add(layout_.record("C990"), {std::to_string(blockC_.blockLines('C') + 1)});
 }
 
-// A cancelled (02) or denied (04) NF-e: its identification and key alone. No
-// lines follow.
+// A cancelled (02) or denied (04) invoice: its identification alone, an
+// NF-e's with its key; a paper invoice (model 01) has none. No lines follow.
 void Efd::shortForm(db::Query& n, Fate fate) {
   const std::int64_t nota = n.fieldByName("NOTA").asInt64();
-  shortC100(text(n, "SAIENTR") == "E" ? "0" : "1", fate == Fate::Cancelled ? "02" : "04", text(n, "SERIE"), nota,
-            checkedKey(trim(text(n, "CHAVE")), nota), owner("nota", nota));
+  const std::string key = checkedKey(trim(text(n, "CHAVE")), nota);
+  shortC100(text(n, "SAIENTR") == "E" ? "0" : "1", fate == Fate::Cancelled ? "02" : "04", key.empty() ? "01" : "55",
+            text(n, "SERIE"), nota, key, owner("nota", nota));
 }
 
 // Each number the state invalidated in the period (05): its identification
@@ -377,26 +390,27 @@ void Efd::invalidatedNumbers(const std::function<void()>& written) {
        period(), [&](db::Query& h) {
          for (std::int64_t number = h.fieldByName("NNFINI").asInt64(), end = h.fieldByName("NNFFIN").asInt64();
               number <= end; ++number) {
-           shortC100("1", "05", trim(text(h, "SERIE")), number, "", owner("número inutilizado", number));
+           shortC100("1", "05", "55", trim(text(h, "SERIE")), number, "", owner("número inutilizado", number));
            written();
          }
        });
 }
 
-// A C100 of an NF-e of the shop's own issue that fills its identification
-// alone: with the key (02, 04), or without one (05).
-void Efd::shortC100(std::string_view operation, std::string_view situation, const std::string& serie,
-                    std::int64_t number, const std::string& key, const std::string& who) {
+// A C100 of a document of the shop's own issue that fills its
+// identification alone: an NF-e's with the key (02, 04), an invalidated
+// number (05) or a paper invoice (01) without one.
+void Efd::shortC100(std::string_view operation, std::string_view situation, std::string_view model,
+                    const std::string& serie, std::int64_t number, const std::string& key, const std::string& who) {
   std::vector<std::string> v(layout_.record("C100").fields.size());
   v[0] = operation;
   v[1] = "0";
-  v[3] = "55";
+  v[3] = model;
   v[4] = situation;
   v[5] = serie;
   v[6] = zeros(number, 9);
   v[7] = key;
   blockC_.add(layout_.record("C100"), v, who,
-              key.empty() ? std::span<const std::string_view>(efd::kC100Invalidated)
+              key.empty() ? std::span<const std::string_view>(efd::kC100WithoutKey)
                           : std::span<const std::string_view>(efd::kC100Short));
 }
 
@@ -421,9 +435,10 @@ void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query
   BatchQuery lines(tr_, "efditens"), invoices(tr_, "fiscal");
   forBatches(keys, kKeysPerBatch, [&](const std::string& list, const db::NamedValues& batch) {
     lines_ = &lines.open(
-        "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, p.nome npro, "
-        "p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and i.empresa=notas.empresa "
-        "and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
+        "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, " +
+            core::billedQuantityColumn("i") +
+            ", p.nome npro, p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and "
+            "i.empresa=notas.empresa and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
             list + " order by " + kInvoiceOrder + ", " + in_.itemOrder,
         batch, in_.statements);
     db::NamedValues params = period();

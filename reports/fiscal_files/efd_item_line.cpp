@@ -1,5 +1,6 @@
 #include "reports/fiscal_files/efd_item_line.h"
 
+#include "core/billed_quantity.h"
 #include "core/routines/ipi_situation.h"
 #include "core/routines/text_routines.h"
 #include "nfe_model/datasets/pis_cofins.h"
@@ -39,12 +40,12 @@ std::vector<std::string> contribution(db::Query& i, const char* name, const char
     case nfe::FormaPisCofins::naoTributado:
       return {cst, "", "", "", "", ""};
     case nfe::FormaPisCofins::quantidade:
-      // The quantity sold, as the NF-e's qBCProd: the line's base column
+      // The quantity billed, as the NF-e's qBCProd: the line's base column
       // keeps it to the cent only.
       return {cst,
               "",
               "",
-              efdNumber(number(i, "QTDE2"), kBaseQuantity),
+              efdNumber(number(i, core::kBilledQuantity), kBaseQuantity),
               efdNumber(number(i, rate), kContributionRate),
               efdAmount(i, value)};
     case nfe::FormaPisCofins::aliquota:
@@ -109,7 +110,7 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, const EfdAnalytical& 
   std::vector<std::string> v = {core::PadLeftZeros(2, std::to_string(number)),
                                 efdItemCode(i.fieldByName("PRODUTO").asInt64()),
                                 text(i, "NPRO"),
-                                efdNumber(fiscal::number(i, "QTDE2"), kQuantity),
+                                efdNumber(fiscal::number(i, core::kBilledQuantity), kQuantity),
                                 EfdItems::unitOf(i, "PUNIDADE"),
                                 efdAmount(i, "TOTAL2"),
                                 efdAmount(i, "DESCONTO"),

@@ -29,7 +29,8 @@ class EfdLineReader {
   EfdLineReader(const EfdCompany& company, const CodeTables& codes, std::string cfop, std::string nature, bool entry)
       : company_(company), codes_(codes), cfop_(std::move(cfop)), nature_(std::move(nature)), entry_(entry) {}
 
-  // line: itenspedido i.* with the product's NPRO, PUNIDADE and CODIPI.
+  // line: itenspedido i.* with the quantity it bills (core::billedQuantity)
+  // and the product's NPRO, PUNIDADE and CODIPI.
   EfdAnalytical analytical(db::Query& line) const;
   // The C170 values up to COD_CTA, from the line and what analytical() read
   // of it; owner names the line in a refusal.

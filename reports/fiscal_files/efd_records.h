@@ -107,10 +107,11 @@ constexpr std::array<FieldDef, 28> c100(std::string_view situations) {
 inline constexpr auto kC100 = c100("00 01 02 03 04 05 06 07 08");
 inline constexpr auto kC100From2023 = c100("00 01 02 03 06 07 08");
 // The fields a cancelled or denied NF-e fills (situations 02 to 04); an
-// invalidated number (05) fills them but the key.
+// invalidated number (05) and a cancelled paper invoice, which have no key,
+// fill them but the key.
 inline constexpr std::string_view kC100Short[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT",
                                                   "SER",      "NUM_DOC",  "CHV_NFE"};
-inline constexpr std::string_view kC100Invalidated[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT", "SER", "NUM_DOC"};
+inline constexpr std::string_view kC100WithoutKey[] = {"IND_OPER", "IND_EMIT", "COD_MOD", "COD_SIT", "SER", "NUM_DOC"};
 // C170 with the untaxed rebate; layouts up to 013 end before it.
 inline constexpr FieldDef kC170[] = {{"NUM_ITEM", N, 3, 0, O},
                                      {"COD_ITEM", C, 60, 0, O},

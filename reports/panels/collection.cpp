@@ -155,15 +155,13 @@ void CollectionPanel::SpeedButton1Click() {
   s.reports.cobranca(print);
 }
 
-// Rewrites and deletes receivables: the receivables right, then the user's
-// word, then one unit (renegotiation.h).
+// Rewrites and deletes receivables: the user's word, then one unit
+// (renegotiation.h). The right is the panel's own: only the menu
+// "Financeiro" (O005) reaches it, as the receivables' own renegotiation
+// takes none beyond its window's.
 void CollectionPanel::renegotiateListed() {
   core::Session& s = w.session;
   forms::Dialogs& dialogs = s.app.dialogs();
-  if (!s.frmfuncoes || s.frmfuncoes->UserFlag("O003") != "S") {
-    dialogs.message("Acesso não permitido. Acesso 3");
-    return;
-  }
   const std::vector<ListedTitle> titles = listedTitles(cobranca);
   const auto runs = renegotiationRuns(titles);
   const auto slips = std::ranges::count_if(titles, [](const ListedTitle& t) { return t.slip; });
@@ -178,7 +176,7 @@ void CollectionPanel::renegotiateListed() {
     in.bank = *chosenKey(novobco);
     in.wallet = *chosenKey(novocar);
     in.terminal = s.state.vterminal;
-    in.userName = s.frmfuncoes->fusuario.active() ? s.frmfuncoes->fusuario.fieldByName("NOME").asString()
+    in.userName = s.frmfuncoes && s.frmfuncoes->fusuario.active() ? s.frmfuncoes->fusuario.fieldByName("NOME").asString()
                                                   : s.state.authenticatedUserText;
     in.today = reportDay(w.state);
     w.progtemp.setRange(0, static_cast<int>(titles.size()));

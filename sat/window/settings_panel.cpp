@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/data/conexao.h"
+#include "core/routines/text_routines.h"
 #include "platform/base/ascii.h"
 #include "platform/db/field.h"
 #include "platform/forms/dialogs.h"
@@ -63,11 +64,23 @@ void Tfrmprincipal::btnSalvarConfiguracoesClick() {
     dialogs().message("O código de ativação deve ter de 8 a 32 caracteres. Nada foi gravado.");
     return;
   }
+  // The coupon's emitter is the login company's CNPJ: a device activated and
+  // signed for another CNPJ refuses every coupon of this one.
+  const std::string contribuinte = core::DigitsOnly(edtCnpjContribuinte.text());
+  const std::string cnpjEmpresa =
+      empresa.active() && !empresa.isEmpty() ? core::DigitsOnly(empresa.fieldByName("CNPJ").asString()) : std::string();
+  if (!contribuinte.empty() && !cnpjEmpresa.empty() && contribuinte != cnpjEmpresa) {
+    dialogs().message("O CNPJ Contribuinte " + contribuinte + " difere do CNPJ " + cnpjEmpresa + " da empresa " +
+                      aparado(empresa.fieldByName("NOME").asString()) +
+                      ", que o cupom leva: o SAT recusaria os cupons desta empresa. Digite o CNPJ da empresa (ou "
+                      "corrija o cadastro da empresa). Nada foi gravado.");
+    return;
+  }
   TqelCFeSat& sat = *satComponente;
   sat.NomeCertificado = cbcertificados.text();
   sat.SetNomeDllSat(aparado(edtNomeDllSat.text()));
   if (!novoCodigo.empty()) sat.CodigoAtivacao = novoCodigo;
-  sat.CnpjContribuinte = aparado(edtCnpjContribuinte.text());
+  sat.CnpjContribuinte = contribuinte.empty() ? aparado(edtCnpjContribuinte.text()) : contribuinte;
   sat.CnpjSoftwareHouse = aparado(edtCnpjSoftwareHouse.text());
   sat.SetUF(uf);
   sat.SaveConfig("");

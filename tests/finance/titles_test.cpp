@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_giveback.h"
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
@@ -174,6 +175,83 @@ TEST_F(TitlesTest, TitlesAndCashEntriesWriteTheirColumnsAndLeaveTheRestNull) {
               std::string(a.stored) + " 200 99999 123 -1")
         << a.given;
   }
+}
+
+// Which side an entry naming a title belongs to, and whether it is money the
+// title took or paid or a reversal giving it back; each row flips one thing.
+TEST(CashGiveBack, AnEntryBelongsToTheSideItsMoneyIsOn) {
+  const Decimal zero = Decimal::fromScaled(0, 2), ten = Decimal::fromInt(10), refund = Decimal::fromInt(-10);
+  struct Case {
+    const char* name;
+    LedgerEntry entry;
+    EntryRole receivable, payable;
+  } const cases[] = {
+      {"a receipt", {1, ten, zero, {}, "Maria"}, EntryRole::Settlement, EntryRole::Other},
+      {"a refund at the counter", {1, refund, zero, {}, "Maria"}, EntryRole::Settlement, EntryRole::Other},
+      {"a payment", {1, zero, ten, {}, "Fornecedor"}, EntryRole::Other, EntryRole::Settlement},
+      {"a receipt given back", {1, zero, ten, 70, "Baixa efetuada cancelada 1/1 x"}, EntryRole::Reversal,
+       EntryRole::Other},
+      {"a refund given back", {1, zero, refund, 70, "Ped Canc 1/1 Ana"}, EntryRole::Reversal, EntryRole::Other},
+      {"a payment given back", {1, ten, zero, 70, "Baixa Cta pagar cancelada 1/1"}, EntryRole::Other,
+       EntryRole::Reversal},
+      {"given back without a reason", {1, zero, ten, {}, "Ped Esto 1/1 Ana"}, EntryRole::Reversal, EntryRole::Other},
+      {"a payment given back without a reason", {1, ten, zero, {}, "Baixa Cta pagar cancelada 1/1"},
+       EntryRole::Other, EntryRole::Reversal},
+      {"an old cancellation of 0,00", {1, zero, zero, 70, "Ped Canc 1/1 Ana"}, EntryRole::Reversal,
+       EntryRole::Other},
+      {"an old payment reversal of 0,00", {1, zero, zero, 70, "Baixa Cta pagar cancelada 1/1"}, EntryRole::Other,
+       EntryRole::Reversal},
+      {"an entry of 0,00", {1, zero, zero, {}, "Maria"}, EntryRole::Other, EntryRole::Other},
+      {"a direct entry", {1, ten, zero, kDirectEntry, "Troco"}, EntryRole::Settlement, EntryRole::Other},
+      {"both columns", {1, ten, ten, {}, "Maria"}, EntryRole::Other, EntryRole::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(roleOf(TitleSide::Receivable, c.entry), c.receivable);
+    EXPECT_EQ(roleOf(TitleSide::Payable, c.entry), c.payable);
+  }
+}
+
+// Receivable 1 and payable 1 share REGISTRO 1: each gives back its own
+// money, once, on the account it went through; a second reversal finds
+// nothing; money taken again after a reversal is given back alone.
+TEST_F(TitlesTest, EachSideGivesBackItsOwnEntriesOnce) {
+  db::execute(*tr, "insert into contarec (codigo, valor) values (1, 50)");
+  const auto entry = [&](const char* credito, const char* debito, std::int64_t banco) {
+    CashEntry e;
+    e.credito = Decimal::parse(credito).value();
+    e.debito = Decimal::parse(debito).value();
+    e.descricao = "x";
+    e.banco = banco;
+    e.registro = 1;
+    insertCashEntry(*tr, e);
+  };
+  entry("30.00", "0", 1);  // the receipt split over two accounts
+  entry("20.00", "0", 2);
+  entry("0", "80.00", 3);  // the payment
+  GiveBackBy by;
+  by.descricao = "estorno";
+  by.day = today();
+  by.motivo = 70;
+  const GivenBack r = giveBack(*tr, TitleSide::Receivable, 1, by);
+  EXPECT_EQ(r.entries, 2);
+  EXPECT_EQ(r.total.toString(), "50.00");
+  EXPECT_EQ(text("select list(debito || '@' || banco, ' ') from (select debito, banco from caixa where "
+                 "descricao='estorno' order by codigo)"),
+            "30.00@1 20.00@2");
+  EXPECT_EQ(giveBack(*tr, TitleSide::Receivable, 1, by).entries, 0) << "given back once";
+  EXPECT_EQ(heldEntries(*tr, TitleSide::Payable, 1).size(), 1u) << "the payable's money is its own";
+  entry("50.00", "0", 1);  // received again
+  EXPECT_EQ(giveBack(*tr, TitleSide::Receivable, 1, by).total.toString(), "50.00");
+  EXPECT_EQ(giveBack(*tr, TitleSide::Payable, 1, by).total.toString(), "80.00");
+  EXPECT_TRUE(db::toDecimal(db::selectValue(*tr, "select sum(credito - debito) from caixa"), 2).isZero());
+  EXPECT_EQ(entriesOfTitle(*tr, TitleSide::Payable, 1).size(), 2u) << "its payment and its reversal";
+
+  // Reopening clears the title of its own side, nobody else's.
+  db::execute(*tr, "update contarec set baixa=current_date, codcaixa=3 where codigo=1");
+  entry("50.00", "0", 1);
+  EXPECT_EQ(reopenTitle(*tr, TitleSide::Receivable, 1, by).total.toString(), "50.00");
+  EXPECT_EQ(text("select coalesce(baixa, '') || coalesce(codcaixa, 0) from contarec where codigo=1"), "0");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "invoices/emission.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_source.h"
 #include "nfe_model/access_key.h"
@@ -76,6 +77,19 @@ class NfeTest : public DeskTest {
     draft();
     desk->BitBtn16Click();
     ASSERT_TRUE(invoices.computed);
+  }
+
+  // The draft issued on the paper form and written back, as the desk does.
+  void issueOnPaper() {
+    IssueRequest issue;
+    issue.draftKey = invoices.draftKey;
+    issue.terminal = "01-Vendas";
+    issue.terminalNumber = 1;
+    ASSERT_EQ(issueDraft(conexao.IB_TVKTAB, issue).outcome, IssueOutcome::Issued);
+    WriteBackRequest back;
+    back.key = invoices.draftKey;
+    back.terminal = 1;
+    ASSERT_EQ(writeBack(conexao.IB_TVKTAB, back), WriteBackOutcome::Written);
   }
 
   NfeSource source() {

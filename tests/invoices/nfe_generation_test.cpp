@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/billed_quantity.h"
 #include "invoices/emission.h"
 #include "platform/forms/db_edit.h"
 #include "reports/fiscal_files/efd.h"
@@ -330,15 +331,7 @@ TEST_P(NfePerUnit, TheValueIsTheQuantityTimesTheAmountPerUnitInTheXmlTheInvoiceA
             x.total("vCOFINS"));
 
   // The same invoice issued on the paper form and written back: its C170.
-  IssueRequest issue;
-  issue.draftKey = invoices.draftKey;
-  issue.terminal = "01-Vendas";
-  issue.terminalNumber = 1;
-  ASSERT_EQ(issueDraft(conexao.IB_TVKTAB, issue).outcome, IssueOutcome::Issued);
-  WriteBackRequest back;
-  back.key = invoices.draftKey;
-  back.terminal = 1;
-  ASSERT_EQ(writeBack(conexao.IB_TVKTAB, back), WriteBackOutcome::Written);
+  ASSERT_NO_FATAL_FAILURE(issueOnPaper());
   const Date day = today();
   reports::fiscal::EfdInput in;
   in.company = 1;
@@ -573,7 +566,7 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
       {"COFINS 03 without quantity",
        [](NfeSource& s) {
          s.lines[0].set("COFINSCOD", std::string("03"));
-         s.lines[0].set("QTDE2", dec("0"));
+         s.lines[0].set(core::kBilledQuantity, dec("0"));
        },
        "Item 1 (produto 900 - Produto 900): situação tributária de COFINS 03 (alíquota por unidade de produto) sem "
        "quantidade na nota. Informe a quantidade e calcule a nota de novo."},
@@ -603,7 +596,7 @@ TEST_F(NfeGenerationTest, WhatWouldMakeTheDocumentInvalidStopsItAndKeepsTheKey) 
 TEST_F(NfeGenerationTest, ContributionsPerUnitCarryTheQuantityAndTheRatePerUnit) {
   prepare();
   NfeSource s = source();
-  const Decimal sold = s.lines[0].number("QTDE2");
+  const Decimal sold = s.lines[0].number(core::kBilledQuantity);
   ASSERT_EQ(sold, dec("2"));
   s.lines[0].set("PISCOD", std::string("03"));
   s.lines[0].set("PISP", dec("0.1650"));

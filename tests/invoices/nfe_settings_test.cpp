@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/routines/text_routines.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_settings_window.h"
 #include "nfe_services/nfe.h"
@@ -137,6 +138,64 @@ TEST_F(NfeSettingsTest, WhatTheStateWouldRefuseIsNotSaved) {
   }
 }
 
+// The NF-e carries the company's CNPJ and state (its emitter), while the
+// state's server and the events take the settings': settings that say
+// otherwise are told, each difference named, and nothing is written; the
+// certificate is checked against the CNPJ the NF-e carries. A company row
+// without a CNPJ or state leaves the typed ones.
+TEST_F(NfeSettingsTest, SettingsThatContradictTheCompanyAreToldAndNotSaved) {
+  const auto told = [](const std::string& differences) {
+    return "As configurações diferem da empresa 1 - Loja Centro, cujos CNPJ e UF a NF-e leva: " + differences +
+           ". O servidor e os eventos tomariam os das configurações e a SEFAZ recusaria o envio. Digite os da "
+           "empresa (ou corrija o cadastro da empresa). Nada foi gravado.";
+  };
+  struct Case {
+    const char* what;
+    const char *companyCnpj, *companyUf;  // the company row; "" for none
+    const char *cnpj, *uf;                // typed
+    bool testCertificate;                 // the A1 of 12345678000195 picked, else the shop's
+    std::string message;                  // empty: saved
+  } const cases[] = {
+      {"another CNPJ", "31.572.604/0001-36", "MG", "11.222.333/0001-81", "MG", false,
+       told("CNPJ 11222333000181 em vez de 31572604000136")},
+      {"another state", "31.572.604/0001-36", "MG", "31572604000136", "SP", false, told("UF SP em vez de MG")},
+      {"both", "31.572.604/0001-36", "MG", "11222333000181", "SP", false,
+       told("CNPJ 11222333000181 em vez de 31572604000136; UF SP em vez de MG")},
+      {"the certificate's CNPJ, not the company's", "31.572.604/0001-36", "MG", "12.345.678/0001-95", "MG", true,
+       told("CNPJ 12345678000195 em vez de 31572604000136")},
+      {"the company's, punctuated", "31.572.604/0001-36", "MG", "31.572.604/0001-36", "MG", false, ""},
+      {"a company without CNPJ or state", "", "", "12.345.678/0001-95", "SP", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("update empresa set cnpj=nullif(:c, ''), estado=nullif(:e, '') where codigo=1",
+         {{"c", std::string(c.companyCnpj)}, {"e", std::string(c.companyUf)}});
+    conexao.IB_TVKTAB.commitRetaining();
+    desk->docempresa.reopen();
+    fs::remove(settings());
+    configure([&](TfrmConfigNFe& e) {
+      const std::string before = read(settings());
+      ASSERT_TRUE(e.edCNPJ.userSetText(c.cnpj));
+      ASSERT_TRUE(e.cbUF.userSelectText(c.uf));
+      if (c.testCertificate)
+        pickA1(e, testPki().a1Pfx);
+      else
+        pickA1(e);
+      if (!c.message.empty()) dialogs.expectMessage(c.message);
+      ASSERT_TRUE(e.btnSalvar.userClick());
+      EXPECT_EQ(e.modalResult(), c.message.empty() ? forms::ModalResult::Ok : forms::ModalResult::None);
+      if (!c.message.empty()) {
+        EXPECT_EQ(read(settings()), before);
+      }
+    });
+    if (c.message.empty()) {
+      const IniFile ini(settings());
+      EXPECT_EQ(ini.ReadString("NFE", "CNPJ"), core::DigitsOnly(c.cnpj));
+      EXPECT_EQ(ini.ReadString("NFE", "UF"), c.uf);
+    }
+  }
+}
+
 // The workstation's authorities chain is chosen here and checked before it
 // is kept: a file that holds no certificate and one not there are refused,
 // each in its words, and nothing is saved. (A pipe or a device there:
@@ -198,6 +257,10 @@ TEST_F(NfeSettingsTest, AnExistingFileKeepsItsOtherLinesAndTheStoredPassword) {
     ini.UpdateFile();
   }
   const std::string sealed = IniFile(settings()).ReadString("NFE", "SenhaCertificado");
+  // The company moved to São Paulo: its settings follow it.
+  exec("update empresa set estado='SP' where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->docempresa.reopen();
   configure(
       [&](TfrmConfigNFe& e) {
         EXPECT_EQ(e.cbCertificado.text(), shopA1().string());

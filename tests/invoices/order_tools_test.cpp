@@ -44,7 +44,14 @@ struct ProgressSteps : forms::Observer {
   }
 };
 
+// The money a receivable took at the cash desk: what a cancellation gives back.
+constexpr const char* kReceiptOf70 =
+    "insert into caixa (descricao, credito, debito, registro, grupo, conta, subconta, banco, carteira, pagto, "
+    "empresa, npedido) select 'Recebimento', valor, 0, codigo, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
+    "condpagto, empresa, pedido from contarec where codigo=70";
+
 TEST_F(OrderToolsTest, CancellingAnOrderBringsItBackAsAPendingQuote) {
+  exec(kReceiptOf70);
   open(3);
   EXPECT_EQ(desk->BitBtn5.hint(), "Cancela um pedido de venda");
   markOrderOf(70);
@@ -69,11 +76,12 @@ TEST_F(OrderToolsTest, CancellingAnOrderBringsItBackAsAPendingQuote) {
                   "tipo='P' and codcli=10 and carteira=1 and grupo=3",
                   {{"q", quote}}),
             1);
-  EXPECT_EQ(count("select count(*) from caixa"), 2);
+  EXPECT_EQ(count("select count(*) from caixa"), 2) << "the receipt and the one entry giving it back";
   EXPECT_EQ(count("select count(*) from caixa where registro=70 and debito=100 and credito=0 and motivo=81 and "
-                  "descricao='Ped Canc 700/70 Ana ' and pedinterno='01-Vendas'"),
+                  "descricao='Ped Canc 700/70 Ana ' and pedinterno='01-Vendas' and npedido=700"),
             1);
-  EXPECT_EQ(count("select count(*) from caixa where registro=71 and debito=0 and credito=0"), 1);
+  EXPECT_EQ(count("select count(*) from caixa where registro=71"), 0)
+      << "no money of the open title passed the cash: no entry of 0,00";
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=:q", {{"q", quote}}), 4);
   EXPECT_EQ(text("select vd from itensorca where orcamento=:q and produto=903", {{"q", quote}}), "V");
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=:q and cc=3 and nat=4 and apl=5", {{"q", quote}}), 4);
@@ -89,13 +97,14 @@ TEST_F(OrderToolsTest, CancellingAnOrderBringsItBackAsAPendingQuote) {
 TEST_F(OrderToolsTest, TheCashEntryNamesTheUserByFirstName) {
   EXPECT_EQ(firstNameForCash("Ana"), "Ana");
   EXPECT_EQ(firstNameForCash("Ana Paula"), "Ana ");
+  exec(kReceiptOf70);
   open(4);
   markOrderOf(70);
   desk->BitBtn5Click();
   desk->dbmotivocancela.setKeyValue(db::Value{std::int64_t{81}});
   dialogs.expectMessage();
   desk->BitBtn22Click();
-  EXPECT_EQ(count("select count(*) from caixa where descricao='Ped Canc 700/71 Ana'"), 1);
+  EXPECT_EQ(count("select count(*) from caixa where descricao='Ped Canc 700/70 Ana'"), 1);
 }
 
 TEST_F(OrderToolsTest, ARefusedCancellationWritesNothing) {
@@ -230,10 +239,15 @@ TEST_F(OrderToolsTest, ASlipForSeveralClientsNeedsAnAcceptedRecipient) {
   EXPECT_EQ(count("select count(*) from contarec where boleto is not null and boleto<>500 and pedido in (500,501)"), 4);
 }
 
+// A company whose form type is "01-NFe Retrato" (the demo's) takes no slip
+// from the desk, and is told why and where they are issued.
 TEST_F(OrderToolsTest, ASlipNumbersNothingWhenItCannot) {
   open(3);
   markOrderOf(1);
   exec("update empresa set nnf2=1 where codigo=1");
+  dialogs.expectMessage(
+      "A empresa 1 - Loja Centro tem o tipo de formulário 01-NFe Retrato (cadastro da empresa): com ele a mesa de "
+      "documentos não emite boleto. Emita-o em Contas a receber, página Boletos. Nada foi numerado.");
   desk->BitBtn4Click();
   exec("update empresa set nnf2=0 where codigo=1");
   conexao.IB_TVKTAB.commitRetaining();

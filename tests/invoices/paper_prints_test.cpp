@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/billed_quantity.h"
 #include "invoices/paper_prints.h"
 #include "platform/db/query.h"
 #include "platform/report/render/render.h"
@@ -34,9 +35,9 @@ class PaperPrintsTest : public core::test::SessionTest {
     exec("insert into notas (codigo, nota, empresa, nfop, transporte, saientr, cfop, nome, cliente, emissao, "
          "base, icms, totalpro, valornota, desconto2, obs) values (1, 123, 1, 1, 2, 'S', '5102', 'Cliente Um', 5, "
          "'2026-11-01', 2000, 360, 2000, 1987.65, -10.50, 'Entregar pela manhã')");
-    lines.setSql(
-        "select i.*,p.nome nprod,i.tributo tributoitem,p.ptcp clfis,i.icms icmsitem from itenspedido i join "
-        "produtos p on p.codigo=i.produto where i.selecionai=1 order by i.codigo");
+    lines.setSql("select i.*," + core::billedQuantityColumn("i") +
+                 ",p.nome nprod,i.tributo tributoitem,p.ptcp clfis,i.icms icmsitem from itenspedido i join "
+                 "produtos p on p.codigo=i.produto where i.selecionai=1 order by i.codigo");
   }
   void addLines(int n) {
     for (int k = 1; k <= n; ++k)

@@ -2,6 +2,7 @@
 // cancel, delete, the company of an invoice, the check against the
 // receivables, the numbering repair and the two files it writes.
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "core/desk_prints.h"
@@ -595,6 +596,18 @@ TEST_F(RegisterTest, TheHeaderItemsAndFiltersShowWhatThePagesName) {
   ASSERT_TRUE(csosn->userSelectText("101 - Tributada com permissão de crédito"));
   ASSERT_TRUE(w.BitBtn17.userClick());
   EXPECT_EQ(text("select itemcsosn from itenspedido where nota=10 and empresa=1"), "101");
+  // "Importação" promises nothing: no import declaration is filled for a
+  // line (the NF-e of a client abroad carries the export group).
+  ASSERT_TRUE(w.pgtributos.userSelectPage(w.tsimportacao));
+  std::vector<std::string> captions;
+  const std::function<void(forms::Control&)> collect = [&](forms::Control& parent) {
+    for (forms::Control* child : parent.children()) {
+      if (!child->caption().empty()) captions.push_back(child->caption());
+      collect(*child);
+    }
+  };
+  collect(w.tsimportacao);
+  EXPECT_EQ(captions, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The collection panel: the list's request to the shared collection print,
 // the renegotiation at the value-weighted mean due date run by run, its
-// guards (grouping, new portfolio, the receivables right, the user's word, a
-// title another terminal holds or changed) each leaving every row as it was
-// while the list still prints.
+// guards (grouping, new portfolio, the user's word, a title another terminal
+// holds or changed) each leaving every row as it was while the list still
+// prints, and the one right that reaches it.
 #include <map>
 #include <tuple>
 #include <vector>
@@ -213,18 +213,7 @@ TEST_F(CollectionTest, AGuardOrARefusalWritesNothingAndTheListStillPrints) {
       {"no new wallet",
        [](CollectionPanel& p) { resetLookup(p.novocar); },
        [this] { dialogs.expectMessage("Defina um novo Portador/Carteira"); }},
-      {"without the receivables right",
-       [this](CollectionPanel&) {
-         exec("update vendedor set o003='N' where cod=1");
-         logIn(kAdmin);
-       },
-       [this] { dialogs.expectMessage("Acesso não permitido. Acesso 3"); }},
-      {"the user says no",
-       [this](CollectionPanel&) {
-         exec("update vendedor set o003='S' where cod=1");
-         logIn(kAdmin);
-       },
-       [this] { dialogs.expectQuestion(kQuestion1, forms::DialogResult::No); }},
+      {"the user says no", {}, [this] { dialogs.expectQuestion(kQuestion1, forms::DialogResult::No); }},
       {"another terminal holds a title",
        {},
        [this] {
@@ -264,6 +253,40 @@ TEST_F(CollectionTest, AGuardOrARefusalWritesNothingAndTheListStillPrints) {
   EXPECT_EQ(renegotiate(conexao.IB_TVKTAB, stale, in).outcome, RenegotiationOutcome::Changed);
   EXPECT_EQ(count("select count(*) from contarec"), 2);
   EXPECT_EQ(count("select count(*) from caixa"), 0);
+}
+
+// Users x controls: the menu "Financeiro" (O005) is the panel's one gate; a
+// user it lets in renegotiates whatever his receivables right (O003), as the
+// receivables' own renegotiation asks for none beyond its window's.
+TEST_F(CollectionTest, TheFinancialReportsRightAloneLeadsToTheRenegotiation) {
+  const struct Case {
+    const char *o005, *o003;
+    bool reaches;
+  } cases[] = {{"S", "S", true}, {"S", "N", true}, {"S", "", true}, {"N", "S", false}, {"", "S", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O005 '") + c.o005 + "' O003 '" + c.o003 + "'");
+    titles({{1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-02", 502}});
+    exec("update vendedor set o005=:a, o003=:b where cod=:u",
+         {{"a", std::string(c.o005)}, {"b", std::string(c.o003)}, {"u", kClerk}});
+    conexao.IB_TVKTAB.commitRetaining();
+    logIn(kClerk);
+    runs.clear();
+    use([&](TFormrelatorios& w) {
+      EXPECT_EQ(w.item("Financeiro1")->enabled(), c.reaches);
+      if (!c.reaches) {
+        EXPECT_FALSE(w.item("Cobrana1")->userClick());
+        return;
+      }
+      prepare(w, true);
+      dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+      ASSERT_TRUE(w.collection->SpeedButton1.userClick());
+    });
+    dialogs.verifyAllConsumed();
+    const std::vector<std::string> merged = {"1 200.00 01/03/2024 31/03/2024 5/4"};
+    const std::vector<std::string> asTheyWere = {"1 100.00 01/03/2024 20/02/2024 3/2",
+                                                 "2 100.00 02/03/2024 20/02/2024 3/2"};
+    EXPECT_EQ(receivables(), c.reaches ? merged : asTheyWere);
+  }
 }
 
 TEST_F(CollectionTest, TheListsRequestCarriesItsFiltersTitleGroupAndAddressBand) {

@@ -50,14 +50,16 @@ const FatePeriod kFatePeriods[] = {{makeDate(2019, 1, 1), 700},
 
 // A shop of two companies of Campinas. Company 1, normal regime, with a
 // substitute's registration in Minas Gerais and an accountant known by CPF;
-// its SAT code, time zone and service rate (kept in the accountant's columns)
-// must not reach the file. Company 2, Simples Nacional, its lines carrying a
+// its SAT code, time zone, service rate and software house's CNPJ (kept in
+// the accountant's columns) must not reach the file. Company 2, Simples Nacional, its lines carrying a
 // CSOSN. January 2026, company 1: an exit NF-e of two items (CST 000 and
 // 060), an entry paper invoice with IPI, an NF-e cancelled, one denied, one
 // cancelled before the state authorised it, a draft, an exit paper invoice
 // of five lines (CST 020 with a reduced base, 060, and three of 000, one with
-// IPI, one at 12 %) to an individual, and an NF-e returning goods to supplier
-// 200 (client 200 has that code too); client 103 has a receivable only.
+// IPI, one at 12 %) to an individual, an NF-e returning goods to supplier
+// 200 (client 200 has that code too) and a paper invoice cancelled in the
+// register (its lines went back to their order); client 103 has a
+// receivable and that cancelled invoice only.
 // Company 2: an NF-e and a paper invoice of CSOSN 101 and 900, and a paper
 // return to supplier 201. January 2019 and 2023: one document of each
 // company. The months of the fates table hold each fate of an NF-e number.
@@ -66,11 +68,13 @@ void fillShop(db::Transaction& tr) {
   const char* const rows[] = {
       "insert into empresa (codigo, nome, empfantasia, slogan, cnpj, ie, im, iest, estado, cidade, cep, logra, "
       "endereco, numero, bairro, fone, email, nomecontador, cnpjcontador, crccontador, emailcontador, cpfcontador, "
-      "fonecontador, complcontador, regimetrib, pis, cofins, versao) values (1, 'Casa Bela Vista Materiais Ltda', "
+      "fonecontador, complcontador, faxcontador, regimetrib, pis, cofins, versao) values (1, "
+      "'Casa Bela Vista Materiais Ltda', "
       "'Casa Bela Vista', 'Tudo para a obra', '12.345.678/0001-95', '246.813.576.024', '1284573', "
       "'MG 0623079040081', 'SP', 'Campinas', '13020-432', 'Av.', 'Barão de Itapura', '1520', 'Guanabara', "
       "'(19) 3231-4578', 'loja@casa.example', 'Márcia Duarte', '123.456.789-09', '1SP234567/O-8', "
-      "'contabil@duarte.example', '16716114000172', '-03:00', '5', '3-Regime normal', 1.65, 7.6, '013')",
+      "'contabil@duarte.example', '16716114000172', '-03:00', '5', '08.723.218/0001-86', '3-Regime normal', 1.65, "
+      "7.6, '013')",
       "insert into empresa (codigo, nome, empfantasia, cnpj, ie, estado, cidade, cep, logra, endereco, numero, "
       "bairro, email, nomecontador, cnpjcontador, crccontador, emailcontador, regimetrib, versao) values (2, "
       "'Bela Vista Filial Ltda', 'Filial', '98.765.432/0001-10', '135.792.468.110', 'SP', 'Campinas', '13015-100', "
@@ -188,6 +192,7 @@ void fillShop(db::Transaction& tr) {
       // too) and a paper invoice of the Simples company to supplier 201.
       {508, 1, "D", kKey508.c_str(), "N", "135260000000508", "2026-01-26", 200, 1, 3, "10.00", "10.00", "10.00",
        "1.80", "0", "0", "0", "5.202", "9"},
+      {509, 1, "S", "", "S", "", "2026-01-28", 103, 1, 3, "20.00", "20.00", "0", "0", "0", "0", "0", "5.102", "9"},
       {603, 2, "D", "", "N", "", "2026-01-27", 201, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.202", "9"},
       {401, 1, "S", kKey401.c_str(), "N", "135190000000401", "2019-01-10", 100, 1, 3, "329.00", "329.00", "329.00",
        "59.22", "0", "5.43", "25.00", "5.102", "0"},
@@ -348,6 +353,10 @@ void fillShop(db::Transaction& tr) {
     }
     addLine({base, 11, "1", "10.00", "060", "5405", "0", "0", "0", "0", "0", "0", "04", "0", "0", "0", "04", "0", "0",
              "0"});
+    // A paper invoice of the month cancelled in the register: no key, no lines.
+    const std::string paperDay = day(11);
+    addInvoice({base + 10, 1, "S", "", "S", "", paperDay.c_str(), 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0",
+                "0", "5.102", "9"});
     // The month's first and last days are in it.
     held(1, base + 4, base + 4, "", toIso(lastDay(month)));
     held(1, base + 5, base + 7, "", day(1));
@@ -508,6 +517,9 @@ INSTANTIATE_TEST_SUITE_P(EachRecord, EfdRecordTest, ::testing::ValuesIn(recordCo
 // (02 is the cancellation of an authorised one): nothing, unless its number
 // was invalidated. A number the state holds under a key the shop does not
 // know is no invalidation; an invalidation belongs to the month it was made.
+// A cancelled paper invoice (model 01) is a cancelled document of its own
+// issue like a cancelled NF-e (exception 1 names every document of situation
+// 02, table 4.1.2): 02 in every period.
 struct FateRule {
   const char* fate;
   int offset, count;  // its numbers, from the month's base
@@ -520,7 +532,8 @@ const FateRule kFates[] = {{"authorised", 0, 1, "00", "00"},
                            {"cancelled without protocol, then invalidated", 4, 1, "05", ""},
                            {"invalidated range", 5, 3, "05", ""},
                            {"held under another key", 8, 1, "", ""},
-                           {"invalidated the month before", 9, 1, "", ""}};
+                           {"invalidated the month before", 9, 1, "", ""},
+                           {"paper invoice cancelled", 10, 1, "02", "02"}};
 
 // Each period on both sides of January 2023, each fate, each company: the
 // C100 situations the Guia of the period asks, as the reader reads them back;
@@ -586,7 +599,8 @@ TEST(EfdFileTest, BlockZeroListsOnlyWhatTheRecordsName) {
   EXPECT_EQ(lines(efd, "0400"),
             (std::vector<std::string>{"|0400|000002|Compra para revenda|", "|0400|000003|Venda de mercadoria|"}));
   EXPECT_EQ(lines(efd, "0015"), std::vector<std::string>{"|0015|MG|0623079040081|"});
-  // The accountant by CPF, CRC and e-mail; nothing of the SAT code, time zone or service rate.
+  // The accountant by CPF, CRC and e-mail; nothing of the SAT code, time
+  // zone, service rate or software house's CNPJ (FAX, field 12).
   EXPECT_EQ(lines(efd, "0100"), std::vector<std::string>{latin1("|0100|Márcia Duarte|12345678909|1SP234567/O-8|||||||||"
                                                                 "contabil@duarte.example||")});
   // Only the account the codes classify.
@@ -614,6 +628,37 @@ TEST(EfdFileTest, AnOwnNfeHasItsAnalyticalLinesAndTheShortFormsTheirSituations) 
   for (const char* gone : {"000000504", "000000505", "000000506"})  // a draft, denied, never authorised
     EXPECT_TRUE(documentLines(efd, gone).empty()) << gone;
   EXPECT_EQ(fields(efd, "C001", 2), std::vector<std::string>{"0"});
+}
+
+// What the Guia Prático EFD-ICMS/IPI (version 3.1.8, register C100) asks of
+// a cancelled document of the shop's own issue, field by field: exception 1
+// fills REG, IND_OPER, IND_EMIT, COD_MOD, COD_SIT, SER, NUM_DOC and CHV_NFE
+// alone ("Demais campos deverão ser apresentados com conteúdo VAZIO") and no
+// records below it; field 09 takes the key of an NF-e (COD_MOD 55 or 65)
+// alone, so a paper invoice (01) leaves it empty; field 06 keeps 04 and 05
+// for the NF-e, while 02 is any model's. The paper invoice 509 and the NF-e
+// 503, both cancelled, of January 2026.
+TEST(EfdFileTest, ACancelledDocumentFillsOnlyWhatTheGuiaAsks) {
+  struct Filled {
+    const char* field;
+    std::string paper, nfe;  // "" for an empty field
+  };
+  const Filled guia[] = {{"IND_OPER", "1", "1"},           {"IND_EMIT", "0", "0"},    {"COD_PART", "", ""},
+                         {"COD_MOD", "01", "55"},          {"COD_SIT", "02", "02"},   {"SER", "1", "1"},
+                         {"NUM_DOC", "000000509", "000000503"}, {"CHV_NFE", "", kKey503}};
+  const std::string& efd = Shop::of(1, 2026).efd;
+  const std::string version = efdValues(efdLines(efd).front())[1];
+  const std::vector<std::string> paper = documentLines(efd, "000000509"), nfe = documentLines(efd, "000000503");
+  ASSERT_EQ(paper.size(), 1u) << "no record below a cancelled document";
+  ASSERT_EQ(nfe.size(), 1u) << "no record below a cancelled document";
+  const std::vector<EfdField> fields = efdFields("C100", version);
+  ASSERT_EQ(fields.size(), 28u);
+  for (const EfdField& f : fields) {
+    const auto rule = std::find_if(std::begin(guia), std::end(guia), [&](const Filled& g) { return g.field == f.name; });
+    const Filled expected = rule == std::end(guia) ? Filled{"", "", ""} : *rule;
+    EXPECT_EQ(efdFieldNamed(efdValues(paper[0]), f.name, version), expected.paper) << "paper, " << f.name;
+    EXPECT_EQ(efdFieldNamed(efdValues(nfe[0]), f.name, version), expected.nfe) << "NF-e, " << f.name;
+  }
 }
 
 // A return to a supplier goes under the supplier's own participant: its
@@ -848,7 +893,9 @@ TEST(EfdFileTest, EachCompanysBlocoKHoldsItsOwnStockInTheEfdsCodes) {
 }
 
 // The demo shop's file of its sales month passes the reader's checks, with
-// the invoices of its invoiced lines.
+// the invoices of its invoiced lines, each item billing the two units its
+// invoice billed; the same lines without a billed quantity of their own (as
+// an older database keeps them) bill what was ordered, the same two.
 TEST(EfdFileTest, TheDemoShopsFilesPassTheReadersChecks) {
   lumenar::test::TestDatabase file;
   db::Database database("demo");
@@ -863,6 +910,17 @@ TEST(EfdFileTest, TheDemoShopsFilesPassTheReadersChecks) {
   EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
   EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
   EXPECT_GT(lines(efd, "C100").size(), 0u);
+  const std::string version = efdValues(efdLines(efd).front())[1];
+  const auto quantities = [&](const std::string& file) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(file, "C170")) out.push_back(efdFieldNamed(efdValues(l), "QTD", version));
+    return out;
+  };
+  const std::vector<std::string> billed = quantities(efd);
+  ASSERT_FALSE(billed.empty());
+  EXPECT_EQ(billed, std::vector<std::string>(billed.size(), "2,00000"));
+  db::execute(tr, "update itenspedido set qtde2=null where nota>0");
+  EXPECT_EQ(quantities(fiscal::buildEfd(tr, efdOf(company, day)).bytes()), billed);
   const std::string blocoK = fiscal::buildBlocoK(tr, blocoKOf(company, day)).file.bytes();
   EXPECT_EQ(checkEfdRecords(blocoK), std::vector<std::string>{});
   EXPECT_EQ(checkEfdReferences(blocoK, false), std::vector<std::string>{});

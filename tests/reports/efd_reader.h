@@ -354,7 +354,9 @@ inline bool efdOneMonth(const std::string& from, const std::string& to) {
 // - the file covers one calendar month;
 // - C100 COD_SIT 02, 03 and 04 fill only IND_OPER, IND_EMIT, COD_MOD, COD_SIT,
 //   SER, NUM_DOC and CHV_NFE (exception 1), 05 the same but the key; none of
-//   them has records below it;
+//   them has records below it; 04 and 05 are an NF-e's (or NFC-e's) alone
+//   (field 06), and the key is an NF-e's (COD_MOD 55 or 65, field 09): a
+//   cancelled paper invoice (01) has none;
 // - a key present has its check digit;
 // - a regular document has at least one C190, one per CST_ICMS + CFOP +
 //   ALIQ_ICMS, whose VL_OPR add up to VL_DOC and whose VL_BC_ICMS, VL_ICMS,
@@ -421,9 +423,12 @@ inline std::vector<std::string> checkEfdDocuments(const std::string& bytes) {
       const std::string doc = "C100 " + f[7];
       if (!f[8].empty() && !efdKeyHolds(f[8])) problems.push_back(doc + ": key " + f[8] + " fails its check digit");
       if (sit == "02" || sit == "03" || sit == "04" || sit == "05") {
-        if (f[4] != "55") problems.push_back(doc + ": situation " + sit + " of model " + f[4]);
-        if (sit == "05" ? !f[8].empty() : f[8].empty())
-          problems.push_back(doc + ": situation " + sit + (sit == "05" ? " with" : " without") + " a key");
+        const bool electronic = f[4] == "55" || f[4] == "65";
+        if ((sit == "04" || sit == "05") && !electronic)
+          problems.push_back(doc + ": situation " + sit + " of model " + f[4]);
+        if (sit == "05" || !electronic ? !f[8].empty() : f[8].empty())
+          problems.push_back(doc + ": situation " + sit + " of model " + f[4] + (f[8].empty() ? " without" : " with") +
+                             " a key");
         for (std::size_t i = 3; i < f.size(); ++i)
           if (i != 4 && i != 5 && i != 6 && i != 7 && i != 8 && !f[i].empty())
             problems.push_back(doc + ": situation " + sit + " fills field " + std::to_string(i + 1));

@@ -455,9 +455,12 @@ TEST_F(FiscalFilesTest, TheFileHoldsTheChosenCompanysInvoicesItemsParticipantsAn
   EXPECT_EQ(bytes.find("TOKEN"), std::string::npos);
 }
 
-// What became of each NF-e's number in a month of 2026: cancelled (02) by
-// its key, without its lines; a denied NF-e, one cancelled before the state
-// authorised it and an invoice cancelled before it had a key are not written.
+// What became of each invoice's number in a month of 2026: a cancelled NF-e
+// is 02 by its key, without its lines; a denied NF-e and one cancelled
+// before the state authorised it are not written. An invoice without a key
+// is on paper (model 01): cancelled, it is 02 by its number alone, unless the
+// state invalidated its number (an NF-e cancelled before it had a key, whose
+// invalidation the layout of 2026 no longer takes).
 TEST_F(FiscalFilesTest, EachNfeNumberIsWrittenInTheSituationItEndedIn) {
   product(10, "Tinta Azul");
   const struct {
@@ -467,7 +470,10 @@ TEST_F(FiscalFilesTest, EachNfeNumberIsWrittenInTheSituationItEndedIn) {
   } cases[] = {{505, "S", "135260000000505", true},
                {506, "N", "DENEGADA 135260000000506", true},
                {507, "S", "", true},
-               {508, "S", "", false}};
+               {508, "S", "", false},
+               {509, "S", "", false}};
+  exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, protocolo, motivo, data) values (1, '1', 509, 509, "
+       "'135260000000999', 'Quebra de sequência', '2026-01-12')");
   std::map<std::string, std::string> keys;
   for (const auto& c : cases) {
     const std::string number = std::to_string(c.nota);
@@ -482,8 +488,9 @@ TEST_F(FiscalFilesTest, EachNfeNumberIsWrittenInTheSituationItEndedIn) {
   EXPECT_EQ(checkEfd(bytes), std::vector<std::string>{});
   EXPECT_EQ(checkEfdDocuments(bytes), std::vector<std::string>{});
   const auto c100 = records(bytes, "C100");
-  ASSERT_EQ(c100.size(), 1u);
+  ASSERT_EQ(c100.size(), 2u);
   EXPECT_EQ(c100[0], "|C100|1|0||55|02|1|000000505|" + keys["505"] + "|" + std::string(20, '|'));
+  EXPECT_EQ(c100[1], "|C100|1|0||01|02|1|000000508||" + std::string(20, '|'));
   EXPECT_TRUE(records(bytes, "C170").empty());
   EXPECT_TRUE(records(bytes, "C190").empty());
   EXPECT_TRUE(records(bytes, "0150").empty());

@@ -271,6 +271,36 @@ TEST_F(EntregaTest, SettlementNeedsTheRightAndTakesOnlyOpenTitlesOfTheLoad) {
             "1:hoje 2:hoje 3:2026-01-02 4:");
 }
 
+// Users x controls: the search and the marks are every user's; "Quitar"
+// settles the load's receivables without a cash entry, so it takes the
+// right the receivables window's "Baixar" takes for the same settlement
+// (O067), which the hub's "Controle de entrega" does not ask for.
+TEST_F(EntregaTest, OnlyQuitarTakesTheSettleRight) {
+  const struct Case {
+    const char* o067;
+    bool settles;
+  } cases[] = {{"S", true}, {"N", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O067 '") + c.o067 + "'");
+    exec("update contarec set baixa=null where codigo in (1, 2)");
+    exec("update contarec set seleciona=null");
+    exec("update itenspedido set seleciona=null");
+    exec("update vendedor set o067=:v where cod=1", {{"v", std::string(c.o067)}});
+    conexao.IB_TVKTAB.commitRetaining();
+    funcoes->LoadUserByCode(1);
+    find(w->carrega, true, "500");
+    EXPECT_EQ(w->carrega.lista.recordCount(), 3) << "Localizar lists the sale's titles";
+    mark(w->carrega, 500);
+    EXPECT_EQ(count("select count(*) from contarec where seleciona='C-T1'"), 3) << "the load's mark";
+    if (c.settles)
+      dialogs.expectMessage("Carregamento quitado: 2 título(s) baixado(s).");
+    else
+      dialogs.expectMessage("Usuário sem permissão para baixar títulos. Verifique a opção 67 do perfil do usuário");
+    ASSERT_TRUE(w->quitar.userClick());
+    EXPECT_EQ(count("select count(*) from contarec where baixa = current_date"), c.settles ? 2 : 0);
+  }
+}
+
 TEST_F(EntregaTest, ClosingClearsThisTerminalsSaleMarksOnly) {
   loadTenInvoiceFiveHundred();
   exec("update contarec set seleciona='C-T2' where pedido=501");

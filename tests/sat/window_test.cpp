@@ -283,6 +283,46 @@ TEST_F(JanelaSat, SettingsLoadIntoTheBoxesAndSaveTheCompanysState) {
   }));
 }
 
+// The coupon carries the login company's CNPJ, and the device is activated
+// and signed for "CNPJ Contribuinte": one that differs from the company's is
+// told, naming both, and nothing is saved; the company's, typed with its
+// punctuation, is saved as its digits; a company without a CNPJ leaves the
+// typed one.
+TEST_F(JanelaSat, AContributorCnpjOtherThanTheCompanysIsToldAndNotSaved) {
+  struct Caso {
+    const char* empresa;    // the company's CNPJ; "" for none
+    const char* digitado;   // "CNPJ Contribuinte"
+    const char* mensagem;   // nullptr: saved
+    const char* gravado;    // what the settings keep after it
+  };
+  const Caso casos[] = {
+      {"08.723.218/0001-86", "11222333000181",
+       "O CNPJ Contribuinte 11222333000181 difere do CNPJ 08723218000186 da empresa Mercado Bom Preço, que o cupom "
+       "leva: o SAT recusaria os cupons desta empresa. Digite o CNPJ da empresa (ou corrija o cadastro da empresa). "
+       "Nada foi gravado.",
+       "08723218000186"},
+      {"08.723.218/0001-86", "08.723.218/0001-86", nullptr, "08723218000186"},
+      {"", "11222333000181", nullptr, "11222333000181"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.empresa) + " / " + c.digitado);
+    gravarConfiguracao();
+    exec("update empresa set cnpj=nullif(:c, '') where codigo=1", {{"c", std::string(c.empresa)}});
+    const std::string antes = readFile(arquivoConfig());
+    ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+      w.edtCnpjContribuinte.setText(c.digitado);
+      if (c.mensagem) dialogs.expectMessage(c.mensagem);
+      w.btnSalvarConfiguracoes.userClick();
+    }));
+    if (c.mensagem) {
+      EXPECT_EQ(readFile(arquivoConfig()), antes);
+    }
+    TqelCFeSat lido;
+    lido.LoadConfig("");
+    EXPECT_EQ(lido.CnpjContribuinte, c.gravado);
+  }
+}
+
 TEST_F(JanelaSat, WithoutSettingsTheBoxesAreEmptyAndTheMemoSaysSo) {
   fs::remove(arquivoConfig());
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {

@@ -135,6 +135,9 @@ TEST_F(NfeExportTest, CityCodesBlankColumnsAndTheIpiFieldRuleByRule) {
       "insert into cancelamotivo (codigo, tipo, nome, obs) values (706, 'Est', 'São Paulo', "
       "'35-18.00/12.00-040-00.00')");
   exec("update empresa set cidade='São Paulo' where codigo=2");
+  // Cities named twice: the first row of each name counts.
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (790, 'Cid', 'Campinas', '7777777')");
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (791, 'Cid', 'CAMPINAS', '888')");
   conexao.IB_TVKTAB.commitRetaining();
   dialogs.expectMessage(errorMessage());
   choose("DadosparaNFe1");
@@ -158,6 +161,8 @@ TEST_F(NfeExportTest, CityCodesBlankColumnsAndTheIpiFieldRuleByRule) {
       {"a blank column is no missing one", clients, "E|NAOI||Bia|", nullptr},
       {"a blank column gives no error line", errors, nullptr, "Cliente 5"},
       {"a company's city is one of the cities, not a state of that name", emitters, "|||||Sao Paulo|", "35-18"},
+      {"a company's city named twice takes its first row's code", emitters, "|Centro|3509502|Campinas|", "7777777"},
+      {"a client's city named twice takes its first row's code", clients, "||999|CAMPINAS|", "|888|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);

@@ -280,6 +280,25 @@ TEST_F(ConditionsTest, RightsGateDeleteStockSwitchAndStatus) {
   }
 }
 
+// Fields the window keeps that no invoice reads: each hint says what the
+// field is, none promises a change of nature, tax situation or message.
+TEST_F(ConditionsTest, HintsOfFieldsNoInvoiceReadsSayWhatTheyAre) {
+  const std::pair<const char*, const char*> fields[] = {{"NATUREZA2", kNatureza2Hint},
+                                                        {"ESTADONOVOCFOP", kEstadosNatureza2Hint},
+                                                        {"ASSCFOP", kStTributHint},
+                                                        {"ASSCFOPFORA", kStTributHint},
+                                                        {"ASSMSGCFOP", kMsgHint},
+                                                        {"ESTADONOVOTRIB", kEstadosStHint}};
+  open([&](TFormcondpag& w) {
+    for (const auto& [column, hint] : fields) {
+      SCOPED_TRACE(column);
+      ASSERT_NE(w.fieldControl(column), nullptr);
+      EXPECT_EQ(w.fieldControl(column)->hint(), hint);
+      EXPECT_TRUE(w.fieldControl(column)->hint().starts_with("Apenas anotação"));
+    }
+  });
+}
+
 TEST_F(ConditionsTest, DownPaymentNeedsTwoInstalmentsAndDueNow) {
   addCondition(10, "Entrada", "dias1pagto = 30");
   dialogs.expectMessage("Parcelas: informe um número inteiro. O valor não foi alterado.");

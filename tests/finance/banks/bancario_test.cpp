@@ -262,6 +262,53 @@ TEST_F(BancarioTest, SettlingAMovementThenItsPayableNeedsTheCashRight) {
   }
 }
 
+// Users x controls: settling a movement is every user's; settling or
+// reopening the payable it pays changes that payable as the payables
+// window's own "Baixar" and "Estorno" do, and takes their cash right (O032),
+// which the hub's "Controle bancário" does not ask for.
+TEST_F(BancarioTest, ThePayablesSettlementAndReversalTakeTheCashRight) {
+  const struct Case {
+    const char* o032;
+    bool right;
+  } cases[] = {{"S", true}, {"N", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O032 '") + c.o032 + "'");
+    exec("update vendedor set o032=:v where cod=2", {{"v", std::string(c.o032)}});
+    exec("update bancario set baixa=null where codigo=401");
+    exec("update contapag set baixa=null where codigo=301");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormbancario& f = open(2);
+    wholeYear(f);
+    ASSERT_TRUE(f.pesquisa());
+    goTo(401);
+    dialogs.expectMessage("Conta baixada com sucesso")
+        .expectMessage("Baixe agora o pedido do contas a pagar referente ao cheque");
+    ASSERT_TRUE(f.btbaixa.userClick());
+    EXPECT_EQ(text("select baixa from bancario where codigo=401"), toBr(today()));
+    EXPECT_EQ(f.btbaixapag.enabled(), c.right);
+    EXPECT_EQ(f.btestornopag.enabled(), c.right);
+    if (c.right) {
+      dialogs.expectMessage("Conta baixada com sucesso");
+      ASSERT_TRUE(f.btbaixapag.userClick());
+      EXPECT_EQ(text("select baixa from contapag where codigo=301"), toBr(today()));
+      dialogs.expectMessage("Estorno efetuado com sucesso");
+      ASSERT_TRUE(f.btestornopag.userClick());
+    } else {
+      dialogs.expectMessage("Opção não permitida");
+      f.btbaixapagClick();
+      exec("update contapag set baixa='2024-05-06' where codigo=301");
+      conexao.IB_TVKTAB.commitRetaining();
+      f.achacta.refresh();
+      dialogs.expectMessage("Opção não permitida");
+      f.btestornopagClick();
+      EXPECT_EQ(text("select baixa from contapag where codigo=301"), "06/05/2024") << "not reopened";
+      exec("update contapag set baixa=null where codigo=301");
+    }
+    EXPECT_EQ(text("select baixa from contapag where codigo=301"), "");
+    f.close();
+  }
+}
+
 TEST_F(BancarioTest, DeletingAMovementAsksAndNeedsTheRight) {
   TFormbancario& f = open(2);
   EXPECT_FALSE(f.btexcluir.enabled());

@@ -249,7 +249,8 @@ TEST_F(RegistersTest, CountersTakeDigitsOnlyAndALowerOneIsConfirmed) {
 // remittance layout ("Formato Arq.Remessa"), as its manual gives them:
 //   001-bb-cnab240.txt, Segmento P, 37.3P Número de Dias para Protesto (nota
 //     C027): code '1', "de 6 a 29 dias, 35º, 40º, dia corrido";
-//   748-sicredi-cnab240.txt, Segmento P, 37.3P Prazo p/ protesto: "Mínimo 3 dias";
+//   748-sicredi-cnab240.txt, Segmento P, 37.3P Prazo p/ protesto: "Mínimo 3 dias"; 39.3P the write-off
+//     always 60 days, so no protest after 60 (3 or 4 days are working days);
 //   237-bradesco-cnab400-cobranca.txt p. 20, 157 a 160: "mínimo 5 dias";
 //     237-bradesco-cnab240.txt C027 gives no range;
 //   104-caixa-sigcb-cnab240.txt C027 (p. 61): "de 02 a 90 dias";
@@ -261,7 +262,10 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
   exec("insert into banco (codigo, nome, codantes) values (11, 'Caixa', '104')");
   conexao.IB_TVKTAB.commitRetaining();
   const std::string bb = "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar";
-  const std::string sicredi = "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar";
+  const std::string sicredi =
+      "o Sicredi aceita de 3 a 60 dias (o título é baixado sempre em 60 dias), ou 0 para não protestar";
+  const std::string sicrediWorking =
+      "o Sicredi protesta em dias úteis só com 3 ou 4 dias (acima de 4 conta dias corridos), ou 0 para não protestar";
   const std::string bradesco = "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar";
   const std::string caixa = "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar";
   const std::string itau = "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar";
@@ -282,15 +286,15 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
                {5, c400, 99, ""},      {5, c400, 100, itau},    {5, f240, 1, ""},
                // In working days: Banco do Brasil's own bounds, the others' as in calendar days.
                {9, f240, 2, bbWorking, "2"}, {9, f240, 3, "", "2"},  {9, f240, 5, "", "2"},  {9, f240, 6, bbWorking, "2"},
-               {9, c400, 10, "", "2"},       {10, f240, 2, sicredi, "2"}, {10, f240, 3, "", "2"},
-               {3, c400, 4, bradesco, "2"},  {5, c400, 1, "", "2"}};
+               {9, c400, 10, "", "2"},       {10, f240, 2, sicrediWorking, "2"}, {10, f240, 3, "", "2"},
+               {10, f240, 60, ""},           {10, f240, 61, sicredi},            {5, c400, 1, "", "2"}};
   TFormcarteira& f = portfolios();
   goTo(conexao.carteira, 2);
   db::DataSet& d = conexao.carteira;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": " + std::to_string(c.days) + " kind " + c.kind);
     ASSERT_TRUE(f.paginas.userSelectPage(1));
-    exec("update carteira set protesto=null, tiporemessa=null, banco=3, opcao4=:k where codigo=2",
+    exec("update carteira set protesto=null, tiporemessa=null, banco=3, registro='S', opcao4=:k where codigo=2",
          {{"k", std::string(c.kind)}});
     conexao.IB_TVKTAB.commitRetaining();
     d.refresh();
@@ -312,53 +316,121 @@ TEST_F(RegistersTest, ProtestDaysTheBanksManualRefusesAreNotSaved) {
   }
 }
 
-// The remittance protests in calendar days, or in working days where the
-// bank's manual has a code for them (Banco do Brasil, Santander, Bradesco and
-// Itaú in FEBRABAN240, Itaú in CNAB400): choosing a kind the portfolio's file
-// does not write says so, and the kind is stored for the slip service.
-TEST_F(RegistersTest, AKindOfProtestTheRemittanceDoesNotWriteIsTold) {
+// What the portfolio asks of its bank is checked where the kind is chosen
+// and whenever the portfolio is saved (collection_terms_test.cpp reads the
+// files): a kind, days or bank-issued slips the bank's layout cannot carry
+// are not saved, the message naming the bank's manual; a kind carried
+// otherwise than its days say, and "Com Registro" unticked, are told and the
+// portfolio saved. A portfolio without a layout is checked when it gets one.
+TEST_F(RegistersTest, WhatTheBankCannotTakeIsNotSavedAndWhatItMeansIsSaid) {
   bank(9, "Banco do Brasil", "001");
   bank(10, "Sicredi", " 748");
+  bank(11, "Santander", "033");
   conexao.IB_TVKTAB.commitRetaining();
   const char* const f240 = "FEBRABAN240";
   const char* const c400 = "CNAB400";
-  const char* const working = "2 - Protestar Dias Úteis.";
-  const struct {
+  // The opening of a message, and what else it must name.
+  struct Said {
+    std::string opening, names;
+  };
+  const Said noNoProtest{"Tipos de Protesto \"3 - Não Protestar.\": o arquivo remessa FEBRABAN240 do Banco do Brasil "
+                         "leva o código de não protestar (3)",
+                         "os 30 dias de \"Dias Protesto\" não vão para o banco"};
+  const Said unregistered{"Com Registro desmarcado: os bancos não aceitam mais boletos sem registro; ", ""};
+  const struct Case {
     std::int64_t bank;
     const char* layout;
-    const char* choice;
-    bool told;
-  } cases[] = {{9, f240, working, false},
-               {3, f240, working, false},
-               {5, f240, working, false},
-               {5, c400, working, false},
-               {3, c400, working, true},
-               {10, f240, working, true},
-               {9, c400, working, true},
-               {9, "", working, true},
-               {9, f240, "1 - Protestar Dias Corridos.", false},
-               {10, f240, "1 - Protestar Dias Corridos.", false},
-               {9, f240, "3 - Não Protestar.", true},
-               {9, f240, "4 - Protestar Fim Falimentar - Dias Úteis.", true},
-               {9, f240, "5 - Protestar Fim Falimentar - Dias Corridos.", true},
-               {5, c400, "8 - Negativação sem Protesto.", true}};
+    const char* choice;  // "" none chosen
+    int days;
+    const char* conf04;
+    const char* registro;  // "" never ticked
+    std::vector<Said> onChoice;
+    std::vector<Said> onSave;  // notices, or the refusal
+    bool saved;
+  } cases[] = {
+      {9, f240, "4 - Protestar Fim Falimentar - Dias Úteis.", 30, "", "S",
+       {{"Tipos de Protesto: \"4 - Protestar Fim Falimentar - Dias Úteis.\" não serve: ",
+         "manual CNAB 240 do Banco do Brasil"}},
+       {{"Tipos de Protesto: \"4 - Protestar Fim Falimentar - Dias Úteis.\" não serve: ",
+         "manual CNAB 240 do Banco do Brasil"}},
+       false},
+      {9, f240, "3 - Não Protestar.", 30, "", "S", {noNoProtest}, {noNoProtest}, true},
+      {9, f240, "3 - Não Protestar.", 0, "", "S", {}, {}, true},
+      {3, c400, "8 - Negativação sem Protesto.", 30, "", "S", {}, {}, true},
+      {3, c400, "2 - Protestar Dias Úteis.", 30, "", "S",
+       {{"Tipos de Protesto: \"2 - Protestar Dias Úteis.\" não serve: ", "manual CNAB 400 do Bradesco (4008-524-0121)"}},
+       {{"Tipos de Protesto: \"2 - Protestar Dias Úteis.\" não serve: ", "manual CNAB 400 do Bradesco (4008-524-0121)"}},
+       false},
+      {5, c400, "2 - Protestar Dias Úteis.", 30, "", "S", {}, {}, true},
+      {10, f240, "2 - Protestar Dias Úteis.", 30, "", "S", {},
+       {{"Dias Protesto: 30 dias não servem: o Sicredi protesta em dias úteis só com 3 ou 4 dias", ""}}, false},
+      {10, f240, "1 - Protestar Dias Corridos.", 61, "", "S", {},
+       {{"Dias Protesto: 61 dias não servem: o Sicredi aceita de 3 a 60 dias (o título é baixado sempre em 60 dias)",
+         ""}},
+       false},
+      {11, f240, "9 - Cancelamento Protesto Automático ", 30, "", "S",
+       {{"Tipos de Protesto \"9 - Cancelamento Protesto Automático \": o arquivo remessa FEBRABAN240 do Santander leva "
+         "o código 9",
+         "os 30 dias de \"Dias Protesto\" não vão para o banco"}},
+       {{"Tipos de Protesto \"9 - Cancelamento Protesto Automático \": o arquivo remessa FEBRABAN240 do Santander leva "
+         "o código 9",
+         "os 30 dias de \"Dias Protesto\" não vão para o banco"}},
+       true},
+      {9, f240, "1 - Protestar Dias Corridos.", 29, "1", "S", {}, {}, true},
+      {11, f240, "1 - Protestar Dias Corridos.", 30, "1", "S", {},
+       {{"Config. 4: 1 (o banco numera e emite os boletos) não serve: ", "manual CNAB 240 do Santander v2.5"}}, false},
+      {5, c400, "", 30, "1", "S", {},
+       {{"Config. 4: 1 (o banco numera e emite os boletos) não serve: ", "manual CNAB 400 do Itaú, nota 5"}}, false},
+      {3, f240, "1 - Protestar Dias Corridos.", 30, "", "N", {}, {unregistered}, true},
+      {3, f240, "", 30, "", "", {}, {unregistered}, true},
+      {9, "", "4 - Protestar Fim Falimentar - Dias Úteis.", 30, "1", "", {}, {}, true},
+  };
   TFormcarteira& f = portfolios();
   db::DataSet& d = conexao.carteira;
   auto& kind = dynamic_cast<forms::DBComboBox&>(*f.findControl("dbOPCAO4"));
   EXPECT_EQ(kind.hint(), kProtestKindHint);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": " + c.choice);
-    exec("update carteira set opcao4=null, tiporemessa=:l, banco=:b where codigo=2",
-         {{"l", std::string(c.layout)}, {"b", c.bank}});
+  const auto expectSaid = [&](const std::vector<Said>& said, std::size_t before) {
+    const std::vector<std::string> shown = dialogs.texts(forms::DialogKind::Message);
+    ASSERT_EQ(shown.size(), before + said.size());
+    for (std::size_t i = 0; i < said.size(); ++i) {
+      const std::string& text = shown[before + i];
+      EXPECT_EQ(text.rfind(said[i].opening, 0), 0u) << text;
+      EXPECT_NE(text.find(said[i].names), std::string::npos) << text;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + ": \"" + c.choice + "\" " + std::to_string(c.days) +
+                 " Config. 4 \"" + c.conf04 + "\" registro \"" + c.registro + "\"");
+    exec("update carteira set opcao4=null, protesto=null, tiporemessa=:l, banco=:b, conf04=:c, registro=:r where "
+         "codigo=2",
+         {{"l", std::string(c.layout)}, {"b", c.bank}, {"c", std::string(c.conf04)}, {"r", std::string(c.registro)}});
     conexao.IB_TVKTAB.commitRetaining();
     d.refresh();
     goTo(d, 2);
     ASSERT_TRUE(f.paginas.userSelectPage(1));
-    if (c.told) dialogs.expectMessage(kProtestKindNotInRemittance);
-    ASSERT_TRUE(kind.userSelectText(c.choice));
+    d.edit();
+    d.fieldByName("PROTESTO").setAsInteger(c.days);
+    std::size_t before = dialogs.texts(forms::DialogKind::Message).size();
+    if (*c.choice) {
+      for (std::size_t i = 0; i < c.onChoice.size(); ++i) dialogs.expectMessage();
+      ASSERT_TRUE(kind.userSelectText(c.choice));
+      dialogs.verifyAllConsumed();
+      expectSaid(c.onChoice, before);
+    }
+    before = dialogs.texts(forms::DialogKind::Message).size();
+    for (std::size_t i = 0; i < c.onSave.size(); ++i) dialogs.expectMessage();
+    f.paginas.userSelectPage(0);
     dialogs.verifyAllConsumed();
-    ASSERT_TRUE(f.paginas.userSelectPage(0));
-    EXPECT_EQ(text("select opcao4 from carteira where codigo=2"), std::string(c.choice, 1));
+    expectSaid(c.onSave, before);
+    if (!c.saved) {
+      EXPECT_EQ(f.paginas.activePage(), &f.tscarteira);
+      EXPECT_EQ(text("select protesto from carteira where codigo=2"), "");
+      d.cancel();
+      continue;
+    }
+    EXPECT_EQ(f.paginas.activePage(), &f.tscontroles);
+    EXPECT_EQ(count("select protesto from carteira where codigo=2"), c.days);
+    EXPECT_EQ(text("select opcao4 from carteira where codigo=2"), std::string(c.choice, *c.choice ? 1 : 0));
   }
 }
 

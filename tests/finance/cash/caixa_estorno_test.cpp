@@ -23,6 +23,14 @@ class ReversalTest : public CashTest {
     exec("insert into cancelamotivo (codigo, tipo, nome) values (71, 'Ped', 'Erro de digitação')");
     exec("insert into cancelamotivo (codigo, tipo, nome) values (72, 'Ter', '07-Caixa')");
     exec("update contarec set obs=:o where codigo=1002", {{"o", oldObs}});
+    // What the settlements took and paid through the cash: the desk's
+    // receipt of 1002 and its payment of 2003, on their titles' accounts.
+    exec("insert into caixa (descricao, credito, debito, registro, grupo, conta, subconta, banco, carteira, pagto, "
+         "empresa) select 'Recebimento', valor, 0, codigo, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
+         "condpagto, empresa from contarec where codigo=1002");
+    exec("insert into caixa (descricao, credito, debito, registro, grupo, conta, subconta, banco, carteira, pagto, "
+         "empresa) select 'Frete', 0, valor, codigo, grupocta, ctagrupo, subctagpo, bancocart, cartbanco, "
+         "condpagto, empresa from contapag where codigo=2003");
     conexao.IB_TVKTAB.commitRetaining();
   }
 
@@ -89,7 +97,10 @@ TEST_F(ReversalTest, ReceiptReversalTakesTheSettledMarkedTitlesWhateverTheCursor
   }
 }
 
+// A title settled where no cash entry is written: its date alone says
+// whether it is reopened, and nothing is given back to the cash.
 TEST_F(ReversalTest, AReceivableCountsAsSettledOnlyAfterTheFirstOf2000) {
+  exec("delete from caixa where registro=1002");
   struct Case {
     Date baixa;
     bool reversed;
@@ -107,7 +118,7 @@ TEST_F(ReversalTest, AReceivableCountsAsSettledOnlyAfterTheFirstOf2000) {
       ASSERT_TRUE(w.BitBtn8.userClick());
       reverse(w, true, kReason);
     });
-    EXPECT_EQ(entries(), before + (c.reversed ? 1 : 0));
+    EXPECT_EQ(entries(), before) << "no money passed the cash: none goes back";
     EXPECT_EQ(text("select baixa from contarec where codigo=1002").empty(), c.reversed);
     EXPECT_EQ(text("select codcaixa from contarec where codigo=1002").empty(), c.reversed)
         << "a reopened title no longer names who received it";

@@ -292,17 +292,21 @@ TEST_F(SettleTest, ReversalWritesItsEntryAndKeepsTheEarlierOnes) {
     f.btnestrec.userClick();
     EXPECT_EQ(baixa(57), "");
     EXPECT_EQ(text("select codcaixa from contarec where codigo=57"), "");
-    EXPECT_EQ(count("select count(*) from caixa where descricao=:d and credito=0 and debito=0 and "
+    // The receipt's entry (100,00) given back once: the first run gives it
+    // back, the second finds it given back already and writes nothing.
+    EXPECT_EQ(count("select count(*) from caixa where descricao=:d and credito=0 and debito=100 and "
                     "pedinterno='01-Caixa' and registro=57 and obs starting with :o",
                     {{"d", std::string(c.description)}, {"o", "Usuario " + std::to_string(c.user) + " Cancelado Baixa "}}),
-              1)
+              c.user == 2 ? 1 : 0)
         << c.description;
     EXPECT_EQ(count("select count(*) from caixa where descricao='Recebimento 1203/57' and credito=100"), 1);
   }
   // An open title is not reversed.
   dialogs.expectMessage("Este título não está baixado");
   frm->btnestrec.userClick();
-  EXPECT_EQ(count("select count(*) from caixa where descricao like 'Ped Esto%'"), 2);
+  EXPECT_EQ(count("select count(*) from caixa where descricao like 'Ped Esto%'"), 1);
+  EXPECT_EQ(count("select count(*) from caixa where coalesce(credito, 0)=0 and coalesce(debito, 0)=0"), 0)
+      << "never an entry of 0,00";
 }
 
 TEST_F(SettleTest, ATitleWithoutLinesGoesAloneAndAnInvoicedSaleStays) {

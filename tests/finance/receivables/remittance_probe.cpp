@@ -7,7 +7,8 @@
 // MODE "rounds:N": N remittances, each printing its file's name or "refused <why>";
 // "again": one remittance of titles perhaps already sent, printing the same;
 // "pause": one remittance committed, "committed <file>" printed, and the file
-// kept hidden for a minute before it would take its name; "loop": remittances
+// kept hidden for a minute before it would take its name; "rewrite": the same
+// for titles already sent, whose file is written again; "loop": remittances
 // until killed, "ready" printed after the first.
 #include <chrono>
 #include <iostream>
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
       db::executeForKeys(tr, "update contarec set arqrem=null where codigo in (:keys)", titles);
       tr.commitRetaining();
     };
-    if (mode == "pause") {
-      cancelEarlier();
+    if (mode == "pause" || mode == "rewrite") {
+      if (mode == "pause") cancelEarlier();
       finance::PreparedRemittance prepared = finance::prepareRemittance(tr, titles, page, now());
       std::cout << "committed " << prepared.outcome.file << " " << prepared.outcome.refusal << std::endl;
       std::this_thread::sleep_for(std::chrono::minutes(1));

@@ -222,6 +222,38 @@ TEST_F(RemittanceProcesses, AnInstanceKilledAfterItsCommitHasItsFilePublishedByT
   expectOneFilePerCommittedRemittance();
 }
 
+// A file written again keeps the name and record of the remittance it
+// rewrites, however old: killed between its commit and its name, the rewrite
+// is published by the next run whether the record is 10, 299, 301 or 365 days
+// old.
+TEST_F(RemittanceProcesses, ARewriteKilledAfterItsCommitIsPublishedWhateverTheAgeOfItsRecord) {
+  db::Transaction& tr = shop.defaultTransaction();
+  for (const int age : {10, 299, 301, 365}) {
+    SCOPED_TRACE(age);
+    const Date then = addDays(today(), -age);
+    const std::string earlier = "R1-" + dayMonth(then) + "-01.REM";
+    fs::remove_all(remittances);
+    db::execute(tr, "delete from remessaarq");
+    db::execute(tr, "update contarec set arqrem=:f, numrem=1 where codigo in (1, 2)", {{"f", earlier}});
+    db::execute(tr, "insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 1)",
+                {{"f", earlier}, {"d", then}});
+    db::execute(tr, "update carteira set remessa=1, arquivo='2'");
+    tr.commitRetaining();
+    const std::string out = "rewrite" + std::to_string(age) + ".out";
+    const pid_t probe = start("rewrite", {1, 2}, out);
+    ASSERT_GT(probe, 0);
+    const std::string said = waitFor(probe, out, "committed");
+    ::kill(probe, SIGKILL);
+    ::waitpid(probe, nullptr, 0);
+    ASSERT_EQ(said.rfind("committed " + earlier + " ", 0), 0u) << said;
+    EXPECT_FALSE(fs::exists(remittances / earlier));
+    EXPECT_TRUE(fs::exists(remittances / ("." + earlier + ".part")));
+    recoverAsTheNextRun();
+    EXPECT_TRUE(fs::is_regular_file(remittances / earlier));
+    expectOneFilePerCommittedRemittance();
+  }
+}
+
 // Two workstations send the same titles: the first commits its remittance and
 // dies before its file takes its name, while the second has stamped the titles
 // with its own file. The next run still publishes the first one's file under

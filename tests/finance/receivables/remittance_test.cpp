@@ -18,7 +18,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/report/render/render.h"
-#include "tests/finance/receivables/ctarec_fixture.h"
+#include "tests/finance/receivables/remittance_fixture.h"
 #include "tests/finance/slips/cnab_layout.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/read_file.h"
@@ -27,63 +27,8 @@
 namespace lumenar::finance::test {
 namespace {
 
-namespace fs = std::filesystem;
 using forms::DialogResult;
 
-class RemittanceTest : public CtarecTest {
- protected:
-  void SetUp() override {
-    CtarecTest::SetUp();
-    fs::remove_all(mapPath(kRemittanceFolder));
-    fs::remove(mapPath(kRemittanceErrors));
-    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (1, 'Bradesco', '237', '0000000')");
-    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (2, 'Caixa', '104', '0000000')");
-    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (3, 'Itaú', '341', '0000000')");
-    exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (4, 'Safra', '422', '0000000')");
-    exec(
-        "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, cvt, nossonumchr, tiporemessa, "
-        "multa, jurosdia, protesto, aceite) values (1, 'Cobrança', 1, '1234-5', '12345-6', '9', '123456/Casa', '4711', "
-        "'00000099', 'CNAB400', 2, 0.033, 5, 'N')");
-    exec("update empresa set cnpj='11.222.333/0001-81'");
-    exec("update configura set o083='S'");
-    exec("update contarec set bancocart=1, cartbanco=1, vencto='2026-03-10'");
-    conexao.IB_TVKTAB.commitRetaining();
-  }
-
-  std::string ddmm() { return dayMonth(today()); }
-  std::string name(int n) { return "R1-" + ddmm() + "-0" + std::to_string(n) + ".REM"; }
-  fs::path path(int n) { return mapPath(kRemittanceFolder) / name(n); }
-  std::string arqrem(std::int64_t t) { return text("select arqrem from contarec where codigo=:c", {{"c", t}}); }
-  std::string portfolio(const char* column) { return text(std::string("select ") + column + " from carteira"); }
-  std::string errors() { return win1252ToUtf8(lumenar::test::readFile(mapPath(kRemittanceErrors))); }
-  void mark(std::initializer_list<std::int64_t> titles) {
-    exec("update contarec set selecionai=null");
-    for (std::int64_t t : titles) exec("update contarec set selecionai=1 where codigo=:c", {{"c", t}});
-    conexao.IB_TVKTAB.commitRetaining();
-  }
-  // Presses "Remessa" expecting one box of these lines.
-  void remessa(std::initializer_list<std::string> lines) {
-    std::string box;
-    for (const std::string& l : lines) box += (box.empty() ? "" : "\n") + l;
-    dialogs.expectMessage(box);
-    frm->pgfiltro.setActivePage(&frm->tsboletos);
-    frm->btnremessa.userClick();
-    dialogs.verifyAllConsumed();
-  }
-  std::string success(int n) { return "Arquivo gerado com sucesso: " + path(n).string(); }
-  std::vector<std::string> records(int n, int width = 400) {
-    EXPECT_TRUE(fs::exists(path(n))) << path(n);
-    std::string problem;
-    std::vector<std::string> r = fileRecords(lumenar::test::readFile(path(n)), width, problem);
-    EXPECT_EQ(problem, "");
-    return r;
-  }
-  // The folder holds no hidden file: every run ended published or undone.
-  void expectNoHiddenFiles() {
-    for (const fs::directory_entry& e : fs::directory_iterator(mapPath(kRemittanceFolder)))
-      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
-  }
-};
 
 TEST_F(RemittanceTest, TheMarkedTitlesGoToTheBradescoFileAsTheirSlipsSayIt) {
   exec("update contarec set baixa='2026-02-01' where codigo=58");  // settled: left out
@@ -376,7 +321,10 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
 //     001-bb-cnab240.txt 37.3P: code '1', "de 6 a 29 dias, 35º, 40º, dia corrido";
 //     104-caixa-sigcb-cnab240.txt C027 (p. 61): "de 02 a 90 dias"; C026 '3'
 //       "Não Protestar";
-//     748-sicredi-cnab240.txt 37.3P: "Mínimo 3 dias";
+//     748-sicredi-cnab240.txt 37.3P: "Mínimo 3 dias"; 39.3P: "Utilizar sempre,
+//       nesse campo, 60 dias para baixa/devolução", so no protest after 60
+//       (febraban-cnab240-v08.3.txt, segmento P, observação: the write-off term
+//       not shorter than the protest's);
 //     033-santander-cnab240-v2.5.txt (Nota 25), 237-bradesco-cnab240.txt
 //       (C026, C027), 341-itau-cnab240.txt (Nota 18), 756-sicoob-layouts-
 //       troca-informacoes.txt (36.3P, 37.3P): no range.
@@ -389,13 +337,13 @@ TEST_F(RemittanceTest, EachBanksLayoutCarriesTheSlipsNumberWhereTheBankReadsIt) 
 //   341-itau-cnab240.txt Nota 18: "2 – Protestar (Dias Úteis)";
 //   341-itau-cnab400.txt Nota 11: "35 PROTESTAR APÓS XX DIAS ÚTEIS DO
 //     VENCIMENTO", the days in 392-393;
-//   no such code: 104-caixa-sigcb-cnab240.txt C026 ('1', '3', '9'; C027 "De 02
-//     a 05 = dias úteis" by itself), 748-sicredi-cnab240.txt 36.3P ('1', '3',
-//     '9'; 3 or 4 days are working days by itself), 756 36.3P, and
-//     237-bradesco-cnab400-cobranca.txt (only "06" Protestar): calendar days go.
+//   no such code, but working days by themselves: 104-caixa-sigcb-cnab240.txt
+//     C026 ('1', '3', '9'; C027 "De 02 a 05 = dias úteis"), 748-sicredi-
+//     cnab240.txt 36.3P ('1', '3', '9'; "Quando preenchido com 3 ou 4 dias o
+//     sistema comandará protesto em dias úteis"): code 1 with those days only.
+//   (Layouts without working days refuse the kind: collection_terms_test.cpp.)
 TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritten) {
   struct Layout {
-    const char* portfolio;  // the update of the portfolio
     int width;
     std::size_t record;  // the title's record: the detail, or segment P
     int codeFrom, codeTo;
@@ -407,38 +355,33 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
   };
   const std::map<std::string, Layout> layouts = {
       {"237 CNAB400",
-       {"banco=1", 400, 1, 157, 158, "06", 159, 160, "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar"}},
+       {400, 1, 157, 158, "06", 159, 160, "o Bradesco aceita de 5 a 99 dias, ou 0 para não protestar"}},
       {"341 CNAB400",
-       {"banco=3, agencia='0987', conta='12345-7', carteira='109', cvt=null", 400, 1, 157, 158, "09", 392, 393,
+       {400, 1, 157, 158, "09", 392, 393,
         "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar", "35"}},
       {"001 FEBRABAN240",
-       {"banco=5, agencia='3344-1', conta='28731-6', carteira='17', cedente='1234567/Casa', conf01='019', cvt=null, "
-        "tiporemessa='FEBRABAN240'",
-        240, 2, 221, 221, "1", 222, 223,
+       {240, 2, 221, 221, "1", 222, 223,
         "o Banco do Brasil aceita de 6 a 29, 35 ou 40 dias corridos, ou 0 para não protestar", "2",
         "o Banco do Brasil aceita 3, 4 ou 5 dias úteis, ou 0 para não protestar"}},
       {"033 FEBRABAN240",
-       {"banco=6, agencia='3392', conta='13000123-4', carteira='101', cedente='1234567/Casa', cvt='123456789012345', "
-        "tiporemessa='FEBRABAN240'",
-        240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Santander leva de 1 a 99 dias, ou 0 para não protestar",
+       {240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Santander leva de 1 a 99 dias, ou 0 para não protestar",
         "2"}},
       {"104 FEBRABAN240",
-       {"banco=2, cvt=null, carteira=null, tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1", 222, 223,
-        "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar"}},
+       {240, 2, 221, 221, "1", 222, 223,
+        "a Caixa aceita de 2 a 90 dias, ou 0 para não protestar", nullptr,
+        "a Caixa protesta em dias úteis só de 2 a 5 dias (acima de 5 conta dias corridos), ou 0 para não protestar"}},
       {"237 FEBRABAN240",
-       {"banco=1, tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1", 222, 223,
+       {240, 2, 221, 221, "1", 222, 223,
         "o arquivo remessa do Bradesco leva de 1 a 99 dias, ou 0 para não protestar", "2"}},
       {"341 FEBRABAN240",
-       {"banco=3, agencia='0987', conta='12345-7', carteira='109', tiporemessa='FEBRABAN240'", 240, 2, 221, 221, "1",
-        222, 223, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar", "2"}},
+       {240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar", "2"}},
       {"748 FEBRABAN240",
-       {"banco=7, agencia='0710', conta='12345', carteira=null, cedente='02.12345/Casa', cvt=null, "
-        "tiporemessa='FEBRABAN240'",
-        240, 2, 221, 221, "1", 222, 223, "o Sicredi aceita de 3 a 99 dias, ou 0 para não protestar"}},
+       {240, 2, 221, 221, "1", 222, 223,
+        "o Sicredi aceita de 3 a 60 dias (o título é baixado sempre em 60 dias), ou 0 para não protestar", nullptr,
+        "o Sicredi protesta em dias úteis só com 3 ou 4 dias (acima de 4 conta dias corridos), ou 0 para não "
+        "protestar"}},
       {"756 FEBRABAN240",
-       {"banco=8, agencia='3069', conta='123456-7', carteira='1/01', cedente='1234567/Casa', cvt=null, "
-        "tiporemessa='FEBRABAN240'",
-        240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Sicoob leva de 1 a 99 dias, ou 0 para não protestar"}},
+       {240, 2, 221, 221, "1", 222, 223, "o arquivo remessa do Sicoob leva de 1 a 99 dias, ou 0 para não protestar"}},
   };
   struct Case {
     const char* layout;
@@ -458,20 +401,18 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
       {"104 FEBRABAN240", 91, false}, {"104 FEBRABAN240", 0, true},   {"237 FEBRABAN240", 1, true},
       {"237 FEBRABAN240", 99, true},  {"237 FEBRABAN240", 100, false}, {"341 FEBRABAN240", 1, true},
       {"341 FEBRABAN240", 99, true},  {"341 FEBRABAN240", 100, false}, {"748 FEBRABAN240", 2, false},
-      {"748 FEBRABAN240", 3, true},   {"748 FEBRABAN240", 99, true},  {"748 FEBRABAN240", 100, false},
+      {"748 FEBRABAN240", 3, true},   {"748 FEBRABAN240", 60, true},  {"748 FEBRABAN240", 61, false},
+      {"748 FEBRABAN240", 99, false},
       {"756 FEBRABAN240", 1, true},   {"756 FEBRABAN240", 99, true},  {"756 FEBRABAN240", 100, false},
       // In working days.
-      {"237 CNAB400", 4, false, true},      {"237 CNAB400", 5, true, true},       {"341 CNAB400", 1, true, true},
+      {"341 CNAB400", 1, true, true},
       {"341 CNAB400", 99, true, true},      {"001 FEBRABAN240", 2, false, true},
       {"001 FEBRABAN240", 3, true, true},   {"001 FEBRABAN240", 5, true, true},   {"001 FEBRABAN240", 6, false, true},
       {"001 FEBRABAN240", 0, true, true},   {"033 FEBRABAN240", 99, true, true},  {"104 FEBRABAN240", 2, true, true},
-      {"104 FEBRABAN240", 1, false, true},  {"237 FEBRABAN240", 1, true, true},   {"341 FEBRABAN240", 99, true, true},
-      {"748 FEBRABAN240", 3, true, true},   {"756 FEBRABAN240", 10, true, true},
+      {"104 FEBRABAN240", 5, true, true},   {"104 FEBRABAN240", 6, false, true},  {"104 FEBRABAN240", 1, false, true},
+      {"237 FEBRABAN240", 1, true, true},   {"341 FEBRABAN240", 99, true, true},  {"748 FEBRABAN240", 3, true, true},
+      {"748 FEBRABAN240", 4, true, true},   {"748 FEBRABAN240", 5, false, true},
   };
-  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (5, 'Brasil', '001', '0')");
-  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (6, 'Santander', '033', '0')");
-  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (7, 'Sicredi', '748', '0')");
-  exec("insert into banco (codigo, nome, codantes, nossonumerobco) values (8, 'Sicoob', '756', '0')");
   open();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.days) + (c.workingDays ? " working" : ""));
@@ -481,11 +422,7 @@ TEST_F(RemittanceTest, ProtestDaysOutsideTheBanksManualAreRefusedAndTheRestWritt
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, arqrem=null");
     exec("delete from remessaarq");
-    exec("update carteira set banco=1, agencia='1234-5', conta='12345-6', carteira='9', cvt='4711', "
-         "cedente='123456/Casa', tiporemessa='CNAB400', nossonumchr='00000099', remessa=0, protesto=:d",
-         {{"d", std::int64_t{c.days}}});
-    exec(std::string("update carteira set opcao4='") + (c.workingDays ? "2" : "1") + "', " + l.portfolio);
-    exec("update contarec set bancocart=(select banco from carteira)");
+    usePortfolio(c.layout, c.days, c.workingDays ? "2" : "1");
     mark({57});
     if (!c.accepted) {
       remessa({"A carteira Cobrança tem " + std::to_string(c.days) + " dias de protesto, mas " + refusal +
@@ -754,6 +691,89 @@ TEST_F(RemittanceTest, ALastYearsNameStaysTakenWhileATitleCarriesIt) {
   EXPECT_EQ(portfolio("remessa"), "2");
   EXPECT_EQ(numrem(59), "1");  // the stamps carry the number beside the name
   EXPECT_EQ(numrem(57), "2");
+  expectNoHiddenFiles();
+}
+
+// A file written again keeps the name and record of the remittance it
+// rewrites, however old: title 59 went in remittance 7, recorded `age` days
+// ago under R1-<its ddmm>-01.REM; its rewrite committed, but a folder held the
+// name when the file was to take it ("...ainda não pôde ser gravado...; ele
+// será gravado na próxima remessa"). Once the folder is gone, whichever road
+// comes next publishes the rewrite under its name: the program's start, the
+// next "Remessa", "Cancelar Remessa" (before the titles lose the name that
+// tells the file apart). A run undone with its process that took a name whose
+// only record is older than 300 days, and that no title carries, left a file
+// that is removed.
+TEST_F(RemittanceTest, ARewriteLeftHiddenIsPublishedByEveryRoadWhateverTheAgeOfItsRecord) {
+  enum class Road { Start, NextRemessa, CancelarRemessa };
+  const fs::path folder = mapPath(kRemittanceFolder);
+  open();
+  for (const int age : {10, 299, 301, 365}) {
+    for (const Road road : {Road::Start, Road::NextRemessa, Road::CancelarRemessa}) {
+      SCOPED_TRACE(std::to_string(age) + " days, road " + std::to_string(static_cast<int>(road)));
+      const Date then = addDays(today(), -age);
+      const std::string earlier = "R1-" + dayMonth(then) + "-01.REM";
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      exec("delete from remessaarq");
+      exec("update contarec set nossonumero=null, arqrem=null, numrem=null, selecionai=null");
+      exec("update contarec set nossonumero='00000090', arqrem=:f, numrem=7 where codigo=59", {{"f", earlier}});
+      exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 7)",
+           {{"f", earlier}, {"d", then}});
+      exec("update carteira set remessa=7, arquivo='8'");
+      conexao.IB_TVKTAB.commitRetaining();
+
+      PreparedRemittance prepared =
+          prepareRemittance(conexao.IB_TVKTAB, {59}, SlipPageOptions{}, Timestamp{today(), timeNow()});
+      ASSERT_EQ(prepared.outcome.refusal, "");
+      ASSERT_TRUE(prepared.outcome.rewritten);
+      fs::create_directories(folder / earlier);  // the name is held when the file is to take it
+      const RemittanceOutcome blocked = publishRemittance(std::move(prepared));
+      EXPECT_EQ(remittanceOutcomeMessage(blocked).find("A remessa foi registrada, mas o arquivo " +
+                                                       (folder / earlier).string() + " ainda não pôde ser gravado"),
+                0u)
+          << remittanceOutcomeMessage(blocked);
+      fs::remove(folder / earlier);
+      ASSERT_TRUE(fs::exists(folder / ("." + earlier + ".part")));
+
+      switch (road) {
+        case Road::Start:
+          recoverRemittanceFilesAtStart(conexao.IB_TVKTAB);
+          break;
+        case Road::NextRemessa:
+          mark({57});  // today's name, unless it is the earlier file's (a year ago)
+          remessa({"Arquivo de Remessa gerado", success(earlier == name(1) ? 2 : 1)});
+          break;
+        case Road::CancelarRemessa:
+          listAll();
+          frm->pgfiltro.setActivePage(&frm->tsreneg);
+          dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes);
+          frm->BitBtn41.userClick();
+          dialogs.verifyAllConsumed();
+          EXPECT_EQ(arqrem(59), "");
+          break;
+      }
+      ASSERT_TRUE(fs::is_regular_file(folder / earlier));
+      EXPECT_EQ(titlesInFile(folder / earlier), (std::set<std::int64_t>{59}));
+      std::string problem;
+      const std::vector<std::string> written = fileRecords(lumenar::test::readFile(folder / earlier), 400, problem);
+      ASSERT_FALSE(written.empty()) << problem;
+      EXPECT_EQ(field(written.front(), 111, 117), "0000007");  // Bradesco's header: its number
+      expectNoHiddenFiles();
+    }
+  }
+  // Undone: the name's record is 365 days old and no title carries it.
+  const std::string undone = "R1-" + dayMonth(addDays(today(), -365)) + "-01.REM";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  exec("delete from remessaarq");
+  exec("update contarec set arqrem=null, numrem=null");
+  exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 3)",
+       {{"f", undone}, {"d", addDays(today(), -365)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  std::ofstream(folder / ("." + undone + ".part")) << "undone";
+  recoverRemittanceFilesAtStart(conexao.IB_TVKTAB);
+  EXPECT_FALSE(fs::exists(folder / undone));
   expectNoHiddenFiles();
 }
 

@@ -385,6 +385,87 @@ TEST_F(ReturnRunTest, EachBanksReturnSettlesByTheNumberTheSlipCarries) {
   }
 }
 
+// A slip the bank numbered and issued ("Config. 4" = 1): its title has no
+// number of the program's, and the return names it by the company's
+// identification the remittance filled with the title's code, where each
+// bank's return manual gives it back. The number the bank gave is reported.
+// A line whose field holds anything else settles nothing, and a title of the
+// program's own numbering is never found by its code.
+TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried) {
+  struct Case {
+    const char* layout;
+    const char* bank;       // codantes
+    const char* portfolio;  // agencia, conta, carteira, cedente
+    const char* number;     // the bank's number for title 57, as its file carries it
+    const char* digit;
+    int from, to;           // the company's identification in the detail (CNAB 240: segment T)
+  } const cases[] = {
+      // 237-bradesco-cnab400-retorno.txt, registro de transação tipo 1: "038 a 062 Nº
+      // Controle do Participante", "A informação que constar do Arquivo Remessa".
+      {"CNAB400-237", "237", "'1234-5', '12345-6', '09', ''", "00000001234", "5", 38, 62},
+      // 001-bb-cnab400-retorno-convenio7.txt, detalhe tipo 7: "09 039 a 063 X(025)
+      // Número de Controle do Participante".
+      {"CNAB400-001", "001", "'3344-1', '28731-6', '17', '1234567/Casa'", "12345670000009999", "", 39, 63},
+      // Segment T, 21.3T "Identificação do Título na Empresa" 106-130:
+      // 001-bb-cnab240.txt, 237-bradesco-cnab240.txt, 756-sicoob-layouts-troca-informacoes.txt.
+      {"CNAB240-001", "001", "'3344-1', '28731-6', '17', '1234567/Casa'", "12345670000009999", "", 106, 130},
+      {"CNAB240-237", "237", "'1234-5', '12345-6', '09', ''", "00000001234", "5", 106, 130},
+      {"CNAB240-756", "756", "'3069', '123456-7', '1/01', '1234567/Casa'", "0001234", "4", 106, 130},
+  };
+  const auto withField = [](std::string bytes, int line, int from, int to, const std::string& value) {
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = bytes.find("\r\n", at) + 2;
+    std::string f = value;
+    f.resize(static_cast<std::size_t>(to - from + 1), ' ');
+    bytes.replace(at + static_cast<std::size_t>(from) - 1, f.size(), f);
+    return bytes;
+  };
+  std::int64_t code = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ++code;
+    exec("insert into banco (codigo, nome, codantes) values (:c, 'Banco', :b)",
+         {{"c", code}, {"b", std::string(c.bank)}});
+    exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, conf04) values (:c, "
+         "'Cobrança', :c, " + std::string(c.portfolio) + ", '1')",
+         {{"c", code}});
+    exec("update contarec set baixa=null, bancocart=:c, cartbanco=:c where codigo in (57, 58)", {{"c", code}});
+    exec("update contarec set nossonumero=null where codigo=57");
+    conexao.IB_TVKTAB.commitRetaining();
+    listAll();
+    chooseBank(code);
+    const ReturnFile file = returnFileByManual(c.layout, {{c.number, c.digit, "06", 10000}});
+    const int line = file.detailLines.front();
+    struct Row {
+      const char* field;  // what the company's identification holds
+      bool settles;
+    } const rows[] = {{"57", true}, {"TITULO 57", false}, {"58", false}, {"", false}};
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string("\"") + r.field + "\"");
+      exec("update contarec set baixa=null where codigo in (57, 58)");
+      conexao.IB_TVKTAB.commitRetaining();
+      fs::remove_all(mapPath(kRemittanceFolder));
+      retorno(returnFile(withField(file.bytes, line, c.from, c.to, r.field)), "99/99/9999",
+              r.settles ? std::string("Titulos baixados, confira!")
+                        : "Nenhum título foi baixado. Linhas não usadas: 1; veja " +
+                              (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+      EXPECT_EQ(baixa(57), r.settles ? "10/03/2026" : "");
+      EXPECT_EQ(baixa(58), "");
+      if (r.settles) EXPECT_NE(report().find("nosso número " + std::string(c.number)), std::string::npos) << report();
+    }
+    // A line whose number is a title's of the program's is that title's,
+    // whatever code its company's field holds.
+    if (std::string(c.layout) != "CNAB400-237") continue;
+    exec("update contarec set baixa=null, nossonumero='00000001234' where codigo=58");
+    conexao.IB_TVKTAB.commitRetaining();
+    fs::remove_all(mapPath(kRemittanceFolder));
+    retorno(returnFile(withField(file.bytes, line, c.from, c.to, "57")), "99/99/9999", "Titulos baixados, confira!");
+    EXPECT_EQ(baixa(58), "10/03/2026");
+    EXPECT_EQ(baixa(57), "");
+    exec("update contarec set nossonumero='00000058' where codigo=58");
+  }
+}
+
 TEST_F(ReturnRunTest, TheRunStopsBeforeReadingForABankItCannotReadOrWithoutFileOrTitles) {
   dialogs.expectMessage("Escolha o banco relacionado ao arquivo retorno");
   frm->BitBtn26.userClick();

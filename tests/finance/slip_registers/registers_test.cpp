@@ -82,32 +82,77 @@ TEST_F(SlipRegistersTest, SlipSettleReverseAndCancel) {
   EXPECT_EQ(count("select count(*) from contarec where boleto=0"), 2);
 }
 
-TEST_F(SlipRegistersTest, WithoutReceivablesAccessNoPageNorActionOfTheSlips) {
-  TFormboleto& f = open(boletos, 2);
-  f.search.op6.setChecked(true);
-  f.pesqbol();
-  ASSERT_TRUE(f.qboleto.locate("CODIGO", db::Value{std::int64_t{102}}));
-  dialogs.expectMessage(kNoReceivablesAccess);
-  f.PageControl1.userSelectPage(f.tsboleto);
-  EXPECT_EQ(f.PageControl1.activePageIndex(), TFormboleto::kControle);
-  for (forms::BitBtn* b : {&f.BitBtn1, &f.BitBtn9, &f.BitBtn10, &f.BitBtn2}) {
-    SCOPED_TRACE(b->caption());
-    dialogs.expectMessage(kNoReceivablesAccess);
-    b->userClick();
-  }
-  EXPECT_EQ(count("select count(*) from boleto where baixa is not null"), 1);
-  EXPECT_EQ(count("select count(*) from boleto"), 3);
+// Users x controls of both registers. The receivables access (O003, refused
+// only by "N") gates the slip's own page, reached by its tab or "Consultar",
+// the duplicata's edit group, and the duplicata's "Baixa" and "Estorno",
+// which settle and reopen the receivables it carries. The slip's orders and
+// items, its "Baixa", "Estorno" and "Cancelar" (its row alone) and the
+// duplicata's "Cancelar" (the receivables stay as they stand) are open to
+// whoever reaches the registers.
+TEST_F(SlipRegistersTest, ReceivablesAccessGatesTheSlipPageAndWhatSettlesReceivablesOnly) {
+  const struct Case {
+    const char* o003;
+    bool access;
+  } cases[] = {{"S", true}, {"N", false}, {"", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O003 '") + c.o003 + "'");
+    exec("update vendedor set o003=:v where cod=2", {{"v", std::string(c.o003)}});
+    conexao.IB_TVKTAB.commitRetaining();
 
-  // With access, "Pedidos" lists the receivables the slip covers.
-  boletos.reset();
-  TFormboleto& g = open(boletos);
-  g.search.op6.setChecked(true);
-  g.pesqbol();
-  ASSERT_TRUE(g.qboleto.locate("CODIGO", db::Value{std::int64_t{100}}));
-  g.BitBtn4.userClick();
-  std::vector<std::int64_t> covered = codes(g.bolpedido);
-  std::sort(covered.begin(), covered.end());
-  EXPECT_EQ(covered, (std::vector<std::int64_t>{500, 501}));
+    TFormboleto& f = open(boletos, 2);
+    f.search.op6.setChecked(true);
+    f.pesqbol();
+    ASSERT_TRUE(f.qboleto.locate("CODIGO", db::Value{std::int64_t{100}}));
+    const auto page = [&](forms::BitBtn* button, TFormboleto::Page shown, bool gated) {
+      SCOPED_TRACE(button ? button->caption() : "tab");
+      if (gated && !c.access) dialogs.expectMessage(kNoReceivablesAccess);
+      if (button)
+        ASSERT_TRUE(button->userClick());
+      else
+        ASSERT_TRUE(f.PageControl1.userSelectPage(f.tsboleto));
+      EXPECT_EQ(f.PageControl1.activePageIndex(), gated && !c.access ? TFormboleto::kControle : shown);
+      ASSERT_TRUE(f.PageControl1.userSelectPage(f.tscontrole));
+    };
+    page(nullptr, TFormboleto::kBoleto, true);
+    page(&f.BitBtn1, TFormboleto::kBoleto, true);
+    page(&f.BitBtn4, TFormboleto::kPedidos, false);
+    std::vector<std::int64_t> covered = codes(f.bolpedido);
+    std::sort(covered.begin(), covered.end());
+    EXPECT_EQ(covered, (std::vector<std::int64_t>{500, 501})) << "Pedidos lists the receivables the slip covers";
+    page(&f.BitBtn3, TFormboleto::kItens, false);
+    f.search.dtbx.setDate(makeDate(2026, 3, 12));
+    dialogs.expectMessage("Documento baixado !");
+    ASSERT_TRUE(f.BitBtn9.userClick());
+    EXPECT_EQ(text("select baixa from boleto where codigo=100"), "12/03/2026");
+    dialogs.expectMessage("Documento estornado !");
+    ASSERT_TRUE(f.BitBtn10.userClick());
+    EXPECT_EQ(text("select baixa from boleto where codigo=100"), "");
+    dialogs.expectQuestion("Deseja cancelar o boleto 100 ?", DialogResult::No);
+    ASSERT_TRUE(f.BitBtn2.userClick());
+    f.close();
+
+    TFrmdupl& d = open(duplicatas, 2);
+    EXPECT_EQ(d.gpeditar.enabled(), c.access);
+    d.search.op6.setChecked(true);
+    d.pesqdupl();
+    ASSERT_TRUE(d.qdupl.locate("CODIGO", db::Value{std::int64_t{300}}));
+    d.search.dtbx.setDate(makeDate(2026, 3, 12));
+    if (c.access)
+      dialogs.expectQuestion("Deseja quitar este documento 5001", DialogResult::Yes).expectMessage("Documento quitado !");
+    else
+      dialogs.expectMessage(kNoReceivablesAccess);
+    ASSERT_TRUE(d.BitBtn9.userClick());
+    EXPECT_EQ(text("select baixa from contarec where codigo=500"), c.access ? "12/03/2026" : "");
+    if (!c.access) dialogs.expectMessage(kNoReceivablesAccess);
+    ASSERT_TRUE(d.BitBtn10.userClick());
+    EXPECT_EQ(text("select baixa from contarec where codigo=500"), "");
+    dialogs.expectQuestion("Deseja excluir o documento 5001", DialogResult::No);
+    ASSERT_TRUE(d.BitBtn2.userClick());
+    d.close();
+    EXPECT_EQ(count("select count(*) from boleto"), 3);
+    EXPECT_EQ(count("select count(*) from dupl"), 2);
+    EXPECT_EQ(count("select count(*) from boleto where baixa is not null"), 1);
+  }
 }
 
 TEST_F(SlipRegistersTest, DuplicataSettlesItsOpenReceivablesAndReversesOnlyThose) {
@@ -183,7 +228,8 @@ TEST_F(SlipRegistersTest, DuplicataEditsArePostedOnPageChangeAndSairStaysOnARefu
   EXPECT_TRUE(f.visible()) << "a refused post keeps the window open";
   d.cancel();
 
-  // Without receivables access the edit group is disabled and no action runs.
+  // Without receivables access the edit group is disabled and neither "Baixa"
+  // nor "Estorno" runs ("Cancelar": the table above).
   duplicatas.reset();
   TFrmdupl& g = open(duplicatas, 2);
   EXPECT_FALSE(g.gpeditar.enabled());
@@ -191,7 +237,7 @@ TEST_F(SlipRegistersTest, DuplicataEditsArePostedOnPageChangeAndSairStaysOnARefu
   g.pesqdupl();
   ASSERT_EQ(g.PageControl1.activePageIndex(), TFrmdupl::kControle);
   ASSERT_TRUE(g.qdupl.active() && !g.qdupl.isEmpty());
-  for (forms::BitBtn* b : {&g.BitBtn9, &g.BitBtn10, &g.BitBtn2}) {
+  for (forms::BitBtn* b : {&g.BitBtn9, &g.BitBtn10}) {
     dialogs.expectMessage(kNoReceivablesAccess);
     EXPECT_TRUE(b->userClick()) << b->caption();
   }

@@ -88,13 +88,17 @@ TEST_F(RecordTest, TheUsersFlagsGateTheWindow) {
 }
 
 // A right taken away while a window opened from this one is on screen holds
-// when it closes; what the user typed stays.
+// when it closes; what the user typed stays. "3-Não editar preços" closes the
+// prices page alone.
 TEST_F(RecordTest, TheRightsGatesRunOnEveryActivation) {
   struct Case {
     const char* flag;
     const char* value;
-    bool excluir, editButtons, panel;
-  } const cases[] = {{"O002", "N", false, true, true}, {"O043", "1", true, false, false}, {"O043", "0", true, true, true}};
+    bool excluir, editButtons, panel, prices;
+  } const cases[] = {{"O002", "N", false, true, true, true},
+                     {"O043", "1", true, false, false, false},
+                     {"O043", "0", true, true, true, true},
+                     {"O043", "3", true, true, true, false}};
   auto& editor = app.createForm<core::TFormmotivo>(session);
   session.Formmotivo = &editor;
   for (const Case& c : cases) {
@@ -102,7 +106,11 @@ TEST_F(RecordTest, TheRightsGatesRunOnEveryActivation) {
     setFlag(kAna, "O002", "S");
     setFlag(kAna, "O043", "0");
     TFormproduto& f = edit(2);
+    ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kValores));
+    ASSERT_TRUE(f.btnedpro2.userClick());
+    ASSERT_TRUE(f.frameproduto.userSelectPage(TFormproduto::kDescricao));
     ASSERT_TRUE(f.btnedpro1.userClick());
+    ASSERT_TRUE(f.Panel2.enabled()) << "the prices being edited";
     auto& name = dynamic_cast<forms::DBEdit&>(control("dbNOME"));
     ASSERT_TRUE(name.setFocus());
     name.selectAll();
@@ -115,6 +123,7 @@ TEST_F(RecordTest, TheRightsGatesRunOnEveryActivation) {
     EXPECT_EQ(f.BitBtn3.enabled(), c.excluir);
     EXPECT_EQ(f.btnedpro1.enabled(), c.editButtons);
     EXPECT_EQ(f.Panel1.enabled(), c.panel);
+    EXPECT_EQ(f.Panel2.enabled(), c.prices);
     EXPECT_EQ(name.text(), "Cimento Branco 25kg") << "activation keeps what was typed";
   }
 }

@@ -1,0 +1,81 @@
+#include "bench/median_reporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string_view>
+
+namespace lumenar::bench {
+namespace {
+
+bool has(const Run& r, const char* counter) { return r.counters.count(counter) > 0; }
+
+// Every repetition measured the figure and what it comes from.
+bool measuredByAll(const std::vector<const Run*>& runs, const WorkedOut& w) {
+  return std::all_of(runs.begin(), runs.end(), [&](const Run* r) {
+    return has(*r, w.figure) && std::all_of(w.from.begin(), w.from.end(), [&](const char* f) { return has(*r, f); });
+  });
+}
+
+}  // namespace
+
+Run medianRow(const std::vector<Run>& repetitions, Run median) {
+  std::vector<const Run*> measured;
+  for (const Run& r : repetitions)
+    if (!r.error_occurred) measured.push_back(&r);
+  if (measured.empty()) return median;
+  std::set<std::string_view> done;
+  for (const WorkedOut& w : kWorkedOut) {
+    if (done.count(w.figure) || !has(median, w.figure) || !measuredByAll(measured, w)) continue;
+    std::vector<const Run*> sorted = measured;
+    // A figure that is no number sorts last.
+    const auto value = [&](const Run* r) {
+      const double v = r->counters.at(w.figure).value;
+      return std::isnan(v) ? HUGE_VAL : v;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Run* a, const Run* b) { return value(a) < value(b); });
+    const Run& pick = *sorted[(sorted.size() - 1) / 2];
+    median.counters[w.figure] = pick.counters.at(w.figure);
+    for (const char* f : w.from) median.counters[f] = pick.counters.at(f);
+    if (std::string_view(w.figure) == "ratio") {
+      median.iterations = pick.iterations;
+      median.real_accumulated_time = pick.real_accumulated_time;
+      median.cpu_accumulated_time = pick.cpu_accumulated_time;
+    }
+    done.insert(w.figure);
+  }
+  return median;
+}
+
+// The library hands over a benchmark's repetitions first, then its
+// aggregates when there are any.
+void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
+  const bool aggregates = !runs.empty() && runs.front().run_type == Run::RT_Aggregate;
+  if (!aggregates) {
+    flush(true);  // the repetitions before them came without aggregates
+    for (const Run& r : runs) failed = failed || r.error_occurred;
+    repetitions_ = runs;
+    return;
+  }
+  const std::vector<Run> repetitions = repetitions_;
+  flush(false);
+  std::vector<Run> medians;
+  for (const Run& r : runs)
+    if (r.aggregate_name == "median") medians.push_back(medianRow(repetitions, r));
+  if (!medians.empty()) ConsoleReporter::ReportRuns(medians);
+}
+
+void MedianReporter::Finalize() {
+  flush(true);
+  ConsoleReporter::Finalize();
+}
+
+void MedianReporter::flush(bool all) {
+  std::vector<Run> shown;
+  for (const Run& r : repetitions_)
+    if (all || r.error_occurred) shown.push_back(r);
+  repetitions_.clear();
+  if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+}
+
+}  // namespace lumenar::bench
