@@ -1,5 +1,6 @@
 #include "invoices/collection_run.h"
 
+#include "finance/titles/desk_receipt.h"
 #include "invoices/desk_slips.h"
 #include "invoices/order_cancel.h"
 #include "platform/db/error.h"
@@ -25,6 +26,12 @@ CollectionResult runCollection(db::Transaction& tr, const CollectionRequest& rq)
   CollectionResult result;
   try {
     db::Savepoint unit(tr);
+    std::vector<std::int64_t> codes;
+    for (const CollectionRow& r : rq.rows) codes.push_back(r.codigo);
+    if (std::string received = finance::receivedAtDeskRefusal(finance::receivedAtDesk(tr, codes)); !received.empty()) {
+      unit.rollback();
+      return {CollectionOutcome::ReceivedAtDesk, std::move(received), {}};
+    }
     db::execute(tr, "update clientes set etiq=null where etiq='S'");
     std::size_t i = 0;
     while (i < rq.rows.size()) {

@@ -37,7 +37,9 @@ struct CollectionRequest {
   Date collection;
   int terminal = 0;
 };
-enum class CollectionOutcome { Written, NoWallet, InUse };
+// ReceivedAtDesk: a listed receivable a cash desk already received never
+// gets a collection number; nothing is written.
+enum class CollectionOutcome { Written, NoWallet, InUse, ReceivedAtDesk };
 struct CollectionResult {
   CollectionOutcome outcome = CollectionOutcome::Written;
   std::string message;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/routines/text_routines.h"
+#include "finance/titles/desk_receipt.h"
 #include "invoices/order_marks.h"
 #include "invoices/order_cancel.h"
 #include "platform/base/datetime.h"
@@ -92,6 +93,10 @@ SlipResult issueSlip(db::Transaction& tr, const SlipRequest& rq) {
       return result;
     };
     if (rows.empty()) return refuse(SlipOutcome::NoSelection, kSlipNoSelection);
+    std::vector<std::int64_t> codes;
+    for (const Covered& c : rows) codes.push_back(c.codigo);
+    if (std::string received = finance::receivedAtDeskRefusal(finance::receivedAtDesk(tr, codes)); !received.empty())
+      return refuse(SlipOutcome::ReceivedAtDesk, std::move(received));
     const Covered& first = rows.front();
     const db::Value nnf2 =
         db::selectValue(tr, "select nnf2 from empresa where codigo=:e", {{"e", first.empresa}});

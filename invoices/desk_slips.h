@@ -33,7 +33,9 @@ struct SlipRequest {
   // accepted another recipient since the last "N.F." (vclientealterado "s").
   bool otherRecipientAccepted = false;
 };
-enum class SlipOutcome { Issued, NoSelection, CompanyWithoutSlips, SeveralClients, NoWallet, InUse };
+// ReceivedAtDesk: a marked receivable a cash desk already received (its money
+// is in the cash book until its portfolio settles it) never gets a slip.
+enum class SlipOutcome { Issued, NoSelection, CompanyWithoutSlips, SeveralClients, NoWallet, InUse, ReceivedAtDesk };
 struct SlipResult {
   SlipOutcome outcome = SlipOutcome::NoSelection;
   std::string message;

@@ -5,12 +5,26 @@
 #include "finance/banks/bank_list.h"
 #include "finance/banks/formbancario.h"
 #include "finance/titles/cash_giveback.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::finance {
+
+std::optional<std::int64_t> TFormbancario::guardedWrite(const std::string& sql, const db::NamedValues& params) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  try {
+    return db::execute(tr, sql, params);
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    session.app.dialogs().message("Registro em uso por outro usuário. Nada foi alterado.");
+    return std::nullopt;
+  }
+}
 
 void TFormbancario::btbaixaClick() {
   forms::Dialogs& dialogs = session.app.dialogs();
@@ -18,18 +32,38 @@ void TFormbancario::btbaixaClick() {
   if (!save()) return;
   const std::int64_t code = currentCode(d);
   if (code == 0) return;
-  if (!d.fieldByName("BAIXA").isNull()) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  // The list may show the movement as it was: the settlement takes it only
+  // while it is pending, locked against other workstations.
+  db::Savepoint unit(tr);
+  const std::optional<std::int64_t> settled =
+      guardedWrite("update bancario set baixa=:vbx where bancario.codigo=:vcod and bancario.baixa is null",
+                   {{"vbx", today()}, {"vcod", code}});
+  if (!settled) return;
+  if (*settled == 0) {
+    unit.rollback();
+    d.refresh();
     dialogs.message("Lançamento já baixado");
     return;
   }
-  const bool paysPayable = !d.fieldByName("PEDIDO").isNull() && d.fieldByName("PEDIDO").asInt64() > 0;
-  db::execute(session.conexao.IB_TVKTAB, "update bancario set baixa=:vbx where bancario.codigo=:vcod",
-              {{"vbx", today()}, {"vcod", code}});
+  const std::int64_t payable =
+      db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from bancario where codigo=:c", {{"c", code}}));
+  if (payable > 0) {
+    // Money that already left for the payable by another road (the cash
+    // desk, another movement) does not leave again through this one.
+    const PayablePayment paid = payablePayment(tr, payable, code);
+    if (paid.by == PayablePayment::By::CashDesk || paid.by == PayablePayment::By::BankMovement) {
+      unit.rollback();
+      dialogs.message(payablePaymentRefusal(payable, paid) + " Este lançamento não foi baixado.");
+      return;
+    }
+  }
+  unit.release();
   dialogs.message("Conta baixada com sucesso");
-  if (paysPayable) dialogs.message("Baixe agora o pedido do contas a pagar referente ao cheque");
+  if (payable > 0) dialogs.message("Baixe agora o pedido do contas a pagar referente ao cheque");
   d.refresh();
   openPayable();
-  if (paysPayable) paginas.setActivePage(&tscontapag);
+  if (payable > 0) paginas.setActivePage(&tscontapag);
 }
 
 std::int64_t TFormbancario::payableToChange() {
@@ -45,18 +79,20 @@ std::int64_t TFormbancario::payableToChange() {
   return achacta.fieldByName("CODIGO").asInt64();
 }
 
+// The payable's page may show it as it was: each write takes it only in the
+// state it needs, locked against other workstations, and the page is read
+// again whatever happened.
 void TFormbancario::btbaixapagClick() {
   const std::int64_t code = payableToChange();
   if (code == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
-  if (!achacta.fieldByName("BAIXA").isNull()) {
-    dialogs.message("Esta conta já está baixada");
-    return;
-  }
-  db::execute(session.conexao.IB_TVKTAB, "update contapag set baixa=:vbx where contapag.codigo=:vcod",
-              {{"vbx", today()}, {"vcod", code}});
+  const std::optional<std::int64_t> settled = guardedWrite(
+      "update contapag set baixa=:vbx where contapag.codigo=:vcod and (contapag.baixa is null or "
+      "contapag.baixa <= '1900-01-01')",
+      {{"vbx", today()}, {"vcod", code}});
   achacta.refresh();
-  dialogs.message("Conta baixada com sucesso");
+  if (!settled) return;
+  dialogs.message(*settled ? "Conta baixada com sucesso" : "Esta conta já está baixada");
 }
 
 void TFormbancario::btestornopagClick() {
@@ -64,20 +100,35 @@ void TFormbancario::btestornopagClick() {
   if (code == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  // Open while its money left through the cash desk (a portfolio the bank
-  // settles later) still counts as paid: the reversal brings that back.
-  // Read again: another window may have settled or reopened it since the tab was shown.
-  const bool settled =
-      !db::isNull(db::selectValue(tr, "select baixa from contapag where codigo=:c with lock", {{"c", code}}));
-  if (!settled && heldEntries(tr, TitleSide::Payable, code).empty()) {
-    dialogs.message("Esta conta não está baixada");
+  // Read again, locked: another window may have settled or reopened it since
+  // the tab was shown. Open while its money left through the cash desk (a
+  // portfolio the bank settles later) still counts as paid: the reversal
+  // brings that back. A settlement on the empty date counts as open.
+  db::Savepoint unit(tr);
+  bool reopened = false;
+  try {
+    const bool settled = db::toInt64(db::selectValue(
+                             tr, "select iif(baixa > '1900-01-01', 1, 0) from contapag where codigo=:c with lock",
+                             {{"c", code}})) == 1;
+    if (settled || !heldEntries(tr, TitleSide::Payable, code).empty()) {
+      reopenTitle(tr, TitleSide::Payable, code,
+                  paymentGivenBackBy(achacta.fieldByName("PEDIDO").asInt64(), code,
+                                     session.state.authenticatedUserCode, session.state.vterminal,
+                                     Timestamp{today(), timeNow()}));
+      reopened = true;
+      unit.release();
+    } else {
+      unit.rollback();  // nothing to give back: the lock goes with the savepoint
+    }
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    unit.rollback();
+    achacta.refresh();
+    dialogs.message("Registro em uso por outro usuário. Nada foi alterado.");
     return;
   }
-  reopenTitle(tr, TitleSide::Payable, code,
-              paymentGivenBackBy(achacta.fieldByName("PEDIDO").asInt64(), code, session.state.authenticatedUserCode,
-                                 session.state.vterminal, Timestamp{today(), timeNow()}));
-  dialogs.message("Estorno efetuado com sucesso");
   achacta.refresh();
+  dialogs.message(reopened ? "Estorno efetuado com sucesso" : "Esta conta não está baixada");
 }
 
 void TFormbancario::btextratoClick() {

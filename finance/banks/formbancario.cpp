@@ -6,9 +6,12 @@
 #include "core/state.h"
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/savepoint.h"
 #include "platform/db/search_open.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/storable_text.h"
@@ -55,7 +58,9 @@ TFormbancario::TFormbancario(core::Session& s)
   btbaixapag.OnClick = guarded(&TFormbancario::btbaixapagClick);
   btestornopag.OnClick = guarded(&TFormbancario::btestornopagClick);
   btok.OnClick = [this] {
-    if (save()) paginas.setActivePage(&tscontroles);
+    application().guarded([this] {
+      if (save(true)) paginas.setActivePage(&tscontroles);
+    });
   };
   btsair.OnClick = [this] { close(); };
 }
@@ -80,7 +85,60 @@ void TFormbancario::FormActivate() {
   btestornopag.setEnabled(may("O032"));
 }
 
-bool TFormbancario::save() { return postList(session, session.conexao.bancario); }
+bool TFormbancario::save(bool confirming) {
+  db::DataSet& d = session.conexao.bancario;
+  if (!d.active() || d.state() == db::DataSetState::Browse) return true;
+  const auto amount = [&](const char* column) {
+    const db::Field& f = d.fieldByName(column);
+    return !f.isNull() && !f.asDecimal().isZero();
+  };
+  if (d.state() == db::DataSetState::Insert && !amount("VALORCRE") && !amount("VALORDEB")) {
+    // A new movement without a value records nothing: "OK" asks for it,
+    // leaving it ("Sair", Esc, another page) drops it.
+    if (confirming) {
+      session.app.dialogs().message("Lançamento não salvo: informe o valor de crédito ou de débito.");
+      return false;
+    }
+    d.cancel();
+    return true;
+  }
+  if (!payableStillToPay()) return false;
+  return postList(session, d);
+}
+
+// A movement that pays a payable (PEDIDO, typed or taken from the payables
+// window) is money leaving for it: refused when the payable is settled, was
+// paid at the cash desk or has another movement. The payable is locked first,
+// so a cash desk paying it on another workstation meanwhile meets the lock.
+bool TFormbancario::payableStillToPay() {
+  db::DataSet& d = session.conexao.bancario;
+  const db::Field& pedido = d.fieldByName("PEDIDO");
+  if (pedido.isNull() || pedido.asInt64() <= 0) return true;
+  const std::int64_t payable = pedido.asInt64();
+  const std::int64_t self = d.state() == db::DataSetState::Insert ? 0 : orZero(d.fieldByName("CODIGO"));
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (self != 0 && db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from bancario where codigo=:c",
+                                               {{"c", self}})) == payable)
+    return true;  // the movement already paid this payable: an edit of its other fields
+  forms::Dialogs& dialogs = session.app.dialogs();
+  db::Savepoint unit(tr);
+  try {
+    db::execute(tr, "update contapag set codigo=codigo where codigo=:c", {{"c", payable}});
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    dialogs.message("A conta a pagar " + std::to_string(payable) +
+                    " está em uso por outro usuário. Lançamento não salvo.");
+    return false;
+  }
+  const std::string refusal = payablePaymentRefusal(payable, payablePayment(tr, payable, self));
+  if (refusal.empty()) {
+    unit.release();  // the lock stays with the movement until the window commits it
+    return true;
+  }
+  unit.rollback();
+  dialogs.message(refusal + " Lançamento não salvo.");
+  return false;
+}
 
 MovementSearchInput TFormbancario::searchInput() {
   db::DataSet& codes = session.conexao.codigos;
@@ -128,6 +186,14 @@ void TFormbancario::btnovoClick() {
   std::optional<core::Session::FinanceWindows::CurrentPayable> payable;
   const auto& f = session.finance;
   if (f.ctapagVisible && f.ctapagVisible() && f.ctapagCurrent) payable = f.ctapagCurrent();
+  if (payable) {
+    const std::string refusal =
+        payablePaymentRefusal(payable->codigo, payablePayment(dm.IB_TVKTAB, payable->codigo, 0));
+    if (!refusal.empty()) {
+      session.app.dialogs().message(refusal);
+      return;
+    }
+  }
   d.append();
   if (payable) {
     d.fieldByName("PEDIDO").setAsInteger(payable->codigo);

@@ -9,15 +9,20 @@
 // tables hub, the cash desk, the payables window's "Cheques").
 //
 // A movement is pending while BAIXA is empty. Settling a movement does not
-// settle its payable: the user is sent to the payable's page to do it.
+// settle its payable: the user is sent to the payable's page to do it. A
+// movement that pays a payable is refused when the payable is already paid
+// (desk_receipt.h); a new movement without a value is never saved.
 // Writes become durable when the window closes (commit-retaining), as the
 // list's edits do.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/session.h"
 #include "finance/banks/movements_search.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/forms/button.h"
 #include "platform/forms/check_box.h"
 #include "platform/forms/combo_box.h"
@@ -103,7 +108,13 @@ class TFormbancario : public forms::Form {
   void design();
   void designList();
   void designRecord();
-  bool save();
+  // Posts the movement being edited; false (the row stays in edit) when it
+  // is refused. confirming: "OK" rather than leaving the record.
+  bool save(bool confirming = false);
+  bool payableStillToPay();
+  // One guarded write on a row the list may show as it was: gives the rows
+  // it changed, or nothing after telling that another workstation holds it.
+  std::optional<std::int64_t> guardedWrite(const std::string& sql, const db::NamedValues& params);
   bool may(const char* flag) const;
   MovementSearchInput searchInput();
   void openPayable();

@@ -2,6 +2,7 @@
 
 #include "core/routines/text_routines.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/sale_number.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
@@ -174,7 +175,8 @@ ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, 
   item.close();
 
   db::Query rec(tr, "receber");
-  rec.setSql("select codigo, valor, baixa, parcela, codcli, vendedor from contarec where pedido=:vped");
+  rec.setSql("select codigo, valor, baixa, parcela, codcli, vendedor, iif(" +
+             paidAwaitingSql(TitleSide::Receivable) + ", 1, 0) recebido from contarec where pedido=:vped");
   rec.paramByName("vped").setAsInteger(pedido);
   rec.open();
   if (rec.isEmpty() || rec.recordCount() != 1 || rec.fieldByName("PARCELA").asString() != kComandaInstalment) {
@@ -184,7 +186,10 @@ ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, 
   const std::int64_t title = intOf(rec, "CODIGO"), codcli = intOf(rec, "CODCLI"), seller = intOf(rec, "VENDEDOR");
   const Decimal valor = decOf(rec, "VALOR");
   const db::Field& baixa = rec.fieldByName("BAIXA");
-  const bool recentlySettled = !baixa.isNull() && baixa.asDate() > addDays(who.now.date, -kRefundDays);
+  // The money is in the cash book when the title was settled lately or a
+  // cash desk received it into a portfolio that settles later.
+  const bool paidIn = (!baixa.isNull() && baixa.asDate() > addDays(who.now.date, -kRefundDays)) ||
+                      intOf(rec, "RECEBIDO") == 1;
   rec.close();
   // Locks the receivable before anything moves.
   db::execute(tr, "update contarec set codigo=codigo where codigo=:vcod", {{"vcod", title}});
@@ -197,7 +202,7 @@ ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, 
   else
     db::execute(tr, "delete from contarec where contarec.codigo=:vcod", {{"vcod", title}});
   db::execute(tr, "delete from itenspedido where itenspedido.codigo=:vpos", {{"vpos", line}});
-  if (recentlySettled && total > Decimal::fromScaled(0, 2)) {
+  if (paidIn && total > Decimal::fromScaled(0, 2)) {
     CashEntry e;
     e.debito = total;
     e.credito = Decimal::fromScaled(0, 2);

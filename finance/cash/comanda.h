@@ -9,7 +9,8 @@
 // A change moves the receivable by the change of the line's total and the
 // stock by the change of its quantity. A deletion gives the stock back,
 // lowers or deletes the order's one receivable and, when that receivable was
-// settled in the last 100 days, pays the item back from the cash ledger.
+// settled in the last 100 days, or received at a cash desk and still awaiting
+// its portfolio, pays the item back from the cash ledger.
 // Inclusions ("Cxi") and deletions ("Cxe") are logged in OCORRENCIAS for the
 // cash adjustments report. Each operation is one unit: the caller runs it in
 // a savepoint; stock moves are relative updates, safe beside other terminals.

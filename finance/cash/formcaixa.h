@@ -421,6 +421,7 @@ class TFormcaixa : public forms::Form {
   // classification) when completed and committed.
   std::optional<Classification> receive(const settle::MarkedRows& start, const Decimal& interest);
   bool pay(const settle::MarkedRows& start);
+  void releaseSettledPayables(int row);
   void reopenItens();
   void imprimeRecibo();
   void designComanda();

@@ -1,6 +1,7 @@
 #include "finance/cash/settle_common.h"
 
 #include "core/login/login_text.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -30,9 +31,11 @@ std::string settlementStamp(const Settler& who, const Timestamp& now) {
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
   db::Query q(tr, "marcados");
   const MarkedTable t = tableOf(table);
-  const char* received = table == Marked::Receivables
-                             ? "count(iif(coalesce(baixa, '1900-01-01') <= '1900-01-01' and codcaixa > 0, 1, null))"
-                             : "cast(0 as integer)";
+  // Both sides by one rule: an open title whose money already moved (desk_receipt.h).
+  const std::string received = "count(iif(" +
+                               paidAwaitingSql(table == Marked::Receivables ? TitleSide::Receivable
+                                                                            : TitleSide::Payable) +
+                               ", 1, null))";
   q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
                        "count(iif(baixa > '1900-01-01', 1, null)) baixados, ") +
            received + " recebidos from " + t.name + " where " + t.mark + "=:m");
@@ -47,6 +50,14 @@ MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& ma
   const std::string name = t.name, column = t.mark;
   db::execute(tr, "update " + name + " set " + column + "=" + column + " where " + column + "=:m", {{"m", mark}});
   return markedRows(tr, table, mark);
+}
+
+std::int64_t releaseSettledMarks(db::Transaction& tr, Marked table, const db::Value& mark) {
+  const MarkedTable t = tableOf(table);
+  const std::string name = t.name, column = t.mark;
+  return db::execute(tr,
+                     "update " + name + " set " + column + "=null where " + column + "=:m and baixa > '1900-01-01'",
+                     {{"m", mark}});
 }
 
 std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db::Value& mark) {

@@ -34,6 +34,10 @@ inline constexpr const char* kAlreadySettled = "Conta já baixada ou não foi se
 // An open receivable whose money a cash entry already holds (the counter sale
 // took it, or the cash desk received it into a portfolio the bank settles).
 inline constexpr const char* kAlreadyReceived = "Este título já foi recebido no caixa";
+// The same on the payables' side: a payable the cash desk paid through a
+// portfolio the bank settles later, or a bank movement (a cheque) pays.
+inline constexpr const char* kAlreadyPaid =
+    "Esta conta já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da carteira";
 inline constexpr const char* kSelectionChanged =
     "A seleção mudou durante a baixa (outro terminal alterou os títulos selecionados). Nada foi baixado: confira "
     "a seleção e baixe novamente.";
@@ -55,7 +59,7 @@ struct MarkedRows {
   std::int64_t count = 0;
   Decimal total;
   std::int64_t settled = 0;   // rows with a BAIXA after 01/01/1900
-  std::int64_t received = 0;  // open receivables that name who received them (CODCAIXA)
+  std::int64_t received = 0;  // open titles whose money already moved (desk_receipt.h)
   friend bool operator==(const MarkedRows&, const MarkedRows&) = default;
 };
 enum class Marked { Receivables, Payables };
@@ -70,6 +74,9 @@ MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark);
 // Locks the marked rows against other terminals until the unit ends (a lock
 // conflict throws) and reads them again.
 MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& mark);
+
+// Clears the mark from the rows of this mark that are settled; gives how many.
+std::int64_t releaseSettledMarks(db::Transaction& tr, Marked table, const db::Value& mark);
 
 // The marked rows' codes and OBS, read whole before any of them is written.
 struct MarkedNote {

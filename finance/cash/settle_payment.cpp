@@ -3,7 +3,8 @@
 // the payables are settled on the dialog's date when the portfolio it chose
 // settles at once, each payable's OBS gets the stamp, and the marks are
 // cleared, all in one unit (settle_common.h). Given up, nothing stays and the
-// marks are kept. A payment never touches the receivables.
+// marks are kept. A payable already paid and awaiting its portfolio (by this
+// desk or a bank movement) is refused. A payment never touches the receivables.
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "finance/cash/cash_classifier.h"
@@ -38,10 +39,28 @@ void TFormcaixa::baixarPagar() {
   if (start.count == 0) dialogs().message("Não selecionado registro");
   if (start.count == 0 || start.total.isZero() || start.settled > 0) {
     dialogs().message(settle::kAlreadySettled);
+    releaseSettledPayables(row);
     return;
   }
-  if (!pay(start)) return;
+  if (start.received > 0) {
+    dialogs().message(settle::kAlreadyPaid);
+    return;
+  }
+  if (!pay(start)) {
+    releaseSettledPayables(row);
+    return;
+  }
   dialogs().message("Baixa efetuada !!");
+  reopenAt(qpagar, row);
+}
+
+// A payable another road settled while this terminal held its mark is never
+// paid again, and "Pendentes" no longer lists it: its mark would only refuse
+// the terminal's next payment.
+void TFormcaixa::releaseSettledPayables(int row) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  if (settle::releaseSettledMarks(tr, settle::Marked::Payables, session.state.vterminal) == 0) return;
+  tr.commitRetaining();
   reopenAt(qpagar, row);
 }
 
@@ -67,10 +86,16 @@ bool TFormcaixa::pay(const settle::MarkedRows& start) {
     }
     const std::string note = settle::settlementStamp(settle::settler(tr, session.state.authenticatedUserCode),
                                                      Timestamp{today(), timeNow()});
-    const std::string settles = c.settlesNow ? "baixa=:vbai," : "";
+    // Paid through a portfolio that settles later, the payable stays open
+    // naming who paid it, as a receipt does: no road pays it again
+    // (desk_receipt.h) until that portfolio settles it.
+    const std::string settles = c.settlesNow ? "baixa=:vbai," : "codcaixa=:vbx,";
     for (const settle::MarkedNote& t : settle::markedNotes(tr, settle::Marked::Payables, terminal)) {
       db::NamedValues p{{"vobs", utf8Substr(t.obs + note, 0, kObs)}, {"vcod", t.codigo}};
-      if (c.settlesNow) p.emplace_back("vbai", cash.dtabx);
+      if (c.settlesNow)
+        p.emplace_back("vbai", cash.dtabx);
+      else
+        p.emplace_back("vbx", session.state.authenticatedUserCode);
       db::execute(tr, "update contapag set " + settles + "obs=:vobs, seleciona=null where codigo=:vcod", p);
     }
     tr.commitRetaining();

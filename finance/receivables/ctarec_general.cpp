@@ -59,6 +59,14 @@ void TFormctarec::bxgeralClick() {
     dialogs.message("A baixa geral exige títulos de um só cliente: pesquise os títulos do cliente.");
     return;
   }
+  if (const std::string received = generalReceivedRefusal(openTitlesReceived(listed)); !received.empty()) {
+    dialogs.message(received);
+    return;
+  }
+  if (const Decimal sum = openTitlesSum(listed); sum <= Decimal::fromScaled(0, 2)) {
+    dialogs.message(generalNothingToReceive(sum));
+    return;
+  }
 
   std::string typedDate = toBr(today());
   if (!dialogs.inputQuery("Data de baixa", "Data", typedDate)) return;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "finance/receivables/row_values.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
@@ -26,13 +28,14 @@ constexpr const char* kSplitColumns =
 
 Decimal cents(const Decimal& v) { return v.rescaled(2); }
 
-// The open titles of both reads are the same ones, in the same order, at the same values.
+// The open titles of both reads are the same ones, in the same order, at the
+// same values, and received at the desk alike.
 bool sameOpenTitles(const std::vector<GeneralSettlementTitle>& now, const std::vector<GeneralSettlementTitle>& shown) {
-  std::vector<std::pair<std::int64_t, Decimal>> a, b;
+  std::vector<std::tuple<std::int64_t, Decimal, bool>> a, b;
   for (const GeneralSettlementTitle& t : now)
-    if (t.open) a.emplace_back(t.codigo, cents(t.valor));
+    if (t.open) a.emplace_back(t.codigo, cents(t.valor), t.receivedAtDesk);
   for (const GeneralSettlementTitle& t : shown)
-    if (t.open) b.emplace_back(t.codigo, cents(t.valor));
+    if (t.open) b.emplace_back(t.codigo, cents(t.valor), t.receivedAtDesk);
   return a == b;
 }
 
@@ -40,8 +43,9 @@ bool sameOpenTitles(const std::vector<GeneralSettlementTitle>& now, const std::v
 
 std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
   std::map<std::int64_t, GeneralSettlementTitle> read;
-  const char* sql =
-      "select codigo, pedido, codcli, valor, vencto, baixa, quitacomissao from contarec where codigo in (:keys)";
+  const std::string sql = "select codigo, pedido, codcli, valor, vencto, baixa, quitacomissao, iif(" +
+                          paidAwaitingSql(TitleSide::Receivable) +
+                          ", 1, 0) recebido from contarec where codigo in (:keys)";
   db::selectForKeys(tr, sql, titles, [&](db::Query& q) {
     GeneralSettlementTitle t;
     t.codigo = rows::intOf(q, "CODIGO");
@@ -50,6 +54,7 @@ std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::s
     t.valor = rows::decOf(q, "VALOR");
     t.vencto = rows::dateOf(q, "VENCTO");
     t.open = isOpen(rows::dateOf(q, "BAIXA"));
+    t.receivedAtDesk = rows::intOf(q, "RECEBIDO") == 1;
     t.blockedCommission = rows::textOf(q, "QUITACOMISSAO") == comissao::kBloqueado;
     read[t.codigo] = t;
   });
@@ -76,6 +81,27 @@ Decimal openTitlesSum(const std::vector<GeneralSettlementTitle>& titles) {
   for (const GeneralSettlementTitle& t : titles)
     if (t.open) sum += t.valor;
   return sum;
+}
+
+std::vector<std::int64_t> openTitlesReceived(const std::vector<GeneralSettlementTitle>& titles) {
+  std::vector<std::int64_t> received;
+  for (const GeneralSettlementTitle& t : titles)
+    if (t.open && t.receivedAtDesk) received.push_back(t.codigo);
+  return received;
+}
+
+std::string generalReceivedRefusal(const std::vector<std::int64_t>& titles) {
+  return receivedAtDeskText(
+      titles,
+      " e fica em aberto até a compensação da carteira: não é recebido de novo. Nada foi baixado: pesquise os "
+      "títulos sem ele.",
+      " e ficam em aberto até a compensação da carteira: não são recebidos de novo. Nada foi baixado: pesquise os "
+      "títulos sem eles.");
+}
+
+std::string generalNothingToReceive(const Decimal& sum) {
+  return "Os títulos em aberto da lista somam " + formatWithMask(kMoneyMask, sum) +
+         ": não há valor a receber. A baixa geral recebe o pagamento do cliente; pague as devoluções pelo caixa.";
 }
 
 std::string splitNewNote(const Decimal& paid, Date date) {
@@ -115,7 +141,7 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     result.outcome = GeneralOutcome::NothingOpen;
     return result;
   }
-  if (!sameOpenTitles(listed, how.shown)) {
+  if (!sameOpenTitles(listed, how.shown) || !openTitlesReceived(listed).empty()) {
     result.outcome = GeneralOutcome::Changed;
     return result;
   }

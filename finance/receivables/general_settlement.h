@@ -11,10 +11,14 @@
 // written), the cash entry and the clearing of the terminal's title marks go
 // with it. Amounts are compared at cents.
 //
+// A title a cash desk already received (open until its portfolio settles it)
+// is never received here again: a list holding one is refused before
+// anything is asked, and the unit checks it again.
+//
 // The amount was typed against the open titles the user was shown. When the
-// unit finds them otherwise (another workstation settled, split or changed
-// one meanwhile), it writes nothing: no title, no cash entry, no receipt, so
-// money received once is never booked once per workstation. The cash entry
+// unit finds them otherwise (another workstation settled, split, received or
+// changed one meanwhile), it writes nothing: no title, no cash entry, no
+// receipt, so money received once is never booked once per workstation. The cash entry
 // books what the unit settled, read inside it (plus the surplus the customer
 // handed over above every open title).
 #include <cstdint>
@@ -38,6 +42,7 @@ struct GeneralSettlementTitle {
   Decimal valor;  // before the settlement
   std::optional<Date> vencto;
   bool open = false;
+  bool receivedAtDesk = false;     // open, its money already in the cash book (desk_receipt.h)
   bool blockedCommission = false;  // QUITACOMISSAO 'B'
 };
 
@@ -48,6 +53,14 @@ std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::s
 std::vector<std::int64_t> openTitlesClients(const std::vector<GeneralSettlementTitle>& titles);
 // The sum of VALOR over the open ones.
 Decimal openTitlesSum(const std::vector<GeneralSettlementTitle>& titles);
+// The open ones a cash desk already received (in list order): the general
+// settlement takes money for every open title, so it refuses a list holding
+// one of them.
+std::vector<std::int64_t> openTitlesReceived(const std::vector<GeneralSettlementTitle>& titles);
+// Why: "O título 23 já foi recebido no caixa ..."; empty for none.
+std::string generalReceivedRefusal(const std::vector<std::int64_t>& titles);
+// Why a list whose open titles add up to nothing to receive is refused.
+std::string generalNothingToReceive(const Decimal& sum);
 
 struct GeneralSettlement {
   Date date{};

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
@@ -33,14 +34,15 @@ struct Marked {
   std::string nossonumero, obs, movestoque;
   std::optional<Date> emissao;
   bool invoiced = false, settled = false;
+  bool received = false;  // open, its money already in the cash book (desk_receipt.h)
 };
 
 std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
   db::Query q(tr, "renegocia");
-  q.setSql(
-      "select contarec.*, condpagto.movestoque movcond from contarec join clientes on "
-      "contarec.codcli=clientes.codigo left join condpagto on contarec.condpagto=condpagto.codigo where "
-      "contarec.selecionai=:vtermi order by contarec.pedido, clientes.nome, contarec.vencto, contarec.codigo");
+  q.setSql("select contarec.*, condpagto.movestoque movcond, iif(" + paidAwaitingSql(TitleSide::Receivable) +
+           ", 1, 0) recebido from contarec join clientes on contarec.codcli=clientes.codigo left join condpagto on "
+           "contarec.condpagto=condpagto.codigo where contarec.selecionai=:vtermi order by contarec.pedido, "
+           "clientes.nome, contarec.vencto, contarec.codigo");
   q.paramByName("vtermi").setAsInteger(terminal);
   std::vector<Marked> rows;
   for (q.open(); !q.eof(); q.next()) {
@@ -67,6 +69,7 @@ std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
     m.invoiced = m.nota > 0 || intOf(q, "CUPOM") > 0;
     const db::Field& baixa = q.fieldByName("BAIXA");
     m.settled = !baixa.isNull() && baixa.asDate() >= makeDate(1900, 1, 1);
+    m.received = intOf(q, "RECEBIDO") == 1;
     rows.push_back(std::move(m));
   }
   return rows;
@@ -77,6 +80,7 @@ Renegotiation findings(const std::vector<Marked>& rows) {
   for (const Marked& m : rows) {
     if (m.invoiced) return Renegotiation::Invoiced;
     if (m.settled) return Renegotiation::Settled;
+    if (m.received) return Renegotiation::Received;
     if (m.codcli != rows.front().codcli) return Renegotiation::OtherClient;
   }
   return Renegotiation::Done;
@@ -177,6 +181,9 @@ std::string renegotiationMessage(Renegotiation outcome) {
     case Renegotiation::OtherClient: return "Existem clientes diferentes na renegociação";
     case Renegotiation::Invoiced: return "Existem pedidos que já foram emitidos nota fiscal";
     case Renegotiation::Settled: return "Existem pedidos já baixados.";
+    case Renegotiation::Received:
+      return "Existem títulos já recebidos no caixa, em aberto até a compensação da carteira: não são "
+             "renegociados. Nada foi alterado.";
     case Renegotiation::NoInstalments: return "Condição de pagamento sem parcelas";
     case Renegotiation::TooManyInstalments: return "Condição de pagamento com mais de 25 parcelas";
   }

@@ -1,9 +1,10 @@
 #pragma once
 // Renegotiation: the titles a terminal marked (one client, none settled, none
-// invoiced) give way to the instalments of a payment condition. Either a
-// group per sale (each sale's marked titles become instalments of that sale)
-// or, with the single-sale switch, one group: the first sale takes every
-// marked title and the lines of the others, each logged "Ped Reneg ...".
+// received at a cash desk, none invoiced) give way to the instalments of a
+// payment condition. Either a group per sale (each sale's marked titles become
+// instalments of that sale) or, with the single-sale switch, one group: the
+// first sale takes every marked title and the lines of the others, each logged
+// "Ped Reneg ...".
 //
 // The run is one unit (its own savepoint): the new titles are written parked
 // under the terminal number + 999, the marked ones deleted, and the new ones
@@ -48,6 +49,7 @@ enum class Renegotiation {
   OtherClient,      // "Existem clientes diferentes na renegociação"
   Invoiced,         // "Existem pedidos que já foram emitidos nota fiscal"
   Settled,          // "Existem pedidos já baixados."
+  Received,         // a title a cash desk received, open until its portfolio settles it
   NoInstalments,    // "Condição de pagamento sem parcelas"
   TooManyInstalments,
 };

@@ -5,6 +5,7 @@
 
 #include "finance/receivables/row_values.h"
 #include "finance/receivables/slip_issue.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/nosso_numero.h"
 #include "platform/base/file_read.h"
 #include "platform/db/error.h"
@@ -149,6 +150,9 @@ SlipTitle readSlipTitle(db::Transaction& tr, std::int64_t codigo) {
 SlipTextRun buildSlipText(db::Transaction& tr, const std::vector<std::int64_t>& codes, const SlipSettings& settings,
                           Date today, const std::filesystem::path& legacyCounter) {
   SlipTextRun out;
+  // A title a cash desk already received never reaches the client as a slip.
+  out.refusal = receivedAtDeskRefusal(receivedAtDesk(tr, codes));
+  if (!out.refusal.empty()) return out;
   std::vector<SlipTitle> titles;
   for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
   for (const SlipTitle& t : titles) {

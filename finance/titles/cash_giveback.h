@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finance/titles/title_side.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 
@@ -34,8 +35,6 @@ class Transaction;
 }
 
 namespace lumenar::finance {
-
-enum class TitleSide { Receivable, Payable };
 
 // Descriptions the reversals write, in front of "pedido/title".
 inline constexpr std::string_view kDeskReceiptReversal = "Baixa efetuada cancelada ";

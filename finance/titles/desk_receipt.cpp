@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "finance/titles/receivable_title.h"
 #include "platform/base/capped_list.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -13,34 +12,102 @@ namespace {
 // How many titles a refusal names before it counts the rest.
 constexpr std::size_t kTitlesNamed = 10;
 
+// A settlement date not later than 01/01/1900 counts as open.
+std::string openSql(const char* table) {
+  return std::string("(") + table + ".baixa is null or " + table + ".baixa <= '1900-01-01')";
+}
+
 }  // namespace
 
-std::vector<std::int64_t> receivedAtDesk(db::Transaction& tr, std::span<const std::int64_t> titles) {
-  std::set<std::int64_t> received;
-  db::selectForKeys(
-      tr,
-      "select codigo from contarec where codigo in (:keys) and contarec.codcaixa > 0 and " + std::string(kOpenTitle),
-      titles, [&](db::Query& q) { received.insert(q.fieldByName("CODIGO").asInt64()); });
+std::string paidAwaitingSql(TitleSide side) {
+  if (side == TitleSide::Receivable) return "(contarec.codcaixa > 0 and " + openSql("contarec") + ")";
+  return "(" + openSql("contapag") +
+         " and (contapag.codcaixa > 0 or exists (select 1 from bancario where bancario.pedido=contapag.codigo)))";
+}
+
+std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
+  const std::string table = side == TitleSide::Receivable ? "contarec" : "contapag";
+  std::set<std::int64_t> found;
+  db::selectForKeys(tr,
+                    "select codigo from " + table + " where codigo in (:keys) and " + paidAwaitingSql(side),
+                    titles, [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); });
   std::vector<std::int64_t> out;
   for (std::int64_t t : titles)
-    if (received.erase(t)) out.push_back(t);
+    if (found.erase(t)) out.push_back(t);
   return out;
 }
 
-std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles) {
+std::vector<std::int64_t> receivedAtDesk(db::Transaction& tr, std::span<const std::int64_t> titles) {
+  return paidAwaiting(tr, TitleSide::Receivable, titles);
+}
+
+std::string receivedAtDeskText(const std::vector<std::int64_t>& titles, const std::string& oneTitle,
+                               const std::string& severalTitles) {
   if (titles.empty()) return {};
-  // The titles are the ones marked on the list: a long refusal names a few
-  // and counts the rest.
+  // The titles are the ones marked or listed: a long refusal names a few and
+  // counts the rest.
   CappedList named(kTitlesNamed);
   for (std::int64_t t : titles) named.add(std::to_string(t));
   const std::string list = named.joined();
-  if (titles.size() == 1)
-    return "O título " + list +
-           " já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem vai "
-           "em remessa. Nenhum título foi emitido: desmarque-o e emita os demais.";
-  return "Os títulos " + list +
-         " já foram recebidos no caixa e ficam em aberto até a compensação da carteira: não recebem boleto nem vão "
-         "em remessa. Nenhum título foi emitido: desmarque-os e emita os demais.";
+  if (titles.size() == 1) return "O título " + list + " já foi recebido no caixa" + oneTitle;
+  return "Os títulos " + list + " já foram recebidos no caixa" + severalTitles;
+}
+
+std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles) {
+  return receivedAtDeskText(
+      titles,
+      " e fica em aberto até a compensação da carteira: não recebe boleto nem vai em remessa. Nenhum título foi "
+      "emitido: desmarque-o e emita os demais.",
+      " e ficam em aberto até a compensação da carteira: não recebem boleto nem vão em remessa. Nenhum título foi "
+      "emitido: desmarque-os e emita os demais.");
+}
+
+PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::int64_t besidesMovement) {
+  db::Query q(tr, "pagamento");
+  q.setSql("select iif(" + openSql("contapag") +
+           ", 1, 0) aberta, coalesce(codcaixa, 0) caixa, (select first 1 b.codigo || '/' || coalesce(b.cheque, 0) from "
+           "bancario b where b.pedido=contapag.codigo and b.codigo<>:vmov order by b.codigo) movimento from contapag "
+           "where codigo=:vcod");
+  q.setParam("vcod", payable);
+  q.setParam("vmov", besidesMovement);
+  q.open();
+  PayablePayment paid;
+  if (q.isEmpty()) {
+    paid.by = PayablePayment::By::Missing;
+    return paid;
+  }
+  const std::string movement = q.fieldByName("MOVIMENTO").asString();
+  if (q.fieldByName("ABERTA").asInt64() == 0) {
+    paid.by = PayablePayment::By::Settled;
+  } else if (q.fieldByName("CAIXA").asInt64() > 0) {
+    paid.by = PayablePayment::By::CashDesk;
+  } else if (!movement.empty()) {
+    paid.by = PayablePayment::By::BankMovement;
+    const std::size_t slash = movement.find('/');
+    paid.movement = std::stoll(movement.substr(0, slash));
+    paid.cheque = std::stoll(movement.substr(slash + 1));
+  }
+  return paid;
+}
+
+std::string payablePaymentRefusal(std::int64_t payable, const PayablePayment& paid) {
+  const std::string title = "A conta a pagar " + std::to_string(payable);
+  switch (paid.by) {
+    case PayablePayment::By::Nothing:
+      return {};
+    case PayablePayment::By::Missing:
+      return title + " não foi encontrada.";
+    case PayablePayment::By::Settled:
+      return title + " já está baixada: não recebe outro pagamento.";
+    case PayablePayment::By::CashDesk:
+      return title +
+             " já foi paga no caixa e fica em aberto até a compensação da carteira: não recebe outro pagamento.";
+    case PayablePayment::By::BankMovement:
+      return title + " já é paga pelo lançamento bancário " + std::to_string(paid.movement) +
+             (paid.cheque ? " (cheque " + std::to_string(paid.cheque) + ")" : std::string()) +
+             ": não recebe outro pagamento. Cancele aquele lançamento para pagá-la de outra forma.";
+  }
+  return {};
 }
 
 }  // namespace lumenar::finance

@@ -1,14 +1,23 @@
 #pragma once
-// Money a cash desk already took for a title that stays open: the cashier
-// received it into a portfolio the bank clears later, so BAIXA waits for the
-// compensation while CODCAIXA names who took the money. Such a title must
-// never reach the client as a bank slip nor the bank in a remittance file,
-// or the client could pay it twice; the slip issue and the remittance ask
-// here before they number anything.
+// Money already moved for a title that stays open until its portfolio
+// settles it. A receivable: a cash desk received it into a portfolio the bank
+// clears later, so BAIXA waits for the compensation while CODCAIXA names who
+// took the money. A payable, the same rule on the other side: a cash desk
+// paid it through such a portfolio (CODCAIXA names who paid), or a bank
+// movement (a cheque, BANCARIO.PEDIDO) pays it and the bank clears it later.
+//
+// One rule on every road to such a title: it may be settled as its portfolio
+// compensates it (a settlement that writes no money: the receivables' and
+// payables' "Baixar", a bank return, a cheque deposited, the bank window's
+// payable "Baixa"), but no road takes or pays its money again: no second cash
+// entry, no cheque, no bank slip or remittance the client could pay, no
+// renegotiation into new titles to collect.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "finance/titles/title_side.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -16,11 +25,37 @@ class Transaction;
 
 namespace lumenar::finance {
 
-// The titles among those given (in their order) that a cash desk received and
-// that are still open.
+// The rule as an SQL condition over the side's table as a statement names it
+// (contarec, contapag): true for an open title whose money already moved.
+std::string paidAwaitingSql(TitleSide side);
+
+// The titles among those given (in their order) whose money already moved
+// and that are still open.
+std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles);
+
+// The receivables among those given that a cash desk received and that are
+// still open (paidAwaiting on the receivables).
 std::vector<std::int64_t> receivedAtDesk(db::Transaction& tr, std::span<const std::int64_t> titles);
 
 // Why a slip or a remittance refuses those titles; empty for none.
 std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles);
+
+// "O título 23 já foi recebido no caixa" / "Os títulos 23, 24 já foram
+// recebidos no caixa" + what follows: the opening of every refusal of a road
+// that would take their money again.
+std::string receivedAtDeskText(const std::vector<std::int64_t>& titles, const std::string& oneTitle,
+                               const std::string& severalTitles);
+
+// What already pays a payable, besides one bank movement of its own (the one
+// being saved or settled; 0 for none).
+struct PayablePayment {
+  enum class By { Nothing, Settled, CashDesk, BankMovement, Missing };
+  By by = By::Nothing;
+  std::int64_t movement = 0;  // BankMovement: the movement (BANCARIO.CODIGO)
+  std::int64_t cheque = 0;    // and its cheque number, 0 for none
+};
+PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::int64_t besidesMovement);
+// Why a road that would pay the payable again refuses; empty for Nothing.
+std::string payablePaymentRefusal(std::int64_t payable, const PayablePayment& paid);
 
 }  // namespace lumenar::finance

@@ -165,6 +165,7 @@ void CollectionPanel::renegotiateListed() {
   const std::vector<ListedTitle> titles = listedTitles(cobranca);
   const auto runs = renegotiationRuns(titles);
   const auto slips = std::ranges::count_if(titles, [](const ListedTitle& t) { return t.slip; });
+  const auto received = std::ranges::count_if(titles, [](const ListedTitle& t) { return t.received; });
   if (!runs.empty()) {
     if (!dialogs.confirm("Renegociar os títulos listados de " + std::to_string(runs.size()) +
                          " clientes? Os títulos de cada cliente serão unidos em um só e os demais excluídos."))
@@ -200,6 +201,9 @@ void CollectionPanel::renegotiateListed() {
     }
   }
   if (slips > 0) dialogs.message(std::to_string(slips) + " títulos com boleto bancário não foram renegociados.");
+  if (received > 0)
+    dialogs.message(std::to_string(received) +
+                    " títulos já recebidos no caixa (em aberto até a compensação da carteira) não foram renegociados.");
 }
 
 void CollectionPanel::BitBtn22Click() { w.hidePanel(kPageCobranca); }

@@ -1,6 +1,7 @@
 #include "reports/panels/renegotiation.h"
 
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -24,12 +25,14 @@ bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 // Locks the title and checks it still stands as it was listed.
 void lockAsListed(db::Transaction& tr, const ListedTitle& t) {
   db::Query q(tr, "lockrec");
-  q.setSql("select codcli, pedido, valor, vencto, baixa, boleto, nossonumero from contarec where codigo=:vcod with lock");
+  q.setSql("select codcli, pedido, valor, vencto, baixa, boleto, nossonumero, iif(" +
+           finance::paidAwaitingSql(finance::TitleSide::Receivable) +
+           ", 1, 0) recebido from contarec where codigo=:vcod with lock");
   q.setParam("vcod", t.codigo);
   q.open();
   if (q.isEmpty() || !q.fieldByName("BAIXA").isNull() || code(q, "CODCLI") != t.codcli ||
       code(q, "PEDIDO") != t.pedido || q.fieldByName("VENCTO").isNull() || q.fieldByName("VENCTO").asDate() != t.vencto ||
-      q.fieldByName("VALOR").asDecimal() != t.valor || code(q, "BOLETO") != 0 ||
+      q.fieldByName("VALOR").asDecimal() != t.valor || code(q, "BOLETO") != 0 || code(q, "RECEBIDO") == 1 ||
       !blank(q.fieldByName("NOSSONUMERO").asString()))
     throw TitlesChanged{};
 }
@@ -77,6 +80,8 @@ std::vector<ListedTitle> listedTitles(db::Query& list) {
     t.condpagto = code(list, "CONDPAGTO");
     t.empresa = code(list, "EMPRESA");
     t.slip = code(list, "BOLETO") != 0 || !blank(list.fieldByName("NOSSONUMERO").asString());
+    // The list holds open titles: a cashier's code on one is money already taken.
+    t.received = code(list, "CODCAIXA") > 0;
     out.push_back(t);
   }
   return out;
@@ -86,7 +91,7 @@ std::vector<std::vector<std::size_t>> renegotiationRuns(std::span<const ListedTi
   std::vector<std::vector<std::size_t>> runs;
   const ListedTitle* last = nullptr;
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (titles[i].slip || titles[i].undated) continue;
+    if (titles[i].slip || titles[i].undated || titles[i].received) continue;
     if (!last || last->codcli != titles[i].codcli) runs.emplace_back();
     runs.back().push_back(i);
     last = &titles[i];

@@ -12,7 +12,8 @@
 // again first, and a title settled, changed or removed meanwhile refuses the
 // whole run; a lock held by another terminal or any failure undoes it all.
 // Titles carrying a bank slip stay out (the bank would still collect a
-// deleted one).
+// deleted one), and so do titles a cash desk already received (their money
+// is in the cash book: merged, the client would be charged it again).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,15 +36,16 @@ struct ListedTitle {
   Decimal valor;
   Date vencto{};
   std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0, condpagto = 0, empresa = 0;
-  bool slip = false;     // BOLETO or NOSSONUMERO set
-  bool undated = false;  // no due date: no mean can include it
+  bool slip = false;      // BOLETO or NOSSONUMERO set
+  bool undated = false;   // no due date: no mean can include it
+  bool received = false;  // a cash desk received it: open until its portfolio settles it
 };
 
 // The rows of the opened collection list, in its order.
 std::vector<ListedTitle> listedTitles(db::Query& list);
 
 // The runs of one client's consecutive titles that would merge (titles with
-// a slip or without a due date left out), each as indexes into titles.
+// a slip, received at a cash desk or without a due date left out), each as indexes into titles.
 std::vector<std::vector<std::size_t>> renegotiationRuns(std::span<const ListedTitle> titles);
 
 struct DueItem {

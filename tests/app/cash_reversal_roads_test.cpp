@@ -235,14 +235,23 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
   // Paying.
   Decimal left;  // the money that left (or came into) the cash by the payment
   switch (c.pay) {
-    case Pay::CashDesk:
+    case Pay::CashDesk: {
+      // The cash desk refuses a payable a pending cheque pays. An older
+      // database may still hold both (the desk paid the rent before it looked
+      // for cheques), and the bank window still reaches the rent through
+      // cheque 851: the cheque is set aside while the desk pays, then named again.
+      const db::NamedValues cheque{{"p", rent}};
+      db::execute(shop.tr, "update bancario set pedido=null where cheque=851 and pedido=:p", cheque);
       shop.classifyAsProposed();
       shop.onDesk([&](finance::TFormcaixa& w) {
         shop.markPayableOnDesk(w, rent);
         ASSERT_TRUE(w.btnbaixap.userClick());
       });
+      db::execute(shop.tr, "update bancario set pedido=:p where cheque=851", cheque);
+      shop.tr.commitRetaining();
       left = Decimal::fromInt(-2800);
       break;
+    }
     case Pay::PayablesBaixar:
       shop.onPayables([&](finance::TFormctapag& w) {
         shop.findPayable(w, rent);

@@ -104,7 +104,8 @@ TEST_F(BancarioTest, SearchByChequeAloneOrByTheFiltersInEachOrder) {
 }
 
 TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfolio) {
-  core::Session::FinanceWindows::CurrentPayable payable{301, 5, 4, Decimal::fromScaled(25000, 2), "Fornecedor D'Avila"};
+  // Payable 502 has no movement yet; 301 is paid by cheque 1234 (movement 401).
+  core::Session::FinanceWindows::CurrentPayable payable{502, 3, 2, Decimal::fromScaled(1000, 2), "Compra"};
   bool visible = true;
   session.finance.ctapagVisible = [&] { return visible; };
   session.finance.ctapagCurrent = [&] { return std::optional(payable); };
@@ -115,15 +116,28 @@ TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfoli
   f.btnovoClick();
   EXPECT_EQ(f.paginas.activePage(), &f.tseditar);
   db::DataSet& d = conexao.bancario;
-  EXPECT_EQ(d.fieldByName("VALORDEB").asDecimal(), Decimal::fromScaled(25000, 2));
-  EXPECT_EQ(d.fieldByName("PEDIDO").asInt64(), 301);
-  EXPECT_EQ(d.fieldByName("BANCO").asInt64(), 5);
-  EXPECT_EQ(d.fieldByName("CARTEIRA").asInt64(), 4);
-  EXPECT_EQ(d.fieldByName("NOME").asString(), "Fornecedor D'Avila");
+  EXPECT_EQ(d.fieldByName("VALORDEB").asDecimal(), Decimal::fromScaled(1000, 2));
+  EXPECT_EQ(d.fieldByName("PEDIDO").asInt64(), 502);
+  EXPECT_EQ(d.fieldByName("BANCO").asInt64(), 3);
+  EXPECT_EQ(d.fieldByName("CARTEIRA").asInt64(), 2);
+  EXPECT_EQ(d.fieldByName("NOME").asString(), "Compra");
   EXPECT_EQ(d.fieldByName("VENDEDOR").asInt64(), 1);
   EXPECT_EQ(d.fieldByName("CADASTRO").asDate(), today());
   f.btok.userClick();
-  EXPECT_EQ(count("select count(*) from bancario where pedido=301"), 2);
+  EXPECT_EQ(count("select count(*) from bancario where pedido=502"), 1);
+
+  // A payable a movement already pays, or a settled one, gets no second one.
+  for (const std::int64_t paid : {std::int64_t{301}, std::int64_t{302}}) {
+    payable = {paid, 5, 4, Decimal::fromScaled(25000, 2), "Fornecedor D'Avila"};
+    goTo(402);
+    dialogs.expectMessage(paid == 301 ? "A conta a pagar 301 já é paga pelo lançamento bancário 401 (cheque 1234): "
+                                        "não recebe outro pagamento. Cancele aquele lançamento para pagá-la de outra "
+                                        "forma."
+                                      : "A conta a pagar 302 já está baixada: não recebe outro pagamento.");
+    f.btnovoClick();
+    EXPECT_EQ(d.state(), db::DataSetState::Browse);
+    EXPECT_EQ(count("select count(*) from bancario where pedido=:p", {{"p", paid}}), 1);
+  }
 
   visible = false;
   goTo(402);
@@ -131,7 +145,71 @@ TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfoli
   EXPECT_EQ(d.fieldByName("BANCO").asInt64(), 3);
   EXPECT_EQ(d.fieldByName("CARTEIRA").asInt64(), 2);
   EXPECT_TRUE(d.fieldByName("PEDIDO").isNull());
+  // The payable typed into "Registro do contas pagar" is checked alike on "OK".
+  ASSERT_TRUE(f.findControl("dbVALORDEB")->userType("80,00"));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("302"));
+  dialogs.expectMessage("A conta a pagar 302 já está baixada: não recebe outro pagamento. Lançamento não salvo.");
+  f.btok.userClick();
+  EXPECT_EQ(d.state(), db::DataSetState::Insert) << "kept for the user to correct";
+  EXPECT_EQ(count("select count(*) from bancario where pedido=302"), 1);
   d.cancel();
+}
+
+// What "OK" saves: a new movement needs a value (leaving it drops it); an
+// edit of a movement keeps the payable it pays whatever that payable's state;
+// a payable typed in is checked.
+TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
+  TFormbancario& f = open();
+  wholeYear(f);
+  ASSERT_TRUE(f.pesquisa());
+  db::DataSet& d = conexao.bancario;
+  const std::int64_t before = count("select count(*) from bancario");
+  f.btnovoClick();
+  dialogs.expectMessage("Lançamento não salvo: informe o valor de crédito ou de débito.");
+  f.btok.userClick();
+  EXPECT_EQ(d.state(), db::DataSetState::Insert);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
+  EXPECT_EQ(d.state(), db::DataSetState::Browse) << "left empty, dropped";
+  EXPECT_EQ(count("select count(*) from bancario"), before);
+
+  // Movement 404 pays payable 302, settled since: its notes still change.
+  goTo(404);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbOBS")->userType("compensado"));
+  f.btok.userClick();
+  EXPECT_EQ(text("select obs from bancario where codigo=404"), "compensado");
+
+  // Movement 402 pays nothing: given the settled payable 302, it is refused and
+  // stays in edit; given the open 502, it is saved.
+  goTo(402);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("302"));
+  dialogs.expectMessage("A conta a pagar 302 já está baixada: não recebe outro pagamento. Lançamento não salvo.");
+  f.btok.userClick();
+  EXPECT_EQ(d.state(), db::DataSetState::Edit);
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
+  f.btok.userClick();
+  EXPECT_EQ(text("select pedido from bancario where codigo=402"), "502");
+
+  // A payable number 0 names no payable: nothing to check.
+  f.btnovoClick();
+  ASSERT_TRUE(f.findControl("dbVALORCRE")->userType("15,00"));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("0"));
+  f.btok.userClick();
+  EXPECT_EQ(count("select count(*) from bancario where pedido=0 and valorcre=15"), 1);
+}
+
+// A pending movement that pays no payable: settled, nothing said of a payable.
+TEST_F(BancarioTest, SettlingAMovementWithoutAPayable) {
+  exec("update bancario set baixa=null where codigo=402");
+  TFormbancario& f = open();
+  wholeYear(f);
+  ASSERT_TRUE(f.pesquisa());
+  goTo(402);
+  dialogs.expectMessage("Conta baixada com sucesso");
+  f.btbaixa.userClick();
+  EXPECT_EQ(text("select baixa from bancario where codigo=402"), toBr(today()));
+  EXPECT_EQ(f.paginas.activePage(), &f.tscontroles);
 }
 
 TEST_F(BancarioTest, SettlingAMovementThenItsPayableNeedsTheCashRight) {

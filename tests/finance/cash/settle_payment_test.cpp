@@ -1,5 +1,7 @@
 // The payment of marked payables and the settlement of a pending ledger entry
 // at the cash desk, both through the classification dialog.
+#include <vector>
+
 #include "tests/finance/cash/settle_fixture.h"
 
 namespace lumenar::finance::test {
@@ -56,7 +58,9 @@ TEST_F(SettleTest, AGivenUpPaymentSettlesNothing) {
             "- NF 1 07-Caixa");
   EXPECT_EQ(count("select count(*) from caixa where registro=2001"), 0);
 
-  // Nothing marked, or a settled payable among the marks: refused, marks kept.
+  // Nothing marked, or a settled payable among the marks: refused. The open
+  // payable keeps its mark; the settled one loses it, since "Pendentes" no
+  // longer lists it and its mark would refuse every later payment.
   exec("update contapag set seleciona=null");
   dialogs.expectMessage("Não selecionado registro").expectMessage(kRefused);
   withDesk(payBaixar);
@@ -64,8 +68,52 @@ TEST_F(SettleTest, AGivenUpPaymentSettlesNothing) {
   markPayables({2001, 2002});
   dialogs.expectMessage(kRefused);
   withDesk(payBaixar);
-  EXPECT_EQ(count("select count(*) from contapag where seleciona='07-Caixa'"), 2);
+  EXPECT_EQ(text("select list(codigo, ' ') from contapag where seleciona='07-Caixa'"), "2001");
   EXPECT_EQ(text("select coalesce(baixa, '-') from contapag where codigo=2001"), "-");
+}
+
+// A payment through a portfolio that settles later ("Cobrança") leaves the
+// payable open naming who paid it; the desk then refuses it, as it refuses a
+// payable a bank movement pays, until it is settled. A cashier's code of 0
+// names nobody.
+TEST_F(SettleTest, APayableWaitingForItsPortfolioIsNotPaidAgain) {
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    auto& d = dynamic_cast<TFrmRecebeCx&>(f);
+    ASSERT_TRUE(d.vcar.userSelectText("Cobrança"));
+    ASSERT_TRUE(d.BitBtn1.userClick());
+  });
+  markPayables({2001});
+  dialogs.expectMessage("Baixa efetuada !!");
+  withDesk(payBaixar);
+  EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || codcaixa || ' ' || coalesce(seleciona, '-') from contapag "
+                 "where codigo=2001"),
+            "- 1 -");
+  EXPECT_EQ(money("select sum(debito) from caixa where registro=2001"), "100,00");
+
+  constexpr const char* kPaid =
+      "Esta conta já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da carteira";
+  struct Case {
+    const char* what;
+    std::int64_t payable;
+    std::vector<const char*> setup;
+    const char* refusal;  // nullptr: paid
+  } const cases[] = {
+      {"paid at the desk, waiting", 2001, {}, kPaid},
+      {"a cheque pays it", 2002,
+       {"insert into bancario (codigo, nome, valordeb, pedido) values (9001, 'Cheque', 50, 2002)"}, kPaid},
+      {"a cashier's code of 0", 2002, {"delete from bancario", "update contapag set codcaixa=0 where codigo=2002"},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* sql : c.setup) exec(sql);
+    markPayables({c.payable});
+    const std::int64_t entries = count("select count(*) from caixa");
+    dialogs.expectMessage(c.refusal ? c.refusal : "Baixa efetuada !!");
+    withDesk(payBaixar);
+    EXPECT_EQ(count("select count(*) from caixa"), entries + (c.refusal ? 0 : 1));
+    exec("update contapag set seleciona=null");
+  }
 }
 
 // Lists the ledger with the pending entry in the middle and puts the cursor on it.

@@ -344,6 +344,9 @@ TEST_F(SlipsTest, ATitleReceivedAtTheCashDeskGetsNoSlip) {
       {"received, open", "codcaixa=1, baixa=null",
        "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
        "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."},
+      {"received, settled on the empty date (open)", "codcaixa=1, baixa='1900-01-01'",
+       "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+       "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais."},
       {"nobody received it", "codcaixa=null, baixa=null", ""},
   };
   for (const Case& c : cases) {

@@ -168,6 +168,20 @@ TEST_F(SlipWindowTest, TitlesOfAnotherPortfolioRefuseTheSlipTextWithNothingNumbe
   EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "40");
 }
 
+// A listed title a cash desk already received (open until its portfolio
+// settles it) never reaches the client as a slip: nothing is numbered.
+TEST_F(SlipWindowTest, ATitleReceivedAtTheCashDeskGetsNoSlipText) {
+  exec("update contarec set codcaixa=1 where codigo=58");
+  TfrmBoleto& b = loaded();
+  dialogs.expectMessage(
+      "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+      "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais.");
+  b.btnGerarBoletoClick();
+  EXPECT_EQ(b.mmoTX2.text(), "");
+  EXPECT_EQ(nosso(57), "");
+  EXPECT_EQ(text("select nossonumchr from carteira where codigo=2"), "40");
+}
+
 // A title of another company in the same portfolio: the refusal names both
 // companies, the one the settings were loaded from first.
 TEST_F(SlipWindowTest, ATitleOfAnotherCompanyIsRefusedNamingTheCompanies) {
