@@ -146,7 +146,7 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
       fail(state, ran.failure);
       return;
     }
-    const double ref = addCpu(theirsCpu, [&] { return replay.replay(state); });
+    const double ref = addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
     if (ref < 0) return;
     mine += took;
     theirs += ref / oursRuns;
