@@ -244,4 +244,4 @@ void BM_Calcular50Lines(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Calcular50Lines)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+LUMENAR_BENCH(BM_Calcular50Lines)->Iterations(5);
