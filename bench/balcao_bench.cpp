@@ -201,7 +201,7 @@ void BM_CounterSale20Scans(benchmark::State& state) {
       bench::fail(state, "the sale was not confirmed");
       return;
     }
-    const double ref = bench::addCpu(theirsCpu, [&] { return replay.replay(state); });
+    const double ref = bench::addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
     if (ref < 0) return;
     const bench::IsqlRun isqlSale = reference.perSale();
     if (isqlSale.failed()) {

@@ -76,13 +76,22 @@ void fill(db::Transaction& tr) {
 }
 
 // The desk on terminal "01-Vendas", the receivable marked and its draft made
-// ("N.F."), as the user leaves it before "Calcular".
+// ("N.F."), as the user leaves it before "Calcular". The shop is copied for
+// the references once filled, before the program logs in: everything after
+// (the login, the desk, the draft) is sent again on the copies, so the
+// references start from the file as the program's own transaction made it
+// (the versions of each line it keeps and the pages they sit on).
 struct Ours : bench::ProgramSide {
   invoices::InvoicesState invoices;
   invoices::TFormdoc* desk = nullptr;
+  std::string isql;
 
   Ours() {
     fill(conexao.IB_TVKTAB);
+    isql = copyForIsql();
+  }
+
+  void openDesk() {
     state.vterminal = "01-Vendas";
     state.loginCompanyCode = 1;
     logIn(1);
@@ -94,52 +103,6 @@ struct Ours : bench::ProgramSide {
     desk->qcontarec.locate("CODIGO", db::Value{std::int64_t{1}});
     desk->DBGrid1DblClick();
     desk->BitBtn1Click();
-  }
-};
-
-// The same rows for isql-fb, with the receivable and its lines marked by the
-// terminal and a draft of the same company, nature and client; closed, since
-// the engine keeps a file it has open to itself.
-struct Reference {
-  test::TestDatabase file;
-  std::int64_t draftKey = 0;
-  std::map<std::int64_t, std::int64_t> lineOf;  // product -> the line's key
-
-  explicit Reference(db::Transaction& ours, std::int64_t ourDraft) {
-    db::Database reference("referencia");
-    reference.setDatabaseName(file.path());
-    reference.open();
-    db::Transaction& tr = reference.defaultTransaction();
-    fill(tr);
-    const db::NamedValues me{{"t", std::int64_t{kTerminal}}};
-    db::execute(tr, "update contarec set selecionai=:t where pedido=500", me);
-    db::execute(tr,
-                "update itenspedido set selecionai=:t,imprime='S',unitario2=unitario,total2=total,qtde2=qtde where "
-                "pedido=500",
-                me);
-    db::Query draft(ours, "draft");
-    draft.setSql(
-        "select empresa,condpagto,nota,saientr,serie,emissao,cliente,nome,estado,nfop,cfop from notas where codigo=:k");
-    draft.setParam("k", ourDraft);
-    draft.open();
-    db::NamedValues copy;
-    for (const char* column : {"EMPRESA", "CONDPAGTO", "NOTA", "SAIENTR", "SERIE", "EMISSAO", "CLIENTE", "NOME",
-                               "ESTADO", "NFOP", "CFOP"})
-      copy.emplace_back(column, draft.fieldByName(column).value());
-    draftKey = db::toInt64(db::executeReturning(
-        tr,
-        "insert into notas (empresa,condpagto,nota,saientr,serie,emissao,cliente,nome,estado,nfop,cfop,seguro,"
-        "valoricmssub,baseicmssub,frete,ipi,despesa,cancelada) values (:empresa,:condpagto,:nota,:saientr,:serie,"
-        ":emissao,:cliente,:nome,:estado,:nfop,:cfop,0,0,0,0,0,0,'X') returning codigo",
-        copy));
-    db::Query lines(tr, "lines");
-    lines.setSql("select produto,codigo from itenspedido where pedido=500");
-    lines.open();
-    for (lines.first(); !lines.eof(); lines.next())
-      lineOf[lines.fieldByName("PRODUTO").asInt64()] = lines.fieldByName("CODIGO").asInt64();
-    lines.close();
-    tr.commit();
-    reference.close();
   }
 };
 
@@ -171,10 +134,11 @@ db::NamedValues rowValues(db::Query& q, const std::pair<const char*, const char*
   return v;
 }
 
-// One "Calcular" as isql-fb sends it on the reference's draft, with the
-// values our run wrote (read back from our database) as literals.
-std::string calcularScript(db::Transaction& ours, std::int64_t ourDraft, const Reference& reference) {
-  const std::string k = std::to_string(reference.draftKey);
+// One "Calcular" as isql-fb sends it on its copy of the draft (the same keys
+// as the program's), with the values our run wrote (read back from our
+// database) as literals.
+std::string calcularScript(db::Transaction& ours, std::int64_t ourDraft) {
+  const std::string k = std::to_string(ourDraft);
   const std::string t = std::to_string(kTerminal);
   const std::string lockDraft = "select codigo from notas where codigo=" + k + " and cancelada='X' with lock;\n";
   std::string s = lockDraft + "savepoint LUMENAR_UNIT_1;\n" + lockDraft +
@@ -204,14 +168,13 @@ std::string calcularScript(db::Transaction& ours, std::int64_t ourDraft, const R
                   "i.produto=p.codigo left join cancelamotivo g on g.codigo=p.codgenero left join cancelamotivo sp on "
                   "sp.codigo=p.codstpis left join cancelamotivo sc on sc.codigo=p.codstcofins where i.selecionai=" +
                   t + " and (i.nota=0 or i.nota is null) order by p.nome,i.codigo;\n";
-  // The lines are matched by product: the keys are the reference's own.
   db::Query lines(ours, "written");
   lines.setSql("select * from itenspedido where selecionai=:t order by produto");
   lines.setParam("t", std::int64_t{kTerminal});
   lines.open();
   for (lines.first(); !lines.eof(); lines.next()) {
     db::NamedValues v = rowValues(lines, kLineColumns);
-    v.emplace_back("vcod", reference.lineOf.at(lines.fieldByName("PRODUTO").asInt64()));
+    v.emplace_back("vcod", lines.fieldByName("CODIGO").value());
     s += bench::literalStatement(
         "update itenspedido set tributo=:vtrib,itemcfop=:vcfopi,icms=:vporicm,icmsb=:vlbicm,icmsv=:vlvicm,"
         "itemcsosn=:vcsosni,ipi=:vlpipi,ipib=:vlbipiit,ipivl=:vlvipi,icmspst=:vpicmsst,icmsbst=:vbicmsst,"
@@ -225,7 +188,7 @@ std::string calcularScript(db::Transaction& ours, std::int64_t ourDraft, const R
   header.setParam("k", ourDraft);
   header.open();
   db::NamedValues h = rowValues(header, kHeaderColumns);
-  h.emplace_back("k", reference.draftKey);
+  h.emplace_back("k", ourDraft);
   s += bench::literalStatement(
       "update notas set base=:base,icms=:icms,baseicmssub=:bst,valoricmssub=:st,pis=:pis,cofins=:cofins,"
       "ipi=:ipi,despesa=:despesa,desconto=:desconto,totalpro=:totalpro,valornota=:valornota,cfop=:cfop,"
@@ -244,23 +207,30 @@ std::string calcularScript(db::Transaction& ours, std::int64_t ourDraft, const R
 
 void BM_Calcular50Lines(benchmark::State& state) {
   Ours ours;
+  // The desk opened and one "Calcular" run untimed (so the script can carry
+  // what it writes), sent again on the reference's copy and on isql-fb's.
+  bench::ReplayReference& reference = bench::keptReference(ours.isql);
+  if (!reference.mirror(state, [&] {
+        ours.openDesk();
+        if (ours.invoices.draftKey != 0) ours.desk->BitBtn16Click();
+      }))
+    return;
   if (ours.invoices.draftKey == 0) {
     bench::fail(state, "no draft invoice");
     return;
   }
+  if (!bench::replayOn(state, ours.isql, reference.log())) return;
   db::Transaction& tr = ours.conexao.IB_TVKTAB;
-  Reference reference(tr, ours.invoices.draftKey);
-  ours.desk->BitBtn16Click();  // once untimed, so the script can carry what it writes
   const db::Value st = db::selectValue(tr, "select valoricmssub from notas where codigo=:k",
                                        {{"k", ours.invoices.draftKey}});
   if (!ours.invoices.computed || db::isNull(st) || db::toDecimal(st, 2).isZero()) {
     bench::fail(state, "\"Calcular\" wrote no ICMS-ST");
     return;
   }
-  const std::string once = calcularScript(tr, ours.invoices.draftKey, reference);
+  const std::string once = calcularScript(tr, ours.invoices.draftKey);
   std::string script;
   for (int i = 0; i < kRepeats; ++i) script += once;
-  bench::compareWithIsqlScript(state, script, kRepeats, reference.file.path(), [&] {
+  bench::compareWithIsqlScript(state, script, kRepeats, ours.isql, [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     ours.desk->BitBtn16Click();
     const double took = bench::seconds(bench::Clock::now() - t0);
@@ -274,4 +244,4 @@ void BM_Calcular50Lines(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Calcular50Lines)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+LUMENAR_BENCH(BM_Calcular50Lines)->Iterations(5);

@@ -85,8 +85,11 @@ struct Ours : bench::ProgramSide {
   sales::TFormvenda* venda = nullptr;
   std::int64_t next = 1000;
 
-  explicit Ours(int products) {
+  std::string isql;  // isql-fb's copy of the shop as filled, when asked for
+
+  explicit Ours(int products, bool copyForReferences = false) {
     fillShop(conexao.IB_TVKTAB, products);
+    if (copyForReferences) isql = copyForIsql();
     state.vterminal = "01-Vendas";
     logIn(1);
     venda = &app.createForm<sales::TFormvenda>(session, sales);
@@ -243,7 +246,7 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
           return bench::seconds(bench::Clock::now() - t0);
         });
       });
-      const double replayed = bench::addCpu(theirsCpu, [&] { return replay.replay(state); });
+      const double replayed = bench::addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
       if (replayed < 0) return;
       ref += replayed;
     }
@@ -279,16 +282,16 @@ std::string recountScript() {
   return s + "commit;\n";
 }
 
+// The references start from the program's own file as filled (copied
+// before the window opens), the quote mirrored on both: a shop filled apart
+// holds its rows in other versions and pages, and the engine's work on the
+// same statements differed by more than the program's own layers.
 void BM_StockRecount50Products(benchmark::State& state) {
-  Ours ours(static_cast<int>(state.range(0)));
-  Reference reference(static_cast<int>(state.range(0)));
-  // The reference's database gets the same quote, so the recount finds
-  // the same lines there.
-  {
-    bench::ReplayReference mirror(reference.file.path());
-    if (!mirror.mirror(state, [&] { ours.openQuote(); })) return;
-  }
-  bench::compareWithIsqlScript(state, recountScript(), 1, reference.file.path(), [&] {
+  Ours ours(static_cast<int>(state.range(0)), true);
+  bench::ReplayReference& reference = bench::keptReference(ours.isql);
+  if (!reference.mirror(state, [&] { ours.openQuote(); })) return;
+  if (!bench::replayOn(state, ours.isql, reference.log())) return;
+  bench::compareWithIsqlScript(state, recountScript(), 1, ours.isql, [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();
     ours.venda->btestoqueClick();
     return bench::seconds(bench::Clock::now() - t0);

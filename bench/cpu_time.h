@@ -5,6 +5,10 @@
 // leaves out the waits a busy machine adds to either side.
 #include <time.h>
 
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define LUMENAR_CALLGRIND_TOGGLE() CALLGRIND_TOGGLE_COLLECT
@@ -29,16 +33,40 @@ auto addCpu(double& into, F&& f) {
   return result;
 }
 
-// addCpu for the program's side: under
+// Which side a callgrind run counts: the program's, or with
+// LUMENAR_PROFILE_SIDE=reference in the environment the reference's, so the
+// instructions of both can be set side by side from two runs of
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/NAME
-// only what runs here is counted, so the program's own steps between engine
-// calls can be weighed apart from the reference and the set-up.
+inline bool profilingReference() {
+  static const bool reference = [] {
+    const char* side = std::getenv("LUMENAR_PROFILE_SIDE");
+    return side && std::string_view(side) == "reference";
+  }();
+  return reference;
+}
+
+// addCpu that callgrind counts when its side is the one profiled.
+template <class F>
+auto addProfiledCpu(bool counted, double& into, F&& f) {
+  if (counted) LUMENAR_CALLGRIND_TOGGLE();
+  auto result = addCpu(into, f);
+  if (counted) LUMENAR_CALLGRIND_TOGGLE();
+  return result;
+}
+
+// addCpu for the program's side: only what runs here is counted, so the
+// program's own steps between engine calls can be weighed apart from the
+// reference and the set-up.
 template <class F>
 auto addProgramCpu(double& into, F&& f) {
-  LUMENAR_CALLGRIND_TOGGLE();
-  auto result = addCpu(into, f);
-  LUMENAR_CALLGRIND_TOGGLE();
-  return result;
+  return addProfiledCpu(!profilingReference(), into, std::forward<F>(f));
+}
+
+// addCpu for the reference's side (the replay), counted under
+// LUMENAR_PROFILE_SIDE=reference.
+template <class F>
+auto addReferenceCpu(double& into, F&& f) {
+  return addProfiledCpu(profilingReference(), into, std::forward<F>(f));
 }
 
 }  // namespace lumenar::bench

@@ -17,6 +17,7 @@
 
 #include "bench/child_process.h"
 #include "bench/compare.h"
+#include "bench/cpu_time.h"
 #include "bench/icu_shortcut.h"
 #include "bench/replay_compare.h"
 #include "bench/run_folder.h"
@@ -106,10 +107,17 @@ class IsqlFigures {
 // Alternates one run of ours() (it returns its seconds, or a negative
 // number once it has stopped the benchmark with its own error), the replay
 // of what it sent on the reference's own copy of the program's file (ref_us
-// and ratio), and one script of isql-fb holding that many runs, script()
-// giving each iteration's script (statements that consume their rows need
-// fresh ones each time): isql_us, a second figure that includes isql's own
-// costs (start-up, printing every row as text). An ours() that does
+// and ratio; their processor times ours_cpu_us, ref_cpu_us and cpu_ratio),
+// and one script of isql-fb holding that many runs, script() giving each
+// iteration's script (statements that consume their rows need fresh ones
+// each time): isql_us, a second figure that includes isql's own costs
+// (start-up, printing every row as text). isql-fb's two processes (the
+// trivial select and the script) come one before ours and one before the
+// replay: a process started and waited for leaves the processor's caches
+// cold for whatever runs next, and when both came before ours the program
+// alone paid for it (the replay, right after ours, found the engine's code
+// and pages warm): "Calcular" measured 2.0-2.7 times the replay so, 1.2-1.3
+// with each side after one of them. An ours() that does
 // oursRuns runs gives the seconds of one: the replay is shared out the same
 // way. The benchmark's own time is ours. database: the file isql-fb runs on,
 // a copy of the program's; at the first call for it, in the state the
@@ -122,25 +130,32 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
                             Ours&& ours, int oursRuns = 1) {
   ReplayReference& replay = keptReference(database);
   if (!replay.warm() && !replay.warmUp(state, ours)) return;
-  double mine = 0, theirs = 0, count = 0;
+  double mine = 0, theirs = 0, mineCpu = 0, theirsCpu = 0, count = 0;
   IsqlFigures isql;
   for (auto _ : state) {
-    const double took = replay.record(ours);
-    if (took < 0) return;
-    const double ref = replay.replay(state);
-    if (ref < 0) return;
-    const IsqlRun isqlRun = isqlSecondsPerRun(script(), runs, database);
-    if (isqlRun.failed()) {
-      fail(state, isqlRun.failure);
+    const std::string text = script();
+    const IsqlRun empty = runIsql("select 1 from rdb$database;\n", database);
+    if (empty.failed()) {
+      fail(state, empty.failure);
       return;
     }
+    const double took = addProgramCpu(mineCpu, [&] { return replay.record(ours); });
+    if (took < 0) return;
+    const IsqlRun ran = runIsql(text, database);
+    if (ran.failed()) {
+      fail(state, ran.failure);
+      return;
+    }
+    const double ref = addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
+    if (ref < 0) return;
     mine += took;
     theirs += ref / oursRuns;
-    isql.add(isqlRun.seconds, 1);
+    isql.add((ran.seconds - empty.seconds) / runs, 1);
     ++count;
     state.SetIterationTime(took);
   }
   reportComparison(state, mine, theirs, count);
+  reportCpuComparison(state, mineCpu, theirsCpu / oursRuns, count);
   isql.report(state);
 }
 

@@ -138,6 +138,22 @@ inline ReplayReference& keptReference(const std::string& startingFile) {
   return reference->replay;
 }
 
+// What the log holds sent once on another file (isql-fb's copy, brought to
+// the state the reference's is in), untimed; its transactions left open are
+// rolled back and the file let go. False once it has stopped the benchmark
+// with the reason.
+inline bool replayOn(benchmark::State& state, const std::string& database, const db::StatementLog& log) {
+  try {
+    ReplayClient client(database, db::configuredPageBuffers());
+    client.replay(log);
+    client.detach();
+    return true;
+  } catch (const std::exception& e) {
+    fail(state, e.what());
+    return false;
+  }
+}
+
 // Alternates one run of ours() (it returns its seconds, or a negative number
 // once it has stopped the benchmark with its own error) and the replay of
 // what it sent, runs times over; reports the time per run of both and their
