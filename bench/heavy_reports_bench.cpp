@@ -106,6 +106,17 @@ const std::string& shop(const std::string& kind, int products) {
   return path;
 }
 
+// The shop the benchmark's size names, or nullptr after failing the
+// benchmark with the reason it could not be made.
+const std::string* shopOrFail(benchmark::State& state, const std::string& kind) {
+  try {
+    return &shop(kind, static_cast<int>(state.range(0)));
+  } catch (const std::exception& e) {
+    bench::fail(state, e.what());
+    return nullptr;
+  }
+}
+
 struct ProgramLine {
   double pages = 0, heap = 0, cachePages = 0, start = 0;
   double previewPeak = 0, exportPeak = 0, exportSeconds = 0, file = 0;  // when the pages were saved
@@ -139,14 +150,9 @@ ShopLine readShopLine(const fs::path& file) {
 
 void BM_HeavyReport(benchmark::State& state, const std::string& report, const std::string& kind) {
   auto fail = [&](std::string why) { bench::fail(state, std::move(why)); };
-  const int products = static_cast<int>(state.range(0));
-  std::string database;
-  try {
-    database = shop(kind, products);
-  } catch (const std::exception& e) {
-    fail(e.what());
-    return;
-  }
+  const std::string* shopFile = shopOrFail(state, kind);
+  if (!shopFile) return;
+  const std::string& database = *shopFile;
   const fs::path& dir = bench::runFolder();
   // Both start from their own copy of the same shop: what the program
   // writes (a report's numbering row) is not there for the reference.
@@ -255,14 +261,9 @@ constexpr int kPngExportSize = 10000;
 // wrote; ours_mb, the whole process's peak as the system counted it.
 void BM_Export(benchmark::State& state, const ExportWay& way) {
   auto fail = [&](std::string why) { bench::fail(state, std::move(why)); };
-  const int products = static_cast<int>(state.range(0));
-  std::string database;
-  try {
-    database = shop("--shop", products);
-  } catch (const std::exception& e) {
-    fail(e.what());
-    return;
-  }
+  const std::string* shopFile = shopOrFail(state, "--shop");
+  if (!shopFile) return;
+  const std::string& database = *shopFile;
   const fs::path& dir = bench::runFolder();
   const std::string ours = (dir / "heavy_report_export.fdb").string();
   const std::string script = (dir / "heavy_report_export.sql").string();
