@@ -1,6 +1,6 @@
 // One heavy report printed through the program's own path, in a process of
 // its own, so that its time and peak memory are measured whole:
-//   heavy_report_run <database> <report> <script> [<saved>]
+//   heavy_report_run <database> <report> <script> [<saved> [imprimir]]
 // and the shops it prints from, made once (a copy of the empty database,
 // filled and closed; a size the tool cannot make is refused):
 //   heavy_report_run --shop <products> <database>
@@ -21,12 +21,18 @@
 //   heavy_report_run --count <database> <report>
 // prints "products=<p> sale_lines=<l> invoices=<i>" (the invoices of the
 // EFD's month).
-// With <saved>, the pages are also saved as the preview's "Salvar" saves
-// them (.pdf, .txt...), and the EFD's file copied there, to compare the
-// output of two builds.
+// With <saved>, the pages are also saved through the preview's "Salvar"
+// (.pdf, .txt, .html, .csv; .png at 300 dpi), or with "imprimir" through
+// "Imprimir" into "Arquivo PDF" (one copy), and the EFD's file copied there,
+// to compare the output of two builds and to measure what each way out of
+// the preview costs: the line then ends with " preview_mb=<v> export_mb=<e>
+// export_s=<t> file_mb=<f>", v the peak resident memory while the preview
+// shows, e the peak once the pages are saved, t the save's time and f the
+// size of what it wrote (every page's file of a PNG).
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,8 +111,10 @@ struct Program {
   reports::ReportsState reports;
   std::string script;
   std::string saved;
+  bool printing = false;  // saved through "Imprimir" instead of "Salvar"
   int pages = 0;
   double before = 0, held = 0, start = 0;
+  double previewPeak = 0, exportPeak = 0, exportSeconds = 0, savedMegabytes = 0;
 
   explicit Program(const std::string& database) {
     report::setPageFolder(report::programPageFolder());  // as the program's start does
@@ -147,10 +155,37 @@ struct Program {
     };
   }
 
-  void measure(const report::preview::ReportPreview& p) {
+  void measure(report::preview::ReportPreview& p) {
     pages = p.model().pageCount();
     held = heapMegabytes() - before;
-    if (!saved.empty()) report::preview::saveReport(p.model(), saved);
+    previewPeak = peakMegabytes();
+    if (!saved.empty()) save(p);
+    exportPeak = peakMegabytes();
+  }
+
+  // The pages saved as a user saves them, through the preview's buttons; a
+  // failure shown to the user stops the run (ScriptError).
+  void save(report::preview::ReportPreview& p) {
+    namespace fs = std::filesystem;
+    const auto began = std::chrono::steady_clock::now();
+    dialogs.expectSaveFile(saved);
+    if (printing) {
+      p.btimprimir.userClick();
+      p.impressoras.userSelectText(report::preview::kPrintToFile);
+      p.copias.userSetText("1");
+      p.btconfirmar.userClick();
+    } else {
+      if (fs::path(saved).extension() == ".png") dialogs.expectInput("300", report::preview::kPngDpiPrompt);
+      p.btsalvar.userClick();
+    }
+    exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    dialogs.verifyAllConsumed();
+    // A PNG is a file per page: "<name>.png", "<name>_2.png"...
+    const fs::path first(saved);
+    for (const fs::directory_entry& e : fs::directory_iterator(first.parent_path()))
+      if (e.is_regular_file() && e.path().extension() == first.extension() &&
+          e.path().stem().string().starts_with(first.stem().string()))
+        savedMegabytes += static_cast<double>(e.file_size()) / (1024.0 * 1024.0);
   }
 
   // The EFD panel's file of a month: "efd-2024-01".
@@ -281,9 +316,9 @@ int countShop(const std::string& path, std::string_view report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
+  if (argc < 4 || argc > 6 || (argc == 6 && std::string_view(argv[5]) != "imprimir")) {
     std::fprintf(stderr,
-                 "uso: %s <banco> <relatório> <script> [<salvo>] | --shop <produtos> <banco> | "
+                 "uso: %s <banco> <relatório> <script> [<salvo> [imprimir]] | --shop <produtos> <banco> | "
                  "--efd-shop <produtos> <banco> | --count <banco> <relatório>\n",
                  argv[0]);
     return 2;
@@ -296,7 +331,8 @@ int main(int argc, char** argv) {
   lumenar::db::StatementLog sent;
   lumenar::db::StatementLog::Scope logging(sent);
   Program program(argv[1]);
-  if (argc == 5) program.saved = argv[4];
+  if (argc >= 5) program.saved = argv[4];
+  program.printing = argc == 6;
   program.print(argv[2]);
   lumenar::bench::writeStatementLog(sent, std::string(argv[3]) + ".replay");
   if (program.script.empty()) {
@@ -304,8 +340,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream(argv[3]) << program.script;
-  std::printf("pages=%d heap_mb=%.1f cache_pages=%d start_mb=%.1f\n", program.pages, program.held,
+  std::printf("pages=%d heap_mb=%.1f cache_pages=%d start_mb=%.1f", program.pages, program.held,
               lumenar::db::configuredPageBuffers().value_or(0), program.start);
+  if (!program.saved.empty() && !isEfd(argv[2]))
+    std::printf(" preview_mb=%.1f export_mb=%.1f export_s=%.2f file_mb=%.1f", program.previewPeak, program.exportPeak,
+                program.exportSeconds, program.savedMegabytes);
+  std::printf("\n");
   program.app.destroyForms();
   // The run's own data folder (the EFD's file among it) goes with the run.
   std::error_code ec;

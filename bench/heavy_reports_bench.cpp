@@ -18,6 +18,10 @@
 // the report's panel opens: Qt, the windows, the connection), whatever the
 // shop's size (mem_margin_mb not below 0); the busy month's EFD within 20 MB
 // of the small one's.
+// Beside them, every way out of the preview of "Totalização" ("Salvar" as
+// text, HTML, spreadsheet, PDF and PNG, "Imprimir" into "Arquivo PDF"), each
+// saved by heavy_report_run after the preview showed, with its peak beside
+// the preview's (the "exportar_" benchmarks below).
 // Run by hand, with low priority beside other work:
 //   nice -n 10 build/bench/heavy_reports_bench [--benchmark_filter=/200000]
 // Shops take minutes and a few hundred MB to make: with LUMENAR_BENCH_SHOPS
@@ -36,6 +40,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/child_process.h"
 #include "bench/compare.h"
@@ -101,8 +106,20 @@ const std::string& shop(const std::string& kind, int products) {
   return path;
 }
 
+// The shop the benchmark's size names, or nullptr after failing the
+// benchmark with the reason it could not be made.
+const std::string* shopOrFail(benchmark::State& state, const std::string& kind) {
+  try {
+    return &shop(kind, static_cast<int>(state.range(0)));
+  } catch (const std::exception& e) {
+    bench::fail(state, e.what());
+    return nullptr;
+  }
+}
+
 struct ProgramLine {
   double pages = 0, heap = 0, cachePages = 0, start = 0;
+  double previewPeak = 0, exportPeak = 0, exportSeconds = 0, file = 0;  // when the pages were saved
 };
 struct ShopLine {
   double products = 0, saleLines = 0, invoices = 0;
@@ -117,8 +134,10 @@ std::string firstLine(const fs::path& file) {
 
 ProgramLine readProgramLine(const fs::path& file) {
   ProgramLine p;
-  std::sscanf(firstLine(file).c_str(), "pages=%lf heap_mb=%lf cache_pages=%lf start_mb=%lf", &p.pages, &p.heap,
-              &p.cachePages, &p.start);
+  std::sscanf(firstLine(file).c_str(),
+              "pages=%lf heap_mb=%lf cache_pages=%lf start_mb=%lf preview_mb=%lf export_mb=%lf export_s=%lf "
+              "file_mb=%lf",
+              &p.pages, &p.heap, &p.cachePages, &p.start, &p.previewPeak, &p.exportPeak, &p.exportSeconds, &p.file);
   return p;
 }
 
@@ -131,14 +150,9 @@ ShopLine readShopLine(const fs::path& file) {
 
 void BM_HeavyReport(benchmark::State& state, const std::string& report, const std::string& kind) {
   auto fail = [&](std::string why) { bench::fail(state, std::move(why)); };
-  const int products = static_cast<int>(state.range(0));
-  std::string database;
-  try {
-    database = shop(kind, products);
-  } catch (const std::exception& e) {
-    fail(e.what());
-    return;
-  }
+  const std::string* shopFile = shopOrFail(state, kind);
+  if (!shopFile) return;
+  const std::string& database = *shopFile;
   const fs::path& dir = bench::runFolder();
   // Both start from their own copy of the same shop: what the program
   // writes (a report's numbering row) is not there for the reference.
@@ -219,6 +233,74 @@ benchmark::internal::Benchmark* registered(const char* report, const char* kind)
       ->Unit(benchmark::kSecond);
 }
 
+// A way out of the preview: the file "Salvar" is given (its extension names
+// the format), or the file "Imprimir" writes into.
+struct ExportWay {
+  const char* name;
+  const char* file;
+  bool printing;
+};
+constexpr ExportWay kExportWays[] = {
+    {"exportar_totalizacao_txt", "totalizacao.txt", false},
+    {"exportar_totalizacao_html", "totalizacao.html", false},
+    {"exportar_totalizacao_csv", "totalizacao.csv", false},
+    {"exportar_totalizacao_pdf", "totalizacao.pdf", false},
+    {"exportar_totalizacao_impressao", "impressao.pdf", true},
+    {"exportar_totalizacao_png", "totalizacao.png", false},
+};
+// The shops the exports are measured at. A PNG is a file per page, drawn at
+// 300 dpi a page at a time whatever the shop: the smallest shop tells its
+// memory, and its 21,277 pages at 1,000,000 products would take hours.
+constexpr int kExportSizes[] = {200000, bench::kLargestShop};
+constexpr int kPngExportSize = 10000;
+
+// "Totalização" printed, shown and saved one way, in a process of its own:
+// preview_mb, its peak while the preview shows; export_mb, its peak once
+// saved; export_over_mb, what the save added to the preview's peak (the goal:
+// a few MB, whatever the shop); export_s, the save's time; file_mb, what it
+// wrote; ours_mb, the whole process's peak as the system counted it.
+void BM_Export(benchmark::State& state, const ExportWay& way) {
+  auto fail = [&](std::string why) { bench::fail(state, std::move(why)); };
+  const std::string* shopFile = shopOrFail(state, "--shop");
+  if (!shopFile) return;
+  const std::string& database = *shopFile;
+  const fs::path& dir = bench::runFolder();
+  const std::string ours = (dir / "heavy_report_export.fdb").string();
+  const std::string script = (dir / "heavy_report_export.sql").string();
+  const std::string out = (dir / "heavy_report_export.out").string(), err = (dir / "heavy_report_export.err").string();
+  const fs::path folder = dir / "exportado";
+  ProgramLine line;
+  bench::ChildRun program;
+  for (auto _ : state) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(database, ours, fs::copy_options::overwrite_existing);
+    std::vector<std::string> args{HEAVY_REPORT_RUN, ours, "totalizacao", script, (folder / way.file).string()};
+    if (way.printing) args.emplace_back("imprimir");
+    program = bench::runChild(args, {}, out, err);
+    if (!program.ok()) {
+      fail("heavy_report_run failed (status " + std::to_string(program.exitCode) + "): " + bench::messagesIn(err));
+      return;
+    }
+    line = readProgramLine(out);
+    if (!(line.file > 0)) {
+      fail("nothing was saved: " + firstLine(out));
+      return;
+    }
+    state.SetIterationTime(program.seconds);
+  }
+  fs::remove_all(folder);
+  fs::remove(ours);
+  state.counters["pages"] = line.pages;
+  state.counters["preview_mb"] = line.previewPeak;
+  state.counters["export_mb"] = line.exportPeak;
+  state.counters["export_over_mb"] = line.exportPeak - line.previewPeak;
+  state.counters["export_s"] = line.exportSeconds;
+  state.counters["file_mb"] = line.file;
+  state.counters["ours_mb"] = program.peakMegabytes;
+  state.counters["ours_s"] = program.seconds;
+}
+
 const bool registeredAll = [] {
   for (const char* report : bench::kHeavyReports) {
     auto* b = registered(report, "--shop");
@@ -227,6 +309,23 @@ const bool registeredAll = [] {
       if (std::string_view(report) == largest) b->Arg(bench::kLargestShop);
   }
   for (const char* month : kEfdMonths) registered(month, "--efd-shop")->Arg(kEfdShop);
+  // One repetition each: a peak moves by a MB or so between runs, and time is
+  // no goal of these.
+  for (const ExportWay& way : kExportWays) {
+    auto guard = std::make_shared<bench::RepetitionGuard>(way.name, 1);
+    auto* b = benchmark::RegisterBenchmark(way.name,
+                                           [guard, &way](benchmark::State& state) {
+                                             (*guard)(state, [&](benchmark::State& s) { BM_Export(s, way); });
+                                           })
+                  ->UseManualTime()
+                  ->Iterations(1)
+                  ->Repetitions(1)
+                  ->Unit(benchmark::kSecond);
+    if (std::string_view(way.file).ends_with(".png"))
+      b->Arg(kPngExportSize);
+    else
+      for (int size : kExportSizes) b->Arg(size);
+  }
   return true;
 }();
 

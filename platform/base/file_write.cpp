@@ -201,6 +201,13 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, std::op
   writer.commit();
 }
 
+void writeFileAtomically(const fs::path& target, const std::function<void(const ByteSink&)>& produce,
+                         std::optional<mode_t> mode) {
+  AtomicFileWriter writer(target, mode);
+  produce([&writer](std::string_view bytes) { writer.append(bytes); });
+  writer.commit();
+}
+
 void appendToFile(const fs::path& target, std::string_view bytes) {
   if (leavesDataRoot(target)) throw FileWriteError::outsideDataRoot(target);
   // Without O_NONBLOCK the open of a pipe would wait for a reader that may never come.

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/byte_sink.h"
+
 namespace lumenar {
 
 // "Não foi possível gravar <file>: <reason>", the reason in the user's words
@@ -48,6 +50,13 @@ class FileWriteError : public std::runtime_error {
 // new one gets the usual ones (0666 less the umask). Throws FileWriteError and
 // leaves target as it was.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         std::optional<mode_t> mode = std::nullopt);
+// The same replacement of a file made piece by piece: produce writes its
+// bytes into the sink it is given as it makes them (AtomicFileWriter below),
+// and the file takes the target's name when produce returns. When produce or
+// a write throws, the target stays as it was, no temporary is left, and the
+// exception goes on.
+void writeFileAtomically(const std::filesystem::path& target, const std::function<void(const ByteSink&)>& produce,
                          std::optional<mode_t> mode = std::nullopt);
 
 // Adds bytes at the end of target, created when missing (0644 less the

@@ -47,17 +47,19 @@ bool wanted(const BandPrint& b) {
 
 }  // namespace
 
-std::string toCsv(const PageModel& model) {
+void writeCsv(const PageModel& model, const ByteSink& sink) {
   // Texts of each band print, by line (rounded top) then left edge. A band
   // prints on one page and prints come in page order, so a page at a time
   // gives the prints in their order.
-  std::string out = "\xEF\xBB\xBF";
+  sink("\xEF\xBB\xBF");
+  std::string out;  // one page's lines
   for (int p = 0; p < model.pageCount(); ++p) {
     const PageItems items = model.itemsOf(p);
     std::map<int, std::map<long, std::vector<const TextItem*>>> lines;
     for (const PageItem& item : items)
       if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0)
         lines[item.bandPrint][std::lround(t->rect.y)].push_back(t);
+    out.clear();
     for (auto& [band, rows] : lines) {
       if (!wanted(model.bands[static_cast<std::size_t>(band)])) continue;
       for (auto& [top, texts] : rows) {
@@ -70,8 +72,12 @@ std::string toCsv(const PageModel& model) {
         out += "\r\n";
       }
     }
+    if (!out.empty()) sink(out);
   }
-  return out;
+}
+
+std::string toCsv(const PageModel& model) {
+  return bytesOf([&](const ByteSink& out) { writeCsv(model, out); });
 }
 
 }  // namespace lumenar::report

@@ -1,8 +1,12 @@
 #pragma once
 // Outputs of a page model that need no graphics library: plain text for
-// character printers, HTML, and a spreadsheet file (CSV).
+// character printers, HTML, and a spreadsheet file (CSV). Each is made a page
+// at a time into a sink (a file being written: writeFileAtomically), so a
+// report of any length takes a page's worth of memory to save; the string
+// forms hand back the same bytes whole, for short documents and tests.
 #include <string>
 
+#include "platform/base/byte_sink.h"
 #include "platform/report/geometry.h"
 #include "platform/report/page_model.h"
 
@@ -19,9 +23,11 @@ struct TextGrid {
   double lineHeight = kUnitsPerInch / 6;
   bool drawLines = false;
 };
+void writePlainText(const PageModel& model, const ByteSink& out, const TextGrid& grid = {});
 std::string toPlainText(const PageModel& model, const TextGrid& grid = {});
 
 // One absolutely positioned block per page, pictures inlined.
+void writeHtml(const PageModel& model, const ByteSink& out, const std::string& title = {});
 std::string toHtml(const PageModel& model, const std::string& title = {});
 
 // One line per text line of each band print, cells left to right, separated by
@@ -30,6 +36,7 @@ std::string toHtml(const PageModel& model, const std::string& title = {});
 // carriage return) goes in as text, behind an apostrophe. Page headers and
 // column headers appear once, page footers not at all. UTF-8 with a byte order
 // mark, which spreadsheet programs read as UTF-8.
+void writeCsv(const PageModel& model, const ByteSink& out);
 std::string toCsv(const PageModel& model);
 
 }  // namespace lumenar::report

@@ -82,13 +82,13 @@ void line(const LineItem& l, std::string& out) {
 
 }  // namespace
 
-std::string toHtml(const PageModel& model, const std::string& title) {
-  std::string out =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escape(title) +
-      "</title><style>body{background:#888}.page{position:relative;background:#fff;margin:8px auto;"
-      "overflow:hidden}.page>*{position:absolute;box-sizing:border-box;margin:0}</style></head><body>\n";
+void writeHtml(const PageModel& model, const ByteSink& sink, const std::string& title) {
+  sink("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escape(title) +
+       "</title><style>body{background:#888}.page{position:relative;background:#fff;margin:8px auto;"
+       "overflow:hidden}.page>*{position:absolute;box-sizing:border-box;margin:0}</style></head><body>\n");
+  std::string out;  // one page's
   for (const Page& page : model.pages) {
-    out += "<div class=\"page\" style=\"width:" + num(page.width) + "px;height:" + num(page.height) + "px\">\n";
+    out = "<div class=\"page\" style=\"width:" + num(page.width) + "px;height:" + num(page.height) + "px\">\n";
     for (const PageItem& item : PageItems(page)) {
       if (const auto* t = std::get_if<TextItem>(&item.shape)) {
         text(*t, out);
@@ -106,9 +106,13 @@ std::string toHtml(const PageModel& model, const std::string& title) {
       }
     }
     out += "</div>\n";
+    sink(out);
   }
-  out += "</body></html>\n";
-  return out;
+  sink("</body></html>\n");
+}
+
+std::string toHtml(const PageModel& model, const std::string& title) {
+  return bytesOf([&](const ByteSink& out) { writeHtml(model, out, title); });
 }
 
 }  // namespace lumenar::report

@@ -67,8 +67,8 @@ int row(const TextItem& t, const TextGrid& g) {
 
 }  // namespace
 
-std::string toPlainText(const PageModel& model, const TextGrid& g) {
-  std::string out;
+void writePlainText(const PageModel& model, const ByteSink& out, const TextGrid& g) {
+  std::string text;  // one page's
   for (const Page& page : model.pages) {
     Grid paper(page, g);
     for (const PageItem& item : PageItems(page)) {
@@ -88,14 +88,19 @@ std::string toPlainText(const PageModel& model, const TextGrid& g) {
       if (!last.empty()) break;
       grid.pop_back();
     }
+    text.clear();
     for (Row& r : grid) {
       while (!r.empty() && r.back() == " ") r.pop_back();
-      for (const std::string& c : r) out += c;
-      out += '\n';
+      for (const std::string& c : r) text += c;
+      text += '\n';
     }
-    out += '\f';
+    text += '\f';
+    out(text);
   }
-  return out;
+}
+
+std::string toPlainText(const PageModel& model, const TextGrid& g) {
+  return bytesOf([&](const ByteSink& out) { writePlainText(model, out, g); });
 }
 
 }  // namespace lumenar::report

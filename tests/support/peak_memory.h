@@ -10,10 +10,12 @@
 //
 // A child that went past the limit says its peak on its error stream, which
 // the failed expectation shows.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 
 namespace lumenar::test {
 
@@ -30,6 +32,34 @@ inline long peakKilobytes() {
   const long peak = peakKilobytes();
   if (peak < megabytes * 1024) ::_exit(0);
   std::fprintf(stderr, "pico de memória: %ld KB (limite %ld MB)\n", peak, megabytes);
+  std::fflush(stderr);
+  ::_exit(1);
+}
+
+// Starts the peak over, for a piece of work that follows others in the same
+// process (a save after the report it saves was made): what the process
+// freed goes back to the system, so work that reuses it counts, and the peak
+// the system keeps becomes what the process holds now (Linux's clear_refs).
+// Returns that peak in kilobytes, or 0, after saying why, where the system
+// would not start it over.
+inline long restartPeak() {
+  ::malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;
+  if (!clear) {
+    std::fprintf(stderr, "o pico de memória não pôde ser recomeçado (/proc/self/clear_refs)\n");
+    return 0;
+  }
+  return peakKilobytes();
+}
+
+// The same for a piece of work that starts after others: status 0 when the
+// peak rose by less than megabytes above since (restartPeak() before the
+// work), else status 1 after saying both peaks.
+[[noreturn]] inline void exitWithPeakGrowthUnder(long since, long megabytes) {
+  const long peak = peakKilobytes();
+  if (peak - since < megabytes * 1024) ::_exit(0);
+  std::fprintf(stderr, "pico de memória: %ld KB, antes %ld KB (limite %ld MB acima)\n", peak, since, megabytes);
   std::fflush(stderr);
   ::_exit(1);
 }

@@ -107,9 +107,9 @@ void preview(forms::Application& app, Report& report, bool modal = true, std::st
 // Writes the pages to path in the format its extension names: .pdf, .png (one
 // file per page, numbered "_2", "_3"... after the first, at pngDpi), .txt,
 // .html or .csv; any other name gets ".pdf" appended. Returns the path of the
-// (first) file. Each file is written whole or not at all: a failure throws
-// FileWriteError ("Não foi possível gravar ...") and leaves an existing file as
-// it was.
+// (first) file. Each file is written a page at a time, whole or not at all: a
+// failure throws FileWriteError ("Não foi possível gravar ...") and leaves an
+// existing file as it was, and no temporary beside it.
 std::string saveReport(const PageModel& model, const std::string& path, const std::string& title = {},
                        double pngDpi = 300);
 

@@ -64,11 +64,11 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
   if (ext == ".png") {
     for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string(), pngDpi);
   } else if (ext == ".txt") {
-    writeFileAtomically(target, toPlainText(model));
+    writeFileAtomically(target, [&](const ByteSink& out) { writePlainText(model, out); });
   } else if (ext == ".html" || ext == ".htm") {
-    writeFileAtomically(target, toHtml(model, title));
+    writeFileAtomically(target, [&](const ByteSink& out) { writeHtml(model, out, title); });
   } else if (ext == ".csv") {
-    writeFileAtomically(target, toCsv(model));
+    writeFileAtomically(target, [&](const ByteSink& out) { writeCsv(model, out); });
   } else {
     if (ext != ".pdf") target += ".pdf";
     render::writePdf(model, target.string(), title);

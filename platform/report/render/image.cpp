@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -6,6 +5,7 @@
 
 #include "platform/base/file_write.h"
 #include "platform/report/render/render.h"
+#include "platform/report/render/sink_device.h"
 
 namespace lumenar::report::render {
 
@@ -37,6 +37,16 @@ QImage draw(const PageModel& model, int page, double dpi) {
   return image;
 }
 
+void writePng(const PageModel& model, int page, const ByteSink& out, double dpi) {
+  SinkDevice device(out);
+  // zlib's fastest level (Qt's quality 80): a page at 300 dpi is written in
+  // about two thirds of the default's time, at much the same size.
+  constexpr int kFastPng = 80;
+  const bool saved = draw(model, page, dpi).save(&device, "PNG", kFastPng);
+  device.rethrow();
+  if (!saved) throw RenderError("Não foi possível gerar a imagem PNG");
+}
+
 }  // namespace
 
 PageImage renderPage(const PageModel& model, int page, double dpi) {
@@ -52,19 +62,8 @@ PageImage renderPage(const PageModel& model, int page, double dpi) {
   return out;
 }
 
-std::string pngBytes(const PageModel& model, int page, double dpi) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // zlib's fastest level (Qt's quality 80): a page at 300 dpi is written in
-  // about two thirds of the default's time, at much the same size.
-  constexpr int kFastPng = 80;
-  if (!draw(model, page, dpi).save(&buffer, "PNG", kFastPng)) throw RenderError("Não foi possível gerar a imagem PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 void savePng(const PageModel& model, int page, const std::string& path, double dpi) {
-  writeFileAtomically(path, pngBytes(model, page, dpi));
+  writeFileAtomically(path, [&](const ByteSink& out) { writePng(model, page, out, dpi); });
 }
 
 }  // namespace lumenar::report::render

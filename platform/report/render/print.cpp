@@ -23,10 +23,7 @@ void print(const PageModel& model, const PrintOptions& o) {
   if (!o.outputFile.empty()) {
     // A file is written whole or not at all, like every other save; it holds
     // every copy a printer would have printed, collated.
-    PageModel range;
-    for (int c = 0; c < std::max(o.copies, 1); ++c)
-      range.pages.insert(range.pages.end(), model.pages.begin() + first, model.pages.begin() + last + 1);
-    writePdf(range, o.outputFile, o.documentName);
+    writePdf(model, o.outputFile, o.documentName, {.first = first, .last = last, .copies = o.copies});
     return;
   }
   QPrinter printer(QPrinter::HighResolution);

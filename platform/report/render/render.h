@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_sink.h"
 #include "platform/report/page_model.h"
 #include "platform/report/text_metrics.h"
 
@@ -40,15 +41,25 @@ PageImage renderPage(const PageModel& model, int page, double dpi = 96);
 // Page images saved for people and other programs: fine enough that linear bar
 // codes read.
 inline constexpr double kPngDpi = 300;
-// The PNG file of a page, and that file written through a temporary (the old
-// file stays whole when writing fails: FileWriteError).
-std::string pngBytes(const PageModel& model, int page, double dpi = kPngDpi);
+// The PNG file of a page, written through a temporary as it is encoded (the
+// old file stays whole when writing fails: FileWriteError).
 void savePng(const PageModel& model, int page, const std::string& path, double dpi = kPngDpi);
 
-// Every page at its own size, fonts embedded (texts extract as written); the
-// file written as savePng writes its.
+// The pages a PDF holds, in order: first to last (0-based; last -1: the
+// model's last page), the whole run `copies` times over, collated.
+struct PdfPages {
+  int first = 0;
+  int last = -1;
+  int copies = 1;
+};
+// Every page at its own size, fonts embedded (texts extract as written),
+// into a sink a page at a time, so a PDF of any length takes a page's worth
+// of memory; the bytes whole (a mail's attachment); the file written as
+// savePng writes its. A sink's failure stops the drawing and is thrown.
+void writePdf(const PageModel& model, const ByteSink& out, const std::string& title = {}, const PdfPages& pages = {});
 std::string pdfBytes(const PageModel& model, const std::string& title = {});
-void writePdf(const PageModel& model, const std::string& path, const std::string& title = {});
+void writePdf(const PageModel& model, const std::string& path, const std::string& title = {},
+              const PdfPages& pages = {});
 
 enum class Duplex { None, LongEdge, ShortEdge };
 

@@ -76,6 +76,33 @@ TEST_F(FileWriteTest, AFileWrittenPieceByPieceAppearsWholeAtTheCommitOrNotAtAll)
   EXPECT_EQ(entries(), 1u);
 }
 
+// A file made piece by piece by a maker (a report's pages): published when
+// the maker returns; when the maker fails halfway, after pieces went to the
+// disk, its exception comes out and nothing of the new file is left.
+TEST_F(FileWriteTest, AFileMadeByAMakerAppearsWhenItEndsAndNotWhenItFails) {
+  const fs::path file = dir / "paginas.txt";
+  writeFileAtomically(file, "antigo");
+  const std::string page(30 * 1024, 'p');
+  writeFileAtomically(file, [&](const ByteSink& out) {
+    for (int i = 0; i < 10; ++i) out(page);
+  });
+  EXPECT_EQ(read(file).size(), 10 * page.size());
+  EXPECT_THROW(writeFileAtomically(file,
+                                   [&](const ByteSink& out) {
+                                     for (int i = 0; i < 10; ++i) out(page);
+                                     throw std::runtime_error("página ilegível");
+                                   }),
+               std::runtime_error);
+  EXPECT_EQ(read(file).size(), 10 * page.size());
+  EXPECT_EQ(entries(), 1u) << "no temporary left";
+  // The same checks as a whole write: a folder where the file goes is refused
+  // before the maker starts.
+  fs::create_directory(dir / "pasta.txt");
+  bool made = false;
+  EXPECT_THROW(writeFileAtomically(dir / "pasta.txt", [&](const ByteSink&) { made = true; }), FileWriteError);
+  EXPECT_FALSE(made);
+}
+
 TEST_F(FileWriteTest, ReplacesWholeKeepingPermissionsOrSettingTheOnesAsked) {
   const fs::path file = dir / "relatório.txt";
   writeFileAtomically(file, "primeira");
