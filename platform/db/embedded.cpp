@@ -37,7 +37,7 @@ constexpr std::uintmax_t kLargestSettingsFile = 64u << 10;
 // them: the engine loads this one as code) is replaced, and a link at its
 // name is replaced by the file itself, never written through.
 void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
-  std::string bytes, held;
+  std::string bytes;
   try {
     bytes = readBoundedFile(from, cap);
     std::error_code ec;
@@ -55,13 +55,14 @@ void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t
 //
 // The engine opens names there that the program never writes: databases.conf
 // (read at every attachment), intl/fbintl (tried some fifty times before the
-// character-set module), lib/libib_util.so (loaded as code), and, with a
-// locale, intl/<locale>.msg. It opens them with a blocking open(), so a pipe
-// at one holds the start for good, the zero device fills the memory and a
-// file put there is read or loaded as the engine's own. The program owns the
-// folder whole: before the engine is pointed at it, each entry is looked at
-// without being opened, and anything the program does not put there, or of
-// another kind than it puts there, stops the start naming it.
+// character-set module), lib/libib_util.so (loaded as code), and, for
+// messages in another language, intl/<language>.msg. It opens them with a
+// blocking open(), so a pipe at one holds the start for good, the zero device
+// fills the memory and a file put there is read or loaded as the engine's
+// own. The program owns the folder whole: before the engine is pointed at
+// it, each entry is looked at without being opened, and anything the program
+// does not put there, or of another kind than it puts there, stops the start
+// naming it.
 
 // What the program keeps at one of its names.
 enum class Kept { File, Folder, Locks };
@@ -72,8 +73,9 @@ struct OwnEntry {
   std::uintmax_t cap;  // for a file (or the file a link names): its largest size
 };
 
-// firebird.msg and plugins.conf are links to the installed files; a file the
-// program wrote there before, or a link to the file at its size, is taken.
+// firebird.msg and plugins.conf are links the program makes to the installed
+// files; a file of their size at their names (a copy an older start made) is
+// replaced by the link, as is a link to nothing.
 constexpr OwnEntry kTopEntries[] = {
     {"firebird.conf", Kept::File, kLargestSettingsFile}, {"plugins.conf", Kept::File, kLargestSettingsFile},
     {"firebird.msg", Kept::File, kLargestShippedFile},   {"intl", Kept::Folder, 0},

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include "platform/base/paths.h"
@@ -35,6 +34,7 @@
 #include "tests/support/bounded_call.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/scratch_root.h"
+#include "tests/support/test_jpeg.h"
 
 namespace lumenar {
 namespace {
@@ -47,32 +47,7 @@ std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<
 std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 
 // A real 16 x 16 JPEG of libjpeg's, baseline or progressive.
-std::string smallJpeg(bool progressive) {
-  std::vector<unsigned char> rgb(16 * 16 * 3, 0x80);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = 16;
-  cinfo.image_height = 16;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = &rgb[static_cast<std::size_t>(cinfo.next_scanline) * 16 * 3];
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
-}
+std::string smallJpeg(bool progressive) { return test::jpegFile(16, 16, 0x80, progressive); }
 
 // That JPEG with its frame header declaring width x height, as a patched
 // logo would; with stray, a byte decoders skip stands before the frame header.
@@ -120,30 +95,7 @@ std::string gifDeclaring(unsigned width, unsigned height) {
 
 // A whole JPEG of width x height, every row written (grey, so it packs to a
 // few hundred kilobytes): one any decoder reads to its end.
-std::string wholeJpeg(unsigned width, unsigned height) {
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3, 0x80);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 10, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  JSAMPROW rows[1] = {row.data()};
-  while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
-  jpeg_finish_compress(&cinfo);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
-}
+std::string wholeJpeg(unsigned width, unsigned height) { return test::jpegFile(width, height, 0x80, false, 10); }
 
 // A whole RGB PNG of width x height, black, its rows deflated as a stream.
 std::string wholePng(unsigned width, unsigned height) {
