@@ -418,6 +418,17 @@ TEST_F(ProcessTest, EveryNameTheEngineOpensInItsFolderIsTheProgramsOwn) {
       EXPECT_FALSE(fs::exists(root / "loja.fdb")) << "the engine never ran";
     }
   }
+  // One byte past its largest size is already too large.
+  fs::remove_all(engine);
+  fs::create_directories(engine);
+  std::ofstream(engine / "firebird.conf", std::ios::binary) << std::string((64u << 10) + 1, '#');
+  const Finished over = run(create, ownEngine);
+  EXPECT_EQ(over.status, 1) << over.out << over.err;
+  EXPECT_NE(over.err.find("O arquivo " + (engine / "firebird.conf").string() +
+                          " tem 65 KB, mais que os 64 KB que esse arquivo pode ter"),
+            std::string::npos)
+      << over.err;
+  EXPECT_FALSE(fs::exists(root / "loja.fdb")) << "the engine never ran";
   std::cout << times;
   fs::remove_all(engine);
 }
