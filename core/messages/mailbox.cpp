@@ -2,10 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <optional>
 
 #include "platform/base/codepage.h"
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/statement.h"
 
 namespace lumenar::core {
@@ -27,17 +28,21 @@ std::string deliverySql() {
 }
 
 // Runs a write that another workstation may be holding for a moment (its own
-// write to the same row, committed right after); gives up after about a second.
+// write to the same row, committed right after), waiting as mailboxLockWait
+// says; the last conflict goes to the caller.
 std::int64_t runWaitingForLock(db::Statement& sele, const std::string& sql, const db::NamedValues& params) {
-  constexpr int kAttempts = 20;
-  for (int attempt = 1;; ++attempt) {
+  std::int64_t changed = 0;
+  std::optional<db::DbError> conflict;
+  const bool ran = db::runWithLockRetry(mailboxLockWait(), [&] {
     try {
-      return sele.run(sql, params);
+      changed = sele.run(sql, params);
     } catch (const db::DbError& e) {
-      if (!e.isLockConflict() || attempt == kAttempts) throw;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (e.isLockConflict()) conflict = e;
+      throw;
     }
-  }
+  });
+  if (!ran && conflict) throw *conflict;
+  return changed;
 }
 
 std::string twoDigits(int n) {
@@ -62,6 +67,12 @@ std::string messageEntry(std::string_view sender, const Timestamp& at, std::stri
   entry += kLineBreak;
   entry += trimText(text);
   return entry;
+}
+
+db::RetryPolicy& mailboxLockWait() {
+  static db::RetryPolicy policy{std::chrono::milliseconds(1000), std::chrono::milliseconds(50),
+                                std::chrono::milliseconds(50), {}};
+  return policy;
 }
 
 bool hasUnreadMessage(std::string_view mailbox) { return !mailbox.starts_with('.') && !trimText(mailbox).empty(); }

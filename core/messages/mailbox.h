@@ -19,6 +19,7 @@
 
 namespace lumenar::db {
 class Statement;
+struct RetryPolicy;
 }
 
 namespace lumenar::core {
@@ -27,6 +28,11 @@ namespace lumenar::core {
 inline constexpr int kMailboxLimit = 850;
 // What the column holds; a message that would not fit is refused as full too.
 inline constexpr int kMailboxColumn = 900;
+
+// How a delivery or a mark waits for a row another workstation holds for a
+// moment (its own write, committed right after): about a second of short
+// pauses, then the conflict goes to the caller. Its sleep is replaceable.
+db::RetryPolicy& mailboxLockWait();
 
 // Blanks and control characters off both ends.
 std::string_view trimText(std::string_view text);

@@ -40,11 +40,15 @@ FileReadError failure(const fs::path& file, int error) {
 }
 
 FileReadError tooLarge(const fs::path& file, std::uintmax_t size, std::uintmax_t cap) {
-  return FileReadError(file, "O arquivo " + file.string() + " tem " + sizeText(size) + ", mais que os " +
-                                 sizeText(cap) + " que esse arquivo pode ter, e não foi lido.");
+  return FileReadError(file, tooLargeText(file, size, cap));
 }
 
 }  // namespace
+
+std::string tooLargeText(const fs::path& file, std::uintmax_t size, std::uintmax_t cap) {
+  return "O arquivo " + file.string() + " tem " + sizeText(size) + ", mais que os " + sizeText(cap) +
+         " que esse arquivo pode ter, e não foi lido.";
+}
 
 FileReadError::FileReadError(const fs::path& file, const std::string& text, bool missing)
     : std::runtime_error(text), file_(file), missing_(missing) {}

@@ -72,4 +72,8 @@ class LineReader {
 // "8 MB", "500 KB", "12 bytes": a size as the refusals say it (rounded up).
 std::string sizeText(std::uintmax_t bytes);
 
+// The refusal of a file larger than its cap: "O arquivo <file> tem 300 MB,
+// mais que os 8 MB que esse arquivo pode ter, e não foi lido."
+std::string tooLargeText(const std::filesystem::path& file, std::uintmax_t size, std::uintmax_t cap);
+
 }  // namespace lumenar

@@ -124,7 +124,8 @@ std::filesystem::path dataRoot() {
 }
 
 void setDataRoot(std::filesystem::path root) {
-  std::filesystem::path normalised = normalisedPath(root);
+  std::optional<std::filesystem::path> normalised;
+  if (!root.empty()) normalised = normalisedPath(root);
   std::lock_guard lock(rootMutex);
   rootOverride = std::move(normalised);
 }

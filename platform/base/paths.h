@@ -12,7 +12,8 @@ namespace lumenar {
 // else $XDG_DATA_HOME/lumenar, else ~/.local/share/lumenar; always in one
 // spelling (normalisedPath), so every path built on it, and every check of
 // where a path lies, compares like with like. setDataRoot fixes it (the start
-// does, once); without it, it follows the environment.
+// does, once); without it, or after setDataRoot of an empty path, it follows
+// the environment.
 std::filesystem::path dataRoot();
 void setDataRoot(std::filesystem::path root);
 

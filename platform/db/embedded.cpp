@@ -2,12 +2,15 @@
 
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -24,19 +27,167 @@ namespace {
 // The engine's character-set module is under a megabyte and its message
 // file under 200 KB; nothing the engine ships comes near this.
 constexpr std::uintmax_t kLargestShippedFile = 64u << 20;
+// The settings the program writes, and those the installation keeps, are a
+// few hundred bytes.
+constexpr std::uintmax_t kLargestSettingsFile = 64u << 10;
 
 // A copy of a shipped file, written whole under the same checks as every
-// other file of the data root; a copy of the same size is taken as made.
-void copyAtomically(const fs::path& from, const fs::path& target) {
-  std::error_code ec;
-  if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == fs::file_size(from, ec)) return;
+// other file of the data root. A copy whose bytes are the shipped ones is
+// taken as made; any other file at its name (one of the same size among
+// them: the engine loads this one as code) is replaced, and a link at its
+// name is replaced by the file itself, never written through.
+void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
   std::string bytes;
   try {
-    bytes = readBoundedFile(from, kLargestShippedFile);
+    bytes = readBoundedFile(from, cap);
+    std::error_code ec;
+    if (fs::is_symlink(target, ec))
+      fs::remove(target, ec);
+    else if (std::optional<std::string> copy = readBoundedFileIfPresent(target, cap); copy && *copy == bytes)
+      return;
   } catch (const FileReadError& e) {
     throw DbError(e.what());
   }
   writeFileAtomically(target, bytes, 0644);
+}
+
+// --- The engine's folder: every name in it is the program's own. ---
+//
+// The engine opens names there that the program never writes: databases.conf
+// (read at every attachment), intl/fbintl (tried some fifty times before the
+// character-set module), lib/libib_util.so (loaded as code), and, for
+// messages in another language, intl/<language>.msg. It opens them with a
+// blocking open(), so a pipe at one holds the start for good, the zero device
+// fills the memory and a file put there is read or loaded as the engine's
+// own. The program owns the folder whole: before the engine is pointed at
+// it, each entry is looked at without being opened, and anything the program
+// does not put there, or of another kind than it puts there, stops the start
+// naming it.
+
+// What the program keeps at one of its names.
+enum class Kept { File, Folder, Locks };
+
+struct OwnEntry {
+  std::string_view name;
+  Kept kept;
+  std::uintmax_t cap;  // for a file (or the file a link names): its largest size
+};
+
+// firebird.msg and plugins.conf are links the program makes to the installed
+// files; a file of their size at their names (a copy an older start made) is
+// replaced by the link, as is a link to nothing.
+constexpr OwnEntry kTopEntries[] = {
+    {"firebird.conf", Kept::File, kLargestSettingsFile}, {"plugins.conf", Kept::File, kLargestSettingsFile},
+    {"firebird.msg", Kept::File, kLargestShippedFile},   {"intl", Kept::Folder, 0},
+    {"lock", Kept::Locks, 0},
+};
+constexpr OwnEntry kIntlEntries[] = {
+    {"libfbintl.so", Kept::File, kLargestShippedFile},
+    {"fbintl.conf", Kept::File, kLargestSettingsFile},
+};
+
+std::string notOursText(const fs::path& entry, const fs::path& folder) {
+  std::error_code ec;
+  const bool isFolder = fs::symlink_status(entry, ec).type() == fs::file_type::directory;
+  return std::string(isFolder ? "A pasta " : "O arquivo ") + entry.string() +
+         " não é do sistema e está na pasta do Firebird do sistema (" + folder.string() +
+         "), que só guarda os arquivos dele: retire-" + (isFolder ? "a" : "o") +
+         " dessa pasta e inicie o sistema de novo.";
+}
+
+bool processGone(const std::string& digits) {
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  return ::kill(static_cast<pid_t>(std::stol(digits)), 0) != 0 && errno == ESRCH;
+}
+
+// The process whose temporary file of one of names this is (a write in
+// progress, or left by a start that was killed): ".<name>.<pid>-<n>.tmp" of
+// the writes, "<name>.tmp<pid>" of the links. Empty when it is none.
+template <std::size_t N>
+std::string temporaryOf(const std::string& entry, const OwnEntry (&names)[N]) {
+  for (const OwnEntry& own : names) {
+    const std::string name(own.name);
+    const std::string write = "." + name + ".", link = name + ".tmp";
+    if (entry.starts_with(write) && entry.ends_with(".tmp")) {
+      const std::string rest = entry.substr(write.size(), entry.size() - write.size() - 4);
+      const std::string pid = rest.substr(0, rest.find('-'));
+      if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos && rest.size() > pid.size() + 1 &&
+          rest.find_first_not_of("0123456789", pid.size() + 1) == std::string::npos)
+        return pid;
+    }
+    if (entry.starts_with(link) && entry.size() > link.size() &&
+        entry.find_first_not_of("0123456789", link.size()) == std::string::npos)
+      return entry.substr(link.size());
+  }
+  return {};
+}
+
+// A file of the program's: nothing, or a regular file within its size, or a
+// link to one (or to nothing yet). Looked at, never opened.
+void checkOwnFile(const fs::path& file, std::uintmax_t cap) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode) && ::stat(file.c_str(), &st) != 0) return;  // a link to nothing: replaced
+  if (!S_ISREG(st.st_mode)) throw DbError(FileWriteError::notRegular(file).what());
+  if (static_cast<std::uintmax_t>(st.st_size) > cap)
+    throw DbError(tooLargeText(file, static_cast<std::uintmax_t>(st.st_size), cap));
+}
+
+// A folder of the program's: nothing (false), or a folder, or a link to a
+// folder that stays in the data root (true: its entries are looked at).
+bool ownFolderStands(const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    if (leavesDataRoot(folder)) throw DbError(FileWriteError::outsideDataRoot(folder).what());
+    if (::stat(folder.c_str(), &st) != 0) return false;
+  }
+  if (!S_ISDIR(st.st_mode)) throw DbError(FileWriteError(folder, EEXIST).what());
+  return true;
+}
+
+// The entries of folder, each one of names or a temporary of one of them (a
+// temporary whose process is gone is removed); anything else is refused.
+template <std::size_t N>
+void checkEntries(const fs::path& folder, const fs::path& root, const OwnEntry (&names)[N]) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string entry = e.path().filename().string();
+    const OwnEntry* own = nullptr;
+    for (const OwnEntry& o : names)
+      if (o.name == entry) own = &o;
+    if (own == nullptr) {
+      const std::string pid = temporaryOf(entry, names);
+      if (pid.empty() || e.is_directory(ec)) throw DbError(notOursText(e.path(), root));
+      if (processGone(pid)) ::unlink(e.path().c_str());
+      continue;
+    }
+    switch (own->kept) {
+      case Kept::File:
+        checkOwnFile(e.path(), own->cap);
+        break;
+      case Kept::Folder:
+        if (ownFolderStands(e.path())) checkEntries(e.path(), root, kIntlEntries);
+        break;
+      case Kept::Locks:
+        // One folder per process, named by its number; the engine's files
+        // inside are its own, each process's folder made afresh by it.
+        if (ownFolderStands(e.path()))
+          for (const fs::directory_entry& l : fs::directory_iterator(e.path(), ec)) {
+            const std::string name = l.path().filename().string();
+            const bool number = !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos;
+            if (!number || !l.is_directory(ec) || l.is_symlink(ec)) throw DbError(notOursText(l.path(), root));
+          }
+        break;
+    }
+  }
+}
+
+// Refuses, naming it, the first entry of the engine's folder that is not
+// the program's own or not of the kind the program keeps there.
+void checkEngineFolder(const fs::path& folder) {
+  if (!ownFolderStands(folder)) return;
+  checkEntries(folder, folder, kTopEntries);
 }
 
 // The link is made in folder, which must lie in the data root; the file it
@@ -131,6 +282,7 @@ fs::path prepareEmbeddedEngine() {
     useUtf8CharacterType();
     // Read before the first attachment looks for ICU (icu_search.h).
     installedIcuLibraries();
+    checkEngineFolder(configFolder());
     if (const char* lock = std::getenv("FIREBIRD_LOCK"); !lock || !*lock)
       ::setenv("FIREBIRD_LOCK", ownLockFolder(configFolder()).c_str(), 1);
     if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {
@@ -153,8 +305,8 @@ fs::path prepareEmbeddedEngine() {
     linkTo(plugins, dir / "plugins.conf");
     // The character-set module must be a real copy: loaded through a link it
     // resolves its own folder elsewhere and WIN1252 is reported missing.
-    copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so");
-    copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf");
+    copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so", kLargestShippedFile);
+    copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf", kLargestSettingsFile);
     ::setenv("FIREBIRD", dir.c_str(), 1);
     prepared = dir;
   });

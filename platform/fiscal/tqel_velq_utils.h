@@ -99,7 +99,8 @@ class TqelVelqUtils {
   // A folder comes back ending in "/"; a path that names an existing file comes
   // back naming the same file.
   std::string IncludePathDelimiter(std::string_view path);
-  // The program's private temporary folder (created, owner-only).
+  // The program's private temporary folder, <program folder>/Temp/ (created,
+  // owner-only): never one in the computer's shared temporary folder.
   std::string TempFolder(int kind = 1);
   // The folder made absolute (a relative one is taken from the data root),
   // created when missing, ending in "/".

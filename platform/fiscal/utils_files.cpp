@@ -116,11 +116,11 @@ std::string TqelVelqUtils::IncludePathDelimiter(std::string_view path) {
 }
 
 std::string TqelVelqUtils::TempFolder(int) {
+  // In the program's own folder, not the computer's shared temporary one:
+  // nothing of the program is left among other users' files, and a link
+  // planted at its name is refused as everywhere under the data root.
   std::error_code ec;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path(ec) / ("lumenar-fiscal-" + std::to_string(::getuid()));
-  // A folder someone else made (or a link planted there) in the shared
-  // temporary folder is never used.
+  const std::filesystem::path folder = programDir() / "Temp";
   if (!preparePrivateFolder(folder, ec)) throw FiscalError("Não foi possível criar a pasta temporária " + folder.string());
   return withSlash(folder.string());
 }

@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 
 #include "platform/base/file_read.h"
+#include "platform/base/picture_file.h"
 #include "platform/forms/picture.h"
 
 namespace lumenar::forms {
@@ -27,9 +28,13 @@ void onError(j_common_ptr cinfo) {
 
 void onMessage(j_common_ptr) {}
 
-// Decodes into out; returns false with the library's message on failure. No
-// object with a destructor lives between setjmp and a longjmp back to it.
-bool decode(const unsigned char* data, unsigned long size, Picture& out, char* message) {
+enum class Decoded { Done, Failed, TooManyPixels };
+
+// Decodes into out; Failed with the library's message on failure, and
+// TooManyPixels, with the size in out, when the header declares more pixels
+// than a picture may have: nothing is allocated for them. No object with a
+// destructor lives between setjmp and a longjmp back to it.
+Decoded decode(const unsigned char* data, unsigned long size, Picture& out, char* message) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.base);
@@ -38,11 +43,19 @@ bool decode(const unsigned char* data, unsigned long size, Picture& out, char* m
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
-    return false;
+    return Decoded::Failed;
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
+  // The header is all that was read: a progressive picture's coefficients
+  // and the rows are allocated by the start below, for the size declared.
+  if (!withinPicturePixels(cinfo.image_width, cinfo.image_height)) {
+    out.width = static_cast<int>(cinfo.image_width);
+    out.height = static_cast<int>(cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    return Decoded::TooManyPixels;
+  }
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
   out.width = static_cast<int>(cinfo.output_width);
@@ -55,7 +68,7 @@ bool decode(const unsigned char* data, unsigned long size, Picture& out, char* m
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  return true;
+  return Decoded::Done;
 }
 
 bool isJpeg(std::string_view bytes) {
@@ -109,26 +122,33 @@ std::string encodeJpeg(const Picture& picture, int quality) {
   return bytes;
 }
 
-Picture decodeJpeg(std::string_view bytes) {
+Picture decodeJpeg(std::string_view bytes, const std::string& fileName) {
   if (!isJpeg(bytes)) throw PictureError("JPEG error: not a JPEG image");
   Picture p;
   char message[JMSG_LENGTH_MAX] = {};
-  if (!decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), p,
-              message))
-    throw PictureError(std::string("JPEG error: ") + message);
-  return p;
+  switch (decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), p,
+                 message)) {
+    case Decoded::Done:
+      return p;
+    case Decoded::TooManyPixels:
+      throw PictureError(tooManyPixelsText(fileName.empty() ? std::string("da imagem") : fileName,
+                                           static_cast<unsigned>(p.width), static_cast<unsigned>(p.height)));
+    case Decoded::Failed:
+      break;
+  }
+  throw PictureError(std::string("JPEG error: ") + message);
 }
 
 Picture loadPicture(const std::string& path) {
   std::string bytes;
   try {
-    bytes = readBoundedFile(path, kLargestPictureFile);
+    bytes = readPictureFile(path, kLargestPictureFile);
   } catch (const FileReadError& e) {
     throw PictureError(e.what());
   }
   Picture p;
   if (isJpeg(bytes))
-    p = decodeJpeg(bytes);
+    p = decodeJpeg(bytes, path);
   else
     p.encoded = std::move(bytes);
   p.fileName = path;

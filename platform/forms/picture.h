@@ -29,13 +29,16 @@ struct Picture {
   bool decoded() const { return !rgb.empty(); }
 };
 
-// Throws PictureError for data that is not a readable JPEG image.
-Picture decodeJpeg(std::string_view bytes);
+// Throws PictureError for data that is not a readable JPEG image, or one
+// that declares more pixels than a picture may have (kLargestPicturePixels),
+// refused naming fileName before its pixels are allocated.
+Picture decodeJpeg(std::string_view bytes, const std::string& fileName = {});
 // The picture's pixels as JPEG file bytes (quality 1..100).
 std::string encodeJpeg(const Picture& picture, int quality = 90);
-// A JPEG file decoded; another existing file kept in its bytes. Throws
-// PictureError when the file cannot be read (no regular file within a
-// picture's size among them) or a JPEG cannot be decoded.
+// A JPEG file decoded; another existing file kept in its bytes, for the
+// renderer to decode within the same bound. Throws PictureError when the
+// file cannot be read (no regular file within a picture's size among them),
+// declares more pixels than a picture may have, or a JPEG cannot be decoded.
 Picture loadPicture(const std::string& path);
 
 }  // namespace lumenar::forms

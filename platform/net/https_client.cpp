@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/base/ascii.h"
 #include "platform/net/net_error.h"
 #include "platform/net/tls_setup.h"
+#include "platform/net/wait_clock.h"
 
 namespace lumenar::net {
 namespace {
@@ -24,7 +26,19 @@ struct Exchange {
   TlsSetup tls;
   std::string body;
   bool tooLarge = false;
+  // The deadline by a clock other than the system's, when one is set; curl
+  // measures the time-out by the system's.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  bool timedOut = false;
 };
+
+// Called by curl while it connects, sends and waits (at least once a second
+// when nothing moves): ends the exchange once the set clock passes the deadline.
+int watchDeadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* exchange = static_cast<Exchange*>(user);
+  if (exchange->deadline && waitClockNow() >= *exchange->deadline) exchange->timedOut = true;
+  return exchange->timedOut ? 1 : 0;
+}
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
@@ -66,7 +80,7 @@ std::string withoutSecret(std::string text, const std::string& secret) {
     throw NetError("O servidor proxy recusou o usuário ou a senha: " + statusText(proxyStatus), proxyStatus);
   }
   if (proxyStatus >= 300) throw NetError("O servidor proxy recusou a conexão: " + statusText(proxyStatus), proxyStatus);
-  switch (code) {
+  switch (exchange.timedOut ? CURLE_OPERATION_TIMEDOUT : code) {
     case CURLE_OPERATION_TIMEDOUT:
       text = "Tempo de espera esgotado na comunicação com " + host;
       break;
@@ -135,6 +149,12 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
   setOption(h, CURLOPT_NOSIGNAL, 1L);
   setOption(h, CURLOPT_ERRORBUFFER, detail);
   setOption(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  if (waitClockSet()) {
+    exchange.deadline = waitClockNow() + std::chrono::milliseconds(timeoutMs);
+    setOption(h, CURLOPT_XFERINFOFUNCTION, &watchDeadline);
+    setOption(h, CURLOPT_XFERINFODATA, &exchange);
+    setOption(h, CURLOPT_NOPROGRESS, 0L);
+  }
   requireVerifiedTls(h, exchange.tls);
   setOption(h, CURLOPT_WRITEFUNCTION, &receive);
   setOption(h, CURLOPT_WRITEDATA, &exchange);

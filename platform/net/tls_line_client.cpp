@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/net/tls_setup.h"
+#include "platform/net/wait_clock.h"
 
 namespace lumenar::net {
 
@@ -30,7 +31,7 @@ struct TlsLineClient::Impl {
     throw LineError(LineError::Kind::Timeout, "Tempo de espera esgotado na comunicação com " + host);
   }
   long remainingMs() {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - waitClockNow()).count();
     if (left <= 0) timedOut();
     return static_cast<long>(left);
   }
@@ -61,7 +62,7 @@ void TlsLineClient::connect(const std::string& host, int port) {
   Impl& m = *impl_;
   m.close();
   m.host = host;
-  m.deadline = Clock::now() + m.settings.exchangeTimeout;
+  m.deadline = waitClockNow() + m.settings.exchangeTimeout;
   initialiseCurl();
   m.curl = curl_easy_init();
   if (m.curl == nullptr) throw LineError(LineError::Kind::Other, "Não foi possível iniciar a comunicação");

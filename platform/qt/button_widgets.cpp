@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "platform/base/file_read.h"
+#include "platform/base/picture_file.h"
 #include "platform/forms/button.h"
 #include "platform/forms/check_box.h"
 #include "platform/forms/radio_group.h"
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/widgets.h"
+#include "platform/report/render/picture_decode.h"
 
 namespace lumenar::qt {
 namespace {
@@ -28,7 +30,8 @@ namespace {
 using forms::Change;
 
 // A button's picture is a small icon file; anything else at its name (a
-// pipe, a device, a large file) shows no picture rather than hold the window.
+// pipe, a device, a large file, one declaring more pixels than a picture may
+// have) shows no picture rather than hold the window.
 constexpr std::uintmax_t kLargestGlyphFile = 1u << 20;
 
 QIcon glyphIcon(const forms::Button& b) {
@@ -36,13 +39,13 @@ QIcon glyphIcon(const forms::Button& b) {
   if (!bit || bit->glyph().empty()) return {};
   std::string bytes;
   try {
-    bytes = readBoundedFile(bit->glyph(), kLargestGlyphFile);
+    bytes = readPictureFile(bit->glyph(), kLargestGlyphFile);
   } catch (const FileReadError&) {
     return {};
   }
-  QPixmap picture;
-  if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) return {};
-  return QIcon(picture);
+  const QImage picture = report::render::decodePicture(bytes);
+  if (picture.isNull()) return {};
+  return QIcon(QPixmap::fromImage(picture));
 }
 
 // Push buttons, and the flat speed buttons that never take the focus.

@@ -16,6 +16,7 @@
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/widgets.h"
+#include "platform/report/render/picture_decode.h"
 
 namespace lumenar::qt {
 namespace {
@@ -108,9 +109,8 @@ QPixmap pixmapOf(const forms::Picture& p) {
     QImage image(p.rgb.data(), p.width, p.height, static_cast<qsizetype>(p.width) * 3, QImage::Format_RGB888);
     return QPixmap::fromImage(image.copy());
   }
-  QPixmap other;
-  other.loadFromData(reinterpret_cast<const uchar*>(p.encoded.data()), static_cast<uint>(p.encoded.size()));
-  return other;
+  // Any other format, within the pixels a picture may have.
+  return QPixmap::fromImage(report::render::decodePicture(p.encoded));
 }
 
 class ImageBinding : public Binding {

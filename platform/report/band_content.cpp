@@ -2,8 +2,8 @@
 // memos stretching the band, pictures fitted, bar codes drawn.
 
 #include "platform/base/file_read.h"
+#include "platform/base/picture_file.h"
 #include "platform/report/engine.h"
-#include "platform/report/image_info.h"
 #include "platform/report/picture_file.h"
 #include "platform/report/value_format.h"
 
@@ -38,18 +38,19 @@ void splitLines(std::string text, std::vector<std::string>& out) {
 }
 
 // A picture a layout names by its file: nothing printed when it cannot be
-// read, or is no regular file within a picture's size (a pipe, a device).
+// read, is no regular file within a picture's size (a pipe, a device) or
+// declares more pixels than a picture may have.
 std::shared_ptr<const std::string> readFile(const std::string& path) {
   try {
-    return std::make_shared<const std::string>(readBoundedFile(path, kLargestPictureBytes));
+    return std::make_shared<const std::string>(readPictureFile(path, kLargestPictureBytes));
   } catch (const FileReadError&) {
     return nullptr;
   }
 }
 
 Rect fitImage(const Element& e, const std::string& bytes) {
-  const std::optional<PixelSize> size = imageSize(bytes);
-  if (e.fit == ImageFit::Stretch || !size || size->width <= 0 || size->height <= 0) return e.rect;
+  const std::optional<PixelSize> size = pictureSize(bytes);
+  if (e.fit == ImageFit::Stretch || !size || size->width == 0 || size->height == 0) return e.rect;
   double w = size->width;
   double h = size->height;
   if (e.fit == ImageFit::KeepAspect) {

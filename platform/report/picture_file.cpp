@@ -5,9 +5,17 @@
 
 #include "platform/base/file_read.h"
 #include "platform/base/paths.h"
-#include "platform/report/image_info.h"
+#include "platform/base/picture_file.h"
 
 namespace lumenar::report {
+namespace {
+
+// The formats a print embeds as they are (a PDF, an HTML page).
+bool isJpegOrPng(std::string_view bytes) {
+  return pictureSize(bytes) && (bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8"));
+}
+
+}  // namespace
 
 bool loadPicture(Element& image, std::string_view storedPath) {
   image.imageData = nullptr;
@@ -17,8 +25,8 @@ bool loadPicture(Element& image, std::string_view storedPath) {
   const std::string_view path = storedPath.substr(first, storedPath.find_last_not_of(" \t\r\n") - first + 1);
   try {
     const std::filesystem::path file = mapPath(path);
-    auto data = std::make_shared<const std::string>(readBoundedFile(file, kLargestPictureBytes));
-    if (!imageSize(*data)) return false;
+    auto data = std::make_shared<const std::string>(readPictureFile(file, kLargestPictureBytes));
+    if (!isJpegOrPng(*data)) return false;
     image.imageData = std::move(data);
     return true;
   } catch (const std::exception&) {

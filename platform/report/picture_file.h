@@ -13,8 +13,8 @@ inline constexpr std::uintmax_t kLargestPictureBytes = 32u << 20;
 
 // Loads a picture named by a stored path into an image element: a Windows
 // path maps under the data root, and only a regular file under 32 MB whose
-// bytes are JPEG or PNG is taken. Anything else clears the element, so no
-// earlier picture prints.
+// bytes are JPEG or PNG within a picture's pixels (readPictureFile) is taken.
+// Anything else clears the element, so no earlier picture prints.
 bool loadPicture(Element& image, std::string_view storedPath);
 
 }  // namespace lumenar::report

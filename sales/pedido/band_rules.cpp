@@ -7,7 +7,6 @@
 #include "platform/base/ascii.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
-#include "platform/report/image_info.h"
 #include "platform/report/report.h"
 
 namespace lumenar::sales::pedido {

@@ -30,7 +30,6 @@ constexpr std::string_view kVazio = "Retorno vazio do integrador.";
 constexpr std::string_view kNumeroInvalido = "Número de retorno do integrador inválido.";
 constexpr std::string_view kSessaoDiferente = "Número da sessão diferente do valor Retorno.";
 constexpr std::string_view kXmlIlegivel = "could not load xml";
-constexpr auto kPausaEntreBuscas = std::chrono::milliseconds(200);
 constexpr auto kPausaReleitura = std::chrono::seconds(5);
 
 bool aguardar(std::string_view resultado) {
@@ -139,8 +138,7 @@ std::string TqelCFeSat::TrocarArquivosMFe(std::string_view requisicao, std::stri
       }
       if (!aguardar(resultado)) break;
     }
-    if (!aguardar(resultado) || Relogio::now() >= limite) break;
-    std::this_thread::sleep_for(kPausaEntreBuscas);
+    if (!aguardar(resultado) || !AguardarRetornoMFe || !AguardarRetornoMFe(limite)) break;
   }
   retirar.respondido = !aguardar(resultado);
   return TratarRetornoMFe(resultado, sessao);

@@ -1,5 +1,7 @@
 #include "sat/device/tqel_cfe_sat.h"
 
+#include <thread>
+
 #include "platform/base/ascii.h"
 #include "platform/fiscal/tqel_velq_x.h"
 #include "sat/device/arquivos_troca.h"
@@ -14,7 +16,13 @@
 namespace lumenar::sat {
 
 TqelCFeSat::TqelCFeSat()
-    : conversor_(std::make_unique<TqelCFeSatConverter>()), chamada_(std::make_unique<ChamadaSat>()) {}
+    : AguardarRetornoMFe([](std::chrono::steady_clock::time_point limite) {
+        if (std::chrono::steady_clock::now() >= limite) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return true;
+      }),
+      conversor_(std::make_unique<TqelCFeSatConverter>()),
+      chamada_(std::make_unique<ChamadaSat>()) {}
 
 // The worker goes first: a call still running keeps the library it needs.
 TqelCFeSat::~TqelCFeSat() { chamada_.reset(); }

@@ -17,6 +17,7 @@
 // Secrets: the activation code, the certificate password and the network and
 // mail passwords are stored sealed in the settings file; no log, progress text,
 // event or error holds the activation code or a network password.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -72,6 +73,12 @@ class TqelCFeSat {
   TOnProgressLog OnProgressLog;
   TOnLogEventCFeSAT OnLog;
   TOnXmlCopiaSegurancaEvent OnXmlCopiaSeguranca;
+  // Between two looks into the MF-e integrator's answer folder: waits a
+  // little and says whether the wait goes on, given the moment it runs out
+  // (TimeOutMFe after the request). By default 200 ms while that moment has
+  // not come; a test replaces it to end the wait when its integrator has
+  // done its part.
+  std::function<bool(std::chrono::steady_clock::time_point limite)> AguardarRetornoMFe;
 
   // --- Settings with no behaviour of their own ---
   std::string CodigoAtivacao;

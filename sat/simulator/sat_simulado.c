@@ -7,8 +7,10 @@
  * total, pgto, infAdic, and the issuer's fields of ide); it answers a good sale
  * with an authorised CF-e whose key carries a right check digit, and keeps
  * nothing once unloaded: a coupon it authorises has no fiscal value.
- * sat_simulado_ajustar sets its activation code, a delay, malformed or forced
- * answers; sat_simulado_chamadas lists what it was given. Built with
+ * sat_simulado_ajustar sets its activation code, a delay, a hold (every call
+ * waits until it is released), malformed or forced answers;
+ * sat_simulado_chamadas lists what it was given, sat_simulado_retidas how
+ * many calls a hold has kept waiting. Built with
  * SAT_SIMULADO_SEM_CANCELAR it lacks CancelarUltimaVenda, a library the
  * program refuses. */
 #define _GNU_SOURCE
@@ -22,8 +24,13 @@
 #define EXPORT __attribute__((visibility("default")))
 
 static pthread_mutex_t trava = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t solta = PTHREAD_COND_INITIALIZER;
 static char codigo[64] = "12345678";
 static int atraso_ms = 0;
+/* Set: every call waits until it is cleared, as a device busy for as long as
+ * its caller cares to wait; the number of calls waiting so far is kept. */
+static int retida = 0;
+static int retidas = 0;
 static char campo7[16] = "";  /* "", "vazio", "lixo", "naocfe" */
 static int quebras = 0;       /* CR LF inside answers */
 /* The next answer, whatever the call: "{s}" becomes the session sent, "{o}"
@@ -74,6 +81,10 @@ EXPORT void sat_simulado_ajustar(const char *chave, const char *valor) {
   pthread_mutex_lock(&trava);
   if (strcmp(chave, "codigo") == 0) snprintf(codigo, sizeof codigo, "%s", valor);
   else if (strcmp(chave, "atraso_ms") == 0) atraso_ms = atoi(valor);
+  else if (strcmp(chave, "reter") == 0) {
+    retida = atoi(valor);
+    if (!retida) pthread_cond_broadcast(&solta);
+  }
   else if (strcmp(chave, "campo7") == 0) snprintf(campo7, sizeof campo7, "%s", valor);
   else if (strcmp(chave, "quebras") == 0) quebras = atoi(valor);
   else if (strcmp(chave, "forcar") == 0) snprintf(forcada, sizeof forcada, "%s", valor);
@@ -91,6 +102,14 @@ EXPORT void sat_simulado_ajustar(const char *chave, const char *valor) {
 
 /* Every call so far, one line each: name|argument|argument... */
 EXPORT const char *sat_simulado_chamadas(void) { return chamadas ? chamadas : ""; }
+
+/* How many calls have waited while the device was held. */
+EXPORT int sat_simulado_retidas(void) {
+  pthread_mutex_lock(&trava);
+  int n = retidas;
+  pthread_mutex_unlock(&trava);
+  return n;
+}
 
 static void registrar(const char *nome, const char *formato, ...) __attribute__((format(printf, 2, 3)));
 /* A new text of a format, or NULL. */
@@ -120,6 +139,10 @@ static void registrar(const char *nome, const char *formato, ...) {
 static void esperar(void) {
   int ms;
   pthread_mutex_lock(&trava);
+  if (retida) {
+    ++retidas;
+    while (retida) pthread_cond_wait(&solta, &trava);
+  }
   ms = atraso_ms;
   pthread_mutex_unlock(&trava);
   if (ms > 0) {

@@ -1,7 +1,8 @@
 // Every file the program reads, as one table: a pipe nobody writes, the
 // zero device (through a link the test makes in its own folder) and a file of
-// 300 MB (sparse: no disk taken) at each reader's file are refused within a
-// second, before a byte is read, by a message that names the file. Each read
+// 300 MB (sparse: no disk taken) at each reader's file are refused at once,
+// before a byte is read (the child reads next to nothing), by a message that
+// names the file. Each read
 // runs in a child of its own, with a cap on its memory and on its time, so a
 // reader that blocked or read for ever could neither hang the test nor fill
 // the computer's memory.
@@ -67,6 +68,11 @@ class FileReaders : public ::testing::Test {
   void TearDown() override { fs::remove_all(config); }
   fs::path root, config;
 };
+
+// What a reader that refuses a file before its first byte reads meanwhile
+// (its own settings, a schema's neighbours): far below the smallest file
+// planted (a pipe or a device read on gives megabytes).
+constexpr std::uintmax_t kNextToNothing = 1u << 20;
 
 // The refusal names the file and says why, whatever the reader wraps around it.
 bool refusedNamingIt(test::Unreadable kind, const fs::path& file, const std::string& text) {
@@ -146,12 +152,11 @@ TEST_F(FileReaders, APipeADeviceOrAHugeFileIsRefusedAtOnceNamingIt) {
       SCOPED_TRACE(std::string(r.name) + ", " + test::nameOf(kind));
       const fs::path file = r.file();
       test::plantUnreadable(kind, file);
-      const test::BoundedCall call =
-          test::callInChild([&] { return said(r.read); }, {.wait = std::chrono::seconds(10), .memoryMegabytes = 1024});
+      const test::BoundedCall call = test::callInChild([&] { return said(r.read); }, {.memoryMegabytes = 1024});
       fs::remove(file);
       EXPECT_TRUE(call.ended) << "the reader blocked or read on";
       if (!call.ended) continue;
-      EXPECT_LT(call.took, std::chrono::seconds(1));
+      EXPECT_LT(call.readBytes, kNextToNothing) << "the reader read the file before refusing it";
       if (r.names)
         EXPECT_TRUE(refusedNamingIt(kind, file, call.said)) << call.said;
       else

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -308,6 +309,128 @@ TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
   EXPECT_EQ(chosen.status, 0) << chosen.err;
   EXPECT_TRUE(fs::is_regular_file(outside / "loja.fdb"));
   fs::remove_all(outside);
+}
+
+// Every name the embedded engine opens in its folder (<data root>/firebird),
+// found by tracing a start, an opening of a second database and failed
+// opening: its settings, the plugins list, the databases list it reads at
+// each attachment, the character-set module (tried as "intl/fbintl" first),
+// the UDF memory library, and a process's lock folder, plus the names the
+// program keeps there. A pipe, the zero device (through a link of the test's
+// own), a folder, a file of 300 MB and a file planted there stop the start,
+// naming it, before the engine opens anything; a file planted at a name the
+// program writes is replaced by the program's own. Each start runs as a
+// child the test kills after a minute, so an engine that blocked could not
+// hang the test.
+TEST_F(ProcessTest, EveryNameTheEngineOpensInItsFolderIsTheProgramsOwn) {
+  const std::string password = writeFile("senha", "abc123\n").string();
+  const fs::path engine = root / "firebird";
+  const fs::path install = db::firebirdInstallDir();
+  const std::vector<std::string> create{"--create-database", (root / "loja.fdb").string(), "--admin-password-file",
+                                        password};
+  const std::map<std::string, std::string> ownEngine{
+      {"LUMENAR_FIREBIRD_CONFIG", ""}, {"FIREBIRD", ""}, {"FIREBIRD_LOCK", ""}};
+  enum class Planted { Pipe, Device, Folder, Huge, File };
+  const struct {
+    Planted kind;
+    const char* name;
+  } kinds[] = {{Planted::Pipe, "pipe"},
+               {Planted::Device, "device"},
+               {Planted::Folder, "folder"},
+               {Planted::Huge, "300 MB"},
+               {Planted::File, "planted file"}};
+  const auto plant = [](Planted kind, const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    if (kind == Planted::Folder) {
+      fs::create_directories(file / "x");
+    } else if (kind == Planted::File) {
+      std::ofstream(file, std::ios::binary) << "# plantado\nRemoteServiceName = outro\n";
+    } else {
+      test::plantUnreadable(kind == Planted::Pipe ? test::Unreadable::Pipe
+                            : kind == Planted::Device ? test::Unreadable::Device
+                                                      : test::Unreadable::Huge,
+                            file);
+    }
+  };
+  // The program's own names: what it keeps there once started, and how large a file there may be.
+  const auto sameBytes = [](const fs::path& a, const fs::path& b) { return slurp(a) == slurp(b); };
+  const auto linkTo = [](const fs::path& file, const fs::path& to) {
+    std::error_code ec;
+    return fs::is_symlink(file, ec) && fs::read_symlink(file, ec) == to;
+  };
+  const fs::path plugins =
+      fs::exists("/etc/firebird/3.0/plugins.conf") ? fs::path("/etc/firebird/3.0/plugins.conf") : install / "plugins.conf";
+  const struct {
+    const char* name;        // under the engine's folder
+    const char* cap;         // the program's own file: the largest it may be; else nullptr
+    std::function<bool()> own;  // the program's own file is there
+    const char* refused = nullptr;  // another name the refusal gives (the unknown folder it lies in)
+  } names[] = {
+      {"firebird.conf", "64 KB", [&] { return slurp(engine / "firebird.conf").find("ServerMode = Super") != std::string::npos; }},
+      {"plugins.conf", "64 KB", [&] { return linkTo(engine / "plugins.conf", plugins); }},
+      {"firebird.msg", "64 MB", [&] { return linkTo(engine / "firebird.msg", install / "firebird.msg"); }},
+      {"intl/libfbintl.so", "64 MB",
+       [&] { return sameBytes(engine / "intl" / "libfbintl.so", install / "intl" / "libfbintl.so"); }},
+      {"intl/fbintl.conf", "64 KB",
+       [&] { return sameBytes(engine / "intl" / "fbintl.conf", install / "intl" / "fbintl.conf"); }},
+      {"databases.conf", nullptr, {}},
+      {"intl/fbintl", nullptr, {}},
+      {"lib/libib_util.so", nullptr, {}, "lib"},
+      {"lock/7", nullptr, {}},
+      {"fbtrace.conf", nullptr, {}},
+  };
+  std::string times;
+  for (const auto& n : names) {
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(n.name) + ", " + k.name);
+      fs::remove_all(engine);
+      fs::remove(root / "loja.fdb");
+      const fs::path file = engine / n.name;
+      plant(k.kind, file);
+      const auto started = Clock::now();
+      const Finished f = run(create, ownEngine);
+      times += std::string(n.name) + ", " + k.name + ": " +
+               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()) +
+               " ms\n";
+      std::string said;
+      if (n.cap && k.kind == Planted::File) {
+        // The program's own name: its own file replaces the one planted.
+        EXPECT_EQ(f.status, 0) << f.err;
+        EXPECT_TRUE(n.own()) << "the program's own file is back";
+        continue;
+      }
+      if (std::string(n.name) == "lock/7" && k.kind == Planted::Folder) {
+        EXPECT_EQ(f.status, 0) << f.err << " (the folder of a process is the engine's)";
+        continue;
+      }
+      if (n.cap && k.kind == Planted::Huge)
+        said = "O arquivo " + file.string() + " tem 300 MB, mais que os " + n.cap + " que esse arquivo pode ter";
+      else if (n.cap)
+        said = "Não foi possível gravar " + file.string() + ": não é um arquivo comum";
+      else {
+        const fs::path named = n.refused ? engine / n.refused : file;
+        const bool folder = n.refused || k.kind == Planted::Folder;
+        said = std::string(folder ? "A pasta " : "O arquivo ") + named.string() +
+               " não é do sistema e está na pasta do Firebird do sistema (" + engine.string() + ")";
+      }
+      EXPECT_EQ(f.status, 1) << f.out << f.err;
+      EXPECT_NE(f.err.find(said), std::string::npos) << f.err;
+      EXPECT_FALSE(fs::exists(root / "loja.fdb")) << "the engine never ran";
+    }
+  }
+  // One byte past its largest size is already too large.
+  fs::remove_all(engine);
+  fs::create_directories(engine);
+  std::ofstream(engine / "firebird.conf", std::ios::binary) << std::string((64u << 10) + 1, '#');
+  const Finished over = run(create, ownEngine);
+  EXPECT_EQ(over.status, 1) << over.out << over.err;
+  EXPECT_NE(over.err.find("O arquivo " + (engine / "firebird.conf").string() +
+                          " tem 65 KB, mais que os 64 KB que esse arquivo pode ter"),
+            std::string::npos)
+      << over.err;
+  EXPECT_FALSE(fs::exists(root / "loja.fdb")) << "the engine never ran";
+  std::cout << times;
+  fs::remove_all(engine);
 }
 
 // A pipe nobody writes, the zero device (through a link of the test's own)

@@ -92,9 +92,12 @@ TEST_F(SignalTest, SigtermWhileAQuestionIsOpenClosesItAndEndsTheRun) {
   Program program(application);
   logIn(program.session());
 
+  // The signal comes once the question is up, whatever the computer's speed.
   bool questionShown = false;
-  QTimer::singleShot(50, [&] { questionShown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
-  sigtermIn(150);
+  QTimer::singleShot(50, [&] {
+    questionShown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ::kill(::getpid(), SIGTERM);
+  });
   QElapsedTimer clock;
   clock.start();
   // Closing the login window with the session open asks first; the signal comes while it asks.

@@ -62,9 +62,11 @@ TEST_F(DraftTest, TheExitTimeIsOnTheStatesLegalClock) {
   gmtime_r(&legal, &tm);
   char expected[32];
   std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &tm);
+  // Within the minute the draft may take on a loaded computer; another zone's
+  // clock would be hours away.
   EXPECT_LE(count("select abs(datediff(second from saida + hora to cast(:t as timestamp))) from notas where codigo=:k",
                   {{"t", std::string(expected)}, {"k", invoices.draftKey}}),
-            5)
+            60)
       << notaText("saida") << " " << notaText("hora") << " against " << expected;
 }
 

@@ -110,7 +110,7 @@ class NfeEmissionTest : public NfeTest {
     std::ofstream(programDir() / ("nfeconfig" + std::to_string(company) + ".ini"), std::ios::binary)
         << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj +
                "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
-               "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=10000\r\nValidarEsquema=1\r\n"
+               "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=60000\r\nValidarEsquema=1\r\n"
                "CaminhoCertificado=" +
                a1 + "\r\nSenhaCertificado=" +
                (killStep() ? std::string(fiscal::testing::kA1Password)

@@ -5,6 +5,7 @@
 #include "nfe_model/exceptions.h"
 #include "nfe_model/xml_readers.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
+#include "tests/support/wait_clock_jump.h"
 
 namespace lumenar::nfe::test {
 namespace {
@@ -198,10 +199,22 @@ TEST_F(Fluxo, MarkersAreNeverMovedThroughALinkOutOfTheDataRoot) {
   fs::remove_all(fora);
 }
 
+// The state read the send and never answered (the connection dropped, or the
+// answer held back until the client's time-out): the component consults the
+// key instead of posting again. The time-out is reached when the mock says
+// it holds the answer, by the clock the exchanges' waits are measured by, so
+// it neither comes before the request went out nor races the answer; every
+// exchange may take as long as a real one.
 TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
-  nfe_.TimeOut = 1000;
+  nfe_.TimeOut = 60000;
   std::vector<std::chrono::milliseconds> esperas;
   nfe_.Esperar = [&](std::chrono::milliseconds t) { esperas.push_back(t); };
+  const auto retidas = [] {
+    std::ifstream in(log_->string() + ".retidas");
+    return std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+  };
+  long retidasAntes = 0;
+  lumenar::test::WaitClockJump relogio([&] { return retidas() > retidasAntes; });
   const std::string chave = kChaveReal;
   const struct {
     const char* nome;
@@ -212,9 +225,9 @@ TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
   } casos[] = {
       {"drop after reading, authorised", R"({"falha": "queda"})", false, chave + ": 100 - Autorizado o uso da NF-e",
        true},
-      {"synchronous time-out, authorised", R"({"falha": "lento", "espera": 2})", true,
-       chave + ": 100 - Autorizado o uso da NF-e", true},
-      {"time-out, not processed yet", R"({"falha": "lento", "espera": 2, "memorizar": false})", false,
+      {"synchronous time-out, authorised", R"({"falha": "lento"})", true, chave + ": 100 - Autorizado o uso da NF-e",
+       true},
+      {"time-out, not processed yet", R"({"falha": "lento", "memorizar": false})", false,
        chave + ": ainda não consta na SEFAZ; consulte de novo em alguns minutos.", false},
   };
   for (const auto& c : casos) {
@@ -222,8 +235,10 @@ TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
     fs::remove(*log_);
     for (const auto& e : fs::directory_iterator(nfe_.DiretorioXmlDestinatario())) fs::remove(e.path());
     cenario(c.cenario);
+    retidasAntes = retidas();
+    relogio.rearm();
+    const int saltos = relogio.jumps();
     std::string ret;
-    const auto inicio = std::chrono::steady_clock::now();
     const std::string erro = failure<EqelNFeException>([&] {
       if (c.sincrono) {
         nfe_.EnviarNFSincrono("1", assinada(nota()), ret, false);
@@ -231,7 +246,8 @@ TEST_F(Fluxo, ASendOfUnknownOutcomeIsRecoveredByItsKeyNeverPostedAgain) {
         nfe_.EnviarNF("1", assinada(nota()), ret, false);
       }
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
+    const bool lento = std::string(c.cenario).find("lento") != std::string::npos;
+    EXPECT_EQ(relogio.jumps() - saltos, lento ? 1 : 0) << "the wait ended when the state held its answer";
     EXPECT_NE(erro.find("A NF-e pode ter sido recebida pela SEFAZ: consulte-a pela chave antes de gerar ou enviar "
                         "outra.\n" + c.linha),
               std::string::npos)

@@ -97,7 +97,7 @@ class ComMockSefaz : public NFeServicos {
     nfe.CNPJ = "12345678000195";
     nfe.CaminhoCertificado = fiscal::testing::testPki().a1Pfx.string();
     nfe.SenhaCertificado = fiscal::testing::kA1Password;
-    nfe.TimeOut = 10000;
+    nfe.TimeOut = 60000;  // as long as a real exchange may take on a loaded computer
     nfe.AtualizarArquivoServidores = false;
   }
   std::string servidoresSP() const {

@@ -1,8 +1,6 @@
 // The state's slower and rarer answers: a batch still in processing followed
 // to its protocol, the taxpayer registry, and the recipient XML of a
 // cancellation event; each reply checked against its official schema.
-#include <thread>
-
 #include "issuing_fixture.h"
 #include "nfe_model/exceptions.h"
 #include "nfe_model/format.h"
@@ -19,11 +17,11 @@ TEST_F(RespostasDoEstado, ABatchStillInProcessingIsFollowedUntilItsProtocol) {
   const struct {
     const char* nome;
     const char* cenario;
-    int emProcessamento;     // receipt queries answered 105
-    int segundosAteProcessar;
+    int emProcessamento;  // receipt queries answered 105
+    bool retido;          // the state holds the batch until the test lets it go
   } casos[] = {
-      {"after three queries", R"({"em_processamento": 3})", 3, 0},
-      {"after a second", R"({"em_processamento": 0, "processar_apos": 1})", 1, 1},
+      {"after three queries", R"({"em_processamento": 3})", 3, false},
+      {"once the state has processed it", R"({"em_processamento": 0, "reter_lote": true})", 2, true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -34,7 +32,6 @@ TEST_F(RespostasDoEstado, ABatchStillInProcessingIsFollowedUntilItsProtocol) {
     cenario(c.cenario);
     std::string ret;
     nfe_.EnviarNF("1", assinada(nota()), ret, false);
-    const auto enviado = std::chrono::steady_clock::now();
     const std::string nRec = GetNRec(ret);
     ASSERT_EQ(nRec.size(), 15u) << ret;
     for (int i = 0; i < c.emProcessamento; ++i) {
@@ -50,7 +47,7 @@ TEST_F(RespostasDoEstado, ABatchStillInProcessingIsFollowedUntilItsProtocol) {
     std::string outra;
     EXPECT_NE(failure<EqelNFeCheckParams>([&] { nfe_.EnviarNF("2", assinada(regenerada(nota(), outra)), ret, false); }),
               "(no failure)");
-    std::this_thread::sleep_until(enviado + std::chrono::milliseconds(1000 * c.segundosAteProcessar + 100));
+    if (c.retido) cenario(R"({"em_processamento": 0})");
     nfe_.ConsultarRecibo(nRec, ret);
     EXPECT_EQ(GetValorTag("cStat", ret), "104") << ret;
     const std::string arquivo = destinatario(std::string(kChaveReal) + "-nfe.xml");

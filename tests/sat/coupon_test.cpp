@@ -360,8 +360,9 @@ TEST_F(CupomSat, ASaleLeftWithoutAnAnswerIsAskedForNotSentAgain) {
   venda(300, 1, {{1, "1", "10.00"}}, {"10.00"});
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
     gerar(w, "300");
+    // The device holds the sale until the window has given up on it.
     w.satComponente->TimeOutSAT = 1;
-    definir("atraso_ms", "1600");
+    definir("reter", "1");
     dialogs.expectError(std::nullopt);
     w.btnEnviarDadosVenda.userClick();
     const std::int64_t primeira = std::stoll(w.edtSessao.text());
@@ -369,7 +370,7 @@ TEST_F(CupomSat, ASaleLeftWithoutAnAnswerIsAskedForNotSentAgain) {
     ASSERT_EQ(satState.pendentes.size(), 1u);
     // The device finishes the sale after the window gave up; the component
     // takes calls again once it has dealt with the late answer.
-    definir("atraso_ms", "0");
+    definir("reter", "0");
     ASSERT_TRUE(lumenar::test::waitUntil([&] {
       try {
         w.satComponente->ConsultarSAT(999);

@@ -92,7 +92,9 @@ class DispositivoSat : public ::testing::Test {
     ASSERT_NE(biblioteca, nullptr) << ::dlerror();
     definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "sat_simulado_ajustar"));
     chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "sat_simulado_chamadas"));
+    retidasFn = reinterpret_cast<int (*)()>(::dlsym(biblioteca, "sat_simulado_retidas"));
     definir("limpar", "");
+    definir("reter", "0");
     definir("codigo", kCodigo);
     definir("atraso_ms", "0");
     definir("campo7", "");
@@ -100,6 +102,7 @@ class DispositivoSat : public ::testing::Test {
     sat = novoComponente();
   }
   void TearDown() override {
+    if (definirFn) definir("reter", "0");  // a call a test held back ends
     sat.reset();
     SetDiretorioLogExcecao("");
     ::dlclose(biblioteca);
@@ -119,6 +122,9 @@ class DispositivoSat : public ::testing::Test {
 
   void definir(const char* chave, const std::string& valor) { definirFn(chave, valor.c_str()); }
   std::string chamadas() const { return chamadasFn(); }
+  // How many calls the device has held back (definir("reter", "1") holds
+  // every call until definir("reter", "0")).
+  int retidas() const { return retidasFn(); }
   fs::path pastaLog() const { return programDir() / "Log"; }
   fs::path pastaCopias() const { return programDir() / "CopiaSeguranca"; }
 
@@ -133,6 +139,7 @@ class DispositivoSat : public ::testing::Test {
   void* biblioteca = nullptr;
   void (*definirFn)(const char*, const char*) = nullptr;
   const char* (*chamadasFn)() = nullptr;
+  int (*retidasFn)() = nullptr;
   std::unique_ptr<TqelCFeSat> sat;
   std::vector<std::string> progresso;
 };

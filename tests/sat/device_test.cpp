@@ -4,6 +4,7 @@
 // never reach a file.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -238,16 +239,16 @@ TEST_F(DispositivoSat, ASessionQueryLogsTheSessionAskedAboutAndDropsLineBreaks) 
 }
 
 TEST_F(DispositivoSat, ADeviceThatDoesNotAnswerInTimeFreesTheCallerAndItsAnswerIsKept) {
-  // The device takes six seconds; the caller is freed after its one.
+  // The device holds the sale until the test lets it go; the caller is freed
+  // after its one second while the device still holds it.
   sat->TimeOutSAT = 1;
-  definir("atraso_ms", "6000");
-  const auto inicio = std::chrono::steady_clock::now();
+  definir("reter", "1");
   EXPECT_EQ(test::falha<EqelCFeSatTempoEsgotadoException>([&] { sat->EnviarDadosVenda(4321, test::vendaXml()); }),
             "O SAT não respondeu em 1 segundos (sessão 4321). Consulte esta sessão antes de repetir a operação.");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
+  EXPECT_TRUE(lumenar::test::waitUntil([&] { return retidas() == 1; })) << "the device holds the sale";
   EXPECT_EQ(test::falha<EqelCFeSatTempoEsgotadoException>([&] { sat->ConsultarSAT(5); }),
             "O SAT ainda não respondeu à chamada da sessão 4321; aguarde e tente de novo.");
-  definir("atraso_ms", "0");
+  definir("reter", "0");
   // The late answer is logged and its coupon copied by the worker.
   const auto avisado = [&] {
     return std::find_if(progresso.begin(), progresso.end(), [](const std::string& t) {
@@ -271,13 +272,20 @@ TEST_F(DispositivoSat, ADeviceThatDoesNotAnswerInTimeFreesTheCallerAndItsAnswerI
 }
 
 TEST_F(DispositivoSat, AComponentDestroyedDuringASlowCallDoesNotWaitForIt) {
-  // Waiting for the call would take five seconds more.
+  // The device holds the call until the test lets it go: a component that
+  // waited for it would never be destroyed while it holds.
   sat->TimeOutSAT = 1;
-  definir("atraso_ms", "6000");
+  definir("reter", "1");
   EXPECT_THROW(sat->ConsultarSAT(8), EqelCFeSatTempoEsgotadoException);
-  const auto inicio = std::chrono::steady_clock::now();
-  sat.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3));
+  std::atomic<bool> destruido{false};
+  std::thread destruir([&] {
+    sat.reset();
+    destruido = true;
+  });
+  const bool semEsperar = lumenar::test::waitUntil([&] { return destruido.load(); });
+  definir("reter", "0");
+  destruir.join();
+  EXPECT_TRUE(semEsperar) << "the component waited for the device";
   // The call finishes alone; the library stays loaded until it does.
   lumenar::test::waitUntil([&] { return !terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").empty(); });
   EXPECT_EQ(terminadosEm(pastaLog(), "-8-ret-conssat-cfe.txt").size(), 1u);

@@ -2,13 +2,19 @@
 // every request it takes (recording "ok|method|identifier", or "erro|file"
 // for one it cannot read), and leaves an answer in the answer folder the way
 // the mode says:
-//   normal   the request's identifier, written in two halves 400 ms apart,
+//   normal   the request's identifier, written in two halves: the second
+//            once the program has read the first (or after a minute),
 //            echoing the request's parameters as a real integrator does;
 //   outra    the identifier of another session;
-//   letra    first an identifier with a letter, then, 500 ms later, the right one;
+//   letra    first an identifier with a letter, then, once the program has
+//            read it (or after a minute), the right one;
 //   mudo     no answer: the request is left where it is, and its permissions
 //            recorded once ("pedido|600").
 // Usage: fake_mfe_integrator <request folder> <answer folder> <mode> <record file>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +33,23 @@ using lumenar::fiscal::TqelVelqUtils;
 namespace {
 
 void pausar(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waits until a process has opened the file for reading and closed it again
+// (the program looked at what was written so far), at most a minute. The
+// program looks again and again while it waits, so a look before the watch
+// began is followed by another.
+void esperarLeitura(const fs::path& arquivo) {
+  const int fd = ::inotify_init1(IN_CLOEXEC);
+  if (fd < 0) return;
+  if (::inotify_add_watch(fd, arquivo.c_str(), IN_CLOSE_NOWRITE) >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 60000) > 0) {
+      char eventos[4096];
+      [[maybe_unused]] const ssize_t n = ::read(fd, eventos, sizeof eventos);
+    }
+  }
+  ::close(fd);
+}
 
 std::string resposta(const std::string& id, const std::string& parametros, const std::string& retorno) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Integrador><Identificador><Valor>" + id +
@@ -85,13 +108,13 @@ int main(int argc, char** argv) {
         gravar(saida / nome, resposta(outro, {}, outro + "|08000|SAT em operação||"));
       } else if (modo == "letra") {
         gravar(saida / ("letra-" + nome), resposta("12a456", {}, "12a456|08000|x||"));
-        pausar(500);
+        esperarLeitura(saida / ("letra-" + nome));
         gravar(saida / nome, resposta(id, {}, retorno));
       } else {
         const std::string inteira = resposta(id, parametros, retorno);
         std::ofstream metade(saida / nome, std::ios::binary);
         metade << inteira.substr(0, inteira.size() / 2) << std::flush;
-        pausar(400);
+        esperarLeitura(saida / nome);
         metade << inteira.substr(inteira.size() / 2);
       }
     }

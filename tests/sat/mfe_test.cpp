@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "sat/device/pedidos_mfe.h"
@@ -36,7 +37,18 @@ class IntegradorMFe : public test::DispositivoSat {
     sat->UtilizarMFe = true;
     sat->SetDiretorioArquivoMFe("c:\\Integrador\\Input");
     sat->SetDiretorioArquivoRetornoMFe("c:\\Integrador\\Output");
-    sat->TimeOutMFe = 1500;  // 1000 or more: milliseconds
+    // As long as a real integrator may take on a loaded computer; a wait the
+    // test means to end unanswered ends when fimDaEspera says so.
+    sat->TimeOutMFe = 60000;  // 1000 or more: milliseconds
+    sat->AguardarRetornoMFe = [this](std::chrono::steady_clock::time_point limite) {
+      if (fimDaEspera && fimDaEspera()) {
+        if (visto) return false;  // one more look after the integrator's part, then the wait ends
+        visto = true;
+      }
+      if (std::chrono::steady_clock::now() >= limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return true;
+    };
   }
   void TearDown() override {
     parar();
@@ -57,8 +69,14 @@ class IntegradorMFe : public test::DispositivoSat {
   }
   fs::path registro() const { return root / "integrador.txt"; }
 
+  // Whether the fake integrator has done what the test waits for (it wrote
+  // its record line): the wait then ends as a time-out would.
+  bool registrou(const std::string& linha) const { return lerArquivo(registro()).find(linha) != std::string::npos; }
+
   fs::path entrada, saida;
   pid_t pid = 0;
+  std::function<bool()> fimDaEspera;
+  bool visto = false;
 };
 
 TEST_F(IntegradorMFe, TheAnswerOfTheSessionComesBackWholeAndMovesToTheLog) {
@@ -82,17 +100,30 @@ TEST_F(IntegradorMFe, TheAnswerOfTheSessionComesBackWholeAndMovesToTheLog) {
 
 TEST_F(IntegradorMFe, AnotherSessionsAnswerStaysAndTheWaitEndsNotFound) {
   iniciar("outra");
-  const auto inicio = std::chrono::steady_clock::now();
+  // The integrator answered for another session: the wait looks once more and ends.
+  fimDaEspera = [&] { return registrou("ok|ConsultarSAT|500") && test::arquivosEm(saida).size() == 1; };
   EXPECT_EQ(test::falha<EqelCFeSatArquivoDeSaidaNaoEncontradoException>([&] { sat->ConsultarSAT(500); }),
             "Arquivo de saída do Integrador com o número sessão: 500 não encontrado.");
-  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1500));
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(4));
+  EXPECT_TRUE(visto) << "the wait ran on until the integrator had answered";
   EXPECT_EQ(test::arquivosEm(saida).size(), 1u);
+}
+
+// Without a test's hand on it, the wait lasts the time set, and no longer
+// than it takes to look once more: nobody answers here.
+TEST_F(IntegradorMFe, AnUnansweredWaitLastsItsTimeOut) {
+  sat->AguardarRetornoMFe = TqelCFeSat().AguardarRetornoMFe;
+  sat->TimeOutMFe = 1;  // second
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(test::falha<EqelCFeSatArquivoDeSaidaNaoEncontradoException>([&] { sat->ConsultarSAT(501); }),
+            "Arquivo de saída do Integrador com o número sessão: 501 não encontrado.");
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(1));
+  EXPECT_TRUE(test::arquivosEm(entrada).empty()) << "the request went with the wait";
 }
 
 TEST_F(IntegradorMFe, TheRequestHoldingTheActivationCodeIsPrivateAndGoesWhenTheWaitEndsUnanswered) {
   const mode_t antes = ::umask(022);  // what a desktop session usually has
   iniciar("mudo");
+  fimDaEspera = [&] { return registrou("pedido|"); };
   EXPECT_EQ(test::falha<EqelCFeSatArquivoDeSaidaNaoEncontradoException>([&] { sat->ConsultarSAT(600); }),
             "Arquivo de saída do Integrador com o número sessão: 600 não encontrado.");
   ::umask(antes);

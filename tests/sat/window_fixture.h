@@ -63,6 +63,7 @@ class JanelaSat : public core::test::SessionTest {
     definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "sat_simulado_ajustar"));
     chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "sat_simulado_chamadas"));
     definir("limpar", "");
+    definir("reter", "0");
     definir("codigo", kCodigoAtual);
     gravarConfiguracao();
     entrar(1);
@@ -76,6 +77,7 @@ class JanelaSat : public core::test::SessionTest {
     Settings::instance().set("sat_printer", "");
     Settings::instance().set("sat_validation_url", "");
     dialogs.verifyAllConsumed();
+    if (definirFn) definir("reter", "0");  // a call a test held back ends
     if (biblioteca) ::dlclose(biblioteca);
   }
 

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "tests/support/test_waits.h"
 
@@ -22,7 +25,27 @@ struct BoundedCall {
   bool ended = false;                // false: still blocked when the wait ran out, killed
   std::string said;                  // what the call returned
   std::chrono::milliseconds took{};  // from the fork to the child's end
+  // What the call read and wrote through the system (every file, pipe and
+  // device): a refusal "at once, before a byte is read" reads next to
+  // nothing, whatever the computer's speed.
+  std::uintmax_t readBytes = 0;
+  std::uintmax_t wroteBytes = 0;
 };
+
+// The bytes this process has read and written so far (/proc/self/io).
+inline std::pair<std::uintmax_t, std::uintmax_t> ioCounters() {
+  std::uintmax_t read = 0, wrote = 0;
+  if (FILE* io = std::fopen("/proc/self/io", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, io)) {
+      unsigned long long v = 0;
+      if (std::sscanf(line, "rchar: %llu", &v) == 1) read = v;
+      if (std::sscanf(line, "wchar: %llu", &v) == 1) wrote = v;
+    }
+    std::fclose(io);
+  }
+  return {read, wrote};
+}
 
 // How long the child may take, and how much memory it may map (0: no cap).
 // A reader that wrongly read a device that never ends fills the memory; the
@@ -48,11 +71,14 @@ inline BoundedCall callInChild(const std::function<std::string()>& call, CallLim
     }
 #endif
     std::string said;
+    const auto before = ioCounters();
     try {
       said = call();
     } catch (const std::bad_alloc&) {
       said = "memória esgotada";
     }
+    const auto after = ioCounters();
+    said = std::to_string(after.first - before.first) + " " + std::to_string(after.second - before.second) + "\n" + said;
     for (std::size_t at = 0; at < said.size();) {
       const ssize_t n = ::write(pipeFds[1], said.data() + at, said.size() - at);
       if (n <= 0) break;
@@ -76,6 +102,14 @@ inline BoundedCall callInChild(const std::function<std::string()>& call, CallLim
   char buffer[4096];
   for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.said.append(buffer, static_cast<std::size_t>(n));
   ::close(pipeFds[0]);
+  if (const std::size_t end = out.said.find('\n'); end != std::string::npos) {
+    unsigned long long read = 0, wrote = 0;
+    if (std::sscanf(out.said.c_str(), "%llu %llu", &read, &wrote) == 2) {
+      out.readBytes = read;
+      out.wroteBytes = wrote;
+    }
+    out.said.erase(0, end + 1);
+  }
   return out;
 }
 

@@ -6,6 +6,7 @@
 // behind. Start a child from a thread that outlives it (the test's own, or a
 // thread that waits for the child before it ends).
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -27,12 +28,20 @@ struct ChildStreams {
   int errFd = -1;
 };
 
+// Another user the child runs as (the parent must be root): its user, its
+// group and every group it belongs to, as a login would give them.
+struct ChildUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+};
+
 // The child's process id, or -1 when no process could be made. A program
 // that cannot run ends the child with status 127. Without env the child
 // gets the parent's environment, and a program named without a folder is
-// looked up in PATH.
+// looked up in PATH. With as, the child takes that user's identity first.
 inline pid_t spawnChild(std::vector<std::string> args, const ChildStreams& io = {},
-                        std::vector<std::string>* env = nullptr) {
+                        std::vector<std::string>* env = nullptr, const ChildUser* as = nullptr) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -56,6 +65,9 @@ inline pid_t spawnChild(std::vector<std::string> args, const ChildStreams& io = 
   if (!io.err.empty()) toFile(io.err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
   if (io.outFd >= 0 && ::dup2(io.outFd, STDOUT_FILENO) < 0) ::_exit(127);
   if (io.errFd >= 0 && ::dup2(io.errFd, STDERR_FILENO) < 0) ::_exit(127);
+  if (as && (::setgroups(as->groups.size(), as->groups.data()) != 0 || ::setgid(as->gid) != 0 ||
+             ::setuid(as->uid) != 0))
+    ::_exit(127);
   if (env)
     ::execve(argv[0], argv.data(), envp.data());
   else

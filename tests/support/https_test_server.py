@@ -11,7 +11,6 @@ import select
 import socket
 import sys
 import threading
-import time
 import zipfile
 
 sys.dont_write_bytecode = True  # no cache files beside the sources
@@ -71,8 +70,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(500, SOAP11_FAULT)
         elif self.path == "/fault12":
             self.reply(500, SOAP12_FAULT, "application/soap+xml; charset=utf-8")
-        elif self.path == "/slow":
-            time.sleep(3)
+        elif self.path.split("?")[0] == "/slow":
+            # The request is read: the file the query names says so, and the
+            # answer waits until the client gives up (at most a minute).
+            signal = self.path.partition("?sinal=")[2]
+            if signal:
+                with open(signal, "a", encoding="utf-8") as f:
+                    f.write("lido\n")
+            self.connection.settimeout(60)
+            try:
+                if not self.connection.recv(1):
+                    return
+            except socket.timeout:
+                pass
+            except OSError:
+                return
             self.reply(200, b"<late/>")
         else:
             self.reply(404, b"not found", "text/plain")

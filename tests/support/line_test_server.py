@@ -7,7 +7,8 @@ carriage return) is appended to LOG as one JSON string. On each connection the
 JSON object in LOG.cenario (missing: {"linhas": []}) says what to answer:
 "linhas" the reply lines, each sent with a carriage return; after a line whose
 position 40 is "1" the server first reads one line (the acknowledgement);
-"silencio": read the request and answer nothing for that many seconds.
+"silencio": read the request and answer nothing until the client closes the
+connection (at most that many seconds).
 """
 import json
 import os
@@ -41,7 +42,11 @@ def handle(conn, log):
         with open(log, "a", encoding="utf-8") as f:
             f.write(json.dumps(request) + "\n")
         if scenario.get("silencio"):
-            time.sleep(scenario["silencio"])
+            conn.settimeout(scenario["silencio"])
+            try:
+                conn.recv(1)
+            except (socket.timeout, OSError, ssl.SSLError):
+                pass
             return
         for line in scenario.get("linhas", []):
             conn.sendall(line.encode("latin-1") + b"\r")

@@ -20,11 +20,14 @@ request from the JSON object in REQUEST_LOG.cenario (missing: none):
 batch answer), "sincrono" ("103": a synchronous send answered as an
 asynchronous one), "falha" on the authorisation service ("queda": the
 connection closes unanswered after the request was read; "lento": the answer
-waits "espera" seconds, default 3), "memorizar" (false: a failed batch is
-not remembered, as if the state had not processed it yet), "em_processamento"
-(receipt queries answered 105 before the batch is processed, default 1) and
-"processar_apos" (seconds after its arrival before the batch is processed,
-default 0): a receipt answers 104 only once both have passed.
+is held back until the client gives up and closes the connection, at most a
+minute, and a line is appended to REQUEST_LOG.retidas once the request was
+processed and its answer held, for the test to end the client's wait by),
+"memorizar" (false: a failed batch is not remembered, as if the state had
+not processed it yet), "em_processamento" (receipt queries answered 105
+before the batch is processed, default 1) and "reter_lote" (true: every
+receipt query is answered 105 until the switch is taken away, as a state
+still processing): a receipt answers 104 only once neither holds it.
 "falha_consulta" does to the situation query (NfeConsulta4) what "falha" does
 to the authorisation: the state keeps what it knows, nothing reaches the
 workstation. "numeros_da_sefaz" (N: the numbers 1 to N of every issuer and
@@ -59,9 +62,10 @@ import subprocess
 import tempfile
 import http.server
 import re
+import socket
+import ssl
 import sys
 import threading
-import time
 import xml.etree.ElementTree as ET
 import zipfile
 
@@ -237,7 +241,7 @@ def authorisation(first, service):
         return wrap(service[0], "retEnviNFe", inner + "<cStat>104</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                     "<dhRecbto>%s</dhRecbto>%s" % (MOTIVOS["104"], DH, prot_xml(key, prot)))
     nrec = "35100000%07d" % next(COUNTER)
-    RECEIPTS[nrec] = [0, results, time.monotonic()]
+    RECEIPTS[nrec] = [0, results]
     return wrap(service[0], "retEnviNFe", inner + "<cStat>103</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                 "<dhRecbto>%s</dhRecbto><infRec><nRec>%s</nRec><tMed>1</tMed></infRec>" % (MOTIVOS["103"], DH, nrec))
 
@@ -249,9 +253,8 @@ def receipt(first, service):
         return wrap(service[0], "retConsReciNFe", inner + "<cStat>106</cStat><xMotivo>Rejeicao: Lote nao "
                     "localizado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>" % DH)
     RECEIPTS[nrec][0] += 1
-    queries, _, arrival = RECEIPTS[nrec]
-    if (queries <= int(SWITCHES.get("em_processamento", 1))
-            or time.monotonic() - arrival < float(SWITCHES.get("processar_apos", 0))):
+    queries = RECEIPTS[nrec][0]
+    if queries <= int(SWITCHES.get("em_processamento", 1)) or SWITCHES.get("reter_lote"):
         return wrap(service[0], "retConsReciNFe", inner + "<cStat>105</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                     "<dhRecbto>%s</dhRecbto>" % (MOTIVOS["105"], DH))
     prots = "".join(prot_xml(k, p) for k, p in RECEIPTS[nrec][1])
@@ -470,8 +473,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         if failure == "lento":
-            time.sleep(float(SWITCHES.get("espera", 3)))
+            with LOCK, open(Handler.log_file + ".retidas", "a", encoding="utf-8") as held:
+                held.write(service[1] + "\n")
+            if wait_for_close(self.connection, 60):
+                return
         self.reply(200, body)
+
+
+def wait_for_close(connection, seconds):
+    """Whether the client closed the connection (or it broke) within seconds."""
+    connection.settimeout(seconds)
+    try:
+        return not connection.recv(1)
+    except socket.timeout:
+        return False
+    except (OSError, ssl.SSLError):
+        return True
 
 
 def main():

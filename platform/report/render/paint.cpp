@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/report/render/picture_decode.h"
 #include "platform/report/render/qt_convert.h"
 #include "platform/report/render/render.h"
 
@@ -51,8 +52,7 @@ const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
   if (hit == cache.end()) {
     std::erase_if(cache, [](const Entry& e) { return e.bytes.expired(); });
     if (cache.size() >= kKept) cache.erase(cache.begin());
-    cache.push_back({bytes, QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
-                                             static_cast<int>(bytes->size()))});
+    cache.push_back({bytes, decodePicture(*bytes)});
   } else if (hit + 1 != cache.end()) {
     std::rotate(hit, hit + 1, cache.end());
   }

@@ -1,7 +1,5 @@
 #include "tests/core/login/login_fixture.h"
 
-#include <jpeglib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,35 +11,11 @@
 #include "platform/base/settings.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "tests/support/test_jpeg.h"
 
 namespace lumenar::core::test_login {
 
-std::string jpegBytes() {
-  constexpr int kSide = 8;
-  std::vector<unsigned char> rgb(kSide * kSide * 3, 200);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = kSide;
-  cinfo.image_height = kSide;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = &rgb[cinfo.next_scanline * kSide * 3];
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
-}
+std::string jpegBytes() { return lumenar::test::jpegFile(8, 8, 200, false, 75); }
 
 void writeDataFile(const char* windowsPath, const std::string& bytes) {
   std::filesystem::path p = mapPath(windowsPath);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/messages/mailbox.h"
+#include "platform/db/lock_retry.h"
 #include "tests/core/messages/staff_fixture.h"
 
 namespace lumenar::core {
@@ -226,15 +227,17 @@ TEST_F(FrmCITest, TwoWorkstationsWritingToOneMailboxBothLand) {
   EXPECT_EQ(mailbox(test::kDavi), both);
 
   // The other workstation's write is still uncommitted when this one sends:
-  // the send waits for it instead of failing or overwriting it.
+  // the send waits for it instead of failing or overwriting it. The other
+  // commits while this one waits (its first pause), whatever the computer's speed.
   setMailbox(test::kDavi, db::Value{});
   db::execute(other.conexao.IB_TVKTAB, "update vendedor set obs = 'Antes' where cod = 4");
-  std::thread commitLater([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other.conexao.IB_TVKTAB.commitRetaining();
-  });
+  int pauses = 0;
+  core::mailboxLockWait().sleep = [&](std::chrono::milliseconds) {
+    if (++pauses == 1) other.conexao.IB_TVKTAB.commitRetaining();
+  };
   sendTo("Davi", "Depois");
-  commitLater.join();
+  core::mailboxLockWait().sleep = {};
+  EXPECT_EQ(pauses, 1) << "the send met the other's write and waited for it";
   EXPECT_EQ(mailbox(test::kDavi), std::string(test::kHeaderAna) + "Depois\r\nAntes");
 }
 

@@ -176,7 +176,7 @@ TEST_F(FileWriteTest, ATargetThatIsNoRegularFileIsRefusedAtOnceNamingIt) {
         }
       });
       ASSERT_TRUE(call.ended) << "the writer blocked";
-      EXPECT_LT(call.took, std::chrono::seconds(1));
+      EXPECT_EQ(call.wroteBytes, 0u) << "refused before a byte was written";
       EXPECT_EQ(call.said, "Não foi possível gravar " + target.string() +
                                ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)");
     }

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/base/file_write.h"
 #include "tests/support/scratch_root.h"
@@ -17,6 +19,33 @@ namespace lumenar {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Variables a test changes, given back as they were.
+class EnvironmentKept {
+ public:
+  EnvironmentKept(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      kept_.push_back({name, value != nullptr, value ? value : ""});
+    }
+  }
+  ~EnvironmentKept() {
+    for (const auto& k : kept_) {
+      if (k.set)
+        ::setenv(k.name, k.value.c_str(), 1);
+      else
+        ::unsetenv(k.name);
+    }
+  }
+
+ private:
+  struct Kept {
+    const char* name;
+    bool set;
+    std::string value;
+  };
+  std::vector<Kept> kept_;
+};
 
 class ProgramFolder : public ::testing::Test {
  protected:
@@ -67,7 +96,8 @@ TEST_F(ProgramFolder, AWriteUnderTheRootMustLandUnderIt) {
 }
 
 // A data root named with "." and ".." steps is the folder they lead to, ".."
-// taken as the system takes it (after a link, from where the link leads):
+// taken as the system takes it (after a link, from where the link leads),
+// whether the start fixed it or the environment gave it:
 // every path built on it, and every check of where a path lies, sees that
 // folder, so a link out of it is refused as in any other spelling.
 TEST_F(ProgramFolder, ARootSpelledWithDotsIsTheFolderTheyLeadTo) {
@@ -88,11 +118,29 @@ TEST_F(ProgramFolder, ARootSpelledWithDotsIsTheFolderTheyLeadTo) {
       {base / "x" / ".." / "x" / ".." / "root" / "", root},
       {base / "atalho" / ".." / "root", base / "longe" / "root"},  // ".." after a link: beside where it leads
   };
-  for (const auto& r : roots) {
-    SCOPED_TRACE(r.spelled.string());
-    setDataRoot(r.spelled);
-    EXPECT_EQ(dataRoot(), r.is);
-    EXPECT_EQ(mapPath("c:\\txt1\\logo1.jpg"), r.is / "c" / "txt1" / "logo1.jpg");
+  // The root as the start fixes it, or as the environment gives it (the
+  // folder itself, or the folder that holds "lumenar").
+  const struct {
+    const char* how;
+    std::function<void(const fs::path&)> give;
+    fs::path under;
+  } ways[] = {
+      {"setDataRoot", [](const fs::path& p) { setDataRoot(p); }, {}},
+      {"LUMENAR_DATA_ROOT", [](const fs::path& p) { ::setenv("LUMENAR_DATA_ROOT", p.c_str(), 1); }, {}},
+      {"XDG_DATA_HOME", [](const fs::path& p) { ::setenv("XDG_DATA_HOME", p.c_str(), 1); }, "lumenar"},
+  };
+  const EnvironmentKept kept{"LUMENAR_DATA_ROOT", "XDG_DATA_HOME"};
+  for (const auto& w : ways) {
+    for (const auto& r : roots) {
+      SCOPED_TRACE(std::string(w.how) + " " + r.spelled.string());
+      setDataRoot({});
+      ::unsetenv("LUMENAR_DATA_ROOT");
+      ::unsetenv("XDG_DATA_HOME");
+      w.give(r.spelled);
+      const fs::path is = w.under.empty() ? r.is : r.is / w.under;
+      EXPECT_EQ(dataRoot(), is);
+      EXPECT_EQ(mapPath("c:\\txt1\\logo1.jpg"), is / "c" / "txt1" / "logo1.jpg");
+    }
   }
   setDataRoot(base / "x" / ".." / "root");
   EXPECT_TRUE(leavesDataRoot(mapPath("c:\\txt1\\logo1.jpg")));

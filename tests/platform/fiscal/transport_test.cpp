@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/base/settings.h"
@@ -9,7 +11,9 @@
 #include "platform/fiscal/tqel_velq_x.h"
 #include "platform/net/net_error.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/scratch_root.h"
 #include "tests/support/test_server.h"
+#include "tests/support/wait_clock_jump.h"
 
 namespace lumenar::fiscal {
 namespace {
@@ -48,9 +52,19 @@ class FiscalTransport : public ::testing::Test {
     x.Connection.PinCode = "9876";
     x.Connection.SecureConnection = true;
     x.Connection.IgnoreInvalidCertificates = true;
-    x.Connection.TimeOut = 5000;
+    x.Connection.TimeOut = 60000;  // as long as a real exchange may take on a loaded computer
     x.DiagnosticMode = true;
     x.OnProgress = [this](const std::string& line) { progress += line + "\n"; };
+  }
+
+  // A fresh file the slow answer's server writes once it has read the request.
+  static std::string slowSignal() {
+    static int n = 0;
+    const std::filesystem::path file =
+        lumenar::test::scratchRoot() / ("lento-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
+    return file.string();
   }
 
   void TearDown() override {
@@ -115,13 +129,16 @@ TEST_F(FiscalTransport, PlainHttpIsRefusedWhateverTheSecureSwitchSays) {
   }
 }
 
+// The server read the request and holds its answer back until the client
+// gives up; the client's wait ends when the server says so (through the
+// clock the waits are measured by), never racing the computer's speed.
 TEST_F(FiscalTransport, ASlowReplyFailsWithinTheTimeOut) {
-  x.Connection.TimeOut = 500;
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_NE(failure([&] { x.PostSoap(server_->url("/slow"), kSoap12, kAction); }).find("Tempo de espera esgotado"),
+  const std::string signal = slowSignal();
+  lumenar::test::WaitClockJump clock([&] { return std::filesystem::exists(signal); });
+  EXPECT_NE(failure([&] { x.PostSoap(server_->url("/slow?sinal=" + signal), kSoap12, kAction); })
+                .find("Tempo de espera esgotado"),
             std::string::npos);
-  // The server answers after three seconds: the client gave up well before.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_EQ(clock.jumps(), 1) << "the wait ended when the server held the answer";
 }
 
 // Whether the server may have acted on a failed request: a refused connection
@@ -136,9 +153,9 @@ TEST_F(FiscalTransport, AFailureTellsWhetherTheRequestHadGoneOut) {
     ADD_FAILURE() << url << " did not fail with a network error";
     return false;
   };
-  // Long enough for the handshake on a loaded machine, shorter than the slow answer.
-  x.Connection.TimeOut = 2000;
-  EXPECT_TRUE(enviado(server_->url("/slow")));
+  const std::string signal = slowSignal();
+  lumenar::test::WaitClockJump clock([&] { return std::filesystem::exists(signal); });
+  EXPECT_TRUE(enviado(server_->url("/slow?sinal=" + signal)));
   EXPECT_FALSE(enviado("https://localhost:1/echo"));
   EXPECT_TRUE(enviado(server_->url("/nada")));  // answered 404
 }

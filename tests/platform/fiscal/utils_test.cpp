@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -210,9 +211,13 @@ TEST(FiscalUtils, FilesKeepTheirBytesAndDrivePathsMapUnderTheDataRoot) {
   EXPECT_EQ(u.IncludePathDelimiter("c:\\Nfe\\envio\\x.txt"), (root / "c/Nfe/envio/x.txt").string());
   EXPECT_EQ(u.ResolveFolder("Log\\"), (root / "Log").string() + "/");
   EXPECT_TRUE(std::filesystem::is_directory(root / "Log"));
+  const std::filesystem::path shared = std::filesystem::temp_directory_path() / ("lumenar-fiscal-" + std::to_string(::getuid()));
+  const bool sharedBefore = std::filesystem::exists(shared);
   const std::filesystem::path temp = u.TempFolder();
+  EXPECT_EQ(temp, programDir() / "Temp" / "");
   EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::exists(shared), sharedBefore) << "nothing made in the computer's temporary folder";
   EXPECT_THROW(u.ReadFile("c:\\..\\fora.txt"), FiscalError);
   EXPECT_THROW(u.ReadFile("c:\\nada.txt"), FiscalError);
 }

@@ -8,49 +8,26 @@
 #include <fstream>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image.h"
 #include "platform/forms/scripted_dialogs.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_jpeg.h"
 
 namespace lumenar::forms {
 namespace {
 
 // A width x height picture, red in the left half and blue in the right.
 std::string encodeJpeg(int width, int height) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(width * height * 3));
-  for (int y = 0; y < height; ++y)
+  return test::jpegFile(static_cast<unsigned>(width), static_cast<unsigned>(height), [&](unsigned, unsigned char* rgb) {
     for (int x = 0; x < width; ++x) {
-      unsigned char* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+      unsigned char* p = rgb + static_cast<std::size_t>(x) * 3;
       p[0] = x < width / 2 ? 255 : 0;
+      p[1] = 0;
       p[2] = x < width / 2 ? 0 : 255;
     }
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = &rgb[static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(width) * 3];
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
+  });
 }
 
 std::string writeFile(const std::string& name, const std::string& bytes) {

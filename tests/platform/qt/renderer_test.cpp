@@ -931,7 +931,7 @@ TEST_F(RendererTest, RunShowsTheMainFormUntilItCloses) {
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [&] { app.terminate(); });
-  watchdog.start(5000);
+  watchdog.start(60000);  // a minute: a form whose own timer never fired still ends the test
 
   EXPECT_EQ(windows.run(), 0);
   EXPECT_TRUE(shown);
@@ -954,7 +954,7 @@ TEST_F(RendererTest, ModalFormReturnsTheResultItsTimerSets) {
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [&] { espera->setModalResult(ModalResult::Abort); });
-  watchdog.start(5000);
+  watchdog.start(60000);  // a minute: a form whose own timer never fired still ends the test
 
   EXPECT_EQ(espera->showModal(), ModalResult::Ok);
   EXPECT_TRUE(shown);

@@ -54,6 +54,13 @@ TEST(ParserMessages, EachRefusalIsSaidInPortugueseWithItsPlace) {
       {laughs, "XML inválido: declarações DOCTYPE não são aceitas (linha 1)"},
       {"<?xml version=\"1.0\"?>\n<!-- nota -->\n<!DOCTYPE a><a/>",
        "XML inválido: declarações DOCTYPE não são aceitas (linha 3)"},
+      // Whatever blank follows the keyword.
+      {"<!DOCTYPE\na [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><a>&a;</a>",
+       "XML inválido: declarações DOCTYPE não são aceitas (linha 1)"},
+      {"<!DOCTYPE\ta [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><a>&a;</a>",
+       "XML inválido: declarações DOCTYPE não são aceitas (linha 1)"},
+      {"<!DOCTYPE\r\na [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><a>&a;</a>",
+       "XML inválido: declarações DOCTYPE não são aceitas (linha 1)"},
       {nested(300), "XML inválido: há tags demais umas dentro das outras (mais de 256 níveis) (linha 1, coluna 772)"},
   };
   for (const auto& c : cases) {

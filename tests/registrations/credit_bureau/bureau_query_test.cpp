@@ -7,6 +7,7 @@
 #include "platform/base/settings.h"
 #include "registrations/credit_bureau/bureau_query.h"
 #include "tests/support/line_server.h"
+#include "tests/support/wait_clock_jump.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -68,12 +69,18 @@ TEST_F(BureauQuery, FailuresGiveTheUsersMessage) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(shownLines(seen[0], true).empty());
 
-  scenario(R"({"silencio": 5})");
-  net::TlsLineSettings quick;
-  quick.exchangeTimeout = std::chrono::milliseconds(800);
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(failure("localhost", port, quick), "Tempo de espera esgotado na comunicação com localhost");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  // The server read the request and answers nothing: the wait ends once it
+  // has the request (by the clock the waits are measured by), however long
+  // the handshake took on a loaded computer.
+  scenario(R"({"silencio": 60})");
+  const std::size_t before = received().size();
+  {
+    lumenar::test::WaitClockJump clock([&] { return received().size() > before; });
+    net::TlsLineSettings patient;
+    patient.exchangeTimeout = std::chrono::seconds(60);
+    EXPECT_EQ(failure("localhost", port, patient), "Tempo de espera esgotado na comunicação com localhost");
+    EXPECT_EQ(clock.jumps(), 1) << "the wait ended when the server held its answer";
+  }
 
   EXPECT_EQ(failure("localhost", 1), "Você deve conectar-se antes");
   EXPECT_EQ(failure("", port), "Servidor do serviço de crédito não definido no cadastro da empresa");

@@ -1,0 +1,88 @@
+#include "platform/base/picture_file.h"
+
+#include "platform/base/file_read.h"
+
+namespace lumenar {
+namespace {
+
+std::uint32_t be16(std::string_view b, std::size_t at) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 8) | static_cast<unsigned char>(b[at + 1]);
+}
+
+std::uint32_t be32(std::string_view b, std::size_t at) { return (be16(b, at) << 16) | be16(b, at + 2); }
+
+std::uint32_t le16(std::string_view b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8);
+}
+
+std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
+
+std::optional<PixelSize> pngSize(std::string_view b) {
+  if (b.size() < 24 || b.substr(12, 4) != "IHDR") return std::nullopt;
+  return PixelSize{be32(b, 16), be32(b, 20)};
+}
+
+// The first frame header (SOF0..SOF15 but DHT, JPG and DAC), stepping over
+// every segment by its length, and over stray bytes between segments, as a
+// decoder does (libjpeg warns of them and reads on).
+std::optional<PixelSize> jpegSize(std::string_view b) {
+  std::size_t i = 2;
+  while (i + 9 < b.size()) {
+    if (static_cast<unsigned char>(b[i]) != 0xFF) {
+      ++i;
+      continue;
+    }
+    const auto marker = static_cast<unsigned char>(b[i + 1]);
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) return PixelSize{be16(b, i + 7), be16(b, i + 5)};
+    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // the scan, or the end, before any frame
+    i += 2 + be16(b, i + 2);
+  }
+  return std::nullopt;
+}
+
+std::optional<PixelSize> gifSize(std::string_view b) {
+  if (b.size() < 10) return std::nullopt;
+  return PixelSize{le16(b, 6), le16(b, 8)};
+}
+
+// The info header after the 14-byte file header: the old 12-byte one holds
+// 16-bit sizes, every later one 32-bit sizes, the height negative for rows
+// stored top to bottom.
+std::optional<PixelSize> bmpSize(std::string_view b) {
+  if (b.size() < 26) return std::nullopt;
+  if (le32(b, 14) == 12) return PixelSize{le16(b, 18), le16(b, 20)};
+  const auto magnitude = [](std::uint32_t v) { return static_cast<std::int32_t>(v) < 0 ? 0u - v : v; };
+  return PixelSize{magnitude(le32(b, 18)), magnitude(le32(b, 22))};
+}
+
+}  // namespace
+
+std::optional<PixelSize> pictureSize(std::string_view bytes) {
+  if (bytes.size() > 8 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") return pngSize(bytes);
+  if (bytes.size() > 4 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8)
+    return jpegSize(bytes);
+  if (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a") return gifSize(bytes);
+  if (bytes.substr(0, 2) == "BM") return bmpSize(bytes);
+  return std::nullopt;
+}
+
+std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height) {
+  return "O arquivo " + file.string() + " é uma imagem de " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, mais que os " + std::to_string(kLargestPicturePixels / 1'000'000) +
+         " milhões de pixels que uma imagem pode ter, e não foi aberto.";
+}
+
+std::string readPictureFile(const std::filesystem::path& file, std::uintmax_t cap) {
+  std::string bytes = readBoundedFile(file, cap);
+  if (const std::optional<PixelSize> size = pictureSize(bytes);
+      size && !withinPicturePixels(size->width, size->height))
+    throw FileReadError(file, tooManyPixelsText(file, size->width, size->height));
+  return bytes;
+}
+
+}  // namespace lumenar
