@@ -296,6 +296,11 @@ void BM_StockRecount50Products(benchmark::State& state) {
     ours.venda->btestoqueClick();
     return bench::seconds(bench::Clock::now() - t0);
   });
+  // The engine takes the cache's size from a file's first attachment only:
+  // both sides show the one they really got.
+  state.counters["ours_page_buffers"] = static_cast<double>(db::toInt64(
+      db::selectValue(ours.conexao.IB_TVKTAB, "select mon$page_buffers from mon$database")));
+  state.counters["ref_page_buffers"] = reference.pageBuffers();
   bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
 LUMENAR_BENCH(BM_StockRecount50Products)->Arg(bench::kSmallShop)->Arg(bench::kLargeShop)->Iterations(5);

@@ -35,6 +35,10 @@ struct ReplayClient::Impl {
     std::string boundShape;
     std::vector<unsigned char> outBuf;
     bool cursor = false;
+    // A cursor whose rows the program had not all read when its record
+    // ended: kept open, as the program keeps its own, for the Fetch steps of
+    // the records that follow.
+    IResultSet* rs = nullptr;
   };
 
   IMaster* master = fb_get_master_interface();
@@ -73,7 +77,45 @@ struct ReplayClient::Impl {
     }
   }
 
+  // A cursor its transaction's end closed already is only let go.
+  void closeCursor(Prepared& s) {
+    if (!s.rs) return;
+    IResultSet* rs = s.rs;
+    s.rs = nullptr;
+    try {
+      rs->close(&status);
+    } catch (const FbException&) {
+      rs->release();
+    }
+  }
+
+  // Up to wanted rows of the statement's cursor; it stays open while the
+  // program may read on (all it asked for came), and is closed at its end.
+  std::uint64_t fetch(Prepared& p, IResultSet* rs, std::uint64_t wanted) {
+    std::uint64_t rows = 0;
+    bool more = true;
+    try {
+      for (; rows < wanted; ++rows)
+        if (rs->fetchNext(&status, p.outBuf.data()) != IStatus::RESULT_OK) {
+          more = false;
+          break;
+        }
+    } catch (const FbException&) {
+      p.rs = nullptr;
+      rs->release();
+      throw;
+    }
+    if (more) {
+      p.rs = rs;
+    } else {
+      p.rs = nullptr;
+      rs->close(&status);
+    }
+    return rows;
+  }
+
   void release(Prepared& s) {
+    closeCursor(s);
     for (IReferenceCounted* r : {static_cast<IReferenceCounted*>(s.in), static_cast<IReferenceCounted*>(s.out),
                                  static_cast<IReferenceCounted*>(s.bound)})
       if (r) r->release();
@@ -185,6 +227,13 @@ struct ReplayClient::Impl {
         }
         return 0;
       }
+      case Kind::Fetch: {
+        // A cursor this reference never opened (its record was not
+        // replayed here) has no rows to give.
+        const auto it = statements.find(step.statement);
+        if (it == statements.end() || !it->second.rs) return 0;
+        return fetch(it->second, it->second.rs, step.fetches);
+      }
       case Kind::Execute:
       case Kind::OpenCursor: break;
     }
@@ -196,17 +245,9 @@ struct ReplayClient::Impl {
       p.stmt->execute(&status, t, in, message.data(), hasOut ? p.out : nullptr, hasOut ? p.outBuf.data() : nullptr);
       return 0;
     }
-    IResultSet* rs = p.stmt->openCursor(&status, t, in, message.data(), p.out, 0);
-    std::uint64_t rows = 0;
-    try {
-      for (std::uint64_t i = 0; i < step.fetches && rs->fetchNext(&status, p.outBuf.data()) == IStatus::RESULT_OK; ++i)
-        ++rows;
-    } catch (const FbException&) {
-      rs->release();
-      throw;
-    }
-    rs->close(&status);
-    return rows;
+    // The program closed its cursor before it opened the statement again.
+    closeCursor(p);
+    return fetch(p, p.stmt->openCursor(&status, t, in, message.data(), p.out, 0), step.fetches);
   }
 };
 
@@ -216,6 +257,17 @@ ReplayClient::ReplayClient(std::string databasePath, std::optional<int> pageBuff
 ReplayClient::~ReplayClient() = default;
 
 void ReplayClient::detach() { impl_->close(); }
+
+int ReplayClient::pageBuffers() {
+  Impl& c = *impl_;
+  if (!c.att) return 0;
+  const unsigned char items[] = {isc_info_num_buffers, isc_info_end};
+  unsigned char answer[32] = {};
+  c.att->getInfo(&c.status, sizeof items, items, sizeof answer, answer);
+  if (answer[0] != isc_info_num_buffers) return 0;
+  const int length = static_cast<int>(isc_portable_integer(answer + 1, 2));
+  return static_cast<int>(isc_portable_integer(answer + 3, static_cast<short>(length)));
+}
 
 double ReplayClient::replay(const db::StatementLog& log) {
   Impl& c = *impl_;

@@ -7,7 +7,9 @@
 // go (a reference that kept every statement ever prepared grew slower at
 // preparing: twice the program's time), each execution takes the program's
 // own input message, and each cursor is asked for as many rows as the program
-// asked for. Attaching and the engine's one-time costs stay outside the time.
+// asked for, a cursor the program left open with rows unread kept open for
+// the rows a later log reads from it (a window's list read on the next
+// click). Attaching and the engine's one-time costs stay outside the time.
 // It attaches with the program's page cache and keeps its attachment (and so
 // its warm cache) from one replay to the next, as the program keeps its own;
 // a transaction the program left open is rolled back when it detaches, as
@@ -37,6 +39,10 @@ class ReplayClient {
   // replay attaches again.
   void detach();
   std::uint64_t rowsFetched() const { return rows_; }
+  // The pages of the cache the engine gave the file (0 while detached): the
+  // configuration line only counts at the file's first attachment, so a
+  // benchmark shows both sides are on the same cache rather than trusting it.
+  int pageBuffers();
 
  private:
   struct Impl;

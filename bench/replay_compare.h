@@ -99,6 +99,7 @@ class ReplayReference {
   bool warm() const { return warm_; }
 
   const db::StatementLog& log() const { return log_; }
+  int pageBuffers() { return client_.pageBuffers(); }
 
  private:
   // A failed replay stops the benchmark with its reason (the program then

@@ -29,14 +29,27 @@ StatementLog::Untimed::~Untimed() {
 }
 
 void FetchCounter::opened() {
-  log_ = installed;
-  if (!installed) return;
+  log_ = installed && !installed->steps.empty() ? installed : nullptr;
+  if (!log_) return;
+  const LoggedStep& open = installed->steps.back();
   serial_ = installed->serial;
   step_ = installed->steps.size() - 1;
+  statement_ = open.statement;
+  transaction_ = open.transaction;
 }
 
 void FetchCounter::fetched() {
-  if (!log_ || installed != log_ || installed->serial != serial_ || step_ >= installed->steps.size()) return;
+  if (!log_ || installed != log_) return;
+  if (installed->serial != serial_) {
+    LoggedStep& more = installed->steps.emplace_back();
+    more.kind = LoggedStep::Kind::Fetch;
+    more.statement = statement_;
+    more.transaction = transaction_;
+    more.untimed = installed->paused;
+    serial_ = installed->serial;
+    step_ = installed->steps.size() - 1;
+  }
+  if (step_ >= installed->steps.size()) return;
   ++installed->steps[step_].fetches;
 }
 

@@ -39,6 +39,9 @@ struct LoggedStep {
     Rollback,
     RollbackRetaining,
     Free,  // statement: the program let its prepared statement go
+    // statement, transaction, fetches: more rows of a cursor opened under an
+    // earlier record of this log (a window's list read on the next click)
+    Fetch,
   };
   Kind kind = Kind::Prepare;
   std::uint64_t statement = 0;    // the program's prepared statement
@@ -51,8 +54,9 @@ struct LoggedStep {
   std::shared_ptr<const LoggedFormat> format;  // null: no parameters
   std::vector<std::string> blobs;  // by parameter, the bytes written into each blob; empty when none
   std::string message;             // the input message's bytes
-  // For a cursor: how many rows the program asked the engine for while the
-  // log was installed (the last ask may have found none).
+  // For a cursor (or its Fetch step): how many rows the program asked the
+  // engine for while the log was installed (the last ask may have found
+  // none).
   std::uint64_t fetches = 0;
   // Sent while the measured work was paused (a benchmark putting its data
   // back between runs): replayed, so both sides stay in the same state,
@@ -70,8 +74,10 @@ struct LoggedStep {
 };
 
 // Where a cursor's fetches are counted: its step in the log that was
-// installed when it opened, while that log is still installed and not
-// cleared since.
+// installed when it opened, while that log is still installed. Once that log
+// has started again (the next record of a benchmark), the rows the cursor
+// still gives are what the program asks of the engine now: they go to a
+// Fetch step of the new record, so its replay reads them too.
 class FetchCounter {
  public:
   // Called right after the cursor's OpenCursor step was logged (or not).
@@ -82,6 +88,8 @@ class FetchCounter {
   const void* log_ = nullptr;
   std::uint64_t serial_ = 0;
   std::size_t step_ = 0;
+  std::uint64_t statement_ = 0;
+  std::uint64_t transaction_ = 0;
 };
 
 class StatementLog {

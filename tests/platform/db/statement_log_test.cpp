@@ -140,8 +140,64 @@ TEST(StatementLog, TheReplayEndsWithTheProgramsRollbackAndItsCache) {
     watch.open();
     EXPECT_EQ(toInt64(selectValue(watch.defaultTransaction(), "select mon$page_buffers from mon$database")), 3000);
   }
+  EXPECT_EQ(replay.pageBuffers(), 3000) << "the reference reports the cache it got";
   replay.detach();
   EXPECT_EQ(rowsOf(reference.path()), "1|kept||||");
+}
+
+// A window's list opened at the end of one click and read at the start of
+// the next (the sales window's stock recount walks the quote's lines the
+// previous click left open): the rows read under the second record are
+// logged there, and the reference, whose cursor stayed open as the
+// program's did, reads them too. One row per road the list's rows take.
+TEST(StatementLog, RowsReadUnderALaterRecordAreReplayedThere) {
+  test::TestDatabase program, reference;
+  withTable({program.path(), reference.path()});
+  for (const std::string& path : {program.path(), reference.path()}) {
+    Database db("setup");
+    db.setDatabaseName(path);
+    db.open();
+    for (int id = 1; id <= 6; ++id)
+      execute(db.defaultTransaction(), "insert into logged (id) values (" + std::to_string(id) + ")");
+    db.defaultTransaction().commit();
+  }
+  Database db("TVKTAB");
+  db.setDatabaseName(program.path());
+  db.open();
+  Transaction& tr = db.defaultTransaction();
+  StatementLog log;
+  bench::ReplayClient replay(reference.path(), std::nullopt);
+  Query list(tr, "list");
+  struct Record {
+    const char* road;
+    int rowsRead;                  // by the program, while this record is installed
+    std::uint64_t loggedFetches;   // of the record's Fetch step (0: none)
+    std::uint64_t replayedRows;    // the reference's rows so far
+  };
+  const Record records[] = {
+      {"opened and its first row read", 1, 0, 1},
+      {"two more rows read on the next click", 2, 2, 3},
+      {"the rest read to its end on the click after", 4, 4, 6},
+  };
+  for (const Record& r : records) {
+    {
+      StatementLog::Scope scope(log);
+      if (!list.active()) {
+        list.setSql("select id from logged order by id");
+        list.open();
+      } else {
+        for (int i = 0; i < r.rowsRead; ++i) list.next();
+      }
+    }
+    std::uint64_t fetches = 0;
+    for (const LoggedStep& step : log.steps)
+      if (step.kind == LoggedStep::Kind::Fetch) fetches += step.fetches;
+    EXPECT_EQ(fetches, r.loggedFetches) << r.road;
+    replay.replay(log);
+    EXPECT_EQ(replay.rowsFetched(), r.replayedRows) << r.road;
+  }
+  EXPECT_TRUE(list.eof());
+  replay.detach();
 }
 
 // A statement that fails on the reference halfway through its rows: the
