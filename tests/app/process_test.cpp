@@ -87,16 +87,21 @@ class ProcessTest : public ::testing::Test {
     return test::spawnChild(std::move(argv), {.in = "/dev/null", .out = root / "out", .err = root / "err"}, &vars);
   }
   // Waits for the program started to end. With signalAfter, SIGTERM goes
-  // that long after the program is ready to catch it.
-  Finished finish(pid_t pid, std::chrono::milliseconds signalAfter = {}) {
+  // that long after the program is ready to catch it; with database, once it
+  // also has that database open.
+  Finished finish(pid_t pid, std::chrono::milliseconds signalAfter = {}, const fs::path& database = {}) {
     Finished f;
     if (pid < 0) return f;
     Clock::time_point signalled = Clock::now();
     if (signalAfter.count() > 0) {
       // A signal that comes while the system is still loading the program
       // (before its handlers exist) kills it, as it would any program; the
-      // clock starts once the program catches SIGTERM.
-      lumenar::test::waitUntil([pid] { return catchesSigterm(pid); });
+      // clock starts once the program catches SIGTERM. While the engine opens
+      // the first connection it puts its own handler in front of the
+      // program's, so a start that opens a database is signalled only once
+      // the connection is made, however slow the computer.
+      lumenar::test::waitUntil(
+          [&] { return catchesSigterm(pid) && (database.empty() || holds(pid, database)); });
       std::this_thread::sleep_for(signalAfter);
       signalled = Clock::now();
       ::kill(pid, SIGTERM);
@@ -115,8 +120,8 @@ class ProcessTest : public ::testing::Test {
     return f;
   }
   Finished run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
-               std::chrono::milliseconds signalAfter = {}) {
-    return finish(start(args, std::move(env)), signalAfter);
+               std::chrono::milliseconds signalAfter = {}, const fs::path& database = {}) {
+    return finish(start(args, std::move(env)), signalAfter, database);
   }
   // Whether the process has the file open.
   static bool holds(pid_t pid, const fs::path& file) {
@@ -125,9 +130,13 @@ class ProcessTest : public ::testing::Test {
       if (fs::read_symlink(fd.path(), ec) == file) return true;
     return false;
   }
-  // Whether the process's caught-signals mask (/proc/<pid>/status, SigCgt)
-  // holds SIGTERM.
+  // Whether the program itself (not the test's fork of itself before the
+  // program replaces it, which inherits the database engine's handlers of the
+  // test) has SIGTERM in its caught-signals mask (/proc/<pid>/status, SigCgt).
   static bool catchesSigterm(pid_t pid) {
+    std::error_code ec;
+    const fs::path running = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec || running != fs::canonical(LUMENAR_BINARY, ec)) return false;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
       if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
@@ -462,7 +471,7 @@ TEST_F(ProcessTest, APipeAtAFileTheStartReadsHoldsNothing) {
   for (const fs::path& file : {root / "program" / "cfesatConfig.ini", root / "workstation-id"}) {
     SCOPED_TRACE(file.string());
     test::plantUnreadable(test::Unreadable::Pipe, file);
-    const Finished f = run({}, {}, std::chrono::milliseconds(800));
+    const Finished f = run({}, {}, std::chrono::milliseconds(800), database.path());
     fs::remove(file);
     EXPECT_EQ(f.status, 0) << f.err;
     EXPECT_LT(f.afterSignal, lumenar::test::kReadyWait) << "ended on its own, before the kill a hung program gets";
@@ -512,7 +521,7 @@ TEST_F(ProcessTest, SigtermAtTheLoginWindowEndsWithStatusZero) {
   test::TestDatabase database;
   fs::create_directories(root / "c" / "txt1");
   writeFile("c/txt1/terminal.txt", database.path() + "\r\n01-Caixa\r\n");
-  const Finished f = run({}, {}, std::chrono::milliseconds(800));
+  const Finished f = run({}, {}, std::chrono::milliseconds(800), database.path());
   EXPECT_EQ(f.status, 0) << f.err;
   // Ends on its own (status 0), before the kill a hung program gets.
   EXPECT_LT(f.afterSignal, lumenar::test::kReadyWait);

@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 
@@ -5,7 +7,6 @@
 
 #include "platform/base/file_write.h"
 #include "platform/report/render/render.h"
-#include "platform/report/render/sink_device.h"
 
 namespace lumenar::report::render {
 
@@ -38,13 +39,17 @@ QImage draw(const PageModel& model, int page, double dpi) {
 }
 
 void writePng(const PageModel& model, int page, const ByteSink& out, double dpi) {
-  SinkDevice device(out);
+  // The page is encoded into memory first (its compressed picture, smaller
+  // than the canvas drawn): the PNG encoder drops its row buffer when a write
+  // fails under it, so a full disk must meet our own write, not the encoder's.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
   // zlib's fastest level (Qt's quality 80): a page at 300 dpi is written in
   // about two thirds of the default's time, at much the same size.
   constexpr int kFastPng = 80;
-  const bool saved = draw(model, page, dpi).save(&device, "PNG", kFastPng);
-  device.rethrow();
-  if (!saved) throw RenderError("Não foi possível gerar a imagem PNG");
+  if (!draw(model, page, dpi).save(&buffer, "PNG", kFastPng)) throw RenderError("Não foi possível gerar a imagem PNG");
+  out(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace

@@ -163,18 +163,26 @@ TEST_F(FileWriteTest, ATargetThatIsNoRegularFileIsRefusedAtOnceNamingIt) {
          if (const std::string failure = writeListFile(p, "erro"); !failure.empty()) throw std::runtime_error(failure);
        }},
   };
+  // The undefined-behaviour sanitizer checks an object's type by writing its
+  // address into a pipe of its own, the first time it meets that type: each
+  // writer refused once here, on a folder (which never blocks), keeps those
+  // checks out of the children's counts.
+  const auto answer = [](const std::function<void(const fs::path&)>& write, const fs::path& target) {
+    try {
+      write(target);
+      return std::string("gravado");
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  };
+  fs::create_directory(dir / "aquecimento");
+  for (const auto& [writer, write] : writers) EXPECT_NE(answer(write, dir / "aquecimento"), "gravado") << writer;
+  fs::remove(dir / "aquecimento");
   for (const char* name : {"fila.txt", "atalho-fila.txt", "dispositivo.txt", "pasta.txt"}) {
     const fs::path target = dir / name;
     for (const auto& [writer, write] : writers) {
       SCOPED_TRACE(std::string(writer) + " " + name);
-      const test::BoundedCall call = test::callInChild([&] {
-        try {
-          write(target);
-          return std::string("gravado");
-        } catch (const std::exception& e) {
-          return std::string(e.what());
-        }
-      });
+      const test::BoundedCall call = test::callInChild([&] { return answer(write, target); });
       ASSERT_TRUE(call.ended) << "the writer blocked";
       EXPECT_EQ(call.wroteBytes, 0u) << "refused before a byte was written";
       EXPECT_EQ(call.said, "Não foi possível gravar " + target.string() +
