@@ -4,6 +4,7 @@
 
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
@@ -252,6 +253,51 @@ TEST_F(TitlesTest, EachSideGivesBackItsOwnEntriesOnce) {
   entry("50.00", "0", 1);
   EXPECT_EQ(reopenTitle(*tr, TitleSide::Receivable, 1, by).total.toString(), "50.00");
   EXPECT_EQ(text("select coalesce(baixa, '') || coalesce(codcaixa, 0) from contarec where codigo=1"), "0");
+}
+
+// Money moved for a title that stays open: which rows the rule takes, on each
+// side, as an older copy of the database may hold them too (an empty
+// settlement date written as a date, a CODCAIXA of 0 for nobody).
+TEST_F(TitlesTest, PaidAwaitingTakesOpenTitlesWhoseMoneyMoved) {
+  struct Case {
+    const char* name;
+    TitleSide side;
+    const char* codcaixa;  // SQL value
+    const char* baixa;     // SQL value
+    bool cheque;           // a bank movement (BANCARIO.PEDIDO) pays it
+    bool awaiting;
+  } const cases[] = {
+      {"open, untouched", TitleSide::Receivable, "null", "null", false, false},
+      {"received at the desk", TitleSide::Receivable, "5", "null", false, true},
+      {"CODCAIXA 0 names nobody", TitleSide::Receivable, "0", "null", false, false},
+      {"empty date 30/12/1899", TitleSide::Receivable, "5", "'1899-12-30'", false, true},
+      {"empty date 01/01/1900", TitleSide::Receivable, "5", "'1900-01-01'", false, true},
+      {"settled by its portfolio", TitleSide::Receivable, "5", "'1900-01-02'", false, false},
+      {"open, untouched", TitleSide::Payable, "null", "null", false, false},
+      {"paid at the desk", TitleSide::Payable, "5", "null", false, true},
+      {"CODCAIXA 0 names nobody", TitleSide::Payable, "0", "null", false, false},
+      {"empty date 01/01/1900", TitleSide::Payable, "5", "'1900-01-01'", false, true},
+      {"settled by its portfolio", TitleSide::Payable, "5", "'2026-12-01'", false, false},
+      {"a cheque pays it", TitleSide::Payable, "null", "null", true, true},
+      {"a cheque paid it, settled", TitleSide::Payable, "null", "'2026-12-01'", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.side == TitleSide::Receivable ? "receivable: " : "payable: ") + c.name);
+    const std::string table = c.side == TitleSide::Receivable ? "contarec" : "contapag";
+    const std::string accounts = c.side == TitleSide::Payable ? "grupocta, ctagrupo, subctagpo, condpagto, " : "";
+    const std::string accountValues = c.side == TitleSide::Payable ? "1, 1, 1, 1, " : "";
+    const std::int64_t code = db::toInt64(
+        db::executeReturning(*tr, "insert into " + table + " (" + accounts + "valor, codcaixa, baixa) values (" +
+                                      accountValues + "10, " + c.codcaixa + ", " + c.baixa + ") returning codigo"));
+    if (c.cheque) db::execute(*tr, "insert into bancario (nome, valordeb, pedido) values ('Cheque', 10, :c)", {{"c", code}});
+    const std::vector<std::int64_t> found = paidAwaiting(*tr, c.side, std::span(&code, 1));
+    EXPECT_EQ(!found.empty(), c.awaiting);
+    EXPECT_EQ(db::toInt64(db::selectValue(*tr, "select count(*) from " + table + " where codigo=:c and " +
+                                                   paidAwaitingSql(c.side),
+                                          {{"c", code}})) == 1,
+              c.awaiting)
+        << "the SQL form agrees";
+  }
 }
 
 }  // namespace
