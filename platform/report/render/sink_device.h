@@ -1,9 +1,9 @@
 #pragma once
-// Internal to the renderers (includes Qt): a device Qt's writers (the PDF
-// engine, the PNG encoder) write into, handing each piece on to a sink as it
-// comes, so a file of any size is never held whole. Qt's code cannot take an
-// exception thrown through it: the sink's first failure (a full disk) is kept
-// and every write after it refused; the renderer stops and calls rethrow().
+// Internal to the renderers (includes Qt): a device Qt's PDF engine writes
+// into, handing each piece on to a sink as it comes, so a file of any size is
+// never held whole. Qt's code cannot take an exception thrown through it: the
+// sink's first failure (a full disk) is kept and every write after it
+// refused; the renderer stops and calls rethrow().
 #include <QIODevice>
 
 #include <exception>
