@@ -17,8 +17,10 @@
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.
 //   3. The tables without a generator that the schema declares and the
-//      database lacks (the record of remittance files), then the secondary indexes the schema declares, those the database lacks
-//      (schema_indexes.h); one the server refuses now is tried again next time.
+//      database lacks (the record of remittance files, the titles' shares of a
+//      cash entry paid for several), then the secondary indexes the schema
+//      declares, those the database lacks (schema_indexes.h); one the server
+//      refuses now is tried again next time.
 //   3a. The tables without generator the schema declares, those the
 //      database lacks (NFENUMEROS: the NF-e numbers the state holds).
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:

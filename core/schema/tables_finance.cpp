@@ -28,6 +28,17 @@ constexpr Column kCaixa[] = {
     bigint("NPEDIDO"),
 };
 
+// The titles one cash entry received or paid together (a batch at the cash
+// desk, a general settlement) and each one's share of its money: a title
+// reversed or deleted alone gives back its share, never the whole entry.
+// LADO says whose code TITULO is: 'R' a receivable's, 'P' a payable's.
+constexpr Column kCaixatitulo[] = {
+    notNull(bigint("CAIXA")),
+    notNull(varchar("LADO", 1)),
+    notNull(bigint("TITULO")),
+    notNull(numeric("VALOR", 18, 2)),
+};
+
 constexpr Column kContarec[] = {
     integer("CTAGRUPO"),
     integer("SUBCTAGPO"),
@@ -275,6 +286,10 @@ constexpr Index kCaixaIndexes[] = {
     {"IX_CAIXA_NPEDIDO", "NPEDIDO"},
     {"IX_CAIXA_REGISTRO", "REGISTRO"},
 };
+constexpr Index kCaixatituloIndexes[] = {
+    {"IX_CAIXATITULO_CAIXA", "CAIXA"},
+    {"IX_CAIXATITULO_TITULO", "TITULO, LADO"},
+};
 constexpr Index kContarecIndexes[] = {
     {"IX_CONTAREC_CODCLI", "CODCLI"},
     {"IX_CONTAREC_PEDIDO", "PEDIDO"},
@@ -302,6 +317,7 @@ constexpr Table kTables[] = {
     {"BOLETO", "CODIGO", "GEN_BOLETO_ID", kBoleto},
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", kRetornobco},
     {"REMESSAARQ", "", "", kRemessaarq, kRemessaarqIndexes},
+    {"CAIXATITULO", "", "", kCaixatitulo, kCaixatituloIndexes},
 };
 
 }  // namespace

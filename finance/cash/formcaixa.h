@@ -30,6 +30,7 @@
 
 #include "core/session.h"
 #include "finance/cash/order_copy.h"
+#include "finance/titles/cash_shares.h"
 #include "finance/titles/fiscal_hold.h"
 #include "platform/base/decimal.h"
 #include "platform/db/datasource.h"
@@ -419,7 +420,10 @@ class TFormcaixa : public forms::Form {
   bool classifierReady();
   // The units of work around the dialog; true (the receipt: its
   // classification) when completed and committed.
-  std::optional<Classification> receive(const settle::MarkedRows& start, const Decimal& interest);
+  // shares: each marked title's value and interest, what its share of the
+  // entries is (cash_shares.h).
+  std::optional<Classification> receive(const settle::MarkedRows& start, const Decimal& interest,
+                                        std::span<const TitleShare> shares);
   bool pay(const settle::MarkedRows& start);
   void releaseSettledPayables(int row);
   void reopenItens();

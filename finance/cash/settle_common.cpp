@@ -1,5 +1,7 @@
 #include "finance/cash/settle_common.h"
 
+#include <algorithm>
+
 #include "core/login/login_text.h"
 #include "finance/titles/desk_receipt.h"
 #include "platform/db/error.h"
@@ -69,6 +71,18 @@ std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db:
   for (q.open(); !q.eof(); q.next())
     rows.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("OBS").asString()});
   return rows;
+}
+
+std::vector<std::int64_t> unitEntries(db::Transaction& tr, std::int64_t first, std::int64_t last) {
+  db::Query q(tr, "lancamentos");
+  q.setSql(
+      "select c.codigo from caixa c join caixa f on f.codigo=:f where c.codigo between :f and :l and "
+      "c.registro=f.registro and c.pedinterno=f.pedinterno order by c.codigo");
+  q.setParam("f", first);
+  q.setParam("l", std::max(first, last));
+  std::vector<std::int64_t> codes;
+  for (q.open(); !q.eof(); q.next()) codes.push_back(q.fieldByName("CODIGO").asInt64());
+  return codes;
 }
 
 bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& reread,

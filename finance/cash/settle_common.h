@@ -85,6 +85,11 @@ struct MarkedNote {
 };
 std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db::Value& mark);
 
+// The entries a settlement's unit wrote, oldest first: from its first one to
+// the one that completed the classification, those of its terminal naming
+// the same title as the first.
+std::vector<std::int64_t> unitEntries(db::Transaction& tr, std::int64_t first, std::int64_t last);
+
 // Runs body as one unit under a savepoint; body commits (retaining) and gives
 // true when the settlement completed. A body that gives false, a lock
 // conflict on the way (another terminal holds a marked row: kSelectionChanged

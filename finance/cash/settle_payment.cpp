@@ -12,6 +12,7 @@
 #include "finance/cash/cash_state.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/settle_common.h"
+#include "finance/titles/cash_shares.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
@@ -84,6 +85,10 @@ bool TFormcaixa::pay(const settle::MarkedRows& start) {
       dialogs().message(settle::kSelectionChanged);
       return false;
     }
+    std::vector<TitleShare> shares;
+    for (qpagar.first(); !qpagar.eof(); qpagar.next())
+      shares.push_back({qpagar.fieldByName("CODIGO").asInt64(), qpagar.fieldByName("VALOR").asDecimal()});
+    recordShares(tr, TitleSide::Payable, settle::unitEntries(tr, *entry, c.lastEntry), shares);
     const std::string note = settle::settlementStamp(settle::settler(tr, session.state.authenticatedUserCode),
                                                      Timestamp{today(), timeNow()});
     // Paid through a portfolio that settles later, the payable stays open

@@ -15,6 +15,7 @@
 #include "finance/cash/cash_state.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/settle_common.h"
+#include "finance/titles/cash_shares.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
@@ -98,11 +99,16 @@ void TFormcaixa::baixar() {
   Decimal rate;
   if (core::gotoLoginCompany(d, session.state)) rate = d.empresa.fieldByName("JUROS").asDecimal();
   Decimal interest;
+  std::vector<TitleShare> shares;
   const Date day = today();
   for (qreceber.first(); !qreceber.eof(); qreceber.next()) {
     const Decimal valor = qreceber.fieldByName("VALOR").asDecimal();
     db::Field& vencto = qreceber.fieldByName("VENCTO");
-    if (valor >= Decimal() && !vencto.isNull()) interest += overdueInterest(valor, rate, vencto.asDate(), day);
+    TitleShare& share = shares.emplace_back(TitleShare{qreceber.fieldByName("CODIGO").asInt64(), valor});
+    if (valor < Decimal() || vencto.isNull()) continue;
+    const Decimal owed = overdueInterest(valor, rate, vencto.asDate(), day);
+    interest += owed;
+    share.amount += owed;
   }
   qreceber.first();
 
@@ -112,7 +118,7 @@ void TFormcaixa::baixar() {
     dialogs().message(settle::kAlreadyReceived);
   } else {
     // Given up or refused at completion: nothing is asked and the marks stay.
-    const std::optional<Classification> done = receive(start, interest);
+    const std::optional<Classification> done = receive(start, interest, shares);
     if (!done) return;
     if (dialogs().confirm(receiptOutcome(tr, *done, start.count) + " Deseja imprimir recibo ?")) {
       const bool thermal = userFlag("O055") == "S", laser = userFlag("O058") == "S", items = userFlag("O059") == "S";
@@ -135,7 +141,8 @@ void TFormcaixa::baixar() {
   pesqcod.setFocus();
 }
 
-std::optional<Classification> TFormcaixa::receive(const settle::MarkedRows& start, const Decimal& interest) {
+std::optional<Classification> TFormcaixa::receive(const settle::MarkedRows& start, const Decimal& interest,
+                                                  std::span<const TitleShare> shares) {
   core::Tconexao& d = session.conexao;
   db::Transaction& tr = d.IB_TVKTAB;
   const std::int64_t n = terminalNo();
@@ -157,6 +164,7 @@ std::optional<Classification> TFormcaixa::receive(const settle::MarkedRows& star
       dialogs().message(settle::kSelectionChanged);
       return false;
     }
+    recordShares(tr, TitleSide::Receivable, settle::unitEntries(tr, *entry, c.lastEntry), shares);
     const settle::Settler who = settle::settler(tr, session.state.authenticatedUserCode);
     db::NamedValues stamp{{"vbco", c.banco}, {"vcart", c.carteira}, {"vbx", who.code}, {"vsel", n}};
     std::string sql = "update contarec set bancocart=:vbco,cartbanco=:vcart,codcaixa=:vbx";

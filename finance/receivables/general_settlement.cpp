@@ -6,6 +6,7 @@
 
 #include "finance/receivables/row_values.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_shares.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
@@ -184,6 +185,10 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     CashEntry entry = *how.cashEntry;
     entry.credito = result.booked;
     result.cashEntry = insertCashEntry(tr, entry);
+    // Each title's share is what it took; the surplus goes with the last one.
+    std::vector<TitleShare> shares;
+    for (const GeneralSettlementResult::Line& l : result.settled) shares.push_back({l.codigo, cents(l.paid)});
+    recordShares(tr, TitleSide::Receivable, std::span<const std::int64_t>(&*result.cashEntry, 1), shares);
   }
   if (how.terminal)
     db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi",

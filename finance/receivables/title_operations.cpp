@@ -237,16 +237,24 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
     for (; !lines.eof(); lines.next()) products.insert(intOf(lines, "PRODUTO"));
   }
   // The sale's cash history goes with it: the entries of its titles, and
-  // not those of a payable that happens to carry the same number.
-  std::vector<std::int64_t> entries;
+  // not those of a payable that happens to carry the same number; money it
+  // shared with another sale's title is given back, that title's stays.
+  std::vector<std::int64_t> codes;
   {
     db::Query titles(tr, "titulosvenda");
     titles.setSql("select codigo from contarec where pedido=:vped");
     titles.paramByName("vped").setAsInteger(t.pedido);
-    for (titles.open(); !titles.eof(); titles.next())
-      for (std::int64_t e : entriesOfTitle(tr, TitleSide::Receivable, intOf(titles, "CODIGO"))) entries.push_back(e);
+    for (titles.open(); !titles.eof(); titles.next()) codes.push_back(intOf(titles, "CODIGO"));
   }
-  db::executeForKeys(tr, "delete from caixa where codigo in (:keys)", entries);
+  dropTitlesCash(tr, TitleSide::Receivable, codes, [&](std::int64_t title) {
+    GiveBackBy by;
+    by.descricao = std::string(kReceivableReversal) + std::to_string(t.pedido) + "/" + std::to_string(title);
+    by.obs = who.terminal + " " + who.userName;
+    by.motivo = motivo;
+    by.day = who.now.date;
+    by.terminal = who.terminal;
+    return by;
+  });
   db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
   db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
   for (std::int64_t p : products)

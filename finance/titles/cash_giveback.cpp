@@ -1,8 +1,11 @@
 #include "finance/titles/cash_giveback.h"
 
 #include <array>
+#include <set>
+#include <utility>
 
 #include "finance/titles/cash_entry.h"
+#include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 
@@ -46,16 +49,27 @@ namespace {
 
 struct TitleEntry {
   EntryRole role = EntryRole::Other;
+  bool shared = false;  // a share of an entry that paid several titles
   HeldEntry held;
 };
 
+constexpr const char* kEntryColumns =
+    "select c.codigo, c.credito, c.debito, c.motivo, c.descricao, c.grupo, c.conta, c.subconta, c.banco, c.carteira, "
+    "c.pagto, c.empresa, c.npedido";
+
 // The entries that name the title and belong to its side, oldest first.
 std::vector<TitleEntry> titleEntries(db::Transaction& tr, TitleSide side, std::int64_t title) {
+  // An entry that paid several titles (cash_shares.h) is the title's only
+  // for its share, whatever title its REGISTRO names.
   db::Query q(tr, "titleentries");
-  q.setSql(
-      "select codigo, credito, debito, motivo, descricao, grupo, conta, subconta, banco, carteira, pagto, empresa, "
-      "npedido from caixa where registro=:r order by codigo");
+  q.setSql(std::string(kEntryColumns) +
+           ", cast(null as numeric(18,2)) parte from caixa c where c.registro=:r and not exists (select 1 from "
+           "caixatitulo s where s.caixa=c.codigo) union all " +
+           kEntryColumns +
+           ", s.valor parte from caixatitulo s join caixa c on c.codigo=s.caixa where s.titulo=:r and s.lado=:l "
+           "order by 1");
   q.setParam("r", title);
+  q.setParam("l", std::string(sideCode(side)));
   q.open();
   std::vector<TitleEntry> entries;
   const auto code = [&](const char* c) { return q.fieldByName(c).isNull() ? 0 : q.fieldByName(c).asInt64(); };
@@ -72,6 +86,8 @@ std::vector<TitleEntry> titleEntries(db::Transaction& tr, TitleSide side, std::i
     HeldEntry& h = t.held;
     h.codigo = e.codigo;
     h.amount = side == TitleSide::Receivable ? e.credito : e.debito;
+    t.shared = !q.fieldByName("PARTE").isNull();
+    if (t.shared) h.amount = q.fieldByName("PARTE").asDecimal();
     h.grupo = code("GRUPO");
     h.conta = code("CONTA");
     h.subconta = code("SUBCONTA");
@@ -85,24 +101,82 @@ std::vector<TitleEntry> titleEntries(db::Transaction& tr, TitleSide side, std::i
   return entries;
 }
 
-}  // namespace
-
-std::vector<HeldEntry> heldEntries(db::Transaction& tr, TitleSide side, std::int64_t title) {
-  std::vector<HeldEntry> held;
-  for (const TitleEntry& t : titleEntries(tr, side, title)) {
-    // A reversal gave back everything the title held when it was written.
+// The entries the title still holds: a reversal gave back everything the
+// title held when it was written.
+std::vector<TitleEntry> held(const std::vector<TitleEntry>& entries) {
+  std::vector<TitleEntry> held;
+  for (const TitleEntry& t : entries) {
     if (t.role == EntryRole::Reversal)
       held.clear();
     else
-      held.push_back(t.held);
+      held.push_back(t);
   }
   return held;
 }
 
-std::vector<std::int64_t> entriesOfTitle(db::Transaction& tr, TitleSide side, std::int64_t title) {
-  std::vector<std::int64_t> codes;
-  for (const TitleEntry& t : titleEntries(tr, side, title)) codes.push_back(t.held.codigo);
-  return codes;
+void writeOpposite(db::Transaction& tr, TitleSide side, std::int64_t title, const HeldEntry& h, const GiveBackBy& by) {
+  CashEntry e;
+  const Decimal zero = Decimal::fromScaled(0, 2);
+  e.credito = side == TitleSide::Payable ? h.amount : zero;
+  e.debito = side == TitleSide::Receivable ? h.amount : zero;
+  e.descricao = by.descricao;
+  e.cadastro = e.vencimento = e.baixa = by.day;
+  e.grupo = h.grupo;
+  e.conta = h.conta;
+  e.subconta = h.subconta;
+  e.banco = h.banco;
+  e.carteira = h.carteira;
+  e.pagto = h.pagto;
+  e.empresa = h.empresa;
+  e.registro = title;
+  e.pedinterno = by.terminal;
+  e.motivo = by.motivo;
+  e.npedido = h.npedido;
+  e.obs = by.obs;
+  insertCashEntry(tr, e);
+}
+
+// Whether every title the entry paid is one of these.
+bool sharedOnlyAmong(db::Transaction& tr, TitleSide side, std::int64_t entry, const std::set<std::int64_t>& titles) {
+  db::Query q(tr, "partes");
+  q.setSql("select titulo, lado from caixatitulo where caixa=:c");
+  q.setParam("c", entry);
+  for (q.open(); !q.eof(); q.next())
+    if (q.fieldByName("LADO").asString() != sideCode(side) || !titles.contains(q.fieldByName("TITULO").asInt64()))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<HeldEntry> heldEntries(db::Transaction& tr, TitleSide side, std::int64_t title) {
+  std::vector<HeldEntry> out;
+  for (const TitleEntry& t : held(titleEntries(tr, side, title))) out.push_back(t.held);
+  return out;
+}
+
+std::int64_t dropTitlesCash(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                            const std::function<GiveBackBy(std::int64_t)>& byOf) {
+  const std::set<std::int64_t> dropped(titles.begin(), titles.end());
+  std::set<std::int64_t> own, kept;
+  std::vector<std::pair<std::int64_t, std::vector<TitleEntry>>> perTitle;
+  for (std::int64_t title : dropped) {
+    perTitle.emplace_back(title, titleEntries(tr, side, title));
+    for (const TitleEntry& t : perTitle.back().second) {
+      const std::int64_t code = t.held.codigo;
+      if (!t.shared || sharedOnlyAmong(tr, side, code, dropped))
+        own.insert(code);
+      else
+        kept.insert(code);
+    }
+  }
+  for (const auto& [title, entries] : perTitle)
+    for (const TitleEntry& t : held(entries))
+      if (kept.contains(t.held.codigo)) writeOpposite(tr, side, title, t.held, byOf(title));
+  const std::vector<std::int64_t> gone(own.begin(), own.end());
+  db::executeForKeys(tr, "delete from caixatitulo where caixa in (:keys)", gone);
+  db::executeForKeys(tr, "delete from caixa where codigo in (:keys)", gone);
+  return static_cast<std::int64_t>(gone.size());
 }
 
 GivenBack giveBack(db::Transaction& tr, TitleSide side, std::int64_t title, const GiveBackBy& by) {
@@ -111,25 +185,7 @@ GivenBack giveBack(db::Transaction& tr, TitleSide side, std::int64_t title, cons
   db::execute(tr, std::string("update ") + tableOf(side) + " set codigo=codigo where codigo=:c", {{"c", title}});
   GivenBack given;
   for (const HeldEntry& h : heldEntries(tr, side, title)) {
-    CashEntry e;
-    const Decimal zero = Decimal::fromScaled(0, 2);
-    e.credito = side == TitleSide::Payable ? h.amount : zero;
-    e.debito = side == TitleSide::Receivable ? h.amount : zero;
-    e.descricao = by.descricao;
-    e.cadastro = e.vencimento = e.baixa = by.day;
-    e.grupo = h.grupo;
-    e.conta = h.conta;
-    e.subconta = h.subconta;
-    e.banco = h.banco;
-    e.carteira = h.carteira;
-    e.pagto = h.pagto;
-    e.empresa = h.empresa;
-    e.registro = title;
-    e.pedinterno = by.terminal;
-    e.motivo = by.motivo;
-    e.npedido = h.npedido;
-    e.obs = by.obs;
-    insertCashEntry(tr, e);
+    writeOpposite(tr, side, title, h, by);
     ++given.entries;
     given.total += h.amount;
   }

@@ -2,7 +2,9 @@
 // Giving a title's money back to where it came from. Money that changed hands
 // for a title is in the cash entries that name it in REGISTRO: a sale at the
 // counter writes one per instalment (a return's is negative), the cash desk's
-// receipt and payment write theirs. Settling a title elsewhere (the
+// receipt and payment write theirs. An entry that paid several titles (a
+// batch at the cash desk, a general settlement) is each one's for its share
+// alone (cash_shares.h), whatever its REGISTRO names. Settling a title elsewhere (the
 // receivables' or payables' "Baixar", the bank window, a cheque) moves no
 // money through the cash book and writes none.
 //
@@ -21,7 +23,9 @@
 // are told apart from settlements by the reason they carry (MOTIVO) or by the
 // reversal's own description, which the ledger keeps from being edited.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,11 +67,6 @@ struct HeldEntry {
 // The entries written for the title since its last reversal, oldest first.
 std::vector<HeldEntry> heldEntries(db::Transaction& tr, TitleSide side, std::int64_t title);
 
-// Every entry of the title's side that names it, settlements and reversals
-// alike (a whole sale deleted takes its cash history with it); an entry of
-// the other side that carries the same number is not among them.
-std::vector<std::int64_t> entriesOfTitle(db::Transaction& tr, TitleSide side, std::int64_t title);
-
 // How the road signs what it gives back.
 struct GiveBackBy {
   std::string descricao;               // cut to the column's 50 characters
@@ -83,6 +82,15 @@ struct GivenBack {
 // Locks the title's row, then writes the opposite of every held entry. Does
 // not commit.
 GivenBack giveBack(db::Transaction& tr, TitleSide side, std::int64_t title, const GiveBackBy& by);
+
+// Deleting titles (a whole sale) takes their cash history with them: every
+// entry of their side that is theirs alone goes, settlements and reversals
+// alike (an entry of the other side that carries the same number stays).
+// An entry that also paid a title outside them stays as the clerk handled
+// it, and each of theirs gives back, signed by byOf(title), the share of it
+// it still holds. Gives how many entries went. Does not commit.
+std::int64_t dropTitlesCash(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                            const std::function<GiveBackBy(std::int64_t)>& byOf);
 
 // How a payable's "Estorno" outside the cash desk (the payables window, the
 // bank window) signs what it gives back: "Baixa Cta pagar cancelada

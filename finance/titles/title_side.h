@@ -6,4 +6,7 @@ namespace lumenar::finance {
 
 enum class TitleSide { Receivable, Payable };
 
+// How the cash entries' shares (CAIXATITULO.LADO) name the side.
+inline const char* sideCode(TitleSide side) { return side == TitleSide::Receivable ? "R" : "P"; }
+
 }  // namespace lumenar::finance

@@ -246,13 +246,19 @@ TEST_F(TitlesTest, EachSideGivesBackItsOwnEntriesOnce) {
   EXPECT_EQ(giveBack(*tr, TitleSide::Receivable, 1, by).total.toString(), "50.00");
   EXPECT_EQ(giveBack(*tr, TitleSide::Payable, 1, by).total.toString(), "80.00");
   EXPECT_TRUE(db::toDecimal(db::selectValue(*tr, "select sum(credito - debito) from caixa"), 2).isZero());
-  EXPECT_EQ(entriesOfTitle(*tr, TitleSide::Payable, 1).size(), 2u) << "its payment and its reversal";
 
   // Reopening clears the title of its own side, nobody else's.
   db::execute(*tr, "update contarec set baixa=current_date, codcaixa=3 where codigo=1");
   entry("50.00", "0", 1);
   EXPECT_EQ(reopenTitle(*tr, TitleSide::Receivable, 1, by).total.toString(), "50.00");
   EXPECT_EQ(text("select coalesce(baixa, '') || coalesce(codcaixa, 0) from contarec where codigo=1"), "0");
+
+  // Deleting the payable takes its payment and its reversal, and nothing of the receivable's.
+  const std::int64_t before = db::toInt64(db::selectValue(*tr, "select count(*) from caixa"));
+  const std::int64_t payable[] = {1};
+  EXPECT_EQ(dropTitlesCash(*tr, TitleSide::Payable, payable, [&](std::int64_t) { return by; }), 2);
+  EXPECT_EQ(db::toInt64(db::selectValue(*tr, "select count(*) from caixa")), before - 2);
+  EXPECT_EQ(db::toInt64(db::selectValue(*tr, "select count(*) from caixa where debito=80 or credito=80")), 0);
 }
 
 // Money moved for a title that stays open: which rows the rule takes, on each

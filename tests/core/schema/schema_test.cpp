@@ -64,6 +64,7 @@ constexpr ExpectedTable kExpected[] = {
     {"BOLETO", "CODIGO", "GEN_BOLETO_ID", 19},
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", 4},
     {"REMESSAARQ", "", "", 4},
+    {"CAIXATITULO", "", "", 4},
 };
 
 TEST(SchemaTables, NamesKeysAndGeneratorsInOrder) {

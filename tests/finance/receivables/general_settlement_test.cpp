@@ -116,6 +116,48 @@ TEST_F(GeneralSettlementTest, WithTheCashDeskShownTheMoneyIsOneCashEntry) {
   EXPECT_EQ(shown.rfind("Lançamento no caixa número ", 0), 0u) << shown;
 }
 
+// The general settlement's one entry carries its titles: "Estorno" of each,
+// in either order, gives back what that title took (the split one its part,
+// the last its surplus), and all of them the whole entry.
+TEST_F(GeneralSettlementTest, EachTitleOfTheEntryIsReversedForWhatItTook) {
+  session.finance.caixaVisible = [] { return true; };
+  struct Case {
+    const char* amount;
+    std::vector<std::int64_t> order;
+    const char* given;  // what each reversal gave back, in order
+  } const cases[] = {
+      {"250,00", {58, 57, 59}, "100 100 50"},
+      {"330,00", {59, 57, 58}, "130 100 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    exec("update contarec set baixa=null, valor=100, obs=null, codcaixa=null where codigo in (57, 58, 59)");
+    exec("delete from contarec where codigo>1000");
+    exec("delete from caixa");
+    listClientA();
+    dialogs.expectQuestion(std::nullopt, DialogResult::Yes)
+        .expectInput("15/06/2024")
+        .expectInput(c.amount)
+        .expectMessage(std::nullopt);
+    frm->bxgeral.userClick();
+    frm->hide();
+    TFormctarec& f = open();
+    listAll();
+    std::string given;
+    for (std::int64_t t : c.order) {
+      go(t);
+      dialogs.expectMessage("Baixa cancelada");
+      f.btnestrec.userClick();
+      given += (given.empty() ? "" : " ") +
+               text("select sum(debito) from caixa where registro=:t and descricao starting with 'Ped Esto'",
+                    {{"t", t}});
+    }
+    EXPECT_EQ(given, c.given);
+    EXPECT_EQ(text("select sum(credito - debito) from caixa"), "0") << "every title reversed: all given back";
+    frm->hide();
+  }
+}
+
 TEST_F(GeneralSettlementTest, AListChangedSinceTheAmountWasTypedSettlesAndBooksNothing) {
   // What another workstation did between the user's reading of the list and the unit.
   struct Case {

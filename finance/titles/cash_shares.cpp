@@ -1,0 +1,63 @@
+#include "finance/titles/cash_shares.h"
+
+#include <algorithm>
+
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+Decimal zero() { return Decimal::fromScaled(0, 2); }
+
+bool anyNegative(std::span<const Decimal> amounts) {
+  return std::any_of(amounts.begin(), amounts.end(), [](const Decimal& d) { return d < Decimal(); });
+}
+
+}  // namespace
+
+std::vector<SharePiece> layShares(std::span<const Decimal> entries, std::span<const TitleShare> titles) {
+  std::vector<SharePiece> pieces;
+  if (entries.empty() || titles.empty()) return pieces;
+  std::vector<Decimal> shares;
+  Decimal total = zero(), shared = zero();
+  for (const Decimal& e : entries) total += e;
+  for (const TitleShare& t : titles) {
+    shares.push_back(t.amount.rescaled(2));
+    shared += shares.back();
+  }
+  shares.back() += total - shared;
+  if (anyNegative(entries) || anyNegative(shares)) {
+    for (std::size_t t = 0; t < shares.size(); ++t) pieces.push_back({0, t, shares[t]});
+    return pieces;
+  }
+  std::vector<Decimal> left(entries.begin(), entries.end());
+  std::size_t e = 0, t = 0;
+  while (e < left.size() && t < shares.size()) {
+    const Decimal take = std::min(left[e], shares[t]);
+    if (!take.isZero()) pieces.push_back({e, t, take});
+    left[e] -= take;
+    shares[t] -= take;
+    if (left[e].isZero()) ++e;
+    if (shares[t].isZero()) ++t;
+  }
+  return pieces;
+}
+
+void recordShares(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> entries,
+                  std::span<const TitleShare> titles) {
+  const bool receivable = side == TitleSide::Receivable;
+  std::vector<Decimal> amounts;
+  for (std::int64_t e : entries)
+    amounts.push_back(
+        db::toDecimal(db::selectValue(tr,
+                                      receivable ? "select coalesce(credito, 0) from caixa where codigo=:c"
+                                                 : "select coalesce(debito, 0) from caixa where codigo=:c",
+                                      {{"c", e}}),
+                      2));
+  for (const SharePiece& p : layShares(amounts, titles))
+    db::execute(
+        tr, "insert into caixatitulo (caixa, lado, titulo, valor) values (:c, :l, :t, :v)",
+        {{"c", entries[p.entry]}, {"l", std::string(sideCode(side))}, {"t", titles[p.title].title}, {"v", p.amount}});
+}
+
+}  // namespace lumenar::finance
