@@ -111,7 +111,8 @@ void TFormbancario::designRecord() {
   g.newRow();
   g.edit("Cadastro", "CADASTRO");
   g.edit("Vencimento", "VENCIMENTO");
-  g.edit("Baixa", "BAIXA");
+  // Cleared only by "Baixa", which settles the payable a cheque pays with it.
+  g.edit("Baixa", "BAIXA").setReadOnly(true);
   g.edit("Cheque", "CHEQUE");
   g.edit("Registro do contas pagar", "PEDIDO");
   g.newRow();

@@ -181,7 +181,8 @@ void TFormctapag::designEditPage() {
   dbvalor.setDataSource(&d.ds_contapag);
   dbvalor.setDataField("VALOR");
   g.edit("Protesto", "PROTESTO");
-  g.edit("Pagamento", "BAIXA");
+  // The payment date moves only with its money: "Baixar" and "Estorno".
+  g.edit("Pagamento", "BAIXA").setReadOnly(true);
   g.edit("Nota Fiscal", "NOTA");
   g.edit("Boleto", "BOLETO");
   g.edit("Dupl", "DUPL");

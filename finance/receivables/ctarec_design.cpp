@@ -220,7 +220,8 @@ void TFormctarec::designEditPage() {
   top.edit("Parcela", "PARCELA");
   top.edit("Cadastro", "EMISSAO");
   top.edit("Vencimento", "VENCTO");
-  top.edit("Pagamento", "BAIXA");
+  // The settlement date moves only with its money: "Baixar" and "Estorno".
+  top.edit("Pagamento", "BAIXA").setReadOnly(true);
   top.lookup("Condição de pagamento", "CONDPAGTO", d.ds_condpagto, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Condition, "CONDPAGTO"); });
   };
@@ -246,7 +247,7 @@ void TFormctarec::designEditPage() {
   bottom.lookup("Carteira", "CARTBANCO", dlistacart, "CODIGO", "NOME");
   core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::carteira, listacart);
   bottom.edit("Terminal", "PEDINTERNO");
-  bottom.edit("Recebimento (Usuário)", "CODCAIXA");
+  bottom.edit("Recebimento (Usuário)", "CODCAIXA").setReadOnly(true);
   bottom.edit("Carga", "CARGA").OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Load, "CARGA"); });
   };

@@ -369,5 +369,35 @@ TEST_F(BancarioTest, StatementRefusesPendingBySettlementAndBindsThePeriod) {
   EXPECT_EQ(codes(chequese), Codes{405});
 }
 
+// A movement's clearing date is typed nowhere: "Baixa" clears it, and with it
+// the payable its cheque pays. Set, cleared or changed on the edit page, on a
+// cheque that pays a payable and on a plain deposit, nothing is written.
+TEST_F(BancarioTest, TheClearingDateIsNotTypedOnTheEditPage) {
+  struct Case {
+    const char* name;
+    std::int64_t movement;
+    const char* typed;
+  } const cases[] = {
+      {"set on a cheque paying a payable", 401, "20/03/2024"},
+      {"cleared on a deposit", 402, ""},
+      {"changed on a deposit", 402, "01/04/2024"},
+  };
+  TFormbancario& f = open();
+  wholeYear(f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sql = "select coalesce(baixa, '') from bancario where codigo=:c";
+    const std::string before = text(sql, {{"c", c.movement}});
+    goTo(c.movement);
+    f.bteditarClick();
+    forms::Control* date = f.findControl("dbBAIXA");
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(dynamic_cast<forms::DBEdit&>(*date).userSetText(c.typed)) << "read-only";
+    f.btok.userClick();
+    EXPECT_EQ(text(sql, {{"c", c.movement}}), before);
+    EXPECT_EQ(text("select coalesce(baixa, '') from contapag where codigo=301"), "");
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test

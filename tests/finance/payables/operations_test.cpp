@@ -305,5 +305,39 @@ TEST_F(CtapagTest, AtivarCompraActivatesThatPurchaseOnlyAndRaisesItsStock) {
   EXPECT_EQ(f.qpendente.recordCount(), 1);
 }
 
+// The payment date is the money's: the edit page shows it and takes no typing
+// (set, clear or change), whether the payable's money went through the cash
+// or not; "Baixar" and "Estorno" are its roads.
+TEST_F(CtapagTest, ThePaymentDateIsNotTypedOnTheEditPage) {
+  exec("insert into caixa (descricao, debito, credito, registro) values ('Conta de luz', 120, 0, 206)");
+  struct Case {
+    const char* name;
+    std::int64_t payable;
+    const char* typed;
+  } const cases[] = {
+      {"set on an open payable", 205, "01/06/2024"},
+      {"cleared on one paid at the desk", 206, ""},
+      {"changed on one paid at the desk", 206, "01/01/2024"},
+  };
+  TFormctapag& f = open();
+  listAll();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = column("coalesce(baixa, '') || '/' || coalesce(codcaixa, 0)", c.payable);
+    go(c.payable);
+    f.btneditar.userClick();
+    forms::Control* date = f.findControl("dbBAIXA");
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(dynamic_cast<forms::DBEdit&>(*date).userSetText(c.typed)) << "read-only";
+    f.btnsairClick();
+    EXPECT_EQ(column("coalesce(baixa, '') || '/' || coalesce(codcaixa, 0)", c.payable), before);
+    EXPECT_EQ(count("select count(*) from caixa"), 1) << "no money moved";
+    if (!f.visible()) {
+      open();
+      listAll();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test

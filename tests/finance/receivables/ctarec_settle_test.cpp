@@ -385,5 +385,40 @@ TEST_F(SettleTest, ClosingWithoutAMotiveDeletesNothing) {
   EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
 }
 
+// The settlement date and who received the title move only with the money
+// ("Baixar", "Estorno", the cash desk): the edit page takes no typing in
+// either, on a title whose receipt is in the cash (57) or not (59).
+TEST_F(SettleTest, TheSettlementFieldsAreNotTypedOnTheEditPage) {
+  struct Case {
+    const char* name;
+    std::int64_t title;
+    const char* field;
+    const char* typed;
+  } const cases[] = {
+      {"settlement date set, money in the cash", 57, "dbBAIXA", "01/06/2024"},
+      {"settlement date set, no money", 59, "dbBAIXA", "01/06/2024"},
+      {"settlement date cleared", 58, "dbBAIXA", ""},
+      {"receiver set", 57, "dbCODCAIXA", "1"},
+      {"receiver cleared", 58, "dbCODCAIXA", ""},
+  };
+  exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo=58");
+  TFormctarec& f = open();
+  listAll();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sql = "select coalesce(baixa, '') || '/' || coalesce(codcaixa, 0) from contarec where codigo=:c";
+    const std::string before = text(sql, {{"c", c.title}});
+    go(c.title);
+    f.framereceber.setActivePageIndex(TFormctarec::kEditar);
+    f.framereceberChange();
+    forms::Control* control = f.findControl(c.field);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(dynamic_cast<forms::DBEdit&>(*control).userSetText(c.typed)) << "read-only";
+    f.framereceber.setActivePageIndex(TFormctarec::kControles);
+    f.framereceberChange();
+    EXPECT_EQ(text(sql, {{"c", c.title}}), before);
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test
