@@ -1,0 +1,167 @@
+// Every road that writes a title's money, found in the program's own source:
+// the cash book (CAIXA), the bank book (BANCARIO) and the settlement of a
+// title (BAIXA and CODCAIXA of CONTAREC and CONTAPAG). A statement that
+// writes one of them belongs in finance/titles, where the rule of what money
+// a title holds lives, or in the list below of the roads that call that rule
+// around their own statement; a control bound to a title's settlement column
+// is read-only, its window's "Baixar" and "Estorno" being the roads that move
+// it with its money. A new road fails here until it is one of those.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lumenar::finance {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTops[] = {"app",      "core",    "finance",       "invoices", "nfe_model", "nfe_services",
+                                 "platform", "reports", "registrations", "sales",    "sat"};
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each source file outside finance/titles, by its path from the source root.
+std::map<std::string, std::string> sources() {
+  std::map<std::string, std::string> files;
+  const fs::path root(LUMENAR_SOURCE_ROOT);
+  for (const char* top : kTops) {
+    if (!fs::exists(root / top)) continue;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / top)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string rel = fs::relative(e.path(), root).generic_string();
+      if (rel.rfind("finance/titles/", 0) == 0) continue;
+      files.emplace(rel, read(e.path()));
+    }
+  }
+  return files;
+}
+
+// The statements that write the money's columns, counted per file.
+std::map<std::string, int> statementWriters() {
+  static const std::regex writes(
+      R"re((insert\s+into|delete\s+from|update)\s+(caixa|bancario)\b|update\s+(contarec|contapag)\s+set\s[^"]*\b(baixa|codcaixa)\s*=|update\s+(contarec|contapag)\s+set\s*"|"update\s*"\s*\+)re",
+      std::regex::icase);
+  std::map<std::string, int> found;
+  for (const auto& [file, text] : sources()) {
+    const int n = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), writes), {}));
+    if (n > 0) found[file] = n;
+  }
+  return found;
+}
+
+// The roads that write in place and ask the rule (finance/titles) around their
+// statement, each with what holds it.
+const std::map<std::string, int> kRoadsAskingTheRule = {
+    // Stamps the receivables it just received: the classification and CODCAIXA
+    // go with the shares of the entries (cash_shares.h), in one unit.
+    {"finance/cash/settle_receipt.cpp", 1},
+    // The payables it just paid, with the shares of its entries.
+    {"finance/cash/settle_payment.cpp", 1},
+    // Reopens the titles it gives back (giveBack) in the same run; unmarks the others.
+    {"finance/cash/cash_reversal.cpp", 2},
+    // The terminal's marks on the titles: locked, and cleared from settled ones.
+    {"finance/cash/settle_common.cpp", 2},
+    // A reason, a bank code replaced in every table that names it: no amount, no date.
+    {"core/motivo/apply_targets.cpp", 1},
+    {"finance/banks/replacement.cpp", 1},
+    // The data set's own post: the controls bound to it are held by the test below.
+    {"platform/db/dataset.cpp", 1},
+    // A pending ledger entry settled: an entry of no title.
+    {"finance/cash/settle_document.cpp", 1},
+    // Closing the day: null amounts written as 0,00.
+    {"finance/cash/caixa_fechar.cpp", 3},
+    // The general settlement: settles what the shares of its entry record.
+    {"finance/receivables/general_settlement.cpp", 2},
+    // "Baixar" of the receivables window: money moves through no cash book.
+    {"finance/receivables/title_operations.cpp", 1},
+    // "Baixar" of the payables window, likewise; paidAwaiting refuses a paid one.
+    {"finance/payables/payable_operations.cpp", 1},
+    // The bank window's "Baixa": the movement and the payable it pays, once.
+    {"finance/banks/bancario_settle.cpp", 2},
+    // A cheque deposited settles the receivable it pays; given back, reopens it.
+    {"finance/cheques/cheque_operations.cpp", 2},
+    // A bank return settles the title the bank received.
+    {"finance/receivables/return_settlement.cpp", 1},
+    // A slip register's settlement and its reversal, by the slip.
+    {"finance/slip_registers/formdupl.cpp", 2},
+    // A delivery settles the titles of the sale it delivers.
+    {"sales/entrega/formentrega.cpp", 1},
+    // Reason codes filled into old entries: no amount.
+    {"core/maintenance/ibge_fill.cpp", 1},
+};
+
+TEST(MoneyRoads, EveryStatementWritingATitlesMoneyIsKnown) {
+  const std::map<std::string, int> found = statementWriters();
+  for (const auto& [file, n] : found) {
+    const auto known = kRoadsAskingTheRule.find(file);
+    EXPECT_TRUE(known != kRoadsAskingTheRule.end() && n <= known->second)
+        << file << " writes CAIXA, BANCARIO or a title's settlement " << n
+        << " time(s) outside finance/titles: call the rule there instead";
+  }
+  for (const auto& [file, n] : kRoadsAskingTheRule)
+    EXPECT_TRUE(found.contains(file)) << file << " no longer writes: take it off the list";
+}
+
+// The data set a control on this line is bound to, as the window names it:
+// the same line, else the nearest grid or data source set above it.
+std::string sourceOf(const std::vector<std::string>& lines, std::size_t at) {
+  static const std::regex source(R"((FieldGrid\s+\w+\(\s*\w+,\s*|setDataSource\(&|\.bind\(&)([\w.]+))");
+  for (std::size_t i = at + 1; i-- > 0 && at - i < 60;) {
+    std::smatch m;
+    if (std::regex_search(lines[i], m, source)) return m[2];
+  }
+  return {};
+}
+
+std::string tableOf(std::string source) {
+  std::transform(source.begin(), source.end(), source.begin(), ::tolower);
+  for (const char* t : {"contarec", "contapag", "bancario"})
+    if (source.find(t) != std::string::npos) return t;
+  return {};
+}
+
+// Controls bound to a settlement column of a table that is not a title's:
+// the cash entry's own date (a pending entry is settled by its
+// classification), a cheque's, a slip register's, a client contact's status.
+const char* const kOtherTables[] = {"finance/cash/formcaixa.cpp", "finance/cheques/cherec_design.cpp",
+                                    "finance/slip_registers/formdupl.cpp", "finance/slip_registers/formboleto.cpp",
+                                    "registrations/clients/cliente_contatos.cpp"};
+
+TEST(MoneyRoads, NoWindowTypesATitlesSettlement) {
+  static const std::regex bound(R"re((\.edit|\.lookup|setDataField|\.bind)\([^;]*"(BAIXA|CODCAIXA)")re");
+  int titleControls = 0;
+  for (const auto& [file, text] : sources()) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!std::regex_search(lines[i], bound)) continue;
+      const std::string table = tableOf(sourceOf(lines, i));
+      if (table.empty()) {
+        EXPECT_TRUE(std::find(std::begin(kOtherTables), std::end(kOtherTables), file) != std::end(kOtherTables))
+            << file << ":" << i + 1 << " binds a settlement column of an unknown data set";
+        continue;
+      }
+      ++titleControls;
+      EXPECT_NE(lines[i].find("setReadOnly(true)"), std::string::npos)
+          << file << ":" << i + 1 << " lets " << table << "'s settlement be typed: make it read-only";
+    }
+  }
+  EXPECT_GE(titleControls, 4) << "the payables', receivables' and bank window's fields are found";
+}
+
+}  // namespace
+}  // namespace lumenar::finance
