@@ -14,12 +14,6 @@
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::invoices {
-namespace {
-
-constexpr int kPaperForm = 13;
-
-}  // namespace
-
 void consultPendingNfe(core::Session& session) {
   const auto& ask = session.invoiceWindows.consultarPendentes;
   if (!ask || session.state.vterminal.empty()) return;

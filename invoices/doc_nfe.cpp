@@ -1,5 +1,7 @@
 // The desk's side of the NF-e generation: the snapshot of its invoice.
 #include "core/data/conexao.h"
+#include "core/invoice_environment.h"
+#include "invoices/emission.h"
 #include "invoices/formdoc.h"
 #include "invoices/state.h"
 
@@ -18,6 +20,10 @@ std::optional<NfeSource> TFormdoc::nfeSource(bool producao) {
   source->topera = topera.itemIndex();
   source->topera1 = topera1.itemIndex();
   source->producao = producao;
+  // The invoice is of the environment its NF-e is made for: that is where
+  // its number is used.
+  recordEnvironment(session.conexao.IB_TVKTAB, keys.draftKey, producao ? core::kProduction : core::kHomologation);
+  session.conexao.IB_TVKTAB.commitRetaining();
   return source;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "invoices/emission.h"
 #include "invoices/nfe_fill.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
@@ -237,6 +238,8 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
               "delete from notas where notas.cancelada='X' and (notas.seleciona=:vterm or notas.nota=0 or notas.nota "
               "is null)",
               {{"vterm", mark}});
+  // The draft proposes the number after every one of its environment.
+  const std::string environment = issueEnvironment(tr, req.company);
   db::NamedValues p = recipientParams(recipient);
   const Date day = today();
   p.insert(p.end(), {{"vempresa", req.company},
@@ -253,17 +256,16 @@ DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
                      {"vtransporte", transporte == 0 ? db::Value{} : db::Value{transporte}},
                      {"vpagtofrete", req.pagtofrete.substr(0, 1)},
                      {"vcfop", cfop},
-                     {"vemp", req.company}});
+                     {"vamb", environment},
+                     {"vnota", highestIssued(tr, req.company, environment, true) + 1}});
   const db::Value key = db::executeReturning(
       tr,
       "insert into notas (empresa,condpagto,nota,saientr,marca,especie,serie,seleciona,emissao,cliente,nome,endereco,"
       "logra,numeroend,cidade,ibgenf,bairro,cep,cpf,rg,fone,estado,seguro,valoricmssub,baseicmssub,vendedor,frete,"
-      "transporte,pagtofrete,ipi,despesa,saida,hora,cancelada,nfop,cfop) values (:vempresa,:vcondpagto,(select "
-      "maxvalue(coalesce(max(n.nota),0),(select coalesce(max(h.nnffin),0) from nfenumeros h where h.empresa=:vemp))+1 "
-      "from notas n where n.empresa=:vemp),:vsaientr,:vmarca,:vespecie,:vserie,:vseleciona,"
-      ":vemissao,:vcliente,:vnome,:vendereco,:vlogra,:vnumeroend,:vcidade,:vibgenf,:vbairro,:vcep,:vcpf,:vrg,:vfone,"
-      ":vestado,0,0,0,:vvendedor,0,:vtransporte,:vpagtofrete,0,0,:vsaida,:vhora,'X',:vcondpagto,:vcfop) returning "
-      "codigo",
+      "transporte,pagtofrete,ipi,despesa,saida,hora,cancelada,nfop,cfop,tpamb) values (:vempresa,:vcondpagto,:vnota,"
+      ":vsaientr,:vmarca,:vespecie,:vserie,:vseleciona,:vemissao,:vcliente,:vnome,:vendereco,:vlogra,:vnumeroend,"
+      ":vcidade,:vibgenf,:vbairro,:vcep,:vcpf,:vrg,:vfone,:vestado,0,0,0,:vvendedor,0,:vtransporte,:vpagtofrete,0,0,"
+      ":vsaida,:vhora,'X',:vcondpagto,:vcfop,:vamb) returning codigo",
       p);
   tr.commitRetaining();
   unit.endedByCommit();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/invoice_environment.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "invoices/draft_invoice.h"
@@ -37,20 +38,21 @@ Decimal moneyOf(db::Query& q, const char* column) {
   return q.fieldByName(column).isNull() ? Decimal() : q.fieldByName(column).asDecimal();
 }
 
-// The highest number of the company's issued or cancelled rows (not
-// drafts), or of those the state holds outside them.
-std::int64_t highestIssued(db::Transaction& tr, std::int64_t company) {
-  return std::max(highestHeld(tr, company),
-                  db::toInt64(db::selectValue(
-                      tr, "select coalesce(max(nota),0) from notas where empresa=:e and coalesce(cancelada,'')<>'X'",
-                      {{"e", company}})));
+bool issuedWithNumber(db::Transaction& tr, std::int64_t company, const std::string& tpAmb, std::int64_t number,
+                      std::int64_t except) {
+  return numberHeld(tr, company, tpAmb, number) ||
+         !db::isNull(db::selectValue(tr,
+                                     "select first 1 n.codigo from notas n where n.empresa=:e and n.nota=:n and "
+                                     "n.codigo<>:k and coalesce(n.cancelada,'')<>'X' and " +
+                                         core::numberedIn("n", ":t"),
+                                     {{"e", company}, {"n", number}, {"k", except}, {"t", tpAmb}}));
 }
 
-bool issuedWithNumber(db::Transaction& tr, std::int64_t company, std::int64_t number, std::int64_t except) {
-  return numberHeld(tr, company, number) ||
-         !db::isNull(db::selectValue(
-             tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k and coalesce(cancelada,'')<>'X'",
-             {{"e", company}, {"n", number}, {"k", except}}));
+// The environment the invoice row is of.
+std::string rowEnvironment(db::Transaction& tr, std::int64_t key) {
+  const db::Value t =
+      db::selectValue(tr, "select " + core::environmentOf("n") + " from notas n where n.codigo=:k", {{"k", key}});
+  return db::isNull(t) ? std::string(core::kProduction) : db::toText(t);
 }
 
 // The key the invoice takes at issue under its final number: the code of a
@@ -79,6 +81,15 @@ std::optional<std::string> accessKeyAtIssue(db::Transaction& tr, std::int64_t dr
 }
 
 }  // namespace
+
+std::int64_t highestIssued(db::Transaction& tr, std::int64_t company, std::string_view tpAmb, bool drafts) {
+  return std::max(highestHeld(tr, company, tpAmb),
+                  db::toInt64(db::selectValue(tr,
+                                              "select coalesce(max(n.nota),0) from notas n where n.empresa=:e and " +
+                                                  core::numberedIn("n", ":t") +
+                                                  (drafts ? "" : " and coalesce(n.cancelada,'')<>'X'"),
+                                              {{"e", company}, {"t", std::string(tpAmb)}})));
+}
 
 std::optional<EmissionData> readEmission(db::Transaction& tr, std::int64_t draftKey, std::int64_t client,
                                          int terminal) {
@@ -175,8 +186,9 @@ std::string formCountNotice(int lines, int linesPerForm) {
 }
 
 std::int64_t finalNumber(db::Transaction& tr, std::int64_t company, std::int64_t draftKey, std::int64_t draftNumber) {
-  const std::int64_t h = highestIssued(tr, company);
-  if (draftNumber >= 1 && draftNumber <= h + 1 && !issuedWithNumber(tr, company, draftNumber, draftKey))
+  const std::string tpAmb = rowEnvironment(tr, draftKey);
+  const std::int64_t h = highestIssued(tr, company, tpAmb);
+  if (draftNumber >= 1 && draftNumber <= h + 1 && !issuedWithNumber(tr, company, tpAmb, draftNumber, draftKey))
     return draftNumber;
   return h + 1;
 }
@@ -196,10 +208,13 @@ std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t 
   const std::int64_t n = q.fieldByName("NOTA").asInt64();
   const std::int64_t company = q.fieldByName("EMPRESA").asInt64();
   q.close();
-  if (n <= 0 || n >= highestIssued(tr, company)) return std::nullopt;
-  const db::Value other = db::selectValue(tr, "select first 1 codigo from notas where empresa=:e and nota=:n and codigo<>:k",
-                                          {{"e", company}, {"n", n}, {"k", draftKey}});
-  if (!db::isNull(other) || numberHeld(tr, company, n)) return std::nullopt;
+  const std::string tpAmb = rowEnvironment(tr, draftKey);
+  if (n <= 0 || n >= highestIssued(tr, company, tpAmb)) return std::nullopt;
+  const db::Value other = db::selectValue(
+      tr, "select first 1 n.codigo from notas n where n.empresa=:e and n.nota=:n and n.codigo<>:k and " +
+              core::numberedIn("n", ":t"),
+      {{"e", company}, {"n", n}, {"k", draftKey}, {"t", tpAmb}});
+  if (!db::isNull(other) || numberHeld(tr, company, tpAmb, n)) return std::nullopt;
   return n;
 }
 
@@ -229,6 +244,8 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
     out.outcome = IssueOutcome::Gone;
     return out;
   }
+  // The environment the settings name now numbers the invoice.
+  recordEnvironment(tr, req.draftKey, req.nfe ? issueEnvironment(tr, empresa) : core::kProduction);
   const std::int64_t draftNumber =
       db::toInt64(db::selectValue(tr, "select coalesce(nota,0) from notas where codigo=:k", {{"k", req.draftKey}}));
   const std::int64_t number = finalNumber(tr, empresa, req.draftKey, draftNumber);
@@ -307,7 +324,7 @@ void draftPastHeldNumber(db::Transaction& tr, std::int64_t draftKey) {
   if (q.isEmpty()) return;
   const std::int64_t nota = q.fieldByName("NOTA").asInt64(), empresa = q.fieldByName("EMPRESA").asInt64();
   q.close();
-  if (!numberHeld(tr, empresa, nota)) return;
+  if (!numberHeld(tr, empresa, rowEnvironment(tr, draftKey), nota)) return;
   db::Savepoint unit(tr);
   db::execute(tr, "update notas set nota=:n where codigo=:k and cancelada='X'",
               {{"n", finalNumber(tr, empresa, draftKey, nota)}, {"k", draftKey}});

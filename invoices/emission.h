@@ -95,15 +95,33 @@ std::optional<Refusal> emissionRefusal(const EmissionData& e, const CheckInput& 
 // the lines are more than ten; empty otherwise.
 std::string formCountNotice(int lines, int linesPerForm);
 
+// The company's invoices go out on the paper form when its form count
+// (EMPRESA.NNF2) is this one, else as NF-e.
+inline constexpr int kPaperForm = 13;
+
+// The environment the company's next invoice goes to the state in ("1"
+// production, "2" homologation): its NF-e settings' "Ambiente"; a paper
+// invoice, and a company with no NF-e settings yet, production's. Each
+// environment numbers apart: the state holds them apart.
+std::string issueEnvironment(db::Transaction& tr, std::int64_t company);
+// Records the environment the invoice's NF-e was made for (the NF-e window
+// may send it to another environment than the settings name).
+void recordEnvironment(db::Transaction& tr, std::int64_t invoiceKey, std::string_view tpAmb);
+
 // The number the draft takes at issue: its own while it is at most one above
-// the company's highest issued number and no issued row has it, else that
-// highest plus one.
+// the company's highest issued number in the draft's environment and no
+// issued row of that environment has it, else that highest plus one.
 std::int64_t finalNumber(db::Transaction& tr, std::int64_t company, std::int64_t draftKey, std::int64_t draftNumber);
 bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number);
 // The draft's number when deleting the draft leaves it unused between issued
-// invoices (it went back to draft after later numbers were issued).
+// invoices of its environment (it went back to draft after later numbers
+// were issued).
 std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t draftKey);
 std::string unusedNumberWarning(std::int64_t number);
+// The highest number of the company's issued or cancelled invoices (not
+// drafts) in the environment, or of those the state holds outside them
+// there; with `drafts`, drafts' numbers too.
+std::int64_t highestIssued(db::Transaction& tr, std::int64_t company, std::string_view tpAmb, bool drafts = false);
 
 struct IssueRequest {
   std::int64_t draftKey = 0;

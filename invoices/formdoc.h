@@ -353,7 +353,8 @@ class TFormdoc : public forms::Form {
   void btnnfeClick();
   // What the NF-e generation reads of the desk: its invoice, client, marks,
   // lines in the desk's order and the operation-kind box; `producao` is the
-  // NF-e window's environment. Nothing when the invoice is gone.
+  // NF-e window's environment, recorded on the invoice. Nothing when the
+  // invoice is gone.
   std::optional<NfeSource> nfeSource(bool producao);
 
   // The order's tools: cancellation ("Cancelar", its "Ok" and "Sair"), the

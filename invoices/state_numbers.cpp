@@ -1,5 +1,7 @@
 #include "invoices/state_numbers.h"
 
+#include "core/invoice_environment.h"
+#include "core/nfe_fates.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -32,12 +34,29 @@ db::Value textOrNull(const std::string& text, std::size_t size) {
   return text.empty() ? db::Value{} : db::Value{text.substr(0, size)};
 }
 
+// Whether the numbers are recorded already: the key, or a range of no key in
+// the same series and environment.
+bool recorded(db::Transaction& tr, const HeldNumbers& h) {
+  db::Query q(tr, "heldknown");
+  q.setSql(
+      "select serie, tpamb from nfenumeros where empresa=:e and nnfini=:a and nnffin=:b and coalesce(chave,'')=:c");
+  q.setParam("e", h.empresa);
+  q.setParam("a", h.first);
+  q.setParam("b", h.last);
+  q.setParam("c", h.chave);
+  for (q.open(); !q.eof(); q.next()) {
+    if (!h.chave.empty()) return true;
+    if (seriesNumber(q.fieldByName("SERIE").asString()) == seriesNumber(h.serie) &&
+        q.fieldByName("TPAMB").asString() == h.tpAmb)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void holdNumbers(db::Transaction& tr, const HeldNumbers& h) {
-  const bool known = !db::isNull(db::selectValue(
-      tr, "select first 1 1 from nfenumeros where empresa=:e and nnfini=:a and nnffin=:b and coalesce(chave,'')=:c",
-      {{"e", h.empresa}, {"a", h.first}, {"b", h.last}, {"c", h.chave}}));
+  const bool known = recorded(tr, h);
   if (known) {
     if (h.chave.empty()) return;
     const db::NamedValues row{{"e", h.empresa}, {"a", h.first}, {"b", h.last}, {"c", h.chave}};
@@ -75,14 +94,18 @@ void holdNumbers(db::Transaction& tr, const HeldNumbers& h) {
                {"x", textOrNull(h.cStat, 3)}});
 }
 
-std::int64_t highestHeld(db::Transaction& tr, std::int64_t company) {
-  return db::toInt64(
-      db::selectValue(tr, "select coalesce(max(nnffin),0) from nfenumeros where empresa=:e", {{"e", company}}));
+std::int64_t highestHeld(db::Transaction& tr, std::int64_t company, std::string_view tpAmb) {
+  return db::toInt64(db::selectValue(
+      tr, "select coalesce(max(h.nnffin),0) from nfenumeros h where h.empresa=:e and " + core::numberedIn("h", ":t"),
+      {{"e", company}, {"t", std::string(tpAmb)}}));
 }
 
-bool numberHeld(db::Transaction& tr, std::int64_t company, std::int64_t number) {
-  return !db::isNull(db::selectValue(tr, "select first 1 1 from nfenumeros where empresa=:e and :n between nnfini and nnffin",
-                                     {{"e", company}, {"n", number}}));
+bool numberHeld(db::Transaction& tr, std::int64_t company, std::string_view tpAmb, std::int64_t number) {
+  return !db::isNull(db::selectValue(
+      tr,
+      "select first 1 1 from nfenumeros h where h.empresa=:e and :n between h.nnfini and h.nnffin and " +
+          core::numberedIn("h", ":t"),
+      {{"e", company}, {"n", number}, {"t", std::string(tpAmb)}}));
 }
 
 std::vector<HeldRange> heldRanges(db::Transaction& tr, std::int64_t company, std::string_view serie,
@@ -110,7 +133,7 @@ std::string heldKeyProtocol(db::Transaction& tr, std::string_view chave) {
   const db::Value p = db::selectValue(
       tr,
       "select first 1 protocolo from nfenumeros where chave=:c and coalesce(trim(protocolo),'')<>'' and "
-      "coalesce(cstat,'') not in ('110','205','301','302','303')",
+      "coalesce(cstat,'') not in " + core::sqlFates(core::kDeniedFates),
       {{"c", std::string(chave)}});
   return db::isNull(p) ? std::string() : db::toText(p);
 }
@@ -121,11 +144,16 @@ std::optional<std::int64_t> firstNumberNotFree(db::Transaction& tr, std::int64_t
   // An issued invoice (authorised or awaiting the state) or one cancelled
   // after its authorisation; a draft, or an invoice the state never had,
   // leaves its number free.
-  const db::Value invoice = db::selectValue(
-      tr,
-      "select min(nota) from notas where empresa=:e and nota between :a and :b and coalesce(cancelada,'')<>'X' and "
-      "(cancelada is null or coalesce(protocolo,'')<>'') and codigo<>:k",
-      {{"e", company}, {"a", first}, {"b", last}, {"k", except}});
+  // A homologation NF-e holds no production number, nor the reverse.
+  db::NamedValues params{{"e", company}, {"a", first}, {"b", last}, {"k", except}};
+  std::string sql =
+      "select min(n.nota) from notas n where n.empresa=:e and n.nota between :a and :b and "
+      "coalesce(n.cancelada,'')<>'X' and (n.cancelada is null or coalesce(n.protocolo,'')<>'') and n.codigo<>:k";
+  if (!tpAmb.empty()) {
+    sql += " and " + core::numberedIn("n", ":t");
+    params.emplace_back("t", std::string(tpAmb));
+  }
+  const db::Value invoice = db::selectValue(tr, sql, params);
   std::optional<std::int64_t> out;
   if (!db::isNull(invoice)) out = db::toInt64(invoice);
   // A number the state holds in another environment or series is free here.

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/held_fates.h"
+#include "core/data/invoice_environments.h"
 #include "core/data/schema_indexes.h"
 #include "core/schema/schema.h"
 #include "platform/db/error.h"
@@ -83,6 +85,7 @@ constexpr AddedColumn kAddedColumns[] = {
     {"CONTAREC", "NUMREM"},  // the remittance number beside the file's name
     {"NFENUMEROS", "TPAMB"},  // the environment and fate of a number the state holds
     {"NFENUMEROS", "CSTAT"},
+    {"NOTAS", "TPAMB"},  // the environment an NF-e went to the state in
 };
 
 void addColumn(db::Transaction& tr, const AddedColumn& c) {
@@ -161,8 +164,10 @@ void migrateDatabase(db::Database& db, int passwordIterations) {
   for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
   for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
   for (const AddedColumn& c : kAddedColumns) addColumn(tr, c);
+  recordInvoiceEnvironments(tr);
   hashPlainPasswords(tr, passwordIterations);
   addMissingTables(tr);
+  recordHeldFates(tr);
   addMissingIndexes(tr);
   reserveStockAdjustmentOrder(tr);
 }

@@ -13,6 +13,9 @@
 //   1b. NOTAS.UFSAIDAPAIS and LOCEXPORTA added: an export's place of leaving
 //      the country; NFENUMEROS.TPAMB and CSTAT: the environment a number is
 //      the state's in, and what became of its key.
+//   1c. NOTAS.TPAMB added, and filled on each NF-e row that has a key and no
+//      environment yet: its kept XML's tpAmb, else production
+//      (invoice_environments.h).
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.
@@ -23,6 +26,8 @@
 //      refuses now is tried again next time.
 //   3a. The tables without generator the schema declares, those the
 //      database lacks (NFENUMEROS: the NF-e numbers the state holds).
+//   3b. NFENUMEROS.CSTAT filled on each key an older version recorded
+//      without one, from the state's code its words kept (held_fates.h).
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:
 //      order 1 is the stock adjustments'.
 #include "core/security/password.h"

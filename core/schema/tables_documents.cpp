@@ -303,6 +303,10 @@ constexpr Column kNotas[] = {
     // airport or border post (the NF-e's group "exporta").
     varchar("UFSAIDAPAIS", 2),
     varchar("LOCEXPORTA", 60),
+    // The environment an NF-e went to the state in ("1" production, "2"
+    // homologation); empty on a paper invoice and on rows older than the
+    // column: production's.
+    varchar("TPAMB", 1),
 };
 
 constexpr Column kEntregas[] = {

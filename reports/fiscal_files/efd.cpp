@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/billed_quantity.h"
+#include "core/invoice_environment.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -19,6 +20,7 @@
 #include "reports/fiscal_files/efd_block0.h"
 #include "reports/fiscal_files/efd_item_line.h"
 #include "reports/fiscal_files/efd_records.h"
+#include "reports/fiscal_files/efd_state_held.h"
 #include "reports/fiscal_files/rows.h"
 
 namespace lumenar::reports::fiscal {
@@ -37,23 +39,31 @@ std::string countryCode(const std::string& code) { return code.empty() ? code : 
 // protocol) and each cancelled paper invoice (model 01: no key), whose
 // printed number was a document of its own. Drafts ('X') stay out, as does
 // an NF-e cancelled before the state authorised it (a key, no protocol), or
-// before it had a key (its number the state invalidated): its number is no
-// document; the state's record of the invalidation (NFENUMEROS) is what the
-// file writes, in the periods whose layout takes invalidated numbers.
-constexpr const char* kPeriod = "notas.emissao>=:vini and notas.emissao<=:vfim and notas.empresa=:vemp";
+// before it had a key (its number the state invalidated in production in its
+// series): its number is no document; the state's record of the
+// invalidation (NFENUMEROS) is what the file writes, in the periods whose
+// layout takes invalidated numbers. A homologation NF-e is no document of
+// the company: none of its rows is read.
+const std::string kProductionRow = std::string("='") + core::kProduction + "'";
+const std::string kPeriod = "notas.emissao>=:vini and notas.emissao<=:vfim and notas.empresa=:vemp and " +
+                            core::environmentOf("notas") + kProductionRow;
 constexpr const char* kValid = "(notas.cancelada is null or (notas.cancelada<>'S' and notas.cancelada<>'X'))";
-const std::string kValidInvoices = std::string(kPeriod) + " and " + kValid;
-// A number the state invalidated at the company's request: a range with the
-// state's protocol and no key (a number the state holds under a key is an
-// NF-e it authorised, not an invalidated one).
-constexpr const char* kInvalidatedRange = "coalesce(trim(h.chave),'')='' and coalesce(trim(h.protocolo),'')<>''";
+const std::string kValidInvoices = kPeriod + " and " + kValid;
+// A number the state invalidated in production at the company's request: a
+// range with the state's protocol and no key (a number the state holds under
+// a key is an NF-e it authorised, not an invalidated one).
+const std::string kInvalidatedRange = "coalesce(trim(h.chave),'')='' and coalesce(trim(h.protocolo),'')<>'' and " +
+                                      core::environmentOf("h") + kProductionRow;
+// A series as written ("1", "001"), or a row that names none.
+constexpr const char* kSameSeries =
+    "(coalesce(trim(h.serie),'')='' or trim(leading '0' from trim(h.serie))=trim(leading '0' from "
+    "trim(notas.serie)))";
 const std::string kInvoices =
-    std::string("from notas left join condpagto on condpagto.codigo=notas.condpagto where ") + kPeriod + " and (" +
-    kValid +
+    "from notas left join condpagto on condpagto.codigo=notas.condpagto where " + kPeriod + " and (" + kValid +
     " or (notas.cancelada='S' and char_length(trim(notas.chave))=44 and coalesce(trim(notas.protocolo),'')<>'') "
     "or (notas.cancelada='S' and coalesce(trim(notas.chave),'')='' and not exists (select 1 from nfenumeros h "
     "where h.empresa=notas.empresa and notas.nota between h.nnfini and h.nnffin and " +
-    kInvalidatedRange + ")))";
+    kSameSeries + " and " + kInvalidatedRange + ")))";
 // A denied NF-e keeps "DENEGADA ..." as its protocol.
 constexpr const char* kNotDenied = " and coalesce(notas.protocolo,'') not starting with 'DENEGADA'";
 // The numbers the state invalidated at the company's request, by the day it did.
@@ -350,6 +360,11 @@ void Efd::invoices() {
   if (invalidatedWritten_)
     each(std::string("select coalesce(sum(h.nnffin-h.nnfini+1),0) n ") + kInvalidated, period(),
          [&](db::Query& q) { total += static_cast<int>(q.fieldByName("N").asInt64()); });
+  std::vector<StateHeldNfe> held;
+  each(stateHeldNfeSql(), {{"vemp", in_.company}}, [&](db::Query& h) {
+    if (auto nfe = stateHeldNfe(h, in_.from, in_.to, deniedWritten_)) held.push_back(std::move(*nfe));
+  });
+  total += static_cast<int>(held.size());
   // Block C holds data when the period has a document of any situation.
   blockC_.add(layout_.record("C001"), {total > 0 ? "0" : "1"});
   each("select regimetrib from empresa where codigo=:vemp", {{"vemp", in_.company}},
@@ -368,6 +383,10 @@ void Efd::invoices() {
       shortForm(n, fate);
     written();
   });
+  for (const StateHeldNfe& nfe : held) {
+    shortC100("1", nfe.situation, "55", nfe.serie, nfe.number, nfe.key, owner("NF-e da SEFAZ", nfe.number));
+    written();
+  }
   if (invalidatedWritten_) invalidatedNumbers(written);
   blockC_.add(layout_.record("C990"), {std::to_string(blockC_.blockLines('C') + 1)});
 }

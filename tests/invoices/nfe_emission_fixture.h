@@ -91,9 +91,10 @@ class NfeEmissionTest : public NfeTest {
     NfeTest::TearDown();
   }
 
-  // Company 1's settings: homologation in SP with the shop's A1, its servers
-  // file pointing at `base` (the mock, or a port nobody listens on).
-  void writeSettings(const std::string& base) {
+  // Company 1's settings: SP with the shop's A1, in homologation (or the
+  // environment given: "1" production), both servers files pointing at
+  // `base` (the mock, or a port nobody listens on).
+  void writeSettings(const std::string& base, const std::string& ambiente = "2") {
     std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
     for (const char* k :
          {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4", "CadConsulta4"})
@@ -102,15 +103,19 @@ class NfeEmissionTest : public NfeTest {
     servers += "[AN]\r\nnfeRecepcaoEvento4=" + base + "/an/evento\r\n";
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
+    std::ofstream(programDir() / "nfeServidoresProd1.ini", std::ios::binary) << servers;
     companySettings(1, "31572604000136",
-                    killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string());
+                    killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string(),
+                    ambiente);
   }
-  // A company's settings file: its CNPJ and A1, the servers file of company 1.
-  static void companySettings(int company, const std::string& cnpj, const std::string& a1) {
+  // A company's settings file: its CNPJ and A1, the servers files of company 1.
+  static void companySettings(int company, const std::string& cnpj, const std::string& a1,
+                              const std::string& ambiente = "2") {
     std::ofstream(programDir() / ("nfeconfig" + std::to_string(company) + ".ini"), std::ios::binary)
-        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj +
-               "\r\nAmbiente=2\r\nAtualizarArquivoServidores=0\r\n"
-               "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nTimeOut=60000\r\nValidarEsquema=1\r\n"
+        << "[NFE]\r\nUF=SP\r\nCNPJ=" + cnpj + "\r\nAmbiente=" + ambiente +
+               "\r\nAtualizarArquivoServidores=0\r\n"
+               "ArquivoServidoresHom=nfeServidoresHom1.ini\r\nArquivoServidoresProd=nfeServidoresProd1.ini\r\n"
+               "TimeOut=60000\r\nValidarEsquema=1\r\n"
                "CaminhoCertificado=" +
                a1 + "\r\nSenhaCertificado=" +
                (killStep() ? std::string(fiscal::testing::kA1Password)

@@ -393,6 +393,7 @@ struct KeptCase {
   FirstButton first;
   int typed;             // Consultar, Cancelar: the NF-e whose key goes into "ID da Nota"
   const char* fates[3];  // the state's code recorded at the end for NF-e 1, 2 and 3
+  const char* state = "{}";  // the mock's switches once the copy is restored
 };
 void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
 class NfeKeptAfterRestore : public NfeEmissionTest, public ::testing::WithParamInterface<KeptCase> {};
@@ -454,6 +455,7 @@ TEST_P(NfeKeptAfterRestore, EachKeptNfeIsRecordedWithItsFateWhicheverButtonComes
     conexao.TVKTAB.setDatabaseName(restored.string());
   });
   ASSERT_EQ(count("select count(*) from notas"), 0);
+  scenario(c.state);
   const std::size_t sent = received("<enviNFe").size();
   const std::string typed = c.typed > 0 ? keys[static_cast<std::size_t>(c.typed - 1)] : std::string();
   switch (c.first) {
@@ -549,6 +551,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptCase{"emitir", FirstButton::Emitir, 0, {"100", "135", "302"}},
                       KeptCase{"consultarTheAuthorised", FirstButton::Consultar, 1, {"100", "135", "302"}},
                       KeptCase{"consultarTheCancelled", FirstButton::Consultar, 2, {"100", "101", "302"}},
+                      KeptCase{"consultarTheCancelledOutOfTime",
+                               FirstButton::Consultar,
+                               2,
+                               {"100", "155", "302"},
+                               R"({"situacao_cancelada": "155"})"},
                       KeptCase{"consultarTheDenied", FirstButton::Consultar, 3, {"100", "135", "302"}},
                       KeptCase{"inutilizar", FirstButton::Inutilizar, 0, {"100", "135", "302"}},
                       KeptCase{"cancelarTheAuthorised", FirstButton::Cancelar, 1, {"135", "135", "302"}}),

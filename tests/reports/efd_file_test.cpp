@@ -321,15 +321,22 @@ void fillShop(db::Transaction& tr) {
   // records them: the invoice in NOTAS, and in NFENUMEROS what the state holds
   // outside the invoices (an invalidated range with its protocol, a number
   // authorised under a key the database does not know).
-  const auto held = [&tr](int company, int first, int last, const std::string& key, const std::string& day) {
+  // A row older than the environment's and fate's columns names neither.
+  const auto held = [&tr](int company, int first, int last, const std::string& key, const std::string& day,
+                          const std::string& tpamb = "", const std::string& serie = "1",
+                          const std::string& cstat = "") {
     db::execute(tr,
-                "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo, data) values "
-                "(:e, '1', :a, :b, nullif(:k, ''), '135000000000999', 'Quebra de sequência', :d)",
+                "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo, data, tpamb, "
+                "cstat) values (:e, :s, :a, :b, nullif(:k, ''), '135000000000999', 'Quebra de sequência', :d, "
+                "nullif(:t, ''), nullif(:x, ''))",
                 {{"e", std::int64_t{company}},
+                 {"s", serie},
                  {"a", std::int64_t{first}},
                  {"b", std::int64_t{last}},
                  {"k", key},
-                 {"d", day}});
+                 {"d", day},
+                 {"t", tpamb},
+                 {"x", cstat}});
   };
   for (const auto& [month, base] : kFatePeriods) {
     const std::string iso = toIso(month), yymm = iso.substr(2, 2) + iso.substr(5, 2);
@@ -363,6 +370,26 @@ void fillShop(db::Transaction& tr) {
     held(1, base + 8, base + 8, keyOf(base + 8), day(12));
     held(1, base + 9, base + 9, "", toIso(std::chrono::sys_days{month} - std::chrono::days{1}));
     held(2, base + 5, base + 6, "", day(12));
+    // An NF-e sent in homologation (no document of the company), with a
+    // homologation invalidation of the number after it.
+    addInvoice({base + 11, 1, "S", keyOf(base + 11).c_str(), "N", (protocol + "11").c_str(), day(13).c_str(), 100, 1,
+                3, "10.00", "10.00", "0", "0", "0", "0", "0", "5.102", "9"});
+    db::execute(tr, "update notas set tpamb='2' where nota=:n", {{"n", std::int64_t{base + 11}}});
+    held(1, base + 12, base + 12, "", day(13), "2");
+    // NF-e the database knows only by the key the state holds (a restored
+    // copy): cancelled by event (135), by a cancellation the situation
+    // query told (101), denied (302); a cancelled one of homologation.
+    held(1, base + 13, base + 13, keyOf(base + 13), day(14), "1", "1", "135");
+    held(1, base + 14, base + 14, keyOf(base + 14), day(14), "1", "1", "101");
+    held(1, base + 15, base + 15, keyOf(base + 15), day(14), "1", "1", "302");
+    held(1, base + 16, base + 16, keyOf(base + 16), day(14), "2", "1", "135");
+    // Paper invoices cancelled in the register whose numbers another
+    // environment's or series' invalidation covers: documents all the same.
+    for (int n : {base + 17, base + 18})
+      addInvoice({n, 1, "S", "", "S", "", paperDay.c_str(), 100, 1, 3, "10.00", "10.00", "0", "0", "0", "0", "0",
+                  "5.102", "9"});
+    held(1, base + 17, base + 17, "", day(5), "2");
+    held(1, base + 18, base + 18, "", day(5), "1", "2");
   }
   // A busy month of company 1, November 2022: more paper invoices, and more
   // items on them, than the file reads at once, each invoice of one line of
@@ -519,7 +546,12 @@ INSTANTIATE_TEST_SUITE_P(EachRecord, EfdRecordTest, ::testing::ValuesIn(recordCo
 // know is no invalidation; an invalidation belongs to the month it was made.
 // A cancelled paper invoice (model 01) is a cancelled document of its own
 // issue like a cancelled NF-e (exception 1 names every document of situation
-// 02, table 4.1.2): 02 in every period.
+// 02, table 4.1.2): 02 in every period, whatever NF-e numbers of another
+// environment or series the state invalidated. A homologation NF-e, and a
+// number invalidated in homologation, is no document of the company (the
+// state's test environment; its NF-e has no fiscal value): never written. An
+// NF-e the database knows only by the key the state holds is the company's
+// document all the same, in the month of issue its key names.
 struct FateRule {
   const char* fate;
   int offset, count;  // its numbers, from the month's base
@@ -533,7 +565,15 @@ const FateRule kFates[] = {{"authorised", 0, 1, "00", "00"},
                            {"invalidated range", 5, 3, "05", ""},
                            {"held under another key", 8, 1, "", ""},
                            {"invalidated the month before", 9, 1, "", ""},
-                           {"paper invoice cancelled", 10, 1, "02", "02"}};
+                           {"paper invoice cancelled", 10, 1, "02", "02"},
+                           {"homologation NF-e", 11, 1, "", ""},
+                           {"invalidated in homologation", 12, 1, "", ""},
+                           {"cancelled, known by its key alone", 13, 1, "02", "02"},
+                           {"cancelled as the situation query told, known by its key alone", 14, 1, "02", "02"},
+                           {"denied, known by its key alone", 15, 1, "04", ""},
+                           {"homologation NF-e cancelled, known by its key alone", 16, 1, "", ""},
+                           {"paper invoice cancelled, its number invalidated in homologation", 17, 1, "02", "02"},
+                           {"paper invoice cancelled, its number invalidated in another series", 18, 1, "02", "02"}};
 
 // Each period on both sides of January 2023, each fate, each company: the
 // C100 situations the Guia of the period asks, as the reader reads them back;
@@ -545,16 +585,20 @@ TEST(EfdFileTest, EachNumbersFateIsWrittenAsThePeriodsGuiaAsks) {
     const bool until2022 = month < makeDate(2023, 1, 1);
     for (std::int64_t company : {1, 2}) {
       SCOPED_TRACE("empresa " + std::to_string(company));
-      std::map<std::string, std::string> expected, written;  // NUM_DOC -> COD_SIT
+      std::map<std::string, std::string> expected, written;  // SER and NUM_DOC -> COD_SIT
+      const auto numbered = [](const std::string& serie, int n) {
+        const std::string number = std::to_string(n);
+        return serie + " " + std::string(9 - number.size(), '0') + number;
+      };
       for (const FateRule& f : kFates) {
         const char* situation = until2022 ? f.until2022 : f.from2023;
         // Company 2 holds two invalidated numbers of its own in each month.
         const int count = company == 1 ? f.count : std::string(f.fate) == "invalidated range" ? 2 : 0;
-        for (int i = 0; i < count && *situation; ++i) {
-          const std::string number = std::to_string(base + f.offset + i);
-          expected[std::string(9 - number.size(), '0') + number] = situation;
-        }
+        for (int i = 0; i < count && *situation; ++i) expected[numbered("1", base + f.offset + i)] = situation;
       }
+      // Company 1's invalidation in series 2 of the number a paper invoice
+      // of series 1 has.
+      if (company == 1 && until2022) expected[numbered("2", base + 18)] = "05";
       const std::string efd = fiscal::buildEfd(tr, efdOf(company, month)).bytes();
       EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
       EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
@@ -563,7 +607,7 @@ TEST(EfdFileTest, EachNumbersFateIsWrittenAsThePeriodsGuiaAsks) {
         const std::vector<std::string> f = efdValues(l);
         const int number = std::stoi(f[7]);
         if (number < base || number >= base + 20) continue;
-        EXPECT_TRUE(written.emplace(f[7], f[5]).second) << "twice: " << l;
+        EXPECT_TRUE(written.emplace(f[6] + " " + f[7], f[5]).second) << "twice: " << l;
       }
       EXPECT_EQ(written, expected);
     }

@@ -30,10 +30,15 @@ receipt query is answered 105 until the switch is taken away, as a state
 still processing): a receipt answers 104 only once neither holds it.
 "falha_consulta" does to the situation query (NfeConsulta4) what "falha" does
 to the authorisation: the state keeps what it knows, nothing reaches the
-workstation. "numeros_da_sefaz" (N: the numbers 1 to N of every issuer and
+workstation; "situacao_cancelada" is the situation's cStat of a cancelled
+key (default 101; 155 cancelled out of time). "numeros_da_sefaz" (N: the numbers 1 to N of every issuer and
 series are held, authorised, under keys of other NF-e, answered 539 and known
 to the situation query). The registry
 query answers retConsCad 2.00 with one taxpayer of the queried state.
+
+Production and homologation are kept apart as the state keeps them: a
+number is held, authorised or invalidated in the environment (tpAmb) of the
+request that used it, and every answer names that environment.
 
 The invalidation service (NfeInutilizacao4) checks each inutNFe against
 its schema (215) and answers 102 with a protocol, 241 when a number of the
@@ -99,11 +104,12 @@ DSIG = "http://www.w3.org/2000/09/xmldsig#"
 SCHEMAS = ""
 SWITCHES = {}
 KEYS = {}       # key -> (cStat, xMotivo, nProt, digVal) of its protocol
-NUMBERS = {}    # issuer, model, series and number -> key
+NUMBERS = {}    # environment, issuer, model, series and number -> key
 RECEIPTS = {}   # nRec -> [queries so far, protocols]
 EVENTS = set()  # Ids of the events registered
 CANCELLED = {}  # key -> the retEvento of its registered cancellation
-INVALIDATED = set()  # issuer, model, series and number of each invalidated number
+INVALIDATED = set()  # environment, issuer, model, series and number of each invalidated number
+ENVIRONMENT = ["2"]  # the tpAmb of the request being answered
 EVENT_404 = [0]  # event posts answered 404 so far
 COUNTER = itertools.count(1)
 MOTIVOS = {"100": "Autorizado o uso da NF-e", "103": "Lote recebido com sucesso",
@@ -194,7 +200,7 @@ def process(nfe):
     digval = digest.text if digest is not None else ""
     if key in KEYS:
         return key, ("204", MOTIVOS["204"], "", "")
-    number = key[6:34]
+    number = ENVIRONMENT[0] + key[6:34]
     if number not in NUMBERS and int(key[25:34]) <= int(SWITCHES.get("numeros_da_sefaz", 0)):
         hold_as_another(key, number)
     if number in INVALIDATED:
@@ -270,7 +276,8 @@ def situation(first, service):
     prot = KEYS[key]
     cstat, motivo, events = prot[0], prot[1], ""
     if key in CANCELLED:  # the authorisation, then the cancellation event the state registered
-        cstat, motivo = "101", MOTIVOS["101"]
+        cstat = SWITCHES.get("situacao_cancelada", "101")
+        motivo = MOTIVOS.get(cstat, "Cancelamento")
         events = "<procEventoNFe versao=\"1.00\">%s</procEventoNFe>" % CANCELLED[key]
     return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                 "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s%s" % (cstat, motivo, DH, key, prot_xml(key, prot), events))
@@ -343,7 +350,7 @@ def invalidation(first, service):
     get = lambda tag: inf.findtext("{%s}%s" % (NFE, tag), "") if inf is not None else ""
     numbers = []
     if get("nNFIni").isdigit() and get("nNFFin").isdigit():
-        numbers = ["%s%s%03d%09d" % (get("CNPJ"), get("mod"), int(get("serie") or 0), n)
+        numbers = ["%s%s%s%03d%09d" % (ENVIRONMENT[0], get("CNPJ"), get("mod"), int(get("serie") or 0), n)
                    for n in range(int(get("nNFIni")), int(get("nNFFin")) + 1)]
     cstat = SWITCHES.get("inutilizacao")
     if not cstat:
@@ -460,12 +467,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404, b"Not Found", "text/plain")
             return
         handler = HANDLERS.get(service[1])
+        environment = re.search(rb"<tpAmb>([12])</tpAmb>", body)
         with LOCK:
+            ENVIRONMENT[0] = environment.group(1).decode() if environment else "2"
             failure = {"retEnviNFe": SWITCHES.get("falha"),
                        "retConsSitNFe": SWITCHES.get("falha_consulta")}.get(service[1])
             if failure and not SWITCHES.get("memorizar", True):
                 saved = (dict(KEYS), dict(NUMBERS))
             body = handler(first, service) if handler else answer(*service)
+            body = body.replace(b"<tpAmb>2</tpAmb>", b"<tpAmb>%s</tpAmb>" % ENVIRONMENT[0].encode())
             if failure and not SWITCHES.get("memorizar", True):
                 KEYS.clear(), NUMBERS.clear()
                 KEYS.update(saved[0]), NUMBERS.update(saved[1])

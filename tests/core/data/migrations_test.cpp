@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/data/conexao.h"
 #include "core/data/migrations.h"
@@ -250,6 +251,53 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheEnvironmentAndFateOfTheNumbersTheSta
         "7 K --")
         << run;
   }
+}
+
+// A database made before invoices kept their NF-e's environment: each row
+// with a key takes its kept XML's tpAmb (a homologation NF-e this
+// workstation keeps), else production, which it counted as until then; a
+// paper invoice names none. A number the state holds under a key that the
+// older version recorded with words alone takes the fate those words name:
+// a denial's protocol is then never taken for an authorisation's.
+TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate) {
+  const std::string kept(44, '2'), unkept(44, '1');
+  const std::string denied = std::string(43, '3') + "9", cancelled = std::string(43, '4') + "9";
+  const std::filesystem::path folder = storedXmlFolder(1);
+  std::ofstream(folder / (kept + "-nfe.xml"), std::ios::binary)
+      << "<nfeProc><NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe></nfeProc>";
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "alter table notas drop tpamb");
+    ddl.commit();
+    for (const auto& [code, key] : {std::pair{1, kept}, std::pair{2, unkept}, std::pair{3, std::string()}})
+      db::execute(ddl, "insert into notas (codigo, nota, empresa, chave) values (:k, :k, 1, nullif(:c, ''))",
+                  {{"k", std::int64_t{code}}, {"c", key}});
+    for (const auto& [key, motivo] :
+         {std::pair{denied, "autorizada nesta estação, fora do banco de dados: 302 - Uso Denegado: Irregularidade "
+                            "fiscal do destinatario"},
+          std::pair{cancelled, "consultada sem nota no banco de dados: 101 - Cancelamento de NF-e homologado"},
+          std::pair{unkept, "NF-e 7 com outra chave"}})
+      db::execute(ddl,
+                  "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo) values (1, '1', "
+                  "7, 7, :c, '135240000000007', :m)",
+                  {{"c", key}, {"m", std::string(motivo)}});
+    ddl.commit();
+  }
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    db::Transaction tr(db);
+    EXPECT_EQ(db::toText(db::selectValue(
+                  tr, "select list(codigo || ':' || coalesce(tpamb, '-'), ' ') from (select codigo, tpamb from notas "
+                      "order by codigo)")),
+              "1:2 2:1 3:-")
+        << run;
+    EXPECT_EQ(db::toText(db::selectValue(tr,
+                                         "select list(coalesce(cstat, '-'), ' ') from (select cstat from nfenumeros "
+                                         "order by chave)")),
+              "- 302 101")
+        << run;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // A database made before titles kept their remittance's number gets the

@@ -1,0 +1,162 @@
+// Production and homologation kept apart, as the state keeps them, on the
+// shop's roads against the mock SEFAZ (which holds each number in the
+// environment of the request that used it): the desk's numbering after a
+// first NF-e in the other environment, "Inutilizar" of a number the other
+// environment used, and every protocol "Inutilizar" reports kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "invoices/frmexemplo.h"
+#include "platform/base/datetime.h"
+#include "tests/invoices/nfe_emission_fixture.h"
+
+namespace lumenar::invoices::test {
+namespace {
+
+const std::string kJustificativa = "Numeros saltados por falha do sistema";
+
+class NfeEnvironmentTest : public NfeEmissionTest {
+ protected:
+  // "Inutilizar" first..last in the NF-e window of the menu, its "Ambiente"
+  // on the environment given ("1" Produção, "2" Homologação): the message
+  // it shows (`asked`: after its question, not refused before it).
+  std::string invalidate(const std::string& ambiente, int first, int last, bool asked = true) {
+    std::string said;
+    inside = [&](TfrmExemplo& w) {
+      w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+      const int item = ambiente == "1" ? 0 : 1;
+      if (item == 0 && w.rdAmbiente.itemIndex() != 0) dialogs.expectMessage(kProducaoAlerta);
+      w.rdAmbiente.setItemIndex(item);
+      const std::string a = std::to_string(first), b = std::to_string(last);
+      dialogs.expectInput(toIso(today()).substr(2, 2)).expectInput(a).expectInput(b).expectInput(kJustificativa);
+      if (asked) dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+      dialogs.expectMessage();
+      w.btnInutilizar.click();
+      said = dialogs.shown().back().text;
+    };
+    session.menuWindows.nfe();
+    inside = nullptr;
+    dialogs.verifyAllConsumed();
+    return said;
+  }
+  // The desk's "Emitir NF-e" of order 500 under the settings' environment,
+  // authorised: the number it went out under.
+  std::int64_t emit(const std::string& ambiente, bool first) {
+    writeSettings(mockUrl(), ambiente);
+    if (first)
+      prepare();
+    else
+      sellAgain();
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    return count("select max(nota) from notas where char_length(protocolo)=15 and tpamb=:t", {{"t", ambiente}});
+  }
+};
+
+enum class FirstStep { Emit, InvalidateOneToThree };
+struct NumberingCase {
+  const char* name;
+  const char* first;  // the environment of the first step
+  FirstStep step;
+  const char* then;      // the environment of the sale after it
+  std::int64_t number;   // the number that sale goes out under
+};
+void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
+class NfeEnvironmentNumbering : public NfeEnvironmentTest, public ::testing::WithParamInterface<NumberingCase> {};
+
+// A new shop's first NF-e goes out in homologation, then its settings go to
+// "Produção" (or the other way round): each environment numbers apart, from
+// 1, and passes only over numbers used in it.
+TEST_P(NfeEnvironmentNumbering, EachEnvironmentNumbersApart) {
+  const NumberingCase& c = GetParam();
+  scenario("{}");
+  if (c.step == FirstStep::Emit) {
+    ASSERT_EQ(emit(c.first, true), 1);
+  } else {
+    writeSettings(mockUrl(), c.first);
+    open();
+    EXPECT_TRUE(invalidate(c.first, 1, 3).starts_with("Inutilização homologada pela SEFAZ: números 1 a 3"));
+  }
+  EXPECT_EQ(emit(c.then, c.step != FirstStep::Emit), c.number) << situation;
+  EXPECT_EQ(count("select count(*) from notas where cancelada is null and tpamb=:t", {{"t", std::string(c.then)}}),
+            1 + (c.step == FirstStep::Emit && std::string(c.first) == c.then ? 1 : 0));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NfeEnvironmentNumbering,
+    ::testing::Values(NumberingCase{"homologationThenProduction", "2", FirstStep::Emit, "1", 1},
+                      NumberingCase{"homologationThenHomologation", "2", FirstStep::Emit, "2", 2},
+                      NumberingCase{"productionInvalidatedThenHomologation", "1", FirstStep::InvalidateOneToThree, "2", 1},
+                      NumberingCase{"productionInvalidatedThenProduction", "1", FirstStep::InvalidateOneToThree, "1", 4},
+                      NumberingCase{"homologationInvalidatedThenProduction", "2", FirstStep::InvalidateOneToThree, "1",
+                                    1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A homologation NF-e 1 leaves production's number 1 free: "Inutilizar 1" in
+// production goes to the state, and its protocol is kept as production's.
+TEST_F(NfeEnvironmentTest, AHomologationNfeLeavesTheProductionNumberFreeToInvalidate) {
+  scenario("{}");
+  ASSERT_EQ(emit("2", true), 1);
+  writeSettings(mockUrl(), "1");
+  const std::string said = invalidate("1", 1, 1);
+  const std::string protocol =
+      text("select coalesce(max(protocolo),'') from nfenumeros where empresa=1 and nnfini=1 and tpamb='1'");
+  EXPECT_EQ(said, "Inutilização homologada pela SEFAZ: números 1 a 1, protocolo " + protocol + ".");
+  EXPECT_EQ(protocol.size(), 15u);
+}
+
+struct Request {
+  const char* ambiente;
+  const char* serie;
+};
+struct KeptCase {
+  const char* name;
+  Request first, second;
+  bool kept;  // the second request goes to the state: its protocol is kept beside the first
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+class NfeInvalidationKept : public NfeEnvironmentTest, public ::testing::WithParamInterface<KeptCase> {};
+
+// Each range the state invalidates is kept with its own protocol, series and
+// environment: the same numbers in the other environment or series are
+// another invalidation of the state's. The same request again is refused
+// before it goes and records nothing.
+TEST_P(NfeInvalidationKept, EveryProtocolInutilizarReportsIsKept) {
+  const KeptCase& c = GetParam();
+  scenario("{}");
+  open();
+  std::vector<std::string> protocols;
+  for (const bool second : {false, true}) {
+    const Request& r = second ? c.second : c.first;
+    SCOPED_TRACE(std::string(r.ambiente) + " série " + r.serie);
+    exec("update empresa set serie=:s where codigo=1", {{"s", std::string(r.serie)}});
+    conexao.IB_TVKTAB.commitRetaining();
+    desk->close();
+    open();
+    const bool again = second && !c.kept;
+    const std::string said = invalidate(r.ambiente, 7, 8, !again);
+    if (again) {
+      EXPECT_EQ(said, "O número 7 da empresa 1 já foi usado numa NF-e autorizada, aguarda a resposta da SEFAZ ou já "
+                      "foi inutilizado: não pode ser inutilizado.");
+      continue;
+    }
+    const std::string prefix = "Inutilização homologada pela SEFAZ: números 7 a 8, protocolo ";
+    ASSERT_TRUE(said.starts_with(prefix)) << said;
+    protocols.push_back(said.substr(prefix.size(), 15));
+    EXPECT_EQ(text("select serie || ' ' || tpamb || ' ' || cstat from nfenumeros where protocolo=:p",
+                   {{"p", protocols.back()}}),
+              std::string(r.serie) + " " + r.ambiente + " 102");
+  }
+  EXPECT_EQ(count("select count(*) from nfenumeros where nnfini=7 and nnffin=8"),
+            static_cast<std::int64_t>(protocols.size()));
+}
+INSTANTIATE_TEST_SUITE_P(
+    EnvironmentAndSeries, NfeInvalidationKept,
+    ::testing::Values(KeptCase{"homologationThenProduction", {"2", "1"}, {"1", "1"}, true},
+                      KeptCase{"productionThenHomologation", {"1", "1"}, {"2", "1"}, true},
+                      KeptCase{"seriesOneThenSeriesTwo", {"1", "1"}, {"1", "2"}, true},
+                      KeptCase{"theSameAgain", {"1", "1"}, {"1", "1"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumenar::invoices::test
