@@ -304,6 +304,15 @@ TermsCheck checkPortfolioTerms(std::string_view bank, std::string_view layout, c
   if (!c.registered)
     out.notices.push_back({"Com Registro", "Com Registro desmarcado: os bancos não aceitam mais boletos sem registro; " +
                                                layoutNamed(*l) + " registra os títulos desta carteira mesmo assim."});
+  // The slip's third instruction and any other value of "Config. 4" have no
+  // place the program writes: the shop is told they stay in the register.
+  if (!c.config3.empty())
+    out.notices.push_back({"Config. 3", "Config. 3 \"" + c.config3 + "\": " + layoutNamed(*l) +
+                                            " não leva esse valor; ele fica só no cadastro da carteira."});
+  if (!c.config4.empty() && c.config4 != "1")
+    out.notices.push_back({"Config. 4", "Config. 4 \"" + c.config4 + "\": " + layoutNamed(*l) +
+                                            " leva de \"Config. 4\" só o valor 1 (o banco numera e emite os "
+                                            "boletos); \"" + c.config4 + "\" fica só no cadastro da carteira."});
   return out;
 }
 
