@@ -83,6 +83,7 @@ constexpr AddedColumn kAddedColumns[] = {
     {"NOTAS", "UFSAIDAPAIS"},  // an export's place of leaving the country
     {"NOTAS", "LOCEXPORTA"},
     {"CONTAREC", "NUMREM"},  // the remittance number beside the file's name
+    {"CONTAREC", "NOSSONUMBANCO"},  // the number a bank that numbers the slips gave back
     {"NFENUMEROS", "TPAMB"},  // the environment and fate of a number the state holds
     {"NFENUMEROS", "CSTAT"},
     {"NOTAS", "TPAMB"},  // the environment an NF-e went to the state in

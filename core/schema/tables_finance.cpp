@@ -91,6 +91,10 @@ constexpr Column kContarec[] = {
     // The number of the remittance whose file ARQREM names: the file written
     // again for a title is the one that sent it, under its name and number.
     integer("NUMREM"),
+    // The nosso número the bank gave a slip it numbers, as its return files
+    // carry it: kept from the first return that names the title by the code
+    // its remittance carried, and the title is found by it afterwards.
+    varchar("NOSSONUMBANCO", 30),
 };
 
 constexpr Column kContapag[] = {

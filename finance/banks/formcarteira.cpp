@@ -47,7 +47,9 @@ slips::TermsCheck termsOf(core::Session& session, db::DataSet& d) {
                                     {core::login::trimmed(d.fieldByName("OPCAO4").asString()),
                                      days.isNull() ? 0 : days.asInt64(),
                                      core::login::trimmed(d.fieldByName("CONF04").asString()) == "1",
-                                     core::login::trimmed(d.fieldByName("REGISTRO").asString()) == "S"});
+                                     core::login::trimmed(d.fieldByName("REGISTRO").asString()) == "S",
+                                     core::login::trimmed(d.fieldByName("CONF03").asString()),
+                                     core::login::trimmed(d.fieldByName("CONF04").asString())});
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ TogglePlan planToggle(db::Transaction& tr, std::span<const std::int64_t> titles,
 std::int64_t cancelSlips(db::Transaction& tr, std::span<const std::int64_t> titles) {
   const std::int64_t cleared = db::executeForKeys(
       tr,
-      "update contarec set contarec.nossonumero=null,contarec.boleto=null,contarec.dtboleto=null where "
-      "contarec.codigo in (:keys) and " + kOpen + " and (contarec.arqrem is null or contarec.arqrem='')",
+      "update contarec set contarec.nossonumero=null,contarec.nossonumbanco=null,contarec.boleto=null,"
+      "contarec.dtboleto=null where contarec.codigo in (:keys) and " + kOpen +
+          " and (contarec.arqrem is null or contarec.arqrem='')",
       titles);
   const std::int64_t existing =
       db::countForKeys(tr, "select count(*) from contarec where contarec.codigo in (:keys)", titles);

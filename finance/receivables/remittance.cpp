@@ -7,6 +7,7 @@
 
 #include "core/login/login_text.h"
 #include "finance/receivables/remittance_account.h"
+#include "finance/receivables/remittance_movement.h"
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
 #include "finance/titles/receivable_title.h"
@@ -376,6 +377,9 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
                                      const SlipPageOptions& page, Timestamp now, int terminal) {
   PreparedRemittance prepared;
   RemittanceOutcome& out = prepared.outcome;
+  out.refusal = movementRefusal(page);
+  if (!out.refusal.empty()) return prepared;
+  out.movement = chosenMovement(page);
   const std::vector<std::int64_t> titles = openTitles(tr, listed);
   if (titles.empty()) {
     out.refusal = "Não há títulos em aberto na lista para a remessa.";
@@ -403,6 +407,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
     finish(tr, *portfolio.portfolio, now, run, earlier.file, titles.size(), terminal, out, prepared.file);
   });
   out.notices = issue.notices;
+  for (std::string& n : unchangedByObs(page)) out.notices.push_back(std::move(n));
   if (!issue.refusal.empty()) {
     prepared.file.reset();
     if (!out.errors.empty()) writeErrorList(out);
@@ -439,10 +444,10 @@ std::string remittanceOutcomeMessage(const RemittanceOutcome& r) {
     return "A remessa foi registrada, mas o arquivo " + r.path.string() + " ainda não pôde ser gravado (" +
            r.publishFailure + "); ele será gravado na próxima remessa.";
   const std::string again = " (a remessa " + std::to_string(r.number) + " refeita com o mesmo nome e número)";
+  const std::string file = r.path.string() + movementAsked(r.movement);
   if (r.errors.empty())
-    return r.rewritten ? "Arquivo refeito com sucesso: " + r.path.string() + again
-                       : "Arquivo gerado com sucesso: " + r.path.string();
-  const std::string done = "Arquivo " + r.path.string() + (r.rewritten ? " refeito" + again : std::string(" gerado"));
+    return r.rewritten ? "Arquivo refeito com sucesso: " + file + again : "Arquivo gerado com sucesso: " + file;
+  const std::string done = "Arquivo " + file + (r.rewritten ? " refeito" + again : std::string(" gerado"));
   if (!r.errorListFailure.empty())
     return done + " com erros, mas a lista de erros não foi gravada (" + r.errorListFailure + ").";
   return done + " com erros. Verifique em " + mapPath(kRemittanceErrors).string();

@@ -54,6 +54,7 @@ struct RemittanceOutcome {
   int written = 0;                   // titles in the file
   std::int64_t number = 0;           // the remittance number the file carries
   bool rewritten = false;            // an earlier file written again under its name and number
+  std::string movement;              // the movement "Carteira" asked (the entry, 01), empty when none
   std::string publishFailure;        // committed, but the file waits for the next run to take its name
   std::string errorListFailure;      // why the error list could not be written
 };

@@ -109,7 +109,7 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
   db::Query q(tr, "remessa");
   q.setSql(
       "select c.codigo, c.nome, c.tiporemessa, c.arquivo, c.cvt, c.carteira, c.agencia, c.conta, c.cedente, "
-      "c.conf01, c.conf04, c.registro, c.multa, c.protesto, c.opcao4, b.codantes, b.nome bnome, t.empresa, e.nome enome, e.cnpj from contarec t "
+      "c.conf01, c.conf03, c.conf04, c.registro, c.multa, c.protesto, c.opcao4, b.codantes, b.nome bnome, t.empresa, e.nome enome, e.cnpj from contarec t "
       "left join carteira c on c.codigo=t.cartbanco left join banco b on b.codigo=t.bancocart "
       "left join empresa e on e.codigo=t.empresa where t.codigo=:t");
   q.paramByName("t").setAsInteger(firstTitle);
@@ -159,7 +159,8 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
   a.bankIssues = trimmed(rows::textOf(q, "CONF04")) == "1";
   const slips::TermsCheck terms = slips::checkPortfolioTerms(
       a.bank, p.layout,
-      {a.protestKind, rows::intOf(q, "PROTESTO"), a.bankIssues, trimmed(rows::textOf(q, "REGISTRO")) == "S"});
+      {a.protestKind, rows::intOf(q, "PROTESTO"), a.bankIssues, trimmed(rows::textOf(q, "REGISTRO")) == "S",
+       trimmed(rows::textOf(q, "CONF03")), trimmed(rows::textOf(q, "CONF04"))});
   if (!terms.refusals.empty()) check.fail(terms.refusals.front().remittanceMessage(p.nome));
   a.companyName = trimmed(rows::textOf(q, "ENOME"));
   a.companyDocument = withoutSeparators(rows::textOf(q, "CNPJ"));

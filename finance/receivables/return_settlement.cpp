@@ -2,11 +2,9 @@
 
 #include <map>
 
-#include "core/login/login_text.h"
 #include "finance/receivables/general_settlement.h"
 #include "finance/receivables/remittance.h"
-#include "finance/receivables/row_values.h"
-#include "finance/slips/file_number.h"
+#include "finance/receivables/return_titles.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
@@ -35,12 +33,6 @@ constexpr const char* kDifferenceColumns =
     "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, condpagto, empresa, codcli, "
     "pedido, orcamento, dtboleto";
 
-struct Listed {
-  std::string nossoNumero;
-  Decimal valor;
-  std::optional<Date> baixa;
-};
-
 class RunRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -51,31 +43,6 @@ struct Run {
   std::string report;
 };
 
-// The listed titles with their number as the bank's files carry it, from
-// each title's own portfolio account.
-std::vector<slips::ReturnTitle> returnIndex(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                            const std::string& bank, std::map<std::int64_t, Listed>& titles) {
-  db::selectForKeys(tr,
-                    "select t.codigo, t.nossonumero, t.valor, t.baixa, c.agencia, c.conta, c.cedente, c.carteira "
-                    "from contarec t left join carteira c on c.codigo=t.cartbanco where t.codigo in (:keys)",
-                    listed, [&](db::Query& q) {
-                      const std::string stored = core::login::trimmed(rows::textOf(q, "NOSSONUMERO"));
-                      const std::string cedente = rows::textOf(q, "CEDENTE");
-                      const std::size_t slash = cedente.find('/');
-                      const slips::SlipAccount account{
-                          bank, rows::textOf(q, "AGENCIA"), rows::textOf(q, "CONTA"),
-                          slash == std::string::npos ? std::string() : core::login::trimmed(cedente.substr(0, slash)),
-                          core::login::trimmed(rows::textOf(q, "CARTEIRA"))};
-                      titles[rows::intOf(q, "CODIGO")] = {
-                          stored.empty() ? std::string() : slips::fileNumber(account, stored).number,
-                          rows::decOf(q, "VALOR"), rows::dateOf(q, "BAIXA")};
-                    });
-  std::vector<slips::ReturnTitle> index;
-  for (std::int64_t c : listed)
-    if (const auto f = titles.find(c); f != titles.end()) index.push_back({c, f->second.nossoNumero});
-  return index;
-}
-
 std::string occurrenceOf(const slips::ReturnLine& l) {
   return l.occurrence.empty() ? std::string() : "ocorrência " + l.occurrence + " - " + l.meaning + ": ";
 }
@@ -85,8 +52,8 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
                 Decimal* difference, Run& run) {
   run = {};
   db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", listed);  // locks
-  std::map<std::int64_t, Listed> titles;
-  const std::vector<slips::ReturnTitle> index = returnIndex(tr, listed, bank, titles);
+  std::map<std::int64_t, ReturnListed> titles;
+  const std::vector<slips::ReturnTitle> index = returnTitles(tr, listed, bank, titles);
   const slips::ReturnReading reading = slips::readReturnFile(bytes, bank, index, fileName);
   if (!reading.refusal.empty()) throw RunRefused(reading.refusal);
 
@@ -96,7 +63,8 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
   CappedList unusedListed(kListedUnusedLines);
   for (const slips::ReturnLine& l : reading.details) {
     std::string line = "Linha " + std::to_string(l.line) + ": nosso número " +
-                       (l.nossoNumero.empty() ? std::string("-") : l.nossoNumero) + ": " + occurrenceOf(l);
+                       (l.nossoNumero.empty() ? std::string("-") : l.nossoNumero) + keepBankNumber(tr, l) + ": " +
+                       occurrenceOf(l);
     std::string problem = l.kind == slips::ReturnLine::Kind::Unusable ? l.reason : std::string();
     if (l.kind == slips::ReturnLine::Kind::NotPaid) {
       ++run.out.unused;
@@ -104,7 +72,7 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
       continue;
     }
     if (problem.empty()) {
-      const Listed& t = titles.at(*l.title);
+      const ReturnListed& t = titles.at(*l.title);
       const std::string title = "título " + std::to_string(*l.title);
       if (const auto by = settledBy.find(*l.title); by != settledBy.end())
         problem = title + " já baixado pela linha " + std::to_string(by->second);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/routines/text_routines.h"
+#include "finance/receivables/remittance_movement.h"
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_report.h"
 #include "finance/titles/desk_receipt.h"
@@ -269,8 +270,7 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
       d.demonstrativo = remark;
       d.instrucoesCaixa = portfolio.text("MSGINSTRUCAO");
     }
-    if (page.carteira && page.carteiraText.find('=') != std::string::npos)
-      d.acaoCobrancaRemessa = trim(page.carteiraText.substr(page.carteiraText.find('=') + 2, 2));
+    d.acaoCobrancaRemessa = chosenMovement(page);
     for (const Title* g : group) d.titles.push_back(g->codigo);
 
     // A bank that numbers and issues the slips gets the title without a

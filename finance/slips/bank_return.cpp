@@ -114,17 +114,29 @@ std::optional<std::string> numericValue(std::string_view text) {
   return first == std::string::npos ? std::string("0") : t.substr(first);
 }
 
+std::string positions(std::size_t from, std::size_t to) {
+  return "posições " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+// What the company's identification says of a listed title the bank numbers.
+struct ByCode {
+  std::optional<std::int64_t> title;
+  std::string bankNumber;  // the line's number, for the title to keep
+  std::string refusal;     // why the code named in the field does not find its title
+};
+
 // The listed titles by their number as the bank's files carry it: where the
 // number begins the layout's field, in its full width; or, for a number the
 // title's portfolio could not put in the bank's form, by its value over the
-// field.
+// field; then by the number the bank gave them.
 class Index {
  public:
   explicit Index(const std::vector<ReturnTitle>& listed) {
     for (const ReturnTitle& t : listed) {
+      if (const std::optional<std::string> v = numericValue(t.bankNumber)) byBankNumber_[*v].push_back(t.codigo);
       const std::string n = trimmed(t.nossoNumero);
       if (n.empty()) {
-        withoutNumber_.insert(t.codigo);
+        withoutNumber_.emplace(t.codigo, &t);
         continue;
       }
       byNumber_[n].push_back(t.codigo);
@@ -141,26 +153,37 @@ class Index {
       if (found != byNumber_.end()) out.insert(found->second.begin(), found->second.end());
     }
     if (!out.empty()) return out;
-    if (const std::optional<std::string> v = numericValue(line.substr(static_cast<std::size_t>(f.from) - 1, width)))
-      if (const auto found = byValue_.find(*v); found != byValue_.end())
-        out.insert(found->second.begin(), found->second.end());
+    const std::optional<std::string> v = numericValue(line.substr(static_cast<std::size_t>(f.from) - 1, width));
+    if (!v) return out;
+    for (const auto* map : {&byValue_, &byBankNumber_}) {
+      if (const auto found = map->find(*v); found != map->end()) out.insert(found->second.begin(), found->second.end());
+      if (!out.empty()) return out;
+    }
     return out;
   }
   // A listed title without a number of the program's whose code the
-  // company's field holds.
-  std::optional<std::int64_t> bankNumbered(std::string_view line, const NumberField& company) const {
-    const std::string code = trimmed(cols(line, static_cast<std::size_t>(company.from),
-                                          static_cast<std::size_t>(company.to)));
-    if (code.empty() || code.size() > 18 || !isDigits(code)) return std::nullopt;
+  // company's field holds, when that field may name it; number is the
+  // line's nosso número.
+  ByCode bankNumbered(std::string_view line, const NumberField& company, const std::string& number) const {
+    const auto from = static_cast<std::size_t>(company.from), to = static_cast<std::size_t>(company.to);
+    const std::string code = trimmed(cols(line, from, to));
+    if (code.empty() || code.size() > 18 || !isDigits(code)) return {};
     const auto found = withoutNumber_.find(static_cast<std::int64_t>(parseDigits(code)));
-    if (found == withoutNumber_.end()) return std::nullopt;
-    return *found;
+    if (found == withoutNumber_.end()) return {};
+    const ReturnTitle& t = *found->second;
+    const std::string named =
+        "o controle da empresa (" + positions(from, to) + ") traz o título " + std::to_string(t.codigo) + ", mas ";
+    if (!t.notByCode.empty()) return {std::nullopt, {}, named + t.notByCode};
+    if (!t.bankNumber.empty())
+      return {std::nullopt, {}, named + "o banco deu a ele o nosso número " + trimmed(t.bankNumber)};
+    const std::optional<std::string> v = numericValue(number);
+    return {t.codigo, v && *v != "0" ? number : std::string(), {}};
   }
 
  private:
-  std::unordered_map<std::string, std::vector<std::int64_t>> byNumber_, byValue_;
+  std::unordered_map<std::string, std::vector<std::int64_t>> byNumber_, byValue_, byBankNumber_;
   std::set<std::size_t> widths_;
-  std::set<std::int64_t> withoutNumber_;
+  std::map<std::int64_t, const ReturnTitle*> withoutNumber_;
 };
 
 void unusable(ReturnLine& l, std::string reason) {
@@ -178,14 +201,20 @@ void classify(std::string_view line, const OccurrenceTable& occurrences, const N
   const Occurrence* o = findOccurrence(occurrences, code);
   l.meaning = std::string(o ? o->meaning : kOtherOccurrence);
   std::set<std::int64_t> titles = index.titlesAt(line, number);
-  if (titles.empty() && company)
-    if (const std::optional<std::int64_t> t = index.bankNumbered(line, *company)) titles.insert(*t);
+  ByCode byCode;
+  if (titles.empty() && company) byCode = index.bankNumbered(line, *company, l.nossoNumero);
+  if (byCode.title) {
+    titles.insert(*byCode.title);
+    l.bankNumber = byCode.bankNumber;
+  }
   if (titles.size() == 1) l.title = *titles.begin();
   if (!o || !o->pays) {
     l.kind = ReturnLine::Kind::NotPaid;
     return;
   }
-  if (titles.empty()) return unusable(l, "nenhum título listado tem o nosso número " + l.nossoNumero);
+  if (titles.empty())
+    return unusable(l, "nenhum título listado tem o nosso número " + l.nossoNumero +
+                           (byCode.refusal.empty() ? std::string() : "; " + byCode.refusal));
   if (titles.size() > 1) return unusable(l, "mais de um título listado tem o nosso número " + l.nossoNumero);
   l.kind = ReturnLine::Kind::Paid;
 }
@@ -197,10 +226,6 @@ struct PaymentFields {
 };
 constexpr PaymentFields kPayment400{111, 116, 254, 266};
 constexpr PaymentFields kPayment240{138, 145, 78, 92};  // segment U
-
-std::string positions(std::size_t from, std::size_t to) {
-  return "posições " + std::to_string(from) + "-" + std::to_string(to);
-}
 
 void payment(ReturnLine& l, std::string_view record, const PaymentFields& f) {
   if (l.kind != ReturnLine::Kind::Paid) return;

@@ -8,9 +8,13 @@
 // 240 with segments T and U (banks 001, 033, 104, 237, 341, 748 and 756);
 // lines as real files bring them are taken as return_records.h says. A title is found by the
 // nosso-número positions of the bank's own manual, compared with the number
-// as the bank's files carry it; a title the bank numbered (it has none of the
-// program's) by the company's identification the remittance filled with its
-// code, where the bank gives it back; nothing else in the line can name a
+// as the bank's files carry it, the program's or the one the bank gave it. A
+// title the bank numbered (it has none of the program's) is found by the
+// company's identification the remittance filled with its code, where the
+// bank gives it back, only while the bank's number is not known yet and only
+// when it went in a remittance of a portfolio of this bank where the bank
+// numbers the slips: any other installation or company on the same account
+// fills that field with codes of its own. Nothing else in the line can name a
 // title. Each bank's positions are rows of bank_return.cpp, its occurrence
 // codes rows of return_occurrences.cpp.
 //
@@ -20,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -34,8 +39,15 @@ std::optional<std::string> returnBankOf(std::string_view bankNumber, std::string
 std::string returnBankRefusal(std::string_view bankName);
 
 struct ReturnTitle {
+  ReturnTitle(std::int64_t code, std::string number, std::string bank = {}, std::string why = {})
+      : codigo(code), nossoNumero(std::move(number)), bankNumber(std::move(bank)), notByCode(std::move(why)) {}
   std::int64_t codigo = 0;
   std::string nossoNumero;  // as the bank's files carry it, without its check digit; empty: the bank numbered it
+  std::string bankNumber;   // the bank's own, kept from an earlier return; empty: not known yet
+  // Why the company's identification may not name the title ("não foi em
+  // nenhuma remessa"); empty when it went in a remittance of a portfolio of
+  // the return's bank where the bank numbers the slips.
+  std::string notByCode;
 };
 
 struct ReturnLine {
@@ -49,6 +61,9 @@ struct ReturnLine {
   Date date{};              // Paid: the day the payer paid
   std::optional<Decimal> paid;
   std::string reason;       // Unusable: why
+  // The bank's number for the title, to keep: the line named it by its code
+  // and carries a number the title has none of.
+  std::string bankNumber;
 };
 
 struct ReturnReading {

@@ -64,15 +64,19 @@ constexpr KindTerms k237Cnab400Kinds[] = {
 // Itaú CNAB 400, nota 11: 09 protestar, 35 protestar após XX dias úteis, 42
 // protesto para fins falimentares, 66 entrada em negativação expressa, the
 // days in 392-393 (two digits); 10 não protestar. Who issues the slip is the
-// portfolio's (nota 5).
+// portfolio's (nota 5). A negativation before 2 calendar days is rejected
+// (rejection 43 of both Itaú manuals).
 constexpr DayRange kTwoDigits[] = {{1, 99}};
+constexpr DayRange k341NegativationDays[] = {{2, 99}};
+constexpr std::string_view k341NegativationWords =
+    "o Itaú negativa de 2 a 99 dias corridos após o vencimento (rejeição 43: \"mínimo: 02 dias corridos\"), ou 0 "
+    "para não negativar";
 constexpr KindTerms k341Cnab400Kinds[] = {
     {kProtestCalendarDays, "09", kTwoDigits, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"},
     {kProtestWorkingDays, "35", kTwoDigits, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"},
     {kBankruptcyCalendarDays, "42", kTwoDigits,
      "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"},
-    {kNegativationWithoutProtest, "66", kTwoDigits,
-     "o arquivo remessa do Itaú leva de 1 a 99 dias para negativar, ou 0 para não negativar"},
+    {kNegativationWithoutProtest, "66", k341NegativationDays, k341NegativationWords},
 };
 
 // Banco do Brasil 240, segment P 36.3P-39.3P: codes 1 (6 to 29, 35 or 40
@@ -131,8 +135,7 @@ constexpr KindTerms k237Kinds[] = {
 constexpr KindTerms k341Kinds[] = {
     {kProtestCalendarDays, "1", kTwoDigits, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"},
     {kProtestWorkingDays, "2", kTwoDigits, "o arquivo remessa do Itaú leva de 1 a 99 dias, ou 0 para não protestar"},
-    {kNegativationWithoutProtest, "7", kTwoDigits,
-     "o arquivo remessa do Itaú leva de 1 a 99 dias para negativar, ou 0 para não negativar"},
+    {kNegativationWithoutProtest, "7", k341NegativationDays, k341NegativationWords},
 };
 
 // Sicredi 240, segment P 36.3P-39.3P (p. 43): 1 dias corridos, 3 não
@@ -301,6 +304,15 @@ TermsCheck checkPortfolioTerms(std::string_view bank, std::string_view layout, c
   if (!c.registered)
     out.notices.push_back({"Com Registro", "Com Registro desmarcado: os bancos não aceitam mais boletos sem registro; " +
                                                layoutNamed(*l) + " registra os títulos desta carteira mesmo assim."});
+  // The slip's third instruction and any other value of "Config. 4" have no
+  // place the program writes: the shop is told they stay in the register.
+  if (!c.config3.empty())
+    out.notices.push_back({"Config. 3", "Config. 3 \"" + c.config3 + "\": " + layoutNamed(*l) +
+                                            " não leva esse valor; ele fica só no cadastro da carteira."});
+  if (!c.config4.empty() && c.config4 != "1")
+    out.notices.push_back({"Config. 4", "Config. 4 \"" + c.config4 + "\": " + layoutNamed(*l) +
+                                            " leva de \"Config. 4\" só o valor 1 (o banco numera e emite os "
+                                            "boletos); \"" + c.config4 + "\" fica só no cadastro da carteira."});
   return out;
 }
 

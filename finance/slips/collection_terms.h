@@ -40,6 +40,8 @@ struct PortfolioChoices {
   std::int64_t protestDays = 0;
   bool bankIssues = false;     // "Config. 4" = 1: the bank numbers and issues the slips
   bool registered = true;      // "Com Registro"
+  std::string config3;         // "Config. 3", trimmed: no layout carries it
+  std::string config4;         // "Config. 4", trimmed: only its 1 (bankIssues) reaches the bank
 };
 
 // A choice the bank's layout cannot carry.
@@ -56,7 +58,7 @@ struct TermsRefusal {
 
 // What a saved choice means that the shop may not expect.
 struct TermsNotice {
-  std::string field;  // "Tipos de Protesto", "Com Registro"
+  std::string field;  // "Tipos de Protesto", "Com Registro", "Config. 3", "Config. 4"
   std::string text;
 };
 

@@ -434,6 +434,54 @@ TEST_F(RegistersTest, WhatTheBankCannotTakeIsNotSavedAndWhatItMeansIsSaid) {
   }
 }
 
+// "Config. 3" and a "Config. 4" other than 1 reach no remittance layout: the
+// portfolio is saved and the shop told, for each bank and layout, that the
+// value stays in the register ("Config. 4" = 1 is the bank's numbering,
+// checked above).
+TEST_F(RegistersTest, ConfigThreeAndOtherConfigFourValuesAreToldAsNotWritten) {
+  bank(9, "Banco do Brasil", "001");
+  conexao.IB_TVKTAB.commitRetaining();
+  const struct Case {
+    std::int64_t bank;
+    const char* layout;
+    const char* conf03;
+    const char* conf04;
+    std::vector<std::string> said;
+  } cases[] = {
+      {3, "CNAB400", "07", "", {"Config. 3 \"07\": o arquivo remessa CNAB400 do Bradesco não leva esse valor; ele fica "
+                                "só no cadastro da carteira."}},
+      {9, "FEBRABAN240", "", "2",
+       {"Config. 4 \"2\": o arquivo remessa FEBRABAN240 do Banco do Brasil leva de \"Config. 4\" só o valor 1 (o "
+        "banco numera e emite os boletos); \"2\" fica só no cadastro da carteira."}},
+      {5, "CNAB400", "01", "30",
+       {"Config. 3 \"01\": o arquivo remessa CNAB400 do Itaú não leva esse valor; ele fica só no cadastro da carteira.",
+        "Config. 4 \"30\": o arquivo remessa CNAB400 do Itaú leva de \"Config. 4\" só o valor 1 (o banco numera e "
+        "emite os boletos); \"30\" fica só no cadastro da carteira."}},
+      {3, "FEBRABAN240", "", "", {}},
+  };
+  TFormcarteira& f = portfolios();
+  db::DataSet& d = conexao.carteira;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bank) + " " + c.layout + " \"" + c.conf03 + "\" \"" + c.conf04 + "\"");
+    exec("update carteira set opcao4=null, protesto=0, registro='S', tiporemessa=:l, banco=:b, conf03=null, "
+         "conf04=null where codigo=2",
+         {{"l", std::string(c.layout)}, {"b", c.bank}});
+    conexao.IB_TVKTAB.commitRetaining();
+    d.refresh();
+    goTo(d, 2);
+    ASSERT_TRUE(f.paginas.userSelectPage(1));
+    d.edit();
+    d.fieldByName("CONF03").setAsString(c.conf03);
+    d.fieldByName("CONF04").setAsString(c.conf04);
+    for (const std::string& m : c.said) dialogs.expectMessage(m);
+    f.paginas.userSelectPage(0);
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(f.paginas.activePage(), &f.tscontroles);
+    EXPECT_EQ(text("select conf03 from carteira where codigo=2"), c.conf03);
+    EXPECT_EQ(text("select conf04 from carteira where codigo=2"), c.conf04);
+  }
+}
+
 // Santander's transmission code has 15 digits and Bradesco's company code up
 // to 20: the box takes either whole and stops at 20.
 TEST_F(RegistersTest, TheCompanysCodeAtTheBankTakesItsWholeDigits) {

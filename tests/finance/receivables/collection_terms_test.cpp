@@ -130,6 +130,10 @@ TEST_F(CollectionTermsTest, TheProtestKindReachesTheFileInTheBanksOwnCode) {
       {"341 CNAB400", "3", 30, "10", "00", nullptr},
       {"341 CNAB400", "5", 30, "42", "30", "Protesto falimentar 30 dias após o vencimento"},
       {"341 CNAB400", "8", 30, "66", "30", "Negativar 30 dias após o vencimento"},
+      // 341-itau-cnab400.txt:1907, rejeição 43: "PRAZO INVÁLIDO PARA NEGATIVAÇÃO
+      // EXPRESSA – MÍNIMO: 02 DIAS CORRIDOS APÓS O VENCIMENTO".
+      {"341 CNAB400", "8", 1, nullptr, kDays, nullptr},
+      {"341 CNAB400", "8", 2, "66", "02", "Negativar 2 dias após o vencimento"},
       {"341 CNAB400", "4", 30, nullptr, kKind, nullptr},
       {"341 CNAB400", "9", 30, nullptr, kKind, nullptr},
       // 001-bb-cnab240.txt 36.3P: "trata somente os códigos '1' – Protestar dias
@@ -178,6 +182,10 @@ TEST_F(CollectionTermsTest, TheProtestKindReachesTheFileInTheBanksOwnCode) {
       {"341 FEBRABAN240", "2", 30, "2", "30", "Protestar 30 dias úteis após o vencimento"},
       {"341 FEBRABAN240", "3", 30, "3", "00", nullptr},
       {"341 FEBRABAN240", "8", 30, "7", "30", "Negativar 30 dias após o vencimento"},
+      // 341-itau-cnab240.txt:1532, rejeição 43: "PRAZO INVÁLIDO PARA NEGATIVAÇÃO –
+      // MÍNIMO: 02 DIAS CORRIDOS APÓS O VENCIMENTO".
+      {"341 FEBRABAN240", "8", 1, nullptr, kDays, nullptr},
+      {"341 FEBRABAN240", "8", 2, "7", "02", "Negativar 2 dias após o vencimento"},
       {"341 FEBRABAN240", "4", 30, nullptr, kKind, nullptr},
       {"341 FEBRABAN240", "5", 30, nullptr, kKind, nullptr},
       {"341 FEBRABAN240", "9", 30, nullptr, kKind, nullptr},

@@ -58,6 +58,33 @@ class ReturnRunTest : public CtarecTest {
   std::string report() {
     return win1252ToUtf8(lumenar::test::readFile(mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")));
   }
+  std::string nothingSettled() {
+    return "Nenhum título foi baixado. Linhas não usadas: 1; veja " +
+           (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".";
+  }
+  // The title stamped as "Remessa" leaves it: the file's record under the
+  // portfolio (none: no portfolio) and the title's file name and number.
+  std::string sent(std::int64_t title, std::optional<std::int64_t> portfolio) {
+    const std::string file = "R1-0103-" + std::to_string(++remittances_) + ".REM";
+    exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, '2026-03-01', :c, :r)",
+         {{"f", file}, {"c", portfolio ? db::Value{*portfolio} : db::Value{}}, {"r", std::int64_t{remittances_}}});
+    exec("update contarec set arqrem=:f, numrem=:r where codigo=:t",
+         {{"f", file}, {"r", std::int64_t{remittances_}}, {"t", title}});
+    conexao.IB_TVKTAB.commitRetaining();
+    return file;
+  }
+  // The bytes with one line's field (columns from-to, from 1) holding value, blank-filled.
+  static std::string withField(std::string bytes, int line, int from, int to, const std::string& value) {
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = bytes.find("\r\n", at) + 2;
+    std::string f = value;
+    f.resize(static_cast<std::size_t>(to - from + 1), ' ');
+    bytes.replace(at + static_cast<std::size_t>(from) - 1, f.size(), f);
+    return bytes;
+  }
+
+ private:
+  int remittances_ = 0;
 };
 
 TEST_F(ReturnRunTest, ABradescoFileSettlesWhatItPaysAndReportsEveryLineItCouldNotUse) {
@@ -412,14 +439,6 @@ TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried)
       {"CNAB240-237", "237", "'1234-5', '12345-6', '09', ''", "00000001234", "5", 106, 130},
       {"CNAB240-756", "756", "'3069', '123456-7', '1/01', '1234567/Casa'", "0001234", "4", 106, 130},
   };
-  const auto withField = [](std::string bytes, int line, int from, int to, const std::string& value) {
-    std::size_t at = 0;
-    for (int l = 1; l < line; ++l) at = bytes.find("\r\n", at) + 2;
-    std::string f = value;
-    f.resize(static_cast<std::size_t>(to - from + 1), ' ');
-    bytes.replace(at + static_cast<std::size_t>(from) - 1, f.size(), f);
-    return bytes;
-  };
   std::int64_t code = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
@@ -431,7 +450,7 @@ TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried)
          {{"c", code}});
     exec("update contarec set baixa=null, bancocart=:c, cartbanco=:c where codigo in (57, 58)", {{"c", code}});
     exec("update contarec set nossonumero=null where codigo=57");
-    conexao.IB_TVKTAB.commitRetaining();
+    sent(57, code);
     listAll();
     chooseBank(code);
     const ReturnFile file = returnFileByManual(c.layout, {{c.number, c.digit, "06", 10000}});
@@ -442,7 +461,7 @@ TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried)
     } const rows[] = {{"57", true}, {"TITULO 57", false}, {"58", false}, {"", false}};
     for (const Row& r : rows) {
       SCOPED_TRACE(std::string("\"") + r.field + "\"");
-      exec("update contarec set baixa=null where codigo in (57, 58)");
+      exec("update contarec set baixa=null, nossonumbanco=null where codigo in (57, 58)");
       conexao.IB_TVKTAB.commitRetaining();
       fs::remove_all(mapPath(kRemittanceFolder));
       retorno(returnFile(withField(file.bytes, line, c.from, c.to, r.field)), "99/99/9999",
@@ -457,12 +476,106 @@ TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried)
     // whatever code its company's field holds.
     if (std::string(c.layout) != "CNAB400-237") continue;
     exec("update contarec set baixa=null, nossonumero='00000001234' where codigo=58");
+    exec("update contarec set nossonumbanco=null where codigo=57");
     conexao.IB_TVKTAB.commitRetaining();
     fs::remove_all(mapPath(kRemittanceFolder));
     retorno(returnFile(withField(file.bytes, line, c.from, c.to, "57")), "99/99/9999", "Titulos baixados, confira!");
     EXPECT_EQ(baixa(58), "10/03/2026");
     EXPECT_EQ(baixa(57), "");
     exec("update contarec set nossonumero='00000058' where codigo=58");
+  }
+}
+
+// The company's identification where each bank gives it back (Bradesco):
+// 237-bradesco-cnab400-retorno.txt, "Registro de Transação - Tipo 1", 038 a
+// 062 "Nº Controle do Participante"; 237-bradesco-cnab240.txt, segment T, 106
+// a 130 "Identificação do Título na Empresa".
+struct CompanyField {
+  const char* layout;
+  int from, to;
+};
+constexpr CompanyField kBradescoCompanyFields[] = {{"CNAB400-237", 38, 62}, {"CNAB240-237", 106, 130}};
+
+// Another installation or company on the same account fills the company's
+// identification with codes of its own: a line names a title by its code
+// only when the title went in a remittance of a portfolio of the return's
+// bank where the bank numbers the slips. Every other line settles nothing and
+// says why.
+TEST_F(ReturnRunTest, ATitlesCodeNamesItOnlyWhenItWentToTheReturnsBankToBeNumbered) {
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, conf04) values (11, 'Bradesco Banco', 1, "
+       "'1234-5', '12345-6', '09', '1')");
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, conf04) values (12, 'BB Banco', "
+       "2, '3344-1', '28731-6', '17', '1234567/Casa', '1')");
+  struct Portfolio {
+    const char* name;
+    std::optional<std::int64_t> bank, portfolio;
+    const char* whySent;  // nullptr: a title sent in it is found by its code
+  } const portfolios[] = {
+      {"bank-issued, Bradesco", 1, 11, nullptr},
+      {"bank-issued, Banco do Brasil", 2, 12, " da carteira BB Banco, do banco 001"},
+      {"shop-issued, Bradesco", 1, 1, " da carteira Cobrança, em que o banco não numera os boletos (\"Config. 4\")"},
+      {"no portfolio", std::nullopt, std::nullopt, ""},
+  };
+  chooseBank(1);
+  for (const CompanyField& layout : kBradescoCompanyFields)
+    for (const Portfolio& p : portfolios)
+      for (const bool wasSent : {false, true}) {
+        SCOPED_TRACE(std::string(layout.layout) + ", " + p.name + (wasSent ? ", sent" : ", never sent"));
+        exec("update contarec set nossonumero=null, nossonumbanco=null, dtboleto=null, baixa=null, arqrem=null, "
+             "numrem=null, bancocart=:b, cartbanco=:c where codigo=60",
+             {{"b", p.bank ? db::Value{*p.bank} : db::Value{}}, {"c", p.portfolio ? db::Value{*p.portfolio} : db::Value{}}});
+        conexao.IB_TVKTAB.commitRetaining();
+        const std::string file = wasSent ? sent(60, p.portfolio) : std::string();
+        listAll();
+        fs::remove_all(mapPath(kRemittanceFolder));
+        const ReturnFile bytes = returnFileByManual(layout.layout, {{"00000009999", "5", "06", 5000}});
+        const bool settles = wasSent && !p.whySent;
+        retorno(returnFile(withField(bytes.bytes, bytes.detailLines.front(), layout.from, layout.to, "60")),
+                "99/99/9999", settles ? std::string("Titulos baixados, confira!") : nothingSettled());
+        EXPECT_EQ(baixa(60), settles ? "10/03/2026" : "");
+        if (settles) continue;
+        const std::string why =
+            !wasSent ? "ele não foi em nenhuma remessa"
+            : *p.whySent ? "ele foi na remessa " + file + p.whySent
+                         : "a remessa " + file + " que o levou não é de uma carteira em que o banco numera os boletos";
+        EXPECT_NE(report().find("não usada: nenhum título listado tem o nosso número 00000009999; o controle da "
+                                "empresa (posições " + std::to_string(layout.from) + "-" + std::to_string(layout.to) +
+                                ") traz o título 60, mas " + why + "\r\n"),
+                  std::string::npos)
+            << report();
+      }
+}
+
+// The entry confirmation of a title the bank numbers gives back the bank's
+// nosso número: the title keeps it, a later line naming only that number is
+// the title's, and a line with another number under the title's code is not.
+TEST_F(ReturnRunTest, TheBanksNumberFromItsFirstReturnNamesTheTitleAfterwards) {
+  exec("insert into carteira (codigo, nome, banco, agencia, conta, carteira, conf04) values (11, 'Bradesco Banco', 1, "
+       "'1234-5', '12345-6', '09', '1')");
+  chooseBank(1);
+  for (const CompanyField& layout : kBradescoCompanyFields) {
+    SCOPED_TRACE(layout.layout);
+    exec("update contarec set nossonumero=null, nossonumbanco=null, baixa=null, cartbanco=11 where codigo=57");
+    sent(57, 11);
+    listAll();
+    const auto run = [&](const ReturnEvent& event, const std::string& code, const std::string& message) {
+      fs::remove_all(mapPath(kRemittanceFolder));
+      const ReturnFile f = returnFileByManual(layout.layout, {event});
+      retorno(returnFile(withField(f.bytes, f.detailLines.front(), layout.from, layout.to, code)), "99/99/9999",
+              message);
+    };
+    run({"00000004567", "5", "02", 0}, "57", nothingSettled());
+    EXPECT_EQ(text("select nossonumbanco from contarec where codigo=57"), "00000004567");
+    EXPECT_NE(report().find("nosso número 00000004567 (guardado no título 57): ocorrência 02"), std::string::npos)
+        << report();
+    // Another number under the title's code, as another installation's line would carry it.
+    run({"00000009999", "5", "06", 10000}, "57", nothingSettled());
+    EXPECT_NE(report().find("traz o título 57, mas o banco deu a ele o nosso número 00000004567"), std::string::npos)
+        << report();
+    EXPECT_EQ(baixa(57), "");
+    run({"00000004567", "5", "06", 10000}, "", "Titulos baixados, confira!");
+    EXPECT_EQ(baixa(57), "10/03/2026");
+    EXPECT_EQ(text("select nossonumbanco from contarec where codigo=57"), "00000004567");
   }
 }
 
