@@ -1,8 +1,9 @@
 // A start refused before its windows shows the refusal in a box naming the
 // file, as well as on the standard error: the settings file others can
-// write, a file that is not the program's in the engine's folder, a pipe in
-// a folder FIREBIRD names. The lock folder of a live instance stays, however
-// its process number reads from here. Each case runs in a process of its
+// write, a file that is not the program's in the engine's folder (a link
+// where a process's folder goes among them), a pipe in a folder FIREBIRD
+// names. The folders of a live instance stay, however its process number
+// reads from here. Each case runs in a process of its
 // own: the engine's folder is prepared once per process.
 #include "app/start_checks.h"
 
@@ -105,6 +106,25 @@ TEST_F(StartChecks, AFolderALiveInstanceHoldsStaysWhateverItsNumberReads) {
   EXPECT_TRUE(fs::exists(held));
   EXPECT_FALSE(fs::exists(left));
   for (const int fd : holds) ::close(fd);
+}
+
+// A link where a process's folder goes, to a folder elsewhere: the engine
+// would keep its lock files there. Refused, naming it, in the lock folder of
+// earlier versions and among the starts' folders alike.
+TEST_F(StartChecks, ALinkAmongTheInstancesFoldersIsRefusedNamingIt) {
+  const fs::path engine = root / "firebird", elsewhere = root / "outra-pasta";
+  fs::create_directories(elsewhere);
+  for (const char* name : {"lock/123", "run/engine-123-0"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(engine);
+    fs::create_directories((engine / name).parent_path());
+    fs::create_directory_symlink(elsewhere, engine / name);
+    const std::vector<std::string> boxes = refusalBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("O arquivo " + (engine / name).string() +
+                                     " não é do sistema e está na pasta do Firebird do sistema"))
+        << boxes[0];
+  }
 }
 
 }  // namespace
